@@ -1,0 +1,2 @@
+// main.cpp -- process entry of the program.
+int main(int argc, char** argv) { return 0; }

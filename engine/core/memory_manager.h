@@ -1,0 +1,50 @@
+// memory_manager.h -- the engine's allocator: size-class buckets for small
+// blocks, checked system blocks for the rest, one recursive lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class MemoryManager {
+ public:
+  // Enables the buckets; the first call also makes the lock.
+  static void Init();
+  static void Quit();
+  static void CheckMemory();
+  static void DisplayMemoryError();
+
+  // Null for size 0 or when the system allocator fails; with clear the
+  // block is zeroed. file/line name the call site and are not kept.
+  static void* Alloc(size_t size, const char* file, int line, bool clear);
+  static void* _Alloc(size_t size, const char* file, int line, bool clear);
+  static void Free(void* address);
+  // Grow-only: never shrinks, zero-fills what it adds.
+  static void* ReAlloc(void* address, size_t size, const char* file, int line);
+  template <typename T>
+  static void SetLength(T** variable, size_t size, const char* file, int line) {
+    *variable = static_cast<T*>(ReAlloc(*variable, size, file, line));
+  }
+  // True for a block handed out by the memory manager.
+  static bool IsAllocated(const void* address);
+  static void* AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear);
+  static void DumpMemory(const char* file);
+  static void* GetStackTrace();
+
+  // Statistics of system blocks (read by the debug overlay).
+  static int64_t m_Total;
+  static int64_t m_InUse;
+  static int32_t m_StandardCount;
+  static int32_t m_StandardSize;
+};
+
+// Raises the memory manager's frame counter; called once per frame.
+void Memory_Tick();
+
+void memLogPushContext(const char* name);
+void memLogPopContext();
+void memLogEvent(const char* format, ...);
+
+#define MEM_ALLOC(size) MemoryManager::Alloc((size), __FILE__, __LINE__, false)
+#define MEM_ALLOC_CLEAR(size) MemoryManager::Alloc((size), __FILE__, __LINE__, true)
+#define MEM_REALLOC(p, size) MemoryManager::ReAlloc((p), (size), __FILE__, __LINE__)
+#define MEM_FREE(p) MemoryManager::Free(p)
