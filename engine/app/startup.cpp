@@ -90,15 +90,17 @@ void BuildCommandLine() {
 }
 
 void ComputePathPrefixes() {
-  g_FilePathBuffer = "/";
+  const char* sep = nullptr;
   if (g_pGameName) {
-    const char* sep = strrchr(g_pGameName, '/');
+    sep = strrchr(g_pGameName, '/');
     if (!sep) sep = strrchr(g_pGameName, '\\');
-    if (sep) {
-      g_FilePathBuffer.assign(g_pGameName, static_cast<size_t>(sep - g_pGameName));
-      g_FilePathBuffer += '/';
-    }
   }
+  // The folder is the text before the separator; the separator itself is
+  // written as "/".
+  size_t folder = sep ? static_cast<size_t>(sep - g_pGameName) : 0;
+  g_FilePathBuffer.resize(folder + 1);
+  if (folder) memcpy(g_FilePathBuffer.data(), g_pGameName, folder);
+  g_FilePathBuffer[folder] = '/';
   g_SaveGamePathBuffer = pathForDataFile();
   g_SaveGamePathBuffer += '/';
   g_InitFilePathBuffer = true;
