@@ -1,0 +1,121 @@
+// module_slots.cpp -- empty bodies of the routines in module_slots.h, each
+// kept here until the module named beside it takes it over.
+#include "engine/app/module_slots.h"
+
+// Being built with their modules right now; removed when those land.
+void Timing_Init() {}  // engine/core/timing.h
+void InitFastCRC() {}  // engine/core/crc32.h
+void FINALIZE_All() {}  // engine/core/error.h
+int g_SleepMargin = 10;  // engine/core/timing.h: active-wait margin of every sleep, ms
+bool aborterror = false;  // engine/core/error.h: an error has ended the game
+void Code_Error::Create() {}  // engine/core/error.h
+
+void RomDisk::Init(const uint8_t*) {}  // data-file loader
+const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
+void INITIALIZE_Support_File() {}  // file layer
+void INITIALIZE_Graphics_Draw() {}  // renderer core
+void INITIALIZE_Code_Constant() {}  // named constants
+void INITIALIZE_Graphics_Window() {}  // renderer core
+void INITIALIZE_Particle_Main() {}  // particles
+void INITIALIZE_Run_Global() {}  // frame loop
+void INITIALIZE_Sound_DirectX() {}  // audio
+void INITIALIZE_Variable_BuiltIn() {}  // built-in variables
+void INITIALIZE_Path() {}  // paths
+void INITIALIZE_Score() {}  // highscore table
+void INITIALIZE_Main() {}  // frame loop
+void CCameraManager::SetupOSLFunctions() {}  // renderer core: cameras
+void RunnerLoadGame() {}  // data-file loader
+void GetResolution(uint8_t*, int64_t) {}  // data-file loader: first chunk pass
+uint8_t* g_pGameFileBuffer = nullptr;  // data-file loader: the image read
+int64_t g_GameFileLength = 0;  // data-file loader
+void CreateDesktopWindow(int, int) {}  // renderer core
+void HighScore_InitLoad() {}  // highscore table
+void InitGameFunctions() {}  // game built-ins
+void InitMathFunctions() {}  // core built-ins
+void InitGraphicFunctions() {}  // drawing built-ins
+void InitActionFunctions() {}  // action built-ins
+void InitFileFunctions() {}  // file layer
+void InitResourceFunctions() {}  // resource built-ins
+void InitInteractionFunctions() {}  // interaction built-ins
+void Init3DFunctions() {}  // drawing built-ins
+void InitParticlesFunctions() {}  // particles
+void InitMiscFunctions() {}  // core built-ins
+void InitDataStructuresFunctions() {}  // data structures
+void InitSoundFunctions() {}  // audio
+void InitPhysicsFunctions() {}  // physics
+void InitGamepadFunctions() {}  // gamepads
+void InitBufferFunctions() {}  // buffers
+void InitBufferVertexFunctions() {}  // renderer core: vertex buffers
+void InitNetworkingFunctions() {}  // networking
+void InitShaderFunctions() {}  // renderer core: shaders
+void InitVertexFormats() {}  // renderer core: vertex formats
+void InitSteamFunctions() {}  // platform services
+void InitPushFunctions() {}  // platform services
+void InitKopaFunctions() {}  // core built-ins
+void InitMetroFunctions() {}  // platform services
+void CLayerManager::InitLayerFunctions() {}  // rooms and layers
+bool InitGraphics() { return false; }  // data-file loader
+void IO_Init() {}  // keyboard and mouse
+void GR_D3D_Start_Frame() {}  // renderer core
+void Part_CreateTextures() {}  // particles
+void Debug_InitRemoteInterface() {}  // platform services: debugger
+void VM::Init() {}  // interpreter
+void VM::Quit() {}  // interpreter
+void Run_Score::Create() {}  // highscore table
+bool RunnerLoadWad() { return false; }  // data-file loader: second chunk pass
+void Variable_Global_Init() {}  // global variables
+bool PrepareGame() { return false; }  // data-file loader
+void Run_Start() {}  // frame loop
+bool MainLoop_Process() { return false; }  // frame loop
+bool Run_Running = false;  // frame loop: true while the game runs
+void Run_EndGame() {}  // room switching
+void IO_Quit() {}  // keyboard and mouse
+void SND_End() {}  // audio
+void CProfiler::ProfileDump() {}  // platform services: profiler
+void CProfiler::Clean() {}  // platform services: profiler
+void FINALIZE_Run_Global() {}  // frame loop (frees g_pGameName)
+void CleanGestures() {}  // gestures
+void FreeAllObjects() {}  // collector
+void FreeAllDataStructures() {}  // data structures
+void ResetGC() {}  // collector
+void QuitKopaFunctions() {}  // core built-ins
+void QuitNetworkingFunctions() {}  // networking
+void Steam_Shutdown() {}  // platform services
+void FINALIZE_Score() {}  // highscore table
+void FINALIZE_Code_Constant() {}  // named constants
+void FINALIZE_Code_Function() {}  // built-in function table
+void FINALIZE_Code_Main() {}  // code entries
+void FINALIZE_Code_Variable() {}  // variable names
+void FINALIZE_Motion_Grid() {}  // motion planning
+void FINALIZE_Room_Main() {}  // rooms
+void FINALIZE_Instance_Class() {}  // instances
+void FINALIZE_Run_Main() {}  // frame loop
+void FINALIZE_Object_Lists() {}  // objects
+void FINALIZE_Object_Main() {}  // objects
+void FINALIZE_Object_Class() {}  // objects
+void FINALIZE_Particle_Main() {}  // particles
+void FINALIZE_Sprite_Class() {}  // sprites
+void FINALIZE_Sprite_Main() {}  // sprites
+void FINALIZE_Support_File() {}  // file layer
+void FINALIZE_VertexFormats() {}  // renderer core
+void FINALIZE_Graphics_Display() {}  // renderer core
+void FINALIZE_Background() {}  // rooms: backgrounds
+void FINALIZE_Graphics_Texture() {}  // renderer core
+void FINALIZE_Script_Main() {}  // scripts
+void FINALIZE_Variable_Main() {}  // global variables
+void FINALIZE_Font_Main() {}  // fonts
+void FINALIZE_Graphics_Text() {}  // fonts
+void FINALIZE_Event_Action() {}  // event model
+void FINALIZE_Function_File() {}  // file layer
+void FINALIZE_Timeline_Main() {}  // timelines
+void FINALIZE_Runner_Form() {}  // data-file loader
+void FINALIZE_Sound() {}  // audio
+void GR_D3D_End() {}  // renderer core
+void qxDestroyWindow(void*) {}  // renderer core
+void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none
+bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again
+void FreeAllBuffers() {}  // buffers
+int GraphicsPerf::ms_DisplayFlags = 0;  // debug overlay
+void CPhysicsWorld::SetDebugMode() {}  // physics: installs the library's assert hook
+void Setup_SetupDataStructureFunctions(bool) {}  // data structures
+void Setup_VertexBufferFunctions(bool) {}  // renderer core: vertex buffers

@@ -1,0 +1,156 @@
+// module_slots.h -- routines and globals of modules the start-up and shutdown
+// sequences call but that do not exist yet; each one moves to its module.
+//
+// A module that takes one of these over declares it in its own header,
+// defines it in its own file and deletes the declaration here and the empty
+// body in module_slots.cpp.
+#pragma once
+
+#include <cstdint>
+
+// ---- Being built right now with their modules; removed when they land.
+void Timing_Init();   // engine/core/timing.h
+void InitFastCRC();   // engine/core/crc32.h
+void FINALIZE_All();  // engine/core/error.h
+extern int g_SleepMargin;  // engine/core/timing.h: active-wait margin of every sleep, ms
+extern bool aborterror;    // engine/core/error.h: an error has ended the game
+struct Code_Error {        // engine/core/error.h
+  static void Create();
+};
+
+// ---- Module initialisers (called by Init).
+struct RomDisk {  // data-file loader
+  static void Init(const uint8_t* table);
+};
+extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
+void INITIALIZE_Support_File();         // file layer
+void INITIALIZE_Graphics_Draw();        // renderer core
+void INITIALIZE_Code_Constant();        // named constants
+void INITIALIZE_Graphics_Window();      // renderer core
+void INITIALIZE_Particle_Main();        // particles
+void INITIALIZE_Run_Global();           // frame loop
+void INITIALIZE_Sound_DirectX();        // audio
+void INITIALIZE_Variable_BuiltIn();     // built-in variables
+void INITIALIZE_Path();                 // paths
+void INITIALIZE_Score();                // highscore table
+void INITIALIZE_Main();                 // frame loop
+struct CCameraManager {                 // renderer core: cameras
+  static void SetupOSLFunctions();
+};
+
+// ---- First start phase.
+void RunnerLoadGame();                                // data-file loader
+void GetResolution(uint8_t* image, int64_t length);   // data-file loader: first chunk pass
+extern uint8_t* g_pGameFileBuffer;                    // data-file loader: the image read
+extern int64_t g_GameFileLength;                      // data-file loader
+void CreateDesktopWindow(int width, int height);     // renderer core
+
+// ---- Built-in function families (called by InitOSLFunctions).
+void HighScore_InitLoad();           // highscore table
+void InitGameFunctions();            // game built-ins
+void InitMathFunctions();            // core built-ins
+void InitGraphicFunctions();         // drawing built-ins
+void InitActionFunctions();          // action built-ins
+void InitFileFunctions();            // file layer
+void InitResourceFunctions();        // resource built-ins
+void InitInteractionFunctions();     // interaction built-ins
+void Init3DFunctions();              // drawing built-ins
+void InitParticlesFunctions();       // particles
+void InitMiscFunctions();            // core built-ins
+void InitDataStructuresFunctions();  // data structures
+void InitSoundFunctions();           // audio
+void InitPhysicsFunctions();         // physics
+void InitGamepadFunctions();         // gamepads
+void InitBufferFunctions();          // buffers
+void InitBufferVertexFunctions();    // renderer core: vertex buffers
+void InitNetworkingFunctions();      // networking
+void InitShaderFunctions();          // renderer core: shaders
+void InitVertexFormats();            // renderer core: vertex formats
+void InitSteamFunctions();           // platform services
+void InitPushFunctions();            // platform services
+void InitKopaFunctions();            // core built-ins
+void InitMetroFunctions();           // platform services
+struct CLayerManager {               // rooms and layers
+  static void InitLayerFunctions();
+};
+
+// ---- Second start phase and the running game.
+bool InitGraphics();             // data-file loader
+void IO_Init();                  // keyboard and mouse
+void GR_D3D_Start_Frame();       // renderer core
+void Part_CreateTextures();      // particles
+void Debug_InitRemoteInterface();  // platform services: debugger
+namespace VM {                   // interpreter
+void Init();
+void Quit();
+}  // namespace VM
+struct Run_Score {               // highscore table
+  static void Create();
+};
+bool RunnerLoadWad();            // data-file loader: second chunk pass
+void Variable_Global_Init();     // global variables
+bool PrepareGame();              // data-file loader
+void Run_Start();                // frame loop
+bool MainLoop_Process();         // frame loop
+extern bool Run_Running;         // frame loop: true while the game runs
+
+// ---- Shutdown (called by Mac_End, EndOfGame and Quit).
+void Run_EndGame();              // room switching
+void IO_Quit();                  // keyboard and mouse
+void SND_End();                  // audio
+struct CProfiler {               // platform services: profiler
+  static void ProfileDump();
+  static void Clean();
+};
+void FINALIZE_Run_Global();      // frame loop (frees g_pGameName)
+void CleanGestures();            // gestures
+void FreeAllObjects();           // collector
+void FreeAllDataStructures();    // data structures
+void ResetGC();                  // collector
+void QuitKopaFunctions();        // core built-ins
+void QuitNetworkingFunctions();  // networking
+void Steam_Shutdown();           // platform services
+void FINALIZE_Score();           // highscore table
+void FINALIZE_Code_Constant();   // named constants
+void FINALIZE_Code_Function();   // built-in function table
+void FINALIZE_Code_Main();       // code entries
+void FINALIZE_Code_Variable();   // variable names
+void FINALIZE_Motion_Grid();     // motion planning
+void FINALIZE_Room_Main();       // rooms
+void FINALIZE_Instance_Class();  // instances
+void FINALIZE_Run_Main();        // frame loop
+void FINALIZE_Object_Lists();    // objects
+void FINALIZE_Object_Main();     // objects
+void FINALIZE_Object_Class();    // objects
+void FINALIZE_Particle_Main();   // particles
+void FINALIZE_Sprite_Class();    // sprites
+void FINALIZE_Sprite_Main();     // sprites
+void FINALIZE_Support_File();    // file layer
+void FINALIZE_VertexFormats();   // renderer core
+void FINALIZE_Graphics_Display();  // renderer core
+void FINALIZE_Background();      // rooms: backgrounds
+void FINALIZE_Graphics_Texture();  // renderer core
+void FINALIZE_Script_Main();     // scripts
+void FINALIZE_Variable_Main();   // global variables
+void FINALIZE_Font_Main();       // fonts
+void FINALIZE_Graphics_Text();   // fonts
+void FINALIZE_Event_Action();    // event model
+void FINALIZE_Function_File();   // file layer
+void FINALIZE_Timeline_Main();   // timelines
+void FINALIZE_Runner_Form();     // data-file loader
+void FINALIZE_Sound();           // audio
+void GR_D3D_End();               // renderer core
+void qxDestroyWindow(void* window);  // renderer core
+extern void* g_pMainWindow;      // renderer core: the main window, null when none
+extern bool g_bWindowFirstShow;  // renderer core: the next game shows its window again
+void FreeAllBuffers();           // buffers
+
+// ---- Reached from the command line and the debug mode.
+struct GraphicsPerf {            // debug overlay
+  static int ms_DisplayFlags;
+};
+struct CPhysicsWorld {           // physics: installs the library's assert hook
+  static void SetDebugMode();
+};
+void Setup_SetupDataStructureFunctions(bool debug);  // data structures
+void Setup_VertexBufferFunctions(bool debug);        // renderer core: vertex buffers

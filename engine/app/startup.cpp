@@ -1,0 +1,416 @@
+// startup.cpp -- start-up, the two start phases, the fixed orders of module
+// initialisers, built-in families and finalisers, shutdown, relaunch and the
+// path prefixes. This file is the one place where the engine starts and stops.
+#include "engine/app/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "engine/app/command_line.h"
+#include "engine/app/module_slots.h"
+#include "engine/core/console.h"
+#include "engine/core/memory_manager.h"
+
+int g_argc = 0;
+char** g_argv = nullptr;
+char* g_pCommandLine = nullptr;
+char* g_pGameName = nullptr;
+bool g_PackageBuild = true;
+char* g_requestedExecutableFile = nullptr;
+bool g_bGetResolution = true;
+bool g_bLaunchedFromPlayer = false;
+bool g_ReStart = false;
+char* g_pExecuteGame = nullptr;
+char* g_pExitGame = nullptr;
+char* g_pExitGame_CMD = nullptr;
+char* g_pPrevSaveDirectory = nullptr;
+bool g_InitFilePathBuffer = false;
+
+int g_InitialScreenSizeX = 800;
+int g_InitialScreenSizeY = 480;
+int g_InitialScreenFlags = 2;  // wait for vertical blank
+
+void (*g_pStartupTrace)(const char* routine) = nullptr;
+
+namespace {
+
+// The path prefixes grow to fit: a cut path would name another folder.
+std::string g_FilePathBuffer;
+std::string g_SaveGamePathBuffer;
+
+inline void Trace(const char* routine) {
+  if (g_pStartupTrace) g_pStartupTrace(routine);
+}
+
+// Runs a routine without arguments, telling the trace its name first.
+#define RUN(routine) (Trace(#routine), routine())
+
+void PrintBanner(tagIConsole* console, const char* text) {
+  static const char kStars[] = "***************************************";  // 39
+  console->Output("%s\n%s\n%s\n", kStars, text, kStars);
+}
+
+// Replaces the kept command line with text, in a buffer of at least
+// least_size bytes that grows when the text is longer.
+void KeepCommandLine(const std::string& text, size_t least_size) {
+  size_t size = text.size() + 1 > least_size ? text.size() + 1 : least_size;
+  char* line = static_cast<char*>(MEM_ALLOC_CLEAR(size));
+  memcpy(line, text.c_str(), text.size() + 1);
+  MEM_FREE(g_pCommandLine);
+  g_pCommandLine = line;
+}
+
+void AppendQuotedOption(std::string& line, const char* option, const char* value) {
+  line += option;
+  line += " \"";
+  line += value;
+  line += "\" ";
+}
+
+// The start-up command line: the arguments after the program path, each
+// followed by a blank, and in package mode the game file and output files.
+void BuildCommandLine() {
+  std::string line;
+  for (int i = 1; i < g_argc; ++i) {
+    line += g_argv[i];
+    line += ' ';
+  }
+  if (g_PackageBuild) {
+    const char* game = g_pGameName ? g_pGameName : g_requestedExecutableFile;
+    if (game) AppendQuotedOption(line, "-game", game);
+    if (g_ConsoleSettings.debugFileName) AppendQuotedOption(line, "-debugoutput", g_ConsoleSettings.debugFileName);
+    if (g_ConsoleSettings.releaseFileName) AppendQuotedOption(line, "-output", g_ConsoleSettings.releaseFileName);
+  }
+  KeepCommandLine(line, kCommandLineSize);
+}
+
+void ComputePathPrefixes() {
+  const char* sep = nullptr;
+  if (g_pGameName) {
+    sep = strrchr(g_pGameName, '/');
+    if (!sep) sep = strrchr(g_pGameName, '\\');
+  }
+  // The folder is the text before the separator; the separator itself is
+  // written as "/".
+  size_t folder = sep ? static_cast<size_t>(sep - g_pGameName) : 0;
+  g_FilePathBuffer.resize(folder + 1);
+  if (folder) memcpy(g_FilePathBuffer.data(), g_pGameName, folder);
+  g_FilePathBuffer[folder] = '/';
+  g_SaveGamePathBuffer = pathForDataFile();
+  g_SaveGamePathBuffer += '/';
+  g_InitFilePathBuffer = true;
+}
+
+// The data folder of the user: $XDG_DATA_HOME when it names an absolute
+// path, else ~/.local/share.
+std::filesystem::path UserDataFolder() {
+  const char* xdg = getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  const char* home = getenv("HOME");
+  if (home && home[0] != '\0') return std::filesystem::path(home) / ".local" / "share";
+  std::error_code ec;
+  return std::filesystem::current_path(ec) / ".local" / "share";
+}
+
+}  // namespace
+
+void Mac_Startup() {
+  PrintBanner(dbg_csol, "Kopa Games Mac Runner V0.1");
+  if (!g_bLaunchedFromPlayer && !g_pCommandLine) {
+    BuildCommandLine();
+    dbg_csol->Output("CommandLine: %s\n", g_pCommandLine);
+  }
+  MemoryManager::Init();
+  dbg_csol->Output("MemoryManager allocated: %d\n", static_cast<int>(MemoryManager::m_Total));
+  dbg_csol->Output("Processing command line %s\n", g_pCommandLine ? g_pCommandLine : "");
+  ProcessCommandLine(g_pCommandLine);
+  Init();
+  // Every start-up reads its game: after a relaunch the finalisers have
+  // dropped the previous image, so the first phase must run again.
+  g_bGetResolution = true;
+  BeginToEnd();
+}
+
+bool Init() {
+  Trace("RomDisk::Init");
+  RomDisk::Init(g_pRomDiskTable);
+  RUN(Timing_Init);
+  RUN(InitFastCRC);
+  RUN(INITIALIZE_PlatformSpecific);
+  RUN(INITIALIZE_Support_File);
+  RUN(INITIALIZE_Graphics_Draw);
+  RUN(INITIALIZE_Code_Constant);
+  RUN(INITIALIZE_Graphics_Window);
+  RUN(INITIALIZE_Particle_Main);
+  RUN(INITIALIZE_Run_Global);
+  RUN(INITIALIZE_Sound_DirectX);
+  RUN(INITIALIZE_Variable_BuiltIn);
+  RUN(INITIALIZE_Path);
+  RUN(INITIALIZE_Score);
+  RUN(INITIALIZE_Main);
+  RUN(CCameraManager::SetupOSLFunctions);
+  RUN(ProcessMessages);
+  return true;
+}
+
+void BeginToEnd() {
+  init_csol->Output("Create Error Form\n");
+  RUN(Code_Error::Create);
+  // Calling Init again only allows the buckets; the lock exists already.
+  MemoryManager::Init();
+
+  if (g_bGetResolution) {
+    char banner[64];
+    snprintf(banner, sizeof banner, "Kopa Games Runner v%d.%d(%d)[r%d]", 1, 0, 9999, 45043);
+    PrintBanner(init_csol, banner);
+    RUN(RunnerLoadGame);
+    init_csol->Output("Get Resolution\n");
+    if (g_pGameFileBuffer) {
+      Trace("GetResolution");
+      GetResolution(g_pGameFileBuffer, g_GameFileLength);
+    } else {
+      rel_csol->Output("No game data loaded\n");
+    }
+    init_csol->Output("Create Window\n");
+    Trace("CreateDesktopWindow");
+    CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
+    g_bGetResolution = false;
+    return;
+  }
+
+  init_csol->Output("Init Graphics\n");
+  if (!RUN(InitGraphics)) return;
+  init_csol->Output("IO Init\n");
+  RUN(IO_Init);
+  init_csol->Output("Process Messages\n");
+  RUN(ProcessMessages);
+  init_csol->Output("Start Frame\n");
+  RUN(GR_D3D_Start_Frame);
+  init_csol->Output("Part Create Textures\n");
+  RUN(Part_CreateTextures);
+  init_csol->Output("Debug Init Remote Interface\n");
+  RUN(Debug_InitRemoteInterface);
+  init_csol->Output("VM Init\n");
+  RUN(VM::Init);
+  init_csol->Output("Create Score Form\n");
+  RUN(Run_Score::Create);
+  init_csol->Output("Create Load Form\n");
+  init_csol->Output("Do The Work\n");
+  DoTheWork();
+}
+
+bool DoTheWork() {
+  srand(static_cast<unsigned>(time(nullptr)));
+  if (!RUN(RunnerLoadWad)) {
+    dbg_csol->Output("Failed to load the game\n");
+    return false;
+  }
+  RUN(Variable_Global_Init);
+  dbg_csol->Output("PrepareGame()\n");
+  if (!RUN(PrepareGame)) return false;
+  dbg_csol->Output("Run_Start\n");
+  RUN(Run_Start);
+  return true;
+}
+
+bool Mac_Process() { return MainLoop_Process(); }
+
+void InitOSLFunctions() {
+  init_csol->Output("HighScore..");
+  RUN(HighScore_InitLoad);
+  init_csol->Output("Game..");
+  RUN(InitGameFunctions);
+  init_csol->Output("Math..");
+  RUN(InitMathFunctions);
+  init_csol->Output("Graphic..");
+  RUN(InitGraphicFunctions);
+  init_csol->Output("Action..");
+  RUN(InitActionFunctions);
+  init_csol->Output("File..");
+  RUN(InitFileFunctions);
+  init_csol->Output("Resource..");
+  RUN(InitResourceFunctions);
+  init_csol->Output("Interaction..");
+  RUN(InitInteractionFunctions);
+  init_csol->Output("3D..");
+  RUN(Init3DFunctions);
+  init_csol->Output("Particle..");
+  RUN(InitParticlesFunctions);
+  init_csol->Output("Misc..");
+  RUN(InitMiscFunctions);
+  init_csol->Output("DS..");
+  RUN(InitDataStructuresFunctions);
+  init_csol->Output("Sound..");
+  RUN(InitSoundFunctions);
+  init_csol->Output("Physics..");
+  RUN(InitPhysicsFunctions);
+  init_csol->Output("Gamepad..");
+  RUN(InitGamepadFunctions);
+  init_csol->Output("Buffers..");
+  RUN(InitBufferFunctions);
+  RUN(InitBufferVertexFunctions);
+  init_csol->Output("Networking..");
+  RUN(InitNetworkingFunctions);
+  init_csol->Output("Shaders..");
+  RUN(InitShaderFunctions);
+  RUN(InitVertexFormats);
+  RUN(InitSteamFunctions);
+  RUN(InitPushFunctions);
+  init_csol->Output("Kopa..");
+  RUN(InitKopaFunctions);
+  RUN(InitMetroFunctions);
+  RUN(CLayerManager::InitLayerFunctions);
+  init_csol->Output("Fini\n");
+}
+
+void Mac_End() {
+  // Every caller clears the run flag first; a set flag skips the game's end.
+  if (!Run_Running) RUN(Run_EndGame);
+  EndOfGame();
+  Quit();
+  RUN(RunGame);
+  RUN(FINALIZE_Run_Global);
+  g_InitFilePathBuffer = false;
+}
+
+void EndOfGame() {
+  RUN(IO_Quit);
+  RUN(SND_End);
+  RUN(CProfiler::ProfileDump);
+}
+
+void Quit() {
+  RUN(CleanGestures);
+  RUN(FreeAllObjects);
+  RUN(FreeAllDataStructures);
+  RUN(ResetGC);
+  RUN(QuitKopaFunctions);
+  RUN(QuitNetworkingFunctions);
+  RUN(Steam_Shutdown);
+  RUN(FINALIZE_Score);
+  RUN(FINALIZE_Code_Constant);
+  RUN(FINALIZE_Code_Function);
+  RUN(FINALIZE_Code_Main);
+  RUN(FINALIZE_Code_Variable);
+  RUN(FINALIZE_Motion_Grid);
+  RUN(FINALIZE_Room_Main);
+  RUN(FINALIZE_Instance_Class);
+  RUN(FINALIZE_Run_Main);
+  RUN(FINALIZE_Object_Lists);
+  RUN(FINALIZE_Object_Main);
+  RUN(FINALIZE_Object_Class);
+  RUN(FINALIZE_Particle_Main);
+  RUN(FINALIZE_Sprite_Class);
+  RUN(FINALIZE_Sprite_Main);
+  RUN(FINALIZE_Support_File);
+  RUN(FINALIZE_VertexFormats);
+  RUN(FINALIZE_Graphics_Display);
+  RUN(FINALIZE_Background);
+  RUN(FINALIZE_Graphics_Texture);
+  RUN(FINALIZE_Script_Main);
+  RUN(FINALIZE_Variable_Main);
+  RUN(FINALIZE_Font_Main);
+  RUN(FINALIZE_Graphics_Text);
+  RUN(FINALIZE_Event_Action);
+  RUN(FINALIZE_Function_File);
+  RUN(FINALIZE_Timeline_Main);
+  RUN(FINALIZE_Runner_Form);
+  RUN(FINALIZE_Sound);
+  RUN(FINALIZE_All);
+  RUN(CProfiler::Clean);
+  RUN(GR_D3D_End);
+  if (g_pMainWindow) {
+    Trace("qxDestroyWindow");
+    qxDestroyWindow(g_pMainWindow);
+    g_pMainWindow = nullptr;
+    g_bWindowFirstShow = true;
+  }
+  RUN(FINALIZE_PlatformSpecific);
+  RUN(VM::Quit);
+  RUN(FreeAllBuffers);
+}
+
+void RunGame() {
+  if (g_pExecuteGame) {
+    std::string line = "-game \"";
+    line += g_pExecuteGame;
+    line += '"';
+    if (g_pExitGame) {
+      line += " -exit \"";
+      line += g_pExitGame;
+      line += '"';
+    }
+    KeepCommandLine(line, kRelaunchLineSize);
+    if (!g_ConsoleSettings.inhibitStdout) printf("%s\n", g_pCommandLine);
+    g_bLaunchedFromPlayer = true;
+    g_ReStart = true;
+    MEM_FREE(g_pExecuteGame);
+    g_pExecuteGame = nullptr;
+    MEM_FREE(g_pExitGame);
+    g_pExitGame = nullptr;
+  } else if (g_pExitGame_CMD) {
+    aborterror = false;
+    std::string line = "-game \"";
+    line += g_pExitGame_CMD;
+    line += '"';
+    KeepCommandLine(line, kRelaunchLineSize);
+    g_bLaunchedFromPlayer = false;
+    MEM_FREE(g_pPrevSaveDirectory);
+    g_pPrevSaveDirectory = nullptr;
+    g_ReStart = true;
+    MEM_FREE(g_pExitGame_CMD);
+    g_pExitGame_CMD = nullptr;
+  }
+}
+
+void SetDebugMode(bool mode) {
+  DebugMode = mode;
+  Setup_SetupDataStructureFunctions(mode);
+  Setup_VertexBufferFunctions(mode);
+}
+
+void SetLaunchedFromPlayer(const char*, bool flag) { g_bLaunchedFromPlayer = flag; }
+
+const char* sysGetFilePrePend() {
+  if (!g_InitFilePathBuffer) ComputePathPrefixes();
+  return g_FilePathBuffer.c_str();
+}
+
+const char* GetFilePrePend() { return sysGetFilePrePend(); }
+
+const char* sysGetSavePrePend() {
+  if (!g_InitFilePathBuffer) ComputePathPrefixes();
+  return g_SaveGamePathBuffer.c_str();
+}
+
+const char* GetSavePrePend() { return sysGetSavePrePend(); }
+
+std::string pathForDataFile() {
+  std::filesystem::path folder = UserDataFolder() / kGameIdentifier;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    if (ec) rel_csol->Output("Cannot create the save folder %s: %s\n", folder.c_str(), ec.message().c_str());
+  }
+  return folder.string();
+}
+
+const char* GetExeName() {
+  static std::string name;
+  if (name.empty()) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) name = exe.string();
+  }
+  return name.c_str();
+}
+
+void ProcessMessages() {}
+void Terminate() {}
+void INITIALIZE_PlatformSpecific() {}
+void FINALIZE_PlatformSpecific() {}

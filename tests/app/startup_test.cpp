@@ -1,0 +1,385 @@
+// startup_test.cpp -- the fixed orders of start-up and shutdown, the command
+// line start-up builds, relaunch command lines and the path prefixes.
+#include "engine/app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/app/command_line.h"
+#include "engine/app/module_slots.h"
+#include "engine/core/console.h"
+#include "engine/core/memory_manager.h"
+
+namespace {
+
+std::vector<std::string> g_trace;
+
+void Record(const char* routine) { g_trace.emplace_back(routine); }
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_trace.clear();
+    g_pStartupTrace = Record;
+  }
+  void TearDown() override { g_pStartupTrace = nullptr; }
+
+  // Runs f and answers the routines it ran, in order.
+  template <typename F>
+  std::vector<std::string> Traced(F f) {
+    g_trace.clear();
+    f();
+    return g_trace;
+  }
+};
+
+char* Copy(const char* text) {
+  char* c = static_cast<char*>(MEM_ALLOC(strlen(text) + 1));
+  strcpy(c, text);
+  return c;
+}
+
+std::filesystem::path FreshFolder(const char* name) {
+  std::filesystem::path p = std::filesystem::temp_directory_path() / ("tuffet_test_" + std::to_string(getpid()) + "_" + name);
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+TEST_F(Startup, InitRunsTheInitialisersInTheirFixedOrder) {
+  const std::vector<std::string> expected = {
+      "RomDisk::Init",          "Timing_Init",
+      "InitFastCRC",            "INITIALIZE_PlatformSpecific",
+      "INITIALIZE_Support_File", "INITIALIZE_Graphics_Draw",
+      "INITIALIZE_Code_Constant", "INITIALIZE_Graphics_Window",
+      "INITIALIZE_Particle_Main", "INITIALIZE_Run_Global",
+      "INITIALIZE_Sound_DirectX", "INITIALIZE_Variable_BuiltIn",
+      "INITIALIZE_Path",        "INITIALIZE_Score",
+      "INITIALIZE_Main",        "CCameraManager::SetupOSLFunctions",
+      "ProcessMessages",
+  };
+  bool result = false;
+  EXPECT_EQ(Traced([&] { result = Init(); }), expected);
+  EXPECT_TRUE(result);
+}
+
+TEST_F(Startup, InitOSLFunctionsRegistersTheFamiliesInOrderAndEndsWithFini) {
+  const std::vector<std::string> expected = {
+      "HighScore_InitLoad",      "InitGameFunctions",         "InitMathFunctions",
+      "InitGraphicFunctions",    "InitActionFunctions",       "InitFileFunctions",
+      "InitResourceFunctions",   "InitInteractionFunctions",  "Init3DFunctions",
+      "InitParticlesFunctions",  "InitMiscFunctions",         "InitDataStructuresFunctions",
+      "InitSoundFunctions",      "InitPhysicsFunctions",      "InitGamepadFunctions",
+      "InitBufferFunctions",     "InitBufferVertexFunctions", "InitNetworkingFunctions",
+      "InitShaderFunctions",     "InitVertexFormats",         "InitSteamFunctions",
+      "InitPushFunctions",       "InitKopaFunctions",         "InitMetroFunctions",
+      "CLayerManager::InitLayerFunctions",
+  };
+  Console_EnableInitConsole();
+  testing::internal::CaptureStdout();
+  std::vector<std::string> ran = Traced(InitOSLFunctions);
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ran, expected);
+  EXPECT_EQ(printed,
+            "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS..Sound..Physics.."
+            "Gamepad..Buffers..Networking..Shaders..Kopa..Fini\n");
+}
+
+TEST_F(Startup, StartupConsoleStaysSilentWithoutDebugOutput) {
+  testing::internal::CaptureStdout();
+  InitOSLFunctions();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(Startup, MacEndEndsTheGameThenFinalisesInTheirFixedOrder) {
+  const std::vector<std::string> quit = {
+      "CleanGestures",           "FreeAllObjects",          "FreeAllDataStructures", "ResetGC",
+      "QuitKopaFunctions",       "QuitNetworkingFunctions", "Steam_Shutdown",        "FINALIZE_Score",
+      "FINALIZE_Code_Constant",  "FINALIZE_Code_Function",  "FINALIZE_Code_Main",    "FINALIZE_Code_Variable",
+      "FINALIZE_Motion_Grid",    "FINALIZE_Room_Main",      "FINALIZE_Instance_Class", "FINALIZE_Run_Main",
+      "FINALIZE_Object_Lists",   "FINALIZE_Object_Main",    "FINALIZE_Object_Class", "FINALIZE_Particle_Main",
+      "FINALIZE_Sprite_Class",   "FINALIZE_Sprite_Main",    "FINALIZE_Support_File", "FINALIZE_VertexFormats",
+      "FINALIZE_Graphics_Display", "FINALIZE_Background",   "FINALIZE_Graphics_Texture", "FINALIZE_Script_Main",
+      "FINALIZE_Variable_Main",  "FINALIZE_Font_Main",      "FINALIZE_Graphics_Text", "FINALIZE_Event_Action",
+      "FINALIZE_Function_File",  "FINALIZE_Timeline_Main",  "FINALIZE_Runner_Form",  "FINALIZE_Sound",
+      "FINALIZE_All",            "CProfiler::Clean",        "GR_D3D_End",            "FINALIZE_PlatformSpecific",
+      "VM::Quit",                "FreeAllBuffers",
+  };
+  std::vector<std::string> expected = {"Run_EndGame", "IO_Quit", "SND_End", "CProfiler::ProfileDump"};
+  expected.insert(expected.end(), quit.begin(), quit.end());
+  expected.push_back("RunGame");
+  expected.push_back("FINALIZE_Run_Global");
+
+  Run_Running = false;
+  g_InitFilePathBuffer = true;
+  EXPECT_EQ(Traced(Mac_End), expected);
+  EXPECT_FALSE(g_InitFilePathBuffer);
+  EXPECT_EQ(Traced(Quit), quit);
+
+  // With the run flag still set the game's end is skipped.
+  Run_Running = true;
+  std::vector<std::string> ran = Traced(Mac_End);
+  ASSERT_FALSE(ran.empty());
+  EXPECT_EQ(ran.front(), "IO_Quit");
+}
+
+TEST_F(Startup, QuitDestroysAnExistingWindowAndMarksTheNextShow) {
+  int window = 0;
+  g_pMainWindow = &window;
+  g_bWindowFirstShow = false;
+  std::vector<std::string> ran = Traced(Quit);
+  auto at = std::find(ran.begin(), ran.end(), "qxDestroyWindow");
+  ASSERT_NE(at, ran.end());
+  EXPECT_EQ(*(at - 1), "GR_D3D_End");
+  EXPECT_EQ(*(at + 1), "FINALIZE_PlatformSpecific");
+  EXPECT_EQ(g_pMainWindow, nullptr);
+  EXPECT_TRUE(g_bWindowFirstShow);
+}
+
+TEST_F(Startup, FirstPhaseWithoutGameDataReportsItAndStillCreatesTheWindow) {
+  g_bGetResolution = true;
+  testing::internal::CaptureStdout();
+  std::vector<std::string> ran = Traced(BeginToEnd);
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ran, (std::vector<std::string>{"Code_Error::Create", "RunnerLoadGame", "CreateDesktopWindow"}));
+  EXPECT_NE(printed.find("No game data loaded\n"), std::string::npos);
+  EXPECT_FALSE(g_bGetResolution);
+
+  // The second phase stops when the graphics cannot start.
+  EXPECT_EQ(Traced(BeginToEnd), (std::vector<std::string>{"Code_Error::Create", "InitGraphics"}));
+}
+
+TEST_F(Startup, FirstPhasePrintsItsStepsOnTheStartupConsole) {
+  Console_EnableInitConsole();
+  testing::internal::CaptureStdout();
+  BeginToEnd();
+  std::string printed = testing::internal::GetCapturedStdout();
+  const std::string stars(39, '*');
+  EXPECT_EQ(printed, "Create Error Form\n" + stars + "\nKopa Games Runner v1.0(9999)[r45043]\n" + stars +
+                         "\nGet Resolution\nNo game data loaded\nCreate Window\n");
+}
+
+TEST_F(Startup, DoTheWorkFailsWhenTheSecondPassFails) {
+  testing::internal::CaptureStdout();
+  bool started = true;
+  EXPECT_EQ(Traced([&] { started = DoTheWork(); }), (std::vector<std::string>{"RunnerLoadWad"}));
+  EXPECT_FALSE(started);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Failed to load the game\n"), std::string::npos);
+}
+
+struct BuiltLineCase {
+  std::vector<const char*> args;
+  const char* game;
+  const char* requested;
+  bool package;
+  const char* debugFile;
+  const char* releaseFile;
+  const char* expected;
+};
+
+TEST_F(Startup, StartupBuildsTheCommandLineFromTheArgumentsAndThePackage) {
+  const BuiltLineCase cases[] = {
+      {{"/bin/tuffet"}, nullptr, "/g/game.ios", true, nullptr, nullptr, "-game \"/g/game.ios\" "},
+      {{"/bin/tuffet", "-debug", "-noaudio"}, nullptr, "/g/game.ios", true, nullptr, nullptr,
+       "-debug -noaudio -game \"/g/game.ios\" "},
+      {{"/bin/tuffet", "-x"}, "/named.dat", "/g/game.ios", true, nullptr, nullptr, "-x -game \"/named.dat\" "},
+      {{"/bin/tuffet", "-x"}, nullptr, "/g/game.ios", true, "d.log", "r.log",
+       "-x -game \"/g/game.ios\" -debugoutput \"d.log\" -output \"r.log\" "},
+      {{"/bin/tuffet", "-headless"}, nullptr, nullptr, false, "d.log", nullptr, "-headless "},
+  };
+  for (const BuiltLineCase& c : cases) {
+    MEM_FREE(g_pCommandLine);
+    g_pCommandLine = nullptr;
+    std::vector<char*> argv;
+    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    g_argc = static_cast<int>(argv.size());
+    g_argv = argv.data();
+    MEM_FREE(g_pGameName);
+    g_pGameName = c.game ? Copy(c.game) : nullptr;
+    g_requestedExecutableFile = const_cast<char*>(c.requested);
+    g_PackageBuild = c.package;
+    Console_SetDebugFile(c.debugFile);
+    Console_SetReleaseFile(c.releaseFile);
+    g_ConsoleSettings.inhibitStdout = true;
+    Mac_Startup();
+    ASSERT_NE(g_pCommandLine, nullptr);
+    EXPECT_STREQ(g_pCommandLine, c.expected);
+    g_requestedExecutableFile = nullptr;
+  }
+  Console_Reset();
+}
+
+TEST_F(Startup, StartupProcessesTheKeptCommandLineAndRunsInitThenTheFirstPhase) {
+  g_ConsoleSettings.inhibitStdout = true;
+  g_pCommandLine = Copy("-noaudio -game \"/a b/c.dat\"");
+  std::vector<std::string> ran = Traced(Mac_Startup);
+  EXPECT_STREQ(g_pCommandLine, "-noaudio -game \"/a b/c.dat\"");
+  EXPECT_TRUE(g_fNoAudio);
+  EXPECT_STREQ(g_pGameName, "/a b/c.dat");
+  ASSERT_FALSE(ran.empty());
+  EXPECT_EQ(ran.front(), "RomDisk::Init");
+  EXPECT_EQ(ran.back(), "CreateDesktopWindow");
+  EXPECT_FALSE(g_bGetResolution);
+}
+
+TEST_F(Startup, HugeArgumentListIsKeptWhole) {
+  std::vector<std::string> storage(2000, std::string(100, 'a'));
+  storage.front() = "/bin/tuffet";
+  std::vector<char*> argv;
+  for (std::string& s : storage) argv.push_back(s.data());
+  g_argc = static_cast<int>(argv.size());
+  g_argv = argv.data();
+  g_PackageBuild = true;
+  g_requestedExecutableFile = const_cast<char*>("/g/game.ios");
+  g_ConsoleSettings.inhibitStdout = true;
+  Mac_Startup();
+  g_requestedExecutableFile = nullptr;
+  const std::string game = "-game \"/g/game.ios\" ";
+  ASSERT_EQ(strlen(g_pCommandLine), 1999u * 101u + game.size());
+  EXPECT_EQ(std::string(g_pCommandLine).substr(1999u * 101u), game);
+  EXPECT_STREQ(g_pGameName, "/g/game.ios");
+}
+
+TEST_F(Startup, ExitFileBecomesTheNextCommandLine) {
+  ProcessCommandLine("-game a.dat -exit \"/menu/main game.dat\"");
+  aborterror = true;
+  g_bLaunchedFromPlayer = true;
+  g_pPrevSaveDirectory = Copy("/save/prev/");
+  g_ConsoleSettings.inhibitStdout = true;
+  Run_Running = false;
+  Mac_End();
+  EXPECT_STREQ(g_pCommandLine, "-game \"/menu/main game.dat\"");
+  EXPECT_TRUE(g_ReStart);
+  EXPECT_EQ(g_pExitGame_CMD, nullptr);
+  EXPECT_FALSE(aborterror);
+  EXPECT_FALSE(g_bLaunchedFromPlayer);
+  EXPECT_EQ(g_pPrevSaveDirectory, nullptr);
+
+  // The next start-up reads that game: the first phase runs again.
+  g_ReStart = false;
+  std::vector<std::string> ran = Traced(Mac_Startup);
+  EXPECT_STREQ(g_pGameName, "/menu/main game.dat");
+  EXPECT_NE(std::find(ran.begin(), ran.end(), "RunnerLoadGame"), ran.end());
+  EXPECT_NE(std::find(ran.begin(), ran.end(), "CreateDesktopWindow"), ran.end());
+
+  // That game has no "-exit": its end leaves no relaunch.
+  Mac_End();
+  EXPECT_FALSE(g_ReStart);
+}
+
+TEST_F(Startup, PlayerRunRequestBecomesTheNextCommandLine) {
+  struct Case {
+    const char* execute;
+    const char* exit;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/games/b.dat", "/games/a.dat", "-game \"/games/b.dat\" -exit \"/games/a.dat\""},
+      {"/games/b.dat", nullptr, "-game \"/games/b.dat\""},
+  };
+  g_ConsoleSettings.inhibitStdout = true;
+  for (const Case& c : cases) {
+    g_pExecuteGame = Copy(c.execute);
+    g_pExitGame = c.exit ? Copy(c.exit) : nullptr;
+    g_pExitGame_CMD = Copy("/ignored.dat");  // a player-run request goes first
+    g_ReStart = false;
+    g_bLaunchedFromPlayer = false;
+    RunGame();
+    EXPECT_STREQ(g_pCommandLine, c.expected);
+    EXPECT_TRUE(g_ReStart);
+    EXPECT_TRUE(g_bLaunchedFromPlayer);
+    EXPECT_EQ(g_pExecuteGame, nullptr);
+    EXPECT_EQ(g_pExitGame, nullptr);
+    EXPECT_STREQ(g_pExitGame_CMD, "/ignored.dat");
+    MEM_FREE(g_pExitGame_CMD);
+    g_pExitGame_CMD = nullptr;
+  }
+  // A launched game keeps the relaunch command line: start-up builds none.
+  std::string kept = g_pCommandLine;
+  Mac_Startup();
+  EXPECT_EQ(kept, g_pCommandLine);
+  EXPECT_STREQ(g_pGameName, "/games/b.dat");
+}
+
+TEST_F(Startup, NothingPendingLeavesTheCommandLineAlone) {
+  g_pCommandLine = Copy("-game \"x.dat\" ");
+  RunGame();
+  EXPECT_STREQ(g_pCommandLine, "-game \"x.dat\" ");
+  EXPECT_FALSE(g_ReStart);
+}
+
+TEST_F(Startup, RelaunchOfAVeryLongPathIsKeptWhole) {
+  std::string path = "/" + std::string(6000, 'p') + ".dat";
+  g_pExitGame_CMD = Copy(path.c_str());
+  RunGame();
+  EXPECT_EQ(std::string(g_pCommandLine), "-game \"" + path + "\"");
+}
+
+TEST_F(Startup, FilePrefixIsTheGameFolder) {
+  std::filesystem::path data = FreshFolder("prefix");
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const std::pair<const char*, const char*> cases[] = {
+      {nullptr, "/"},
+      {"game.dat", "/"},
+      {"/game.dat", "/"},
+      {"/a/b/game.dat", "/a/b/"},
+      {"rel/game.dat", "rel/"},
+      {"C:\\games\\x.dat", "C:\\games/"},
+      {"a\\b/c\\d.dat", "a\\b/"},
+  };
+  for (const auto& [name, prefix] : cases) {
+    MEM_FREE(g_pGameName);
+    g_pGameName = name ? Copy(name) : nullptr;
+    g_InitFilePathBuffer = false;
+    EXPECT_STREQ(GetFilePrePend(), prefix) << (name ? name : "(none)");
+    EXPECT_TRUE(g_InitFilePathBuffer);
+  }
+  // Computed once until shutdown forgets it.
+  MEM_FREE(g_pGameName);
+  g_pGameName = Copy("/other/x.dat");
+  EXPECT_STREQ(sysGetFilePrePend(), "a\\b/");
+  g_InitFilePathBuffer = false;
+  EXPECT_STREQ(sysGetFilePrePend(), "/other/");
+  std::filesystem::remove_all(data);
+}
+
+TEST_F(Startup, SaveFolderLiesUnderTheUserDataFolderAndIsCreated) {
+  std::filesystem::path root = FreshFolder("save");
+  std::filesystem::path xdg = root / "xdg";
+  setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  EXPECT_EQ(std::string(GetSavePrePend()), (xdg / "tuffet").string() + "/");
+  EXPECT_TRUE(std::filesystem::is_directory(xdg / "tuffet"));
+
+  // Without an absolute XDG_DATA_HOME: ~/.local/share.
+  setenv("XDG_DATA_HOME", "relative/path", 1);
+  setenv("HOME", root.c_str(), 1);
+  EXPECT_EQ(pathForDataFile(), (root / ".local/share/tuffet").string());
+  unsetenv("XDG_DATA_HOME");
+  g_InitFilePathBuffer = false;
+  EXPECT_EQ(std::string(sysGetSavePrePend()), (root / ".local/share/tuffet").string() + "/");
+  EXPECT_TRUE(std::filesystem::is_directory(root / ".local/share/tuffet"));
+  std::filesystem::remove_all(root);
+}
+
+TEST_F(Startup, ExeNameIsThisProgram) {
+  std::string name = GetExeName();
+  EXPECT_EQ(std::filesystem::path(name).filename(), "test_app");
+  EXPECT_EQ(std::filesystem::path(name), std::filesystem::canonical("/proc/self/exe"));
+}
+
+TEST_F(Startup, SetDebugModeStoresTheMode) {
+  SetDebugMode(true);
+  EXPECT_TRUE(DebugMode);
+  SetDebugMode(false);
+  EXPECT_FALSE(DebugMode);
+}
+
+}  // namespace
