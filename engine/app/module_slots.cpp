@@ -4,7 +4,6 @@
 
 // Being built with their modules right now; removed when those land.
 void Timing_Init() {}  // engine/core/timing.h
-void InitFastCRC() {}  // engine/core/crc32.h
 void FINALIZE_All() {}  // engine/core/error.h
 int g_SleepMargin = 10;  // engine/core/timing.h: active-wait margin of every sleep, ms
 bool aborterror = false;  // engine/core/error.h: an error has ended the game

@@ -10,7 +10,6 @@
 
 // ---- Being built right now with their modules; removed when they land.
 void Timing_Init();   // engine/core/timing.h
-void InitFastCRC();   // engine/core/crc32.h
 void FINALIZE_All();  // engine/core/error.h
 extern int g_SleepMargin;  // engine/core/timing.h: active-wait margin of every sleep, ms
 extern bool aborterror;    // engine/core/error.h: an error has ended the game
