@@ -8,6 +8,7 @@
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
+#include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 
 char g_CmdBuffer[kCmdBufferSize];
@@ -25,7 +26,8 @@ bool g_fVMTrace = false;
 bool g_fVMDebug = false;
 bool g_fNoAudio = false;
 bool g_fInAWindow = false;
-bool option_displayerrors = true;
+// The error path reads these settings; the command line writes them.
+bool& option_displayerrors = g_ErrorSettings.displayErrors;
 char* g_pCommandLineDir = nullptr;
 bool g_SteamWorkshop = false;
 bool g_bManualClear = false;
@@ -34,7 +36,7 @@ bool g_ConsoleOutput = false;
 bool g_DebugConsoleOutput = false;
 bool g_fHeadless = false;
 bool g_fExitAfterFirstRoomCreationCode = false;
-bool g_fNoErrorWindow = false;
+bool& g_fNoErrorWindow = g_ErrorSettings.noErrorWindow;
 bool g_fDisableWindow = false;
 char* g_ProfileDumpFileName = nullptr;
 int g_ProfileDumpInterval = 0;

@@ -25,7 +25,7 @@ extern bool g_fVMTrace;                         // "-trace"
 extern bool g_fVMDebug;                         // "-vmtrace"
 extern bool g_fNoAudio;                         // "-noaudio"
 extern bool g_fInAWindow;                       // "-inawindow": full screen dropped
-extern bool option_displayerrors;               // cleared by "-noerrors"
+extern bool& option_displayerrors;              // cleared by "-noerrors"
 extern char* g_pCommandLineDir;                 // "-dir": kept, not used
 extern bool g_SteamWorkshop;                    // "-steam"
 extern bool g_bManualClear;                     // "-intel"
@@ -34,7 +34,7 @@ extern bool g_ConsoleOutput;                    // "-output" (file in g_ConsoleS
 extern bool g_DebugConsoleOutput;               // "-debugoutput" (file in g_ConsoleSettings)
 extern bool g_fHeadless;                        // "-headless" sets this and the next four
 extern bool g_fExitAfterFirstRoomCreationCode;  //   (standard output is inhibited through
-extern bool g_fNoErrorWindow;                   //   g_ConsoleSettings.inhibitStdout)
+extern bool& g_fNoErrorWindow;                  //   g_ConsoleSettings.inhibitStdout)
 extern bool g_fDisableWindow;
 extern char* g_ProfileDumpFileName;             // "-profiledump" file
 extern int g_ProfileDumpInterval;               // "-profiledump" interval

@@ -4,10 +4,7 @@
 
 // Being built with their modules right now; removed when those land.
 void Timing_Init() {}  // engine/core/timing.h
-void FINALIZE_All() {}  // engine/core/error.h
 int g_SleepMargin = 10;  // engine/core/timing.h: active-wait margin of every sleep, ms
-bool aborterror = false;  // engine/core/error.h: an error has ended the game
-void Code_Error::Create() {}  // engine/core/error.h
 
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table

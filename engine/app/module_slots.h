@@ -10,12 +10,7 @@
 
 // ---- Being built right now with their modules; removed when they land.
 void Timing_Init();   // engine/core/timing.h
-void FINALIZE_All();  // engine/core/error.h
 extern int g_SleepMargin;  // engine/core/timing.h: active-wait margin of every sleep, ms
-extern bool aborterror;    // engine/core/error.h: an error has ended the game
-struct Code_Error {        // engine/core/error.h
-  static void Create();
-};
 
 // ---- Module initialisers (called by Init).
 struct RomDisk {  // data-file loader

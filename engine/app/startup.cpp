@@ -15,6 +15,7 @@
 #include "engine/app/module_slots.h"
 #include "engine/core/console.h"
 #include "engine/core/crc32.h"
+#include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 
 int g_argc = 0;
@@ -24,7 +25,7 @@ char* g_pGameName = nullptr;
 bool g_PackageBuild = true;
 char* g_requestedExecutableFile = nullptr;
 bool g_bGetResolution = true;
-bool g_bLaunchedFromPlayer = false;
+bool& g_bLaunchedFromPlayer = g_ErrorSettings.launchedFromPlayer;
 bool g_ReStart = false;
 char* g_pExecuteGame = nullptr;
 char* g_pExitGame = nullptr;
@@ -161,7 +162,8 @@ bool Init() {
 
 void BeginToEnd() {
   init_csol->Output("Create Error Form\n");
-  RUN(Code_Error::Create);
+  Trace("Code_Error::Create");
+  ErrorForm.Create();
   // Calling Init again only allows the buckets; the lock exists already.
   MemoryManager::Init();
 

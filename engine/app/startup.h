@@ -13,7 +13,7 @@ extern char* g_pGameName;                 // path of the game data file
 extern bool g_PackageBuild;               // start-up adds "-game" to the command line
 extern char* g_requestedExecutableFile;   // the data file the application found
 extern bool g_bGetResolution;             // BeginToEnd runs the first phase
-extern bool g_bLaunchedFromPlayer;        // started by a player-run relaunch
+extern bool& g_bLaunchedFromPlayer;       // started by a player-run relaunch
 extern bool g_ReStart;                    // a relaunch is pending
 extern char* g_pExecuteGame;              // player-run request: the game to start
 extern char* g_pExitGame;                 //   and the game to return to

@@ -1,6 +1,7 @@
 // startup_test.cpp -- the fixed orders of start-up and shutdown, the command
 // line start-up builds, relaunch command lines and the path prefixes.
 #include "engine/app/startup.h"
+#include "engine/core/error.h"
 
 #include <gtest/gtest.h>
 
