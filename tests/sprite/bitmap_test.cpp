@@ -202,7 +202,8 @@ TEST(BMP, WriterAndReaderAgreeOnLayoutAndPadding) {
   // 3 x 2 RGBA source; the file holds bytes 0, 1, 2 as blue, green, red,
   // bottom row first, rows padded to 12 bytes.
   Bytes src;
-  for (int i = 0; i < 6; ++i) src.insert(src.end(), {uint8_t(10 * i), uint8_t(10 * i + 1), uint8_t(10 * i + 2), 99});
+  for (int i = 0; i < 6; ++i)
+    for (int c = 0; c < 4; ++c) src.push_back(uint8_t(c == 3 ? 99 : 10 * i + c));
   int length = 0;
   unsigned char* file = CreateBMP(src.data(), 3, 2, &length, 4);
   ASSERT_NE(file, nullptr);
