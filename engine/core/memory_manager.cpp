@@ -152,7 +152,7 @@ void* SystemAlloc(size_t size, bool clear) {
   auto* header = static_cast<unsigned char*>(malloc(kHeaderBytes + size + kTailBytes));
   if (!header) return nullptr;
   unsigned char* user = header + kHeaderBytes;
-  if (!AddBlock(Hide(user), 0, size)) {
+  if (!AddBlock(reinterpret_cast<uintptr_t>(user) ^ kHideMask, 0, size)) {
     free(header);
     return nullptr;
   }
