@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/single_threaded.h>
+
 #include "engine/core/console.h"
 #include "engine/core/memory_bucket.h"
 #include "engine/core/mutex.h"
@@ -32,14 +34,24 @@ void MakeLock() {
   if (!g_MemoryMutex) g_MemoryMutex = new (g_MemoryMutexStorage) Mutex("MemoryManagerMutex");
 }
 
+// Takes the lock for one operation. While the process has a single thread
+// nobody can contend, so the lock's atomic operations are skipped (the C
+// library's allocator does the same); the flag only ever turns false, when
+// the first other thread is made, and no thread is made inside the allocator.
 struct Locked {
-  Locked() {
+  Locked() : m_locked(!__libc_single_threaded) {
+    if (!m_locked) return;
     if (__builtin_expect(g_MemoryMutex == nullptr, 0)) MakeLock();
     g_MemoryMutex->Lock();
   }
-  ~Locked() { g_MemoryMutex->Unlock(); }
+  ~Locked() {
+    if (m_locked) g_MemoryMutex->Unlock();
+  }
   Locked(const Locked&) = delete;
   Locked& operator=(const Locked&) = delete;
+
+ private:
+  bool m_locked;
 };
 
 bool g_bucketsShouldInit = false;  // set by Init: buckets may be used
@@ -248,8 +260,14 @@ void BucketsInit() {
   g_bucketsReady = true;
 }
 
+// The last page found, checked before the search: frees tend to come in runs
+// from the same page. Start 1 and span 0 match no address.
+uintptr_t g_lastPageStart = 1;
+uintptr_t g_lastPageSpan = 0;
+
 // The page of a registered bucket holding the address, or null.
 inline PageHeader* FindPage(uintptr_t address) {
+  if (address - g_lastPageStart < g_lastPageSpan) return reinterpret_cast<PageHeader*>(g_lastPageStart);
   int32_t count = g_bucketNumPages * 2;
   if (count == 0 || address > g_pages[count - 1]) return nullptr;
   // Branch-free lower bound: the first element at or above the address.
@@ -262,7 +280,9 @@ inline PageHeader* FindPage(uintptr_t address) {
   }
   ptrdiff_t position = (base - g_pages) + (*base < address ? 1 : 0);
   if ((position & 1) == 0) return nullptr;
-  return reinterpret_cast<PageHeader*>(g_pages[position - 1]);
+  g_lastPageStart = g_pages[position - 1];
+  g_lastPageSpan = g_pages[position] - g_lastPageStart + 1;
+  return reinterpret_cast<PageHeader*>(g_lastPageStart);
 }
 
 inline uintptr_t FirstBlock(const void* page, uint32_t blockSize) {
@@ -280,6 +300,8 @@ inline bool IsBlockOf(const PageHeader* page, uintptr_t address, uint32_t blockS
 
 // Access to a bucket's private lists for the allocator's own routines.
 struct BucketAccess {
+  static bool HasFree(const BucketCore* b) { return b->m_freeList != nullptr; }
+
   static void Push(BucketCore* b, void* block) {
     auto* words = static_cast<uintptr_t*>(block);
     words[0] = reinterpret_cast<uintptr_t>(b->m_freeList) ^ kLinkMask;
@@ -412,7 +434,7 @@ inline void* bucketAlloc(size_t size, bool clear) {
     bucket = &g_bucket16384;
   else
     return nullptr;
-  void* block = bucket->Alloc();
+  void* block = __builtin_expect(BucketAccess::HasFree(bucket), 1) ? BucketAccess::Pop(bucket) : bucket->Alloc();
   if (block && clear) memset(block, 0, bucket->GetSize());
   return block;
 }
@@ -450,26 +472,37 @@ size_t UsableSize(const Found& found, const void* address) {
   return UsableSize(Identify(base), base) - distance;
 }
 
-void FreeLocked(void* address) {
-  Found found = Identify(address);
-  if (__builtin_expect(found.bucket != nullptr, 1)) {
-    BucketAccess::Release(found.bucket, address);
-    return;
-  }
-  if (!found.entry)
+// Everything but a bucket block: system blocks, aligned addresses, misuse.
+__attribute__((noinline)) void FreeOther(void* address, bool insidePage) {
+  BlockEntry* entry = insidePage ? nullptr : FindBlock(address);
+  if (!entry)
     MemoryFatal("Why are we freeing a block that we didn't alloc (or that was freed already)?! %p\n", address);
-  if (found.entry->base != 0) {
-    void* base = Unhide(found.entry->base);
-    RemoveBlock(found.entry);
+  if (entry->base != 0) {
+    void* base = Unhide(entry->base);
+    RemoveBlock(entry);
     FreeLocked(base);
     return;
   }
-  SystemFree(found.entry);
+  SystemFree(entry);
+}
+
+void FreeLocked(void* address) {
+  auto a = reinterpret_cast<uintptr_t>(address);
+  PageHeader* page = FindPage(a);
+  if (__builtin_expect(page != nullptr, 1)) {
+    BucketCore* bucket = page->owner;
+    if (__builtin_expect(BucketAccess::IsBlock(bucket, page, a), 1)) {
+      BucketAccess::Release(bucket, address);
+      return;
+    }
+  }
+  FreeOther(address, page != nullptr);
 }
 
 }  // namespace
 
 void MemoryManager::Init() {
+  MakeLock();
   Locked lock;
   g_bucketsShouldInit = true;
 }
