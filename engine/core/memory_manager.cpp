@@ -552,7 +552,8 @@ bool MemoryManager::IsAllocated(const void* address) {
   if (!address) return false;
   Locked lock;
   Found found = Identify(address);
-  return found.bucket != nullptr || found.entry != nullptr;
+  if (found.bucket) return !BucketAccess::LooksFree(found.bucket, address);
+  return found.entry != nullptr;
 }
 
 void* MemoryManager::AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear) {

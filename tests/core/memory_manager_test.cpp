@@ -162,7 +162,11 @@ TEST_F(MemoryManagerTest, IsAllocatedOnlyForBlocksOfTheManager) {
   EXPECT_FALSE(MemoryManager::IsAllocated(static_cast<char*>(large) + 8));
   MEM_FREE(large);
   EXPECT_FALSE(MemoryManager::IsAllocated(large));
+  void* other = MEM_ALLOC(8);
   MEM_FREE(small);
+  EXPECT_FALSE(MemoryManager::IsAllocated(small));
+  EXPECT_TRUE(MemoryManager::IsAllocated(other));
+  MEM_FREE(other);
 }
 
 TEST_F(MemoryManagerTest, AlignedBlocksAreAlignedClearedAndFreed) {
