@@ -17,15 +17,23 @@ class MemoryManager {
   // block is zeroed. file/line name the call site and are not kept.
   static void* Alloc(size_t size, const char* file, int line, bool clear);
   static void* _Alloc(size_t size, const char* file, int line, bool clear);
+  // Nothing for null. An address the manager did not hand out, a block freed
+  // twice or a system block whose check words were overwritten stops the
+  // program with a message on the console and the error stream.
   static void Free(void* address);
-  // Grow-only: never shrinks, zero-fills what it adds.
+  // Grow-only: never shrinks, zero-fills what it adds; null (the old block
+  // kept) when the system allocator fails. A foreign address stops the program.
   static void* ReAlloc(void* address, size_t size, const char* file, int line);
   template <typename T>
   static void SetLength(T** variable, size_t size, const char* file, int line) {
     *variable = static_cast<T*>(ReAlloc(*variable, size, file, line));
   }
-  // True for a block handed out by the memory manager.
+  // True for a live block handed out by the memory manager (a bucket or a
+  // system block, not one freed since); never reads memory that is not ours.
   static bool IsAllocated(const void* address);
+  // An address aligned to the power-of-two alignment inside a block of
+  // size + alignment - 1 bytes; Free and ReAlloc accept it. Null for a bad
+  // alignment or size 0.
   static void* AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear);
   static void DumpMemory(const char* file);
   static void* GetStackTrace();
