@@ -9,6 +9,7 @@
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
+#include "engine/core/timing.h"
 #include "engine/core/memory_manager.h"
 
 char g_CmdBuffer[kCmdBufferSize];

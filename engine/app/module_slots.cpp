@@ -2,9 +2,6 @@
 // kept here until the module named beside it takes it over.
 #include "engine/app/module_slots.h"
 
-// Being built with their modules right now; removed when those land.
-void Timing_Init() {}  // engine/core/timing.h
-int g_SleepMargin = 10;  // engine/core/timing.h: active-wait margin of every sleep, ms
 
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table

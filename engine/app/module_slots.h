@@ -8,9 +8,6 @@
 
 #include <cstdint>
 
-// ---- Being built right now with their modules; removed when they land.
-void Timing_Init();   // engine/core/timing.h
-extern int g_SleepMargin;  // engine/core/timing.h: active-wait margin of every sleep, ms
 
 // ---- Module initialisers (called by Init).
 struct RomDisk {  // data-file loader

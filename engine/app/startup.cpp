@@ -16,6 +16,7 @@
 #include "engine/core/console.h"
 #include "engine/core/crc32.h"
 #include "engine/core/error.h"
+#include "engine/core/timing.h"
 #include "engine/core/memory_manager.h"
 
 int g_argc = 0;

@@ -1,6 +1,7 @@
 // command_line_test.cpp -- the tokeniser, the option table, the reset of every
 // pass and command lines longer than the fixed buffers.
 #include "engine/app/command_line.h"
+#include "engine/core/timing.h"
 
 #include <gtest/gtest.h>
 
