@@ -111,7 +111,6 @@ void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
 void FINALIZE_Score();           // highscore table
 void FINALIZE_Code_Constant();   // named constants
-void FINALIZE_Code_Function();   // built-in function table
 void FINALIZE_Code_Main();       // code entries
 void FINALIZE_Code_Variable();   // variable names
 void FINALIZE_Motion_Grid();     // motion planning

@@ -15,6 +15,7 @@
 #include "engine/app/module_slots.h"
 #include "engine/core/console.h"
 #include "engine/core/crc32.h"
+#include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
 
 int g_argc = 0;
