@@ -4,16 +4,13 @@
 
 // Being built with their modules right now; removed when those land.
 void Timing_Init() {}  // engine/core/timing.h
-void FINALIZE_All() {}  // engine/core/error.h
 int g_SleepMargin = 10;  // engine/core/timing.h: active-wait margin of every sleep, ms
-bool aborterror = false;  // engine/core/error.h: an error has ended the game
 void Code_Error::Create() {}  // engine/core/error.h
 
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void INITIALIZE_Support_File() {}  // file layer
 void INITIALIZE_Graphics_Draw() {}  // renderer core
-void INITIALIZE_Code_Constant() {}  // named constants
 void INITIALIZE_Graphics_Window() {}  // renderer core
 void INITIALIZE_Particle_Main() {}  // particles
 void INITIALIZE_Run_Global() {}  // frame loop
@@ -52,6 +49,7 @@ void InitSteamFunctions() {}  // platform services
 void InitPushFunctions() {}  // platform services
 void InitKopaFunctions() {}  // core built-ins
 void InitMetroFunctions() {}  // platform services
+void InitKopaFunctionConstants() {}  // platform services: appends its constants
 void CLayerManager::InitLayerFunctions() {}  // rooms and layers
 bool InitGraphics() { return false; }  // data-file loader
 void IO_Init() {}  // keyboard and mouse
@@ -81,7 +79,6 @@ void QuitKopaFunctions() {}  // core built-ins
 void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services
 void FINALIZE_Score() {}  // highscore table
-void FINALIZE_Code_Constant() {}  // named constants
 void FINALIZE_Code_Main() {}  // code entries
 void FINALIZE_Code_Variable() {}  // variable names
 void FINALIZE_Motion_Grid() {}  // motion planning

@@ -24,7 +24,6 @@ struct RomDisk {  // data-file loader
 extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
 void INITIALIZE_Support_File();         // file layer
 void INITIALIZE_Graphics_Draw();        // renderer core
-void INITIALIZE_Code_Constant();        // named constants
 void INITIALIZE_Graphics_Window();      // renderer core
 void INITIALIZE_Particle_Main();        // particles
 void INITIALIZE_Run_Global();           // frame loop
@@ -110,7 +109,6 @@ void QuitKopaFunctions();        // core built-ins
 void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
 void FINALIZE_Score();           // highscore table
-void FINALIZE_Code_Constant();   // named constants
 void FINALIZE_Code_Main();       // code entries
 void FINALIZE_Code_Variable();   // variable names
 void FINALIZE_Motion_Grid();     // motion planning

@@ -14,6 +14,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/console.h"
+#include "engine/core/constants.h"
 #include "engine/core/crc32.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
