@@ -60,7 +60,6 @@ void VM::Init() {}  // interpreter
 void VM::Quit() {}  // interpreter
 void Run_Score::Create() {}  // highscore table
 bool RunnerLoadWad() { return false; }  // data-file loader: second chunk pass
-void Variable_Global_Init() {}  // global variables
 bool PrepareGame() { return false; }  // data-file loader
 void Run_Start() {}  // frame loop
 bool MainLoop_Process() { return false; }  // frame loop
@@ -97,7 +96,6 @@ void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Background() {}  // rooms: backgrounds
 void FINALIZE_Graphics_Texture() {}  // renderer core
 void FINALIZE_Script_Main() {}  // scripts
-void FINALIZE_Variable_Main() {}  // global variables
 void FINALIZE_Font_Main() {}  // fonts
 void FINALIZE_Graphics_Text() {}  // fonts
 void FINALIZE_Event_Action() {}  // event model

@@ -86,7 +86,6 @@ struct Run_Score {               // highscore table
   static void Create();
 };
 bool RunnerLoadWad();            // data-file loader: second chunk pass
-void Variable_Global_Init();     // global variables
 bool PrepareGame();              // data-file loader
 void Run_Start();                // frame loop
 bool MainLoop_Process();         // frame loop
@@ -127,7 +126,6 @@ void FINALIZE_Graphics_Display();  // renderer core
 void FINALIZE_Background();      // rooms: backgrounds
 void FINALIZE_Graphics_Texture();  // renderer core
 void FINALIZE_Script_Main();     // scripts
-void FINALIZE_Variable_Main();   // global variables
 void FINALIZE_Font_Main();       // fonts
 void FINALIZE_Graphics_Text();   // fonts
 void FINALIZE_Event_Action();    // event model
