@@ -109,7 +109,6 @@ void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
 void FINALIZE_Score();           // highscore table
 void FINALIZE_Code_Main();       // code entries
-void FINALIZE_Code_Variable();   // variable names
 void FINALIZE_Motion_Grid();     // motion planning
 void FINALIZE_Room_Main();       // rooms
 void FINALIZE_Instance_Class();  // instances

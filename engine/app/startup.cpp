@@ -19,6 +19,7 @@
 #include "engine/core/crc32.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/variable_names.h"
 
 int g_argc = 0;
 char** g_argv = nullptr;
