@@ -7,7 +7,6 @@ void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void INITIALIZE_Support_File() {}  // file layer
 void INITIALIZE_Graphics_Draw() {}  // renderer core
-void INITIALIZE_Code_Constant() {}  // named constants
 void INITIALIZE_Graphics_Window() {}  // renderer core
 void INITIALIZE_Particle_Main() {}  // particles
 void INITIALIZE_Run_Global() {}  // frame loop
@@ -46,6 +45,7 @@ void InitSteamFunctions() {}  // platform services
 void InitPushFunctions() {}  // platform services
 void InitKopaFunctions() {}  // core built-ins
 void InitMetroFunctions() {}  // platform services
+void InitKopaFunctionConstants() {}  // platform services: appends its constants
 void CLayerManager::InitLayerFunctions() {}  // rooms and layers
 bool InitGraphics() { return false; }  // data-file loader
 void IO_Init() {}  // keyboard and mouse
@@ -56,7 +56,6 @@ void VM::Init() {}  // interpreter
 void VM::Quit() {}  // interpreter
 void Run_Score::Create() {}  // highscore table
 bool RunnerLoadWad() { return false; }  // data-file loader: second chunk pass
-void Variable_Global_Init() {}  // global variables
 bool PrepareGame() { return false; }  // data-file loader
 void Run_Start() {}  // frame loop
 bool MainLoop_Process() { return false; }  // frame loop
@@ -75,10 +74,7 @@ void QuitKopaFunctions() {}  // core built-ins
 void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services
 void FINALIZE_Score() {}  // highscore table
-void FINALIZE_Code_Constant() {}  // named constants
-void FINALIZE_Code_Function() {}  // built-in function table
 void FINALIZE_Code_Main() {}  // code entries
-void FINALIZE_Code_Variable() {}  // variable names
 void FINALIZE_Motion_Grid() {}  // motion planning
 void FINALIZE_Room_Main() {}  // rooms
 void FINALIZE_Instance_Class() {}  // instances
@@ -95,7 +91,6 @@ void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Background() {}  // rooms: backgrounds
 void FINALIZE_Graphics_Texture() {}  // renderer core
 void FINALIZE_Script_Main() {}  // scripts
-void FINALIZE_Variable_Main() {}  // global variables
 void FINALIZE_Font_Main() {}  // fonts
 void FINALIZE_Graphics_Text() {}  // fonts
 void FINALIZE_Event_Action() {}  // event model

@@ -16,7 +16,6 @@ struct RomDisk {  // data-file loader
 extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
 void INITIALIZE_Support_File();         // file layer
 void INITIALIZE_Graphics_Draw();        // renderer core
-void INITIALIZE_Code_Constant();        // named constants
 void INITIALIZE_Graphics_Window();      // renderer core
 void INITIALIZE_Particle_Main();        // particles
 void INITIALIZE_Run_Global();           // frame loop
@@ -79,7 +78,6 @@ struct Run_Score {               // highscore table
   static void Create();
 };
 bool RunnerLoadWad();            // data-file loader: second chunk pass
-void Variable_Global_Init();     // global variables
 bool PrepareGame();              // data-file loader
 void Run_Start();                // frame loop
 bool MainLoop_Process();         // frame loop
@@ -102,10 +100,7 @@ void QuitKopaFunctions();        // core built-ins
 void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
 void FINALIZE_Score();           // highscore table
-void FINALIZE_Code_Constant();   // named constants
-void FINALIZE_Code_Function();   // built-in function table
 void FINALIZE_Code_Main();       // code entries
-void FINALIZE_Code_Variable();   // variable names
 void FINALIZE_Motion_Grid();     // motion planning
 void FINALIZE_Room_Main();       // rooms
 void FINALIZE_Instance_Class();  // instances
@@ -122,7 +117,6 @@ void FINALIZE_Graphics_Display();  // renderer core
 void FINALIZE_Background();      // rooms: backgrounds
 void FINALIZE_Graphics_Texture();  // renderer core
 void FINALIZE_Script_Main();     // scripts
-void FINALIZE_Variable_Main();   // global variables
 void FINALIZE_Font_Main();       // fonts
 void FINALIZE_Graphics_Text();   // fonts
 void FINALIZE_Event_Action();    // event model

@@ -13,11 +13,15 @@
 
 #include "engine/app/command_line.h"
 #include "engine/app/module_slots.h"
+#include "engine/core/builtin_variables.h"
 #include "engine/core/console.h"
+#include "engine/core/constants.h"
 #include "engine/core/crc32.h"
 #include "engine/core/error.h"
+#include "engine/core/function_table.h"
 #include "engine/core/timing.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/variable_names.h"
 
 int g_argc = 0;
 char** g_argv = nullptr;
