@@ -11,6 +11,7 @@ namespace {
 SDL_Window* s_window = nullptr;
 SDL_GLContext s_context = nullptr;
 bool s_ownsVideo = false;
+bool s_libraryPinned = false;
 
 void* LookUp(const char* name) { return SDL_GL_GetProcAddress(name); }
 }  // namespace
@@ -24,6 +25,9 @@ bool GLContext_Create(int width, int height, bool visible) {
     }
     s_ownsVideo = true;
   }
+  // The driver library stays loaded for the whole process: reloading it for
+  // every window costs time, and the driver does not free all it allocates.
+  if (!s_libraryPinned && SDL_GL_LoadLibrary(nullptr) == 0) s_libraryPinned = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -58,8 +62,11 @@ void GLContext_Destroy() {
   s_context = nullptr;
   if (s_window != nullptr) SDL_DestroyWindow(s_window);
   s_window = nullptr;
-  if (s_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  s_ownsVideo = false;
+  // The video subsystem stays up with the pinned driver library.
+  if (s_ownsVideo && !s_libraryPinned) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s_ownsVideo = false;
+  }
   g_GL = GLFunctions{};
 }
 
