@@ -163,6 +163,11 @@ void FreeVerts(int n) {
 }
 
 void Flush() {
+  if (!g_GraphicsInitialised) {
+    // No device yet: nothing can be drawn or sent; states stay pending.
+    ResetVBuffers();
+    return;
+  }
   if (s_kind >= 0) {
     if (s_kind == PT_TRIANGLESTRIP) FillStripJoin();
     SetTexture(g_DefaultTextureStage, s_texture);
