@@ -1,0 +1,86 @@
+// batch.h -- the one dynamic vertex batch every immediate draw appends to, the
+// built-in shader programs that draw it, and buffer objects for frozen buffers.
+#pragma once
+
+#include <cstdint>
+
+struct Texture;
+struct GLSLShader;
+
+enum ePrimType : int {
+  PT_POINTLIST = 1, PT_LINELIST = 2, PT_LINESTRIP = 3, PT_TRIANGLELIST = 4, PT_TRIANGLESTRIP = 5, PT_TRIANGLEFAN = 6
+};
+
+constexpr int kBatchStoreBytes = 589824;
+constexpr int kBatchMaxVertices = 16384;
+constexpr int kBatchVertexLimit = 16381;
+
+// Built-in vertex layouts, named by their size in bytes.
+struct Vertex16 { float x, y, z; uint32_t colour; };
+struct Vertex24 { float x, y, z; uint32_t colour; float u, v; };
+struct Vertex36 { float x, y, z, nx, ny, nz; uint32_t colour; float u, v; };
+
+extern int g_DefaultTextureStage;
+extern int SV_Shader[4], SVN_Shader[4], SVN_Lit_Shader[16], SVS_Shader[4];
+extern const int g_NumLightsToSet[9];
+extern const int g_LightShaderVariation[9];
+
+// Texts the built-in programs are generated from (also used by file shaders).
+extern const char* const VS_Preamble_GL;
+extern const char* const PS_Preamble_GL;
+extern const char* const VS_Common;
+extern const char* const PS_Common;
+
+namespace Graphics {
+// Room for n vertices; null (with a console line) when n vertices of the
+// format cannot fit in the store at all.
+void* AllocVerts(int kind, Texture* texture, int format, int n);
+void FreeVerts(int n);
+void Flush();
+int GetMaxDynamicVertexCount();
+int GetMaxDynamicVertexSpace();
+void ResetVBuffers();
+void DrawArrayEx(int kind, int count, void* vertices, int format);
+// Batch statistics: batches drawn so far, and the batch's current fill.
+int BatchCount();
+int BatchVertexCount();
+int BatchKind();
+}  // namespace Graphics
+
+void _DrawArray(int kind, int count, const void* vertices, int format);
+GLSLShader* StartShaderBlock(int format);
+void EndShaderBlock();
+void InitVertexBuilderResources();
+void DeleteVertexBuilderResources();
+void FreeVertexBuilderResources();
+void FreeAllVertexData();
+// Owned by the caller (MEM_FREE).
+char* GenerateShaderVariation(int index, const char* preamble, const char* common, const char* body, bool lit);
+void SetFogUniforms(GLSLShader* shader);
+void SetLightingUniforms(GLSLShader* shader, int count);
+void SetAlphaTestUniforms(GLSLShader* shader);
+void SetTransformUniforms(GLSLShader* shader);
+
+// The OpenGL buffer behind a frozen vertex buffer.
+struct VertexBuffer {
+  int flags = 0;           // bit 1: contents change often
+  unsigned buffer = 0;     // GL name, 0 until made
+  int format = 0;
+  int stride = 0;
+  int size = 0;
+  uint64_t field = 0;
+
+  VertexBuffer() = default;
+  VertexBuffer(const VertexBuffer&) = delete;
+  VertexBuffer& operator=(const VertexBuffer&) = delete;
+  ~VertexBuffer();
+  bool Init(int format, int size, int flags);
+  void UpdateFromBuffer(const void* data, int bytes);
+  bool IsValid() const;
+  void Lock() {}
+  void Unlock() {}
+};
+
+namespace Graphics {
+void DrawArrayFromVB(int kind, int count, int ignored, int format, Texture* texture, VertexBuffer* buffer);
+}

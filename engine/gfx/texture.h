@@ -1,0 +1,91 @@
+// texture.h -- GL texture records: made lazily from a data-file image blob or
+// CPU pixels, bound per sampler stage with the stage's settings, mipmapped on
+// the CPU; plus render-target textures with their framebuffer.
+#pragma once
+
+#include <cstdint>
+
+enum eTextureFormat : int { TF_RGBA8 = 6, TF_RGBA4444 = 11, TF_SURFACE_A = 12, TF_SURFACE_B = 13 };
+enum eTextureFlags : int { TEX_RENDER_TARGET = 2, TEX_DEPTH = 4, TEX_EXPLICIT_FORMAT = 8 };
+enum eTextureRecordFlags : uint32_t {
+  TEXF_NOSCALE = 0x02, TEXF_NPOT = 0x04, TEXF_MIPS_WANTED = 0x10, TEXF_MIPS_BUILT = 0x20, TEXF_FROM_8BIT = 0x40
+};
+
+struct Texture {
+  int format;
+  int width, height;
+  int mipLevels;
+  uint32_t flags;
+  int glTexture;      // -1 when not created
+  int framebuffer;    // -1 unless a render target
+  int depthBuffer;
+  int stencilBuffer;
+  void* ownedBlock;
+  uint32_t* pixels;   // CPU copy, width x height, or null
+  const uint8_t* blob;
+  uint32_t blobSize;
+  bool renderTarget;
+  Texture* next;
+
+  static Texture* ms_pFirst;
+};
+
+struct ImageInfo {
+  int width, height, bitsPerPixel, format;
+};
+
+// The image codec plugs in here (PNG blobs of the data file). Until it does,
+// PNG sizes come from the image header and decoding fails cleanly.
+struct TextureImageCodec {
+  // Decodes a PNG blob to RGBA rows top to bottom; *pixels released by freeImage.
+  bool (*decodePNG)(const uint8_t* blob, uint32_t size, bool mayScale, int* width, int* height, uint32_t** pixels);
+  void (*freeImage)(uint32_t* pixels);
+};
+extern TextureImageCodec g_TextureImageCodec;
+
+extern int g_numTextureSwaps;
+extern bool g_ForceTextureSet;
+extern bool g_SupportNPOT, g_Support24bitDepth, g_SupportPackedDepthStencil, g_SupportMinMaxLOD, g_SupportLODBias,
+    g_SupportDepthStencilAttachment, g_SupportSeparate8bitStencil, g_SupportAniso;
+extern int g_MaxAniso;
+extern int MAX_TEXTURE_SIZE;
+extern bool g_bForceSurfaceFlush;
+extern Texture* g_pBlankTexture;
+// Hook for the render-target layer: true when the texture is a colour target
+// of the frame being drawn (binding it as a source is refused then).
+extern bool (*g_IsCurrentRenderTarget)(const Texture* texture);
+// The framebuffer drawing goes to (0 for the window), rebound after set-up.
+extern unsigned g_CurrentFramebuffer;
+
+namespace Graphics {
+Texture* CreateTexture(int width, int height, int mipLevels, int flags, int format);
+Texture* CreateTextureFromFile(const void* blob, uint32_t size, ImageInfo* info, int format, bool scalable);
+Texture* CreateTextureFromData(const uint32_t* pixels, int width, int height, ImageInfo* info, int format);
+bool CopySurface(Texture* texture, int unused, int width, int height, const uint32_t* pixels);
+bool UpdateRegion(Texture* texture, int x, int y, int width, int height);
+void SetTexture(int stage, Texture* texture);
+void PrefetchTexture(Texture* texture);
+void FlushTexture(Texture* texture);
+void TextureFlush(bool all);
+void FreeTexture(Texture* texture);
+int GetMaxTextureSize();
+void PreLoadTexture(Texture* texture);
+void SetTexturePriority(Texture* texture, int priority);
+void SetTextureBlending(bool on);
+}  // namespace Graphics
+
+void InitTextureResources();
+void FreeTextureResources();
+void _InvalidateTextureState();
+void UpdateCurrentTextureSettings(int stage);
+// The texture bound at a stage (null: the blank texture).
+Texture* Texture_BoundAt(int stage);
+const uint32_t* _GetCPUSideTextureData(Texture* texture, bool* release);
+// Builds and uploads mip levels 1.. of a w x h image; answers the level count built.
+int GenerateMips(const uint32_t* pixels, int width, int height, void (*upload)(int level, int w, int h, const uint32_t*));
+
+// Reads the "TXTR" chunk: one texture-table row per page.
+bool Texture_Load(const uint8_t* chunk, uint32_t length, const uint8_t* base);
+int Texture_PageCount();
+int Texture_PageIndex(int page);
+void Texture_FreePages();

@@ -1,0 +1,177 @@
+// transform.cpp -- the current matrices and their products, clearing the
+// current target (through OpenGL or by drawing) and the view port rectangle.
+#include "engine/gfx/transform.h"
+
+#include <cstring>
+
+#include "engine/gfx/batch.h"
+#include "engine/gfx/device.h"
+#include "engine/gfx/device_state.h"
+#include "engine/gfx/render_states.h"
+#include "engine/gfx/shader.h"
+#include "engine/gfx/shader_manager.h"
+#include "engine/platform/gl_functions.h"
+
+qxMatrix m_CurrentMatrix[5] = {
+    {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}},
+    {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}},
+    {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}};
+uint32_t g_LastColour = 0;
+int g_col = 0;
+
+namespace {
+int s_vpX = 0, s_vpY = 0, s_vpW = 0, s_vpH = 0;
+
+void UploadToUserShader() {
+  if (!g_UsingGL2) return;
+  Shader* s = Shader_InEffect();
+  if (s == nullptr || s->program < 0) return;
+  int handle = s->standardHandles[0];
+  GLSLShader* program = Shader_Get(s->program);
+  if (program == nullptr || handle < 0 || handle >= program->uniformCount) return;
+  g_GL.UseProgram(static_cast<GLuint>(program->program));
+  g_GL.UniformMatrix4fv(program->uniforms[handle].location, 5, GL_FALSE, m_CurrentMatrix[0].Data());
+}
+
+void Products(bool worldOrView) {
+  if (worldOrView) qxMatrix::Multiply(&m_CurrentMatrix[MATRIX_WORLD_VIEW], &m_CurrentMatrix[MATRIX_WORLD], &m_CurrentMatrix[MATRIX_VIEW]);
+  qxMatrix::Multiply(&m_CurrentMatrix[MATRIX_WVP], &m_CurrentMatrix[MATRIX_WORLD_VIEW], &m_CurrentMatrix[MATRIX_PROJECTION]);
+}
+
+void ClearByDrawing(uint32_t colour, float depth, int flags) {
+  qxMatrix kept[3];
+  std::memcpy(kept, m_CurrentMatrix, sizeof(kept));
+  g_States.SaveStates();
+  Shader* shader = Shader_InEffect();
+  Shader_Set(nullptr);
+  FlushShader();
+  g_States.SetRenderState(RS_ZENABLE, 0);
+  g_States.SetRenderState(RS_ALPHABLENDENABLE, 0);
+  g_States.SetRenderState(RS_ALPHATESTENABLE, 0);
+  g_States.SetRenderState(RS_LIGHTING, 0);
+  g_States.SetRenderState(RS_CULLMODE, 0);
+  g_States.SetRenderState(RS_COLORWRITEENABLE, (flags & CLEAR_COLOUR) ? 15 : 0);
+  g_States.SetRenderState(RS_ZWRITEENABLE, (flags & CLEAR_DEPTH_STENCIL) ? 1 : 0);
+  qxMatrix identity;
+  identity.SetIdentity();
+  Graphics::SetMatrices(identity.Data(), identity.Data(), identity.Data());
+  auto* v = static_cast<Vertex16*>(Graphics::AllocVerts(PT_TRIANGLESTRIP, nullptr, 16, 4));
+  if (v != nullptr) {
+    v[0] = {-1, -1, depth, colour};
+    v[1] = {-1, 1, depth, colour};
+    v[2] = {1, -1, depth, colour};
+    v[3] = {1, 1, depth, colour};
+  }
+  Graphics::Flush();
+  g_States.RestoreStates();
+  Graphics::SetMatrices(kept[MATRIX_WORLD].Data(), kept[MATRIX_VIEW].Data(), kept[MATRIX_PROJECTION].Data());
+  Shader_Set(shader);
+  FlushShader();
+}
+}  // namespace
+
+namespace Graphics {
+
+void GetMatrix(int which, float* out) {
+  if (which < 0 || which > 4 || out == nullptr) return;
+  std::memcpy(out, m_CurrentMatrix[which].Data(), 16 * sizeof(float));
+}
+
+void SetMatrix(int which, const float* m) {
+  if (!g_GraphicsInitialised || which < 0 || which > 2 || m == nullptr) return;
+  Flush();
+  std::memcpy(&m_CurrentMatrix[which].m[0][0], m, 16 * sizeof(float));
+  if (which == MATRIX_PROJECTION) {
+    Products(false);
+    SetRenderState(RS_CULLMODE, g_CullMode);
+  } else {
+    Products(true);
+    GR_3D_Light_Process();
+  }
+  UploadToUserShader();
+}
+
+void SetMatrices(const float* world, const float* view, const float* projection) {
+  if (!g_GraphicsInitialised) return;
+  Flush();
+  if (view != nullptr) std::memcpy(&m_CurrentMatrix[MATRIX_VIEW].m[0][0], view, 16 * sizeof(float));
+  if (projection != nullptr) std::memcpy(&m_CurrentMatrix[MATRIX_PROJECTION].m[0][0], projection, 16 * sizeof(float));
+  if (world != nullptr) std::memcpy(&m_CurrentMatrix[MATRIX_WORLD].m[0][0], world, 16 * sizeof(float));
+  Products(world != nullptr || view != nullptr);
+  if (world != nullptr || view != nullptr) GR_3D_Light_Process();
+  if (projection != nullptr) SetRenderState(RS_CULLMODE, g_CullMode);
+  UploadToUserShader();
+}
+
+void Clear(uint32_t colour, float depth, int stencil, int flags) {
+  if (flags == 0 || !g_GraphicsInitialised) return;
+  Flush();
+  if (g_bManualClear) {
+    ClearByDrawing(colour, depth, flags);
+    ++g_col;
+    return;
+  }
+  g_States.SaveStates();
+  g_States.SetRenderState(RS_COLORWRITEENABLE, 15);
+  g_States.SetRenderState(RS_ALPHABLENDENABLE, 0);
+  g_States.SetRenderState(RS_STENCILWRITEMASK, 0xFFFFFFFFu);
+  g_States.SetRenderState(RS_ZWRITEENABLE, 1);
+  g_States.SetRenderState(RS_STENCILENABLE, 1);
+  GLbitfield bits = 0;
+  if (flags & CLEAR_COLOUR) {
+    g_LastColour = colour;
+    g_GL.ClearColor((colour & 255) / 255.0f, ((colour >> 8) & 255) / 255.0f, ((colour >> 16) & 255) / 255.0f,
+                    ((colour >> 24) & 255) / 255.0f);
+    bits |= GL_COLOR_BUFFER_BIT;
+  }
+  if (flags & CLEAR_DEPTH_STENCIL) {
+    g_GL.ClearDepth(1.0);
+    g_GL.ClearStencil(stencil);
+    bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  }
+  g_States.Flush();
+  int fbw = g_DeviceWidth, fbh = g_DeviceHeight;
+  bool whole = s_vpX == 0 && s_vpY == 0 && (s_vpW == fbw || s_vpH == fbw) && (s_vpH == fbh || s_vpW == fbh);
+  if (whole) g_GL.Disable(GL_SCISSOR_TEST);
+  if (bits != 0) g_GL.Clear(bits);
+  if (whole) g_GL.Enable(GL_SCISSOR_TEST);
+  g_States.RestoreStates();
+  ++g_col;
+}
+
+void DrawQuad(Texture* texture, float left, float top, float right, float bottom, float uLeft, float vTop, float uRight,
+              float vBottom, uint32_t colour) {
+  auto* v = static_cast<Vertex24*>(AllocVerts(PT_TRIANGLELIST, texture, 24, 6));
+  if (v == nullptr) return;
+  v[0] = {left, top, 0, colour, uLeft, vTop};
+  v[1] = {right, top, 0, colour, uRight, vTop};
+  v[2] = {right, bottom, 0, colour, uRight, vBottom};
+  v[3] = v[2];
+  v[4] = {left, bottom, 0, colour, uLeft, vBottom};
+  v[5] = v[0];
+}
+
+void Init() {}
+int FogType() { return 1; }
+
+void SetViewPort(int x, int y, int w, int h) {
+  s_vpX = x;
+  s_vpY = y;
+  s_vpW = w;
+  s_vpH = h;
+  if (g_GL.Viewport == nullptr) return;
+  // Rows count from the top; the window's frame buffer counts from the bottom.
+  int glY = g_RenderTargetActive >= 0 ? g_DeviceHeight - y - h : y;
+  g_GL.Viewport(x, glY, w, h);
+  g_GL.Scissor(x, glY, w, h);
+  g_GL.Enable(GL_SCISSOR_TEST);
+}
+
+void GetViewPort(int* x, int* y, int* w, int* h) {
+  *x = s_vpX;
+  *y = s_vpY;
+  *w = s_vpW;
+  *h = s_vpH;
+}
+
+}  // namespace Graphics

@@ -1,0 +1,84 @@
+// gl_context.cpp -- SDL-backed OpenGL context: one window, one context,
+// entry points through SDL_GL_GetProcAddress.
+#include "engine/platform/gl_context.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/console.h"
+#include "engine/platform/gl_functions.h"
+
+namespace {
+SDL_Window* s_window = nullptr;
+SDL_GLContext s_context = nullptr;
+bool s_ownsVideo = false;
+bool s_libraryPinned = false;
+
+void* LookUp(const char* name) { return SDL_GL_GetProcAddress(name); }
+}  // namespace
+
+bool GLContext_Create(int width, int height, bool visible) {
+  if (s_context != nullptr) return true;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      dbg_csol->Output("Could not start video: %s\n", SDL_GetError());
+      return false;
+    }
+    s_ownsVideo = true;
+  }
+  // The driver library stays loaded for the whole process: reloading it for
+  // every window costs time, and the driver does not free all it allocates.
+  if (!s_libraryPinned && SDL_GL_LoadLibrary(nullptr) == 0) s_libraryPinned = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+  s_window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+  if (s_window == nullptr) {
+    dbg_csol->Output("Could not open window: %s\n", SDL_GetError());
+    GLContext_Destroy();
+    return false;
+  }
+  s_context = SDL_GL_CreateContext(s_window);
+  if (s_context == nullptr) {
+    dbg_csol->Output("Could not create OpenGL context: %s\n", SDL_GetError());
+    GLContext_Destroy();
+    return false;
+  }
+  if (!GL_LoadFunctions(&LookUp)) {
+    GLContext_Destroy();
+    return false;
+  }
+  return true;
+}
+
+void GLContext_Destroy() {
+  if (s_context != nullptr) SDL_GL_DeleteContext(s_context);
+  s_context = nullptr;
+  if (s_window != nullptr) SDL_DestroyWindow(s_window);
+  s_window = nullptr;
+  // The video subsystem stays up with the pinned driver library.
+  if (s_ownsVideo && !s_libraryPinned) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s_ownsVideo = false;
+  }
+  g_GL = GLFunctions{};
+}
+
+bool GLContext_IsCurrent() { return s_context != nullptr; }
+
+void GLContext_GetDrawableSize(int* width, int* height) {
+  int w = 0, h = 0;
+  if (s_window != nullptr) SDL_GL_GetDrawableSize(s_window, &w, &h);
+  *width = w;
+  *height = h;
+}
+
+void GLContext_Swap() {
+  if (s_window != nullptr) SDL_GL_SwapWindow(s_window);
+}

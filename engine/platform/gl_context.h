@@ -1,0 +1,14 @@
+// gl_context.h -- makes an OpenGL 2.1 context (hidden or offscreen window)
+// and fills the entry-point table from it.
+#pragma once
+
+// Opens the video subsystem, a hidden window of the given size with a
+// double-buffered OpenGL 2.1 context, makes it current and loads g_GL.
+// Headless runs use the offscreen video driver (SDL_VIDEODRIVER=offscreen).
+bool GLContext_Create(int width, int height, bool visible);
+void GLContext_Destroy();
+bool GLContext_IsCurrent();
+// Size of the drawable (the default framebuffer) in pixels.
+void GLContext_GetDrawableSize(int* width, int* height);
+// Presents the back buffer.
+void GLContext_Swap();

@@ -1,0 +1,98 @@
+// device_test.cpp -- view areas and their culling rectangles, the region,
+// lights, clearing and view port changes on the headless device.
+#include "gfx_fixture.h"
+
+using gfxtest::g_drawCalls;
+using gfxtest::GfxTest;
+
+TEST_F(GfxTest, ViewAreaCullingRectangles) {
+  // Single-precision sin and cos of 90 degrees leave the turned box a hair
+  // wider than 480, so its left edge truncates to 79.
+  struct Case { float x, y, w, h, a; int l, t, r, b; };
+  const Case cases[] = {
+      {0, 0, 640, 480, 0, 0, 0, 640, 480},
+      {100.5f, 50.5f, 640, 480, 0, 99, 49, 741, 531},
+      {0, 0, 640, 480, 90, 79, -80, 560, 560},
+  };
+  for (const Case& c : cases) {
+    GR_D3D_Set_View_Area(c.x, c.y, c.w, c.h, c.a);
+    EXPECT_EQ(g_roomExtents[0], c.l) << c.x;
+    EXPECT_EQ(g_roomExtents[1], c.t) << c.x;
+    EXPECT_EQ(g_roomExtents[2], c.r) << c.x;
+    EXPECT_EQ(g_roomExtents[3], c.b) << c.x;
+  }
+  GR_D3D_Set_View_Area(0, 0, 640, 480, 0);
+  EXPECT_FLOAT_EQ(m_CurrentMatrix[MATRIX_PROJECTION].m[1][1], -2.0f / 480);
+  EXPECT_FLOAT_EQ(m_CurrentMatrix[MATRIX_VIEW].m[3][0], -320);
+  g_RenderTargetActive = -1;
+  GR_D3D_Set_View_Area(0, 0, 640, 480, 0);
+  EXPECT_FLOAT_EQ(m_CurrentMatrix[MATRIX_PROJECTION].m[1][1], 2.0f / 480);
+  g_RenderTargetActive = 1;
+}
+
+TEST_F(GfxTest, SettingTheCurrentRegionDoesNothing) {
+  GR_D3D_Set_View_Area(5, 5, 10, 10, 0);
+  Graphics::AllocVerts(PT_TRIANGLELIST, nullptr, 16, 3);
+  GR_D3D_Set_Region(kSize, kSize);
+  EXPECT_EQ(Graphics::BatchVertexCount(), 3);
+  EXPECT_FLOAT_EQ(g_ViewAreaX, 5);
+  Graphics::ResetVBuffers();
+}
+
+TEST_F(GfxTest, LightCountsFollowEnabledLights) {
+  GR_3D_Light_Define_Direction(0, 0, 0, 1, 0xFFFFFF);
+  GR_3D_Light_Define_Point(1, 0, 0, 0, 0, 0xFFFFFF);
+  GR_3D_Light_Define_Point(2, 0, 0, 0, 50, 0xFFFFFF);
+  EXPECT_FLOAT_EQ(g_LightRange[1], 0.001f);
+  for (int i = 0; i < 3; ++i) GR_3D_Light_Enable(i, true);
+  EXPECT_EQ(g_NumUsedDirectionalLights, 1);
+  EXPECT_EQ(g_NumUsedPointLights, 2);
+  EXPECT_EQ(g_MaxUsedLights, 2);
+  EXPECT_EQ(g_HighestUsedLight, 2);
+}
+
+TEST_F(GfxTest, ClearFillsTheWholeTargetAndViewPortLimitsDrawing) {
+  ClearTo(0x0000FF);
+  EXPECT_TRUE(IsColour(0, 0, 255, 0, 0));
+  EXPECT_TRUE(IsColour(63, 63, 255, 0, 0));
+  // A view port on the right half with a view area of the whole room: the
+  // room is squeezed into that half, and the left half is untouched.
+  GR_D3D_Set_View_Port(32, 0, 32, 64);
+  QXOSL_draw_set_colour(0x00FF00);
+  QXOSL_draw_rectangle(0, 0, 63, 63, false);
+  EXPECT_TRUE(IsColour(10, 30, 255, 0, 0));
+  EXPECT_TRUE(IsColour(40, 30, 0, 255, 0));
+  // Clearing with the partial view port clears only inside it.
+  ClearTo(0xFF0000);
+  EXPECT_TRUE(IsColour(10, 30, 255, 0, 0));
+  EXPECT_TRUE(IsColour(40, 30, 0, 0, 255));
+  // Back to the whole target: the clear covers everything.
+  GR_D3D_Set_View_Port(0, 0, kSize, kSize);
+  ClearTo(0x000000);
+  EXPECT_TRUE(IsColour(10, 30, 0, 0, 0));
+}
+
+TEST_F(GfxTest, ClearWithNoFlagsDoesNothingAndFlagFourOnlyFlushes) {
+  Graphics::AllocVerts(PT_TRIANGLELIST, nullptr, 16, 3);
+  Graphics::Clear(0, 1, 0, 0);
+  EXPECT_EQ(Graphics::BatchVertexCount(), 3);
+  Graphics::Clear(0, 1, 0, 4);
+  EXPECT_EQ(Graphics::BatchVertexCount(), 0);
+}
+
+TEST_F(GfxTest, ManualClearColourOnlyLeavesDepth) {
+  g_bManualClear = true;
+  g_GL.ClearDepth(0.25);
+  g_GL.Clear(GL_DEPTH_BUFFER_BIT);
+  qxMatrix odd;
+  qxMatrix::SetZRotation(&odd, 33);
+  Graphics::SetMatrix(MATRIX_WORLD, odd.Data());
+  Graphics::Clear(0xFF00FF00, 1.0f, 0, 1);
+  EXPECT_TRUE(IsColour(0, 0, 0, 255, 0));
+  EXPECT_TRUE(IsColour(63, 63, 0, 255, 0));
+  float depth = 0;
+  g_GL.ReadPixels(5, 5, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  EXPECT_NEAR(depth, 0.25f, 1e-3f);
+  EXPECT_FLOAT_EQ(m_CurrentMatrix[MATRIX_WORLD].m[0][0], odd.m[0][0]);
+  g_bManualClear = false;
+}
