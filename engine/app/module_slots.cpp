@@ -6,7 +6,6 @@
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void INITIALIZE_Support_File() {}  // file layer
-void INITIALIZE_Graphics_Draw() {}  // renderer core
 void INITIALIZE_Graphics_Window() {}  // renderer core
 void INITIALIZE_Particle_Main() {}  // particles
 void INITIALIZE_Run_Global() {}  // frame loop
@@ -49,7 +48,6 @@ void InitKopaFunctionConstants() {}  // platform services: appends its constants
 void CLayerManager::InitLayerFunctions() {}  // rooms and layers
 bool InitGraphics() { return false; }  // data-file loader
 void IO_Init() {}  // keyboard and mouse
-void GR_D3D_Start_Frame() {}  // renderer core
 void Part_CreateTextures() {}  // particles
 void Debug_InitRemoteInterface() {}  // platform services: debugger
 void VM::Init() {}  // interpreter
@@ -86,7 +84,6 @@ void FINALIZE_Particle_Main() {}  // particles
 void FINALIZE_Sprite_Class() {}  // sprites
 void FINALIZE_Sprite_Main() {}  // sprites
 void FINALIZE_Support_File() {}  // file layer
-void FINALIZE_VertexFormats() {}  // renderer core
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Background() {}  // rooms: backgrounds
 void FINALIZE_Graphics_Texture() {}  // renderer core
@@ -98,7 +95,6 @@ void FINALIZE_Function_File() {}  // file layer
 void FINALIZE_Timeline_Main() {}  // timelines
 void FINALIZE_Runner_Form() {}  // data-file loader
 void FINALIZE_Sound() {}  // audio
-void GR_D3D_End() {}  // renderer core
 void qxDestroyWindow(void*) {}  // renderer core
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none
 bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again

@@ -15,7 +15,6 @@ struct RomDisk {  // data-file loader
 };
 extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
 void INITIALIZE_Support_File();         // file layer
-void INITIALIZE_Graphics_Draw();        // renderer core
 void INITIALIZE_Graphics_Window();      // renderer core
 void INITIALIZE_Particle_Main();        // particles
 void INITIALIZE_Run_Global();           // frame loop
@@ -67,7 +66,6 @@ struct CLayerManager {               // rooms and layers
 // ---- Second start phase and the running game.
 bool InitGraphics();             // data-file loader
 void IO_Init();                  // keyboard and mouse
-void GR_D3D_Start_Frame();       // renderer core
 void Part_CreateTextures();      // particles
 void Debug_InitRemoteInterface();  // platform services: debugger
 namespace VM {                   // interpreter
@@ -112,7 +110,6 @@ void FINALIZE_Particle_Main();   // particles
 void FINALIZE_Sprite_Class();    // sprites
 void FINALIZE_Sprite_Main();     // sprites
 void FINALIZE_Support_File();    // file layer
-void FINALIZE_VertexFormats();   // renderer core
 void FINALIZE_Graphics_Display();  // renderer core
 void FINALIZE_Background();      // rooms: backgrounds
 void FINALIZE_Graphics_Texture();  // renderer core
@@ -124,7 +121,6 @@ void FINALIZE_Function_File();   // file layer
 void FINALIZE_Timeline_Main();   // timelines
 void FINALIZE_Runner_Form();     // data-file loader
 void FINALIZE_Sound();           // audio
-void GR_D3D_End();               // renderer core
 void qxDestroyWindow(void* window);  // renderer core
 extern void* g_pMainWindow;      // renderer core: the main window, null when none
 extern bool g_bWindowFirstShow;  // renderer core: the next game shows its window again

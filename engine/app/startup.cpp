@@ -22,6 +22,9 @@
 #include "engine/core/timing.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/variable_names.h"
+#include "engine/gfx/device.h"
+#include "engine/gfx/draw.h"
+#include "engine/gfx/vertex_format.h"
 
 int g_argc = 0;
 char** g_argv = nullptr;

@@ -19,7 +19,6 @@
 char** const_names = nullptr;
 RValue* const_values = nullptr;
 int const_numb = 0;
-bool g_isVireo = false;
 int (*g_ConstantResourceFind[CONSTANT_RESOURCE_COUNT])(const char* name) = {};
 
 namespace {

@@ -3,6 +3,8 @@
 // extensions, and lookup by name with resource names first.
 #pragma once
 
+#include "engine/app/game_header.h"
+
 #include "engine/core/rvalue.h"
 
 // The table: name i (an owned copy) has value i. Names repeat; the newest
@@ -11,8 +13,6 @@ extern char** const_names;
 extern RValue* const_values;
 extern int const_numb;
 
-// Second-generation data (set from the data file's header).
-extern bool g_isVireo;
 
 // Resource kinds asked for a name before the constants, in asking order.
 enum ConstantResourceKind {

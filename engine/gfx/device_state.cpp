@@ -8,6 +8,4 @@ int g_RenderTargetActive = 1;
 int g_DeviceWidth = 0;
 int g_DeviceHeight = 0;
 bool GR_3DMode = false;
-bool g_isVireo = true;
 bool g_InterpolatePixels = false;
-bool g_bManualClear = false;

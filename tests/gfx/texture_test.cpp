@@ -61,6 +61,7 @@ class TexturePages : public GfxTest {
  protected:
   void SetUp() override {
     GfxTest::SetUp();
+    g_isVireo = true;  // the fixture's pages are written in the second-generation layout
     savedConsole_ = dbg_csol;
     dbg_csol = &log_;
     ASSERT_TRUE(file_.Load());
