@@ -206,9 +206,9 @@ void SecondPassChunk(DataChunk& chunk, void* context) {
           break;
         case ChunkRole::Sound:
           if (!g_UseNewAudio) {
-            reader = e->oldSound;
             // The older sound system has no audio groups.
             silent = chunk.tag == ChunkTag("AGRP");
+            reader = silent ? nullptr : e->oldSound;
           }
           break;
         case ChunkRole::GlobalScripts:
