@@ -8,6 +8,7 @@
 namespace datafile {
 
 DataFileWriter::DataFileWriter() {
+  bytes_.reserve(4096);
   Bytes("FORM", 4);
   U32(0);
 }
@@ -22,8 +23,10 @@ void DataFileWriter::F64(double v) { Bytes(&v, 8); }
 
 void DataFileWriter::Bytes(const void* data, size_t size) {
   if (finished_) throw std::logic_error("DataFileWriter: write after Finish");
-  const auto* p = static_cast<const uint8_t*>(data);
-  bytes_.insert(bytes_.end(), p, p + size);
+  if (size == 0) return;
+  size_t at = bytes_.size();
+  bytes_.resize(at + size);
+  memcpy(bytes_.data() + at, data, size);
 }
 
 void DataFileWriter::Zeros(size_t size) { bytes_.resize(bytes_.size() + size, 0); }
