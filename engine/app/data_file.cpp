@@ -31,14 +31,9 @@ uint8_t* g_pTexturePageChunk = nullptr;
 uint32_t g_TexturePageChunkLength = 0;
 void (*g_pRunnerFormQuit)() = nullptr;
 
-// These belong to the memory, start-up and options modules; the weak
-// definitions let the loader link and be tested where those are absent.
-__attribute__((weak)) unsigned char* g_pWADBaseAddress = nullptr;
-__attribute__((weak)) unsigned char* g_pWADEndAddress = nullptr;
-__attribute__((weak)) char* g_pGameName = nullptr;
-__attribute__((weak)) bool g_bLaunchedFromPlayer = false;
-__attribute__((weak)) bool g_UseNewAudio = false;
-__attribute__((weak)) bool g_fCompiledToVM = false;
+// Owned by the audio engine and the interpreter once they exist.
+bool g_UseNewAudio = false;
+bool g_fCompiledToVM = false;
 
 namespace {
 

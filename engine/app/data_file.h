@@ -5,6 +5,9 @@
 // preparation of the loaded game, and the loader's finaliser.
 #pragma once
 
+#include "engine/app/startup.h"
+#include "engine/core/memory_in_wad.h"
+
 #include <cstdint>
 
 class IniFile;
@@ -20,9 +23,8 @@ extern IniFile* g_pGameINI;          // "options.ini" beside the file, or null
 extern int g_fileVersion;            // 800, or 700 for the older header tags
 
 // Start of the image and the address just past its end (set by the first
-// pass; offsets inside chunks count from the start).
-extern unsigned char* g_pWADBaseAddress;
-extern unsigned char* g_pWADEndAddress;
+// pass; offsets inside chunks count from the start): g_pWADBaseAddress and
+// g_pWADEndAddress of memory_in_wad.h.
 
 // Kept by the second pass: "GLOB" (code indices of the global initialisation
 // scripts, read in place with GlobalScript_CodeIndex) and "TPAG" (read later
@@ -33,9 +35,7 @@ extern uint8_t* g_pTexturePageChunk;
 extern uint32_t g_TexturePageChunkLength;
 uint32_t GlobalScript_CodeIndex(uint32_t n);  // 0 when n is not below the count
 
-// Defined by the start-up and the options modules; the loader reads them.
-extern char* g_pGameName;             // path of the game data file
-extern bool g_bLaunchedFromPlayer;    // started by a player-run relaunch
+// The loader reads g_pGameName and g_bLaunchedFromPlayer of startup.h.
 extern bool g_UseNewAudio;            // the audio engine rather than the older sound system
 extern bool g_fCompiledToVM;          // the data file carries bytecode to run
 

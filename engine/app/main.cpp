@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/app/command_line.h"
+#include "engine/app/data_file.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/core/memory_manager.h"

@@ -15,10 +15,6 @@ void INITIALIZE_Path() {}  // paths
 void INITIALIZE_Score() {}  // highscore table
 void INITIALIZE_Main() {}  // frame loop
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: cameras
-void RunnerLoadGame() {}  // data-file loader
-void GetResolution(uint8_t*, int64_t) {}  // data-file loader: first chunk pass
-uint8_t* g_pGameFileBuffer = nullptr;  // data-file loader: the image read
-int64_t g_GameFileLength = 0;  // data-file loader
 void CreateDesktopWindow(int, int) {}  // renderer core
 void HighScore_InitLoad() {}  // highscore table
 void InitGameFunctions() {}  // game built-ins
@@ -53,8 +49,6 @@ void Debug_InitRemoteInterface() {}  // platform services: debugger
 void VM::Init() {}  // interpreter
 void VM::Quit() {}  // interpreter
 void Run_Score::Create() {}  // highscore table
-bool RunnerLoadWad() { return false; }  // data-file loader: second chunk pass
-bool PrepareGame() { return false; }  // data-file loader
 void Run_Start() {}  // frame loop
 bool MainLoop_Process() { return false; }  // frame loop
 bool Run_Running = false;  // frame loop: true while the game runs
@@ -93,7 +87,6 @@ void FINALIZE_Graphics_Text() {}  // fonts
 void FINALIZE_Event_Action() {}  // event model
 void FINALIZE_Function_File() {}  // file layer
 void FINALIZE_Timeline_Main() {}  // timelines
-void FINALIZE_Runner_Form() {}  // data-file loader
 void FINALIZE_Sound() {}  // audio
 void qxDestroyWindow(void*) {}  // renderer core
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none

@@ -28,10 +28,6 @@ struct CCameraManager {                 // renderer core: cameras
 };
 
 // ---- First start phase.
-void RunnerLoadGame();                                // data-file loader
-void GetResolution(uint8_t* image, int64_t length);   // data-file loader: first chunk pass
-extern uint8_t* g_pGameFileBuffer;                    // data-file loader: the image read
-extern int64_t g_GameFileLength;                      // data-file loader
 void CreateDesktopWindow(int width, int height);     // renderer core
 
 // ---- Built-in function families (called by InitOSLFunctions).
@@ -75,8 +71,6 @@ void Quit();
 struct Run_Score {               // highscore table
   static void Create();
 };
-bool RunnerLoadWad();            // data-file loader: second chunk pass
-bool PrepareGame();              // data-file loader
 void Run_Start();                // frame loop
 bool MainLoop_Process();         // frame loop
 extern bool Run_Running;         // frame loop: true while the game runs
@@ -119,7 +113,6 @@ void FINALIZE_Graphics_Text();   // fonts
 void FINALIZE_Event_Action();    // event model
 void FINALIZE_Function_File();   // file layer
 void FINALIZE_Timeline_Main();   // timelines
-void FINALIZE_Runner_Form();     // data-file loader
 void FINALIZE_Sound();           // audio
 void qxDestroyWindow(void* window);  // renderer core
 extern void* g_pMainWindow;      // renderer core: the main window, null when none

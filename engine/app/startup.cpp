@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/app/command_line.h"
+#include "engine/app/data_file.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/console.h"

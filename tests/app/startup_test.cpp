@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/app/command_line.h"
+#include "engine/app/data_file.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
@@ -30,6 +31,8 @@ class Startup : public ::testing::Test {
   void SetUp() override {
     g_trace.clear();
     g_pStartupTrace = Record;
+    // Without a game the loader would end the process; these tests go on.
+    g_DataFileHooks.noGame = [] {};
   }
   void TearDown() override { g_pStartupTrace = nullptr; }
 
@@ -165,7 +168,7 @@ TEST_F(Startup, FirstPhasePrintsItsStepsOnTheStartupConsole) {
   std::string printed = testing::internal::GetCapturedStdout();
   const std::string stars(39, '*');
   EXPECT_EQ(printed, "Create Error Form\n" + stars + "\nKopa Games Runner v1.0(9999)[r45043]\n" + stars +
-                         "\nGet Resolution\nNo game data loaded\nCreate Window\n");
+                         "\nRunnerLoadGame: \nGet Resolution\nNo game data loaded\nCreate Window\n");
 }
 
 TEST_F(Startup, DoTheWorkFailsWhenTheSecondPassFails) {
