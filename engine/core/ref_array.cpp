@@ -1,10 +1,63 @@
 // ref_array.cpp -- array records: creation, one-level copy on write, release
-// of all cells, and write access that grows rows and cells.
+// of all cells, reads and writes of cells with growth and the out-of-range
+// report, and the constructor of short number rows.
 #include "engine/core/ref_array.h"
 
+#include <cstdarg>
 #include <cstring>
 
+#include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
+
+bool g_fIndexOutOfRange = false;
+int32_t g_nIndexOutOfRange1 = 0;
+int32_t g_nIndexOutOfRange2 = 0;
+int32_t g_nMaxIndexRange1 = 0;
+int32_t g_nMaxIndexRange2 = 0;
+
+namespace {
+
+// Records the out-of-range report for row and column of record (null: none).
+void ReportOutOfRange(const RefDynamicArrayOfRValue* r, int row, int column) {
+  g_fIndexOutOfRange = true;
+  g_nIndexOutOfRange1 = row;
+  g_nIndexOutOfRange2 = column;
+  g_nMaxIndexRange1 = r ? r->length : 0;
+  g_nMaxIndexRange2 = (r && row >= 0 && row < r->length) ? r->pArray[row].length : -1;
+}
+
+// Makes the record hold at least rows rows (new rows are {0, null}).
+void GrowRows(RefDynamicArrayOfRValue* r, int rows) {
+  if (rows <= r->length) return;
+  MemoryManager::SetLength(&r->pArray, sizeof(DynamicArrayOfRValue) * static_cast<size_t>(rows), __FILE__, __LINE__);
+  r->length = rows;
+}
+
+// Gives v a new empty record it owns, after releasing what it held.
+void MakeArray(RValue* v) {
+  FREE_RValue(v);
+  v->flags = 0;
+  v->kind = VALUE_ARRAY;
+  v->pRefArray = ARRAY_RefAlloc(v);
+}
+
+// Copies src into dst as the value copy rule does, through a temporary, so
+// that dst may be released in between even when src lives inside what dst
+// holds (or is dst itself): release dst, then hand it the copy.
+void AssignThroughCopy(RValue* dst, const RValue* src) {
+  RValue copy;
+  COPY_RValue(&copy, src);
+  FREE_RValue(dst);
+  RValue_MoveInto(dst, &copy);
+}
+
+}  // namespace
+
+void RValue_MoveInto(RValue* to, RValue* from) {
+  *to = *from;
+  if (RValue_Kind(to) == VALUE_ARRAY && to->pRefArray && to->pRefArray->pOwner == from) to->pRefArray->pOwner = to;
+  RValue_SetUndefined(from);
+}
 
 RefDynamicArrayOfRValue* ARRAY_RefAlloc(RValue* owner) {
   auto* r = static_cast<RefDynamicArrayOfRValue*>(MEM_ALLOC_CLEAR(sizeof(RefDynamicArrayOfRValue)));
@@ -67,28 +120,140 @@ void RValue_ShareArray(RValue* dst, RefDynamicArrayOfRValue* array) {
   if (!array->pOwner) array->pOwner = dst;
 }
 
+void ARRAY_ReserveRow(DynamicArrayOfRValue* row, int cells) {
+  RValue* old = row->arr;
+  MemoryManager::SetLength(&row->arr, sizeof(RValue) * static_cast<size_t>(cells), __FILE__, __LINE__);
+  if (row->arr == old || !old) return;
+  // The cells moved: an array whose owner was a moved cell would otherwise
+  // point at freed memory and lose its in-place writes.
+  for (int j = 0; j < row->length; ++j) {
+    RValue* cell = &row->arr[j];
+    if (RValue_Kind(cell) == VALUE_ARRAY && cell->pRefArray && cell->pRefArray->pOwner == old + j)
+      cell->pRefArray->pOwner = cell;
+  }
+}
+
 RValue* ARRAY_LVAL_RValue(RValue* v, int index) {
   int row = index / ARRAY_INDEX_ROW;
   int column = index % ARRAY_INDEX_ROW;
   if (RValue_Kind(v) != VALUE_ARRAY || !v->pRefArray) {
-    FREE_RValue(v);
-    v->flags = 0;
-    v->kind = VALUE_ARRAY;
-    v->pRefArray = ARRAY_RefAlloc(v);
+    MakeArray(v);
   } else if (v->pRefArray->pOwner != v && v->pRefArray->refcount != 1) {
     v->pRefArray = CopyRefArrayAndUnref(v->pRefArray, v);
   }
   RefDynamicArrayOfRValue* r = v->pRefArray;
-  if (row >= r->length) {
-    MemoryManager::SetLength(&r->pArray, sizeof(DynamicArrayOfRValue) * static_cast<size_t>(row + 1), __FILE__,
-                             __LINE__);
-    r->length = row + 1;
-  }
+  GrowRows(r, row + 1);
   if (row < 0 || column < 0) return nullptr;
   DynamicArrayOfRValue& cells = r->pArray[row];
   if (column >= cells.length) {
-    MemoryManager::SetLength(&cells.arr, sizeof(RValue) * static_cast<size_t>(column + 1), __FILE__, __LINE__);
+    ARRAY_ReserveRow(&cells, column + 1);
     cells.length = column + 1;
   }
   return &cells.arr[column];
+}
+
+RValue* ARRAY_RVAL_RValue(const RValue* v, int index) {
+  if (RValue_Kind(v) == VALUE_UNSET) {
+    QXError("ARRAY argument is unset");
+    return nullptr;
+  }
+  if (RValue_Kind(v) != VALUE_ARRAY || !v->pRefArray) return nullptr;
+  int row = index / ARRAY_INDEX_ROW;
+  int column = index % ARRAY_INDEX_ROW;
+  const RefDynamicArrayOfRValue* r = v->pRefArray;
+  if (row < 0 || row >= r->length) return nullptr;
+  const DynamicArrayOfRValue& cells = r->pArray[row];
+  if (column < 0 || column >= cells.length) return nullptr;
+  return &cells.arr[column];
+}
+
+bool GET_RValue(RValue* result, RValue* slot, int index) {
+  if (RValue_Kind(slot) == VALUE_ARRAY) {
+    RefDynamicArrayOfRValue* r = slot->pRefArray;
+    if (r && !r->pOwner) r->pOwner = slot;
+    if (index == ARRAY_INDEX_NONE) {
+      AssignThroughCopy(result, slot);
+      return true;
+    }
+    int row = index / ARRAY_INDEX_ROW;
+    int column = index % ARRAY_INDEX_ROW;
+    if (r && row >= 0 && row < r->length && column >= 0 && column < r->pArray[row].length) {
+      AssignThroughCopy(result, &r->pArray[row].arr[column]);
+      return true;
+    }
+    ReportOutOfRange(r, row, column);
+    FREE_RValue(result);
+    RValue_SetReal(result, 0.0);
+    return false;
+  }
+  if (index != ARRAY_INDEX_NONE) QXError("trying to index a variable which is not an array");
+  AssignThroughCopy(result, slot);
+  return true;
+}
+
+void SET_RValue(RValue* slot, RValue* value, int index) {
+  if (index == ARRAY_INDEX_NONE) {
+    if (slot == value) return;
+    if (RValue_Kind(slot) == VALUE_ARRAY && RValue_Kind(value) == VALUE_ARRAY && value->pRefArray &&
+        !value->pRefArray->pOwner)
+      value->pRefArray->pOwner = value;
+    AssignThroughCopy(slot, value);
+    return;
+  }
+  if (RValue_Kind(slot) == VALUE_ARRAY && slot->pRefArray) {
+    RefDynamicArrayOfRValue* r = slot->pRefArray;
+    if (r->pOwner != slot && r->refcount != 1) slot->pRefArray = CopyRefArrayAndUnref(r, slot);
+    if (!slot->pRefArray->pOwner) slot->pRefArray->pOwner = slot;
+  } else {
+    // The value may live in what the slot holds: keep it alive past the
+    // release.
+    RValue copy;
+    COPY_RValue(&copy, value);
+    MakeArray(slot);
+    SET_RValue_Array(slot, &copy, index);
+    FREE_RValue(&copy);
+    return;
+  }
+  SET_RValue_Array(slot, value, index);
+}
+
+void SET_RValue_Array(RValue* slot, RValue* value, int index) {
+  memLogPushContext("Array Set Value");
+  int row = index / ARRAY_INDEX_ROW;
+  int column = index % ARRAY_INDEX_ROW;
+  RefDynamicArrayOfRValue* r = slot->pRefArray;
+  GrowRows(r, row + 1);
+  if (row < 0 || column < 0) {
+    ReportOutOfRange(r, row, column);
+    memLogPopContext();
+    return;
+  }
+  // Take the copy before growth moves the cells: value may be one of them.
+  RValue copy;
+  COPY_RValue(&copy, value);
+  DynamicArrayOfRValue& cells = r->pArray[row];
+  if (column >= cells.length) {
+    ARRAY_ReserveRow(&cells, column + 1);
+    cells.length = column + 1;
+  }
+  RValue* cell = &cells.arr[column];
+  FREE_RValue(cell);
+  RValue_MoveInto(cell, &copy);
+  memLogPopContext();
+}
+
+void CreateArray(RValue* v, int count, ...) {
+  if (count < 0) count = 0;
+  v->kind = VALUE_ARRAY;
+  v->flags = 0;
+  v->pRefArray = ARRAY_RefAlloc(v);
+  RefDynamicArrayOfRValue* r = v->pRefArray;
+  GrowRows(r, 1);
+  DynamicArrayOfRValue& cells = r->pArray[0];
+  if (count > 0) ARRAY_ReserveRow(&cells, count);
+  cells.length = count;
+  va_list args;
+  va_start(args, count);
+  for (int i = 0; i < count; ++i) RValue_SetReal(&cells.arr[i], va_arg(args, double));
+  va_end(args);
 }

@@ -1,6 +1,7 @@
 // ref_array.h -- the reference-counted array record that array values point
 // to: rows of value cells, an owner that may write in place, a text-form
-// stamp. Creation, copy on write and write access to a cell.
+// stamp. Creation, copy on write, cell reads and writes with growth, and the
+// out-of-range report of reads.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,16 @@ struct RefDynamicArrayOfRValue {
 constexpr int ARRAY_INDEX_ROW = 32000;
 constexpr int32_t ARRAY_INDEX_NONE = INT32_MIN;
 
+// Out-of-range report of the latest failed read or negative write: the row
+// and column asked for, the row count and the addressed row's length (-1
+// when the row itself is out of range). Callers turn it into their error and
+// clear the flag.
+extern bool g_fIndexOutOfRange;
+extern int32_t g_nIndexOutOfRange1;
+extern int32_t g_nIndexOutOfRange2;
+extern int32_t g_nMaxIndexRange1;
+extern int32_t g_nMaxIndexRange2;
+
 // A new empty record: count 1, no rows, stamp 0, the given owner.
 RefDynamicArrayOfRValue* ARRAY_RefAlloc(RValue* owner);
 // A one-level copy of source for owner; drops one reference of source
@@ -37,3 +48,28 @@ void ARRAY_FreeRecord(RefDynamicArrayOfRValue* record);
 // The cell of v at index for writing: makes v an array, copies shared
 // storage it does not own and grows it; null for a negative row or column.
 RValue* ARRAY_LVAL_RValue(RValue* v, int index);
+// The cell of v at index for reading, or null when v is not an array or the
+// cell does not exist; never grows. An unset v is a script error.
+RValue* ARRAY_RVAL_RValue(const RValue* v, int index);
+
+// Reads slot (index ARRAY_INDEX_NONE) or one cell of the array it holds into
+// result; false, with the out-of-range report and the number 0 in result,
+// when the cell does not exist.
+bool GET_RValue(RValue* result, RValue* slot, int index);
+// Writes value into slot (index ARRAY_INDEX_NONE) or into one cell of the
+// array the slot holds or is made to hold.
+void SET_RValue(RValue* slot, RValue* value, int index);
+// Writes value into one cell of the array slot already holds, growing it; a
+// negative row or column writes nothing and records the out-of-range report.
+void SET_RValue_Array(RValue* slot, RValue* value, int index);
+// Makes v (not released first) a new one-row array of count numbers given as
+// double arguments.
+void CreateArray(RValue* v, int count, ...);
+
+// Makes the cell block of row hold at least cells cells without changing its
+// length (blocks never shrink; added cells are the number 0). Nested arrays
+// owned by cells that the block move carries stay owned by those cells.
+void ARRAY_ReserveRow(DynamicArrayOfRValue* row, int cells);
+// Moves the value held in from (a temporary) into to, which owns nothing; an
+// array owned by from becomes owned by to.
+void RValue_MoveInto(RValue* to, RValue* from);

@@ -8,6 +8,7 @@
 
 struct RefDynamicArrayOfRValue;
 struct QXObjectBase;  // script objects; laid out by the object layer
+class IBuffer;        // byte buffer of engine/data/buffer.h
 
 // Value kinds (low 24 bits of RValue::kind).
 enum : uint32_t {
@@ -69,6 +70,14 @@ struct RValue {
   };
   uint32_t flags;
   uint32_t kind;
+
+  // Appends the byte form of this value (kind, then its payload; arrays
+  // recursively) at the buffer's cursor.
+  void Serialise(IBuffer* buffer) const;
+  // Reads one value of that form at the cursor into this value, which owns
+  // nothing. A truncated or malformed form is refused: false, the value is
+  // undefined and the cursor is back where the value began.
+  bool DeSerialise(IBuffer* buffer);
 };
 static_assert(sizeof(RValue) == 16, "RValue is the 16-byte cell of arrays and object pools");
 

@@ -1,0 +1,226 @@
+// rvalue_serialise.cpp -- the byte form of a value in a buffer: the kind
+// word as s32, then a payload by kind (f64, string, u64, s32, or rows of
+// nested values for arrays), and its checked reading back.
+#include <cstdint>
+
+#include "engine/core/memory_manager.h"
+#include "engine/core/ref_array.h"
+#include "engine/core/rvalue.h"
+#include "engine/data/buffer.h"
+
+namespace {
+
+// Arrays nested deeper than this (or met again inside themselves) are
+// written as empty arrays, and a form nested deeper is refused on reading:
+// both ends stay within a bounded stack.
+constexpr int SERIALISE_MAX_NESTING = 1000;
+
+// ---- writing: every item passes through the buffer's scratch value ----
+
+void PutS32(IBuffer* b, double value) {
+  RValue* s = &b->m_Scratch;
+  FREE_RValue(s);
+  RValue_SetReal(s, value);
+  b->Write(buffer_s32, s);
+}
+
+void PutF64(IBuffer* b, double value) {
+  RValue* s = &b->m_Scratch;
+  FREE_RValue(s);
+  RValue_SetReal(s, value);
+  b->Write(buffer_f64, s);
+}
+
+void PutU64(IBuffer* b, int64_t value) {
+  RValue* s = &b->m_Scratch;
+  FREE_RValue(s);
+  s->v64 = value;
+  s->flags = 0;
+  s->kind = VALUE_INT64;
+  b->Write(buffer_u64, s);
+}
+
+struct PathNode {
+  const RefDynamicArrayOfRValue* record;
+  const PathNode* outer;
+};
+
+bool OnPath(const PathNode* path, const RefDynamicArrayOfRValue* record) {
+  for (; path; path = path->outer)
+    if (path->record == record) return true;
+  return false;
+}
+
+void WriteValue(const RValue* v, IBuffer* b, const PathNode* path, int depth) {
+  PutS32(b, static_cast<double>(static_cast<int32_t>(v->kind)));
+  switch (RValue_Kind(v)) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      PutF64(b, v->val);
+      break;
+    case VALUE_STRING:
+      b->Write(v->pRefString ? v->pRefString->m_thing : nullptr);
+      break;
+    case VALUE_ARRAY: {
+      const RefDynamicArrayOfRValue* r = v->pRefArray;
+      // A missing record still carries its row count, so that the reader,
+      // which always reads one, stays in step.
+      if (!r || depth >= SERIALISE_MAX_NESTING || OnPath(path, r)) {
+        PutS32(b, 0);
+        break;
+      }
+      PathNode node{r, path};
+      PutS32(b, r->length);
+      for (int i = 0; i < r->length; ++i) {
+        const DynamicArrayOfRValue& row = r->pArray[i];
+        PutS32(b, row.length);
+        for (int j = 0; j < row.length; ++j) WriteValue(&row.arr[j], b, &node, depth + 1);
+      }
+      break;
+    }
+    case VALUE_PTR:
+    case VALUE_INT64:
+      PutU64(b, v->v64);
+      break;
+    case VALUE_INT32:
+      PutS32(b, v->v32);
+      break;
+    default:
+      break;
+  }
+  FREE_RValue(&b->m_Scratch);
+  RValue_SetUndefined(&b->m_Scratch);
+}
+
+// ---- reading ----
+
+bool GetItem(IBuffer* b, eBuffer_Type type, RValue* out) { return b->Read(type, out) == 0; }
+
+bool GetS32(IBuffer* b, int32_t* out) {
+  if (!GetItem(b, buffer_s32, &b->m_Scratch)) return false;
+  *out = b->m_Scratch.v32;
+  return true;
+}
+
+// Bytes left to read: every row and every cell takes at least 4 of them,
+// which bounds the counts a stream may claim.
+int64_t Remaining(const IBuffer* b) {
+  if (b->m_Type == buffer_wrap) return b->m_Size;
+  return b->m_Size > b->m_Cursor ? b->m_Size - b->m_Cursor : 0;
+}
+
+bool CountFits(const IBuffer* b, int32_t count) { return count >= 0 && count <= Remaining(b) / 4; }
+
+bool ReadValue(RValue* v, IBuffer* b, int depth);
+
+// Reads the rows of the array record v holds (v owns it). Rows and cells
+// are added as they are read, so storage never runs ahead of the stream.
+bool ReadRows(RValue* v, IBuffer* b, int depth) {
+  RefDynamicArrayOfRValue* r = v->pRefArray;
+  int32_t rows;
+  if (!GetS32(b, &rows) || !CountFits(b, rows)) return false;
+  if (rows > 0 && depth >= SERIALISE_MAX_NESTING) return false;
+  int32_t rowCapacity = 0;
+  for (int32_t i = 0; i < rows; ++i) {
+    if (i == rowCapacity) {
+      rowCapacity = rowCapacity ? (rowCapacity > rows / 2 ? rows : rowCapacity * 2) : (rows < 16 ? rows : 16);
+      MemoryManager::SetLength(&r->pArray, sizeof(DynamicArrayOfRValue) * static_cast<size_t>(rowCapacity), __FILE__,
+                               __LINE__);
+    }
+    r->length = i + 1;
+    DynamicArrayOfRValue* row = &r->pArray[i];
+    int32_t cells;
+    if (!GetS32(b, &cells) || !CountFits(b, cells)) return false;
+    int32_t cellCapacity = 0;
+    for (int32_t j = 0; j < cells; ++j) {
+      if (j == cellCapacity) {
+        cellCapacity =
+            cellCapacity ? (cellCapacity > cells / 2 ? cells : cellCapacity * 2) : (cells < 16 ? cells : 16);
+        ARRAY_ReserveRow(row, cellCapacity);
+      }
+      row->length = j + 1;  // the new cell is the number 0 and owns nothing
+      if (!ReadValue(&row->arr[j], b, depth + 1)) return false;
+    }
+  }
+  return true;
+}
+
+// Reads one value into v, which owns nothing. On failure v may hold part of
+// an array, which the caller releases.
+bool ReadValue(RValue* v, IBuffer* b, int depth) {
+  int32_t word;
+  if (!GetS32(b, &word)) return false;
+  v->v64 = 0;
+  v->kind = static_cast<uint32_t>(word);
+  switch (RValue_Kind(v)) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      if (!GetItem(b, buffer_f64, &b->m_Scratch)) return false;
+      v->val = b->m_Scratch.val;
+      return true;
+    case VALUE_INT64:
+      if (!GetItem(b, buffer_u64, &b->m_Scratch)) return false;
+      v->v64 = b->m_Scratch.v64;
+      return true;
+    case VALUE_PTR:
+      // A pointer from the stream would point at nothing of this process:
+      // its bits are read past and the value is undefined.
+      if (!GetItem(b, buffer_u64, &b->m_Scratch)) return false;
+      v->kind = VALUE_UNDEFINED;
+      return true;
+    case VALUE_INT32:
+      if (!GetItem(b, buffer_s32, &b->m_Scratch)) return false;
+      v->v32 = b->m_Scratch.v32;
+      return true;
+    case VALUE_STRING: {
+      v->pRefString = nullptr;
+      char* text = b->ReadString();
+      if (!text) return false;
+      QXCreateString(v, text);
+      MEM_FREE(text);
+      return true;
+    }
+    case VALUE_ARRAY:
+      v->pRefArray = ARRAY_RefAlloc(v);
+      return ReadRows(v, b, depth);
+    case VALUE_VEC3:
+    case VALUE_UNDEFINED:
+    case VALUE_OBJECT:
+    case VALUE_VEC4:
+    case VALUE_VEC44:
+    case VALUE_ACCESSOR:
+    case VALUE_NULL:
+    case VALUE_ITERATOR:
+    case VALUE_UNSET:
+      return true;
+    default:
+      // No such kind: the stream is not a value.
+      v->kind = VALUE_UNDEFINED;
+      return false;
+  }
+}
+
+}  // namespace
+
+void RValue::Serialise(IBuffer* buffer) const { WriteValue(this, buffer, nullptr, 0); }
+
+bool RValue::DeSerialise(IBuffer* buffer) {
+  int32_t cursor = buffer->m_Cursor;
+  int32_t wrapOffset = buffer->m_WrapOffset;
+  RValue read;
+  read.v64 = 0;
+  read.flags = flags;
+  read.kind = VALUE_UNDEFINED;
+  bool ok = ReadValue(&read, buffer, 0);
+  FREE_RValue(&buffer->m_Scratch);
+  RValue_SetUndefined(&buffer->m_Scratch);
+  if (!ok) {
+    FREE_RValue(&read);
+    RValue_SetUndefined(this);
+    buffer->m_Cursor = cursor;
+    buffer->m_WrapOffset = wrapOffset;
+    return false;
+  }
+  RValue_MoveInto(this, &read);
+  return true;
+}
