@@ -13,6 +13,7 @@
 
 #include "engine/app/command_line.h"
 #include "engine/app/module_slots.h"
+#include "engine/core/collector.h"
 #include "engine/core/console.h"
 #include "engine/core/crc32.h"
 #include "engine/core/error.h"
