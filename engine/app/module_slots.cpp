@@ -59,9 +59,7 @@ void CProfiler::ProfileDump() {}  // platform services: profiler
 void CProfiler::Clean() {}  // platform services: profiler
 void FINALIZE_Run_Global() {}  // frame loop (frees g_pGameName)
 void CleanGestures() {}  // gestures
-void FreeAllObjects() {}  // collector
 void FreeAllDataStructures() {}  // data structures
-void ResetGC() {}  // collector
 void QuitKopaFunctions() {}  // core built-ins
 void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services

@@ -15,6 +15,7 @@
 #include "engine/app/data_file.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/builtin_variables.h"
+#include "engine/core/collector.h"
 #include "engine/core/console.h"
 #include "engine/core/constants.h"
 #include "engine/core/crc32.h"

@@ -13,7 +13,6 @@
 
 BuiltinVariableEntry builtin_variables[BUILTIN_VARIABLE_ROWS];
 int builtin_numb = 0;
-QXObjectBase* g_pGlobal = nullptr;
 VariableSlotHooks g_VariableSlotHooks;
 uint8_t* g_pGlobalDeclared = nullptr;
 int g_GlobalDeclaredSize = 0;

@@ -12,11 +12,12 @@
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "engine/core/script_object.h"
 
 const char* (*g_pfnRunningFunctionName)() = nullptr;
 void (*g_pfnJSToNumber)(RValue* result, const RValue* value) = nullptr;
-bool (*g_pfnJSIsCallableObject)(QXObjectBase* object) = nullptr;
-void (*g_pfnObjectToString)(QXObjectBase* object, RValue* result) = nullptr;
+bool (*g_pfnJSIsCallableObject)(QXObjectBase* object) = ScriptObject_IsCallable;
+void (*g_pfnObjectToString)(QXObjectBase* object, RValue* result) = ScriptObject_ToString;
 
 uint8_t Argument_Relative = 0;
 

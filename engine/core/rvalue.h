@@ -227,8 +227,11 @@ extern const char* (*g_pfnRunningFunctionName)();
 // ECMAScript ToNumber of a string or object into result (a number). The
 // default parses strings by the ECMAScript rules and gives NaN for objects.
 extern void (*g_pfnJSToNumber)(RValue* result, const RValue* value);
-// Whether an object is callable (it is then named "method").
+// Whether an object is callable (it is then named "method"). Default: a
+// script reference (script_object.h).
 extern bool (*g_pfnJSIsCallableObject)(QXObjectBase* object);
 // The text form of a non-null object: test its stamp with STRING_RValue_Visit,
 // call its "toString" and leave the result in result (left unset when none).
+// Default: the object's "toString" member through the object layer's
+// property read and call (script_object.h).
 extern void (*g_pfnObjectToString)(QXObjectBase* object, RValue* result);

@@ -21,7 +21,6 @@ int g_LocalNameRecordCount = 0;
 char** VarNames = nullptr;
 int VarNumb = 0;
 bool g_subFunctionsOption = false;
-bool g_fJSGarbageCollection = false;
 VariableNameHooks g_VariableNameHooks;
 
 namespace {

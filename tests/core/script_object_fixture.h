@@ -1,0 +1,64 @@
+// script_object_fixture.h -- shared test helpers for script objects: a small
+// name-to-slot table in place of the variable-name module, and built-in
+// script references that count their calls.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/script_object.h"
+
+namespace testobj {
+
+inline std::map<std::string, int>& Names() {
+  static std::map<std::string, int> names;
+  return names;
+}
+
+inline int FindSlot(QXObjectBase*, const char* name) {
+  auto it = Names().find(name);
+  return it == Names().end() ? -1 : it->second;
+}
+
+inline int FindAllocSlot(QXObjectBase*, const char* name) {
+  auto [it, added] = Names().emplace(name, static_cast<int>(Names().size()) + 40);
+  return it->second;
+}
+
+inline void InstallNames() {
+  g_pfnFindSlotFromName = FindSlot;
+  g_pfnFindAllocSlotFromName = FindAllocSlot;
+}
+
+// Calls of the counting built-in: the self of each call.
+inline std::vector<QXObjectBase*>& Calls() {
+  static std::vector<QXObjectBase*> calls;
+  return calls;
+}
+
+inline void CountingBuiltin(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  Calls().push_back(reinterpret_cast<QXObjectBase*>(self));
+  QXCreateString(&result, "text");
+}
+
+// A script reference to a built-in.
+inline CScriptRef* BuiltinRef(TRoutine routine) {
+  auto* ref = new CScriptRef(0, static_cast<int>(VALUE_UNSET));
+  ref->m_callCpp = routine;
+  return ref;
+}
+
+inline bool OnFreeList(const QXObjectBase* o) {
+  for (QXObjectBase* f = QXObjectBase::ms_pFreeList; f; f = f->m_pNextFree)
+    if (f == o) return true;
+  return false;
+}
+
+inline bool Registered(const QXObjectBase* o) {
+  return o->m_slot >= 0 && o->m_slot < g_slotObjects.m_size && g_slotObjects.m_pObjects[o->m_slot] == o;
+}
+
+inline QXObjectBase* NewPlain() { return QXObjectBase::Alloc(0, static_cast<int>(VALUE_UNSET), false); }
+
+}  // namespace testobj
