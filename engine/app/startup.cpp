@@ -12,6 +12,8 @@
 #include <system_error>
 
 #include "engine/app/command_line.h"
+#include "engine/app/gamepad.h"
+#include "engine/app/keyboard_mouse.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/console.h"
 #include "engine/core/crc32.h"
