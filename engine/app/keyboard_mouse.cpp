@@ -11,6 +11,7 @@
 #include "engine/app/gamepad_mapping.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/console.h"
+#include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/utf8.h"
 #include "engine/platform/gamepad_sdl.h"
@@ -150,6 +151,8 @@ void IO_Init() {
   ClearKeyTables();
   ClearDevice(0);
   IO_Keymap_Clear();
+  // Every error window leaves the input cleared.
+  g_ErrorHooks.clearInput = IO_Clear;
   if (s_recordFile) {
     fclose(s_recordFile);
     s_recordFile = nullptr;
