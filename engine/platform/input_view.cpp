@@ -71,17 +71,21 @@ void ModifierEvent(int32_t generic, int32_t side, bool down) {
   if (g_mac_curkey == side) g_mac_curkey = 0;
 }
 
-// The character a key without text of its own types: backspace deletes,
-// every other such key is a rejected character.
-void KeyCharacter(SDL_Keycode sym) {
-  if (sym == SDLK_BACKSPACE) {
-    InputView_AppendToIOString(127);
-    s_acceptText = false;
-  } else if (sym < 32 || sym == SDLK_DELETE || (sym & SDLK_SCANCODE_MASK) != 0) {
-    InputView_AppendToIOString(0);
-    s_acceptText = false;
-  }
-  // Printable keys type through the text event that follows.
+// Whether a key types text (which follows as a text event): printable keys
+// of the layout and the keypad's digits and operators.
+bool TypesText(const SDL_Keysym& key) {
+  const SDL_Keycode sym = key.sym;
+  if ((sym & SDLK_SCANCODE_MASK) == 0) return sym >= 32 && sym != SDLK_DELETE;
+  return key.scancode >= SDL_SCANCODE_KP_DIVIDE && key.scancode <= SDL_SCANCODE_KP_PERIOD &&
+         key.scancode != SDL_SCANCODE_KP_ENTER;
+}
+
+// The character of a key that types no text: backspace deletes, every other
+// such key is a rejected character.
+void KeyCharacter(const SDL_Keysym& key) {
+  if (TypesText(key)) return;
+  InputView_AppendToIOString(key.sym == SDLK_BACKSPACE ? 127 : 0);
+  s_acceptText = false;
 }
 
 void KeyDown(const SDL_KeyboardEvent& key) {
@@ -98,7 +102,7 @@ void KeyDown(const SDL_KeyboardEvent& key) {
   g_mac_lastkey = code;
   if (!g_mac_keysDown[code]) {
     s_acceptText = true;
-    KeyCharacter(key.keysym.sym);
+    KeyCharacter(key.keysym);
     g_mac_keysDownEdge[code] = 1;
   } else {
     s_acceptText = false;  // auto-repeat types nothing

@@ -68,9 +68,15 @@ TEST_F(InputKeyboard, BackspaceDeletesTheLastCharacterAndNothingOnAnEmptyString)
 TEST_F(InputKeyboard, KeysWithoutTextClearTheLastCharacter) {
   Type(SDL_SCANCODE_X, SDLK_x, "x");
   Send(KeyEvent(SDL_KEYUP, SDL_SCANCODE_X, SDLK_x));
-  Type(SDL_SCANCODE_RETURN, SDLK_RETURN, nullptr);
+  Type(SDL_SCANCODE_KP_7, SDLK_KP_7, "7");  // the keypad types its digits
+  Send(KeyEvent(SDL_KEYUP, SDL_SCANCODE_KP_7, SDLK_KP_7));
   Step();
-  EXPECT_STREQ(IO_String_Get(), "x");
+  EXPECT_STREQ(IO_String_Get(), "x7");
+  EXPECT_TRUE(IO_Key_Released(103));
+  Type(SDL_SCANCODE_RETURN, SDLK_RETURN, nullptr);
+  Type(SDL_SCANCODE_LEFT, SDLK_LEFT, nullptr);
+  Step();
+  EXPECT_STREQ(IO_String_Get(), "x7");
   EXPECT_EQ(IO_Char_Last_Get(), 0);
   EXPECT_TRUE(IO_Key_Pressed(13));
 }
