@@ -30,7 +30,6 @@ void InitMiscFunctions() {}  // core built-ins
 void InitDataStructuresFunctions() {}  // data structures
 void InitSoundFunctions() {}  // audio
 void InitPhysicsFunctions() {}  // physics
-void InitGamepadFunctions() {}  // gamepads
 void InitBufferFunctions() {}  // buffers
 void InitBufferVertexFunctions() {}  // renderer core: vertex buffers
 void InitNetworkingFunctions() {}  // networking
@@ -43,7 +42,6 @@ void InitMetroFunctions() {}  // platform services
 void InitKopaFunctionConstants() {}  // platform services: appends its constants
 void CLayerManager::InitLayerFunctions() {}  // rooms and layers
 bool InitGraphics() { return false; }  // data-file loader
-void IO_Init() {}  // keyboard and mouse
 void Part_CreateTextures() {}  // particles
 void Debug_InitRemoteInterface() {}  // platform services: debugger
 void VM::Init() {}  // interpreter
@@ -53,7 +51,6 @@ void Run_Start() {}  // frame loop
 bool MainLoop_Process() { return false; }  // frame loop
 bool Run_Running = false;  // frame loop: true while the game runs
 void Run_EndGame() {}  // room switching
-void IO_Quit() {}  // keyboard and mouse
 void SND_End() {}  // audio
 void CProfiler::ProfileDump() {}  // platform services: profiler
 void CProfiler::Clean() {}  // platform services: profiler
@@ -90,6 +87,9 @@ void qxDestroyWindow(void*) {}  // renderer core
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none
 bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again
 void FreeAllBuffers() {}  // buffers
+float g_ScreenToGUITransform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // room drawing
+int CreateDsMap(int, ...) { return -1; }  // data structures
+void CreateAsynEventWithDSMap(int, int) {}  // frame loop
 int GraphicsPerf::ms_DisplayFlags = 0;  // debug overlay
 void CPhysicsWorld::SetDebugMode() {}  // physics: installs the library's assert hook
 void Setup_SetupDataStructureFunctions(bool) {}  // data structures

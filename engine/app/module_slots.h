@@ -45,7 +45,6 @@ void InitMiscFunctions();            // core built-ins
 void InitDataStructuresFunctions();  // data structures
 void InitSoundFunctions();           // audio
 void InitPhysicsFunctions();         // physics
-void InitGamepadFunctions();         // gamepads
 void InitBufferFunctions();          // buffers
 void InitBufferVertexFunctions();    // renderer core: vertex buffers
 void InitNetworkingFunctions();      // networking
@@ -61,7 +60,6 @@ struct CLayerManager {               // rooms and layers
 
 // ---- Second start phase and the running game.
 bool InitGraphics();             // data-file loader
-void IO_Init();                  // keyboard and mouse
 void Part_CreateTextures();      // particles
 void Debug_InitRemoteInterface();  // platform services: debugger
 namespace VM {                   // interpreter
@@ -77,7 +75,6 @@ extern bool Run_Running;         // frame loop: true while the game runs
 
 // ---- Shutdown (called by Mac_End, EndOfGame and Quit).
 void Run_EndGame();              // room switching
-void IO_Quit();                  // keyboard and mouse
 void SND_End();                  // audio
 struct CProfiler {               // platform services: profiler
   static void ProfileDump();
@@ -116,6 +113,11 @@ void qxDestroyWindow(void* window);  // renderer core
 extern void* g_pMainWindow;      // renderer core: the main window, null when none
 extern bool g_bWindowFirstShow;  // renderer core: the next game shows its window again
 void FreeAllBuffers();           // buffers
+
+// ---- Read and called by the input step and the gamepads.
+extern float g_ScreenToGUITransform[16];  // room drawing: window pixels to GUI, row vectors
+int CreateDsMap(int count, ...);          // data structures: a ds_map from (key, text, number) triples
+void CreateAsynEventWithDSMap(int map, int subtype);  // frame loop: queues an asynchronous event
 
 // ---- Reached from the command line and the debug mode.
 struct GraphicsPerf {            // debug overlay

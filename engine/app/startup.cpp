@@ -13,6 +13,8 @@
 
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
+#include "engine/app/gamepad.h"
+#include "engine/app/keyboard_mouse.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/collector.h"
