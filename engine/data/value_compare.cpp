@@ -124,7 +124,7 @@ int CompareNumbersExact(const RValue* left, const RValue* right, uint32_t lk, ui
 
 }  // namespace
 
-int QXCompareVal(const RValue* left, const RValue* right, double tolerance) {
+int QXCompareVal_Mixed(const RValue* left, const RValue* right, double tolerance) {
   uint32_t lk = left->kind & KIND_MASK;
   uint32_t rk = right->kind & KIND_MASK;
   if ((lk | rk) < 16) {
@@ -165,15 +165,9 @@ int QXCompareVal(const RValue* left, const RValue* right, double tolerance) {
   return CompareOther(left, right, lk, rk);
 }
 
-int QXCompareValSort(const RValue* left, const RValue* right) {
+int QXCompareValSort_Mixed(const RValue* left, const RValue* right) {
   uint32_t lk = left->kind & KIND_MASK;
   uint32_t rk = right->kind & KIND_MASK;
-  if (lk == VALUE_REAL && rk == VALUE_REAL) {
-    double a = left->val, b = right->val;
-    if (a < b) return -1;
-    if (a > b) return 1;
-    if (a == b) return 0;
-  }
   if (IsNumber(lk) && IsNumber(rk)) return CompareNumbersExact(left, right, lk, rk);
   if (lk == VALUE_STRING && rk == VALUE_STRING) return CompareStrings(left, right);
   return CompareOther(left, right, lk, rk);
