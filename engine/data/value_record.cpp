@@ -1,0 +1,264 @@
+// value_record.cpp -- writing and reading typed value records in the
+// current, early and legacy encodings, with every length and count bounded
+// by what the stream still holds.
+#include "engine/data/value_record.h"
+
+#include <cstring>
+
+#include "engine/core/console.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/ref_array.h"
+#include "engine/data/stream.h"
+
+namespace {
+
+// ---- writing ----
+
+void WriteAt(CStream* s, const RValue* v, const RefDynamicArrayOfRValue** path, int depth) {
+  uint32_t kind = v->kind;
+  switch (kind) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      s->WriteInteger(static_cast<int32_t>(kind));
+      s->WriteReal(v->val);
+      break;
+    case VALUE_STRING:
+      s->WriteInteger(static_cast<int32_t>(kind));
+      s->WriteString(v->pRefString ? v->pRefString->m_thing : nullptr);
+      break;
+    case VALUE_ARRAY: {
+      s->WriteInteger(static_cast<int32_t>(kind));
+      const RefDynamicArrayOfRValue* r = v->pRefArray;
+      bool cycle = false;
+      for (int i = 0; r && i < depth; ++i) cycle = cycle || path[i] == r;
+      if (r && (cycle || depth >= kValueRecordMaxDepth)) {
+        dbg_csol->Output("WriteValue: array holding itself or nested too deep written without rows\n");
+        r = nullptr;
+      }
+      int32_t rows = r && r->pArray ? r->length : 0;
+      s->WriteInteger(rows);
+      if (rows <= 0) break;
+      path[depth] = r;
+      for (int i = 0; i < rows; ++i) {
+        const DynamicArrayOfRValue& row = r->pArray[i];
+        int32_t cells = row.arr ? row.length : 0;
+        s->WriteInteger(cells);
+        for (int j = 0; j < cells; ++j) WriteAt(s, &row.arr[j], path, depth + 1);
+      }
+      break;
+    }
+    case VALUE_PTR:
+    case VALUE_INT64:
+      s->WriteInteger(static_cast<int32_t>(kind));
+      s->WriteInteger64(v->v64);
+      break;
+    case VALUE_INT32:
+      s->WriteInteger(static_cast<int32_t>(kind));
+      s->WriteInteger(v->v32);
+      break;
+    case VALUE_UNDEFINED:
+      s->WriteInteger(static_cast<int32_t>(kind));
+      break;
+    default:
+      s->WriteInteger(static_cast<int32_t>(kind));
+      dbg_csol->Output("Attempting to WriteValue for unsupported type %d\n", static_cast<int>(kind));
+      break;
+  }
+}
+
+// ---- reading ----
+
+struct Reader {
+  CStream* s;
+  bool cut = false;      // a field ran past the end
+  bool refused = false;  // a length or count was impossible
+
+  int64_t Remaining() const { return s->GetSize() - s->GetPosition(); }
+
+  int32_t Int32() {
+    if (Remaining() < 4) {
+      cut = true;
+      return 0;
+    }
+    return s->ReadInteger();
+  }
+  int64_t Int64() {
+    if (Remaining() < 8) {
+      cut = true;
+      return 0;
+    }
+    return s->ReadInteger64();
+  }
+  double Real() {
+    if (Remaining() < 8) {
+      cut = true;
+      return 0.0;
+    }
+    return s->ReadReal();
+  }
+
+  // A length-prefixed text into v: with keepMissing a length of 0 gives a
+  // string without text, else the empty string. A length that the stream
+  // cannot hold refuses the record.
+  void Text(RValue* v, bool keepMissing) {
+    int32_t length = Int32();
+    if (cut) length = 0;
+    if (length < 0 || length > Remaining()) {
+      refused = true;
+      return;
+    }
+    if (length == 0) {
+      QXCreateString(v, keepMissing ? static_cast<const char*>(nullptr) : "");
+      return;
+    }
+    char small[256];
+    char* text = length < static_cast<int32_t>(sizeof small)
+                     ? small
+                     : static_cast<char*>(MEM_ALLOC(static_cast<size_t>(length) + 1));
+    s->Read(text, length);
+    text[length] = '\0';
+    QXCreateString(v, text);
+    if (text != small) MEM_FREE(text);
+  }
+
+  // Skips a length-prefixed text, answering whether it had any bytes.
+  bool SkipText() {
+    int32_t length = Int32();
+    if (cut) return false;
+    if (length < 0 || length > Remaining()) {
+      refused = true;
+      return false;
+    }
+    s->SetPosition(s->GetPosition() + length);
+    return length > 0;
+  }
+
+  void Value(RValue* v, int encoding, int depth);
+  void Array(RValue* v, int encoding, int depth);
+};
+
+// Smallest record of each encoding: the kind word; the legacy record also
+// carries a double and a text length.
+int64_t MinRecordBytes(int encoding) { return encoding == VALUE_RECORD_LEGACY ? 16 : 4; }
+
+void Reader::Array(RValue* v, int encoding, int depth) {
+  int32_t rows = Int32();
+  if (cut) rows = 0;
+  if (rows < 0 || rows > Remaining() / 4 || (rows > 0 && depth >= kValueRecordMaxDepth)) {
+    refused = true;
+    return;
+  }
+  v->flags = 0;
+  v->pRefArray = ARRAY_RefAlloc(v);
+  if (rows == 0) return;
+  RefDynamicArrayOfRValue* r = v->pRefArray;
+  r->pArray = static_cast<DynamicArrayOfRValue*>(MEM_ALLOC_CLEAR(sizeof(DynamicArrayOfRValue) * size_t(rows)));
+  r->length = rows;
+  int64_t cellBytes = MinRecordBytes(encoding);
+  for (int i = 0; i < rows && !cut && !refused; ++i) {
+    int32_t cells = Int32();
+    if (cut) break;
+    if (cells < 0 || cells > Remaining() / cellBytes) {
+      refused = true;
+      break;
+    }
+    if (cells == 0) continue;
+    DynamicArrayOfRValue& row = r->pArray[i];
+    row.arr = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * size_t(cells)));
+    row.length = cells;
+    for (int j = 0; j < cells && !cut && !refused; ++j) Value(&row.arr[j], encoding, depth + 1);
+  }
+}
+
+void Reader::Value(RValue* v, int encoding, int depth) {
+  FREE_RValue(v);
+  RValue_SetUndefined(v);
+  uint32_t kind = static_cast<uint32_t>(Int32());
+  v->kind = kind;  // 0 (a real 0) when the stream has ended
+
+  if (encoding == VALUE_RECORD_LEGACY) {
+    // Every legacy record holds a number and a text; the text wins when it
+    // has any bytes. The kind word is not kept.
+    v->kind = VALUE_REAL;
+    v->val = Real();
+    int64_t textAt = s->GetPosition();
+    if (SkipText()) {
+      s->SetPosition(textAt);
+      Text(v, false);
+    }
+    return;
+  }
+
+  switch (kind) {
+    case VALUE_REAL:
+      v->val = Real();
+      return;
+    case VALUE_STRING:
+      v->kind = VALUE_UNDEFINED;
+      Text(v, encoding == VALUE_RECORD_EARLY);
+      return;
+    case VALUE_ARRAY:
+      Array(v, encoding, depth);
+      return;
+    default:
+      break;
+  }
+
+  if (encoding == VALUE_RECORD_EARLY) {
+    // Other plain kinds keep their kind word with a zero payload; a kind
+    // word carrying nesting marks, or unknown, would claim a container or a
+    // kind that is not there and reads as undefined.
+    if (kind > VALUE_ITERATOR) v->kind = VALUE_UNDEFINED;
+    return;
+  }
+
+  switch (kind) {
+    case VALUE_BOOL:
+      v->val = Real();
+      return;
+    case VALUE_PTR: {
+      // An address read from data is never a pointer; only null survives.
+      int64_t address = Int64();
+      if (address != 0) RValue_SetUndefined(v);
+      else v->ptr = nullptr;
+      return;
+    }
+    case VALUE_INT64:
+      v->v64 = Int64();
+      return;
+    case VALUE_INT32:
+      v->v32 = Int32();
+      return;
+    case VALUE_UNDEFINED:
+      return;
+    default:
+      dbg_csol->Output("Attempting to ReadValue for unsupported type %d\n", static_cast<int>(kind));
+      RValue_SetUndefined(v);
+      return;
+  }
+}
+
+}  // namespace
+
+void WriteValue(CStream* stream, const RValue* value) {
+  if (!stream || !value) return;
+  const RefDynamicArrayOfRValue* path[kValueRecordMaxDepth];
+  WriteAt(stream, value, path, 0);
+}
+
+bool ReadValue(RValue* value, CStream* stream, int encoding) {
+  if (!value) return false;
+  if (!stream) {
+    FREE_RValue(value);
+    RValue_SetUndefined(value);
+    return false;
+  }
+  Reader reader{stream};
+  reader.Value(value, encoding, 0);
+  if (reader.refused) {
+    FREE_RValue(value);
+    RValue_SetUndefined(value);
+  }
+  if (reader.cut || reader.refused) stream->SetPosition(stream->GetSize());
+  return !reader.cut && !reader.refused;
+}

@@ -1,0 +1,30 @@
+// value_record.h -- the typed value record: a value's int32 kind word and
+// its payload in a memory stream, the unit of every container text form.
+#pragma once
+
+#include "engine/core/rvalue.h"
+
+class CStream;
+
+// Encodings of ReadValue.
+enum : int {
+  VALUE_RECORD_CURRENT = 0,
+  VALUE_RECORD_LEGACY = 1,  // every record carries a double and a text
+  VALUE_RECORD_EARLY = 2,   // the texts of the older accepted versions
+};
+
+// Arrays nested deeper than this are neither written nor read.
+constexpr int kValueRecordMaxDepth = 256;
+
+// Appends one record at the stream's position. A kind without a payload
+// rule writes only its kind word and prints a notice; an array that holds
+// itself, or is nested too deep, is written as an array without rows.
+void WriteValue(CStream* stream, const RValue* value);
+
+// Replaces value with the record at the stream's position. Fields cut short
+// by the end of the stream read as 0 (an empty text); a length or count that
+// is negative or larger than the rest of the stream could hold refuses the
+// record: the value is left undefined and the position moved to the end.
+// False in both cases. A pointer record never yields an address: a null
+// pointer reads back as a null pointer, any other as undefined.
+bool ReadValue(RValue* value, CStream* stream, int encoding);

@@ -1,0 +1,407 @@
+// value_compare_test.cpp -- the value ordering (its kind-pair table, its
+// consistency over mixed values, the exact sort form), the container
+// precision and the grid cell operations.
+#include "engine/data/value_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/ref_array.h"
+
+namespace {
+
+RValue Kind(uint32_t kind, int64_t payload = 0) {
+  RValue v;
+  v.v64 = payload;
+  v.flags = 0;
+  v.kind = kind;
+  return v;
+}
+RValue Real(double d) {
+  RValue v;
+  RValue_SetReal(&v, d);
+  return v;
+}
+RValue Bool(double d) {
+  RValue v = Real(d);
+  v.kind = VALUE_BOOL;
+  return v;
+}
+RValue Int32(int32_t i) {
+  RValue v = Kind(VALUE_INT32);
+  v.v32 = i;
+  return v;
+}
+RValue Int64(int64_t i) { return Kind(VALUE_INT64, i); }
+RValue Ptr(uintptr_t address) { return Kind(VALUE_PTR, static_cast<int64_t>(address)); }
+
+// Values that own strings or arrays, released at the end of a test.
+struct Values {
+  std::deque<RValue> all;  // references stay valid as values are added
+  ~Values() {
+    for (RValue& v : all) FREE_RValue(&v);
+  }
+  RValue& Add(RValue v) {
+    all.push_back(v);
+    return all.back();
+  }
+  RValue Str(const char* text) {
+    RValue v = Kind(VALUE_UNDEFINED);
+    QXCreateString(&v, text);
+    return v;
+  }
+  RValue Array() {
+    RValue v = Kind(VALUE_ARRAY);
+    v.pRefArray = ARRAY_RefAlloc(nullptr);
+    return v;
+  }
+};
+
+int Sgn(int c) { return (c > 0) - (c < 0); }
+
+TEST(ValueCompare, KindPairTable) {
+  Values keep;
+  RValue abc = keep.Add(keep.Str("abc"));
+  RValue abd = keep.Add(keep.Str("abd"));
+  RValue ab = keep.Add(keep.Str("ab"));
+  RValue high = keep.Add(keep.Str("\xC3\xA9"));
+  RValue lowA = keep.Add(keep.Str("a"));
+  RValue empty = keep.Add(keep.Str(""));
+  RValue missing = keep.Add(keep.Str(nullptr));
+  RValue missing2 = keep.Add(keep.Str(nullptr));
+  RValue noRecord = Kind(VALUE_STRING);
+  RValue array = keep.Add(keep.Array());
+  RValue undef = Kind(VALUE_UNDEFINED);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    RValue left, right;
+    int expected;
+  };
+  const Case cases[] = {
+      {"reals within 1e-8", Real(1.0), Real(1.000000005), 0},
+      {"reals beyond 1e-8", Real(1.0), Real(1.00000002), -1},
+      {"reals beyond 1e-8 reversed", Real(1.00000002), Real(1.0), 1},
+      {"bool against real", Bool(1.0), Real(0.5), 1},
+      {"NaN against NaN", Real(nan), Real(nan), 0},
+      {"NaN against a number", Real(nan), Real(3.0), 0},
+      {"int32 against real in single precision", Int32(16777217), Real(16777216.0), 0},
+      {"real against int32 in single precision", Real(16777216.0), Int32(16777217), 0},
+      {"real against int32 beyond tolerance", Real(2.5), Int32(2), 1},
+      {"real out of float range against int32", Real(1e300), Int32(1), 1},
+      {"real against int64 truncated", Real(2.9), Int64(2), 0},
+      {"int64 against negative real truncated", Int64(-2), Real(-2.9), 0},
+      {"huge real against int64 saturates", Real(1e300), Int64(INT64_MAX), 0},
+      {"bool against int32 truncated", Bool(0.7), Int32(0), 0},
+      {"int32 against bool truncated", Int32(1), Bool(1.9), 0},
+      {"int32 pair exact", Int32(2147483647), Int32(-1), 1},
+      {"int32 against int64", Int32(-1), Int64(INT64_MAX), -1},
+      {"int64 pair beyond double precision", Int64((int64_t{1} << 53) + 1), Int64(int64_t{1} << 53), 1},
+      {"strings byte-wise", abc, abd, -1},
+      {"string prefix is smaller", ab, abc, -1},
+      {"bytes compare unsigned", high, lowA, 1},
+      {"missing text equals empty", missing, empty, 0},
+      {"missing text equals missing", missing, missing2, 0},
+      {"missing text before a text", missing, lowA, -1},
+      {"text after missing text", lowA, missing, 1},
+      {"no string record before every text", noRecord, empty, -1},
+      {"string record after none", empty, noRecord, 1},
+      {"no string record equals itself", noRecord, noRecord, 0},
+      {"string against real", abc, Real(1.0), 1},
+      {"real against string", Real(1.0), abc, -1},
+      {"int32 against string: numbers first", Int32(5), abc, -1},
+      {"string against int32", abc, Int32(5), 1},
+      {"undefined against undefined", undef, undef, 0},
+      {"undefined against real", undef, Real(0.0), 1},
+      {"undefined against string", undef, abc, 1},
+      {"same array record", array, array, 0},
+      {"lower pointer gives 1", Ptr(0x1000), Ptr(0x2000), 1},
+      {"higher pointer gives -1", Ptr(0x2000), Ptr(0x1000), -1},
+      {"equal pointers", Ptr(0x1000), Ptr(0x1000), 0},
+      {"same object equals itself", Kind(VALUE_OBJECT, 0x5000), Kind(VALUE_OBJECT, 0x5000), 0},
+      {"nesting marks are masked", Kind(0x40000000u, 0), Real(0.0), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QXCompareVal(&c.left, &c.right, 1e-08), c.expected) << c.name;
+    EXPECT_EQ(QXCompareVal(&c.right, &c.left, 1e-08), -c.expected) << c.name << " (reversed)";
+  }
+}
+
+TEST(ValueCompare, ToleranceComesFromTheCaller) {
+  RValue a = Real(1.0), b = Real(1.001);
+  EXPECT_EQ(QXCompareVal(&a, &b, 1e-08), -1);
+  EXPECT_EQ(QXCompareVal(&a, &b, 0.01), 0);
+  RValue i = Int32(1), f = Real(1.25);
+  EXPECT_EQ(QXCompareVal(&i, &f, 0.5), 0);
+  EXPECT_EQ(QXCompareVal(&i, &f, 0.1), -1);
+}
+
+TEST(ValueCompare, PrecisionStoresTheAbsoluteValue) {
+  EXPECT_EQ(theprec, 1e-08);
+  EXPECT_EQ(DS_SetPrecision(-0.5), 0.5);
+  EXPECT_EQ(theprec, 0.5);
+  EXPECT_EQ(DS_SetPrecision(0.25), 0.25);
+  EXPECT_EQ(theprec, 0.25);
+}
+
+// A table of mixed values of every kind, numbers chosen to sit on the
+// boundaries of the mixed-precision rules.
+struct MixedTable : Values {
+  int objectA = 0, objectB = 0;
+  MixedTable() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double d : {0.0, -0.0, 1.0, 1.000000005, 1.00000002, 2.0, 2.9, -2.5, -2.9, 0.7, 16777216.0, 16777217.0,
+                     9007199254740992.0, 9223372036854775808.0, 1e300, -1e300, inf, -inf, nan})
+      Add(Real(d));
+    for (double d : {0.0, 1.0, 0.7, 2.9}) Add(Bool(d));
+    for (int32_t i : {0, 1, 2, -1, -2, 16777217, INT32_MAX, INT32_MIN}) Add(Int32(i));
+    for (int64_t i : {int64_t{2}, int64_t{-3}, INT64_MAX, INT64_MIN, (int64_t{1} << 53) + 1, int64_t{16777217}})
+      Add(Int64(i));
+    for (const char* t : {"", "a", "ab", "abc", "b", "\xC3\xA9", "A"}) Add(Str(t));
+    Add(Str(nullptr));
+    Add(Kind(VALUE_STRING));  // no string record
+    Add(Array());
+    Add(Array());
+    Add(Kind(VALUE_ARRAY));  // no array record
+    Add(Ptr(0x1000));
+    Add(Ptr(0x2000));
+    Add(Ptr(0));
+    Add(Kind(VALUE_UNDEFINED));
+    Add(Kind(VALUE_OBJECT, reinterpret_cast<intptr_t>(&objectA)));
+    Add(Kind(VALUE_OBJECT, reinterpret_cast<intptr_t>(&objectB)));
+    Add(Kind(VALUE_OBJECT, 0));
+    Add(Kind(VALUE_VEC3, 0x10));
+    Add(Kind(VALUE_VEC4, 0x20));
+    Add(Kind(VALUE_NULL));
+    Add(Kind(VALUE_ACCESSOR, 3));
+    Add(Kind(VALUE_ITERATOR, 4));
+    Add(Kind(VALUE_UNSET));
+    Add(Kind(0x40000000u | VALUE_REAL, 0));      // real carrying a nesting mark
+    Add(Kind(0x80000000u | VALUE_UNDEFINED, 0));  // undefined carrying a nesting mark
+  }
+  static bool IsNumber(const RValue& v) {
+    uint32_t k = v.kind & KIND_MASK;
+    return k == VALUE_REAL || k == VALUE_BOOL || k == VALUE_INT32 || k == VALUE_INT64;
+  }
+};
+
+TEST(ValueCompare, EveryPairIsAntisymmetricAndEveryValueEqualsItself) {
+  MixedTable t;
+  for (double tolerance : {1e-08, 0.0, 0.5}) {
+    for (const RValue& a : t.all) {
+      EXPECT_EQ(QXCompareVal(&a, &a, tolerance), 0);
+      for (const RValue& b : t.all) {
+        int ab = QXCompareVal(&a, &b, tolerance);
+        int ba = QXCompareVal(&b, &a, tolerance);
+        ASSERT_TRUE(ab >= -1 && ab <= 1);
+        ASSERT_EQ(ab, -ba) << "kinds " << a.kind << " and " << b.kind << " tolerance " << tolerance;
+      }
+    }
+  }
+  for (const RValue& a : t.all) {
+    EXPECT_EQ(QXCompareValSort(&a, &a), 0);
+    for (const RValue& b : t.all) ASSERT_EQ(Sgn(QXCompareValSort(&a, &b)), -Sgn(QXCompareValSort(&b, &a)));
+  }
+}
+
+TEST(ValueCompare, SortOrderingIsTransitiveOverEveryTriple) {
+  MixedTable t;
+  const size_t n = t.all.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j)
+      for (size_t k = 0; k < n; ++k) {
+        const RValue *a = &t.all[i], *b = &t.all[j], *c = &t.all[k];
+        int ab = QXCompareValSort(a, b), bc = QXCompareValSort(b, c), ac = QXCompareValSort(a, c);
+        // Strict weak ordering: "not greater" and "equal" are both transitive.
+        if (ab <= 0 && bc <= 0) {
+          ASSERT_LE(ac, 0) << i << " " << j << " " << k;
+        }
+        if (ab == 0 && bc == 0) {
+          ASSERT_EQ(ac, 0) << i << " " << j << " " << k;
+        }
+        if (ab < 0 && bc <= 0) {
+          ASSERT_LT(ac, 0) << i << " " << j << " " << k;
+        }
+      }
+}
+
+TEST(ValueCompare, ToleranceOrderingIsTransitiveUnlessAllThreeAreNumbers) {
+  MixedTable t;
+  const size_t n = t.all.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j)
+      for (size_t k = 0; k < n; ++k) {
+        const RValue *a = &t.all[i], *b = &t.all[j], *c = &t.all[k];
+        if (MixedTable::IsNumber(*a) && MixedTable::IsNumber(*b) && MixedTable::IsNumber(*c)) continue;
+        int ab = QXCompareVal(a, b, theprec), bc = QXCompareVal(b, c, theprec), ac = QXCompareVal(a, c, theprec);
+        if (ab <= 0 && bc <= 0) {
+          ASSERT_LE(ac, 0) << i << " " << j << " " << k;
+        }
+        if (ab == 0 && bc == 0) {
+          ASSERT_EQ(ac, 0) << i << " " << j << " " << k;
+        }
+      }
+}
+
+TEST(ValueCompare, SortOrderingRefinesTheToleranceOrdering) {
+  // Where the sort form says "smaller", the tolerant form says "smaller" or
+  // "equal", so a list sorted by one is in order for the other (NaN aside,
+  // which the tolerant form calls equal to every real).
+  MixedTable t;
+  for (const RValue& a : t.all)
+    for (const RValue& b : t.all) {
+      if ((MixedTable::IsNumber(a) && a.kind != VALUE_INT32 && a.kind != VALUE_INT64 && std::isnan(a.val)) ||
+          (MixedTable::IsNumber(b) && b.kind != VALUE_INT32 && b.kind != VALUE_INT64 && std::isnan(b.val)))
+        continue;
+      int s = QXCompareValSort(&a, &b);
+      int q = QXCompareVal(&a, &b, theprec);
+      if (s < 0) {
+        ASSERT_LE(q, 0) << a.kind << " " << b.kind << " " << a.val << " " << b.val;
+      }
+      if (s > 0) {
+        ASSERT_GE(q, 0) << a.kind << " " << b.kind << " " << a.val << " " << b.val;
+      }
+    }
+}
+
+TEST(ValueCompare, EqualityWithinToleranceIsNotTransitiveButSortingIsExact) {
+  RValue a = Real(1.0), b = Real(1.0 + 0.6e-8), c = Real(1.0 + 1.2e-8);
+  EXPECT_EQ(QXCompareVal(&a, &b, 1e-08), 0);
+  EXPECT_EQ(QXCompareVal(&b, &c, 1e-08), 0);
+  EXPECT_EQ(QXCompareVal(&a, &c, 1e-08), -1);
+  EXPECT_EQ(QXCompareValSort(&a, &b), -1);
+  EXPECT_EQ(QXCompareValSort(&b, &c), -1);
+  // Mixed kinds compare by exact value when sorting.
+  RValue r = Real(2.9), i64 = Int64(2), i32 = Int32(2), big = Int64((int64_t{1} << 53) + 1),
+         bigReal = Real(9007199254740992.0), z = Real(-0.0), nan = Real(std::nan(""));
+  EXPECT_EQ(QXCompareValSort(&r, &i64), 1);
+  EXPECT_EQ(QXCompareValSort(&i64, &i32), 0);
+  EXPECT_EQ(QXCompareValSort(&big, &bigReal), 1);
+  RValue zero = Int32(0);
+  EXPECT_EQ(QXCompareValSort(&z, &zero), 0);
+  EXPECT_EQ(QXCompareValSort(&nan, &big), 1);
+  EXPECT_EQ(QXCompareValSort(&i32, &nan), -1);
+}
+
+TEST(ValueCompare, StdSortWithTheSortOrderingGivesOneOrder) {
+  MixedTable t;
+  std::vector<RValue> shuffled(t.all.begin(), t.all.end());
+  auto less = [](const RValue& a, const RValue& b) { return QXCompareValSort(&a, &b) < 0; };
+  std::mt19937 random(7);
+  for (int round = 0; round < 5; ++round) {
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    std::vector<RValue> sorted = shuffled;
+    std::sort(sorted.begin(), sorted.end(), less);
+    ASSERT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), less));
+    for (size_t i = 1; i < sorted.size(); ++i) ASSERT_LE(QXCompareValSort(&sorted[i - 1], &sorted[i]), 0);
+    // Numbers come first, then strings in byte order.
+    EXPECT_TRUE(MixedTable::IsNumber(sorted.front()));
+  }
+}
+
+// ---- grid cell operations ----
+
+std::string TextOf(const RValue& v) {
+  if (v.kind != VALUE_STRING || !v.pRefString || !v.pRefString->m_thing) return "<not text>";
+  return v.pRefString->m_thing;
+}
+
+TEST(DoOperation, AddJoinsTextsOrSumsNumbersOrTakesTheOperand) {
+  Values keep;
+  RValue& cell = keep.Add(keep.Str("cd"));
+  RValue ab = keep.Add(keep.Str("ab"));
+  DoOperation(2, &cell, &ab);
+  EXPECT_EQ(TextOf(cell), "cdab");
+
+  RValue three = Int32(3);
+  DoOperation(2, &cell, &three);  // exactly one is text: the operand is taken
+  EXPECT_EQ(cell.kind, static_cast<uint32_t>(VALUE_INT32));
+  EXPECT_EQ(cell.v32, 3);
+
+  RValue half = Real(0.5);
+  DoOperation(2, &cell, &half);
+  EXPECT_EQ(cell.kind, static_cast<uint32_t>(VALUE_REAL));
+  EXPECT_EQ(cell.val, 3.5);
+
+  RValue undef = Kind(VALUE_UNDEFINED);
+  DoOperation(2, &cell, &undef);
+  EXPECT_EQ(cell.val, 3.5);
+
+  DoOperation(2, &cell, &ab);
+  EXPECT_EQ(TextOf(cell), "ab");
+}
+
+TEST(DoOperation, AddKeepsLongTextsWhole) {
+  Values keep;
+  std::string a(800, 'x'), b(800, 'y');
+  RValue& cell = keep.Add(keep.Str(a.c_str()));
+  RValue operand = keep.Add(keep.Str(b.c_str()));
+  DoOperation(2, &cell, &operand);
+  EXPECT_EQ(TextOf(cell), a + b);
+  // A cell added to itself.
+  DoOperation(2, &cell, &cell);
+  EXPECT_EQ(TextOf(cell).size(), 3200u);
+  RValue& missing = keep.Add(keep.Str(nullptr));
+  DoOperation(2, &missing, &operand);
+  EXPECT_EQ(TextOf(missing), b);
+}
+
+TEST(DoOperation, MultiplyLeavesTextsAndMultipliesNumbers) {
+  Values keep;
+  RValue& text = keep.Add(keep.Str("ab"));
+  RValue two = Real(2.0);
+  DoOperation(3, &text, &two);
+  EXPECT_EQ(TextOf(text), "ab");
+  RValue number = Int64(-4);
+  DoOperation(3, &number, &two);
+  EXPECT_EQ(number.kind, static_cast<uint32_t>(VALUE_REAL));
+  EXPECT_EQ(number.val, -8.0);
+  DoOperation(3, &number, &text);
+  EXPECT_EQ(number.val, -8.0);
+  RValue b = Bool(1.0);
+  DoOperation(3, &number, &b);
+  EXPECT_EQ(number.val, -8.0);
+}
+
+TEST(DoOperation, SetCopiesAndOtherNumbersChangeNothing) {
+  Values keep;
+  RValue& cell = keep.Add(Real(1.0));
+  RValue text = keep.Add(keep.Str("shared"));
+  DoOperation(1, &cell, &text);
+  EXPECT_EQ(cell.pRefString, text.pRefString);
+  EXPECT_EQ(text.pRefString->m_refCount, 2);
+  DoOperation(1, &cell, &cell);
+  EXPECT_EQ(text.pRefString->m_refCount, 2);
+  RValue five = Real(5.0);
+  for (int op : {0, 4, -1, 100}) {
+    DoOperation(op, &cell, &five);
+    EXPECT_EQ(TextOf(cell), "shared");
+  }
+}
+
+TEST(DoOperation, ArrayOperandCountsByItsFirstElementAndStaysAsItWas) {
+  Values keep;
+  RValue& array = keep.Add(keep.Array());
+  RValue seven = Real(7.0);
+  RValue* first = ARRAY_LVAL_RValue(&array, 0);
+  ASSERT_NE(first, nullptr);
+  COPY_RValue(first, &seven);
+  RefDynamicArrayOfRValue* record = array.pRefArray;
+  RValue cell = Real(1.0);
+  DoOperation(2, &cell, &array);
+  EXPECT_EQ(cell.val, 8.0);
+  EXPECT_EQ(array.pRefArray, record);
+  EXPECT_EQ(record->refcount, 1);
+  EXPECT_EQ(record->pArray[0].arr[0].val, 7.0);
+}
+
+}  // namespace
