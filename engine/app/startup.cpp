@@ -110,11 +110,18 @@ void ComputePathPrefixes() {
     if (!sep) sep = strrchr(g_pGameName, '\\');
   }
   // The folder is the text before the separator; the separator itself is
-  // written as "/".
-  size_t folder = sep ? static_cast<size_t>(sep - g_pGameName) : 0;
-  g_FilePathBuffer.resize(folder + 1);
-  if (folder) memcpy(g_FilePathBuffer.data(), g_pGameName, folder);
-  g_FilePathBuffer[folder] = '/';
+  // written as "/". A name without a folder (or no name) lies in the current
+  // directory: taking "/" there would make the whole file system the
+  // game's read-only bundle.
+  if (sep) {
+    size_t folder = static_cast<size_t>(sep - g_pGameName);
+    g_FilePathBuffer.assign(g_pGameName, folder);
+  } else {
+    std::error_code ec;
+    g_FilePathBuffer = std::filesystem::current_path(ec).string();
+    if (g_FilePathBuffer == "/") g_FilePathBuffer.clear();
+  }
+  g_FilePathBuffer += '/';
   g_SaveGamePathBuffer = pathForDataFile();
   g_SaveGamePathBuffer += '/';
   g_InitFilePathBuffer = true;

@@ -339,9 +339,10 @@ TEST_F(Startup, RelaunchOfAVeryLongPathIsKeptWhole) {
 TEST_F(Startup, FilePrefixIsTheGameFolder) {
   std::filesystem::path data = FreshFolder("prefix");
   setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const std::string cwd = std::filesystem::current_path().string() + "/";
   const std::pair<const char*, const char*> cases[] = {
-      {nullptr, "/"},
-      {"game.dat", "/"},
+      {nullptr, cwd.c_str()},
+      {"game.dat", cwd.c_str()},
       {"/game.dat", "/"},
       {"/a/b/game.dat", "/a/b/"},
       {"rel/game.dat", "rel/"},
