@@ -70,8 +70,6 @@ void FINALIZE_Object_Lists() {}  // objects
 void FINALIZE_Object_Main() {}  // objects
 void FINALIZE_Object_Class() {}  // objects
 void FINALIZE_Particle_Main() {}  // particles
-void FINALIZE_Sprite_Class() {}  // sprites
-void FINALIZE_Sprite_Main() {}  // sprites
 void FINALIZE_Support_File() {}  // file layer
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Background() {}  // rooms: backgrounds

@@ -29,6 +29,7 @@
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/vertex_format.h"
+#include "engine/sprite/sprite_table.h"
 
 int g_argc = 0;
 char** g_argv = nullptr;

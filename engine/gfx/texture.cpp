@@ -12,10 +12,28 @@
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
+#include "engine/core/memory_in_wad.h"
 #include "engine/platform/gl_functions.h"
+#include "engine/sprite/image_png.h"
+
+namespace {
+// PNG blobs decode through the image codec's decode slot. A blob inside the
+// loaded data file is read no further than the file reaches (the size passed
+// with data-file blobs is the chunk's length, not the blob's).
+bool DecodePNGBlob(const uint8_t* blob, uint32_t size, bool mayScale, int* width, int* height, uint32_t** pixels) {
+  if (g_pWADBaseAddress != nullptr && g_pWADEndAddress != nullptr && blob >= g_pWADBaseAddress &&
+      blob < g_pWADEndAddress && size > static_cast<uint64_t>(g_pWADEndAddress - blob))
+    size = static_cast<uint32_t>(g_pWADEndAddress - blob);
+  if (size > 0x7FFFFFFFu) size = 0x7FFFFFFFu;
+  unsigned char* px = ReadPNGFile(const_cast<uint8_t*>(blob), static_cast<int>(size), width, height, mayScale);
+  *pixels = reinterpret_cast<uint32_t*>(px);
+  return px != nullptr;
+}
+void FreePNGBlob(uint32_t*) { FreePNGFile(); }
+}  // namespace
 
 Texture* Texture::ms_pFirst = nullptr;
-TextureImageCodec g_TextureImageCodec = {nullptr, nullptr};
+TextureImageCodec g_TextureImageCodec = {DecodePNGBlob, FreePNGBlob};
 int g_numTextureSwaps = 0;
 bool g_ForceTextureSet = false;
 bool g_SupportNPOT = true, g_Support24bitDepth = true, g_SupportPackedDepthStencil = true, g_SupportMinMaxLOD = true,

@@ -34,8 +34,8 @@ struct ImageInfo {
   int width, height, bitsPerPixel, format;
 };
 
-// The image codec plugs in here (PNG blobs of the data file). Until it does,
-// PNG sizes come from the image header and decoding fails cleanly.
+// The image codec behind PNG blobs of the data file (the PNG decoder of
+// engine/sprite by default); sizes before decoding come from the image header.
 struct TextureImageCodec {
   // Decodes a PNG blob to RGBA rows top to bottom; *pixels released by freeImage.
   bool (*decodePNG)(const uint8_t* blob, uint32_t size, bool mayScale, int* width, int* height, uint32_t** pixels);

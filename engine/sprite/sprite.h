@@ -1,0 +1,167 @@
+// sprite.h -- the sprite resource CSprite: frames on texture-page entries or
+// frame bitmaps, origin, bounding box, cull radius, collision masks; its
+// drawing forms and its pixel-exact collision tests.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/sprite/sprite_rect.h"
+
+class CBitmap32;
+class ChunkCursor;
+struct QXTPageEntry;
+
+// One unpacked collision mask: width x height bytes, row by row, 1 solid.
+struct CMask {
+  int32_t m_size;
+  uint8_t* m_pMaskData;
+};
+
+enum eSpriteKind : int32_t { SPRITE_BITMAP = 0, SPRITE_VECTOR = 1, SPRITE_SKELETON = 2 };
+enum eSpriteMaskKind : int32_t { MASK_PRECISE = 0, MASK_RECTANGLE = 1, MASK_ELLIPSE = 2, MASK_DIAMOND = 3 };
+
+// The skeleton payload of a kind-2 record, kept in place inside the data file
+// for the skeleton runtime.
+struct SpriteSkeletonPayload {
+  const uint8_t* json;
+  uint32_t jsonLength;
+  const uint8_t* atlas;
+  uint32_t atlasLength;
+  const uint8_t* png;
+  uint32_t pngLength;
+  int32_t textureWidth;
+  int32_t textureHeight;
+};
+
+// A frame index taken modulo the count, negatives wrapped (-1 is the last).
+inline int Sprite_WrapFrame(int frame, int count) {
+  if (count <= 0) return frame;
+  int r = frame % count;
+  return r < 0 ? r + count : r;
+}
+
+class CSprite {
+ public:
+  CSprite();
+  virtual ~CSprite();
+  CSprite(const CSprite&) = delete;
+  CSprite& operator=(const CSprite&) = delete;
+  // Deletes the sprite.
+  static void Free(CSprite* sprite) { delete sprite; }
+
+  // Frees frames, textures, local entries and masks and resets the fields.
+  void Clear();
+  // Reads one "SPRT" record through a cursor over it (positioned at its
+  // first byte); false when the record runs outside the data file.
+  bool LoadFromChunk(ChunkCursor& record);
+
+  void SetBoundingBox(const tagQXRECT* rect);  // mode 2 only
+  void SetBoundingBoxMode(int mode);
+  void ComputeBoundingBox();
+  // Texture handle of a frame: -1 without frames or for vector sprites, the
+  // texture id of run-time frames, else the address of the page entry.
+  int64_t GetTexture(int frame);
+  // A new rectangle (MEM_FREE it) of a frame's visible part.
+  tagQXRECT* GetBoundingBoxImg(int frame);
+
+  // Textures and local page entries of the frame bitmaps.
+  void InitTexture();
+  void InitLocalTPE();
+  void FreeTexture();
+
+  // Drawing (angles in degrees, colours 0x00BBGGRR).
+  void Draw(int frame, float x, float y, float xscale, float yscale, float angle, unsigned colour, float alpha);
+  void DrawSimple(int frame, float x, float y);
+  void DrawStretched(int frame, float x, float y, float w, float h, unsigned colour, float alpha);
+  void DrawPart(int frame, float left, float top, float w, float h, float x, float y, float xscale, float yscale,
+                unsigned colour, float alpha);
+  void DrawGeneral(int frame, float left, float top, float w, float h, float x, float y, float xscale, float yscale,
+                   float angle, unsigned c1, unsigned c2, unsigned c3, unsigned c4, float alpha);
+  void DrawTiled(int frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float areaLeft,
+                 float areaTop, float areaWidth, float areaHeight, unsigned colour, float alpha);
+  void DrawPos(int frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+               unsigned colour, float alpha);
+
+  // Collision masks.
+  void UnpackWADMask(int unused);
+  void CreateMask();
+  void SetCollisionChecking(bool precise);
+  void ComputeMask(bool separate, int bboxMode, const tagQXRECT& manual, int kind, int tolerance);
+  void TMaskCreate(CMask* merge, CMask* mask, CBitmap32* bitmap, int unused, int kind, int tolerance);
+  void FreeMasks();
+
+  // Pixel-exact tests; boxes are the instances' boxes in room coordinates.
+  bool PreciseCollision(int frame, tagQXRECT* box, int x, int y, float xscale, float yscale, float angle,
+                        CSprite* other, int otherFrame, tagQXRECT* otherBox, int ox, int oy, float oxscale,
+                        float oyscale, float oangle);
+  bool PreciseCollisionPoint(int frame, tagQXRECT* box, int x, int y, float xscale, float yscale, float angle,
+                             int px, int py);
+  bool PreciseCollisionRectangle(int frame, tagQXRECT* box, int x, int y, float xscale, float yscale, float angle,
+                                 tagQXRECT* rect);
+  bool PreciseCollisionEllipse(int frame, tagQXRECT* box, int x, int y, float xscale, float yscale, float angle,
+                               tagQXRECT* rect);
+  bool PreciseCollisionLine(int frame, tagQXRECT* box, int x, int y, float xscale, float yscale, float angle, int x1,
+                            int y1, int x2, int y2);
+
+  // True when the sprite draws from frame bitmaps of its own (no data-file
+  // entries, or local entries it owns).
+  bool KeepsFrameBitmaps() const { return m_ppTPE == nullptr || m_ownsLocalTPE; }
+  // The mask byte of a frame at (column, row) inside the image.
+  const uint8_t* MaskOf(int frame) const;
+
+  // Culling switch: off while set (orthographic projections, cursor sprite).
+  static bool ms_ignoreCull;
+
+  int32_t m_bboxMode = 0;
+  tagQXRECT m_bbox{};
+  int32_t m_numb = 0;
+  int32_t m_width = 1;
+  int32_t m_height = 1;
+  int32_t m_xOrigin = 0;
+  int32_t m_yOrigin = 0;
+  int32_t m_cullRadius = 0;
+  bool m_precise = true;
+  bool m_rotatedBox = false;
+  bool m_maskCreated = false;
+  bool m_transparent = true;
+  bool m_smooth = false;
+  bool m_preload = true;
+  bool m_sepMasks = true;
+  bool m_ownsLocalTPE = false;
+  int32_t m_numLocalTPE = 0;
+  QXTPageEntry* m_pLocalTPE = nullptr;  // the local entries, when owned
+  int32_t m_numMasks = 0;
+  CMask* m_pMasks = nullptr;
+  int32_t m_numBitmaps = 0;
+  CBitmap32** m_ppBitmaps = nullptr;  // owned
+  int32_t m_numTextures = 0;
+  int32_t* m_pTextures = nullptr;
+  QXTPageEntry** m_ppTPE = nullptr;  // one per frame, or null
+  const char* m_pName = nullptr;     // held by the sprite table
+  int32_t m_index = 0;
+  int32_t m_numWADMasks = 0;
+  const uint8_t* m_pWADMaskData = nullptr;
+  uint32_t m_WADMaskSize = 0;  // bytes of the packed block, checked at load
+  float m_playbackSpeed = 30.0f;
+  int32_t m_playbackSpeedType = 0;
+  int32_t m_kind = SPRITE_BITMAP;
+  // Vector sprites (kind 1): the fill bitmaps' entries and the vector data,
+  // both in place inside the data file.
+  bool m_swfFromWAD = false;
+  int32_t m_numSWFEntries = 0;
+  QXTPageEntry** m_ppSWFEntries = nullptr;
+  const uint8_t* m_pSWFData = nullptr;
+  // Skeleton sprites (kind 2).
+  SpriteSkeletonPayload m_skeleton{};
+
+ private:
+  int ComputeCullRadius() const;
+};
+
+// The sprite culling test hook: true when the active camera draws in 3D (a
+// culled sprite is still drawn then in second-generation data). Null until
+// the camera module sets it: no camera, nothing is drawn after culling.
+extern bool (*g_SpriteActiveCameraIs3D)();
+
+// Wraps v into [0, m) for m > 0; else v.
+float fwrap(float v, float m);
