@@ -72,11 +72,8 @@ void FINALIZE_Object_Class() {}  // objects
 void FINALIZE_Particle_Main() {}  // particles
 void FINALIZE_Support_File() {}  // file layer
 void FINALIZE_Graphics_Display() {}  // renderer core
-void FINALIZE_Background() {}  // rooms: backgrounds
 void FINALIZE_Graphics_Texture() {}  // renderer core
 void FINALIZE_Script_Main() {}  // scripts
-void FINALIZE_Font_Main() {}  // fonts
-void FINALIZE_Graphics_Text() {}  // fonts
 void FINALIZE_Event_Action() {}  // event model
 void FINALIZE_Function_File() {}  // file layer
 void FINALIZE_Timeline_Main() {}  // timelines
@@ -89,6 +86,7 @@ float g_ScreenToGUITransform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0,
 int CreateDsMap(int, ...) { return -1; }  // data structures
 void CreateAsynEventWithDSMap(int, int) {}  // frame loop
 int GraphicsPerf::ms_DisplayFlags = 0;  // debug overlay
+int GraphicsPerf::ms_frameCount = 0;    // debug overlay
 void CPhysicsWorld::SetDebugMode() {}  // physics: installs the library's assert hook
 void Setup_SetupDataStructureFunctions(bool) {}  // data structures
 void Setup_VertexBufferFunctions(bool) {}  // renderer core: vertex buffers

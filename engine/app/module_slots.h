@@ -98,11 +98,8 @@ void FINALIZE_Object_Class();    // objects
 void FINALIZE_Particle_Main();   // particles
 void FINALIZE_Support_File();    // file layer
 void FINALIZE_Graphics_Display();  // renderer core
-void FINALIZE_Background();      // rooms: backgrounds
 void FINALIZE_Graphics_Texture();  // renderer core
 void FINALIZE_Script_Main();     // scripts
-void FINALIZE_Font_Main();       // fonts
-void FINALIZE_Graphics_Text();   // fonts
 void FINALIZE_Event_Action();    // event model
 void FINALIZE_Function_File();   // file layer
 void FINALIZE_Timeline_Main();   // timelines
@@ -120,6 +117,7 @@ void CreateAsynEventWithDSMap(int map, int subtype);  // frame loop: queues an a
 // ---- Reached from the command line and the debug mode.
 struct GraphicsPerf {            // debug overlay
   static int ms_DisplayFlags;
+  static int ms_frameCount;  // frames drawn so far
 };
 struct CPhysicsWorld {           // physics: installs the library's assert hook
   static void SetDebugMode();

@@ -29,7 +29,10 @@
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/vertex_format.h"
+#include "engine/room/background_table.h"
+#include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
+#include "engine/sprite/text.h"
 
 int g_argc = 0;
 char** g_argv = nullptr;

@@ -1,0 +1,220 @@
+// background_table.cpp -- the background table, the "BGND" chunk reader and
+// the run-time creation operations, with the asynchronous add from a URL.
+#include "engine/room/background_table.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/app/chunk_cursor.h"
+#include "engine/app/chunk_dispatch.h"
+#include "engine/app/module_slots.h"
+#include "engine/core/console.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/rvalue.h"
+#include "engine/data/load_save.h"
+#include "engine/room/background.h"
+
+namespace Background_Main {
+int number = 0;
+CBackground** items = nullptr;
+char** names = nullptr;
+}  // namespace Background_Main
+
+BackgroundHttpHooks g_BackgroundHttpHooks = {};
+
+using namespace Background_Main;
+
+namespace {
+
+constexpr int kImageLoadedSubtype = 60;
+
+struct WebRequest {
+  int index;
+  int flags;  // bit 0 transparent, bit 1 smooth, bit 2 preload
+};
+
+void Resize(int count) {
+  items = static_cast<CBackground**>(MEM_REALLOC(items, sizeof(CBackground*) * static_cast<size_t>(count > 0 ? count : 1)));
+  names = static_cast<char**>(MEM_REALLOC(names, sizeof(char*) * static_cast<size_t>(count > 0 ? count : 1)));
+  for (int i = number; i < count; ++i) {
+    items[i] = nullptr;
+    names[i] = nullptr;
+  }
+  number = count;
+}
+
+int Append(CBackground* b) {
+  int index = number;
+  Resize(number + 1);
+  items[index] = b;
+  char name[40];
+  std::snprintf(name, sizeof(name), "__newbackground%d", index);
+  names[index] = QXStrDup(name);
+  return index;
+}
+
+bool IsWebName(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
+
+void StartWebRequest(const char* url, int index, bool transparent, bool smooth, bool preload) {
+  if (g_BackgroundHttpHooks.get == nullptr) return;
+  auto* r = static_cast<WebRequest*>(MEM_ALLOC(sizeof(WebRequest)));
+  *r = {index, (transparent ? 1 : 0) | (smooth ? 2 : 0) | (preload ? 4 : 0)};
+  if (!g_BackgroundHttpHooks.get(url, ASYNCFunc_BackgroundAdd, ASYNCFunc_BackgroundCleanup, r)) MEM_FREE(r);
+}
+
+}  // namespace
+
+void Background_Free() {
+  for (int i = 0; i < number; ++i) delete items[i];
+  MEM_FREE(items);
+  items = nullptr;
+}
+
+void Background_Init() {
+  for (int i = 0; i < number; ++i) {
+    delete items[i];
+    MEM_FREE(names[i]);
+  }
+  MEM_FREE(items);
+  MEM_FREE(names);
+  items = nullptr;
+  names = nullptr;
+  number = 0;
+}
+
+bool Background_Load(DataChunk& chunk) {
+  ChunkCursor c(chunk);
+  uint32_t count = c.Count(4);
+  if (!c.Ok()) return false;
+  Background_Init();
+  Resize(static_cast<int>(count));
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t offset = c.U32();
+    if (offset == 0) continue;
+    ChunkCursor rec = c.At(offset, kBackgroundRecordHeader);
+    const char* name = rec.ReadString();
+    if (!rec.Ok()) return false;
+    auto* b = new CBackground();
+    if (!b->LoadFromChunk(chunk, offset)) {
+      delete b;
+      return false;
+    }
+    items[i] = b;
+    names[i] = QXStrDup(name);
+  }
+  return c.Ok();
+}
+
+void Background_RegisterChunk() { ChunkDispatch_Register(ChunkTag("BGND"), nullptr, Background_Load); }
+
+void Background_InitTextures() {
+  for (int i = 0; i < number; ++i)
+    if (items[i] != nullptr) {
+      items[i]->InitTexture();
+      items[i]->InitLocalTPE();
+    }
+}
+void Background_FreeTextures() {
+  for (int i = 0; i < number; ++i)
+    if (items[i] != nullptr) items[i]->FreeTexture();
+}
+
+int Background_Number() { return number; }
+bool Background_Exists(int index) { return items != nullptr && index >= 0 && index < number && items[index] != nullptr; }
+CBackground* Background_Data(int index) { return Background_Exists(index) ? items[index] : nullptr; }
+const char* Background_Name(int index) {
+  return Background_Exists(index) && names[index] != nullptr ? names[index] : "<undefined>";
+}
+int Background_Find(const char* name) {
+  if (name == nullptr) return -1;
+  for (int i = 0; i < number; ++i)
+    if (items[i] != nullptr && names[i] != nullptr && std::strcmp(names[i], name) == 0) return i;
+  return -1;
+}
+
+void Background_CreateNew() { Append(new CBackground()); }
+int Background_AddEmpty() { return Append(new CBackground()); }
+
+int Background_Add(const char* name, bool transparent, bool smooth, bool preload) {
+  if (name == nullptr) return -1;
+  if (IsWebName(name)) {
+    int index = Append(new CBackground());
+    StartWebRequest(name, index, transparent, smooth, preload);
+    return index;
+  }
+  if (!FileExists(name)) return -1;
+  int index = Append(new CBackground());
+  items[index]->LoadFromFile(name, transparent, smooth, preload, !transparent);
+  return index;
+}
+
+bool Background_Replace(int index, const char* name, bool transparent, bool smooth, bool preload) {
+  if (name == nullptr || index < 0 || index >= number) return false;
+  if (IsWebName(name)) {
+    if (items[index] == nullptr) items[index] = new CBackground();
+    StartWebRequest(name, index, transparent, smooth, preload);
+    return false;
+  }
+  if (!FileExists(name)) return false;
+  if (items[index] == nullptr) items[index] = new CBackground();
+  items[index]->LoadFromFile(name, transparent, smooth, preload, !transparent);
+  return true;
+}
+
+int Background_Add_Alpha(const char* name, bool preload) {
+  if (name == nullptr || !FileExists(name)) return -1;
+  int index = Append(new CBackground());
+  items[index]->LoadFromFile(name, true, false, preload, true);
+  return index;
+}
+
+bool Background_Replace_Alpha(int index, const char* name, bool preload) {
+  if (name == nullptr || index < 0 || index >= number || !FileExists(name)) return false;
+  if (items[index] == nullptr) items[index] = new CBackground();
+  items[index]->LoadFromFile(name, true, false, preload, true);
+  return true;
+}
+
+bool Background_Delete(int index) {
+  if (!Background_Exists(index)) return false;
+  delete items[index];
+  items[index] = nullptr;
+  MEM_FREE(names[index]);
+  names[index] = nullptr;
+  return true;
+}
+
+int Background_Duplicate(int index) {
+  if (!Background_Exists(index)) return -1;
+  auto* b = new CBackground();
+  b->Assign(items[index]);
+  b->GenerateBitmapData();
+  return Append(b);
+}
+
+bool Background_Assign(int index, int source) {
+  if (!Background_Exists(source) || index < 0 || index >= number) return false;
+  if (index == source) return true;
+  if (items[index] == nullptr) items[index] = new CBackground();
+  items[index]->Assign(items[source]);
+  return true;
+}
+
+void FINALIZE_Background() { Background_Init(); }
+
+void ASYNCFunc_BackgroundAdd(const char* url, int httpStatus, const uint8_t* data, int length, void* user) {
+  auto* r = static_cast<WebRequest*>(user);
+  const bool arrived = data != nullptr && length > 0;
+  // "status" tells the script whether the image came: a body that arrives
+  // with an HTTP error (a 404 page) is a failure, not an image.
+  const bool ok = arrived && httpStatus == 200;
+  int map = CreateDsMap(4, "filename", url, 0.0, "id", nullptr, static_cast<double>(r != nullptr ? r->index : -1),
+                        "http_status", nullptr, static_cast<double>(httpStatus), "status", nullptr, ok ? 0.0 : -1.0);
+  CreateAsynEventWithDSMap(map, kImageLoadedSubtype);
+  if (!ok || r == nullptr || !Background_Exists(r->index)) return;
+  if (!items[r->index]->LoadFromFileData(url, data, length, (r->flags & 1) != 0, (r->flags & 2) != 0,
+                                         (r->flags & 4) != 0, (r->flags & 1) == 0))
+    dbg_csol->Output("Failed to decode data in Sprite_Add %s\n", url);
+}
+
+void ASYNCFunc_BackgroundCleanup(void* user) { MEM_FREE(user); }

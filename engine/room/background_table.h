@@ -1,0 +1,54 @@
+// background_table.h -- the background table: backgrounds by index with
+// their names, filled from the "BGND" chunk and at run time from files, the
+// web, colours and copies.
+#pragma once
+
+#include <cstdint>
+
+class CBackground;
+struct DataChunk;
+
+namespace Background_Main {
+extern int number;
+extern CBackground** items;  // null for an empty or deleted slot
+extern char** names;
+}  // namespace Background_Main
+
+// What the web path needs of the HTTP layer: starts an asynchronous GET and
+// calls done with the HTTP status and the body (null when none arrived) once
+// it completes, then cleanup. False when no request could be started. Null
+// (the default): web names are accepted but never fetched.
+struct BackgroundHttpHooks {
+  bool (*get)(const char* url, void (*done)(const char* url, int httpStatus, const uint8_t* data, int length, void* user),
+              void (*cleanup)(void* user), void* user);
+};
+extern BackgroundHttpHooks g_BackgroundHttpHooks;
+
+void Background_Init();
+// The "BGND" chunk reader; every offset and count is read within the image.
+bool Background_Load(DataChunk& chunk);
+void Background_RegisterChunk();
+void Background_Free();
+void Background_InitTextures();
+void Background_FreeTextures();
+
+int Background_Number();
+bool Background_Exists(int index);
+CBackground* Background_Data(int index);
+const char* Background_Name(int index);
+int Background_Find(const char* name);
+void Background_CreateNew();
+int Background_AddEmpty();
+int Background_Add(const char* name, bool transparent, bool smooth, bool preload);
+bool Background_Replace(int index, const char* name, bool transparent, bool smooth, bool preload);
+int Background_Add_Alpha(const char* name, bool preload);
+bool Background_Replace_Alpha(int index, const char* name, bool preload);
+bool Background_Delete(int index);
+int Background_Duplicate(int index);
+bool Background_Assign(int index, int source);
+void FINALIZE_Background();
+
+// Completion of a background's web request: queues the Image Loaded event
+// and decodes the body into the background when it arrived with status 200.
+void ASYNCFunc_BackgroundAdd(const char* url, int httpStatus, const uint8_t* data, int length, void* user);
+void ASYNCFunc_BackgroundCleanup(void* user);

@@ -1,0 +1,184 @@
+// font_table.cpp -- the font table and the "FONT" chunk reader.
+#include "engine/sprite/font_table.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "engine/app/chunk_cursor.h"
+#include "engine/app/chunk_dispatch.h"
+#include "engine/core/console.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/rvalue.h"
+#include "engine/core/utf8.h"
+#include "engine/sprite/font.h"
+#include "engine/sprite/font_glyph_cache.h"
+
+namespace Font_Main {
+int capacity = 0;
+CFontZU** items = nullptr;
+char** names = nullptr;
+int number = 0;
+}  // namespace Font_Main
+
+using namespace Font_Main;
+
+namespace {
+
+void Resize(int slots) {
+  items = static_cast<CFontZU**>(MEM_REALLOC(items, sizeof(CFontZU*) * static_cast<size_t>(slots > 0 ? slots : 1)));
+  names = static_cast<char**>(MEM_REALLOC(names, sizeof(char*) * static_cast<size_t>(slots > 0 ? slots : 1)));
+  for (int i = capacity; i < slots; ++i) {
+    items[i] = nullptr;
+    names[i] = nullptr;
+  }
+  capacity = slots;
+}
+
+int Append(CFontZU* font) {
+  if (number >= capacity) Resize(capacity + 5);
+  int id = number++;
+  items[id] = font;
+  char name[32];
+  std::snprintf(name, sizeof(name), "__newfont%d", id);
+  names[id] = QXStrDup(name);
+  return id;
+}
+
+bool Put(int id, CFontZU* font) {
+  if (id < 0 || id >= number) {
+    delete font;
+    return false;
+  }
+  delete items[id];
+  items[id] = font;
+  return true;
+}
+
+// A map of the consecutive codes first, first + 1, ... one per frame.
+char* ConsecutiveMap(int sprite, int first) {
+  int frames = 0, w = 0, h = 0;
+  if (g_FontSpriteHooks.exists == nullptr || g_FontSpriteHooks.info == nullptr || !g_FontSpriteHooks.exists(sprite) ||
+      !g_FontSpriteHooks.info(sprite, &frames, &w, &h) || frames < 0)
+    frames = 0;
+  auto* map = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(frames) * 3 + 1));
+  char* p = map;
+  for (int i = 0; i < frames; ++i) utf8_add_char(&p, static_cast<uint16_t>(first + i));
+  *p = 0;
+  return map;
+}
+
+CFontZU* NewSpriteFont(int sprite, int first, bool proportional, int separation) {
+  char* map = ConsecutiveMap(sprite, first);
+  auto* font = new CFontZU(sprite, map, proportional, separation);
+  MEM_FREE(map);
+  return font;
+}
+
+void EmptyTable() {
+  for (int i = 0; i < capacity; ++i) {
+    delete items[i];
+    MEM_FREE(names[i]);
+  }
+  MEM_FREE(items);
+  MEM_FREE(names);
+  items = nullptr;
+  names = nullptr;
+  capacity = number = 0;
+}
+
+}  // namespace
+
+void Font_Init() {
+  if (g_FreeTypeLibrary == nullptr) {
+    FT_Library library = nullptr;
+    FT_Error error = FT_Init_FreeType(&library);
+    if (error != 0) dbg_csol->Output("Error while initialising FreeType %d\n", error);
+    else g_FreeTypeLibrary = library;
+  }
+  EmptyTable();
+}
+
+bool Font_Load(DataChunk& chunk) {
+  ChunkCursor c(chunk);
+  uint32_t count = c.Count(4);
+  if (!c.Ok()) return false;
+  EmptyTable();
+  Resize(static_cast<int>(count));
+  number = static_cast<int>(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t offset = c.U32();
+    if (offset == 0) continue;
+    ChunkCursor rec = c.At(offset, kFontRecordHeader);
+    const char* name = rec.ReadString();
+    if (!rec.Ok()) return false;
+    auto* font = new CFontZU();
+    if (!font->LoadFromChunk(chunk, offset)) {
+      delete font;
+      return false;
+    }
+    items[i] = font;
+    names[i] = QXStrDup(name);
+  }
+  return c.Ok();
+}
+
+void Font_RegisterChunk() { ChunkDispatch_Register(ChunkTag("FONT"), nullptr, Font_Load); }
+
+int Font_Number() { return number; }
+bool Font_Exists(int id) { return id >= 0 && id < number && items[id] != nullptr; }
+const char* Font_Name(int id) { return Font_Exists(id) && names[id] != nullptr ? names[id] : "<undefined>"; }
+int Font_Find(const char* name) {
+  if (name == nullptr) return -1;
+  for (int i = 0; i < number; ++i)
+    if (items[i] != nullptr && names[i] != nullptr && std::strcmp(names[i], name) == 0) return i;
+  return -1;
+}
+CFontZU* Font_Data(int id) { return id >= 0 && id < number ? items[id] : nullptr; }
+
+int Font_Add(const char* file, int size, bool bold, bool italic, int first, int last) {
+  return Append(new CFontZU(file, size, bold, italic, first, last));
+}
+int Font_AddSprite(int sprite, int first, bool proportional, int separation) {
+  return Append(NewSpriteFont(sprite, first, proportional, separation));
+}
+int Font_AddSpriteExt(int sprite, const char* map, bool proportional, int separation) {
+  return Append(new CFontZU(sprite, map, proportional, separation));
+}
+bool Font_Replace(int id, const char* file, int size, bool bold, bool italic, int first, int last) {
+  if (id < 0 || id >= number) return false;
+  return Put(id, new CFontZU(file, size, bold, italic, first, last));
+}
+bool Font_ReplaceSprite(int id, int sprite, int first, bool proportional, int separation) {
+  if (id < 0 || id >= number) return false;
+  return Put(id, NewSpriteFont(sprite, first, proportional, separation));
+}
+bool Font_ReplaceSpriteExt(int id, int sprite, const char* map, bool proportional, int separation) {
+  if (id < 0 || id >= number) return false;
+  return Put(id, new CFontZU(sprite, map, proportional, separation));
+}
+
+bool Font_Delete(int id) {
+  if (!Font_Exists(id)) return false;
+  delete items[id];
+  items[id] = nullptr;
+  MEM_FREE(names[id]);
+  names[id] = nullptr;
+  return true;
+}
+
+void Font_InitTextures() {
+  for (int i = 0; i < number; ++i)
+    if (items[i] != nullptr) items[i]->InitTexture();
+}
+void Font_FreeTextures() {
+  for (int i = 0; i < number; ++i)
+    if (items[i] != nullptr) items[i]->FreeTexture();
+}
+
+void FINALIZE_Font_Main() {
+  Font_FreeTextures();
+  Font_Init();
+}
