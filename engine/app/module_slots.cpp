@@ -3,6 +3,8 @@
 #include "engine/app/module_slots.h"
 
 
+void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
+void Sound_Setup(IniFile*) {}  // audio
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void INITIALIZE_Support_File() {}  // file layer

@@ -9,6 +9,12 @@
 #include <cstdint>
 
 
+class IniFile;
+
+// ---- Settings of "options.ini" (applied when the data file is found).
+void IO_Setup(IniFile* ini);     // input: on-screen virtual buttons
+void Sound_Setup(IniFile* ini);  // audio
+
 // ---- Module initialisers (called by Init).
 struct RomDisk {  // data-file loader
   static void Init(const uint8_t* table);
