@@ -113,7 +113,6 @@ void FINALIZE_Font_Main();       // fonts
 void FINALIZE_Graphics_Text();   // fonts
 void FINALIZE_Event_Action();    // event model
 void FINALIZE_Function_File();   // file layer
-void FINALIZE_Timeline_Main();   // timelines
 void FINALIZE_Sound();           // audio
 void qxDestroyWindow(void* window);  // renderer core
 extern void* g_pMainWindow;      // renderer core: the main window, null when none
