@@ -14,6 +14,7 @@
 #include "engine/app/chunk_cursor.h"
 #include "engine/app/chunk_dispatch.h"
 #include "engine/app/data_file_debug.h"
+#include "engine/app/game_options.h"
 #include "engine/app/ini_document.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
@@ -234,7 +235,7 @@ void SecondPassChunk(DataChunk& chunk, void* context) {
 
 }  // namespace
 
-DataFileHooks g_DataFileHooks = {nullptr, PlainLocate, PlainExists, PlainRead, nullptr,
+DataFileHooks g_DataFileHooks = {nullptr, PlainLocate, PlainExists, PlainRead, GameOptions_ApplyIni,
                                  nullptr, nullptr,     nullptr,     nullptr,   nullptr};
 
 uint32_t GlobalScript_CodeIndex(uint32_t n) {

@@ -3,6 +3,8 @@
 #include "engine/app/module_slots.h"
 
 
+void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
+void Sound_Setup(IniFile*) {}  // audio
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void INITIALIZE_Support_File() {}  // file layer
@@ -76,7 +78,6 @@ void FINALIZE_Graphics_Texture() {}  // renderer core
 void FINALIZE_Script_Main() {}  // scripts
 void FINALIZE_Event_Action() {}  // event model
 void FINALIZE_Function_File() {}  // file layer
-void FINALIZE_Timeline_Main() {}  // timelines
 void FINALIZE_Sound() {}  // audio
 void qxDestroyWindow(void*) {}  // renderer core
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none

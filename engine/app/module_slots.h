@@ -9,6 +9,12 @@
 #include <cstdint>
 
 
+class IniFile;
+
+// ---- Settings of "options.ini" (applied when the data file is found).
+void IO_Setup(IniFile* ini);     // input: on-screen virtual buttons
+void Sound_Setup(IniFile* ini);  // audio
+
 // ---- Module initialisers (called by Init).
 struct RomDisk {  // data-file loader
   static void Init(const uint8_t* table);
@@ -102,7 +108,6 @@ void FINALIZE_Graphics_Texture();  // renderer core
 void FINALIZE_Script_Main();     // scripts
 void FINALIZE_Event_Action();    // event model
 void FINALIZE_Function_File();   // file layer
-void FINALIZE_Timeline_Main();   // timelines
 void FINALIZE_Sound();           // audio
 void qxDestroyWindow(void* window);  // renderer core
 extern void* g_pMainWindow;      // renderer core: the main window, null when none

@@ -13,9 +13,11 @@
 
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
+#include "engine/app/game_options.h"
 #include "engine/app/gamepad.h"
 #include "engine/app/keyboard_mouse.h"
 #include "engine/app/module_slots.h"
+#include "engine/app/timeline.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
@@ -180,6 +182,9 @@ bool Init() {
   RUN(INITIALIZE_Main);
   RUN(CCameraManager::SetupOSLFunctions);
   RUN(ProcessMessages);
+  // The readers of the chunks these modules own.
+  GameOptions_RegisterChunks();
+  TimeLine_Register();
   return true;
 }
 

@@ -15,14 +15,16 @@
 #include "engine/core/collector.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "engine/core/variable_names.h"
 
 QXObjectBase* QXObjectBase::ms_pFreeList = nullptr;
 uint32_t QXObjectBase::ms_currentCounter = 0;
 QXSlot<QXObjectBase> g_slotObjects;
 int g_nInstanceVariables = 0;
+int g_nGlobalVariables = 0;
 
-int (*g_pfnFindSlotFromName)(QXObjectBase* object, const char* name) = nullptr;
-int (*g_pfnFindAllocSlotFromName)(QXObjectBase* object, const char* name) = nullptr;
+int (*g_pfnFindSlotFromName)(QXObjectBase* object, const char* name) = Code_Variable_Find_Slot_From_Name;
+int (*g_pfnFindAllocSlotFromName)(QXObjectBase* object, const char* name) = Code_Variable_FindAlloc_Slot_From_Name;
 void (*g_pfnJSGetProperty)(QXObjectBase* object, RValue* result, const char* name) = JS_GetPropertyDefault;
 int (*g_pfnCallRValue)(QXObjectBase* self, RValue* result, RValue* callable, int argc,
                        RValue* args) = Call_RValueDefault;

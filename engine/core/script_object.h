@@ -100,6 +100,15 @@ struct QXObjectBase {
     if (m_yyvars && static_cast<unsigned>(slot) < static_cast<unsigned>(m_numVars)) return &m_yyvars[slot];
     return InternalGetQXVar(slot);
   }
+  // The cell of a slot when the object has one, else null; makes nothing,
+  // so reads of slots never written cost no storage.
+  RValue* PeekSlotRef(int slot) const {
+    if (m_yyvars && static_cast<unsigned>(slot) < static_cast<unsigned>(m_numVars)) return &m_yyvars[slot];
+    if (m_yyvarsMap) {
+      if (SlotMap::Element* e = m_yyvarsMap->Find(slot)) return e->v;
+    }
+    return nullptr;
+  }
 
   // Marks this object and everything reachable from it (the collector).
   void Mark4GC(unsigned* bits, int size);
@@ -161,8 +170,10 @@ void SlotTable_Register(QXObjectBase* object);
 // Empties object's entry.
 void SlotTable_Unregister(QXObjectBase* object);
 
-// Number of instance variable slots; set when the data file is read.
+// Number of instance and of global variable slots; set when the data file
+// (or the link record of compiled code) is read.
 extern int g_nInstanceVariables;
+extern int g_nGlobalVariables;
 // v becomes an object value holding a new plain object / a new script
 // reference; its old content is not released.
 void QXSetInstance(RValue* v);
@@ -171,9 +182,12 @@ void QXSetScriptRef(RValue* v);
 // Services of the variable-name table and the script object layer that
 // objects call. Each is installed by its module; the defaults serve until
 // then and for headless tests.
-// Slot of a name on an object, -1 when it has none (default: -1).
+// Slot of a name on an object, -1 when it has none (default: the variable
+// names' Code_Variable_Find_Slot_From_Name, so a name has one slot for
+// objects, code and the name-based built-ins alike).
 extern int (*g_pfnFindSlotFromName)(QXObjectBase* object, const char* name);
-// Slot of a name, given one when it has none (default: -1).
+// Slot of a name, given one when it has none (default:
+// Code_Variable_FindAlloc_Slot_From_Name).
 extern int (*g_pfnFindAllocSlotFromName)(QXObjectBase* object, const char* name);
 // Named property with prototypes into result; result is untouched when no
 // object of the chain has it (default: own slot-map members, else the

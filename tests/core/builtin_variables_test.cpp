@@ -8,6 +8,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/ref_array.h"
+#include "engine/core/script_object.h"
 
 namespace {
 
@@ -42,7 +43,6 @@ class BuiltinVariables : public ::testing::Test {
   void TearDown() override {
     FINALIZE_Variable_Main();
     g_ErrorHooks = ErrorHooks{};
-    g_VariableSlotHooks = VariableSlotHooks{};
   }
 };
 
@@ -117,21 +117,26 @@ TEST_F(BuiltinVariables, SlotIdsGoToTheObjectStorage) {
   EXPECT_EQ(out.val, 3);
   EXPECT_TRUE(Variable_SetValue_Direct(nullptr, 100004, ARRAY_INDEX_NONE, &out));
 
-  static int s_slot;
-  static double s_value;
-  s_slot = -1;
-  g_VariableSlotHooks.set = [](QXObjectBase*, int slot, int, RValue* value) {
-    s_slot = slot;
-    s_value = value->val;
-  };
-  g_VariableSlotHooks.get = [](QXObjectBase*, int slot, int, RValue* result) {
-    RValue_SetReal(result, s_value + slot);
-    return true;
-  };
-  EXPECT_TRUE(Variable_SetValue_Direct(nullptr, 100004, ARRAY_INDEX_NONE, &out));
-  EXPECT_EQ(s_slot, 4);
-  EXPECT_TRUE(Variable_GetValue_Direct(nullptr, 100002, ARRAY_INDEX_NONE, &out));
-  EXPECT_EQ(out.val, 5);
+  // A flat object and a slot-map object keep slot values apart per slot.
+  QXObjectBase* flat = QXObjectBase::Alloc(8, static_cast<int>(VALUE_UNSET), true);
+  QXObjectBase* mapped = QXObjectBase::Alloc(0, static_cast<int>(VALUE_UNSET), false);
+  for (QXObjectBase* object : {flat, mapped}) {
+    RValue v;
+    RValue_SetReal(&v, 41);
+    EXPECT_TRUE(Variable_SetValue_Direct(object, 100004, ARRAY_INDEX_NONE, &v));
+    RValue_SetReal(&v, 9);
+    EXPECT_TRUE(Variable_SetValue_Direct(object, 100002, ARRAY_INDEX_ROW + 1, &v));  // row 1, column 1
+    EXPECT_TRUE(Variable_GetValue_Direct(object, 100004, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(out.val, 41);
+    EXPECT_TRUE(Variable_GetValue_Direct(object, 100002, ARRAY_INDEX_ROW + 1, &out));
+    EXPECT_EQ(out.val, 9);
+    // Reading a slot never written gives unset and makes no cell.
+    EXPECT_TRUE(Variable_GetValue_Direct(object, 100007, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(RValue_Kind(&out), VALUE_UNSET);
+    EXPECT_EQ(object->PeekSlotRef(7), object == flat ? &flat->m_yyvars[7] : nullptr);
+  }
+  delete flat;
+  delete mapped;
 }
 
 TEST_F(BuiltinVariables, DeclaredGlobalFlags) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/builtin_variables.h"
+#include "engine/core/collector.h"
 
 namespace {
 
