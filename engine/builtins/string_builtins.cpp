@@ -35,16 +35,39 @@ Text ArgText(RValue* args, int index) {
   return {b, b + strlen(s)};
 }
 
-// The byte count of the character at p by its first byte, clipped to end.
+// The byte count of a character by its first byte.
+inline size_t StepOf(unsigned b0) { return b0 < 0x80 ? 1 : 2 + ((b0 >> 5) & 1); }
+
+// The byte count of the character at p, clipped to end.
 inline size_t CharBytes(const Byte* p, const Byte* end) {
-  const unsigned b0 = *p;
-  const size_t n = b0 < 0x80 ? 1 : ((b0 & 0x20) ? 3 : 2);
+  const size_t n = StepOf(*p);
   const size_t left = static_cast<size_t>(end - p);
   return n < left ? n : left;
 }
 
-// Past count characters from p (stopping at end).
+// True when the 8 bytes at p are all below 0x80 (eight one-byte characters).
+inline bool EightAscii(const Byte* p) {
+  uint64_t w;
+  memcpy(&w, p, sizeof w);
+  return (w & 0x8080808080808080ull) == 0;
+}
+
+// Past count characters from p (stopping at end). Away from the end no step
+// can cross it, so only the last few bytes need the clip; runs of eight
+// one-byte characters are taken at once.
 inline const Byte* SkipChars(const Byte* p, const Byte* end, int64_t count) {
+  while (count > 0 && end - p >= 8) {
+    if (*p >= 0x80) {
+      p += StepOf(*p);
+      --count;
+    } else if (count >= 8 && EightAscii(p)) {
+      p += 8;
+      count -= 8;
+    } else {
+      ++p;
+      --count;
+    }
+  }
   while (count > 0 && p < end) {
     p += CharBytes(p, end);
     --count;
@@ -52,12 +75,33 @@ inline const Byte* SkipChars(const Byte* p, const Byte* end, int64_t count) {
   return p;
 }
 
-inline int64_t CountChars(const Byte* p, const Byte* end) {
+// Walks from p, a character boundary, to the first boundary at or after
+// target (within end), adding the characters passed to *count.
+inline const Byte* WalkTo(const Byte* p, const Byte* target, const Byte* end, int64_t* count) {
   int64_t n = 0;
-  while (p < end) {
+  while (target - p >= 8) {
+    if (*p >= 0x80) {
+      p += StepOf(*p);
+      ++n;
+    } else if (EightAscii(p)) {
+      p += 8;
+      n += 8;
+    } else {
+      ++p;
+      ++n;
+    }
+  }
+  while (p < target) {
     p += CharBytes(p, end);
     ++n;
   }
+  *count += n;
+  return p;
+}
+
+inline int64_t CountChars(const Byte* p, const Byte* end) {
+  int64_t n = 0;
+  WalkTo(p, end, end, &n);
   return n;
 }
 
@@ -131,10 +175,7 @@ const Byte* FindChars(const Byte* from, const Byte* end, Text sub, int64_t* char
   while (static_cast<size_t>(end - search) >= n) {
     const auto* hit = static_cast<const Byte*>(memmem(search, static_cast<size_t>(end - search), sub.begin, n));
     if (!hit) return nullptr;
-    while (walk < hit) {
-      walk += CharBytes(walk, end);
-      ++count;
-    }
+    walk = WalkTo(walk, hit, end, &count);
     if (walk == hit && SkipChars(hit, end, CountChars(sub.begin, sub.end)) == hit + n) {
       if (chars) *chars = count;
       return hit;
@@ -185,31 +226,47 @@ void Replace(RValue& result, RValue* args, bool all) {
 
 // ---- case mapping in the environment's locale ----
 
-// The environment's locale, made once; the process locale is left alone.
-locale_t EnvironmentLocale() {
-  static locale_t s_locale = [] {
-    locale_t l = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
-    if (!l) l = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return l;
-  }();
-  return s_locale;
+// Case mapping in the environment's locale, made once (the process locale
+// is left alone), with the one-byte codes mapped ahead into tables.
+struct CaseMaps {
+  locale_t locale = nullptr;
+  uint16_t lower[0x80];
+  uint16_t upper[0x80];
+  CaseMaps() {
+    locale = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
+    if (!locale) locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    for (uint16_t c = 0; c < 0x80; ++c) {
+      lower[c] = Lower(c);
+      upper[c] = Upper(c);
+    }
+  }
+  uint16_t Lower(uint16_t code) const {
+    return locale && iswupper_l(code, locale) ? static_cast<uint16_t>(towlower_l(code, locale)) : code;
+  }
+  uint16_t Upper(uint16_t code) const {
+    return locale && iswlower_l(code, locale) ? static_cast<uint16_t>(towupper_l(code, locale)) : code;
+  }
+};
+
+const CaseMaps& Cases() {
+  static const CaseMaps s_maps;
+  return s_maps;
 }
 
-uint16_t LowerCode(uint16_t code, locale_t l) {
-  return iswupper_l(code, l) ? static_cast<uint16_t>(towlower_l(code, l)) : code;
-}
-uint16_t UpperCode(uint16_t code, locale_t l) {
-  return iswlower_l(code, l) ? static_cast<uint16_t>(towupper_l(code, l)) : code;
-}
-
-void MapCase(RValue& result, RValue* args, uint16_t (*map)(uint16_t, locale_t)) {
+void MapCase(RValue& result, RValue* args, bool toUpper) {
   const Text s = ArgText(args, 0);
-  const locale_t l = EnvironmentLocale();
+  const CaseMaps& maps = Cases();
+  const uint16_t* table = toUpper ? maps.upper : maps.lower;
   char* out = ScratchBlock(kReEncodeGrowth * s.size() + 1);
   char* o = out;
   for (const Byte* p = s.begin; p < s.end;) {
-    const uint16_t code = TakeChar(&p);
-    const uint16_t mapped = l ? map(code, l) : code;
+    uint16_t mapped;
+    if (*p < 0x80) {
+      mapped = table[*p++];
+    } else {
+      const uint16_t code = TakeChar(&p);
+      mapped = toUpper ? maps.Upper(code) : maps.Lower(code);
+    }
     if (mapped < 0x80)
       *o++ = static_cast<char>(mapped);
     else
@@ -555,8 +612,8 @@ void F_string_repeat(RValue& result, CInstance*, CInstance*, int, RValue* args) 
   SetText(result, out, static_cast<size_t>(total));
 }
 
-void F_string_lower(RValue& result, CInstance*, CInstance*, int, RValue* args) { MapCase(result, args, LowerCode); }
-void F_string_upper(RValue& result, CInstance*, CInstance*, int, RValue* args) { MapCase(result, args, UpperCode); }
+void F_string_lower(RValue& result, CInstance*, CInstance*, int, RValue* args) { MapCase(result, args, false); }
+void F_string_upper(RValue& result, CInstance*, CInstance*, int, RValue* args) { MapCase(result, args, true); }
 
 void F_string_letters(RValue& result, CInstance*, CInstance*, int, RValue* args) { Filter(result, args, IsLetter); }
 void F_string_digits(RValue& result, CInstance*, CInstance*, int, RValue* args) { Filter(result, args, IsDigit); }
