@@ -8,6 +8,7 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -128,18 +129,26 @@ char* ReEncode(char* out, const Byte* p, const Byte* end) {
 }
 constexpr size_t kReEncodeGrowth = 3;
 
-// Grow-only scratch block for building results (main thread only).
-char* ScratchBlock(size_t bytes) {
+// Grow-only scratch block for building results (main thread only), of at
+// least bytes bytes; the first keep bytes survive a growth.
+char* ScratchBlock(size_t bytes, size_t keep = 0) {
   static char* s_block = nullptr;
   static size_t s_capacity = 0;
   if (bytes > s_capacity) {
     const size_t grown = std::max(bytes, 2 * s_capacity);
-    MEM_FREE(s_block);
-    s_block = static_cast<char*>(MEM_ALLOC(grown));
+    if (keep > 0) {
+      s_block = static_cast<char*>(MEM_REALLOC(s_block, grown));
+    } else {
+      MEM_FREE(s_block);
+      s_block = static_cast<char*>(MEM_ALLOC(grown));
+    }
     s_capacity = s_block ? grown : 0;
   }
   return s_block;
 }
+
+// A text's size is a 32-bit count; longer results are refused.
+constexpr size_t kTextBytesMax = INT32_MAX - 1;
 
 // The result becomes a new string of the bytes up to the first zero byte
 // among the n given (a text never holds a zero byte).
@@ -206,22 +215,32 @@ void Replace(RValue& result, RValue* args, bool all) {
     SetText(result, s);
     return;
   }
-  // Worst case: every byte of s starts an occurrence.
-  const size_t occurrences = all ? s.size() / sub.size() : 1;
-  char* out = ScratchBlock(s.size() + occurrences * with.size() + 1);
-  char* o = out;
+  // The block grows as occurrences are met; each step makes room for the
+  // rest of s too, so the tail always fits.
+  size_t used = 0;
+  char* out = nullptr;
   const Byte* p = s.begin;
   while (hit) {
-    memcpy(o, p, static_cast<size_t>(hit - p));
-    o += hit - p;
-    memcpy(o, with.begin, with.size());
-    o += with.size();
+    const size_t piece = static_cast<size_t>(hit - p);
+    const size_t need = used + piece + with.size() + static_cast<size_t>(s.end - hit);
+    if (need > kTextBytesMax) {
+      SetText(result, s);
+      Error_Show_Action(all ? "string_replace_all : the result would be too long"
+                            : "string_replace : the result would be too long",
+                        false);
+      return;
+    }
+    out = ScratchBlock(need + 1, used);
+    memcpy(out + used, p, piece);
+    used += piece;
+    memcpy(out + used, with.begin, with.size());
+    used += with.size();
     p = hit + sub.size();
     hit = all ? FindChars(p, s.end, sub, nullptr) : nullptr;
   }
-  memcpy(o, p, static_cast<size_t>(s.end - p));
-  o += s.end - p;
-  SetText(result, out, o);
+  memcpy(out + used, p, static_cast<size_t>(s.end - p));
+  used += static_cast<size_t>(s.end - p);
+  SetText(result, out, used);
 }
 
 // ---- case mapping in the environment's locale ----
@@ -600,9 +619,8 @@ void F_string_repeat(RValue& result, CInstance*, CInstance*, int, RValue* args) 
     SetText(result, "", size_t{0});
     return;
   }
-  // A text's size is a 32-bit count.
   const uint64_t total = static_cast<uint64_t>(s.size()) * static_cast<uint64_t>(n);
-  if (total >= INT32_MAX) {
+  if (total > kTextBytesMax) {
     SetText(result, "", size_t{0});
     Error_Show_Action("string_repeat : the result would be too long", false);
     return;
