@@ -20,7 +20,6 @@ void CCameraManager::SetupOSLFunctions() {}  // renderer core: cameras
 void CreateDesktopWindow(int, int) {}  // renderer core
 void HighScore_InitLoad() {}  // highscore table
 void InitGameFunctions() {}  // game built-ins
-void InitMathFunctions() {}  // core built-ins
 void InitGraphicFunctions() {}  // drawing built-ins
 void InitActionFunctions() {}  // action built-ins
 void InitFileFunctions() {}  // file layer

@@ -39,7 +39,6 @@ void CreateDesktopWindow(int width, int height);     // renderer core
 // ---- Built-in function families (called by InitOSLFunctions).
 void HighScore_InitLoad();           // highscore table
 void InitGameFunctions();            // game built-ins
-void InitMathFunctions();            // core built-ins
 void InitGraphicFunctions();         // drawing built-ins
 void InitActionFunctions();          // action built-ins
 void InitFileFunctions();            // file layer

@@ -18,6 +18,7 @@
 #include "engine/app/keyboard_mouse.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/timeline.h"
+#include "engine/builtins/math_builtins.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
