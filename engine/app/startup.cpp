@@ -26,9 +26,11 @@
 #include "engine/core/timing.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/variable_names.h"
+#include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/vertex_format.h"
+#include "engine/gfx/window_view.h"
 
 int g_argc = 0;
 char** g_argv = nullptr;
