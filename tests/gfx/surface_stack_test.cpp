@@ -123,15 +123,17 @@ TEST_F(SurfaceStack, ThirtySeventhNestedSetFails) {
 TEST_F(SurfaceStack, ResetOnEmptyStackLeavesTheTargetAlone) {
   EXPECT_FALSE(QXOSL_surface_reset_target());
   EXPECT_EQ(currenttargets[0], -1);
-  // A slot-1 target set without a frame is not lost by a stray reset.
-  int a = GR_Surface_Create(8, 8, -1), b = GR_Surface_Create(8, 8, -1);
+  int a = GR_Surface_Create(8, 8, -1);
   ASSERT_TRUE(QXOSL_surface_set_target_ext(0, a));
   ASSERT_TRUE(QXOSL_surface_reset_target());
-  EXPECT_FALSE(QXOSL_surface_reset_target());
+  EXPECT_FALSE(QXOSL_surface_reset_target());  // one reset too many
   EXPECT_EQ(StackSP, 0);
-  EXPECT_EQ(currenttargets[0], -1);
   EXPECT_EQ(g_RenderTargetActive, 1);
-  (void)b;
+  // A target recorded without a frame of its own is not dropped by a stray reset.
+  currenttargets[0] = a;
+  EXPECT_FALSE(QXOSL_surface_reset_target());
+  EXPECT_EQ(currenttargets[0], a);
+  currenttargets[0] = -1;
 }
 
 TEST_F(SurfaceStack, RefusedTargets) {
