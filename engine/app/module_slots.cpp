@@ -1,6 +1,7 @@
 // module_slots.cpp -- empty bodies of the routines in module_slots.h, each
 // kept here until the module named beside it takes it over.
 #include "engine/app/module_slots.h"
+#include "engine/gfx/camera.h"
 
 
 void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
@@ -8,7 +9,6 @@ void Sound_Setup(IniFile*) {}  // audio
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void INITIALIZE_Support_File() {}  // file layer
-void INITIALIZE_Graphics_Window() {}  // renderer core
 void INITIALIZE_Particle_Main() {}  // particles
 void INITIALIZE_Run_Global() {}  // frame loop
 void INITIALIZE_Sound_DirectX() {}  // audio
@@ -16,7 +16,7 @@ void INITIALIZE_Variable_BuiltIn() {}  // built-in variables
 void INITIALIZE_Path() {}  // paths
 void INITIALIZE_Score() {}  // highscore table
 void INITIALIZE_Main() {}  // frame loop
-void CCameraManager::SetupOSLFunctions() {}  // renderer core: cameras
+void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void CreateDesktopWindow(int, int) {}  // renderer core
 void HighScore_InitLoad() {}  // highscore table
 void InitGameFunctions() {}  // game built-ins

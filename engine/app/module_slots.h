@@ -21,7 +21,6 @@ struct RomDisk {  // data-file loader
 };
 extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
 void INITIALIZE_Support_File();         // file layer
-void INITIALIZE_Graphics_Window();      // renderer core
 void INITIALIZE_Particle_Main();        // particles
 void INITIALIZE_Run_Global();           // frame loop
 void INITIALIZE_Sound_DirectX();        // audio
@@ -29,9 +28,6 @@ void INITIALIZE_Variable_BuiltIn();     // built-in variables
 void INITIALIZE_Path();                 // paths
 void INITIALIZE_Score();                // highscore table
 void INITIALIZE_Main();                 // frame loop
-struct CCameraManager {                 // renderer core: cameras
-  static void SetupOSLFunctions();
-};
 
 // ---- First start phase.
 void CreateDesktopWindow(int width, int height);     // renderer core

@@ -11,6 +11,7 @@
 #include "engine/gfx/matrix.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/shader_manager.h"
+#include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
@@ -89,6 +90,7 @@ bool GR_D3D_Init(void*, int width, int height, int) {
 
 void GR_D3D_End() {
   _DestroyBlankTexture();
+  GR_Surface_FreeAll();
   FreeAllVertexData();
   Graphics::ResetVBuffers();
   GR_Texture_End();

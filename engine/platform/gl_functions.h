@@ -30,6 +30,9 @@
   X(void, ReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))              \
   X(void, PixelStorei, (GLenum, GLint))                                                     \
   X(void, Finish, (void))                                                                   \
+  X(void, Flush, (void))                                                                    \
+  X(void, DrawBuffer, (GLenum))                                                             \
+  X(void, DrawBuffers, (GLsizei, const GLenum*))                                            \
   X(void, GenTextures, (GLsizei, GLuint*))                                                  \
   X(void, DeleteTextures, (GLsizei, const GLuint*))                                         \
   X(void, BindTexture, (GLenum, GLuint))                                                    \

@@ -1,0 +1,369 @@
+// surface.cpp -- the surface table (128 buckets by id), creating, resizing
+// and freeing surfaces, their drawing forms, and the pixel read-backs, writes
+// and copies between textures.
+#include "engine/gfx/surface.h"
+
+#include <cstring>
+
+#include "engine/core/console.h"
+#include "engine/core/hash_table.h"
+#include "engine/core/memory_manager.h"
+#include "engine/gfx/batch.h"
+#include "engine/gfx/device_state.h"
+#include "engine/gfx/gfx_error.h"
+#include "engine/gfx/matrix.h"
+#include "engine/gfx/surface_target.h"
+#include "engine/gfx/texture.h"
+#include "engine/gfx/texture_table.h"
+#include "engine/gfx/transform.h"
+#include "engine/platform/gl_functions.h"
+#include "engine/sprite/bitmap.h"
+
+int g_ApplicationSurface = kNoApplicationSurface;
+int g_ApplicationWidth = -1, g_ApplicationHeight = -1;
+int g_currSurfID = 0;
+
+namespace {
+constexpr float kDegToRad = 0.017453292f;
+
+Hash<RSurface>& Surfaces() {
+  static Hash<RSurface> table(128);
+  return table;
+}
+
+// The surface's texture, when it has one in use.
+Texture* TextureOf(const RSurface* s) { return s != nullptr ? GR_Texture_Get_Surface(s->texture) : nullptr; }
+
+bool IsCurrentTarget(int id) {
+  for (int t : currenttargets)
+    if (t == id) return true;
+  return false;
+}
+
+// Resets targets until the surface is none of them, so that its texture is
+// never left bound for drawing.
+void ReleaseAsTarget(int id) {
+  while (id >= 0 && IsCurrentTarget(id) && StackSP > 0)
+    if (!QXOSL_surface_reset_target()) break;
+}
+
+// True when the texture can take drawing: it has a complete framebuffer.
+bool UsableTarget(Texture* t) {
+  if (!g_GraphicsInitialised || g_GL.CheckFramebufferStatus == nullptr) return t != nullptr;
+  if (t == nullptr || t->framebuffer <= 0) return false;
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(t->framebuffer));
+  GLenum status = g_GL.CheckFramebufferStatus(GL_FRAMEBUFFER);
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, g_CurrentFramebuffer);
+  return status == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void DeleteRecord(int id) {
+  Hash<RSurface>& table = Surfaces();
+  RSurface* s = table.Find(id);
+  if (s == nullptr) return;
+  table.Delete(id);
+  MEM_FREE(s);
+}
+
+int Create(int width, int height, int id, bool explicitFormat, int type) {
+  // A surface needs at least one pixel; nothing is made or changed otherwise.
+  if (width <= 0 || height <= 0) return -1;
+  Hash<RSurface>& table = Surfaces();
+  RSurface* s;
+  if (id < 0) {
+    id = g_currSurfID;
+    while (table.Find(id) != nullptr) ++id;
+    g_currSurfID = id + 1;
+    s = static_cast<RSurface*>(MEM_ALLOC(sizeof(RSurface)));
+    *s = {id, -1, 0, 0};
+    table.Insert(id, s);
+  } else {
+    s = table.Find(id);
+    if (s == nullptr) return -1;
+    if (s->texture >= 0) {
+      // A texture still held would be lost with the new one.
+      ReleaseAsTarget(id);
+      GR_Texture_Free(s->texture);
+      s->texture = -1;
+    }
+  }
+  int index = GR_Texture_Create_Empty(width, height, true, explicitFormat, type);
+  if (index >= 0 && !UsableTarget(GR_Texture_Get_Surface(index))) {
+    dbg_csol->Output("Surface %d: %d x %d cannot be a render target\n", id, width, height);
+    GR_Texture_Free(index);
+    index = -1;
+  }
+  if (index < 0) {
+    DeleteRecord(id);
+    if (id == g_ApplicationSurface) g_ApplicationWidth = g_ApplicationHeight = 1;
+    return -1;
+  }
+  s->texture = index;
+  s->width = width;
+  s->height = height;
+  if (id == g_ApplicationSurface) {
+    g_ApplicationWidth = width;
+    g_ApplicationHeight = height;
+  }
+  return id;
+}
+
+void CopyRect(uint8_t* dst, int dstW, int dx, int dy, const uint8_t* src, int srcW, int w, int h) {
+  for (int r = 0; r < h; ++r)
+    std::memcpy(dst + (static_cast<size_t>(dy + r) * dstW + dx) * 4, src + static_cast<size_t>(r) * srcW * 4,
+                static_cast<size_t>(w) * 4);
+}
+}  // namespace
+
+int GR_Surface_Create(int width, int height, int id) { return Create(width, height, id, false, 4); }
+
+int GR_Surface_Create_Special(int width, int height, int id, int format) {
+  return Create(width, height, id, true, format);
+}
+
+bool GR_Surface_Exists(int id) { return Surfaces().Find(id) != nullptr; }
+RSurface* GR_Surface_Get(int id) { return Surfaces().Find(id); }
+
+int GR_Surface_Get_Width(int id) {
+  if (id == g_ApplicationSurface) return g_ApplicationWidth;
+  RSurface* s = GR_Surface_Get(id);
+  return s != nullptr ? s->width : -1;
+}
+
+int GR_Surface_Get_Height(int id) {
+  if (id == g_ApplicationSurface) return g_ApplicationHeight;
+  RSurface* s = GR_Surface_Get(id);
+  return s != nullptr ? s->height : -1;
+}
+
+int GR_Surface_Get_Texture(int id) {
+  RSurface* s = GR_Surface_Get(id);
+  return s != nullptr ? s->texture : -1;
+}
+
+void GR_Surface_Free(int id, bool force) {
+  if (id == g_ApplicationSurface && !force) return;
+  RSurface* s = GR_Surface_Get(id);
+  if (s == nullptr) return;
+  Graphics::Flush();
+  ReleaseAsTarget(id);
+  if (s->texture >= 0) GR_Texture_Free(s->texture);
+  DeleteRecord(id);
+}
+
+RSurface* _FreeSurfaceData(int id) {
+  RSurface* s = GR_Surface_Get(id);
+  if (s == nullptr) return nullptr;
+  ReleaseAsTarget(id);
+  if (s->texture >= 0) GR_Texture_Free(s->texture);
+  return s;
+}
+
+bool GR_Texture_Free_Only(int id) {
+  Graphics::Flush();
+  RSurface* s = _FreeSurfaceData(id);
+  if (s == nullptr) return false;
+  s->texture = -1;
+  s->width = s->height = 0;
+  if (id == g_ApplicationSurface) g_ApplicationWidth = g_ApplicationHeight = 1;
+  return true;
+}
+
+bool GR_Surface_Resize(int id, int width, int height) {
+  if (width <= 0 || height <= 0 || !GR_Surface_Exists(id)) return false;
+  GR_Texture_Free_Only(id);
+  return GR_Surface_Create(width, height, id) >= 0;
+}
+
+void GR_Surface_FreeAll() {
+  for (int t : currenttargets) ReleaseAsTarget(t);
+  Hash<RSurface>& table = Surfaces();
+  for (auto* n = table.First(); n != nullptr; n = table.Next(n)) {
+    RSurface* s = n->m_pObj;
+    if (s->texture >= 0) GR_Texture_Free(s->texture);
+    MEM_FREE(s);
+  }
+  table.Clear();
+  g_ApplicationSurface = kNoApplicationSurface;
+}
+
+bool GR_Surface_DrawSimple(int id, float x, float y) {
+  RSurface* s = GR_Surface_Get(id);
+  return s != nullptr && GR_Texture_Draw_Simple(s->texture, x, y);
+}
+
+bool GR_Surface_Draw(int id, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha) {
+  RSurface* s = GR_Surface_Get(id);
+  return s != nullptr && GR_Texture_Draw(s->texture, 0, 0, x, y, xscale, yscale, angle * kDegToRad, colour, alpha);
+}
+
+bool GR_Surface_DrawStretched(int id, float x, float y, float w, float h, uint32_t colour, float alpha) {
+  RSurface* s = GR_Surface_Get(id);
+  if (s == nullptr) return false;
+  if (w <= 0 || h <= 0 || s->width <= 0 || s->height <= 0) return true;
+  return GR_Texture_Draw(s->texture, 0, 0, x, y, w / s->width, h / s->height, 0, colour, alpha);
+}
+
+bool QXOSL_draw_surface_part_ext(int id, float left, float top, float w, float h, float x, float y, float xscale,
+                                 float yscale, uint32_t colour, float alpha) {
+  RSurface* s = GR_Surface_Get(id);
+  if (s == nullptr) {
+    GfxError_Show("Trying to use non-existing surface.", false);
+    return false;
+  }
+  return GR_Texture_Draw_Part(s->texture, left, top, w, h, x, y, xscale, yscale, 0, colour, alpha);
+}
+
+bool GR_Surface_DrawGeneral(int id, float left, float top, float w, float h, float x, float y, float xscale,
+                            float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
+  RSurface* s = GR_Surface_Get(id);
+  return s != nullptr && GR_Texture_Draw_Part_Color(s->texture, left, top, w, h, x, y, xscale, yscale,
+                                                    angle * kDegToRad, c1, c2, c3, c4, alpha);
+}
+
+bool GR_Surface_DrawTiled(int id, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
+                          float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha) {
+  RSurface* s = GR_Surface_Get(id);
+  return s != nullptr && GR_Texture_Draw_Tiled(s->texture, 0, 0, x, y, xscale, yscale, htiled, vtiled, areaLeft,
+                                               areaTop, areaWidth, areaHeight, colour, alpha);
+}
+
+namespace Graphics {
+
+uint8_t* Surface_GrabRect(Texture* t, int x, int y, int width, int height) {
+  if (t == nullptr || width <= 0 || height <= 0 || !g_GraphicsInitialised) return nullptr;
+  Flush();
+  PrefetchTexture(t);
+  if (t->framebuffer <= 0) return nullptr;
+  auto* pixels = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(width) * height * 4));
+  g_GL.PixelStorei(GL_PACK_ALIGNMENT, 4);
+  g_GL.Flush();
+  DBG_BIND_FRAMEBUFFER(t->framebuffer);
+  // A surface's framebuffer holds the top row in row 0, so rows come top first.
+  g_GL.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, g_CurrentFramebuffer);
+  return pixels;
+}
+
+uint8_t* Texture_GrabRect(Texture* t, int x, int y, int width, int height) {
+  if (t == nullptr || width <= 0 || height <= 0) return nullptr;
+  size_t bytes = static_cast<size_t>(width) * height * 4;
+  if (!t->renderTarget && t->glTexture < 0) {
+    bool release = false;
+    const uint32_t* data = _GetCPUSideTextureData(t, &release);
+    if (data == nullptr) return nullptr;
+    auto* pixels = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(bytes));
+    int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+    int x1 = x + width > t->width ? t->width : x + width, y1 = y + height > t->height ? t->height : y + height;
+    for (int r = y0; r < y1 && x0 < x1; ++r)
+      std::memcpy(pixels + (static_cast<size_t>(r - y) * width + (x0 - x)) * 4, data + static_cast<size_t>(r) * t->width + x0,
+                  static_cast<size_t>(x1 - x0) * 4);
+    if (release && g_TextureImageCodec.freeImage != nullptr) g_TextureImageCodec.freeImage(const_cast<uint32_t*>(data));
+    return pixels;
+  }
+  if (t->glTexture <= 0 || !g_GraphicsInitialised) return nullptr;
+  Flush();
+  g_GL.PixelStorei(GL_PACK_ALIGNMENT, 4);
+  g_GL.Flush();
+  GLuint fbo = 0;
+  g_GL.GenFramebuffers(1, &fbo);
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture), 0);
+  auto* pixels = static_cast<uint8_t*>(MEM_ALLOC(bytes));
+  g_GL.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  g_GL.DeleteFramebuffers(1, &fbo);
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, g_CurrentFramebuffer);
+  return pixels;
+}
+
+void Surface_SetRect(const uint8_t* pixels, Texture* t, int x, int y, int width, int height) {
+  if (pixels == nullptr || t == nullptr || !g_GraphicsInitialised) return;
+  Flush();
+  int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+  int x1 = x + width > t->width ? t->width : x + width, y1 = y + height > t->height ? t->height : y + height;
+  if (x1 <= x0 || y1 <= y0) return;
+  PrefetchTexture(t);
+  if (t->glTexture <= 0) return;
+  g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture));
+  g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (x0 == x && y0 == y && x1 == x + width && y1 == y + height) {
+    g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  } else {
+    for (int r = y0; r < y1; ++r)
+      g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, x0, r, x1 - x0, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixels + (static_cast<size_t>(r - y) * width + (x0 - x)) * 4);
+  }
+  _InvalidateTextureState();  // the binding moved under the texture cache
+}
+
+void SurfaceCopy(Texture* dst, int x, int y, Texture* src, int sx, int sy, int width, int height) {
+  if (dst == nullptr || src == nullptr || !g_GraphicsInitialised) return;
+  Flush();
+  PrefetchTexture(dst);
+  PrefetchTexture(src);
+  if (dst->framebuffer <= 0 || src->width <= 0 || src->height <= 0) return;
+  qxMatrix kept[3];
+  std::memcpy(kept, m_CurrentMatrix, sizeof(kept));
+  DBG_BIND_FRAMEBUFFER(dst->framebuffer);
+  // The projection a surface target uses: rows from the top, no mirroring.
+  float dw = static_cast<float>(dst->width), dh = static_cast<float>(dst->height);
+  qxVector3 eye = {dw / 2, dh / 2, -16000}, at = {dw / 2, dh / 2, 0}, up = {0, 1, 0};
+  qxMatrix view, proj;
+  qxMatrix::LookAtLH(&view, &eye, &at, &up);
+  qxMatrix::OrthoLH(&proj, dw, dh, 1, 32000);
+  SetMatrices(nullptr, view.Data(), proj.Data());
+  g_GL.Viewport(0, 0, dst->width, dst->height);
+  g_GL.Scissor(0, 0, dst->width, dst->height);
+  float fx = static_cast<float>(x), fy = static_cast<float>(y), fw = static_cast<float>(width), fh = static_cast<float>(height);
+  float uL = static_cast<float>(sx) / src->width, uR = static_cast<float>(sx + width) / src->width;
+  float vT = static_cast<float>(sy) / src->height, vB = static_cast<float>(sy + height) / src->height;
+  DrawIt_Color(src, fx, fy, fx + fw, fy, fx + fw, fy + fh, fx, fy + fh, uL, vT, uR, vB, 0xFFFFFFFFu, 0xFFFFFFFFu,
+               0xFFFFFFFFu, 0xFFFFFFFFu);
+  Flush();
+  SetMatrices(kept[MATRIX_WORLD].Data(), kept[MATRIX_VIEW].Data(), kept[MATRIX_PROJECTION].Data());
+  int vx, vy, vw, vh;
+  GetViewPort(&vx, &vy, &vw, &vh);
+  SetViewPort(vx, vy, vw, vh);
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, g_CurrentFramebuffer);
+}
+
+}  // namespace Graphics
+
+IBitmap* GR_Surface_Screenshot_Part(int id, int x, int y, int width, int height) {
+  if (!g_GraphicsInitialised || width <= 0 || height <= 0) return nullptr;
+  RSurface* s = GR_Surface_Get(id);
+  Texture* t = TextureOf(s);
+  if (t == nullptr) return nullptr;
+  Graphics::Flush();
+  uint8_t* pixels;
+  if (x >= 0 && y >= 0 && x + width <= s->width && y + height <= s->height) {
+    pixels = Graphics::Surface_GrabRect(t, x, y, width, height);
+  } else {
+    dbg_csol->Output("Trying to grab data from outside surface bounds: x = %d, y = %d, w = %d, h = %d\n", x, y, width,
+                     height);
+    pixels = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(width) * height * 4));
+    int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+    int x1 = x + width > s->width ? s->width : x + width, y1 = y + height > s->height ? s->height : y + height;
+    if (x1 > x0 && y1 > y0) {
+      uint8_t* inside = Graphics::Surface_GrabRect(t, x0, y0, x1 - x0, y1 - y0);
+      if (inside != nullptr) {
+        CopyRect(pixels, width, x0 - x, y0 - y, inside, x1 - x0, x1 - x0, y1 - y0);
+        MEM_FREE(inside);
+      }
+    }
+  }
+  if (pixels == nullptr) return nullptr;
+  IBitmap* bitmap = IBitmap::Create();
+  bitmap->SetPixelFormat(kPixelFormat32);
+  bitmap->SetWidth(width);
+  bitmap->SetHeight(height);
+  for (int r = 0; r < height; ++r) {
+    void* row = nullptr;
+    int stride = 0;
+    if (bitmap->LockBits(r, &row, &stride) == nullptr || row == nullptr) break;
+    std::memcpy(row, pixels + static_cast<size_t>(r) * width * 4, static_cast<size_t>(width) * 4);
+    bitmap->UnlockBits(row);
+  }
+  MEM_FREE(pixels);
+  return bitmap;
+}
