@@ -28,7 +28,6 @@ void InitInteractionFunctions() {}  // interaction built-ins
 void Init3DFunctions() {}  // drawing built-ins
 void InitParticlesFunctions() {}  // particles
 void InitMiscFunctions() {}  // core built-ins
-void InitDataStructuresFunctions() {}  // data structures
 void InitSoundFunctions() {}  // audio
 void InitPhysicsFunctions() {}  // physics
 void InitBufferFunctions() {}  // buffers
@@ -57,7 +56,6 @@ void CProfiler::ProfileDump() {}  // platform services: profiler
 void CProfiler::Clean() {}  // platform services: profiler
 void FINALIZE_Run_Global() {}  // frame loop (frees g_pGameName)
 void CleanGestures() {}  // gestures
-void FreeAllDataStructures() {}  // data structures
 void QuitKopaFunctions() {}  // core built-ins
 void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services
@@ -83,10 +81,8 @@ void* g_pMainWindow = nullptr;  // renderer core: the main window, null when non
 bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again
 void FreeAllBuffers() {}  // buffers
 float g_ScreenToGUITransform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // room drawing
-int CreateDsMap(int, ...) { return -1; }  // data structures
 void CreateAsynEventWithDSMap(int, int) {}  // frame loop
 int GraphicsPerf::ms_DisplayFlags = 0;  // debug overlay
 int GraphicsPerf::ms_frameCount = 0;    // debug overlay
 void CPhysicsWorld::SetDebugMode() {}  // physics: installs the library's assert hook
-void Setup_SetupDataStructureFunctions(bool) {}  // data structures
 void Setup_VertexBufferFunctions(bool) {}  // renderer core: vertex buffers

@@ -43,7 +43,6 @@ void InitInteractionFunctions();     // interaction built-ins
 void Init3DFunctions();              // drawing built-ins
 void InitParticlesFunctions();       // particles
 void InitMiscFunctions();            // core built-ins
-void InitDataStructuresFunctions();  // data structures
 void InitSoundFunctions();           // audio
 void InitPhysicsFunctions();         // physics
 void InitBufferFunctions();          // buffers
@@ -83,7 +82,6 @@ struct CProfiler {               // platform services: profiler
 };
 void FINALIZE_Run_Global();      // frame loop (frees g_pGameName)
 void CleanGestures();            // gestures
-void FreeAllDataStructures();    // data structures
 void QuitKopaFunctions();        // core built-ins
 void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
@@ -111,7 +109,6 @@ void FreeAllBuffers();           // buffers
 
 // ---- Read and called by the input step and the gamepads.
 extern float g_ScreenToGUITransform[16];  // room drawing: window pixels to GUI, row vectors
-int CreateDsMap(int count, ...);          // data structures: a ds_map from (key, text, number) triples
 void CreateAsynEventWithDSMap(int map, int subtype);  // frame loop: queues an asynchronous event
 
 // ---- Reached from the command line and the debug mode.
@@ -122,5 +119,4 @@ struct GraphicsPerf {            // debug overlay
 struct CPhysicsWorld {           // physics: installs the library's assert hook
   static void SetDebugMode();
 };
-void Setup_SetupDataStructureFunctions(bool debug);  // data structures
 void Setup_VertexBufferFunctions(bool debug);        // renderer core: vertex buffers

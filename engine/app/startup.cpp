@@ -29,6 +29,8 @@
 #include "engine/core/timing.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/variable_names.h"
+#include "engine/data/ds_family.h"
+#include "engine/data/ds_grid.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"

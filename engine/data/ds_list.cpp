@@ -1,0 +1,181 @@
+// ds_list.cpp -- CDS_List: growth, set past the end, stable sort, shuffle,
+// clearing with nested ownership, copy and the text form (version 302).
+#include "engine/data/ds_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/collector.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/random.h"
+#include "engine/data/ds_map.h"
+#include "engine/data/ds_tables.h"
+#include "engine/data/ds_text.h"
+#include "engine/data/value_compare.h"
+
+CDS_List::~CDS_List() {
+  Clear();
+  MEM_FREE(m_items);
+}
+
+bool CDS_List::Reserve(int64_t capacity) {
+  if (capacity <= m_capacity) return true;
+  if (capacity > INT32_MAX || !DS_GrowValues(&m_items, m_capacity, capacity)) return false;
+  m_capacity = static_cast<int32_t>(capacity);
+  return true;
+}
+
+void CDS_List::Add(const RValue* value) {
+  if (m_count >= m_capacity) {
+    int64_t growth = m_capacity < 128 ? 16 : m_capacity / 8;
+    if (!Reserve(int64_t(m_count) + growth)) return;
+  }
+  COPY_RValue(&m_items[m_count], value);  // a free slot owns nothing
+  ++m_count;
+}
+
+void CDS_List::Insert(int position, const RValue* value) {
+  if (position < 0 || position > m_count) return;
+  if (m_count >= m_capacity && !Reserve(int64_t(m_count) + 16)) return;
+  std::memmove(&m_items[position + 1], &m_items[position], sizeof(RValue) * size_t(m_count - position));
+  COPY_RValue(&m_items[position], value);
+  ++m_count;
+}
+
+RValue* CDS_List::Set(int position, const RValue* value, RValue* out) {
+  if (position < 0) return out;
+  int64_t count = std::max<int64_t>(m_count, int64_t(position) + 1);
+  if (count >= m_capacity && !Reserve(count + 16)) return out;
+  m_count = static_cast<int32_t>(count);
+  RValue* entry = &m_items[position];
+  if (out) DS_SetValue(out, entry);
+  DS_SetValue(entry, value);
+  return out;
+}
+
+void CDS_List::Replace(int position, const RValue* value) {
+  if (position < 0 || position >= m_count) return;
+  DS_SetValue(&m_items[position], value);
+}
+
+void CDS_List::Delete(int position) {
+  if (position < 0 || position >= m_count) return;
+  FREE_RValue(&m_items[position]);
+  std::memmove(&m_items[position], &m_items[position + 1], sizeof(RValue) * size_t(m_count - position - 1));
+  --m_count;
+  RValue_SetReal(&m_items[m_count], 0.0);
+}
+
+int CDS_List::Find(const RValue* value) const {
+  for (int i = 0; i < m_count; ++i)
+    if (QXCompareVal(&m_items[i], value, theprec) == 0) return i;
+  return -1;
+}
+
+void CDS_List::Sort(bool ascending) {
+  if (m_count < 2) return;
+  // Values are plain 16-byte records: moving them bitwise keeps ownership.
+  std::stable_sort(m_items, m_items + m_count,
+                   [](const RValue& a, const RValue& b) { return QXCompareValSort(&a, &b) < 0; });
+  if (!ascending) std::reverse(m_items, m_items + m_count);
+}
+
+void CDS_List::Shuffle() {
+  if (m_count < 1) return;
+  for (int64_t n = int64_t(m_count) * 8; n > 0; --n) {
+    int a = QXRandom(m_count);
+    int b = QXRandom(m_count);
+    std::swap(m_items[a], m_items[b]);
+  }
+}
+
+void CDS_List::Clear() {
+  DS_AutoMutex lock;
+  if (m_clearing) return;
+  m_clearing = true;
+  for (int i = 0; i < m_count; ++i) {
+    RValue* entry = &m_items[i];
+    if (entry->kind >= DS_MARK_LIST) DS_DestroyNested(entry, this);
+    entry->kind &= 0xFFFF;
+    FREE_RValue(entry);
+    RValue_SetUndefined(entry);
+  }
+  m_count = 0;
+  m_clearing = false;
+}
+
+void CDS_List::Assign(const CDS_List* source) {
+  if (source == this) return;
+  if (!source) {
+    Clear();
+    return;
+  }
+  if (!Reserve(source->m_capacity)) return;
+  // The old entries go as plain values: their children are not destroyed.
+  for (int i = 0; i < m_capacity; ++i) {
+    FREE_RValue(&m_items[i]);
+    RValue_SetReal(&m_items[i], 0.0);
+  }
+  for (int i = 0; i < source->m_capacity; ++i) {
+    COPY_RValue(&m_items[i], &source->m_items[i]);
+    m_items[i].kind = DS_Unmarked(m_items[i].kind);
+  }
+  m_count = source->m_count;
+}
+
+bool CDS_List::Mark(int position, uint32_t mark) {
+  RValue* entry = GetValue(position);
+  if (!entry) return false;
+  DS_ClaimNested(entry, mark, this);
+  return true;
+}
+
+void CDS_List::WriteToString(char** text) const {
+  DsTextWriter w(DS_TEXT_LIST);
+  w.Int(m_count);
+  w.Values(m_items, m_count);
+  w.Finish(text);
+}
+
+bool CDS_List::ReadFromString(const char* text, bool legacy) {
+  DsTextReader r;
+  int32_t count = 0;
+  RValue* values = nullptr;
+  if (!r.Open(text, DS_TEXT_LIST, legacy) || !r.Count(&count, 1) || !r.Values(&values, count)) return false;
+  Clear();
+  DS_ReleaseValues(m_items, m_capacity);
+  MEM_FREE(m_items);
+  m_items = values;
+  m_count = m_capacity = count;
+  return true;
+}
+
+void CDS_List::Mark4GC(unsigned* bits, int size) const {
+  for (int i = 0; i < m_count; ++i) RVALUE_GC(&m_items[i], bits, size);
+}
+
+// ---- the table ----
+
+int FindFreeDsListIndex() { return thelists.FindFree(); }
+
+int DS_CreateList() {
+  int id = FindFreeDsListIndex();
+  if (id >= 0) thelists.slots[id] = new CDS_List();
+  return id;
+}
+
+bool DS_DestroyList(int id) {
+  CDS_List* list = thelists.Get(id);
+  if (!list) return false;
+  // The slot stays taken while the list clears, so a nested mark naming it
+  // cannot reach it through a reused id.
+  delete list;
+  thelists.slots[id] = nullptr;
+  return true;
+}
+
+CDS_List* F_DsListGetCDS(int id) {
+  CDS_List* list = thelists.Get(id);
+  if (!list) DS_IdError();
+  return list;
+}

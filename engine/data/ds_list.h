@@ -1,0 +1,66 @@
+// ds_list.h -- CDS_List, the script list: an ordered, growable block of
+// values addressed by position, with search, sort, shuffle, nested ownership
+// and its text form.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/rvalue.h"
+#include "engine/data/ds_nesting.h"
+
+class CDS_List : public DsNestable {
+ public:
+  CDS_List() = default;
+  ~CDS_List();  // Clear (nested children go too), then the block
+  CDS_List(const CDS_List&) = delete;
+  CDS_List& operator=(const CDS_List&) = delete;
+
+  void Add(const RValue* value);
+  // 0 <= position <= count, else nothing.
+  void Insert(int position, const RValue* value);
+  // Grows the list up to position when needed; out (when given) receives the
+  // entry that was there. Negative positions do nothing. Returns out.
+  RValue* Set(int position, const RValue* value, RValue* out);
+  // 0 <= position < count, else nothing.
+  void Replace(int position, const RValue* value);
+  void Delete(int position);
+  RValue* GetValue(int position) { return position >= 0 && position < m_count ? &m_items[position] : nullptr; }
+  // First position equal within theprec, else -1.
+  int Find(const RValue* value) const;
+  // Stable: ascending keeps equal entries in order, descending reverses them.
+  void Sort(bool ascending);
+  void Shuffle();
+  // Under "DsMutex": destroys the children this list owns, then every entry.
+  void Clear();
+  bool Empty() const { return m_count == 0; }
+  int Size() const { return m_count; }
+  // A copy of source (null: Clear). The copy holds plain ids: the children
+  // stay owned by the source alone.
+  void Assign(const CDS_List* source);
+  // Sets a nesting mark on the entry and claims the child; false outside.
+  bool Mark(int position, uint32_t mark);
+
+  void WriteToString(char** text) const;
+  bool ReadFromString(const char* text, bool legacy);
+
+  void Mark4GC(unsigned* bits, int size) const;
+
+  int32_t m_count = 0;
+  int32_t m_capacity = 0;
+  RValue* m_items = nullptr;
+
+ private:
+  bool Reserve(int64_t capacity);
+};
+
+// The list of a valid id; shows the id error and answers null otherwise.
+CDS_List* F_DsListGetCDS(int id);
+// Id for a new list (lowest free slot); -1 when none can be made.
+int FindFreeDsListIndex();
+// A new empty list stored in its slot; its id, or -1.
+int DS_CreateList();
+// Destroys list id and empties its slot; false for no list there.
+bool DS_DestroyList(int id);
+
+// Registers the ds_list rows in their order.
+void DsList_RegisterFunctions();

@@ -1,0 +1,104 @@
+// ds_map.h -- CDS_Map, the script map: a chained hash table of (key, value)
+// entries with a fixed bucket count, CRC-32 key hashes, bucket-order
+// iteration, nested ownership and its text forms.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/hash_table.h"
+#include "engine/core/rvalue.h"
+#include "engine/data/ds_nesting.h"
+
+struct MapStore {
+  RValue m_key;
+  RValue m_value;
+};
+
+class CDS_Map : public DsNestable {
+ public:
+  using Node = Hash<MapStore>::Node;
+
+  // buckets: rounded up to a power of two; below 1 the default 256.
+  explicit CDS_Map(int buckets = 256);
+  ~CDS_Map();  // Clear (nested children go too), then the table
+  CDS_Map(const CDS_Map&) = delete;
+  CDS_Map& operator=(const CDS_Map&) = delete;
+
+  MapStore* Find(const RValue* key) const;
+  bool Exists(const RValue* key) const { return Find(key) != nullptr; }
+  bool Empty() const { return m_pMap->Count() == 0; }
+  int Size() const { return m_pMap->Count(); }
+
+  // False and no change when the key exists; else appends copies.
+  bool Add(const RValue* key, const RValue* value);
+  // Text key with the text when given, else the real.
+  bool Add(const char* key, double real, const char* text);
+  // out receives the old value (the new one for a new key); the stored key
+  // becomes a copy of key. Returns out.
+  RValue* Set(const RValue* key, const RValue* value, RValue* out);
+  // True when the key existed (only its value replaced); else Add, false.
+  bool Replace(const RValue* key, const RValue* value);
+  void Delete(const RValue* key);
+  // Under "DsMutex": destroys the children this map owns, then every entry.
+  void Clear();
+  // A copy of source in source's iteration order. The copy holds plain ids:
+  // the children stay owned by the source alone.
+  void Assign(const CDS_Map* source);
+
+  // Adds or replaces key with a nested container id and claims the child.
+  bool AddNested(const RValue* key, const RValue* idValue, uint32_t mark);
+  bool ReplaceNested(const RValue* key, const RValue* idValue, uint32_t mark);
+
+  MapStore* FindFirst() const;
+  MapStore* FindLast() const;
+  MapStore* FindNext(const RValue* key) const;
+  MapStore* FindPrevious(const RValue* key) const;
+
+  void WriteToString(char** text) const;
+  // Empties the map first; false when the text is neither form (the map is
+  // then empty).
+  bool ReadFromString(const char* text, bool legacy);
+
+  void Mark4GC(unsigned* bits, int size) const;
+
+  Hash<MapStore>* m_pMap;
+
+ private:
+  Node* FindNode(const RValue* key, uint32_t hash) const;
+  void Append(const RValue* key, const RValue* value, uint32_t hash);
+  void FreeEntries();
+  bool ReadOldText(const char* text);
+};
+
+// The hash of a map key.
+uint32_t DS_MapHash(const RValue* key);
+
+// Id for a new map (lowest free slot, under "DsMutex"); -1 when none.
+int FindFreeDsMapIndex();
+// A new map with the bucket count stored in its slot; its id, or -1.
+int DS_CreateMap(int buckets = 256);
+
+// Direct entry of compiled code: Add, a bad id raising the fatal error.
+bool QXOSL_ds_map_add(int id, const RValue* key, const RValue* value);
+
+// Map filling for other subsystems, under "DsMutex"; false (nothing added)
+// for a bad id as well as for a key that exists.
+bool F_DsMapAdd_Internal(int id, const char* key, double value);
+bool F_DsMapAdd_Internal(int id, const char* key, int64_t value, int unused);
+bool F_DsMapAdd_Internal(int id, const char* key, const RValue* value);
+bool F_DsMapAdd_Internal(int id, const char* key, const char* value);
+bool F_DsMapAdd_Internal(int id, double key, double value);
+bool F_DsMapAdd_Internal(int id, double key, const char* value);
+
+// Registers the ds_map rows in their order.
+void DsMap_RegisterFunctions();
+
+// The machine-bound save and load rows belong to the module that binds maps
+// to the machine; until it sets these, the rows leave their result undefined.
+struct DsMapSecureHooks {
+  void (*save)(RValue& result, int argc, RValue* args) = nullptr;
+  void (*load)(RValue& result, int argc, RValue* args) = nullptr;
+  void (*saveBuffer)(RValue& result, int argc, RValue* args) = nullptr;
+  void (*loadBuffer)(RValue& result, int argc, RValue* args) = nullptr;
+};
+extern DsMapSecureHooks g_DsMapSecureHooks;

@@ -1,0 +1,68 @@
+// ds_nesting.cpp -- ownership of nested lists and maps by the entries that
+// carry nesting marks.
+#include "engine/data/ds_nesting.h"
+
+#include <cmath>
+
+#include "engine/data/ds_list.h"
+#include "engine/data/ds_map.h"
+#include "engine/data/ds_tables.h"
+
+namespace {
+
+uint64_t g_nextSerial = 1;
+
+// The id a marked entry holds, or -1 when its kind is not a number.
+int64_t EntryId(const RValue* entry) {
+  switch (entry->kind & KIND_MASK) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      return std::isfinite(entry->val) && std::fabs(entry->val) < 2147483648.0 ? static_cast<int64_t>(entry->val)
+                                                                                  : -1;
+    case VALUE_INT32:
+      return entry->v32;
+    case VALUE_INT64:
+      return entry->v64;
+    case VALUE_STRING: {
+      RValue copy = *entry;
+      copy.kind &= KIND_MASK;
+      return INT32_RValue(&copy);
+    }
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+DsNestable::DsNestable() {
+  DS_AutoMutex lock;
+  m_serial = g_nextSerial++;
+}
+
+void DS_ClaimNested(RValue* entry, uint32_t mark, const DsNestable* holder) {
+  entry->kind |= mark;
+  int64_t id = EntryId(entry);
+  DsNestable* child = nullptr;
+  if (mark & DS_MARK_MAP)
+    child = themaps.Get(id);
+  else
+    child = thelists.Get(id);
+  if (child) child->m_owner = holder->m_serial;
+}
+
+void DS_DestroyNested(const RValue* entry, const DsNestable* holder) {
+  if (!(entry->kind & DS_MARKS)) return;
+  int64_t id = EntryId(entry);
+  if (entry->kind & DS_MARK_MAP) {
+    CDS_Map* map = themaps.Get(id);
+    if (!map || map->m_owner != holder->m_serial || map->m_clearing) return;
+    themaps.slots[id] = nullptr;
+    delete map;
+  } else {
+    CDS_List* list = thelists.Get(id);
+    if (!list || list->m_owner != holder->m_serial || list->m_clearing) return;
+    thelists.slots[id] = nullptr;
+    delete list;
+  }
+}

@@ -1,0 +1,64 @@
+// ds_text.cpp -- writing container texts and reading them with every count
+// bounded by what the text can hold.
+#include "engine/data/ds_text.h"
+
+#include "engine/core/memory_manager.h"
+#include "engine/data/ds_tables.h"
+#include "engine/data/value_record.h"
+
+namespace {
+
+// The smallest record of an encoding: its kind word; a legacy record always
+// carries a double and a text length too.
+int64_t MinRecordBytes(int encoding) { return encoding == VALUE_RECORD_LEGACY ? 16 : 4; }
+
+}  // namespace
+
+void DsTextWriter::Values(const RValue* values, int64_t n) {
+  for (int64_t i = 0; i < n; ++i) WriteValue(&m_stream, &values[i]);
+}
+
+bool DsTextReader::Open(const char* text, int32_t current, bool legacy, bool olderIsEarly) {
+  if (!text || !*text || !m_stream.ConvertFromString(text)) return false;
+  int32_t version = 0;
+  if (!Int(&version)) return false;
+  if (version != current && version != current - 1) return false;
+  m_encoding = legacy                                  ? VALUE_RECORD_LEGACY
+               : version == current || !olderIsEarly ? VALUE_RECORD_CURRENT
+                                                     : VALUE_RECORD_EARLY;
+  return true;
+}
+
+bool DsTextReader::Int(int32_t* n) {
+  if (m_stream.GetSize() - m_stream.GetPosition() < 4) return false;
+  *n = m_stream.ReadInteger();
+  return true;
+}
+
+bool DsTextReader::Count(int32_t* n, int64_t perCount) {
+  if (!Int(n) || *n < 0) return false;
+  int64_t remaining = m_stream.GetSize() - m_stream.GetPosition();
+  return int64_t(*n) * perCount <= remaining / MinRecordBytes(m_encoding);
+}
+
+bool DsTextReader::Values(RValue** values, int64_t n) {
+  *values = nullptr;
+  if (n <= 0) return n == 0;
+  if (n > (m_stream.GetSize() - m_stream.GetPosition()) / MinRecordBytes(m_encoding)) return false;
+  auto* block = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * size_t(n)));
+  if (!block) return false;
+  for (int64_t i = 0; i < n; ++i) {
+    if (!ReadValue(&block[i], &m_stream, m_encoding)) {
+      DS_FreeValueBlock(block, n);
+      return false;
+    }
+  }
+  *values = block;
+  return true;
+}
+
+void DS_FreeValueBlock(RValue* values, int64_t n) {
+  if (!values) return;
+  DS_ReleaseValues(values, n);
+  MEM_FREE(values);
+}
