@@ -1,6 +1,7 @@
 // module_slots.cpp -- empty bodies of the routines in module_slots.h, each
 // kept here until the module named beside it takes it over.
 #include "engine/app/module_slots.h"
+#include "engine/platform/gl_view.h"
 
 
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
@@ -12,11 +13,8 @@ void INITIALIZE_Run_Global() {}  // frame loop
 void INITIALIZE_Sound_DirectX() {}  // audio
 void INITIALIZE_Variable_BuiltIn() {}  // built-in variables
 void INITIALIZE_Path() {}  // paths
-void INITIALIZE_Score() {}  // highscore table
 void INITIALIZE_Main() {}  // frame loop
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: cameras
-void CreateDesktopWindow(int, int) {}  // renderer core
-void HighScore_InitLoad() {}  // highscore table
 void InitGameFunctions() {}  // game built-ins
 void InitMathFunctions() {}  // core built-ins
 void InitGraphicFunctions() {}  // drawing built-ins
@@ -41,15 +39,23 @@ void InitKopaFunctions() {}  // core built-ins
 void InitMetroFunctions() {}  // platform services
 void InitKopaFunctionConstants() {}  // platform services: appends its constants
 void CLayerManager::InitLayerFunctions() {}  // rooms and layers
-bool InitGraphics() { return false; }  // data-file loader
 void Part_CreateTextures() {}  // particles
 void Debug_InitRemoteInterface() {}  // platform services: debugger
 void VM::Init() {}  // interpreter
 void VM::Quit() {}  // interpreter
-void Run_Score::Create() {}  // highscore table
-void Run_Start() {}  // frame loop
-bool MainLoop_Process() { return false; }  // frame loop
 bool Run_Running = false;  // frame loop: true while the game runs
+bool Run_Paused = false;  // frame loop
+int g_SyncInterval = 1;  // frame loop
+bool g_ForceSleepTiming = false;  // frame loop
+bool g_DoReset = false;  // frame loop
+void Run_Start() { Run_Running = true; }  // frame loop: the game runs
+// frame loop: without rooms a frame is the cleared window, finished for
+// presenting.
+bool MainLoop_Process() {
+  GLView_RequireClear();
+  Graphics::Flip();
+  return Run_Running;
+}
 void Run_EndGame() {}  // room switching
 void SND_End() {}  // audio
 void CProfiler::ProfileDump() {}  // platform services: profiler
@@ -60,7 +66,6 @@ void FreeAllDataStructures() {}  // data structures
 void QuitKopaFunctions() {}  // core built-ins
 void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services
-void FINALIZE_Score() {}  // highscore table
 void FINALIZE_Code_Main() {}  // code entries
 void FINALIZE_Motion_Grid() {}  // motion planning
 void FINALIZE_Room_Main() {}  // rooms
@@ -83,7 +88,6 @@ void FINALIZE_Event_Action() {}  // event model
 void FINALIZE_Function_File() {}  // file layer
 void FINALIZE_Timeline_Main() {}  // timelines
 void FINALIZE_Sound() {}  // audio
-void qxDestroyWindow(void*) {}  // renderer core
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none
 bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again
 void FreeAllBuffers() {}  // buffers

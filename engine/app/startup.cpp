@@ -11,9 +11,11 @@
 #include <string>
 #include <system_error>
 
+#include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
 #include "engine/app/gamepad.h"
+#include "engine/app/highscore.h"
 #include "engine/app/keyboard_mouse.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/builtin_variables.h"

@@ -10,6 +10,8 @@
   X(GLenum, GetError, (void))                                                               \
   X(const GLubyte*, GetString, (GLenum))                                                    \
   X(void, GetIntegerv, (GLenum, GLint*))                                                    \
+  X(void, GetBooleanv, (GLenum, GLboolean*))                                                \
+  X(void, DrawBuffer, (GLenum))                                                             \
   X(void, Enable, (GLenum))                                                                 \
   X(void, Disable, (GLenum))                                                                \
   X(void, BlendFunc, (GLenum, GLenum))                                                      \
