@@ -43,6 +43,8 @@ void CaptureFirstFrame(int width, int height) {
   std::vector<unsigned char> rows(pixels.size());
   size_t stride = static_cast<size_t>(width) * 4;
   for (int y = 0; y < height; ++y) memcpy(&rows[y * stride], &pixels[(height - 1 - y) * stride], stride);
+  // The window is opaque: what it shows has no transparency.
+  for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
   FILE* f = fopen(s_screenshot, "wb");
   bool ok = f && PNG_WriteRGBAFile(f, rows.data(), width, height);
   if (f && fclose(f) != 0) ok = false;

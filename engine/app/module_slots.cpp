@@ -1,6 +1,8 @@
 // module_slots.cpp -- empty bodies of the routines in module_slots.h, each
 // kept here until the module named beside it takes it over.
 #include "engine/app/module_slots.h"
+#include "engine/gfx/device_state.h"
+#include "engine/gfx/transform.h"
 #include "engine/platform/gl_view.h"
 
 
@@ -49,10 +51,10 @@ int g_SyncInterval = 1;  // frame loop
 bool g_ForceSleepTiming = false;  // frame loop
 bool g_DoReset = false;  // frame loop
 void Run_Start() { Run_Running = true; }  // frame loop: the game runs
-// frame loop: without rooms a frame is the cleared window, finished for
-// presenting.
+// frame loop: without rooms a frame is the window cleared to black,
+// finished for presenting.
 bool MainLoop_Process() {
-  GLView_RequireClear();
+  if (g_GraphicsInitialised) Graphics::Clear(0, 1.0f, 0, 7);
   Graphics::Flip();
   return Run_Running;
 }

@@ -132,12 +132,12 @@ bool GLView_Create(int width, int height) {
   if (!g_WindowSystem.create(width, height)) return false;
   s_context = true;
   s_requiresClear = true;
-  GLView_SetRenderSize(width, height);
   WindowRect screen{};
   if (g_WindowSystem.screenBounds(0, &screen)) {
     g_DisplayWidth = screen.w;
     g_DisplayHeight = screen.h;
   }
+  GLView_SetRenderSize(width, height);
   return true;
 }
 
