@@ -1,31 +1,55 @@
-// main.cpp -- process entry of the program: reads the command line, picks the
-// game file, runs start-up, the game while it runs, and shutdown.
+// main.cpp -- process entry of the program: reads the command line, then
+// hands the process to the application shell, whose tick runs the start-up
+// state machine until the application ends.
 //
-// Exit status: 0 when start-up and shutdown ran; 1 when a named game file
-// does not exist or a loaded game could not be started.
+// Exit status: 0 when a game ran and ended; 1 when there is no game file
+// (and no development download) or a loaded game could not be started.
+//
+// Test switches (environment): TUFFET_FRAME_LIMIT=n closes the window after
+// n running frames; TUFFET_SCREENSHOT=file.png writes the first running
+// frame as it is presented.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <vector>
 
+#include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
-#include "engine/app/data_file.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/core/memory_manager.h"
+#include "engine/platform/gl_functions.h"
+#include "engine/platform/gl_view.h"
+#include "engine/sprite/image_png_write.h"
 
 namespace {
-
-bool GameFileExists(const char* name) {
-  std::error_code ec;
-  return name[0] != '\0' && std::filesystem::is_regular_file(name, ec);
-}
 
 char* CopyText(const char* text) {
   size_t n = strlen(text) + 1;
   char* copy = static_cast<char*>(MEM_ALLOC(n));
   memcpy(copy, text, n);
   return copy;
+}
+
+const char* s_screenshot = nullptr;
+
+// Reads the finished back buffer of the first running frame into a PNG.
+void CaptureFirstFrame(int width, int height) {
+  if (!s_screenshot || g_AppDelegate.engineState != 11 || !Run_Running || width <= 0 || height <= 0) return;
+  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+  g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  g_GL.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL rows run bottom-up; the image runs top-down.
+  std::vector<unsigned char> rows(pixels.size());
+  size_t stride = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) memcpy(&rows[y * stride], &pixels[(height - 1 - y) * stride], stride);
+  // The window is opaque: what it shows has no transparency.
+  for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+  FILE* f = fopen(s_screenshot, "wb");
+  bool ok = f && PNG_WriteRGBAFile(f, rows.data(), width, height);
+  if (f && fclose(f) != 0) ok = false;
+  if (!ok) fprintf(stderr, "tuffet: could not write the screenshot \"%s\"\n", s_screenshot);
+  s_screenshot = nullptr;
 }
 
 }  // namespace
@@ -42,20 +66,12 @@ int main(int argc, char** argv) {
   else
     g_PackageBuild = false;
 
-  int status = 0;
-  do {
-    g_ReStart = false;
-    Mac_Startup();
-    if (g_pGameName && !GameFileExists(g_pGameName)) {
-      fprintf(stderr, "tuffet: game file not found: \"%s\"\n", g_pGameName);
-      status = 1;
-    } else if (g_pGameFileBuffer) {
-      BeginToEnd();
-      if (!Run_Running) status = 1;
-      while (Run_Running) Mac_Process();
-    }
-    Run_Running = false;
-    Mac_End();
-  } while (g_ReStart && status == 0);
+  int frameLimit = 0;
+  if (const char* limit = getenv("TUFFET_FRAME_LIMIT")) frameLimit = atoi(limit);
+  s_screenshot = getenv("TUFFET_SCREENSHOT");
+  if (s_screenshot && s_screenshot[0]) g_pGLViewBeforePresent = CaptureFirstFrame;
+
+  int status = AppDelegate_Run(frameLimit);
+  if (status != 0 && g_pGameName) fprintf(stderr, "tuffet: the game \"%s\" did not run\n", g_pGameName);
   return status;
 }

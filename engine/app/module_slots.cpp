@@ -2,6 +2,9 @@
 // kept here until the module named beside it takes it over.
 #include "engine/app/module_slots.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/device_state.h"
+#include "engine/gfx/transform.h"
+#include "engine/platform/gl_view.h"
 
 
 void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
@@ -14,11 +17,8 @@ void INITIALIZE_Run_Global() {}  // frame loop
 void INITIALIZE_Sound_DirectX() {}  // audio
 void INITIALIZE_Variable_BuiltIn() {}  // built-in variables
 void INITIALIZE_Path() {}  // paths
-void INITIALIZE_Score() {}  // highscore table
 void INITIALIZE_Main() {}  // frame loop
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
-void CreateDesktopWindow(int, int) {}  // renderer core
-void HighScore_InitLoad() {}  // highscore table
 void InitGameFunctions() {}  // game built-ins
 void InitGraphicFunctions() {}  // drawing built-ins
 void InitActionFunctions() {}  // action built-ins
@@ -41,15 +41,23 @@ void InitKopaFunctions() {}  // core built-ins
 void InitMetroFunctions() {}  // platform services
 void InitKopaFunctionConstants() {}  // platform services: appends its constants
 void CLayerManager::InitLayerFunctions() {}  // rooms and layers
-bool InitGraphics() { return false; }  // data-file loader
 void Part_CreateTextures() {}  // particles
 void Debug_InitRemoteInterface() {}  // platform services: debugger
 void VM::Init() {}  // interpreter
 void VM::Quit() {}  // interpreter
-void Run_Score::Create() {}  // highscore table
-void Run_Start() {}  // frame loop
-bool MainLoop_Process() { return false; }  // frame loop
 bool Run_Running = false;  // frame loop: true while the game runs
+bool Run_Paused = false;  // frame loop
+int g_SyncInterval = 1;  // frame loop
+bool g_ForceSleepTiming = false;  // frame loop
+bool g_DoReset = false;  // frame loop
+void Run_Start() { Run_Running = true; }  // frame loop: the game runs
+// frame loop: without rooms a frame is the window cleared to black,
+// finished for presenting.
+bool MainLoop_Process() {
+  if (g_GraphicsInitialised) Graphics::Clear(0, 1.0f, 0, 7);
+  Graphics::Flip();
+  return Run_Running;
+}
 void Run_EndGame() {}  // room switching
 void SND_End() {}  // audio
 void CProfiler::ProfileDump() {}  // platform services: profiler
@@ -59,7 +67,6 @@ void CleanGestures() {}  // gestures
 void QuitKopaFunctions() {}  // core built-ins
 void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services
-void FINALIZE_Score() {}  // highscore table
 void FINALIZE_Code_Main() {}  // code entries
 void FINALIZE_Motion_Grid() {}  // motion planning
 void FINALIZE_Room_Main() {}  // rooms
@@ -76,7 +83,6 @@ void FINALIZE_Script_Main() {}  // scripts
 void FINALIZE_Event_Action() {}  // event model
 void FINALIZE_Function_File() {}  // file layer
 void FINALIZE_Sound() {}  // audio
-void qxDestroyWindow(void*) {}  // renderer core
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none
 bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again
 void FreeAllBuffers() {}  // buffers

@@ -26,14 +26,9 @@ void INITIALIZE_Run_Global();           // frame loop
 void INITIALIZE_Sound_DirectX();        // audio
 void INITIALIZE_Variable_BuiltIn();     // built-in variables
 void INITIALIZE_Path();                 // paths
-void INITIALIZE_Score();                // highscore table
 void INITIALIZE_Main();                 // frame loop
 
-// ---- First start phase.
-void CreateDesktopWindow(int width, int height);     // renderer core
-
 // ---- Built-in function families (called by InitOSLFunctions).
-void HighScore_InitLoad();           // highscore table
 void InitGameFunctions();            // game built-ins
 void InitGraphicFunctions();         // drawing built-ins
 void InitActionFunctions();          // action built-ins
@@ -59,19 +54,19 @@ struct CLayerManager {               // rooms and layers
 };
 
 // ---- Second start phase and the running game.
-bool InitGraphics();             // data-file loader
 void Part_CreateTextures();      // particles
 void Debug_InitRemoteInterface();  // platform services: debugger
 namespace VM {                   // interpreter
 void Init();
 void Quit();
 }  // namespace VM
-struct Run_Score {               // highscore table
-  static void Create();
-};
 void Run_Start();                // frame loop
 bool MainLoop_Process();         // frame loop
 extern bool Run_Running;         // frame loop: true while the game runs
+extern bool Run_Paused;          // frame loop: the game is paused
+extern int g_SyncInterval;       // frame loop: vertical blanks waited for per frame
+extern bool g_ForceSleepTiming;  // frame loop: pace by sleeping, never by the blank
+extern bool g_DoReset;           // frame loop: reset the device at the next frame
 
 // ---- Shutdown (called by Mac_End, EndOfGame and Quit).
 void Run_EndGame();              // room switching
@@ -85,7 +80,6 @@ void CleanGestures();            // gestures
 void QuitKopaFunctions();        // core built-ins
 void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
-void FINALIZE_Score();           // highscore table
 void FINALIZE_Code_Main();       // code entries
 void FINALIZE_Motion_Grid();     // motion planning
 void FINALIZE_Room_Main();       // rooms
@@ -102,7 +96,6 @@ void FINALIZE_Script_Main();     // scripts
 void FINALIZE_Event_Action();    // event model
 void FINALIZE_Function_File();   // file layer
 void FINALIZE_Sound();           // audio
-void qxDestroyWindow(void* window);  // renderer core
 extern void* g_pMainWindow;      // renderer core: the main window, null when none
 extern bool g_bWindowFirstShow;  // renderer core: the next game shows its window again
 void FreeAllBuffers();           // buffers

@@ -11,10 +11,12 @@
 #include <string>
 #include <system_error>
 
+#include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
 #include "engine/app/game_options.h"
 #include "engine/app/gamepad.h"
+#include "engine/app/highscore.h"
 #include "engine/app/keyboard_mouse.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/timeline.h"

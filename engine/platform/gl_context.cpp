@@ -82,3 +82,5 @@ void GLContext_GetDrawableSize(int* width, int* height) {
 void GLContext_Swap() {
   if (s_window != nullptr) SDL_GL_SwapWindow(s_window);
 }
+
+void* GLContext_Window() { return s_window; }

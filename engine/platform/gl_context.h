@@ -12,3 +12,5 @@ bool GLContext_IsCurrent();
 void GLContext_GetDrawableSize(int* width, int* height);
 // Presents the back buffer.
 void GLContext_Swap();
+// The window of the context (an SDL_Window), null when none is open.
+void* GLContext_Window();

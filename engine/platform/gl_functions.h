@@ -10,6 +10,7 @@
   X(GLenum, GetError, (void))                                                               \
   X(const GLubyte*, GetString, (GLenum))                                                    \
   X(void, GetIntegerv, (GLenum, GLint*))                                                    \
+  X(void, GetBooleanv, (GLenum, GLboolean*))                                                \
   X(void, Enable, (GLenum))                                                                 \
   X(void, Disable, (GLenum))                                                                \
   X(void, BlendFunc, (GLenum, GLenum))                                                      \

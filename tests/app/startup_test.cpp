@@ -166,8 +166,14 @@ TEST_F(Startup, FirstPhaseWithoutGameDataReportsItAndStillCreatesTheWindow) {
   EXPECT_NE(printed.find("No game data loaded\n"), std::string::npos);
   EXPECT_FALSE(g_bGetResolution);
 
-  // The second phase stops when the graphics cannot start.
-  EXPECT_EQ(Traced(BeginToEnd), (std::vector<std::string>{"Code_Error::Create", "InitGraphics"}));
+  // The second phase opens the graphics on that window and stops at the
+  // load of the missing game data.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Traced(BeginToEnd),
+            (std::vector<std::string>{"Code_Error::Create", "InitGraphics", "IO_Init", "ProcessMessages",
+                                      "GR_D3D_Start_Frame", "Part_CreateTextures", "Debug_InitRemoteInterface",
+                                      "VM::Init", "Run_Score::Create", "RunnerLoadWad"}));
+  testing::internal::GetCapturedStdout();
 }
 
 TEST_F(Startup, FirstPhasePrintsItsStepsOnTheStartupConsole) {
@@ -176,8 +182,10 @@ TEST_F(Startup, FirstPhasePrintsItsStepsOnTheStartupConsole) {
   BeginToEnd();
   std::string printed = testing::internal::GetCapturedStdout();
   const std::string stars(39, '*');
-  EXPECT_EQ(printed, "Create Error Form\n" + stars + "\nKopa Games Runner v1.0(9999)[r45043]\n" + stars +
-                         "\nRunnerLoadGame: \nGet Resolution\nNo game data loaded\nCreate Window\n");
+  // The window's own log lines follow "Create Window".
+  const std::string expected = "Create Error Form\n" + stars + "\nKopa Games Runner v1.0(9999)[r45043]\n" + stars +
+                               "\nRunnerLoadGame: \nGet Resolution\nNo game data loaded\nCreate Window\n";
+  EXPECT_EQ(printed.substr(0, expected.size()), expected);
 }
 
 TEST_F(Startup, DoTheWorkFailsWhenTheSecondPassFails) {

@@ -1,0 +1,217 @@
+// startup_states.cpp -- performGameStep: one state step per tick, with the
+// frame bracket of the GL view around the states from 10 on.
+#include "engine/app/startup_states.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "engine/app/app_delegate.h"
+#include "engine/app/dev_download.h"
+#include "engine/app/module_slots.h"
+#include "engine/app/startup.h"
+#include "engine/core/console.h"
+#include "engine/core/memory_manager.h"
+#include "engine/platform/gl_functions.h"
+#include "engine/platform/gl_view.h"
+#include "engine/platform/input_view.h"
+#include "engine/platform/window_system.h"
+
+bool g_FirstRun = true;
+
+namespace {
+
+// A game ended by Mac_End has dropped its data: the next second phase needs
+// the first one again (which reads the game named by the new command line).
+bool s_needsStartup = false;
+
+void SplashFrame() {
+  GLView_BeginRender(true);
+  GLView_EndRender(false);
+}
+
+void EndGame() {
+  Mac_End();
+  s_needsStartup = true;
+  if (g_bLaunchedFromPlayer || g_ReStart) {
+    enterState(9);
+    g_FirstRun = false;
+  } else {
+    enterState(13);
+  }
+}
+
+char* CopyText(const std::string& text) {
+  char* copy = static_cast<char*>(MEM_ALLOC(text.size() + 1));
+  memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+void Unpack() {
+  std::string folder = std::string(GetSavePrePend()) + "game";
+  std::string package = g_pGameName ? g_pGameName : folder + "/GameAssetsMac.zip";
+  std::error_code ec;
+  std::filesystem::create_directories(folder + "/assets", ec);
+  dbg_csol->Output("game name - %s\n", g_pGameName ? g_pGameName : "");
+  dbg_csol->Output("game dir name - %s\n", folder.c_str());
+  dbg_csol->Output("assets dir name - %s\n", (folder + "/assets").c_str());
+  // A downloaded package is run only when it is the one the developer
+  // named by its digest.
+  if (!g_pGameName) {
+    std::string error;
+    if (!DevDownload_VerifyPackage(package.c_str(), &error)) {
+      DevDownload_ShowMessage(error.c_str());
+      enterState(DevDownload_ExpectedDigest().empty() ? 13 : 0);
+      if (g_AppDelegate.engineState == 13) g_AppDelegate.exitStatus = 1;
+      return;
+    }
+  }
+  if (DevDownload_Unpack(package.c_str(), folder.c_str()) <= 0) {
+    DevDownload_ShowMessage("Error on Expand, will retry...");
+    enterState(g_pGameName ? 13 : 0);
+    if (g_AppDelegate.engineState == 13) g_AppDelegate.exitStatus = 1;
+    return;
+  }
+  std::string game = folder + "/assets/game.ios";
+  if (std::filesystem::is_regular_file(game, ec)) {
+    MEM_FREE(g_requestedExecutableFile);
+    g_requestedExecutableFile = CopyText(game);
+    MEM_FREE(g_pGameName);
+    g_pGameName = CopyText(game);
+    g_InitFilePathBuffer = false;
+    std::string splash = folder + "/assets/splash.png";
+    if (std::filesystem::is_regular_file(splash, ec)) g_AppDelegate.splashFile = splash;
+    DevDownload_HidePanel();
+    enterState(5);
+  } else {
+    DevDownload_ShowMessage("Not an iOS package, will retry...");
+    enterState(g_pGameName ? 13 : 0);
+    if (g_AppDelegate.engineState == 13) g_AppDelegate.exitStatus = 1;
+  }
+}
+
+void StartPhaseOne() {
+  s_needsStartup = false;
+  Mac_Startup();
+  if (!g_AppDelegate.splashFile.empty()) GLView_SetSplashFile(g_AppDelegate.splashFile.c_str());
+  if (g_InitialScreenFlags & 0x1) {
+    g_AppDelegate.fullScreenPrimary = true;
+    AppDelegate_ToggleFullScreen();
+    wind_fullscreen = true;
+  } else if (g_InitialScreenFlags & 0x80) {
+    g_AppDelegate.fullScreenPrimary = true;
+  }
+}
+
+void StartPhaseTwo() {
+  g_ReStart = false;
+  enterState(11);
+  if (s_needsStartup) StartPhaseOne();
+  GLView_BeginRender(false);
+  if (GLView_HasContext()) {
+    g_GL.ClearColor(0, 0, 0, 1);
+    g_GL.ClearDepth(1);
+    g_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  GLView_EndRender(false);
+  BeginToEnd();
+  if (!Run_Running) {
+    Mac_End();
+    enterState(13);
+    g_AppDelegate.exitStatus = 1;
+  }
+}
+
+}  // namespace
+
+void enterState(int state) {
+  g_AppDelegate.engineState = state;
+  g_AppDelegate.dateStateEntered = g_ShellClock.now();
+}
+
+bool beenInStateForSecs(float seconds) {
+  return g_ShellClock.now() - g_AppDelegate.dateStateEntered >= static_cast<int64_t>(seconds * 1000000.0);
+}
+
+void restartDownload() {
+  DevDownload_Cancel();
+  enterState(0);
+}
+
+void performGameStep() {
+  AppDelegate& d = g_AppDelegate;
+  if (d.engineState == 13) return;
+  bool bracket = d.engineState >= 10;
+  if (bracket) {
+    g_fFlip = true;
+    GLView_BeginRender(false);
+  }
+  if (!d.windowMessage) {
+    switch (d.engineState) {
+      case 0:
+        DevDownload_StateStart();
+        break;
+      case 1:
+        DevDownload_StatePoll();
+        break;
+      case 2:
+        DevDownload_ShowMessage("Downloaded: Expanding...");
+        enterState(3);
+        break;
+      case 3:
+        Unpack();
+        break;
+      case 4:
+        enterState(0);
+        break;
+      case 5:
+        StartPhaseOne();
+        enterState(6);
+        break;
+      case 6:
+        if (beenInStateForSecs(0.2f)) {
+          SplashFrame();
+          g_WindowSystem.show();
+          enterState(7);
+        }
+        break;
+      case 7:
+        SplashFrame();
+        if (beenInStateForSecs(0.2f)) enterState(8);
+        break;
+      case 8:
+        if (!beenInStateForSecs(3.0f)) {
+          SplashFrame();
+        } else {
+          GLView_BeginRender(false);
+          GLView_EndRender(false);
+          enterState(9);
+        }
+        break;
+      case 9:
+        StartPhaseTwo();
+        break;
+      case 11: {
+        g_fFlip = false;
+        bool paused = Run_Paused;
+        bool single = d.singleStep;
+        if (single) Run_Paused = false;
+        InputView_UpdateEvents();
+        Mac_Process();
+        if (!Run_Running) EndGame();
+        if (single) {
+          d.singleStep = false;
+          Run_Paused = paused;
+        }
+        break;
+      }
+      case 12:
+        EndGame();
+        break;
+      default:
+        break;
+    }
+  }
+  if (bracket && GLView_HasContext()) GLView_EndRender(g_fFlip);
+}

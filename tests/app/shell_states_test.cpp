@@ -1,0 +1,187 @@
+// shell_states_test.cpp -- the start-up state machine on a test clock: a
+// game file runs 5, 6, 7, 8, 9, 11 and ends in 13; closing ends the game;
+// no data file and no developer switch never downloads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/app/app_delegate.h"
+#include "engine/app/data_file.h"
+#include "engine/app/dev_download.h"
+#include "engine/app/module_slots.h"
+#include "engine/app/startup.h"
+#include "engine/app/startup_states.h"
+#include "engine/core/memory_manager.h"
+#include "tests/app/shell_fakes.h"
+
+namespace {
+
+class ShellStates : public ::testing::Test {
+ protected:
+  std::filesystem::path home;
+  void SetUp() override {
+    home = std::filesystem::temp_directory_path() / ("tuffet_states_" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    unsetenv("TUFFET_DEV_DOWNLOAD");
+    // The real (offscreen) window and GL context, the test clock.
+    g_ShellClock = {FakeNow, FakeSleep};
+    g_fakeNow = 1000000;
+    g_DataFileHooks.noGame = [] {};
+  }
+  void TearDown() override {
+    AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
+    while (g_AppDelegate.engineState != 13) AppDelegate_TimerFunc();
+    std::filesystem::remove_all(home);
+  }
+  void SetGame(const std::string& path) {
+    MEM_FREE(g_pGameName);
+    g_pGameName = static_cast<char*>(MEM_ALLOC(path.size() + 1));
+    memcpy(g_pGameName, path.c_str(), path.size() + 1);
+  }
+  // Ticks every 50 ms of test time until the state changes; the states seen.
+  std::vector<int> RunUntil(int last, int maxTicks = 400) {
+    std::vector<int> seen{g_AppDelegate.engineState};
+    for (int i = 0; i < maxTicks && g_AppDelegate.engineState != last; ++i) {
+      AppDelegate_TimerFunc();
+      if (g_AppDelegate.engineState != seen.back()) seen.push_back(g_AppDelegate.engineState);
+      g_fakeNow += 50000;
+    }
+    return seen;
+  }
+};
+
+std::string Fixture(const char* name) {
+  const char* dir = getenv("TUFFET_TEST_FIXTURES");
+  std::string root = dir ? dir : (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures").string();
+  return root + "/" + name;
+}
+
+TEST_F(ShellStates, GameFileRunsThroughTheSplashIntoTheGameAndClosingQuits) {
+  SetGame(Fixture("shell/game.ios"));
+  AppDelegate_StartGame();
+  ASSERT_EQ(g_AppDelegate.engineState, 5);
+  int64_t start = g_fakeNow;
+  std::vector<int64_t> entered;
+  std::vector<int> seen{5};
+  while (g_AppDelegate.engineState != 11 && g_fakeNow - start < 10000000) {
+    AppDelegate_TimerFunc();
+    if (g_AppDelegate.engineState != seen.back()) {
+      seen.push_back(g_AppDelegate.engineState);
+      entered.push_back(g_fakeNow - start);
+    }
+    g_fakeNow += 50000;
+  }
+  EXPECT_EQ(seen, (std::vector<int>{5, 6, 7, 8, 9, 11}));
+  ASSERT_EQ(entered.size(), 5u);
+  // The splash: 0.2 s in 6, 0.2 s in 7, 3 s in 8.
+  EXPECT_NEAR((entered[1] - entered[0]) / 1e6, 0.2, 0.06);
+  EXPECT_NEAR((entered[2] - entered[1]) / 1e6, 0.2, 0.06);
+  EXPECT_NEAR((entered[3] - entered[2]) / 1e6, 3.0, 0.06);
+  EXPECT_TRUE(Run_Running);
+
+  for (int i = 0; i < 3; ++i) AppDelegate_TimerFunc();
+  EXPECT_EQ(g_AppDelegate.engineState, 11);
+
+  AppDelegate_HandleWindowEvent(WindowEvent::CloseRequested, 0, 0);
+  EXPECT_FALSE(Run_Running);
+  EXPECT_EQ(g_AppDelegate.engineState, 12);
+  AppDelegate_TimerFunc();
+  EXPECT_EQ(g_AppDelegate.engineState, 13);
+  EXPECT_TRUE(g_AppDelegate.terminated);
+  EXPECT_EQ(g_AppDelegate.exitStatus, 0);
+}
+
+TEST_F(ShellStates, GameThatEndsByItselfQuitsInTheSameTick) {
+  SetGame(Fixture("shell/game.ios"));
+  AppDelegate_StartGame();
+  RunUntil(11);
+  ASSERT_EQ(g_AppDelegate.engineState, 11);
+  Run_Running = false;  // the game ended during its frame
+  AppDelegate_TimerFunc();
+  EXPECT_EQ(g_AppDelegate.engineState, 13);
+  EXPECT_TRUE(g_AppDelegate.terminated);
+}
+
+TEST_F(ShellStates, SingleStepRunsOneFrameAndRestoresThePause) {
+  SetGame(Fixture("shell/game.ios"));
+  AppDelegate_StartGame();
+  RunUntil(11);
+  Run_Paused = true;
+  g_AppDelegate.singleStep = true;
+  AppDelegate_TimerFunc();
+  EXPECT_FALSE(g_AppDelegate.singleStep);
+  EXPECT_TRUE(Run_Paused);
+  Run_Paused = false;
+}
+
+TEST_F(ShellStates, RestartStartsTheGameAgain) {
+  SetGame(Fixture("shell/game.ios"));
+  AppDelegate_StartGame();
+  RunUntil(11);
+  g_ReStart = true;
+  Run_Running = false;
+  AppDelegate_TimerFunc();
+  EXPECT_EQ(g_AppDelegate.engineState, 9);
+  EXPECT_FALSE(g_FirstRun);
+  AppDelegate_TimerFunc();
+  EXPECT_EQ(g_AppDelegate.engineState, 11);
+  EXPECT_TRUE(Run_Running);
+  EXPECT_FALSE(g_ReStart);
+}
+
+TEST_F(ShellStates, NoDataFileWithoutTheDeveloperSwitchEndsWithoutDownloading) {
+  SetGame((home / "missing.ios").string());
+  testing::internal::CaptureStdout();
+  AppDelegate_StartGame();
+  EXPECT_EQ(g_AppDelegate.engineState, 0);
+  AppDelegate_TimerFunc();
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g_AppDelegate.engineState, 13);
+  EXPECT_EQ(g_AppDelegate.exitStatus, 1);
+  EXPECT_NE(printed.find("development download is off"), std::string::npos);
+  // Nothing was stored or fetched.
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(GetSavePrePend()) / "game" / "GameAssetsMac.zip"));
+}
+
+TEST_F(ShellStates, EmptyHostSettingsGetTheDefaultsAndTheStateStays) {
+  setenv("TUFFET_DEV_DOWNLOAD", "1", 1);
+  UserDefaults_Reset();
+  SetGame((home / "missing.ios").string());
+  testing::internal::CaptureStdout();
+  AppDelegate_StartGame();
+  AppDelegate_TimerFunc();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g_AppDelegate.engineState, 0);
+  EXPECT_EQ(UserDefaults_Get("host_ip_address_preference"), "127.0.0.1");
+  EXPECT_EQ(UserDefaults_Get("host_port_preference"), "51268");
+  UserDefaults_Reset();
+  EXPECT_EQ(UserDefaults_Get("host_port_preference"), "51268");  // saved
+  UserDefaults_Reset();
+  unsetenv("TUFFET_DEV_DOWNLOAD");
+  g_AppDelegate.engineState = 13;
+}
+
+TEST_F(ShellStates, PackageIsRunOnlyWithTheExpectedDigest) {
+  std::filesystem::path pkg = home / "pkg.bin";
+  { FILE* f = fopen(pkg.c_str(), "wb"); fputs("abc", f); fclose(f); }
+  UserDefaults_Reset();
+  std::string error;
+  EXPECT_FALSE(DevDownload_VerifyPackage(pkg.c_str(), &error));
+  EXPECT_NE(error.find("package_sha1_preference"), std::string::npos);
+  UserDefaults_Set("package_sha1_preference", "A9993E364706816ABA3E25717850C26C9CD0D89D");
+  EXPECT_TRUE(DevDownload_VerifyPackage(pkg.c_str(), &error)) << error;
+  UserDefaults_Set("package_sha1_preference", "0000000000000000000000000000000000000000");
+  EXPECT_FALSE(DevDownload_VerifyPackage(pkg.c_str(), &error));
+  UserDefaults_Reset();
+  g_AppDelegate.engineState = 13;
+}
+
+}  // namespace
