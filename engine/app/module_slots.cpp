@@ -61,7 +61,6 @@ void QuitKopaFunctions() {}  // core built-ins
 void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services
 void FINALIZE_Score() {}  // highscore table
-void FINALIZE_Code_Main() {}  // code entries
 void FINALIZE_Motion_Grid() {}  // motion planning
 void FINALIZE_Room_Main() {}  // rooms
 void FINALIZE_Instance_Class() {}  // instances
@@ -76,7 +75,6 @@ void FINALIZE_Support_File() {}  // file layer
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Background() {}  // rooms: backgrounds
 void FINALIZE_Graphics_Texture() {}  // renderer core
-void FINALIZE_Script_Main() {}  // scripts
 void FINALIZE_Font_Main() {}  // fonts
 void FINALIZE_Graphics_Text() {}  // fonts
 void FINALIZE_Event_Action() {}  // event model

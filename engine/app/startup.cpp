@@ -13,10 +13,12 @@
 
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
+#include "engine/app/game_chunks.h"
 #include "engine/app/gamepad.h"
 #include "engine/app/keyboard_mouse.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/builtin_variables.h"
+#include "engine/core/code_entry.h"
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
 #include "engine/core/constants.h"
@@ -25,6 +27,7 @@
 #include "engine/core/function_table.h"
 #include "engine/core/timing.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/script.h"
 #include "engine/core/variable_names.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
@@ -169,6 +172,9 @@ bool Init() {
   RUN(INITIALIZE_Main);
   RUN(CCameraManager::SetupOSLFunctions);
   RUN(ProcessMessages);
+  // The readers of the game's chunks and the load-time binding of the
+  // compiled code (not a traced initialiser: it only wires hooks).
+  GameChunks_Install();
   return true;
 }
 
