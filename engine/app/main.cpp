@@ -2,7 +2,7 @@
 // game file, runs start-up, the game while it runs, and shutdown.
 //
 // Exit status: 0 when start-up and shutdown ran; 1 when a named game file
-// does not exist or a loaded game could not be started.
+// does not exist or a loaded game could not be started (a malformed file).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -51,7 +51,12 @@ int main(int argc, char** argv) {
       status = 1;
     } else if (g_pGameFileBuffer) {
       BeginToEnd();
-      if (!Run_Running) status = 1;
+      if (g_StartFailed) {
+        fprintf(stderr, "tuffet: the game in \"%s\" could not be started\n", g_pGameName ? g_pGameName : "");
+        status = 1;
+      } else if (!Run_Running) {
+        fprintf(stderr, "tuffet: Game loaded; no room to start\n");
+      }
       while (Run_Running) Mac_Process();
     }
     Run_Running = false;

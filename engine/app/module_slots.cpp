@@ -41,7 +41,7 @@ void InitKopaFunctions() {}  // core built-ins
 void InitMetroFunctions() {}  // platform services
 void InitKopaFunctionConstants() {}  // platform services: appends its constants
 void CLayerManager::InitLayerFunctions() {}  // rooms and layers
-bool InitGraphics() { return false; }  // data-file loader
+bool InitGraphics() { return true; }  // data-file loader: nothing to set up yet
 void Part_CreateTextures() {}  // particles
 void Debug_InitRemoteInterface() {}  // platform services: debugger
 void VM::Init() {}  // interpreter

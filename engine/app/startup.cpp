@@ -47,6 +47,7 @@ char* g_pExitGame = nullptr;
 char* g_pExitGame_CMD = nullptr;
 char* g_pPrevSaveDirectory = nullptr;
 bool g_InitFilePathBuffer = false;
+bool g_StartFailed = false;
 
 int g_InitialScreenSizeX = 800;
 int g_InitialScreenSizeY = 480;
@@ -205,6 +206,7 @@ void BeginToEnd() {
   }
 
   init_csol->Output("Init Graphics\n");
+  g_StartFailed = true;
   if (!RUN(InitGraphics)) return;
   init_csol->Output("IO Init\n");
   RUN(IO_Init);
@@ -222,7 +224,7 @@ void BeginToEnd() {
   RUN(Run_Score::Create);
   init_csol->Output("Create Load Form\n");
   init_csol->Output("Do The Work\n");
-  DoTheWork();
+  g_StartFailed = !DoTheWork();
 }
 
 bool DoTheWork() {

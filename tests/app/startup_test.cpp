@@ -166,8 +166,12 @@ TEST_F(Startup, FirstPhaseWithoutGameDataReportsItAndStillCreatesTheWindow) {
   EXPECT_NE(printed.find("No game data loaded\n"), std::string::npos);
   EXPECT_FALSE(g_bGetResolution);
 
-  // The second phase stops when the graphics cannot start.
-  EXPECT_EQ(Traced(BeginToEnd), (std::vector<std::string>{"Code_Error::Create", "InitGraphics"}));
+  // Without game data the second phase stops at the load.
+  EXPECT_EQ(Traced(BeginToEnd),
+            (std::vector<std::string>{"Code_Error::Create", "InitGraphics", "IO_Init", "ProcessMessages",
+                                      "GR_D3D_Start_Frame", "Part_CreateTextures", "Debug_InitRemoteInterface",
+                                      "VM::Init", "Run_Score::Create", "RunnerLoadWad"}));
+  EXPECT_TRUE(g_StartFailed);
 }
 
 TEST_F(Startup, FirstPhasePrintsItsStepsOnTheStartupConsole) {
