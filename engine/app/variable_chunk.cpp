@@ -65,9 +65,20 @@ bool VARI_Load(DataChunk& chunk) {
   if (!g_subFunctionsOption) return OLD_VARI_Load(chunk);
 
   ChunkCursor c(chunk);
-  int globals = static_cast<int>(c.U32());
-  int instances = static_cast<int>(c.U32());
-  int locals = static_cast<int>(c.U32());
+  uint32_t counts[3];
+  for (uint32_t& n : counts) {
+    uint32_t at = c.Position();
+    n = c.U32();
+    // The counts size the name tables: every variable has its name in the
+    // file, so a count beyond the file's length is not data.
+    if (n > chunk.imageLength) {
+      c.Fail("variable count larger than the file", at);
+      return false;
+    }
+  }
+  int globals = static_cast<int>(counts[0]);
+  int instances = static_cast<int>(counts[1]);
+  int locals = static_cast<int>(counts[2]);
   if (instances == 0) instances = 2;
   g_nGlobalVariables = globals;
   g_nInstanceVariables = instances;
@@ -89,6 +100,11 @@ bool VARI_Load(DataChunk& chunk) {
     uint32_t count = c.U32();
     uint32_t first = c.U32();
     if (!c.Ok()) return false;
+    // A slot sizes the global name table the same way.
+    if (slot > static_cast<int64_t>(chunk.imageLength)) {
+      DataChunk_Fail(chunk, "variable slot larger than the file", at + 8);
+      return false;
+    }
     int id;
     if (slot == VARIABLE_SCOPE_NO_SLOT) {
       id = strcmp(name, "arguments") == 0 ? Code_Variable_Find_Set(name, VARIABLE_SCOPE_INSTANCE, kArgumentsSlot)
