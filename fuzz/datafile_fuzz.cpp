@@ -1,5 +1,6 @@
 // datafile_fuzz.cpp -- libFuzzer target: arbitrary bytes as a data file
-// through both chunk passes (with readers that follow counts, offsets and
+// through both chunk passes (the game's own header, code, string, variable,
+// function and script readers, and readers that follow counts, offsets and
 // strings the way resource readers do), as a debug file, and as INI text.
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,11 @@
 #include "engine/app/chunk_dispatch.h"
 #include "engine/app/data_file.h"
 #include "engine/app/data_file_debug.h"
+#include "engine/app/code_chunk.h"
+#include "engine/app/game_chunks.h"
+#include "engine/app/string_chunk.h"
+#include "engine/core/error.h"
+#include "engine/core/script.h"
 #include "engine/app/ini_document.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
@@ -40,43 +46,14 @@ bool ResourceReader(DataChunk& chunk) {
   return c.Ok();
 }
 
-// A string table: count, offsets of {u32 length, text}.
-bool StringReader(DataChunk& chunk) {
-  ChunkCursor c(chunk);
-  uint32_t count = c.Count(4);
-  for (uint32_t i = 0; i < count && c.Ok(); ++i) {
-    ChunkCursor rec = c.At(c.U32(), 4);
-    uint32_t length = rec.U32();
-    const char* text = rec.String(rec.Position());
-    if (text && strlen(text) == length) g_sink = g_sink + 1;
-  }
-  return c.Ok();
-}
-
-// A header: fixed fields, then a seek by a version-dependent amount.
-bool HeaderReader(DataChunk& chunk) {
-  ChunkCursor c(chunk);
-  c.U8();
-  uint8_t version = c.U8();
-  c.Skip(6);
-  c.ReadString();
-  c.Seek(chunk.offset + 44 + 4u * version);
-  uint32_t rooms = c.Count(4);
-  for (uint32_t i = 0; i < rooms; ++i) g_sink = g_sink + c.U32();
-  c.F32();
-  c.U64();
-  return c.Ok();
-}
-
 void Setup() {
   g_ConsoleSettings.inhibitStdout = true;
-  for (uint32_t tag : {ChunkTag("GEN8"), ChunkTag("GEN7"), ChunkTag("GENL")}) {
-    ChunkDispatch_Register(tag, HeaderReader, HeaderReader);
-  }
-  ChunkDispatch_Register(ChunkTag("STRG"), StringReader, nullptr);
-  ChunkDispatch_Register(ChunkTag("CODE"), ResourceReader, ResourceReader);
-  ChunkDispatch_Register(ChunkTag("VARI"), ResourceReader, nullptr);
-  for (uint32_t tag : {ChunkTag("OBJT"), ChunkTag("ROOM"), ChunkTag("SPRT"), ChunkTag("FUNC")}) {
+  // Load errors neither end the process nor open a window here.
+  g_fSuppressErrors = true;
+  g_ErrorSettings.noErrorWindow = true;
+  GameChunks_Install();
+  g_DataFileHooks.noGame = [] {};
+  for (uint32_t tag : {ChunkTag("OBJT"), ChunkTag("ROOM"), ChunkTag("SPRT")}) {
     ChunkDispatch_Register(tag, nullptr, ResourceReader);
   }
   ChunkDispatch_RegisterSound(ChunkTag("SOND"), ResourceReader, ResourceReader);
@@ -93,6 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GetResolution(image.data(), static_cast<int64_t>(image.size()));
   LoadGameData(image.data(), static_cast<int64_t>(image.size()));
   for (uint32_t i = 0; i < g_numGlobalScripts && i < 64; ++i) g_sink = g_sink + GlobalScript_CodeIndex(i);
+  // What the readers kept: scripts by name and index, strings.
+  for (int i = 0; i < Script_Number() && i < 64; ++i) {
+    g_sink = g_sink + static_cast<uint32_t>(strlen(Script_Name(i)));
+    g_sink = g_sink + static_cast<uint32_t>(Script_Find(Script_Name(i)));
+  }
+  for (uint32_t i = 0; i < g_QXStringCount && i < 64; ++i) {
+    const char* text = String_Get(i);
+    if (text) g_sink = g_sink + static_cast<uint32_t>(strlen(text));
+  }
+  Script_Prepare();
+  Script_Free();
+  String_Free();
+  Code_FreeRecords();
   FINALIZE_Runner_Form();
 
   // The same bytes as a debug file (it takes over a block of its own).

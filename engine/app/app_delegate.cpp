@@ -2,6 +2,9 @@
 // launch and startGame, the tick, the display-link stand-in and the
 // vertical-blank wait, window options and fitting, full screen, closing and
 // quitting, cursor, and the window bridge.
+#include "engine/room/background_table.h"
+#include "engine/sprite/font_table.h"
+#include "engine/sprite/sprite_table.h"
 #include "engine/app/app_delegate.h"
 
 #include <algorithm>
@@ -585,8 +588,11 @@ bool InitGraphics() {
   init_csol->Output("GR_D3D_Init()\n");
   if (!GR_D3D_Init(g_pMainWindow, g_InitialScreenSizeX, g_InitialScreenSizeY, g_InitialScreenFlags)) return false;
   init_csol->Output("Background_InitTextures()\n");
+  Background_InitTextures();
   init_csol->Output("Sprite_InitTextures()\n");
+  Sprite_InitTextures();
   init_csol->Output("Font_InitTextures()\n");
+  Font_InitTextures();
   return true;
 }
 

@@ -2,5 +2,36 @@
 // read; the header chunk sets them when a game is loaded.
 #pragma once
 
+#include <cstdint>
+
 // Second-generation data file (layers, the game timer, the newer records).
 extern bool g_isVireo;
+
+extern const uint8_t* g_pQXHeader;     // the header record in the image, or null
+extern int g_wadVersion;               // file version (byte 1)
+extern int Game_Id;
+extern bool g_DebugBuild;              // built for debugging (byte 0)
+extern char* g_pKopaConfig;            // configuration name (memory-manager copy), or null
+extern char* g_pGameProjectName;       // project name (copy), or null
+extern char* g_pGameDisplayName;       // display name (copy) when the header gives one, else null
+extern int g_IDE_Version;              // editor generation 1-4 (3 unless the flags say)
+extern uint64_t g_FunctionClassifications;
+extern uint32_t g_SteamAppId;
+extern int g_DebuggerServerPort;       // 6502 unless the header gives one
+extern double g_WadGameSpeed;          // second-generation game speed, 0 when none
+extern uint32_t g_HeaderLastInstanceId;  // highest instance id the rooms use
+extern uint32_t g_HeaderLastTileId;      // highest tile id the rooms use
+// The room order: count room indices in play order, in the image.
+extern const uint8_t* g_pRoomOrder;
+extern uint32_t g_RoomOrderCount;
+uint32_t RoomOrder_Room(uint32_t n);   // 0 when n is not below the count
+
+// What the header needs of modules built later; null does nothing.
+struct HeaderHooks {
+  // Builds the script object layer's global objects (collection on).
+  void (*initialiseScriptObjects)() = nullptr;
+};
+extern HeaderHooks g_HeaderHooks;
+
+// Forgets the copied names (before another game is read).
+void GameHeader_Free();

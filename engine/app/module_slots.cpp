@@ -67,7 +67,6 @@ void CleanGestures() {}  // gestures
 void QuitKopaFunctions() {}  // core built-ins
 void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services
-void FINALIZE_Code_Main() {}  // code entries
 void FINALIZE_Motion_Grid() {}  // motion planning
 void FINALIZE_Room_Main() {}  // rooms
 void FINALIZE_Instance_Class() {}  // instances
@@ -79,7 +78,6 @@ void FINALIZE_Particle_Main() {}  // particles
 void FINALIZE_Support_File() {}  // file layer
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core
-void FINALIZE_Script_Main() {}  // scripts
 void FINALIZE_Event_Action() {}  // event model
 void FINALIZE_Function_File() {}  // file layer
 void FINALIZE_Sound() {}  // audio

@@ -14,6 +14,7 @@
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
+#include "engine/app/game_chunks.h"
 #include "engine/app/game_options.h"
 #include "engine/app/gamepad.h"
 #include "engine/app/highscore.h"
@@ -22,6 +23,7 @@
 #include "engine/app/timeline.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/core/builtin_variables.h"
+#include "engine/core/code_entry.h"
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
 #include "engine/core/constants.h"
@@ -30,6 +32,7 @@
 #include "engine/core/function_table.h"
 #include "engine/core/timing.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/script.h"
 #include "engine/core/variable_names.h"
 #include "engine/data/ds_family.h"
 #include "engine/data/ds_grid.h"
@@ -57,6 +60,7 @@ char* g_pExitGame = nullptr;
 char* g_pExitGame_CMD = nullptr;
 char* g_pPrevSaveDirectory = nullptr;
 bool g_InitFilePathBuffer = false;
+bool g_StartFailed = false;
 
 int g_InitialScreenSizeX = 800;
 int g_InitialScreenSizeY = 480;
@@ -189,9 +193,9 @@ bool Init() {
   RUN(INITIALIZE_Main);
   RUN(CCameraManager::SetupOSLFunctions);
   RUN(ProcessMessages);
-  // The readers of the chunks these modules own.
-  GameOptions_RegisterChunks();
-  TimeLine_Register();
+  // The readers of the game's chunks and the load-time binding of the
+  // compiled code (not a traced initialiser: it only wires hooks).
+  GameChunks_Install();
   return true;
 }
 
@@ -222,6 +226,7 @@ void BeginToEnd() {
   }
 
   init_csol->Output("Init Graphics\n");
+  g_StartFailed = true;
   if (!RUN(InitGraphics)) return;
   init_csol->Output("IO Init\n");
   RUN(IO_Init);
@@ -239,7 +244,7 @@ void BeginToEnd() {
   RUN(Run_Score::Create);
   init_csol->Output("Create Load Form\n");
   init_csol->Output("Do The Work\n");
-  DoTheWork();
+  g_StartFailed = !DoTheWork();
 }
 
 bool DoTheWork() {

@@ -20,6 +20,7 @@ extern char* g_pExitGame;                 //   and the game to return to
 extern char* g_pExitGame_CMD;             // "-exit": the game to start after this one
 extern char* g_pPrevSaveDirectory;        // save folder of the requesting game
 extern bool g_InitFilePathBuffer;         // the path prefixes are computed
+extern bool g_StartFailed;                // the second start phase could not start the game
 
 // Initial window values; the data file's header overwrites them.
 extern int g_InitialScreenSizeX;

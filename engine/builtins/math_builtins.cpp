@@ -2,6 +2,7 @@
 // direct entry points, and the registration of the whole core family.
 // Trigonometry and geometry work in single precision, as compiled game code
 // expects of them.
+#include "engine/core/link_record.h"
 #include "engine/builtins/math_builtins.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include "engine/core/error.h"
 #include "engine/core/ref_array.h"
 
-void (*g_pSetLLVMVar)(int selector, double* value) = nullptr;
 
 namespace {
 

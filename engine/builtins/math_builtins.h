@@ -8,7 +8,6 @@
 
 // Told of every new tolerance (selector 1, the tolerance) when compiled code
 // registered it at load; null otherwise. g_OSLMathEpsilon is qx_rvalue.h's.
-extern void (*g_pSetLLVMVar)(int selector, double* value);
 
 // Registers the 117 rows of the core family (types, arrays, random numbers,
 // numbers, conversions, strings, geometry) in their fixed order.

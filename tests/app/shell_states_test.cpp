@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "tools/datafile/test_game_file.h"
 #include "engine/app/app_delegate.h"
 #include "engine/app/data_file.h"
 #include "engine/app/dev_download.h"
@@ -58,14 +59,24 @@ class ShellStates : public ::testing::Test {
   }
 };
 
-std::string Fixture(const char* name) {
-  const char* dir = getenv("TUFFET_TEST_FIXTURES");
-  std::string root = dir ? dir : (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures").string();
-  return root + "/" + name;
+// The small test game, written once per test process into a fresh folder.
+std::string TestGamePath() {
+  static std::string path;
+  if (path.empty()) {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tuffet_shell_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    path = (folder / "game.ios").string();
+    std::vector<uint8_t> bytes = datafile::BuildTestGameFile().bytes;
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+  return path;
 }
 
 TEST_F(ShellStates, GameFileRunsThroughTheSplashIntoTheGameAndClosingQuits) {
-  SetGame(Fixture("shell/game.ios"));
+  SetGame(TestGamePath());
   AppDelegate_StartGame();
   ASSERT_EQ(g_AppDelegate.engineState, 5);
   int64_t start = g_fakeNow;
@@ -100,7 +111,7 @@ TEST_F(ShellStates, GameFileRunsThroughTheSplashIntoTheGameAndClosingQuits) {
 }
 
 TEST_F(ShellStates, GameThatEndsByItselfQuitsInTheSameTick) {
-  SetGame(Fixture("shell/game.ios"));
+  SetGame(TestGamePath());
   AppDelegate_StartGame();
   RunUntil(11);
   ASSERT_EQ(g_AppDelegate.engineState, 11);
@@ -111,7 +122,7 @@ TEST_F(ShellStates, GameThatEndsByItselfQuitsInTheSameTick) {
 }
 
 TEST_F(ShellStates, SingleStepRunsOneFrameAndRestoresThePause) {
-  SetGame(Fixture("shell/game.ios"));
+  SetGame(TestGamePath());
   AppDelegate_StartGame();
   RunUntil(11);
   Run_Paused = true;
@@ -123,7 +134,7 @@ TEST_F(ShellStates, SingleStepRunsOneFrameAndRestoresThePause) {
 }
 
 TEST_F(ShellStates, RestartStartsTheGameAgain) {
-  SetGame(Fixture("shell/game.ios"));
+  SetGame(TestGamePath());
   AppDelegate_StartGame();
   RunUntil(11);
   g_ReStart = true;

@@ -169,11 +169,13 @@ TEST_F(Startup, FirstPhaseWithoutGameDataReportsItAndStillCreatesTheWindow) {
   // The second phase opens the graphics on that window and stops at the
   // load of the missing game data.
   testing::internal::CaptureStdout();
+  // Without game data the second phase stops at the load.
   EXPECT_EQ(Traced(BeginToEnd),
             (std::vector<std::string>{"Code_Error::Create", "InitGraphics", "IO_Init", "ProcessMessages",
                                       "GR_D3D_Start_Frame", "Part_CreateTextures", "Debug_InitRemoteInterface",
                                       "VM::Init", "Run_Score::Create", "RunnerLoadWad"}));
   testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(g_StartFailed);
 }
 
 TEST_F(Startup, FirstPhasePrintsItsStepsOnTheStartupConsole) {

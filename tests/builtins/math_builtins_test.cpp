@@ -1,6 +1,7 @@
 // math_builtins_test.cpp -- number, trigonometry and geometry built-ins
 // against their definitions (degrees, screen y down, single precision where
 // the built-in works in it), the tolerance and the direct entry points.
+#include "engine/core/link_record.h"
 #include "engine/builtins/math_builtins.h"
 
 #include <gtest/gtest.h>
@@ -207,9 +208,9 @@ TEST(MathBuiltins, DirectMinMaxMayWriteOverOneOfTheirValues) {
 TEST(MathBuiltins, EpsilonRefusesOutOfRangeAndTellsCompiledCode) {
   static int calls = 0;
   static double told = 0;
-  g_pSetLLVMVar = [](int selector, double* value) {
+  g_pSetLLVMVar = [](int selector, void* value) {
     EXPECT_EQ(selector, 1);
-    told = *value;
+    told = *static_cast<double*>(value);
     ++calls;
   };
   EXPECT_EQ(Call(F_math_get_epsilon, {}).val, 1e-10);

@@ -1,0 +1,70 @@
+// game_chunks.cpp -- the registration of the game and code chunk readers and
+// the load steps that bind the link record around the second pass.
+#include "engine/app/game_chunks.h"
+
+#include <algorithm>
+
+#include "engine/app/chunk_dispatch.h"
+#include "engine/app/code_chunk.h"
+#include "engine/app/data_file.h"
+#include "engine/app/function_chunk.h"
+#include "engine/app/header_chunk.h"
+#include "engine/app/link_binding.h"
+#include "engine/app/script_chunk.h"
+#include "engine/app/startup.h"
+#include "engine/app/string_chunk.h"
+#include "engine/app/variable_chunk.h"
+#include "engine/core/collector.h"
+#include "engine/core/function_table.h"
+#include "engine/core/link_record.h"
+#include "engine/core/script.h"
+#include "engine/core/script_object.h"
+#include "engine/app/game_options.h"
+#include "engine/app/timeline.h"
+#include "engine/core/global_variables.h"
+#include "engine/gfx/texture_chunk.h"
+#include "engine/room/background_table.h"
+#include "engine/sprite/font_table.h"
+#include "engine/sprite/sprite_table.h"
+
+void GameChunks_BeforeSecondPass() {
+  // Every resource table starts empty for the pass that fills it.
+  Option_Init();
+  TimeLine_Init();
+  Background_Init();
+  Sprite_Init();
+  Font_Init();
+  Script_Init();
+  LinkRecord_BindVariables(g_pGlobal != nullptr);
+  GC_InitGenerations();
+  if (!g_pGlobal) {
+    Variable_Global_Create();
+    if (g_pSetLLVMVar) g_pSetLLVMVar(0, g_pGlobal);
+  }
+}
+
+void GameChunks_AfterSecondPass() { LinkRecord_BindNames(); }
+
+void GameChunks_Install() {
+  for (uint32_t tag : {ChunkTag("GEN8"), ChunkTag("GEN7"), ChunkTag("GENL")})
+    ChunkDispatch_Register(tag, Header_FirstPass, Header_Load);
+  ChunkDispatch_Register(ChunkTag("CODE"), Code_Load, Code_Patch);
+  ChunkDispatch_Register(ChunkTag("STRG"), String_Load, nullptr);
+  ChunkDispatch_Register(ChunkTag("VARI"), VARI_Load, nullptr);
+  ChunkDispatch_Register(ChunkTag("FUNC"), nullptr, FUNC_Load);
+  ChunkDispatch_Register(ChunkTag("SCPT"), nullptr, Script_Load);
+  ChunkDispatch_Register(ChunkTag("TXTR"), nullptr, Texture_LoadChunk);
+  ChunkDispatch_Register(ChunkTag("SPRT"), nullptr, Sprite_Load);
+  Background_RegisterChunk();
+  Font_RegisterChunk();
+  GameOptions_RegisterChunks();
+  TimeLine_Register();
+  PrepareGame_SetStep(kPrepareScripts, Script_Prepare);
+
+  g_DataFileHooks.fillLinkRecord = LinkRecord_Fill;
+  g_DataFileHooks.afterHeader = InitOSLFunctions;
+  g_DataFileHooks.beforeSecondPass = GameChunks_BeforeSecondPass;
+  g_DataFileHooks.afterSecondPass = GameChunks_AfterSecondPass;
+  g_FunctionTableHooks.scriptFind = Script_Find;
+  g_pfnRunningFunctionName = Function_RunningName;
+}

@@ -1,0 +1,21 @@
+// link_binding.h -- the load-time binding of the link record: the record is
+// made and filled when a game is read, its variables get their slots before
+// the second chunk pass and every name its id after it.
+#pragma once
+
+#include <cstdint>
+
+// Makes the record (once) and has the game fill it; takes its count of
+// compiled functions and its stack head, and hands over the in-memory image
+// when the record carries one. Without game code (g_pInitLLVM null) no
+// record is made. The loader's fillLinkRecord hook.
+void LinkRecord_Fill(uint8_t** image, int64_t* length);
+
+// Before the second pass: fixed slots of the record's variables and the
+// built-in index of its other names. globalObjectExists keeps the current
+// global count (a restart keeps its global object).
+void LinkRecord_BindVariables(bool globalObjectExists);
+// After the second pass: the variable id of every variable record and the
+// function id of every function record. A function name that names no
+// callable function keeps index -1 and is reported by name; false then.
+bool LinkRecord_BindNames();

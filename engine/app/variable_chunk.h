@@ -1,0 +1,20 @@
+// variable_chunk.h -- the variable references chunk ("VARI"), read by the
+// first pass: the variable counts, every referenced name's variable id, and
+// that id patched into each of its occurrences in the bytecode.
+#pragma once
+
+#include "engine/core/script_object.h"  // g_nGlobalVariables
+
+struct DataChunk;
+
+extern int g_nLocalVariables;
+// (g_nInstanceVariables lives with the script objects, script_object.h.)
+
+// False when the chunk is shorter than 32 bytes or a name has no variable.
+bool VARI_Load(DataChunk& chunk);
+bool OLD_VARI_Load(DataChunk& chunk);
+
+// A load error of the variable and function chunks: shown as an aborting
+// error, then a normal launch ends (the loader's noGame hook) and the chunk
+// fails.
+void ChunkLoadError(DataChunk& chunk, const char* format, const char* name);

@@ -1,0 +1,140 @@
+// code_entry.cpp -- constructing code entries, the list of all entries, the
+// code-entry table of rooms and running an entry.
+#include "engine/core/code_entry.h"
+
+#include "engine/app/data_file.h"
+#include "engine/app/data_file_debug.h"
+#include "engine/core/error.h"
+#include "engine/core/function_table.h"
+#include "engine/core/link_record.h"
+#include "engine/core/memory_manager.h"
+
+CodeRecord* g_pCodeRecords = nullptr;
+uint32_t g_CodeRecordCount = 0;
+bool g_CodeRecordsNew = false;
+CCode* g_pFirstCode = nullptr;
+int g_TotalCodeBlocks = 0;
+CCode** g_ppCodeEntries = nullptr;
+int g_nCodeEntries = 0;
+int g_nCodeCurrEntry = 0;
+CodeHooks g_CodeHooks;
+
+namespace {
+const char kEmptyText[] = "";
+}
+
+VMBuffer::~VMBuffer() {
+  MEM_FREE(m_pConvertedBuffer);
+  MEM_FREE(m_pJumpBuffer);
+  if (m_ownsBuffer) MEM_FREE(m_pBuffer);
+}
+
+CCode::CCode(int index, bool flag) {
+  RValue_SetReal(&m_value, 0.0);
+  m_CodeIndex = index;
+  if (g_fQXC) {
+    // A data file with more entries than the compiled code has functions
+    // leaves the extra entries unbound (reported at load).
+    m_pFunc = LinkRecord_Row(index);
+    m_pName = m_pFunc ? m_pFunc->pName : nullptr;
+    m_str = kEmptyText;
+  } else if (index < 0 || static_cast<uint32_t>(index) >= g_CodeRecordCount || !g_pCodeRecords) {
+    m_str = kEmptyText;
+  } else {
+    const CodeRecord& record = g_pCodeRecords[index];
+    m_pName = record.name;
+    m_str = DebugScript_Source(static_cast<uint32_t>(index));
+    m_pVM = new VMBuffer;
+    m_pVM->m_size = static_cast<int32_t>(record.length);
+    m_pVM->m_numLocalVars = record.locals;
+    m_pVM->m_numArguments = record.argumentWord;
+    m_pVM->m_pBuffer = record.bytecode;
+    if (g_CodeRecordsNew) {
+      m_locals = record.locals;
+      m_offset = static_cast<int32_t>(record.subFunctionOffset);
+      m_args = record.argumentWord & 0x1FFF;
+      m_flags = record.argumentWord >> 13;
+    }
+    uint32_t available = 0;
+    const uint8_t* debug = DebugInfo_Record(static_cast<uint32_t>(index), &available);
+    if (debug && available >= 4) {
+      uint32_t count = static_cast<uint32_t>(debug[0]) | static_cast<uint32_t>(debug[1]) << 8 |
+                       static_cast<uint32_t>(debug[2]) << 16 | static_cast<uint32_t>(debug[3]) << 24;
+      // The table must lie within the debug file.
+      if (count <= (available - 4) / 4) {
+        m_pVMDebugInfo = new VMBuffer;
+        m_pVMDebugInfo->m_size = static_cast<int32_t>(4 * count);
+        m_pVMDebugInfo->m_pBuffer = const_cast<uint8_t*>(debug + 4);
+      }
+    }
+  }
+  m_pCode = m_str;
+  m_kind = flag ? CODE_KIND_CODE_ALT : CODE_KIND_CODE;
+  if (index >= 0) {
+    m_pNext = g_pFirstCode;
+    g_pFirstCode = this;
+    ++g_TotalCodeBlocks;
+  } else {
+    m_notListed = true;
+  }
+}
+
+CCode::~CCode() {
+  if (!m_notListed) {
+    for (CCode** link = &g_pFirstCode; *link; link = &(*link)->m_pNext) {
+      if (*link == this) {
+        *link = m_pNext;
+        --g_TotalCodeBlocks;
+        break;
+      }
+    }
+  }
+  FREE_RValue(&m_value);
+  delete m_pVM;
+  delete m_pVMDebugInfo;
+}
+
+int Code_CreateEntry(int index, bool flag) {
+  if (g_nCodeCurrEntry == g_nCodeEntries) {
+    int capacity = g_nCodeEntries == 0 ? g_nQXCode : (3 * g_nCodeEntries + 1) / 2;
+    if (capacity <= g_nCodeEntries) capacity = g_nCodeEntries + 1;
+    MemoryManager::SetLength(&g_ppCodeEntries, sizeof(CCode*) * static_cast<size_t>(capacity), __FILE__, __LINE__);
+    if (!g_ppCodeEntries) return 0;
+    g_nCodeEntries = capacity;
+  }
+  CCode* code = nullptr;
+  if (index != -1 && (g_fQXC || g_fCompiledToVM)) code = new CCode(index, flag);
+  g_ppCodeEntries[g_nCodeCurrEntry] = code;
+  return g_nCodeCurrEntry++;
+}
+
+CCode* Code_GetEntry(int position) {
+  if (position < 0 || position >= g_nCodeCurrEntry) return nullptr;
+  return g_ppCodeEntries[position];
+}
+
+bool ExecuteIt(CInstance* self, CInstance* other, CCode* code, RValue* result, int) {
+  Code_Error_Occured = false;
+  if (!code) return true;
+  if (code->m_kind == CODE_KIND_CODE || code->m_kind == CODE_KIND_CODE_ALT) {
+    if (code->m_pFunc) {
+      if (code->m_pFunc->pFunc) code->m_pFunc->Event()(self, other);
+    } else if (code->m_pVM && code->m_pVM->m_size > 0 && g_CodeHooks.runBytecode) {
+      g_CodeHooks.runBytecode(self, other, code, result);
+    }
+  } else if (code->m_kind == CODE_KIND_CONSTANT && result) {
+    FREE_RValue(result);
+    COPY_RValue(result, &code->m_value);
+  }
+  return true;
+}
+
+bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result, int flag) {
+  return ExecuteIt(self, other, code, result, flag);
+}
+
+bool Code_Execute_Special(CInstance* self, CInstance* other, CCode* code, RValue* result, int flag) {
+  return ExecuteIt(self, other, code, result, flag);
+}
+
+void FINALIZE_Code_Main() {}

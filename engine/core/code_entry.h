@@ -1,0 +1,99 @@
+// code_entry.h -- code entries: the runtime record of one piece of game code
+// (bound to its compiled function, or carrying bytecode for the interpreter),
+// the table of entries made for rooms, and running an entry.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/rvalue.h"
+
+struct CInstance;
+struct CompiledFunctionEntry;
+
+// One record of the data file's code table, checked against the image when
+// the code chunk is read (every pointer lies inside the image).
+struct CodeRecord {
+  const char* name;       // null when the record names none
+  uint32_t length;        // bytecode length in bytes
+  uint16_t locals;        // second-generation records; 0 otherwise
+  uint16_t argumentWord;  // low 13 bits arguments, top 3 bits flags
+  uint8_t* bytecode;      // first instruction
+  uint32_t subFunctionOffset;  // non-zero for an entry sharing another's bytecode
+};
+// The code table of the loaded data file (a memory-manager block), or null.
+extern CodeRecord* g_pCodeRecords;
+extern uint32_t g_CodeRecordCount;
+// Records are of the second-generation form (file version above 14).
+extern bool g_CodeRecordsNew;
+
+// The interpreter's view of one bytecode block.
+struct VMBuffer {
+  int32_t m_size = 0;
+  int32_t m_numLocalVars = 0;
+  int32_t m_numArguments = 0;  // the argument word
+  uint8_t* m_pBuffer = nullptr;
+  void* m_pConvertedBuffer = nullptr;  // tables the interpreter builds
+  void* m_pJumpBuffer = nullptr;
+  bool m_ownsBuffer = false;  // the block lies outside the loaded data file
+  ~VMBuffer();
+};
+
+// Kinds of code entries.
+constexpr int CODE_KIND_CODE = 1;      // made with the flag false
+constexpr int CODE_KIND_CODE_ALT = 2;  // made with the flag true
+constexpr int CODE_KIND_CONSTANT = 3;
+
+struct CCode {
+  CCode(int index, bool flag);
+  virtual ~CCode();
+  CCode(const CCode&) = delete;
+  CCode& operator=(const CCode&) = delete;
+
+  // The entry's source text ("" when none).
+  const char* GetText() const { return m_str ? m_str : ""; }
+
+  CCode* m_pNext = nullptr;       // list of all entries
+  int32_t m_kind = 0;
+  bool m_compiled = true;
+  const char* m_str = nullptr;    // source text from the debug file, "" or null
+  RValue m_value;                 // constant of a kind 3 entry
+  VMBuffer* m_pVM = nullptr;      // bytecode, or null
+  VMBuffer* m_pVMDebugInfo = nullptr;
+  const char* m_pCode = nullptr;  // the same text as m_str
+  const char* m_pName = nullptr;
+  int32_t m_CodeIndex = -1;
+  const CompiledFunctionEntry* m_pFunc = nullptr;  // compiled row, or null
+  bool m_notListed = false;
+  int32_t m_offset = 0;           // sub-function offset
+  int32_t m_locals = 0;
+  int32_t m_args = 0;
+  int32_t m_flags = 0;
+};
+
+// Every entry made for a code index of 0 or more, newest first.
+extern CCode* g_pFirstCode;
+extern int g_TotalCodeBlocks;
+
+// The table of code entries that rooms fill.
+extern CCode** g_ppCodeEntries;
+extern int g_nCodeEntries;     // capacity
+extern int g_nCodeCurrEntry;   // in use
+
+// Appends an entry for a code index (null for -1 and in the text-only mode)
+// and answers its position.
+int Code_CreateEntry(int index, bool flag);
+// The entry at a position; null at or beyond the number in use.
+CCode* Code_GetEntry(int position);
+
+// What running code needs of the interpreter; null runs no bytecode.
+struct CodeHooks {
+  void (*runBytecode)(CInstance* self, CInstance* other, CCode* code, RValue* result) = nullptr;
+};
+extern CodeHooks g_CodeHooks;
+
+// Run one entry; both answer true (errors are raised by the code itself).
+bool ExecuteIt(CInstance* self, CInstance* other, CCode* code, RValue* result, int flag);
+bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result, int flag);
+bool Code_Execute_Special(CInstance* self, CInstance* other, CCode* code, RValue* result, int flag);
+
+void FINALIZE_Code_Main();

@@ -1,0 +1,158 @@
+// with_iterator.cpp -- collecting the instances of a with block's target
+// into the block's own list, handing them out and ending the block.
+#include "engine/core/with_iterator.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/memory_manager.h"
+
+WithTargetHooks g_WithTargetHooks;
+
+namespace {
+
+// Targets of the with block.
+constexpr int kTargetSelf = -1;
+constexpr int kTargetOther = -2;
+constexpr int kTargetAll = -3;
+constexpr int kTargetNoone = -4;
+constexpr int kTargetGlobal = -5;
+constexpr int kTargetSelfToo = -6;
+constexpr int kTargetLocal = -7;
+constexpr int kFirstInstanceId = 100000;
+
+// The handled instances in collection order; adding one that is already in
+// it moves it to the end (its old place becomes a hole). Kept across blocks
+// so a block allocates only its own list.
+struct Handled {
+  std::vector<CInstance*> order;
+  std::unordered_map<CInstance*, size_t> where;
+  int live = 0;
+
+  void Clear() {
+    order.clear();
+    where.clear();
+    live = 0;
+  }
+  void Add(CInstance* instance) {
+    auto [it, added] = where.try_emplace(instance, order.size());
+    if (!added) {
+      order[it->second] = nullptr;
+      it->second = order.size();
+    } else {
+      ++live;
+    }
+    order.push_back(instance);
+  }
+};
+Handled g_handled;
+
+struct ObjectFilter {
+  int object;
+  bool requireObject;
+};
+
+bool IsLive(CInstance* instance) { return !g_WithTargetHooks.isLive || g_WithTargetHooks.isLive(instance); }
+
+void AddLive(CInstance* instance, void* context) {
+  if (!instance || !IsLive(instance)) return;
+  auto* filter = static_cast<ObjectFilter*>(context);
+  if (filter->requireObject &&
+      (!g_WithTargetHooks.objectIndexOf || g_WithTargetHooks.objectIndexOf(instance) != filter->object))
+    return;
+  g_handled.Add(instance);
+}
+
+// Moves the handled instances into the iterator's list: null, then all but
+// the last; self becomes the last. Answers their count.
+int TakeHandled(SWithIterator* it, CInstance** self, CInstance** other) {
+  int count = g_handled.live;
+  if (count == 0) {
+    g_handled.Clear();
+    return 0;
+  }
+  auto** list = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*) * static_cast<size_t>(count)));
+  int written = 0;
+  CInstance* previous = nullptr;
+  for (CInstance* instance : g_handled.order) {
+    if (!instance) continue;
+    list[written++] = previous;
+    previous = instance;
+  }
+  g_handled.Clear();
+  it->pList = list;
+  it->pCursor = list + written;
+  *self = previous;
+  *other = it->pOriginalSelf;
+  return count;
+}
+
+}  // namespace
+
+SWithIterator::~SWithIterator() { MEM_FREE(pList); }
+
+int QXOSL_NewWithIterator(SWithIterator* it, CInstance** self, CInstance** other, int target) {
+  it->pOriginalSelf = *self;
+  it->pOriginalOther = *other;
+  MEM_FREE(it->pList);
+  it->pList = nullptr;
+  it->pCursor = nullptr;
+  switch (target) {
+    case kTargetSelf:
+    case kTargetSelfToo:
+      it->pList = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*)));
+      it->pList[0] = nullptr;
+      it->pCursor = it->pList + 1;
+      *other = it->pOriginalSelf;
+      return 1;
+    case kTargetOther:
+      *self = it->pOriginalOther;
+      *other = it->pOriginalSelf;
+      return 1;
+    case kTargetAll: {
+      g_handled.Clear();
+      ObjectFilter filter{0, false};
+      if (g_WithTargetHooks.forEachActive) g_WithTargetHooks.forEachActive(AddLive, &filter);
+      return TakeHandled(it, self, other);
+    }
+    case kTargetNoone:
+    case kTargetGlobal:
+    case kTargetLocal:
+      return -1;
+    default:
+      break;
+  }
+  if (target < 0) return 0;
+  if (target >= kFirstInstanceId) {
+    CInstance* instance = g_WithTargetHooks.findById ? g_WithTargetHooks.findById(target) : nullptr;
+    if (!instance || !IsLive(instance)) return 0;
+    *self = instance;
+    *other = it->pOriginalSelf;
+    return 1;
+  }
+  if (!g_WithTargetHooks.objectExists || !g_WithTargetHooks.objectExists(target)) return 0;
+  g_handled.Clear();
+  ObjectFilter all{target, false};
+  if (g_WithTargetHooks.forEachOfObject) g_WithTargetHooks.forEachOfObject(target, AddLive, &all);
+  ObjectFilter exact{target, true};
+  if (g_WithTargetHooks.forEachPendingChange) g_WithTargetHooks.forEachPendingChange(AddLive, &exact);
+  if (g_WithTargetHooks.forEachPendingActivation) g_WithTargetHooks.forEachPendingActivation(AddLive, &exact);
+  return TakeHandled(it, self, other);
+}
+
+bool QXOSL_WithIteratorNext(SWithIterator* it, CInstance** self, CInstance**) {
+  if (!it->pList || it->pCursor <= it->pList) return false;
+  --it->pCursor;
+  CInstance* instance = *it->pCursor;
+  if (!instance) return false;
+  *self = instance;
+  return true;
+}
+
+void QXOSL_DeleteWithIterator(SWithIterator* it, CInstance** self, CInstance** other) {
+  MEM_FREE(it->pList);
+  it->pList = nullptr;
+  it->pCursor = nullptr;
+  *self = it->pOriginalSelf;
+  *other = it->pOriginalOther;
+}

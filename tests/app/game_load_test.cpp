@@ -1,0 +1,203 @@
+// game_load_test.cpp -- the test game's data file through both chunk passes
+// with its compiled code bound through the link record: every record is
+// found, scripts run with arguments and stack traces, and broken files and
+// link records are reported instead of followed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/app/code_chunk.h"
+#include "engine/app/data_file.h"
+#include "engine/app/game_header.h"
+#include "engine/app/string_chunk.h"
+#include "engine/app/variable_chunk.h"
+#include "engine/app/startup.h"
+#include "engine/core/code_entry.h"
+#include "engine/core/collector.h"
+#include "engine/core/compiled_calls.h"
+#include "engine/core/error.h"
+#include "engine/core/function_table.h"
+#include "engine/core/link_record.h"
+#include "engine/core/ref_array.h"
+#include "engine/core/script.h"
+#include "engine/core/variable_names.h"
+#include "tests/app/test_game.h"
+#include "tools/datafile/test_game_file.h"
+
+namespace {
+
+using datafile::BuildTestGameFile;
+using datafile::TestGameFault;
+
+uint32_t WordAt(const std::vector<uint8_t>& image, uint32_t offset) {
+  uint32_t v;
+  memcpy(&v, image.data() + offset, 4);
+  return v;
+}
+
+class GameLoad : public testing::Test {
+ protected:
+  void SetUp() override { file_ = BuildTestGameFile(); }
+  datafile::TestGameFile file_;
+};
+
+TEST_F(GameLoad, BothPassesFindEveryRecord) {
+  test_game::Install();
+  ASSERT_TRUE(test_game::Load(file_.bytes));
+
+  // Header.
+  EXPECT_EQ(g_wadVersion, 15);
+  EXPECT_EQ(Game_Id, 4242);
+  EXPECT_TRUE(g_isVireo);
+  EXPECT_TRUE(g_subFunctionsOption);
+  EXPECT_EQ(g_InitialScreenSizeX, 640);
+  EXPECT_EQ(g_InitialScreenSizeY, 360);
+  EXPECT_EQ(g_RoomOrderCount, 1u);
+  EXPECT_FLOAT_EQ(static_cast<float>(g_WadGameSpeed), 60.0f);
+  ASSERT_NE(g_pGameProjectName, nullptr);
+  EXPECT_STREQ(g_pGameProjectName, "test");
+
+  // Code table and strings.
+  ASSERT_EQ(g_CodeRecordCount, 4u);
+  EXPECT_STREQ(g_pCodeRecords[datafile::kCodeOuter].name, "osl_Script_outer");
+  EXPECT_EQ(g_pCodeRecords[datafile::kCodeAdd].length, 16u);
+  EXPECT_EQ(g_pCodeRecords[datafile::kCodeAdd].argumentWord & 0x1FFF, 2);
+  bool found = false;
+  for (uint32_t i = 0; i < g_QXStringCount; ++i) found = found || strcmp(String_Get(i), "osl_Script_fail") == 0;
+  EXPECT_TRUE(found);
+
+  // Variables: counts, slots and both occurrences patched with the id.
+  EXPECT_EQ(g_nGlobalVariables, 1);
+  int scoreId = Code_Variable_Find_Set("score", VARIABLE_SCOPE_NO_SLOT, VARIABLE_SCOPE_NO_SLOT);
+  EXPECT_EQ(scoreId, 100000);
+  uint32_t add = file_.bytecodeAt[datafile::kCodeAdd];
+  EXPECT_EQ(WordAt(file_.bytes, add + 4) & 0x0FFFFFFF, 100000u & 0x0FFFFFFF);
+  EXPECT_EQ(WordAt(file_.bytes, add + 12) & 0x0FFFFFFF, 100000u & 0x0FFFFFFF);
+
+  // Functions: the call of "fail" carries the script's function id.
+  EXPECT_EQ(WordAt(file_.bytes, file_.bytecodeAt[datafile::kCodeOuter] + 4), 100000u + 1);
+
+  // Scripts, their binding and the empty slot.
+  EXPECT_EQ(Script_Number(), 4);
+  EXPECT_EQ(Script_Find("outer"), 3);
+  EXPECT_FALSE(Script_Exists(2));
+  EXPECT_STREQ(Script_Name(2), "<undefined>");
+  EXPECT_EQ(Script_Data(0)->m_pFunc->pName, std::string("osl_Script_add"));
+
+  // The global initialisation entry ran once; the link record is bound.
+  EXPECT_EQ(test_game::g_worldCreateRuns, 1);
+  EXPECT_EQ(g_numGlobalScripts, 1u);
+  EXPECT_EQ(test_game::g_FUNC_test_sum.index, 0);
+  EXPECT_EQ(test_game::g_FUNC_test_raise.index, 1);
+  EXPECT_EQ(test_game::g_VAR_score.id, 100000 + 0);
+  EXPECT_GE(test_game::g_VAR_plain.id, 100000);
+  EXPECT_STREQ(Variable_GetName(test_game::g_VAR_plain.id), "plain");
+  EXPECT_NE(g_pGlobal, nullptr);
+}
+
+TEST_F(GameLoad, CompiledScriptRunsWithArgumentsAndReturnsItsResult) {
+  test_game::Install();
+  ASSERT_TRUE(test_game::Load(file_.bytes));
+  RValue cells[3];
+  RValue_SetReal(&cells[0], 2);
+  RValue_SetReal(&cells[1], 3.5);
+  QXCreateString(&cells[2], "4");
+  DynamicArrayOfRValue args{3, cells};
+  RValue result;
+  RValue_SetUndefined(&result);
+  ASSERT_TRUE(Script_Perform(Script_Find("add"), nullptr, nullptr, 3, &result, &args));
+  EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+  EXPECT_DOUBLE_EQ(result.val, 9.5);
+  // The built-in saw an undefined result and itself as the running built-in.
+  EXPECT_EQ(test_game::g_sumResultKindOnEntry, VALUE_UNDEFINED);
+  EXPECT_STREQ(test_game::g_sumRunningName, "test_sum");
+  EXPECT_EQ(g_pFunction, nullptr);
+  // The call ends the arguments and leaves the call stack as it was.
+  for (RValue& cell : cells) EXPECT_EQ(RValue_Kind(&cell), VALUE_UNDEFINED);
+  EXPECT_EQ(SQXStackTrace::s_pStart, nullptr);
+  EXPECT_FALSE(Script_Perform(2, nullptr, nullptr, 0, &result, nullptr));
+}
+
+TEST_F(GameLoad, ErrorInsideCompiledScriptReportsTheCallChain) {
+  test_game::Install();
+  ASSERT_TRUE(test_game::Load(file_.bytes));
+  RValue result;
+  RValue_SetUndefined(&result);
+  EXPECT_EXIT(Script_Perform(Script_Find("outer"), nullptr, nullptr, 0, &result, nullptr), testing::ExitedWithCode(1),
+              "test_raise was called[^#]*#+[^c]*called from - osl_Script_fail \\(line 7\\)[\r\n]+"
+              "called from - osl_Script_outer \\(line 2\\)");
+}
+
+TEST_F(GameLoad, UnresolvedBuiltInIsReportedByNameAndNeverCalled) {
+  test_game::Install({4, "no_such_builtin"});
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(test_game::Load(file_.bytes));
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("calls the function no_such_builtin, which is not registered"), std::string::npos) << printed;
+  QXRValue result;
+  EXPECT_EXIT(QXOSL_CallLegacyFunction(nullptr, nullptr, result, 0, -1, nullptr), testing::ExitedWithCode(1),
+              "not registered \\(function index -1\\)");
+}
+
+TEST_F(GameLoad, LinkRecordWithFewerRowsIsReportedNotIndexedPast) {
+  test_game::Install({2, nullptr});
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(test_game::Load(file_.bytes));  // "outer" has no compiled function
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("the data file has 4 code entries but the compiled code only 2 functions"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(LinkRecord_Row(2), nullptr);
+  CCode unbound(3, false);
+  EXPECT_EQ(unbound.m_pFunc, nullptr);
+  RValue result;
+  RValue_SetUndefined(&result);
+  EXPECT_TRUE(ExecuteIt(nullptr, nullptr, &unbound, &result, 0));
+}
+
+struct BrokenFile {
+  TestGameFault fault;
+  const char* message;
+};
+
+class BrokenGameLoad : public testing::TestWithParam<BrokenFile> {};
+
+TEST_P(BrokenGameLoad, BrokenOccurrenceChainFailsTheLoadNamingChunkAndOffset) {
+  test_game::Install();
+  datafile::TestGameFile file = BuildTestGameFile(GetParam().fault);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(test_game::Load(file.bytes));
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find(GetParam().message), std::string::npos) << printed;
+  EXPECT_NE(printed.find("at offset"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BrokenGameLoad,
+    testing::Values(BrokenFile{TestGameFault::FunctionChainLoops, "chunk FUNC: occurrence chain of fail loops"},
+                    BrokenFile{TestGameFault::VariableChainLeavesFile,
+                               "chunk VARI: occurrence chain of score leaves the file"}));
+
+TEST(GameLoadLookups, CompiledScriptsWithoutCodeEntriesAreSkipped) {
+  datafile::TestGameFile file = BuildTestGameFile();
+  test_game::Install();
+  ASSERT_TRUE(test_game::Load(file.bytes));
+  // Compiled scripts carry no code entry, and slot 2 is empty.
+  EXPECT_EQ(Script_FindCompileIndex(datafile::kCodeAdd), nullptr);
+  EXPECT_EQ(Script_Find_Parent("add"), nullptr);
+  EXPECT_EQ(Script_Find_Parent("missing"), nullptr);
+}
+
+TEST(GameLoadOpcodes, OldComparisonBecomesTheComparisonWithItsKind) {
+  struct Case {
+    uint32_t old;
+    uint32_t now;
+  };
+  for (Case c : {Case{0x13000000u, 0x15000300u}, Case{0x10000000u, 0x14000000u}, Case{0x41000000u, 0x45000000u},
+                 Case{0x1F0000FFu, 0x1F0000FFu}}) {
+    EXPECT_EQ(RewriteOldCodeInstruction(c.old), c.now) << std::hex << c.old;
+  }
+}
+
+}  // namespace

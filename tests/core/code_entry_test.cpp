@@ -1,0 +1,74 @@
+// code_entry_test.cpp -- code entries of the constant kind, the code-entry
+// table, and the built-in call path of compiled code.
+#include <gtest/gtest.h>
+
+#include "engine/core/code_entry.h"
+#include "engine/core/compiled_calls.h"
+#include "engine/core/function_table.h"
+
+namespace {
+
+TEST(CodeEntry, ConstantEntryCopiesItsValueSharingTheString) {
+  CCode code(-1, false);
+  code.m_kind = CODE_KIND_CONSTANT;
+  QXCreateString(&code.m_value, "abc");
+  RValue result;
+  QXCreateString(&result, "old");
+  EXPECT_TRUE(Code_Execute(nullptr, nullptr, &code, &result, 0));
+  ASSERT_EQ(RValue_Kind(&result), VALUE_STRING);
+  EXPECT_STREQ(result.pRefString->m_thing, "abc");
+  EXPECT_EQ(result.pRefString, code.m_value.pRefString);
+  EXPECT_EQ(result.pRefString->m_refCount, 2);
+  FREE_RValue(&result);
+}
+
+TEST(CodeEntry, TableGrowsAndAnswersNullPastTheEntriesInUse) {
+  g_fQXC = true;
+  int first = Code_CreateEntry(-1, false);
+  int second = Code_CreateEntry(5, true);
+  EXPECT_EQ(Code_GetEntry(first), nullptr);  // no code
+  ASSERT_NE(Code_GetEntry(second), nullptr);
+  EXPECT_EQ(Code_GetEntry(second)->m_kind, CODE_KIND_CODE_ALT);
+  EXPECT_EQ(Code_GetEntry(second)->m_pFunc, nullptr);  // no link record: unbound
+  EXPECT_EQ(Code_GetEntry(g_nCodeCurrEntry), nullptr);
+  EXPECT_EQ(g_TotalCodeBlocks, 1);
+  delete Code_GetEntry(second);
+  EXPECT_EQ(g_TotalCodeBlocks, 0);
+  EXPECT_EQ(g_pFirstCode, nullptr);
+}
+
+RValue g_seen;
+void F_Echo(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  g_seen = result;
+  result = args[argc - 1];
+  if (RValue_Kind(&result) == VALUE_STRING) result.pRefString->inc();
+}
+
+TEST(CompiledCalls, BuiltInCallReleasesTheOldResultAndKeepsArgumentsUncounted) {
+  Function_Add("echo", F_Echo, -1, false);
+  QXRValue result;
+  result = "held";
+  RefString* old = result.pRefString;
+  old->inc();  // keep it alive to see the release
+  QXRValue argument;
+  argument = "given";
+  QXRValue* args[] = {&argument};
+  QXOSL_CallLegacyFunction(nullptr, nullptr, result, 1, 0, args);
+  EXPECT_EQ(RValue_Kind(&g_seen), VALUE_UNDEFINED);
+  EXPECT_EQ(old->m_refCount, 1);
+  old->dec();
+  ASSERT_EQ(RValue_Kind(&result), VALUE_STRING);
+  EXPECT_STREQ(result.pRefString->m_thing, "given");
+  EXPECT_EQ(argument.pRefString->m_refCount, 2);  // the argument and the result
+  EXPECT_EQ(g_pFunction, nullptr);
+}
+
+TEST(CompiledCalls, MissingScriptLeavesTheNumberZero) {
+  QXRValue result;
+  result = "held";
+  QXOSL_CallScriptFunction(nullptr, nullptr, result, 0, 42, nullptr);
+  EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+  EXPECT_EQ(result.val, 0.0);
+}
+
+}  // namespace
