@@ -12,6 +12,7 @@
 #include "engine/app/data_file_debug.h"
 #include "engine/app/code_chunk.h"
 #include "engine/app/game_chunks.h"
+#include "engine/app/startup.h"
 #include "engine/app/string_chunk.h"
 #include "engine/core/error.h"
 #include "engine/core/script.h"
@@ -52,6 +53,10 @@ void Setup() {
   g_fSuppressErrors = true;
   g_ErrorSettings.noErrorWindow = true;
   GameChunks_Install();
+  // The built-in families register once; registering them again for every
+  // input would only grow the function table and slow the run down.
+  InitOSLFunctions();
+  g_DataFileHooks.afterHeader = nullptr;
   g_DataFileHooks.noGame = [] {};
   for (uint32_t tag : {ChunkTag("OBJT"), ChunkTag("ROOM"), ChunkTag("SPRT")}) {
     ChunkDispatch_Register(tag, nullptr, ResourceReader);

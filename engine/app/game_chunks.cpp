@@ -15,6 +15,7 @@
 #include "engine/app/string_chunk.h"
 #include "engine/app/variable_chunk.h"
 #include "engine/core/collector.h"
+#include "engine/core/constants.h"
 #include "engine/core/function_table.h"
 #include "engine/core/link_record.h"
 #include "engine/core/script.h"
@@ -45,6 +46,11 @@ void GameChunks_BeforeSecondPass() {
 
 void GameChunks_AfterSecondPass() { LinkRecord_BindNames(); }
 
+// The game's own constants from its options join the named constants.
+bool GameChunks_PrepareConstants() {
+  return Code_Constant_Prepare(option_const_numb, option_const_name, option_const_val);
+}
+
 void GameChunks_Install() {
   for (uint32_t tag : {ChunkTag("GEN8"), ChunkTag("GEN7"), ChunkTag("GENL")})
     ChunkDispatch_Register(tag, Header_FirstPass, Header_Load);
@@ -59,6 +65,7 @@ void GameChunks_Install() {
   Font_RegisterChunk();
   GameOptions_RegisterChunks();
   TimeLine_Register();
+  PrepareGame_SetStep(kPrepareConstants, GameChunks_PrepareConstants);
   PrepareGame_SetStep(kPrepareScripts, Script_Prepare);
 
   g_DataFileHooks.fillLinkRecord = LinkRecord_Fill;

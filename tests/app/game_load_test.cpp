@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/app/game_options.h"
+#include "engine/app/languages.h"
+#include "engine/app/timeline.h"
+#include "engine/core/constants.h"
 #include "engine/app/code_chunk.h"
 #include "engine/app/data_file.h"
 #include "engine/app/game_header.h"
@@ -94,6 +98,32 @@ TEST_F(GameLoad, BothPassesFindEveryRecord) {
   EXPECT_GE(test_game::g_VAR_plain.id, 100000);
   EXPECT_STREQ(Variable_GetName(test_game::g_VAR_plain.id), "plain");
   EXPECT_NE(g_pGlobal, nullptr);
+
+  // Options, with the game's constants joined to the named constants.
+  EXPECT_TRUE(option_interpolate);
+  EXPECT_EQ(option_scale, 150);
+  ASSERT_EQ(option_const_numb, 2);
+  EXPECT_STREQ(option_const_name[0], "MAX_SHEEP");
+  RValue maxSheep;
+  ASSERT_TRUE(Code_Constant_Find("MAX_SHEEP", &maxSheep));
+  EXPECT_EQ(REAL_RValue_Ex(&maxSheep), 3.0);
+
+  // Languages: both tables, in id order.
+  ASSERT_EQ(g_LangMan.m_languageCount, 2);
+  ASSERT_EQ(g_LangMan.m_stringCount, 2);
+  EXPECT_STREQ(g_LangMan.m_ids[1], "farewell");
+  EXPECT_STREQ(g_LangMan.m_languages[1].name, "fr");
+  EXPECT_STREQ(g_LangMan.m_languages[1].strings[0], "Bonjour");
+
+  // The timeline, its moments in step order.
+  int intro = TimeLine_Find("tl_intro");
+  ASSERT_EQ(intro, 0);
+  CTimeLine* timeline = TimeLine_Data(intro);
+  ASSERT_NE(timeline, nullptr);
+  ASSERT_EQ(timeline->GetCount(), 2);
+  EXPECT_EQ(timeline->GetStep(0), 10);
+  EXPECT_EQ(timeline->GetStep(1), 30);
+  EXPECT_EQ(timeline->Find(30), 1);
 }
 
 TEST_F(GameLoad, CompiledScriptRunsWithArgumentsAndReturnsItsResult) {

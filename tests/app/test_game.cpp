@@ -104,7 +104,7 @@ bool Load(std::vector<uint8_t>& image) {
   int64_t length = static_cast<int64_t>(image.size());
   bool ok = GetResolution(image.data(), length);
   ok = LoadGameData(image.data(), length) && ok;
-  return Script_Prepare() && ok;
+  return PrepareGame() && ok;
 }
 
 }  // namespace test_game

@@ -6,6 +6,9 @@
 #include "tools/datafile/function_writer.h"
 #include "tools/datafile/global_scripts_writer.h"
 #include "tools/datafile/header_writer.h"
+#include "tools/datafile/lang_writer.h"
+#include "tools/datafile/optn_writer.h"
+#include "tools/datafile/tmln_writer.h"
 #include "tools/datafile/script_writer.h"
 #include "tools/datafile/variable_writer.h"
 
@@ -27,6 +30,17 @@ TestGameFile BuildTestGameFile(TestGameFault fault) {
   header.roomOrder = {0};
   WriteHeaderChunk(w, header);
 
+  OptionsRecord options;
+  options.flags = kOptInterpolate | kOptShowCursor;
+  options.scale = 150;
+  options.constants = {{"MAX_SHEEP", "3"}, {"VersionMajor", "2"}};
+  WriteOptions(w, options);
+
+  LanguageTables languages;
+  languages.ids = {"greeting", "farewell"};
+  languages.languages = {{"en", "", {"Hello", "Bye"}}, {"fr", "", {"Bonjour", "Salut"}}};
+  WriteLanguages(w, languages);
+
   std::vector<CodeEntrySpec> code(kTestGameCodeCount);
   code[kCodeAdd] = {"osl_Script_add", {kInstructionWithOperand, 8, kInstructionWithOperand, 0}, 0, 2, 0, 0, true};
   code[kCodeFail] = {"osl_Script_fail", {kInstructionWithOperand, 0}, 0, 0, 0, 0, true};
@@ -45,6 +59,7 @@ TestGameFile BuildTestGameFile(TestGameFault fault) {
 
   WriteScriptChunk(w, {{"add", kCodeAdd, true}, {"fail", kCodeFail, true}, {"", 0, false}, {"outer", kCodeOuter, true}});
   WriteGlobalScriptsChunk(w, {kCodeWorldCreate});
+  WriteTimelines(w, {{false, "tl_intro", {{10, kCodeOuter}, {30, kCodeAdd}}}});
   // The call of "fail" inside "outer"; a chain of two over one position loops.
   uint32_t calls = fault == TestGameFault::FunctionChainLoops ? 2 : 1;
   WriteFunctionChunk(w, {{"fail", calls, file.bytecodeAt[kCodeOuter]}}, {{"osl_Script_add", {"a", "b"}}});
