@@ -8,24 +8,12 @@
 #include <string>
 
 #include "engine/core/error.h"
+#include "tests/support/value_helpers.h"
+
+using namespace test_values;
 
 namespace {
 
-RValue Real(double d) {
-  RValue v;
-  RValue_SetReal(&v, d);
-  return v;
-}
-RValue Undefined() {
-  RValue v;
-  RValue_SetUndefined(&v);
-  return v;
-}
-RValue Str(const char* text) {
-  RValue v = Undefined();
-  QXCreateString(&v, text);
-  return v;
-}
 double CellReal(const RValue* array, int index) {
   const RValue* cell = ARRAY_RVAL_RValue(array, index);
   EXPECT_NE(cell, nullptr) << index;
