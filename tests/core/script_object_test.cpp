@@ -19,18 +19,6 @@
 using namespace testobj;
 using namespace test_values;
 
-namespace {
-
-RValue ObjectValue(QXObjectBase* o) {
-  RValue v;
-  v.pObj = o;
-  v.flags = 0;
-  v.kind = VALUE_OBJECT;
-  return v;
-}
-
-}  // namespace
-
 TEST(ScriptObjectSlots, FirstReadMakesAnEightBucketMapAndAnUnsetCell) {
   QXObjectBase* o = NewPlain();
   EXPECT_EQ(o->m_numVars, 0);

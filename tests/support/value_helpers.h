@@ -1,5 +1,5 @@
 // value_helpers.h -- value makers shared by the tests: plain values of each
-// kind, owned strings, and the text form of a value.
+// kind, owned strings, object references, and the text form of a value.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,6 +40,14 @@ inline RValue Int32(int32_t i) {
 }
 inline RValue Int64(int64_t i) { return Kind(VALUE_INT64, i); }
 inline RValue Ptr(uintptr_t address) { return Kind(VALUE_PTR, static_cast<int64_t>(address)); }
+// A value referring to o (no count is taken).
+inline RValue ObjectValue(QXObjectBase* o) {
+  RValue v;
+  v.pObj = o;
+  v.flags = 0;
+  v.kind = VALUE_OBJECT;
+  return v;
+}
 // A string value; the caller releases it with FREE_RValue.
 inline RValue Str(const char* text) {
   RValue v = Undefined();
