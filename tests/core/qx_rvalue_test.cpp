@@ -13,6 +13,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 #include "tests/support/qx_value_helpers.h"
+#include "tests/support/script_errors.h"
 
 using namespace test_qx;
 
@@ -42,26 +43,8 @@ std::string Describe(const QXRValue& v) {
   return text;
 }
 
-// Script errors return instead of ending the process; the message of the
-// latest one can be read back.
-struct Operators : ::testing::Test {
-  void SetUp() override {
-    g_ErrorSettings.launchedFromPlayer = true;
-    g_ErrorSettings.noErrorWindow = true;
-  }
-  void TearDown() override { LastError(); }
-  std::string LastError() {
-    std::string r = Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
-    if (Display_Error_Message) Display_Error_Message->dec();
-    Display_Error_Message = nullptr;
-    aborterror = false;
-    Code_Error_Occured = false;
-    size_t b = r.find("\n\n\n");
-    if (b == std::string::npos) return "";
-    size_t e = r.find('\n', b + 3);
-    return r.substr(b + 3, e - b - 3);
-  }
-};
+// Script errors return instead of ending the process.
+using Operators = test_errors::ScriptErrors;
 
 using Maker = QXRValue (*)();
 

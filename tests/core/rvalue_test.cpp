@@ -12,6 +12,7 @@
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "tests/support/script_errors.h"
 #include "tests/support/value_helpers.h"
 
 using namespace test_values;
@@ -43,17 +44,7 @@ struct ReturningErrors : ::testing::Test {
     Display_Error_Message = nullptr;
   }
   // The message of the last error (the report's heading ends with it).
-  std::string LastError() {
-    std::string r = Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
-    if (Display_Error_Message) Display_Error_Message->dec();
-    Display_Error_Message = nullptr;
-    aborterror = false;  // let the next error through
-    Code_Error_Occured = false;
-    size_t b = r.find("\n\n\n");
-    if (b == std::string::npos) return "";
-    size_t e = r.find('\n', b + 3);
-    return r.substr(b + 3, e - b - 3);
-  }
+  std::string LastError() { return test_errors::TakeLastErrorMessage(); }
 };
 
 }  // namespace
