@@ -48,6 +48,19 @@ bool TrailingNumber(const char* name, int* out) {
   exit(status);
 }
 
+// Formats and shows a fatal script error, then ends the game (run from the
+// player) or the process with status.
+void ShowFatalAndEnd(int status, const char* format, va_list args) {
+  char message[1024];
+  vsnprintf(message, sizeof message, format ? format : "", args);
+  Error_Show_Action(message, true);
+  if (g_ErrorSettings.launchedFromPlayer) {
+    if (g_ErrorHooks.gameEnd) g_ErrorHooks.gameEnd();
+    return;
+  }
+  EndProcess(status);
+}
+
 }  // namespace
 
 void Error_Show_Action(const char* message, bool fatal) {
@@ -164,17 +177,10 @@ void ShowMessage(const char* text) {
 void QXError(const char* format, ...) {
   Code_Error_Occured = true;
   if (g_fSuppressErrors) return;
-  char message[1024];
   va_list args;
   va_start(args, format);
-  vsnprintf(message, sizeof message, format ? format : "", args);
+  ShowFatalAndEnd(1, format, args);
   va_end(args);
-  Error_Show_Action(message, true);
-  if (g_ErrorSettings.launchedFromPlayer) {
-    if (g_ErrorHooks.gameEnd) g_ErrorHooks.gameEnd();
-    return;
-  }
-  EndProcess(1);
 }
 
 void VMError(VMExec* exec, const char* format, ...) {
@@ -183,17 +189,10 @@ void VMError(VMExec* exec, const char* format, ...) {
     if (g_ErrorHooks.stopExec) g_ErrorHooks.stopExec(exec);
     return;
   }
-  char message[1024];
   va_list args;
   va_start(args, format);
-  vsnprintf(message, sizeof message, format ? format : "", args);
+  ShowFatalAndEnd(-1, format, args);
   va_end(args);
-  Error_Show_Action(message, true);
-  if (g_ErrorSettings.launchedFromPlayer) {
-    if (g_ErrorHooks.gameEnd) g_ErrorHooks.gameEnd();
-    return;
-  }
-  EndProcess(-1);
 }
 
 void Code_Report_Error(int codeKind, const char* source, int position, const char* message) {

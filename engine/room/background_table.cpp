@@ -8,6 +8,7 @@
 #include "engine/app/chunk_cursor.h"
 #include "engine/app/chunk_dispatch.h"
 #include "engine/app/module_slots.h"
+#include "engine/app/named_chunk_list.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
@@ -89,21 +90,7 @@ bool Background_Load(DataChunk& chunk) {
   if (!c.Ok()) return false;
   Background_Init();
   Resize(static_cast<int>(count));
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t offset = c.U32();
-    if (offset == 0) continue;
-    ChunkCursor rec = c.At(offset, kBackgroundRecordHeader);
-    const char* name = rec.ReadString();
-    if (!rec.Ok()) return false;
-    auto* b = new CBackground();
-    if (!b->LoadFromChunk(chunk, offset)) {
-      delete b;
-      return false;
-    }
-    items[i] = b;
-    names[i] = QXStrDup(name);
-  }
-  return c.Ok();
+  return NamedChunkList_Load(chunk, c, count, kBackgroundRecordHeader, items, names);
 }
 
 void Background_RegisterChunk() { ChunkDispatch_Register(ChunkTag("BGND"), nullptr, Background_Load); }

@@ -9,6 +9,7 @@
 
 #include "engine/app/chunk_cursor.h"
 #include "engine/app/chunk_dispatch.h"
+#include "engine/app/named_chunk_list.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
@@ -108,21 +109,7 @@ bool Font_Load(DataChunk& chunk) {
   EmptyTable();
   Resize(static_cast<int>(count));
   number = static_cast<int>(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t offset = c.U32();
-    if (offset == 0) continue;
-    ChunkCursor rec = c.At(offset, kFontRecordHeader);
-    const char* name = rec.ReadString();
-    if (!rec.Ok()) return false;
-    auto* font = new CFontZU();
-    if (!font->LoadFromChunk(chunk, offset)) {
-      delete font;
-      return false;
-    }
-    items[i] = font;
-    names[i] = QXStrDup(name);
-  }
-  return c.Ok();
+  return NamedChunkList_Load(chunk, c, count, kFontRecordHeader, items, names);
 }
 
 void Font_RegisterChunk() { ChunkDispatch_Register(ChunkTag("FONT"), nullptr, Font_Load); }

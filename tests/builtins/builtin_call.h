@@ -1,7 +1,7 @@
 // builtin_call.h -- calling built-ins in tests as the call path does (an
 // undefined result, the scratch texts of the string getter released after
-// the call), value makers, and a fixture that records script errors instead
-// of ending the process.
+// the call), the shared value makers, and a fixture that records script
+// errors instead of ending the process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,34 +14,11 @@
 #include "engine/core/function_table.h"
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/ref_array.h"
+#include "tests/support/qx_value_helpers.h"
 
 namespace builtin_test {
 
-inline QXRValue Num(double d) { return QXRValue(d); }
-inline QXRValue Str(const std::string& text) {
-  QXRValue v;
-  QXCreateString(&v, text.c_str());
-  return v;
-}
-inline QXRValue Bool(bool b) {
-  QXRValue v;
-  v.val = b ? 1.0 : 0.0;
-  v.kind = VALUE_BOOL;
-  return v;
-}
-inline QXRValue Int32(int32_t i) {
-  QXRValue v;
-  v.v64 = 0;
-  v.v32 = i;
-  v.kind = VALUE_INT32;
-  return v;
-}
-inline QXRValue Int64(int64_t i) {
-  QXRValue v;
-  v.v64 = i;
-  v.kind = VALUE_INT64;
-  return v;
-}
+using namespace test_qx;
 
 // Calls f with copies of the arguments (sharing strings and arrays, as the
 // call path does) and returns its result.

@@ -9,21 +9,12 @@
 #include <vector>
 
 #include "engine/core/memory_manager.h"
+#include "tests/support/value_helpers.h"
+
+using namespace test_values;
 
 namespace {
 
-RValue Real(double d) {
-  RValue v;
-  RValue_SetReal(&v, d);
-  return v;
-}
-RValue Int64(int64_t i) {
-  RValue v;
-  v.v64 = i;
-  v.flags = 0;
-  v.kind = VALUE_INT64;
-  return v;
-}
 std::vector<uint8_t> Bytes(const IBuffer& b, int from, int to) { return {b.m_pData + from, b.m_pData + to}; }
 
 }  // namespace

@@ -11,18 +11,12 @@
 #include "engine/core/ref_array.h"
 #include "engine/core/script_object.h"
 #include "script_object_fixture.h"
+#include "tests/support/value_helpers.h"
 
 using namespace testobj;
+using namespace test_values;
 
 namespace {
-
-RValue ObjectValue(QXObjectBase* o) {
-  RValue v;
-  v.pObj = o;
-  v.flags = 0;
-  v.kind = VALUE_OBJECT;
-  return v;
-}
 
 class Collector : public ::testing::Test {
  protected:

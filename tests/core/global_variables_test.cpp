@@ -17,23 +17,13 @@
 #include "engine/core/script_object.h"
 #include "engine/core/variable_names.h"
 #include "engine/data/buffer.h"
+#include "tests/support/value_helpers.h"
+
+using namespace test_values;
 
 namespace {
 
 constexpr int kNone = ARRAY_INDEX_NONE;
-
-RValue Real(double d) {
-  RValue v;
-  RValue_SetReal(&v, d);
-  return v;
-}
-RValue Unset() {
-  RValue v;
-  v.v64 = 0;
-  v.flags = 0;
-  v.kind = VALUE_UNSET;
-  return v;
-}
 
 std::string g_errorText;
 int g_calls = 0;

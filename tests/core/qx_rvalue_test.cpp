@@ -12,34 +12,13 @@
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "tests/support/qx_value_helpers.h"
+#include "tests/support/script_errors.h"
+
+using namespace test_qx;
 
 namespace {
 
-QXRValue Num(double d) { return QXRValue(d); }
-QXRValue Bool(double d) {
-  QXRValue v(d);
-  v.kind = VALUE_BOOL;
-  return v;
-}
-QXRValue I32(int32_t i) {
-  QXRValue v;
-  v.v64 = 0;
-  v.v32 = i;
-  v.kind = VALUE_INT32;
-  return v;
-}
-QXRValue I64(int64_t i) {
-  QXRValue v;
-  v.v64 = i;
-  v.kind = VALUE_INT64;
-  return v;
-}
-QXRValue Str(const char* text) {
-  QXRValue v;
-  v = text;
-  return v;
-}
-QXRValue Undef() { return QXRValue(); }
 QXRValue Row(double a) {
   QXRValue v;
   CreateArray(&v, 1, a);
@@ -64,26 +43,8 @@ std::string Describe(const QXRValue& v) {
   return text;
 }
 
-// Script errors return instead of ending the process; the message of the
-// latest one can be read back.
-struct Operators : ::testing::Test {
-  void SetUp() override {
-    g_ErrorSettings.launchedFromPlayer = true;
-    g_ErrorSettings.noErrorWindow = true;
-  }
-  void TearDown() override { LastError(); }
-  std::string LastError() {
-    std::string r = Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
-    if (Display_Error_Message) Display_Error_Message->dec();
-    Display_Error_Message = nullptr;
-    aborterror = false;
-    Code_Error_Occured = false;
-    size_t b = r.find("\n\n\n");
-    if (b == std::string::npos) return "";
-    size_t e = r.find('\n', b + 3);
-    return r.substr(b + 3, e - b - 3);
-  }
-};
+// Script errors return instead of ending the process.
+using Operators = test_errors::ScriptErrors;
 
 using Maker = QXRValue (*)();
 
@@ -100,11 +61,11 @@ TEST_F(Operators, CompoundOperatorsFollowTheKindTable) {
       // number and bool on the left: the right taken as a double, kind kept
       {[] { return Num(5); }, '+', [] { return Num(3); }, "real 8", ""},
       {[] { return Num(5); }, '+', [] { return Str("3"); }, "real 8", ""},
-      {[] { return Num(1); }, '+', [] { return I32(2); }, "real 3", ""},
+      {[] { return Num(1); }, '+', [] { return Int32(2); }, "real 3", ""},
       {[] { return Num(1); }, '+', [] { return Row(4); }, "real 5", ""},
       {[] { return Num(1); }, '+', [] { return Undef(); }, "real 1", ""},
       {[] { return Bool(1); }, '+', [] { return Num(1); }, "bool 2", ""},
-      {[] { return Num(5); }, '-', [] { return I64(2); }, "real 3", ""},
+      {[] { return Num(5); }, '-', [] { return Int64(2); }, "real 3", ""},
       {[] { return Bool(1); }, '*', [] { return Num(3); }, "bool 3", ""},
       {[] { return Num(1); }, '/', [] { return Num(0); }, "real inf", ""},
       {[] { return Num(7); }, '/', [] { return Num(2); }, "real 3.5", ""},
@@ -121,29 +82,29 @@ TEST_F(Operators, CompoundOperatorsFollowTheKindTable) {
       {[] { return Str("a"); }, '/', [] { return Num(2); }, "string a",
        "invalid type for /= lhs=a (type=1), rhs=2 (type=0)"},
       // int32 on the left
-      {[] { return I32(2147483647); }, '+', [] { return I32(1); }, "int32 -2147483648", ""},
-      {[] { return I32(2); }, '+', [] { return Num(2.7); }, "int32 4", ""},
-      {[] { return I32(0); }, '-', [] { return I32(INT32_MIN); }, "int32 -2147483648", ""},
-      {[] { return I32(3); }, '*', [] { return I64(4); }, "int64 12", ""},
-      {[] { return I32(3); }, '*', [] { return I32(4); }, "int32 12", ""},
-      {[] { return I32(65536); }, '*', [] { return I32(65536); }, "int32 0", ""},
-      {[] { return I32(3); }, '*', [] { return Num(1.5); }, "real 4.5", ""},
-      {[] { return I32(7); }, '/', [] { return I32(2); }, "int32 3", ""},
-      {[] { return I32(-7); }, '/', [] { return I32(2); }, "int32 -3", ""},
-      {[] { return I32(7); }, '/', [] { return Num(2); }, "real 3.5", ""},
-      {[] { return I32(-7); }, '/', [] { return I64(2); }, "int64 -3", ""},
-      {[] { return I32(INT32_MIN); }, '/', [] { return I32(-1); }, "int32 -2147483648", ""},
-      {[] { return I32(7); }, '/', [] { return I32(0); }, "int32 7", "DoDiv :: Divide by zero"},
-      {[] { return I32(7); }, '/', [] { return I64(0); }, "int32 7", "DoDiv :: Divide by zero"},
+      {[] { return Int32(2147483647); }, '+', [] { return Int32(1); }, "int32 -2147483648", ""},
+      {[] { return Int32(2); }, '+', [] { return Num(2.7); }, "int32 4", ""},
+      {[] { return Int32(0); }, '-', [] { return Int32(INT32_MIN); }, "int32 -2147483648", ""},
+      {[] { return Int32(3); }, '*', [] { return Int64(4); }, "int64 12", ""},
+      {[] { return Int32(3); }, '*', [] { return Int32(4); }, "int32 12", ""},
+      {[] { return Int32(65536); }, '*', [] { return Int32(65536); }, "int32 0", ""},
+      {[] { return Int32(3); }, '*', [] { return Num(1.5); }, "real 4.5", ""},
+      {[] { return Int32(7); }, '/', [] { return Int32(2); }, "int32 3", ""},
+      {[] { return Int32(-7); }, '/', [] { return Int32(2); }, "int32 -3", ""},
+      {[] { return Int32(7); }, '/', [] { return Num(2); }, "real 3.5", ""},
+      {[] { return Int32(-7); }, '/', [] { return Int64(2); }, "int64 -3", ""},
+      {[] { return Int32(INT32_MIN); }, '/', [] { return Int32(-1); }, "int32 -2147483648", ""},
+      {[] { return Int32(7); }, '/', [] { return Int32(0); }, "int32 7", "DoDiv :: Divide by zero"},
+      {[] { return Int32(7); }, '/', [] { return Int64(0); }, "int32 7", "DoDiv :: Divide by zero"},
       // int64 on the left
-      {[] { return I64(5); }, '+', [] { return I32(1); }, "int64 6", ""},
-      {[] { return I64(10); }, '-', [] { return Num(3); }, "int64 7", ""},
-      {[] { return I64(3); }, '*', [] { return I32(-2); }, "int64 -6", ""},
-      {[] { return I64(3); }, '*', [] { return Num(0.5); }, "real 1.5", ""},
-      {[] { return I64(7); }, '/', [] { return I32(2); }, "int64 3", ""},
-      {[] { return I64(INT64_MIN); }, '/', [] { return I64(-1); }, "int64 -9223372036854775808", ""},
-      {[] { return I64(7); }, '/', [] { return Num(2); }, "real 3.5", ""},
-      {[] { return I64(7); }, '/', [] { return I32(0); }, "int64 7", "DoDiv :: Divide by zero"},
+      {[] { return Int64(5); }, '+', [] { return Int32(1); }, "int64 6", ""},
+      {[] { return Int64(10); }, '-', [] { return Num(3); }, "int64 7", ""},
+      {[] { return Int64(3); }, '*', [] { return Int32(-2); }, "int64 -6", ""},
+      {[] { return Int64(3); }, '*', [] { return Num(0.5); }, "real 1.5", ""},
+      {[] { return Int64(7); }, '/', [] { return Int32(2); }, "int64 3", ""},
+      {[] { return Int64(INT64_MIN); }, '/', [] { return Int64(-1); }, "int64 -9223372036854775808", ""},
+      {[] { return Int64(7); }, '/', [] { return Num(2); }, "real 3.5", ""},
+      {[] { return Int64(7); }, '/', [] { return Int32(0); }, "int64 7", "DoDiv :: Divide by zero"},
       // every other kind
       {[] { return Undef(); }, '+', [] { return Num(1); }, "undefined",
        "invalid type for += lhs=undefined (type=5), rhs=1 (type=0)"},
@@ -176,17 +137,17 @@ TEST_F(Operators, ScalarAddAndStepsFollowTheKindTable) {
   } cases[] = {
       {[] { return Num(1); }, "+d", "real 3.9", ""},
       {[] { return Bool(1); }, "+i", "bool 0", ""},
-      {[] { return I32(1); }, "+d", "int32 3", ""},
-      {[] { return I32(INT32_MIN); }, "+i", "int32 2147483647", ""},
-      {[] { return I64(1); }, "+d", "int64 3", ""},
-      {[] { return I64(1); }, "+i", "int64 0", ""},
+      {[] { return Int32(1); }, "+d", "int32 3", ""},
+      {[] { return Int32(INT32_MIN); }, "+i", "int32 2147483647", ""},
+      {[] { return Int64(1); }, "+d", "int64 3", ""},
+      {[] { return Int64(1); }, "+i", "int64 0", ""},
       {[] { return Str("s"); }, "+d", "string s", "unable to add a number to string"},
       {[] { return Str("s"); }, "+i", "string s", "unable to add a number to string"},
       {[] { return Undef(); }, "+d", "undefined", ""},
       {[] { return Num(1.5); }, "++", "real 2.5", ""},
       {[] { return Bool(0); }, "--", "bool -1", ""},
-      {[] { return I32(2147483647); }, "++", "int32 -2147483648", ""},
-      {[] { return I64(0); }, "--", "int64 -1", ""},
+      {[] { return Int32(2147483647); }, "++", "int32 -2147483648", ""},
+      {[] { return Int64(0); }, "--", "int64 -1", ""},
       {[] { return Row(1); }, "++", "array", "invalid type for ++ lhs={ { 1 },  } (type=2), rhs={ { 1 },  } (type=2)"},
       {[] { return Str("x"); }, "--", "string x", "invalid type for -- lhs=x (type=1), rhs=x (type=1)"},
   };
@@ -202,7 +163,7 @@ TEST_F(Operators, ScalarAddAndStepsFollowTheKindTable) {
     EXPECT_EQ(LastError(), c.error) << what;
   }
   // Postfix forms give the old value.
-  QXRValue n = I32(4);
+  QXRValue n = Int32(4);
   QXRValue old = n++;
   EXPECT_EQ(Describe(old), "int32 4");
   EXPECT_EQ(Describe(n), "int32 5");
@@ -212,7 +173,7 @@ TEST_F(Operators, ScalarAddAndStepsFollowTheKindTable) {
 }
 
 TEST_F(Operators, FreeOperatorsWorkOnACopyOfTheLeft) {
-  QXRValue five = Num(5), three = Str("3"), i7 = I32(7), i3 = I32(3), s = Str("a");
+  QXRValue five = Num(5), three = Str("3"), i7 = Int32(7), i3 = Int32(3), s = Str("a");
   struct Case {
     QXRValue result;
     const char* expected;
@@ -256,8 +217,8 @@ TEST_F(Operators, EqualityWithAnIntegerUsesTheEpsilon) {
       {[] { return Num(3.00000000001); }, 3, true},
       {[] { return Num(3.001); }, 3, false},
       {[] { return Num(-2); }, -2, true},
-      {[] { return I32(3); }, 3, true},
-      {[] { return I64(4); }, 3, false},
+      {[] { return Int32(3); }, 3, true},
+      {[] { return Int64(4); }, 3, false},
       {[] { return Bool(1); }, 1, true},
       {[] { return Str("3"); }, 3, false},
       {[] { return Undef(); }, 0, false},

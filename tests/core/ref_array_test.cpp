@@ -8,24 +8,13 @@
 #include <string>
 
 #include "engine/core/error.h"
+#include "tests/support/script_errors.h"
+#include "tests/support/value_helpers.h"
+
+using namespace test_values;
 
 namespace {
 
-RValue Real(double d) {
-  RValue v;
-  RValue_SetReal(&v, d);
-  return v;
-}
-RValue Undefined() {
-  RValue v;
-  RValue_SetUndefined(&v);
-  return v;
-}
-RValue Str(const char* text) {
-  RValue v = Undefined();
-  QXCreateString(&v, text);
-  return v;
-}
 double CellReal(const RValue* array, int index) {
   const RValue* cell = ARRAY_RVAL_RValue(array, index);
   EXPECT_NE(cell, nullptr) << index;
@@ -33,26 +22,8 @@ double CellReal(const RValue* array, int index) {
 }
 int RowLength(const RValue* array, int row) { return array->pRefArray->pArray[row].length; }
 
-// Script errors return instead of ending the process; the message of the
-// latest one can be read back.
-struct ArrayErrors : ::testing::Test {
-  void SetUp() override {
-    g_ErrorSettings.launchedFromPlayer = true;
-    g_ErrorSettings.noErrorWindow = true;
-  }
-  void TearDown() override { LastError(); }
-  std::string LastError() {
-    std::string r = Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
-    if (Display_Error_Message) Display_Error_Message->dec();
-    Display_Error_Message = nullptr;
-    aborterror = false;
-    Code_Error_Occured = false;
-    size_t b = r.find("\n\n\n");
-    if (b == std::string::npos) return "";
-    size_t e = r.find('\n', b + 3);
-    return r.substr(b + 3, e - b - 3);
-  }
-};
+// Script errors return instead of ending the process.
+using ArrayErrors = test_errors::ScriptErrors;
 
 }  // namespace
 

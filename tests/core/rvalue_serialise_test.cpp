@@ -10,33 +10,13 @@
 #include "engine/core/ref_array.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/buffer.h"
+#include "tests/support/value_helpers.h"
+
+using namespace test_values;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-RValue Real(double d) {
-  RValue v;
-  RValue_SetReal(&v, d);
-  return v;
-}
-RValue Kind(uint32_t kind, int64_t payload = 0) {
-  RValue v;
-  v.v64 = payload;
-  v.flags = 0;
-  v.kind = kind;
-  return v;
-}
-RValue Str(const char* text) {
-  RValue v = Kind(VALUE_UNDEFINED);
-  QXCreateString(&v, text);
-  return v;
-}
-RValue Int32(int32_t i) {
-  RValue v = Kind(VALUE_INT32);
-  v.v32 = i;
-  return v;
-}
 
 // Little-endian items for building expected and forged streams.
 void S32(Bytes* b, int32_t v) {

@@ -12,36 +12,13 @@
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "tests/support/script_errors.h"
+#include "tests/support/value_helpers.h"
+
+using namespace test_values;
 
 namespace {
 
-RValue Real(double d) {
-  RValue v;
-  RValue_SetReal(&v, d);
-  return v;
-}
-RValue Kind(uint32_t kind, int64_t payload = 0) {
-  RValue v;
-  v.v64 = payload;
-  v.flags = 0;
-  v.kind = kind;
-  return v;
-}
-RValue Bool(double d) {
-  RValue v = Real(d);
-  v.kind = VALUE_BOOL;
-  return v;
-}
-RValue Int32(int32_t i) {
-  RValue v = Kind(VALUE_INT32);
-  v.v32 = i;
-  return v;
-}
-RValue Str(const char* text) {
-  RValue v = Kind(VALUE_UNDEFINED);
-  QXCreateString(&v, text);
-  return v;
-}
 // Makes v a one-row array of the given values (copied in); v owns it.
 void Row(RValue* v, std::initializer_list<RValue> cells) {
   *v = Kind(VALUE_UNDEFINED);
@@ -50,19 +27,6 @@ void Row(RValue* v, std::initializer_list<RValue> cells) {
     RValue* cell = ARRAY_LVAL_RValue(v, i++);
     COPY_RValue(cell, &c);
   }
-}
-
-std::string Text(const RValue& v) {
-  int capacity = 16;
-  char* buffer = static_cast<char*>(MEM_ALLOC(16));
-  buffer[0] = '\0';
-  char* cursor = buffer;
-  STRING_RValue(&cursor, &buffer, &capacity, &v);
-  EXPECT_EQ(strlen(buffer), static_cast<size_t>(cursor - buffer));
-  EXPECT_LT(static_cast<size_t>(cursor - buffer), static_cast<size_t>(capacity));
-  std::string s(buffer);
-  MEM_FREE(buffer);
-  return s;
 }
 
 const char* FunctionName() { return "test_builtin"; }
@@ -80,17 +44,7 @@ struct ReturningErrors : ::testing::Test {
     Display_Error_Message = nullptr;
   }
   // The message of the last error (the report's heading ends with it).
-  std::string LastError() {
-    std::string r = Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
-    if (Display_Error_Message) Display_Error_Message->dec();
-    Display_Error_Message = nullptr;
-    aborterror = false;  // let the next error through
-    Code_Error_Occured = false;
-    size_t b = r.find("\n\n\n");
-    if (b == std::string::npos) return "";
-    size_t e = r.find('\n', b + 3);
-    return r.substr(b + 3, e - b - 3);
-  }
+  std::string LastError() { return test_errors::TakeLastErrorMessage(); }
 };
 
 }  // namespace

@@ -14,31 +14,10 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 #include "script_object_fixture.h"
+#include "tests/support/value_helpers.h"
 
 using namespace testobj;
-
-namespace {
-
-std::string Text(const RValue& v) {
-  int capacity = 16;
-  char* buffer = static_cast<char*>(MEM_ALLOC(16));
-  buffer[0] = '\0';
-  char* cursor = buffer;
-  STRING_RValue(&cursor, &buffer, &capacity, &v);
-  std::string s = buffer;
-  MEM_FREE(buffer);
-  return s;
-}
-
-RValue ObjectValue(QXObjectBase* o) {
-  RValue v;
-  v.pObj = o;
-  v.flags = 0;
-  v.kind = VALUE_OBJECT;
-  return v;
-}
-
-}  // namespace
+using namespace test_values;
 
 TEST(ScriptObjectSlots, FirstReadMakesAnEightBucketMapAndAnUnsetCell) {
   QXObjectBase* o = NewPlain();

@@ -11,6 +11,9 @@
 #include "engine/core/error.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/script_object.h"
+#include "tests/support/value_helpers.h"
+
+using namespace test_values;
 
 namespace {
 
@@ -133,12 +136,6 @@ class VariableTarget : public ::testing::Test {
   }
   World world;
 };
-
-RValue Real(double d) {
-  RValue v;
-  RValue_SetReal(&v, d);
-  return v;
-}
 
 TEST_F(VariableTarget, SettingXOnAnObjectSetsEveryInstanceOfItAndItsChildren) {
   Add(100001, 1);

@@ -8,8 +8,10 @@
 #include "engine/core/script_object.h"
 #include "engine/data/ds_list.h"
 #include "engine/data/ds_map.h"
+#include "tests/support/value_helpers.h"
 
 using namespace dstest;
+using test_values::ObjectValue;
 
 namespace {
 
@@ -122,14 +124,6 @@ TEST_F(Tables, PrecisionIsStoredAsItsAbsoluteValue) {
 // ---- the collector ----
 
 namespace {
-
-RValue ObjectValue(QXObjectBase* o) {
-  RValue v;
-  v.pObj = o;
-  v.flags = 0;
-  v.kind = VALUE_OBJECT;
-  return v;
-}
 
 class ContainerRoots : public DsTest {
  protected:

@@ -15,33 +15,11 @@
 #include <vector>
 
 #include "engine/core/ref_array.h"
+#include "tests/support/value_helpers.h"
+
+using namespace test_values;
 
 namespace {
-
-RValue Kind(uint32_t kind, int64_t payload = 0) {
-  RValue v;
-  v.v64 = payload;
-  v.flags = 0;
-  v.kind = kind;
-  return v;
-}
-RValue Real(double d) {
-  RValue v;
-  RValue_SetReal(&v, d);
-  return v;
-}
-RValue Bool(double d) {
-  RValue v = Real(d);
-  v.kind = VALUE_BOOL;
-  return v;
-}
-RValue Int32(int32_t i) {
-  RValue v = Kind(VALUE_INT32);
-  v.v32 = i;
-  return v;
-}
-RValue Int64(int64_t i) { return Kind(VALUE_INT64, i); }
-RValue Ptr(uintptr_t address) { return Kind(VALUE_PTR, static_cast<int64_t>(address)); }
 
 // Values that own strings or arrays, released at the end of a test.
 struct Values {
@@ -52,11 +30,6 @@ struct Values {
   RValue& Add(RValue v) {
     all.push_back(v);
     return all.back();
-  }
-  RValue Str(const char* text) {
-    RValue v = Kind(VALUE_UNDEFINED);
-    QXCreateString(&v, text);
-    return v;
   }
   RValue Array() {
     RValue v = Kind(VALUE_ARRAY);
@@ -69,14 +42,14 @@ int Sgn(int c) { return (c > 0) - (c < 0); }
 
 TEST(ValueCompare, KindPairTable) {
   Values keep;
-  RValue abc = keep.Add(keep.Str("abc"));
-  RValue abd = keep.Add(keep.Str("abd"));
-  RValue ab = keep.Add(keep.Str("ab"));
-  RValue high = keep.Add(keep.Str("\xC3\xA9"));
-  RValue lowA = keep.Add(keep.Str("a"));
-  RValue empty = keep.Add(keep.Str(""));
-  RValue missing = keep.Add(keep.Str(nullptr));
-  RValue missing2 = keep.Add(keep.Str(nullptr));
+  RValue abc = keep.Add(Str("abc"));
+  RValue abd = keep.Add(Str("abd"));
+  RValue ab = keep.Add(Str("ab"));
+  RValue high = keep.Add(Str("\xC3\xA9"));
+  RValue lowA = keep.Add(Str("a"));
+  RValue empty = keep.Add(Str(""));
+  RValue missing = keep.Add(Str(nullptr));
+  RValue missing2 = keep.Add(Str(nullptr));
   RValue noRecord = Kind(VALUE_STRING);
   RValue array = keep.Add(keep.Array());
   RValue undef = Kind(VALUE_UNDEFINED);
@@ -317,8 +290,8 @@ std::string TextOf(const RValue& v) {
 
 TEST(DoOperation, AddJoinsTextsOrSumsNumbersOrTakesTheOperand) {
   Values keep;
-  RValue& cell = keep.Add(keep.Str("cd"));
-  RValue ab = keep.Add(keep.Str("ab"));
+  RValue& cell = keep.Add(Str("cd"));
+  RValue ab = keep.Add(Str("ab"));
   DoOperation(2, &cell, &ab);
   EXPECT_EQ(TextOf(cell), "cdab");
 
@@ -343,21 +316,21 @@ TEST(DoOperation, AddJoinsTextsOrSumsNumbersOrTakesTheOperand) {
 TEST(DoOperation, AddKeepsLongTextsWhole) {
   Values keep;
   std::string a(800, 'x'), b(800, 'y');
-  RValue& cell = keep.Add(keep.Str(a.c_str()));
-  RValue operand = keep.Add(keep.Str(b.c_str()));
+  RValue& cell = keep.Add(Str(a.c_str()));
+  RValue operand = keep.Add(Str(b.c_str()));
   DoOperation(2, &cell, &operand);
   EXPECT_EQ(TextOf(cell), a + b);
   // A cell added to itself.
   DoOperation(2, &cell, &cell);
   EXPECT_EQ(TextOf(cell).size(), 3200u);
-  RValue& missing = keep.Add(keep.Str(nullptr));
+  RValue& missing = keep.Add(Str(nullptr));
   DoOperation(2, &missing, &operand);
   EXPECT_EQ(TextOf(missing), b);
 }
 
 TEST(DoOperation, MultiplyLeavesTextsAndMultipliesNumbers) {
   Values keep;
-  RValue& text = keep.Add(keep.Str("ab"));
+  RValue& text = keep.Add(Str("ab"));
   RValue two = Real(2.0);
   DoOperation(3, &text, &two);
   EXPECT_EQ(TextOf(text), "ab");
@@ -375,7 +348,7 @@ TEST(DoOperation, MultiplyLeavesTextsAndMultipliesNumbers) {
 TEST(DoOperation, SetCopiesAndOtherNumbersChangeNothing) {
   Values keep;
   RValue& cell = keep.Add(Real(1.0));
-  RValue text = keep.Add(keep.Str("shared"));
+  RValue text = keep.Add(Str("shared"));
   DoOperation(1, &cell, &text);
   EXPECT_EQ(cell.pRefString, text.pRefString);
   EXPECT_EQ(text.pRefString->m_refCount, 2);

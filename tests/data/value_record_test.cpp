@@ -13,26 +13,11 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 #include "engine/data/stream.h"
+#include "tests/support/value_helpers.h"
+
+using namespace test_values;
 
 namespace {
-
-RValue Kind(uint32_t kind, int64_t payload = 0) {
-  RValue v;
-  v.v64 = payload;
-  v.flags = 0;
-  v.kind = kind;
-  return v;
-}
-RValue Real(double d) {
-  RValue v;
-  RValue_SetReal(&v, d);
-  return v;
-}
-RValue Int32(int32_t i) {
-  RValue v = Kind(VALUE_INT32);
-  v.v32 = i;
-  return v;
-}
 
 // A value that releases what it owns when the test ends.
 struct Owned {
