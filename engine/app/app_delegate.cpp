@@ -2,6 +2,7 @@
 // launch and startGame, the tick, the display-link stand-in and the
 // vertical-blank wait, window options and fitting, full screen, closing and
 // quitting, cursor, and the window bridge.
+#include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/room/background_table.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
@@ -60,13 +61,6 @@ int s_displayScreen = -1;                  // screen the display link counts for
 
 int Flags() { return g_InitialScreenFlags; }
 
-char* CopyText(const char* text) {
-  size_t n = strlen(text) + 1;
-  char* copy = static_cast<char*>(MEM_ALLOC(n));
-  memcpy(copy, text, n);
-  return copy;
-}
-
 void ApplyCursor() {
   if (g_CursorHidden || gMainWindowCursor == -1) {
     HideMouseCursor();
@@ -77,7 +71,7 @@ void ApplyCursor() {
 
 void PropagateName(const char* text) {
   if (text == nullptr) text = kGameIdentifier;  // the application's own name
-  char* copy = CopyText(text);
+  char* copy = QXStrDup(text);
   MEM_FREE(DisplayedGameName);
   DisplayedGameName = copy;
   g_WindowSystem.setTitle(DisplayedGameName);
@@ -85,7 +79,7 @@ void PropagateName(const char* text) {
 
 void PropagateCopyrightText(const char* text) {
   MEM_FREE(DisplayedCopyright);
-  DisplayedCopyright = text ? CopyText(text) : nullptr;
+  DisplayedCopyright = text ? QXStrDup(text) : nullptr;
 }
 
 void ScreenOfWindow(WindowRect* r) {
@@ -123,13 +117,13 @@ void AppDelegate_StartGame() {
     dbg_csol->Output("requested file - %s\n", p.filename().c_str());
     if (p.extension() != ".zip") {
       std::string full = std::filesystem::absolute(p, ec).lexically_normal().string();
-      g_requestedExecutableFile = CopyText(full.c_str());
+      g_requestedExecutableFile = QXStrDup(full.c_str());
       MEM_FREE(g_pGameName);
-      g_pGameName = CopyText(full.c_str());
+      g_pGameName = QXStrDup(full.c_str());
       g_InitFilePathBuffer = false;  // the file prefix follows the game
       enterState(5);
     } else {
-      g_requestedExecutableFile = CopyText(p.filename().c_str());
+      g_requestedExecutableFile = QXStrDup(p.filename().c_str());
       enterState(3);
     }
   } else {

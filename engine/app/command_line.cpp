@@ -1,5 +1,6 @@
 // command_line.cpp -- the command-line tokeniser, the token table of the
 // parameter built-ins and the option table.
+#include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/app/command_line.h"
 
 #include <cstdlib>
@@ -49,16 +50,9 @@ namespace {
 // and every byte from 0x80 up.
 inline bool IsSeparator(char c) { return static_cast<signed char>(c) < 33; }
 
-char* CopyText(const char* text) {
-  size_t n = strlen(text) + 1;
-  char* copy = static_cast<char*>(MEM_ALLOC(n));
-  memcpy(copy, text, n);
-  return copy;
-}
-
 // Replaces a kept text with a copy of text, freeing the old one.
 void ReplaceText(char** variable, const char* text) {
-  char* copy = CopyText(text);
+  char* copy = QXStrDup(text);
   MEM_FREE(*variable);
   *variable = copy;
 }
@@ -103,7 +97,7 @@ size_t GetNextCmd(size_t pos, const char* text) {
   g_CmdBuffer[len] = '\0';
 
   // Tokens past the table's end are still applied as options, only not kept.
-  if (g_nArgC < kMaxArgs) g_pArgV[g_nArgC++] = CopyText(g_CmdBuffer);
+  if (g_nArgC < kMaxArgs) g_pArgV[g_nArgC++] = QXStrDup(g_CmdBuffer);
   return pos;
 }
 

@@ -1,6 +1,8 @@
 // data_file.cpp -- finding and reading the data file, the container's frame
 // and its two chunk passes, the chunks the loader keeps itself, the
 // preparation of the loaded game and the loader's finaliser.
+#include "engine/core/rvalue.h"  // QXStrDup
+#include "engine/core/byte_order.h"
 #include "engine/app/data_file.h"
 
 #include <sys/stat.h>
@@ -41,19 +43,12 @@ namespace {
 bool g_imageOwned = false;  // read from a file, not handed over by the link record
 bool (*g_prepareSteps[kPrepareStepCount])() = {};
 
-char* CopyText(const char* text) {
-  size_t n = strlen(text) + 1;
-  char* copy = static_cast<char*>(MEM_ALLOC(n));
-  memcpy(copy, text, n);
-  return copy;
-}
-
 void ReplaceText(char** variable, char* text) {
   if (*variable != text) MEM_FREE(*variable);
   *variable = text;
 }
 
-char* PlainLocate(const char* name) { return CopyText(name); }
+char* PlainLocate(const char* name) { return QXStrDup(name); }
 
 bool PlainExists(const char* path) {
   struct stat st;
@@ -80,11 +75,6 @@ uint8_t* PlainRead(const char* path, int64_t* length) {
   return data;
 }
 
-uint32_t ReadU32(const uint8_t* p) {
-  uint32_t v;
-  memcpy(&v, p, 4);
-  return v;
-}
 
 void ExeName(char* out, size_t size) {
   ssize_t n = readlink("/proc/self/exe", out, size - 1);
@@ -327,7 +317,7 @@ void RunnerLoadGame() {
   if (linked) {
     char exe[2048];
     ExeName(exe, sizeof exe);
-    path = CopyText(exe);
+    path = QXStrDup(exe);
   } else if (g_pGameName && g_pGameName[0]) {
     path = g_DataFileHooks.locateFile(g_pGameName);
     dbg_csol->Output("RunnerLoadGame() - %s\n", path);
@@ -336,7 +326,7 @@ void RunnerLoadGame() {
     return;
   }
   ReplaceText(&g_pGameFileName, path);
-  ReplaceText(&g_pGameName, CopyText(path));
+  ReplaceText(&g_pGameName, QXStrDup(path));
   init_csol->Output("%s\n", g_pGameFileName);
 
   ReadOptionsIni(g_pGameFileName);
@@ -380,7 +370,7 @@ void RunnerLoadGame() {
     }
     NoGame();
   }
-  if (!g_pOrigName && g_pGameName) g_pOrigName = CopyText(g_pGameName);
+  if (!g_pOrigName && g_pGameName) g_pOrigName = QXStrDup(g_pGameName);
 }
 
 void PrepareGame_SetStep(PrepareStep step, bool (*run)()) {

@@ -1,5 +1,6 @@
 // highscore.cpp -- the ten-place highscore table: insertion, queries, the
 // "hiscore.dat" reader (bounded by the bytes it was given) and writer.
+#include "engine/core/byte_order.h"
 #include "engine/app/highscore.h"
 
 #include <cstring>
@@ -53,10 +54,6 @@ const char* NobodyText() {
   return text ? text : "";
 }
 
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));

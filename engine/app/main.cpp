@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
 #include "engine/app/module_slots.h"
@@ -23,13 +24,6 @@
 #include "engine/sprite/image_png_write.h"
 
 namespace {
-
-char* CopyText(const char* text) {
-  size_t n = strlen(text) + 1;
-  char* copy = static_cast<char*>(MEM_ALLOC(n));
-  memcpy(copy, text, n);
-  return copy;
-}
 
 const char* s_screenshot = nullptr;
 
@@ -62,7 +56,7 @@ int main(int argc, char** argv) {
   // game file is chosen; without a game file there is no package to add.
   CommandLine_ProcessLaunchArguments(argc, argv);
   if (g_pGameName)
-    g_requestedExecutableFile = CopyText(g_pGameName);
+    g_requestedExecutableFile = QXStrDup(g_pGameName);
   else
     g_PackageBuild = false;
 

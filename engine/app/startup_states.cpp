@@ -1,5 +1,6 @@
 // startup_states.cpp -- performGameStep: one state step per tick, with the
 // frame bracket of the GL view around the states from 10 on.
+#include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/app/startup_states.h"
 
 #include <cstring>
@@ -42,12 +43,6 @@ void EndGame() {
   }
 }
 
-char* CopyText(const std::string& text) {
-  char* copy = static_cast<char*>(MEM_ALLOC(text.size() + 1));
-  memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
-}
-
 void Unpack() {
   std::string folder = std::string(GetSavePrePend()) + "game";
   std::string package = g_pGameName ? g_pGameName : folder + "/GameAssetsMac.zip";
@@ -76,9 +71,9 @@ void Unpack() {
   std::string game = folder + "/assets/game.ios";
   if (std::filesystem::is_regular_file(game, ec)) {
     MEM_FREE(g_requestedExecutableFile);
-    g_requestedExecutableFile = CopyText(game);
+    g_requestedExecutableFile = QXStrDup(game.c_str());
     MEM_FREE(g_pGameName);
-    g_pGameName = CopyText(game);
+    g_pGameName = QXStrDup(game.c_str());
     g_InitFilePathBuffer = false;
     std::string splash = folder + "/assets/splash.png";
     if (std::filesystem::is_regular_file(splash, ec)) g_AppDelegate.splashFile = splash;

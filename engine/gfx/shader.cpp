@@ -1,5 +1,6 @@
 // shader.cpp -- shader resources of the data file, the deferred selection of
 // the shader in effect, and setting its uniforms and sampler textures.
+#include "engine/core/byte_order.h"
 #include "engine/gfx/shader.h"
 
 #include <cstdio>
@@ -25,7 +26,6 @@ Shader* g_NextActiveUserShader = nullptr;
 Shader* g_ActiveUserShader = nullptr;
 bool g_ShaderDirty = false;
 
-uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 const char* Text(const uint8_t* base, uint32_t offset) { return offset != 0 ? reinterpret_cast<const char*>(base + offset) : nullptr; }
 
 GLSLShader* ProgramInEffect(const ShaderUniform** uniform, int handle) {

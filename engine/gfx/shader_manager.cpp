@@ -1,5 +1,6 @@
 // shader_manager.cpp -- the table of compiled programs shared by the built-in
 // programs and the game's shaders.
+#include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/gfx/shader_manager.h"
 
 #include <cstdlib>
@@ -25,13 +26,6 @@ constexpr const char* kStdUniformNames[SU_COUNT] = {
     "u_LightEnv.ambientcol", "u_LightEnv.m_dirLights_dir", "u_LightEnv.m_dirLights_diffusecol",
     "u_LightEnv.m_pointLights_posrange", "u_LightEnv.m_pointLights_diffusecol"};
 constexpr const char* kStdAttribNames[SA_COUNT] = {"in_Position", "in_Normal", "in_TextureCoord", "in_Colour"};
-
-char* CopyText(const char* text) {
-  size_t n = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(MEM_ALLOC(n));
-  std::memcpy(copy, text, n);
-  return copy;
-}
 
 void FreeTables(GLSLShader* s) {
   for (int i = 0; i < s->samplerCount; ++i) MEM_FREE(s->samplers[i].name);
@@ -103,7 +97,7 @@ void SetupErrorString(char** out, const char* text) {
   dbg_csol->Output("Copying error %s\n", text);
   if (out == nullptr) return;
   if (*out != nullptr) MEM_FREE(*out);
-  *out = CopyText(text);
+  *out = QXStrDup(text);
 }
 
 unsigned LoadShader(unsigned kind, const char* text, char** error) {
@@ -186,8 +180,8 @@ GLSLShader* Shader_Setup(const char* vertexText, const char* fragmentText, char*
   }
   auto* s = new GLSLShader();
   for (int& loc : s->uniformLocations) loc = -1;
-  s->vertexText = CopyText(vertexText);
-  s->fragmentText = CopyText(fragmentText);
+  s->vertexText = QXStrDup(vertexText);
+  s->fragmentText = QXStrDup(fragmentText);
   if (!Shader_Build(s, error, flag, count, names)) {
     Destroy(s);
     return nullptr;
@@ -230,7 +224,7 @@ void InitialiseUniforms(GLSLShader* s) {
     g_GL.GetActiveUniform(program, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
     if (type != GL_SAMPLER_2D) continue;
     ShaderSampler& entry = s->samplers[s->samplerCount++];
-    entry.name = CopyText(name);
+    entry.name = QXStrDup(name);
     entry.location = g_GL.GetUniformLocation(program, name);
     entry.stage = (i == baseIndex) ? 0 : nextStage++;
     g_GL.Uniform1i(entry.location, entry.stage);
@@ -242,7 +236,7 @@ void InitialiseUniforms(GLSLShader* s) {
     g_GL.GetActiveUniform(program, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
     if (type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE) continue;
     ShaderUniform& u = s->uniforms[s->uniformCount++];
-    u.name = CopyText(name);
+    u.name = QXStrDup(name);
     u.location = g_GL.GetUniformLocation(program, name);
     u.type = static_cast<int>(type);
     u.columns = GetColumnsFromType(type);

@@ -1,6 +1,7 @@
 // texture.cpp -- lazy GL texture creation from blobs or CPU pixels, per-stage
 // binding with sampler settings, CPU mipmaps, render-target framebuffers and
 // the "TXTR" chunk.
+#include "engine/core/byte_order.h"
 #include "engine/gfx/texture.h"
 
 #include <cstring>
@@ -55,7 +56,6 @@ int s_pageCount = 0;
 
 enum BlobKind { BLOB_NONE, BLOB_PNG, BLOB_RAW, BLOB_PVR };
 
-uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 uint32_t ReadU32BE(const uint8_t* p) { return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 
 BlobKind KindOf(const uint8_t* blob, uint32_t size) {

@@ -1,5 +1,6 @@
 // texture_table.cpp -- texture table rows, texture-page entries and every way
 // an entry or a table texture becomes quads in the vertex batch.
+#include "engine/core/byte_order.h"
 #include "engine/gfx/texture_table.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@ uint8_t* s_tpagBase = nullptr;
 EmbeddedImage* g_EmbeddedImages = nullptr;
 int g_NumEmbeddedImages = 0;
 
-uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 TextureTableEntry* Row(int index) {
   if (index < 0 || index >= s_count || s_rows[index] == nullptr || !s_rows[index]->inUse) return nullptr;

@@ -1,5 +1,6 @@
 // bitmap.cpp -- the in-memory DIB bitmap, its BMP reader and the image
 // loader over decoded RGBA pixels.
+#include "engine/core/byte_order.h"
 #include "engine/sprite/bitmap.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 
 namespace {
 
-uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 void WriteU32(uint8_t* p, uint32_t v) {

@@ -1,5 +1,6 @@
 // sprite_table.cpp -- the sprite table with its name map and the "SPRT"
 // chunk reader.
+#include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/sprite/sprite_table.h"
 
 #include <cstring>
@@ -38,13 +39,6 @@ void ResetLookup() {
   while (g_spriteLookup->m_curSize < slots) g_spriteLookup->Grow();
 }
 
-char* CopyName(const char* text) {
-  size_t n = std::strlen(text);
-  auto* copy = static_cast<char*>(MEM_ALLOC(n + 1));
-  std::memcpy(copy, text, n + 1);
-  return copy;
-}
-
 }  // namespace
 
 void Sprite_Init() {
@@ -73,7 +67,7 @@ bool Sprite_Load(DataChunk& chunk) {
     bool ok = sprite->LoadFromChunk(record);
     g_SpriteItems[i] = sprite;
     if (name != nullptr) {
-      g_SpriteNames[i] = CopyName(name);
+      g_SpriteNames[i] = QXStrDup(name);
       g_spriteLookup->Insert(g_SpriteNames[i], static_cast<int>(i));
     }
     sprite->m_pName = g_SpriteNames[i];
