@@ -22,12 +22,6 @@ constexpr uint32_t kMemberDefault = MEMBER_ENUMERABLE | MEMBER_CONFIGURABLE | ME
 // Scope chains are built by scripts; one that loops is cut off here.
 constexpr int kMaxScopeDepth = 100000;
 
-void SetUnset(RValue* v) {
-  v->v64 = 0;
-  v->flags = 0;
-  v->kind = VALUE_UNSET;
-}
-
 bool IsSet(const RValue* cell) { return cell && RValue_Kind(cell) != VALUE_UNSET; }
 
 bool IsAccessor(const RValue* cell) {
@@ -77,14 +71,6 @@ bool PutS32(IBuffer* buffer, int32_t value) {
   return buffer->Write(buffer_s32, &v) == 0;
 }
 
-bool GetS32(IBuffer* buffer, int32_t* out) {
-  RValue v;
-  RValue_SetUndefined(&v);
-  if (buffer->Read(buffer_s32, &v) != 0) return false;
-  *out = v.v32;
-  return true;
-}
-
 // Bytes left to read; every count and flag takes four of them, so a count
 // the stream claims can be checked before anything is sized by it.
 int64_t Remaining(const IBuffer* buffer) {
@@ -123,13 +109,13 @@ bool Variable_Global_GetVar(int id, int arrayIndex, RValue* result) {
     return true;
   }
   FREE_RValue(result);
-  SetUnset(result);
+  RValue_SetUnset(result);
   return BuiltinMethod(Code_Variable_Find_Name(nullptr, VARIABLE_SCOPE_GLOBAL, id), result);
 }
 
 bool Variable_Scope_GetVar(int id, int arrayIndex, RValue* result) {
   FREE_RValue(result);
-  SetUnset(result);
+  RValue_SetUnset(result);
   if (id < VARIABLE_ID_SLOT) return false;
   RValue* cell;
   QXObjectBase* scope = HoldingScope(id - VARIABLE_ID_SLOT, &cell);
@@ -170,7 +156,7 @@ bool Variable_Scope_DeleteVar(int id, int) {
   if ((cell->flags & MEMBER_CONFIGURABLE) == 0) return false;
   PushContextStack(scope);
   FREE_RValue(cell);
-  SetUnset(cell);
+  RValue_SetUnset(cell);
   PopContextStack();
   return true;
 }
@@ -179,7 +165,7 @@ void Variable_Global_Serialise(IBuffer* buffer) {
   int count = g_nGlobalVariables > 0 ? g_nGlobalVariables : 0;
   PutS32(buffer, count);
   RValue unset;
-  SetUnset(&unset);
+  RValue_SetUnset(&unset);
   for (int slot = 0; slot < count; ++slot) {
     const RValue* cell = g_pGlobal ? g_pGlobal->PeekSlotRef(slot) : nullptr;
     (cell ? cell : &unset)->Serialise(buffer);
@@ -192,7 +178,7 @@ bool Variable_Global_DeSerialise(IBuffer* buffer) {
   int32_t cursor = buffer->m_Cursor;
   int32_t count = 0;
   int current = g_nGlobalVariables > 0 ? g_nGlobalVariables : 0;
-  if (!GetS32(buffer, &count) || count != current) {
+  if (!buffer->ReadS32(&count) || count != current) {
     buffer->m_Cursor = cursor;
     QXError("Save game format has changed");
     return false;
@@ -214,7 +200,7 @@ bool Variable_Global_DeSerialise(IBuffer* buffer) {
   int read = 0;
   bool ok = true;
   for (; read < count; ++read) {
-    SetUnset(&values[read]);
+    RValue_SetUnset(&values[read]);
     if (!values[read].DeSerialise(buffer)) {
       ok = false;
       break;
@@ -222,12 +208,12 @@ bool Variable_Global_DeSerialise(IBuffer* buffer) {
   }
   int32_t flagCount = 0;
   uint8_t* flags = nullptr;
-  if (ok) ok = GetS32(buffer, &flagCount) && flagCount >= 0 && flagCount <= Remaining(buffer) / 4;
+  if (ok) ok = buffer->ReadS32(&flagCount) && flagCount >= 0 && flagCount <= Remaining(buffer) / 4;
   if (ok && flagCount > 0) {
     flags = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(flagCount)));
     for (int32_t i = 0; i < flagCount && ok; ++i) {
       int32_t flag = 0;
-      ok = GetS32(buffer, &flag);
+      ok = buffer->ReadS32(&flag);
       flags[i] = flag != 0 ? 1 : 0;
     }
   }

@@ -90,6 +90,11 @@ inline void RValue_SetUndefined(RValue* v) {
   v->flags = 0;
   v->kind = VALUE_UNDEFINED;
 }
+inline void RValue_SetUnset(RValue* v) {
+  v->v64 = 0;
+  v->flags = 0;
+  v->kind = VALUE_UNSET;
+}
 inline void RValue_SetReal(RValue* v, double d) {
   v->val = d;
   v->flags = 0;

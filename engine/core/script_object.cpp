@@ -68,12 +68,6 @@ bool PoolOwns(const RValue* cell) {
   return false;
 }
 
-void SetUnset(RValue* v) {
-  v->v64 = 0;
-  v->flags = 0;
-  v->kind = VALUE_UNSET;
-}
-
 // The script-side creation trace: one empty process-wide record.
 void RecordCreation(QXObjectBase* o) {
   if (o->m_pCreationTraceMem) MEM_FREE(o->m_pCreationTraceMem);
@@ -271,7 +265,7 @@ bool QXObjectBase::WantsDispose(const QXObjectBase* object) {
 
 void QXObjectBase::Dispose(QXObjectBase* object) {
   RValue method;
-  SetUnset(&method);
+  RValue_SetUnset(&method);
   // The property read gives a copy by bits: it is not released here.
   g_pfnJSGetProperty(object, &method, "dispose");
   if (ScriptObject_IsCallableValue(&method)) g_pfnCallRValue(object, nullptr, &method, 0, nullptr);
@@ -327,7 +321,7 @@ void QXObjectBase::AssignVars(QXObjectBase* source) {
   SlotMap* map = m_yyvarsMap;
   source->m_yyvarsMap->ForEach([map](const SlotMap::Element& e) {
     RValue* cell = RValuePool_Alloc();
-    SetUnset(cell);
+    RValue_SetUnset(cell);
     COPY_RValue(cell, e.v);
     map->Insert(e.k, cell);
   });
@@ -423,7 +417,7 @@ void QXObjectBase::Add(const char* name, RValue& value, int attributes) {
   // Count the source up before the cell is released: the cell may hold the
   // same string or array.
   RValue copy;
-  SetUnset(&copy);
+  RValue_SetUnset(&copy);
   COPY_RValue(&copy, &value);
   uint32_t k = RValue_Kind(c);
   if (k == VALUE_STRING || k == VALUE_ARRAY) FREE_RValue__Pre(c);
@@ -452,8 +446,8 @@ CScriptRef::CScriptRef(int count, int newSlotKind)
       m_code(nullptr),
       m_hasInstance(nullptr),
       m_construct(nullptr) {
-  SetUnset(&m_scope);
-  SetUnset(&m_boundThis);
+  RValue_SetUnset(&m_scope);
+  RValue_SetUnset(&m_boundThis);
   m_kind = OBJECT_KIND_SCRIPTREF;
   SlotTable_Register(this);
 }
@@ -494,7 +488,7 @@ void JS_GetPropertyDefault(QXObjectBase* object, RValue* result, const char* nam
   int hops = 0;
   for (QXObjectBase* o = object; o && hops < 100000; o = o->m_pPrototype, ++hops) {
     RValue own;
-    SetUnset(&own);
+    RValue_SetUnset(&own);
     if (o->m_getOwnProperty) {
       o->m_getOwnProperty(o, &own, name);
     } else if (o->m_yyvarsMap) {
@@ -530,7 +524,7 @@ int Call_RValueDefault(QXObjectBase* self, RValue* result, RValue* callable, int
 void ScriptObject_ToString(QXObjectBase* object, RValue* result) {
   if (!object || !STRING_RValue_Visit(&object->m_visited)) return;
   RValue method;
-  SetUnset(&method);
+  RValue_SetUnset(&method);
   g_pfnJSGetProperty(object, &method, "toString");
   if (ScriptObject_IsCallableValue(&method)) g_pfnCallRValue(object, result, &method, 0, nullptr);
 }

@@ -297,3 +297,11 @@ char* IBuffer::ReadString() {
   RValue_SetUndefined(&m_Scratch);
   return copy;
 }
+
+bool IBuffer::ReadS32(int32_t* out) {
+  RValue v;
+  RValue_SetUndefined(&v);
+  if (Read(buffer_s32, &v) != 0) return false;
+  *out = v.v32;
+  return true;
+}

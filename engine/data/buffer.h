@@ -58,6 +58,8 @@ class IBuffer {
   // Aligns the cursor and reads one item of type into result: 0 on success;
   // -1 with the number -3 in result at or beyond the end.
   virtual int Read(eBuffer_Type type, RValue* result);
+  // Reads an s32 item; false at the end of the data.
+  bool ReadS32(int32_t* out);
   // Moves the cursor; returns the new cursor.
   virtual int Seek(eBuffer_Seek base, int offset);
   // Resizes the block to size bytes (kept bytes copied, the rest zeroed).

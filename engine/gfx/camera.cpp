@@ -60,18 +60,9 @@ void PutF32(IBuffer* b, float v) {
   std::memcpy(&bits, &v, sizeof bits);
   PutS32(b, bits);
 }
-bool GetS32(IBuffer* b, int32_t* out) {
-  RValue r;
-  r.v64 = 0;
-  r.flags = 0;
-  r.kind = VALUE_REAL;
-  if (b->Read(buffer_s32, &r) != 0) return false;
-  *out = r.v32;
-  return true;
-}
 bool GetF32(IBuffer* b, float* out) {
   int32_t bits;
-  if (!GetS32(b, &bits)) return false;
+  if (!b->ReadS32(&bits)) return false;
   std::memcpy(out, &bits, sizeof bits);
   return true;
 }
@@ -290,7 +281,7 @@ void CCamera::Serialize(IBuffer* b) const {
 }
 
 bool CCamera::DeSerialize(IBuffer* b) {
-  if (!GetS32(b, &m_id) || !GetMatrix(b, &m_proj) || !GetMatrix(b, &m_view) || !GetMatrix(b, &m_viewProj) ||
+  if (!b->ReadS32(&m_id) || !GetMatrix(b, &m_proj) || !GetMatrix(b, &m_view) || !GetMatrix(b, &m_viewProj) ||
       !GetMatrix(b, &m_invProj) || !GetMatrix(b, &m_invView) || !GetMatrix(b, &m_invViewProj))
     return false;
   float* floats[] = {&m_viewX, &m_viewY, &m_viewW, &m_viewH, &m_speedX, &m_speedY, &m_borderX, &m_borderY, &m_angle};
@@ -298,9 +289,9 @@ bool CCamera::DeSerialize(IBuffer* b) {
     if (!GetF32(b, f)) return false;
   int32_t* ints[] = {&m_target, &m_beginScript, &m_endScript, &m_updateScript};
   for (int32_t* i : ints)
-    if (!GetS32(b, i)) return false;
+    if (!b->ReadS32(i)) return false;
   int32_t is2D = 0, dirty = 0;
-  if (!GetS32(b, &is2D) || !GetS32(b, &dirty)) return false;
+  if (!b->ReadS32(&is2D) || !b->ReadS32(&dirty)) return false;
   m_is2D = is2D != 0;
   m_dirty = dirty != 0;
   return true;
@@ -469,14 +460,14 @@ bool CCameraManager::DeSerialize(IBuffer* b) {
     DestroyCamera(m_cameras[0]->GetID());
   }
   int32_t count = 0;
-  if (!GetS32(b, &count)) return false;
+  if (!b->ReadS32(&count)) return false;
   // Loaded ids stay as saved while they ascend; a camera saved without an id,
   // or with one that would repeat or break the order, takes a fresh id, and
   // new cameras are numbered past every loaded one.
   int highest = -1;
   for (int32_t e = 0; e < count; ++e) {
     int32_t present = 0;
-    if (!GetS32(b, &present)) return false;
+    if (!b->ReadS32(&present)) return false;
     if (present <= 0) continue;
     void* block = MEM_ALLOC_CLEAR(sizeof(CCamera));
     auto* c = new (block) CCamera();
