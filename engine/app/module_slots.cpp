@@ -20,7 +20,6 @@ void INITIALIZE_Path() {}  // paths
 void INITIALIZE_Main() {}  // frame loop
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitGameFunctions() {}  // game built-ins
-void InitGraphicFunctions() {}  // drawing built-ins
 void InitActionFunctions() {}  // action built-ins
 void InitFileFunctions() {}  // file layer
 void InitResourceFunctions() {}  // resource built-ins

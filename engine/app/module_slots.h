@@ -30,7 +30,6 @@ void INITIALIZE_Main();                 // frame loop
 
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitGameFunctions();            // game built-ins
-void InitGraphicFunctions();         // drawing built-ins
 void InitActionFunctions();          // action built-ins
 void InitFileFunctions();            // file layer
 void InitResourceFunctions();        // resource built-ins

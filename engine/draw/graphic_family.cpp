@@ -1,0 +1,34 @@
+// graphic_family.cpp -- registers the drawing built-ins group after group.
+//
+// A built-in's id is its row in the function table, so the groups must be
+// added in exactly this order; each group's own routine adds its rows in
+// its own fixed order.
+#include "engine/draw/graphic_family.h"
+
+void InitGraphicFunctions() {
+  // display_*, draw_enable_drawevent, window_*, screen_save, draw_getpixel
+
+  // colour, blend, alpha-test and clear
+
+  // shapes and draw_set_circle_precision
+
+  // draw_primitive_* and draw_vertex*
+
+  // texture handles, UVs and texture settings
+
+  // fonts, alignment, text measuring and text drawing
+
+  // collision_shape, draw_self, draw_sprite*, draw_shape*
+
+  // draw_background*
+
+  // shader_enable_corner_id
+
+  // tile_* and tile_layer_*
+
+  // surface_* and draw_surface*
+
+  // skeleton_* and draw_skeleton*
+
+  // draw_enable_swf_aa, draw_set_swf_aa_level, draw_get_swf_aa_level
+}
