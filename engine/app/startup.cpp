@@ -36,6 +36,7 @@
 #include "engine/core/variable_names.h"
 #include "engine/data/ds_family.h"
 #include "engine/data/ds_grid.h"
+#include "engine/draw/family_3d.h"
 #include "engine/draw/graphic_family.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"

@@ -5,16 +5,25 @@
 // its own fixed order.
 #include "engine/draw/graphic_family.h"
 
+#include "engine/draw/colour_builtins.h"
+#include "engine/draw/primitive_builtins.h"
+#include "engine/draw/shape_builtins.h"
+#include "engine/draw/texture_builtins.h"
+
 void InitGraphicFunctions() {
   // display_*, draw_enable_drawevent, window_*, screen_save, draw_getpixel
 
   // colour, blend, alpha-test and clear
+  ColourBuiltins_Register();
 
   // shapes and draw_set_circle_precision
+  ShapeBuiltins_Register();
 
   // draw_primitive_* and draw_vertex*
+  PrimitiveBuiltins_Register();
 
   // texture handles, UVs and texture settings
+  TextureBuiltins_Register();
 
   // fonts, alignment, text measuring and text drawing
 

@@ -371,6 +371,10 @@ void GR_Draw_Primitive_End() {
     default: prims = 0; break;
   }
   if (prims <= 0) return;
+  // Only whole groups join the batch: the tail of a line or triangle list
+  // would pair up with the vertices of whatever is merged after it.
+  if (g_PrimType == PT_LINELIST) n = prims * 2;
+  else if (g_PrimType == PT_TRIANGLELIST) n = prims * 3;
   Texture* tex = GR_Texture_Get_Surface(g_PrimTexture);
   auto* v = static_cast<Vertex24*>(Graphics::AllocVerts(g_PrimType, tex, 24, n));
   if (v == nullptr) return;

@@ -1,0 +1,138 @@
+// draw_recorder.cpp -- the recording layer: wrapped glVertexAttribPointer
+// calls give the client-memory vertex block and its stride, the wrapped
+// glDrawArrays copies the vertices out before the real call draws them.
+#include "draw_recorder.h"
+
+#include <cstring>
+
+#include "engine/core/error.h"
+#include "engine/core/ref_array.h"
+#include "engine/draw/family_3d.h"
+#include "engine/draw/graphic_family.h"
+#include "engine/gfx/batch.h"
+#include "engine/gfx/texture.h"
+
+namespace drawtest {
+namespace {
+
+std::vector<RecordedDraw> s_draws;
+size_t s_taken = 0;
+const uint8_t* s_base = nullptr;
+int s_stride = 0;
+decltype(GLFunctions::VertexAttribPointer) s_realPointer = nullptr;
+decltype(GLFunctions::DrawArrays) s_realDraw = nullptr;
+
+void APIENTRY RecordPointer(GLuint index, GLint size, GLenum type, GLboolean normalised, GLsizei stride,
+                            const void* pointer) {
+  // The position attribute comes first and starts the vertex: the lowest
+  // address of a draw's attribute pointers is the vertex block.
+  const auto* p = static_cast<const uint8_t*>(pointer);
+  if (s_base == nullptr || p < s_base) {
+    s_base = p;
+    s_stride = stride;
+  }
+  s_realPointer(index, size, type, normalised, stride, pointer);
+}
+
+void APIENTRY RecordDraw(GLenum mode, GLint first, GLsizei count) {
+  RecordedDraw d{mode, Texture_BoundAt(g_DefaultTextureStage), s_stride, {}};
+  if (s_base != nullptr && (s_stride == 16 || s_stride == 24 || s_stride == 36)) {
+    for (GLsizei i = 0; i < count; ++i) {
+      const uint8_t* v = s_base + static_cast<size_t>(s_stride) * static_cast<size_t>(first + i);
+      RecordedVertex r{};
+      std::memcpy(&r.x, v, 12);
+      const int colourAt = s_stride == 36 ? 24 : 12;
+      std::memcpy(&r.colour, v + colourAt, 4);
+      if (s_stride != 16) std::memcpy(&r.u, v + colourAt + 4, 8);
+      d.vertices.push_back(r);
+    }
+  }
+  s_draws.push_back(std::move(d));
+  s_base = nullptr;
+  s_realDraw(mode, first, count);
+}
+
+}  // namespace
+
+std::vector<RecordedDraw>& Recorded() { return s_draws; }
+
+void Recorder_Install() {
+  s_draws.clear();
+  s_taken = 0;
+  s_base = nullptr;
+  s_realPointer = g_GL.VertexAttribPointer;
+  s_realDraw = g_GL.DrawArrays;
+  g_GL.VertexAttribPointer = &RecordPointer;
+  g_GL.DrawArrays = &RecordDraw;
+}
+
+void Recorder_Uninstall() {
+  if (s_realDraw != nullptr) g_GL.DrawArrays = s_realDraw;
+  if (s_realPointer != nullptr) g_GL.VertexAttribPointer = s_realPointer;
+  s_realDraw = nullptr;
+  s_realPointer = nullptr;
+}
+
+std::vector<RecordedDraw> Recorder_Take() {
+  Graphics::Flush();
+  std::vector<RecordedDraw> out(s_draws.begin() + static_cast<std::ptrdiff_t>(s_taken), s_draws.end());
+  s_taken = s_draws.size();
+  return out;
+}
+
+void DrawTest::SetUp() {
+  GfxTest::SetUp();
+  g_ErrorSettings.launchedFromPlayer = true;
+  g_ErrorSettings.noErrorWindow = true;
+  InitGraphicFunctions();
+  Init3DFunctions();
+  RValue_SetUndefined(&result_);
+  Recorder_Install();
+}
+
+void DrawTest::TearDown() {
+  FREE_RValue(&result_);
+  Recorder_Uninstall();
+  test_errors::TakeLastErrorMessage();
+  GfxTest::TearDown();
+}
+
+const RValue& DrawTest::Call(const char* name, std::initializer_list<RValue> args) {
+  std::vector<RValue> argv(args);
+  return CallVector(name, argv);
+}
+
+const RValue& DrawTest::CallVector(const char* name, std::vector<RValue>& argv) {
+  int id = -1;
+  EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
+  FREE_RValue(&result_);
+  RValue_SetUndefined(&result_);
+  if (id < 0 || id >= the_numb) return result_;
+  FunctionTableEntry* saved = g_pFunction;
+  g_pFunction = &the_functions[id];
+  the_functions[id].function(result_, nullptr, nullptr, static_cast<int>(argv.size()), argv.data());
+  g_pFunction = saved;
+  return result_;
+}
+
+const RValue& DrawTest::CallNumbers(const char* name, std::initializer_list<double> args) {
+  std::vector<RValue> argv;
+  for (double d : args) argv.push_back(Num(d));
+  return CallVector(name, argv);
+}
+
+double DrawTest::Number(const char* name, std::initializer_list<double> args) {
+  const RValue& r = CallNumbers(name, args);
+  EXPECT_EQ(RValue_Kind(&r), VALUE_REAL) << name;
+  return r.val;
+}
+
+std::vector<double> DrawTest::Cells(const RValue& v) {
+  std::vector<double> out;
+  if (RValue_Kind(&v) != VALUE_ARRAY || v.pRefArray == nullptr || v.pRefArray->length < 1) return out;
+  const DynamicArrayOfRValue& row = v.pRefArray->pArray[0];
+  for (int i = 0; i < row.length; ++i) out.push_back(row.arr[i].val);
+  return out;
+}
+
+}  // namespace drawtest
