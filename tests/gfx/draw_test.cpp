@@ -106,11 +106,11 @@ TEST_F(GfxTest, CollectedPrimitiveKeepsAtMostAThousandAndOneVertices) {
   GR_Draw_Primitive_End();
   EXPECT_EQ(Graphics::BatchVertexCount(), 1001);
   Graphics::ResetVBuffers();
-  // A triangle list of 4 vertices sends all 4.
+  // A triangle list of 4 vertices sends its one whole triangle.
   ASSERT_TRUE(GR_Draw_Primitive_Begin(PT_TRIANGLELIST, -1));
   for (int i = 0; i < 4; ++i) GR_Draw_Vertex(1, 1);
   GR_Draw_Primitive_End();
-  EXPECT_EQ(Graphics::BatchVertexCount(), 4);
+  EXPECT_EQ(Graphics::BatchVertexCount(), 3);
   Graphics::ResetVBuffers();
 }
 
