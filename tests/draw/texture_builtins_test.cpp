@@ -151,4 +151,28 @@ TEST_F(TextureBuiltins, SamplingSwitchesSetTheSamplerStates) {
   EXPECT_EQ(LastError(), "");
 }
 
+TEST_F(TextureBuiltins, RepeatSwitchDecidesWhatLiesBeyondTheTexture) {
+  // Left half red, right half green; the quad maps u from 0 to 2.
+  std::vector<uint32_t> px(16 * 16);
+  for (int i = 0; i < 256; ++i) px[i] = (i % 16) < 8 ? 0xFF0000FFu : 0xFF00FF00u;
+  const int row = GR_Texture_Create_And_Fill(16, 16, px.data(), static_cast<uint32_t>(px.size() * 4));
+  auto drawQuad = [&] {
+    ClearTo(0);
+    Call("draw_primitive_begin_texture", {Num(5), Num(row)});
+    CallNumbers("draw_vertex_texture", {0, 0, 0, 0});
+    CallNumbers("draw_vertex_texture", {64, 0, 2, 0});
+    CallNumbers("draw_vertex_texture", {0, 64, 0, 1});
+    CallNumbers("draw_vertex_texture", {64, 64, 2, 1});
+    CallNumbers("draw_primitive_end", {});
+  };
+  CallNumbers("texture_set_interpolation", {0});
+  CallNumbers("texture_set_repeat", {1});
+  drawQuad();
+  EXPECT_TRUE(IsColour(40, 20, 255, 0, 0));  // u = 1.25 wraps to 0.25
+  CallNumbers("texture_set_repeat", {0});
+  drawQuad();
+  EXPECT_TRUE(IsColour(40, 20, 0, 255, 0));  // clamped to the right edge
+  EXPECT_TRUE(IsColour(8, 20, 255, 0, 0));
+}
+
 }  // namespace
