@@ -5,6 +5,10 @@
 // its own fixed order.
 #include "engine/draw/graphic_family.h"
 
+#include "engine/draw/background_builtins.h"
+#include "engine/draw/sprite_builtins.h"
+#include "engine/draw/text_builtins.h"
+
 void InitGraphicFunctions() {
   // display_*, draw_enable_drawevent, window_*, screen_save, draw_getpixel
 
@@ -17,10 +21,13 @@ void InitGraphicFunctions() {
   // texture handles, UVs and texture settings
 
   // fonts, alignment, text measuring and text drawing
+  InitTextDrawFunctions();
 
   // collision_shape, draw_self, draw_sprite*, draw_shape*
+  InitSpriteDrawFunctions();
 
   // draw_background*
+  InitBackgroundDrawFunctions();
 
   // shader_enable_corner_id
 
@@ -31,4 +38,5 @@ void InitGraphicFunctions() {
   // skeleton_* and draw_skeleton*
 
   // draw_enable_swf_aa, draw_set_swf_aa_level, draw_get_swf_aa_level
+  InitSpriteAAFunctions();
 }
