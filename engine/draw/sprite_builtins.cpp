@@ -11,6 +11,7 @@
 #include "engine/core/rvalue.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/view_room.h"
+#include "engine/object/instance.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 
@@ -30,10 +31,7 @@ int FrameOf(double imageIndex) {
 }
 
 // The calling instance's image_index (0 without an instance).
-double SelfImageIndex(CInstance* self) {
-  (void)self;
-  return 0.0;
-}
+double SelfImageIndex(CInstance* self) { return self != nullptr ? self->m_imageIndex : 0.0; }
 
 // Reads the frame argument, then the sprite argument; a negative frame is
 // self's floor(image_index). Null (after the report) for a missing sprite.
@@ -251,7 +249,14 @@ bool DrawBuiltins_TilingDrawable(float x, float y, float xscale, float yscale) {
 }
 
 void QXOSL_draw_self(CInstance* self) {
-  (void)self;
+  if (self == nullptr) return;
+  CSprite* s = Sprite_Data(self->m_spriteIndex);
+  if (s == nullptr) {
+    Error_Show_Action(kNoSprite, false);
+    return;
+  }
+  s->Draw(FrameOf(std::floor(static_cast<double>(self->m_imageIndex))), self->m_x, self->m_y, self->m_imageScaleX,
+          self->m_imageScaleY, self->m_imageAngle, self->m_imageBlend, self->m_imageAlpha);
 }
 
 void QXOSL_draw_sprite(CInstance* self, int sprite, int frame, float x, float y) {

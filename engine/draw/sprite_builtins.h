@@ -26,9 +26,11 @@ struct VectorSpriteHooks {
 };
 extern VectorSpriteHooks g_VectorSpriteHooks;
 
+// Self's sprite and frame floor(image_index) with its position, scales,
+// angle, blend and alpha; a missing sprite is reported as by draw_sprite.
+void QXOSL_draw_self(CInstance* self);
 // Direct entry points; a sprite that names nothing draws nothing and a
 // negative frame is self's image_index truncated toward zero.
-void QXOSL_draw_self(CInstance* self);
 void QXOSL_draw_sprite(CInstance* self, int sprite, int frame, float x, float y);
 void QXOSL_draw_sprite_ext(CInstance* self, int sprite, int frame, float x, float y, float xscale, float yscale,
                            float angle, int colour, float alpha);

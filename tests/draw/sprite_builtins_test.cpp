@@ -7,6 +7,7 @@
 #include "engine/core/console.h"
 #include "engine/draw/sprite_builtins.h"
 #include "engine/gfx/view_room.h"
+#include "engine/object/instance.h"
 #include "engine/sprite/sprite.h"
 #include "sprite_builtins_capture.h"
 #include "tests/gfx/gfx_fixture.h"
@@ -366,6 +367,67 @@ TEST_F(SpriteBuiltins, DrawnSpriteLandsOnItsPixels) {
   EXPECT_TRUE(IsColour(23, 23, 255, 255, 255));
   EXPECT_TRUE(IsColour(24, 23, 0, 0, 0));
   EXPECT_TRUE(IsColour(15, 16, 0, 0, 0));
+}
+
+// An instance of no object standing at (20, 30).
+struct Self {
+  CInstance instance{20, 30, 100001, -1, false};
+};
+
+TEST_F(SpriteBuiltins, DrawSelfDrawsTheInstancesSpriteAsItStands) {
+  Self self;
+  CInstance& i = self.instance;
+  i.m_spriteIndex = 2;
+  i.m_imageIndex = 0.9f;
+  i.m_imageScaleX = 0.5f;
+  i.m_imageScaleY = -1;
+  i.m_imageBlend = 0x00FFFF;
+  i.m_imageAlpha = 0.5f;
+  Call("draw_self", {}, &i);
+  auto v = capture_.Take();
+  // Origin (16, 16) of 32 x 32, x scale 0.5, y mirrored, at (20, 30).
+  ExpectQuad(v, 0, {12, 46, 28, 14});
+  EXPECT_EQ(v[0].colour, 0x7F00FFFFu);
+  // Frame floor(image_index): 3.7 of the five-frame sprite is frame 3 (yellow).
+  i.m_spriteIndex = 0;
+  i.m_imageIndex = 3.7f;
+  i.m_imageScaleX = i.m_imageScaleY = 1;
+  i.m_imageAngle = 0;
+  Call("draw_self", {}, &i);
+  v = capture_.Take();
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_FLOAT_EQ(v[0].u, kYellowU0);
+  // A sprite index that names nothing is reported.
+  i.m_spriteIndex = -1;
+  Call("draw_self", {}, &i);
+  EXPECT_EQ(ErrorReports(), 1);
+  EXPECT_EQ(LastErrorMessage(), "Trying to draw non-existing sprite.");
+  EXPECT_TRUE(capture_.Take().empty());
+}
+
+TEST_F(SpriteBuiltins, NegativeFrameIsTheInstancesImageIndex) {
+  Self self;
+  CInstance& i = self.instance;
+  // Built-ins floor the image index, the direct entries truncate it; the
+  // frame then wraps: floor(-1.5) = -2 is frame 3 of five (yellow),
+  // trunc(-1.5) = -1 the last (quadrants). Values no frame can hold are 0.
+  struct Case {
+    float imageIndex;
+    float builtinU, directU;
+  } cases[] = {{1.5f, kYellowU0, kYellowU0}, {-0.5f, kQuadU0, kQuadU0}, {-1.5f, kYellowU0, kQuadU0},
+               {1e30f, kQuadU0, kQuadU0}, {std::nanf(""), kQuadU0, kQuadU0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.imageIndex);
+    i.m_imageIndex = c.imageIndex;
+    Call("draw_sprite", {N(0), N(-1), N(10), N(10)}, &i);
+    auto v = capture_.Take();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_FLOAT_EQ(v[0].u, c.builtinU);
+    QXOSL_draw_sprite(&i, 0, -1, 10, 10);
+    v = capture_.Take();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_FLOAT_EQ(v[0].u, c.directU);
+  }
 }
 
 }  // namespace
