@@ -8,6 +8,7 @@
 #include "engine/draw/background_builtins.h"
 #include "engine/draw/sprite_builtins.h"
 #include "engine/draw/text_builtins.h"
+#include "engine/draw/tile_builtins.h"
 
 void InitGraphicFunctions() {
   // display_*, draw_enable_drawevent, window_*, screen_save, draw_getpixel
@@ -32,6 +33,7 @@ void InitGraphicFunctions() {
   // shader_enable_corner_id
 
   // tile_* and tile_layer_*
+  InitTileFunctions();
 
   // surface_* and draw_surface*
 

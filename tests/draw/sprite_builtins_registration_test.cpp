@@ -85,6 +85,27 @@ const std::vector<Expected> kBackground = {
     {"draw_background_tiled_ext", 7, true},
 };
 
+const std::vector<Expected> kTile = {
+    {"tile_get_x", 1, false},          {"tile_get_y", 1, false},
+    {"tile_get_left", 1, false},       {"tile_get_top", 1, false},
+    {"tile_get_width", 1, false},      {"tile_get_height", 1, false},
+    {"tile_get_depth", 1, false},      {"tile_get_visible", 1, false},
+    {"tile_get_xscale", 1, false},     {"tile_get_yscale", 1, false},
+    {"tile_get_blend", 1, false},      {"tile_get_alpha", 1, false},
+    {"tile_get_background", 1, false}, {"tile_set_visible", 2, false},
+    {"tile_set_background", 2, false}, {"tile_set_region", 5, false},
+    {"tile_set_position", 3, false},   {"tile_set_depth", 2, false},
+    {"tile_set_scale", 3, false},      {"tile_set_blend", 2, true},
+    {"tile_set_alpha", 2, false},      {"tile_get_count", 0, false},
+    {"tile_get_id", 1, false},         {"tile_get_ids", 0, false},
+    {"tile_get_ids_at_depth", 1, false}, {"tile_add", 8, false},
+    {"tile_exists", 1, false},         {"tile_delete", 1, false},
+    {"tile_layer_hide", 1, false},     {"tile_layer_show", 1, false},
+    {"tile_layer_delete", 1, false},   {"tile_layer_shift", 3, false},
+    {"tile_layer_find", 3, false},     {"tile_layer_delete_at", 3, false},
+    {"tile_layer_depth", 2, false},
+};
+
 const std::vector<Expected> kAA = {
     {"draw_enable_swf_aa", 1, true},
     {"draw_set_swf_aa_level", 1, true},
@@ -97,7 +118,12 @@ TEST(SpriteBuiltinsRegistration, GroupsTakeTheirRowsInOrder) {
   ExpectGroup(kText);
   ExpectGroup(kSprite);
   ExpectGroup(kBackground);
+  ExpectGroup(kTile);
   ExpectGroup(kAA);
+  EXPECT_EQ(kTile.size(), 35u);
+  // Only shader_enable_corner_id stands between the background and tile rows.
+  EXPECT_GE(Id(kTile.front().name), Id(kBackground.back().name) + 1);
+  EXPECT_LE(Id(kTile.front().name), Id(kBackground.back().name) + 2);
   EXPECT_EQ(Id(kSprite.front().name), Id(kText.back().name) + 1);
   EXPECT_EQ(Id(kBackground.front().name), Id(kSprite.back().name) + 1);
   EXPECT_EQ(Id(kAA.back().name), the_numb - 1);
