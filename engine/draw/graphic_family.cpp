@@ -5,10 +5,14 @@
 // its own fixed order.
 #include "engine/draw/graphic_family.h"
 
+#include "engine/draw/background_builtins.h"
 #include "engine/draw/colour_builtins.h"
 #include "engine/draw/primitive_builtins.h"
 #include "engine/draw/shape_builtins.h"
+#include "engine/draw/sprite_builtins.h"
+#include "engine/draw/text_builtins.h"
 #include "engine/draw/texture_builtins.h"
+#include "engine/draw/tile_builtins.h"
 
 void InitGraphicFunctions() {
   // display_*, draw_enable_drawevent, window_*, screen_save, draw_getpixel
@@ -26,18 +30,23 @@ void InitGraphicFunctions() {
   TextureBuiltins_Register();
 
   // fonts, alignment, text measuring and text drawing
+  InitTextDrawFunctions();
 
   // collision_shape, draw_self, draw_sprite*, draw_shape*
+  InitSpriteDrawFunctions();
 
   // draw_background*
+  InitBackgroundDrawFunctions();
 
   // shader_enable_corner_id
 
   // tile_* and tile_layer_*
+  InitTileFunctions();
 
   // surface_* and draw_surface*
 
   // skeleton_* and draw_skeleton*
 
   // draw_enable_swf_aa, draw_set_swf_aa_level, draw_get_swf_aa_level
+  InitSpriteAAFunctions();
 }
