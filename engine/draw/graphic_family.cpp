@@ -5,8 +5,12 @@
 // its own fixed order.
 #include "engine/draw/graphic_family.h"
 
+#include "engine/draw/display_builtins.h"
+#include "engine/draw/surface_builtins.h"
+
 void InitGraphicFunctions() {
   // display_*, draw_enable_drawevent, window_*, screen_save, draw_getpixel
+  InitDisplayFunctions();
 
   // colour, blend, alpha-test and clear
 
@@ -23,10 +27,12 @@ void InitGraphicFunctions() {
   // draw_background*
 
   // shader_enable_corner_id
+  InitCornerIdFunction();
 
   // tile_* and tile_layer_*
 
   // surface_* and draw_surface*
+  InitSurfaceFunctions();
 
   // skeleton_* and draw_skeleton*
 
