@@ -18,7 +18,7 @@ bool g_TargetMultithreadedGC = false;
 
 namespace {
 
-constexpr int kDebugPiece = 1023;
+constexpr int kDebugChunk = 1023;
 
 // Rows whose functions belong to modules not built yet (events, reflection,
 // alarms and game speed, the interpreter's call stack): each answers
@@ -35,10 +35,10 @@ void PrintDebugText(const char* text) {
     rel_csol->Output("%s\n", text);
     return;
   }
-  while (n > kDebugPiece) {
-    rel_csol->Output("%.*s", kDebugPiece, text);
-    text += kDebugPiece;
-    n -= kDebugPiece;
+  while (n > kDebugChunk) {
+    rel_csol->Output("%.*s", kDebugChunk, text);
+    text += kDebugChunk;
+    n -= kDebugChunk;
   }
   rel_csol->Output("%s\n", text);
 }

@@ -15,8 +15,8 @@ extern bool g_TargetMultithreadedGC;  // the collector's threaded mode is reques
 void InitMiscFunctions();
 
 // Prints the value's text and one line end on the release console; texts
-// longer than 1024 bytes go out in pieces of 1023 with the line end after
-// the last piece.
+// longer than 1024 bytes go out in chunks of 1023 with the line end after
+// the last chunk.
 void QXOSL_show_debug_message(const RValue& value);
 
 void F_ShowDebugMessage(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

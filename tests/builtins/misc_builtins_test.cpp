@@ -1,5 +1,5 @@
 // misc_builtins_test.cpp -- the miscellaneous family: its registration order
-// and the workshop rows, debug output in pieces, the overlay switch, debug
+// and the workshop rows, debug output in chunks, the overlay switch, debug
 // commands by their leading characters and the window handles.
 #include "engine/builtins/misc_builtins.h"
 
@@ -18,15 +18,15 @@ using namespace builtin_test;
 
 namespace {
 
-// Keeps every piece printed on it.
+// Keeps every chunk printed on it.
 struct RecordingConsole : tagIConsole {
-  std::vector<std::string> pieces;
+  std::vector<std::string> chunks;
   bool Create(const wchar_t*, bool) override { return true; }
   void Output(const char* format, ...) override {
     va_list args;
     va_start(args, format);
     char* text = nullptr;
-    if (vasprintf(&text, format, args) >= 0) pieces.emplace_back(text);
+    if (vasprintf(&text, format, args) >= 0) chunks.emplace_back(text);
     free(text);
     va_end(args);
   }
@@ -78,26 +78,26 @@ TEST(MiscFamily, RegistersNinetySixRowsInOrderAndDropsExternalRowsInWorkshopMode
 
 TEST_F(Misc, DebugMessagesPrintInPiecesWithOneLineEnd) {
   std::string text(2500, 'a');
-  text[1023] = 'b';  // first byte of the second piece
+  text[1023] = 'b';  // first byte of the second chunk
   QXRValue v = Str(text.c_str());
   Call(F_ShowDebugMessage, {v});
-  ASSERT_EQ(console.pieces.size(), 3u);
-  EXPECT_EQ(console.pieces[0].size(), 1023u);
-  EXPECT_EQ(console.pieces[1].size(), 1023u);
-  EXPECT_EQ(console.pieces[1][0], 'b');
-  EXPECT_EQ(console.pieces[2], std::string(454, 'a') + "\n");
+  ASSERT_EQ(console.chunks.size(), 3u);
+  EXPECT_EQ(console.chunks[0].size(), 1023u);
+  EXPECT_EQ(console.chunks[1].size(), 1023u);
+  EXPECT_EQ(console.chunks[1][0], 'b');
+  EXPECT_EQ(console.chunks[2], std::string(454, 'a') + "\n");
 
-  console.pieces.clear();
+  console.chunks.clear();
   QXRValue exact = Str(std::string(1024, 'c').c_str());
   Call(F_ShowDebugMessage, {exact});
-  ASSERT_EQ(console.pieces.size(), 1u);
-  EXPECT_EQ(console.pieces[0].size(), 1025u);
+  ASSERT_EQ(console.chunks.size(), 1u);
+  EXPECT_EQ(console.chunks[0].size(), 1025u);
 
-  console.pieces.clear();
+  console.chunks.clear();
   std::string split(1025, 'd');
   QXOSL_show_debug_message(Str(split.c_str()));
-  ASSERT_EQ(console.pieces.size(), 2u);
-  EXPECT_EQ(console.pieces[1], "dd\n");
+  ASSERT_EQ(console.chunks.size(), 2u);
+  EXPECT_EQ(console.chunks[1], "dd\n");
 }
 
 TEST_F(Misc, DebugMessagesOfOtherValuesUseTheirTextForm) {
@@ -106,10 +106,10 @@ TEST_F(Misc, DebugMessagesOfOtherValuesUseTheirTextForm) {
     const char* printed;
   } cases[] = {{Num(3), "3\n"}, {Num(0.5), "0.50\n"}, {Num(-12), "-12\n"}, {Str(""), "\n"}};
   for (const Case& c : cases) {
-    console.pieces.clear();
+    console.chunks.clear();
     Call(F_ShowDebugMessage, {c.value});
-    ASSERT_EQ(console.pieces.size(), 1u);
-    EXPECT_EQ(console.pieces[0], c.printed);
+    ASSERT_EQ(console.chunks.size(), 1u);
+    EXPECT_EQ(console.chunks[0], c.printed);
   }
 }
 
@@ -123,8 +123,8 @@ TEST_F(Misc, OverlaySwitchTouchesOnlyItsBit) {
 
 TEST_F(Misc, DebugCommandsMatchByTheirLeadingCharacters) {
   Call(F_DebugEvent, {Str("DumpMe")});
-  ASSERT_EQ(console.pieces.size(), 1u);
-  EXPECT_EQ(console.pieces[0].rfind("Total memory used = ", 0), 0u);
+  ASSERT_EQ(console.chunks.size(), 1u);
+  EXPECT_EQ(console.chunks[0].rfind("Total memory used = ", 0), 0u);
 
   struct Case {
     const char* text;
