@@ -25,7 +25,6 @@ void InitFileFunctions() {}  // file layer
 void InitResourceFunctions() {}  // resource built-ins
 void InitInteractionFunctions() {}  // interaction built-ins
 void InitParticlesFunctions() {}  // particles
-void InitMiscFunctions() {}  // core built-ins
 void InitSoundFunctions() {}  // audio
 void InitPhysicsFunctions() {}  // physics
 void InitBufferFunctions() {}  // buffers
@@ -78,7 +77,5 @@ bool g_bWindowFirstShow = true;  // renderer core: the next game shows its windo
 void FreeAllBuffers() {}  // buffers
 float g_ScreenToGUITransform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // room drawing
 void CreateAsynEventWithDSMap(int, int) {}  // frame loop
-int GraphicsPerf::ms_DisplayFlags = 0;  // debug overlay
-int GraphicsPerf::ms_frameCount = 0;    // debug overlay
 void CPhysicsWorld::SetDebugMode() {}  // physics: installs the library's assert hook
 void Setup_VertexBufferFunctions(bool) {}  // renderer core: vertex buffers

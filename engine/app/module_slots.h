@@ -35,7 +35,6 @@ void InitFileFunctions();            // file layer
 void InitResourceFunctions();        // resource built-ins
 void InitInteractionFunctions();     // interaction built-ins
 void InitParticlesFunctions();       // particles
-void InitMiscFunctions();            // core built-ins
 void InitSoundFunctions();           // audio
 void InitPhysicsFunctions();         // physics
 void InitBufferFunctions();          // buffers
@@ -95,10 +94,6 @@ extern float g_ScreenToGUITransform[16];  // room drawing: window pixels to GUI,
 void CreateAsynEventWithDSMap(int map, int subtype);  // frame loop: queues an asynchronous event
 
 // ---- Reached from the command line and the debug mode.
-struct GraphicsPerf {            // debug overlay
-  static int ms_DisplayFlags;
-  static int ms_frameCount;  // frames drawn so far
-};
 struct CPhysicsWorld {           // physics: installs the library's assert hook
   static void SetDebugMode();
 };

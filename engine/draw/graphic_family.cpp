@@ -7,15 +7,18 @@
 
 #include "engine/draw/background_builtins.h"
 #include "engine/draw/colour_builtins.h"
+#include "engine/draw/display_builtins.h"
 #include "engine/draw/primitive_builtins.h"
 #include "engine/draw/shape_builtins.h"
 #include "engine/draw/sprite_builtins.h"
+#include "engine/draw/surface_builtins.h"
 #include "engine/draw/text_builtins.h"
 #include "engine/draw/texture_builtins.h"
 #include "engine/draw/tile_builtins.h"
 
 void InitGraphicFunctions() {
   // display_*, draw_enable_drawevent, window_*, screen_save, draw_getpixel
+  InitDisplayFunctions();
 
   // colour, blend, alpha-test and clear
   ColourBuiltins_Register();
@@ -39,11 +42,13 @@ void InitGraphicFunctions() {
   InitBackgroundDrawFunctions();
 
   // shader_enable_corner_id
+  InitCornerIdFunction();
 
   // tile_* and tile_layer_*
   InitTileFunctions();
 
   // surface_* and draw_surface*
+  InitSurfaceFunctions();
 
   // skeleton_* and draw_skeleton*
 

@@ -84,3 +84,5 @@ void GLContext_Swap() {
 }
 
 void* GLContext_Window() { return s_window; }
+
+void* GLContext_Handle() { return s_context; }

@@ -14,3 +14,5 @@ void GLContext_GetDrawableSize(int* width, int* height);
 void GLContext_Swap();
 // The window of the context (an SDL_Window), null when none is open.
 void* GLContext_Window();
+// The rendering context itself (an SDL_GLContext), null when none is open.
+void* GLContext_Handle();

@@ -7,6 +7,7 @@
 
 #include "engine/app/chunk_cursor.h"
 #include "engine/app/module_slots.h"
+#include "engine/draw/debug_overlay.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/utf8.h"

@@ -1,0 +1,218 @@
+// misc_builtins.cpp -- registration of the miscellaneous family, debug
+// output and debug commands, the window handles and the desktop members that
+// do nothing on this platform.
+#include "engine/builtins/misc_builtins.h"
+
+#include <cstring>
+
+#include "engine/app/command_line.h"
+#include "engine/builtins/date_builtins.h"
+#include "engine/builtins/external_call.h"
+#include "engine/core/console.h"
+#include "engine/core/memory_manager.h"
+#include "engine/draw/debug_overlay.h"
+#include "engine/platform/gl_context.h"
+
+bool g_fJSIgnoreBadRefs = false;
+bool g_TargetMultithreadedGC = false;
+
+namespace {
+
+constexpr int kDebugChunk = 1023;
+
+// Rows whose functions belong to modules not built yet (events, reflection,
+// alarms and game speed, the interpreter's call stack): each answers
+// undefined until its module puts its own function into the row.
+void F_NotYetBuilt(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+// Does nothing on this platform; the result stays undefined.
+void F_DoesNothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+void PrintDebugText(const char* text) {
+  if (text == nullptr) text = "";
+  size_t n = strlen(text);
+  if (n <= 1024) {
+    rel_csol->Output("%s\n", text);
+    return;
+  }
+  while (n > kDebugChunk) {
+    rel_csol->Output("%.*s", kDebugChunk, text);
+    text += kDebugChunk;
+    n -= kDebugChunk;
+  }
+  rel_csol->Output("%s\n", text);
+}
+
+struct Command {
+  const char* text;
+  size_t compared;
+  void (*act)();
+};
+const Command kDebugCommands[] = {
+    {"DumpMemory", 6, [] { MemoryManager::DumpMemory(nullptr); }},
+    {"VMTraceOn", 9, [] { g_fVMDebug = true; }},
+    {"VMTraceOff", 10, [] { g_fVMDebug = false; }},
+    {"VMBadRefsIgnore", 15, [] { g_fJSIgnoreBadRefs = true; }},
+    {"VMBadRefsCrash", 14, [] { g_fJSIgnoreBadRefs = false; }},
+    {"MultithreadGCOn", 15, [] { g_TargetMultithreadedGC = true; }},
+    {"MultithreadGCOff", 15, [] { g_TargetMultithreadedGC = false; }},
+};
+
+void SetPointer(RValue& result, void* pointer) {
+  result.ptr = pointer;
+  result.flags = 0;
+  result.kind = VALUE_PTR;
+}
+
+}  // namespace
+
+void QXOSL_show_debug_message(const RValue& value) {
+  if (RValue_Kind(&value) == VALUE_STRING) {
+    PrintDebugText(value.pRefString ? value.pRefString->m_thing : nullptr);
+    return;
+  }
+  int capacity = 256;
+  char* buffer = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(capacity)));
+  buffer[0] = '\0';
+  char* cursor = buffer;
+  STRING_RValue(&cursor, &buffer, &capacity, &value);
+  PrintDebugText(buffer);
+  MEM_FREE(buffer);
+}
+
+void F_ShowDebugMessage(RValue&, CInstance*, CInstance*, int, RValue* args) { QXOSL_show_debug_message(args[0]); }
+
+void F_ShowDebugOverlay(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (QXGetBool(args, 0)) {
+    GraphicsPerf::ms_DisplayFlags |= kPerfShowTimings;
+  } else {
+    GraphicsPerf::ms_DisplayFlags &= ~kPerfShowTimings;
+  }
+}
+
+void F_DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const char* text = QXGetString(args, 0);
+  if (text == nullptr) return;
+  memLogEvent("%s", text);
+  for (const Command& c : kDebugCommands) {
+    if (strncmp(text, c.text, c.compared) == 0) {
+      c.act();
+      break;
+    }
+  }
+}
+
+void F_WindowHandle(RValue& result, CInstance*, CInstance*, int, RValue*) { SetPointer(result, GLContext_Window()); }
+
+void F_WindowD3DDevice(RValue& result, CInstance*, CInstance*, int, RValue*) { SetPointer(result, GLContext_Handle()); }
+
+void InitMiscFunctions() {
+  struct Row {
+    const char* name;
+    TRoutine function;
+    int arguments;
+    bool flag;
+    bool external;  // left out in workshop mode
+  };
+  static const Row kRows[] = {
+      {"event_inherited", F_NotYetBuilt, 0, false, false},
+      {"event_perform", F_NotYetBuilt, 2, false, false},
+      {"event_user", F_NotYetBuilt, 1, false, false},
+      {"event_perform_object", F_NotYetBuilt, 3, false, false},
+      {"external_define", F_ExternalDefine, -1, true, true},
+      {"external_call", F_ExternalCall, -1, true, true},
+      {"external_free", F_ExternalFree, 1, true, true},
+      {"external_define0", F_ExternalDefine0, 3, true, true},
+      {"external_call0", F_ExternalCall0, 1, true, true},
+      {"external_define1", F_ExternalDefine1, 4, true, true},
+      {"external_call1", F_ExternalCall1, 2, true, true},
+      {"external_define2", F_ExternalDefine2, 5, true, true},
+      {"external_call2", F_ExternalCall2, 3, true, true},
+      {"external_define3", F_ExternalDefine3, 6, true, true},
+      {"external_call3", F_ExternalCall3, 4, true, true},
+      {"external_define4", F_ExternalDefine4, 7, true, true},
+      {"external_call4", F_ExternalCall4, 5, true, true},
+      {"external_define5", F_ExternalDefine5, 3, true, true},
+      {"external_call5", F_ExternalCall5, 6, true, true},
+      {"external_define6", F_ExternalDefine6, 3, true, true},
+      {"external_call6", F_ExternalCall6, 7, true, true},
+      {"external_define7", F_ExternalDefine7, 3, true, true},
+      {"external_call7", F_ExternalCall7, 8, true, true},
+      {"external_define8", F_ExternalDefine8, 3, true, true},
+      {"external_call8", F_ExternalCall8, 9, true, true},
+      {"window_handle", F_WindowHandle, 0, false, false},
+      {"window_device", F_WindowD3DDevice, 0, false, false},
+      {"show_debug_message", F_ShowDebugMessage, 1, false, false},
+      {"show_debug_overlay", F_ShowDebugOverlay, 1, false, false},
+      {"debug_event", F_DebugEvent, 1, false, false},
+      {"debug_get_callstack", F_NotYetBuilt, 0, false, false},
+      {"set_program_priority", F_DoesNothing, 1, false, false},
+      {"set_application_title", F_DoesNothing, 1, false, false},
+      {"alarm_set", F_NotYetBuilt, 2, false, false},
+      {"alarm_get", F_NotYetBuilt, 1, false, false},
+      {"variable_global_exists", F_NotYetBuilt, 1, false, false},
+      {"variable_global_get", F_NotYetBuilt, 1, false, false},
+      {"variable_global_set", F_NotYetBuilt, 2, false, false},
+      {"variable_instance_exists", F_NotYetBuilt, 2, false, false},
+      {"variable_instance_get", F_NotYetBuilt, 2, false, false},
+      {"variable_instance_set", F_NotYetBuilt, 3, false, false},
+      {"variable_instance_get_names", F_NotYetBuilt, 1, false, false},
+      {"clipboard_has_text", F_DoesNothing, 0, false, false},
+      {"clipboard_set_text", F_DoesNothing, 1, false, false},
+      {"clipboard_get_text", F_DoesNothing, 0, false, false},
+      {"date_current_datetime", F_date_current_datetime, 0, false, false},
+      {"date_current_date", F_date_current_datetime, 0, false, false},
+      {"date_current_time", F_date_current_datetime, 0, false, false},
+      {"date_create_datetime", F_date_create_datetime, 6, false, false},
+      {"date_create_date", F_date_create_date, 3, false, false},
+      {"date_create_time", F_date_create_time, 3, false, false},
+      {"date_valid_datetime", F_date_valid_datetime, 6, false, false},
+      {"date_valid_date", F_date_valid_date, 3, false, false},
+      {"date_valid_time", F_date_valid_time, 3, false, false},
+      {"date_inc_year", F_date_inc_year, 2, false, false},
+      {"date_inc_month", F_date_inc_month, 2, false, false},
+      {"date_inc_week", F_date_inc_week, 2, false, false},
+      {"date_inc_day", F_date_inc_day, 2, false, false},
+      {"date_inc_hour", F_date_inc_hour, 2, false, false},
+      {"date_inc_minute", F_date_inc_minute, 2, false, false},
+      {"date_inc_second", F_date_inc_second, 2, false, false},
+      {"date_get_year", F_date_get_year, 1, false, false},
+      {"date_get_month", F_date_get_month, 1, false, false},
+      {"date_get_week", F_date_get_week, 1, false, false},
+      {"date_get_day", F_date_get_day, 1, false, false},
+      {"date_get_hour", F_date_get_hour, 1, false, false},
+      {"date_get_minute", F_date_get_minute, 1, false, false},
+      {"date_get_second", F_date_get_second, 1, false, false},
+      {"date_get_weekday", F_date_get_weekday, 1, false, false},
+      {"date_get_day_of_year", F_date_get_day_of_year, 1, false, false},
+      {"date_get_hour_of_year", F_date_get_hour_of_year, 1, false, false},
+      {"date_get_minute_of_year", F_date_get_minute_of_year, 1, false, false},
+      {"date_get_second_of_year", F_date_get_second_of_year, 1, false, false},
+      {"date_year_span", F_date_year_span, 2, false, false},
+      {"date_month_span", F_date_month_span, 2, false, false},
+      {"date_week_span", F_date_week_span, 2, false, false},
+      {"date_day_span", F_date_day_span, 2, false, false},
+      {"date_hour_span", F_date_hour_span, 2, false, false},
+      {"date_minute_span", F_date_minute_span, 2, false, false},
+      {"date_second_span", F_date_second_span, 2, false, false},
+      {"date_compare_datetime", F_date_compare_datetime, 2, false, false},
+      {"date_compare_date", F_date_compare_date, 2, false, false},
+      {"date_compare_time", F_date_compare_time, 2, false, false},
+      {"date_date_of", F_date_date_of, 1, false, false},
+      {"date_time_of", F_date_time_of, 1, false, false},
+      {"date_datetime_string", F_date_datetime_string, 1, false, false},
+      {"date_date_string", F_date_date_string, 1, false, false},
+      {"date_time_string", F_date_time_string, 1, false, false},
+      {"date_days_in_month", F_date_days_in_month, 1, false, false},
+      {"date_days_in_year", F_date_days_in_year, 1, false, false},
+      {"date_leap_year", F_date_leap_year, 1, false, false},
+      {"date_is_today", F_date_is_today, 1, false, false},
+      {"date_set_timezone", F_date_set_timezone, 1, false, false},
+      {"date_get_timezone", F_date_get_timezone, 0, false, false},
+      {"game_set_speed", F_NotYetBuilt, 2, true, false},
+      {"game_get_speed", F_NotYetBuilt, 1, true, false},
+  };
+  static_assert(sizeof(kRows) / sizeof(kRows[0]) == 96, "the family has 96 rows");
+  for (const Row& r : kRows)
+    if (!r.external || !g_SteamWorkshop) Function_Add(r.name, r.function, r.arguments, r.flag);
+}

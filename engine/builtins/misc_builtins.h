@@ -1,0 +1,26 @@
+// misc_builtins.h -- the miscellaneous built-in family (events, external
+// calls, debug output, window handles, alarms, reflection, clipboard, dates,
+// game speed) with its registration, and debug output itself.
+#pragma once
+
+#include "engine/core/function_table.h"
+
+// Debug switches set by debug_event and read by the object layer and the
+// collector.
+extern bool g_fJSIgnoreBadRefs;       // bad object references are ignored, not raised
+extern bool g_TargetMultithreadedGC;  // the collector's threaded mode is requested
+
+// Registers the family's 96 rows in their fixed order; the 21 external-call
+// rows only while the workshop mode (g_SteamWorkshop) is off.
+void InitMiscFunctions();
+
+// Prints the value's text and one line end on the release console; texts
+// longer than 1024 bytes go out in chunks of 1023 with the line end after
+// the last chunk.
+void QXOSL_show_debug_message(const RValue& value);
+
+void F_ShowDebugMessage(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_ShowDebugOverlay(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_DebugEvent(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_WindowHandle(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_WindowD3DDevice(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

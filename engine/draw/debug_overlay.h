@@ -1,0 +1,89 @@
+// debug_overlay.h -- frame timing in named, coloured blocks, the frame-rate
+// statistics, and the on-screen debug overlay (timing bars, banner, menu,
+// the debug-font text printers and the hidden click sequences).
+#pragma once
+
+#include <cstdint>
+
+// Bits of GraphicsPerf::ms_DisplayFlags.
+constexpr int kPerfShowBanner = 1;
+constexpr int kPerfShowTimings = 2;
+constexpr int kPerfShowMenu = 8;
+constexpr int kPerfAudioDebug = 16;
+constexpr int kPerfAudioSyncDebug = 32;
+
+constexpr int kPerfMaxBlocks = 1024;
+constexpr int kPerfStackDepth = 20;
+
+struct TimingBlock {
+  int64_t start;  // microseconds (Timing_Time)
+  int64_t end;
+  uint32_t colour;  // 0xAABBGGRR
+  const char* name;
+};
+
+// One step of a hidden click sequence: a cell of the 10 x 10 grid over the
+// window and how many cells off a click may land.
+struct PerfSequenceStep {
+  int column, row, tolerance;
+};
+
+// What the overlay needs of modules built elsewhere; null means the default
+// noted at each.
+struct DebugOverlayHooks {
+  bool (*gamePaused)() = nullptr;         // default: running
+  const char* (*gameName)() = nullptr;    // name for the banner; default: no game line
+  void (*gameVersion)(int* major, int* minor) = nullptr;
+  void (*audioDebugDraw)() = nullptr;     // audio debug panel
+  void (*audioSyncDebugDraw)() = nullptr; // audio sync debug panel
+  // The size the pointer is scaled to (view 0's port or the room); default:
+  // the device size.
+  void (*pointerSpace)(int* width, int* height) = nullptr;
+  // Texture-table index of the 256 x 128 debug font; default: none, so text
+  // is measured but no glyphs are drawn.
+  int (*loadDebugFont)() = nullptr;
+};
+extern DebugOverlayHooks g_DebugOverlayHooks;
+
+extern float g_curRoomFPS;         // frame rate of the last frame without the swap
+extern int64_t g_totalRenderTime;  // time spent rendering this frame (first bar)
+
+struct GraphicsPerf {
+  static int ms_DisplayFlags;
+  static int ms_frameCount;  // frames seen
+  static int64_t ms_Time;    // start of the frame
+  static int64_t ms_TimingOverflow;  // duration of the last buffer swap
+  static float ms_Resolution;  // microseconds the window width stands for
+  static int ms_minFPS, ms_maxFPS, ms_avgFPS;
+  static int ms_heightFont;
+
+  static void Init();
+  static void BeginFrame();
+  static void EndFrame();
+  static void Push(uint32_t colour, const char* name);
+  static void Pop();
+
+  static void BeginDebugDraw();
+  static void EndDebugDraw();
+  // Text in the debug font; each answers the width drawn.
+  static int printf(float x, float y, uint32_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
+  static int cprintf(float y, int width, uint32_t colour, const char* format, ...)
+      __attribute__((format(printf, 4, 5)));
+  static int oprintf(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...)
+      __attribute__((format(printf, 5, 6)));
+  static int Print(float x, float y, float xscale, float yscale, uint32_t colour, const char* text, int maxChars);
+  static void RenderRectangle(float x, float y, float w, float h, uint32_t colour);
+  static int strwidth(const char* text, int n);
+  static void HandleInput();
+
+  // This frame's blocks, for the bars and for tests.
+  static int BlockCount();
+  static const TimingBlock& Block(int index);
+  static int OpenBlocks();
+};
+
+// One release at (x, y) in a region of the given size against a sequence;
+// advances or resets the shared step counter and answers true when the
+// sequence is complete.
+bool Perf_CheckSequence(const PerfSequenceStep* steps, int count, float x, float y, int regionW, int regionH);
+extern int g_PerfDebugCount;

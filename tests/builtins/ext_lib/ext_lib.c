@@ -1,0 +1,34 @@
+/* ext_lib.c -- a tiny native library the external-call tests load: numbers
+   and texts in, numbers and texts out, and every argument weighted by its
+   position so that a swapped or dropped argument shows. */
+#include <stdio.h>
+#include <string.h>
+
+double ext_answer(void) { return 42; }
+
+double ext_sub(double a, double b) { return a - b; }
+
+double ext_length(const char* text) { return (double)strlen(text); }
+
+/* Texts and numbers interleaved: 1000 |s1| + 100 a + 10 |s2| + b. */
+double ext_mix(const char* s1, double a, const char* s2, double b) {
+  return 1000.0 * (double)strlen(s1) + 100.0 * a + 10.0 * (double)strlen(s2) + b;
+}
+
+const char* ext_join(const char* a, double n, const char* b) {
+  static char text[256];
+  snprintf(text, sizeof text, "%s-%g-%s", a, n, b);
+  return text;
+}
+
+const char* ext_name(void) { return "tiny"; }
+
+double ext_weigh5(double a1, double a2, double a3, double a4, double a5) {
+  return a1 + 2 * a2 + 3 * a3 + 4 * a4 + 5 * a5;
+}
+
+double ext_weigh16(double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9,
+                   double a10, double a11, double a12, double a13, double a14, double a15, double a16) {
+  return a1 + 2 * a2 + 3 * a3 + 4 * a4 + 5 * a5 + 6 * a6 + 7 * a7 + 8 * a8 + 9 * a9 + 10 * a10 + 11 * a11 +
+         12 * a12 + 13 * a13 + 14 * a14 + 15 * a15 + 16 * a16;
+}

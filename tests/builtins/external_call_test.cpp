@@ -1,0 +1,169 @@
+// external_call_test.cpp -- external calls into a tiny shared library in the
+// game's folder: the define front ends' checks, calls of up to 16 arguments
+// of both kinds, fixed-arity pairs, freeing, and libraries that must never
+// load (path names, the save area).
+#include "engine/builtins/external_call.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/startup.h"
+#include "engine/builtins/external_call_library.h"
+#include "tests/builtins/builtin_call.h"
+
+using namespace builtin_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct External : ErrorRecorder {
+  std::string gameName;
+  std::string library;  // file name of the tiny library
+  fs::path save;        // the save area of this test
+  void SetUp() override {
+    ErrorRecorder::SetUp();
+    fs::path lib = TUFFET_TEST_EXT_LIB;
+    library = lib.filename().string();
+    fs::path home = fs::temp_directory_path() / ("tuffet_ext_" + std::to_string(getpid()));
+    fs::create_directories(home);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    UseGameFolder(lib.parent_path());
+    save = fs::path(GetSavePrePend());
+  }
+  void TearDown() override {
+    DLL_FreeAll();
+    g_pGameName = nullptr;
+    g_InitFilePathBuffer = false;
+    std::error_code ec;
+    fs::remove_all(fs::path(getenv("XDG_DATA_HOME")), ec);
+    ErrorRecorder::TearDown();
+  }
+  void UseGameFolder(const fs::path& folder) {
+    gameName = (folder / "game.ios").string();
+    g_pGameName = gameName.data();
+    g_InitFilePathBuffer = false;
+  }
+  // external_define with the argument types given.
+  double Define(const char* name, int resultType, std::vector<int> types, const std::string& lib = "") {
+    std::vector<QXRValue> args = {Str(lib.empty() ? library.c_str() : lib.c_str()), Str(name), Num(0),
+                                  Num(resultType), Num(static_cast<double>(types.size()))};
+    for (int t : types) args.push_back(Num(t));
+    QXRValue result;
+    F_ExternalDefine(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+    return result.val;
+  }
+  static QXRValue CallWith(TRoutine f, std::vector<QXRValue> args) {
+    QXRValue result;
+    const size_t mark = QXGetString_ScratchMark();
+    f(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+    QXGetString_ScratchRelease(mark);
+    return result;
+  }
+};
+
+TEST_F(External, CallsUpToSixteenNumbersAndFourMixedArguments) {
+  double answer = Define("ext_answer", 0, {});
+  double sub = Define("ext_sub", 0, {0, 0});
+  double mix = Define("ext_mix", 0, {1, 0, 1, 0});
+  double join = Define("ext_join", 1, {1, 0, 1});
+  double weigh16 = Define("ext_weigh16", 0, std::vector<int>(16, 0));
+  for (double id : {answer, sub, mix, join, weigh16}) ASSERT_GE(id, 0);
+
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(answer)}).val, 42);
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(sub), Num(10), Num(3)}).val, 7);
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(mix), Str("abc"), Num(4), Str("hello"), Num(9)}).val, 3459);
+  QXRValue joined = CallWith(F_ExternalCall, {Num(join), Str("left"), Num(2.5), Str("right")});
+  EXPECT_EQ(TextOf(joined), "left-2.5-right");
+
+  std::vector<QXRValue> sixteen = {Num(weigh16)};
+  double expected = 0;
+  for (int i = 1; i <= 16; ++i) {
+    sixteen.push_back(Num(i * 0.5));
+    expected += i * (i * 0.5);
+  }
+  EXPECT_EQ(CallWith(F_ExternalCall, sixteen).val, expected);
+  // A call with another count than the definition's does not call.
+  sixteen.pop_back();
+  EXPECT_EQ(CallWith(F_ExternalCall, sixteen).val, 0);
+}
+
+TEST_F(External, FixedArityPairs) {
+  double name = CallWith(F_ExternalDefine0, {Str(library.c_str()), Str("ext_name"), Num(1)}).val;
+  double length = CallWith(F_ExternalDefine1, {Str(library.c_str()), Str("ext_length"), Num(1), Num(0)}).val;
+  double sub = CallWith(F_ExternalDefine2, {Str(library.c_str()), Str("ext_sub"), Num(0), Num(0), Num(0)}).val;
+  double five = CallWith(F_ExternalDefine5, {Str(library.c_str()), Str("ext_weigh5"), Num(0)}).val;
+  for (double id : {name, length, sub, five}) ASSERT_GE(id, 0);
+  EXPECT_EQ(TextOf(CallWith(F_ExternalCall0, {Num(name)})), "tiny");
+  EXPECT_EQ(CallWith(F_ExternalCall1, {Num(length), Str("four")}).val, 4);
+  EXPECT_EQ(CallWith(F_ExternalCall2, {Num(sub), Num(1), Num(5)}).val, -4);
+  EXPECT_EQ(CallWith(F_ExternalCall5, {Num(five), Num(1), Num(1), Num(1), Num(1), Num(2)}).val, 20);
+  // A two-argument definition called as three does not run.
+  EXPECT_EQ(CallWith(F_ExternalCall3, {Num(sub), Num(1), Num(5), Num(7)}).val, 0);
+  EXPECT_EQ(CallWith(F_ExternalCall0, {Num(-1)}).val, 0);
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(-1)}).val, -1);
+}
+
+TEST_F(External, DefineChecksItsArgumentsInOrder) {
+  struct Case {
+    std::vector<QXRValue> args;
+    const char* message;
+  };
+  std::vector<QXRValue> seventeen = {Str(library.c_str()), Str("ext_weigh16"), Num(0), Num(0), Num(17)};
+  for (int i = 0; i < 17; ++i) seventeen.push_back(Num(0));
+  Case cases[] = {
+      {{Str(library.c_str()), Str("ext_sub"), Num(0), Num(0)}, "Wrong number of arguments to external_define()"},
+      {{Str(library.c_str()), Str("ext_sub"), Num(0), Num(0), Num(2), Num(0)},
+       "Wrong number of arguments to external_define()"},
+      {seventeen, "DLL functions can have at most 16 arguments"},
+      {{Str(library.c_str()), Str("ext_weigh5"), Num(0), Num(0), Num(5), Num(0), Num(1), Num(0), Num(0), Num(0)},
+       "DLL functions with more than 4 arguments cannot have string arguments"},
+      {{Str(library.c_str()), Str("no_such_function"), Num(0), Num(0), Num(0)}, "Error defining an external function."},
+  };
+  for (Case& c : cases) {
+    Clear();
+    EXPECT_EQ(CallWith(F_ExternalDefine, c.args).val, -1) << c.message;
+    EXPECT_TRUE(Reported(c.message)) << c.message;
+    EXPECT_FALSE(LastWasFatal());
+  }
+  Clear();
+  EXPECT_GE(Define("ext_sub", 0, {0, 0}), 0);
+  EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(External, FreedLibraryAnswersZero) {
+  double sub = Define("ext_sub", 0, {0, 0});
+  ASSERT_GE(sub, 0);
+  CallWith(F_ExternalFree, {Str(library.c_str())});
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(sub), Num(10), Num(3)}).val, 0);
+  // Defining again loads it again.
+  double again = Define("ext_sub", 0, {0, 0});
+  ASSERT_GE(again, 0);
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(again), Num(10), Num(3)}).val, 7);
+}
+
+TEST_F(External, LibrariesOutsideTheGameFolderNeverLoad) {
+  // Names with folders or a way upwards are refused outright.
+  fs::path folder = fs::path(TUFFET_TEST_EXT_LIB).parent_path();
+  std::string up = "../" + folder.filename().string() + "/" + library;
+  for (const std::string& name : {up, folder.string() + "/" + library, std::string("sub\\") + library,
+                                  std::string("..") + library}) {
+    Clear();
+    EXPECT_EQ(Define("ext_sub", 0, {0, 0}, name), -1) << name;
+  }
+
+  // A library written into the save area is not found there.
+  fs::create_directories(save);
+  fs::copy_file(TUFFET_TEST_EXT_LIB, save / "downloaded.so");
+  EXPECT_EQ(Define("ext_sub", 0, {0, 0}, "downloaded.so"), -1);
+
+  // Not even when the game's folder is the save area itself.
+  UseGameFolder(save);
+  ASSERT_EQ(fs::weakly_canonical(GetFilePrePend()), fs::weakly_canonical(GetSavePrePend()));
+  EXPECT_EQ(Define("ext_sub", 0, {0, 0}, "downloaded.so"), -1);
+}
+
+}  // namespace

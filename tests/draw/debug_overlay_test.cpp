@@ -1,0 +1,150 @@
+// debug_overlay_test.cpp -- frame timing blocks (the 1024 cap, closing the
+// innermost block), the frame-rate statistics after 100 frames, the hidden
+// click sequences, text measuring, and the timing bars drawn on a device.
+#include "engine/draw/debug_overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <thread>
+
+#include "gfx/gfx_fixture.h"
+
+namespace {
+
+void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+TEST(DebugOverlay, AFrameKeepsItsFirst1024Blocks) {
+  GraphicsPerf::BeginFrame();  // "Total" is the first block
+  for (int i = 0; i < 1100; ++i) {
+    GraphicsPerf::Push(0xFF00FF00u, "Step");
+    GraphicsPerf::Pop();
+  }
+  EXPECT_EQ(GraphicsPerf::BlockCount(), kPerfMaxBlocks);
+  EXPECT_STREQ(GraphicsPerf::Block(0).name, "Total");
+  EXPECT_STREQ(GraphicsPerf::Block(1023).name, "Step");
+  GraphicsPerf::Push(0xFFFFFFFFu, "Late");  // changes nothing but the open count
+  EXPECT_EQ(GraphicsPerf::OpenBlocks(), 2);
+  EXPECT_EQ(GraphicsPerf::BlockCount(), kPerfMaxBlocks);
+  GraphicsPerf::Pop();
+  EXPECT_EQ(GraphicsPerf::OpenBlocks(), 1);
+  GraphicsPerf::EndFrame();
+  EXPECT_EQ(GraphicsPerf::OpenBlocks(), 0);
+}
+
+TEST(DebugOverlay, EndOfFrameClosesOnlyTheInnermostBlock) {
+  GraphicsPerf::BeginFrame();
+  GraphicsPerf::Push(0xFF0000FFu, "Outer");
+  GraphicsPerf::Push(0xFF00FF00u, "Inner");
+  Wait(2);
+  GraphicsPerf::EndFrame();
+  const TimingBlock& outer = GraphicsPerf::Block(1);
+  const TimingBlock& inner = GraphicsPerf::Block(2);
+  EXPECT_GT(inner.end, inner.start);
+  EXPECT_EQ(outer.end, outer.start);
+  EXPECT_EQ(GraphicsPerf::OpenBlocks(), 0);
+}
+
+TEST(DebugOverlay, NestingBeyondTheStackIsNotTimedButBalances) {
+  GraphicsPerf::BeginFrame();
+  for (int i = 0; i < kPerfStackDepth + 5; ++i) GraphicsPerf::Push(0xFF000000u, "Deep");
+  EXPECT_EQ(GraphicsPerf::BlockCount(), kPerfStackDepth);
+  for (int i = 0; i < kPerfStackDepth + 5; ++i) GraphicsPerf::Pop();
+  EXPECT_EQ(GraphicsPerf::OpenBlocks(), 1);  // "Total" stays open
+  EXPECT_GE(GraphicsPerf::Block(1).end, GraphicsPerf::Block(1).start);
+  GraphicsPerf::EndFrame();
+}
+
+TEST(DebugOverlay, FrameRateStatisticsStartAfterFrame101) {
+  for (int frame = 0; frame < 101; ++frame) {
+    GraphicsPerf::BeginFrame();
+    GraphicsPerf::EndFrame();
+  }
+  EXPECT_EQ(GraphicsPerf::ms_minFPS, INT_MAX);
+  EXPECT_EQ(GraphicsPerf::ms_maxFPS, INT_MIN);
+  EXPECT_EQ(GraphicsPerf::ms_avgFPS, 30);
+  EXPECT_EQ(GraphicsPerf::ms_frameCount, 101);
+
+  GraphicsPerf::ms_TimingOverflow = 5000;  // the swap counts in the rate
+  GraphicsPerf::BeginFrame();
+  Wait(1);
+  GraphicsPerf::EndFrame();
+  EXPECT_LE(GraphicsPerf::ms_minFPS, 1000000 / 6000);
+  EXPECT_GT(GraphicsPerf::ms_minFPS, 0);
+  EXPECT_EQ(GraphicsPerf::ms_minFPS, GraphicsPerf::ms_maxFPS);
+  EXPECT_EQ(GraphicsPerf::ms_avgFPS, (GraphicsPerf::ms_minFPS + 30) / 2);
+  EXPECT_GT(g_curRoomFPS, static_cast<float>(GraphicsPerf::ms_minFPS + 1));  // without the swap
+}
+
+TEST(DebugOverlay, HiddenSequencesMatchWithinTheirTolerance) {
+  const PerfSequenceStep steps[3] = {{0, 0, 0}, {9, 9, 1}, {5, 0, 2}};
+  auto click = [&](float x, float y) { return Perf_CheckSequence(steps, 3, x, y, 100, 100); };
+  g_PerfDebugCount = 0;
+  EXPECT_FALSE(click(5, 5));     // cell (0, 0)
+  EXPECT_FALSE(click(85, 99));   // (8, 9): one column off, allowed
+  EXPECT_TRUE(click(72, 15));    // (7, 1): within 2
+  EXPECT_EQ(g_PerfDebugCount, 0);
+
+  EXPECT_FALSE(click(5, 5));
+  EXPECT_FALSE(click(50, 50));   // no match: back to the start
+  EXPECT_EQ(g_PerfDebugCount, 0);
+  EXPECT_FALSE(click(5, 5));
+  EXPECT_FALSE(click(150, 50));  // outside the grid changes nothing
+  EXPECT_EQ(g_PerfDebugCount, 1);
+}
+
+TEST(DebugOverlay, TextIsMeasuredWithTabsToMultiplesOf64) {
+  GraphicsPerf::Init();
+  EXPECT_EQ(GraphicsPerf::ms_heightFont, 15);
+  int a = GraphicsPerf::strwidth("A", 1);
+  EXPECT_GT(a, 0);
+  EXPECT_EQ(GraphicsPerf::Print(65, 0, 1, 1, 0xFFFFFFFFu, "\tA", 2), 128 + a - 65);
+  EXPECT_EQ(GraphicsPerf::Print(0, 0, 1, 1, 0xFFFFFFFFu, "AAAA", 2), 2 * a);  // at most 2 characters
+  EXPECT_EQ(GraphicsPerf::strwidth("A B", 3), 2 * a + GraphicsPerf::strwidth(" ", 1));
+}
+
+class DebugOverlayBars : public gfxtest::GfxTest {};
+
+TEST_F(DebugOverlayBars, TimingBarsShowEachBlockOverTheFrame) {
+  ClearTo(0);
+  GraphicsPerf::ms_DisplayFlags = kPerfShowTimings;
+  GraphicsPerf::BeginFrame();
+  GraphicsPerf::Push(0xFF0000FFu, "Update");  // red
+  Wait(12);
+  GraphicsPerf::Pop();
+  Wait(12);
+  GraphicsPerf::EndFrame();
+  Graphics::Flush();
+  // Where each block lies: its times over the 1/15 s the window width shows.
+  auto column = [](int64_t t) {
+    return static_cast<int>(static_cast<float>(t - GraphicsPerf::ms_Time) * kSize / GraphicsPerf::ms_Resolution);
+  };
+  const TimingBlock& total = GraphicsPerf::Block(0);
+  const TimingBlock& update = GraphicsPerf::Block(1);
+  int updateEnd = column(update.end), totalEnd = column(total.end);
+  ASSERT_GT(updateEnd, 2);
+  ASSERT_GT(totalEnd, updateEnd + 2);
+  EXPECT_TRUE(IsColour(updateEnd / 2, 15, 255, 0, 0, 8));                  // the update block
+  if (totalEnd < kSize) {
+    EXPECT_TRUE(IsColour((updateEnd + totalEnd) / 2 + 1, 15, 128, 0, 0, 8));  // rest of "Total"
+  }
+  if (totalEnd + 2 < kSize) {
+    EXPECT_TRUE(IsColour(totalEnd + 2, 15, 0, 0, 0, 8));  // after the frame
+  }
+  EXPECT_TRUE(IsColour(updateEnd / 2, 40, 0, 0, 0, 8));                    // below the bars
+}
+
+TEST_F(DebugOverlayBars, PausedGameShowsNoBars) {
+  ClearTo(0);
+  g_DebugOverlayHooks.gamePaused = [] { return true; };
+  GraphicsPerf::ms_DisplayFlags = kPerfShowTimings;
+  GraphicsPerf::BeginFrame();
+  Wait(20);
+  GraphicsPerf::EndFrame();
+  Graphics::Flush();
+  EXPECT_TRUE(IsColour(5, 15, 0, 0, 0, 8));
+  g_DebugOverlayHooks.gamePaused = nullptr;
+}
+
+}  // namespace
