@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/collector.h"
 #include "engine/core/console.h"
 #include "engine/core/script_object.h"
 #include "engine/data/buffer.h"
@@ -351,6 +352,29 @@ TEST_F(Instances, CopyTakesStateAndVariablesButNotTheCreationCounter) {
   EXPECT_EQ(copy->m_yyvars[0].val, 8);
   EXPECT_EQ(copy->m_createCounter, 40);
   EXPECT_EQ(object->m_Instances.Count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Instances, CollectorKeepsEveryInstanceAndWhatItsVariablesHold) {
+  Object_Register();
+  g_fJSGarbageCollection = true;
+  // One instance in the id table, one held by no table at all (as in a kept
+  // persistent room that is not running).
+  CInstance* listed = Make(0);
+  auto* unlisted = new CInstance(0, 0, 100777, 0, false);
+  owned.push_back(unlisted);
+  QXSetInstance(listed->GetSlotRef(0));
+  QXSetInstance(unlisted->GetSlotRef(1));
+  QXObjectBase* held = unlisted->m_yyvars[1].pObj;
+  MarkAndSweep(nullptr);
+  EXPECT_GE(listed->m_slot, 0);
+  EXPECT_GE(unlisted->m_slot, 0);
+  EXPECT_FALSE(MarkAndSweep(held));  // reached through the instance
+  EXPECT_FALSE(MarkAndSweep(unlisted));
+  g_fJSGarbageCollection = false;
 }
 
 }  // namespace
