@@ -26,10 +26,6 @@ Hash<CInstance>& IdTable() {
   return *CInstance::ms_ID2Instance;
 }
 
-void MarkCollisionDirty(CInstance* self) {
-  if (g_InstanceWorldHooks.collisionMarkDirty) g_InstanceWorldHooks.collisionMarkDirty(self);
-}
-
 // The object's defaults that both object setters take.
 void TakeObjectDefaults(CInstance* self, CObjectZU* object, bool takeDepth) {
   self->m_maskIndex = object->m_maskIndex;
@@ -113,7 +109,7 @@ void CInstance::SetObjectIndex(int index, bool joinLists) {
   if (joinLists) object->AddInstance(this);
   TakeObjectDefaults(this, object, true);
   m_bboxDirty = true;
-  MarkCollisionDirty(this);
+  Instance_CollisionMarkDirty(this);
 }
 
 void CInstance::ChangeObjectIndex(int index) {
@@ -130,7 +126,7 @@ void CInstance::ChangeObjectIndex(int index) {
   if (!g_isVireo && g_InstanceWorldHooks.queueDepthChange) g_InstanceWorldHooks.queueDepthChange(this);
   if (g_InstanceWorldHooks.destroyPhysicsBody && m_pPhysicsObject) g_InstanceWorldHooks.destroyPhysicsBody(this);
   m_bboxDirty = true;
-  MarkCollisionDirty(this);
+  Instance_CollisionMarkDirty(this);
 }
 
 void CInstance::RelinkObjectTypes() {
@@ -143,7 +139,7 @@ void CInstance::RelinkObjectTypes() {
 }
 
 void CInstance::SetDeactivated(bool flag) {
-  if (option_use_fast_collision && m_deactivated && !flag) MarkCollisionDirty(this);
+  if (option_use_fast_collision && m_deactivated && !flag) Instance_CollisionMarkDirty(this);
   m_deactivated = flag;
   if (g_isVireo && g_InstanceWorldHooks.layerActivation) g_InstanceWorldHooks.layerActivation(this, !flag);
 }
@@ -178,7 +174,7 @@ void CInstance::Assign(CInstance* source, bool joinLists) {
   m_hspeed = source->m_hspeed;
   m_vspeed = source->m_vspeed;
   m_bboxDirty = source->m_bboxDirty;
-  if (m_bboxDirty) MarkCollisionDirty(this);
+  if (m_bboxDirty) Instance_CollisionMarkDirty(this);
   m_bbox = source->m_bbox;
   m_visible = source->m_visible;
   m_solid = source->m_solid;

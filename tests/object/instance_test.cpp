@@ -9,6 +9,9 @@
 
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
+#include "engine/core/builtin_variables.h"
+#include "engine/core/ref_array.h"
+#include "engine/core/with_iterator.h"
 #include "engine/core/script_object.h"
 #include "engine/data/buffer.h"
 #include "engine/object/with_obj_iterator.h"
@@ -375,6 +378,39 @@ TEST_F(Instances, CollectorKeepsEveryInstanceAndWhatItsVariablesHold) {
   EXPECT_FALSE(MarkAndSweep(held));  // reached through the instance
   EXPECT_FALSE(MarkAndSweep(unlisted));
   g_fJSGarbageCollection = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Instances, VariablesByTargetAndWithBlocksReachInstancesThroughTheObjectTable) {
+  Object_Register();
+  AddObject(1, 0);
+  CInstance* a = Make(1);
+  CInstance* b = Make(0);
+  RValue_SetReal(a->GetSlotRef(2), 11);
+  RValue_SetReal(b->GetSlotRef(2), 22);
+  RValue out;
+  RValue_SetUndefined(&out);
+  // By instance id, by object (its own and its children's instances).
+  ASSERT_TRUE(Variable_GetValue(b->m_id, VARIABLE_ID_SLOT + 2, ARRAY_INDEX_NONE, &out));
+  EXPECT_EQ(out.val, 22);
+  ASSERT_TRUE(Variable_GetValue(1, VARIABLE_ID_SLOT + 2, ARRAY_INDEX_NONE, &out));
+  EXPECT_EQ(out.val, 11);
+  RValue v;
+  RValue_SetReal(&v, 5);
+  ASSERT_TRUE(Variable_SetValue(0, VARIABLE_ID_SLOT + 2, ARRAY_INDEX_NONE, &v));
+  EXPECT_EQ(a->m_yyvars[2].val, 5);
+  EXPECT_EQ(b->m_yyvars[2].val, 5);
+  // A with block over object 0 visits both, a marked one not.
+  b->m_marked = true;
+  SWithIterator it;
+  CInstance* self = nullptr;
+  CInstance* other = nullptr;
+  EXPECT_EQ(QXOSL_NewWithIterator(&it, &self, &other, 0), 1);
+  EXPECT_EQ(self, a);
+  QXOSL_DeleteWithIterator(&it, &self, &other);
 }
 
 }  // namespace
