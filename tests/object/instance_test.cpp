@@ -484,3 +484,17 @@ TEST_F(Instances, PathEndActions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Instances, InstanceDestroyedWhileItsObjectChangeIsPendingLeavesNoListEntry) {
+  AddObject(1);
+  auto* i = new CInstance(0, 0, 100321, 0, true);
+  i->ChangeObjectIndex(1);  // still listed under object 0 until applied
+  EXPECT_EQ(object->m_Instances.Count(), 1);
+  delete i;
+  EXPECT_EQ(object->m_Instances.Count(), 0);
+  EXPECT_EQ(object->m_Instances_Recursive.Count(), 0);
+}
+
+}  // namespace
