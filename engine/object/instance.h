@@ -97,6 +97,12 @@ struct CInstance : QXObjectBase {
   void Adapt_Speed();     // one step of friction and gravity
 
   // ---- paths
+  // Starts following a path; a missing or empty path, or a negative scale,
+  // leaves the instance without one.
+  void Assign_Path(int path, float speed, float scale, float orientation, bool relative, int endAction);
+  // One step along the path; true when the end was reached with a non-zero
+  // path speed (the motion stage raises End Of Path).
+  bool Adapt_Path();
   void SetPathPosition(float p);
   void SetPathPositionPrevious(float p);
   void SetPathSpeed(float s) { m_pathSpeed = s; }
@@ -183,11 +189,16 @@ struct CInstance : QXObjectBase {
   SInstanceLink m_testLink;
   SInstanceLink m_dirtyLink;
   SInstanceLink m_iterLink;
+  // Every constructed instance, whichever room or list holds it: the
+  // collector's roots (an instance is never the collector's to free).
+  CInstance* m_pAllNext = nullptr;
+  CInstance* m_pAllPrev = nullptr;
 
   // ---- statics
   static Hash<CInstance>* ms_ID2Instance;  // id table (512 buckets)
   static int64_t ms_CurrentCreateCounter;
   static int32_t ms_markedCount;
+  static CInstance* ms_pFirstInstance;  // head of the list of every instance
 };
 
 // Creates the id table (program start); a second call keeps it.
