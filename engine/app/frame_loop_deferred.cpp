@@ -11,17 +11,17 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 
-InstanceList g_InstanceChangeArray;
-InstanceList g_InstanceChangeDepth;
-InstanceList g_InstanceActivateDeactive;
+DeferredInstanceList g_InstanceChangeArray;
+DeferredInstanceList g_InstanceChangeDepth;
+DeferredInstanceList g_InstanceActivateDeactive;
 
-bool InstanceList::Contains(const CInstance* instance) const {
+bool DeferredInstanceList::Contains(const CInstance* instance) const {
   for (int i = 0; i < count; ++i)
     if (items[i] == instance) return true;
   return false;
 }
 
-bool InstanceList::AddUnique(CInstance* instance) {
+bool DeferredInstanceList::AddUnique(CInstance* instance) {
   if (Contains(instance)) return false;
   if (count == capacity) {
     int grown = capacity == 0 ? 32 : capacity * 2;
@@ -32,7 +32,7 @@ bool InstanceList::AddUnique(CInstance* instance) {
   return true;
 }
 
-bool InstanceList::Remove(const CInstance* instance) {
+bool DeferredInstanceList::Remove(const CInstance* instance) {
   for (int i = 0; i < count; ++i) {
     if (items[i] != instance) continue;
     memmove(&items[i], &items[i + 1], static_cast<size_t>(count - i - 1) * sizeof(CInstance*));
@@ -42,7 +42,7 @@ bool InstanceList::Remove(const CInstance* instance) {
   return false;
 }
 
-void InstanceList::Free() {
+void DeferredInstanceList::Free() {
   MEM_FREE(items);
   items = nullptr;
   count = 0;
@@ -81,7 +81,7 @@ void UnlinkActive(CRoom* room, CInstance* inst) {
 }  // namespace
 
 void ChangeInstanceDepths() {
-  InstanceList& list = g_InstanceChangeDepth;
+  DeferredInstanceList& list = g_InstanceChangeDepth;
   CRoom* room = Run_Room;
   if (room) {
     // Unlink every listed instance first, so that the re-insertion walks
@@ -122,7 +122,7 @@ namespace {
 void QueueObjectChange(CInstance* instance) { g_InstanceChangeArray.AddUnique(instance); }
 void QueueDepthChange(CInstance* instance) { g_InstanceChangeDepth.AddUnique(instance); }
 
-void ForEach(const InstanceList& list, InstanceVisit visit, void* context) {
+void ForEach(const DeferredInstanceList& list, InstanceVisit visit, void* context) {
   // A visit may append (an object change made while iterating): the count is
   // read again each time.
   for (int i = 0; i < list.count; ++i) visit(list.items[i], context);

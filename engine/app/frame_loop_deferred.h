@@ -7,7 +7,7 @@ struct CInstance;
 
 // A flat growable list of instances: room for 32 when first used, doubled
 // when full. The lists stay short, so they are searched linearly.
-struct InstanceList {
+struct DeferredInstanceList {
   CInstance** items = nullptr;
   int count = 0;
   int capacity = 0;
@@ -21,9 +21,9 @@ struct InstanceList {
   void Free();
 };
 
-extern InstanceList g_InstanceChangeArray;       // object changes (applied by RelinkObjectTypes)
-extern InstanceList g_InstanceChangeDepth;       // depth changes (applied by ChangeInstanceDepths)
-extern InstanceList g_InstanceActivateDeactive;  // activations and deactivations (CRoom::UpdateActive)
+extern DeferredInstanceList g_InstanceChangeArray;       // object changes (applied by RelinkObjectTypes)
+extern DeferredInstanceList g_InstanceChangeDepth;       // depth changes (applied by ChangeInstanceDepths)
+extern DeferredInstanceList g_InstanceActivateDeactive;  // activations and deactivations (CRoom::UpdateActive)
 
 // Applies the three lists in order: activations, object changes, depths.
 void UpdateActiveLists();
