@@ -5,6 +5,7 @@
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
+#include "engine/object/object_lists.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 // One pass: the active list from the deepest instance to the nearest.
 void DrawPass(CRoom* room, int subtype) {
+  if (obj_numb_event[EVENT_DRAW][subtype] == 0) return;  // no object has this event
   for (CInstance* inst = room->m_Active.last; inst;) {
     CInstance* prev = inst->m_pPrev;
     if (!inst->m_marked && !inst->m_deactivated && inst->m_visible && inst->m_pObject &&

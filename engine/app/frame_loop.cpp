@@ -22,6 +22,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/timing.h"
 #include "engine/gfx/device.h"
+#include "engine/gfx/device_state.h"
 #include "engine/gfx/render_states.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
@@ -226,7 +227,7 @@ void DoAStep() {
   g_OSL_LastTime = now;
 
   MarkAndSweep(nullptr);
-  g_States.Force();
+  if (g_GraphicsInitialised) g_States.Force();  // without a device there is nothing to resend
   if (g_FrameLoopHooks.checkLoadGameState) g_FrameLoopHooks.checkLoadGameState();
   IO_Start_Step();
   if (g_FrameLoopHooks.platformUpdate) g_FrameLoopHooks.platformUpdate();

@@ -20,6 +20,7 @@
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
+#include "engine/gfx/device_state.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/render_states.h"
 #include "engine/object/event.h"
@@ -190,6 +191,10 @@ void KeepDrawColour(uint32_t colour) {
 
 void StartRoom(int room, bool startingGame) {
   New_Room = ROOM_NONE;
+  if (room < 0) {  // names no room slot: there is nothing to start
+    rel_csol->Output("StartRoom: no room %d\n", room);
+    return;
+  }
   if (startingGame) IO_Clear();
   if (g_RoomSwitchHooks.clearEffects) g_RoomSwitchHooks.clearEffects();
 
@@ -319,6 +324,10 @@ bool StartGame() {
   DeleteCarried();
 
   int first = Room_First();
+  if (first < 0) {
+    rel_csol->Output("The game has no room to start in\n");
+    return false;
+  }
   New_Room = first;
   StartRoom(first, true);
   if (New_Room >= 0) SwitchRoom(New_Room);
@@ -336,7 +345,7 @@ void Run_EndGame() {
   GR_Text_Set_Font(-1);
   GR_Text_Set_HAlign(0);
   GR_Text_Set_VAlign(0);
-  g_States.Force();
+  if (g_GraphicsInitialised) g_States.Force();
   if (g_RoomSwitchHooks.collisionClean) g_RoomSwitchHooks.collisionClean();
   MarkAndSweep(nullptr);
 }
