@@ -8,6 +8,7 @@
 #include "engine/app/code_chunk.h"
 #include "engine/app/data_file.h"
 #include "engine/app/function_chunk.h"
+#include "engine/app/game_header.h"
 #include "engine/app/header_chunk.h"
 #include "engine/app/link_binding.h"
 #include "engine/app/script_chunk.h"
@@ -26,6 +27,7 @@
 #include "engine/gfx/texture_chunk.h"
 #include "engine/object/object.h"
 #include "engine/room/background_table.h"
+#include "engine/room/room_registry.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
 
@@ -36,6 +38,7 @@ void GameChunks_BeforeSecondPass() {
   Background_Init();
   Sprite_Init();
   Font_Init();
+  Room_Init();
   Script_Init();
   LinkRecord_BindVariables(g_pGlobal != nullptr);
   GC_InitGenerations();
@@ -45,7 +48,13 @@ void GameChunks_BeforeSecondPass() {
   }
 }
 
-void GameChunks_AfterSecondPass() { LinkRecord_BindNames(); }
+void GameChunks_AfterSecondPass() {
+  LinkRecord_BindNames();
+  // The header came before the rooms; its order and id counters apply now.
+  Room_LoadOrder(g_pRoomOrder, g_RoomOrderCount);
+  Room_Set_maxid(static_cast<int>(g_HeaderLastInstanceId));
+  Room_Set_maxtileid(static_cast<int>(g_HeaderLastTileId));
+}
 
 // The game's own constants from its options join the named constants.
 bool GameChunks_PrepareConstants() {
@@ -63,12 +72,14 @@ void GameChunks_Install() {
   ChunkDispatch_Register(ChunkTag("TXTR"), nullptr, Texture_LoadChunk);
   ChunkDispatch_Register(ChunkTag("SPRT"), nullptr, Sprite_Load);
   Background_RegisterChunk();
+  Room_RegisterChunk();
   Font_RegisterChunk();
   GameOptions_RegisterChunks();
   TimeLine_Register();
   Object_Register();
   PrepareGame_SetStep(kPrepareConstants, GameChunks_PrepareConstants);
   PrepareGame_SetStep(kPrepareScripts, Script_Prepare);
+  PrepareGame_SetStep(kPrepareRooms, Room_Prepare);
 
   g_DataFileHooks.fillLinkRecord = LinkRecord_Fill;
   g_DataFileHooks.afterHeader = InitOSLFunctions;

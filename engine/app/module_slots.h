@@ -69,7 +69,6 @@ void QuitKopaFunctions();        // core built-ins
 void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
 void FINALIZE_Motion_Grid();     // motion planning
-void FINALIZE_Room_Main();       // rooms
 void FINALIZE_Particle_Main();   // particles
 void FINALIZE_Support_File();    // file layer
 void FINALIZE_Graphics_Display();  // renderer core

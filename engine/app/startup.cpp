@@ -50,6 +50,7 @@
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
 #include "engine/room/background_table.h"
+#include "engine/room/room_registry.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"

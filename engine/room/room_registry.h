@@ -1,0 +1,62 @@
+// room_registry.h -- every room resource by index with its name, the room
+// order from the data-file header, the running room, and the two counters
+// that placed instances and tiles take their ids from.
+#pragma once
+
+#include <cstdint>
+
+class CRoom;
+struct DataChunk;
+
+extern CRoom* Run_Room;  // the live room while it runs, else null
+
+// Resource table: count + rooms (an empty slot is null; the table owns its
+// rooms), with a parallel table of names.
+struct RoomTable {
+  int count = 0;
+  CRoom** items = nullptr;
+};
+struct RoomNameTable {
+  int count = 0;
+  char** items = nullptr;
+};
+struct RoomOrder {
+  int count = 0;
+  int* items = nullptr;
+};
+extern RoomTable g_RoomItems;
+extern RoomNameTable g_RoomNames;
+extern RoomOrder g_RoomList;
+extern int room_maxid;      // highest instance id used so far
+extern int room_maxtileid;  // highest tile id used so far
+
+void Room_Init();
+bool Room_Prepare();
+// The "ROOM" chunk reader: one room per non-empty slot; false (the chunk
+// marked failed) when a record or list lies outside the image.
+bool Room_Load(DataChunk& chunk);
+void Room_RegisterChunk();
+void Room_Free();
+void FINALIZE_Room_Main();
+
+int Room_Number();
+bool Room_Exists(int index);
+CRoom* Room_Data(int index);
+const char* Room_Name(int index);
+int Room_Find(const char* name);
+int Room_Add();
+int Room_Duplicate(int index);
+bool Room_Assign(int index, int source);
+
+// The room order: count room indices (little-endian u32, as the header holds
+// them). A count of 0 empties it.
+bool Room_LoadOrder(const uint8_t* indices, uint32_t count);
+int Room_First();
+int Room_Last();
+int Room_Next(int room);
+int Room_Previous(int room);
+
+int Room_Get_maxid();
+void Room_Set_maxid(int id);
+int Room_Get_maxtileid();
+void Room_Set_maxtileid(int id);
