@@ -50,8 +50,7 @@ struct BenchRoom {
     Run_Room = nullptr;
     delete room;
     FINALIZE_Object_Lists();
-    FINALIZE_Object_Main();
-    delete code;
+    FINALIZE_Object_Main();  // the event deletes its code entry
   }
 };
 

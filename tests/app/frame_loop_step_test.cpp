@@ -45,7 +45,7 @@ class StepWorld : public ::testing::Test {
     g_events.clear();
     g_behaviour = nullptr;
     Timing_Init();
-    INITIALIZE_Instance_Class();
+    Object_Register();  // the id table and the timelines' event seams
     FrameLoop_Install();
     INITIALIZE_Run_Global();
     Object_Init();
@@ -61,15 +61,13 @@ class StepWorld : public ::testing::Test {
     Run_FreeRooms();
     FINALIZE_Object_Lists();
     FINALIZE_Object_Main();
-    TimeLine_Quit();
-    for (CCode* c : codes_) delete c;
+    TimeLine_Quit();  // events own their code entries
   }
 
   CCode* RecordingCode() {
     CCode* code = new CCode(-1, false);
     code->m_kind = CODE_KIND_CODE;
     code->m_pFunc = &kRecord;
-    codes_.push_back(code);
     return code;
   }
   int AddObject(int parent = -1) {
@@ -89,7 +87,6 @@ class StepWorld : public ::testing::Test {
   CInstance* Place(float x, float y, int object) { return room_->AddInstance(x, y, object); }
 
   CRoom* room_ = nullptr;
-  std::vector<CCode*> codes_;
 };
 
 TEST_F(StepWorld, AlarmsCountDownOnlyWhereTheObjectHasThatAlarm) {
