@@ -15,6 +15,7 @@ InstanceWorldHooks g_InstanceWorldHooks;
 Hash<CInstance>* CInstance::ms_ID2Instance = nullptr;
 int64_t CInstance::ms_CurrentCreateCounter = 0;
 int32_t CInstance::ms_markedCount = 0;
+CInstance* CInstance::ms_pFirstInstance = nullptr;
 
 namespace {
 
@@ -60,6 +61,9 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool joinLists)
   m_id = id;
   SlotTable_Register(this);
   m_kind = OBJECT_KIND_INSTANCE;
+  m_pAllNext = ms_pFirstInstance;
+  if (ms_pFirstInstance) ms_pFirstInstance->m_pAllPrev = this;
+  ms_pFirstInstance = this;
 }
 
 CInstance::~CInstance() {
@@ -77,6 +81,11 @@ CInstance::~CInstance() {
     if (Hash<CInstance>::Node* n = ms_ID2Instance->FindNode(m_id); n && n->m_pObj == this)
       ms_ID2Instance->DeleteNode(n);
   }
+  if (m_pAllPrev)
+    m_pAllPrev->m_pAllNext = m_pAllNext;
+  else if (ms_pFirstInstance == this)
+    ms_pFirstInstance = m_pAllNext;
+  if (m_pAllNext) m_pAllNext->m_pAllPrev = m_pAllPrev;
   // The base destructor releases the collector slot and the variables.
 }
 

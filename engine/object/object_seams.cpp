@@ -150,12 +150,11 @@ void CurrentContext(ErrorContext* c) {
   }
 }
 
-// ---- collector roots: every instance of the id table
+// ---- collector roots: every instance, in a room's lists or not (a kept
+// persistent room's instances stand in no table while it is not running)
 
 void MarkInstances(unsigned* bits, int size, void*) {
-  if (!CInstance::ms_ID2Instance) return;
-  for (auto* n = CInstance::ms_ID2Instance->First(); n; n = CInstance::ms_ID2Instance->Next(n))
-    n->m_pObj->Mark4GC(bits, size);
+  for (CInstance* i = CInstance::ms_pFirstInstance; i; i = i->m_pAllNext) i->Mark4GC(bits, size);
 }
 
 bool s_rootRegistered = false;
