@@ -31,6 +31,7 @@ struct BenchRoom {
     INITIALIZE_Instance_Class();
     FrameLoop_Install();
     Object_Init();
+    Room_Init();
     int index = Object_Add();
     code = new CCode(-1, false);
     code->m_kind = CODE_KIND_CODE;

@@ -15,10 +15,8 @@
 #include "engine/app/keyboard_mouse.h"
 #include "engine/app/room_switch.h"
 #include "engine/app/startup.h"
-#include "engine/app/timeline.h"
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
-#include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/timing.h"
 #include "engine/gfx/device.h"
@@ -26,7 +24,6 @@
 #include "engine/gfx/render_states.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
-#include "engine/object/object.h"
 #include "engine/platform/gl_view.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
@@ -369,26 +366,9 @@ void SingleStep() {
 
 void Run_ResizeEvent(int, int) { g_DoResizeEvent = true; }
 
-namespace {
-
-// The running event for the error report: the innermost event or moment.
-void CurrentEventContext(ErrorContext* context) {
-  context->eventType = Current_Event_Type;
-  context->eventNumber = Current_Event_Number;
-  if (Current_Event_Type == EVENT_TYPE_TIMELINE) {
-    context->ownerName = TimeLine_Name(Current_Object);
-  } else {
-    context->eventName = Get_Event_Name(Current_Event_Type, Current_Event_Number);
-    context->ownerName = Object_Name(Current_Object);
-  }
-}
-
-}  // namespace
-
 void FrameLoop_Install() {
   DeferredLists_Install();
   RoomSwitch_Install();
-  if (!g_ErrorHooks.currentContext) g_ErrorHooks.currentContext = CurrentEventContext;
 }
 
 void INITIALIZE_Main() {

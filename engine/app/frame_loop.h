@@ -86,6 +86,6 @@ int FrameLoop_Rate();
 
 void INITIALIZE_Main();
 
-// Serves the seams the frame loop, the deferred lists and the room switch
-// answer (instances, error path, timelines); start-up calls it once.
+// Serves the seams the deferred lists and the room switch answer
+// (instances, error path); start-up calls it once.
 void FrameLoop_Install();

@@ -64,8 +64,12 @@ void ChangeInstanceTypes() {
 
 namespace {
 
+// Whether the instance stands in this room's active list: its chain leads
+// back to the list's head (a kept persistent room's instances do not).
 bool InActiveList(const CRoom* room, const CInstance* inst) {
-  return inst->m_pPrev != nullptr || room->m_Active.first == inst;
+  const CInstance* head = inst;
+  while (head->m_pPrev) head = head->m_pPrev;
+  return head == room->m_Active.first && head != nullptr;
 }
 
 void UnlinkActive(CRoom* room, CInstance* inst) {
@@ -132,15 +136,6 @@ void ForEachPendingActivation(InstanceVisit visit, void* context) {
   ForEach(g_InstanceActivateDeactive, visit, context);
 }
 
-CInstance* ActiveHead() { return Run_Room ? Run_Room->m_Active.first : nullptr; }
-
-void ResortActive(CInstance* instance) {
-  CRoom* room = Run_Room;
-  if (!room || !InActiveList(room, instance)) return;
-  UnlinkActive(room, instance);
-  room->InsertByDepth(instance);
-}
-
 }  // namespace
 
 void DeferredLists_Install() {
@@ -149,6 +144,4 @@ void DeferredLists_Install() {
   g_InstanceWorldHooks.removeFromDeferred = RemoveFromActiveLists;
   g_InstanceWorldHooks.forEachPendingChange = ForEachPendingChange;
   g_InstanceWorldHooks.forEachPendingActivation = ForEachPendingActivation;
-  if (!g_InstanceWorldHooks.activeHead) g_InstanceWorldHooks.activeHead = ActiveHead;
-  if (!g_InstanceWorldHooks.resortActive) g_InstanceWorldHooks.resortActive = ResortActive;
 }

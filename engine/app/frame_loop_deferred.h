@@ -38,5 +38,5 @@ void RemoveFromActiveLists(CInstance* instance);
 // Empties the three lists and frees their memory.
 void DeferredLists_Free();
 
-// Serves the instances' seams of the deferred lists and the active list.
+// Serves the instances' seams of the deferred lists.
 void DeferredLists_Install();

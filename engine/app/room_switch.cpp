@@ -181,7 +181,6 @@ void DeleteLiveRooms() {
 void SetPendingRoom(int room) { New_Room = room; }
 void EndGameRequest() { New_Room = ROOM_ENDGAME; }
 bool RoomChangePending() { return New_Room != ROOM_NONE; }
-bool RoomPersistent() { return Run_Room && Run_Room->m_persistent; }
 void KeepDrawColour(uint32_t colour) {
   s_haveDrawColour = true;
   s_initialDrawColour = colour;
@@ -378,6 +377,5 @@ void RoomSwitch_Install() {
   g_ErrorHooks.setPendingRoom = SetPendingRoom;
   g_ErrorHooks.gameEnd = EndGameRequest;
   g_InstanceWorldHooks.roomChangePending = RoomChangePending;
-  g_InstanceWorldHooks.roomPersistent = RoomPersistent;
   if (!g_GameOptionsHooks.initialDrawColour) g_GameOptionsHooks.initialDrawColour = KeepDrawColour;
 }
