@@ -157,7 +157,9 @@ bool CRoom::LoadFromChunk(DataChunk& chunk, uint32_t offset) {
   m_showColour = record->showColour != 0;
 
   m_pCode = QXStrDup("");
-  m_pCreationCode = record->creationCode != -1 ? new CCode(record->creationCode, false) : nullptr;
+  // A negative index other than -1 names no code either (its entry would be
+  // listed nowhere and never freed).
+  m_pCreationCode = record->creationCode >= 0 ? new CCode(record->creationCode, false) : nullptr;
 
   m_enableViews = (record->flags & kRoomFlagViews) != 0;
   m_clearScreen = (record->flags & kRoomFlagClearViewBackground) != 0;
