@@ -15,6 +15,7 @@ InstanceWorldHooks g_InstanceWorldHooks;
 Hash<CInstance>* CInstance::ms_ID2Instance = nullptr;
 int64_t CInstance::ms_CurrentCreateCounter = 0;
 int32_t CInstance::ms_markedCount = 0;
+CInstance* CInstance::ms_pFirstInstance = nullptr;
 
 namespace {
 
@@ -23,10 +24,6 @@ constexpr int kIdTableBuckets = 512;
 Hash<CInstance>& IdTable() {
   if (!CInstance::ms_ID2Instance) CInstance::ms_ID2Instance = new Hash<CInstance>(kIdTableBuckets);
   return *CInstance::ms_ID2Instance;
-}
-
-void MarkCollisionDirty(CInstance* self) {
-  if (g_InstanceWorldHooks.collisionMarkDirty) g_InstanceWorldHooks.collisionMarkDirty(self);
 }
 
 // The object's defaults that both object setters take.
@@ -60,6 +57,9 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool joinLists)
   m_id = id;
   SlotTable_Register(this);
   m_kind = OBJECT_KIND_INSTANCE;
+  m_pAllNext = ms_pFirstInstance;
+  if (ms_pFirstInstance) ms_pFirstInstance->m_pAllPrev = this;
+  ms_pFirstInstance = this;
 }
 
 CInstance::~CInstance() {
@@ -77,6 +77,11 @@ CInstance::~CInstance() {
     if (Hash<CInstance>::Node* n = ms_ID2Instance->FindNode(m_id); n && n->m_pObj == this)
       ms_ID2Instance->DeleteNode(n);
   }
+  if (m_pAllPrev)
+    m_pAllPrev->m_pAllNext = m_pAllNext;
+  else if (ms_pFirstInstance == this)
+    ms_pFirstInstance = m_pAllNext;
+  if (m_pAllNext) m_pAllNext->m_pAllPrev = m_pAllPrev;
   // The base destructor releases the collector slot and the variables.
 }
 
@@ -104,7 +109,7 @@ void CInstance::SetObjectIndex(int index, bool joinLists) {
   if (joinLists) object->AddInstance(this);
   TakeObjectDefaults(this, object, true);
   m_bboxDirty = true;
-  MarkCollisionDirty(this);
+  Instance_CollisionMarkDirty(this);
 }
 
 void CInstance::ChangeObjectIndex(int index) {
@@ -121,7 +126,7 @@ void CInstance::ChangeObjectIndex(int index) {
   if (!g_isVireo && g_InstanceWorldHooks.queueDepthChange) g_InstanceWorldHooks.queueDepthChange(this);
   if (g_InstanceWorldHooks.destroyPhysicsBody && m_pPhysicsObject) g_InstanceWorldHooks.destroyPhysicsBody(this);
   m_bboxDirty = true;
-  MarkCollisionDirty(this);
+  Instance_CollisionMarkDirty(this);
 }
 
 void CInstance::RelinkObjectTypes() {
@@ -134,7 +139,7 @@ void CInstance::RelinkObjectTypes() {
 }
 
 void CInstance::SetDeactivated(bool flag) {
-  if (option_use_fast_collision && m_deactivated && !flag) MarkCollisionDirty(this);
+  if (option_use_fast_collision && m_deactivated && !flag) Instance_CollisionMarkDirty(this);
   m_deactivated = flag;
   if (g_isVireo && g_InstanceWorldHooks.layerActivation) g_InstanceWorldHooks.layerActivation(this, !flag);
 }
@@ -169,7 +174,7 @@ void CInstance::Assign(CInstance* source, bool joinLists) {
   m_hspeed = source->m_hspeed;
   m_vspeed = source->m_vspeed;
   m_bboxDirty = source->m_bboxDirty;
-  if (m_bboxDirty) MarkCollisionDirty(this);
+  if (m_bboxDirty) Instance_CollisionMarkDirty(this);
   m_bbox = source->m_bbox;
   m_visible = source->m_visible;
   m_solid = source->m_solid;

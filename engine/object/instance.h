@@ -183,11 +183,16 @@ struct CInstance : QXObjectBase {
   SInstanceLink m_testLink;
   SInstanceLink m_dirtyLink;
   SInstanceLink m_iterLink;
+  // Every constructed instance, whichever room or list holds it: the
+  // collector's roots (an instance is never the collector's to free).
+  CInstance* m_pAllNext = nullptr;
+  CInstance* m_pAllPrev = nullptr;
 
   // ---- statics
   static Hash<CInstance>* ms_ID2Instance;  // id table (512 buckets)
   static int64_t ms_CurrentCreateCounter;
   static int32_t ms_markedCount;
+  static CInstance* ms_pFirstInstance;  // head of the list of every instance
 };
 
 // Creates the id table (program start); a second call keeps it.

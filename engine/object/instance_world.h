@@ -33,3 +33,8 @@ struct InstanceWorldHooks {
   void (*destroyPhysicsBody)(CInstance* instance) = nullptr;
 };
 extern InstanceWorldHooks g_InstanceWorldHooks;
+
+// Puts the instance on the collision tree's dirty list (when there is a tree).
+inline void Instance_CollisionMarkDirty(CInstance* instance) {
+  if (g_InstanceWorldHooks.collisionMarkDirty) g_InstanceWorldHooks.collisionMarkDirty(instance);
+}
