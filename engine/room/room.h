@@ -192,18 +192,7 @@ class CRoom {
   void Destroy(RoomInstanceList& list, CInstance* instance);
   void Place(CInstance* instance);  // a new instance: physics body, list, id table
 
- public:
-  // Every room, for the collector's root marker.
-  CRoom* m_pNextRoom = nullptr;
-  CRoom* m_pPrevRoom = nullptr;
 };
-
-// Every room joins one list at construction and leaves it when destroyed;
-// the collector's root marker marks the instances of all of them (the live
-// room and the kept persistent rooms hold theirs between collections).
-void Room_Register(CRoom* room);
-void Room_Unregister(CRoom* room);
-void Room_MarkInstances(unsigned* bits, int size, void* context);
 
 // What a room needs of modules built apart from it (physics, layers); null
 // entries do nothing.

@@ -63,10 +63,7 @@ void CViewZU::Clear() {
   surfaceId = surface;
 }
 
-CRoom::CRoom() {
-  Room_Register(this);
-  Clear();
-}
+CRoom::CRoom() { Clear(); }
 
 CRoom::~CRoom() {
   CRoom* previous = Run_Room;
@@ -80,7 +77,6 @@ CRoom::~CRoom() {
   if (m_pPhysicsWorldObject && g_RoomHooks.destroyPhysicsWorld) g_RoomHooks.destroyPhysicsWorld(m_pPhysicsWorldObject);
   m_pPhysicsWorldObject = nullptr;
   MEM_FREE(m_pName);
-  Room_Unregister(this);
   Run_Room = previous == this ? nullptr : previous;
 }
 
