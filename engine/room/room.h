@@ -191,7 +191,6 @@ class CRoom {
   // Off its layer and out of the id table, unlinked and deleted.
   void Destroy(RoomInstanceList& list, CInstance* instance);
   void Place(CInstance* instance);  // a new instance: physics body, list, id table
-
 };
 
 // What a room needs of modules built apart from it (physics, layers); null
