@@ -193,8 +193,8 @@ class CRoom {
   void Place(CInstance* instance);  // a new instance: physics body, list, id table
 };
 
-// What a room needs of modules built apart from it (physics, layers); null
-// entries do nothing.
+// What a room needs of modules built apart from it (physics, layers, the
+// collision tree); null entries do nothing.
 struct RoomHooks {
   // Physics world of a room: made with its scale, update speed and gravity,
   // copied, and destroyed.
