@@ -26,10 +26,6 @@ Hash<CInstance>& IdTable() {
   return *CInstance::ms_ID2Instance;
 }
 
-void MarkCollisionDirty(CInstance* self) {
-  if (g_InstanceWorldHooks.collisionMarkDirty) g_InstanceWorldHooks.collisionMarkDirty(self);
-}
-
 // The object's defaults that both object setters take.
 void TakeObjectDefaults(CInstance* self, CObjectZU* object, bool takeDepth) {
   self->m_maskIndex = object->m_maskIndex;
@@ -77,10 +73,7 @@ CInstance::~CInstance() {
   if (g_InstanceWorldHooks.collisionRemove) g_InstanceWorldHooks.collisionRemove(this);
   // An instance deleted while still listed by id must not leave its entry
   // behind as a dangling pointer.
-  if (ms_ID2Instance) {
-    if (Hash<CInstance>::Node* n = ms_ID2Instance->FindNode(m_id); n && n->m_pObj == this)
-      ms_ID2Instance->DeleteNode(n);
-  }
+  Instance_RemoveFromIDTable(this);
   if (m_pAllPrev)
     m_pAllPrev->m_pAllNext = m_pAllNext;
   else if (ms_pFirstInstance == this)
@@ -113,7 +106,7 @@ void CInstance::SetObjectIndex(int index, bool joinLists) {
   if (joinLists) object->AddInstance(this);
   TakeObjectDefaults(this, object, true);
   m_bboxDirty = true;
-  MarkCollisionDirty(this);
+  Instance_CollisionMarkDirty(this);
 }
 
 void CInstance::ChangeObjectIndex(int index) {
@@ -130,7 +123,7 @@ void CInstance::ChangeObjectIndex(int index) {
   if (!g_isVireo && g_InstanceWorldHooks.queueDepthChange) g_InstanceWorldHooks.queueDepthChange(this);
   if (g_InstanceWorldHooks.destroyPhysicsBody && m_pPhysicsObject) g_InstanceWorldHooks.destroyPhysicsBody(this);
   m_bboxDirty = true;
-  MarkCollisionDirty(this);
+  Instance_CollisionMarkDirty(this);
 }
 
 void CInstance::RelinkObjectTypes() {
@@ -143,7 +136,7 @@ void CInstance::RelinkObjectTypes() {
 }
 
 void CInstance::SetDeactivated(bool flag) {
-  if (option_use_fast_collision && m_deactivated && !flag) MarkCollisionDirty(this);
+  if (option_use_fast_collision && m_deactivated && !flag) Instance_CollisionMarkDirty(this);
   m_deactivated = flag;
   if (g_isVireo && g_InstanceWorldHooks.layerActivation) g_InstanceWorldHooks.layerActivation(this, !flag);
 }
@@ -178,7 +171,7 @@ void CInstance::Assign(CInstance* source, bool joinLists) {
   m_hspeed = source->m_hspeed;
   m_vspeed = source->m_vspeed;
   m_bboxDirty = source->m_bboxDirty;
-  if (m_bboxDirty) MarkCollisionDirty(this);
+  if (m_bboxDirty) Instance_CollisionMarkDirty(this);
   m_bbox = source->m_bbox;
   m_visible = source->m_visible;
   m_solid = source->m_solid;

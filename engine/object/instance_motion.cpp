@@ -25,10 +25,6 @@ float Snap(double v) {
   return static_cast<float>(std::fabs(v - r) < kSnap ? r : v);
 }
 
-void MarkCollisionDirty(CInstance* self) {
-  if (g_InstanceWorldHooks.collisionMarkDirty) g_InstanceWorldHooks.collisionMarkDirty(self);
-}
-
 // hspeed and vspeed from direction and speed.
 void SpeedsFromDirection(CInstance* self) {
   double d = self->m_direction * kDegToRad;
@@ -55,7 +51,7 @@ float Instance_ReduceDirection(float d) {
 
 void CInstance::MarkBoxDirty() {
   m_bboxDirty = true;
-  MarkCollisionDirty(this);
+  Instance_CollisionMarkDirty(this);
 }
 
 void CInstance::SetSpriteIndex(int index) {

@@ -259,7 +259,6 @@ void PatchParents() {
   }
 }
 
-// Index of an object whose parent chain loops, -1 when none does.
 int Object_FindParentLoop() {
   if (!g_ObjectHash) return -1;
   for (auto* n = g_ObjectHash->First(); n; n = g_ObjectHash->Next(n))

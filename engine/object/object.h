@@ -121,6 +121,8 @@ void Object_ClearAllInstanceInfo();
 // Sets the parent pointers from the parent indices; a parent that would
 // close a cycle is refused (reported, its pointer and index cleared).
 void PatchParents();
+// Index of an object whose parent chain loops back to it, -1 when none does.
+int Object_FindParentLoop();
 // Registers the "OBJT" reader, the preparation step and the seams the
 // objects and instances serve.
 void Object_Register();

@@ -8,8 +8,6 @@
 #include "engine/object/event.h"
 #include "engine/object/object.h"
 
-int Object_FindParentLoop();  // object.cpp
-
 namespace {
 
 constexpr uint32_t kRecordMinSize = 32;

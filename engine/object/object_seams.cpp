@@ -34,35 +34,21 @@ void VisitTarget(CInstance* instance, void* context) {
   if (!w->visit(instance, object, w->context)) w->stopped = true;
 }
 
+void WithActive(WithVisit visit, void* context);
+void WithObject(int objectIndex, WithVisit visit, void* context);
+void WithPendingChanges(WithVisit visit, void* context);
+void WithPendingActivations(WithVisit visit, void* context);
+
 void ForEachTarget(InstanceList list, int objectIndex, InstanceVisitor visit, void* context) {
   TargetWalk w{visit, context, -1};
   switch (list) {
-    case INSTANCE_LIST_ACTIVE:
-      if (!g_InstanceWorldHooks.activeHead) return;
-      for (CInstance* i = g_InstanceWorldHooks.activeHead(); i && !w.stopped;) {
-        CInstance* next = i->m_pNext;
-        VisitTarget(i, &w);
-        i = next;
-      }
-      return;
-    case INSTANCE_LIST_OBJECT: {
-      CObjectZU* o = Object_Data(objectIndex);
-      if (!o) return;
+    case INSTANCE_LIST_ACTIVE: WithActive(VisitTarget, &w); return;
+    case INSTANCE_LIST_OBJECT:
       w.objectIndex = objectIndex;
-      for (auto* n = o->m_Instances_Recursive.m_pFirst; n && !w.stopped;) {
-        auto* next = n->m_pNext;
-        VisitTarget(n->m_pObj, &w);
-        n = next;
-      }
+      WithObject(objectIndex, VisitTarget, &w);
       return;
-    }
-    case INSTANCE_LIST_PENDING_CHANGES:
-      if (g_InstanceWorldHooks.forEachPendingChange) g_InstanceWorldHooks.forEachPendingChange(VisitTarget, &w);
-      return;
-    case INSTANCE_LIST_PENDING_ACTIVATIONS:
-      if (g_InstanceWorldHooks.forEachPendingActivation)
-        g_InstanceWorldHooks.forEachPendingActivation(VisitTarget, &w);
-      return;
+    case INSTANCE_LIST_PENDING_CHANGES: WithPendingChanges(VisitTarget, &w); return;
+    case INSTANCE_LIST_PENDING_ACTIVATIONS: WithPendingActivations(VisitTarget, &w); return;
   }
 }
 
