@@ -305,8 +305,7 @@ bool HandleInstanceMovement(bool anyPath) {
   for (CInstance* inst = room->m_Active.first; inst;) {
     CInstance* next = inst->m_pNext;
     inst->Adapt_Speed();
-    bool pathEnded = g_FrameLoopHooks.adaptPath && g_FrameLoopHooks.adaptPath(inst);
-    if (pathEnded && inst->m_createCounter <= taken)
+    if (inst->Adapt_Path() && inst->m_createCounter <= taken)
       Perform_Event(inst, inst, EVENT_OTHER, OTHER_END_OF_PATH);
     inst->SetPosition(inst->m_x + inst->m_hspeed, inst->m_y + inst->m_vspeed);
     inst = next;

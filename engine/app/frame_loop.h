@@ -7,7 +7,6 @@
 #include <cstdint>
 
 class CRoom;
-struct CInstance;
 
 // Frame-loop state.
 extern int64_t curtime;      // time read at the start of the frame
@@ -40,8 +39,6 @@ struct FrameLoopHooks {
   void (*mouseEvents)() = nullptr;
   // Steps the room's physics world when it has one; true then.
   bool (*physicsStep)(CRoom* room, int rate, bool anyPath) = nullptr;
-  // One step along the instance's path; true when the end was reached.
-  bool (*adaptPath)(CInstance* instance) = nullptr;
   void (*collisionEvents)() = nullptr;
   void (*particlesUpdate)() = nullptr;
   // Draws the room; null runs the draw-event passes alone (DrawEventPasses).

@@ -20,6 +20,7 @@
 #include "engine/data/ds_native.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
+#include "engine/object/instance_world.h"
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
 #include "engine/platform/gl_view.h"
@@ -260,17 +261,38 @@ TEST_F(StepWorld, DeferredListsGrowPastTheirFirstRoom) {
 }
 
 TEST_F(StepWorld, MotionMovesBySpeedAndRaisesPathEndForOlderInstancesOnly) {
+  // Path 0: ten pixels along x.
+  g_PathHooks.exists = [](int path) { return path == 0; };
+  g_PathHooks.length = [](int) { return 10.0; };
+  g_PathHooks.position = [](int, double f, double* x, double* y, double* speed) {
+    *x = f * 10;
+    *y = 0;
+    *speed = 100;
+  };
   int obj = AddObject();
   On(obj, EVENT_OTHER, OTHER_END_OF_PATH);
-  CInstance* i = Place(10, 10, obj);
-  i->SetHspeed(2);
-  i->SetVspeed(-1);
-  g_FrameLoopHooks.adaptPath = [](CInstance*) { return true; };
-  EXPECT_FALSE(HandleInstanceMovement(false));
-  EXPECT_EQ(i->m_x, 12.0f);
-  EXPECT_EQ(i->m_y, 9.0f);
-  EXPECT_EQ(g_events, std::vector<std::string>{"End Of Path " + std::to_string(i->m_id)});
-  g_FrameLoopHooks.adaptPath = nullptr;
+  CInstance* walker = Place(0, 0, obj);
+  walker->Assign_Path(0, 20, 1, 0, true, 0);  // passes the end in one step
+  CInstance* mover = Place(10, 10, obj);
+  mover->SetHspeed(2);
+  mover->SetVspeed(-1);
+  // A walker made during the stage (by the first one's Path End) reaches
+  // its end too, but gets no event in that stage.
+  static CRoom* s_room;
+  s_room = room_;
+  g_behaviour = [](CInstance*) {
+    CInstance* late = s_room->AddInstance(0, 0, 0);
+    late->Assign_Path(0, 20, 1, 0, true, 0);
+    g_behaviour = nullptr;
+  };
+  EXPECT_FALSE(HandleInstanceMovement(true));
+  EXPECT_EQ(mover->m_x, 12.0f);
+  EXPECT_EQ(mover->m_y, 9.0f);
+  EXPECT_EQ(g_events, std::vector<std::string>{"End Of Path " + std::to_string(walker->m_id)});
+  EXPECT_EQ(walker->m_pathIndex, -1);
+  ASSERT_EQ(room_->m_Active.count, 3);
+  EXPECT_EQ(room_->m_Active.last->m_pathIndex, -1);  // the late one walked to its end
+  g_PathHooks = PathHooks();
 }
 
 // A room change asked for in Begin Step ends the step there: no Step, no
