@@ -17,6 +17,8 @@
 
 #include "engine/app/command_line.h"
 #include "engine/app/dev_download.h"
+#include "engine/app/frame_loop.h"
+#include "engine/app/frame_loop_globals.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"

@@ -16,6 +16,7 @@
 #include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
+#include "engine/app/frame_loop_globals.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/core/memory_manager.h"

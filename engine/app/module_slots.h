@@ -22,11 +22,9 @@ struct RomDisk {  // data-file loader
 extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
 void INITIALIZE_Support_File();         // file layer
 void INITIALIZE_Particle_Main();        // particles
-void INITIALIZE_Run_Global();           // frame loop
 void INITIALIZE_Sound_DirectX();        // audio
 void INITIALIZE_Variable_BuiltIn();     // built-in variables
 void INITIALIZE_Path();                 // paths
-void INITIALIZE_Main();                 // frame loop
 
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitGameFunctions();            // game built-ins
@@ -57,28 +55,18 @@ namespace VM {                   // interpreter
 void Init();
 void Quit();
 }  // namespace VM
-void Run_Start();                // frame loop
-bool MainLoop_Process();         // frame loop
-extern bool Run_Running;         // frame loop: true while the game runs
-extern bool Run_Paused;          // frame loop: the game is paused
-extern int g_SyncInterval;       // frame loop: vertical blanks waited for per frame
-extern bool g_ForceSleepTiming;  // frame loop: pace by sleeping, never by the blank
-extern bool g_DoReset;           // frame loop: reset the device at the next frame
 
 // ---- Shutdown (called by Mac_End, EndOfGame and Quit).
-void Run_EndGame();              // room switching
 void SND_End();                  // audio
 struct CProfiler {               // platform services: profiler
   static void ProfileDump();
   static void Clean();
 };
-void FINALIZE_Run_Global();      // frame loop (frees g_pGameName)
 void CleanGestures();            // gestures
 void QuitKopaFunctions();        // core built-ins
 void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
 void FINALIZE_Motion_Grid();     // motion planning
-void FINALIZE_Run_Main();        // frame loop
 void FINALIZE_Particle_Main();   // particles
 void FINALIZE_Support_File();    // file layer
 void FINALIZE_Graphics_Display();  // renderer core
@@ -91,7 +79,6 @@ void FreeAllBuffers();           // buffers
 
 // ---- Read and called by the input step and the gamepads.
 extern float g_ScreenToGUITransform[16];  // room drawing: window pixels to GUI, row vectors
-void CreateAsynEventWithDSMap(int map, int subtype);  // frame loop: queues an asynchronous event
 
 // ---- Reached from the command line and the debug mode.
 struct CPhysicsWorld {           // physics: installs the library's assert hook

@@ -14,12 +14,15 @@
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
+#include "engine/app/frame_loop.h"
+#include "engine/app/frame_loop_globals.h"
 #include "engine/app/game_chunks.h"
 #include "engine/app/game_options.h"
 #include "engine/app/gamepad.h"
 #include "engine/app/highscore.h"
 #include "engine/app/keyboard_mouse.h"
 #include "engine/app/module_slots.h"
+#include "engine/app/room_switch.h"
 #include "engine/app/timeline.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
@@ -204,6 +207,7 @@ bool Init() {
   // The readers of the game's chunks and the load-time binding of the
   // compiled code (not a traced initialiser: it only wires hooks).
   GameChunks_Install();
+  FrameLoop_Install();
   return true;
 }
 
@@ -266,10 +270,11 @@ bool DoTheWork() {
   if (!RUN(PrepareGame)) return false;
   dbg_csol->Output("Run_Start\n");
   RUN(Run_Start);
-  return true;
+  // A game whose start failed (its extensions) has said so and does not run.
+  return Run_Running;
 }
 
-bool Mac_Process() { return MainLoop_Process(); }
+int Mac_Process() { return MainLoop_Process(); }
 
 void InitOSLFunctions() {
   init_csol->Output("HighScore..");
@@ -327,6 +332,18 @@ void Mac_End() {
   RUN(RunGame);
   RUN(FINALIZE_Run_Global);
   g_InitFilePathBuffer = false;
+}
+
+void Mac_Exit(int status) {
+  // No more game events: the rooms go quietly, then the same shutdown as
+  // Mac_End, so the highscores and the logs are written.
+  Run_Running = false;
+  RUN(Run_FreeRooms);
+  EndOfGame();
+  Quit();
+  RUN(FINALIZE_Run_Global);
+  fflush(stdout);
+  exit(status);
 }
 
 void EndOfGame() {

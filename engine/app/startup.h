@@ -42,8 +42,11 @@ void Mac_Startup();
 bool Init();
 void BeginToEnd();
 bool DoTheWork();
-bool Mac_Process();
+int Mac_Process();
 void Mac_End();
+// Ends the process in the middle of a game ("-headless" after the first
+// room's creation code): no game events, the finalisers run, then exit.
+[[noreturn]] void Mac_Exit(int status);
 void EndOfGame();
 void Quit();
 void RunGame();

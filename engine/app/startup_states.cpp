@@ -10,6 +10,7 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/dev_download.h"
+#include "engine/app/frame_loop_globals.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"

@@ -7,6 +7,7 @@
 
 #include "engine/app/chunk_cursor.h"
 #include "engine/app/chunk_dispatch.h"
+#include "engine/app/event_passes.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/named_chunk_list.h"
 #include "engine/core/console.h"

@@ -191,22 +191,10 @@ class CRoom {
   // Off its layer and out of the id table, unlinked and deleted.
   void Destroy(RoomInstanceList& list, CInstance* instance);
   void Place(CInstance* instance);  // a new instance: physics body, list, id table
-
- public:
-  // Every room, for the collector's root marker.
-  CRoom* m_pNextRoom = nullptr;
-  CRoom* m_pPrevRoom = nullptr;
 };
 
-// Every room joins one list at construction and leaves it when destroyed;
-// the collector's root marker marks the instances of all of them (the live
-// room and the kept persistent rooms hold theirs between collections).
-void Room_Register(CRoom* room);
-void Room_Unregister(CRoom* room);
-void Room_MarkInstances(unsigned* bits, int size, void* context);
-
-// What a room needs of modules built apart from it (physics, layers); null
-// entries do nothing.
+// What a room needs of modules built apart from it (physics, layers, the
+// collision tree); null entries do nothing.
 struct RoomHooks {
   // Physics world of a room: made with its scale, update speed and gravity,
   // copied, and destroyed.

@@ -6,7 +6,6 @@
 #include "engine/app/game_header.h"
 #include "engine/app/game_options.h"
 #include "engine/core/code_entry.h"
-#include "engine/core/collector.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
@@ -24,36 +23,7 @@ constexpr int kCleanUpEvent = 12;
 constexpr int kRebuildThreshold = 250;  // more marked instances than this: one tree rebuild
 constexpr int kDebugLines = 1000;
 
-CRoom* s_firstRoom = nullptr;
-
 }  // namespace
-
-// ---- the list of every room, for the collector
-
-void Room_MarkInstances(unsigned* bits, int size, void*) {
-  for (CRoom* room = s_firstRoom; room; room = room->m_pNextRoom) {
-    for (CInstance* i = room->m_Active.first; i; i = i->m_pNext) i->Mark4GC(bits, size);
-    for (CInstance* i = room->m_Deactive.first; i; i = i->m_pNext) i->Mark4GC(bits, size);
-  }
-}
-
-void Room_Register(CRoom* room) {
-  static bool registered = [] {
-    GC_AddRootMarker(Room_MarkInstances, nullptr);
-    return true;
-  }();
-  (void)registered;
-  room->m_pNextRoom = s_firstRoom;
-  if (s_firstRoom) s_firstRoom->m_pPrevRoom = room;
-  s_firstRoom = room;
-}
-
-void Room_Unregister(CRoom* room) {
-  if (room->m_pPrevRoom) room->m_pPrevRoom->m_pNextRoom = room->m_pNextRoom;
-  else if (s_firstRoom == room) s_firstRoom = room->m_pNextRoom;
-  if (room->m_pNextRoom) room->m_pNextRoom->m_pPrevRoom = room->m_pPrevRoom;
-  room->m_pNextRoom = room->m_pPrevRoom = nullptr;
-}
 
 // ---- list operations
 

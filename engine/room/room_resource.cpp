@@ -63,10 +63,7 @@ void CViewZU::Clear() {
   surfaceId = surface;
 }
 
-CRoom::CRoom() {
-  Room_Register(this);
-  Clear();
-}
+CRoom::CRoom() { Clear(); }
 
 CRoom::~CRoom() {
   CRoom* previous = Run_Room;
@@ -80,7 +77,6 @@ CRoom::~CRoom() {
   if (m_pPhysicsWorldObject && g_RoomHooks.destroyPhysicsWorld) g_RoomHooks.destroyPhysicsWorld(m_pPhysicsWorldObject);
   m_pPhysicsWorldObject = nullptr;
   MEM_FREE(m_pName);
-  Room_Unregister(this);
   Run_Room = previous == this ? nullptr : previous;
 }
 
@@ -157,7 +153,9 @@ bool CRoom::LoadFromChunk(DataChunk& chunk, uint32_t offset) {
   m_showColour = record->showColour != 0;
 
   m_pCode = QXStrDup("");
-  m_pCreationCode = record->creationCode != -1 ? new CCode(record->creationCode, false) : nullptr;
+  // A negative index other than -1 names no code either (its entry would be
+  // listed nowhere and never freed).
+  m_pCreationCode = record->creationCode >= 0 ? new CCode(record->creationCode, false) : nullptr;
 
   m_enableViews = (record->flags & kRoomFlagViews) != 0;
   m_clearScreen = (record->flags & kRoomFlagClearViewBackground) != 0;

@@ -15,6 +15,7 @@
 #include "engine/app/app_delegate.h"
 #include "engine/app/data_file.h"
 #include "engine/app/dev_download.h"
+#include "engine/app/frame_loop_globals.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/app_delegate.h"
+#include "engine/app/frame_loop_globals.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"

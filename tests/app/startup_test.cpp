@@ -16,6 +16,7 @@
 
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
+#include "engine/app/frame_loop_globals.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"

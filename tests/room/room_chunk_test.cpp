@@ -5,12 +5,16 @@
 
 #include <cmath>
 
+#include "engine/app/chunk_dispatch.h"
+#include "engine/app/data_file.h"
+#include "engine/app/game_chunks.h"
 #include "engine/app/game_header.h"
 #include "engine/core/code_entry.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"
 #include "room/room_test_file.h"
+#include "tools/datafile/header_writer.h"
 
 using datafile::RoomRecord;
 using roomtest::RoomFile;
@@ -299,4 +303,30 @@ TEST_F(RoomChunk, DamagedChunksAreRefusedBeforeAnythingChanges) {
     EXPECT_FALSE(Room_Exists(0));
     EXPECT_EQ(static_cast<int32_t>(file.U32At(first + 16)), code);
   }
+}
+
+// Through the loader: the header's room order and id counters apply once
+// the rooms are read.
+TEST(RoomLoad, GameLoadTakesRoomsOrderAndCounters) {
+  GameChunks_Install();
+  datafile::DataFileWriter w;
+  datafile::HeaderSpec header;
+  header.majorVersion = 1;
+  header.lastInstanceId = 100123;
+  header.lastTileId = 10000456;
+  header.roomOrder = {1, 0};
+  datafile::WriteHeaderChunk(w, header);
+  RoomRecord a, b;
+  a.name = "rm_a";
+  b.name = "rm_b";
+  datafile::WriteRoomChunk(w, {a, b});
+  std::vector<uint8_t> image = w.Finish();
+  ASSERT_TRUE(LoadGameData(image.data(), static_cast<int64_t>(image.size())));
+  EXPECT_EQ(Room_Find("rm_b"), 1);
+  EXPECT_EQ(Room_First(), 1);
+  EXPECT_EQ(Room_Next(1), 0);
+  EXPECT_EQ(Room_Get_maxid(), 100123);
+  EXPECT_EQ(Room_Get_maxtileid(), 10000456);
+  Room_Free();
+  ChunkDispatch_Clear();
 }

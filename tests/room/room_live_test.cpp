@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/game_options.h"
+#include "engine/data/stream.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
 #include "engine/room/room.h"
@@ -307,4 +308,58 @@ TEST_F(LiveRoom, StorageGrowsByOneRecordAndClears) {
   other.Assign(res, false, true);
   EXPECT_EQ(other.m_placedCount, 0);
   EXPECT_EQ(other.m_tileCount, 0);
+}
+
+TEST_F(LiveRoom, OlderStreamFormLoadsAfterItsMark) {
+  CStream bad;
+  bad.WriteInteger(540);
+  bad.Seek(0, 0);
+  EXPECT_FALSE(room->LoadFromStream(&bad));
+
+  CStream s;
+  s.WriteInteger(541);
+  s.WriteString("Stream room");
+  for (int v : {1000, 700, 45}) s.WriteInteger(v);
+  s.WriteBoolean(true);
+  s.WriteInteger(0x00FF00);
+  s.WriteBoolean(false);
+  s.WriteString("");
+  s.WriteInteger(1);  // one background
+  s.WriteBoolean(true);
+  s.WriteBoolean(false);
+  for (int v : {-1, 3, 4}) s.WriteInteger(v);
+  s.WriteBoolean(false);
+  s.WriteBoolean(true);
+  s.WriteInteger(1);
+  s.WriteInteger(2);
+  s.WriteBoolean(true);  // stretch of a background that does not exist
+  s.WriteBoolean(true);  // views enabled
+  s.WriteInteger(1);
+  s.WriteBoolean(true);
+  for (int v : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}) s.WriteInteger(v);
+  s.WriteInteger(1);  // one instance
+  for (int v : {16, 32, object[1], 100077}) s.WriteInteger(v);
+  s.WriteString("ignored code");
+  s.WriteInteger(1);  // one tile
+  for (int v : {1, 2, 3, 4, 5, 6, 7, 8, 10000009}) s.WriteInteger(v);
+  s.Seek(0, 0);
+  ASSERT_TRUE(room->LoadFromStream(&s));
+  EXPECT_STREQ(room->m_pCaption, "Stream room");
+  EXPECT_EQ(room->m_width, 1000);
+  EXPECT_EQ(room->m_speed, 45);
+  EXPECT_TRUE(room->m_persistent);
+  EXPECT_FALSE(room->m_showColour);
+  EXPECT_EQ(room->m_backgrounds[0].y, 4.0f);
+  EXPECT_EQ(room->m_backgrounds[0].vspeed, 2.0f);
+  EXPECT_EQ(room->m_backgrounds[0].xscale, 1.0f);
+  EXPECT_TRUE(room->m_enableViews);
+  EXPECT_EQ(room->m_views[0].hview, 4.0f);
+  EXPECT_EQ(room->m_views[0].index, 13);
+  ASSERT_EQ(room->m_Active.count, 1);
+  EXPECT_EQ(room->m_Active.first->m_id, 100077);
+  EXPECT_EQ(room->m_Active.first->m_depth, 100.0f);
+  EXPECT_EQ(room->m_Active.first->m_pCreationCode, nullptr);
+  ASSERT_EQ(room->m_tileCount, 1);
+  EXPECT_EQ(room->m_pTiles[0].id, 10000009);
+  EXPECT_EQ(room->m_pTiles[0].depth, 8.0f);
 }

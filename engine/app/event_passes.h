@@ -1,0 +1,45 @@
+// event_passes.h -- the event passes of a step: alarms, the three step
+// passes, the "other" conditions (room and view edges), asynchronous events
+// with the async_load map, timelines, and the draw-event passes that stand
+// in for the room drawing.
+#pragma once
+
+struct CInstance;
+
+// Draw subtypes the step and the draw passes raise.
+enum : int {
+  DRAW_NORMAL = 0,
+  DRAW_GUI = 64,
+  DRAW_RESIZE = 65,
+  DRAW_BEGIN = 72,
+  DRAW_END = 73,
+  DRAW_GUI_BEGIN = 74,
+  DRAW_GUI_END = 75,
+  DRAW_PRE = 76,
+  DRAW_POST = 77,
+};
+
+void HandleAlarm();
+void HandleStep(int subtype);  // 0 normal, 1 begin, 2 end
+void HandleOther();
+void HandleAsyncEvents();
+void HandleTimeLine();
+// Raises asynchronous event subtype 60-75 (not 65, 66, 68) for every
+// instance whose object has it.
+void HandleWebEvent(int subtype);
+
+// The map async_load answers while an asynchronous event runs; -1 otherwise.
+extern int g_HTTP_AsyncLoad;
+// Queues an asynchronous event of the subtype carrying the map; the next
+// asynchronous pass raises it and then destroys the map (the map belongs to
+// the event from now on). Safe from any thread.
+void CreateAsynEventWithDSMap(int map, int subtype);
+// Drops every queued event, destroying its map (end of the program).
+void AsyncEvents_Clear();
+
+// The draw-event passes of one frame, in the room drawing's order, without
+// drawing anything of the room: Pre-Draw, Draw Begin, Draw, Draw End,
+// Post-Draw, Draw GUI Begin, Draw GUI, Draw GUI End. Each visits the active
+// list from the deepest instance to the nearest, skipping instances that are
+// marked, deactivated or invisible.
+void DrawEventPasses();

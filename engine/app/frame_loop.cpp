@@ -1,0 +1,376 @@
+// frame_loop.cpp -- one frame per timer tick: pacing, the frames-per-second
+// count, the step with its stages in their fixed order, presenting, and the
+// room change, restart, end or load requested during the step.
+#include "engine/app/frame_loop.h"
+
+#include <cmath>
+
+#include "engine/app/app_delegate.h"
+#include "engine/app/command_line.h"
+#include "engine/app/event_passes.h"
+#include "engine/app/frame_loop_deferred.h"
+#include "engine/app/frame_loop_globals.h"
+#include "engine/app/game_header.h"
+#include "engine/app/gamepad.h"
+#include "engine/app/keyboard_mouse.h"
+#include "engine/app/room_switch.h"
+#include "engine/app/startup.h"
+#include "engine/core/collector.h"
+#include "engine/core/console.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/timing.h"
+#include "engine/gfx/device.h"
+#include "engine/gfx/device_state.h"
+#include "engine/gfx/render_states.h"
+#include "engine/object/event.h"
+#include "engine/object/instance.h"
+#include "engine/platform/gl_view.h"
+#include "engine/room/room.h"
+#include "engine/room/room_registry.h"
+
+int64_t curtime = 0;
+int64_t lasttime = 0;
+int64_t diff = 0;
+int64_t slp = 0;
+int64_t lastfpstime = 0;
+int newfps = 0;
+int Fps = 0;
+int g_RoomSpeed = 60;
+int g_DoReset = 0;
+bool g_DoResizeEvent = false;
+int64_t g_OSL_LastTime = 0;
+int64_t g_OSL_DeltaTime = 0;
+bool g_bRoomSpeedSync = true;
+bool g_ForceSleepTiming = false;
+int g_SyncInterval = 1;
+
+FrameLoopHooks g_FrameLoopHooks;
+
+namespace {
+
+constexpr int kDefaultRate = 60;
+
+// A room's speed, corrected to 1 in the room itself when 0 or less.
+int RoomSpeed(CRoom* room) {
+  if (room->m_speed <= 0) room->m_speed = 1;
+  return room->m_speed;
+}
+
+// Runs one stage's deferred changes; true when the step must end because a
+// room change is pending.
+inline bool ApplyAndCheck() {
+  UpdateActiveLists();
+  return New_Room != ROOM_NONE;
+}
+
+void ResetFrameClocks() {
+  int64_t now = Timing_Time();
+  lasttime = now;
+  lastfpstime = now;
+  Fps = 0;
+  newfps = 0;
+}
+
+void PrintStartBanner() {
+  init_csol->Output("**********************************.\n");
+  init_csol->Output("Entering main loop.\n");
+  init_csol->Output("**********************************.\n");
+  init_csol->Output("Current Memory Stats: total %lld in use %lld\n", static_cast<long long>(MemoryManager::m_Total),
+                    static_cast<long long>(MemoryManager::m_InUse));
+}
+
+// Carries out the room change, restart, end or load the step asked for;
+// false when the loop stops.
+bool ActOnNewRoom() {
+  switch (New_Room) {
+    case ROOM_NONE:
+      return true;
+    case ROOM_ENDGAME:
+    case ROOM_ABORT:
+      Run_Running = false;
+      return false;
+    case ROOM_LOADGAME:
+      LoadGame();
+      return true;
+    case ROOM_RESTART:
+      Run_EndGame();
+      ZUGamePad::GamePadRestart();
+      if (!StartGame()) {
+        Run_Running = false;
+        return false;
+      }
+      return true;
+    default:
+      if (New_Room >= 0) {
+        SwitchRoom(New_Room);
+      } else {
+        // Not a code of the table: nothing to carry out.
+        rel_csol->Output("Unknown room change %d ignored\n", New_Room);
+        New_Room = ROOM_NONE;
+      }
+      return true;
+  }
+}
+
+}  // namespace
+
+FramePacing FrameLoop_Pace(int rate, int64_t elapsed, bool noSleep, bool allowMatch, double refresh, int sync,
+                           bool forceSleep, bool roomSpeedSync, int currentInterval) {
+  FramePacing p{0, currentInterval};
+  if (rate < 1) rate = 1;  // a rate below one frame per second would divide by zero
+  if (!noSleep) {
+    float s = 1000000.0f / static_cast<float>(rate) - static_cast<float>(elapsed);
+    if (s < 0) s = 0;
+    s = std::trunc(s);
+    if (s > 1000000.0f) s = 1000000.0f;
+    p.sleep = static_cast<int64_t>(s);
+  }
+  if (!roomSpeedSync) return p;
+  if (!forceSleep) {
+    p.syncInterval = sync;
+    if (allowMatch) {
+      double r = refresh / rate;
+      double n = std::floor(r);
+      double f = r - n;
+      if (1 - f < f) {
+        n = std::ceil(r);
+        f = 1 - f;
+      }
+      if (f < 0.1 && n <= 4) {
+        p.syncInterval = static_cast<int>(n) > sync ? static_cast<int>(n) : sync;
+        p.sleep = 0;  // the presenter's vertical-blank wait paces the game
+      }
+    }
+  }
+  return p;
+}
+
+int FrameLoop_Rate() {
+  if (g_isVireo) return g_GameTimer.m_FrameRate > 0 ? static_cast<int>(g_GameTimer.GetFPS()) : kDefaultRate;
+  return Run_Room ? RoomSpeed(Run_Room) : kDefaultRate;
+}
+
+int MainLoop_Process() {
+  curtime = Timing_Time();
+  if (curtime < lasttime) lasttime = curtime;  // the clock went back
+
+  int rate;
+  bool allowMatch = true;
+  bool noSleep = false;
+  if (g_isVireo) {
+    g_GameTimer.Update();
+    if (g_GameTimer.m_FrameRate > 0) {
+      rate = static_cast<int>(g_GameTimer.GetFPS());
+    } else {
+      rate = kDefaultRate;
+      allowMatch = false;
+      noSleep = true;
+    }
+  } else {
+    rate = Run_Room ? RoomSpeed(Run_Room) : kDefaultRate;
+  }
+  g_RoomSpeed = rate;
+  diff = curtime - lasttime;
+
+  FramePacing pacing = FrameLoop_Pace(rate, diff, noSleep, allowMatch, g_DisplayRefresh, g_Sync ? 1 : 0,
+                                      g_ForceSleepTiming, g_bRoomSpeedSync, g_SyncInterval);
+  g_SyncInterval = pacing.syncInterval;
+  slp = pacing.sleep;
+  if (g_bRoomSpeedSync && slp > 0) Timing_Wait(slp);
+
+  int64_t now = Timing_Time();
+  lasttime = now;
+  if (lastfpstime > now) lastfpstime = now;
+  if (now / 1000000 > lastfpstime / 1000000) {
+    Fps = newfps;
+    newfps = 1;
+    lastfpstime = now;
+  } else {
+    ++newfps;
+  }
+
+  if (g_FrameLoopHooks.soundTick) g_FrameLoopHooks.soundTick();
+
+  if (!Run_Paused) {
+    if (g_DoReset >= 2) {
+      if (g_FrameLoopHooks.deviceReset) g_FrameLoopHooks.deviceReset(false);
+      --g_DoReset;
+    } else if (g_DoReset == 1) {
+      if (g_FrameLoopHooks.deviceReset) g_FrameLoopHooks.deviceReset(true);
+      g_DoReset = 0;
+    }
+    GR_D3D_Start_Frame();
+    DoAStep();
+    if (g_FrameLoopHooks.ioRender) g_FrameLoopHooks.ioRender();
+    // The shell presents a flipped frame at the end of its tick; finishing
+    // the frame here must not present it a second time.
+    GR_D3D_Finish_Frame(false);
+    if (New_Room < 0 && Draw_Automatic) Graphics::Flip();
+
+    if (g_pExecuteGame) {  // a relaunch of another game file is pending
+      New_Room = ROOM_ABORT;
+      Run_Running = false;
+      return kDefaultRate;
+    }
+    if (!ActOnNewRoom()) return kDefaultRate;
+  }
+  if (g_FrameLoopHooks.debuggerTick) g_FrameLoopHooks.debuggerTick();
+  return FrameLoop_Rate();
+}
+
+void DoAStep() {
+  int64_t now = Timing_Time();
+  g_OSL_DeltaTime = now - g_OSL_LastTime;
+  g_OSL_LastTime = now;
+
+  MarkAndSweep(nullptr);
+  if (g_GraphicsInitialised) g_States.Force();  // without a device there is nothing to resend
+  if (g_FrameLoopHooks.checkLoadGameState) g_FrameLoopHooks.checkLoadGameState();
+  IO_Start_Step();
+  if (g_FrameLoopHooks.platformUpdate) g_FrameLoopHooks.platformUpdate();
+
+  CRoom* room = Run_Room;
+  if (g_DoResizeEvent) {
+    g_DoResizeEvent = false;
+    if (room) room->RemoveMarked();
+    Perform_Event_All(EVENT_DRAW, DRAW_RESIZE);
+    if (room) room->RemoveMarked();
+  }
+
+  // The first instance is taken after the resize event's removals, so that
+  // it cannot be one of the instances they deleted.
+  bool anyTimeline = false;
+  bool anyPath = false;
+  if (room) {
+    for (CInstance* inst = room->m_Active.first; inst;) {
+      CInstance* next = inst->m_pNext;
+      inst->m_xprevious = inst->m_x;
+      inst->m_yprevious = inst->m_y;
+      inst->m_pathPositionPrevious = inst->m_pathPosition;
+      Instance_Animate(inst);
+      anyTimeline |= inst->m_timelineRunning;
+      anyPath |= inst->m_pathIndex >= 0;
+      inst = next;
+    }
+    room->UpdateLayers();
+  }
+
+  HandleStep(STEP_BEGIN);
+  if (ApplyAndCheck()) return;
+  if (g_FrameLoopHooks.networking) g_FrameLoopHooks.networking();
+  if (ApplyAndCheck()) return;
+  if (anyTimeline) HandleTimeLine();
+  if (ApplyAndCheck()) return;
+  HandleAlarm();
+  if (ApplyAndCheck()) return;
+  if (g_FrameLoopHooks.keyboardEvents) g_FrameLoopHooks.keyboardEvents();
+  if (ApplyAndCheck()) return;
+  if (g_FrameLoopHooks.joystickEvents) g_FrameLoopHooks.joystickEvents();
+  if (ApplyAndCheck()) return;
+  if (g_FrameLoopHooks.mouseEvents) g_FrameLoopHooks.mouseEvents();
+  if (ApplyAndCheck()) return;
+  HandleStep(STEP_NORMAL);
+  if (ApplyAndCheck()) return;
+  bool physicsStepped = HandleInstanceMovement(anyPath);
+  if (ApplyAndCheck()) return;
+  HandleOther();
+  if (ApplyAndCheck()) return;
+  HandleAsyncEvents();
+  if (ApplyAndCheck()) return;
+  if (!physicsStepped) {
+    if (g_FrameLoopHooks.collisionEvents) g_FrameLoopHooks.collisionEvents();
+    if (ApplyAndCheck()) return;
+  }
+  HandleStep(STEP_END);
+  if (ApplyAndCheck()) return;
+  if (g_FrameLoopHooks.particlesUpdate) g_FrameLoopHooks.particlesUpdate();
+
+  room = Run_Room;
+  if (room) room->RemoveMarked();
+  if (Draw_Automatic) {
+    if (g_FrameLoopHooks.drawRoom) g_FrameLoopHooks.drawRoom();
+    else DrawEventPasses();
+    UpdateActiveLists();
+  }
+  if (Run_Room) Run_Room->ScrollBackground();
+  UpdateActiveLists();
+  ++Cursor_Subimage;
+}
+
+bool HandleInstanceMovement(bool anyPath) {
+  CRoom* room = Run_Room;
+  if (!room) return false;
+  if (g_FrameLoopHooks.physicsStep && g_FrameLoopHooks.physicsStep(room, FrameLoop_Rate(), anyPath)) return true;
+  int64_t taken = CInstance::ms_CurrentCreateCounter++;
+  for (CInstance* inst = room->m_Active.first; inst;) {
+    CInstance* next = inst->m_pNext;
+    inst->Adapt_Speed();
+    if (inst->Adapt_Path() && inst->m_createCounter <= taken)
+      Perform_Event(inst, inst, EVENT_OTHER, OTHER_END_OF_PATH);
+    inst->SetPosition(inst->m_x + inst->m_hspeed, inst->m_y + inst->m_vspeed);
+    inst = next;
+  }
+  return false;
+}
+
+void MainLoop_Init() {
+  ResetFrameClocks();
+  PrintStartBanner();
+  g_OSL_LastTime = Timing_Time();
+}
+
+void Run_Start() {
+  if (!Run_Running) {
+    Run_Running = true;
+    if (!StartGame()) {
+      // The game did not start (its extensions failed): nothing runs.
+      Run_Running = false;
+      return;
+    }
+  }
+  Run_Running = true;
+  Run_Paused = false;
+  ResetFrameClocks();
+  ProcessMessages();
+  PrintStartBanner();
+  g_OSL_LastTime = Timing_Time();
+}
+
+void Run_Stop() {
+  Run_Running = false;
+  Run_Paused = false;
+  if (!DebugMode) {
+    Run_EndGame();
+    Terminate();
+  }
+}
+
+void Run_Pause() { Run_Paused = true; }
+
+void Run_Step() {
+  if (Run_Running && Run_Paused) SingleStep();
+}
+
+void SingleStep() {
+  ProcessMessages();
+  DoAStep();
+  if (New_Room == ROOM_NONE && Draw_Automatic) {
+    GR_D3D_Finish_Frame(false);
+    Graphics::Flip();
+    GR_D3D_Start_Frame();
+  }
+  ActOnNewRoom();
+  ProcessMessages();
+}
+
+void Run_ResizeEvent(int, int) { g_DoResizeEvent = true; }
+
+void FrameLoop_Install() {
+  DeferredLists_Install();
+  RoomSwitch_Install();
+}
+
+void INITIALIZE_Main() {
+  g_InstanceChangeArray.Clear();
+  g_InstanceChangeDepth.Clear();
+}
