@@ -1,10 +1,12 @@
 // display_builtins.cpp -- display queries and settings, frame timing
 // switches, automatic drawing, screenshots and pixel read-back, and the
 // registration of the display and window group.
-#include "engine/draw/display_builtins.h"
+#include "engine/app/frame_loop_globals.h"
+#include "engine//draw/display_builtins.h"
 
 #include <vector>
 
+#include "engine/app/frame_loop.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/timing.h"
@@ -16,7 +18,6 @@
 #include "engine/platform/gl_view.h"
 #include "engine/sprite/image_png_write.h"
 
-bool Draw_Automatic = true;
 DisplayBuiltinHooks g_DisplayBuiltinHooks;
 
 namespace {

@@ -8,7 +8,6 @@
 #include "engine/core/function_table.h"
 
 // While off, the frame loop does not draw the room.
-extern bool Draw_Automatic;
 
 // What the group needs of the room drawing (built later).
 struct DisplayBuiltinHooks {

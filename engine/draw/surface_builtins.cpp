@@ -1,6 +1,7 @@
 // surface_builtins.cpp -- the surface built-ins over the renderer's surface
 // table and surface stack: argument checks, the family's errors, results.
-#include "engine/draw/surface_builtins.h"
+#include "engine/app/frame_loop_globals.h"
+#include "engine//draw/surface_builtins.h"
 
 #include <cstring>
 
@@ -17,8 +18,6 @@
 #include "engine/gfx/view_room.h"
 #include "engine/sprite/bitmap.h"
 
-bool g_NewApplicationSize = false;
-int g_NewApplicationWidth = 0, g_NewApplicationHeight = 0;
 
 namespace {
 

@@ -5,11 +5,6 @@
 
 #include "engine/core/function_table.h"
 
-// A size asked for the application surface, applied by the room drawing
-// before it next draws.
-extern bool g_NewApplicationSize;
-extern int g_NewApplicationWidth, g_NewApplicationHeight;
-
 // Row 209 of the drawing family: shader_enable_corner_id.
 void InitCornerIdFunction();
 // Rows 245-273 of the drawing family: surface_* and draw_surface*.

@@ -1,7 +1,9 @@
 // window_builtins_test.cpp -- window and display built-ins answering from the
 // platform layer over a headless window: sizes, position, full screen,
 // caption, cursor, colour, the fixed display answers and the timing switches.
-#include "engine/draw/window_builtins.h"
+#include "engine/app/frame_loop.h"
+#include "engine//app/frame_loop_globals.h"
+#include "engine//draw/window_builtins.h"
 
 #include <gtest/gtest.h>
 
