@@ -17,6 +17,8 @@
 
 #include "engine/app/command_line.h"
 #include "engine/app/dev_download.h"
+#include "engine/app/menus.h"
+#include "engine/app/message_window_dialogs.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"
@@ -27,6 +29,7 @@
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/render_states.h"
 #include "engine/platform/gl_view.h"
+#include "engine/platform/input_view.h"
 
 namespace {
 int64_t RealNow() { return Timing_Time(); }
@@ -74,6 +77,7 @@ void PropagateName(const char* text) {
   char* copy = QXStrDup(text);
   MEM_FREE(DisplayedGameName);
   DisplayedGameName = copy;
+  Menus_SetGameName(DisplayedGameName);
   g_WindowSystem.setTitle(DisplayedGameName);
 }
 
@@ -98,6 +102,7 @@ void EnterEndState() {
 
 void AppDelegate_Launch() {
   if (!g_CommandLineProcessed) CommandLine_ProcessLaunchArguments(g_argc, g_argv);
+  ErrorWindow_Install();
   g_backingScaleFactor = 1.0;
   dbg_csol->Output("Data path = <%s>\n", pathForDataFile().c_str());
   PropagateName(nullptr);
@@ -216,6 +221,7 @@ void AppDelegate_SetWindowOptions() {
   g_Sync = (f & 0x2) != 0;
   GLView_SetWaitForVBlank(g_Sync);
   g_WindowSystem.setResizable((f & 0x40) != 0);
+  Menus_ApplyWindowOptions(f);
   PassedInitialSetup = true;
   g_WindowSystem.show();
 }
@@ -436,6 +442,21 @@ void AppDelegate_MouseEntered() {
 }
 
 void AppDelegate_MouseExited() { g_WindowSystem.showCursor(true); }
+
+// ---- Frames outside the frame loop.
+
+void AppDelegate_BeginFrame() {
+  GLView_BeginRender(false);
+  InputView_UpdateEvents();
+  GR_D3D_Start_Frame();
+}
+
+void AppDelegate_EndFrame() {
+  // The device frame is only flushed here: the view presents it.
+  GR_D3D_Finish_Frame(false);
+  Graphics::Flip();
+  GLView_EndRender(true);
+}
 
 // ---- Window bridge.
 

@@ -100,6 +100,12 @@ void AppDelegate_HandleWindowEvent(WindowEvent event, int a, int b);
 void AppDelegate_MouseEntered();
 void AppDelegate_MouseExited();
 
+// The bracket of one frame drawn outside the frame loop (message boxes):
+// begin the view's render, hand over its input events and start the device
+// frame; finish the device frame and present it.
+void AppDelegate_BeginFrame();
+void AppDelegate_EndFrame();
+
 // Window bridge.
 void DisplayMainWindow();
 void SetWindowSize(int width, int height);

@@ -33,7 +33,6 @@ void InitGameFunctions();            // game built-ins
 void InitActionFunctions();          // action built-ins
 void InitFileFunctions();            // file layer
 void InitResourceFunctions();        // resource built-ins
-void InitInteractionFunctions();     // interaction built-ins
 void Init3DFunctions();              // drawing built-ins
 void InitParticlesFunctions();       // particles
 void InitMiscFunctions();            // core built-ins

@@ -37,6 +37,7 @@
 #include "engine/data/ds_family.h"
 #include "engine/data/ds_grid.h"
 #include "engine/draw/graphic_family.h"
+#include "engine/object/interaction_builtins.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"

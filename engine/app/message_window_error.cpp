@@ -1,0 +1,89 @@
+// message_window_error.cpp -- the error window as a system alert shown on a
+// thread of its own while the main thread keeps the game window's events
+// flowing, and the debug window's actions.
+#include <atomic>
+
+#include "engine/app/app_delegate.h"
+#include "engine/app/message_window.h"
+#include "engine/app/message_window_dialogs.h"
+#include "engine/app/module_slots.h"
+#include "engine/app/startup_states.h"
+#include "engine/core/error.h"
+#include "engine/core/thread.h"
+#include "engine/gfx/window_view.h"
+#include "engine/platform/message_box.h"
+
+DialogHooks g_DialogHooks;
+int g_idDialog = -1;
+bool g_DebugWindowShown = false;
+
+namespace {
+
+struct AlertRequest {
+  const char* title;
+  const char* text;
+  std::atomic<bool> done{false};
+};
+
+void* AlertThread(CThread* thread) {
+  auto* request = static_cast<AlertRequest*>(thread->m_pUserData);
+  static const char* const kOk[] = {"OK"};
+  MessageBox_Show(request->title, request->text, kOk, 1);
+  request->done = true;
+  return nullptr;
+}
+
+void ShowWindowHook(const char* title, const char* text) { ErrorWindow_OpenWithMessage(title, text); }
+
+}  // namespace
+
+void ErrorWindow_Install() { g_ErrorHooks.showWindow = ShowWindowHook; }
+
+void ErrorWindow_OpenWithMessage(const char* title, const char* text) {
+  if (title == nullptr || title[0] == '\0') title = g_pWindowCaption ? g_pWindowCaption : "";
+  AlertRequest request;
+  request.title = title;
+  request.text = text ? text : "";
+  CThread thread;
+  if (thread.Start(AlertThread, &request, 0)) {
+    while (!request.done) {
+      CThread::Sleep(static_cast<int>(kMessageFrameMicros / 1000));
+      Message_PumpModalEvents();
+    }
+    thread.WaitForExit();
+  } else {
+    static const char* const kOk[] = {"OK"};
+    MessageBox_Show(title, request.text, kOk, 1);
+  }
+  ErrorWindow_OKClicked();
+}
+
+void ErrorWindow_OKClicked() {
+  if (g_idDialog >= 0) {
+    if (g_DialogHooks.setResult) g_DialogHooks.setResult(g_idDialog, 1, "OK");
+    g_idDialog = -1;
+  }
+}
+
+void showMessage(const char* title, const char* text, int dialogId) {
+  g_idDialog = dialogId;
+  ErrorWindow_OpenWithMessage(title, text);
+}
+
+// ---- Debug window.
+
+void debugWindowOpen() { g_DebugWindowShown = true; }
+void debugWindowOKClicked() { g_DebugWindowShown = false; }
+void debugWindowRun() { Run_Paused = false; }
+
+void debugWindowPause() {
+  if (!g_MessageWindow.active) Run_Paused = true;
+}
+
+void debugWindowSingleStep() {
+  if (g_MessageWindow.active) return;
+  Run_Paused = true;
+  g_AppDelegate.singleStep = true;
+}
+
+void debugWindowSingleStop() { enterState(13); }
