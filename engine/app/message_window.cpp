@@ -295,16 +295,23 @@ int Message_ButtonLayout(const MessageRect& box, int mode, int spriteW, int spri
   return n;
 }
 
+// Each press edge read here is taken: nothing else clears the view's edges
+// while the game is paused, and one press must type one character.
 bool Message_UpdateGetStringChars() {
   char* s = g_MessageWindow.string;
   size_t len = strnlen(s, kMessageStringSize - 1);
+  auto take = [](int key) {
+    const bool pressed = g_mac_keysDownEdge[key] != 0;
+    g_mac_keysDownEdge[key] = 0;
+    return pressed;
+  };
   auto append = [&](char c) {
     if (len + 1 < static_cast<size_t>(kMessageStringSize)) {
       s[len++] = c;
       s[len] = '\0';
     }
   };
-  if (g_mac_keysDownEdge[46] && len > 0) {
+  if (take(46) && len > 0) {
     // Remove the last character, with all its UTF-8 continuation bytes.
     do {
       --len;
@@ -312,12 +319,12 @@ bool Message_UpdateGetStringChars() {
     s[len] = '\0';
   }
   for (int k = 65; k <= 90; ++k) {
-    if (g_mac_keysDownEdge[k]) append(static_cast<char>(k));
+    if (take(k)) append(static_cast<char>(k));
   }
   for (int k = 48; k <= 57; ++k) {
-    if (g_mac_keysDownEdge[k]) append(static_cast<char>(k));
+    if (take(k)) append(static_cast<char>(k));
   }
-  if (g_mac_keysDownEdge[32]) append(' ');
+  if (take(32)) append(' ');
   return g_mac_keysDownEdge[13] != 0;
 }
 
