@@ -24,6 +24,7 @@
 #include "engine/app/timeline.h"
 #include "engine/core/global_variables.h"
 #include "engine/gfx/texture_chunk.h"
+#include "engine/object/object.h"
 #include "engine/room/background_table.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
@@ -65,6 +66,7 @@ void GameChunks_Install() {
   Font_RegisterChunk();
   GameOptions_RegisterChunks();
   TimeLine_Register();
+  Object_Register();
   PrepareGame_SetStep(kPrepareConstants, GameChunks_PrepareConstants);
   PrepareGame_SetStep(kPrepareScripts, Script_Prepare);
 

@@ -67,16 +67,11 @@ void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services
 void FINALIZE_Motion_Grid() {}  // motion planning
 void FINALIZE_Room_Main() {}  // rooms
-void FINALIZE_Instance_Class() {}  // instances
 void FINALIZE_Run_Main() {}  // frame loop
-void FINALIZE_Object_Lists() {}  // objects
-void FINALIZE_Object_Main() {}  // objects
-void FINALIZE_Object_Class() {}  // objects
 void FINALIZE_Particle_Main() {}  // particles
 void FINALIZE_Support_File() {}  // file layer
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core
-void FINALIZE_Event_Action() {}  // event model
 void FINALIZE_Function_File() {}  // file layer
 void FINALIZE_Sound() {}  // audio
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none

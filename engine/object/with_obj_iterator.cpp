@@ -1,0 +1,100 @@
+// with_obj_iterator.cpp -- stepping WithObjIterator through its stages.
+#include "engine/object/with_obj_iterator.h"
+
+#include "engine/object/instance.h"
+#include "engine/object/instance_world.h"
+#include "engine/object/object.h"
+
+namespace {
+
+// Finds the n-th entry (counting only those of the object index) of a
+// deferred list.
+struct PendingSearch {
+  int object;
+  int wanted;
+  int seen = 0;
+  CInstance* hit = nullptr;
+};
+
+void VisitPending(CInstance* instance, void* context) {
+  auto* s = static_cast<PendingSearch*>(context);
+  if (s->hit || !instance || instance->m_objectIndex != s->object) return;
+  if (s->seen++ == s->wanted) s->hit = instance;
+}
+
+}  // namespace
+
+WithObjIterator::WithObjIterator(int target, CInstance* self, CInstance* other, bool) : m_target(target) {
+  if (target == -1 || target == -2) {
+    m_pCurrent = target == -1 ? self : other;
+    m_stage = m_pCurrent ? kSingle : kDone;
+  } else if (target == -3) {
+    m_stage = kAll;
+    m_pCursor = g_InstanceWorldHooks.activeHead ? g_InstanceWorldHooks.activeHead() : nullptr;
+    Advance();
+  } else if (target >= 0 && target < OBJECT_INDEX_LIMIT) {
+    m_pObject = Object_Data(target);
+    if (!m_pObject) return;
+    m_stage = kObjectList;
+    m_pNode = m_pObject->m_Instances_Recursive.m_pFirst;
+    Advance();
+  } else if (target >= OBJECT_INDEX_LIMIT) {
+    m_pCurrent = Instance_Find(target);
+    m_stage = m_pCurrent ? kSingle : kDone;
+  }
+}
+
+CInstance* WithObjIterator::NextPending(bool changes) {
+  auto walk = changes ? g_InstanceWorldHooks.forEachPendingChange : g_InstanceWorldHooks.forEachPendingActivation;
+  if (!walk) return nullptr;
+  PendingSearch s{m_target, m_pendingIndex};
+  walk(VisitPending, &s);
+  if (s.hit) ++m_pendingIndex;
+  return s.hit;
+}
+
+void WithObjIterator::Advance() {
+  m_pCurrent = nullptr;
+  while (m_stage != kDone) {
+    switch (m_stage) {
+      case kAll:
+        if (m_pCursor) {
+          m_pCurrent = m_pCursor;
+          m_pCursor = m_pCursor->m_pNext;
+          return;
+        }
+        m_stage = kDone;
+        break;
+      case kObjectList:
+        if (m_pNode) {
+          m_pCurrent = m_pNode->m_pObj;
+          m_pNode = m_pNode->m_pNext;
+          return;
+        }
+        m_stage = kChanges;
+        m_pendingIndex = 0;
+        break;
+      case kChanges:
+        if ((m_pCurrent = NextPending(true))) return;
+        m_stage = kActivations;
+        m_pendingIndex = 0;
+        break;
+      case kActivations:
+        if ((m_pCurrent = NextPending(false))) return;
+        m_stage = kDone;
+        break;
+      default:
+        m_stage = kDone;
+        break;
+    }
+  }
+}
+
+void WithObjIterator::Next() {
+  if (m_stage == kSingle) {
+    m_stage = kDone;
+    m_pCurrent = nullptr;
+    return;
+  }
+  Advance();
+}
