@@ -178,6 +178,13 @@ void RunModal(int mode) {
 
 bool GameQuitting() { return !Run_Running || g_AppDelegate.engineState >= 12; }
 
+// Without the game view nobody could ever close the box: it is not shown.
+bool NoView(const char* text) {
+  if (GLView_HasContext()) return false;
+  dbg_csol->Output("No game view to show the message in (%s)\n", text ? text : "");
+  return true;
+}
+
 }  // namespace
 
 // Window events while a modal window is open. Closing the window or
@@ -212,6 +219,7 @@ int Message_ShowMessage(const char* text, const char* button1, const char* butto
     dbg_csol->Output("Messages are disabled whilst game is quitting on Mac (%s)\n", text ? text : "");
     return 0;
   }
+  if (NoView(text)) return 0;
   Message_ReleaseOldData();
   MessageWindowState& m = g_MessageWindow;
   SetText(&m.message, text);
@@ -224,7 +232,7 @@ int Message_ShowMessage(const char* text, const char* button1, const char* butto
 
 bool Message_GetString(const char* prompt, const char* defaultText, char* out, int outSize) {
   MessageWindowState& m = g_MessageWindow;
-  const bool shown = !GameQuitting();
+  const bool shown = !GameQuitting() && !NoView(prompt);
   if (shown) {
     Message_ReleaseOldData();
     SetText(&m.message, prompt);

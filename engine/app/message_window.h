@@ -37,11 +37,12 @@ struct MessageRect {
 
 // Shows the box and returns once a button closed it: the slot (1-3) of the
 // clicked button, 0 when it closed otherwise or was not shown (while the
-// game is quitting).
+// game is quitting, or without a game view to show it in).
 int Message_ShowMessage(const char* text, const char* button1, const char* button2, const char* button3);
 // Shows the get-string box with the one button "Ok" and copies the entered
 // text into out (at most outSize - 1 bytes, never a cut character, always
-// terminated). False when it was not shown (out then holds the default).
+// terminated). False when it was not shown, as Message_ShowMessage (out then
+// holds the default).
 bool Message_GetString(const char* prompt, const char* defaultText, char* out, int outSize);
 void Message_SetBackground(int background);
 void Message_SetButtonSprite(int sprite);

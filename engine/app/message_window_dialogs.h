@@ -22,7 +22,8 @@ extern int g_idDialog;  // dialog waiting for the error window's OK, -1 none
 // Makes the error path show its window here (done at launch).
 void ErrorWindow_Install();
 // Shows the text modally with the title (the window caption when empty) and
-// returns when the window is closed; then answers a waiting dialog.
+// returns when the window is closed; then answers a waiting dialog. With
+// "-headless" no window is shown and the dialog is answered at once.
 void ErrorWindow_OpenWithMessage(const char* title, const char* text);
 // The OK button: answers a waiting dialog with 1 and "OK".
 void ErrorWindow_OKClicked();

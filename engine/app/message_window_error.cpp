@@ -40,6 +40,11 @@ void ShowWindowHook(const char* title, const char* text) { ErrorWindow_OpenWithM
 void ErrorWindow_Install() { g_ErrorHooks.showWindow = ShowWindowHook; }
 
 void ErrorWindow_OpenWithMessage(const char* title, const char* text) {
+  // "-headless" shows no windows; the error path has logged the text.
+  if (g_ErrorSettings.noErrorWindow) {
+    ErrorWindow_OKClicked();
+    return;
+  }
   if (title == nullptr || title[0] == '\0') title = g_pWindowCaption ? g_pWindowCaption : "";
   AlertRequest request;
   request.title = title;

@@ -87,6 +87,18 @@ TEST_F(ErrorAlert, AnswersTheWaitingDialogOnceWithOk) {
   EXPECT_EQ(g_answer.id, -2);  // nothing answered
 }
 
+TEST_F(ErrorAlert, HeadlessShowsNoAlertButAnswersTheDialog) {
+  g_ErrorSettings.noErrorWindow = true;
+  g_pMessageBoxShow = [](const char*, const char*, const char* const*, int) -> int {
+    ADD_FAILURE() << "an alert was shown";
+    return 0;
+  };
+  showMessage("T", "headless", 3);
+  EXPECT_EQ(g_answer.id, 3);
+  EXPECT_EQ(g_idDialog, -1);
+  g_ErrorSettings.noErrorWindow = false;
+}
+
 TEST(DebugWindow, PauseAndStepAreRefusedWhileABoxIsOpen) {
   Run_Paused = false;
   g_MessageWindow.active = true;

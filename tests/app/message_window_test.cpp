@@ -171,6 +171,19 @@ TEST(MessageLayout, ButtonSpriteGivesTheButtonSize) {
   g_MessageWindow.buttons[0].text = nullptr;
 }
 
+TEST(MessageWithoutView, IsNotShownSinceNothingCouldCloseIt) {
+  Run_Running = true;
+  g_AppDelegate.engineState = 11;
+  g_ShellClock.sleep = [](int64_t) { FAIL() << "the modal loop ran"; };
+  ASSERT_FALSE(GLView_HasContext());
+  EXPECT_EQ(Message_ShowMessage("Nobody sees this", "OK", "", ""), 0);
+  char out[8];
+  EXPECT_FALSE(Message_GetString("?", "def", out, sizeof out));
+  EXPECT_STREQ(out, "def");
+  EXPECT_FALSE(g_MessageWindow.active);
+  Message_ReleaseOldData();
+}
+
 TEST_F(MessageWindow, ClickNeedsPressAndReleaseOverTheButton) {
   bool pausedWhileOpen = false;
   g_script = {
