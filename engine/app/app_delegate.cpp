@@ -552,6 +552,13 @@ void GraphicsResetM() {
   GLView_SetWaitForVBlank(g_Sync);
 }
 
+bool iDeleteDirectory(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  std::error_code ec;
+  const std::uintmax_t removed = std::filesystem::remove_all(path, ec);
+  return !ec && removed > 0;
+}
+
 void RemoveBeginingAndEndQuotes(const char* text, char* out, int size) {
   if (size <= 0) return;
   out[0] = '\0';

@@ -122,6 +122,9 @@ void MacExitFullScreen();
 void GraphicsResetM();
 void PropagateGameName(const char* text);
 void PropagateCopyright(const char* text);
+// Removes the file or the folder with everything in it at the path (the
+// file layer maps script names first); false when nothing was removed.
+bool iDeleteDirectory(const char* path);
 // The text without surrounding double quotes, cut to fit size - 1 bytes.
 void RemoveBeginingAndEndQuotes(const char* text, char* out, int size);
 

@@ -1,6 +1,6 @@
 // message_window_dialogs.h -- the windows outside the game view: the modal
-// error window (a system alert that keeps the game window taking events
-// while it is open), the debug window's run, pause, step and stop actions,
+// error window (a system alert; the game window's events that queue while
+// it is open are taken when it closes), the debug window's actions,
 // and the seam to the asynchronous dialog layer that the error window
 // answers and the dialog built-ins queue into.
 #pragma once

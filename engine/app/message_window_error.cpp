@@ -1,15 +1,11 @@
-// message_window_error.cpp -- the error window as a system alert shown on a
-// thread of its own while the main thread keeps the game window's events
-// flowing, and the debug window's actions.
-#include <atomic>
-
+// message_window_error.cpp -- the error window as a system alert, with the
+// game window's events taken around it, and the debug window's actions.
 #include "engine/app/app_delegate.h"
 #include "engine/app/message_window.h"
 #include "engine/app/message_window_dialogs.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup_states.h"
 #include "engine/core/error.h"
-#include "engine/core/thread.h"
 #include "engine/gfx/window_view.h"
 #include "engine/platform/message_box.h"
 
@@ -18,20 +14,6 @@ int g_idDialog = -1;
 bool g_DebugWindowShown = false;
 
 namespace {
-
-struct AlertRequest {
-  const char* title;
-  const char* text;
-  std::atomic<bool> done{false};
-};
-
-void* AlertThread(CThread* thread) {
-  auto* request = static_cast<AlertRequest*>(thread->m_pUserData);
-  static const char* const kOk[] = {"OK"};
-  MessageBox_Show(request->title, request->text, kOk, 1);
-  request->done = true;
-  return nullptr;
-}
 
 void ShowWindowHook(const char* title, const char* text) { ErrorWindow_OpenWithMessage(title, text); }
 
@@ -46,20 +28,13 @@ void ErrorWindow_OpenWithMessage(const char* title, const char* text) {
     return;
   }
   if (title == nullptr || title[0] == '\0') title = g_pWindowCaption ? g_pWindowCaption : "";
-  AlertRequest request;
-  request.title = title;
-  request.text = text ? text : "";
-  CThread thread;
-  if (thread.Start(AlertThread, &request, 0)) {
-    while (!request.done) {
-      CThread::Sleep(static_cast<int>(kMessageFrameMicros / 1000));
-      Message_PumpModalEvents();
-    }
-    thread.WaitForExit();
-  } else {
-    static const char* const kOk[] = {"OK"};
-    MessageBox_Show(title, request.text, kOk, 1);
-  }
+  // The system alert runs its own event loop and must run on the main
+  // thread; the game window's events that queue meanwhile are taken as soon
+  // as it closes, so a close request made then still ends the game.
+  Message_PumpModalEvents();
+  static const char* const kOk[] = {"OK"};
+  MessageBox_Show(title, text ? text : "", kOk, 1);
+  Message_PumpModalEvents();
   ErrorWindow_OKClicked();
 }
 

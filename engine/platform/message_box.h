@@ -2,7 +2,7 @@
 // the game view) with a title, a text and buttons; used by the error window.
 #pragma once
 
-// Shows the alert and returns when a button closes it: the index of that
+// Shows the alert (main thread only) and returns when a button closes it: the index of that
 // button, or -1 when no alert could be shown (no display, no video).
 int MessageBox_Show(const char* title, const char* text, const char* const* buttons, int buttonCount);
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/platform/gl_context.h"
 #include "engine/platform/message_box.h"
 
 namespace {
@@ -21,7 +22,7 @@ int ShowSDL(const char* title, const char* text, const char* const* buttons, int
   }
   SDL_MessageBoxData box{};
   box.flags = SDL_MESSAGEBOX_ERROR;
-  box.window = nullptr;  // may run off the main thread: no parent window
+  box.window = static_cast<SDL_Window*>(GLContext_Window());  // stays above the game window
   box.title = title ? title : "";
   box.message = text ? text : "";
   box.numbuttons = buttonCount;

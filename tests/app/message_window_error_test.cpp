@@ -4,7 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/app/app_delegate.h"
@@ -17,26 +20,23 @@
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
-#include "engine/core/thread.h"
 #include "engine/gfx/window_view.h"
 #include "engine/platform/message_box.h"
 
 namespace {
 
 std::string g_title, g_text, g_button;
-std::atomic<bool> g_sawQuit{false};
+bool g_sawQuit = false;
 
-// The alert stays open until the main thread has taken a quit request the
-// alert's own thread posted, so it only returns when events were polled.
-int AlertThatWaitsForPolling(const char* title, const char* text, const char* const* buttons, int count) {
+// The player asks to quit while the alert is open.
+int AlertWhileQuitIsRequested(const char* title, const char* text, const char* const* buttons, int count) {
   g_title = title;
   g_text = text;
   g_button = count > 0 ? buttons[0] : "";
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  for (int i = 0; i < 400 && Run_Running; ++i) CThread::Sleep(5);
-  g_sawQuit = !Run_Running;
+  g_sawQuit = !Run_Running;  // not taken while the alert itself runs
   return 0;
 }
 
@@ -50,7 +50,7 @@ class ErrorAlert : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    g_pMessageBoxShow = AlertThatWaitsForPolling;
+    g_pMessageBoxShow = AlertWhileQuitIsRequested;
     g_DialogHooks.setResult = [](int id, int value, const char* text) { g_answer = {id, value, text}; };
     ErrorWindow_Install();
     Run_Running = true;
@@ -63,14 +63,16 @@ class ErrorAlert : public ::testing::Test {
   }
 };
 
-TEST_F(ErrorAlert, ShowsTextUnderTheCaptionAndKeepsTakingWindowEvents) {
+TEST_F(ErrorAlert, ShowsTextUnderTheCaptionAndTakesTheWindowEventsQueuedMeanwhile) {
   g_pWindowCaption = QXStrDup("My Game");
   ShowMessage("Something broke");
   EXPECT_EQ(g_title, "My Game");
   EXPECT_EQ(g_text, "Something broke");
   EXPECT_EQ(g_button, "OK");
-  EXPECT_TRUE(g_sawQuit);
-  // The quit taken while the alert was open ends the game afterwards.
+  EXPECT_FALSE(g_sawQuit);
+  // The quit asked for while the alert was open ends the game afterwards,
+  // not inside the error path.
+  EXPECT_FALSE(Run_Running);
   EXPECT_EQ(g_AppDelegate.engineState, 12);
 }
 
@@ -143,6 +145,21 @@ TEST(Menus, TitlesFollowTheGameNameAndTheAboutPanelItsVersion) {
   EXPECT_TRUE(g_AppMenus.fullScreenItemEnabled);
   EXPECT_FALSE(g_AppMenus.viewMenuHidden);
   PropagateCopyright(nullptr);
+}
+
+TEST(WindowBridge, DeleteDirectoryRemovesAFolderWithItsFilesOrOneFile) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("tuffet_delete_" + std::to_string(getpid()));
+  fs::create_directories(root / "inner");
+  { std::ofstream(root / "inner" / "a.txt") << "a"; }
+  { std::ofstream(root / "b.txt") << "b"; }
+  EXPECT_TRUE(iDeleteDirectory((root / "b.txt").c_str()));
+  EXPECT_TRUE(fs::exists(root / "inner" / "a.txt"));
+  EXPECT_TRUE(iDeleteDirectory(root.c_str()));
+  EXPECT_FALSE(fs::exists(root));
+  EXPECT_FALSE(iDeleteDirectory(root.c_str()));
+  EXPECT_FALSE(iDeleteDirectory(""));
+  EXPECT_FALSE(iDeleteDirectory(nullptr));
 }
 
 }  // namespace
