@@ -73,10 +73,7 @@ CInstance::~CInstance() {
   if (g_InstanceWorldHooks.collisionRemove) g_InstanceWorldHooks.collisionRemove(this);
   // An instance deleted while still listed by id must not leave its entry
   // behind as a dangling pointer.
-  if (ms_ID2Instance) {
-    if (Hash<CInstance>::Node* n = ms_ID2Instance->FindNode(m_id); n && n->m_pObj == this)
-      ms_ID2Instance->DeleteNode(n);
-  }
+  Instance_RemoveFromIDTable(this);
   if (m_pAllPrev)
     m_pAllPrev->m_pAllNext = m_pAllNext;
   else if (ms_pFirstInstance == this)

@@ -97,6 +97,12 @@ struct CInstance : QXObjectBase {
   void Adapt_Speed();     // one step of friction and gravity
 
   // ---- paths
+  // Starts following a path; a missing or empty path, or a negative scale,
+  // leaves the instance without one.
+  void Assign_Path(int path, float speed, float scale, float orientation, bool relative, int endAction);
+  // One step along the path; true when the end was reached with a non-zero
+  // path speed (the motion stage raises End Of Path).
+  bool Adapt_Path();
   void SetPathPosition(float p);
   void SetPathPositionPrevious(float p);
   void SetPathSpeed(float s) { m_pathSpeed = s; }

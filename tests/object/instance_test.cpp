@@ -414,3 +414,87 @@ TEST_F(Instances, VariablesByTargetAndWithBlocksReachInstancesThroughTheObjectTa
 }
 
 }  // namespace
+
+namespace {
+
+// Path 0: a straight line from (10, 20) to (110, 20), 100 pixels long.
+void StraightPath() {
+  g_PathHooks.exists = [](int path) { return path == 0; };
+  g_PathHooks.length = [](int) { return 100.0; };
+  g_PathHooks.position = [](int, double f, double* x, double* y, double* speed) {
+    *x = 10 + 100 * (f < 0 ? 0 : (f > 1 ? 1 : f));
+    *y = 20;
+    *speed = 100;
+  };
+}
+
+TEST_F(Instances, PathStartsAbsoluteOrRelativeAndRefusesMissingPaths) {
+  StraightPath();
+  CInstance* i = Make(0, 500, 500);
+  i->Assign_Path(3, 1, 1, 0, false, 0);
+  EXPECT_EQ(i->m_pathIndex, -1);
+  i->Assign_Path(0, 1, -1, 0, false, 0);
+  EXPECT_EQ(i->m_pathIndex, -1);
+  i->Assign_Path(0, 4, 1, 0, true, 0);
+  EXPECT_EQ(i->m_pathIndex, 0);
+  EXPECT_FLOAT_EQ(i->m_pathXStart, 500);
+  EXPECT_FLOAT_EQ(i->m_x, 500);
+  i->Assign_Path(0, -4, 1, 0, false, 0);
+  EXPECT_FLOAT_EQ(i->m_pathPosition, 1);
+  EXPECT_FLOAT_EQ(i->m_x, 110);  // moved to the point at the start position
+  EXPECT_FLOAT_EQ(i->m_pathXStart, 10);
+}
+
+TEST_F(Instances, PathEndActions) {
+  StraightPath();
+  struct Case {
+    int action;
+    float speed;
+    float position;  // after one step from 0.9 at 30 px per step
+    int index;
+    float pathSpeed;
+    float xStart;
+    bool ended;
+  } cases[] = {
+      {0, 30, 1, -1, 30, 10, true},
+      {1, 30, 0.2f, 0, 30, 10, true},
+      {2, 30, 0.2f, 0, 30, 110, true},
+      {3, 30, 0.8f, 0, -30, 10, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    CInstance* i = Make(0);
+    i->Assign_Path(0, c.speed, 1, 0, false, c.action);
+    i->m_pathPosition = 0.9f;
+    EXPECT_EQ(i->Adapt_Path(), c.ended);
+    EXPECT_NEAR(i->m_pathPosition, c.position, 1e-5);
+    EXPECT_EQ(i->m_pathIndex, c.index);
+    EXPECT_FLOAT_EQ(i->m_pathSpeed, c.pathSpeed);
+    EXPECT_FLOAT_EQ(i->m_pathXStart, c.xStart);
+    EXPECT_EQ(i->m_speed, 0);  // the path moves it, not its speed
+  }
+  // A step that does not reach the end moves along and faces the motion.
+  CInstance* i = Make(0);
+  i->Assign_Path(0, 25, 1, 90, true, 0);
+  EXPECT_FALSE(i->Adapt_Path());
+  EXPECT_FLOAT_EQ(i->m_pathPosition, 0.25f);
+  EXPECT_NEAR(i->m_x, 0, 1e-4);  // rotated a quarter turn: along -y
+  EXPECT_NEAR(i->m_y, -25, 1e-4);
+  EXPECT_NEAR(i->m_direction, 90, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Instances, InstanceDestroyedWhileItsObjectChangeIsPendingLeavesNoListEntry) {
+  AddObject(1);
+  auto* i = new CInstance(0, 0, 100321, 0, true);
+  i->ChangeObjectIndex(1);  // still listed under object 0 until applied
+  EXPECT_EQ(object->m_Instances.Count(), 1);
+  delete i;
+  EXPECT_EQ(object->m_Instances.Count(), 0);
+  EXPECT_EQ(object->m_Instances_Recursive.Count(), 0);
+}
+
+}  // namespace

@@ -207,6 +207,36 @@ TEST_F(ObjectChunk, TooManyEventTypesOrATruncatedRecordFailTheLoad) {
   EXPECT_FALSE(Object_Exists(0));
 }
 
+TEST_F(ObjectChunk, CorruptedBytesAnywhereNeverReadOutsideTheFile) {
+  std::vector<ObjectRecord> r(3);
+  r[0].name = "a";
+  r[0].points = {{1, 2}};
+  r[0].events = {{EVENT_STEP, 0, 1}, {EVENT_COLLISION, 2, 2}};
+  r[1].empty = true;
+  r[2].parent = 0;
+  r[2].events = {{EVENT_ALARM, 3, 4}};
+  ASSERT_TRUE(Load(r, 9));
+  const std::vector<uint8_t> good = image;
+  ASSERT_EQ(memcmp(good.data() + 8, "OBJT", 4), 0);
+  uint32_t length;
+  memcpy(&length, good.data() + 12, 4);  // the OBJT chunk's length
+  int loaded = 0;
+  for (size_t at = 16; at < 16 + length; ++at) {
+    for (uint8_t value : {uint8_t{0xFF}, uint8_t{0x7F}}) {
+      image = good;
+      image[at] = value;
+      Object_Init();
+      // Either the whole chunk loads or the registry stays empty.
+      if (LoadGameData(image.data(), static_cast<int64_t>(image.size()))) {
+        ++loaded;
+      } else {
+        EXPECT_FALSE(Object_Exists(0)) << at;
+      }
+    }
+  }
+  EXPECT_GT(loaded, 0);
+}
+
 TEST_F(ObjectChunk, AddAndDeleteKeepIndicesGrowing) {
   std::vector<ObjectRecord> r(10);
   ASSERT_TRUE(Load(r, 9));
