@@ -44,8 +44,7 @@ int64_t TakeCounter() { return CInstance::ms_CurrentCreateCounter++; }
 
 void RaiseForAll(int type, int subtype) {
   if (subtype < 0 || subtype >= OBJECT_LIST_SUBTYPES) return;
-  ForListeners(type, subtype, TakeCounter(), true,
-               [&](CInstance* i) { Perform_Event(i, i, type, subtype); });
+  ForListeners(type, subtype, TakeCounter(), true, [&](CInstance* i) { Perform_Event(i, i, type, subtype); });
 }
 
 bool Held(int button) { return IO_Button_Down(button, 0) || IO_Button_Pressed(button, 0); }

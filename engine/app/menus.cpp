@@ -32,8 +32,7 @@ void Menus_AboutPanel(std::string* title, std::string* text) {
     return;
   }
   char version[48];
-  snprintf(version, sizeof version, "%d.%d.%d", g_OptionsMajorVersion, g_OptionsMinorVersion,
-           g_OptionsBuildVersion);
+  snprintf(version, sizeof version, "%d.%d.%d", g_OptionsMajorVersion, g_OptionsMinorVersion, g_OptionsBuildVersion);
   *title = std::string("About ") + DisplayedGameName;
   *text = std::string(DisplayedGameName) + "\nVersion " + version;
   const char* copyright = DisplayedCopyright ? DisplayedCopyright : "";

@@ -83,8 +83,9 @@ void BlackText(float x, float y, const char* text, int sep, int width) {
 void RenderBackground(const MessageRect& r) {
   const MessageWindowState& m = g_MessageWindow;
   if (m.background >= 0 && Background_Exists(m.background)) {
-    Background_Data(m.background)->DrawStretched(static_cast<float>(r.x), static_cast<float>(r.y),
-                                                 static_cast<float>(r.w), static_cast<float>(r.h), 0xFFFFFF, 1.0f);
+    Background_Data(m.background)
+        ->DrawStretched(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                        static_cast<float>(r.h), 0xFFFFFF, 1.0f);
   } else {
     FilledRect(r.x, r.y, r.w, r.h, Rgb(128, 128, 128));
   }

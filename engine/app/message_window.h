@@ -19,14 +19,14 @@ struct MessageButton {
 
 struct MessageWindowState {
   bool active;
-  int32_t mode;                         // 0 message with buttons, 1 get-string
-  int32_t x, y, width, height;          // box overrides, 0 for the default
-  int background;                       // background drawn behind the box, -1 none
-  char* message;                        // message or prompt, null for none
-  char string[kMessageStringSize];      // text being entered (get-string)
-  int buttonSprite;                     // sprite of the buttons, -1 none
+  int32_t mode;                     // 0 message with buttons, 1 get-string
+  int32_t x, y, width, height;      // box overrides, 0 for the default
+  int background;                   // background drawn behind the box, -1 none
+  char* message;                    // message or prompt, null for none
+  char string[kMessageStringSize];  // text being entered (get-string)
+  int buttonSprite;                 // sprite of the buttons, -1 none
   MessageButton buttons[kMessageButtons];
-  int answer;                           // slot (1-3) of the button that closed it, 0 none
+  int answer;  // slot (1-3) of the button that closed it, 0 none
 };
 extern MessageWindowState g_MessageWindow;
 extern int g_MessageCaretBlink;  // grows by one per rendered get-string frame

@@ -225,9 +225,7 @@ void NotImplementedZero(RValue& result, const char* text) {
   IO_Clear();
 }
 BUILTIN(show_menu) { NotImplementedZero(result, "show_menu(str,default) not implemented.\n"); }
-BUILTIN(show_menu_pos) {
-  NotImplementedZero(result, "show_menu_pos(X,Y,str,default) not implemented.\n");
-}
+BUILTIN(show_menu_pos) { NotImplementedZero(result, "show_menu_pos(X,Y,str,default) not implemented.\n"); }
 BUILTIN(get_color) { NotImplementedZero(result, "get_color(def) is not implemented\n"); }
 
 void NotImplementedText(RValue& result, const char* text) {
@@ -236,9 +234,7 @@ void NotImplementedText(RValue& result, const char* text) {
   IO_Clear();
 }
 BUILTIN(get_directory) { NotImplementedText(result, "get_directory(dname) not implemented.\n"); }
-BUILTIN(get_directory_alt) {
-  NotImplementedText(result, "get_directory_alt(capt,root) not implemented.\n");
-}
+BUILTIN(get_directory_alt) { NotImplementedText(result, "get_directory_alt(capt,root) not implemented.\n"); }
 
 BUILTIN(show_info) {
   dbg_csol->Output("show_info(str) not supported\n");
@@ -351,12 +347,8 @@ BUILTIN(keyboard_check) { SetBool(result, KeyRule(QXGetInt32(args, 0), _IO_KeyDo
 BUILTIN(keyboard_check_pressed) { SetBool(result, KeyRule(QXGetInt32(args, 0), _IO_KeyPressed)); }
 BUILTIN(keyboard_check_released) { SetBool(result, KeyRule(QXGetInt32(args, 0), _IO_KeyReleased)); }
 BUILTIN(mouse_check_button) { SetBool(result, ButtonRule(QXGetInt32(args, 0), _IO_ButtonDown)); }
-BUILTIN(mouse_check_button_pressed) {
-  SetBool(result, ButtonRule(QXGetInt32(args, 0), _IO_ButtonPressed));
-}
-BUILTIN(mouse_check_button_released) {
-  SetBool(result, ButtonRule(QXGetInt32(args, 0), _IO_ButtonReleased));
-}
+BUILTIN(mouse_check_button_pressed) { SetBool(result, ButtonRule(QXGetInt32(args, 0), _IO_ButtonPressed)); }
+BUILTIN(mouse_check_button_released) { SetBool(result, ButtonRule(QXGetInt32(args, 0), _IO_ButtonReleased)); }
 BUILTIN(mouse_wheel_up) { RValue_SetReal(&result, IO_Wheel_Up(0) ? 1 : 0); }
 BUILTIN(mouse_wheel_down) { RValue_SetReal(&result, IO_Wheel_Down(0) ? 1 : 0); }
 
@@ -383,12 +375,12 @@ BUILTIN(io_clear) {
 }
 BUILTIN(io_handle) { PumpMessages(); }
 BUILTIN(device_mouse_dbclick_enable) {
-   // Registered without arguments: the flag is read only when one was passed.
+  // Registered without arguments: the flag is read only when one was passed.
   if (argc >= 1 && args != nullptr) g_fDoubleClickAsMbRight = QXGetBool(args, 0);
 }
 
 // Names of other platforms: they do nothing and answer undefined.
-BUILTIN(stub) { }
+BUILTIN(stub) {}
 
 struct Row {
   const char* name;
@@ -398,48 +390,126 @@ struct Row {
   int generation;  // 0 always, 1 only second-generation data, 2 only first
 };
 
-#define ROW(name, n) {#name, F_##name, n, false, 0}
-#define ROW1(name, n) {#name, F_##name, n, true, 0}
-#define STUB(name, n, gen) {#name, F_stub, n, false, gen}
+#define ROW(name, n) \
+  { #name, F_##name, n, false, 0 }
+#define ROW1(name, n) \
+  { #name, F_##name, n, true, 0 }
+#define STUB(name, n, gen) \
+  { #name, F_stub, n, false, gen }
 
 const Row kRows[] = {
-    ROW1(splash_set_caption, 1), ROW1(splash_set_fullscreen, 1), ROW1(splash_set_border, 1),
-    ROW1(splash_set_size, 2), ROW1(splash_set_adapt, 1), ROW1(splash_set_top, 1), ROW1(splash_set_color, 1),
-    ROW1(splash_set_main, 1), ROW1(splash_set_scale, 1), ROW1(splash_set_cursor, 1),
-    ROW1(splash_set_interrupt, 1), ROW1(splash_set_stop_key, 1), ROW1(splash_set_stop_mouse, 1),
-    ROW1(splash_show_video, 2), ROW1(splash_show_image, 2), ROW1(splash_show_text, 2), ROW1(show_image, 3),
-    ROW1(show_video, 3), ROW1(show_text, 4),
-    ROW(show_message, 1), ROW(show_question, 1), ROW(show_message_async, 1), ROW(show_question_async, 1),
-    ROW(show_error, 2), ROW(show_info, 0), ROW(load_info, 1),
-    ROW(highscore_show, 1), ROW(highscore_set_background, 1), ROW(highscore_set_border, 1),
-    ROW(highscore_set_font, 3), ROW(highscore_set_strings, 3), ROW(highscore_set_colors, 3),
-    ROW(highscore_show_ext, 7), ROW(highscore_clear, 0), ROW(highscore_add, 2), ROW(highscore_add_current, 0),
-    ROW(highscore_value, 1), ROW(highscore_name, 1), ROW(draw_highscore, 4),
-    ROW(show_message_ext, 4), ROW(message_background, 1), ROW(message_button, 1), ROW(message_alpha, 1),
-    ROW(message_text_font, 4), ROW(message_button_font, 4), ROW(message_input_font, 4),
-    ROW(message_mouse_color, 1), ROW(message_input_color, 1), ROW(message_position, 2), ROW(message_size, 2),
-    ROW(message_caption, 2), ROW(show_menu, 2), ROW(show_menu_pos, 4),
-    ROW(get_integer, 2), ROW(get_integer_async, 2), ROW(get_string, 2), ROW(get_string_async, 2),
-    ROW(get_login_async, 2), ROW(get_color, 1),
-    ROW(get_open_filename, 2), ROW(get_save_filename, 2), ROW(get_open_filename_ext, 4),
-    ROW(get_save_filename_ext, 4), ROW(get_directory, 1), ROW(get_directory_alt, 2),
-    STUB(keyboard_get_numlock, 0, 0), STUB(keyboard_set_numlock, 1, 0),
-    ROW(keyboard_key_press, 1), ROW(keyboard_key_release, 1), ROW(keyboard_set_map, 2), ROW(keyboard_get_map, 1),
-    ROW(keyboard_unset_map, 0), ROW(keyboard_check, 1), ROW(keyboard_check_pressed, 1),
-    ROW(keyboard_check_released, 1), STUB(keyboard_check_direct, 1, 0),
-    ROW(mouse_check_button, 1), ROW(mouse_check_button_pressed, 1), ROW(mouse_check_button_released, 1),
-    ROW(mouse_wheel_up, 0), ROW(mouse_wheel_down, 0),
-    STUB(keyboard_virtual_show, 4, 1), STUB(keyboard_virtual_hide, 0, 1), STUB(keyboard_virtual_status, 0, 1),
+    ROW1(splash_set_caption, 1),
+    ROW1(splash_set_fullscreen, 1),
+    ROW1(splash_set_border, 1),
+    ROW1(splash_set_size, 2),
+    ROW1(splash_set_adapt, 1),
+    ROW1(splash_set_top, 1),
+    ROW1(splash_set_color, 1),
+    ROW1(splash_set_main, 1),
+    ROW1(splash_set_scale, 1),
+    ROW1(splash_set_cursor, 1),
+    ROW1(splash_set_interrupt, 1),
+    ROW1(splash_set_stop_key, 1),
+    ROW1(splash_set_stop_mouse, 1),
+    ROW1(splash_show_video, 2),
+    ROW1(splash_show_image, 2),
+    ROW1(splash_show_text, 2),
+    ROW1(show_image, 3),
+    ROW1(show_video, 3),
+    ROW1(show_text, 4),
+    ROW(show_message, 1),
+    ROW(show_question, 1),
+    ROW(show_message_async, 1),
+    ROW(show_question_async, 1),
+    ROW(show_error, 2),
+    ROW(show_info, 0),
+    ROW(load_info, 1),
+    ROW(highscore_show, 1),
+    ROW(highscore_set_background, 1),
+    ROW(highscore_set_border, 1),
+    ROW(highscore_set_font, 3),
+    ROW(highscore_set_strings, 3),
+    ROW(highscore_set_colors, 3),
+    ROW(highscore_show_ext, 7),
+    ROW(highscore_clear, 0),
+    ROW(highscore_add, 2),
+    ROW(highscore_add_current, 0),
+    ROW(highscore_value, 1),
+    ROW(highscore_name, 1),
+    ROW(draw_highscore, 4),
+    ROW(show_message_ext, 4),
+    ROW(message_background, 1),
+    ROW(message_button, 1),
+    ROW(message_alpha, 1),
+    ROW(message_text_font, 4),
+    ROW(message_button_font, 4),
+    ROW(message_input_font, 4),
+    ROW(message_mouse_color, 1),
+    ROW(message_input_color, 1),
+    ROW(message_position, 2),
+    ROW(message_size, 2),
+    ROW(message_caption, 2),
+    ROW(show_menu, 2),
+    ROW(show_menu_pos, 4),
+    ROW(get_integer, 2),
+    ROW(get_integer_async, 2),
+    ROW(get_string, 2),
+    ROW(get_string_async, 2),
+    ROW(get_login_async, 2),
+    ROW(get_color, 1),
+    ROW(get_open_filename, 2),
+    ROW(get_save_filename, 2),
+    ROW(get_open_filename_ext, 4),
+    ROW(get_save_filename_ext, 4),
+    ROW(get_directory, 1),
+    ROW(get_directory_alt, 2),
+    STUB(keyboard_get_numlock, 0, 0),
+    STUB(keyboard_set_numlock, 1, 0),
+    ROW(keyboard_key_press, 1),
+    ROW(keyboard_key_release, 1),
+    ROW(keyboard_set_map, 2),
+    ROW(keyboard_get_map, 1),
+    ROW(keyboard_unset_map, 0),
+    ROW(keyboard_check, 1),
+    ROW(keyboard_check_pressed, 1),
+    ROW(keyboard_check_released, 1),
+    STUB(keyboard_check_direct, 1, 0),
+    ROW(mouse_check_button, 1),
+    ROW(mouse_check_button_pressed, 1),
+    ROW(mouse_check_button_released, 1),
+    ROW(mouse_wheel_up, 0),
+    ROW(mouse_wheel_down, 0),
+    STUB(keyboard_virtual_show, 4, 1),
+    STUB(keyboard_virtual_hide, 0, 1),
+    STUB(keyboard_virtual_status, 0, 1),
     STUB(keyboard_virtual_height, 0, 1),
-    STUB(joystick_exists, 1, 2), STUB(joystick_direction, 1, 2), STUB(joystick_name, 1, 2),
-    STUB(joystick_axes, 1, 2), STUB(joystick_buttons, 1, 2), STUB(joystick_has_pov, 1, 2),
-    STUB(joystick_check_button, 2, 2), STUB(joystick_xpos, 1, 2), STUB(joystick_ypos, 1, 2),
-    STUB(joystick_zpos, 1, 2), STUB(joystick_rpos, 1, 2), STUB(joystick_upos, 1, 2), STUB(joystick_vpos, 1, 2),
+    STUB(joystick_exists, 1, 2),
+    STUB(joystick_direction, 1, 2),
+    STUB(joystick_name, 1, 2),
+    STUB(joystick_axes, 1, 2),
+    STUB(joystick_buttons, 1, 2),
+    STUB(joystick_has_pov, 1, 2),
+    STUB(joystick_check_button, 2, 2),
+    STUB(joystick_xpos, 1, 2),
+    STUB(joystick_ypos, 1, 2),
+    STUB(joystick_zpos, 1, 2),
+    STUB(joystick_rpos, 1, 2),
+    STUB(joystick_upos, 1, 2),
+    STUB(joystick_vpos, 1, 2),
     STUB(joystick_pov, 1, 2),
-    ROW(keyboard_clear, 1), ROW(mouse_clear, 1), ROW(io_clear, 0), ROW(io_handle, 0),
-    ROW(device_mouse_dbclick_enable, 0), STUB(keyboard_wait, 0, 0), STUB(mouse_wait, 0, 0),
-    STUB(browser_input_capture, 1, 0), STUB(gpio_set, 2, 0), STUB(gpio_clear, 1, 0), STUB(gpio_get, 1, 0),
-    STUB(gpio_set_mode, 2, 0), STUB(F_GPIO_Set_Function, 2, 0),
+    ROW(keyboard_clear, 1),
+    ROW(mouse_clear, 1),
+    ROW(io_clear, 0),
+    ROW(io_handle, 0),
+    ROW(device_mouse_dbclick_enable, 0),
+    STUB(keyboard_wait, 0, 0),
+    STUB(mouse_wait, 0, 0),
+    STUB(browser_input_capture, 1, 0),
+    STUB(gpio_set, 2, 0),
+    STUB(gpio_clear, 1, 0),
+    STUB(gpio_get, 1, 0),
+    STUB(gpio_set_mode, 2, 0),
+    STUB(F_GPIO_Set_Function, 2, 0),
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 // What the family needs of modules built elsewhere; null gives the default
 // noted at each.
 struct InteractionHooks {
-  int (*currentScore)() = nullptr;      // the `score` variable (default 0)
+  int (*currentScore)() = nullptr;       // the `score` variable (default 0)
   void (*registerGestures)() = nullptr;  // the gesture family, second-generation data (default none)
 };
 extern InteractionHooks g_InteractionHooks;

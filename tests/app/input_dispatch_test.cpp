@@ -1,11 +1,12 @@
 // input_dispatch_test.cpp -- keyboard and mouse passes raising events of
 // recording objects, with input fed through synthetic SDL events.
+#include "engine/app/input_dispatch.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/app/game_header.h"
-#include "engine/app/input_dispatch.h"
 #include "tests/app/input_test_events.h"
 #include "tests/object/object_test_support.h"
 

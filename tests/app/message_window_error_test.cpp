@@ -3,7 +3,6 @@
 // the menus' titles and About panel.
 #include <SDL.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>

@@ -1,6 +1,8 @@
 // message_window_test.cpp -- the in-view message and get-string boxes: their
 // layout, and boxes run by the real modal loop and closed by synthetic SDL
 // events under the offscreen video driver.
+#include "engine/app/message_window.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "engine/app/app_delegate.h"
-#include "engine/app/message_window.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup_states.h"
 #include "engine/gfx/device.h"
@@ -239,14 +240,10 @@ TEST_F(MessageWindow, BoxWithoutButtonTextsCanStillBeClosed) {
 
 TEST_F(MessageWindow, GetStringTypesEachPressOnceDeletesAndEndsWithEnter) {
   g_script = {
-      [] { Tap(SDL_SCANCODE_A, SDLK_a); },
-      [] {},  // the press edge must not type again in the next frame
-      [] { Tap(SDL_SCANCODE_B, SDLK_b); },
-      [] { Tap(SDL_SCANCODE_DELETE, SDLK_DELETE); },
-      [] { Tap(SDL_SCANCODE_7, SDLK_7); },
-      [] { Tap(SDL_SCANCODE_SPACE, SDLK_SPACE); },
-      [] { Tap(SDL_SCANCODE_C, SDLK_c); },
-      [] { Tap(SDL_SCANCODE_RETURN, SDLK_RETURN); },
+      [] { Tap(SDL_SCANCODE_A, SDLK_a); }, [] {},  // the press edge must not type again in the next frame
+      [] { Tap(SDL_SCANCODE_B, SDLK_b); }, [] { Tap(SDL_SCANCODE_DELETE, SDLK_DELETE); },
+      [] { Tap(SDL_SCANCODE_7, SDLK_7); }, [] { Tap(SDL_SCANCODE_SPACE, SDLK_SPACE); },
+      [] { Tap(SDL_SCANCODE_C, SDLK_c); }, [] { Tap(SDL_SCANCODE_RETURN, SDLK_RETURN); },
   };
   char out[64];
   ASSERT_TRUE(Message_GetString("Name?", "X", out, sizeof out));
@@ -318,8 +315,8 @@ TEST_F(MessageWindow, BoxAndBlinkingCaretAreDrawnInTheView) {
       }
       return true;
     };
-    frames.push_back({grey(GR_D3D_GetPixel(120, 240), 128), black(GR_D3D_GetPixel(150, 200)),
-                      black(GR_D3D_GetPixel(20, 20))});
+    frames.push_back(
+        {grey(GR_D3D_GetPixel(120, 240), 128), black(GR_D3D_GetPixel(150, 200)), black(GR_D3D_GetPixel(20, 20))});
   };
   g_script = {[] {}, [] {}, [] {}, [] {}, [] {}, [] { Tap(SDL_SCANCODE_RETURN, SDLK_RETURN); }};
   g_MessageCaretBlink = 0;

@@ -2,6 +2,8 @@
 // by data generation, the keyboard and mouse checks against the input tables
 // (fed by synthetic SDL events), key map, clearing, highscores, messages,
 // dialogs and file panels.
+#include "engine/object/interaction_builtins.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -16,7 +18,6 @@
 #include "engine/core/function_table.h"
 #include "engine/data/file_whitelist.h"
 #include "engine/gfx/window_view.h"
-#include "engine/object/interaction_builtins.h"
 #include "engine/platform/dialog_file.h"
 #include "tests/app/input_test_events.h"
 #include "tests/support/value_helpers.h"
@@ -134,12 +135,15 @@ TEST_F(Interaction, KeyboardChecksFollowNoKeyAnyKeyAndOneKey) {
     }
   };
   Step();
-  check("idle", {{0, true, true, true}, {1, false, false, false}, {65, false, false, false},
-                 {300, false, false, false}, {-1, false, false, false}});
+  check("idle", {{0, true, true, true},
+                 {1, false, false, false},
+                 {65, false, false, false},
+                 {300, false, false, false},
+                 {-1, false, false, false}});
   Type(SDL_SCANCODE_A, SDLK_a, "a");
   Step();
-  check("A pressed", {{0, false, false, true}, {1, true, true, false}, {65, true, true, false},
-                      {66, false, false, false}});
+  check("A pressed",
+        {{0, false, false, true}, {1, true, true, false}, {65, true, true, false}, {66, false, false, false}});
   Step();
   check("A held", {{0, false, true, true}, {1, true, false, false}, {65, true, false, false}});
   Send(KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a));
@@ -270,7 +274,8 @@ TEST_F(Interaction, BlockingQuestionsPointToTheirAsynchronousForms) {
   RValue r = Call("get_string", {Str("Name?"), Str("x")});
   EXPECT_EQ(RValue_Kind(&r), static_cast<uint32_t>(VALUE_UNDEFINED));
   ASSERT_EQ(queued.size(), 1u);
-  EXPECT_EQ(queued[0], "Cap|'get_string' has been deprecated on this platform.\nPlease use 'get_string_async' instead.");
+  EXPECT_EQ(queued[0],
+            "Cap|'get_string' has been deprecated on this platform.\nPlease use 'get_string_async' instead.");
   EXPECT_EQ(Number("get_integer_async", {Str("How many?"), Real(5)}), 9);
   EXPECT_EQ(queued.back(), "Cap|How many?|5");
   EXPECT_EQ(Number("show_message_async", {Str("hi")}), 4);
