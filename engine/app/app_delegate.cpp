@@ -19,6 +19,8 @@
 #include "engine/app/dev_download.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/frame_loop_globals.h"
+#include "engine/app/menus.h"
+#include "engine/app/message_window_dialogs.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"
@@ -29,6 +31,7 @@
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/render_states.h"
 #include "engine/platform/gl_view.h"
+#include "engine/platform/input_view.h"
 
 namespace {
 int64_t RealNow() { return Timing_Time(); }
@@ -76,6 +79,7 @@ void PropagateName(const char* text) {
   char* copy = QXStrDup(text);
   MEM_FREE(DisplayedGameName);
   DisplayedGameName = copy;
+  Menus_SetGameName(DisplayedGameName);
   g_WindowSystem.setTitle(DisplayedGameName);
 }
 
@@ -100,6 +104,7 @@ void EnterEndState() {
 
 void AppDelegate_Launch() {
   if (!g_CommandLineProcessed) CommandLine_ProcessLaunchArguments(g_argc, g_argv);
+  ErrorWindow_Install();
   g_backingScaleFactor = 1.0;
   dbg_csol->Output("Data path = <%s>\n", pathForDataFile().c_str());
   PropagateName(nullptr);
@@ -218,6 +223,7 @@ void AppDelegate_SetWindowOptions() {
   g_Sync = (f & 0x2) != 0;
   GLView_SetWaitForVBlank(g_Sync);
   g_WindowSystem.setResizable((f & 0x40) != 0);
+  Menus_ApplyWindowOptions(f);
   PassedInitialSetup = true;
   g_WindowSystem.show();
 }
@@ -439,6 +445,21 @@ void AppDelegate_MouseEntered() {
 
 void AppDelegate_MouseExited() { g_WindowSystem.showCursor(true); }
 
+// ---- Frames outside the frame loop.
+
+void AppDelegate_BeginFrame() {
+  GLView_BeginRender(false);
+  InputView_UpdateEvents();
+  GR_D3D_Start_Frame();
+}
+
+void AppDelegate_EndFrame() {
+  // The device frame is only flushed here: the view presents it.
+  GR_D3D_Finish_Frame(false);
+  Graphics::Flip();
+  GLView_EndRender(true);
+}
+
 // ---- Window bridge.
 
 void DisplayMainWindow() { AppDelegate_SetWindowOptions(); }
@@ -531,6 +552,13 @@ void GraphicsResetM() {
   dbg_csol->Output("Calling GraphicsResetM\n");
   MacExitFullScreen();
   GLView_SetWaitForVBlank(g_Sync);
+}
+
+bool iDeleteDirectory(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  std::error_code ec;
+  const std::uintmax_t removed = std::filesystem::remove_all(path, ec);
+  return !ec && removed > 0;
 }
 
 void RemoveBeginingAndEndQuotes(const char* text, char* out, int size) {

@@ -100,6 +100,12 @@ void AppDelegate_HandleWindowEvent(WindowEvent event, int a, int b);
 void AppDelegate_MouseEntered();
 void AppDelegate_MouseExited();
 
+// The bracket of one frame drawn outside the frame loop (message boxes):
+// begin the view's render, hand over its input events and start the device
+// frame; finish the device frame and present it.
+void AppDelegate_BeginFrame();
+void AppDelegate_EndFrame();
+
 // Window bridge.
 void DisplayMainWindow();
 void SetWindowSize(int width, int height);
@@ -116,6 +122,9 @@ void MacExitFullScreen();
 void GraphicsResetM();
 void PropagateGameName(const char* text);
 void PropagateCopyright(const char* text);
+// Removes the file or the folder with everything in it at the path (the
+// file layer maps script names first); false when nothing was removed.
+bool iDeleteDirectory(const char* path);
 // The text without surrounding double quotes, cut to fit size - 1 bytes.
 void RemoveBeginingAndEndQuotes(const char* text, char* out, int size);
 

@@ -31,7 +31,6 @@ void InitGameFunctions();            // game built-ins
 void InitActionFunctions();          // action built-ins
 void InitFileFunctions();            // file layer
 void InitResourceFunctions();        // resource built-ins
-void InitInteractionFunctions();     // interaction built-ins
 void InitParticlesFunctions();       // particles
 void InitSoundFunctions();           // audio
 void InitPhysicsFunctions();         // physics

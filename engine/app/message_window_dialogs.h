@@ -1,0 +1,40 @@
+// message_window_dialogs.h -- the windows outside the game view: the modal
+// error window (a system alert; the game window's events that queue while
+// it is open are taken when it closes), the debug window's actions,
+// and the seam to the asynchronous dialog layer that the error window
+// answers and the dialog built-ins queue into.
+#pragma once
+
+// The asynchronous dialog layer (message, yes/no, input and login dialogs
+// answered later through the "Dialog" asynchronous event). Every entry may
+// be null: queuing then answers -1 (no dialog) and nothing is answered.
+struct DialogHooks {
+  int (*showMessageAsync)(const char* caption, const char* text) = nullptr;
+  int (*questionAsync)(const char* caption, const char* text) = nullptr;
+  int (*inputAsync)(const char* caption, const char* prompt, const char* defaultText) = nullptr;
+  int (*loginAsync)(const char* user, const char* password) = nullptr;
+  // Marks a queued dialog answered with its value and text.
+  void (*setResult)(int id, int value, const char* text) = nullptr;
+};
+extern DialogHooks g_DialogHooks;
+extern int g_idDialog;  // dialog waiting for the error window's OK, -1 none
+
+// Makes the error path show its window here (done at launch).
+void ErrorWindow_Install();
+// Shows the text modally with the title (the window caption when empty) and
+// returns when the window is closed; then answers a waiting dialog. With
+// "-headless" no window is shown and the dialog is answered at once.
+void ErrorWindow_OpenWithMessage(const char* title, const char* text);
+// The OK button: answers a waiting dialog with 1 and "OK".
+void ErrorWindow_OKClicked();
+// The asynchronous message dialog's form: the window answers dialogId.
+void showMessage(const char* title, const char* text, int dialogId);
+
+// Debug window.
+extern bool g_DebugWindowShown;
+void debugWindowOpen();
+void debugWindowOKClicked();
+void debugWindowRun();
+void debugWindowPause();       // no effect while a message box is open
+void debugWindowSingleStep();  // pauses and asks for one frame; not while a message box is open
+void debugWindowSingleStop();  // ends the application

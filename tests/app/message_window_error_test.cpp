@@ -1,0 +1,164 @@
+// message_window_error_test.cpp -- the error window (a system alert that
+// keeps the game window's events flowing), the debug window's actions and
+// the menus' titles and About panel.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/app/app_delegate.h"
+#include "engine/app/game_options.h"
+#include "engine/app/menus.h"
+#include "engine/app/message_window.h"
+#include "engine/app/message_window_dialogs.h"
+#include "engine/app/module_slots.h"
+#include "engine/app/startup_states.h"
+#include "engine/core/error.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/rvalue.h"
+#include "engine/gfx/window_view.h"
+#include "engine/platform/message_box.h"
+
+namespace {
+
+std::string g_title, g_text, g_button;
+bool g_sawQuit = false;
+
+// The player asks to quit while the alert is open.
+int AlertWhileQuitIsRequested(const char* title, const char* text, const char* const* buttons, int count) {
+  g_title = title;
+  g_text = text;
+  g_button = count > 0 ? buttons[0] : "";
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  g_sawQuit = !Run_Running;  // not taken while the alert itself runs
+  return 0;
+}
+
+struct Answer {
+  int id = -2, value = 0;
+  std::string text;
+};
+Answer g_answer;
+
+class ErrorAlert : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    g_pMessageBoxShow = AlertWhileQuitIsRequested;
+    g_DialogHooks.setResult = [](int id, int value, const char* text) { g_answer = {id, value, text}; };
+    ErrorWindow_Install();
+    Run_Running = true;
+    g_AppDelegate.engineState = 11;
+  }
+  void TearDown() override {
+    MEM_FREE(g_pWindowCaption);
+    g_pWindowCaption = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+TEST_F(ErrorAlert, ShowsTextUnderTheCaptionAndTakesTheWindowEventsQueuedMeanwhile) {
+  g_pWindowCaption = QXStrDup("My Game");
+  ShowMessage("Something broke");
+  EXPECT_EQ(g_title, "My Game");
+  EXPECT_EQ(g_text, "Something broke");
+  EXPECT_EQ(g_button, "OK");
+  EXPECT_FALSE(g_sawQuit);
+  // The quit asked for while the alert was open ends the game afterwards,
+  // not inside the error path.
+  EXPECT_FALSE(Run_Running);
+  EXPECT_EQ(g_AppDelegate.engineState, 12);
+}
+
+TEST_F(ErrorAlert, AnswersTheWaitingDialogOnceWithOk) {
+  showMessage("Title", "Async text", 7);
+  EXPECT_EQ(g_title, "Title");
+  EXPECT_EQ(g_answer.id, 7);
+  EXPECT_EQ(g_answer.value, 1);
+  EXPECT_EQ(g_answer.text, "OK");
+  EXPECT_EQ(g_idDialog, -1);
+  g_answer = {};
+  Run_Running = true;
+  ShowMessage("No dialog waits");
+  EXPECT_EQ(g_answer.id, -2);  // nothing answered
+}
+
+TEST_F(ErrorAlert, HeadlessShowsNoAlertButAnswersTheDialog) {
+  g_ErrorSettings.noErrorWindow = true;
+  g_pMessageBoxShow = [](const char*, const char*, const char* const*, int) -> int {
+    ADD_FAILURE() << "an alert was shown";
+    return 0;
+  };
+  showMessage("T", "headless", 3);
+  EXPECT_EQ(g_answer.id, 3);
+  EXPECT_EQ(g_idDialog, -1);
+  g_ErrorSettings.noErrorWindow = false;
+}
+
+TEST(DebugWindow, PauseAndStepAreRefusedWhileABoxIsOpen) {
+  Run_Paused = false;
+  g_MessageWindow.active = true;
+  debugWindowPause();
+  debugWindowSingleStep();
+  EXPECT_FALSE(Run_Paused);
+  EXPECT_FALSE(g_AppDelegate.singleStep);
+
+  g_MessageWindow.active = false;
+  debugWindowSingleStep();
+  EXPECT_TRUE(Run_Paused);
+  EXPECT_TRUE(g_AppDelegate.singleStep);
+  debugWindowRun();
+  EXPECT_FALSE(Run_Paused);
+  debugWindowPause();
+  EXPECT_TRUE(Run_Paused);
+  debugWindowSingleStop();
+  EXPECT_EQ(g_AppDelegate.engineState, 13);
+}
+
+TEST(Menus, TitlesFollowTheGameNameAndTheAboutPanelItsVersion) {
+  PropagateGameName("\"Space Frog\"");
+  EXPECT_EQ(g_AppMenus.title, "Space Frog");
+  EXPECT_EQ(g_AppMenus.about, "About Space Frog");
+  EXPECT_EQ(g_AppMenus.hide, "Hide Space Frog");
+  EXPECT_EQ(g_AppMenus.quit, "Quit Space Frog");
+
+  g_OptionsMajorVersion = 1;
+  g_OptionsMinorVersion = 2;
+  g_OptionsBuildVersion = 30;
+  PropagateCopyright("(c) Frogs");
+  std::string title, text;
+  Menus_AboutPanel(&title, &text);
+  EXPECT_EQ(title, "About Space Frog");
+  EXPECT_EQ(text, "Space Frog\nVersion 1.2.30\n(c) Frogs");
+
+  Menus_ApplyWindowOptions(0);
+  EXPECT_FALSE(g_AppMenus.fullScreenItemEnabled);
+  EXPECT_TRUE(g_AppMenus.fullScreenItemHidden);
+  EXPECT_TRUE(g_AppMenus.viewMenuHidden);
+  Menus_ApplyWindowOptions(0x80);
+  EXPECT_TRUE(g_AppMenus.fullScreenItemEnabled);
+  EXPECT_FALSE(g_AppMenus.viewMenuHidden);
+  PropagateCopyright(nullptr);
+}
+
+TEST(WindowBridge, DeleteDirectoryRemovesAFolderWithItsFilesOrOneFile) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("tuffet_delete_" + std::to_string(getpid()));
+  fs::create_directories(root / "inner");
+  { std::ofstream(root / "inner" / "a.txt") << "a"; }
+  { std::ofstream(root / "b.txt") << "b"; }
+  EXPECT_TRUE(iDeleteDirectory((root / "b.txt").c_str()));
+  EXPECT_TRUE(fs::exists(root / "inner" / "a.txt"));
+  EXPECT_TRUE(iDeleteDirectory(root.c_str()));
+  EXPECT_FALSE(fs::exists(root));
+  EXPECT_FALSE(iDeleteDirectory(root.c_str()));
+  EXPECT_FALSE(iDeleteDirectory(""));
+  EXPECT_FALSE(iDeleteDirectory(nullptr));
+}
+
+}  // namespace
