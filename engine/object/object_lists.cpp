@@ -23,8 +23,8 @@ struct ListSpec {
   int type;
   int last;
 };
-constexpr ListSpec kLists[] = {{0, 0},   {1, 0},   {2, 12},  {3, 16},  {5, 128}, {6, 128},
-                               {7, 128}, {8, 77},  {9, 128}, {10, 128}, {13, 128}, {14, 0}};
+constexpr ListSpec kLists[] = {{0, 0},   {1, 0},   {2, 12},  {3, 16},  {5, 255}, {6, 128},
+                               {7, 128}, {8, 77},  {9, 255}, {10, 255}, {13, 128}, {14, 0}};
 
 void Append(ObjectEventList& list, int32_t& count, int index) {
   if (count >= list.capacity) {

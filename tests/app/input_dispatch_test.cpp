@@ -98,18 +98,20 @@ TEST_F(InputDispatch, TwoHeldKeysInAscendingOrderThenAnyKeyOnce) {
   EXPECT_EQ(RaisedEvents(), (std::vector<Raised>{{K, 65, s}, {K, 66, s}, {K, 1, s}}));
 }
 
-TEST_F(InputDispatch, KeyListsEndAtF11SoF12RaisesOnlyAnyKey) {
-  Listener({{K, 1}, {K, 128}, {K, 129}});
+TEST_F(InputDispatch, KeysAbove128RaiseTheirOwnEventsLikeF11) {
+  // F11 is 128 and F12 is 129: both raise their own keyboard, press and
+  // release events, not only the any-key events.
+  Listener({{K, 1}, {K, 128}, {K, 129}, {P, 129}, {R, 129}});
   const int s = Make(0)->m_id;
   Type(SDL_SCANCODE_F12, SDLK_F12, nullptr);
   Step();
   HandleKeyboard();
-  EXPECT_EQ(RaisedEvents(), (std::vector<Raised>{{K, 1, s}}));
+  EXPECT_EQ(RaisedEvents(), (std::vector<Raised>{{K, 129, s}, {P, 129, s}, {K, 1, s}}));
   Send(KeyEvent(SDL_KEYUP, SDL_SCANCODE_F12, SDLK_F12));
   Type(SDL_SCANCODE_F11, SDLK_F11, nullptr);
   Step();
   HandleKeyboard();
-  EXPECT_EQ(RaisedEvents(), (std::vector<Raised>{{K, 128, s}, {K, 1, s}}));
+  EXPECT_EQ(RaisedEvents(), (std::vector<Raised>{{K, 128, s}, {R, 129, s}, {K, 1, s}}));
 }
 
 TEST_F(InputDispatch, InstanceCreatedDuringThePassWaitsForTheNextOne) {

@@ -9,7 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/app/app_delegate.h"
+#include "engine/app/frame_loop_globals.h"
+#include "engine//app/app_delegate.h"
 #include "engine/app/game_options.h"
 #include "engine/app/menus.h"
 #include "engine/app/message_window.h"
