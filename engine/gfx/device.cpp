@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
+#include "engine/draw/debug_overlay.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/matrix.h"
@@ -100,9 +101,15 @@ void GR_D3D_End() {
   g_GraphicsInitialised = false;
 }
 
-bool GR_D3D_Start_Frame() { return g_GraphicsInitialised; }
+// A frame opens and closes the debug overlay's frame timing with it.
+bool GR_D3D_Start_Frame() {
+  if (!g_GraphicsInitialised) return false;
+  GraphicsPerf::BeginFrame();
+  return true;
+}
 bool GR_D3D_Finish_Frame(bool flip) {
   if (!g_GraphicsInitialised) return false;
+  GraphicsPerf::EndFrame();
   Graphics::Flush();
   if (flip) GLContext_Swap();
   Graphics::ResetVBuffers();
