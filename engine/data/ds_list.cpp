@@ -3,6 +3,7 @@
 #include "engine/data/ds_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/collector.h"
@@ -25,18 +26,24 @@ bool CDS_List::Reserve(int64_t capacity) {
   return true;
 }
 
+bool CDS_List::Grow(int64_t count) {
+  if (count <= m_capacity) return true;
+  // Doubling keeps appends, inserts and sets past the end amortised
+  // constant-time; new slots are zero, the real 0, as before.
+  int64_t capacity = std::max<int64_t>(count + 16, int64_t(m_capacity) * 2);
+  if (capacity > INT32_MAX) capacity = std::max<int64_t>(count, INT32_MAX);
+  return Reserve(capacity);
+}
+
 void CDS_List::Add(const RValue* value) {
-  if (m_count >= m_capacity) {
-    int64_t growth = m_capacity < 128 ? 16 : m_capacity / 8;
-    if (!Reserve(int64_t(m_count) + growth)) return;
-  }
+  if (m_count >= m_capacity && !Grow(int64_t(m_count) + 1)) return;
   COPY_RValue(&m_items[m_count], value);  // a free slot owns nothing
   ++m_count;
 }
 
 void CDS_List::Insert(int position, const RValue* value) {
   if (position < 0 || position > m_count) return;
-  if (m_count >= m_capacity && !Reserve(int64_t(m_count) + 16)) return;
+  if (m_count >= m_capacity && !Grow(int64_t(m_count) + 1)) return;
   std::memmove(&m_items[position + 1], &m_items[position], sizeof(RValue) * size_t(m_count - position));
   COPY_RValue(&m_items[position], value);
   ++m_count;
@@ -45,7 +52,7 @@ void CDS_List::Insert(int position, const RValue* value) {
 RValue* CDS_List::Set(int position, const RValue* value, RValue* out) {
   if (position < 0) return out;
   int64_t count = std::max<int64_t>(m_count, int64_t(position) + 1);
-  if (count >= m_capacity && !Reserve(count + 16)) return out;
+  if (!Grow(count)) return out;
   m_count = static_cast<int32_t>(count);
   RValue* entry = &m_items[position];
   if (out) DS_SetValue(out, entry);
@@ -67,8 +74,23 @@ void CDS_List::Delete(int position) {
 }
 
 int CDS_List::Find(const RValue* value) const {
+  const double tolerance = theprec;
+  if ((value->kind & KIND_MASK) == VALUE_REAL) {
+    // A real sought: real entries are tested inline, the others through the
+    // ordering, with the same answer QXCompareVal gives.
+    const double x = value->val;
+    for (int i = 0; i < m_count; ++i) {
+      const RValue* e = &m_items[i];
+      if ((e->kind & KIND_MASK) == VALUE_REAL) {
+        if (!(std::fabs(e->val - x) > tolerance)) return i;
+      } else if (QXCompareVal_Mixed(e, value, tolerance) == 0) {
+        return i;
+      }
+    }
+    return -1;
+  }
   for (int i = 0; i < m_count; ++i)
-    if (QXCompareVal(&m_items[i], value, theprec) == 0) return i;
+    if (QXCompareVal(&m_items[i], value, tolerance) == 0) return i;
   return -1;
 }
 

@@ -50,7 +50,10 @@ class CDS_List : public DsNestable {
   RValue* m_items = nullptr;
 
  private:
+  // Exactly capacity slots (never fewer than now).
   bool Reserve(int64_t capacity);
+  // Room for count entries, growing geometrically.
+  bool Grow(int64_t count);
 };
 
 // The list of a valid id; shows the id error and answers null otherwise.
