@@ -27,14 +27,16 @@ int RoundedBucketCount(int buckets) {
 }
 
 // Equality of a stored key with a key of the same hash: the container
-// ordering within theprec. Two texts with the same bytes are equal under
-// that ordering, so they skip it; every other pair asks it.
+// ordering within theprec. Two strings sharing one record, or holding the
+// same bytes, are equal under that ordering, so they skip it; every other
+// pair asks it.
 inline bool SameKey(const RValue* stored, const RValue* key) {
   if ((stored->kind & KIND_MASK) == VALUE_STRING && (key->kind & KIND_MASK) == VALUE_STRING) {
     const RefString* a = stored->pRefString;
     const RefString* b = key->pRefString;
-    if (a && b && a->m_thing && b->m_thing &&
-        (a == b || (a->m_size == b->m_size && std::memcmp(a->m_thing, b->m_thing, size_t(a->m_size)) == 0)))
+    if (a == b) return true;
+    if (a && b && a->m_thing && b->m_thing && a->m_size == b->m_size &&
+        std::memcmp(a->m_thing, b->m_thing, size_t(a->m_size)) == 0)
       return true;
   }
   return QXCompareVal(stored, key, theprec) == 0;

@@ -1,4 +1,4 @@
-// ds_map_hash.cpp -- slicing-by-8 CRC-32 for map keys (tables made at compile
+// ds_map_hash.cpp -- slicing-by-8 (and by-4) CRC-32 for map keys (tables made at compile
 // time) and the per-kind choice of the bytes a key hashes.
 #include "engine/data/ds_map_hash.h"
 
@@ -54,6 +54,12 @@ uint32_t DS_MapCrc(const void* buffer, size_t length, uint32_t start) {
   if (!buffer) return crc;
   const auto* p = static_cast<const unsigned char*>(buffer);
   for (; length >= 8; length -= 8, p += 8) crc = Crc8(crc, p);
+  if (length >= 4) {
+    crc ^= Load32(p);
+    crc = kCrc.t[3][crc & 0xFF] ^ kCrc.t[2][(crc >> 8) & 0xFF] ^ kCrc.t[1][(crc >> 16) & 0xFF] ^ kCrc.t[0][crc >> 24];
+    length -= 4;
+    p += 4;
+  }
   for (; length > 0; --length, ++p) crc = (crc >> 8) ^ kCrc.t[0][(crc ^ *p) & 0xFF];
   return crc;
 }
