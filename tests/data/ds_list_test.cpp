@@ -183,3 +183,31 @@ TEST_F(List, CopyOntoItselfChangesNothing) {
   EXPECT_EQ(Call("ds_list_size", {other}).Real(), 2);
   EXPECT_EQ(Call("ds_list_find_value", {other, 1}).Text(), "two");
 }
+
+TEST_F(List, CopyAndReadKeepWhatFreeSlotsHold) {
+  // Source: slots 0-2 cleared (undefined), slot 0 used again, the rest never
+  // written. A copy exposes the same through set past the end, whatever the
+  // destination held before.
+  V source = Call("ds_list_create");
+  for (int i = 0; i < 3; ++i) Call("ds_list_add", {source, "old"});
+  Call("ds_list_clear", {source});
+  Call("ds_list_add", {source, 7});
+  for (int i = 0; i < 50; ++i) Call("ds_list_add", {id, "held before"});
+  Call("ds_list_copy", {id, source});
+  EXPECT_EQ(Call("ds_list_size", {id}).Real(), 1);
+  Call("ds_list_set", {id, 40, "x"});
+  EXPECT_EQ(At(0).Real(), 7);
+  EXPECT_TRUE(At(1).IsUndefined());
+  EXPECT_TRUE(At(2).IsUndefined());
+  for (int i = 3; i < 40; ++i) ASSERT_EQ(At(i).Real(), 0) << i;
+
+  // A list read from text has no free slots: past its end everything is 0.
+  V text = Call("ds_list_write", {source});
+  V read = Call("ds_list_create");
+  for (int i = 0; i < 5; ++i) Call("ds_list_add", {read, "gone"});
+  Call("ds_list_clear", {read});
+  Call("ds_list_read", {read, text});
+  Call("ds_list_set", {read, 3, "y"});
+  EXPECT_EQ(Call("ds_list_find_value", {read, 0}).Real(), 7);
+  for (int i = 1; i < 3; ++i) EXPECT_EQ(Call("ds_list_find_value", {read, i}).Real(), 0) << i;
+}
