@@ -97,11 +97,27 @@ DsMapNode* CDS_Map::NextNode(const DsMapNode* node) const {
 }
 
 DsMapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const {
+  if (!m_indexed) {
+    for (DsMapNode* n = m_buckets[hash & uint32_t(m_mask)].first; n; n = n->m_pNext)
+      if (n->m_hash == hash && SameKey(&n->m_store.m_key, key)) return n;
+    return nullptr;
+  }
   // The run of a hash is in chain order, so the first equal node is the
   // first equal entry of its bucket.
   for (DsMapNode* n = m_index.First(hash); n; n = n->m_pSameHash)
     if (SameKey(&n->m_store.m_key, key)) return n;
   return nullptr;
+}
+
+bool CDS_Map::StartIndex() {
+  // Every node, in iteration order, so each run keeps chain order.
+  for (DsMapNode* n = FirstNode(); n; n = NextNode(n)) {
+    if (m_index.Link(n)) continue;
+    for (DsMapNode* done = FirstNode(); done != n; done = NextNode(done)) m_index.Unlink(done);
+    return false;
+  }
+  m_indexed = true;
+  return true;
 }
 
 MapStore* CDS_Map::Find(const RValue* key) const {
@@ -114,7 +130,13 @@ DsMapNode* CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash
   auto* n = static_cast<DsMapNode*>(MEM_ALLOC(sizeof(DsMapNode)));
   if (!n) return nullptr;
   n->m_hash = hash;
-  if (!m_index.Link(n)) {
+  // Chains of a few nodes are walked; past two entries a bucket on average
+  // the hash index takes over the lookups.
+  if (!m_indexed && m_count >= 2 * (m_mask + 1) && !StartIndex()) {
+    MEM_FREE(n);
+    return nullptr;
+  }
+  if (m_indexed && !m_index.Link(n)) {
     MEM_FREE(n);
     return nullptr;
   }
@@ -136,7 +158,7 @@ DsMapNode* CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash
 }
 
 void CDS_Map::Unlink(DsMapNode* n) {
-  m_index.Unlink(n);
+  if (m_indexed) m_index.Unlink(n);
   const uint32_t b = n->m_hash & uint32_t(m_mask);
   Bucket& bucket = m_buckets[b];
   (n->m_pPrev ? n->m_pPrev->m_pNext : bucket.first) = n->m_pNext;

@@ -1,6 +1,7 @@
 // ds_map.h -- CDS_Map, the script map: (key, value) entries chained in a
 // fixed number of buckets by CRC-32 key hash, which gives the iteration order,
-// found through a growing hash index; nested ownership and its text forms.
+// found through the chains or, once they grow long, a growing hash index;
+// nested ownership and its text forms.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,8 @@
 
 class CDS_Map : public DsNestable {
  public:
-  // buckets: rounded up to a power of two; below 1 the default 256. The
-  // bucket count only orders iteration: lookups cost the same at any size.
+  // buckets: rounded up to a power of two; below 1 the default 256. Lookups
+  // stay constant-time however many entries share the buckets.
   explicit CDS_Map(int buckets = 256);
   ~CDS_Map();  // Clear (nested children go too), then the table
   CDS_Map(const CDS_Map&) = delete;
@@ -67,6 +68,8 @@ class CDS_Map : public DsNestable {
   // The new node, or null (nothing added) when memory runs out.
   DsMapNode* Append(const RValue* key, const RValue* value, uint32_t hash);
   void Unlink(DsMapNode* node);
+  // Puts every node in the index; false (index unused) when memory runs out.
+  bool StartIndex();
   // Iteration order: buckets 0 to mask, each chain in append order.
   DsMapNode* FirstNode() const;
   DsMapNode* LastNode() const;
@@ -82,6 +85,7 @@ class CDS_Map : public DsNestable {
   int32_t m_mask = 0;
   int32_t m_count = 0;
   DsMapIndex m_index;
+  bool m_indexed = false;  // lookups through m_index rather than the chains
 };
 
 // Id for a new map (lowest free slot, under "DsMutex"); -1 when none.

@@ -225,27 +225,33 @@ TEST_F(MapScale, KeysSharingAHashStayDistinct) {
     auto [it, fresh] = seen.emplace(h, s);
     if (!fresh && it->second != s) a = it->second, b = s;
   }
-  map = Call("ds_map_create");
-  Call("ds_map_add", {map, "before", 0});
-  Call("ds_map_add", {map, a.c_str(), 1});
-  Call("ds_map_add", {map, b.c_str(), 2});
-  EXPECT_EQ(Call("ds_map_size", {map}).Real(), 3);
-  EXPECT_EQ(Call("ds_map_find_value", {map, a.c_str()}).Real(), 1);
-  EXPECT_EQ(Call("ds_map_find_value", {map, b.c_str()}).Real(), 2);
-  // Same bucket, append order: b comes right after a.
-  EXPECT_EQ(Call("ds_map_find_next", {map, a.c_str()}).Text(), b);
-  EXPECT_EQ(Call("ds_map_find_previous", {map, b.c_str()}).Text(), a);
+  // Short chains are walked; a crowded single bucket goes through the index.
+  for (int buckets : {256, 1}) {
+    SCOPED_TRACE(buckets);
+    map = Call("ds_map_create", {buckets});
+    for (int i = 0; i < 10; ++i) Call("ds_map_add", {map, ("filler" + std::to_string(i)).c_str(), 0});
+    Call("ds_map_add", {map, a.c_str(), 1});
+    Call("ds_map_add", {map, b.c_str(), 2});
+    EXPECT_EQ(Call("ds_map_size", {map}).Real(), 12);
+    EXPECT_EQ(Call("ds_map_find_value", {map, a.c_str()}).Real(), 1);
+    EXPECT_EQ(Call("ds_map_find_value", {map, b.c_str()}).Real(), 2);
+    // Same bucket, append order: b comes right after a.
+    EXPECT_EQ(Call("ds_map_find_next", {map, a.c_str()}).Text(), b);
+    EXPECT_EQ(Call("ds_map_find_previous", {map, b.c_str()}).Text(), a);
 
-  Call("ds_map_delete", {map, a.c_str()});
-  EXPECT_TRUE(Call("ds_map_find_value", {map, a.c_str()}).IsUndefined());
-  EXPECT_EQ(Call("ds_map_find_value", {map, b.c_str()}).Real(), 2);
-  // Re-added, a now follows b.
-  Call("ds_map_add", {map, a.c_str(), 3});
-  EXPECT_EQ(Call("ds_map_find_next", {map, b.c_str()}).Text(), a);
-  Call("ds_map_delete", {map, b.c_str()});
-  Call("ds_map_delete", {map, a.c_str()});
-  EXPECT_EQ(Call("ds_map_size", {map}).Real(), 1);
-  EXPECT_TRUE(Call("ds_map_find_value", {map, b.c_str()}).IsUndefined());
+    Call("ds_map_delete", {map, a.c_str()});
+    EXPECT_TRUE(Call("ds_map_find_value", {map, a.c_str()}).IsUndefined());
+    EXPECT_EQ(Call("ds_map_find_value", {map, b.c_str()}).Real(), 2);
+    // Re-added, a now follows b.
+    Call("ds_map_add", {map, a.c_str(), 3});
+    EXPECT_EQ(Call("ds_map_find_next", {map, b.c_str()}).Text(), a);
+    Call("ds_map_delete", {map, b.c_str()});
+    EXPECT_EQ(Call("ds_map_find_value", {map, a.c_str()}).Real(), 3);
+    Call("ds_map_delete", {map, a.c_str()});
+    EXPECT_EQ(Call("ds_map_size", {map}).Real(), 10);
+    EXPECT_TRUE(Call("ds_map_find_value", {map, b.c_str()}).IsUndefined());
+    EXPECT_TRUE(Call("ds_map_find_value", {map, a.c_str()}).IsUndefined());
+  }
 }
 
 TEST_F(MapScale, ToleranceOnlyJoinsKeysOfOneHash) {
