@@ -1,5 +1,6 @@
 // ds_bench.cpp -- ds_map add/find/delete and lookups, ds_list add/insert/find
-// and sorts, each against std::unordered_map / std::vector doing the same work.
+// and sorts, each against std::unordered_map / std::vector doing the same work
+// (for lists also a vector of 16-byte records, the size of a list entry).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,10 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/memory_manager.h"
 #include "engine/data/ds_list.h"
 #include "engine/data/ds_map.h"
 
 namespace {
+
+// The engine runs with the memory manager's size-class buckets on (start-up
+// enables them); every benchmark here measures with them on as well.
+void EngineMemory() { MemoryManager::Init(); }
 
 constexpr int kCount = 100000;
 
@@ -24,6 +30,7 @@ std::vector<std::string> Keys() {
 }
 
 void BM_DsMapFind(benchmark::State& state) {
+  EngineMemory();
   std::vector<std::string> keys = Keys();
   CDS_Map map(static_cast<int>(state.range(0)));
   std::vector<RValue> values(kCount);
@@ -42,6 +49,7 @@ void BM_DsMapFind(benchmark::State& state) {
 BENCHMARK(BM_DsMapFind)->Arg(256)->Arg(131072);
 
 void BM_StdUnorderedMapFind(benchmark::State& state) {
+  EngineMemory();
   std::vector<std::string> keys = Keys();
   std::unordered_map<std::string, int> map;
   for (int i = 0; i < kCount; ++i) map[keys[i]] = i;
@@ -54,6 +62,7 @@ void BM_StdUnorderedMapFind(benchmark::State& state) {
 BENCHMARK(BM_StdUnorderedMapFind);
 
 void BM_DsListSort(benchmark::State& state) {
+  EngineMemory();
   std::mt19937 random(12345);
   std::uniform_real_distribution<double> real(-1e6, 1e6);
   std::vector<double> numbers(kCount);
@@ -74,6 +83,7 @@ void BM_DsListSort(benchmark::State& state) {
 BENCHMARK(BM_DsListSort)->Unit(benchmark::kMillisecond);
 
 void BM_StdSortDoubles(benchmark::State& state) {
+  EngineMemory();
   std::mt19937 random(12345);
   std::uniform_real_distribution<double> real(-1e6, 1e6);
   std::vector<double> numbers(kCount);
@@ -133,6 +143,7 @@ std::unique_ptr<CDS_Map> FilledMap(const EngineKeys& k, int buckets) {
 }
 
 void DsMapAdd(benchmark::State& state, bool text) {
+  EngineMemory();
   int n = int(state.range(0));
   EngineKeys k(n, text);
   for (auto _ : state) {
@@ -146,6 +157,7 @@ void DsMapAdd(benchmark::State& state, bool text) {
 }
 
 void DsMapFind(benchmark::State& state, bool text) {
+  EngineMemory();
   int n = int(state.range(0));
   EngineKeys k(n, text);
   std::unique_ptr<CDS_Map> map = FilledMap(k, int(state.range(1)));
@@ -155,6 +167,7 @@ void DsMapFind(benchmark::State& state, bool text) {
 }
 
 void DsMapDelete(benchmark::State& state, bool text) {
+  EngineMemory();
   int n = int(state.range(0));
   EngineKeys k(n, text);
   for (auto _ : state) {
@@ -210,6 +223,7 @@ std::unique_ptr<std::unordered_map<Key, double>> StdFilled(const std::vector<Key
 
 template <typename Key>
 void StdMapAdd(benchmark::State& state) {
+  EngineMemory();
   int n = int(state.range(0));
   std::vector<Key> keys = StdKeys<Key>(n);
   for (auto _ : state) {
@@ -224,6 +238,7 @@ void StdMapAdd(benchmark::State& state) {
 
 template <typename Key>
 void StdMapFind(benchmark::State& state) {
+  EngineMemory();
   int n = int(state.range(0));
   std::vector<Key> keys = StdKeys<Key>(n);
   auto map = StdFilled(keys);
@@ -234,6 +249,7 @@ void StdMapFind(benchmark::State& state) {
 
 template <typename Key>
 void StdMapDelete(benchmark::State& state) {
+  EngineMemory();
   int n = int(state.range(0));
   std::vector<Key> keys = StdKeys<Key>(n);
   for (auto _ : state) {
@@ -263,6 +279,7 @@ constexpr int kListCount = 10000;
 constexpr int kListProbes = 100;  // finds per iteration, spread over the list
 
 void BM_DsListAdd(benchmark::State& state) {
+  EngineMemory();
   for (auto _ : state) {
     CDS_List list;
     RValue v;
@@ -277,6 +294,7 @@ void BM_DsListAdd(benchmark::State& state) {
 BENCHMARK(BM_DsListAdd)->Unit(benchmark::kMicrosecond);
 
 void BM_StdVectorAdd(benchmark::State& state) {
+  EngineMemory();
   for (auto _ : state) {
     std::vector<double> list;
     for (int i = 0; i < kListCount; ++i) list.push_back(double(i));
@@ -288,6 +306,7 @@ BENCHMARK(BM_StdVectorAdd)->Unit(benchmark::kMicrosecond);
 
 // Each entry goes into the middle of the list built so far.
 void BM_DsListInsertMiddle(benchmark::State& state) {
+  EngineMemory();
   for (auto _ : state) {
     CDS_List list;
     RValue v;
@@ -302,6 +321,7 @@ void BM_DsListInsertMiddle(benchmark::State& state) {
 BENCHMARK(BM_DsListInsertMiddle)->Unit(benchmark::kMicrosecond);
 
 void BM_StdVectorInsertMiddle(benchmark::State& state) {
+  EngineMemory();
   for (auto _ : state) {
     std::vector<double> list;
     for (int i = 0; i < kListCount; ++i) list.insert(list.begin() + ptrdiff_t(list.size() / 2), double(i));
@@ -312,6 +332,7 @@ void BM_StdVectorInsertMiddle(benchmark::State& state) {
 BENCHMARK(BM_StdVectorInsertMiddle)->Unit(benchmark::kMicrosecond);
 
 void BM_DsListFind(benchmark::State& state) {
+  EngineMemory();
   CDS_List list;
   RValue v;
   for (int i = 0; i < kListCount; ++i) {
@@ -328,6 +349,7 @@ void BM_DsListFind(benchmark::State& state) {
 BENCHMARK(BM_DsListFind)->Unit(benchmark::kMicrosecond);
 
 void BM_StdVectorFind(benchmark::State& state) {
+  EngineMemory();
   std::vector<double> list;
   for (int i = 0; i < kListCount; ++i) list.push_back(double(i));
   for (auto _ : state)
@@ -338,5 +360,50 @@ void BM_StdVectorFind(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kListProbes);
 }
 BENCHMARK(BM_StdVectorFind)->Unit(benchmark::kMicrosecond);
+
+// The same list work on std::vector of 16-byte records (a number and two
+// words, as a list entry holds): the yardstick for the bytes a list moves.
+struct Record16 {
+  double val;
+  uint32_t flags, kind;
+};
+static_assert(sizeof(Record16) == 16);
+
+void BM_StdVector16Add(benchmark::State& state) {
+  EngineMemory();
+  for (auto _ : state) {
+    std::vector<Record16> list;
+    for (int i = 0; i < kListCount; ++i) list.push_back(Record16{double(i), 0, 0});
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kListCount);
+}
+BENCHMARK(BM_StdVector16Add)->Unit(benchmark::kMicrosecond);
+
+void BM_StdVector16InsertMiddle(benchmark::State& state) {
+  EngineMemory();
+  for (auto _ : state) {
+    std::vector<Record16> list;
+    for (int i = 0; i < kListCount; ++i)
+      list.insert(list.begin() + ptrdiff_t(list.size() / 2), Record16{double(i), 0, 0});
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kListCount);
+}
+BENCHMARK(BM_StdVector16InsertMiddle)->Unit(benchmark::kMicrosecond);
+
+void BM_StdVector16Find(benchmark::State& state) {
+  EngineMemory();
+  std::vector<Record16> list;
+  for (int i = 0; i < kListCount; ++i) list.push_back(Record16{double(i), 0, 0});
+  for (auto _ : state)
+    for (int p = 0; p < kListProbes; ++p) {
+      double want = double(p * (kListCount / kListProbes) + 37);
+      benchmark::DoNotOptimize(
+          std::find_if(list.begin(), list.end(), [want](const Record16& r) { return r.val == want; }));
+    }
+  state.SetItemsProcessed(state.iterations() * kListProbes);
+}
+BENCHMARK(BM_StdVector16Find)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

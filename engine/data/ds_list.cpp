@@ -3,6 +3,7 @@
 #include "engine/data/ds_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/collector.h"
@@ -20,23 +21,44 @@ CDS_List::~CDS_List() {
 
 bool CDS_List::Reserve(int64_t capacity) {
   if (capacity <= m_capacity) return true;
-  if (capacity > INT32_MAX || !DS_GrowValues(&m_items, m_capacity, capacity)) return false;
+  if (capacity > INT32_MAX) return false;
+  // Only the slots ever written move; the rest stay unwritten and read as 0.
+  auto* grown = static_cast<RValue*>(MEM_ALLOC(sizeof(RValue) * size_t(capacity)));
+  if (!grown) return false;
+  if (m_written > 0) std::memcpy(static_cast<void*>(grown), m_items, sizeof(RValue) * size_t(m_written));
+  MEM_FREE(m_items);
+  m_items = grown;
   m_capacity = static_cast<int32_t>(capacity);
   return true;
 }
 
+void CDS_List::WriteZerosUpTo(int64_t end) {
+  // Zero bytes are the real 0: a slot never used reads as 0 and owns nothing.
+  if (end <= m_written) return;
+  std::memset(static_cast<void*>(m_items + m_written), 0, sizeof(RValue) * size_t(end - m_written));
+  m_written = static_cast<int32_t>(end);
+}
+
+bool CDS_List::Grow(int64_t count) {
+  if (count <= m_capacity) return true;
+  // Doubling keeps appends, inserts and sets past the end amortised
+  // constant-time; new slots are zero, the real 0, as before.
+  int64_t capacity = std::max<int64_t>(count + 16, int64_t(m_capacity) * 2);
+  if (capacity > INT32_MAX) capacity = std::max<int64_t>(count, INT32_MAX);
+  return Reserve(capacity);
+}
+
 void CDS_List::Add(const RValue* value) {
-  if (m_count >= m_capacity) {
-    int64_t growth = m_capacity < 128 ? 16 : m_capacity / 8;
-    if (!Reserve(int64_t(m_count) + growth)) return;
-  }
+  if (m_count >= m_capacity && !Grow(int64_t(m_count) + 1)) return;
+  WriteZerosUpTo(int64_t(m_count) + 1);
   COPY_RValue(&m_items[m_count], value);  // a free slot owns nothing
   ++m_count;
 }
 
 void CDS_List::Insert(int position, const RValue* value) {
   if (position < 0 || position > m_count) return;
-  if (m_count >= m_capacity && !Reserve(int64_t(m_count) + 16)) return;
+  if (m_count >= m_capacity && !Grow(int64_t(m_count) + 1)) return;
+  WriteZerosUpTo(int64_t(m_count) + 1);
   std::memmove(&m_items[position + 1], &m_items[position], sizeof(RValue) * size_t(m_count - position));
   COPY_RValue(&m_items[position], value);
   ++m_count;
@@ -45,7 +67,8 @@ void CDS_List::Insert(int position, const RValue* value) {
 RValue* CDS_List::Set(int position, const RValue* value, RValue* out) {
   if (position < 0) return out;
   int64_t count = std::max<int64_t>(m_count, int64_t(position) + 1);
-  if (count >= m_capacity && !Reserve(count + 16)) return out;
+  if (!Grow(count)) return out;
+  WriteZerosUpTo(count);
   m_count = static_cast<int32_t>(count);
   RValue* entry = &m_items[position];
   if (out) DS_SetValue(out, entry);
@@ -67,8 +90,23 @@ void CDS_List::Delete(int position) {
 }
 
 int CDS_List::Find(const RValue* value) const {
+  const double tolerance = theprec;
+  if ((value->kind & KIND_MASK) == VALUE_REAL) {
+    // A real sought: real entries are tested inline, the others through the
+    // ordering, with the same answer QXCompareVal gives.
+    const double x = value->val;
+    for (int i = 0; i < m_count; ++i) {
+      const RValue* e = &m_items[i];
+      if ((e->kind & KIND_MASK) == VALUE_REAL) {
+        if (!(std::fabs(e->val - x) > tolerance)) return i;
+      } else if (QXCompareVal_Mixed(e, value, tolerance) == 0) {
+        return i;
+      }
+    }
+    return -1;
+  }
   for (int i = 0; i < m_count; ++i)
-    if (QXCompareVal(&m_items[i], value, theprec) == 0) return i;
+    if (QXCompareVal(&m_items[i], value, tolerance) == 0) return i;
   return -1;
 }
 
@@ -112,14 +150,14 @@ void CDS_List::Assign(const CDS_List* source) {
   }
   if (!Reserve(source->m_capacity)) return;
   // The old entries go as plain values: their children are not destroyed.
-  for (int i = 0; i < m_capacity; ++i) {
-    FREE_RValue(&m_items[i]);
-    RValue_SetReal(&m_items[i], 0.0);
-  }
-  for (int i = 0; i < source->m_capacity; ++i) {
+  // Every slot then holds what the source slot holds; slots the source never
+  // wrote are unwritten here too, both reading as 0.
+  for (int i = 0; i < m_written; ++i) FREE_RValue(&m_items[i]);
+  for (int i = 0; i < source->m_written; ++i) {
     COPY_RValue(&m_items[i], &source->m_items[i]);
     m_items[i].kind = DS_Unmarked(m_items[i].kind);
   }
+  m_written = source->m_written;
   m_count = source->m_count;
 }
 
@@ -143,10 +181,10 @@ bool CDS_List::ReadFromString(const char* text, bool legacy) {
   RValue* values = nullptr;
   if (!r.Open(text, DS_TEXT_LIST, legacy) || !r.Count(&count, 1) || !r.Values(&values, count)) return false;
   Clear();
-  DS_ReleaseValues(m_items, m_capacity);
+  DS_ReleaseValues(m_items, m_written);
   MEM_FREE(m_items);
   m_items = values;
-  m_count = m_capacity = count;
+  m_count = m_capacity = m_written = count;
   return true;
 }
 

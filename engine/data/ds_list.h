@@ -48,9 +48,17 @@ class CDS_List : public DsNestable {
   int32_t m_count = 0;
   int32_t m_capacity = 0;
   RValue* m_items = nullptr;
+  // Slots from here to the capacity were never written and count as the
+  // real 0 (m_count <= m_written <= m_capacity); they are zeroed when used.
+  int32_t m_written = 0;
 
  private:
+  // Exactly capacity slots (never fewer than now).
   bool Reserve(int64_t capacity);
+  // Room for count entries, growing geometrically.
+  bool Grow(int64_t count);
+  // Slots below end hold values (the new ones the real 0).
+  void WriteZerosUpTo(int64_t end);
 };
 
 // The list of a valid id; shows the id error and answers null otherwise.

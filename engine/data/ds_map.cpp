@@ -1,12 +1,12 @@
-// ds_map.cpp -- CDS_Map: hashing and key equality, add/set/replace/delete,
-// iteration, clearing with nested ownership, copy and the text forms (the
+// ds_map.cpp -- CDS_Map: key equality, add/set/replace/delete, iteration in
+// bucket order, clearing with nested ownership, copy and the text forms (the
 // hexadecimal version 402 and the older ":" form).
 #include "engine/data/ds_map.h"
 
+#include <bit>
 #include <cstring>
 
 #include "engine/core/collector.h"
-#include "engine/core/crc32.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/ds_list.h"
 #include "engine/data/ds_tables.h"
@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMaxBuckets = 1 << 24;
 
-int BucketCount(int buckets) {
+int RoundedBucketCount(int buckets) {
   if (buckets < 1) return 256;
   if (buckets > kMaxBuckets) return kMaxBuckets;
   int n = 1;
@@ -26,75 +26,151 @@ int BucketCount(int buckets) {
   return n;
 }
 
-uint32_t CrcOfDouble(double d) { return CalcCRC(&d, static_cast<int>(sizeof d)); }
+// Equality of a stored key with a key of the same hash: the container
+// ordering within theprec. Two strings sharing one record, or holding the
+// same bytes, are equal under that ordering, so they skip it; every other
+// pair asks it.
+inline bool SameKey(const RValue* stored, const RValue* key) {
+  if ((stored->kind & KIND_MASK) == VALUE_STRING && (key->kind & KIND_MASK) == VALUE_STRING) {
+    const RefString* a = stored->pRefString;
+    const RefString* b = key->pRefString;
+    if (a == b) return true;
+    if (a && b && a->m_thing && b->m_thing && a->m_size == b->m_size &&
+        std::memcmp(a->m_thing, b->m_thing, size_t(a->m_size)) == 0)
+      return true;
+  }
+  return QXCompareVal(stored, key, theprec) == 0;
+}
 
 }  // namespace
 
-uint32_t DS_MapHash(const RValue* key) {
-  switch (key->kind & KIND_MASK) {
-    case VALUE_STRING: {
-      const RefString* s = key->pRefString;
-      if (!s || !s->m_thing) return 0xFFFFFFFFu;
-      return CalcCRC(static_cast<const void*>(s->m_thing), s->m_size);
-    }
-    case VALUE_ARRAY:
-    case VALUE_PTR:
-    case VALUE_VEC3:
-    case VALUE_OBJECT:
-    case VALUE_VEC4:
-    case VALUE_VEC44:
-    case VALUE_ACCESSOR:
-      return CalcCRC(&key->v64, static_cast<int>(sizeof key->v64));
-    case VALUE_UNDEFINED:
-    case VALUE_UNSET:
-      return 0;
-    case VALUE_REAL:
-    case VALUE_BOOL:
-      return CrcOfDouble(key->val);
-    case VALUE_INT32:
-      return CrcOfDouble(static_cast<double>(key->v32));
-    case VALUE_INT64:
-      return CrcOfDouble(static_cast<double>(key->v64));
-    default: {
-      RValue copy = *key;
-      copy.kind &= KIND_MASK;
-      return CrcOfDouble(REAL_RValue_Ex(&copy));
-    }
-  }
+CDS_Map::CDS_Map(int buckets) {
+  int n = RoundedBucketCount(buckets);
+  m_mask = n - 1;
+  m_buckets = static_cast<Bucket*>(MEM_ALLOC_CLEAR(sizeof(Bucket) * size_t(n)));
+  m_occupied = static_cast<uint64_t*>(MEM_ALLOC_CLEAR(sizeof(uint64_t) * size_t((n + 63) / 64)));
 }
-
-CDS_Map::CDS_Map(int buckets) : m_pMap(new Hash<MapStore>(BucketCount(buckets))) {}
 
 CDS_Map::~CDS_Map() {
   Clear();
-  delete m_pMap;
+  MEM_FREE(m_buckets);
+  MEM_FREE(m_occupied);
 }
 
-CDS_Map::Node* CDS_Map::FindNode(const RValue* key, uint32_t hash) const {
-  int32_t h = static_cast<int32_t>(hash);
-  for (Node* n = m_pMap->m_pHashingTable[h & m_pMap->m_HashingMask].m_pFirst; n; n = n->m_pNext)
-    if (n->m_ID == h && QXCompareVal(&n->m_pObj->m_key, key, theprec) == 0) return n;
+int CDS_Map::NextBucket(int from) const {
+  if (from > m_mask) return -1;
+  int word = from >> 6;
+  const int words = (m_mask >> 6) + 1;
+  uint64_t bits = m_occupied[word] & (~uint64_t(0) << (from & 63));
+  while (!bits) {
+    if (++word >= words) return -1;
+    bits = m_occupied[word];
+  }
+  return word * 64 + std::countr_zero(bits);
+}
+
+int CDS_Map::PreviousBucket(int from) const {
+  if (from < 0) return -1;
+  int word = from >> 6;
+  uint64_t bits = m_occupied[word] & (~uint64_t(0) >> (63 - (from & 63)));
+  while (!bits) {
+    if (--word < 0) return -1;
+    bits = m_occupied[word];
+  }
+  return word * 64 + 63 - std::countl_zero(bits);
+}
+
+DsMapNode* CDS_Map::FirstNode() const {
+  int b = m_count ? NextBucket(0) : -1;
+  return b < 0 ? nullptr : m_buckets[b].first;
+}
+
+DsMapNode* CDS_Map::LastNode() const {
+  int b = m_count ? PreviousBucket(m_mask) : -1;
+  return b < 0 ? nullptr : m_buckets[b].last;
+}
+
+DsMapNode* CDS_Map::NextNode(const DsMapNode* node) const {
+  if (node->m_pNext) return node->m_pNext;
+  int b = NextBucket(int(node->m_hash & uint32_t(m_mask)) + 1);
+  return b < 0 ? nullptr : m_buckets[b].first;
+}
+
+DsMapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const {
+  if (!m_indexed) {
+    for (DsMapNode* n = m_buckets[hash & uint32_t(m_mask)].first; n; n = n->m_pNext)
+      if (n->m_hash == hash && SameKey(&n->m_store.m_key, key)) return n;
+    return nullptr;
+  }
+  // The run of a hash is in chain order, so the first equal node is the
+  // first equal entry of its bucket.
+  for (DsMapNode* n = m_index.First(hash); n; n = n->m_pSameHash)
+    if (SameKey(&n->m_store.m_key, key)) return n;
   return nullptr;
 }
 
-MapStore* CDS_Map::Find(const RValue* key) const {
-  Node* n = FindNode(key, DS_MapHash(key));
-  return n ? n->m_pObj : nullptr;
+bool CDS_Map::StartIndex() {
+  // Every node, in iteration order, so each run keeps chain order.
+  for (DsMapNode* n = FirstNode(); n; n = NextNode(n)) {
+    if (m_index.Link(n)) continue;
+    for (DsMapNode* done = FirstNode(); done != n; done = NextNode(done)) m_index.Unlink(done);
+    return false;
+  }
+  m_indexed = true;
+  return true;
 }
 
-void CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash) {
-  auto* e = static_cast<MapStore*>(MEM_ALLOC(sizeof(MapStore)));
-  COPY_RValue(&e->m_key, key);
-  e->m_key.kind = DS_Unmarked(e->m_key.kind);  // keys never carry marks
-  COPY_RValue(&e->m_value, value);
-  m_pMap->Insert(static_cast<int32_t>(hash), e);
+MapStore* CDS_Map::Find(const RValue* key) const {
+  DsMapNode* n = FindNode(key, DS_MapHash(key));
+  return n ? &n->m_store : nullptr;
+}
+
+DsMapNode* CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash) {
+  if (!m_buckets || !m_occupied) return nullptr;
+  auto* n = static_cast<DsMapNode*>(MEM_ALLOC(sizeof(DsMapNode)));
+  if (!n) return nullptr;
+  n->m_hash = hash;
+  // Chains of a few nodes are walked; past two entries a bucket on average
+  // the hash index takes over the lookups.
+  if (!m_indexed && m_count >= 2 * (m_mask + 1) && !StartIndex()) {
+    MEM_FREE(n);
+    return nullptr;
+  }
+  if (m_indexed && !m_index.Link(n)) {
+    MEM_FREE(n);
+    return nullptr;
+  }
+  COPY_RValue(&n->m_store.m_key, key);
+  n->m_store.m_key.kind = DS_Unmarked(n->m_store.m_key.kind);  // keys never carry marks
+  COPY_RValue(&n->m_store.m_value, value);
+  const uint32_t b = hash & uint32_t(m_mask);
+  Bucket& bucket = m_buckets[b];
+  n->m_pNext = nullptr;
+  n->m_pPrev = bucket.last;
+  if (bucket.last)
+    bucket.last->m_pNext = n;
+  else
+    bucket.first = n;
+  bucket.last = n;
+  m_occupied[b >> 6] |= uint64_t(1) << (b & 63);
+  ++m_count;
+  return n;
+}
+
+void CDS_Map::Unlink(DsMapNode* n) {
+  if (m_indexed) m_index.Unlink(n);
+  const uint32_t b = n->m_hash & uint32_t(m_mask);
+  Bucket& bucket = m_buckets[b];
+  (n->m_pPrev ? n->m_pPrev->m_pNext : bucket.first) = n->m_pNext;
+  (n->m_pNext ? n->m_pNext->m_pPrev : bucket.last) = n->m_pPrev;
+  if (!bucket.first) m_occupied[b >> 6] &= ~(uint64_t(1) << (b & 63));
+  --m_count;
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value) {
   uint32_t hash = DS_MapHash(key);
   if (FindNode(key, hash)) return false;
-  Append(key, value, hash);
-  return true;
+  return Append(key, value, hash) != nullptr;
 }
 
 bool CDS_Map::Add(const char* key, double real, const char* text) {
@@ -114,13 +190,13 @@ bool CDS_Map::Add(const char* key, double real, const char* text) {
 
 RValue* CDS_Map::Set(const RValue* key, const RValue* value, RValue* out) {
   uint32_t hash = DS_MapHash(key);
-  Node* n = FindNode(key, hash);
+  DsMapNode* n = FindNode(key, hash);
   if (!n) {
     if (out) DS_SetValue(out, value);
     Append(key, value, hash);
     return out;
   }
-  MapStore* e = n->m_pObj;
+  MapStore* e = &n->m_store;
   if (out) DS_SetValue(out, &e->m_value);
   DS_SetValue(&e->m_key, key);
   e->m_key.kind = DS_Unmarked(e->m_key.kind);
@@ -130,41 +206,47 @@ RValue* CDS_Map::Set(const RValue* key, const RValue* value, RValue* out) {
 
 bool CDS_Map::Replace(const RValue* key, const RValue* value) {
   uint32_t hash = DS_MapHash(key);
-  Node* n = FindNode(key, hash);
+  DsMapNode* n = FindNode(key, hash);
   if (!n) {
     Append(key, value, hash);
     return false;
   }
-  DS_SetValue(&n->m_pObj->m_value, value);
+  DS_SetValue(&n->m_store.m_value, value);
   return true;
 }
 
 void CDS_Map::Delete(const RValue* key) {
-  Node* n = FindNode(key, DS_MapHash(key));
+  DsMapNode* n = FindNode(key, DS_MapHash(key));
   if (!n) return;
-  MapStore* e = n->m_pObj;
-  FREE_RValue(&e->m_key);
-  FREE_RValue(&e->m_value);
-  MEM_FREE(e);
-  m_pMap->DeleteNode(n);
+  Unlink(n);
+  FREE_RValue(&n->m_store.m_key);
+  FREE_RValue(&n->m_store.m_value);
+  MEM_FREE(n);
 }
 
 void CDS_Map::FreeEntries() {
-  for (Node* n = m_pMap->First(); n; n = m_pMap->Next(n)) {
-    FREE_RValue(&n->m_pObj->m_key);
-    FREE_RValue(&n->m_pObj->m_value);
-    MEM_FREE(n->m_pObj);
-    n->m_pObj = nullptr;
+  if (!m_count) return;
+  for (int b = NextBucket(0); b >= 0; b = NextBucket(b + 1)) {
+    for (DsMapNode* n = m_buckets[b].first; n;) {
+      DsMapNode* next = n->m_pNext;
+      FREE_RValue(&n->m_store.m_key);
+      FREE_RValue(&n->m_store.m_value);
+      MEM_FREE(n);
+      n = next;
+    }
+    m_buckets[b].first = m_buckets[b].last = nullptr;
   }
-  m_pMap->Clear();
+  std::memset(m_occupied, 0, sizeof(uint64_t) * size_t((m_mask >> 6) + 1));
+  m_index.Reset();
+  m_count = 0;
 }
 
 void CDS_Map::Clear() {
   DS_AutoMutex lock;
   if (m_clearing) return;
   m_clearing = true;
-  for (Node* n = m_pMap->First(); n; n = m_pMap->Next(n)) {
-    RValue* v = &n->m_pObj->m_value;
+  for (DsMapNode* n = FirstNode(); n; n = NextNode(n)) {
+    RValue* v = &n->m_store.m_value;
     if (v->kind >= DS_MARK_LIST) DS_DestroyNested(v, this);
     v->kind &= KIND_MASK;
   }
@@ -179,10 +261,10 @@ void CDS_Map::Assign(const CDS_Map* source) {
   }
   // The old entries go as plain values: their children are not destroyed.
   FreeEntries();
-  for (Node* n = source->m_pMap->First(); n; n = source->m_pMap->Next(n)) {
-    RValue value = n->m_pObj->m_value;
+  for (DsMapNode* n = source->FirstNode(); n; n = source->NextNode(n)) {
+    RValue value = n->m_store.m_value;
     value.kind = DS_Unmarked(value.kind);
-    Append(&n->m_pObj->m_key, &value, static_cast<uint32_t>(n->m_ID));
+    Append(&n->m_store.m_key, &value, n->m_hash);
   }
 }
 
@@ -191,8 +273,9 @@ bool CDS_Map::AddNested(const RValue* key, const RValue* idValue, uint32_t mark)
   if (FindNode(key, hash)) return false;
   RValue value = *idValue;
   value.kind = DS_Unmarked(value.kind);
-  Append(key, &value, hash);
-  DS_ClaimNested(&FindNode(key, hash)->m_pObj->m_value, mark, this);
+  DsMapNode* n = Append(key, &value, hash);
+  if (!n) return false;
+  DS_ClaimNested(&n->m_store.m_value, mark, this);
   return true;
 }
 
@@ -200,32 +283,33 @@ bool CDS_Map::ReplaceNested(const RValue* key, const RValue* idValue, uint32_t m
   RValue value = *idValue;
   value.kind = (value.kind & 0x0FFFFFFFu) | mark;
   bool existed = Replace(key, &value);
-  DS_ClaimNested(&Find(key)->m_value, mark, this);
+  if (MapStore* e = Find(key)) DS_ClaimNested(&e->m_value, mark, this);
   return existed;
 }
 
 MapStore* CDS_Map::FindFirst() const {
-  Node* n = m_pMap->First();
-  return n ? n->m_pObj : nullptr;
+  DsMapNode* n = FirstNode();
+  return n ? &n->m_store : nullptr;
 }
 
 MapStore* CDS_Map::FindLast() const {
-  Node* last = nullptr;
-  for (Node* n = m_pMap->First(); n; n = m_pMap->Next(n)) last = n;
-  return last ? last->m_pObj : nullptr;
+  DsMapNode* n = LastNode();
+  return n ? &n->m_store : nullptr;
 }
 
 MapStore* CDS_Map::FindNext(const RValue* key) const {
-  Node* n = FindNode(key, DS_MapHash(key));
+  DsMapNode* n = FindNode(key, DS_MapHash(key));
   if (!n) return nullptr;
-  Node* next = m_pMap->Next(n);
-  return next ? next->m_pObj : nullptr;
+  DsMapNode* next = NextNode(n);
+  return next ? &next->m_store : nullptr;
 }
 
 MapStore* CDS_Map::FindPrevious(const RValue* key) const {
-  Node* previous = nullptr;
-  for (Node* n = m_pMap->First(); n; n = m_pMap->Next(n)) {
-    if (QXCompareVal(&n->m_pObj->m_key, key, theprec) == 0) return previous ? previous->m_pObj : nullptr;
+  // The first entry in iteration order equal to key by the ordering alone
+  // (its hash may differ): a walk of the order.
+  DsMapNode* previous = nullptr;
+  for (DsMapNode* n = FirstNode(); n; n = NextNode(n)) {
+    if (SameKey(&n->m_store.m_key, key)) return previous ? &previous->m_store : nullptr;
     previous = n;
   }
   return nullptr;
@@ -234,9 +318,9 @@ MapStore* CDS_Map::FindPrevious(const RValue* key) const {
 void CDS_Map::WriteToString(char** text) const {
   DsTextWriter w(DS_TEXT_MAP);
   w.Int(Size());
-  for (Node* n = m_pMap->First(); n; n = m_pMap->Next(n)) {
-    w.Values(&n->m_pObj->m_key, 1);
-    w.Values(&n->m_pObj->m_value, 1);
+  for (DsMapNode* n = FirstNode(); n; n = NextNode(n)) {
+    w.Values(&n->m_store.m_key, 1);
+    w.Values(&n->m_store.m_value, 1);
   }
   w.Finish(text);
 }
@@ -357,9 +441,9 @@ bool CDS_Map::ReadOldText(const char* text) {
 }
 
 void CDS_Map::Mark4GC(unsigned* bits, int size) const {
-  for (Node* n = m_pMap->First(); n; n = m_pMap->Next(n)) {
-    RVALUE_GC(&n->m_pObj->m_key, bits, size);
-    RVALUE_GC(&n->m_pObj->m_value, bits, size);
+  for (DsMapNode* n = FirstNode(); n; n = NextNode(n)) {
+    RVALUE_GC(&n->m_store.m_key, bits, size);
+    RVALUE_GC(&n->m_store.m_value, bits, size);
   }
 }
 

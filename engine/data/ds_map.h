@@ -1,24 +1,20 @@
-// ds_map.h -- CDS_Map, the script map: a chained hash table of (key, value)
-// entries with a fixed bucket count, CRC-32 key hashes, bucket-order
-// iteration, nested ownership and its text forms.
+// ds_map.h -- CDS_Map, the script map: (key, value) entries chained in a
+// fixed number of buckets by CRC-32 key hash, which gives the iteration order,
+// found through the chains or, once they grow long, a growing hash index;
+// nested ownership and its text forms.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/hash_table.h"
 #include "engine/core/rvalue.h"
+#include "engine/data/ds_map_hash.h"
+#include "engine/data/ds_map_index.h"
 #include "engine/data/ds_nesting.h"
-
-struct MapStore {
-  RValue m_key;
-  RValue m_value;
-};
 
 class CDS_Map : public DsNestable {
  public:
-  using Node = Hash<MapStore>::Node;
-
-  // buckets: rounded up to a power of two; below 1 the default 256.
+  // buckets: rounded up to a power of two; below 1 the default 256. Lookups
+  // stay constant-time however many entries share the buckets.
   explicit CDS_Map(int buckets = 256);
   ~CDS_Map();  // Clear (nested children go too), then the table
   CDS_Map(const CDS_Map&) = delete;
@@ -26,8 +22,9 @@ class CDS_Map : public DsNestable {
 
   MapStore* Find(const RValue* key) const;
   bool Exists(const RValue* key) const { return Find(key) != nullptr; }
-  bool Empty() const { return m_pMap->Count() == 0; }
-  int Size() const { return m_pMap->Count(); }
+  bool Empty() const { return m_count == 0; }
+  int Size() const { return m_count; }
+  int BucketCount() const { return m_mask + 1; }
 
   // False and no change when the key exists; else appends copies.
   bool Add(const RValue* key, const RValue* value);
@@ -61,17 +58,35 @@ class CDS_Map : public DsNestable {
 
   void Mark4GC(unsigned* bits, int size) const;
 
-  Hash<MapStore>* m_pMap;
-
  private:
-  Node* FindNode(const RValue* key, uint32_t hash) const;
-  void Append(const RValue* key, const RValue* value, uint32_t hash);
+  struct Bucket {
+    DsMapNode* first;
+    DsMapNode* last;
+  };
+
+  DsMapNode* FindNode(const RValue* key, uint32_t hash) const;
+  // The new node, or null (nothing added) when memory runs out.
+  DsMapNode* Append(const RValue* key, const RValue* value, uint32_t hash);
+  void Unlink(DsMapNode* node);
+  // Puts every node in the index; false (index unused) when memory runs out.
+  bool StartIndex();
+  // Iteration order: buckets 0 to mask, each chain in append order.
+  DsMapNode* FirstNode() const;
+  DsMapNode* LastNode() const;
+  DsMapNode* NextNode(const DsMapNode* node) const;
+  // The first and last non-empty bucket at or after / at or before from; -1 when none.
+  int NextBucket(int from) const;
+  int PreviousBucket(int from) const;
   void FreeEntries();
   bool ReadOldText(const char* text);
-};
 
-// The hash of a map key.
-uint32_t DS_MapHash(const RValue* key);
+  Bucket* m_buckets = nullptr;
+  uint64_t* m_occupied = nullptr;  // one bit per non-empty bucket
+  int32_t m_mask = 0;
+  int32_t m_count = 0;
+  DsMapIndex m_index;
+  bool m_indexed = false;  // lookups through m_index rather than the chains
+};
 
 // Id for a new map (lowest free slot, under "DsMutex"); -1 when none.
 int FindFreeDsMapIndex();

@@ -25,14 +25,42 @@ class List : public DsTest {
 
 }  // namespace
 
-TEST_F(List, AppendingGrowsBySixteenThenByAnEighth) {
-  std::vector<int> seen;
-  for (int i = 0; i < 200; ++i) {
-    Raw(V(i));
-    if (seen.empty() || seen.back() != L()->m_capacity) seen.push_back(L()->m_capacity);
+TEST_F(List, GrowthIsGeometricAndNewSlotsReadZero) {
+  // Appends, inserts and sets past the end each reallocate a logarithmic
+  // number of times, and whatever way the list grew its unused slots are 0.
+  struct Case {
+    const char* how;
+    void (*grow)(CDS_List* list, int i);
+  } cases[] = {
+      {"add", [](CDS_List* l, int i) {
+         V v(i);
+         l->Add(&v.v);
+       }},
+      {"insert", [](CDS_List* l, int i) {
+         V v(i);
+         l->Insert(l->Size() / 2, &v.v);
+       }},
+      {"set", [](CDS_List* l, int i) {
+         V v(i);
+         l->Set(i, &v.v, nullptr);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    V fresh = Call("ds_list_create");
+    CDS_List* list = thelists.Get(Id(fresh));
+    std::vector<int> seen;
+    for (int i = 0; i < 5000; ++i) {
+      c.grow(list, i);
+      ASSERT_GE(list->m_capacity, list->m_count);
+      if (seen.empty() || seen.back() != list->m_capacity) seen.push_back(list->m_capacity);
+    }
+    EXPECT_EQ(list->Size(), 5000);
+    EXPECT_LE(seen.size(), 12u);
+    int capacity = list->m_capacity;
+    Call("ds_list_set", {fresh, capacity - 1, "last"});
+    for (int i = 5000; i < capacity - 1; ++i) ASSERT_EQ(Call("ds_list_find_value", {fresh, i}).Real(), 0) << i;
   }
-  EXPECT_EQ(seen, (std::vector<int>{16, 32, 48, 64, 80, 96, 112, 128, 144, 162, 182, 204}));
-  EXPECT_EQ(Call("ds_list_size", {id}).Real(), 200);
 }
 
 TEST_F(List, SetPastTheEndExposesWhatFreeSlotsHold) {
@@ -154,4 +182,32 @@ TEST_F(List, CopyOntoItselfChangesNothing) {
   Call("ds_list_add", {id, 3});
   EXPECT_EQ(Call("ds_list_size", {other}).Real(), 2);
   EXPECT_EQ(Call("ds_list_find_value", {other, 1}).Text(), "two");
+}
+
+TEST_F(List, CopyAndReadKeepWhatFreeSlotsHold) {
+  // Source: slots 0-2 cleared (undefined), slot 0 used again, the rest never
+  // written. A copy exposes the same through set past the end, whatever the
+  // destination held before.
+  V source = Call("ds_list_create");
+  for (int i = 0; i < 3; ++i) Call("ds_list_add", {source, "old"});
+  Call("ds_list_clear", {source});
+  Call("ds_list_add", {source, 7});
+  for (int i = 0; i < 50; ++i) Call("ds_list_add", {id, "held before"});
+  Call("ds_list_copy", {id, source});
+  EXPECT_EQ(Call("ds_list_size", {id}).Real(), 1);
+  Call("ds_list_set", {id, 40, "x"});
+  EXPECT_EQ(At(0).Real(), 7);
+  EXPECT_TRUE(At(1).IsUndefined());
+  EXPECT_TRUE(At(2).IsUndefined());
+  for (int i = 3; i < 40; ++i) ASSERT_EQ(At(i).Real(), 0) << i;
+
+  // A list read from text has no free slots: past its end everything is 0.
+  V text = Call("ds_list_write", {source});
+  V read = Call("ds_list_create");
+  for (int i = 0; i < 5; ++i) Call("ds_list_add", {read, "gone"});
+  Call("ds_list_clear", {read});
+  Call("ds_list_read", {read, text});
+  Call("ds_list_set", {read, 3, "y"});
+  EXPECT_EQ(Call("ds_list_find_value", {read, 0}).Real(), 7);
+  for (int i = 1; i < 3; ++i) EXPECT_EQ(Call("ds_list_find_value", {read, i}).Real(), 0) << i;
 }

@@ -119,7 +119,7 @@ TEST_F(Map, BucketCountIsRoundedUpToAPowerOfTwo) {
   } cases[] = {{1, 1}, {3, 4}, {256, 256}, {1000, 1024}, {0, 256}, {-5, 256}};
   for (const Case& c : cases) {
     V m = Call("ds_map_create", {c.asked});
-    EXPECT_EQ(themaps.Get(Id(m))->m_pMap->m_HashingMask + 1, c.buckets) << c.asked;
+    EXPECT_EQ(themaps.Get(Id(m))->BucketCount(), c.buckets) << c.asked;
   }
 }
 
