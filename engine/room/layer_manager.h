@@ -26,6 +26,8 @@ class CLayerManager {
   static void BuildElementRuntimeData(CRoom* room, CLayer* layer, CLayerElementBase* element);
   static void CleanElementRuntimeData(CLayerElementBase* element);
   static CTileSlabList GetTilesFromPool(int n);
+  // One step: layer positions by their speeds, element frames.
+  static void UpdateLayers(CRoom* room);
 
   // ---- layers
   static CLayer* AddLayer(CRoom* room, int depth, const char* name);

@@ -280,6 +280,7 @@ void CLayerManager::InstallRoomHooks() {
   g_RoomHooks.buildRoomLayers = HookBuild;
   g_RoomHooks.duplicateRoomLayers = DuplicateRoomLayers;
   g_RoomHooks.cleanRoomLayers = CleanRoomLayers;
+  g_RoomHooks.updateLayers = UpdateLayers;
   g_RoomHooks.layerAddInstance = AddInstance;
   g_RoomHooks.layerAddInstanceToLayer = AddInstanceToLayer;
   g_RoomHooks.layerAddPlacedInstance = HookAddPlaced;

@@ -186,6 +186,29 @@ TEST_F(LayerOps, AddingAnInstanceTwiceIsRefused) {
   i->m_onLayer = true;
 }
 
+TEST_F(LayerOps, UpdateMovesLayersAndAdvancesFramesUpToADeactivatedInstance) {
+  CLayer* layer = CLayerManager::AddLayer(room, 0, "l");
+  layer->m_hspeed = 2;
+  layer->m_vspeed = -1;
+  CLayerSpriteElement* behind = CLayerManager::GetNewSpriteElement();
+  behind->m_speedType = 1;
+  behind->m_imageSpeed = 0.5f;
+  CLayerManager::AddNewElement(room, layer, behind, true);
+  CInstance* off = room->AddInstance(0, 0, layer, object);
+  SetActive(off, false);  // now at the back, behind the sprite
+  CLayerSpriteElement* front = CLayerManager::GetNewSpriteElement();
+  front->m_speedType = 1;
+  front->m_imageSpeed = 0.5f;
+  CLayerManager::AddNewElement(room, layer, front, true);
+  LayerElements_Unlink(layer->m_elements, behind);  // behind the deactivated instance
+  LayerElements_PushBack(layer->m_elements, behind);
+  for (int step = 0; step < 3; ++step) CLayerManager::UpdateLayers(room);
+  EXPECT_EQ(layer->m_xoffset, 6.0f);
+  EXPECT_EQ(layer->m_yoffset, -3.0f);
+  EXPECT_EQ(front->m_imageIndex, 1.5f);
+  EXPECT_EQ(behind->m_imageIndex, 0.0f);
+}
+
 // A few thousand random operations; after each one every layer's list is
 // well linked, counted and free of loops, deactivated instances stand behind
 // every other element, every instance stands on the layer it names, the maps
