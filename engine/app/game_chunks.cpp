@@ -27,6 +27,7 @@
 #include "engine/gfx/texture_chunk.h"
 #include "engine/object/object.h"
 #include "engine/room/background_table.h"
+#include "engine/room/layer_manager.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
@@ -73,6 +74,7 @@ void GameChunks_Install() {
   ChunkDispatch_Register(ChunkTag("SPRT"), nullptr, Sprite_Load);
   Background_RegisterChunk();
   Room_RegisterChunk();
+  CLayerManager::InstallRoomHooks();
   Font_RegisterChunk();
   GameOptions_RegisterChunks();
   TimeLine_Register();

@@ -31,7 +31,6 @@ void InitPushFunctions() {}  // platform services
 void InitKopaFunctions() {}  // core built-ins
 void InitMetroFunctions() {}  // platform services
 void InitKopaFunctionConstants() {}  // platform services: appends its constants
-void CLayerManager::InitLayerFunctions() {}  // rooms and layers
 void Part_CreateTextures() {}  // particles
 void Debug_InitRemoteInterface() {}  // platform services: debugger
 void VM::Init() {}  // interpreter

@@ -43,9 +43,6 @@ void InitSteamFunctions();           // platform services
 void InitPushFunctions();            // platform services
 void InitKopaFunctions();            // core built-ins
 void InitMetroFunctions();           // platform services
-struct CLayerManager {               // rooms and layers
-  static void InitLayerFunctions();
-};
 
 // ---- Second start phase and the running game.
 void Part_CreateTextures();      // particles

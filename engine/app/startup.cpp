@@ -54,6 +54,7 @@
 #include "engine/object/object_lists.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/layer_manager.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"

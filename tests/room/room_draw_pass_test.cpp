@@ -1,0 +1,93 @@
+// room_draw_pass_test.cpp -- the draw-event passes visit a room's instances
+// through its layers from the deepest, skip invisible layers and stop a
+// layer's walk at its first deactivated instance; a room without layers is
+// walked from the last instance of its active list.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/app/event_passes.h"
+#include "engine/app/game_header.h"
+#include "engine/room/layer_manager.h"
+#include "engine/room/room.h"
+#include "engine/room/room_draw.h"
+#include "engine/room/room_registry.h"
+#include "engine/sprite/sprite_rect.h"
+#include "tests/object/object_test_support.h"
+
+namespace {
+
+class RoomDrawPass : public object_test::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    g_isVireo = true;
+    CLayerManager::Init();
+    obj = AddObject(0);
+    SetEvent(obj, EVENT_DRAW, DRAW_BEGIN);
+    SetEvent(obj, EVENT_DRAW, DRAW_NORMAL);
+    Create_Object_Lists();
+    Run_Room = &room;
+  }
+  void TearDown() override {
+    CLayerManager::CleanRoomLayers(&room);
+    room.m_Active = RoomInstanceList();
+    Run_Room = nullptr;
+    CLayerManager::Close();
+    Fixture::TearDown();
+  }
+  CInstance* On(CLayer* layer) {
+    CInstance* i = Make(0);
+    CLayerManager::AddInstanceToLayer(&room, layer, i);
+    return i;
+  }
+  std::vector<int> Selves() {
+    std::vector<int> ids;
+    for (const object_test::Ran& r : object_test::g_ran) ids.push_back(r.self);
+    object_test::g_ran.clear();
+    return ids;
+  }
+
+  CObjectZU* obj = nullptr;
+  CRoom room;
+  tagQXRECT rect{0, 0, 640, 480};
+};
+
+TEST_F(RoomDrawPass, LayersFromTheDeepestStoppingAtDeactivated) {
+  CLayer* near = CLayerManager::AddLayer(&room, -10, "near");
+  CLayer* far = CLayerManager::AddLayer(&room, 100, "far");
+  CLayer* hidden = CLayerManager::AddLayer(&room, 50, "hidden");
+  hidden->m_visible = false;
+  CInstance* n1 = On(near);
+  CInstance* n2 = On(near);  // front of the layer: runs first there
+  CInstance* f1 = On(far);
+  CInstance* off = On(far);
+  CInstance* f2 = On(far);
+  On(hidden);
+  off->m_deactivated = true;
+  CLayerManager::UpdateInstanceActivation(&room, off);
+  CInstance* invisible = On(near);
+  invisible->m_visible = false;
+
+  ExecuteDrawEvent(rect, EVENT_DRAW, DRAW_BEGIN);
+  EXPECT_EQ(Selves(), (std::vector<int>{f2->m_id, f1->m_id, n2->m_id, n1->m_id}));
+  DrawRoomLayers(rect);  // the Draw event of each instance, same order
+  EXPECT_EQ(Selves(), (std::vector<int>{f2->m_id, f1->m_id, n2->m_id, n1->m_id}));
+  // No object has Draw End: nothing runs.
+  ExecuteDrawEvent(rect, EVENT_DRAW, DRAW_END);
+  EXPECT_TRUE(Selves().empty());
+}
+
+TEST_F(RoomDrawPass, RoomWithoutLayersWalksTheActiveListBackwards) {
+  CInstance* a = Make(0);
+  CInstance* b = Make(0);
+  CInstance* c = Make(0);
+  b->m_marked = true;
+  room.m_Active = RoomInstanceList{a, c, 3};
+  ExecuteDrawEvent(rect, EVENT_DRAW, DRAW_BEGIN);
+  EXPECT_EQ(Selves(), (std::vector<int>{c->m_id, a->m_id}));
+  EXPECT_FALSE(ExecutePreDrawEvent(rect, EVENT_DRAW, DRAW_PRE, false));
+  EXPECT_TRUE(Selves().empty());
+}
+
+}  // namespace
