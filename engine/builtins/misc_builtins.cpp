@@ -6,8 +6,11 @@
 #include <cstring>
 
 #include "engine/app/command_line.h"
+#include "engine/builtins/alarm_builtins.h"
 #include "engine/builtins/date_builtins.h"
+#include "engine/builtins/event_builtins.h"
 #include "engine/builtins/external_call.h"
+#include "engine/builtins/reflection_builtins.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/draw/debug_overlay.h"
@@ -20,9 +23,9 @@ namespace {
 
 constexpr int kDebugChunk = 1023;
 
-// Rows whose functions belong to modules not built yet (events, reflection,
-// alarms and game speed, the interpreter's call stack): each answers
-// undefined until its module puts its own function into the row.
+// Rows whose functions belong to modules not built yet (the interpreter's
+// call stack): each answers undefined until its module puts its own
+// function into the row.
 void F_NotYetBuilt(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
 // Does nothing on this platform; the result stays undefined.
@@ -115,10 +118,10 @@ void InitMiscFunctions() {
     bool external;  // left out in workshop mode
   };
   static const Row kRows[] = {
-      {"event_inherited", F_NotYetBuilt, 0, false, false},
-      {"event_perform", F_NotYetBuilt, 2, false, false},
-      {"event_user", F_NotYetBuilt, 1, false, false},
-      {"event_perform_object", F_NotYetBuilt, 3, false, false},
+      {"event_inherited", F_EventInherited, 0, false, false},
+      {"event_perform", F_EventPerform, 2, false, false},
+      {"event_user", F_EventUser, 1, false, false},
+      {"event_perform_object", F_EventObject, 3, false, false},
       {"external_define", F_ExternalDefine, -1, true, true},
       {"external_call", F_ExternalCall, -1, true, true},
       {"external_free", F_ExternalFree, 1, true, true},
@@ -148,15 +151,15 @@ void InitMiscFunctions() {
       {"debug_get_callstack", F_NotYetBuilt, 0, false, false},
       {"set_program_priority", F_DoesNothing, 1, false, false},
       {"set_application_title", F_DoesNothing, 1, false, false},
-      {"alarm_set", F_NotYetBuilt, 2, false, false},
-      {"alarm_get", F_NotYetBuilt, 1, false, false},
-      {"variable_global_exists", F_NotYetBuilt, 1, false, false},
-      {"variable_global_get", F_NotYetBuilt, 1, false, false},
-      {"variable_global_set", F_NotYetBuilt, 2, false, false},
-      {"variable_instance_exists", F_NotYetBuilt, 2, false, false},
-      {"variable_instance_get", F_NotYetBuilt, 2, false, false},
-      {"variable_instance_set", F_NotYetBuilt, 3, false, false},
-      {"variable_instance_get_names", F_NotYetBuilt, 1, false, false},
+      {"alarm_set", F_AlarmSet, 2, false, false},
+      {"alarm_get", F_AlarmGet, 1, false, false},
+      {"variable_global_exists", F_VariableGlobalExists, 1, false, false},
+      {"variable_global_get", F_VariableGlobalGet, 1, false, false},
+      {"variable_global_set", F_VariableGlobalSet, 2, false, false},
+      {"variable_instance_exists", F_VariableInstanceExists, 2, false, false},
+      {"variable_instance_get", F_VariableInstanceGet, 2, false, false},
+      {"variable_instance_set", F_VariableInstanceSet, 3, false, false},
+      {"variable_instance_get_names", F_VariableInstanceGetNames, 1, false, false},
       {"clipboard_has_text", F_DoesNothing, 0, false, false},
       {"clipboard_set_text", F_DoesNothing, 1, false, false},
       {"clipboard_get_text", F_DoesNothing, 0, false, false},
@@ -209,8 +212,8 @@ void InitMiscFunctions() {
       {"date_is_today", F_date_is_today, 1, false, false},
       {"date_set_timezone", F_date_set_timezone, 1, false, false},
       {"date_get_timezone", F_date_get_timezone, 0, false, false},
-      {"game_set_speed", F_NotYetBuilt, 2, true, false},
-      {"game_get_speed", F_NotYetBuilt, 1, true, false},
+      {"game_set_speed", F_GameSetSpeed, 2, true, false},
+      {"game_get_speed", F_GameGetSpeed, 1, true, false},
   };
   static_assert(sizeof(kRows) / sizeof(kRows[0]) == 96, "the family has 96 rows");
   for (const Row& r : kRows)
