@@ -63,6 +63,12 @@ void HookPosition(int path, double fraction, double* x, double* y, double* speed
   *speed = fs;
 }
 
+void InstallPathHooks() {
+  g_PathHooks.exists = HookExists;
+  g_PathHooks.length = HookLength;
+  g_PathHooks.position = HookPosition;
+}
+
 void (*g_previousRunnerFormQuit)() = nullptr;
 void RunnerFormQuit() {
   Path_Quit();
@@ -97,9 +103,7 @@ bool CPath::LoadFromChunk(DataChunk& chunk, uint32_t recordOffset) {
 
 void INITIALIZE_Path() {
   FreeAll();
-  g_PathHooks.exists = HookExists;
-  g_PathHooks.length = HookLength;
-  g_PathHooks.position = HookPosition;
+  InstallPathHooks();
 }
 
 void Path_Init() { FreeAll(); }
@@ -185,6 +189,7 @@ bool Path_Assign(int target, int source) {
 
 void Path_Register() {
   ChunkDispatch_Register(ChunkTag("PATH"), nullptr, Path_Load);
+  InstallPathHooks();
   if (g_pRunnerFormQuit != RunnerFormQuit) {
     g_previousRunnerFormQuit = g_pRunnerFormQuit;
     g_pRunnerFormQuit = RunnerFormQuit;
