@@ -26,6 +26,7 @@
 #include "engine/core/global_variables.h"
 #include "engine/gfx/texture_chunk.h"
 #include "engine/object/object.h"
+#include "engine/object/path.h"
 #include "engine/room/background_table.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room_registry.h"
@@ -36,6 +37,7 @@ void GameChunks_BeforeSecondPass() {
   // Every resource table starts empty for the pass that fills it.
   Option_Init();
   TimeLine_Init();
+  Path_Init();
   Background_Init();
   Sprite_Init();
   Font_Init();
@@ -78,6 +80,7 @@ void GameChunks_Install() {
   Font_RegisterChunk();
   GameOptions_RegisterChunks();
   TimeLine_Register();
+  Path_Register();
   Object_Register();
   PrepareGame_SetStep(kPrepareConstants, GameChunks_PrepareConstants);
   PrepareGame_SetStep(kPrepareScripts, Script_Prepare);

@@ -24,10 +24,8 @@ void INITIALIZE_Support_File();         // file layer
 void INITIALIZE_Particle_Main();        // particles
 void INITIALIZE_Sound_DirectX();        // audio
 void INITIALIZE_Variable_BuiltIn();     // built-in variables
-void INITIALIZE_Path();                 // paths
 
 // ---- Built-in function families (called by InitOSLFunctions).
-void InitGameFunctions();            // game built-ins
 void InitActionFunctions();          // action built-ins
 void InitFileFunctions();            // file layer
 void InitResourceFunctions();        // resource built-ins
@@ -62,7 +60,6 @@ void CleanGestures();            // gestures
 void QuitKopaFunctions();        // core built-ins
 void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
-void FINALIZE_Motion_Grid();     // motion planning
 void FINALIZE_Particle_Main();   // particles
 void FINALIZE_Support_File();    // file layer
 void FINALIZE_Graphics_Display();  // renderer core

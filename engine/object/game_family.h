@@ -1,0 +1,30 @@
+// game_family.h -- the game built-in family: its registration, the room and
+// game requests it hands to the instance commands, and the direct forms of
+// the room and game built-ins for compiled code.
+#pragma once
+
+// Registers the whole game family in the built-in function table in its
+// fixed order (once, during the first start phase).
+void InitGameFunctions();
+
+// The room and game requests and the saved-game commands; null entries do
+// nothing.
+struct GameCommandHooks {
+  void (*gotoRoom)(int room) = nullptr;
+  void (*previousRoom)() = nullptr;
+  void (*nextRoom)() = nullptr;
+  void (*currentRoom)() = nullptr;   // restart the room
+  void (*endGame)() = nullptr;
+  void (*restartGame)() = nullptr;
+  void (*loadGame)(const char* name) = nullptr;
+  void (*saveGame)(const char* name) = nullptr;
+  void (*saveGameBuffer)(int buffer) = nullptr;
+  void (*loadGameBuffer)(int buffer) = nullptr;
+};
+extern GameCommandHooks g_GameCommandHooks;
+
+void QXOSL_room_goto_previous();
+void QXOSL_room_goto_next();
+void QXOSL_room_restart();
+void QXOSL_game_end();
+void QXOSL_game_restart();
