@@ -262,7 +262,8 @@ void CollisionMarkTest(CInstance* instance) {
 }
 
 void CollisionRemove(CInstance* instance) {
-  if (!option_use_fast_collision) return;
+  // Whatever the option says now, a dying instance must leave no entry or
+  // list link behind (the option may have been on when it was entered).
   if (g_tree) TreeRemove(instance, instance->m_bbox);
   s_dirty_list.Remove(instance->m_dirtyLink);
   s_test_list.Remove(instance->m_testLink);
