@@ -22,6 +22,7 @@
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/render_states.h"
+#include "engine/object/collision.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/platform/gl_view.h"
@@ -367,6 +368,7 @@ void Run_ResizeEvent(int, int) { g_DoResizeEvent = true; }
 
 void FrameLoop_Install() {
   DeferredLists_Install();
+  Collision_Install();
   RoomSwitch_Install();
 }
 

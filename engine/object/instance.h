@@ -86,6 +86,14 @@ struct CInstance : QXObjectBase {
   // Marks the box for recomputation and the instance for the collision tree.
   void MarkBoxDirty();
 
+  // ---- collision tests (engine/object/collision_tests.cpp); precise asks
+  // for the pixel-exact answer where the sprite has one
+  bool Collision_Point(float x, float y, bool precise);
+  bool Collision_Rectangle(float x1, float y1, float x2, float y2, bool precise);
+  bool Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise);
+  bool Collision_Line(float x1, float y1, float x2, float y2, bool precise);
+  bool Collision_Instance(CInstance* other, bool precise);
+
   // ---- motion (degrees; y grows downwards)
   void SetDirection(float d);
   void SetSpeed(float s);

@@ -1,0 +1,153 @@
+// collision_game_test.cpp -- a small game from a written data file: a solid
+// wall and a mover that walks into it. Frame after frame each raises its
+// Collision event once and the mover ends every step where it started, with
+// the tree (fast collision) and with the object pair list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/app/data_file.h"
+#include "engine/app/frame_loop.h"
+#include "engine/app/frame_loop_globals.h"
+#include "engine/app/game_chunks.h"
+#include "engine/app/game_options.h"
+#include "engine/app/room_switch.h"
+#include "engine/app/startup.h"
+#include "engine/core/builtin_variables.h"
+#include "engine/core/error.h"
+#include "engine/core/link_record.h"
+#include "engine/core/timing.h"
+#include "engine/object/collision.h"
+#include "engine/object/event.h"
+#include "engine/object/instance.h"
+#include "engine/object/object.h"
+#include "engine/room/room.h"
+#include "engine/room/room_registry.h"
+#include "tools/datafile/code_writer.h"
+#include "tools/datafile/data_file_writer.h"
+#include "tools/datafile/header_writer.h"
+#include "tools/datafile/object_writer.h"
+#include "tools/datafile/room_writer.h"
+#include "tools/datafile/sprt_writer.h"
+
+namespace {
+
+enum : int { kWall, kMover };
+constexpr int kIdWall = 100001, kIdMover = 100002;
+
+std::vector<std::string> g_record;
+
+void osl_Event(CInstance* self, CInstance* other) {
+  if (Current_Event_Type == EVENT_CREATE && self->m_id == kIdMover) self->SetHspeed(10);
+  if (Current_Event_Type == EVENT_COLLISION)
+    g_record.push_back(std::to_string(self->m_id) + " with " + std::to_string(other ? other->m_id : -1) + " at " +
+                       std::to_string(static_cast<int>(self->m_x)));
+}
+
+CompiledFunctionEntry g_rows[] = {{"osl_Event", CompiledFunction(&osl_Event)}};
+LinkVariableRecord* g_noVars[] = {nullptr};
+LinkFunctionRecord* g_noFuncs[] = {nullptr};
+
+void InitLLVM(SLLVMVars* record) {
+  record->pWAD = nullptr;
+  record->nWADFileLength = 0;
+  record->nGlobalVariables = 1;
+  record->nInstanceVariables = 1;
+  record->nCompiledFunctions = 1;
+  record->pVars = g_noVars;
+  record->pFuncs = g_noFuncs;
+  record->pOSLFuncs = g_rows;
+  record->ppStackTrace = &SQXStackTrace::s_pStart;
+}
+
+std::vector<uint8_t> BuildGame() {
+  using namespace datafile;
+  DataFileWriter w;
+  HeaderSpec header;
+  header.version = 15;
+  header.majorVersion = 1;
+  header.lastInstanceId = kIdMover;
+  header.roomOrder = {0};
+  WriteHeaderChunk(w, header);
+  WriteCodeChunk(w, {{g_rows[0].pName, {0}, 0, 0, 0, 0, true}});
+
+  SpriteRecord box;  // 16 x 16, a plain box
+  box.name = "spr_box";
+  box.width = box.height = 16;
+  box.right = box.bottom = 15;
+  box.collisionKind = 0;
+  box.frames = {0};
+  WriteSPRT(w, {box}, false);
+
+  std::vector<ObjectRecord> objects(2);
+  objects[kWall].name = "obj_wall";
+  objects[kWall].solid = true;
+  objects[kWall].sprite = 0;
+  objects[kWall].events = {{EVENT_COLLISION, kMover, 0}};
+  objects[kMover].name = "obj_mover";
+  objects[kMover].sprite = 0;
+  objects[kMover].events = {{EVENT_CREATE, 0, 0}, {EVENT_COLLISION, kWall, 0}};
+  WriteObjects(w, objects, header.version);
+
+  std::vector<RoomRecord> rooms(1);
+  rooms[0].name = "rm_walls";
+  rooms[0].instances = {{100, 50, kWall, kIdWall}, {80, 50, kMover, kIdMover}};
+  WriteRoomChunk(w, rooms);
+  return w.Finish();
+}
+
+class CollisionGame : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    g_record.clear();
+    Timing_Init();
+    g_pInitLLVM = InitLLVM;
+    GameChunks_Install();
+    FrameLoop_Install();
+    INITIALIZE_Run_Global();
+    INITIALIZE_Main();
+    g_bRoomSpeedSync = false;
+    image_ = BuildGame();
+    uint8_t* linked = nullptr;
+    int64_t linkedLength = 0;
+    g_DataFileHooks.fillLinkRecord(&linked, &linkedLength);
+    int64_t length = static_cast<int64_t>(image_.size());
+    ASSERT_TRUE(GetResolution(image_.data(), length));
+    ASSERT_TRUE(LoadGameData(image_.data(), length));
+    ASSERT_TRUE(PrepareGame());
+    Variable_Global_Init();
+    option_use_fast_collision = GetParam();
+  }
+  void TearDown() override {
+    Run_FreeRooms();
+    FINALIZE_Collision();
+    option_use_fast_collision = false;
+  }
+  std::vector<uint8_t> image_;
+};
+
+TEST_P(CollisionGame, SolidWallStopsTheMoverAndEachEventRunsOncePerStep) {
+  Run_Start();
+  ASSERT_TRUE(Run_Running);
+  for (int frame = 1; frame <= 3; ++frame) {
+    g_record.clear();
+    MainLoop_Process();
+    CInstance* mover = Instance_Find(kIdMover);
+    ASSERT_NE(mover, nullptr);
+    // Moved to 90 into the wall, put back to 80; the retried move collides
+    // again and puts it back once more.
+    EXPECT_EQ(mover->m_x, 80) << "frame " << frame;
+    const std::vector<std::string> expected = {"100001 with 100002 at 100", "100002 with 100001 at 80"};
+    std::vector<std::string> sorted = g_record;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, expected) << "frame " << frame;
+  }
+  Run_EndGame();
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeAndPairList, CollisionGame, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Tree" : "PairList"; });
+
+}  // namespace
