@@ -9,9 +9,11 @@
 #include "engine/core/rvalue.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_commands.h"
+#include "engine/object/instance_commands_place.h"
 #include "engine/object/with_obj_iterator.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/sprite/sprite_table.h"
 
 namespace {
 
@@ -19,6 +21,84 @@ constexpr float kFarAway = 1000000.0f;
 
 void UpdateBox(CInstance* i) {
   if (i->m_bboxDirty) i->Compute_BoundingBox(true);
+}
+
+void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  int hsnap = QXGetInt32(args, 0);
+  int vsnap = QXGetInt32(args, 1);
+  if (!self || !Run_Room) return;
+  int w = Run_Room->m_width, h = Run_Room->m_height, l = 0, t = 0;
+  if (Sprite_Exists(self->m_spriteIndex) || Sprite_Exists(self->m_maskIndex)) {
+    self->Compute_BoundingBox(true);
+    l = static_cast<int>(lrint(self->m_x - self->m_bbox.left));
+    w = static_cast<int>(lrint(w + self->m_x - self->m_bbox.right));
+    t = static_cast<int>(lrint(self->m_y - self->m_bbox.top));
+    h = static_cast<int>(lrint(h + self->m_y - self->m_bbox.bottom));
+  }
+  w -= l;
+  h -= t;
+  for (int tries = 0; tries < 100; ++tries) {
+    float px = Motion_RandomCoordinate(l, w);
+    float py = Motion_RandomCoordinate(t, h);
+    if (hsnap > 0) px = std::floor(px / hsnap) * hsnap;
+    if (vsnap > 0) py = std::floor(py / vsnap) * vsnap;
+    if (Command_IsFree(self, px, py)) {
+      self->SetPosition(px, py);
+      return;
+    }
+  }
+}
+
+void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
+  float x = QXGetFloat(args, 0);
+  float y = QXGetFloat(args, 1);
+  if (self) RValue_SetReal(&result, Command_IsFree(self, x, y) ? 1 : 0);
+}
+
+void F_PlaceEmpty(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
+  float x = QXGetFloat(args, 0);
+  float y = QXGetFloat(args, 1);
+  if (self) RValue_SetReal(&result, Command_IsEmpty(self, x, y) ? 1 : 0);
+}
+
+void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
+  float x = QXGetFloat(args, 0);
+  float y = QXGetFloat(args, 1);
+  int target = QXGetInt32(args, 2);
+  RValue_SetReal(&result, 0);
+  if (target == -1) target = self ? self->m_id : -4;
+  if (target == -2) target = other ? other->m_id : -4;
+  if (target == -4 || !self) return;
+  RValue_SetReal(&result, Command_IsMeeting(self, target, x, y) ? 1 : 0);
+}
+
+void F_MoveContact(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  float direction = QXGetFloat(args, 0);
+  if (!self) return;
+  if (Command_IsFree(self, self->m_x, self->m_y))
+    Command_MoveContact(self, direction, -1, false);
+  else
+    Command_MoveOutside(self, direction, -1, false);
+}
+
+template <bool kAll>
+void F_MoveContactOf(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  float direction = QXGetFloat(args, 0);
+  float maximum = QXGetFloat(args, 1);
+  if (self) Command_MoveContact(self, direction, maximum, kAll);
+}
+
+template <bool kAll>
+void F_MoveOutsideOf(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  float direction = QXGetFloat(args, 0);
+  float maximum = QXGetFloat(args, 1);
+  if (self) Command_MoveOutside(self, direction, maximum, kAll);
+}
+
+template <bool kAll>
+void F_MoveBounceOf(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  bool advanced = QXGetBool(args, 0);
+  if (self) Command_Bounce(self, advanced, kAll);
 }
 
 void F_PlaceSnapped(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
@@ -119,6 +199,8 @@ float Motion_BoxDistance(CInstance* a, CInstance* b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+bool QXOSL_place_free(CInstance* self, float x, float y) { return Command_IsFree(self, x, y); }
+
 void QXOSL_move_snap(CInstance* self, float hsnap, float vsnap) { Command_Snap(self, hsnap, vsnap); }
 
 void QXOSL_motion_set(CInstance* self, float direction, float speed) {
@@ -132,13 +214,23 @@ void MotionBuiltins_Register() {
     TRoutine function;
     int arguments;
   };
-  // The collision-dependent rows of the family (move_random, place_free,
-  // place_empty, place_meeting, move_contact..., move_outside..., move_bounce...)
-  // join this table with the instance tests.
+  // move_bounce and move_bounce_solid are two rows of one function.
   static const Row kRows[] = {
+      {"move_random", F_MoveRandom, 2},
+      {"place_free", F_PlaceFree, 2},
+      {"place_empty", F_PlaceEmpty, 2},
+      {"place_meeting", F_PlaceMeeting, 3},
       {"place_snapped", F_PlaceSnapped, 2},
       {"move_snap", F_MoveSnap, 2},
       {"move_towards_point", F_MoveTowardsPoint, 3},
+      {"move_contact", F_MoveContact, 1},
+      {"move_contact_solid", F_MoveContactOf<false>, 2},
+      {"move_contact_all", F_MoveContactOf<true>, 2},
+      {"move_outside_solid", F_MoveOutsideOf<false>, 2},
+      {"move_outside_all", F_MoveOutsideOf<true>, 2},
+      {"move_bounce", F_MoveBounceOf<false>, 1},
+      {"move_bounce_solid", F_MoveBounceOf<false>, 1},
+      {"move_bounce_all", F_MoveBounceOf<true>, 1},
       {"move_wrap", F_MoveWrap, 3},
       {"motion_set", F_MotionSet, 2},
       {"motion_add", F_MotionAdd, 2},

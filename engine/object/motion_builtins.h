@@ -16,5 +16,6 @@ float Motion_RandomCoordinate(int low, int range);
 float Motion_BoxDistance(CInstance* a, CInstance* b);
 
 // Direct forms for compiled code.
+bool QXOSL_place_free(CInstance* self, float x, float y);
 void QXOSL_move_snap(CInstance* self, float hsnap, float vsnap);
 void QXOSL_motion_set(CInstance* self, float direction, float speed);

@@ -11,6 +11,7 @@
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_commands.h"
+#include "engine/object/query_builtins_collision.h"
 #include "engine/object/with_obj_iterator.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
@@ -211,14 +212,26 @@ void QueryBuiltins_Register() {
     int arguments;
     bool firstGenerationOnly;
   };
-  // The shape and position rows of the family (collision_*, instance_position*,
-  // instance_place*, position_*) join this table with the instance tests.
   static const Row kRows[] = {
+      {"collision_point", F_CollisionPoint, 5, false},
+      {"collision_point_list", F_CollisionPointList, 7, false},
+      {"collision_rectangle", F_CollisionRectangle, 7, false},
+      {"collision_rectangle_list", F_CollisionRectangleList, 9, false},
+      {"collision_circle", F_CollisionCircle, 6, false},
+      {"collision_circle_list", F_CollisionCircleList, 8, false},
+      {"collision_ellipse", F_CollisionEllipse, 7, false},
+      {"collision_ellipse_list", F_CollisionEllipseList, 9, false},
+      {"collision_line", F_CollisionLine, 7, false},
+      {"collision_line_list", F_CollisionLineList, 9, false},
       {"instance_find", F_InstanceFind, 2, false},
       {"instance_exists", F_InstanceExists, 1, false},
       {"instance_number", F_InstanceNumber, 1, false},
+      {"instance_position", F_InstancePosition, 3, false},
+      {"instance_position_list", F_InstancePositionList, 5, false},
       {"instance_nearest", F_InstanceNearest, 3, false},
       {"instance_furthest", F_InstanceFurthest, 3, false},
+      {"instance_place", F_InstancePlace, 3, false},
+      {"instance_place_list", F_InstancePlaceList, 5, false},
       {"instance_create", F_InstanceCreate, 3, true},
       {"instance_create_depth", F_InstanceCreateDepth, 4, false},
       {"instance_create_layer", F_InstanceCreateLayer, 4, false},
@@ -226,6 +239,10 @@ void QueryBuiltins_Register() {
       {"instance_change", F_InstanceChange, 2, false},
       {"instance_destroy", F_InstanceDestroy, -1, false},
       {"instance_sprite", F_InstanceSprite, 1, false},
+      {"position_empty", F_PositionEmpty, 2, false},
+      {"position_meeting", F_PositionMeeting, 3, false},
+      {"position_destroy", F_PositionDestroy, 2, false},
+      {"position_change", F_PositionChange, 4, false},
       {"instance_id_get", F_InstanceIdGet, 1, false},
   };
   for (const Row& r : kRows)
