@@ -18,6 +18,8 @@
 #include "engine/object/query_builtins.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite_table.h"
 #include "object/object_test_support.h"
 
 namespace commands_test {
@@ -40,6 +42,14 @@ struct Room : test_errors::ScriptErrors {
     MotionBuiltins_Register();
     QueryBuiltins_Register();
     Activation_Register();
+    // Sprite 0: a 16 x 16 box with its origin at the top left.
+    block.m_numb = 1;
+    block.m_width = block.m_height = 16;
+    block.m_bbox = tagQXRECT{0, 0, 15, 15};
+    block.m_precise = false;
+    spriteItems[0] = &block;
+    g_SpriteItems = spriteItems;
+    g_NumberOfSprites = 1;
   }
   void TearDown() override {
     Run_Room_Set(nullptr);
@@ -52,6 +62,8 @@ struct Room : test_errors::ScriptErrors {
     FINALIZE_Code_Function();
     g_InstanceWorldHooks = InstanceWorldHooks{};
     g_RoomHooks = RoomHooks();
+    g_SpriteItems = nullptr;
+    g_NumberOfSprites = 0;
     ScriptErrors::TearDown();
   }
 
@@ -72,6 +84,13 @@ struct Room : test_errors::ScriptErrors {
     Create_Object_Lists();
   }
   CInstance* Add(int object, float x = 0, float y = 0) { return room->AddInstance(x, y, object); }
+  // An instance with the 16 x 16 block sprite, solid when asked.
+  CInstance* Block(int object, float x, float y, bool solid = false) {
+    CInstance* i = Add(object, x, y);
+    i->SetSpriteIndex(0);
+    i->m_solid = solid;
+    return i;
+  }
 
   // Calls the registered built-in of that name with self and other.
   RValue Call(const char* name, std::initializer_list<RValue> args, CInstance* self = nullptr,
@@ -100,6 +119,8 @@ struct Room : test_errors::ScriptErrors {
   }
 
   CRoom* room = nullptr;
+  CSprite block;
+  CSprite* spriteItems[1] = {};
 };
 
 }  // namespace commands_test
