@@ -75,6 +75,14 @@ bool PassesTest(CInstance* self, float x, float y, bool all) {
   return all ? Command_IsEmpty(self, x, y) : Command_IsFree(self, x, y);
 }
 
+// The test at one speed's distance from (px, py) at angle degrees.
+bool PassesAt(CInstance* self, float px, float py, int angle, double speed, bool all) {
+  constexpr double kRad = 3.14159265358979323846 / 180.0;
+  float x = static_cast<float>(px + cos(angle * kRad) * speed);
+  float y = static_cast<float>(py - sin(angle * kRad) * speed);
+  return PassesTest(self, x, y, all);
+}
+
 }  // namespace
 
 CInstance* Command_CollisionPoint(CInstance* self, float x, float y, int target, bool precise, bool notme,
@@ -164,18 +172,17 @@ void Command_Bounce(CInstance* self, bool advanced, bool all) {
   }
   float px = self->m_x, py = self->m_y;
   if (advanced) {
-    constexpr double kRad = 3.14159265358979323846 / 180.0;
     double speed = self->m_speed;
     int c = static_cast<int>(lrint(self->m_direction * 0.1)) * 10;
     int a = c, b = c;
     for (int k = 0; k < 35; ++k) {
       a -= 10;
-      if (PassesTest(self, static_cast<float>(px + cos(a * kRad) * speed), static_cast<float>(py - sin(a * kRad) * speed), all)) break;
+      if (PassesAt(self, px, py, a, speed, all)) break;
       bounced = true;
     }
     for (int k = 0; k < 35; ++k) {
       b += 10;
-      if (PassesTest(self, static_cast<float>(px + cos(b * kRad) * speed), static_cast<float>(py - sin(b * kRad) * speed), all)) break;
+      if (PassesAt(self, px, py, b, speed, all)) break;
       bounced = true;
     }
     if (bounced) self->SetDirection(static_cast<float>(180 - c + a + b));
