@@ -2,29 +2,34 @@
 // in their fixed order, and the direct room and game forms.
 #include "engine/object/game_family.h"
 
+#include "engine/object/activation.h"
+#include "engine/object/instance_commands.h"
+#include "engine/object/motion_builtins.h"
+#include "engine/object/query_builtins.h"
 #include "engine/object/room_builtins.h"
 
 GameCommandHooks g_GameCommandHooks;
 
 void InitGameFunctions() {
-  // placement, movement and distance: move_random ... distance_to_object
-  Game_RegisterPathFunctions();  // path_start ... mp_grid_to_ds_grid
-  // collision queries, instances and activation: collision_point ... instance_deactivate_region_special
-  Game_RegisterRoomFunctions();  // room_goto ... rectangle_in_circle
+  MotionBuiltins_Register();      // move_random ... distance_to_object
+  Game_RegisterPathFunctions();   // path_start ... mp_grid_to_ds_grid
+  QueryBuiltins_Register();       // collision_point ... instance_id_get
+  Activation_Register();          // instance_deactivate_all ... instance_deactivate_region_special
+  Game_RegisterRoomFunctions();   // room_goto ... rectangle_in_circle
 }
 
 void QXOSL_room_goto_previous() {
-  if (g_GameCommandHooks.previousRoom) g_GameCommandHooks.previousRoom();
+  Command_PreviousRoom();
 }
 void QXOSL_room_goto_next() {
-  if (g_GameCommandHooks.nextRoom) g_GameCommandHooks.nextRoom();
+  Command_NextRoom();
 }
 void QXOSL_room_restart() {
-  if (g_GameCommandHooks.currentRoom) g_GameCommandHooks.currentRoom();
+  Command_CurrentRoom();
 }
 void QXOSL_game_end() {
-  if (g_GameCommandHooks.endGame) g_GameCommandHooks.endGame();
+  Command_EndGame();
 }
 void QXOSL_game_restart() {
-  if (g_GameCommandHooks.restartGame) g_GameCommandHooks.restartGame();
+  Command_RestartGame();
 }

@@ -7,15 +7,8 @@
 // fixed order (once, during the first start phase).
 void InitGameFunctions();
 
-// The room and game requests and the saved-game commands; null entries do
-// nothing.
+// The saved-game commands; null entries do nothing.
 struct GameCommandHooks {
-  void (*gotoRoom)(int room) = nullptr;
-  void (*previousRoom)() = nullptr;
-  void (*nextRoom)() = nullptr;
-  void (*currentRoom)() = nullptr;   // restart the room
-  void (*endGame)() = nullptr;
-  void (*restartGame)() = nullptr;
   void (*loadGame)(const char* name) = nullptr;
   void (*saveGame)(const char* name) = nullptr;
   void (*saveGameBuffer)(int buffer) = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/core/timing.h"
 #include "engine/object/game_family.h"
+#include "engine/object/instance_commands.h"
 #include "engine/room/room_registry.h"
 
 namespace {
@@ -11,8 +12,7 @@ namespace {
 void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 void F_RoomGoto(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  int room = QXGetInt32(args, 0);
-  if (g_GameCommandHooks.gotoRoom) g_GameCommandHooks.gotoRoom(room);
+  Command_GotoRoom(QXGetInt32(args, 0));
 }
 void F_RoomGotoPrevious(RValue&, CInstance*, CInstance*, int, RValue*) { QXOSL_room_goto_previous(); }
 void F_RoomGotoNext(RValue&, CInstance*, CInstance*, int, RValue*) { QXOSL_room_goto_next(); }

@@ -95,23 +95,6 @@ std::vector<uint8_t> BuildGame() {
   return w.Finish();
 }
 
-// Stand-ins for the instance commands' room requests: set the pending change.
-void InstallRequests() {
-  g_GameCommandHooks.gotoRoom = [](int room) {
-    if (!Room_Exists(room)) {
-      Error_Show_Action("Unexisting room number: ", true);
-      New_Room = ROOM_ABORT;
-      return;
-    }
-    New_Room = room;
-  };
-  g_GameCommandHooks.nextRoom = [] { New_Room = Room_Next(Current_Room); };
-  g_GameCommandHooks.previousRoom = [] { New_Room = Room_Previous(Current_Room); };
-  g_GameCommandHooks.currentRoom = [] { New_Room = Current_Room; };
-  g_GameCommandHooks.endGame = [] { New_Room = ROOM_ENDGAME; };
-  g_GameCommandHooks.restartGame = [] { New_Room = ROOM_RESTART; };
-}
-
 RValue Call(const char* name, std::vector<RValue> args, CInstance* self) {
   int id = -1;
   RValue result;
@@ -134,7 +117,6 @@ class GameControl : public ::testing::Test {
     FrameLoop_Install();
     INITIALIZE_Run_Global();
     INITIALIZE_Main();
-    InstallRequests();
     g_bRoomSpeedSync = false;
     image_ = BuildGame();
     uint8_t* linked = nullptr;
