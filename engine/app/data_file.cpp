@@ -18,6 +18,7 @@
 #include "engine/app/data_file_debug.h"
 #include "engine/app/game_options.h"
 #include "engine/app/ini_document.h"
+#include "engine/builtins/variables_game.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 
@@ -328,6 +329,7 @@ void RunnerLoadGame() {
   ReplaceText(&g_pGameFileName, path);
   ReplaceText(&g_pGameName, QXStrDup(path));
   init_csol->Output("%s\n", g_pGameFileName);
+  Variable_SetWorkingDirectory(g_pGameFileName);
 
   ReadOptionsIni(g_pGameFileName);
   ReadDebugFile(g_pGameFileName);

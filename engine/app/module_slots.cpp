@@ -11,7 +11,7 @@ const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in fil
 void INITIALIZE_Support_File() {}  // file layer
 void INITIALIZE_Particle_Main() {}  // particles
 void INITIALIZE_Sound_DirectX() {}  // audio
-void INITIALIZE_Variable_BuiltIn() {}  // built-in variables
+void InitKopaBuiltInVariables() {}  // platform services
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitActionFunctions() {}  // action built-ins
 void InitFileFunctions() {}  // file layer

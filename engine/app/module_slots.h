@@ -23,7 +23,10 @@ extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file t
 void INITIALIZE_Support_File();         // file layer
 void INITIALIZE_Particle_Main();        // particles
 void INITIALIZE_Sound_DirectX();        // audio
-void INITIALIZE_Variable_BuiltIn();     // built-in variables
+
+// ---- Built-in variables of the platform-service family (called by
+// InitGlobalVariables, rows 203-208).
+void InitKopaBuiltInVariables();     // platform services
 
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitActionFunctions();          // action built-ins

@@ -26,6 +26,7 @@
 #include "engine/app/timeline.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
+#include "engine/builtins/variables_registration.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/collector.h"

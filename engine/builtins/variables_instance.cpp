@@ -1,0 +1,313 @@
+// variables_instance.cpp -- the per-instance built-in variables: each reads
+// or changes a field of the calling instance through its setter so that the
+// derived state (speeds, bounding box, depth order, layers) stays consistent.
+#include "engine/builtins/variables_instance.h"
+
+#include "engine/object/instance.h"
+#include "engine/object/instance_world.h"
+#include "engine/room/room.h"
+#include "engine/room/room_registry.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite_table.h"
+
+// The accessors run for every built-in access of compiled code: no lookups
+// beyond the sprite table and no allocation. A null self (no instance) reads
+// nothing and writes nothing.
+#define GUARD_SELF \
+  if (!self) return false
+
+namespace {
+
+inline float RealF(RValue* value) { return static_cast<float>(Variable_Real(value)); }
+// Narrowed to float, then rounded to nearest.
+inline int32_t RoundF(RValue* value) { return Variable_RoundInt(static_cast<float>(Variable_Real(value))); }
+
+#define FLOAT_FIELD(Name, field)                                   \
+  BUILTIN_VARIABLE(GV_##Name) {                                    \
+    (void)arrayIndex;                                              \
+    GUARD_SELF;                                                    \
+    return Variable_Number(value, self->field);                   \
+  }                                                                \
+  BUILTIN_VARIABLE(SV_##Name) {                                    \
+    (void)arrayIndex;                                              \
+    GUARD_SELF;                                                    \
+    self->field = RealF(value);                                    \
+    return true;                                                   \
+  }
+
+}  // namespace
+
+BUILTIN_VARIABLE(GV_X) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  return Variable_Number(value, self->m_x);
+}
+BUILTIN_VARIABLE(SV_X) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  self->SetPosition(RealF(value), self->m_y);
+  return true;
+}
+BUILTIN_VARIABLE(GV_Y) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  return Variable_Number(value, self->m_y);
+}
+BUILTIN_VARIABLE(SV_Y) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  self->SetPosition(self->m_x, RealF(value));
+  return true;
+}
+
+FLOAT_FIELD(XPrevious, m_xprevious)
+FLOAT_FIELD(YPrevious, m_yprevious)
+FLOAT_FIELD(XStart, m_xstart)
+FLOAT_FIELD(YStart, m_ystart)
+FLOAT_FIELD(Friction, m_friction)
+FLOAT_FIELD(Gravity, m_gravity)
+FLOAT_FIELD(GravityDirection, m_gravityDirection)
+FLOAT_FIELD(ImageIndex, m_imageIndex)
+FLOAT_FIELD(ImageAlpha, m_imageAlpha)
+FLOAT_FIELD(ImageSpeed, m_imageSpeed)
+FLOAT_FIELD(PathScale, m_pathScale)
+FLOAT_FIELD(PathOrientation, m_pathOrientation)
+FLOAT_FIELD(TimelinePosition, m_timelinePosition)
+FLOAT_FIELD(TimelineSpeed, m_timelineSpeed)
+
+#define MOTION_FIELD(Name, field, Setter)                          \
+  BUILTIN_VARIABLE(GV_##Name) {                                    \
+    (void)arrayIndex;                                              \
+    GUARD_SELF;                                                    \
+    return Variable_Number(value, self->field);                   \
+  }                                                                \
+  BUILTIN_VARIABLE(SV_##Name) {                                    \
+    (void)arrayIndex;                                              \
+    GUARD_SELF;                                                    \
+    self->Setter(RealF(value));                                    \
+    return true;                                                   \
+  }
+
+MOTION_FIELD(HSpeed, m_hspeed, SetHspeed)
+MOTION_FIELD(VSpeed, m_vspeed, SetVspeed)
+MOTION_FIELD(Direction, m_direction, SetDirection)
+MOTION_FIELD(Speed, m_speed, SetSpeed)
+MOTION_FIELD(ImageXScale, m_imageScaleX, SetImageScaleX)
+MOTION_FIELD(ImageYScale, m_imageScaleY, SetImageScaleY)
+MOTION_FIELD(ImageAngle, m_imageAngle, SetImageAngle)
+MOTION_FIELD(PathPosition, m_pathPosition, SetPathPosition)
+MOTION_FIELD(PathPositionPrevious, m_pathPositionPrevious, SetPathPositionPrevious)
+MOTION_FIELD(PathSpeed, m_pathSpeed, SetPathSpeed)
+
+BUILTIN_VARIABLE(GV_ObjectIndex) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  return Variable_Number(value, self->m_objectIndex);
+}
+BUILTIN_VARIABLE(GV_ID) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  return Variable_Number(value, self->m_id);
+}
+
+BUILTIN_VARIABLE(GV_Alarm) {
+  GUARD_SELF;
+  return Variable_Number(value, self->m_alarm[Variable_ReadSlot(arrayIndex, INSTANCE_ALARM_COUNT)]);
+}
+BUILTIN_VARIABLE(SV_Alarm) {
+  GUARD_SELF;
+  int slot = Variable_WriteSlot("alarm", arrayIndex, INSTANCE_ALARM_COUNT);
+  if (slot < 0) return false;
+  self->m_alarm[slot] = RoundF(value);
+  return true;
+}
+
+#define BOOL_FIELD(Name, field)                                    \
+  BUILTIN_VARIABLE(GV_##Name) {                                    \
+    (void)arrayIndex;                                              \
+    GUARD_SELF;                                                    \
+    return Variable_Number(value, self->field ? 1.0 : 0.0);       \
+  }                                                                \
+  BUILTIN_VARIABLE(SV_##Name) {                                    \
+    (void)arrayIndex;                                              \
+    GUARD_SELF;                                                    \
+    self->field = RoundF(value) != 0;                              \
+    return true;                                                   \
+  }
+
+BOOL_FIELD(Solid, m_solid)
+BOOL_FIELD(Visible, m_visible)
+BOOL_FIELD(Persistent, m_persistent)
+
+BUILTIN_VARIABLE(GV_Depth) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  return Variable_Number(value, self->m_depth);
+}
+// A changed depth is listed for the frame loop, which re-sorts the room's
+// active list after the current stage; the drawing order changes then.
+BUILTIN_VARIABLE(SV_Depth) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  float depth = RealF(value);
+  if (!(depth != self->m_depth) || depth != depth) return true;
+  self->m_depth = depth;
+  if (g_InstanceWorldHooks.queueDepthChange) g_InstanceWorldHooks.queueDepthChange(self);
+  return true;
+}
+
+#define BOX_SIDE(Name, side)                                       \
+  BUILTIN_VARIABLE(GV_##Name) {                                    \
+    (void)arrayIndex;                                              \
+    GUARD_SELF;                                                    \
+    if (self->m_bboxDirty) self->Compute_BoundingBox(true);        \
+    return Variable_Number(value, self->m_bbox.side);             \
+  }
+
+BOX_SIDE(Bbl, left)
+BOX_SIDE(Bbr, right)
+BOX_SIDE(Bbt, top)
+BOX_SIDE(Bbb, bottom)
+
+BUILTIN_VARIABLE(GV_SpriteIndex) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  return Variable_Number(value, self->m_spriteIndex);
+}
+BUILTIN_VARIABLE(SV_SpriteIndex) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  self->SetSpriteIndex(INT32_RValue(value));
+  return true;
+}
+
+BUILTIN_VARIABLE(GV_ImageSingle) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  return Variable_Number(value, self->m_imageSpeed != 0 ? -1.0 : static_cast<double>(self->m_imageIndex));
+}
+BUILTIN_VARIABLE(SV_ImageSingle) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  float v = RealF(value);
+  if (v >= 0) {
+    self->m_imageIndex = v;
+    self->m_imageSpeed = 0;
+  } else {
+    self->m_imageSpeed = 1;
+  }
+  return true;
+}
+
+BUILTIN_VARIABLE(GV_ImageNumber) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  return Variable_Number(value, self->GetImageNumber());
+}
+
+#define SPRITE_SIZE(Name, field, scale)                            \
+  BUILTIN_VARIABLE(GV_##Name) {                                    \
+    (void)arrayIndex;                                              \
+    GUARD_SELF;                                                    \
+    CSprite* sprite = Sprite_Data(self->m_spriteIndex);            \
+    float v = sprite ? static_cast<float>(sprite->field) * self->scale : 0.0f; \
+    return Variable_Number(value, v);                             \
+  }
+
+SPRITE_SIZE(SpriteWidth, m_width, m_imageScaleX)
+SPRITE_SIZE(SpriteHeight, m_height, m_imageScaleY)
+SPRITE_SIZE(SpriteXOffset, m_xOrigin, m_imageScaleX)
+SPRITE_SIZE(SpriteYOffset, m_yOrigin, m_imageScaleY)
+
+BUILTIN_VARIABLE(GV_ImageBlend) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  return Variable_Number(value, self->m_imageBlend);
+}
+BUILTIN_VARIABLE(SV_ImageBlend) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  double v = Variable_Real(value);
+  // Truncated toward zero, then kept as the colour's 32 bits.
+  self->m_imageBlend = std::isfinite(v) ? static_cast<uint32_t>(static_cast<int64_t>(std::fmod(std::trunc(v), 4294967296.0)))
+                                        : 0u;
+  return true;
+}
+
+BUILTIN_VARIABLE(GV_MaskIndex) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  return Variable_Number(value, self->m_maskIndex);
+}
+BUILTIN_VARIABLE(SV_MaskIndex) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  self->Set_MaskIndex(RoundF(value));
+  return true;
+}
+
+BUILTIN_VARIABLE(GV_PathIndex) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  return Variable_Number(value, self->m_pathIndex);
+}
+
+#define INT_FIELD(Name, field)                                     \
+  BUILTIN_VARIABLE(GV_##Name) {                                    \
+    (void)arrayIndex;                                              \
+    GUARD_SELF;                                                    \
+    return Variable_Number(value, self->field);                   \
+  }                                                                \
+  BUILTIN_VARIABLE(SV_##Name) {                                    \
+    (void)arrayIndex;                                              \
+    GUARD_SELF;                                                    \
+    self->field = RoundF(value);                                   \
+    return true;                                                   \
+  }
+
+INT_FIELD(PathEndAction, m_pathEndAction)
+INT_FIELD(TimelineIndex, m_timelineIndex)
+
+// Rounded from the double (not narrowed first), true when above 0.
+#define TIMELINE_FLAG(Name, field)                                 \
+  BUILTIN_VARIABLE(GV_##Name) {                                    \
+    (void)arrayIndex;                                              \
+    GUARD_SELF;                                                    \
+    return Variable_Number(value, self->field ? 1.0 : 0.0);       \
+  }                                                                \
+  BUILTIN_VARIABLE(SV_##Name) {                                    \
+    (void)arrayIndex;                                              \
+    GUARD_SELF;                                                    \
+    self->field = Variable_Flag(value);                            \
+    return true;                                                   \
+  }
+
+TIMELINE_FLAG(TimelineRunning, m_timelineRunning)
+TIMELINE_FLAG(TimelineLoop, m_timelineLoop)
+
+namespace {
+
+CLayer* RoomLayer(int id) {
+  if (!Run_Room) return nullptr;
+  auto* found = Run_Room->m_LayerLookup.Find(id);
+  return found ? found->v : nullptr;
+}
+
+}  // namespace
+
+BUILTIN_VARIABLE(GV_Layer) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  if (!self->m_onLayer || !RoomLayer(self->m_layerId)) return Variable_Number(value, -1);
+  return Variable_Number(value, self->m_layerId);
+}
+BUILTIN_VARIABLE(SV_Layer) {
+  (void)arrayIndex;
+  GUARD_SELF;
+  double v = Variable_Real(value);
+  if (Run_Room && self->m_onLayer && g_RoomHooks.layerRemoveInstance) g_RoomHooks.layerRemoveInstance(Run_Room, self);
+  self->m_layerId = Variable_TruncInt(v);
+  CLayer* layer = RoomLayer(self->m_layerId);
+  if (layer && g_RoomHooks.layerAddInstanceToLayer) g_RoomHooks.layerAddInstanceToLayer(Run_Room, layer, self);
+  return true;
+}
