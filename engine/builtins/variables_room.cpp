@@ -11,6 +11,7 @@
 #include "engine/core/timing.h"
 #include "engine/gfx/device.h"
 #include "engine/object/instance.h"
+#include "engine/object/instance_commands.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"
@@ -35,16 +36,7 @@ inline float RealF(RValue* value) { return static_cast<float>(Variable_Real(valu
 
 // The room change request: switches at the end of the step; a room that
 // does not exist is a fatal error and stops the game.
-void RequestRoom(int index) {
-  New_Room = index;
-  Transition_Kind = 0;
-  if (!Room_Exists(index)) {
-    char message[64];
-    std::snprintf(message, sizeof message, "Unexisting room number: %d", index);
-    Error_Show_Action(message, true);
-    New_Room = ROOM_ABORT;
-  }
-}
+void RequestRoom(int index) { Command_GotoRoom(index); }
 
 }  // namespace
 
