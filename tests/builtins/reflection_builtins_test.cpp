@@ -40,10 +40,13 @@ bool GetFps(CInstance*, int, RValue* v) {
   return true;
 }
 bool GetX(CInstance* self, int, RValue* v) {
+  if (!self) return false;
   RValue_SetReal(v, self->m_x);
   return true;
 }
+int g_setXWithoutInstance = 0;
 bool SetX(CInstance* self, int, RValue* v) {
+  if (!self) return ++g_setXWithoutInstance, false;
   self->m_x = static_cast<float>(v->val);
   return true;
 }
@@ -142,6 +145,15 @@ TEST_F(Reflection, GlobalNamesResolveBuiltInsFirstThenGlobalSlots) {
   QXRValue method = Call(F_VariableGlobalGet, {Str("answer")});
   ASSERT_EQ(RValue_Kind(&method), VALUE_OBJECT);
   EXPECT_EQ(static_cast<CScriptRef*>(method.pObj)->m_callCpp, F_Answer);
+}
+
+TEST_F(Reflection, InstanceRowThroughTheGlobalObjectReachesNoInstance) {
+  // The global object is no instance: its accessor gets none, never the
+  // global object taken for an instance.
+  g_setXWithoutInstance = 0;
+  EXPECT_TRUE(IsUndefined(Call(F_VariableGlobalGet, {Str("x")})));
+  Call(F_VariableGlobalSet, {Str("x"), Num(5)});
+  EXPECT_EQ(g_setXWithoutInstance, 1);
 }
 
 TEST_F(Reflection, InstanceAccessTakesOnlyInstanceIds) {
