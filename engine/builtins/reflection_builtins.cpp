@@ -89,7 +89,9 @@ void F_VariableGlobalGet(RValue& result, CInstance*, CInstance*, int argc, RValu
   const int id = FindId(g_pGlobal, name);
   if (id < 0) return;
   if (id < VARIABLE_ID_SLOT) {
-    Variable_GetValue_Direct(g_pGlobal, id, ARRAY_INDEX_NONE, &result);
+    // The global object is no instance: a built-in row gets no instance,
+    // so an instance row reads nothing instead of reading past the object.
+    Variable_GetValue_Direct(nullptr, id, ARRAY_INDEX_NONE, &result);
   } else {
     // An unset global named like a function reads as a method of it.
     Variable_Global_GetVar(id, ARRAY_INDEX_NONE, &result);
@@ -104,7 +106,7 @@ void F_VariableGlobalSet(RValue&, CInstance*, CInstance*, int argc, RValue* args
   const int id = FindAllocId(g_pGlobal, name);
   if (id < 0) return;
   if (id < VARIABLE_ID_SLOT) {
-    Variable_SetValue_Direct(g_pGlobal, id, ARRAY_INDEX_NONE, &args[1]);  // read-only rows ignore it
+    Variable_SetValue_Direct(nullptr, id, ARRAY_INDEX_NONE, &args[1]);  // read-only rows ignore it
   } else {
     Variable_Global_SetVar(id, ARRAY_INDEX_NONE, &args[1]);
   }

@@ -38,12 +38,7 @@ std::unordered_map<std::string, int, NameHash, std::equal_to<>>& RowOfName() {
 }
 
 // An instance is a script object whose object part sits at its start.
-// Only an instance is handed to a row's accessor as its instance; any other
-// object (the global object, a plain script object) gives none, so an
-// instance row never reads or writes past a smaller object.
-CInstance* AsInstance(QXObjectBase* object) {
-  return object && object->m_kind == OBJECT_KIND_INSTANCE ? reinterpret_cast<CInstance*>(object) : nullptr;
-}
+CInstance* AsInstance(QXObjectBase* object) { return reinterpret_cast<CInstance*>(object); }
 
 }  // namespace
 
