@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/bench_gl.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
@@ -20,12 +21,6 @@ namespace {
 constexpr int kQuads = 100000;
 constexpr int kSize = 256;
 
-int g_draws = 0;
-decltype(GLFunctions::DrawArrays) g_realDraw = nullptr;
-void APIENTRY CountDraw(GLenum mode, GLint first, GLsizei count) {
-  ++g_draws;
-  g_realDraw(mode, first, count);
-}
 
 struct Scene {
   bool ok = false;
@@ -34,10 +29,7 @@ struct Scene {
   std::vector<float> xs, ys;
 
   Scene() {
-    if (!GLContext_Create(kSize, kSize, false) || !GR_D3D_Init(nullptr, kSize, kSize, 0)) return;
-    g_realDraw = g_GL.DrawArrays;
-    g_GL.DrawArrays = &CountDraw;
-    INITIALIZE_Graphics_Draw();
+    if (!bench_gl::Open(kSize)) return;
     std::vector<uint32_t> px(16 * 16, 0xFF80C0FF);
     texture = GR_Texture_Create_And_Fill(16, 16, px.data(), static_cast<uint32_t>(px.size() * 4));
     entry = {0, 0, 4, 4, 0, 0, 4, 4, 4, 4, static_cast<int16_t>(texture)};
@@ -66,12 +58,12 @@ void BM_BatchSprites(benchmark::State& state) {
   int64_t flushes = 0, draws = 0, frames = 0;
   for (auto _ : state) {
     int before = Graphics::BatchCount();
-    g_draws = 0;
+    bench_gl::g_draws = 0;
     for (int i = 0; i < kQuads; ++i) GR_Texture_Draw(&s.entry, 0, 0, s.xs[i], s.ys[i], 1, 1, 0, 0xFFFFFF, 1.0f);
     Graphics::Flush();
     g_GL.Finish();
     flushes += Graphics::BatchCount() - before;
-    draws += g_draws;
+    draws += bench_gl::g_draws;
     ++frames;
   }
   state.counters["batches_per_frame"] = static_cast<double>(flushes) / static_cast<double>(frames);
@@ -130,7 +122,7 @@ void BM_HandWrittenLoop(benchmark::State& state) {
     g_GL.VertexAttribPointer(static_cast<GLuint>(pos), 3, GL_FLOAT, GL_FALSE, 24, base);
     g_GL.VertexAttribPointer(static_cast<GLuint>(col), 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, base + 12);
     g_GL.VertexAttribPointer(static_cast<GLuint>(uv), 2, GL_FLOAT, GL_FALSE, 24, base + 16);
-    g_realDraw(GL_TRIANGLES, 0, kQuads * 6);
+    bench_gl::g_realDraw(GL_TRIANGLES, 0, kQuads * 6);
     g_GL.DisableVertexAttribArray(static_cast<GLuint>(pos));
     g_GL.DisableVertexAttribArray(static_cast<GLuint>(col));
     g_GL.DisableVertexAttribArray(static_cast<GLuint>(uv));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/bench_gl.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
 #include "engine/draw/graphic_family.h"
@@ -26,12 +27,6 @@ constexpr int kStrips = 1000;
 constexpr int kStripVertices = 20;
 constexpr int kSprites = 2000;
 
-int g_draws = 0;
-decltype(GLFunctions::DrawArrays) g_realDraw = nullptr;
-void APIENTRY CountDraw(GLenum mode, GLint first, GLsizei count) {
-  ++g_draws;
-  g_realDraw(mode, first, count);
-}
 
 struct Routine {
   FunctionTableEntry* row = nullptr;
@@ -64,12 +59,7 @@ struct Scene {
   std::vector<float> xs, ys;
 
   Scene() {
-    if (!GLContext_IsCurrent()) {
-      if (!GLContext_Create(kSize, kSize, false) || !GR_D3D_Init(nullptr, kSize, kSize, 0)) return;
-      INITIALIZE_Graphics_Draw();
-    }
-    g_realDraw = g_GL.DrawArrays;
-    g_GL.DrawArrays = &CountDraw;
+    if (!bench_gl::Open(kSize)) return;
     QXOSL_draw_set_colour(0xFFFFFF);
     QXOSL_draw_set_alpha(1.0f);
 
@@ -145,12 +135,12 @@ void RunFrames(benchmark::State& state, Frame frame) {
   int64_t flushes = 0, draws = 0, frames = 0;
   for (auto _ : state) {
     const int before = Graphics::BatchCount();
-    g_draws = 0;
+    bench_gl::g_draws = 0;
     frame(s);
     Graphics::Flush();
     g_GL.Finish();
     flushes += Graphics::BatchCount() - before;
-    draws += g_draws;
+    draws += bench_gl::g_draws;
     ++frames;
   }
   const double n = frames > 0 ? static_cast<double>(frames) : 1.0;

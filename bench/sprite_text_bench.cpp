@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_gl.h"
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
@@ -23,12 +24,6 @@ constexpr int kSize = 256;
 constexpr int kSprites = 10000;
 constexpr int kLines = 1000;
 
-int g_draws = 0;
-decltype(GLFunctions::DrawArrays) g_realDraw = nullptr;
-void APIENTRY CountDraw(GLenum mode, GLint first, GLsizei count) {
-  ++g_draws;
-  g_realDraw(mode, first, count);
-}
 
 struct Scene {
   bool ok = false;
@@ -38,14 +33,7 @@ struct Scene {
   std::vector<std::string> lines;
 
   Scene() {
-    // Another benchmark may have opened the device already; starting it again
-    // would reset the texture table under that benchmark's textures.
-    if (!GLContext_IsCurrent()) {
-      if (!GLContext_Create(kSize, kSize, false) || !GR_D3D_Init(nullptr, kSize, kSize, 0)) return;
-      INITIALIZE_Graphics_Draw();
-    }
-    g_realDraw = g_GL.DrawArrays;
-    g_GL.DrawArrays = &CountDraw;
+    if (!bench_gl::Open(kSize)) return;
     QXOSL_draw_set_colour(0xFFFFFF);
     QXOSL_draw_set_alpha(1.0f);
 
@@ -107,12 +95,12 @@ void BM_Sprites10k(benchmark::State& state) {
   int64_t flushes = 0, draws = 0, frames = 0;
   for (auto _ : state) {
     int before = Graphics::BatchCount();
-    g_draws = 0;
+    bench_gl::g_draws = 0;
     for (int i = 0; i < kSprites; ++i) s.sprite.Draw(0, s.xs[i], s.ys[i], 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
     Graphics::Flush();
     g_GL.Finish();
     flushes += Graphics::BatchCount() - before;
-    draws += g_draws;
+    draws += bench_gl::g_draws;
     ++frames;
   }
   Report(state, flushes, draws, frames, kSprites);
@@ -129,13 +117,13 @@ void BM_Text1k(benchmark::State& state) {
   int64_t flushes = 0, draws = 0, frames = 0;
   for (auto _ : state) {
     int before = Graphics::BatchCount();
-    g_draws = 0;
+    bench_gl::g_draws = 0;
     for (int i = 0; i < kLines; ++i)
       GR_Text_Draw(static_cast<float>(i % 8), static_cast<float>((i * 13) % kSize), s.lines[i].c_str(), -1, -1);
     Graphics::Flush();
     g_GL.Finish();
     flushes += Graphics::BatchCount() - before;
-    draws += g_draws;
+    draws += bench_gl::g_draws;
     ++frames;
   }
   Report(state, flushes, draws, frames, kLines);
