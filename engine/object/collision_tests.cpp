@@ -18,12 +18,6 @@ constexpr double kDegToRad = 0.017453292;
 
 int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-// Positions as the bounding boxes convert them: truncation with fast
-// collisions outside compatibility mode, else rounding to nearest.
-int ConvertPos(double v) {
-  if (option_use_fast_collision && !option_fast_collision_compatibility) return static_cast<int>(std::trunc(v));
-  return Nearest(v);
-}
 
 int Frame(const CInstance* instance) { return static_cast<int>(std::trunc(instance->m_imageIndex)); }
 
@@ -230,8 +224,8 @@ bool CInstance::Collision_Instance(CInstance* other, bool precise) {
   if (!SeparatingAxisCollision(this, other)) return false;
   if (!precise) return true;
   if (!sa->m_precise && !sb->m_precise) return true;
-  return sa->PreciseCollision(Frame(this), &m_bbox, ConvertPos(m_x), ConvertPos(m_y), m_imageScaleX, m_imageScaleY,
-                              m_imageAngle, sb, Frame(other), &other->m_bbox, ConvertPos(other->m_x),
-                              ConvertPos(other->m_y), other->m_imageScaleX, other->m_imageScaleY,
+  return sa->PreciseCollision(Frame(this), &m_bbox, Instance_ConvertPosition(m_x), Instance_ConvertPosition(m_y), m_imageScaleX, m_imageScaleY,
+                              m_imageAngle, sb, Frame(other), &other->m_bbox, Instance_ConvertPosition(other->m_x),
+                              Instance_ConvertPosition(other->m_y), other->m_imageScaleX, other->m_imageScaleY,
                               other->m_imageAngle);
 }

@@ -222,5 +222,10 @@ void Instance_RemoveFromIDTable(CInstance* instance);
 // One step of the animation: advances the image index and wraps it at the
 // sprite's frame count, raising Animation End on a wrap.
 void Instance_Animate(CInstance* instance);
+
+// Integer conversion of positions and box coordinates: truncation with fast
+// collisions outside compatibility mode, else rounding to nearest (ties to
+// even).
+int Instance_ConvertPosition(double v);
 // Reduces an angle in degrees into 0 to below 360 (a non-number gives 0).
 float Instance_ReduceDirection(float d);

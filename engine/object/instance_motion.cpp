@@ -32,12 +32,7 @@ void SpeedsFromDirection(CInstance* self) {
   self->m_vspeed = Snap(-std::sin(d) * self->m_speed);
 }
 
-// Integer conversion of box coordinates: truncation with fast collisions
-// outside compatibility mode, else rounding to nearest (ties to even).
-int Convert(double v) {
-  if (option_use_fast_collision && !option_fast_collision_compatibility) return static_cast<int>(std::trunc(v));
-  return static_cast<int>(std::nearbyint(v));
-}
+int Convert(double v) { return Instance_ConvertPosition(v); }
 
 }  // namespace
 
@@ -208,6 +203,11 @@ void CInstance::Adapt_Speed() {
     m_vspeed = static_cast<float>(m_vspeed - std::sin(g) * m_gravity);
     Compute_Speed1();
   }
+}
+
+int Instance_ConvertPosition(double v) {
+  if (option_use_fast_collision && !option_fast_collision_compatibility) return static_cast<int>(std::trunc(v));
+  return static_cast<int>(std::nearbyint(v));
 }
 
 void Instance_Animate(CInstance* self) {
