@@ -23,3 +23,23 @@ void DrawLayerTileElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBas
 void DrawLayerOldTilemapElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBase* element);
 // An instance's own drawing when its object has no Draw event.
 void DrawInstanceDefault(CInstance* instance, bool roundDownFrame);
+
+// The content of a room without layers: particle systems, live tiles and
+// instances merged by depth from the greatest; the lighter drawers serve
+// rooms without tiles (instances only, or instances and particle systems).
+void DoSlowDrawRoom(const tagQXRECT& rect);
+void DrawInstancesOnly(const tagQXRECT& rect);
+void DrawInstancesParticlesOnly(const tagQXRECT& rect);
+
+// What room drawing needs of the particle systems, which are built with
+// physics; the defaults answer "no particle system".
+struct ParticleDrawHooks {
+  float (*largestDepth)() = nullptr;        // greatest depth of a system; -1e9 or below: none
+  float (*nextDepth)(float depth) = nullptr;  // the next depth below depth
+  void (*drawDepth)(float depth) = nullptr;   // draws the systems at depth
+  void (*autoDraw)(int system) = nullptr;     // draws one system of a layer element
+};
+extern ParticleDrawHooks g_ParticleDrawHooks;
+
+// Greatest depth of a particle system, -1e9 or below when there is none.
+float ParticleSystem_LargestDepth();
