@@ -135,4 +135,12 @@ TEST_F(MergeDraw, RoomsWithoutTilesUseTheLighterDrawers) {
   EXPECT_EQ(Order(), (std::vector<std::string>{"i20", "i10"}));
 }
 
+TEST_F(MergeDraw, ParticleDepthsThatDoNotGoDownEndTheStream) {
+  Instances({10});
+  g_particleDepths = {20};
+  g_ParticleDrawHooks.nextDepth = [](float d) { return d; };
+  DoSlowDrawRoom(rect);
+  EXPECT_EQ(Order(), (std::vector<std::string>{"p20", "i10"}));
+}
+
 }  // namespace

@@ -134,8 +134,10 @@ TEST_F(TilemapDraw, OnlyCellsInViewAreVisited) {
   EXPECT_EQ(maxX->x, 748);
   EXPECT_EQ(minY->y, 16);
   EXPECT_EQ(maxY->y, 128);
-  // A map wholly left of the view draws nothing.
+  // A map wholly left of the view draws nothing, nor one far beyond any
+  // integer position.
   DrawLayerTilemapElement(view, nullptr, &tm, -1700, 0, 0);
+  DrawLayerTilemapElement(view, nullptr, &tm, 3e38f, -3e38f, 0);
   EXPECT_TRUE(drawtest::Recorder_Take().empty());
 }
 
