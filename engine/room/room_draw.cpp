@@ -105,7 +105,8 @@ void FillSolid(const CBackZU2* b) {
     auto* v = static_cast<Vertex24*>(
         Graphics::AllocVerts(PT_TRIANGLESTRIP, g_SolidWhiteTexturePtr->texture, sizeof(Vertex24), 4));
     if (v)
-      for (int k = 0; k < 4; ++k) v[k] = Vertex24{corners[k][0], corners[k][1], 1, colour, corners[k][2], corners[k][3]};
+      for (int k = 0; k < 4; ++k)
+        v[k] = Vertex24{corners[k][0], corners[k][1], 1, colour, corners[k][2], corners[k][3]};
   } else {
     auto* v = static_cast<Vertex16*>(Graphics::AllocVerts(PT_TRIANGLESTRIP, nullptr, sizeof(Vertex16), 4));
     if (v)

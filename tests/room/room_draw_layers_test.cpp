@@ -1,7 +1,8 @@
 // room_draw_layers_test.cpp -- layers around their elements: begin and end
 // scripts with their self and current event, the layer shader, the walk that
 // ends at the first deactivated instance, the single-instance pass shortcut,
-// tile elements culled where they are drawn, and the solid background fill.
+// tile elements culled where they are drawn, and the solid background fill
+// (plain, or textured under a user shader).
 #include "room_draw_fixture.h"
 
 #include "engine/gfx/window_view.h"
@@ -228,6 +229,18 @@ TEST_F(LayerDraw, SolidBackgroundFillsTheTargetWithClampedAlpha) {
     EXPECT_NEAR(red, want, 2);
     EXPECT_NEAR(red2, want, 2);
   }
+  // Under a user shader the fill is textured with the solid white texture.
+  OneShader();
+  layer->m_shaderID = 0;
+  b->alpha = 1;
+  DrawRoomLayers(rect);
+  std::vector<drawtest::RecordedDraw> draws = drawtest::Recorder_Take();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].stride, 24);
+  EXPECT_EQ(draws[0].texture, g_SolidWhiteTexturePtr->texture);
+  ASSERT_EQ(draws[0].vertices.size(), 4u);
+  EXPECT_EQ(draws[0].vertices[1].v, 1.0f);
+  EXPECT_EQ(draws[0].vertices[2].u, 1.0f);
   // The matrices come back as they were.
   float view[16];
   Graphics::GetMatrix(MATRIX_VIEW, view);

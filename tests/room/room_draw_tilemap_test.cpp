@@ -185,7 +185,8 @@ TEST_F(TilemapDraw, TilesetParametersByKindOfTexture) {
     bool texture, fast;
     float u0, v0, tileU, tileV, cellU, cellV, sx, sy;
   } cases[] = {
-      {"whole texture", false, {}, true, true, 1 / 30.0f, 1 / 20.0f, 8 / 30.0f, 8 / 20.0f, 10 / 30.0f, 10 / 20.0f, 1, 1},
+      {"whole texture", false, {}, true, true, 1 / 30.0f, 1 / 20.0f, 8 / 30.0f, 8 / 20.0f, 10 / 30.0f, 10 / 20.0f, 1,
+       1},
       // Stored at half size at (8, 4) of the page.
       {"untrimmed entry", true, {8, 4, 16, 8, 0, 0, 32, 16, 32, 16, static_cast<int16_t>(page)}, true, true,
        0.1328125f, 0.078125f, 0.0625f, 0.0625f, 0.078125f, 0.09375f, 0.5f, 0.5f},
