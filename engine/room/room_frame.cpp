@@ -266,11 +266,7 @@ void RunCameraScript(int script, int cameraId, CInstance* self) {
 }  // namespace
 
 void DrawTheRoom(const tagQXRECT& rect) {
-  g_roomExtents[0] = rect.left;
-  g_roomExtents[1] = rect.top;
-  g_roomExtents[2] = rect.right;
-  g_roomExtents[3] = rect.bottom;
-  DirtyRoomExtents();
+  RoomDraw_SetExtents(rect);
   CRoom* room = Run_Room;
   if (room != nullptr) {
     if (room->m_showColour)
