@@ -31,6 +31,7 @@ CViewZU Port(int x, int y, int w, int h) {
 
 struct PassCase {
   const char* name;
+  bool secondGeneration;  // layers; else a room without layers
   bool views;
   std::vector<int> visible;  // views made visible
   std::vector<Pass> expected;
@@ -38,7 +39,10 @@ struct PassCase {
 
 void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
-class PassOrder : public RoomFrameTest, public ::testing::WithParamInterface<PassCase> {};
+class PassOrder : public RoomFrameTest, public ::testing::WithParamInterface<PassCase> {
+ protected:
+  void SetUp() override { Open(kWidth, kHeight, GetParam().secondGeneration); }
+};
 
 TEST_P(PassOrder, EachPassRunsInItsPlace) {
   const PassCase& c = GetParam();
@@ -61,14 +65,24 @@ const std::vector<Pass> kOnce = {{DRAW_PRE, 0, 0}, {DRAW_BEGIN, 0, 0}, {DRAW_NOR
 INSTANTIATE_TEST_SUITE_P(
     Frame, PassOrder,
     ::testing::Values(
-        PassCase{"ViewsOff", false, {}, kOnce},
+        PassCase{"ViewsOff", true, false, {}, kOnce},
+        PassCase{"ViewsOffWithoutLayers", false, false, {}, kOnce},
         PassCase{"TwoVisibleViews",
+                 true,
+                 true,
+                 {1, 3},
+                 {{DRAW_PRE, 0, 0}, {DRAW_BEGIN, 1, 0}, {DRAW_NORMAL, 1, 0}, {DRAW_END, 1, 0}, {DRAW_BEGIN, 3, 0},
+                  {DRAW_NORMAL, 3, 0}, {DRAW_END, 3, 0}, {DRAW_POST, 0, 0}, {DRAW_GUI_BEGIN, 0, 0}, {DRAW_GUI, 0, 0},
+                  {DRAW_GUI_END, 0, 0}}},
+        PassCase{"TwoVisibleViewsWithoutLayers",
+                 false,
                  true,
                  {1, 3},
                  {{DRAW_PRE, 0, 0}, {DRAW_BEGIN, 1, 0}, {DRAW_NORMAL, 1, 0}, {DRAW_END, 1, 0}, {DRAW_BEGIN, 3, 0},
                   {DRAW_NORMAL, 3, 0}, {DRAW_END, 3, 0}, {DRAW_POST, 0, 0}, {DRAW_GUI_BEGIN, 0, 0}, {DRAW_GUI, 0, 0},
                   {DRAW_GUI_END, 0, 0}}},
         PassCase{"NoVisibleView",
+                 true,
                  true,
                  {},
                  {{DRAW_PRE, 0, 0}, {DRAW_POST, 0, 0}, {DRAW_GUI_BEGIN, 0, 0}, {DRAW_GUI, 0, 0}, {DRAW_GUI_END, 0, 0}}}),
@@ -161,6 +175,58 @@ TEST_F(RoomFrameTest, RoomColourReachesTheWindowThroughTheApplicationSurface) {
   EXPECT_EQ(g_ApplicationSurface, kNoApplicationSurface);
   EXPECT_FALSE(g_bUsingAppSurface);
   EXPECT_EQ(Pixel(30, 30), kRed);
+
+  // Switched on again it comes back at the size it had; a pending resize
+  // takes effect at the next frame and the picture still fills the window.
+  g_AppSurfaceEnabled = true;
+  room.m_colour = kBlue;
+  Draw_Room();
+  ASSERT_TRUE(GR_Surface_Exists(g_ApplicationSurface));
+  EXPECT_EQ(GR_Surface_Get_Width(g_ApplicationSurface), kWidth);
+  EXPECT_EQ(Pixel(30, 30), kBlue);
+  g_NewApplicationSize = true;
+  g_NewApplicationWidth = 16;
+  g_NewApplicationHeight = 8;
+  room.m_colour = kGreen;
+  Draw_Room();
+  EXPECT_FALSE(g_NewApplicationSize);
+  EXPECT_EQ(g_ApplicationWidth, 16);
+  EXPECT_EQ(GR_Surface_Get_Height(g_ApplicationSurface), 8);
+  EXPECT_EQ(Pixel(1, 1), kGreen);
+  EXPECT_EQ(Pixel(62, 62), kGreen);
+}
+
+// Each view is drawn through its own camera, made active for the view and
+// cleared after it; Post-Draw draws through the default camera again (the
+// application surface's reset points it at the window).
+TEST_F(RoomFrameTest, EachViewDrawsThroughItsCamera) {
+  DrawObject(0, {DRAW_BEGIN, DRAW_POST});
+  Place(0);
+  room.m_enableViews = true;
+  int ids[2];
+  for (int v = 0; v < 2; ++v) {
+    CCamera* c = g_CM.CreateCamera();
+    c->SetViewX(100.0f * (v + 1));
+    c->SetViewWidth(32);
+    c->SetViewHeight(32);
+    c->Build2DView(100.0f * (v + 1) + 16, 16);
+    ids[v] = c->GetID();
+    room.m_views[v] = Port(32 * v, 0, 32, 32);
+    room.m_views[v].cameraId = ids[v];
+  }
+  std::vector<int> active;
+  std::vector<float> areaX;
+  g_action = [&](int) {
+    CCamera* c = g_CM.GetActiveCamera();
+    active.push_back(c ? c->GetID() : -1);
+    areaX.push_back(g_ViewAreaX);
+  };
+  Draw_Room();
+  EXPECT_EQ(Subtypes(), (std::vector<int>{DRAW_BEGIN, DRAW_BEGIN, DRAW_POST}));
+  EXPECT_EQ(active, (std::vector<int>{ids[0], ids[1], g_DefaultCameraID}));
+  ASSERT_EQ(areaX.size(), 3u);
+  EXPECT_NEAR(areaX[0], 100, 1e-3);
+  EXPECT_NEAR(areaX[1], 200, 1e-3);
 }
 
 // Views clear the background with the window colour, then each draws the
