@@ -257,6 +257,43 @@ TEST_F(RoomFrameTest, ViewsDrawIntoTheirPortOrTheirSurface) {
   EXPECT_EQ(StackSP, 0);
 }
 
+// A view surface that has lost its texture cannot take drawing: the view
+// draws into its port and the surface stack stays balanced.
+TEST_F(RoomFrameTest, ViewSurfaceWithoutTextureDrawsIntoThePort) {
+  DrawObject(0, {DRAW_GUI});
+  Place(0);
+  room.m_enableViews = true;
+  room.m_clearScreen = true;
+  GR_Window_Set_Color(kRed);
+  int husk = GR_Surface_Create(8, 8, -1);
+  ASSERT_TRUE(GR_Texture_Free_Only(husk));
+  room.m_views[0] = Port(0, 0, 32, 32);
+  room.m_views[0].surfaceId = husk;
+  room.m_views[1] = Port(63, 63, 1, 1);  // the ports span the whole surface: scale 1
+  Draw_Room();
+  EXPECT_EQ(Pixel(5, 5), kGreen);
+  EXPECT_EQ(Pixel(50, 50), kRed);
+  EXPECT_EQ(Subtypes(), (std::vector<int>{DRAW_GUI}));
+  EXPECT_EQ(StackSP, 0);
+}
+
+// Without a size for the application surface (or a device to make it on)
+// the frame draws straight into the window; the next frame tries again.
+TEST_F(RoomFrameTest, WithoutAnApplicationSizeTheFrameDrawsIntoTheWindow) {
+  g_ApplicationWidth = g_ApplicationHeight = -1;
+  Draw_Room();
+  EXPECT_FALSE(g_bUsingAppSurface);
+  EXPECT_EQ(g_ApplicationWidth, kWidth);
+  EXPECT_EQ(Pixel(30, 30), kGreen);
+  EXPECT_EQ(StackSP, 0);
+  g_OldApplicationWidth = g_OldApplicationHeight = 32;
+  room.m_colour = kBlue;
+  Draw_Room();
+  EXPECT_TRUE(g_bUsingAppSurface);
+  EXPECT_EQ(GR_Surface_Get_Width(g_ApplicationSurface), 32);
+  EXPECT_EQ(Pixel(60, 60), kBlue);
+}
+
 // Keep aspect: a 4:3 picture in a 16:9 window is as high as the window, with
 // bars of equal width left and right.
 class Letterbox : public RoomFrameTest {
