@@ -1,23 +1,16 @@
 // room_frame.cpp -- the frame of the running room: the application surface,
 // Pre-Draw, each visible view (or the whole room) with Draw Begin, the room's
 // content and Draw End, Post-Draw, the surface stack check, the application
-// surface drawn into the window, the GUI passes and the cursor sprite; and
-// the hooks through which the frame loop, the room switch, the surface stack,
-// the window views and the cameras reach it.
+// surface drawn into the window, the GUI passes and the cursor sprite.
 #include "engine/room/room_frame.h"
 
 #include <cmath>
 
 #include "engine/app/event_passes.h"
-#include "engine/app/frame_loop.h"
 #include "engine/app/frame_loop_globals.h"
 #include "engine/app/game_header.h"
 #include "engine/app/keyboard_mouse.h"
-#include "engine/app/room_switch.h"
 #include "engine/core/error.h"
-#include "engine/core/rvalue.h"
-#include "engine/core/script.h"
-#include "engine/core/collector.h"
 #include "engine/draw/transform_3d_builtins.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/camera.h"
@@ -238,31 +231,6 @@ void DrawCursor() {
   CSprite::ms_ignoreCull = cull;
 }
 
-// ---- hooks
-
-bool InGUIZone() { return g_InGUI_Zone; }
-void CamerasStart() { g_CM.StartRoom(); }
-void CamerasEnd() { g_CM.EndRoom(); }
-void DisplayScale(float* x, float* y) {
-  *x = g_DisplayScaleX;
-  *y = g_DisplayScaleY;
-}
-bool KeepAspect() { return g_KeepAspectRatio; }
-
-CInstance* NewCameraScriptInstance() { return new CInstance(0, 0, 0, -1, false); }
-void DeleteCameraScriptInstance(CInstance* instance) { delete instance; }
-
-void RunCameraScript(int script, int cameraId, CInstance* self) {
-  CInstance* as = self != nullptr ? self : reinterpret_cast<CInstance*>(g_pGlobal);
-  int object = Current_Object;
-  Current_Object = cameraId;
-  RValue result;
-  RValue_SetReal(&result, 0);
-  Script_Perform(script, as, as, 0, &result, nullptr);
-  FREE_RValue(&result);
-  Current_Object = object;
-}
-
 }  // namespace
 
 void DrawTheRoom(const tagQXRECT& rect) {
@@ -371,26 +339,4 @@ void RenderSurface_AspectAdjusted(int surface, int x, int y, int w, int h, bool 
   GR_Surface_DrawStretched(surface, static_cast<float>(x) + left, static_cast<float>(y) + top, pw, ph, 0xFFFFFF, 1);
   Graphics::Flush();
   if (setStates) g_States.Force();
-}
-
-void RoomFrame_Reset() {
-  g_DisplayScaleX = g_DisplayScaleY = 1;
-  GUIView_Reset();
-}
-
-void RoomFrame_Install() {
-  g_FrameLoopHooks.drawRoom = Draw_Room;
-  g_RoomSwitchHooks.camerasStart = CamerasStart;
-  g_RoomSwitchHooks.camerasEnd = CamerasEnd;
-  g_RoomSwitchHooks.roomSetSize = Draw_Room_SetSize;
-  g_RoomDrawHooks.updateDefaultCamera = UpdateDefaultCamera;
-  g_RoomDrawHooks.inGUIZone = InGUIZone;
-  g_RoomDrawHooks.setGuiView = SetGuiView;
-  g_RoomDrawHooks.ignoreCull = &CSprite::ms_ignoreCull;
-  g_WindowViewHooks.displayScale = DisplayScale;
-  g_WindowViewHooks.keepAspectRatio = KeepAspect;
-  g_CameraHooks.followTarget = RoomFrame_FollowTarget;
-  g_CameraHooks.runScript = RunCameraScript;
-  g_CameraHooks.createScriptInstance = NewCameraScriptInstance;
-  g_CameraHooks.deleteScriptInstance = DeleteCameraScriptInstance;
 }
