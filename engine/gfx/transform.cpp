@@ -131,7 +131,9 @@ void Clear(uint32_t colour, float depth, int stencil, int flags) {
   }
   g_States.Flush();
   int fbw = g_DeviceWidth, fbh = g_DeviceHeight;
-  bool whole = s_vpX == 0 && s_vpY == 0 && (s_vpW == fbw || s_vpH == fbw) && (s_vpH == fbh || s_vpW == fbh);
+  // The whole target, also when the port gives its sides the other way round
+  // (a turned display); a port that matches one side only is a part of it.
+  bool whole = s_vpX == 0 && s_vpY == 0 && ((s_vpW == fbw && s_vpH == fbh) || (s_vpW == fbh && s_vpH == fbw));
   if (whole) g_GL.Disable(GL_SCISSOR_TEST);
   if (bits != 0) g_GL.Clear(bits);
   if (whole) g_GL.Enable(GL_SCISSOR_TEST);

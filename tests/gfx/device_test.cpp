@@ -72,6 +72,20 @@ TEST_F(GfxTest, ClearFillsTheWholeTargetAndViewPortLimitsDrawing) {
   EXPECT_TRUE(IsColour(10, 30, 0, 0, 0));
 }
 
+// A port at the origin as high as a square target but half as wide is a part
+// of the target: its clear leaves the other half alone.
+TEST_F(GfxTest, ClearOfAPortMatchingOneSideOnlyStaysInThePort) {
+  ClearTo(0x0000FF);
+  GR_D3D_Set_View_Port(0, 0, kSize / 2, kSize);
+  ClearTo(0x00FF00);
+  EXPECT_TRUE(IsColour(10, 30, 0, 255, 0));
+  EXPECT_TRUE(IsColour(kSize - 10, 30, 255, 0, 0));
+  GR_D3D_Set_View_Port(0, 0, kSize, kSize / 2);
+  ClearTo(0x000000);
+  EXPECT_TRUE(IsColour(10, 10, 0, 0, 0));
+  EXPECT_TRUE(IsColour(10, kSize - 10, 0, 255, 0));
+}
+
 TEST_F(GfxTest, ClearWithNoFlagsDoesNothingAndFlagFourOnlyFlushes) {
   Graphics::AllocVerts(PT_TRIANGLELIST, nullptr, 16, 3);
   Graphics::Clear(0, 1, 0, 0);
