@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,11 @@
 #include "engine/core/builtin_variables.h"
 #include "engine/core/compiled_calls.h"
 #include "engine/core/link_record.h"
+#include "engine/core/memory_manager.h"
 #include "engine/core/timing.h"
 #include "engine/gfx/device.h"
+#include "engine/gfx/surface.h"
+#include "engine/gfx/texture_table.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
@@ -41,7 +45,8 @@ using datafile::DrawFixture;
 
 const DrawFixture* g_fixture = nullptr;
 std::vector<std::string> g_record;
-std::vector<e2e::Frame> g_frames;  // the window before each present
+std::vector<e2e::Frame> g_frames;       // the window before each present
+std::vector<e2e::Frame> g_appSurfaces;  // the application surface then (empty without one)
 
 LinkFunctionRecord g_FUNC_draw_self = {"draw_self", 0};
 LinkFunctionRecord g_FUNC_draw_sprite = {"draw_sprite", 0};
@@ -119,6 +124,20 @@ void CaptureBeforePresent(int width, int height) {
     for (int x = 0; x < width; ++x)
       frame.At(x, y) = rows[static_cast<size_t>(height - 1 - y) * width + x] | 0xFF000000u;
   g_frames.push_back(std::move(frame));
+
+  e2e::Frame surface;
+  if (RSurface* s = GR_Surface_Exists(g_ApplicationSurface) ? GR_Surface_Get(g_ApplicationSurface) : nullptr) {
+    uint8_t* pixels = Graphics::Surface_GrabRect(GR_Texture_Get_Surface(s->texture), 0, 0, s->width, s->height);
+    if (pixels != nullptr) {
+      surface.width = s->width;
+      surface.height = s->height;
+      surface.pixels.resize(static_cast<size_t>(s->width) * s->height);
+      memcpy(surface.pixels.data(), pixels, surface.pixels.size() * 4);
+      for (uint32_t& p : surface.pixels) p |= 0xFF000000u;
+      MEM_FREE(pixels);
+    }
+  }
+  g_appSurfaces.push_back(std::move(surface));
 }
 
 void SavePNG(const e2e::Frame& frame, const std::string& path) {
@@ -172,6 +191,7 @@ class RoomFrameEndToEnd : public ::testing::TestWithParam<Case> {
     g_fixture = &fixture_;
     g_record.clear();
     g_frames.clear();
+    g_appSurfaces.clear();
     image_ = datafile::WriteDrawFixture(fixture_, true);
 
     // Start-up as the program runs it: the header, the window at its size
@@ -216,6 +236,22 @@ class RoomFrameEndToEnd : public ::testing::TestWithParam<Case> {
     GLView_EndRender(g_fFlip);
   }
 
+  // Every pixel as the reference has it; on a difference both images are
+  // written beside the test's temporary files.
+  void ExpectFrame(const e2e::Frame& got, const e2e::Frame& want, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    std::string first;
+    int differing = Differences(got, want, 0, &first);
+    if (differing != 0) {
+      std::string base = testing::TempDir() + "room_frame_" + GetParam().name + "_" + what;
+      SavePNG(got, base + "_drawn.png");
+      SavePNG(want, base + "_expected.png");
+    }
+    EXPECT_EQ(differing, 0) << first << "(images written to " << testing::TempDir() << ")";
+  }
+
   DrawFixture fixture_;
   std::vector<uint8_t> image_;
 };
@@ -230,21 +266,15 @@ TEST_P(RoomFrameEndToEnd, DrawPassesRunInOrderAndTheWindowShowsTheReferenceFrame
   expected.insert(expected.end(), GetParam().passes.begin(), GetParam().passes.end());
   EXPECT_EQ(g_record, expected);
 
-  const e2e::Frame want = e2e::ReferenceFrame(fixture_, true);
+  // The room is drawn into the application surface, the size of the
+  // window here, and the window shows it with the GUI on top.
+  const e2e::Frame room = e2e::ReferenceFrame(fixture_, false);
+  const e2e::Frame window = e2e::ReferenceFrame(fixture_, true);
   ASSERT_EQ(g_frames.size(), 2u) << "each frame is presented once";
   for (size_t n = 0; n < g_frames.size(); ++n) {
     SCOPED_TRACE("frame " + std::to_string(n + 1));
-    const e2e::Frame& got = g_frames[n];
-    ASSERT_EQ(got.width, want.width);
-    ASSERT_EQ(got.height, want.height);
-    std::string first;
-    int differing = Differences(got, want, 0, &first);
-    if (differing != 0) {
-      std::string base = testing::TempDir() + "room_frame_" + GetParam().name;
-      SavePNG(got, base + "_drawn.png");
-      SavePNG(want, base + "_expected.png");
-    }
-    EXPECT_EQ(differing, 0) << first << "(frames written to " << testing::TempDir() << ")";
+    ExpectFrame(g_appSurfaces[n], room, "application_surface");
+    ExpectFrame(g_frames[n], window, "window");
   }
   Run_EndGame();
 }
