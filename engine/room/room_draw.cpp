@@ -2,18 +2,25 @@
 // depth-sorted active list, and the drawing of each layer element kind.
 #include "engine/room/room_draw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/event_passes.h"
 #include "engine/draw/transform_3d_builtins.h"
 #include "engine/gfx/batch.h"
+#include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/render_states.h"
+#include "engine/gfx/shader.h"
+#include "engine/gfx/texture_table.h"
+#include "engine/gfx/transform.h"
 #include "engine/gfx/window_view.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
 #include "engine/room/layer_manager.h"
+#include "engine/room/layer_script.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/sprite.h"
@@ -28,29 +35,34 @@ bool HasEvent(CInstance* i, int type, int subtype) {
   return i->m_pObject && i->m_pObject->HasEventRecursive(type, subtype);
 }
 
-// The instance elements of one layer in list order up to the first
-// deactivated instance; fn(instance) for each.
-template <class F>
-void WalkLayerInstances(CLayer* layer, F fn) {
-  for (CLayerElementBase* e = layer->m_elements.head; e; e = e->m_pNext) {
-    if (e->m_type != eLayerElement_Instance) continue;
-    CInstance* i = static_cast<CLayerInstanceElement*>(e)->m_pInstance;
-    if (!i) continue;
-    if (i->m_deactivated) break;
-    fn(i);
-  }
+// The instance element's instance, or null for an element of another kind
+// or one not bound yet.
+CInstance* InstanceOf(CLayerElementBase* e) {
+  if (e->m_type != eLayerElement_Instance) return nullptr;
+  return static_cast<CLayerInstanceElement*>(e)->m_pInstance;
 }
 
-// A pass: layers from the deepest, or the active list from its last
-// instance; before(instance) runs before each event that runs.
+// One layer of a pass: its shader and begin script, the events of its
+// instances up to the first deactivated one, its end script, the shader
+// reset. run(instance) decides and runs each event.
 template <class F>
-void WalkPass(CRoom* room, int type, int subtype, F before) {
-  auto run = [&](CInstance* i) {
-    if (CanDraw(i) && HasEvent(i, type, subtype)) {
-      before();
-      Perform_Event(i, i, type, subtype);
-    }
-  };
+void PassLayer(CLayer* layer, int type, int subtype, F& run) {
+  SetLayerShader(layer->m_shaderID);
+  ExecuteLayerScript(layer->m_id, layer->m_beginScript, type, subtype);
+  for (CLayerElementBase* e = layer->m_elements.head; e; e = e->m_pNext) {
+    CInstance* i = InstanceOf(e);
+    if (!i) continue;
+    if (i->m_deactivated) break;
+    run(i);
+  }
+  ExecuteLayerScript(layer->m_id, layer->m_endScript, type, subtype);
+  ResetLayerShader(layer->m_shaderID);
+}
+
+// The general walk: layers from the deepest, or the active list from its
+// last instance in a room without layers.
+template <class F>
+void WalkPass(CRoom* room, int type, int subtype, F& run) {
   if (room->m_pFirstLayer == nullptr) {
     for (CInstance* i = room->m_Active.last; i;) {
       CInstance* prev = i->m_pPrev;
@@ -60,7 +72,7 @@ void WalkPass(CRoom* room, int type, int subtype, F before) {
     return;
   }
   for (CLayer* layer = room->m_pLastLayer; layer; layer = layer->m_pPrev)
-    if (layer->m_visible) WalkLayerInstances(layer, run);
+    if (layer->m_visible) PassLayer(layer, type, subtype, run);
 }
 
 bool Overlaps(const tagQXRECT& r, float x, float y, float w, float h) {
@@ -69,25 +81,100 @@ bool Overlaps(const tagQXRECT& r, float x, float y, float w, float h) {
   return !(x1 > r.right || y1 > r.bottom || x2 < r.left || y2 < r.top);
 }
 
-}  // namespace
-
-void ExecuteDrawEvent(const tagQXRECT&, int type, int subtype) {
-  CRoom* room = Run_Room;
-  if (!room) return;
-  if (room->m_pFirstLayer && obj_numb_event[type][subtype] == 0) return;  // no object has it
-  WalkPass(room, type, subtype, [] {});
+bool EventInRange(int type, int subtype) {
+  return type >= 0 && type < OBJECT_EVENT_TYPES && subtype >= 0 && subtype < OBJECT_LIST_SUBTYPES;
 }
 
-bool ExecutePreDrawEvent(const tagQXRECT&, int type, int subtype, bool clear) {
+// A background element without a sprite: the whole target in one colour,
+// drawn in clip space with identity matrices and culling off.
+void FillSolid(const CBackZU2* b) {
+  float world[16], view[16], projection[16];
+  Graphics::GetMatrix(MATRIX_WORLD, world);
+  Graphics::GetMatrix(MATRIX_VIEW, view);
+  Graphics::GetMatrix(MATRIX_PROJECTION, projection);
+  qxMatrix identity;
+  identity.SetIdentity();
+  Graphics::SetMatrices(identity.Data(), identity.Data(), identity.Data());
+  g_States.SaveStates();
+  GR_D3D_Set_Culling(false);
+  float a = std::trunc(b->alpha * 255.0f);
+  uint32_t alpha = std::isnan(a) ? 0u : static_cast<uint32_t>(std::clamp(a, 0.0f, 255.0f));
+  uint32_t colour = (alpha << 24) | (b->blend & 0xFFFFFF);
+  static const float corners[4][4] = {{-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, -1, 1, 0}, {1, 1, 1, 1}};
+  if (Shader_InEffect() != nullptr && g_SolidWhiteTexturePtr != nullptr && g_SolidWhiteTexturePtr->inUse) {
+    auto* v = static_cast<Vertex24*>(
+        Graphics::AllocVerts(PT_TRIANGLESTRIP, g_SolidWhiteTexturePtr->texture, sizeof(Vertex24), 4));
+    if (v)
+      for (int k = 0; k < 4; ++k)
+        v[k] = Vertex24{corners[k][0], corners[k][1], 1, colour, corners[k][2], corners[k][3]};
+  } else {
+    auto* v = static_cast<Vertex16*>(Graphics::AllocVerts(PT_TRIANGLESTRIP, nullptr, sizeof(Vertex16), 4));
+    if (v)
+      for (int k = 0; k < 4; ++k) v[k] = Vertex16{corners[k][0], corners[k][1], 1, colour};
+  }
+  Graphics::Flush();
+  Graphics::SetMatrices(world, view, projection);
+  g_States.RestoreStates();
+}
+
+}  // namespace
+
+void RoomDraw_SetExtents(const tagQXRECT& rect) {
+  g_roomExtents[0] = rect.left;
+  g_roomExtents[1] = rect.top;
+  g_roomExtents[2] = rect.right;
+  g_roomExtents[3] = rect.bottom;
+  DirtyRoomExtents();
+}
+
+void ExecuteDrawEvent(const tagQXRECT& rect, int type, int subtype) {
+  RoomDraw_SetExtents(rect);
+  CRoom* room = Run_Room;
+  if (!room) return;
+  auto run = [&](CInstance* i) {
+    if (CanDraw(i) && HasEvent(i, type, subtype)) Perform_Event(i, i, type, subtype);
+  };
+  if (room->m_pFirstLayer && CLayerManager::m_pScriptInstance == nullptr) {
+    // Without layer scripts to run, a pass only matters where an object has
+    // the event; a single instance of a single object visits its own layer.
+    if (!EventInRange(type, subtype)) return;
+    int n = obj_numb_event[type][subtype];
+    const int32_t* objects = obj_has_event[type][subtype].objects;
+    CObjectZU* first = nullptr;
+    for (int k = 0; k < n && objects && !first; ++k) {
+      CObjectZU* o = Object_Data(objects[k]);
+      if (o && o->m_Instances.Count() > 0) first = o;
+    }
+    if (!first) return;
+    if (n == 1 && first->m_Instances.Count() == 1) {
+      CInstance* i = first->m_Instances.m_pFirst->m_pObj;
+      CLayer* layer = i && i->m_onLayer ? CLayerManager::GetLayerFromID(room, i->m_layerId) : nullptr;
+      if (!layer || !layer->m_visible) return;
+      SetLayerShader(layer->m_shaderID);
+      ExecuteLayerScript(layer->m_id, layer->m_beginScript, type, subtype);
+      run(i);
+      ExecuteLayerScript(layer->m_id, layer->m_endScript, type, subtype);
+      ResetLayerShader(layer->m_shaderID);
+      return;
+    }
+  }
+  WalkPass(room, type, subtype, run);
+}
+
+bool ExecutePreDrawEvent(const tagQXRECT& rect, int type, int subtype, bool clear) {
+  RoomDraw_SetExtents(rect);
   CRoom* room = Run_Room;
   if (!room) return false;
   bool cleared = false;
-  WalkPass(room, type, subtype, [&] {
+  auto run = [&](CInstance* i) {
+    if (!CanDraw(i) || !HasEvent(i, type, subtype)) return;
     if (clear && !cleared) {
       GR_Draw_Clear(GR_Window_Get_Color());
       cleared = true;
     }
-  });
+    Perform_Event(i, i, type, subtype);
+  };
+  WalkPass(room, type, subtype, run);
   return cleared;
 }
 
@@ -104,34 +191,36 @@ void DrawInstanceDefault(CInstance* i, bool roundDownFrame) {
   }
 }
 
-void DrawLayerInstanceElement(const tagQXRECT&, CLayer*, CLayerElementBase* element) {
-  CInstance* i = static_cast<CLayerInstanceElement*>(element)->m_pInstance;
+void DrawInstance(CInstance* i, bool roundDownFrame) {
   if (!i || !CanDraw(i) || !i->m_pObject) return;
   if (HasEvent(i, EVENT_DRAW, DRAW_NORMAL)) Perform_Event(i, i, EVENT_DRAW, DRAW_NORMAL);
-  else DrawInstanceDefault(i, true);
+  else DrawInstanceDefault(i, roundDownFrame);
+}
+
+void DrawLayerInstanceElement(const tagQXRECT&, CLayer*, CLayerElementBase* element) {
+  DrawInstance(static_cast<CLayerInstanceElement*>(element)->m_pInstance, true);
 }
 
 void DrawLayerBackgroundElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBase* element) {
   CBackZU2* b = static_cast<CLayerBackgroundElement*>(element)->m_pBackground;
   if (!b || !b->visible) return;
-  if (Sprite_Exists(b->index)) {
-    CSprite* s = Sprite_Data(b->index);
-    float xs = b->xscale, ys = b->yscale;
-    if (b->stretch && Run_Room) {
-      xs = static_cast<float>(Run_Room->m_width) / static_cast<float>(s->m_width);
-      ys = static_cast<float>(Run_Room->m_height) / static_cast<float>(s->m_height);
-    }
-    int ox = s->m_xOrigin, oy = s->m_yOrigin;
-    s->m_xOrigin = s->m_yOrigin = 0;
-    s->DrawTiled(static_cast<int>(b->imageIndex), layer->m_xoffset, layer->m_yoffset, xs, ys, b->htiled, b->vtiled,
-                 static_cast<float>(rect.left), static_cast<float>(rect.top),
-                 static_cast<float>(rect.right - rect.left), static_cast<float>(rect.bottom - rect.top), b->blend,
-                 b->alpha);
-    s->m_xOrigin = ox;
-    s->m_yOrigin = oy;
+  if (!Sprite_Exists(b->index)) {
+    FillSolid(b);
+    return;
   }
-  // A background without a sprite fills the target in one colour; that
-  // fill comes with the full-screen drawing of the room drawer.
+  CSprite* s = Sprite_Data(b->index);
+  float xs = b->xscale, ys = b->yscale;
+  if (b->stretch && Run_Room) {
+    xs = static_cast<float>(Run_Room->m_width) / static_cast<float>(s->m_width);
+    ys = static_cast<float>(Run_Room->m_height) / static_cast<float>(s->m_height);
+  }
+  int ox = s->m_xOrigin, oy = s->m_yOrigin;
+  s->m_xOrigin = s->m_yOrigin = 0;
+  s->DrawTiled(static_cast<int>(b->imageIndex), layer->m_xoffset, layer->m_yoffset, xs, ys, b->htiled, b->vtiled,
+               static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(rect.right - rect.left),
+               static_cast<float>(rect.bottom - rect.top), b->blend, b->alpha);
+  s->m_xOrigin = ox;
+  s->m_yOrigin = oy;
 }
 
 void DrawLayerSpriteElement(const tagQXRECT&, CLayer* layer, CLayerElementBase* element) {
@@ -156,7 +245,7 @@ void DrawLayerTileElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBas
 void DrawLayerOldTilemapElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBase* element) {
   auto* e = static_cast<CLayerOldTilemapElement*>(element);
   for (CTileSlab* slab = e->m_slabs.head; slab; slab = slab->m_pNext)
-    for (int k = 0; k < slab->count; ++k) {
+    for (int k = 0; k < slab->count && k < CTileSlab::kTiles; ++k) {
       const RTile& t = slab->tiles[k];
       if (!t.visible || !Sprite_Exists(t.index)) continue;
       float x = layer->m_xoffset + t.x, y = layer->m_yoffset + t.y;
@@ -166,29 +255,40 @@ void DrawLayerOldTilemapElement(const tagQXRECT& rect, CLayer* layer, CLayerElem
     }
 }
 
+void DrawLayerParticleElement(const tagQXRECT&, CLayer*, CLayerElementBase* element) {
+  ParticleSystem_AutoDraw(static_cast<CLayerParticleElement*>(element)->m_systemID);
+}
+
 void DrawRoomLayers(const tagQXRECT& rect) {
+  RoomDraw_SetExtents(rect);
   CRoom* room = Run_Room;
   if (!room) return;
   for (CLayer* layer = room->m_pLastLayer; layer; layer = layer->m_pPrev) {
     if (!layer->m_visible) continue;
     GR_3D_Set_Depth(CLayerManager::m_ForceDepth ? std::trunc(CLayerManager::m_ForcedDepth)
                                                 : static_cast<float>(layer->m_depth));
+    SetLayerShader(layer->m_shaderID);
+    ExecuteLayerScript(layer->m_id, layer->m_beginScript, EVENT_DRAW, DRAW_NORMAL);
     for (CLayerElementBase* e = layer->m_elements.head; e; e = e->m_pNext) {
       switch (e->m_type) {
         case eLayerElement_Background: DrawLayerBackgroundElement(rect, layer, e); break;
         case eLayerElement_Instance: {
-          CInstance* i = static_cast<CLayerInstanceElement*>(e)->m_pInstance;
-          if (i && i->m_deactivated) goto next_layer;
+          CInstance* i = InstanceOf(e);
+          if (i && i->m_deactivated) goto layer_done;
           DrawLayerInstanceElement(rect, layer, e);
           break;
         }
         case eLayerElement_OldTilemap: DrawLayerOldTilemapElement(rect, layer, e); break;
         case eLayerElement_Sprite: DrawLayerSpriteElement(rect, layer, e); break;
+        case eLayerElement_Tilemap: DrawLayerTilemapElement(rect, layer, e); break;
+        case eLayerElement_Particle: DrawLayerParticleElement(rect, layer, e); break;
         case eLayerElement_Tile: DrawLayerTileElement(rect, layer, e); break;
-        default: break;  // tilemaps and particle systems draw with their own modules
+        default: break;
       }
     }
-  next_layer:;
+  layer_done:
+    ExecuteLayerScript(layer->m_id, layer->m_endScript, EVENT_DRAW, DRAW_NORMAL);
+    ResetLayerShader(layer->m_shaderID);
   }
   Graphics::Flush();
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 struct tagQXRECT;
+struct Texture;
+class CBackground;
 class CLayer;
 class CLayerElementBase;
 struct CInstance;
@@ -21,8 +23,25 @@ void DrawLayerInstanceElement(const tagQXRECT& rect, CLayer* layer, CLayerElemen
 void DrawLayerSpriteElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBase* element);
 void DrawLayerTileElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBase* element);
 void DrawLayerOldTilemapElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBase* element);
+void DrawLayerParticleElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBase* element);
+// A tilemap element; without a layer it is drawn at (x, y) at depth, else
+// at its own position moved by the layer's at the current drawing depth.
+void DrawLayerTilemapElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBase* element, float x = 0,
+                             float y = 0, float depth = 0);
+// Texture coordinates of a tileset: where the first tile lies, the size of
+// a tile and the step from one cell to the next; fast is set when the
+// tiles can go straight into the batch (the image is untrimmed). texture is
+// null when the tileset has no texture.
+void CalcLayerTilemapParams(CBackground* tileset, Texture*& texture, float& uOrigin, float& vOrigin, float& tileU,
+                            float& tileV, float& cellU, float& cellV, float& scaleX, float& scaleY, bool& fast);
+
+// An instance drawn by its Draw event, else by its own sprite; nothing for
+// an instance that cannot draw or has no object.
+void DrawInstance(CInstance* instance, bool roundDownFrame);
 // An instance's own drawing when its object has no Draw event.
 void DrawInstanceDefault(CInstance* instance, bool roundDownFrame);
+// The room extents become rect (every pass and drawer starts with it).
+void RoomDraw_SetExtents(const tagQXRECT& rect);
 
 // The content of a room without layers: particle systems, live tiles and
 // instances merged by depth from the greatest; the lighter drawers serve
@@ -43,3 +62,7 @@ extern ParticleDrawHooks g_ParticleDrawHooks;
 
 // Greatest depth of a particle system, -1e9 or below when there is none.
 float ParticleSystem_LargestDepth();
+// The greatest depth of a system below depth (-1e9 or below: none left).
+float ParticleSystem_NextDepth(float depth);
+void ParticleSystem_DrawDepth(float depth);
+void ParticleSystem_AutoDraw(int system);
