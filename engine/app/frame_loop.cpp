@@ -27,6 +27,7 @@
 #include "engine/object/instance.h"
 #include "engine/platform/gl_view.h"
 #include "engine/room/room.h"
+#include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
 
 int64_t curtime = 0;
@@ -370,6 +371,7 @@ void FrameLoop_Install() {
   DeferredLists_Install();
   Collision_Install();
   RoomSwitch_Install();
+  RoomFrame_Install();
 }
 
 void INITIALIZE_Main() {

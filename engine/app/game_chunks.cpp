@@ -27,7 +27,9 @@
 #include "engine/gfx/texture_chunk.h"
 #include "engine/object/object.h"
 #include "engine/object/path.h"
+#include "engine/gfx/camera.h"
 #include "engine/room/background_table.h"
+#include "engine/room/default_camera.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/font_table.h"
@@ -42,6 +44,12 @@ void GameChunks_BeforeSecondPass() {
   Sprite_Init();
   Font_Init();
   Room_Init();
+  // Second-generation rooms draw through cameras: the default camera comes
+  // first (id 0), the rooms' view cameras follow as the rooms are read.
+  if (g_isVireo) {
+    g_CM.Clean();
+    CreateDefaultCamera();
+  }
   Script_Init();
   LinkRecord_BindVariables(g_pGlobal != nullptr);
   GC_InitGenerations();

@@ -10,6 +10,7 @@
 #include "engine/core/rvalue.h"
 #include "engine/core/timing.h"
 #include "engine/core/variable_names.h"
+#include "engine/gfx/surface.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ void ReadWindow(ChunkCursor& c, DataChunk& chunk) {
   if (!c.Ok()) return;
   g_InitialScreenSizeX = width;
   g_InitialScreenSizeY = height;
+  // The application surface starts at the window's initial size.
+  g_ApplicationWidth = width;
+  g_ApplicationHeight = height;
   g_InitialScreenFlags = g_fInAWindow ? (flags & ~kFlagFullScreen) : flags;
 }
 

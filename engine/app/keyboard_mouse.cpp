@@ -16,6 +16,7 @@
 #include "engine/core/utf8.h"
 #include "engine/platform/gamepad_sdl.h"
 #include "engine/platform/input_view.h"
+#include "engine/room/gui_view.h"
 
 static_assert(std::endian::native == std::endian::little,
               "recorded input frames are the tables' little-endian bytes");

@@ -73,9 +73,6 @@ extern void* g_pMainWindow;      // renderer core: the main window, null when no
 extern bool g_bWindowFirstShow;  // renderer core: the next game shows its window again
 void FreeAllBuffers();           // buffers
 
-// ---- Read and called by the input step and the gamepads.
-extern float g_ScreenToGUITransform[16];  // room drawing: window pixels to GUI, row vectors
-
 // ---- Reached from the command line and the debug mode.
 struct CPhysicsWorld {           // physics: installs the library's assert hook
   static void SetDebugMode();

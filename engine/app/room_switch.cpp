@@ -28,6 +28,7 @@
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
+#include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/text.h"
@@ -220,6 +221,7 @@ void StartRoom(int room, bool startingGame) {
 
   if (g_RoomSwitchHooks.collisionBuild) g_RoomSwitchHooks.collisionBuild();
   if (g_isVireo && g_RoomSwitchHooks.camerasStart) g_RoomSwitchHooks.camerasStart();
+  CLayerManager::BuildRoomLayerRuntimeData(live);
   if (g_RoomSwitchHooks.particlesToLayers) g_RoomSwitchHooks.particlesToLayers();
   if (g_RoomSwitchHooks.roomSetSize) g_RoomSwitchHooks.roomSetSize();
 
@@ -247,6 +249,9 @@ void EndRoom(bool endingGame) {
   if (g_isVireo && g_RoomSwitchHooks.camerasEnd) g_RoomSwitchHooks.camerasEnd();
   CRoom* room = Run_Room;
   if (!room) return;
+  // The layers let go of their instances and tile slabs; a persistent room
+  // builds them again when it is resumed.
+  CLayerManager::CleanRoomLayerRuntimeData(room);
 
   RemoveMarked(room);
   int pending = New_Room;

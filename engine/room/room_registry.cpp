@@ -14,6 +14,7 @@
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
 #include "engine/room/room.h"
+#include "engine/room/room_frame.h"
 
 CRoom* Run_Room = nullptr;
 RoomTable g_RoomItems;
@@ -91,6 +92,7 @@ void RunRoomResort(CInstance* instance) {
 void Room_Init() {
   Run_Room = nullptr;
   FreeTables();
+  RoomFrame_Reset();
   g_RoomViewHooks.roomSize = RunRoomSize;
   g_RoomViewHooks.roomView = RunRoomView;
   g_InstanceWorldHooks.activeHead = RunRoomActiveHead;

@@ -26,6 +26,8 @@
 #include "engine/core/ref_array.h"
 #include "engine/core/script.h"
 #include "engine/core/variable_names.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/surface.h"
 #include "tests/app/test_game.h"
 #include "tools/datafile/test_game_file.h"
 
@@ -57,6 +59,12 @@ TEST_F(GameLoad, BothPassesFindEveryRecord) {
   EXPECT_TRUE(g_subFunctionsOption);
   EXPECT_EQ(g_InitialScreenSizeX, 640);
   EXPECT_EQ(g_InitialScreenSizeY, 360);
+  // The application surface starts at the window's size; second-generation
+  // data gets its default camera before the rooms are read.
+  EXPECT_EQ(g_ApplicationWidth, 640);
+  EXPECT_EQ(g_ApplicationHeight, 360);
+  EXPECT_EQ(g_DefaultCameraID, 0);
+  EXPECT_NE(g_CM.GetCamera(g_DefaultCameraID), nullptr);
   EXPECT_EQ(g_RoomOrderCount, 1u);
   EXPECT_FLOAT_EQ(static_cast<float>(g_WadGameSpeed), 60.0f);
   ASSERT_NE(g_pGameProjectName, nullptr);

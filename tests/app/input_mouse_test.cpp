@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/app/module_slots.h"
+#include "engine/room/gui_view.h"
 #include "tests/app/input_test_events.h"
 
 namespace {

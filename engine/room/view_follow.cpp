@@ -1,0 +1,135 @@
+// view_follow.cpp -- the per-frame view update: views of first-generation
+// rooms follow their object, cameras of second-generation rooms take their
+// follow step, the window views are rebuilt and the display scale set; and
+// the window region a room asks for.
+#include <cmath>
+
+#include "engine/app/frame_loop_globals.h"
+#include "engine/app/game_header.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/surface.h"
+#include "engine/gfx/window_view.h"
+#include "engine/object/instance.h"
+#include "engine/object/object.h"
+#include "engine/platform/gl_view.h"
+#include "engine/room/room.h"
+#include "engine/room/room_frame.h"
+#include "engine/room/room_registry.h"
+
+float g_DisplayScaleX = 1, g_DisplayScaleY = 1;
+
+namespace {
+
+bool Followable(const CInstance* i) { return i != nullptr && !i->m_marked && !i->m_deactivated; }
+
+CInstance* FindTarget(int target) {
+  if (target > 99999) {
+    CInstance* i = Instance_Find(target);
+    return Followable(i) ? i : nullptr;
+  }
+  if (target < 0) return nullptr;
+  CObjectZU* object = Object_Data(target);
+  if (object == nullptr) return nullptr;
+  for (auto* n = object->m_Instances_Recursive.m_pFirst; n; n = n->m_pNext)
+    if (Followable(n->m_pObj)) return n->m_pObj;
+  return nullptr;
+}
+
+// One axis: the position that keeps p inside the border, inside the room,
+// moved at most speed (a negative speed has no limit).
+float FollowAxis(float p, float border, float size, float pos, float speed, int roomSize) {
+  float n;
+  if (2 * border >= size)
+    n = p - size / 2;
+  else if (p - border < pos)
+    n = p - border;
+  else if (p + border > pos + size)
+    n = p + border - size;
+  else
+    n = pos;
+  if (n < 0) n = 0;
+  if (n + size > static_cast<float>(roomSize)) n = static_cast<float>(roomSize) - size;
+  if (speed >= 0) {
+    if (n < pos && pos - n > speed) n = pos - speed;
+    if (n > pos && n - pos > speed) n = pos + speed;
+  }
+  return n;
+}
+
+void FollowView(const CRoom* room, CViewZU& v) {
+  float px, py;
+  if (!RoomFrame_FollowTarget(v.index, &px, &py)) return;
+  px = std::floor(px);
+  py = std::floor(py);
+  float x = FollowAxis(px, static_cast<float>(v.hborder), v.wview, v.xview, static_cast<float>(v.hspeed), room->m_width);
+  float y = FollowAxis(py, static_cast<float>(v.vborder), v.hview, v.yview, static_cast<float>(v.vspeed), room->m_height);
+  v.xview = x;
+  v.yview = y;
+}
+
+}  // namespace
+
+bool RoomFrame_FollowTarget(int target, float* x, float* y) {
+  CInstance* i = FindTarget(target);
+  if (i == nullptr) return false;
+  if (i->m_bboxDirty) i->Compute_BoundingBox(true);
+  *x = i->m_x;
+  *y = i->m_y;
+  return true;
+}
+
+void UpdateViews() {
+  CRoom* room = Run_Room;
+  if (room == nullptr || !room->m_enableViews) {
+    for (int i = 0; i < 8; ++i) GR_Window_View_UnDefine(i);
+    return;
+  }
+  for (int i = 0; i < 8; ++i) {
+    CViewZU& v = room->m_views[i];
+    if (!v.visible) continue;
+    if (g_isVireo) {
+      Current_View = i;
+      if (CCamera* camera = g_CM.GetCamera(v.cameraId)) camera->CameraUpdate();
+      Current_View = 0;
+    } else {
+      FollowView(room, v);
+    }
+  }
+  float left = 999999, top = 999999, right = -999999, bottom = -999999;
+  for (int i = 0; i < 8; ++i) {
+    GR_Window_View_UnDefine(i);
+    const CViewZU& v = room->m_views[i];
+    if (!v.visible) continue;
+    float px = static_cast<float>(v.xport), py = static_cast<float>(v.yport);
+    float pw = static_cast<float>(v.wport), ph = static_cast<float>(v.hport);
+    GR_Window_View_Define(i, px, py, pw, ph, v.xview, v.yview, v.wview, v.hview, v.angle, v.surfaceId, v.cameraId);
+    left = std::fmin(left, px);
+    top = std::fmin(top, py);
+    right = std::fmax(right, px + pw);
+    bottom = std::fmax(bottom, py + ph);
+  }
+  // Without a visible view (or with ports of no extent) there is no span to
+  // divide by: the scale stays 1 rather than turning negative or infinite.
+  float spanW = right - left, spanH = bottom - top;
+  g_DisplayScaleX = spanW > 0 ? static_cast<float>(g_ApplicationWidth) / spanW : 1.0f;
+  g_DisplayScaleY = spanH > 0 ? static_cast<float>(g_ApplicationHeight) / spanH : 1.0f;
+}
+
+void Draw_Room_SetSize() {
+  CRoom* room = Run_Room;
+  if (room == nullptr) return;
+  int w = room->m_width, h = room->m_height;
+  if (room->m_enableViews) {
+    w = h = 8;
+    for (const CViewZU& v : room->m_views) {
+      if (!v.visible) continue;
+      if (v.xport + v.wport > w) w = v.xport + v.wport;
+      if (v.yport + v.hport > h) h = v.yport + v.hport;
+    }
+  }
+  if (g_DisplayWidth > 0 && w > g_DisplayWidth) w = g_DisplayWidth;
+  if (g_DisplayHeight > 0 && h > g_DisplayHeight) h = g_DisplayHeight;
+  if (w == wind_regionwidth && h == wind_regionheight) return;
+  wind_regionwidth = w;
+  wind_regionheight = h;
+}
