@@ -223,6 +223,7 @@ class RoomFrameEndToEnd : public ::testing::TestWithParam<Case> {
     // The room resources keep names inside this test's data file: free
     // them while it is still the loaded one.
     Room_Init();
+    GR_D3D_End();  // with the application surface
     GLView_Destroy();
     g_fixture = nullptr;
   }
