@@ -156,7 +156,8 @@ Frame ReferenceFrame(const DrawFixture& f, bool withGui) {
       bool inside = rx >= 0 && ry >= 0 && rx < room.width && ry < room.height;
       window.At(x, y) = inside ? room.At(rx, ry) : (f.roomColour | kOpaque);
     }
-  if (withGui && f.guiSprite >= 0) PaintImage(window, f.sprites[static_cast<size_t>(f.guiSprite)].image, f.guiX, f.guiY);
+  if (withGui && f.guiSprite >= 0)
+    PaintImage(window, f.sprites[static_cast<size_t>(f.guiSprite)].image, f.guiX, f.guiY);
   return window;
 }
 

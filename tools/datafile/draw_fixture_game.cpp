@@ -127,13 +127,17 @@ DrawFixture LayeredDrawFixture() {
 
   enum { kBand, kA, kB, kRec, kFront, kStar, kGui };
   f.sprites = {
-      {"spr_band", QuadrantImage(24, 12, Rgb(200, 40, 40), Rgb(40, 200, 40), Rgb(40, 40, 200), Rgb(200, 200, 40)), 0, 0},
+      {"spr_band", QuadrantImage(24, 12, Rgb(200, 40, 40), Rgb(40, 200, 40), Rgb(40, 40, 200), Rgb(200, 200, 40)),
+                   0, 0},
       {"spr_a", QuadrantImage(20, 16, Rgb(250, 128, 0), Rgb(0, 128, 250), Rgb(128, 250, 0), Rgb(250, 0, 128)), 10, 8},
       {"spr_b", QuadrantImage(16, 16, Rgb(90, 10, 10), Rgb(10, 90, 10), Rgb(10, 10, 90), Rgb(90, 90, 10)), 0, 0},
-      {"spr_rec", QuadrantImage(12, 12, Rgb(255, 255, 255), Rgb(160, 160, 160), Rgb(96, 96, 96), Rgb(32, 32, 32)), 0, 0},
+      {"spr_rec", QuadrantImage(12, 12, Rgb(255, 255, 255), Rgb(160, 160, 160), Rgb(96, 96, 96), Rgb(32, 32, 32)),
+                  0, 0},
       {"spr_front", QuadrantImage(24, 24, Rgb(0, 255, 255), Rgb(255, 255, 0), Rgb(170, 0, 255), Rgb(0, 170, 85)), 0, 0},
-      {"spr_star", QuadrantImage(16, 16, Rgb(255, 90, 90), Rgb(90, 255, 90), Rgb(90, 90, 255), Rgb(230, 230, 150)), 0, 0},
-      {"spr_gui", QuadrantImage(10, 10, Rgb(20, 220, 220), Rgb(220, 20, 220), Rgb(220, 220, 20), Rgb(20, 20, 20)), 0, 0},
+      {"spr_star", QuadrantImage(16, 16, Rgb(255, 90, 90), Rgb(90, 255, 90), Rgb(90, 90, 255), Rgb(230, 230, 150)),
+                   0, 0},
+      {"spr_gui", QuadrantImage(10, 10, Rgb(20, 220, 220), Rgb(220, 20, 220), Rgb(220, 220, 20), Rgb(20, 20, 20)),
+                  0, 0},
   };
   std::vector<FixtureImage> tiles = {
       FixtureImage(),
@@ -254,17 +258,21 @@ DrawFixture LegacyDrawFixture() {
       {"spr_far", QuadrantImage(20, 20, Rgb(250, 60, 60), Rgb(60, 250, 60), Rgb(60, 60, 250), Rgb(250, 250, 60)), 0, 0},
       {"spr_tied", QuadrantImage(16, 16, Rgb(120, 0, 0), Rgb(0, 120, 0), Rgb(0, 0, 120), Rgb(120, 120, 0)), 0, 0},
       {"spr_near", QuadrantImage(16, 16, Rgb(255, 160, 0), Rgb(0, 160, 255), Rgb(160, 255, 0), Rgb(255, 0, 160)), 8, 8},
-      {"spr_rec", QuadrantImage(12, 12, Rgb(255, 255, 255), Rgb(160, 160, 160), Rgb(96, 96, 96), Rgb(32, 32, 32)), 0, 0},
-      {"spr_gui", QuadrantImage(12, 12, Rgb(20, 220, 220), Rgb(220, 20, 220), Rgb(220, 220, 20), Rgb(20, 20, 20)), 0, 0},
+      {"spr_rec", QuadrantImage(12, 12, Rgb(255, 255, 255), Rgb(160, 160, 160), Rgb(96, 96, 96), Rgb(32, 32, 32)),
+                  0, 0},
+      {"spr_gui", QuadrantImage(12, 12, Rgb(20, 220, 220), Rgb(220, 20, 220), Rgb(220, 220, 20), Rgb(20, 20, 20)),
+                  0, 0},
   };
   FixtureImage left = QuadrantImage(16, 16, Rgb(180, 90, 20), Rgb(20, 180, 90), Rgb(90, 20, 180), Rgb(180, 20, 90));
-  FixtureImage right = QuadrantImage(16, 16, Rgb(60, 140, 220), Rgb(220, 60, 140), Rgb(140, 220, 60), Rgb(220, 140, 60));
+  FixtureImage right =
+      QuadrantImage(16, 16, Rgb(60, 140, 220), Rgb(220, 60, 140), Rgb(140, 220, 60), Rgb(220, 140, 60));
   FixtureBackground strip{"bg_strip", QuadrantImage(16, 12, Rgb(100, 100, 220), Rgb(220, 100, 100),
                                                     Rgb(100, 220, 100), Rgb(220, 220, 220)),
                           0, 0, 0, 0, 0, {}};
   FixtureBackground parts{"bg_tiles", FlatImage(32, 16, 0), 0, 0, 0, 0, 0, {}};
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 32; ++x) parts.image.pixels[static_cast<size_t>(y) * 32 + x] = x < 16 ? left.At(x, y) : right.At(x - 16, y);
+    for (int x = 0; x < 32; ++x)
+      parts.image.pixels[static_cast<size_t>(y) * 32 + x] = x < 16 ? left.At(x, y) : right.At(x - 16, y);
   f.backgrounds = {strip, parts};
   f.legacyBackground = 0;
   f.legacyX = 4;
