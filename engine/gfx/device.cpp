@@ -64,7 +64,7 @@ void ColourOf(uint32_t colour, float* out) {
 }
 }  // namespace
 
-bool GR_D3D_Init(void*, int width, int height, int) {
+bool GR_D3D_Init(void*, int width, int height, int flags) {
   // The window layer owns the context; this device layer needs it current.
   if (!GLContext_IsCurrent() || g_GL.DrawArrays == nullptr) return false;
   int dw = 0, dh = 0;
@@ -74,6 +74,7 @@ bool GR_D3D_Init(void*, int width, int height, int) {
   g_DeviceWidth = dw;
   g_DeviceHeight = dh;
   g_GraphicsInitialised = true;
+  g_KeepAspectRatio = (flags & 0x10) != 0;  // the header's window option
   InitTextureResources();
   InitVertexBuilderResources();
   m_CurrentMatrix[MATRIX_WORLD].SetIdentity();

@@ -9,3 +9,4 @@ int g_DeviceWidth = 0;
 int g_DeviceHeight = 0;
 bool GR_3DMode = false;
 bool g_InterpolatePixels = false;
+bool g_KeepAspectRatio = false;

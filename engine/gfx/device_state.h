@@ -14,4 +14,5 @@ extern int g_DeviceWidth;           // size of the window's frame buffer
 extern int g_DeviceHeight;
 extern bool GR_3DMode;              // legacy 3D mode switch
 extern bool g_InterpolatePixels;    // the data file's interpolation option
+extern bool g_KeepAspectRatio;      // the application surface is letterboxed in the window
 extern bool g_bManualClear;         // "-intel": clear by drawing a quad

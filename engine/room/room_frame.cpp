@@ -37,7 +37,6 @@
 #include "engine/sprite/sprite_table.h"
 
 int g_OldApplicationWidth = -1, g_OldApplicationHeight = -1;
-bool g_KeepAspectRatio = false;
 
 namespace {
 

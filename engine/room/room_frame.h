@@ -10,9 +10,6 @@ struct tagQXRECT;
 extern float g_DisplayScaleX, g_DisplayScaleY;
 // Size the application surface takes again when it is switched back on.
 extern int g_OldApplicationWidth, g_OldApplicationHeight;
-// The keep-aspect-ratio option: the application surface is letterboxed in
-// the window.
-extern bool g_KeepAspectRatio;
 
 // The frame (the step calls it while automatic drawing is on).
 void Draw_Room();

@@ -9,6 +9,7 @@
 #include "engine/core/rvalue.h"
 #include "engine/core/script.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/device_state.h"
 #include "engine/gfx/surface_target.h"
 #include "engine/gfx/window_view.h"
 #include "engine/object/event.h"

@@ -110,3 +110,15 @@ TEST_F(GfxTest, ManualClearColourOnlyLeavesDepth) {
   EXPECT_FLOAT_EQ(m_CurrentMatrix[MATRIX_WORLD].m[0][0], odd.m[0][0]);
   g_bManualClear = false;
 }
+
+// The window option bit 0x10 asks for the application surface to keep its
+// aspect ratio in the window; the device takes it when it opens.
+TEST_F(GfxTest, OpeningTakesTheKeepAspectOptionFromTheWindowFlags) {
+  EXPECT_FALSE(g_KeepAspectRatio);
+  GR_D3D_End();
+  ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0x10 | 0x8));
+  EXPECT_TRUE(g_KeepAspectRatio);
+  GR_D3D_End();
+  ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0x8));
+  EXPECT_FALSE(g_KeepAspectRatio);
+}
