@@ -3,7 +3,7 @@
 // target with the asked alpha.
 #include <cmath>
 
-#include "draw_recorder.h"
+#include "support/draw_recorder.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/render_states.h"
 

@@ -4,7 +4,7 @@
 // never carry a partial group.
 #include <vector>
 
-#include "draw_recorder.h"
+#include "support/draw_recorder.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/texture.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "draw_recorder.h"
+#include "support/draw_recorder.h"
 #include "engine/draw/shape_builtins.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/texture_table.h"

@@ -3,7 +3,7 @@
 // numbers never read as addresses), frame choice, errors and the switches.
 #include <vector>
 
-#include "draw_recorder.h"
+#include "support/draw_recorder.h"
 #include "engine/draw/texture_builtins.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/texture_table.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "draw_recorder.h"
+#include "support/draw_recorder.h"
 #include "engine/app/game_header.h"
 #include "engine/draw/family_3d.h"
 #include "engine/draw/transform_3d_builtins.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/draw_recorder.h"
+#include "support/draw_recorder.h"
 #include "engine/app/event_passes.h"
 #include "engine/app/game_header.h"
 #include "engine/core/collector.h"

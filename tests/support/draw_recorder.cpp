@@ -1,7 +1,7 @@
 // draw_recorder.cpp -- the recording layer: wrapped glVertexAttribPointer
 // calls give the client-memory vertex block and its stride, the wrapped
 // glDrawArrays copies the vertices out before the real call draws them.
-#include "draw_recorder.h"
+#include "support/draw_recorder.h"
 
 #include <cstring>
 
