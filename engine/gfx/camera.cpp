@@ -75,8 +75,9 @@ bool GetMatrix(IBuffer* b, qxMatrix* m) {
   return true;
 }
 
-// One axis of the follow step: the new view position.
-float FollowAxis(float f, float border, float size, float pos, float speed, bool clamp, int roomSize) {
+}  // namespace
+
+float View_FollowAxis(float f, float border, float size, float pos, float speed, bool clamp, int roomSize) {
   float n;
   if (2 * border >= size)
     n = f - size / 2;
@@ -96,7 +97,6 @@ float FollowAxis(float f, float border, float size, float pos, float speed, bool
   }
   return n;
 }
-}  // namespace
 
 // ---- CCamera
 
@@ -200,12 +200,7 @@ void CCamera::ApplyMatrices() {
       if (ux > 0) angle = 360.0f - angle;
     }
   }
-  g_ViewAreaX = x;
-  g_ViewAreaY = y;
-  g_ViewAreaW = w;
-  g_ViewAreaH = h;
-  g_ViewAreaA = angle;
-  SetViewExtents(x, y, w, h, angle);
+  SetViewArea(x, y, w, h, angle);
   qxMatrix proj = m_proj;
   if (g_RenderTargetActive >= 0)
     for (auto& row : proj.m) row[1] = -row[1];  // the window's rows run bottom-up
@@ -221,8 +216,8 @@ void CCamera::CameraUpdate() {
       int rw = 0, rh = 0;
       bool room = RoomView_Size(&rw, &rh);
       float fx = std::floor(ix), fy = std::floor(iy);
-      float nx = FollowAxis(fx, m_borderX, m_viewW, m_viewX, m_speedX, room, rw);
-      float ny = FollowAxis(fy, m_borderY, m_viewH, m_viewY, m_speedY, room, rh);
+      float nx = View_FollowAxis(fx, m_borderX, m_viewW, m_viewX, m_speedX, room, rw);
+      float ny = View_FollowAxis(fy, m_borderY, m_viewH, m_viewY, m_speedY, room, rh);
       m_viewX = nx;
       m_viewY = ny;
       Rebuild(nx + m_viewW / 2, ny + m_viewH / 2);

@@ -153,6 +153,11 @@ class CCameraManager {
   int m_cachedIndex = 0;
 };
 
+// One axis of following a point at f: the view position pos (of extent size)
+// moved so f stays border inside it, kept inside [0, roomSize] when clamp is
+// set, and moved at most speed (a negative speed has no limit).
+float View_FollowAxis(float f, float border, float size, float pos, float speed, bool clamp, int roomSize);
+
 extern CCameraManager g_CM;
 extern int g_DefaultCameraID;
 

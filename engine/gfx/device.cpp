@@ -134,13 +134,17 @@ void GR_D3D_Set_View_Port(int x, int y, int w, int h) {
 
 void SetViewExtents(float x, float y, float w, float h, float angle) { Extents(x, y, w, h, angle); }
 
-void GR_D3D_Set_View_Area(float x, float y, float w, float h, float angle) {
+void SetViewArea(float x, float y, float w, float h, float angle) {
   g_ViewAreaX = x;
   g_ViewAreaY = y;
   g_ViewAreaW = w;
   g_ViewAreaH = h;
   g_ViewAreaA = angle;
   Extents(x, y, w, h, angle);
+}
+
+void GR_D3D_Set_View_Area(float x, float y, float w, float h, float angle) {
+  SetViewArea(x, y, w, h, angle);
   float cx = x + w / 2, cy = y + h / 2;
   float a = -angle * 0.017453292f;
   qxVector3 up = {std::sin(a), std::cos(a), 0};

@@ -37,6 +37,9 @@ void GR_D3D_Set_Region(int w, int h);
 void GR_D3D_Get_Region(int& w, int& h);
 void GR_D3D_Set_Perspective(bool on);
 void SetViewExtents(float x, float y, float w, float h, float angle);
+// The view area globals and the room extents from the rectangle, without
+// touching the matrices (cameras set their own).
+void SetViewArea(float x, float y, float w, float h, float angle);
 void DirtyRoomExtents();
 void UpdateTransRoomExtents();
 // Reads the w x h rectangle at (x, y), rows from the top, into out (w*h*4 bytes).

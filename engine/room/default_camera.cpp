@@ -80,10 +80,5 @@ void UpdateDefaultCamera(float x, float y, float w, float h, float angle) {
   camera->Build3DView(x + w / 2, y + h / 2);
   g_CM.SetActiveCamera(g_DefaultCameraID);
   camera->ApplyMatrices();
-  g_ViewAreaX = x;
-  g_ViewAreaY = y;
-  g_ViewAreaW = w;
-  g_ViewAreaH = h;
-  g_ViewAreaA = angle;
-  SetViewExtents(x, y, w, h, angle);
+  SetViewArea(x, y, w, h, angle);
 }

@@ -35,34 +35,15 @@ CInstance* FindTarget(int target) {
   return nullptr;
 }
 
-// One axis: the position that keeps p inside the border, inside the room,
-// moved at most speed (a negative speed has no limit).
-float FollowAxis(float p, float border, float size, float pos, float speed, int roomSize) {
-  float n;
-  if (2 * border >= size)
-    n = p - size / 2;
-  else if (p - border < pos)
-    n = p - border;
-  else if (p + border > pos + size)
-    n = p + border - size;
-  else
-    n = pos;
-  if (n < 0) n = 0;
-  if (n + size > static_cast<float>(roomSize)) n = static_cast<float>(roomSize) - size;
-  if (speed >= 0) {
-    if (n < pos && pos - n > speed) n = pos - speed;
-    if (n > pos && n - pos > speed) n = pos + speed;
-  }
-  return n;
-}
-
 void FollowView(const CRoom* room, CViewZU& v) {
   float px, py;
   if (!RoomFrame_FollowTarget(v.index, &px, &py)) return;
   px = std::floor(px);
   py = std::floor(py);
-  float x = FollowAxis(px, static_cast<float>(v.hborder), v.wview, v.xview, static_cast<float>(v.hspeed), room->m_width);
-  float y = FollowAxis(py, static_cast<float>(v.vborder), v.hview, v.yview, static_cast<float>(v.vspeed), room->m_height);
+  float x = View_FollowAxis(px, static_cast<float>(v.hborder), v.wview, v.xview, static_cast<float>(v.hspeed), true,
+                            room->m_width);
+  float y = View_FollowAxis(py, static_cast<float>(v.vborder), v.hview, v.yview, static_cast<float>(v.vspeed), true,
+                            room->m_height);
   v.xview = x;
   v.yview = y;
 }
