@@ -12,6 +12,7 @@
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
 #include "engine/object/instance.h"
+#include "engine/object/instance_commands.h"
 #include "engine/room/room.h"
 
 namespace {
@@ -53,13 +54,13 @@ void MarkOffLayer(CInstance* instance) {
   instance->m_layerId = -1;
 }
 
-// Stands in for the instance code's destroy: the instance is marked and goes
-// with the room's next removal of marked instances.
+// Destroys the instance of an instance element that was removed: its Destroy
+// and Clean Up events run and it goes with the room's next removal of marked
+// instances. Marked and deactivated instances are left alone.
 void DestroyInstance(int id) {
   CInstance* instance = Instance_Find(id);
   if (!instance || instance->m_marked || instance->m_deactivated) return;
-  instance->m_marked = true;
-  ++CInstance::ms_markedCount;
+  Command_Destroy(instance);
 }
 
 }  // namespace
@@ -240,6 +241,7 @@ void CLayerManager::RemoveElement(CRoom* room, CLayer* layer, CLayerElementBase*
   if (!layer || !element) return;
   if (room) ForgetElement(room, element);
   CleanElementRuntimeData(element);
+  int destroyId = -1;
   switch (element->m_type) {
     case eLayerElement_Background: {
       auto* e = static_cast<CLayerBackgroundElement*>(element);
@@ -251,7 +253,7 @@ void CLayerManager::RemoveElement(CRoom* room, CLayer* layer, CLayerElementBase*
       auto* e = static_cast<CLayerInstanceElement*>(element);
       if (room) room->m_InstanceElementLookup.Delete(e->m_instanceID);
       if (e->m_pInstance) MarkOffLayer(e->m_pInstance);
-      if (destroyInstance && e->m_instanceID != -14) DestroyInstance(e->m_instanceID);
+      if (destroyInstance && e->m_instanceID != -14) destroyId = e->m_instanceID;
       break;
     }
     case eLayerElement_OldTilemap: {
@@ -275,6 +277,9 @@ void CLayerManager::RemoveElement(CRoom* room, CLayer* layer, CLayerElementBase*
   }
   LayerElements_Unlink(layer->m_elements, element);
   ReturnElement(element);
+  // The instance's events run once the element is gone, so whatever they do
+  // to the layers never meets a half-removed element.
+  if (destroyId != -1) DestroyInstance(destroyId);
 }
 
 void CLayerManager::RemoveElement(CRoom* room, int id, bool removeEmptyDynamicLayer, bool destroyInstance) {
