@@ -3,8 +3,13 @@
 #include "engine/data/ds_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/collector.h"
 #include "engine/core/memory_manager.h"
@@ -15,7 +20,11 @@
 #include "engine/data/value_compare.h"
 
 CDS_List::~CDS_List() {
-  Clear();
+  // Only entries that carry a mark or own something (by the kind Clear
+  // releases them as) need Clear; one test per entry finds them.
+  int i = 0;
+  while (i < m_count && m_items[i].kind < DS_MARK_LIST && ((m_items[i].kind & 0xFFFF) - 1u) >= 4u) ++i;
+  if (i < m_count) Clear();
   MEM_FREE(m_items);
 }
 
@@ -41,17 +50,23 @@ void CDS_List::WriteZerosUpTo(int64_t end) {
 
 bool CDS_List::Grow(int64_t count) {
   if (count <= m_capacity) return true;
-  // Doubling keeps appends, inserts and sets past the end amortised
-  // constant-time; new slots are zero, the real 0, as before.
-  int64_t capacity = std::max<int64_t>(count + 16, int64_t(m_capacity) * 2);
+  // Powers of two from 16 slots: appends, inserts and sets past the end stay
+  // amortised constant-time, and a block is exactly one allocator size class.
+  int64_t capacity = std::max<int64_t>(16, int64_t(std::bit_ceil(uint64_t(count))));
   if (capacity > INT32_MAX) capacity = std::max<int64_t>(count, INT32_MAX);
   return Reserve(capacity);
 }
 
-void CDS_List::Add(const RValue* value) {
+void CDS_List::AddGeneral(const RValue* value) {
   if (m_count >= m_capacity && !Grow(int64_t(m_count) + 1)) return;
-  WriteZerosUpTo(int64_t(m_count) + 1);
-  COPY_RValue(&m_items[m_count], value);  // a free slot owns nothing
+  RValue* slot = &m_items[m_count];
+  // A free slot owns nothing; one never written gets its whole payload,
+  // as the copy of a kind without payload writes none.
+  if (m_count >= m_written) {
+    slot->v64 = 0;
+    m_written = m_count + 1;
+  }
+  COPY_RValue(slot, value);
   ++m_count;
 }
 
@@ -89,25 +104,54 @@ void CDS_List::Delete(int position) {
   RValue_SetReal(&m_items[m_count], 0.0);
 }
 
+namespace {
+
+// The first of entries [from, to) equal to the real x within tolerance, by
+// the ordering's rules: real entries inline, the others through the ordering.
+int FindRealFrom(const RValue* items, int from, int to, double x, const RValue* value, double tolerance) {
+  for (int i = from; i < to; ++i) {
+    const RValue* e = &items[i];
+    if ((e->kind & KIND_MASK) == VALUE_REAL) {
+      if (!(std::fabs(e->val - x) > tolerance)) return i;
+    } else if (QXCompareVal_Mixed(e, value, tolerance) == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 int CDS_List::Find(const RValue* value) const {
   const double tolerance = theprec;
-  if ((value->kind & KIND_MASK) == VALUE_REAL) {
-    // A real sought: real entries are tested inline, the others through the
-    // ordering, with the same answer QXCompareVal gives.
-    const double x = value->val;
-    for (int i = 0; i < m_count; ++i) {
-      const RValue* e = &m_items[i];
-      if ((e->kind & KIND_MASK) == VALUE_REAL) {
-        if (!(std::fabs(e->val - x) > tolerance)) return i;
-      } else if (QXCompareVal_Mixed(e, value, tolerance) == 0) {
-        return i;
-      }
-    }
+  if ((value->kind & KIND_MASK) != VALUE_REAL) {
+    for (int i = 0; i < m_count; ++i)
+      if (QXCompareVal(&m_items[i], value, tolerance) == 0) return i;
     return -1;
   }
-  for (int i = 0; i < m_count; ++i)
-    if (QXCompareVal(&m_items[i], value, tolerance) == 0) return i;
-  return -1;
+  const double x = value->val;
+  int i = 0;
+#if defined(__SSE2__)
+  // Four entries a step: when all four are reals and none is within the
+  // tolerance (the same test, |e - x| > tolerance, two at a time), the step
+  // moves on; otherwise the four are tested one by one.
+  const __m128d xs = _mm_set1_pd(x);
+  const __m128d tol = _mm_set1_pd(tolerance);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+  for (; i + 4 <= m_count; i += 4) {
+    const RValue* e = &m_items[i];
+    const uint32_t kinds = (e[0].kind | e[1].kind | e[2].kind | e[3].kind) & KIND_MASK;
+    const __m128d a = _mm_loadh_pd(_mm_load_sd(&e[0].val), &e[1].val);
+    const __m128d b = _mm_loadh_pd(_mm_load_sd(&e[2].val), &e[3].val);
+    const __m128d na = _mm_cmpnlt_pd(tol, _mm_and_pd(_mm_sub_pd(a, xs), magnitude));
+    const __m128d nb = _mm_cmpnlt_pd(tol, _mm_and_pd(_mm_sub_pd(b, xs), magnitude));
+    if (kinds != VALUE_REAL || _mm_movemask_pd(_mm_or_pd(na, nb)) != 0) {
+      int found = FindRealFrom(m_items, i, i + 4, x, value, tolerance);
+      if (found >= 0) return found;
+    }
+  }
+#endif
+  return FindRealFrom(m_items, i, m_count, x, value, tolerance);
 }
 
 void CDS_List::Sort(bool ascending) {

@@ -15,7 +15,20 @@ class CDS_List : public DsNestable {
   CDS_List(const CDS_List&) = delete;
   CDS_List& operator=(const CDS_List&) = delete;
 
-  void Add(const RValue* value);
+  void Add(const RValue* value) {
+    // A real copies field by field, as the copy rule copies it (never as one
+    // wide load, which would stall on a value its caller has just written);
+    // every other kind, and a full block, take the general path.
+    if (m_count < m_capacity && (value->kind & KIND_MASK) == VALUE_REAL) {
+      RValue* slot = &m_items[m_count++];
+      slot->v64 = value->v64;
+      slot->flags = value->flags;
+      slot->kind = value->kind;
+      if (m_written < m_count) m_written = m_count;
+      return;
+    }
+    AddGeneral(value);
+  }
   // 0 <= position <= count, else nothing.
   void Insert(int position, const RValue* value);
   // Grows the list up to position when needed; out (when given) receives the
@@ -53,6 +66,7 @@ class CDS_List : public DsNestable {
   int32_t m_written = 0;
 
  private:
+  void AddGeneral(const RValue* value);
   // Exactly capacity slots (never fewer than now).
   bool Reserve(int64_t capacity);
   // Room for count entries, growing geometrically.
