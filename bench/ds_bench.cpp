@@ -2,6 +2,7 @@
 // and sorts, each against std::unordered_map / std::vector doing the same work
 // (for lists also a vector of 16-byte records, the size of a list entry).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <memory>
@@ -18,8 +19,20 @@
 namespace {
 
 // The engine runs with the memory manager's size-class buckets on (start-up
-// enables them); every benchmark here measures with them on as well.
-void EngineMemory() { MemoryManager::Init(); }
+// enables them); every benchmark here measures with them on as well. Blocks
+// above the buckets come from the C library, whose moving mmap threshold and
+// heap trimming would make the cost of a 256 KB block depend on what ran
+// before (a fresh mapping and its page faults, or reused heap): fixed
+// thresholds give both sides of every comparison the same heap.
+void EngineMemory() {
+  MemoryManager::Init();
+  static const bool steady = [] {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+  }();
+  (void)steady;
+}
 
 constexpr int kCount = 100000;
 
