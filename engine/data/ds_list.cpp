@@ -21,10 +21,19 @@
 
 CDS_List::~CDS_List() {
   // Only entries that carry a mark or own something (by the kind Clear
-  // releases them as) need Clear; one test per entry finds them.
-  int i = 0;
-  while (i < m_count && m_items[i].kind < DS_MARK_LIST && ((m_items[i].kind & 0xFFFF) - 1u) >= 4u) ++i;
-  if (i < m_count) Clear();
+  // releases them as) need Clear; the test runs without branches over runs
+  // of 64 entries.
+  bool needed = false;
+  for (int from = 0; from < m_count && !needed; from += 64) {
+    const int to = std::min(m_count, from + 64);
+    uint32_t any = 0;
+    for (int i = from; i < to; ++i) {
+      const uint32_t kind = m_items[i].kind;
+      any |= uint32_t(kind >= DS_MARK_LIST) | uint32_t(((kind & 0xFFFF) - 1u) < 4u);
+    }
+    needed = any != 0;
+  }
+  if (needed) Clear();
   MEM_FREE(m_items);
 }
 
@@ -57,8 +66,8 @@ bool CDS_List::Grow(int64_t count) {
   return Reserve(capacity);
 }
 
-void CDS_List::AddGeneral(const RValue* value) {
-  if (m_count >= m_capacity && !Grow(int64_t(m_count) + 1)) return;
+int32_t CDS_List::AddGeneral(const RValue* value) {
+  if (m_count >= m_capacity && !Grow(int64_t(m_count) + 1)) return m_count;
   RValue* slot = &m_items[m_count];
   // A free slot owns nothing; one never written gets its whole payload,
   // as the copy of a kind without payload writes none.
@@ -67,7 +76,7 @@ void CDS_List::AddGeneral(const RValue* value) {
     m_written = m_count + 1;
   }
   COPY_RValue(slot, value);
-  ++m_count;
+  return ++m_count;
 }
 
 void CDS_List::Insert(int position, const RValue* value) {

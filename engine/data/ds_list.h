@@ -18,16 +18,22 @@ class CDS_List : public DsNestable {
   void Add(const RValue* value) {
     // A real copies field by field, as the copy rule copies it (never as one
     // wide load, which would stall on a value its caller has just written);
-    // every other kind, and a full block, take the general path.
-    if (m_count < m_capacity && (value->kind & KIND_MASK) == VALUE_REAL) {
-      RValue* slot = &m_items[m_count++];
+    // every other kind, and a full block, take the general path. Both paths
+    // end in the one store of the count, so a loop of adds keeps the count
+    // in a register.
+    const int32_t n = m_count;
+    int32_t count;
+    if (n < m_capacity && (value->kind & KIND_MASK) == VALUE_REAL) {
+      RValue* slot = &m_items[n];
       slot->v64 = value->v64;
       slot->flags = value->flags;
       slot->kind = value->kind;
-      if (m_written < m_count) m_written = m_count;
-      return;
+      if (m_written <= n) m_written = n + 1;
+      count = n + 1;
+    } else {
+      count = AddGeneral(value);
     }
-    AddGeneral(value);
+    m_count = count;
   }
   // 0 <= position <= count, else nothing.
   void Insert(int position, const RValue* value);
@@ -66,7 +72,8 @@ class CDS_List : public DsNestable {
   int32_t m_written = 0;
 
  private:
-  void AddGeneral(const RValue* value);
+  // Add of any value; returns the count.
+  int32_t AddGeneral(const RValue* value);
   // Exactly capacity slots (never fewer than now).
   bool Reserve(int64_t capacity);
   // Room for count entries, growing geometrically.
