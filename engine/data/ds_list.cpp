@@ -20,21 +20,23 @@
 #include "engine/data/value_compare.h"
 
 CDS_List::~CDS_List() {
-  // Only entries that carry a mark or own something (by the kind Clear
-  // releases them as) need Clear; the test runs without branches over runs
-  // of 64 entries.
-  bool needed = false;
-  for (int from = 0; from < m_count && !needed; from += 64) {
+  if (!m_plain && HoldsOwnersOrMarks()) Clear();
+  MEM_FREE(m_items);
+}
+
+bool CDS_List::HoldsOwnersOrMarks() const {
+  // The kinds Clear releases entries as; the test runs without branches
+  // over runs of 64 entries.
+  for (int from = 0; from < m_count; from += 64) {
     const int to = std::min(m_count, from + 64);
     uint32_t any = 0;
     for (int i = from; i < to; ++i) {
       const uint32_t kind = m_items[i].kind;
       any |= uint32_t(kind >= DS_MARK_LIST) | uint32_t(((kind & 0xFFFF) - 1u) < 4u);
     }
-    needed = any != 0;
+    if (any) return true;
   }
-  if (needed) Clear();
-  MEM_FREE(m_items);
+  return false;
 }
 
 bool CDS_List::Reserve(int64_t capacity) {
@@ -75,6 +77,7 @@ int32_t CDS_List::AddGeneral(const RValue* value) {
     slot->v64 = 0;
     m_written = m_count + 1;
   }
+  Note(value);
   COPY_RValue(slot, value);
   return ++m_count;
 }
@@ -84,6 +87,7 @@ void CDS_List::Insert(int position, const RValue* value) {
   if (m_count >= m_capacity && !Grow(int64_t(m_count) + 1)) return;
   WriteZerosUpTo(int64_t(m_count) + 1);
   std::memmove(&m_items[position + 1], &m_items[position], sizeof(RValue) * size_t(m_count - position));
+  Note(value);
   COPY_RValue(&m_items[position], value);
   ++m_count;
 }
@@ -96,12 +100,14 @@ RValue* CDS_List::Set(int position, const RValue* value, RValue* out) {
   m_count = static_cast<int32_t>(count);
   RValue* entry = &m_items[position];
   if (out) DS_SetValue(out, entry);
+  Note(value);
   DS_SetValue(entry, value);
   return out;
 }
 
 void CDS_List::Replace(int position, const RValue* value) {
   if (position < 0 || position >= m_count) return;
+  Note(value);
   DS_SetValue(&m_items[position], value);
 }
 
@@ -192,6 +198,7 @@ void CDS_List::Clear() {
     RValue_SetUndefined(entry);
   }
   m_count = 0;
+  m_plain = true;  // the slots left hold undefined or the real 0
   m_clearing = false;
 }
 
@@ -212,11 +219,13 @@ void CDS_List::Assign(const CDS_List* source) {
   }
   m_written = source->m_written;
   m_count = source->m_count;
+  m_plain = source->m_plain;
 }
 
 bool CDS_List::Mark(int position, uint32_t mark) {
   RValue* entry = GetValue(position);
   if (!entry) return false;
+  m_plain = false;
   DS_ClaimNested(entry, mark, this);
   return true;
 }
@@ -238,6 +247,7 @@ bool CDS_List::ReadFromString(const char* text, bool legacy) {
   MEM_FREE(m_items);
   m_items = values;
   m_count = m_capacity = m_written = count;
+  m_plain = false;
   return true;
 }
 

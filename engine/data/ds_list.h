@@ -70,8 +70,18 @@ class CDS_List : public DsNestable {
   // Slots from here to the capacity were never written and count as the
   // real 0 (m_count <= m_written <= m_capacity); they are zeroed when used.
   int32_t m_written = 0;
+  // No entry has been stored that owns something or carries a mark since the
+  // last clear: destruction then frees the block without looking at the
+  // entries. Every operation that stores such an entry clears it.
+  bool m_plain = true;
 
  private:
+  // An entry marks a child or owns something (by the kind Clear releases it as).
+  bool HoldsOwnersOrMarks() const;
+  // Clears m_plain unless the value is plain.
+  void Note(const RValue* value) {
+    if (value->kind >= DS_MARK_LIST || ((value->kind & 0xFFFF) - 1u) < 4u) m_plain = false;
+  }
   // Add of any value; returns the count.
   int32_t AddGeneral(const RValue* value);
   // Exactly capacity slots (never fewer than now).

@@ -1,5 +1,5 @@
 // ds_map_index.cpp -- the map's hash index: linear probing, growth by doubling
-// at three quarters full, and deletion by shifting the following slots back
+// at four fifths full, and deletion by shifting the following slots back
 // (no tombstones, so probes end at the first free slot).
 #include "engine/data/ds_map_index.h"
 
@@ -13,10 +13,10 @@ namespace {
 constexpr size_t kFirstCapacity = 8;
 constexpr size_t kMaxCapacity = size_t(1) << 31;
 
-// Slots for runs at no more than three quarters full.
+// Slots for runs at no more than four fifths full.
 size_t CapacityFor(size_t runs) {
   size_t capacity = kFirstCapacity;
-  while (capacity < kMaxCapacity && runs * 4 > capacity * 3) capacity *= 2;
+  while (capacity < kMaxCapacity && runs * 5 > capacity * 4) capacity *= 2;
   return capacity;
 }
 
@@ -49,9 +49,9 @@ bool DsMapIndex::GrowTo(size_t capacity) {
 bool DsMapIndex::Reserve(size_t runs) { return GrowTo(CapacityFor(m_used + runs)); }
 
 bool DsMapIndex::Insert(uint32_t hash, int32_t head) {
-  // Past three quarters the table doubles; when it cannot, it still takes
+  // Past four fifths the table doubles; when it cannot, it still takes
   // runs while one slot stays free, so probes always end.
-  if ((m_used + 1) * 4 > Capacity() * 3 && !GrowTo(Capacity() ? Capacity() * 2 : kFirstCapacity) &&
+  if ((m_used + 1) * 5 > Capacity() * 4 && !GrowTo(Capacity() ? Capacity() * 2 : kFirstCapacity) &&
       m_used + 2 > Capacity())
     return false;
   Place(hash, head + 1);
