@@ -1,6 +1,17 @@
 // ds_bench.cpp -- ds_map add/find/delete and lookups, ds_list add/insert/find
-// and sorts, each against std::unordered_map / std::vector doing the same work
-// (for lists also a vector of 16-byte records, the size of a list entry).
+// and sorts, each against std::unordered_map / std::vector doing the same work:
+// - maps: the same keys (the same numbers as doubles, the same texts as
+//   std::string), the same values, the same visiting orders, with filling and
+//   destruction timed or paused alike on both sides; the std map rehashes as
+//   it grows, a ds_map keeps the bucket count it was made with (256 is what
+//   ds_map_create gives, "entries" a table sized for them). A ds_map text key
+//   is a script string whose bytes live in a shared record, so hashing it
+//   reads one block more than hashing a short std::string.
+// - lists: against std::vector<double> and against std::vector of 16-byte
+//   records, the size of a list entry; the 16-byte vector moves and scans the
+//   same bytes and is the like-with-like yardstick. A list find compares
+//   within the container precision, the vectors by ==. Each list and vector
+//   is destroyed inside the timed loop, a list releasing what its entries own.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
