@@ -45,7 +45,8 @@ bool CDS_List::Reserve(int64_t capacity) {
   // Only the slots ever written move; the rest stay unwritten and read as 0.
   auto* grown = static_cast<RValue*>(MEM_ALLOC(sizeof(RValue) * size_t(capacity)));
   if (!grown) return false;
-  if (m_written > 0) std::memcpy(static_cast<void*>(grown), m_items, sizeof(RValue) * size_t(m_written));
+  const int32_t written = Written();
+  if (written > 0) std::memcpy(static_cast<void*>(grown), m_items, sizeof(RValue) * size_t(written));
   MEM_FREE(m_items);
   m_items = grown;
   m_capacity = static_cast<int32_t>(capacity);
@@ -54,8 +55,9 @@ bool CDS_List::Reserve(int64_t capacity) {
 
 void CDS_List::WriteZerosUpTo(int64_t end) {
   // Zero bytes are the real 0: a slot never used reads as 0 and owns nothing.
-  if (end <= m_written) return;
-  std::memset(static_cast<void*>(m_items + m_written), 0, sizeof(RValue) * size_t(end - m_written));
+  const int32_t written = Written();
+  if (end <= written) return;
+  std::memset(static_cast<void*>(m_items + written), 0, sizeof(RValue) * size_t(end - written));
   m_written = static_cast<int32_t>(end);
 }
 
@@ -73,10 +75,7 @@ int32_t CDS_List::AddGeneral(const RValue* value) {
   RValue* slot = &m_items[m_count];
   // A free slot owns nothing; one never written gets its whole payload,
   // as the copy of a kind without payload writes none.
-  if (m_count >= m_written) {
-    slot->v64 = 0;
-    m_written = m_count + 1;
-  }
+  if (m_count >= m_written) slot->v64 = 0;
   Note(value);
   COPY_RValue(slot, value);
   return ++m_count;
@@ -115,6 +114,7 @@ void CDS_List::Delete(int position) {
   if (position < 0 || position >= m_count) return;
   FREE_RValue(&m_items[position]);
   std::memmove(&m_items[position], &m_items[position + 1], sizeof(RValue) * size_t(m_count - position - 1));
+  m_written = Written();
   --m_count;
   RValue_SetReal(&m_items[m_count], 0.0);
 }
@@ -197,6 +197,7 @@ void CDS_List::Clear() {
     FREE_RValue(entry);
     RValue_SetUndefined(entry);
   }
+  m_written = Written();
   m_count = 0;
   m_plain = true;  // the slots left hold undefined or the real 0
   m_clearing = false;
@@ -212,12 +213,13 @@ void CDS_List::Assign(const CDS_List* source) {
   // The old entries go as plain values: their children are not destroyed.
   // Every slot then holds what the source slot holds; slots the source never
   // wrote are unwritten here too, both reading as 0.
-  for (int i = 0; i < m_written; ++i) FREE_RValue(&m_items[i]);
-  for (int i = 0; i < source->m_written; ++i) {
+  for (int i = 0, n = Written(); i < n; ++i) FREE_RValue(&m_items[i]);
+  const int32_t written = source->Written();
+  for (int i = 0; i < written; ++i) {
     COPY_RValue(&m_items[i], &source->m_items[i]);
     m_items[i].kind = DS_Unmarked(m_items[i].kind);
   }
-  m_written = source->m_written;
+  m_written = written;
   m_count = source->m_count;
   m_plain = source->m_plain;
 }
@@ -243,7 +245,7 @@ bool CDS_List::ReadFromString(const char* text, bool legacy) {
   RValue* values = nullptr;
   if (!r.Open(text, DS_TEXT_LIST, legacy) || !r.Count(&count, 1) || !r.Values(&values, count)) return false;
   Clear();
-  DS_ReleaseValues(m_items, m_written);
+  DS_ReleaseValues(m_items, Written());
   MEM_FREE(m_items);
   m_items = values;
   m_count = m_capacity = m_written = count;

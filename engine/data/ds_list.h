@@ -28,7 +28,6 @@ class CDS_List : public DsNestable {
       slot->v64 = value->v64;
       slot->flags = value->flags;
       slot->kind = value->kind;
-      if (m_written <= n) m_written = n + 1;
       count = n + 1;
     } else {
       count = AddGeneral(value);
@@ -67,9 +66,11 @@ class CDS_List : public DsNestable {
   int32_t m_count = 0;
   int32_t m_capacity = 0;
   RValue* m_items = nullptr;
-  // Slots from here to the capacity were never written and count as the
-  // real 0 (m_count <= m_written <= m_capacity); they are zeroed when used.
+  // Slots from Written() to the capacity were never written and count as
+  // the real 0; they are zeroed when used. Appends leave m_written behind
+  // the count (they write the slots they take), so the mark is the larger.
   int32_t m_written = 0;
+  int32_t Written() const { return m_count > m_written ? m_count : m_written; }
   // No entry has been stored that owns something or carries a mark since the
   // last clear: destruction then frees the block without looking at the
   // entries. Every operation that stores such an entry clears it.
