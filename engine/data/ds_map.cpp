@@ -192,12 +192,13 @@ void CDS_Map::Unlink(int32_t e) {
     while (p >= 0 && m_links[p].sameHash != e) p = m_links[p].sameHash;
     if (p >= 0) m_links[p].sameHash = l.sameHash;
   }
-  // Out of its bucket's chain.
+  // Out of its bucket's chain; the bucket is written only where the entry
+  // was an end of the chain, and read never.
   const uint32_t b = l.hash & uint32_t(m_mask);
   Bucket& bucket = m_buckets[b];
   (l.prev >= 0 ? m_links[l.prev].next : bucket.first) = l.next;
   (l.next >= 0 ? m_links[l.next].prev : bucket.last) = l.prev;
-  if (bucket.first < 0) m_occupied[b >> 6] &= ~(uint64_t(1) << (b & 63));
+  if (l.prev < 0 && l.next < 0) m_occupied[b >> 6] &= ~(uint64_t(1) << (b & 63));
   // Onto the free list.
   l.next = m_free;
   m_free = e;
