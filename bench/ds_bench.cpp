@@ -1,7 +1,19 @@
 // ds_bench.cpp -- ds_map add/find/delete and lookups, ds_list add/insert/find
-// and sorts, each against std::unordered_map / std::vector doing the same work
-// (for lists also a vector of 16-byte records, the size of a list entry).
+// and sorts, each against std::unordered_map / std::vector doing the same work:
+// - maps: the same keys (the same numbers as doubles, the same texts as
+//   std::string), the same values, the same visiting orders, with filling and
+//   destruction timed or paused alike on both sides; the std map rehashes as
+//   it grows, a ds_map keeps the bucket count it was made with (256 is what
+//   ds_map_create gives, "entries" a table sized for them). A ds_map text key
+//   is a script string whose bytes live in a shared record, so hashing it
+//   reads one block more than hashing a short std::string.
+// - lists: against std::vector<double> and against std::vector of 16-byte
+//   records, the size of a list entry; the 16-byte vector moves and scans the
+//   same bytes and is the like-with-like yardstick. A list find compares
+//   within the container precision, the vectors by ==. Each list and vector
+//   is destroyed inside the timed loop, a list releasing what its entries own.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <memory>
@@ -18,8 +30,20 @@
 namespace {
 
 // The engine runs with the memory manager's size-class buckets on (start-up
-// enables them); every benchmark here measures with them on as well.
-void EngineMemory() { MemoryManager::Init(); }
+// enables them); every benchmark here measures with them on as well. Blocks
+// above the buckets come from the C library, whose moving mmap threshold and
+// heap trimming would make the cost of a 256 KB block depend on what ran
+// before (a fresh mapping and its page faults, or reused heap): fixed
+// thresholds give both sides of every comparison the same heap.
+void EngineMemory() {
+  MemoryManager::Init();
+  static const bool steady = [] {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+  }();
+  (void)steady;
+}
 
 constexpr int kCount = 100000;
 

@@ -15,7 +15,25 @@ class CDS_List : public DsNestable {
   CDS_List(const CDS_List&) = delete;
   CDS_List& operator=(const CDS_List&) = delete;
 
-  void Add(const RValue* value);
+  void Add(const RValue* value) {
+    // A real copies field by field, as the copy rule copies it (never as one
+    // wide load, which would stall on a value its caller has just written);
+    // every other kind, and a full block, take the general path. Both paths
+    // end in the one store of the count, so a loop of adds keeps the count
+    // in a register.
+    const int32_t n = m_count;
+    int32_t count;
+    if (n < m_capacity && (value->kind & KIND_MASK) == VALUE_REAL) {
+      RValue* slot = &m_items[n];
+      slot->v64 = value->v64;
+      slot->flags = value->flags;
+      slot->kind = value->kind;
+      count = n + 1;
+    } else {
+      count = AddGeneral(value);
+    }
+    m_count = count;
+  }
   // 0 <= position <= count, else nothing.
   void Insert(int position, const RValue* value);
   // Grows the list up to position when needed; out (when given) receives the
@@ -48,11 +66,25 @@ class CDS_List : public DsNestable {
   int32_t m_count = 0;
   int32_t m_capacity = 0;
   RValue* m_items = nullptr;
-  // Slots from here to the capacity were never written and count as the
-  // real 0 (m_count <= m_written <= m_capacity); they are zeroed when used.
+  // Slots from Written() to the capacity were never written and count as
+  // the real 0; they are zeroed when used. Appends leave m_written behind
+  // the count (they write the slots they take), so the mark is the larger.
   int32_t m_written = 0;
+  int32_t Written() const { return m_count > m_written ? m_count : m_written; }
+  // No entry has been stored that owns something or carries a mark since the
+  // last clear: destruction then frees the block without looking at the
+  // entries. Every operation that stores such an entry clears it.
+  bool m_plain = true;
 
  private:
+  // An entry marks a child or owns something (by the kind Clear releases it as).
+  bool HoldsOwnersOrMarks() const;
+  // Clears m_plain unless the value is plain.
+  void Note(const RValue* value) {
+    if (value->kind >= DS_MARK_LIST || ((value->kind & 0xFFFF) - 1u) < 4u) m_plain = false;
+  }
+  // Add of any value; returns the count.
+  int32_t AddGeneral(const RValue* value);
   // Exactly capacity slots (never fewer than now).
   bool Reserve(int64_t capacity);
   // Room for count entries, growing geometrically.

@@ -3,6 +3,7 @@
 // hexadecimal version 402 and the older ":" form).
 #include "engine/data/ds_map.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -47,7 +48,8 @@ inline bool SameKey(const RValue* stored, const RValue* key) {
 CDS_Map::CDS_Map(int buckets) {
   int n = RoundedBucketCount(buckets);
   m_mask = n - 1;
-  m_buckets = static_cast<Bucket*>(MEM_ALLOC_CLEAR(sizeof(Bucket) * size_t(n)));
+  m_buckets = static_cast<Bucket*>(MEM_ALLOC(sizeof(Bucket) * size_t(n)));
+  if (m_buckets) std::memset(static_cast<void*>(m_buckets), 0xFF, sizeof(Bucket) * size_t(n));  // every link -1
   m_occupied = static_cast<uint64_t*>(MEM_ALLOC_CLEAR(sizeof(uint64_t) * size_t((n + 63) / 64)));
 }
 
@@ -80,97 +82,134 @@ int CDS_Map::PreviousBucket(int from) const {
   return word * 64 + 63 - std::countl_zero(bits);
 }
 
-DsMapNode* CDS_Map::FirstNode() const {
+int32_t CDS_Map::FirstEntry() const {
   int b = m_count ? NextBucket(0) : -1;
-  return b < 0 ? nullptr : m_buckets[b].first;
+  return b < 0 ? -1 : m_buckets[b].first;
 }
 
-DsMapNode* CDS_Map::LastNode() const {
+int32_t CDS_Map::LastEntry() const {
   int b = m_count ? PreviousBucket(m_mask) : -1;
-  return b < 0 ? nullptr : m_buckets[b].last;
+  return b < 0 ? -1 : m_buckets[b].last;
 }
 
-DsMapNode* CDS_Map::NextNode(const DsMapNode* node) const {
-  if (node->m_pNext) return node->m_pNext;
-  int b = NextBucket(int(node->m_hash & uint32_t(m_mask)) + 1);
-  return b < 0 ? nullptr : m_buckets[b].first;
+int32_t CDS_Map::NextEntry(int32_t entry) const {
+  const Links& l = m_links[entry];
+  if (l.next >= 0) return l.next;
+  int b = NextBucket(int(l.hash & uint32_t(m_mask)) + 1);
+  return b < 0 ? -1 : m_buckets[b].first;
 }
 
-DsMapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const {
-  if (!m_indexed) {
-    for (DsMapNode* n = m_buckets[hash & uint32_t(m_mask)].first; n; n = n->m_pNext)
-      if (n->m_hash == hash && SameKey(&n->m_store.m_key, key)) return n;
-    return nullptr;
-  }
-  // The run of a hash is in chain order, so the first equal node is the
-  // first equal entry of its bucket.
-  for (DsMapNode* n = m_index.First(hash); n; n = n->m_pSameHash)
-    if (SameKey(&n->m_store.m_key, key)) return n;
-  return nullptr;
-}
-
-bool CDS_Map::StartIndex() {
-  // Every node, in iteration order, so each run keeps chain order.
-  for (DsMapNode* n = FirstNode(); n; n = NextNode(n)) {
-    if (m_index.Link(n)) continue;
-    for (DsMapNode* done = FirstNode(); done != n; done = NextNode(done)) m_index.Unlink(done);
-    return false;
-  }
-  m_indexed = true;
-  return true;
+int32_t CDS_Map::FindEntry(const RValue* key, uint32_t hash, int32_t* head) const {
+  // A run holds the entries of one hash in chain order, so the first equal
+  // entry of the run is the first equal entry of its bucket.
+  const int32_t first = m_index.Head(hash);
+  if (head) *head = first;
+  for (int32_t e = first; e >= 0; e = m_links[e].sameHash)
+    if (SameKey(&m_entries[e].m_key, key)) return e;
+  return -1;
 }
 
 MapStore* CDS_Map::Find(const RValue* key) const {
-  DsMapNode* n = FindNode(key, DS_MapHash(key));
-  return n ? &n->m_store : nullptr;
+  int32_t e = FindEntry(key, DS_MapHash(key));
+  return e >= 0 ? &m_entries[e] : nullptr;
 }
 
-DsMapNode* CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash) {
-  if (!m_buckets || !m_occupied) return nullptr;
-  auto* n = static_cast<DsMapNode*>(MEM_ALLOC(sizeof(DsMapNode)));
-  if (!n) return nullptr;
-  n->m_hash = hash;
-  // Chains of a few nodes are walked; past two entries a bucket on average
-  // the hash index takes over the lookups.
-  if (!m_indexed && m_count >= 2 * (m_mask + 1) && !StartIndex()) {
-    MEM_FREE(n);
-    return nullptr;
+bool CDS_Map::Reserve(int64_t extra) {
+  // Deleted entries are reused first; beyond them the arrays double.
+  int64_t needed = int64_t(m_used) + extra;
+  if (needed <= m_capacity) return true;
+  if (needed > INT32_MAX) return false;
+  int64_t capacity = std::max<int64_t>(needed, std::max<int64_t>(4, int64_t(m_capacity) * 2));
+  capacity = std::min<int64_t>(capacity, INT32_MAX);
+  // Entries move bitwise: what they own moves with them.
+  auto* entries = static_cast<MapStore*>(MEM_ALLOC(sizeof(MapStore) * size_t(capacity)));
+  auto* links = static_cast<Links*>(MEM_ALLOC(sizeof(Links) * size_t(capacity)));
+  if (!entries || !links) {
+    MEM_FREE(entries);
+    MEM_FREE(links);
+    return false;
   }
-  if (m_indexed && !m_index.Link(n)) {
-    MEM_FREE(n);
-    return nullptr;
+  if (m_used) {
+    std::memcpy(static_cast<void*>(entries), m_entries, sizeof(MapStore) * size_t(m_used));
+    std::memcpy(static_cast<void*>(links), m_links, sizeof(Links) * size_t(m_used));
   }
-  COPY_RValue(&n->m_store.m_key, key);
-  n->m_store.m_key.kind = DS_Unmarked(n->m_store.m_key.kind);  // keys never carry marks
-  COPY_RValue(&n->m_store.m_value, value);
+  MEM_FREE(m_entries);
+  MEM_FREE(m_links);
+  m_entries = entries;
+  m_links = links;
+  m_capacity = static_cast<int32_t>(capacity);
+  return true;
+}
+
+int32_t CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash, int32_t head) {
+  if (!m_buckets || !m_occupied) return -1;
+  // key and value may lie in this map's own entries, which growing moves:
+  // read them first (their owners keep holding what they own).
+  const RValue k = *key, v = *value;
+  if (m_free < 0 && !Reserve(1)) return -1;
+  if (head < 0 && !m_index.Insert(hash, m_free >= 0 ? m_free : m_used)) return -1;
+  int32_t e;
+  if (m_free >= 0) {
+    e = m_free;
+    m_free = m_links[e].next;
+  } else {
+    e = m_used++;
+  }
+  MapStore& store = m_entries[e];
+  COPY_RValue(&store.m_key, &k);
+  store.m_key.kind = DS_Unmarked(store.m_key.kind);  // keys never carry marks
+  COPY_RValue(&store.m_value, &v);
+  Links& l = m_links[e];
+  l.hash = hash;
+  l.sameHash = -1;
+  if (head >= 0) {
+    int32_t tail = head;
+    while (m_links[tail].sameHash >= 0) tail = m_links[tail].sameHash;
+    m_links[tail].sameHash = e;
+  }
   const uint32_t b = hash & uint32_t(m_mask);
   Bucket& bucket = m_buckets[b];
-  n->m_pNext = nullptr;
-  n->m_pPrev = bucket.last;
-  if (bucket.last)
-    bucket.last->m_pNext = n;
+  l.next = -1;
+  l.prev = bucket.last;
+  if (bucket.last >= 0)
+    m_links[bucket.last].next = e;
   else
-    bucket.first = n;
-  bucket.last = n;
+    bucket.first = e;
+  bucket.last = e;
   m_occupied[b >> 6] |= uint64_t(1) << (b & 63);
   ++m_count;
-  return n;
+  return e;
 }
 
-void CDS_Map::Unlink(DsMapNode* n) {
-  if (m_indexed) m_index.Unlink(n);
-  const uint32_t b = n->m_hash & uint32_t(m_mask);
+void CDS_Map::Unlink(int32_t e) {
+  Links& l = m_links[e];
+  // Out of its hash's run.
+  const int32_t head = m_index.Head(l.hash);
+  if (head == e) {
+    m_index.SetHead(l.hash, l.sameHash);
+  } else {
+    int32_t p = head;
+    while (p >= 0 && m_links[p].sameHash != e) p = m_links[p].sameHash;
+    if (p >= 0) m_links[p].sameHash = l.sameHash;
+  }
+  // Out of its bucket's chain; the bucket is written only where the entry
+  // was an end of the chain, and read never.
+  const uint32_t b = l.hash & uint32_t(m_mask);
   Bucket& bucket = m_buckets[b];
-  (n->m_pPrev ? n->m_pPrev->m_pNext : bucket.first) = n->m_pNext;
-  (n->m_pNext ? n->m_pNext->m_pPrev : bucket.last) = n->m_pPrev;
-  if (!bucket.first) m_occupied[b >> 6] &= ~(uint64_t(1) << (b & 63));
+  (l.prev >= 0 ? m_links[l.prev].next : bucket.first) = l.next;
+  (l.next >= 0 ? m_links[l.next].prev : bucket.last) = l.prev;
+  if (l.prev < 0 && l.next < 0) m_occupied[b >> 6] &= ~(uint64_t(1) << (b & 63));
+  // Onto the free list.
+  l.next = m_free;
+  m_free = e;
   --m_count;
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value) {
   uint32_t hash = DS_MapHash(key);
-  if (FindNode(key, hash)) return false;
-  return Append(key, value, hash) != nullptr;
+  int32_t head;
+  if (FindEntry(key, hash, &head) >= 0) return false;
+  return Append(key, value, hash, head) >= 0;
 }
 
 bool CDS_Map::Add(const char* key, double real, const char* text) {
@@ -190,53 +229,63 @@ bool CDS_Map::Add(const char* key, double real, const char* text) {
 
 RValue* CDS_Map::Set(const RValue* key, const RValue* value, RValue* out) {
   uint32_t hash = DS_MapHash(key);
-  DsMapNode* n = FindNode(key, hash);
-  if (!n) {
+  int32_t head;
+  int32_t e = FindEntry(key, hash, &head);
+  if (e < 0) {
     if (out) DS_SetValue(out, value);
-    Append(key, value, hash);
+    Append(key, value, hash, head);
     return out;
   }
-  MapStore* e = &n->m_store;
-  if (out) DS_SetValue(out, &e->m_value);
-  DS_SetValue(&e->m_key, key);
-  e->m_key.kind = DS_Unmarked(e->m_key.kind);
-  DS_SetValue(&e->m_value, value);
+  MapStore* store = &m_entries[e];
+  if (out) DS_SetValue(out, &store->m_value);
+  DS_SetValue(&store->m_key, key);
+  store->m_key.kind = DS_Unmarked(store->m_key.kind);
+  DS_SetValue(&store->m_value, value);
   return out;
 }
 
 bool CDS_Map::Replace(const RValue* key, const RValue* value) {
   uint32_t hash = DS_MapHash(key);
-  DsMapNode* n = FindNode(key, hash);
-  if (!n) {
-    Append(key, value, hash);
+  int32_t head;
+  int32_t e = FindEntry(key, hash, &head);
+  if (e < 0) {
+    Append(key, value, hash, head);
     return false;
   }
-  DS_SetValue(&n->m_store.m_value, value);
+  DS_SetValue(&m_entries[e].m_value, value);
   return true;
 }
 
 void CDS_Map::Delete(const RValue* key) {
-  DsMapNode* n = FindNode(key, DS_MapHash(key));
-  if (!n) return;
-  Unlink(n);
-  FREE_RValue(&n->m_store.m_key);
-  FREE_RValue(&n->m_store.m_value);
-  MEM_FREE(n);
+  const uint32_t hash = DS_MapHash(key);
+  // The links of the entry are fetched while its key is compared.
+  const int32_t head = m_index.Head(hash);
+  if (head < 0) return;
+  __builtin_prefetch(&m_links[head]);
+  int32_t e = FindEntry(key, hash);
+  if (e < 0) return;
+  Unlink(e);
+  FREE_RValue(&m_entries[e].m_key);
+  FREE_RValue(&m_entries[e].m_value);
 }
 
 void CDS_Map::FreeEntries() {
-  if (!m_count) return;
-  for (int b = NextBucket(0); b >= 0; b = NextBucket(b + 1)) {
-    for (DsMapNode* n = m_buckets[b].first; n;) {
-      DsMapNode* next = n->m_pNext;
-      FREE_RValue(&n->m_store.m_key);
-      FREE_RValue(&n->m_store.m_value);
-      MEM_FREE(n);
-      n = next;
+  if (m_count) {
+    for (int b = NextBucket(0); b >= 0; b = NextBucket(b + 1)) {
+      for (int32_t e = m_buckets[b].first; e >= 0; e = m_links[e].next) {
+        FREE_RValue(&m_entries[e].m_key);
+        FREE_RValue(&m_entries[e].m_value);
+      }
+      m_buckets[b].first = m_buckets[b].last = -1;
     }
-    m_buckets[b].first = m_buckets[b].last = nullptr;
+    std::memset(m_occupied, 0, sizeof(uint64_t) * size_t((m_mask >> 6) + 1));
   }
-  std::memset(m_occupied, 0, sizeof(uint64_t) * size_t((m_mask >> 6) + 1));
+  MEM_FREE(m_entries);
+  MEM_FREE(m_links);
+  m_entries = nullptr;
+  m_links = nullptr;
+  m_capacity = m_used = 0;
+  m_free = -1;
   m_index.Reset();
   m_count = 0;
 }
@@ -245,8 +294,8 @@ void CDS_Map::Clear() {
   DS_AutoMutex lock;
   if (m_clearing) return;
   m_clearing = true;
-  for (DsMapNode* n = FirstNode(); n; n = NextNode(n)) {
-    RValue* v = &n->m_store.m_value;
+  for (int32_t e = FirstEntry(); e >= 0; e = NextEntry(e)) {
+    RValue* v = &m_entries[e].m_value;
     if (v->kind >= DS_MARK_LIST) DS_DestroyNested(v, this);
     v->kind &= KIND_MASK;
   }
@@ -261,21 +310,25 @@ void CDS_Map::Assign(const CDS_Map* source) {
   }
   // The old entries go as plain values: their children are not destroyed.
   FreeEntries();
-  for (DsMapNode* n = source->FirstNode(); n; n = source->NextNode(n)) {
-    RValue value = n->m_store.m_value;
+  Reserve(source->m_count);
+  m_index.Reserve(size_t(source->m_count));
+  for (int32_t e = source->FirstEntry(); e >= 0; e = source->NextEntry(e)) {
+    RValue value = source->m_entries[e].m_value;
     value.kind = DS_Unmarked(value.kind);
-    Append(&n->m_store.m_key, &value, n->m_hash);
+    const uint32_t hash = source->m_links[e].hash;
+    Append(&source->m_entries[e].m_key, &value, hash, m_index.Head(hash));
   }
 }
 
 bool CDS_Map::AddNested(const RValue* key, const RValue* idValue, uint32_t mark) {
   uint32_t hash = DS_MapHash(key);
-  if (FindNode(key, hash)) return false;
+  int32_t head;
+  if (FindEntry(key, hash, &head) >= 0) return false;
   RValue value = *idValue;
   value.kind = DS_Unmarked(value.kind);
-  DsMapNode* n = Append(key, &value, hash);
-  if (!n) return false;
-  DS_ClaimNested(&n->m_store.m_value, mark, this);
+  int32_t e = Append(key, &value, hash, head);
+  if (e < 0) return false;
+  DS_ClaimNested(&m_entries[e].m_value, mark, this);
   return true;
 }
 
@@ -288,29 +341,29 @@ bool CDS_Map::ReplaceNested(const RValue* key, const RValue* idValue, uint32_t m
 }
 
 MapStore* CDS_Map::FindFirst() const {
-  DsMapNode* n = FirstNode();
-  return n ? &n->m_store : nullptr;
+  int32_t e = FirstEntry();
+  return e >= 0 ? &m_entries[e] : nullptr;
 }
 
 MapStore* CDS_Map::FindLast() const {
-  DsMapNode* n = LastNode();
-  return n ? &n->m_store : nullptr;
+  int32_t e = LastEntry();
+  return e >= 0 ? &m_entries[e] : nullptr;
 }
 
 MapStore* CDS_Map::FindNext(const RValue* key) const {
-  DsMapNode* n = FindNode(key, DS_MapHash(key));
-  if (!n) return nullptr;
-  DsMapNode* next = NextNode(n);
-  return next ? &next->m_store : nullptr;
+  int32_t e = FindEntry(key, DS_MapHash(key));
+  if (e < 0) return nullptr;
+  int32_t next = NextEntry(e);
+  return next >= 0 ? &m_entries[next] : nullptr;
 }
 
 MapStore* CDS_Map::FindPrevious(const RValue* key) const {
   // The first entry in iteration order equal to key by the ordering alone
   // (its hash may differ): a walk of the order.
-  DsMapNode* previous = nullptr;
-  for (DsMapNode* n = FirstNode(); n; n = NextNode(n)) {
-    if (SameKey(&n->m_store.m_key, key)) return previous ? &previous->m_store : nullptr;
-    previous = n;
+  int32_t previous = -1;
+  for (int32_t e = FirstEntry(); e >= 0; e = NextEntry(e)) {
+    if (SameKey(&m_entries[e].m_key, key)) return previous >= 0 ? &m_entries[previous] : nullptr;
+    previous = e;
   }
   return nullptr;
 }
@@ -318,9 +371,9 @@ MapStore* CDS_Map::FindPrevious(const RValue* key) const {
 void CDS_Map::WriteToString(char** text) const {
   DsTextWriter w(DS_TEXT_MAP);
   w.Int(Size());
-  for (DsMapNode* n = FirstNode(); n; n = NextNode(n)) {
-    w.Values(&n->m_store.m_key, 1);
-    w.Values(&n->m_store.m_value, 1);
+  for (int32_t e = FirstEntry(); e >= 0; e = NextEntry(e)) {
+    w.Values(&m_entries[e].m_key, 1);
+    w.Values(&m_entries[e].m_value, 1);
   }
   w.Finish(text);
 }
@@ -441,9 +494,9 @@ bool CDS_Map::ReadOldText(const char* text) {
 }
 
 void CDS_Map::Mark4GC(unsigned* bits, int size) const {
-  for (DsMapNode* n = FirstNode(); n; n = NextNode(n)) {
-    RVALUE_GC(&n->m_store.m_key, bits, size);
-    RVALUE_GC(&n->m_store.m_value, bits, size);
+  for (int32_t e = FirstEntry(); e >= 0; e = NextEntry(e)) {
+    RVALUE_GC(&m_entries[e].m_key, bits, size);
+    RVALUE_GC(&m_entries[e].m_value, bits, size);
   }
 }
 

@@ -1,7 +1,6 @@
 // ds_map.h -- CDS_Map, the script map: (key, value) entries chained in a
 // fixed number of buckets by CRC-32 key hash, which gives the iteration order,
-// found through the chains or, once they grow long, a growing hash index;
-// nested ownership and its text forms.
+// and found through a growing hash index; nested ownership and its text forms.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +9,11 @@
 #include "engine/data/ds_map_hash.h"
 #include "engine/data/ds_map_index.h"
 #include "engine/data/ds_nesting.h"
+
+struct MapStore {
+  RValue m_key;
+  RValue m_value;
+};
 
 class CDS_Map : public DsNestable {
  public:
@@ -20,6 +24,7 @@ class CDS_Map : public DsNestable {
   CDS_Map(const CDS_Map&) = delete;
   CDS_Map& operator=(const CDS_Map&) = delete;
 
+  // Entries found are valid until the map next changes.
   MapStore* Find(const RValue* key) const;
   bool Exists(const RValue* key) const { return Find(key) != nullptr; }
   bool Empty() const { return m_count == 0; }
@@ -59,21 +64,30 @@ class CDS_Map : public DsNestable {
   void Mark4GC(unsigned* bits, int size) const;
 
  private:
+  // Entries are numbered; an entry's links sit at the same number in their
+  // own array, so lookups touch only the 32-byte entry.
+  struct Links {
+    uint32_t hash;
+    int32_t prev, next;  // bucket chain in append order; next also links free entries
+    int32_t sameHash;    // next entry of the same hash, in chain order
+  };
   struct Bucket {
-    DsMapNode* first;
-    DsMapNode* last;
+    int32_t first, last;  // -1: empty
   };
 
-  DsMapNode* FindNode(const RValue* key, uint32_t hash) const;
-  // The new node, or null (nothing added) when memory runs out.
-  DsMapNode* Append(const RValue* key, const RValue* value, uint32_t hash);
-  void Unlink(DsMapNode* node);
-  // Puts every node in the index; false (index unused) when memory runs out.
-  bool StartIndex();
-  // Iteration order: buckets 0 to mask, each chain in append order.
-  DsMapNode* FirstNode() const;
-  DsMapNode* LastNode() const;
-  DsMapNode* NextNode(const DsMapNode* node) const;
+  // The first entry equal to key, or -1; head (when given) receives the
+  // first entry of the key's hash, -1 for none.
+  int32_t FindEntry(const RValue* key, uint32_t hash, int32_t* head = nullptr) const;
+  // Appends at the tail of its bucket and of its hash's run (which starts at
+  // head, -1 for none): the new entry, or -1 (nothing added) when memory runs out.
+  int32_t Append(const RValue* key, const RValue* value, uint32_t hash, int32_t head);
+  // Room for extra more entries; false when memory runs out.
+  bool Reserve(int64_t extra);
+  void Unlink(int32_t entry);
+  // Iteration order: buckets 0 to mask, each chain in append order; -1 ends.
+  int32_t FirstEntry() const;
+  int32_t LastEntry() const;
+  int32_t NextEntry(int32_t entry) const;
   // The first and last non-empty bucket at or after / at or before from; -1 when none.
   int NextBucket(int from) const;
   int PreviousBucket(int from) const;
@@ -84,8 +98,12 @@ class CDS_Map : public DsNestable {
   uint64_t* m_occupied = nullptr;  // one bit per non-empty bucket
   int32_t m_mask = 0;
   int32_t m_count = 0;
+  MapStore* m_entries = nullptr;
+  Links* m_links = nullptr;
+  int32_t m_capacity = 0;  // entries allocated
+  int32_t m_used = 0;      // entries ever handed out since the last clear
+  int32_t m_free = -1;     // first deleted entry to reuse
   DsMapIndex m_index;
-  bool m_indexed = false;  // lookups through m_index rather than the chains
 };
 
 // Id for a new map (lowest free slot, under "DsMutex"); -1 when none.

@@ -1,5 +1,5 @@
 // ds_map_index.cpp -- the map's hash index: linear probing, growth by doubling
-// at three quarters full, and deletion by shifting the following slots back
+// at four fifths full, and deletion by shifting the following slots back
 // (no tombstones, so probes end at the first free slot).
 #include "engine/data/ds_map_index.h"
 
@@ -10,24 +10,30 @@
 
 namespace {
 
-constexpr size_t kFirstCapacity = 16;
+constexpr size_t kFirstCapacity = 8;
 constexpr size_t kMaxCapacity = size_t(1) << 31;
+
+// Slots for runs at no more than four fifths full.
+size_t CapacityFor(size_t runs) {
+  size_t capacity = kFirstCapacity;
+  while (capacity < kMaxCapacity && runs * 5 > capacity * 4) capacity *= 2;
+  return capacity;
+}
 
 }  // namespace
 
 DsMapIndex::~DsMapIndex() { MEM_FREE(m_slots); }
 
-void DsMapIndex::Place(DsMapNode* head, uint32_t hash) {
+void DsMapIndex::Place(uint32_t hash, int32_t head1) {
   size_t i = Home(hash);
-  while (m_slots[i].head) i = (i + 1) & m_mask;
-  m_slots[i].head = head;
+  while (m_slots[i].head1) i = (i + 1) & m_mask;
   m_slots[i].hash = hash;
+  m_slots[i].head1 = head1;
 }
 
-bool DsMapIndex::Grow() {
+bool DsMapIndex::GrowTo(size_t capacity) {
   size_t old = Capacity();
-  size_t capacity = old ? old * 2 : kFirstCapacity;
-  if (capacity > kMaxCapacity) return false;
+  if (capacity <= old) return true;
   auto* slots = static_cast<Slot*>(MEM_ALLOC_CLEAR(sizeof(Slot) * capacity));
   if (!slots) return false;
   Slot* previous = m_slots;
@@ -35,59 +41,53 @@ bool DsMapIndex::Grow() {
   m_mask = capacity - 1;
   m_shift = 64 - std::countr_zero(capacity);
   for (size_t i = 0; i < old; ++i)
-    if (previous[i].head) Place(previous[i].head, previous[i].hash);
+    if (previous[i].head1) Place(previous[i].hash, previous[i].head1);
   MEM_FREE(previous);
   return true;
 }
 
-bool DsMapIndex::Link(DsMapNode* node) {
-  node->m_pSameHash = nullptr;
-  if (DsMapNode* n = First(node->m_hash)) {
-    while (n->m_pSameHash) n = n->m_pSameHash;
-    n->m_pSameHash = node;
-    return true;
-  }
-  // A new run needs a free slot; past three quarters the table doubles, and
-  // when it cannot it still takes runs while one slot stays free.
-  if ((m_used + 1) * 4 > Capacity() * 3 && !Grow() && m_used + 2 > Capacity()) return false;
-  Place(node, node->m_hash);
+bool DsMapIndex::Reserve(size_t runs) { return GrowTo(CapacityFor(m_used + runs)); }
+
+bool DsMapIndex::Insert(uint32_t hash, int32_t head) {
+  // Past four fifths the table doubles; when it cannot, it still takes
+  // runs while one slot stays free, so probes always end.
+  if ((m_used + 1) * 5 > Capacity() * 4 && !GrowTo(Capacity() ? Capacity() * 2 : kFirstCapacity) &&
+      m_used + 2 > Capacity())
+    return false;
+  Place(hash, head + 1);
   ++m_used;
   return true;
 }
 
-void DsMapIndex::Unlink(DsMapNode* node) {
+void DsMapIndex::SetHead(uint32_t hash, int32_t head) {
   if (!m_slots) return;
-  size_t i = Home(node->m_hash);
+  size_t i = Home(hash);
   for (;; i = (i + 1) & m_mask) {
-    if (!m_slots[i].head) return;  // not indexed
-    if (m_slots[i].hash == node->m_hash) break;
+    if (!m_slots[i].head1) return;  // no run of this hash
+    if (m_slots[i].hash == hash) break;
   }
-  Slot& s = m_slots[i];
-  if (s.head == node) {
-    s.head = node->m_pSameHash;
-  } else {
-    DsMapNode* p = s.head;
-    while (p->m_pSameHash && p->m_pSameHash != node) p = p->m_pSameHash;
-    if (p->m_pSameHash != node) return;  // not in this run
-    p->m_pSameHash = node->m_pSameHash;
+  if (head >= 0) {
+    m_slots[i].head1 = head + 1;
+    return;
   }
-  node->m_pSameHash = nullptr;
-  if (s.head) return;
   // The run is gone: shift back every following slot that may move into
   // the hole (its home lies at or before the hole), so probes stay unbroken.
   --m_used;
   size_t hole = i;
-  for (size_t j = (i + 1) & m_mask; m_slots[j].head; j = (j + 1) & m_mask) {
+  for (size_t j = (i + 1) & m_mask; m_slots[j].head1; j = (j + 1) & m_mask) {
     size_t home = Home(m_slots[j].hash);
     if (((j - home) & m_mask) >= ((j - hole) & m_mask)) {
       m_slots[hole] = m_slots[j];
       hole = j;
     }
   }
-  m_slots[hole].head = nullptr;
+  m_slots[hole].head1 = 0;
 }
 
 void DsMapIndex::Reset() {
-  if (m_slots) std::memset(static_cast<void*>(m_slots), 0, sizeof(Slot) * Capacity());
+  MEM_FREE(m_slots);
+  m_slots = nullptr;
+  m_mask = 0;
   m_used = 0;
+  m_shift = 64;
 }

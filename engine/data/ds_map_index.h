@@ -1,27 +1,10 @@
-// ds_map_index.h -- the map's entry node and its lookup index: an open-
-// addressed table from a key hash to the run of nodes holding that hash,
-// grown by doubling so lookups stay constant-time at any map size.
+// ds_map_index.h -- the map's lookup index: an open-addressed table from a key
+// hash to the first entry (by number) of the run of entries holding that
+// hash, grown by doubling so lookups stay constant-time at any map size.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-#include "engine/core/rvalue.h"
-
-struct MapStore {
-  RValue m_key;
-  RValue m_value;
-};
-
-// One allocation per map entry: the entry, its links in its bucket's chain
-// (append order) and in the run of nodes that share its hash (same order).
-struct DsMapNode {
-  MapStore m_store;
-  DsMapNode* m_pPrev;
-  DsMapNode* m_pNext;
-  DsMapNode* m_pSameHash;
-  uint32_t m_hash;
-};
 
 class DsMapIndex {
  public:
@@ -30,33 +13,35 @@ class DsMapIndex {
   DsMapIndex(const DsMapIndex&) = delete;
   DsMapIndex& operator=(const DsMapIndex&) = delete;
 
-  // The first node of the run of this hash; null when there is none.
-  DsMapNode* First(uint32_t hash) const {
-    if (!m_slots) return nullptr;
+  // The first entry of the run of this hash; -1 when there is none.
+  int32_t Head(uint32_t hash) const {
+    if (!m_slots) return -1;
     for (size_t i = Home(hash);; i = (i + 1) & m_mask) {
       const Slot& s = m_slots[i];
-      if (!s.head) return nullptr;
-      if (s.hash == hash) return s.head;
+      if (!s.head1) return -1;
+      if (s.hash == hash) return s.head1 - 1;
     }
   }
-  // Appends node (its m_hash set) at the end of its hash's run; false, and
-  // nothing changed, when the table is full and cannot grow.
-  bool Link(DsMapNode* node);
-  // Takes node out of its hash's run.
-  void Unlink(DsMapNode* node);
-  // Forgets every node; the slot memory stays.
+  // Records head as the first entry of a hash that has no run yet; false,
+  // and nothing changed, when the table is full and cannot grow.
+  bool Insert(uint32_t hash, int32_t head);
+  // The run of hash now starts at head; -1 removes the run.
+  void SetHead(uint32_t hash, int32_t head);
+  // Room for runs more hashes without growing; false when memory runs out.
+  bool Reserve(size_t runs);
+  // Forgets every run and gives the slot memory back.
   void Reset();
 
  private:
   struct Slot {
-    DsMapNode* head;  // null: the slot is free
     uint32_t hash;
+    int32_t head1;  // first entry + 1; 0: the slot is free
   };
   // Fibonacci hashing spreads the hash over the top bits the table uses.
   size_t Home(uint32_t hash) const { return size_t((uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> m_shift); }
   size_t Capacity() const { return m_slots ? m_mask + 1 : 0; }
-  bool Grow();
-  void Place(DsMapNode* head, uint32_t hash);
+  bool GrowTo(size_t capacity);
+  void Place(uint32_t hash, int32_t head1);
 
   Slot* m_slots = nullptr;
   size_t m_mask = 0;

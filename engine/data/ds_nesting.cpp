@@ -41,6 +41,8 @@ DsNestable::DsNestable() {
 }
 
 void DS_ClaimNested(RValue* entry, uint32_t mark, const DsNestable* holder) {
+  // The map table grows under the lock when other threads make maps.
+  DS_AutoMutex lock;
   entry->kind |= mark;
   int64_t id = EntryId(entry);
   DsNestable* child = nullptr;

@@ -2,7 +2,11 @@
 // sort, shuffle and the built-ins' edge cases.
 #include "engine/data/ds_list.h"
 
+#include <cmath>
+#include <random>
+
 #include "ds_fixture.h"
+#include "engine/data/value_compare.h"
 
 using namespace dstest;
 
@@ -109,6 +113,33 @@ TEST_F(List, FindUsesTheContainerPrecision) {
   EXPECT_EQ(Call("ds_list_find_index", {id, 3.000000001}).Real(), 2);
   EXPECT_EQ(Call("ds_list_find_index", {id, "a"}).Real(), 0);
   EXPECT_EQ(Call("ds_list_find_index", {id, 4}).Real(), -1);
+}
+
+TEST_F(List, FindAnswersTheFirstEntryTheOrderingCallsEqual) {
+  // Lists of every length up to 19 from a pool of near and far numbers, other
+  // kinds and a NaN (equal to every number by the tolerance test): the
+  // search, four entries at a step, answers what a walk of the ordering does.
+  const double nan = std::nan("");
+  const std::vector<V> pool = {1.0, 2.0,        1.000000005, 1.00000002, nan,       -0.0,      0.0,
+                               V::Int32(1), V::Int64(2), "1",        V(),        1e300,     -1e300};
+  std::mt19937 random(99);
+  for (int length = 0; length < 20; ++length) {
+    for (int round = 0; round < 30; ++round) {
+      Call("ds_list_clear", {id});
+      for (int i = 0; i < length; ++i) {
+        // NaN rarely, so that most searches walk past whole steps.
+        size_t pick = random() % pool.size();
+        if (pool[pick].Kind() == VALUE_REAL && std::isnan(pool[pick].v.val) && random() % 4) pick = 0;
+        Raw(pool[pick]);
+      }
+      for (const V& wanted : pool) {
+        int expected = -1;
+        for (int i = 0; i < length && expected < 0; ++i)
+          if (QXCompareVal(&L()->m_items[i], &wanted.v, theprec) == 0) expected = i;
+        ASSERT_EQ(L()->Find(&wanted.v), expected) << "length " << length << " round " << round;
+      }
+    }
+  }
 }
 
 TEST_F(List, SortOrdersAndKeepsEqualEntriesStable) {

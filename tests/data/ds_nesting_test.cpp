@@ -3,7 +3,12 @@
 // destroy anything else.
 #include "engine/data/ds_nesting.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "ds_fixture.h"
+#include "engine/core/mutex.h"
 #include "engine/data/ds_list.h"
 #include "engine/data/ds_map.h"
 
@@ -155,4 +160,25 @@ TEST_F(Nesting, ReadingATextClearsOwnedChildrenAndMarksReadBackUndefined) {
   EXPECT_FALSE(MapLive(Id(child)));
   EXPECT_TRUE(Call("ds_list_find_value", {list, 0}).IsUndefined());
   EXPECT_EQ(Call("ds_list_find_value", {list, 1}).Text(), "plain");
+}
+
+TEST_F(Nesting, MarkingAsMapReadsTheMapTableUnderTheLock) {
+  // Maps are made from other threads, which may grow the map table; a mark
+  // that looks its map up waits for "DsMutex" like every other reader.
+  V child = Call("ds_map_create");
+  V list = Call("ds_list_create");
+  Call("ds_list_add", {list, child});
+  std::atomic<bool> marked{false};
+  DS_Mutex().Lock();
+  std::thread marker([&] {
+    Call("ds_list_mark_as_map", {list, 0});
+    marked = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(marked.load());
+  DS_Mutex().Unlock();
+  marker.join();
+  EXPECT_TRUE(marked.load());
+  Call("ds_list_destroy", {list});
+  EXPECT_FALSE(MapLive(Id(child)));
 }
