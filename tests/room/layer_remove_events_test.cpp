@@ -13,37 +13,13 @@
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
-#include "tests/object/object_test_support.h"
+#include "tests/room/layered_room_fixture.h"
 
 namespace {
 
-class LayerRemoveEvents : public object_test::Fixture {
+class LayerRemoveEvents : public room_test::LayeredRoom {
  protected:
-  void SetUp() override {
-    Fixture::SetUp();
-    g_isVireo = true;
-    CLayerManager::Init();
-    CObjectZU* obj = AddObject(0);
-    SetEvent(obj, EVENT_DESTROY, 0);
-    SetEvent(obj, EVENT_CLEANUP, 0);
-    Create_Object_Lists();
-    Run_Room = &room;
-  }
-  void TearDown() override {
-    object_test::g_onRun = nullptr;
-    CLayerManager::CleanRoomLayers(&room);
-    room.m_Active = RoomInstanceList();
-    Run_Room = nullptr;
-    CLayerManager::Close();
-    Fixture::TearDown();
-  }
-  CInstance* On(CLayer* layer) {
-    CInstance* i = Make(0);
-    CLayerManager::AddInstanceToLayer(&room, layer, i);
-    return i;
-  }
-
-  CRoom room;
+  void SetUp() override { SetUpWithEvents({{EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}}); }
 };
 
 TEST_F(LayerRemoveEvents, InstancesOnARemovedLayerRunDestroyThenCleanUp) {

@@ -13,34 +13,13 @@
 #include "engine/room/room_draw.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/sprite_rect.h"
-#include "tests/object/object_test_support.h"
+#include "tests/room/layered_room_fixture.h"
 
 namespace {
 
-class RoomDrawPass : public object_test::Fixture {
+class RoomDrawPass : public room_test::LayeredRoom {
  protected:
-  void SetUp() override {
-    Fixture::SetUp();
-    g_isVireo = true;
-    CLayerManager::Init();
-    obj = AddObject(0);
-    SetEvent(obj, EVENT_DRAW, DRAW_BEGIN);
-    SetEvent(obj, EVENT_DRAW, DRAW_NORMAL);
-    Create_Object_Lists();
-    Run_Room = &room;
-  }
-  void TearDown() override {
-    CLayerManager::CleanRoomLayers(&room);
-    room.m_Active = RoomInstanceList();
-    Run_Room = nullptr;
-    CLayerManager::Close();
-    Fixture::TearDown();
-  }
-  CInstance* On(CLayer* layer) {
-    CInstance* i = Make(0);
-    CLayerManager::AddInstanceToLayer(&room, layer, i);
-    return i;
-  }
+  void SetUp() override { SetUpWithEvents({{EVENT_DRAW, DRAW_BEGIN}, {EVENT_DRAW, DRAW_NORMAL}}); }
   std::vector<int> Selves() {
     std::vector<int> ids;
     for (const object_test::Ran& r : object_test::g_ran) ids.push_back(r.self);
@@ -48,8 +27,6 @@ class RoomDrawPass : public object_test::Fixture {
     return ids;
   }
 
-  CObjectZU* obj = nullptr;
-  CRoom room;
   tagQXRECT rect{0, 0, 640, 480};
 };
 
