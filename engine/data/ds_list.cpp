@@ -25,15 +25,11 @@ CDS_List::~CDS_List() {
 }
 
 bool CDS_List::HoldsOwnersOrMarks() const {
-  // The kinds Clear releases entries as; the test runs without branches
-  // over runs of 64 entries.
+  // The test runs without branches over runs of 64 entries.
   for (int from = 0; from < m_count; from += 64) {
     const int to = std::min(m_count, from + 64);
     uint32_t any = 0;
-    for (int i = from; i < to; ++i) {
-      const uint32_t kind = m_items[i].kind;
-      any |= uint32_t(kind >= DS_MARK_LIST) | uint32_t(((kind & 0xFFFF) - 1u) < 4u);
-    }
+    for (int i = from; i < to; ++i) any |= uint32_t(OwnsOrMarks(m_items[i].kind));
     if (any) return true;
   }
   return false;

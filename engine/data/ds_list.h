@@ -79,9 +79,12 @@ class CDS_List : public DsNestable {
  private:
   // An entry marks a child or owns something (by the kind Clear releases it as).
   bool HoldsOwnersOrMarks() const;
+  // A kind that marks a child or owns something (string, array, pointer,
+  // vector): the kinds Clear has to release.
+  static bool OwnsOrMarks(uint32_t kind) { return kind >= DS_MARK_LIST || ((kind & 0xFFFF) - 1u) < 4u; }
   // Clears m_plain unless the value is plain.
   void Note(const RValue* value) {
-    if (value->kind >= DS_MARK_LIST || ((value->kind & 0xFFFF) - 1u) < 4u) m_plain = false;
+    if (OwnsOrMarks(value->kind)) m_plain = false;
   }
   // Add of any value; returns the count.
   int32_t AddGeneral(const RValue* value);

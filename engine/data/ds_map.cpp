@@ -104,6 +104,10 @@ int32_t CDS_Map::FindEntry(const RValue* key, uint32_t hash, int32_t* head) cons
   // entry of the run is the first equal entry of its bucket.
   const int32_t first = m_index.Head(hash);
   if (head) *head = first;
+  return FindInRun(key, first);
+}
+
+int32_t CDS_Map::FindInRun(const RValue* key, int32_t first) const {
   for (int32_t e = first; e >= 0; e = m_links[e].sameHash)
     if (SameKey(&m_entries[e].m_key, key)) return e;
   return -1;
@@ -262,7 +266,7 @@ void CDS_Map::Delete(const RValue* key) {
   const int32_t head = m_index.Head(hash);
   if (head < 0) return;
   __builtin_prefetch(&m_links[head]);
-  int32_t e = FindEntry(key, hash);
+  int32_t e = FindInRun(key, head);
   if (e < 0) return;
   Unlink(e);
   FREE_RValue(&m_entries[e].m_key);

@@ -78,6 +78,8 @@ class CDS_Map : public DsNestable {
   // The first entry equal to key, or -1; head (when given) receives the
   // first entry of the key's hash, -1 for none.
   int32_t FindEntry(const RValue* key, uint32_t hash, int32_t* head = nullptr) const;
+  // The first entry equal to key in the run of one hash from its entry first.
+  int32_t FindInRun(const RValue* key, int32_t first) const;
   // Appends at the tail of its bucket and of its hash's run (which starts at
   // head, -1 for none): the new entry, or -1 (nothing added) when memory runs out.
   int32_t Append(const RValue* key, const RValue* value, uint32_t hash, int32_t head);

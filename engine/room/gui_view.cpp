@@ -10,6 +10,8 @@
 #include "engine/gfx/surface.h"
 #include "engine/gfx/transform.h"
 #include "engine/gfx/window_view.h"
+#include "engine/room/room_draw.h"
+#include "engine/sprite/sprite_rect.h"
 
 int g_GUI_Width = -1, g_GUI_Height = -1;
 bool g_GUI_Maximise = false;
@@ -23,11 +25,12 @@ namespace {
 // Room extents of the GUI: the window in GUI coordinates.
 void SetGUIExtents(float xs, float ys, float xo, float yo) {
   float dw = static_cast<float>(g_DeviceWidth), dh = static_cast<float>(g_DeviceHeight);
-  g_roomExtents[0] = static_cast<int>(std::floor((-dw / 2 - xo) / xs));
-  g_roomExtents[1] = static_cast<int>(std::floor((-dh / 2 - yo) / ys));
-  g_roomExtents[2] = static_cast<int>(std::ceil((dw / 2 - xo) / xs));
-  g_roomExtents[3] = static_cast<int>(std::ceil((dh / 2 - yo) / ys));
-  DirtyRoomExtents();
+  tagQXRECT rect;
+  rect.left = static_cast<int>(std::floor((-dw / 2 - xo) / xs));
+  rect.top = static_cast<int>(std::floor((-dh / 2 - yo) / ys));
+  rect.right = static_cast<int>(std::ceil((dw / 2 - xo) / xs));
+  rect.bottom = static_cast<int>(std::ceil((dh / 2 - yo) / ys));
+  RoomDraw_SetExtents(rect);
 }
 
 // Makes the GUI transform current as the view matrix; answers its parts.
@@ -87,9 +90,7 @@ void SetGuiView() {
   qxMatrix::OrthoLH(&projection, static_cast<float>(g_DeviceWidth), -static_cast<float>(g_DeviceHeight) * sign, 1,
                     32000);
   Graphics::SetMatrix(MATRIX_PROJECTION, projection.Data());
-  float xs, ys, xo, yo;
-  ApplyGUITransform(&xs, &ys, &xo, &yo);
-  SetGUIExtents(xs, ys, xo, yo);
+  Calc_GUI_Scale();
 }
 
 void Calc_GUI_Scale() {

@@ -27,9 +27,15 @@
 #include "engine/sprite/sprite_rect.h"
 #include "engine/sprite/sprite_table.h"
 
-namespace {
+bool RoomDraw_CanDraw(const CInstance* i) { return !i->m_marked && !i->m_deactivated && i->m_visible; }
 
-bool CanDraw(const CInstance* i) { return !i->m_marked && !i->m_deactivated && i->m_visible; }
+bool RoomDraw_Overlaps(const tagQXRECT& r, float x, float y, float w, float h) {
+  float x1 = std::fmin(x, x + w), x2 = std::fmax(x, x + w);
+  float y1 = std::fmin(y, y + h), y2 = std::fmax(y, y + h);
+  return !(x1 > r.right || y1 > r.bottom || x2 < r.left || y2 < r.top);
+}
+
+namespace {
 
 bool HasEvent(CInstance* i, int type, int subtype) {
   return i->m_pObject && i->m_pObject->HasEventRecursive(type, subtype);
@@ -42,21 +48,30 @@ CInstance* InstanceOf(CLayerElementBase* e) {
   return static_cast<CLayerInstanceElement*>(e)->m_pInstance;
 }
 
-// One layer of a pass: its shader and begin script, the events of its
-// instances up to the first deactivated one, its end script, the shader
-// reset. run(instance) decides and runs each event.
+// body() between the layer's shader and begin script and its end script
+// and shader reset.
 template <class F>
-void PassLayer(CLayer* layer, int type, int subtype, F& run) {
+void InLayer(CLayer* layer, int type, int subtype, F body) {
   SetLayerShader(layer->m_shaderID);
   ExecuteLayerScript(layer->m_id, layer->m_beginScript, type, subtype);
-  for (CLayerElementBase* e = layer->m_elements.head; e; e = e->m_pNext) {
-    CInstance* i = InstanceOf(e);
-    if (!i) continue;
-    if (i->m_deactivated) break;
-    run(i);
-  }
+  body();
   ExecuteLayerScript(layer->m_id, layer->m_endScript, type, subtype);
   ResetLayerShader(layer->m_shaderID);
+}
+
+// One layer of a pass: the events of its instances up to the first
+// deactivated one, inside the layer's scripts and shader. run(instance)
+// decides and runs each event.
+template <class F>
+void PassLayer(CLayer* layer, int type, int subtype, F& run) {
+  InLayer(layer, type, subtype, [&] {
+    for (CLayerElementBase* e = layer->m_elements.head; e; e = e->m_pNext) {
+      CInstance* i = InstanceOf(e);
+      if (!i) continue;
+      if (i->m_deactivated) break;
+      run(i);
+    }
+  });
 }
 
 // The general walk: layers from the deepest, or the active list from its
@@ -73,12 +88,6 @@ void WalkPass(CRoom* room, int type, int subtype, F& run) {
   }
   for (CLayer* layer = room->m_pLastLayer; layer; layer = layer->m_pPrev)
     if (layer->m_visible) PassLayer(layer, type, subtype, run);
-}
-
-bool Overlaps(const tagQXRECT& r, float x, float y, float w, float h) {
-  float x1 = std::fmin(x, x + w), x2 = std::fmax(x, x + w);
-  float y1 = std::fmin(y, y + h), y2 = std::fmax(y, y + h);
-  return !(x1 > r.right || y1 > r.bottom || x2 < r.left || y2 < r.top);
 }
 
 bool EventInRange(int type, int subtype) {
@@ -132,7 +141,7 @@ void ExecuteDrawEvent(const tagQXRECT& rect, int type, int subtype) {
   CRoom* room = Run_Room;
   if (!room) return;
   auto run = [&](CInstance* i) {
-    if (CanDraw(i) && HasEvent(i, type, subtype)) Perform_Event(i, i, type, subtype);
+    if (RoomDraw_CanDraw(i) && HasEvent(i, type, subtype)) Perform_Event(i, i, type, subtype);
   };
   if (room->m_pFirstLayer && CLayerManager::m_pScriptInstance == nullptr) {
     // Without layer scripts to run, a pass only matters where an object has
@@ -149,12 +158,7 @@ void ExecuteDrawEvent(const tagQXRECT& rect, int type, int subtype) {
     if (n == 1 && first->m_Instances.Count() == 1) {
       CInstance* i = first->m_Instances.m_pFirst->m_pObj;
       CLayer* layer = i && i->m_onLayer ? CLayerManager::GetLayerFromID(room, i->m_layerId) : nullptr;
-      if (!layer || !layer->m_visible) return;
-      SetLayerShader(layer->m_shaderID);
-      ExecuteLayerScript(layer->m_id, layer->m_beginScript, type, subtype);
-      run(i);
-      ExecuteLayerScript(layer->m_id, layer->m_endScript, type, subtype);
-      ResetLayerShader(layer->m_shaderID);
+      if (layer && layer->m_visible) InLayer(layer, type, subtype, [&] { run(i); });
       return;
     }
   }
@@ -167,7 +171,7 @@ bool ExecutePreDrawEvent(const tagQXRECT& rect, int type, int subtype, bool clea
   if (!room) return false;
   bool cleared = false;
   auto run = [&](CInstance* i) {
-    if (!CanDraw(i) || !HasEvent(i, type, subtype)) return;
+    if (!RoomDraw_CanDraw(i) || !HasEvent(i, type, subtype)) return;
     if (clear && !cleared) {
       GR_Draw_Clear(GR_Window_Get_Color());
       cleared = true;
@@ -192,7 +196,7 @@ void DrawInstanceDefault(CInstance* i, bool roundDownFrame) {
 }
 
 void DrawInstance(CInstance* i, bool roundDownFrame) {
-  if (!i || !CanDraw(i) || !i->m_pObject) return;
+  if (!i || !RoomDraw_CanDraw(i) || !i->m_pObject) return;
   if (HasEvent(i, EVENT_DRAW, DRAW_NORMAL)) Perform_Event(i, i, EVENT_DRAW, DRAW_NORMAL);
   else DrawInstanceDefault(i, roundDownFrame);
 }
@@ -235,7 +239,7 @@ void DrawLayerTileElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBas
   auto* t = static_cast<CLayerTileElement*>(element);
   if (!t->m_visible || !Sprite_Exists(t->m_index)) return;
   float x = layer->m_xoffset + t->m_x, y = layer->m_yoffset + t->m_y;
-  if (!Overlaps(rect, x, y, static_cast<float>(t->m_w) * t->m_xscale, static_cast<float>(t->m_h) * t->m_yscale))
+  if (!RoomDraw_Overlaps(rect, x, y, static_cast<float>(t->m_w) * t->m_xscale, static_cast<float>(t->m_h) * t->m_yscale))
     return;
   Sprite_Data(t->m_index)
       ->DrawPart(0, static_cast<float>(t->m_xo), static_cast<float>(t->m_yo), static_cast<float>(t->m_w),
@@ -249,7 +253,7 @@ void DrawLayerOldTilemapElement(const tagQXRECT& rect, CLayer* layer, CLayerElem
       const RTile& t = slab->tiles[k];
       if (!t.visible || !Sprite_Exists(t.index)) continue;
       float x = layer->m_xoffset + t.x, y = layer->m_yoffset + t.y;
-      if (!Overlaps(rect, x, y, static_cast<float>(t.w) * t.xscale, static_cast<float>(t.h) * t.yscale)) continue;
+      if (!RoomDraw_Overlaps(rect, x, y, static_cast<float>(t.w) * t.xscale, static_cast<float>(t.h) * t.yscale)) continue;
       Sprite_Data(t.index)->DrawPart(0, static_cast<float>(t.xo), static_cast<float>(t.yo), static_cast<float>(t.w),
                                      static_cast<float>(t.h), x, y, t.xscale, t.yscale, t.blend, t.alpha);
     }
@@ -267,28 +271,25 @@ void DrawRoomLayers(const tagQXRECT& rect) {
     if (!layer->m_visible) continue;
     GR_3D_Set_Depth(CLayerManager::m_ForceDepth ? std::trunc(CLayerManager::m_ForcedDepth)
                                                 : static_cast<float>(layer->m_depth));
-    SetLayerShader(layer->m_shaderID);
-    ExecuteLayerScript(layer->m_id, layer->m_beginScript, EVENT_DRAW, DRAW_NORMAL);
-    for (CLayerElementBase* e = layer->m_elements.head; e; e = e->m_pNext) {
-      switch (e->m_type) {
-        case eLayerElement_Background: DrawLayerBackgroundElement(rect, layer, e); break;
-        case eLayerElement_Instance: {
-          CInstance* i = InstanceOf(e);
-          if (i && i->m_deactivated) goto layer_done;
-          DrawLayerInstanceElement(rect, layer, e);
-          break;
+    InLayer(layer, EVENT_DRAW, DRAW_NORMAL, [&] {
+      for (CLayerElementBase* e = layer->m_elements.head; e; e = e->m_pNext) {
+        switch (e->m_type) {
+          case eLayerElement_Background: DrawLayerBackgroundElement(rect, layer, e); break;
+          case eLayerElement_Instance: {
+            CInstance* i = InstanceOf(e);
+            if (i && i->m_deactivated) return;  // the rest of the layer waits for it
+            DrawLayerInstanceElement(rect, layer, e);
+            break;
+          }
+          case eLayerElement_OldTilemap: DrawLayerOldTilemapElement(rect, layer, e); break;
+          case eLayerElement_Sprite: DrawLayerSpriteElement(rect, layer, e); break;
+          case eLayerElement_Tilemap: DrawLayerTilemapElement(rect, layer, e); break;
+          case eLayerElement_Particle: DrawLayerParticleElement(rect, layer, e); break;
+          case eLayerElement_Tile: DrawLayerTileElement(rect, layer, e); break;
+          default: break;
         }
-        case eLayerElement_OldTilemap: DrawLayerOldTilemapElement(rect, layer, e); break;
-        case eLayerElement_Sprite: DrawLayerSpriteElement(rect, layer, e); break;
-        case eLayerElement_Tilemap: DrawLayerTilemapElement(rect, layer, e); break;
-        case eLayerElement_Particle: DrawLayerParticleElement(rect, layer, e); break;
-        case eLayerElement_Tile: DrawLayerTileElement(rect, layer, e); break;
-        default: break;
       }
-    }
-  layer_done:
-    ExecuteLayerScript(layer->m_id, layer->m_endScript, EVENT_DRAW, DRAW_NORMAL);
-    ResetLayerShader(layer->m_shaderID);
+    });
   }
   Graphics::Flush();
 }

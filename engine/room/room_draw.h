@@ -42,6 +42,11 @@ void DrawInstance(CInstance* instance, bool roundDownFrame);
 void DrawInstanceDefault(CInstance* instance, bool roundDownFrame);
 // The room extents become rect (every pass and drawer starts with it).
 void RoomDraw_SetExtents(const tagQXRECT& rect);
+// An instance can draw when it is neither marked nor deactivated and is visible.
+bool RoomDraw_CanDraw(const CInstance* instance);
+// The rectangle from (x, y) to (x + w, y + h), whichever corner is smaller,
+// meets rect (edges touching count).
+bool RoomDraw_Overlaps(const tagQXRECT& rect, float x, float y, float w, float h);
 
 // The content of a room without layers: particle systems, live tiles and
 // instances merged by depth from the greatest; the lighter drawers serve

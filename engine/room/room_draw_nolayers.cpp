@@ -23,11 +23,9 @@ constexpr float kNoParticles = -1e10f;
 constexpr float kParticlesPresent = -1e8f;  // depths above this hold systems
 constexpr float kDeepestDrawn = 11000;
 
-bool CanDraw(const CInstance* i) { return !i->m_marked && !i->m_deactivated && i->m_visible; }
-
 // The next instance that can draw at or before i in the active list.
 CInstance* Drawable(CInstance* i) {
-  while (i && !CanDraw(i)) i = i->m_pPrev;
+  while (i && !RoomDraw_CanDraw(i)) i = i->m_pPrev;
   return i;
 }
 
@@ -48,10 +46,8 @@ struct ParticleDepths {
 void DrawTile(const tagQXRECT& rect, const RTile& t) {
   GR_3D_Set_Depth(std::min(t.depth, kDeepestDrawn));
   if (!Background_Exists(t.index)) return;
-  float w = static_cast<float>(t.w) * t.xscale, h = static_cast<float>(t.h) * t.yscale;
-  float x1 = std::fmin(t.x, t.x + w), x2 = std::fmax(t.x, t.x + w);
-  float y1 = std::fmin(t.y, t.y + h), y2 = std::fmax(t.y, t.y + h);
-  if (x1 > rect.right || y1 > rect.bottom || x2 < rect.left || y2 < rect.top) return;
+  if (!RoomDraw_Overlaps(rect, t.x, t.y, static_cast<float>(t.w) * t.xscale, static_cast<float>(t.h) * t.yscale))
+    return;
   Background_Data(t.index)->DrawPart(static_cast<float>(t.xo), static_cast<float>(t.yo), static_cast<float>(t.w),
                                      static_cast<float>(t.h), t.x, t.y, t.xscale, t.yscale, t.blend, t.alpha);
 }
@@ -107,7 +103,7 @@ void DrawInstancesOnly(const tagQXRECT& rect) {
   if (!room) return;
   for (CInstance* i = room->m_Active.last; i;) {
     CInstance* prev = i->m_pPrev;
-    if (CanDraw(i)) {
+    if (RoomDraw_CanDraw(i)) {
       if (GR_3DMode) GR_3D_Set_Depth(std::min(i->m_depth, kDeepestDrawn));
       DrawInstance(i, false);
     }

@@ -31,6 +31,7 @@
 #include "engine/object/object.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "tests/support/written_game.h"
 #include "tools/datafile/code_writer.h"
 #include "tools/datafile/data_file_writer.h"
 #include "tools/datafile/header_writer.h"
@@ -160,17 +161,9 @@ class EndToEndGame : public ::testing::Test {
     g_record.clear();
     g_frame = 0;
     g_behave = nullptr;
-    Timing_Init();
-    g_pInitLLVM = InitLLVM;
-    GameChunks_Install();
-    FrameLoop_Install();
-    INITIALIZE_Run_Global();
-    INITIALIZE_Main();
-    g_bRoomSpeedSync = false;  // frames as fast as the test runs them
+    written_game::Start(InitLLVM);
     image_ = BuildGame();
-    uint8_t* linked = nullptr;
-    int64_t linkedLength = 0;
-    g_DataFileHooks.fillLinkRecord(&linked, &linkedLength);
+    written_game::FillLinkRecord();
     int64_t length = static_cast<int64_t>(image_.size());
     ASSERT_TRUE(GetResolution(image_.data(), length));
     ASSERT_TRUE(LoadGameData(image_.data(), length));

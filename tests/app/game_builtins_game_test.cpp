@@ -26,6 +26,7 @@
 #include "engine/object/path.h"
 #include "engine/room/room_registry.h"
 #include "tests/support/value_helpers.h"
+#include "tests/support/written_game.h"
 #include "tools/datafile/code_writer.h"
 #include "tools/datafile/data_file_writer.h"
 #include "tools/datafile/header_writer.h"
@@ -111,17 +112,9 @@ class GameControl : public ::testing::Test {
     g_record.clear();
     g_frame = 0;
     g_step = nullptr;
-    Timing_Init();
-    g_pInitLLVM = InitLLVM;
-    GameChunks_Install();
-    FrameLoop_Install();
-    INITIALIZE_Run_Global();
-    INITIALIZE_Main();
-    g_bRoomSpeedSync = false;
+    written_game::Start(InitLLVM);
     image_ = BuildGame();
-    uint8_t* linked = nullptr;
-    int64_t linkedLength = 0;
-    g_DataFileHooks.fillLinkRecord(&linked, &linkedLength);
+    written_game::FillLinkRecord();
     int64_t length = static_cast<int64_t>(image_.size());
     ASSERT_TRUE(GetResolution(image_.data(), length));
     ASSERT_TRUE(LoadGameData(image_.data(), length));

@@ -37,6 +37,7 @@
 #include "engine/room/room_registry.h"
 #include "engine/sprite/image_png_write.h"
 #include "tests/e2e/reference_frame.h"
+#include "tests/support/written_game.h"
 #include "tools/datafile/draw_fixture_game.h"
 
 namespace {
@@ -196,17 +197,9 @@ class RoomFrameEndToEnd : public ::testing::TestWithParam<Case> {
 
     // Start-up as the program runs it: the header, the window at its size
     // with the device on it, then the second pass over the chunks.
-    Timing_Init();
-    g_pInitLLVM = InitLLVM;
-    GameChunks_Install();
-    FrameLoop_Install();
-    INITIALIZE_Run_Global();
-    INITIALIZE_Main();
-    g_bRoomSpeedSync = false;
+    written_game::Start(InitLLVM);
     g_ForceSleepTiming = true;  // no wait for the vertical blank
-    uint8_t* linked = nullptr;
-    int64_t linkedLength = 0;
-    g_DataFileHooks.fillLinkRecord(&linked, &linkedLength);
+    written_game::FillLinkRecord();
     int64_t length = static_cast<int64_t>(image_.size());
     ASSERT_TRUE(GetResolution(image_.data(), length));
     CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
