@@ -4,20 +4,12 @@
 // engine's frame can be compared with it pixel for pixel.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "tools/datafile/draw_fixture_game.h"
 
 namespace e2e {
 
-// Pixels 0xAABBGGRR, rows top to bottom, every alpha 0xFF.
-struct Frame {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-  uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+// A whole frame: pixels 0xAABBGGRR, rows top to bottom, every alpha 0xFF.
+using Frame = datafile::FixtureImage;
 
 // The room as its view shows it in the window, with the GUI sprite on top
 // when withGui (the GUI event draws it).
