@@ -4,12 +4,16 @@
 // loads without a request list, backgrounds, and TrueType and sprite fonts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/app/data_file.h"
 #include "engine/app/game_header.h"
 #include "engine/core/console.h"
+#include "engine/app/event_passes.h"
+#include "engine/data/ds_map.h"
+#include "engine/data/ds_native.h"
 #include "engine/data/file_whitelist.h"
 #include "engine/draw/resource_builtins.h"
 #include "engine/room/background_table.h"
@@ -76,6 +80,7 @@ class ResourceSprites : public gfxtest::GfxTest {
   }
   void TearDown() override {
     dbg_csol = saved_;
+    AsyncEvents_Clear();
     FINALIZE_Font_Main();
     FINALIZE_Sprite_Main();
     Background_Init();
@@ -205,11 +210,34 @@ TEST_F(ResourceSprites, SavedFramesAndStripsAreWrittenAsPNGs) {
   EXPECT_NE(Log().find("sprite_save() failed - unable to write"), std::string::npos);
 }
 
+namespace {
+
+// The number under key in the map of an id; NaN when there is none.
+double MapNumber(int map, const char* key) {
+  CDS_Map* m = GetDsMap(map);
+  if (m == nullptr) return std::nan("");
+  QXRValue k = Str(key);
+  MapStore* e = m->Find(&k);
+  return e != nullptr ? e->m_value.val : std::nan("");
+}
+
+}  // namespace
+
 TEST_F(ResourceSprites, WebLoadsWithoutARequestListFailThroughTheirEvent) {
   const int count = Sprite_Number();
+  // The Image Loaded event's map is the next one made.
+  const int probe = CreateDsMap(0);
   const int s = static_cast<int>(N("sprite_add", {Str("https://example.invalid/a.png"), Num(1), Num(0), Num(0),
                                                   Num(0), Num(0)}));
   EXPECT_EQ(s, count);
+  EXPECT_EQ(MapNumber(probe + 1, "id"), s);
+  EXPECT_EQ(MapNumber(probe + 1, "status"), -1);
+  const int b = static_cast<int>(N("background_add", {Str("http://example.invalid/b.png"), Num(0), Num(0)}));
+  EXPECT_EQ(N("background_exists", {Num(b)}), 1);
+  EXPECT_EQ(MapNumber(probe + 2, "id"), b);
+  EXPECT_EQ(MapNumber(probe + 2, "status"), -1);
+  AsyncEvents_Clear();
+  DestroyDsMap(probe);
   EXPECT_EQ(N("sprite_exists", {Num(s)}), 1);
   EXPECT_EQ(N("sprite_get_number", {Num(s)}), 0);
   // A reply that came with a body and status 200 fills the slot.
