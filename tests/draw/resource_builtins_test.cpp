@@ -10,15 +10,22 @@
 #include "engine/app/data_file.h"
 #include "engine/app/game_header.h"
 #include "engine/app/timeline.h"
+#include "engine/core/code_entry.h"
+#include "engine/core/console.h"
 #include "engine/core/constants.h"
 #include "engine/core/link_record.h"
 #include "engine/core/script.h"
 #include "engine/draw/resource_builtins.h"
+#include "engine/object/event.h"
+#include "engine/object/instance.h"
+#include "engine/object/instance_world.h"
 #include "engine/object/object.h"
 #include "engine/object/path.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite_table.h"
 #include "tests/builtins/builtin_call.h"
 
 namespace {
@@ -383,4 +390,104 @@ TEST_F(ResourceBuiltins, AssetsAreFoundByNameInTheirOrder) {
   AddRealConstant("my_constant", 42);
   EXPECT_EQ(N("asset_get_index", {Str("my_constant")}), 42);
   EXPECT_EQ(N("asset_get_type", {Str("my_constant")}), -1);
+}
+
+TEST_F(ResourceBuiltins, ObjectEventsAreClearedOnlyWhenTheyExist) {
+  const int o = Object_Add();
+  CObjectZU* obj = Object_Data(o);
+  CEvent* slot = obj->QXCreateEvent(3, 0);
+  ASSERT_NE(slot, nullptr);
+  CEvent_Free(slot);
+  obj->m_events[3].events[0] = CEvent_WithCode(new CCode(-1, false));
+  ASSERT_NE(obj->GetEventDirect(3, 0), nullptr);
+  // Events that cannot exist are nothing to clear, and no fatal error.
+  for (const auto& [type, subtype] : std::vector<std::pair<int, int>>{{99, 0}, {3, -1}, {3, 7}, {-1, 0}})
+    Call(Fn("object_event_clear"), {Num(o), Num(type), Num(subtype)});
+  EXPECT_EQ(LastError(), "");
+  EXPECT_NE(obj->GetEventDirect(3, 0), nullptr);
+  Call(Fn("object_event_clear"), {Num(o), Num(3), Num(0)});
+  EXPECT_EQ(obj->GetEventDirect(3, 0), nullptr);
+  Call(Fn("object_event_clear"), {Num(o + 1), Num(3), Num(0)});
+}
+
+TEST_F(ResourceBuiltins, SpriteChangesMarkActiveAndDeactivatedInstancesThatShowIt) {
+  const int s = Sprite_AddEmpty();
+  const int other = Sprite_AddEmpty();
+  static int marked = 0;
+  marked = 0;
+  g_InstanceWorldHooks.collisionMarkDirty = [](CInstance*) { ++marked; };
+  CRoom room;
+  CInstance active(0, 0, 100001, -1, false), deactivated(0, 0, 100002, -1, false), elsewhere(0, 0, 100003, -1, false);
+  active.m_spriteIndex = deactivated.m_spriteIndex = s;
+  elsewhere.m_spriteIndex = other;
+  active.m_pNext = &elsewhere;
+  room.m_Active = {&active, &elsewhere, 2};
+  room.m_Deactive = {&deactivated, &deactivated, 1};
+  Run_Room = &room;
+  struct Case {
+    const char* name;
+    std::vector<QXRValue> args;
+    bool marks;
+  };
+  const std::vector<Case> cases = {
+      {"sprite_set_offset", {Num(s), Num(2), Num(3)}, true},
+      {"sprite_set_bbox", {Num(s), Num(0), Num(0), Num(4), Num(4)}, true},  // automatic mode: box unchanged
+      {"sprite_set_bbox_mode", {Num(s), Num(1)}, true},
+      {"sprite_set_precise", {Num(s), Num(0)}, true},
+      {"sprite_set_offset", {Num(s + 9), Num(2), Num(3)}, false},
+      {"sprite_set_alpha_from_sprite", {Num(s), Num(other)}, false},
+  };
+  for (const Case& c : cases) {
+    for (CInstance* i : {&active, &deactivated, &elsewhere}) i->m_bboxDirty = false;
+    marked = 0;
+    std::vector<QXRValue> args = c.args;
+    QXRValue result;
+    Fn(c.name)(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+    EXPECT_EQ(active.m_bboxDirty, c.marks) << c.name;
+    EXPECT_EQ(deactivated.m_bboxDirty, c.marks) << c.name;
+    EXPECT_FALSE(elsewhere.m_bboxDirty) << c.name;
+    EXPECT_EQ(marked, c.marks ? 2 : 0) << c.name;
+  }
+  EXPECT_EQ(N("sprite_get_xoffset", {Num(s)}), 2);
+  EXPECT_EQ(N("sprite_get_bbox_mode", {Num(s)}), 1);
+  Run_Room = nullptr;
+  room.m_Active = room.m_Deactive = RoomInstanceList{};
+  active.m_pNext = nullptr;
+  g_InstanceWorldHooks = InstanceWorldHooks{};
+  FINALIZE_Sprite_Main();
+}
+
+TEST_F(ResourceBuiltins, PrefetchListsReportBadEntriesAndGoOn) {
+  TErrStreamConsole log;
+  tagIConsole* saved = dbg_csol;
+  dbg_csol = &log;
+  const int s = Sprite_AddEmpty();
+  QXRValue list;
+  CreateArray(&list, 3, static_cast<double>(s), 0.0, 99.0);
+  QXRValue text = Str("spr");
+  SET_RValue_Array(&list, &text, 1);
+  EXPECT_EQ(Call(Fn("sprite_prefetch_multi"), {list}).val, 0);
+  EXPECT_EQ(Call(Fn("sprite_flush_multi"), {Num(s)}).val, -1);
+  EXPECT_EQ(Call(Fn("background_prefetch_multi"), {list}).val, 0);
+  Sprite_Data(s)->m_kind = SPRITE_VECTOR;
+  EXPECT_EQ(Call(Fn("sprite_prefetch_multi"), {list}).val, -1);
+  dbg_csol = saved;
+  const std::string out = log.Text() != nullptr ? log.Text() : "";
+  for (const char* line : {"sprite_prefetch_multi: array entry 1 has wrong type\n",
+                           "sprite_prefetch_multi: Sprite id 99 not found\n",
+                           "sprite_flush_multi: parameter should be array of sprite indices\n",
+                           "background_prefetch_multi: Background id 0 not found\n",
+                           "sprite_prefetch_multi: not supported for vector sprites (sprite id 0)\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line;
+  FINALIZE_Sprite_Main();
+}
+
+TEST_F(ResourceBuiltins, AnObjectNamedLikeASpriteIsAnObjectWhoseIndexIsTheSprites) {
+  Sprite_AddEmpty();
+  const int s = Sprite_AddEmpty();
+  const int o = Object_Add();
+  Object_Data(o)->SetName(Sprite_Name(s));
+  EXPECT_EQ(N("asset_get_type", {Str(Sprite_Name(s))}), 0);
+  EXPECT_EQ(N("asset_get_index", {Str(Sprite_Name(s))}), s);
+  FINALIZE_Sprite_Main();
 }
