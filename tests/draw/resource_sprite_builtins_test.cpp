@@ -26,6 +26,7 @@
 #include "engine/sprite/sprite_table.h"
 #include "tests/draw/display_test_support.h"
 #include "tests/gfx/gfx_fixture.h"
+#include "tests/sprite/sprite_test_file.h"
 
 namespace {
 
@@ -339,4 +340,61 @@ TEST_F(ResourceSprites, TrueTypeAndSpriteFontsAreAddedReplacedAndDeleted) {
   EXPECT_EQ(N("font_get_first", {Num(f)}), -1);
   EXPECT_EQ(N("font_delete", {Num(f)}), 0);
   EXPECT_TRUE(errors_.Reported("Trying to delete non-existing font."));
+}
+
+TEST_F(ResourceSprites, DataFileSpritesAreDuplicatedBeforePixelWork) {
+  spritetest::SpriteFile file;
+  file.pages.push_back(datafile::PNGPage(spritetest::TestPage(), 8, 8));
+  file.entries.push_back(datafile::WholeImageEntry(0, 0, 4, 4, 0));  // quadrants
+  file.entries.push_back(datafile::WholeImageEntry(4, 0, 4, 4, 0));  // yellow
+  file.AddSprite(spritetest::Record("spr_quads", 4, 4, 0, 0), {0, 1});
+  ASSERT_TRUE(file.Load());
+  const int data = Sprite_Find("spr_quads");
+  ASSERT_GE(data, 0);
+  const int run = AddStrip("run.png", 8, 4, 2);
+  Call(Fn("sprite_merge"), {Num(data), Num(run)});
+  EXPECT_TRUE(errors_.Reported("sprite_merge() requires the destination sprite to have been duplicated"));
+  EXPECT_EQ(N("sprite_get_number", {Num(data)}), 2);
+  Call(Fn("sprite_set_alpha_from_sprite"), {Num(run), Num(data)});
+  EXPECT_TRUE(errors_.Reported("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated"));
+  // The copy reads its frames back from the page and keeps them.
+  const int copy = static_cast<int>(N("sprite_duplicate", {Num(data)}));
+  const CSprite* c = Sprite_Data(copy);
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->KeepsFrameBitmaps());
+  ASSERT_EQ(c->m_numBitmaps, 2);
+  const uint8_t* px = c->m_ppBitmaps[0]->GetData()->data;
+  EXPECT_EQ(px[0] | (px[1] << 8) | (px[2] << 16) | (static_cast<uint32_t>(px[3]) << 24), spritetest::kRed);
+  const uint8_t* yellow = c->m_ppBitmaps[1]->GetData()->data;
+  EXPECT_EQ(yellow[0] | (yellow[1] << 8) | (yellow[2] << 16) | (static_cast<uint32_t>(yellow[3]) << 24),
+            spritetest::kYellow);
+  EXPECT_TRUE(c->m_maskCreated);
+  Call(Fn("sprite_merge"), {Num(copy), Num(run)});
+  EXPECT_EQ(N("sprite_get_number", {Num(copy)}), 4);
+}
+
+TEST_F(ResourceSprites, ReplacedSpritesKeepTheirSlotAndTheOlderLayoutReadsItsFlags) {
+  const int s = AddStrip("first.png", 8, 8, 1);
+  PutPNG("second.png", 12, 6);
+  EXPECT_EQ(N("sprite_replace", {Num(s), Str("second.png"), Num(3), Num(0), Num(0), Num(1), Num(2)}), 1);
+  EXPECT_EQ(N("sprite_get_number", {Num(s)}), 3);
+  EXPECT_EQ(N("sprite_get_width", {Num(s)}), 4);
+  EXPECT_EQ(N("sprite_get_yoffset", {Num(s)}), 2);
+  EXPECT_EQ(Sprite_Find(Sprite_Name(s)), s);
+  EXPECT_EQ(N("sprite_replace", {Num(s), Str("missing.png"), Num(1), Num(0), Num(0), Num(0), Num(0)}), 0);
+  EXPECT_EQ(N("sprite_replace", {Num(s + 50), Str("second.png"), Num(1), Num(0), Num(0), Num(0), Num(0)}), -1);
+  // Older layout: (file, frames, precise, transparent, smooth, preload, x, y).
+  FINALIZE_Code_Function();
+  g_fileVersion = 799;
+  InitResourceFunctions();
+  const int old = static_cast<int>(
+      N("sprite_add", {Str("second.png"), Num(2), Num(0), Num(1), Num(1), Num(0), Num(5), Num(1)}));
+  EXPECT_EQ(N("sprite_get_precise", {Num(old)}), 0);
+  EXPECT_EQ(N("sprite_get_transparent", {Num(old)}), 1);
+  EXPECT_EQ(N("sprite_get_smooth", {Num(old)}), 1);
+  EXPECT_EQ(N("sprite_get_xoffset", {Num(old)}), 5);
+  EXPECT_EQ(N("sprite_get_width", {Num(old)}), 6);
+  EXPECT_EQ(N("sprite_replace_alpha", {Num(old), Str("first.png"), Num(1), Num(0), Num(0), Num(0), Num(0)}), -1);
+  EXPECT_EQ(N("sprite_get_width", {Num(old)}), 8);
+  g_fileVersion = 800;
 }
