@@ -4,61 +4,15 @@
 // deleted and saved. One function serves both argument layouts; the older
 // one carries a trailing preload argument.
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/rvalue.h"
 #include "engine/draw/resource_builtins.h"
-#include "engine/gfx/device.h"
-#include "engine/gfx/device_state.h"
 #include "engine/gfx/surface.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
-#include "engine/sprite/bitmap.h"
 #include "engine/sprite/bitmap32.h"
-#include "engine/sprite/image_png_write.h"
-#include "engine/data/load_save.h"
-
-IBitmap* GR_D3D_Screenshot_Part(int x, int y, int width, int height) {
-  if (x < 0) {
-    width += x;
-    x = 0;
-  }
-  if (y < 0) {
-    height += y;
-    y = 0;
-  }
-  if (width > g_DeviceWidth - x) width = g_DeviceWidth - x;
-  if (height > g_DeviceHeight - y) height = g_DeviceHeight - y;
-  if (width <= 0 || height <= 0) return nullptr;
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-  if (!Graphics_GrabScreenRect(x, y, width, height, pixels.data())) return nullptr;
-  IBitmapLoader* loader = IBitmapLoader::Create(pixels.data(), width, height);
-  IBitmap* bitmap = loader != nullptr ? loader->Create(0) : nullptr;
-  delete loader;
-  return bitmap;
-}
-
-namespace {
-
-bool AppendBytes(const void* bytes, size_t count, void* user) {
-  auto* out = static_cast<std::vector<uint8_t>*>(user);
-  const auto* b = static_cast<const uint8_t*>(bytes);
-  out->insert(out->end(), b, b + count);
-  return true;
-}
-
-}  // namespace
-
-bool Resource_SavePNG(const char* member, const char* file, const uint8_t* rgba, int w, int h) {
-  std::vector<uint8_t> png;
-  // LoadSave::WriteFile fills a sibling file and renames it over the target.
-  const bool ok = file != nullptr && rgba != nullptr && w > 0 && h > 0 && PNG_WriteRGBA(AppendBytes, &png, rgba, w, h) &&
-                  LoadSave::WriteFile(file, png.data(), static_cast<int>(png.size()));
-  if (!ok) dbg_csol->Output("%s() failed - unable to write %s\n", member, file != nullptr ? file : "");
-  return ok;
-}
 
 namespace {
 
