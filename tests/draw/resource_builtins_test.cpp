@@ -224,6 +224,11 @@ TEST_F(ResourceBuiltins, RoomPropertiesViewsTilesAndStoredInstances) {
   EXPECT_EQ(room->m_pStoredInstances->count, 1);
   EXPECT_EQ(room->m_pStoredInstances->items[0]->id, id);
   EXPECT_EQ(N("room_instance_add", {Num(r + 1), Num(0), Num(0), Num(0)}), -1);
+  Call(Fn("room_instance_add"), {Num(r), Num(1), Num(2), Num(0)});
+  EXPECT_EQ(room->m_pStoredInstances->count, 2);
+  Call(Fn("room_instance_clear"), {Num(r)});
+  EXPECT_EQ(room->m_pStoredInstances->count, 0);
+  Call(Fn("room_instance_clear"), {Num(r + 1)});
   EXPECT_EQ(N("room_duplicate", {Num(r)}), r + 1);
   EXPECT_EQ(N("room_duplicate", {Num(99)}), -1);
   Call(Fn("room_assign"), {Num(r), Num(99)});

@@ -16,6 +16,7 @@
 #include "engine/data/ds_native.h"
 #include "engine/data/file_whitelist.h"
 #include "engine/draw/resource_builtins.h"
+#include "engine/room/background.h"
 #include "engine/room/background_table.h"
 #include "engine/sprite/bitmap32.h"
 #include "engine/sprite/font.h"
@@ -284,6 +285,11 @@ TEST_F(ResourceSprites, BackgroundsAreMadeCopiedSavedAndDeleted) {
   const display_test::Image saved = display_test::ReadSavedPNG("bg.png");
   EXPECT_EQ(saved.w, 16);
   EXPECT_EQ(saved.Pixel(3, 3), 0xFF0000FFu);
+  // A black source pixel clears the alpha of the pixel it covers.
+  const int black = static_cast<int>(N("background_create_color", {Num(16), Num(16), Num(0)}));
+  Call(Fn("background_set_alpha_from_background"), {Num(c), Num(black)});
+  EXPECT_EQ(Background_Data(c)->GetBitmap()->GetData()->data[3], 0);
+  Call(Fn("background_set_alpha_from_background"), {Num(c), Num(99)});
   const int empty = static_cast<int>(
       N("background_create_from_surface", {Num(77), Num(0), Num(0), Num(8), Num(8), Num(0), Num(0)}));
   EXPECT_EQ(N("background_exists", {Num(empty)}), 1);
