@@ -12,6 +12,7 @@
 #include "engine/gfx/surface.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
+#include "engine/sprite/bitmap.h"
 #include "engine/sprite/bitmap32.h"
 
 namespace {

@@ -19,11 +19,6 @@
 
 namespace {
 
-bool EndsWithNoCase(const char* text, const char* suffix) {
-  const size_t n = std::strlen(text), m = std::strlen(suffix);
-  return n >= m && strncasecmp(text + n - m, suffix, m) == 0;
-}
-
 // Appends one frame bitmap (taking it over).
 void AppendBitmap(CSprite* s, CBitmap32* bitmap) {
   s->m_ppBitmaps = static_cast<CBitmap32**>(
