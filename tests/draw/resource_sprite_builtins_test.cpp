@@ -118,6 +118,19 @@ TEST_F(ResourceSprites, AddedSpritesAreCutIntoFramesAndAnswerTheQueries) {
   EXPECT_EQ(Sprite_Find(Sprite_Name(s)), s);
   // Frame 1 holds columns 16-31 of the image.
   EXPECT_EQ(Sprite_Data(s)->m_ppBitmaps[1]->GetData()->data[0], 16);
+  // Frames are the width divided by the count; columns left over are dropped.
+  struct Cut {
+    int width, frames, frameWidth, count;
+  };
+  for (const Cut& c : {Cut{130, 4, 32, 4}, Cut{128, 0, 128, 1}, Cut{20, -3, 20, 1}, Cut{3, 4, 0, -1}}) {
+    const int t = AddStrip("cut.png", c.width, 2, c.frames);
+    if (c.count < 0) {
+      EXPECT_EQ(t, -1) << c.width << " / " << c.frames;
+      continue;
+    }
+    EXPECT_EQ(N("sprite_get_width", {Num(t)}), c.frameWidth) << c.width << " / " << c.frames;
+    EXPECT_EQ(N("sprite_get_number", {Num(t)}), c.count) << c.width << " / " << c.frames;
+  }
   // A file in neither the save area nor the bundle: -1, no slot taken.
   const int count = Sprite_Number();
   EXPECT_EQ(N("sprite_add", {Str("missing.png"), Num(1), Num(0), Num(0), Num(0), Num(0)}), -1);
