@@ -48,6 +48,5 @@ void FINALIZE_Function_File() {}  // file layer
 void FINALIZE_Sound() {}  // audio
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none
 bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again
-void FreeAllBuffers() {}  // buffers
 void CPhysicsWorld::SetDebugMode() {}  // physics: installs the library's assert hook
 void Setup_VertexBufferFunctions(bool) {}  // renderer core: vertex buffers

@@ -5,6 +5,7 @@
 // in buffer_blocks.cpp.
 #include "engine/data/buffer.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
@@ -145,6 +146,11 @@ void Decode(eBuffer_Type type, const uint8_t* in, RValue* result) {
   }
 }
 
+uint64_t NextSerial() {
+  static std::atomic<uint64_t> s_serial{0};
+  return ++s_serial;
+}
+
 }  // namespace
 
 int SizeOf(int type) {
@@ -170,12 +176,12 @@ int GetPOW2Alignment(int n) {
   return p;
 }
 
-IBuffer::IBuffer() {
+IBuffer::IBuffer() : m_Serial(NextSerial()) {
   RValue_SetUndefined(&m_Scratch);
   Allocate(0);
 }
 
-IBuffer::IBuffer(int size, eBuffer_Format kind, int alignment) {
+IBuffer::IBuffer(int size, eBuffer_Format kind, int alignment) : m_Serial(NextSerial()) {
   RValue_SetUndefined(&m_Scratch);
   m_Type = kind;
   m_Alignment = RoundAlignment(alignment);
@@ -184,7 +190,7 @@ IBuffer::IBuffer(int size, eBuffer_Format kind, int alignment) {
   if (size < 0 || size > kMaxBufferSize || !Allocate(size)) Allocate(0);
 }
 
-IBuffer::IBuffer(void* data, int size, eBuffer_Format kind, int alignment, bool owns) {
+IBuffer::IBuffer(void* data, int size, eBuffer_Format kind, int alignment, bool owns) : m_Serial(NextSerial()) {
   RValue_SetUndefined(&m_Scratch);
   m_Type = kind;
   m_Alignment = RoundAlignment(alignment);

@@ -160,6 +160,9 @@ class IBuffer {
   int32_t m_Others = 0;
   RValue m_Scratch;  // working value of the string helpers and value items
   bool m_OwnsStorage = true;
+  // One number per buffer ever made: holders of an id (asynchronous events)
+  // tell their buffer from a later one that took over the same id.
+  uint64_t m_Serial;
 
  protected:
   // A grow buffer doubles its size (from at least 1) until end fits; false
