@@ -35,7 +35,6 @@ void InitResourceFunctions();        // resource built-ins
 void InitParticlesFunctions();       // particles
 void InitSoundFunctions();           // audio
 void InitPhysicsFunctions();         // physics
-void InitBufferFunctions();          // buffers
 void InitBufferVertexFunctions();    // renderer core: vertex buffers
 void InitNetworkingFunctions();      // networking
 void InitShaderFunctions();          // renderer core: shaders

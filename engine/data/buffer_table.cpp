@@ -39,6 +39,8 @@ int Store(int id, IBuffer* buffer) {
 
 }  // namespace
 
+void AllocBuffer_InitLock() { AllocMutex(); }
+
 int AllocBuffer() {
   Mutex& lock = AllocMutex();
   lock.Lock();

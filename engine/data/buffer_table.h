@@ -31,6 +31,8 @@ void FreeIBufferIfSame(int id, uint64_t serial);
 // Destroys every buffer and empties every slot (engine shutdown).
 void FreeAllBuffers();
 
+// Creates the reservation lock "Buffer_Alloc" (once).
+void AllocBuffer_InitLock();
 // Creates the reservation lock and registers the buffer built-ins.
 void InitBufferFunctions();
 // buffer_write for compiled code: the write's result; -1 after the id error.
