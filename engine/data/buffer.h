@@ -183,8 +183,9 @@ class IBuffer {
   // Copies n bytes at the cursor (wrapping on a wrap buffer) and advances.
   void StoreBytes(const uint8_t* bytes, int n);
   void LoadBytes(uint8_t* bytes, int n);
-  // The range of a digest: start and length, wrapping on a wrap buffer.
-  void DigestRange(int offset, int size, int32_t* from, int32_t* count) const;
+  // The range of a digest as two runs of bytes: from the start to the end
+  // of the buffer, then (on a wrap buffer) on from its start.
+  void DigestRuns(int offset, int size, const uint8_t* runs[2], unsigned lengths[2]) const;
 };
 
 // The standard buffer: the operations above as they stand.

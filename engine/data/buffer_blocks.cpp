@@ -79,6 +79,14 @@ int CopyMemoryToBuffer(IBuffer* buffer, const uint8_t* src, int srcLength, int s
     if (to >= buffer->m_Size) return -1;
     if (n > buffer->m_Size - to) n = buffer->m_Size - to;
   }
+  // Around a wrapping destination only its last turn stays: bytes that
+  // would be overwritten later in the same copy are skipped.
+  if (dstWraps && n > buffer->m_Size) {
+    int64_t skip = n - buffer->m_Size;
+    from = srcWraps ? Mod(from + skip, srcLength) : from + skip;
+    to = Mod(to + skip, buffer->m_Size);
+    n = buffer->m_Size;
+  }
   // Chunks end at the destination end, the count or the source end.
   int64_t used = buffer->m_UsedSize;
   while (n > 0) {
@@ -220,25 +228,30 @@ int Base64DecodedBlockLength(const char* text) {
   return static_cast<int>(static_cast<int64_t>(length) * 3 / 4 + 4);
 }
 
-void IBuffer::DigestRange(int offset, int size, int32_t* from, int32_t* count) const {
+void IBuffer::DigestRuns(int offset, int size, const uint8_t* runs[2], unsigned lengths[2]) const {
+  int32_t from, count;
   if (m_Type == buffer_wrap) {
-    *from = static_cast<int32_t>(Mod(offset, m_Size));
-    *count = size < 0 || size > m_Size ? m_Size : size;
+    from = static_cast<int32_t>(Mod(offset, m_Size));
+    count = size < 0 || size > m_Size ? m_Size : size;
   } else {
-    *from = ClampOffset(offset);
-    *count = CutSize(*from, size);
+    from = ClampOffset(offset);
+    count = CutSize(from, size);
   }
+  int32_t first = count < m_Size - from ? count : m_Size - from;
+  runs[0] = m_pData + from;
+  lengths[0] = static_cast<unsigned>(first);
+  runs[1] = m_pData;  // the part that ran around the end
+  lengths[1] = static_cast<unsigned>(count - first);
 }
 
 void IBuffer::MD5(RValue* result, int offset, int size) {
   if (m_Size <= 0) return;
-  int32_t from, count;
-  DigestRange(offset, size, &from, &count);
+  const uint8_t* runs[2];
+  unsigned lengths[2];
+  DigestRuns(offset, size, runs, lengths);
   MD5_CTX context;
   MD5Init(&context);
-  int32_t first = count < m_Size - from ? count : m_Size - from;
-  MD5Update(&context, m_pData + from, static_cast<unsigned>(first));
-  if (count > first) MD5Update(&context, m_pData, static_cast<unsigned>(count - first));
+  for (int k = 0; k < 2; ++k) MD5Update(&context, runs[k], lengths[k]);
   MD5Final(&context);
   char hex[33];
   for (int i = 0; i < 16; ++i) snprintf(hex + 2 * i, 3, "%02x", context.digest[i]);
@@ -247,13 +260,12 @@ void IBuffer::MD5(RValue* result, int offset, int size) {
 
 void IBuffer::SHA1(RValue* result, int offset, int size) {
   if (m_Size <= 0) return;
-  int32_t from, count;
-  DigestRange(offset, size, &from, &count);
+  const uint8_t* runs[2];
+  unsigned lengths[2];
+  DigestRuns(offset, size, runs, lengths);
   SHA1Context context;
   SHA1Reset(&context);
-  int32_t first = count < m_Size - from ? count : m_Size - from;
-  SHA1Input(&context, m_pData + from, static_cast<unsigned>(first));
-  if (count > first) SHA1Input(&context, m_pData, static_cast<unsigned>(count - first));
+  for (int k = 0; k < 2; ++k) SHA1Input(&context, runs[k], lengths[k]);
   if (!SHA1Result(&context)) return;
   char hex[41];
   for (int i = 0; i < 5; ++i) snprintf(hex + 8 * i, 9, "%08x", context.Message_Digest[i]);

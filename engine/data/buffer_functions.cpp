@@ -260,25 +260,26 @@ BUFFER_BUILTIN(F_BUFFER_Base64_Decode_Ext) {
   if (IBuffer* b = BufferArg(args)) b->Base64decode(QXGetString(args, 1), QXGetInt32(args, 2), -1);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Compress) {
+// The buffer of the compression built-ins (both report a bad id the same
+// way, without ending the game); their result starts at -1.
+IBuffer* CompressionArg(RValue& result, RValue* args) {
   RValue_SetReal(&result, -1);
   IBuffer* b = GetIBuffer(QXGetInt32(args, 0));
-  if (!b) {
-    Error_Show_Action("Error in buffer_compress(): Illegal Buffer Index", false);
-    return;
-  }
+  if (!b) Error_Show_Action("Error in buffer_compress(): Illegal Buffer Index", false);
+  return b;
+}
+
+BUFFER_BUILTIN(F_BUFFER_Compress) {
+  IBuffer* b = CompressionArg(result, args);
+  if (!b) return;
   int length = 0;
   uint8_t* block = b->Compress(QXGetInt32(args, 1), QXGetInt32(args, 2), &length);
   RValue_SetReal(&result, AdoptBlock(block, length));
 }
 
 BUFFER_BUILTIN(F_BUFFER_Decompress) {
-  RValue_SetReal(&result, -1);
-  IBuffer* b = GetIBuffer(QXGetInt32(args, 0));
-  if (!b) {
-    Error_Show_Action("Error in buffer_compress(): Illegal Buffer Index", false);
-    return;
-  }
+  IBuffer* b = CompressionArg(result, args);
+  if (!b) return;
   int length = 0;
   uint8_t* block = b->Decompress(&length);
   RValue_SetReal(&result, AdoptBlock(block, length));

@@ -98,6 +98,20 @@ TEST(BufferBlocks, CopyFollowsTheKindsOfBothBuffers) {
   Buffer_Standard out(4, buffer_fixed, 1);
   EXPECT_EQ(ring.Copy(-1, 3, &out, 0), 3);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out.m_pData), 3), "zwx");
+
+  // Both wrapping: only the last turn around the destination is written,
+  // however long the copy.
+  Buffer_Standard three(3, buffer_wrap, 1);
+  SetBytes(three, "abc");
+  struct {
+    int count, end;
+    std::string expected;
+  } turns[] = {{10, 2, "caab"}, {INT32_MAX, 3, "bcaa"}};
+  for (const auto& t : turns) {
+    Buffer_Standard dst(4, buffer_wrap, 1);
+    EXPECT_EQ(three.Copy(0, t.count, &dst, 0), t.end) << t.count;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(dst.m_pData), 4), t.expected) << t.count;
+  }
 }
 
 TEST(BufferBlocks, Base64RoundTripsAndRefusesMalformedText) {
