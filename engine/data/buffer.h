@@ -92,6 +92,11 @@ class IBuffer {
   // A grow buffer (or one of size 0) grows to take them. False when the file
   // cannot be read or nothing could be placed.
   virtual bool Load(const char* name, int srcOffset, int size, int dstOffset);
+  // Load and Save with a block in memory in place of a file: the range as a
+  // new memory-manager block the caller frees (its length in *length), and
+  // a block placed as Load places a file.
+  uint8_t* SaveToFileInMemory(int offset, int size, int* length);
+  bool LoadFromFileInMemory(const uint8_t* data, int length, int srcOffset, int size, int dstOffset);
   // The Base64 text of a range (offset clamped, size below 0: all) as a
   // string in result.
   virtual void Base64encode(RValue* result, int offset, int size);
@@ -207,10 +212,6 @@ class Buffer_Fast : public IBuffer {
   using IBuffer::Write;
 };
 
-// The length of the zero-filled block Base64 text decodes into (text length
-// * 3 / 4 + 4), or -1 for malformed text.
-int Base64DecodedBlockLength(const char* text);
-
 // The block copy behind load, copy and Base64 decoding: count bytes (below
 // 0: the whole source) from srcOffset of src (srcLength bytes) to dstOffset
 // of buffer. grow resizes the buffer to exactly fit; dstWraps and srcWraps
@@ -218,3 +219,15 @@ int Base64DecodedBlockLength(const char* text);
 // or -1 when nothing could be placed.
 int CopyMemoryToBuffer(IBuffer* buffer, const uint8_t* src, int srcLength, int srcOffset, int count, int dstOffset,
                        bool grow, bool dstWraps, bool srcWraps);
+// The same into a plain block of dstLength bytes, which never grows.
+int CopyMemoryToMemory(uint8_t* dst, int dstLength, const uint8_t* src, int srcLength, int srcOffset, int count,
+                       int dstOffset, bool dstWraps, bool srcWraps);
+
+// Whether a buffer file (save area, then bundle), or Base64 text, begins
+// with the 20-byte record int32 "BUFF", int32 version 1, 12 further bytes.
+bool GetBufferFileHeader(const char* name);
+bool GetBufferFileHeaderFromBase64(const char* text);
+
+// The length of the zero-filled block Base64 text decodes into (text length
+// * 3 / 4 + 4), or -1 for malformed text.
+int Base64DecodedBlockLength(const char* text);

@@ -55,55 +55,84 @@ void ZFree(voidpf, voidpf address) { MEM_FREE(address); }
 
 }  // namespace
 
+namespace {
+
+// The source side of a block copy: the start and the count, the offset
+// wrapped or clamped and the count cut when the source does not wrap.
+void SourceRange(int srcLength, int srcOffset, int count, bool srcWraps, int64_t* from, int64_t* n) {
+  *n = count < 0 ? srcLength : count;
+  *from = 0;
+  if (srcLength <= 0) {
+    *n = 0;
+  } else if (srcWraps) {
+    *from = Mod(srcOffset, srcLength);
+  } else {
+    *from = srcOffset < 0 ? 0 : (srcOffset < srcLength ? srcOffset : srcLength - 1);
+    if (*n > srcLength - *from) *n = srcLength - *from;
+  }
+}
+
+// Copies n bytes from src (from, wrapping when asked) into dst of dstLength
+// bytes at to; *highest gets the furthest end written. The end position,
+// or -1 when nothing fits.
+int CopyBlock(uint8_t* dst, int64_t dstLength, const uint8_t* src, int64_t srcLength, int64_t from, int64_t n,
+              int64_t to, bool dstWraps, bool srcWraps, int64_t* highest) {
+  if (dstLength <= 0 || !dst) return -1;
+  if (dstWraps) {
+    to = Mod(to, dstLength);
+  } else {
+    if (to >= dstLength) return -1;
+    if (n > dstLength - to) n = dstLength - to;
+  }
+  // Around a wrapping destination only its last turn stays: bytes that
+  // would be overwritten later in the same copy are skipped.
+  if (dstWraps && n > dstLength) {
+    int64_t skip = n - dstLength;
+    from = srcWraps ? Mod(from + skip, srcLength) : from + skip;
+    to = Mod(to + skip, dstLength);
+    n = dstLength;
+  }
+  // Chunks end at the destination end, the count or the source end.
+  while (n > 0) {
+    if (to >= dstLength) to = 0;
+    if (from >= srcLength) from = 0;
+    int64_t chunk = n;
+    if (chunk > dstLength - to) chunk = dstLength - to;
+    if (chunk > srcLength - from) chunk = srcLength - from;
+    memmove(dst + to, src + from, static_cast<size_t>(chunk));
+    n -= chunk;
+    to += chunk;
+    from += chunk;
+    if (to > *highest) *highest = to;
+  }
+  if (dstWraps && to >= dstLength) to = 0;
+  return static_cast<int>(to);
+}
+
+}  // namespace
+
 int CopyMemoryToBuffer(IBuffer* buffer, const uint8_t* src, int srcLength, int srcOffset, int count, int dstOffset,
                        bool grow, bool dstWraps, bool srcWraps) {
   if (!buffer || (!src && srcLength > 0) || srcLength < 0) return -1;
-  int64_t n = count < 0 ? srcLength : count;
-  int64_t from = 0;
-  if (srcLength == 0) {
-    n = 0;
-  } else if (srcWraps) {
-    from = Mod(srcOffset, srcLength);
-  } else {
-    from = srcOffset < 0 ? 0 : (srcOffset < srcLength ? srcOffset : srcLength - 1);
-    if (n > srcLength - from) n = srcLength - from;
-  }
+  int64_t from, n;
+  SourceRange(srcLength, srcOffset, count, srcWraps, &from, &n);
   int64_t to = dstOffset < 0 ? 0 : dstOffset;
   if (grow && buffer->m_Size < to + n) {
     if (to + n > kMaxBufferSize || !buffer->Resize(static_cast<int>(to + n))) return -1;
   }
-  if (buffer->m_Size <= 0) return -1;
-  if (dstWraps) {
-    to = Mod(to, buffer->m_Size);
-  } else {
-    if (to >= buffer->m_Size) return -1;
-    if (n > buffer->m_Size - to) n = buffer->m_Size - to;
-  }
-  // Around a wrapping destination only its last turn stays: bytes that
-  // would be overwritten later in the same copy are skipped.
-  if (dstWraps && n > buffer->m_Size) {
-    int64_t skip = n - buffer->m_Size;
-    from = srcWraps ? Mod(from + skip, srcLength) : from + skip;
-    to = Mod(to + skip, buffer->m_Size);
-    n = buffer->m_Size;
-  }
-  // Chunks end at the destination end, the count or the source end.
   int64_t used = buffer->m_UsedSize;
-  while (n > 0) {
-    if (to >= buffer->m_Size) to = 0;
-    if (from >= srcLength) from = 0;
-    int64_t chunk = n;
-    if (chunk > buffer->m_Size - to) chunk = buffer->m_Size - to;
-    if (chunk > srcLength - from) chunk = srcLength - from;
-    memmove(buffer->m_pData + to, src + from, static_cast<size_t>(chunk));
-    n -= chunk;
-    to += chunk;
-    from += chunk;
-    if (to > used) used = to;
-  }
+  int end = CopyBlock(buffer->m_pData, buffer->m_Size, src, srcLength, from, n, to, dstWraps, srcWraps, &used);
   buffer->m_UsedSize = static_cast<int32_t>(used < buffer->m_Size ? used : buffer->m_Size);
-  if (dstWraps && to >= buffer->m_Size) to = 0;
-  return static_cast<int>(to);
+  return end;
+}
+
+int CopyMemoryToMemory(uint8_t* dst, int dstLength, const uint8_t* src, int srcLength, int srcOffset, int count,
+                       int dstOffset, bool dstWraps, bool srcWraps) {
+  if ((!src && srcLength > 0) || srcLength < 0) return -1;
+  int64_t from, n, highest = 0;
+  SourceRange(srcLength, srcOffset, count, srcWraps, &from, &n);
+  return CopyBlock(dst, dstLength, src, srcLength, from, n, dstOffset < 0 ? 0 : dstOffset, dstWraps, srcWraps,
+                   &highest);
 }
 
 int IBuffer::Copy(int offset, int size, IBuffer* destination, int dstOffset) {
@@ -186,10 +215,50 @@ bool IBuffer::Load(const char* name, int srcOffset, int size, int dstOffset) {
   if (LoadSave::SaveFileExists(name)) block = LoadSave::ReadSaveFile(name, &length);
   else if (LoadSave::BundleFileExists(name)) block = LoadSave::ReadBundleFile(name, &length);
   if (!block) return false;
-  bool grow = m_Type == buffer_grow || m_Size == 0;
-  int end = CopyMemoryToBuffer(this, block, length, srcOffset, size, dstOffset, grow, m_Type == buffer_wrap, false);
+  bool ok = LoadFromFileInMemory(block, length, srcOffset, size, dstOffset);
   MEM_FREE(block);
+  return ok;
+}
+
+bool IBuffer::LoadFromFileInMemory(const uint8_t* data, int length, int srcOffset, int size, int dstOffset) {
+  bool grow = m_Type == buffer_grow || m_Size == 0;
+  int end = CopyMemoryToBuffer(this, data, length, srcOffset, size, dstOffset, grow, m_Type == buffer_wrap, false);
   return end >= 0 || length == 0;
+}
+
+uint8_t* IBuffer::SaveToFileInMemory(int offset, int size, int* length) {
+  int32_t from = ClampOffset(offset);
+  int32_t count = CutSize(from, size);
+  *length = count;
+  auto* block = static_cast<uint8_t*>(MEM_ALLOC(count > 0 ? static_cast<size_t>(count) : 1));
+  if (block && count > 0) memcpy(block, m_pData + from, static_cast<size_t>(count));
+  if (!block) *length = 0;
+  return block;
+}
+
+namespace {
+
+// The 20-byte record some buffer files begin with: "BUFF", version 1.
+bool HasHeader(const uint8_t* data, int length) {
+  return data && length >= 20 && memcmp(data, "BUFF", 4) == 0 && data[4] == 1 && data[5] == 0 && data[6] == 0 &&
+         data[7] == 0;
+}
+
+}  // namespace
+
+bool GetBufferFileHeader(const char* name) {
+  int length = 0;
+  unsigned char* block = nullptr;
+  if (LoadSave::SaveFileExists(name)) block = LoadSave::ReadSaveFile(name, &length);
+  else if (LoadSave::BundleFileExists(name)) block = LoadSave::ReadBundleFile(name, &length);
+  bool present = HasHeader(block, length);
+  MEM_FREE(block);
+  return present;
+}
+
+bool GetBufferFileHeaderFromBase64(const char* text) {
+  Buffer_Standard decoded(0, buffer_grow, 1);
+  return decoded.Base64decode(text, 0, -1) && HasHeader(decoded.m_pData, decoded.m_Size);
 }
 
 void IBuffer::Base64encode(RValue* result, int offset, int size) {

@@ -1,5 +1,5 @@
-// buffer_table.cpp -- the buffer table: id reservation under "Buffer_Alloc",
-// creation by kind, lookups by id and by address, and freeing.
+// buffer_table.cpp -- the buffer table: id reservation, lookups and stores
+// under "Buffer_Alloc", creation by kind, lookups by address, and freeing.
 #include "engine/data/buffer_table.h"
 
 #include <cstring>
@@ -22,10 +22,26 @@ Mutex& AllocMutex() {
   return lock;
 }
 
+// The table may grow from another thread (which moves it), so every read
+// and store of a slot takes the lock as well; it is recursive and cheap when
+// no other thread holds it.
+struct TableLock {
+  TableLock() { AllocMutex().Lock(); }
+  ~TableLock() { AllocMutex().Unlock(); }
+  TableLock(const TableLock&) = delete;
+  TableLock& operator=(const TableLock&) = delete;
+};
+
 IBuffer* Live(int id) {
+  TableLock lock;
   if (id < 0 || id >= g_BufferCount) return nullptr;
   IBuffer* b = g_Buffers[id];
   return b == kReserved ? nullptr : b;
+}
+
+void SetSlot(int id, IBuffer* value) {
+  TableLock lock;
+  if (id >= 0 && id < g_BufferCount) g_Buffers[id] = value;
 }
 
 int Store(int id, IBuffer* buffer) {
@@ -33,7 +49,7 @@ int Store(int id, IBuffer* buffer) {
     delete buffer;
     return -1;
   }
-  g_Buffers[id] = buffer;
+  SetSlot(id, buffer);
   return id;
 }
 
@@ -42,8 +58,7 @@ int Store(int id, IBuffer* buffer) {
 void AllocBuffer_InitLock() { AllocMutex(); }
 
 int AllocBuffer() {
-  Mutex& lock = AllocMutex();
-  lock.Lock();
+  TableLock lock;
   int id = -1;
   for (int i = 0; i < g_BufferCount; ++i)
     if (!g_Buffers[i]) {
@@ -61,7 +76,6 @@ int AllocBuffer() {
     }
   }
   if (id >= 0) g_Buffers[id] = kReserved;
-  lock.Unlock();
   return id;
 }
 
@@ -76,7 +90,7 @@ int CreateBuffer(int size, eBuffer_Format kind, int alignment) {
     case buffer_fast:
       return Store(id, new Buffer_Fast(size, kind, alignment));
     default:
-      if (id >= 0) g_Buffers[id] = nullptr;
+      SetSlot(id, nullptr);
       QXError("Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, buffer_vbuffer");
       return -1;
   }
@@ -90,6 +104,7 @@ IBuffer* GetIBuffer(int id) { return Live(id); }
 
 IBuffer* GetIBuffer(const void* data) {
   if (!data) return nullptr;
+  TableLock lock;
   for (int i = 0; i < g_BufferCount; ++i)
     if (IBuffer* b = Live(i); b && b->m_pData == data) return b;
   return nullptr;
@@ -98,8 +113,8 @@ IBuffer* GetIBuffer(const void* data) {
 void FreeIBuffer(int id) {
   IBuffer* b = Live(id);
   if (!b) return;  // empty, or reserved by a creation still under way
+  SetSlot(id, nullptr);
   delete b;
-  g_Buffers[id] = nullptr;
 }
 
 void FreeIBufferIfSame(int id, uint64_t serial) {
@@ -108,6 +123,7 @@ void FreeIBufferIfSame(int id, uint64_t serial) {
 }
 
 void FreeAllBuffers() {
+  TableLock lock;
   for (int i = 0; i < g_BufferCount; ++i) FreeIBuffer(i);
   MEM_FREE(g_Buffers);
   g_Buffers = nullptr;

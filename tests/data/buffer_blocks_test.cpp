@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base64.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/buffer.h"
 #include "sandbox_fixture.h"
@@ -114,6 +115,37 @@ TEST(BufferBlocks, CopyFollowsTheKindsOfBothBuffers) {
   }
 }
 
+TEST(BufferBlocks, CopiesIntoPlainMemoryAndRangesOutOfIt) {
+  const uint8_t src[] = {'a', 'b', 'c', 'd'};
+  uint8_t dst[4] = {'.', '.', '.', '.'};
+  EXPECT_EQ(CopyMemoryToMemory(dst, 4, src, 4, 1, -1, 2, false, false), 4);  // cut to the block
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(dst), 4), "..bc");
+  EXPECT_EQ(CopyMemoryToMemory(dst, 4, src, 4, -1, 3, 3, true, true), 2);  // both run around
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(dst), 4), "abbd");
+  EXPECT_EQ(CopyMemoryToMemory(dst, 4, src, 4, 0, 1, 4, false, false), -1);
+  EXPECT_EQ(CopyMemoryToMemory(dst, 0, src, 4, 0, 1, 0, true, false), -1);
+
+  Buffer_Standard b(4, buffer_fixed, 1);
+  SetBytes(b, "wxyz");
+  int length = 0;
+  uint8_t* block = b.SaveToFileInMemory(1, 99, &length);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block), static_cast<size_t>(length)), "xyz");
+  Buffer_Standard g(0, buffer_grow, 1);
+  EXPECT_TRUE(g.LoadFromFileInMemory(block, length, 1, -1, 2));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(g.m_pData), 4), std::string("\0\0yz", 4));
+  MEM_FREE(block);
+
+  // The "BUFF" record, version 1, in Base64 text.
+  const char record[20] = {'B', 'U', 'F', 'F', 1};
+  std::vector<char> text(40);
+  base64_encode(record, 20, text.data());
+  EXPECT_TRUE(GetBufferFileHeaderFromBase64(text.data()));
+  base64_encode(record, 19, text.data());  // too short
+  EXPECT_FALSE(GetBufferFileHeaderFromBase64(text.data()));
+  EXPECT_FALSE(GetBufferFileHeaderFromBase64("not base64!"));
+}
+
 TEST(BufferBlocks, Base64RoundTripsAndRefusesMalformedText) {
   Buffer_Standard b(0, buffer_grow, 1);
   EXPECT_TRUE(b.Base64decode("YWJj", 0, Base64DecodedBlockLength("YWJj")));
@@ -207,6 +239,10 @@ TEST_F(Sandbox, BuffersSaveAndLoadThroughTheSandbox) {
   EXPECT_FALSE(f.Load("http://example.invalid/x", 0, -1, 0));
   EXPECT_FALSE(f.Load("missing.bin", 0, -1, 0));
   EXPECT_FALSE(f.Load("../outside/secret.txt", 0, -1, 0));
+  Put(bundle + "header.bin", std::string("BUFF\x01\0\0\0", 8) + std::string(12, '\0'));
+  EXPECT_TRUE(GetBufferFileHeader("header.bin"));
+  EXPECT_FALSE(GetBufferFileHeader("only.bin"));
+  EXPECT_FALSE(GetBufferFileHeader("missing.bin"));
 
   // A failed save says so and leaves what was there.
   std::filesystem::create_directories(save + "taken");
