@@ -182,6 +182,11 @@ void IBuffer::Fill(int offset, int size, eBuffer_Type type, RValue* value, int s
   const int64_t a = stride >= 1 ? stride : m_Alignment;
   const int64_t end = from + n;  // positions past m_Size run on from the start
   auto put = [&](int64_t at, const uint8_t* b, int64_t count) {
+    if (at + count <= m_Size) {  // no turn around the end
+      if (b) memcpy(m_pData + at, b, static_cast<size_t>(count));
+      else memset(m_pData + at, 0, static_cast<size_t>(count));
+      return;
+    }
     for (int64_t i = 0; i < count; ++i) m_pData[(at + i) % m_Size] = b ? b[i] : 0;
   };
   auto zero = [&](int64_t at, int64_t to) {
