@@ -30,6 +30,14 @@ void SetString(RValue* result, const char* text) {
   QXCreateString(result, text);
 }
 
+// A buffer file's bytes: the save area's copy, else the bundle's; null when
+// neither exists or it cannot be read.
+unsigned char* ReadBufferFile(const char* name, int* length) {
+  if (LoadSave::SaveFileExists(name)) return LoadSave::ReadSaveFile(name, length);
+  if (LoadSave::BundleFileExists(name)) return LoadSave::ReadBundleFile(name, length);
+  return nullptr;
+}
+
 Texture* SurfaceTexture(int surface) { return GR_Texture_Get_Surface(GR_Surface_Get_Texture(surface)); }
 
 // Base64 text as an encoder writes it: alphabet bytes, then at most two "="
@@ -216,9 +224,7 @@ bool IBuffer::Save(const char* name, int offset, int size) {
 bool IBuffer::Load(const char* name, int srcOffset, int size, int dstOffset) {
   if (!name || strncmp(name, "http://", 7) == 0 || strncmp(name, "https://", 8) == 0) return false;
   int length = 0;
-  unsigned char* block = nullptr;
-  if (LoadSave::SaveFileExists(name)) block = LoadSave::ReadSaveFile(name, &length);
-  else if (LoadSave::BundleFileExists(name)) block = LoadSave::ReadBundleFile(name, &length);
+  unsigned char* block = ReadBufferFile(name, &length);
   if (!block) return false;
   bool ok = LoadFromFileInMemory(block, length, srcOffset, size, dstOffset);
   MEM_FREE(block);
@@ -253,9 +259,7 @@ bool HasHeader(const uint8_t* data, int length) {
 
 bool GetBufferFileHeader(const char* name) {
   int length = 0;
-  unsigned char* block = nullptr;
-  if (LoadSave::SaveFileExists(name)) block = LoadSave::ReadSaveFile(name, &length);
-  else if (LoadSave::BundleFileExists(name)) block = LoadSave::ReadBundleFile(name, &length);
+  unsigned char* block = ReadBufferFile(name, &length);
   bool present = HasHeader(block, length);
   MEM_FREE(block);
   return present;
