@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/data/async_requests.h"
@@ -201,6 +202,16 @@ TEST_F(AsyncPass, RequestReportsProgressEveryStepThenCompletes) {
   DoAStep();
   ASSERT_EQ(g_seen.size(), 2u);
   EXPECT_EQ(g_seen[1].n, 0);
+}
+
+TEST_F(AsyncPass, EventsQueuedByAnotherThreadArriveInTheirOrder) {
+  std::thread producer([] {
+    for (int i = 0; i < 50; ++i) CreateAsynEventWithDSMap(Map(i), 70);
+  });
+  producer.join();
+  DoAStep();
+  ASSERT_EQ(g_seen.size(), 50u);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(g_seen[i].n, i);
 }
 
 TEST_F(AsyncPass, ClearingTheListFreesWhatQueuedEventsOwn) {
