@@ -18,7 +18,6 @@ void InitFileFunctions() {}  // file layer
 void InitParticlesFunctions() {}  // particles
 void InitSoundFunctions() {}  // audio
 void InitPhysicsFunctions() {}  // physics
-void InitBufferFunctions() {}  // buffers
 void InitBufferVertexFunctions() {}  // renderer core: vertex buffers
 void InitNetworkingFunctions() {}  // networking
 void InitShaderFunctions() {}  // renderer core: shaders
@@ -47,6 +46,5 @@ void FINALIZE_Function_File() {}  // file layer
 void FINALIZE_Sound() {}  // audio
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none
 bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again
-void FreeAllBuffers() {}  // buffers
 void CPhysicsWorld::SetDebugMode() {}  // physics: installs the library's assert hook
 void Setup_VertexBufferFunctions(bool) {}  // renderer core: vertex buffers

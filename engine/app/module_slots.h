@@ -34,7 +34,6 @@ void InitFileFunctions();            // file layer
 void InitParticlesFunctions();       // particles
 void InitSoundFunctions();           // audio
 void InitPhysicsFunctions();         // physics
-void InitBufferFunctions();          // buffers
 void InitBufferVertexFunctions();    // renderer core: vertex buffers
 void InitNetworkingFunctions();      // networking
 void InitShaderFunctions();          // renderer core: shaders
@@ -70,7 +69,6 @@ void FINALIZE_Function_File();   // file layer
 void FINALIZE_Sound();           // audio
 extern void* g_pMainWindow;      // renderer core: the main window, null when none
 extern bool g_bWindowFirstShow;  // renderer core: the next game shows its window again
-void FreeAllBuffers();           // buffers
 
 // ---- Reached from the command line and the debug mode.
 struct CPhysicsWorld {           // physics: installs the library's assert hook
