@@ -1,0 +1,203 @@
+// compiled_game_input_test.cpp -- a game written with the data-file writer,
+// its events compiled against the one compiled-code header, run through the
+// program's real start-up and step: R pressed in the window gives Key Press,
+// the mouse moved onto the player and clicked gives its mouse events, and
+// every seam whose module exists is wired once start-up has run.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/app/app_delegate.h"
+#include "engine/app/data_file.h"
+#include "engine/app/frame_loop.h"
+#include "engine/app/frame_loop_globals.h"
+#include "engine/app/startup.h"
+#include "engine/core/builtin_variables.h"
+#include "engine/core/memory_manager.h"
+#include "engine/object/event.h"
+#include "engine/object/instance.h"
+#include "tests/app/key_game_code.h"
+#include "tests/app/shell_fakes.h"
+#include "tools/datafile/code_writer.h"
+#include "tools/datafile/data_file_writer.h"
+#include "tools/datafile/header_writer.h"
+#include "tools/datafile/object_writer.h"
+#include "tools/datafile/room_writer.h"
+#include "tools/datafile/sprt_writer.h"
+
+namespace {
+
+constexpr int kPlayerId = 100001;
+constexpr int kRoomSize = 200;
+// The player's 40 x 40 box at (50, 50); window and room share their scale.
+constexpr int kPlayerX = 50, kPlayerY = 50, kPlayerSize = 40;
+
+std::vector<uint8_t> BuildGame() {
+  using namespace datafile;
+  DataFileWriter w;
+  HeaderSpec header;
+  header.majorVersion = 1;
+  header.width = header.height = kRoomSize;
+  header.lastInstanceId = kPlayerId;
+  header.roomOrder = {0};
+  WriteHeaderChunk(w, header);
+
+  std::vector<CodeEntrySpec> code;
+  for (const CompiledFunctionEntry& row : key_game::g_OSLFuncs) code.push_back({row.pName, {0}, 0, 0, 0, 0, true});
+  WriteCodeChunk(w, code);
+
+  SpriteRecord box;
+  box.name = "spr_player";
+  box.width = box.height = kPlayerSize;
+  box.right = box.bottom = kPlayerSize - 1;
+  box.collisionKind = 0;
+  box.frames = {0};
+  WriteSPRT(w, {box}, false);
+
+  ObjectRecord player;
+  player.name = "obj_player";
+  player.sprite = 0;
+  player.visible = false;  // the box has no image to draw
+  player.events = {{EVENT_CREATE, 0, key_game::kRowCreate},
+                   {EVENT_KEYPRESS, 'R', key_game::kRowKeyPressR},
+                   {EVENT_MOUSE, 4, key_game::kRowMouseLeftPressed},
+                   {EVENT_MOUSE, 10, key_game::kRowMouseEnter},
+                   {EVENT_MOUSE, 11, key_game::kRowMouseLeave}};
+  WriteObjects(w, {player}, header.version);
+
+  RoomRecord room;
+  room.name = "rm_field";
+  room.width = room.height = kRoomSize;
+  room.instances = {{kPlayerX, kPlayerY, 0, kPlayerId}};
+  WriteRoomChunk(w, {room});
+  return w.Finish();
+}
+
+class CompiledGameInput : public ::testing::Test {
+ protected:
+  std::filesystem::path folder;
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() / ("tuffet_compiled_input_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    g_ShellClock = {FakeNow, FakeSleep};
+    g_fakeNow = 1000000;
+    std::string path = (folder / "game.ios").string();
+    std::vector<uint8_t> bytes = BuildGame();
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    MEM_FREE(g_pGameName);
+    g_pGameName = static_cast<char*>(MEM_ALLOC(path.size() + 1));
+    memcpy(g_pGameName, path.c_str(), path.size() + 1);
+
+    key_game::Register();
+    AppDelegate_StartGame();
+    for (int i = 0; i < 400 && g_AppDelegate.engineState != 11; ++i) Tick();
+    ASSERT_EQ(g_AppDelegate.engineState, 11);
+    ASSERT_TRUE(Run_Running);
+  }
+  void TearDown() override {
+    AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
+    while (g_AppDelegate.engineState != 13) AppDelegate_TimerFunc();
+    std::filesystem::remove_all(folder);
+  }
+
+  // One turn of the program's run loop: the window's events, then the tick.
+  static void Tick() {
+    g_WindowSystem.pumpEvents(AppDelegate_HandleWindowEvent);
+    AppDelegate_TimerFunc();
+    g_fakeNow += 50000;
+  }
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+  static void Key(Uint32 type, SDL_Scancode code, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = sym;
+    Push(e);
+  }
+  static void Motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    Push(e);
+  }
+  static void Button(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+  }
+
+  // A counter the compiled events keep on the player, read by its id.
+  static double Counter(key_game::Slot slot) {
+    RValue v{};
+    RValue_SetUndefined(&v);
+    EXPECT_TRUE(QXOSL_Variable_GetValue(kPlayerId, slot, ARRAY_INDEX_NONE, &v)) << slot;
+    double d = RValue_Kind(&v) == VALUE_UNDEFINED ? -1 : REAL_RValue_Ex(&v);
+    FREE_RValue(&v);
+    return d;
+  }
+};
+
+TEST_F(CompiledGameInput, PressingRRaisesKeyPressOnceThroughTheRealStep) {
+  Tick();
+  EXPECT_EQ(Counter(key_game::kSlotPresses), 0);
+
+  Key(SDL_KEYDOWN, SDL_SCANCODE_R, SDLK_r);
+  Tick();
+  EXPECT_EQ(Counter(key_game::kSlotPresses), 1);
+  EXPECT_EQ(Counter(key_game::kSlotHeld), 1);  // keyboard_check(ord("R")) through the link record
+
+  // Held: no second press; let go and press again: a second one.
+  Tick();
+  EXPECT_EQ(Counter(key_game::kSlotPresses), 1);
+  Key(SDL_KEYUP, SDL_SCANCODE_R, SDLK_r);
+  Tick();
+  Key(SDL_KEYDOWN, SDL_SCANCODE_R, SDLK_r);
+  Tick();
+  EXPECT_EQ(Counter(key_game::kSlotPresses), 2);
+}
+
+TEST_F(CompiledGameInput, MovingOntoThePlayerAndClickingRaisesItsMouseEvents) {
+  Motion(10, 10);
+  Tick();
+  EXPECT_EQ(Counter(key_game::kSlotEnters), 0);
+
+  const int inX = kPlayerX + 10, inY = kPlayerY + 10;
+  Motion(inX, inY);
+  Tick();
+  EXPECT_EQ(Counter(key_game::kSlotEnters), 1);
+  EXPECT_EQ(Counter(key_game::kSlotClicks), 0);
+
+  Button(SDL_MOUSEBUTTONDOWN, inX, inY);
+  Tick();
+  EXPECT_EQ(Counter(key_game::kSlotClicks), 1);
+  EXPECT_EQ(Counter(key_game::kSlotMouseX), inX);
+  Button(SDL_MOUSEBUTTONUP, inX, inY);
+  Tick();
+  EXPECT_EQ(Counter(key_game::kSlotClicks), 1);
+
+  Motion(kPlayerX + kPlayerSize + 20, inY);
+  Tick();
+  EXPECT_EQ(Counter(key_game::kSlotLeaves), 1);
+  EXPECT_EQ(Counter(key_game::kSlotEnters), 1);
+}
+
+}  // namespace
