@@ -16,14 +16,35 @@
 #include <unistd.h>
 
 #include "engine/app/app_delegate.h"
+#include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/frame_loop_globals.h"
+#include "engine/app/game_options.h"
+#include "engine/app/input_dispatch.h"
+#include "engine/app/room_switch.h"
 #include "engine/app/startup.h"
+#include "engine/app/timeline.h"
 #include "engine/core/builtin_variables.h"
+#include "engine/core/error.h"
+#include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/variable_names.h"
+#include "engine/core/with_iterator.h"
+#include "engine/draw/debug_overlay.h"
+#include "engine/draw/display_builtins.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/surface_target.h"
+#include "engine/gfx/view_room.h"
+#include "engine/gfx/window_view.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
+#include "engine/object/instance_commands.h"
+#include "engine/object/instance_world.h"
+#include "engine/object/interaction_builtins.h"
+#include "engine/object/motion_grid.h"
+#include "engine/room/room.h"
+#include "engine/sprite/font.h"
 #include "tests/app/key_game_code.h"
 #include "tests/app/shell_fakes.h"
 #include "tools/datafile/code_writer.h"
@@ -97,12 +118,18 @@ class CompiledGameInput : public ::testing::Test {
     ASSERT_NE(f, nullptr);
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
-    MEM_FREE(g_pGameName);
-    g_pGameName = static_cast<char*>(MEM_ALLOC(path.size() + 1));
-    memcpy(g_pGameName, path.c_str(), path.size() + 1);
 
+    // As the program's main does: the game registers its compiled code, the
+    // launch arguments name the game, then the application launches.
     key_game::Register();
-    AppDelegate_StartGame();
+    argv_ = {"tuffet", "-game", path};
+    static char* args[3];
+    for (int i = 0; i < 3; ++i) args[i] = argv_[i].data();
+    g_argc = 3;
+    g_argv = args;
+    CommandLine_ProcessLaunchArguments(g_argc, g_argv);
+    g_requestedExecutableFile = QXStrDup(g_pGameName);
+    AppDelegate_Launch();
     for (int i = 0; i < 400 && g_AppDelegate.engineState != 11; ++i) Tick();
     ASSERT_EQ(g_AppDelegate.engineState, 11);
     ASSERT_TRUE(Run_Running);
@@ -112,6 +139,8 @@ class CompiledGameInput : public ::testing::Test {
     while (g_AppDelegate.engineState != 13) AppDelegate_TimerFunc();
     std::filesystem::remove_all(folder);
   }
+
+  std::vector<std::string> argv_;
 
   // One turn of the program's run loop: the window's events, then the tick.
   static void Tick() {
@@ -198,6 +227,70 @@ TEST_F(CompiledGameInput, MovingOntoThePlayerAndClickingRaisesItsMouseEvents) {
   Tick();
   EXPECT_EQ(Counter(key_game::kSlotLeaves), 1);
   EXPECT_EQ(Counter(key_game::kSlotEnters), 1);
+}
+
+// Every seam whose module exists is served once the program has started;
+// the ones still null name their module beside their table.
+TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
+#define SEAM(hook) {#hook, (hook) != nullptr}
+  const struct {
+    const char* name;
+    bool set;
+  } seams[] = {
+      SEAM(g_FrameLoopHooks.keyboardEvents), SEAM(g_FrameLoopHooks.joystickEvents),
+      SEAM(g_FrameLoopHooks.mouseEvents), SEAM(g_FrameLoopHooks.collisionEvents), SEAM(g_FrameLoopHooks.drawRoom),
+      SEAM(g_RoomSwitchHooks.collisionBuild), SEAM(g_RoomSwitchHooks.collisionRebuild),
+      SEAM(g_RoomSwitchHooks.collisionClean), SEAM(g_RoomSwitchHooks.camerasStart),
+      SEAM(g_RoomSwitchHooks.camerasEnd), SEAM(g_RoomSwitchHooks.roomSetSize),
+      SEAM(g_RoomHooks.buildRoomLayers), SEAM(g_RoomHooks.duplicateRoomLayers), SEAM(g_RoomHooks.cleanRoomLayers),
+      SEAM(g_RoomHooks.updateLayers), SEAM(g_RoomHooks.layerAddInstance), SEAM(g_RoomHooks.layerAddInstanceToLayer),
+      SEAM(g_RoomHooks.layerAddPlacedInstance), SEAM(g_RoomHooks.layerRemoveInstance), SEAM(g_RoomHooks.layerDepth),
+      SEAM(g_RoomHooks.collisionInsert), SEAM(g_RoomHooks.destroyTree), SEAM(g_RoomHooks.rebuildTree),
+      SEAM(g_DataFileHooks.fillLinkRecord), SEAM(g_DataFileHooks.locateFile), SEAM(g_DataFileHooks.fileExists),
+      SEAM(g_DataFileHooks.readFile), SEAM(g_DataFileHooks.applyOptions), SEAM(g_DataFileHooks.afterHeader),
+      SEAM(g_DataFileHooks.beforeSecondPass), SEAM(g_DataFileHooks.afterSecondPass),
+      SEAM(g_InstanceLayerHooks.fromId), SEAM(g_InstanceLayerHooks.fromName),
+      SEAM(g_InstanceWorldHooks.activeHead), SEAM(g_InstanceWorldHooks.roomChangePending),
+      SEAM(g_InstanceWorldHooks.roomPersistent), SEAM(g_InstanceWorldHooks.resortActive),
+      SEAM(g_InstanceWorldHooks.queueObjectChange), SEAM(g_InstanceWorldHooks.queueDepthChange),
+      SEAM(g_InstanceWorldHooks.removeFromDeferred), SEAM(g_InstanceWorldHooks.forEachPendingChange),
+      SEAM(g_InstanceWorldHooks.forEachPendingActivation), SEAM(g_InstanceWorldHooks.collisionMarkDirty),
+      SEAM(g_InstanceWorldHooks.collisionRemove), SEAM(g_InstanceWorldHooks.collisionUpdate),
+      SEAM(g_InstanceWorldHooks.layerActivation),
+      SEAM(g_PathHooks.exists), SEAM(g_PathHooks.length), SEAM(g_PathHooks.position),
+      SEAM(g_MotionCommandHooks.isFree), SEAM(g_MotionCommandHooks.isEmpty), SEAM(g_MotionCommandHooks.isMeeting),
+      SEAM(g_MotionCommandHooks.collisionRectangle),
+      SEAM(g_InteractionHooks.currentScore),
+      SEAM(g_TimeLineHooks.loadEvent), SEAM(g_TimeLineHooks.newEvent), SEAM(g_TimeLineHooks.deleteEvent),
+      SEAM(g_TimeLineHooks.compileEvent), SEAM(g_TimeLineHooks.runEvent), SEAM(g_TimeLineHooks.runScript),
+      SEAM(g_InputDispatchHooks.pointInInstance),
+      SEAM(g_GameOptionsHooks.windowColour), SEAM(g_GameOptionsHooks.initialDrawColour),
+      SEAM(g_GameOptionsHooks.fileVersion),
+      SEAM(g_FontSpriteHooks.exists), SEAM(g_FontSpriteHooks.info), SEAM(g_FontSpriteHooks.frameExtent),
+      SEAM(g_FontSpriteHooks.draw), SEAM(g_FontSpriteHooks.drawGeneral),
+      SEAM(g_RoomDrawHooks.updateDefaultCamera), SEAM(g_RoomDrawHooks.inGUIZone), SEAM(g_RoomDrawHooks.setGuiView),
+      SEAM(g_CameraHooks.followTarget), SEAM(g_CameraHooks.runScript), SEAM(g_CameraHooks.createScriptInstance),
+      SEAM(g_CameraHooks.deleteScriptInstance),
+      SEAM(g_WindowViewHooks.keepAspectRatio), SEAM(g_WindowViewHooks.displayScale),
+      SEAM(g_WindowViewHooks.ideVersion), SEAM(g_WindowViewHooks.setCaption), SEAM(g_WindowViewHooks.setRectangle),
+      SEAM(g_RoomViewHooks.roomSize), SEAM(g_RoomViewHooks.roomView),
+      SEAM(g_VariableNameHooks.scriptParentName),
+      SEAM(g_InstanceTargetHooks.forEach), SEAM(g_InstanceTargetHooks.find), SEAM(g_InstanceTargetHooks.state),
+      SEAM(g_InstanceTargetHooks.objectIndex), SEAM(g_InstanceTargetHooks.isObjectOrChild),
+      SEAM(g_InstanceTargetHooks.objectName),
+      SEAM(g_ErrorHooks.currentContext), SEAM(g_ErrorHooks.showWindow), SEAM(g_ErrorHooks.gameEnd),
+      SEAM(g_ErrorHooks.clearInput), SEAM(g_ErrorHooks.setPendingRoom),
+      SEAM(g_WithTargetHooks.forEachActive), SEAM(g_WithTargetHooks.objectExists),
+      SEAM(g_WithTargetHooks.forEachOfObject), SEAM(g_WithTargetHooks.forEachPendingChange),
+      SEAM(g_WithTargetHooks.forEachPendingActivation), SEAM(g_WithTargetHooks.objectIndexOf),
+      SEAM(g_WithTargetHooks.isLive), SEAM(g_WithTargetHooks.findById),
+      SEAM(g_FunctionTableHooks.scriptFind),
+      SEAM(g_DisplayBuiltinHooks.currentView),
+      SEAM(g_DebugOverlayHooks.gamePaused), SEAM(g_DebugOverlayHooks.gameName),
+      SEAM(g_DebugOverlayHooks.gameVersion),
+  };
+#undef SEAM
+  for (const auto& seam : seams) EXPECT_TRUE(seam.set) << seam.name << " is not set at start-up";
 }
 
 }  // namespace
