@@ -29,6 +29,7 @@
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/script.h"
 #include "engine/core/variable_names.h"
 #include "engine/core/with_iterator.h"
 #include "engine/draw/debug_overlay.h"
@@ -52,6 +53,7 @@
 #include "tools/datafile/header_writer.h"
 #include "tools/datafile/object_writer.h"
 #include "tools/datafile/room_writer.h"
+#include "tools/datafile/script_writer.h"
 #include "tools/datafile/sprt_writer.h"
 
 namespace {
@@ -74,6 +76,8 @@ std::vector<uint8_t> BuildGame() {
   std::vector<CodeEntrySpec> code;
   for (const CompiledFunctionEntry& row : key_game::g_OSLFuncs) code.push_back({row.pName, {0}, 0, 0, 0, 0, true});
   WriteCodeChunk(w, code);
+  // Scripts without code: none at all, and one past the compiled rows.
+  WriteScriptChunk(w, {{"scr_none", 0xFFFFFFFFu}, {"scr_past", key_game::kRowCount + 5}});
 
   SpriteRecord box;
   box.name = "spr_player";
@@ -227,6 +231,20 @@ TEST_F(CompiledGameInput, MovingOntoThePlayerAndClickingRaisesItsMouseEvents) {
   Tick();
   EXPECT_EQ(Counter(key_game::kSlotLeaves), 1);
   EXPECT_EQ(Counter(key_game::kSlotEnters), 1);
+}
+
+// The game above started although two of its scripts have no code; calling
+// them gives the number 0.
+TEST_F(CompiledGameInput, ScriptsWithoutCodeStartTheGameAndAnswerZero) {
+  for (const char* name : {"scr_none", "scr_past"}) {
+    int index = Script_Find(name);
+    ASSERT_GE(index, 0) << name;
+    EXPECT_EQ(Script_Data(index)->m_pFunc, nullptr) << name;
+    QXRValue result = "kept";
+    QXOSL_CallScriptFunction(nullptr, nullptr, result, 0, index, nullptr);
+    EXPECT_EQ(RValue_Kind(&result), static_cast<uint32_t>(VALUE_REAL)) << name;
+    EXPECT_TRUE(result == 0) << name;
+  }
 }
 
 // Every seam whose module exists is served once the program has started;
