@@ -305,7 +305,7 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_FunctionTableHooks.scriptFind),
       SEAM(g_DisplayBuiltinHooks.currentView),
       SEAM(g_DebugOverlayHooks.gamePaused), SEAM(g_DebugOverlayHooks.gameName),
-      SEAM(g_DebugOverlayHooks.gameVersion),
+      SEAM(g_DebugOverlayHooks.gameVersion), SEAM(g_DebugOverlayHooks.pointerSpace),
   };
 #undef SEAM
   for (const auto& seam : seams) EXPECT_TRUE(seam.set) << seam.name << " is not set at start-up";
