@@ -46,6 +46,7 @@
 #include "engine/object/motion_grid.h"
 #include "engine/room/room.h"
 #include "engine/sprite/font.h"
+#include "tests/app/input_test_events.h"
 #include "tests/app/key_game_code.h"
 #include "tests/app/shell_fakes.h"
 #include "tools/datafile/code_writer.h"
@@ -152,31 +153,11 @@ class CompiledGameInput : public ::testing::Test {
     AppDelegate_TimerFunc();
     g_fakeNow += 50000;
   }
+  // Queues an event where the window system puts what the user does.
   static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
-  static void Key(Uint32 type, SDL_Scancode code, SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = sym;
-    Push(e);
-  }
-  static void Motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    Push(e);
-  }
-  static void Button(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    Push(e);
-  }
+  static void Key(Uint32 type, SDL_Scancode code, SDL_Keycode sym) { Push(KeyEvent(type, code, sym)); }
+  static void Motion(int x, int y) { Push(MotionEvent(x, y)); }
+  static void Button(Uint32 type, int x, int y) { Push(ButtonEvent(type, SDL_BUTTON_LEFT, x, y)); }
 
   // A counter the compiled events keep on the player, read by its id.
   static double Counter(key_game::Slot slot) {

@@ -104,17 +104,7 @@ CompiledFunctionEntry g_rows[kRows] = {
     {"osl_Object_control_Step_2", CompiledFunction(&osl_Object_control_Step_2)},
 };
 
-void InitLLVM(SLLVMVars* record) {
-  record->pWAD = nullptr;
-  record->nWADFileLength = 0;
-  record->nGlobalVariables = 1;
-  record->nInstanceVariables = 1;
-  record->nCompiledFunctions = kRows;
-  record->pVars = g_Vars;
-  record->pFuncs = g_Funcs;
-  record->pOSLFuncs = g_rows;
-  record->ppStackTrace = &SQXStackTrace::s_pStart;
-}
+void InitLLVM(SLLVMVars* record) { written_game::FillRecord(record, g_rows, kRows, g_Vars, g_Funcs, 1); }
 
 std::vector<uint8_t> BuildGame() {
   using namespace datafile;
@@ -169,12 +159,7 @@ class CompiledGameRules : public ::testing::Test {
     written_game::Start(InitLLVM);
     INITIALIZE_Variable_BuiltIn();  // the built-in variables the code reads (id, x)
     image_ = BuildGame();
-    written_game::FillLinkRecord();
-    int64_t length = static_cast<int64_t>(image_.size());
-    ASSERT_TRUE(GetResolution(image_.data(), length));
-    ASSERT_TRUE(LoadGameData(image_.data(), length));
-    ASSERT_TRUE(PrepareGame());
-    Variable_Global_Init();
+    ASSERT_TRUE(written_game::Load(image_));
     Run_Start();
     ASSERT_TRUE(Run_Running);
   }
