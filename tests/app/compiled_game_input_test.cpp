@@ -49,6 +49,7 @@
 #include "tests/app/input_test_events.h"
 #include "tests/app/key_game_code.h"
 #include "tests/app/shell_fakes.h"
+#include "tests/support/written_game.h"
 #include "tools/datafile/code_writer.h"
 #include "tools/datafile/data_file_writer.h"
 #include "tools/datafile/header_writer.h"
@@ -80,13 +81,7 @@ std::vector<uint8_t> BuildGame() {
   // Scripts without code: none at all, and one past the compiled rows.
   WriteScriptChunk(w, {{"scr_none", 0xFFFFFFFFu}, {"scr_past", key_game::kRowCount + 5}});
 
-  SpriteRecord box;
-  box.name = "spr_player";
-  box.width = box.height = kPlayerSize;
-  box.right = box.bottom = kPlayerSize - 1;
-  box.collisionKind = 0;
-  box.frames = {0};
-  WriteSPRT(w, {box}, false);
+  WriteSPRT(w, {written_game::BoxSprite("spr_player", kPlayerSize)}, false);
 
   ObjectRecord player;
   player.name = "obj_player";

@@ -118,13 +118,7 @@ std::vector<uint8_t> BuildGame() {
   for (const CompiledFunctionEntry& row : g_rows) code.push_back({row.pName, {0}, 0, 0, 0, 0, true});
   WriteCodeChunk(w, code);
 
-  SpriteRecord box;  // 16 x 16, a plain box
-  box.name = "spr_box";
-  box.width = box.height = 16;
-  box.right = box.bottom = 15;
-  box.collisionKind = 0;
-  box.frames = {0};
-  WriteSPRT(w, {box}, false);
+  WriteSPRT(w, {written_game::BoxSprite("spr_box", 16)}, false);
 
   std::vector<ObjectRecord> objects(5);
   objects[kParent].name = "obj_parent";

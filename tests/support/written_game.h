@@ -15,6 +15,7 @@
 #include "engine/core/builtin_variables.h"
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
+#include "tools/datafile/sprt_writer.h"
 
 namespace written_game {
 
@@ -44,6 +45,18 @@ inline void FillRecord(SLLVMVars* record, CompiledFunctionEntry* rows, uint32_t 
   record->pFuncs = funcs;
   record->pOSLFuncs = rows;
   record->ppStackTrace = &SQXStackTrace::s_pStart;
+}
+
+// A sprite of size x size pixels whose collision shape is its whole box, and
+// that has no image (instances using it are drawn by nobody).
+inline datafile::SpriteRecord BoxSprite(const char* name, int size) {
+  datafile::SpriteRecord box;
+  box.name = name;
+  box.width = box.height = size;
+  box.right = box.bottom = size - 1;
+  box.collisionKind = 0;
+  box.frames = {0};
+  return box;
 }
 
 // Fills the link record as start-up does before the chunks are read.
