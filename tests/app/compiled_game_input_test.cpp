@@ -26,6 +26,7 @@
 #include "engine/app/startup.h"
 #include "engine/app/timeline.h"
 #include "engine/core/builtin_variables.h"
+#include "engine/core/constants.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
@@ -285,6 +286,14 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
   };
 #undef SEAM
   for (const auto& seam : seams) EXPECT_TRUE(seam.set) << seam.name << " is not set at start-up";
+  for (int kind = 0; kind < CONSTANT_RESOURCE_COUNT; ++kind) {
+    if (kind == CONSTANT_RESOURCE_SOUND || kind == CONSTANT_RESOURCE_AUDIO) continue;
+    EXPECT_NE(g_ConstantResourceFind[kind], nullptr) << "resource finder " << kind << " is not set at start-up";
+  }
+  // The named constants find the game's resources by name.
+  RValue index;
+  EXPECT_TRUE(Code_Constant_Find("obj_player", &index));
+  EXPECT_EQ(index.val, 0);
 }
 
 }  // namespace
