@@ -35,6 +35,8 @@
 #include "engine/core/with_iterator.h"
 #include "engine/draw/debug_overlay.h"
 #include "engine/draw/display_builtins.h"
+#include "engine/draw/shape_builtins.h"
+#include "engine/draw/texture_builtins.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/surface_target.h"
 #include "engine/gfx/view_room.h"
@@ -283,6 +285,7 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_DisplayBuiltinHooks.currentView),
       SEAM(g_DebugOverlayHooks.gamePaused), SEAM(g_DebugOverlayHooks.gameName),
       SEAM(g_DebugOverlayHooks.gameVersion), SEAM(g_DebugOverlayHooks.pointerSpace),
+      SEAM(g_DrawPathHook), SEAM(g_TextureSelfFrameHook),
   };
 #undef SEAM
   for (const auto& seam : seams) EXPECT_TRUE(seam.set) << seam.name << " is not set at start-up";
