@@ -41,6 +41,7 @@
 #include "engine/core/variable_names.h"
 #include "engine/data/ds_family.h"
 #include "engine/data/ds_grid.h"
+#include "engine/data/file_family.h"
 #include "engine/draw/family_3d.h"
 #include "engine/draw/graphic_family.h"
 #include "engine/object/interaction_builtins.h"
