@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
+#include "engine/data/load_save.h"
 
 namespace {
 
@@ -58,7 +59,9 @@ IBuffer::IBuffer(int size, eBuffer_Format kind, int alignment) {
   RValue_SetUndefined(&m_Scratch);
   m_Type = kind;
   m_Alignment = RoundAlignment(alignment);
-  Allocate(size < 0 ? 0 : size);
+  // A size that cannot be held, or a block the system refuses, leaves an
+  // empty buffer; the buffer table refuses such sizes before this.
+  if (size < 0 || size > kMaxBufferSize || !Allocate(size)) Allocate(0);
 }
 
 IBuffer::IBuffer(void* data, int size, eBuffer_Format kind, int alignment, bool owns) {
@@ -78,24 +81,28 @@ IBuffer::~IBuffer() {
   if (m_OwnsStorage) MEM_FREE(m_pStorage);
 }
 
-void IBuffer::Allocate(int size) {
-  m_AllocatedSize = static_cast<uint32_t>(size) + static_cast<uint32_t>(m_Alignment);
-  m_pStorage = MEM_ALLOC_CLEAR(m_AllocatedSize);
+bool IBuffer::Allocate(int size) {
+  uint32_t bytes = static_cast<uint32_t>(size) + static_cast<uint32_t>(m_Alignment);
+  void* storage = MEM_ALLOC_CLEAR(bytes);
+  if (!storage) return false;
+  m_AllocatedSize = bytes;
+  m_pStorage = storage;
   m_pData = AlignAddress(m_pStorage, m_Alignment);
   m_Size = size;
   m_UsedSize = size;
   m_OwnsStorage = true;
+  return true;
 }
 
-void IBuffer::Resize(int size) {
-  if (size < 0) return;  // refused: the buffer stays as it is
+bool IBuffer::Resize(int size) {
+  if (size < 0 || size > kMaxBufferSize) return false;
   void* oldStorage = m_pStorage;
   uint8_t* oldData = m_pData;
   int32_t oldSize = m_Size;
   bool ownedOld = m_OwnsStorage;
   int32_t used = m_UsedSize;
-  Allocate(size);
-  memcpy(m_pData, oldData, static_cast<size_t>(oldSize < size ? oldSize : size));
+  if (!Allocate(size)) return false;
+  if (oldData) memcpy(m_pData, oldData, static_cast<size_t>(oldSize < size ? oldSize : size));
   if (ownedOld) MEM_FREE(oldStorage);
   if (m_Cursor >= m_Size) {
     m_Cursor = 0;
@@ -103,6 +110,27 @@ void IBuffer::Resize(int size) {
   }
   if (used < m_Cursor) used = m_Cursor;
   m_UsedSize = used < m_Size ? used : m_Size;
+  return true;
+}
+
+bool IBuffer::GrowToFit(int64_t end) {
+  if (end <= m_Size) return true;
+  if (end > kMaxBufferSize) return false;
+  int64_t size = m_Size > 0 ? m_Size : 1;
+  while (size < end) size *= 2;
+  if (size > kMaxBufferSize) size = kMaxBufferSize;
+  return Resize(static_cast<int>(size));
+}
+
+int32_t IBuffer::ClampOffset(int offset) const {
+  if (offset < 0 || m_Size <= 0) return 0;
+  return offset < m_Size ? offset : m_Size - 1;
+}
+
+int32_t IBuffer::CutSize(int32_t from, int size) const {
+  int32_t left = m_Size - from;
+  if (left <= 0) return 0;
+  return size < 0 || size > left ? left : size;
 }
 
 int IBuffer::Seek(eBuffer_Seek base, int offset) {
@@ -219,10 +247,7 @@ int IBuffer::Write(eBuffer_Type type, RValue* value) {
   int64_t end = static_cast<int64_t>(m_Cursor) + n;
   if (end > m_Size) {
     if (m_Type == buffer_grow) {
-      int64_t size = m_Size > 0 ? m_Size : 1;
-      while (size < end) size *= 2;
-      if (size > INT32_MAX - 512) return -2;
-      Resize(static_cast<int>(size));
+      if (!GrowToFit(end)) return -2;
     } else if (m_Type != buffer_wrap) {
       return -2;
     }
@@ -304,4 +329,52 @@ bool IBuffer::ReadS32(int32_t* out) {
   if (Read(buffer_s32, &v) != 0) return false;
   *out = v.v32;
   return true;
+}
+
+namespace {
+
+// The byte count of size * count, or -1 when it is not a usable length.
+int64_t RawLength(const void* data, int size, int count) {
+  if (!data || size <= 0 || count <= 0) return -1;
+  int64_t n = static_cast<int64_t>(size) * count;
+  return n > INT32_MAX ? -1 : n;
+}
+
+}  // namespace
+
+int IBuffer::Write(const void* data, int size, int count) {
+  int64_t n = RawLength(data, size, count);
+  if (n < 0 || m_Cursor < 0) return 0;
+  int64_t end = static_cast<int64_t>(m_Cursor) + n;
+  if (m_Type == buffer_grow) {
+    if (end > m_Size && !GrowToFit(end)) return 0;
+  } else if (m_Type == buffer_wrap) {
+    if (m_Size <= 0) return 0;
+    if (m_Cursor >= m_Size) m_Cursor %= m_Size;
+  } else {
+    if (m_Cursor >= m_Size) return 0;
+    if (end > m_Size) n = m_Size - m_Cursor;
+  }
+  StoreBytes(static_cast<const uint8_t*>(data), static_cast<int>(n));
+  return static_cast<int>(n);
+}
+
+int IBuffer::Read(void* data, int size, int count) {
+  int64_t n = RawLength(data, size, count);
+  if (n < 0 || m_Cursor < 0) return 0;
+  if (m_Type == buffer_wrap) {
+    if (m_Size <= 0) return 0;
+    if (m_Cursor >= m_Size) m_Cursor %= m_Size;
+  } else {
+    if (m_Cursor >= m_Size) return 0;
+    if (static_cast<int64_t>(m_Cursor) + n > m_Size) n = m_Size - m_Cursor;
+  }
+  LoadBytes(static_cast<uint8_t*>(data), static_cast<int>(n));
+  return static_cast<int>(n);
+}
+
+bool IBuffer::Save(const char* name, int offset, int size) {
+  int32_t from = ClampOffset(offset);
+  int32_t count = CutSize(from, size);
+  return LoadSave::WriteFile(name, m_pData + from, count);
 }

@@ -39,6 +39,10 @@ enum eBuffer_Seek : int32_t {
   buffer_seek_end = 2,
 };
 
+// The largest size a buffer takes: its block (size + alignment) and every
+// offset into it stay within int32.
+constexpr int32_t kMaxBufferSize = INT32_MAX - 1024;
+
 class IBuffer {
  public:
   // An empty grow buffer (size 0, alignment 1).
@@ -63,13 +67,27 @@ class IBuffer {
   // Moves the cursor; returns the new cursor.
   virtual int Seek(eBuffer_Seek base, int offset);
   // Resizes the block to size bytes (kept bytes copied, the rest zeroed).
-  virtual void Resize(int size);
+  // A negative size, one above kMaxBufferSize or a failed allocation is
+  // refused: false, and the buffer stays as it was.
+  virtual bool Resize(int size);
 
   // Writes text as a string item (null writes the one-byte text "\x04").
   int Write(const char* text);
   // Reads a string item; a memory-manager copy of its text the caller owns,
   // or null when what was read is not a string.
   char* ReadString();
+
+  // Raw transfer of size * count bytes at the cursor, without alignment: a
+  // grow buffer grows to take a write, other kinds move only what fits
+  // before the end (a wrap buffer runs on from its start). Returns the bytes
+  // moved; 0 for a null pointer, a count or size of 0 or less, or a length
+  // too large to hold.
+  int Write(const void* data, int size, int count);
+  int Read(void* data, int size, int count);
+
+  // Writes bytes offset..offset+size (size below 0: to the end) as the whole
+  // save-area file of name; true only when every byte reached the file.
+  virtual bool Save(const char* name, int offset, int size);
 
   void* m_pStorage = nullptr;
   uint32_t m_AllocatedSize = 0;
@@ -84,8 +102,17 @@ class IBuffer {
   RValue m_Scratch;  // working value of the string helpers and value items
   bool m_OwnsStorage = true;
 
+ protected:
+  // A grow buffer doubles its size (from at least 1) until end fits; false
+  // when that would pass kMaxBufferSize or the allocation fails.
+  bool GrowToFit(int64_t end);
+  // An offset clamped to 0..size-1 (0 for an empty buffer), and a size from
+  // there (below 0: all) cut to what remains.
+  int32_t ClampOffset(int offset) const;
+  int32_t CutSize(int32_t from, int size) const;
+
  private:
-  void Allocate(int size);
+  bool Allocate(int size);
   // Alignment and wrapping of the cursor before an item; false when a wrap
   // buffer has no bytes to wrap in.
   bool AlignCursor();
