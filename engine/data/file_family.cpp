@@ -3,12 +3,49 @@
 #include "engine/data/file_family.h"
 
 #include "engine/data/secure_map.h"
+#include "engine/data/text_file_builtins.h"
 
 void INITIALIZE_Support_File() {}
 void FINALIZE_Support_File() {}
 
 void InitFileFunctions() {
+  FileHandles_Clear();
   SecureMap_Install();
+  // Binary files.
+  Function_Add("file_bin_open", F_FileBinOpen, 2, false);
+  Function_Add("file_bin_rewrite", F_FileBinRewrite, 1, false);
+  Function_Add("file_bin_close", F_FileBinClose, 1, false);
+  Function_Add("file_bin_position", F_FileBinPosition, 1, false);
+  Function_Add("file_bin_size", F_FileBinSize, 1, false);
+  Function_Add("file_bin_seek", F_FileBinSeek, 2, false);
+  Function_Add("file_bin_read_byte", F_FileBinReadByte, 1, false);
+  Function_Add("file_bin_write_byte", F_FileBinWriteByte, 2, false);
+  // Text files.
+  Function_Add("file_text_open_from_string", F_FileTextOpenFromString, 1, false);
+  Function_Add("file_text_open_read", F_FileTextOpenRead, 1, false);
+  Function_Add("file_text_open_write", F_FileTextOpenWrite, 1, false);
+  Function_Add("file_text_open_append", F_FileTextOpenAppend, 1, false);
+  Function_Add("file_text_close", F_FileTextClose, 1, false);
+  Function_Add("file_text_read_string", F_FileTextReadString, 1, false);
+  Function_Add("file_text_read_real", F_FileTextReadReal, 1, false);
+  Function_Add("file_text_readln", F_FileTextReadln, 1, false);
+  Function_Add("file_text_eof", F_FileTextEof, 1, false);
+  Function_Add("file_text_eoln", F_FileTextEoln, 1, false);
+  Function_Add("file_text_write_string", F_FileTextWriteString, 2, false);
+  Function_Add("file_text_write_real", F_FileTextWriteReal, 2, false);
+  Function_Add("file_text_writeln", F_FileTextWriteln, 1, false);
+  // The single-file API.
+  Function_Add("file_open_read", F_FileOpenRead, 1, false);
+  Function_Add("file_open_write", F_FileOpenWrite, 1, false);
+  Function_Add("file_open_append", F_FileOpenAppend, 1, false);
+  Function_Add("file_close", F_FileClose, 0, false);
+  Function_Add("file_read_string", F_FileReadString, 0, false);
+  Function_Add("file_read_real", F_FileReadReal, 0, false);
+  Function_Add("file_readln", F_FileReadln, 0, false);
+  Function_Add("file_eof", F_FileEof, 0, false);
+  Function_Add("file_write_string", F_FileWriteString, 1, false);
+  Function_Add("file_write_real", F_FileWriteReal, 1, false);
+  Function_Add("file_writeln", F_FileWriteln, 0, false);
   // Files and folders.
   Function_Add("file_exists", F_FileExists, 1, false);
   Function_Add("file_delete", F_FileDelete, 1, false);
@@ -54,4 +91,4 @@ void InitFileFunctions() {
   Function_Add("load_csv", F_LoadCSV, 1, true);
 }
 
-void FINALIZE_Function_File() {}
+void FINALIZE_Function_File() { FileHandles_CloseBinary(); }

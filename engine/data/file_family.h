@@ -17,6 +17,40 @@ void FINALIZE_Support_File();
 
 #define FILE_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
+// ---- binary files, text files, the single-file API (text_file_builtins.cpp)
+FILE_BUILTIN(F_FileBinOpen);
+FILE_BUILTIN(F_FileBinRewrite);
+FILE_BUILTIN(F_FileBinClose);
+FILE_BUILTIN(F_FileBinPosition);
+FILE_BUILTIN(F_FileBinSize);
+FILE_BUILTIN(F_FileBinSeek);
+FILE_BUILTIN(F_FileBinReadByte);
+FILE_BUILTIN(F_FileBinWriteByte);
+FILE_BUILTIN(F_FileTextOpenFromString);
+FILE_BUILTIN(F_FileTextOpenRead);
+FILE_BUILTIN(F_FileTextOpenWrite);
+FILE_BUILTIN(F_FileTextOpenAppend);
+FILE_BUILTIN(F_FileTextClose);
+FILE_BUILTIN(F_FileTextReadString);
+FILE_BUILTIN(F_FileTextReadReal);
+FILE_BUILTIN(F_FileTextReadln);
+FILE_BUILTIN(F_FileTextEof);
+FILE_BUILTIN(F_FileTextEoln);
+FILE_BUILTIN(F_FileTextWriteString);
+FILE_BUILTIN(F_FileTextWriteReal);
+FILE_BUILTIN(F_FileTextWriteln);
+FILE_BUILTIN(F_FileOpenRead);
+FILE_BUILTIN(F_FileOpenWrite);
+FILE_BUILTIN(F_FileOpenAppend);
+FILE_BUILTIN(F_FileClose);
+FILE_BUILTIN(F_FileReadString);
+FILE_BUILTIN(F_FileReadReal);
+FILE_BUILTIN(F_FileReadln);
+FILE_BUILTIN(F_FileEof);
+FILE_BUILTIN(F_FileWriteString);
+FILE_BUILTIN(F_FileWriteReal);
+FILE_BUILTIN(F_FileWriteln);
+
 // ---- JSON (json_builtins.cpp)
 FILE_BUILTIN(F_JSON_Encode);
 FILE_BUILTIN(F_JSON_Decode);
