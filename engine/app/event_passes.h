@@ -36,6 +36,9 @@ extern int g_HTTP_AsyncLoad;
 void CreateAsynEventWithDSMap(int map, int subtype);
 // Drops every queued event, destroying its map (end of the program).
 void AsyncEvents_Clear();
+// Runs at the start of every asynchronous pass (the HTTP transfers move on
+// there and queue what they finished); null when nothing needs it.
+extern void (*g_pfnAsyncEventsPoll)();
 
 // The draw-event passes of one frame, in the room drawing's order, without
 // drawing anything of the room: Pre-Draw, Draw Begin, Draw, Draw End,

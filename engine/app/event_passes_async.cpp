@@ -9,6 +9,7 @@
 #include "engine/data/ds_native.h"
 
 int g_HTTP_AsyncLoad = -1;
+void (*g_pfnAsyncEventsPoll)() = nullptr;
 
 namespace {
 
@@ -56,6 +57,7 @@ void CreateAsynEventWithDSMap(int map, int subtype) {
 }
 
 void HandleAsyncEvents() {
+  if (g_pfnAsyncEventsPoll) g_pfnAsyncEventsPoll();
   // An event queued by one of them is raised in the same pass, in order.
   QueuedEvent e;
   while (PopFront(&e)) {

@@ -2,6 +2,7 @@
 // the family does at shutdown.
 #include "engine/data/file_family.h"
 
+#include "engine/data/http_builtins.h"
 #include "engine/data/secure_map.h"
 #include "engine/data/text_file_builtins.h"
 
@@ -83,6 +84,11 @@ void InitFileFunctions() {
   Function_Add("ini_section_exists", F_IniSectionExists, 1, false);
   Function_Add("ini_key_delete", F_IniKeyDelete, 2, false);
   Function_Add("ini_section_delete", F_IniSectionDelete, 1, false);
+  // HTTP.
+  Function_Add("http_post_string", F_HttpPostString, 2, false);
+  Function_Add("http_get", F_HttpGet, 1, false);
+  Function_Add("http_get_file", F_HttpGetFile, 2, false);
+  Function_Add("http_request", F_HttpRequest, 4, false);
   // JSON.
   Function_Add("json_encode", F_JSON_Encode, 1, false);
   Function_Add("json_decode", F_JSON_Decode, 1, false);
@@ -91,4 +97,7 @@ void InitFileFunctions() {
   Function_Add("load_csv", F_LoadCSV, 1, true);
 }
 
-void FINALIZE_Function_File() { FileHandles_CloseBinary(); }
+void FINALIZE_Function_File() {
+  FileHandles_CloseBinary();
+  Http_Shutdown();
+}

@@ -9,7 +9,7 @@
 // Clears both handle tables and registers the family's rows in their order.
 void InitFileFunctions();
 // Shutdown: binary files still open are closed (a writable one is written
-// back) and their names freed; the asynchronous request list is forgotten.
+// back) and their names freed; running HTTP requests are dropped.
 void FINALIZE_Function_File();
 // Start-up and shutdown hooks of the file helpers; nothing on this platform.
 void INITIALIZE_Support_File();
@@ -50,6 +50,12 @@ FILE_BUILTIN(F_FileEof);
 FILE_BUILTIN(F_FileWriteString);
 FILE_BUILTIN(F_FileWriteReal);
 FILE_BUILTIN(F_FileWriteln);
+
+// ---- HTTP (http_builtins.cpp)
+FILE_BUILTIN(F_HttpPostString);
+FILE_BUILTIN(F_HttpGet);
+FILE_BUILTIN(F_HttpGetFile);
+FILE_BUILTIN(F_HttpRequest);
 
 // ---- JSON (json_builtins.cpp)
 FILE_BUILTIN(F_JSON_Encode);
