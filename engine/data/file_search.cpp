@@ -38,11 +38,23 @@ void Add(const char* name) {
 // the area that leads out of it; such matches are dropped unless the path
 // they reach is whitelisted. Names are taken as the file system gives them:
 // composed UTF-8 already on this platform.
-void Expand(const char* pattern, const std::string& root, const QXWhitelistFilename* whitelist) {
-  if (!pattern[0]) return;
+void Expand(const char* mapped, const std::string& root, const QXWhitelistFilename* whitelist) {
+  if (!mapped[0]) return;
+  // The area's own folder is matched as it is written, whatever characters
+  // its name holds; only the script's part of the pattern is a pattern.
+  std::string pattern;
+  size_t from = 0;
+  if (strncmp(mapped, root.c_str(), root.size()) == 0) {
+    for (char c : root) {
+      if (strchr("*?[]\\", c)) pattern += '\\';
+      pattern += c;
+    }
+    from = root.size();
+  }
+  pattern += mapped + from;
   glob_t found;
   memset(&found, 0, sizeof found);
-  if (glob(pattern, 0, nullptr, &found) == 0) {
+  if (glob(pattern.c_str(), 0, nullptr, &found) == 0) {
     for (size_t i = 0; i < found.gl_pathc; ++i) {
       const char* match = found.gl_pathv[i];
       std::string real;
