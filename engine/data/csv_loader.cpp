@@ -9,7 +9,7 @@
 #include "engine/core/rvalue.h"
 #include "engine/data/ds_grid.h"
 #include "engine/data/ds_tables.h"
-#include "engine/data/load_save.h"
+#include "engine/data/sandbox_text.h"
 
 namespace {
 
@@ -127,17 +127,8 @@ bool _PopulateDSGrid(char** lines, int count, int id) {
 
 int LoadCSV(const char* name) {
   if (!name) return -1;
-  int length = 0;
-  unsigned char* block = nullptr;
-  if (LoadSave::SaveFileExists(name))
-    block = LoadSave::ReadSaveFile(name, &length);
-  else if (LoadSave::BundleFileExists(name))
-    block = LoadSave::ReadBundleFile(name, &length);
-  if (!block) return -1;
-  char* text = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(length) + 1));
-  memcpy(text, block, static_cast<size_t>(length));
-  text[length] = '\0';
-  MEM_FREE(block);
+  char* text = ReadSaveOrBundleText(name, nullptr);
+  if (!text) return -1;
 
   int id = -1;
   int rows = _CountLinesInText(text);

@@ -3,6 +3,7 @@
 #include "engine/data/file_names.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/app/app_delegate.h"
 #include "engine/core/memory_manager.h"
@@ -11,12 +12,7 @@
 
 namespace {
 
-char* CopyRange(const char* text, size_t n) {
-  char* copy = static_cast<char*>(MEM_ALLOC(n + 1));
-  if (n) memcpy(copy, text, n);
-  copy[n] = '\0';
-  return copy;
-}
+char* CopyRange(const char* text, size_t n) { return QXStrDup(std::string(text, n).c_str()); }
 
 }  // namespace
 

@@ -162,27 +162,24 @@ FILE_BUILTIN(F_FileAttributes) { RValue_SetReal(&result, 0); }
 
 FILE_BUILTIN(F_FilenameName) { TextResult(result, ExtractFileName(QXGetString(args, 0))); }
 
-FILE_BUILTIN(F_FilenamePath) {
-  const char* name = QXGetString(args, 0);
+// The folder of a name for filename_path (with a final "/") and
+// filename_dir (without one).
+static void FolderResult(RValue& result, const char* name, bool slash, const char* nullMessage) {
   if (!name) {
-    QXError("null string passed to filename_path");
+    QXError("%s", nullMessage);
     return;
   }
   std::string folder = FolderOf(name);
-  if (!folder.empty()) folder += '/';
+  if (slash && !folder.empty()) folder += '/';
+  if (!slash && !folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   QXCreateString(&result, folder.c_str());
 }
 
-FILE_BUILTIN(F_FilenameDir) {
-  const char* name = QXGetString(args, 0);
-  if (!name) {
-    QXError("null string passed to filename_dir");
-    return;
-  }
-  std::string folder = FolderOf(name);
-  if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-  QXCreateString(&result, folder.c_str());
+FILE_BUILTIN(F_FilenamePath) {
+  FolderResult(result, QXGetString(args, 0), true, "null string passed to filename_path");
 }
+
+FILE_BUILTIN(F_FilenameDir) { FolderResult(result, QXGetString(args, 0), false, "null string passed to filename_dir"); }
 
 FILE_BUILTIN(F_FilenameDrive) { TextResult(result, ExtractFileDrive(QXGetString(args, 0))); }
 

@@ -12,6 +12,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/data/file_family.h"
 #include "engine/data/load_save.h"
+#include "engine/data/sandbox_text.h"
 
 IniFile* g_IniFile = nullptr;
 
@@ -20,20 +21,10 @@ namespace {
 constexpr const char* kReadUndefined = "Trying to read from undefined INI file";
 constexpr const char* kChangeUndefined = "Trying to change undefined INI file";
 
-// The save area first, then the bundle; a terminated copy for the parser.
 char* ReadSandboxed(const char* name, size_t* length) {
   int n = 0;
-  unsigned char* block = nullptr;
-  if (LoadSave::SaveFileExists(name))
-    block = LoadSave::ReadSaveFile(name, &n);
-  else if (LoadSave::BundleFileExists(name))
-    block = LoadSave::ReadBundleFile(name, &n);
-  if (!block) return nullptr;
-  char* text = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(n) + 1));
-  memcpy(text, block, static_cast<size_t>(n));
-  text[n] = '\0';
-  MEM_FREE(block);
-  *length = static_cast<size_t>(n);
+  char* text = ReadSaveOrBundleText(name, &n);
+  if (text) *length = static_cast<size_t>(n);
   return text;
 }
 

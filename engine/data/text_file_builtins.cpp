@@ -311,30 +311,22 @@ FILE_BUILTIN(F_FileTextOpenRead) {
   RValue_SetReal(&result, StartText(path, file, 1));
 }
 
-FILE_BUILTIN(F_FileTextOpenWrite) {
-  const char* name = QXGetString(args, 0);
-  RValue_SetReal(&result, -1);
+// A text file for writing, in the save area under the script's name; "a+"
+// keeps what is there (a file found only in the bundle is copied over first).
+static int OpenTextForWriting(const char* name, const char* mode) {
   std::string path = SavePath(name);
   if (path.empty()) {
     dbg_csol->Output("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
-    return;
+    return -1;
   }
+  if (mode[0] == 'a') CopyBundleFileToSaveArea(name);
   MakeFolders(path);
-  RValue_SetReal(&result, StartText(path, LoadSave::fopen(path.c_str(), "w"), 2));
+  return StartText(path, LoadSave::fopen(path.c_str(), mode), 2);
 }
 
-FILE_BUILTIN(F_FileTextOpenAppend) {
-  const char* name = QXGetString(args, 0);
-  RValue_SetReal(&result, -1);
-  std::string path = SavePath(name);
-  if (path.empty()) {
-    dbg_csol->Output("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
-    return;
-  }
-  CopyBundleFileToSaveArea(name);
-  MakeFolders(path);
-  RValue_SetReal(&result, StartText(path, LoadSave::fopen(path.c_str(), "a+"), 2));
-}
+FILE_BUILTIN(F_FileTextOpenWrite) { RValue_SetReal(&result, OpenTextForWriting(QXGetString(args, 0), "w")); }
+
+FILE_BUILTIN(F_FileTextOpenAppend) { RValue_SetReal(&result, OpenTextForWriting(QXGetString(args, 0), "a+")); }
 
 FILE_BUILTIN(F_FileTextClose) {
   int h = QXGetInt32(args, 0);
