@@ -17,7 +17,6 @@ void InitResourceFunctions() {}  // resource built-ins
 void InitParticlesFunctions() {}  // particles
 void InitSoundFunctions() {}  // audio
 void InitPhysicsFunctions() {}  // physics
-void InitBufferFunctions() {}  // buffers
 void InitBufferVertexFunctions() {}  // renderer core: vertex buffers
 void InitNetworkingFunctions() {}  // networking
 void InitShaderFunctions() {}  // renderer core: shaders
@@ -44,6 +43,5 @@ void FINALIZE_Graphics_Texture() {}  // renderer core
 void FINALIZE_Sound() {}  // audio
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none
 bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again
-void FreeAllBuffers() {}  // buffers
 void CPhysicsWorld::SetDebugMode() {}  // physics: installs the library's assert hook
 void Setup_VertexBufferFunctions(bool) {}  // renderer core: vertex buffers

@@ -33,7 +33,6 @@ void InitResourceFunctions();        // resource built-ins
 void InitParticlesFunctions();       // particles
 void InitSoundFunctions();           // audio
 void InitPhysicsFunctions();         // physics
-void InitBufferFunctions();          // buffers
 void InitBufferVertexFunctions();    // renderer core: vertex buffers
 void InitNetworkingFunctions();      // networking
 void InitShaderFunctions();          // renderer core: shaders
@@ -67,7 +66,6 @@ void FINALIZE_Graphics_Texture();  // renderer core
 void FINALIZE_Sound();           // audio
 extern void* g_pMainWindow;      // renderer core: the main window, null when none
 extern bool g_bWindowFirstShow;  // renderer core: the next game shows its window again
-void FreeAllBuffers();           // buffers
 
 // ---- Reached from the command line and the debug mode.
 struct CPhysicsWorld {           // physics: installs the library's assert hook

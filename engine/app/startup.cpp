@@ -39,6 +39,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/script.h"
 #include "engine/core/variable_names.h"
+#include "engine/data/buffer_table.h"
 #include "engine/data/ds_family.h"
 #include "engine/data/ds_grid.h"
 #include "engine/data/file_family.h"

@@ -1,10 +1,8 @@
-// http_builtins.h -- what the HTTP built-ins hand their finished replies to.
+// http_builtins.h -- the HTTP transport put behind the asynchronous request
+// list, and what the file family does with it at shutdown.
 #pragma once
 
-// Queues an asynchronous event with its map; the default is the engine's
-// asynchronous event queue. Tests look at the maps here.
-extern void (*g_pfnHttpDeliver)(int map, int subtype);
-// Moves the running requests on (called from the asynchronous pass).
-void Http_Poll();
-// Drops every running request without an event (shutdown).
+// Points the request list's front end at the libcurl transport.
+void Http_Install();
+// Drops every running transfer (shutdown).
 void Http_Shutdown();

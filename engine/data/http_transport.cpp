@@ -59,7 +59,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 void Finish(Transfer* t, CURLcode code) {
   HttpReply reply{t->id, 0, {}, {}, {}, code != CURLE_OK};
-  curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &reply.status);
+  // A transfer that did not complete has no final response.
+  if (!reply.failed) curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &reply.status);
   char* url = nullptr;
   if (curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) reply.url = url;
   reply.headers = std::move(t->responseHeaders);
@@ -163,7 +164,9 @@ void HttpTransport_Poll(int waitMs) {
   }
   for (auto& [easy, t] : s_transfers) {
     int64_t received = static_cast<int64_t>(t->body.size());
-    if (received > 0 && g_HttpTransportHooks.progress) g_HttpTransportHooks.progress(t->id, received, t->contentLength);
+    if (received > t->reported && g_HttpTransportHooks.progress)
+      g_HttpTransportHooks.progress(t->id, received - t->reported, t->contentLength);
+    t->reported = received;
   }
   int left = 0;
   while (CURLMsg* msg = curl_multi_info_read(s_multi, &left)) {

@@ -14,7 +14,7 @@ constexpr size_t kHttpMaxReply = 64u << 20;
 
 struct HttpReply {
   int id;
-  long status;          // the last response's status code; 0 when none came
+  long status;          // the last response's status code; 0 when none came or the transfer failed
   std::string body;     // the reply bytes, or the error text of a failure
   std::string headers;  // header lines of the last response
   std::string url;      // the final URL
@@ -22,7 +22,8 @@ struct HttpReply {
 };
 
 struct HttpTransportHooks {
-  // Bytes have arrived (received so far, announced length or -1).
+  // More bytes have arrived (how many since the last call, the announced
+  // length or -1).
   void (*progress)(int id, int64_t received, int64_t contentLength) = nullptr;
   // The request is over; called once, from HttpTransport_Poll.
   void (*complete)(const HttpReply& reply) = nullptr;

@@ -12,9 +12,9 @@
 
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_native.h"
-#include "engine/data/ds_nesting.h"
 #include "engine/data/ds_tables.h"
-#include "engine/data/http_builtins.h"
+#include "engine/data/async_requests.h"
+#include "engine/data/buffer_table.h"
 #include "engine/data/http_transport.h"
 #include "file_fixture.h"
 #include "http_server.h"
@@ -29,15 +29,16 @@ struct Event {
   std::map<std::string, std::string> text;
   std::map<std::string, double> number;
   std::map<std::string, std::string> headers;
-  bool headersOwned = false;
 };
 
 std::vector<Event> g_events;
 
 std::string ValueText(const RValue& v) { return v.pRefString && v.pRefString->m_thing ? v.pRefString->m_thing : ""; }
 
-void Record(int map, int subtype) {
-  Event e{subtype, {}, {}, {}, false};
+// The asynchronous pass raises an event: what async_load holds is kept.
+void Record(int subtype) {
+  const int map = g_HTTP_AsyncLoad;
+  Event e{subtype, {}, {}, {}};
   CDS_Map* m = themaps.Get(map);
   ASSERT_NE(m, nullptr);
   for (MapStore* s = m->FindFirst(); s; s = m->FindNext(&s->m_key)) {
@@ -48,15 +49,12 @@ void Record(int map, int subtype) {
       e.number[key] = s->m_value.val;
     }
     if (key == "response_headers") {
-      e.headersOwned = (s->m_value.kind & DS_MARK_MAP) != 0;
       CDS_Map* h = themaps.Get(static_cast<int>(s->m_value.val));
       for (MapStore* x = h ? h->FindFirst() : nullptr; x; x = h->FindNext(&x->m_key))
         e.headers[ValueText(x->m_key)] = ValueText(x->m_value);
     }
   }
   g_events.push_back(e);
-  // As the asynchronous pass does after the event ran.
-  DestroyDsMap(map);
 }
 
 class Http : public FileTest {
@@ -64,7 +62,6 @@ class Http : public FileTest {
   void SetUp() override {
     FileTest::SetUp();
     g_events.clear();
-    g_pfnHttpDeliver = Record;
     ASSERT_GT(server.Port(), 0);
   }
   void TearDown() override {
@@ -77,10 +74,16 @@ class Http : public FileTest {
     for (int round = 0; round < 3000; ++round) {
       for (const Event& e : g_events)
         if (e.number.count("id") && e.number.at("id") == id && e.number.count("http_status")) return &e;
-      HttpTransport_Poll(20);
+      Pump();
     }
     ADD_FAILURE() << "no reply for request " << id;
     return nullptr;
+  }
+  // One frame: the transfers wait up to 20 ms for the network, then the
+  // asynchronous pass runs.
+  static void Pump() {
+    HttpTransport_Poll(20);
+    AsyncRequests_Dispatch(Record);
   }
   static int LiveMaps() {
     int n = 0;
@@ -101,7 +104,6 @@ TEST_F(Http, GetAndPostWithHeaders) {
   EXPECT_EQ(e->text.at("url"), server.Url("/hello"));
   EXPECT_EQ(e->number.at("http_status"), 200);
   EXPECT_EQ(e->number.at("status"), 0);
-  EXPECT_TRUE(e->headersOwned);
   EXPECT_EQ(e->headers.at("X-Test"), "yes");
   EXPECT_EQ(e->headers.at("Content-Length"), "5");
 
@@ -129,8 +131,9 @@ TEST_F(Http, GetAndPostWithHeaders) {
   EXPECT_EQ(head.find("Sneaky"), std::string::npos) << head;
   EXPECT_EQ(head.find("X-Bad"), std::string::npos) << head;
 
-  // Every event map went with its event, response headers included.
+  // Every event map went with its request, response headers included.
   EXPECT_EQ(LiveMaps(), 1);  // the script's own header map
+  EXPECT_EQ(g_pHttpHead, nullptr);
 }
 
 TEST_F(Http, NotFoundRedirectAndRefusedConnection) {
@@ -177,7 +180,7 @@ TEST_F(Http, HeldReplyBringsProgressBeforeItsEvent) {
   // Until the server lets the rest go, only progress events come.
   const Event* progress = nullptr;
   for (int round = 0; round < 3000 && !progress; ++round) {
-    HttpTransport_Poll(20);
+    Pump();
     for (const Event& e : g_events)
       if (e.number.at("id") == slow && e.number.at("sizeDownloaded") == 5) progress = &e;
   }
@@ -203,6 +206,31 @@ TEST_F(Http, DownloadToAFileOfTheSaveArea) {
   EXPECT_EQ(e->number.at("status"), 0);
   EXPECT_EQ(Get(save + "dl/pic.png"), "Hello");
   EXPECT_EQ(Call("http_get_file", {server.Url("/hello").c_str(), "../outside/x"}).Real(), -1);
+}
+
+TEST_F(Http, BuffersCarryTheBodyOrTakeTheReply) {
+  AllocBuffer_InitLock();
+  int into = CreateBuffer(0, buffer_grow, 1);
+  int id = static_cast<int>(Call("http_request", {server.Url("/hello").c_str(), "GET", -1, into}).Real());
+  const Event* e = Await(id);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->number.at("result"), 5);  // the cursor after the reply
+  EXPECT_EQ(e->number.at("sizeDownloaded"), 5);
+  EXPECT_EQ(e->number.at("contentLength"), 5);
+  EXPECT_EQ(e->number.at("status"), 0);
+  IBuffer* b = GetIBuffer(into);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b->m_pData), 5), "Hello");
+
+  // Written bytes (a zero byte among them) are the body.
+  int body = CreateBuffer(0, buffer_grow, 1);
+  GetIBuffer(body)->Write("a\0b", 1, 3);
+  id = static_cast<int>(Call("http_request", {server.Url("/echo").c_str(), "POST", -1, body}).Real());
+  e = Await(id);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(server.Requests().back().body, std::string("a\0b", 3));
+  EXPECT_EQ(Call("http_request", {server.Url("/echo").c_str(), "POST", -1, 999}).Real(), -1);
+  FreeAllBuffers();
 }
 
 TEST_F(Http, RequestsThatMustNotBeMadeAreRefused) {
