@@ -2,6 +2,7 @@
 // the family does at shutdown.
 #include "engine/data/file_family.h"
 
+#include "engine/data/async_buffer.h"
 #include "engine/data/http_builtins.h"
 #include "engine/data/secure_map.h"
 #include "engine/data/text_file_builtins.h"
@@ -100,5 +101,6 @@ void InitFileFunctions() {
 
 void FINALIZE_Function_File() {
   FileHandles_CloseBinary();
+  AsyncBuffer_Reset();
   Http_Shutdown();
 }
