@@ -8,7 +8,9 @@
 
 #include "engine/core/base64.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/error.h"
 #include "engine/core/sha1.h"
+#include "engine/data/buffer_table.h"
 #include "engine/data/ds_map.h"
 #include "engine/data/json_convert.h"
 #include "engine/data/load_save.h"
@@ -65,9 +67,46 @@ void Load(RValue& result, int, RValue* args) {
   MEM_FREE(block);
 }
 
+IBuffer* BufferArg(RValue* args, int i) {
+  int id = QXGetInt32(args, i);
+  IBuffer* b = GetIBuffer(id);
+  if (!b) QXError("Illegal Buffer Index %d", id);
+  return b;
+}
+
+void SaveBuffer(RValue& result, int, RValue* args) {
+  int map = QXGetInt32(args, 0);
+  IBuffer* buffer = BufferArg(args, 1);
+  if (!buffer) return;
+  std::string saved = SecureMap_Encode(map);
+  RValue text;
+  RValue_SetUndefined(&text);
+  QXCreateString(&text, saved.c_str());
+  RValue_SetReal(&result, buffer->Write(buffer_text, &text));
+  FREE_RValue(&text);
+}
+
+// The saved form from the buffer's position up to the end of its data (or a
+// zero byte); the position moves past what was read.
+void LoadBuffer(RValue& result, int, RValue* args) {
+  RValue_SetReal(&result, -1);
+  IBuffer* buffer = BufferArg(args, 0);
+  if (!buffer) return;
+  int from = buffer->m_Cursor;
+  int end = buffer->m_UsedSize > buffer->m_Size ? buffer->m_Size : buffer->m_UsedSize;
+  if (from < 0 || from >= end) return;
+  const char* bytes = reinterpret_cast<const char*>(buffer->m_pData) + from;
+  const void* zero = memchr(bytes, 0, static_cast<size_t>(end - from));
+  int length = zero ? static_cast<int>(static_cast<const char*>(zero) - bytes) : end - from;
+  buffer->m_Cursor = from + length;
+  RValue_SetReal(&result, SecureMap_Decode(bytes, length));
+}
+
 }  // namespace
 
 void SecureMap_Install() {
   g_DsMapSecureHooks.save = Save;
   g_DsMapSecureHooks.load = Load;
+  g_DsMapSecureHooks.saveBuffer = SaveBuffer;
+  g_DsMapSecureHooks.loadBuffer = LoadBuffer;
 }

@@ -16,7 +16,7 @@ extern std::string (*g_pfnDeviceIdentifier)();
 
 // The saved form of a map (an id naming no map saves "{ }").
 std::string SecureMap_Encode(int map);
-// A new map from a saved form of this machine, or -1.
+// A new map from a saved form of this machine (length bytes), or -1.
 int SecureMap_Decode(const char* bytes, int length);
 
 // Puts the ds_map_secure_* rows' functions in place.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/data/buffer_table.h"
 #include "engine/data/secure_map.h"
 #include "file_fixture.h"
 
@@ -67,6 +68,30 @@ TEST_F(SecureMap, MissingMapSavesAnEmptyOne) {
   // A save-area name only: nothing is written outside.
   Call("ds_map_secure_save", {back, "../outside/x.dat"});
   EXPECT_FALSE(std::filesystem::exists(outside + "x.dat"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SecureMap, BufferFormsTravelInsideABuffer) {
+  AllocBuffer_InitLock();
+  int map = Id(Call("ds_map_create"));
+  Call("ds_map_add", {map, "level", 4});
+  int buffer = CreateBuffer(0, buffer_grow, 1);
+  EXPECT_EQ(Call("ds_map_secure_save_buffer", {map, buffer}).Real(), 0);
+  IBuffer* b = GetIBuffer(buffer);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b->m_pData), 80), SecureMap_DeviceTag());
+  b->m_Cursor = 0;
+  int back = Id(Call("ds_map_secure_load_buffer", {buffer}));
+  ASSERT_GE(back, 0);
+  EXPECT_EQ(Call("ds_map_find_value", {back, "level"}).Real(), 4);
+  // Read from the position on: past the saved form there is nothing.
+  EXPECT_EQ(Call("ds_map_secure_load_buffer", {buffer}).Real(), -1);
+  b->m_Cursor = 0;
+  g_machine = "machine-two";
+  EXPECT_EQ(Call("ds_map_secure_load_buffer", {buffer}).Real(), -1);
+  FreeAllBuffers();
 }
 
 }  // namespace
