@@ -97,6 +97,7 @@ TEST_F(FamilyRegistry, MarkedFamiliesRegisterAfterTheirConsoleLineInTheFixedOrde
   // rows are not built yet, so their counts and the absolute ids behind
   // them cannot be checked here.)
   EXPECT_EQ(added["Math.."], 117);
+  EXPECT_EQ(added["File.."], 73);
   EXPECT_EQ(added["Misc.."], 96);
   EXPECT_EQ(added["DS.."], 130);
   // Ids within a family are its start plus the row: the first and the 140th
