@@ -28,8 +28,15 @@ struct Input {
     for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(U8()) << (8 * i);
     return static_cast<int32_t>(v);
   }
-  // Mostly small offsets, sometimes any 32-bit value.
-  int32_t Offset() { return (U8() & 0x80) ? I32() : static_cast<int32_t>(U8()) - 16; }
+  // Mostly small offsets around the buffers' sizes, sometimes one at the
+  // edges of the int range. Offsets that ask a grow buffer for gigabytes it
+  // may legitimately take are left out: they only measure the memory.
+  int32_t Offset() {
+    static const int32_t kEdges[] = {INT32_MIN, INT32_MIN + 1, -1, 65536, kMaxBufferSize + 1, INT32_MAX - 3, INT32_MAX};
+    uint8_t pick = U8();
+    if (pick & 0x80) return kEdges[pick % (sizeof kEdges / sizeof kEdges[0])];
+    return static_cast<int32_t>(U8()) - 16;
+  }
 };
 
 IBuffer* MakeBuffer(uint8_t kind, uint8_t size, uint8_t alignment) {
@@ -52,8 +59,11 @@ void RunOperations(Input in) {
   QXCreateString(&text, "text");
   for (int step = 0; step < 256 && in.left; ++step) {
     IBuffer* b = buffers[in.U8() & 1];
+    // A grow buffer takes any write below the size limit, up to 2 GiB: keep
+    // its cursor near the start so that growth stays small.
+    if (b->m_Type == buffer_grow && b->m_Cursor > (1 << 20)) b->Seek(buffer_seek_start, 0);
     auto type = static_cast<eBuffer_Type>(in.U8() % 15);
-    RValue_SetReal(&value, static_cast<double>(in.I32()));
+    RValue_SetReal(&value, static_cast<double>(in.I32()));  // values may be anything
     RValue* item = (type == buffer_string || type == buffer_text) ? &text : &value;
     switch (in.U8() % 10) {
       case 0: b->Write(type, item); break;

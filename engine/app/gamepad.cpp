@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/app/event_passes.h"
 #include "engine/app/gamepad_mapping.h"
+#include "engine/app/event_passes.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"

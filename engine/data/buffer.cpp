@@ -57,7 +57,7 @@ struct Item {
 };
 
 // Encodes value as type; false for an unsupported type.
-bool Encode(eBuffer_Type type, RValue* value, Item* out) {
+inline bool Encode(eBuffer_Type type, RValue* value, Item* out) {
   out->bytes = out->item;
   out->length = SizeOf(type);
   switch (type) {
@@ -298,8 +298,8 @@ int IBuffer::Seek(eBuffer_Seek base, int offset) {
 }
 
 bool IBuffer::AlignCursor() {
-  int64_t a = m_Alignment;
-  int64_t c = ((static_cast<int64_t>(m_Cursor) + m_WrapOffset + a - 1) / a) * a - m_WrapOffset;
+  int64_t a = m_Alignment;  // a power of two
+  int64_t c = ((static_cast<int64_t>(m_Cursor) + m_WrapOffset + a - 1) & ~(a - 1)) - m_WrapOffset;
   if (m_Type == buffer_wrap && c >= m_Size) {
     if (m_Size <= 0) return false;
     int64_t turns = c / m_Size;
@@ -345,6 +345,22 @@ void IBuffer::LoadBytes(uint8_t* bytes, int n) {
 int IBuffer::Write(eBuffer_Type type, RValue* value) {
   if (!Supported(type)) return -1;
   if (!AlignCursor()) return -2;
+  // The common case first: a number item that fits before the end.
+  if (m_Type != buffer_wrap && type != buffer_string && type != buffer_text && m_Cursor >= 0 &&
+      static_cast<int64_t>(m_Cursor) + SizeOf(type) <= m_Size) {
+    Item item;
+    Encode(type, value, &item);
+    uint8_t* at = m_pData + m_Cursor;
+    switch (item.length) {  // fixed lengths let the copies inline
+      case 1: at[0] = item.item[0]; break;
+      case 2: memcpy(at, item.item, 2); break;
+      case 4: memcpy(at, item.item, 4); break;
+      default: memcpy(at, item.item, 8); break;
+    }
+    m_Cursor += item.length;
+    if (m_Cursor > m_UsedSize) m_UsedSize = m_Cursor;
+    return 0;
+  }
   if (m_Cursor >= m_Size && m_Type != buffer_grow && m_Type != buffer_wrap) return -2;
   Item item;
   if (!Encode(type, value, &item)) return -1;
@@ -386,13 +402,18 @@ int IBuffer::Read(eBuffer_Type type, RValue* result) {
     return 0;
   }
   int n = SizeOf(type);
-  if (static_cast<int64_t>(m_Cursor) + n > m_Size && m_Type != buffer_wrap) {
-    SetResult(result, -3.0);
-    return -1;
+  if (static_cast<int64_t>(m_Cursor) + n > m_Size) {
+    if (m_Type != buffer_wrap) {
+      SetResult(result, -3.0);
+      return -1;
+    }
+    uint8_t item[8];
+    LoadBytes(item, n);
+    Decode(type, item, result);
+    return 0;
   }
-  uint8_t item[8];
-  LoadBytes(item, n);
-  Decode(type, item, result);
+  Decode(type, m_pData + m_Cursor, result);
+  m_Cursor += n;
   return 0;
 }
 

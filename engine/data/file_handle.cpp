@@ -16,12 +16,14 @@ namespace {
 bool Has(const char* mode, char letter) { return mode && strchr(mode, letter) != nullptr; }
 
 // Takes over a whole-file block: the buffer is exactly the file's length.
-void Fill(_QXFILE* file, unsigned char* block, int length) {
-  file->buffer.Resize(length);
-  if (length > 0) memcpy(file->buffer.m_pData, block, static_cast<size_t>(length));
-  file->buffer.m_UsedSize = length;
+// False when the buffer cannot hold it.
+bool Fill(_QXFILE* file, unsigned char* block, int length) {
+  bool ok = file->buffer.Resize(length);
+  if (ok && length > 0) memcpy(file->buffer.m_pData, block, static_cast<size_t>(length));
+  file->buffer.m_UsedSize = ok ? length : 0;
   file->buffer.m_Cursor = 0;
   MEM_FREE(block);
+  return ok;
 }
 
 // The bytes a number may be written with (digits, sign, point, exponent,
@@ -39,7 +41,10 @@ _QXFILE* LoadSave::fopen(const char* path, const char* mode) {
     if (!block) block = ReadSaveFile(path, &length);
     if (block) {
       file = new _QXFILE;
-      Fill(file, block, length);
+      if (!Fill(file, block, length)) {
+        delete file;
+        return nullptr;  // a file too large to hold is not opened at all
+      }
       const uint8_t* d = file->buffer.m_pData;
       if (text && length > 2 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) file->buffer.m_Cursor = 3;
     }

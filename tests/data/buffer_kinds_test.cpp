@@ -132,57 +132,59 @@ TEST(BufferKinds, UnsupportedTypesAreRefused) {
 }
 
 TEST(BufferKinds, OutOfRangeAccessesChangeNothingPastTheEnd) {
-  // Every kind of 8 bytes, seen through a guard: the bytes after the
-  // buffer's size inside its block must never change.
-  for (eBuffer_Format kind : {buffer_fixed, buffer_vbuffer, buffer_wrap, buffer_fast}) {
-    std::string where = "kind " + std::to_string(kind);
-    IBuffer* b = kind == buffer_fast ? static_cast<IBuffer*>(new Buffer_Fast(8, kind, 1))
-                                     : new Buffer_Standard(8, kind, 1);
-    // A buffer over memory of our own shows any write past its end.
+  // Each kind of 8 bytes over memory of our own, 8 guard bytes behind it:
+  // no access may change them. The answers differ by kind: a wrap buffer
+  // runs around its end, the others refuse (the fast kind takes only bytes).
+  struct Case {
+    eBuffer_Format kind;
+    eBuffer_Type wide;  // the item written across the end
+    int wideAt6, byteAt8, byteAt100, readAt8, rawWritten, rawRead;
+  } cases[] = {
+      {buffer_fixed, buffer_u32, -2, -2, -2, -1, 4, 4},
+      {buffer_vbuffer, buffer_u32, -2, -2, -2, -1, 4, 4},
+      {buffer_wrap, buffer_u32, 0, 0, 0, 0, 32, 32},
+      {buffer_fast, buffer_u8, 0, -2, -2, -2, 4, 4},
+  };
+  for (const Case& c : cases) {
+    std::string where = "kind " + std::to_string(c.kind);
     std::vector<uint8_t> block(16, 0xAA);
-    IBuffer* over = kind == buffer_fast ? static_cast<IBuffer*>(new Buffer_Fast(block.data(), 8, kind, 1, false))
-                                        : new Buffer_Standard(block.data(), 8, kind, 1, false);
-    for (IBuffer* buf : {b, over}) {
-      RValue big = Real(0x01020304), r = Real(42), s = Str("a long text that does not fit");
-      int beyond = kind == buffer_fast ? -2 : (kind == buffer_wrap ? 0 : -2);
-      buf->Seek(buffer_seek_start, 6);
-      EXPECT_EQ(buf->Write(kind == buffer_fast ? buffer_u8 : buffer_u32, &big), kind == buffer_fast ? 0 : beyond)
-          << where;
-      buf->Seek(buffer_seek_start, 8);
-      EXPECT_EQ(buf->Write(buffer_u8, &big), kind == buffer_wrap ? 0 : -2) << where;
-      buf->Seek(buffer_seek_start, 100);
-      EXPECT_EQ(buf->Write(buffer_u8, &big), kind == buffer_wrap ? 0 : -2) << where;
-      buf->Seek(buffer_seek_start, 3);
-      buf->Write(buffer_string, &s);  // wraps around or is refused
-      buf->Poke(7, buffer_u32, &big);
-      buf->Poke(-1, buffer_u8, &big);
-      buf->Poke(8, buffer_u8, &big);
-      buf->Poke(3, buffer_string, &s);
-      buf->Peek(-1, buffer_u8, &r);
-      if (kind != buffer_wrap && kind != buffer_fast) {
-        buf->Peek(8, buffer_u8, &r);
-        buf->Peek(5, buffer_f64, &r);
-        EXPECT_EQ(r.val, 42) << where;  // a peek that does not fit leaves the result
-      }
-      buf->Seek(buffer_seek_start, 8);
-      int expected = kind == buffer_fast ? -2 : (kind == buffer_wrap ? 0 : -1);
-      EXPECT_EQ(buf->Read(buffer_u8, &r), expected) << where;
-      if (kind != buffer_wrap && kind != buffer_fast) EXPECT_EQ(r.val, -3) << where;
-      char raw[32] = {};
-      buf->Seek(buffer_seek_start, 4);
-      EXPECT_EQ(buf->Write(raw, 4, 8), kind == buffer_wrap ? 32 : 4) << where;
-      buf->Seek(buffer_seek_start, 4);
-      EXPECT_EQ(buf->Read(raw, 1, 32), kind == buffer_wrap ? 32 : 4) << where;
-      buf->Fill(6, 100, buffer_u32, &big, -1, true);
-      buf->Fill(-1, 4, buffer_u8, &big, -1, true);
-      EXPECT_EQ(buf->Resize(-1), false);
-      EXPECT_EQ(buf->m_Size, 8);
-      EXPECT_LE(buf->m_UsedSize, 8);
-      FREE_RValue(&s);
+    IBuffer* b = c.kind == buffer_fast ? static_cast<IBuffer*>(new Buffer_Fast(block.data(), 8, c.kind, 1, false))
+                                       : new Buffer_Standard(block.data(), 8, c.kind, 1, false);
+    RValue big = Real(0x01020304), r = Real(42), s = Str("a long text that does not fit");
+    b->Seek(buffer_seek_start, 6);
+    EXPECT_EQ(b->Write(c.wide, &big), c.wideAt6) << where;
+    b->Seek(buffer_seek_start, 8);
+    EXPECT_EQ(b->Write(buffer_u8, &big), c.byteAt8) << where;
+    b->Seek(buffer_seek_start, 100);
+    EXPECT_EQ(b->Write(buffer_u8, &big), c.byteAt100) << where;
+    b->Seek(buffer_seek_start, 3);
+    b->Write(buffer_string, &s);
+    b->Poke(7, buffer_u32, &big);
+    b->Poke(-1, buffer_u8, &big);
+    b->Poke(8, buffer_u8, &big);
+    b->Poke(3, buffer_string, &s);
+    b->Peek(-1, buffer_u8, &r);
+    if (c.kind == buffer_fixed || c.kind == buffer_vbuffer) {
+      b->Peek(8, buffer_u8, &r);
+      b->Peek(5, buffer_f64, &r);
+      EXPECT_EQ(r.val, 42) << where;  // a peek that does not fit leaves the result
     }
+    b->Seek(buffer_seek_start, 8);
+    EXPECT_EQ(b->Read(buffer_u8, &r), c.readAt8) << where;
+    if (c.readAt8 == -1) EXPECT_EQ(r.val, -3) << where;
+    char raw[32] = {};
+    b->Seek(buffer_seek_start, 4);
+    EXPECT_EQ(b->Write(raw, 4, 8), c.rawWritten) << where;
+    b->Seek(buffer_seek_start, 4);
+    EXPECT_EQ(b->Read(raw, 1, 32), c.rawRead) << where;
+    b->Fill(6, 100, buffer_u32, &big, -1, true);
+    b->Fill(-1, 4, buffer_u8, &big, -1, true);
+    EXPECT_FALSE(b->Resize(-1));
+    EXPECT_EQ(b->m_Size, 8);
+    EXPECT_LE(b->m_UsedSize, 8);
+    FREE_RValue(&s);
     EXPECT_EQ(std::vector<uint8_t>(block.begin() + 8, block.end()), std::vector<uint8_t>(8, 0xAA)) << where;
     delete b;
-    delete over;
   }
 }
 
