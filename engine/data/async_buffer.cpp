@@ -13,6 +13,7 @@
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/async_requests.h"
+#include "engine/data/buffer_argument.h"
 #include "engine/data/buffer_table.h"
 #include "engine/data/ds_native.h"
 #include "engine/data/load_save.h"
@@ -122,13 +123,6 @@ int AsyncSaveLoadCreateUpdateMap(HTTP_REQ_CONTEXT* record, void*, int* map) {
 
 #define ASYNC_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
-IBuffer* BufferArg(RValue* args) {
-  int id = QXGetInt32(args, 0);
-  IBuffer* b = GetIBuffer(id);
-  if (!b) QXError("Illegal Buffer Index %d", id);
-  return b;
-}
-
 SAsyncBuffer* NewEntry(const char* name) {
   auto* e = static_cast<SAsyncBuffer*>(MEM_ALLOC_CLEAR(sizeof(SAsyncBuffer)));
   e->pFilename = QXStrDup(name ? name : "");
@@ -138,7 +132,7 @@ SAsyncBuffer* NewEntry(const char* name) {
 
 ASYNC_BUILTIN(F_BUFFER_Save_Async) {
   RValue_SetReal(&result, -1);
-  IBuffer* buffer = BufferArg(args);
+  IBuffer* buffer = BufferArgument(args, 0);
   if (!buffer) return;
   if (g_pAsyncLoadBuffers) {
     QXError("mixing async save and loads in the same group");
@@ -154,7 +148,7 @@ ASYNC_BUILTIN(F_BUFFER_Save_Async) {
 
 ASYNC_BUILTIN(F_BUFFER_Load_Async) {
   RValue_SetReal(&result, -1);
-  IBuffer* buffer = BufferArg(args);
+  IBuffer* buffer = BufferArgument(args, 0);
   if (!buffer) return;
   if (g_pAsyncSaveBuffers) {
     QXError("mixing async save and loads in the same group");

@@ -10,6 +10,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/error.h"
 #include "engine/core/sha1.h"
+#include "engine/data/buffer_argument.h"
 #include "engine/data/buffer_table.h"
 #include "engine/data/ds_map.h"
 #include "engine/data/json_convert.h"
@@ -67,16 +68,9 @@ void Load(RValue& result, int, RValue* args) {
   MEM_FREE(block);
 }
 
-IBuffer* BufferArg(RValue* args, int i) {
-  int id = QXGetInt32(args, i);
-  IBuffer* b = GetIBuffer(id);
-  if (!b) QXError("Illegal Buffer Index %d", id);
-  return b;
-}
-
 void SaveBuffer(RValue& result, int, RValue* args) {
   int map = QXGetInt32(args, 0);
-  IBuffer* buffer = BufferArg(args, 1);
+  IBuffer* buffer = BufferArgument(args, 1);
   if (!buffer) return;
   std::string saved = SecureMap_Encode(map);
   RValue text;
@@ -90,7 +84,7 @@ void SaveBuffer(RValue& result, int, RValue* args) {
 // zero byte); the position moves past what was read.
 void LoadBuffer(RValue& result, int, RValue* args) {
   RValue_SetReal(&result, -1);
-  IBuffer* buffer = BufferArg(args, 0);
+  IBuffer* buffer = BufferArgument(args, 0);
   if (!buffer) return;
   int from = buffer->m_Cursor;
   int end = buffer->m_UsedSize > buffer->m_Size ? buffer->m_Size : buffer->m_UsedSize;

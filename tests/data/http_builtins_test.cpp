@@ -161,12 +161,19 @@ TEST_F(Http, NotFoundRedirectAndRefusedConnection) {
   EXPECT_EQ(e->number.at("status"), -1);        // a failure, not a reply
 }
 
-TEST_F(Http, RedirectsAreLimitedAndStayOnTheWeb) {
+TEST_F(Http, RedirectsAreLimitedRepliesBoundedAndSchemesWebOnly) {
   int loop = static_cast<int>(Call("http_get", {server.Url("/loop").c_str()}).Real());
   const Event* e = Await(loop);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->number.at("status"), -1);
   EXPECT_EQ(server.Requests().size(), static_cast<size_t>(kHttpMaxRedirects + 1));
+
+  // A reply announced larger than a reply may be is refused, not reserved.
+  int huge = static_cast<int>(Call("http_get", {server.Url("/huge").c_str()}).Real());
+  e = Await(huge);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->number.at("status"), -1);
+  EXPECT_EQ(e->text.at("result").find("start"), std::string::npos);
 
   int local = static_cast<int>(Call("http_get", {server.Url("/to-file").c_str()}).Real());
   e = Await(local);
@@ -200,6 +207,9 @@ TEST_F(Http, DownloadToAFileOfTheSaveArea) {
   ASSERT_GE(id, 0);
   // The folder is there before the reply.
   EXPECT_TRUE(std::filesystem::is_directory(save + "dl"));
+  // The asynchronous pass alone moves the transfer on, as frames do.
+  for (int frame = 0; frame < 1000000 && g_events.empty(); ++frame) AsyncRequests_Dispatch(Record);
+  ASSERT_FALSE(g_events.empty());
   const Event* e = Await(id);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->text.at("result"), save + "dl/pic.png");

@@ -134,6 +134,8 @@ class TestHttpServer {
       Send(c, Reply(302, "Found", "", "Location: /loop\r\n"));
     } else if (r.path == "/to-file") {
       Send(c, Reply(302, "Found", "", "Location: file:///etc/passwd\r\n"));
+    } else if (r.path == "/huge") {
+      Send(c, "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\nConnection: close\r\n\r\nstart");
     } else if (r.path == "/slow") {
       Send(c, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\nfirst");
       std::unique_lock<std::mutex> l(mutex_);
