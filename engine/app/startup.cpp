@@ -43,6 +43,7 @@
 #include "engine/data/buffer_table.h"
 #include "engine/data/ds_family.h"
 #include "engine/data/ds_grid.h"
+#include "engine/data/file_family.h"
 #include "engine/draw/family_3d.h"
 #include "engine/draw/graphic_family.h"
 #include "engine/draw/resource_builtins.h"

@@ -7,6 +7,7 @@
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
+#include "engine/data/async_buffer.h"
 #include "engine/data/buffer_table.h"
 #include "engine/gfx/surface.h"
 
@@ -335,9 +336,7 @@ void InitBufferFunctions() {
   Function_Add("buffer_load", F_BUFFER_Load, 1, false);
   Function_Add("buffer_load_ext", F_BUFFER_Load_Ext, 3, false);
   Function_Add("buffer_load_partial", F_BUFFER_Load_Partial, 5, false);
-  // The asynchronous save and load rows (buffer_save_async,
-  // buffer_load_async, buffer_async_group_begin, buffer_async_group_option,
-  // buffer_async_group_end) belong here, in this order, once they exist.
+  AsyncBuffer_RegisterFunctions();
   Function_Add("buffer_md5", F_BUFFER_MD5, 3, false);
   Function_Add("buffer_sha1", F_BUFFER_SHA1, 3, false);
   Function_Add("buffer_base64_encode", F_BUFFER_Base64_Encode, 3, false);
