@@ -1,13 +1,16 @@
 // sprite_scene_bench.cpp -- the game's sprite scene on the headless 800 x 600
 // window: N white 16 x 16 sprites, turned, scaled by 1.5 and tinted, drawn
 // through the engine's sprite drawing and through a hand-written OpenGL 2.1
-// loop drawing the same pixels (streamed vertex buffer, static index buffer,
-// four vertices a sprite). Per frame: the time, the batch flushes and draw
-// calls, the drawing thread's processor time and the page faults.
+// loop drawing the same pixels (four vertices a sprite, 16-bit indices, the
+// vertices streamed through an orphaned buffer object with a static index
+// buffer, or read from client memory). Per frame: the time, the batch
+// flushes and draw calls, the drawing thread's processor time and the page
+// faults.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -53,6 +56,8 @@ long PageFaults() {
 // binding and render states.
 class HandLoop {
  public:
+  enum Upload { kStreamedBuffer, kClientMemory };
+
   bool Init() {
     const char* vs =
         "#version 120\nattribute vec3 in_Position; attribute vec4 in_Colour; attribute vec2 in_TextureCoord;\n"
@@ -75,38 +80,42 @@ class HandLoop {
     colour_ = g_GL.GetAttribLocation(program_, "in_Colour");
     uv_ = g_GL.GetAttribLocation(program_, "in_TextureCoord");
     wvp_ = g_GL.GetUniformLocation(program_, "u_Wvp");
-    std::vector<uint16_t> indices;
-    indices.reserve(static_cast<size_t>(kLoopChunk) * 6);
+    indexMemory_.reserve(static_cast<size_t>(kLoopChunk) * 6);
     for (int q = 0; q < kLoopChunk; ++q)
-      for (int k : {0, 1, 2, 2, 3, 0}) indices.push_back(static_cast<uint16_t>(q * 4 + k));
+      for (int k : {0, 1, 2, 2, 3, 0}) indexMemory_.push_back(static_cast<uint16_t>(q * 4 + k));
+    vertexMemory_.resize(static_cast<size_t>(kLoopChunk) * 4);
     g_GL.GenBuffers(1, &vertices_);
     g_GL.GenBuffers(1, &indices_);
     g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
-    g_GL.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
-                    GL_STATIC_DRAW);
+    g_GL.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexMemory_.size() * sizeof(uint16_t)),
+                    indexMemory_.data(), GL_STATIC_DRAW);
     g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     return pos_ >= 0 && colour_ >= 0 && uv_ >= 0 && wvp_ >= 0;
   }
 
   // One frame of n sprites, ending with glFinish.
-  void Frame(const std::vector<SpriteParams>& sprites, int n, Texture* texture) {
+  void Frame(const std::vector<SpriteParams>& sprites, int n, Texture* texture, Upload upload) {
+    const bool streamed = upload == kStreamedBuffer;
     g_GL.UseProgram(program_);
     g_GL.UniformMatrix4fv(wvp_, 1, GL_FALSE, m_CurrentMatrix[MATRIX_WVP].Data());
     Graphics::SetTexture(0, texture);
-    g_GL.BindBuffer(GL_ARRAY_BUFFER, vertices_);
-    g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
+    g_GL.BindBuffer(GL_ARRAY_BUFFER, streamed ? vertices_ : 0);
+    g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamed ? indices_ : 0);
     g_GL.EnableVertexAttribArray(static_cast<GLuint>(pos_));
     g_GL.EnableVertexAttribArray(static_cast<GLuint>(colour_));
     g_GL.EnableVertexAttribArray(static_cast<GLuint>(uv_));
     const float z = GR_Depth;
     for (int start = 0; start < n; start += kLoopChunk) {
       const int count = std::min(kLoopChunk, n - start);
-      // Orphaned each draw: the driver hands fresh storage instead of waiting
-      // for the draw that still reads the old contents.
-      g_GL.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kLoopChunk) * 4 * sizeof(Vertex24), nullptr,
-                      GL_STREAM_DRAW);
-      auto* out = static_cast<Vertex24*>(g_GL.MapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY));
-      if (out == nullptr) break;
+      Vertex24* out = vertexMemory_.data();
+      if (streamed) {
+        // Orphaned each draw: the driver hands fresh storage instead of
+        // waiting for the draw that still reads the old contents.
+        g_GL.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kLoopChunk) * 4 * sizeof(Vertex24), nullptr,
+                        GL_STREAM_DRAW);
+        out = static_cast<Vertex24*>(g_GL.MapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY));
+        if (out == nullptr) break;
+      }
       for (int i = 0; i < count; ++i, out += 4) {
         const SpriteParams& p = sprites[static_cast<size_t>(start + i)];
         const float a = p.degrees * kDegToRad, c = std::cos(a), s = std::sin(a);
@@ -118,12 +127,14 @@ class HandLoop {
         out[2] = {p.x + r * c + b * s, p.y - r * s + b * c, z, colour, 1.0f, 1.0f};
         out[3] = {p.x + l * c + b * s, p.y - l * s + b * c, z, colour, 0.0f, 1.0f};
       }
-      g_GL.UnmapBuffer(GL_ARRAY_BUFFER);
-      g_GL.VertexAttribPointer(static_cast<GLuint>(pos_), 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
-      g_GL.VertexAttribPointer(static_cast<GLuint>(colour_), 4, GL_UNSIGNED_BYTE, GL_TRUE, 24,
-                               reinterpret_cast<void*>(12));
-      g_GL.VertexAttribPointer(static_cast<GLuint>(uv_), 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(16));
-      bench_gl::g_realDrawIndexed(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
+      if (streamed) g_GL.UnmapBuffer(GL_ARRAY_BUFFER);
+      // Offsets into the bound buffer, or addresses in client memory.
+      const char* base = streamed ? nullptr : reinterpret_cast<const char*>(vertexMemory_.data());
+      g_GL.VertexAttribPointer(static_cast<GLuint>(pos_), 3, GL_FLOAT, GL_FALSE, 24, base);
+      g_GL.VertexAttribPointer(static_cast<GLuint>(colour_), 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, base + 12);
+      g_GL.VertexAttribPointer(static_cast<GLuint>(uv_), 2, GL_FLOAT, GL_FALSE, 24, base + 16);
+      bench_gl::g_realDrawIndexed(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT,
+                                  streamed ? nullptr : indexMemory_.data());
     }
     g_GL.DisableVertexAttribArray(static_cast<GLuint>(pos_));
     g_GL.DisableVertexAttribArray(static_cast<GLuint>(colour_));
@@ -144,6 +155,8 @@ class HandLoop {
 
   GLuint program_ = 0, vertices_ = 0, indices_ = 0;
   GLint pos_ = -1, colour_ = -1, uv_ = -1, wvp_ = -1;
+  std::vector<Vertex24> vertexMemory_;
+  std::vector<uint16_t> indexMemory_;
 };
 
 struct Scene {
@@ -184,10 +197,11 @@ struct Scene {
     // Both ways must draw the same pixels, or the comparison says nothing.
     constexpr int kCheck = 10000;
     std::vector<uint8_t> byEngine = Drawn([&] { EngineFrame(kCheck); });
-    std::vector<uint8_t> byLoop = Drawn([&] { loop.Frame(sprites, kCheck, texture); });
-    if (byEngine != byLoop) {
-      error = "the hand-written loop draws other pixels than the engine";
-      return;
+    for (HandLoop::Upload upload : {HandLoop::kStreamedBuffer, HandLoop::kClientMemory}) {
+      if (Drawn([&] { loop.Frame(sprites, kCheck, texture, upload); }) != byEngine) {
+        error = "the hand-written loop draws other pixels than the engine";
+        return;
+      }
     }
     ok = true;
   }
@@ -247,38 +261,50 @@ void BM_SpriteScene(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteScene)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Arguments: sprites, and 0 for the streamed buffer object or 1 for client memory.
 void BM_SpriteSceneHandLoop(benchmark::State& state) {
   Scene& s = TheScene();
   if (!s.ok) return state.SkipWithError(s.error);
   const int n = static_cast<int>(state.range(0));
+  const auto upload = static_cast<HandLoop::Upload>(state.range(1));
   FrameCounters counters;
-  for (auto _ : state) s.loop.Frame(s.sprites, n, s.texture);
+  for (auto _ : state) s.loop.Frame(s.sprites, n, s.texture, upload);
   counters.draws = state.iterations() * ((n + kLoopChunk - 1) / kLoopChunk);
   counters.Report(state);
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_SpriteSceneHandLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpriteSceneHandLoop)
+    ->ArgsProduct({{10000, 100000}, {HandLoop::kStreamedBuffer, HandLoop::kClientMemory}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// One engine frame and one hand-written frame each iteration, so both meet
-// the same load of a shared machine: the figure to hold is engine / loop.
+// Each iteration draws one engine frame and one frame of each hand-written
+// loop, so all meet the same load of a shared machine: the figure to hold is
+// engine_over_loop, the engine's time over the faster loop's.
 void BM_SpriteSceneSideBySide(benchmark::State& state) {
   Scene& s = TheScene();
   if (!s.ok) return state.SkipWithError(s.error);
   const int n = static_cast<int>(state.range(0));
   using Clock = std::chrono::steady_clock;
-  double engineMs = 0, loopMs = 0;
+  auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  double engineMs = 0, streamedMs = 0, clientMs = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     s.EngineFrame(n);
     const auto t1 = Clock::now();
-    s.loop.Frame(s.sprites, n, s.texture);
+    s.loop.Frame(s.sprites, n, s.texture, HandLoop::kStreamedBuffer);
     const auto t2 = Clock::now();
-    engineMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    loopMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    s.loop.Frame(s.sprites, n, s.texture, HandLoop::kClientMemory);
+    const auto t3 = Clock::now();
+    engineMs += ms(t0, t1);
+    streamedMs += ms(t1, t2);
+    clientMs += ms(t2, t3);
   }
   const double frames = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+  const double loopMs = std::min(streamedMs, clientMs);
   state.counters["engine_ms"] = engineMs / frames;
-  state.counters["loop_ms"] = loopMs / frames;
+  state.counters["loop_streamed_ms"] = streamedMs / frames;
+  state.counters["loop_client_ms"] = clientMs / frames;
   state.counters["engine_over_loop"] = loopMs > 0 ? engineMs / loopMs : 0.0;
 }
 BENCHMARK(BM_SpriteSceneSideBySide)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
