@@ -223,7 +223,12 @@ void* AllocVerts(int kind, Texture* texture, int format, int n) {
 }
 
 Vertex24* AllocQuads(Texture* texture, int n) {
-  if (n < 0 || !MakeRoom(PT_TRIANGLELIST, texture, 24, 6 * n)) return nullptr;
+  // As with vertices, one request never holds more than a batch can draw.
+  if (n < 0 || n > kQuadPatternQuads) {
+    dbg_csol->Output("Request of %d quads exceeds the batch\n", n);
+    return nullptr;
+  }
+  if (!MakeRoom(PT_TRIANGLELIST, texture, 24, 6 * n)) return nullptr;
   if (s_indexMode == INDEX_NONE && s_count == 0) s_indexMode = INDEX_QUADS;
   if (s_indexMode != INDEX_QUADS) {
     if (s_indexMode == INDEX_NONE) StartIndexList();

@@ -160,6 +160,9 @@ TEST_F(QuadBatch, CountAndLimitAreThoseOfSixVerticesAQuad) {
   Quads(white_, 1, 0);  // 16,387 would pass the limit
   EXPECT_EQ(g_drawCalls, 1);
   EXPECT_EQ(Graphics::BatchVertexCount(), 6);
+  // One request of more quads than a batch draws is refused.
+  EXPECT_EQ(Graphics::AllocQuads(white_, 2731), nullptr);
+  EXPECT_EQ(Graphics::AllocQuads(white_, -1), nullptr);
   Graphics::ResetVBuffers();
 }
 
