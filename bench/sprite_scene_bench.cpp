@@ -4,8 +4,8 @@
 // loop drawing the same pixels (four vertices a sprite, 16-bit indices, the
 // vertices streamed through an orphaned buffer object with a static index
 // buffer, or read from client memory). Per frame: the time, the batch
-// flushes and draw calls, the drawing thread's processor time and the page
-// faults.
+// flushes and draw calls, the processor time of the drawing thread and of
+// all threads, and the page faults.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -41,11 +41,15 @@ struct SpriteParams {
   uint32_t colour;  // 0xBBGGRR
 };
 
-double ThreadMs() {
+double CpuMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+// The drawing thread's processor time, and the whole program's (the driver's
+// rasterizer threads included).
+double ThreadMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 long PageFaults() {
   rusage r{};
   getrusage(RUSAGE_SELF, &r);
@@ -233,6 +237,7 @@ Scene& TheScene() {
 // Per-frame counters of the frames a benchmark drew.
 struct FrameCounters {
   double threadMs = ThreadMs();
+  double processMs = ProcessMs();
   long faults = PageFaults();
   int batches = Graphics::BatchCount();
   int64_t draws = 0;
@@ -240,6 +245,7 @@ struct FrameCounters {
   void Report(benchmark::State& state) const {
     const double frames = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
     state.counters["thread_ms_per_frame"] = (ThreadMs() - threadMs) / frames;
+    state.counters["all_threads_ms_per_frame"] = (ProcessMs() - processMs) / frames;
     state.counters["page_faults_per_frame"] = static_cast<double>(PageFaults() - faults) / frames;
     state.counters["flushes_per_frame"] = (Graphics::BatchCount() - batches) / frames;
     state.counters["draw_calls_per_frame"] = static_cast<double>(draws) / frames;
