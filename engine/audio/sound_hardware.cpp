@@ -1,0 +1,56 @@
+// sound_hardware.cpp -- bringing the mixer up when the game is prepared and
+// down at its end, and the per-frame audio tick.
+#include "engine/audio/sound_hardware.h"
+
+#include <cstdlib>
+
+#include "engine/app/command_line.h"
+#include "engine/app/data_file.h"
+#include "engine/app/frame_loop.h"
+#include "engine/audio/al.h"
+#include "engine/audio/alut.h"
+#include "engine/audio/mixer.h"
+#include "engine/audio/mixer_debug.h"
+#include "engine/core/console.h"
+#include "engine/draw/debug_overlay.h"
+
+namespace {
+
+// The mixing thread must not outlive the program's globals.
+void CloseAtExit() {
+  if (alutIsInitialised()) alutExit();
+}
+
+bool PrepareSounds() {
+  SND_Init();
+  return true;
+}
+
+}  // namespace
+
+void Sound_Setup(IniFile*) {}
+
+void INITIALIZE_Sound_DirectX() {
+  PrepareGame_SetStep(kPrepareSounds, PrepareSounds);
+  g_FrameLoopHooks.soundTick = Sound_Tick;
+  g_DebugOverlayHooks.audioDebugDraw = QXAudioDrawDebug;
+}
+
+void SND_Init() {
+  if (g_fNoAudio || alutIsInitialised()) return;
+  static bool s_atExit = false;
+  if (!s_atExit) s_atExit = atexit(CloseAtExit) == 0;
+  alutInit(nullptr, nullptr);
+  ALenum error = alGetError();
+  if (error != AL_NO_ERROR) dbg_csol->Output("AL Error : %08x(%d)\n", error, error);
+}
+
+void SND_End() {
+  if (g_fNoAudio || !alutIsInitialised()) return;
+  alutExit();
+}
+
+void Sound_Tick() {
+  if (g_fNoAudio) return;
+  Mixer_FlushMessages();
+}
