@@ -183,6 +183,7 @@ ALCdevice_null::~ALCdevice_null() {
 bool ALCdevice_null::startPlayback() {
   if (thread->m_bRunning) return true;
   thread->m_bTerminate = false;
+  startTime = (clock ? clock : Timing_Time)();
   return thread->Start(ThreadFunc, this, 1);
 }
 
@@ -208,7 +209,7 @@ void* ALCdevice_null::ThreadFunc(CThread* thread) {
                        static_cast<size_t>(channelsFromFormat(device->outputFormat)) * device->updateSize;
   if (!device->block) device->block = MemoryManager::Alloc(bytes, __FILE__, __LINE__, true);
   Clock now = device->clock ? device->clock : Timing_Time;
-  int64_t start = now();
+  int64_t start = device->startTime;
   const int64_t frequency = device->frequency > 0 ? device->frequency : 1;
   while (!thread->m_bTerminate) {
     int64_t available = (now() - start) * frequency / 1000000;

@@ -85,6 +85,7 @@ struct ALCdevice_null : ALCdevice_struct {
   CThread* thread = nullptr;
   Mutex* termMutex = nullptr;
   void* block = nullptr;
+  int64_t startTime = 0;  // the clock at startPlayback; blocks are paced from it
 
  private:
   static void* ThreadFunc(CThread* thread);

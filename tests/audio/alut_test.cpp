@@ -1,0 +1,167 @@
+// alut_test.cpp -- the utility layer: opening and closing the mixer once,
+// WAVE images read into buffers that point into the image, refused images,
+// and the mixer's debug table.
+#include <cstring>
+#include <string>
+
+#include "audio/mixer_fixture.h"
+#include "engine/audio/alut.h"
+#include "engine/audio/mixer_debug.h"
+
+namespace {
+
+// A RIFF/WAVE image from its chunks (the pad byte after odd lengths added).
+struct Chunk {
+  const char* tag;
+  std::vector<uint8_t> body;
+  uint32_t declaredLength = 0xFFFFFFFFu;  // the body's length unless set
+};
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+std::vector<uint8_t> Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits) {
+  std::vector<uint8_t> f;
+  auto put16 = [&](uint16_t v) {
+    f.push_back(static_cast<uint8_t>(v));
+    f.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  put16(tag);
+  put16(channels);
+  Put32(f, rate);
+  Put32(f, rate * channels * bits / 8);
+  put16(static_cast<uint16_t>(channels * bits / 8));
+  put16(bits);
+  return f;
+}
+
+std::vector<uint8_t> Wave(const std::vector<Chunk>& chunks) {
+  std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  for (const Chunk& c : chunks) {
+    out.insert(out.end(), c.tag, c.tag + 4);
+    Put32(out, c.declaredLength == 0xFFFFFFFFu ? static_cast<uint32_t>(c.body.size()) : c.declaredLength);
+    out.insert(out.end(), c.body.begin(), c.body.end());
+    if (c.body.size() % 2) out.push_back(0);
+  }
+  return out;
+}
+
+const std::vector<uint8_t> kPcm = {0x10, 0x00, 0x20, 0x00, 0x30, 0x00, 0x40, 0x00};
+
+TEST_F(MixerTest, WaveImageBecomesABufferInPlace) {
+  std::vector<uint8_t> image =
+      Wave({{"LIST", {1, 2, 3}}, {"fmt ", Format(1, 1, 22050, 16)}, {"data", kPcm}});
+  ALuint b = alutCreateBufferFromFileImage(image.data(), static_cast<int32_t>(image.size()));
+  ASSERT_NE(b, 0u);
+  ALint frequency = 0, size = 0, bits = 0, channels = 0;
+  alGetBufferi(b, AL_FREQUENCY, &frequency);
+  alGetBufferi(b, AL_SIZE, &size);
+  alGetBufferi(b, AL_BITS, &bits);
+  alGetBufferi(b, AL_CHANNELS, &channels);
+  EXPECT_EQ(frequency, 22050);
+  EXPECT_EQ(size, 8);
+  EXPECT_EQ(bits, 16);
+  EXPECT_EQ(channels, 1);
+  // 12 header bytes, the LIST chunk with its pad byte, fmt, the data header.
+  EXPECT_EQ(m_context->FindBuffer(b)->data, image.data() + 12 + 12 + 24 + 8);
+}
+
+TEST_F(MixerTest, WaveImagesThatAreNotPlayablePcmGiveNoBuffer) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> image;
+  } cases[] = {
+      {"data before fmt", Wave({{"data", kPcm}, {"fmt ", Format(1, 1, 8000, 16)}})},
+      {"float samples", Wave({{"fmt ", Format(3, 1, 8000, 32)}, {"data", kPcm}})},
+      {"24-bit samples", Wave({{"fmt ", Format(1, 1, 8000, 24)}, {"data", {1, 2, 3, 4, 5, 6}}})},
+      {"three channels", Wave({{"fmt ", Format(1, 3, 8000, 16)}, {"data", {1, 2, 3, 4, 5, 6}}})},
+      {"short fmt", Wave({{"fmt ", {1, 0, 1, 0}}, {"data", kPcm}})},
+      {"no data", Wave({{"fmt ", Format(1, 1, 8000, 16)}})},
+      {"data past the image", Wave({{"fmt ", Format(1, 1, 8000, 16)}, {"data", kPcm, 4096}})},
+      {"odd data for 16 bits", Wave({{"fmt ", Format(1, 1, 8000, 16)}, {"data", {1, 2, 3}}})},
+      {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}},
+      {"too short", {'R', 'I', 'F', 'F'}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(alutCreateBufferFromFileImage(c.image.data(), static_cast<int32_t>(c.image.size())), 0u) << c.what;
+  }
+  // A refused image leaves no buffer behind.
+  EXPECT_TRUE(m_context->buffers.empty());
+}
+
+TEST_F(MixerTest, BufferDataOfChannelsAndBits) {
+  EXPECT_NE(OpenALBufferData(kPcm.data(), 8, 2, 16, 8000), 0u);
+  EXPECT_NE(OpenALBufferData(kPcm.data(), 8, 1, 8, 8000), 0u);
+  EXPECT_EQ(OpenALBufferData(kPcm.data(), 8, 2, 24, 8000), 0u);
+  EXPECT_EQ(OpenALBufferData(kPcm.data(), 7, 2, 16, 8000), 0u);
+}
+
+TEST(Alut, OpensOnceAndClosesOnce) {
+  testing::internal::CaptureStdout();
+  int argc = 0;
+  char* argv[] = {nullptr};
+  EXPECT_FALSE(alutInit(&argc, nullptr));
+  ASSERT_TRUE(alutInit(&argc, argv));
+  ALCcontext* first = alcGetCurrentContext();
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(alutInit(nullptr, nullptr));
+  EXPECT_EQ(alcGetCurrentContext(), first);
+  EXPECT_TRUE(alutExit());
+  EXPECT_EQ(alcGetCurrentContext(), nullptr);
+  EXPECT_FALSE(alutExit());
+  testing::internal::GetCapturedStdout();
+}
+
+// Records what the table draws.
+struct Recorder : MixerDebugCanvas {
+  struct Drawn {
+    float x, y;
+    uint32_t colour;
+    std::string text;
+  };
+  std::vector<Drawn> texts;
+  int rectangles = 0, markers = 0;
+  void Text(float x, float y, uint32_t, uint32_t colour, const char* text) override {
+    texts.push_back({x, y, colour, text});
+  }
+  void Rectangle(float, float, float w, float, uint32_t) override { (w == 1 ? markers : rectangles)++; }
+  int Width(const char* text) override { return 8 * static_cast<int>(std::strlen(text)); }
+  int LineHeight() override { return 10; }
+};
+
+TEST_F(MixerTest, DebugTableShowsPausedSourceWithItsQueue) {
+  static int16_t pcm[100];
+  ALuint buffers[3] = {Buffer(AL_FORMAT_MONO16, pcm, sizeof pcm), Buffer(AL_FORMAT_MONO16, pcm, sizeof pcm),
+                       Buffer(AL_FORMAT_MONO16, pcm, sizeof pcm)};
+  alBufferDebugName(buffers[0], "step");
+  ALuint quiet = 0, s = 0;
+  alGenSources(1, &quiet);  // never played: not listed
+  alGenSources(1, &s);
+  alSourceQueueBuffers(s, 3, buffers);
+  alSourcePlay(s);
+  Mix(25);
+  alSourcePause(s);
+
+  std::vector<MixerDebugRow> rows = MixerDebug_Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].colour, 0xFF00FFFFu);
+  EXPECT_EQ(rows[0].bufferName, "step");
+  EXPECT_EQ(rows[0].queue.size(), 3u);
+  EXPECT_EQ(rows[0].currentInQueue, 0);
+  EXPECT_FLOAT_EQ(rows[0].marker, 25.0f);
+  EXPECT_EQ(rows[0].gain, 65536);
+
+  Recorder canvas;
+  MixerDebug_Draw(canvas);
+  EXPECT_EQ(canvas.texts[0].text, "Audio Debug!");
+  EXPECT_EQ(canvas.texts[1].text, "Active Sources");
+  EXPECT_EQ(canvas.rectangles, 3);
+  EXPECT_EQ(canvas.markers, 1);
+  const std::string position = "00000019";
+  bool found = false;
+  for (const Recorder::Drawn& t : canvas.texts) found |= t.text == position && t.colour == 0xFF00FFFFu && t.y == 120;
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
