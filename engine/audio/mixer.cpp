@@ -214,6 +214,49 @@ float Route(int channels, int outputs, int i, int j) {
   }
 }
 
+// The gain of one channel pair across a block: start + k x delta over the
+// first ramp frames, then after. Computed per frame rather than accumulated,
+// so the loops carry no dependency from frame to frame.
+struct PairGain {
+  float start = 0, delta = 0, after = 0;
+  uint32_t ramp = 0;
+};
+
+PairGain PlanGain(float cur, float goal, float inc, uint32_t R, uint32_t N) {
+  PairGain g;
+  g.start = cur;
+  g.after = cur;
+  float delta = (goal - cur) * inc;
+  if (std::fabs(delta) > kRampEpsilon) {
+    g.delta = delta;
+    g.ramp = std::min(N, R);
+    g.after = g.ramp == R ? goal : cur + static_cast<float>(g.ramp) * delta;
+  }
+  // A pair at or below the silent gain adds nothing once its ramp is done.
+  if (std::fabs(g.after) <= kSilentGain) g.after = 0;
+  return g;
+}
+
+// Stereo output from a source of A channels: both pairs in one pass.
+template <int A>
+void MixStereo(const float* samples, float* base, const float* current, const float* target, float inc, uint32_t R,
+               uint32_t N) {
+  PairGain l = PlanGain(current[0], target[0], inc, R, N);
+  PairGain r = PlanGain(current[1], target[1], inc, R, N);
+  const uint32_t ramp = std::max(l.ramp, r.ramp);
+  constexpr int kRight = A - 1;
+  for (uint32_t k = 0; k < ramp; ++k) {
+    const float fk = static_cast<float>(k);
+    base[2 * k] += samples[k * A] * (l.start + fk * l.delta);
+    base[2 * k + 1] += samples[k * A + kRight] * (r.start + fk * r.delta);
+  }
+  if (l.after == 0 && r.after == 0) return;
+  for (uint32_t k = ramp; k < N; ++k) {
+    base[2 * k] += samples[k * A] * l.after;
+    base[2 * k + 1] += samples[k * A + kRight] * r.after;
+  }
+}
+
 // Adds N resampled frames (a channels each) into the b-channel mix from frame
 // o on, ramping each channel pair from its current to its target gain over R
 // frames (no ramp for R 0). Every pair ramps on its own.
@@ -221,27 +264,20 @@ void Mix(int a, const float* samples, int b, float* out, const float* current, c
          uint32_t o, uint32_t N) {
   const float inc = R >= 1 ? 1.0f / static_cast<float>(R) : 0.0f;
   float* base = out + static_cast<size_t>(o) * b;
+  if (b == 2 && a == 1) return MixStereo<1>(samples, base, current, target, inc, R, N);
+  if (b == 2 && a == 2) return MixStereo<2>(samples, base, current, target, inc, R, N);
   for (int j = 0; j < b; ++j) {
     for (int i = 0; i < a; ++i) {
-      float r = Route(a, b, i, j);
-      if (r == 0) continue;
-      float cur = current[j] * r;
-      float goal = target[j] * r;
-      float delta = (goal - cur) * inc;
-      uint32_t start = 0;
-      if (std::fabs(delta) > kRampEpsilon) {
-        uint32_t ramp = std::min(N, R);
-        for (uint32_t k = 0; k < ramp; ++k) {
-          base[static_cast<size_t>(k) * b + j] += samples[static_cast<size_t>(k) * a + i] * cur;
-          cur += delta;
-        }
-        if (ramp == R) cur = goal;
-        start = ramp;
-      }
-      if (std::fabs(cur) <= kSilentGain) continue;
+      float route = Route(a, b, i, j);
+      if (route == 0) continue;
+      PairGain g = PlanGain(current[j] * route, target[j] * route, inc, R, N);
       const float* s = samples + i;
       float* d = base + j;
-      for (uint32_t k = start; k < N; ++k) d[static_cast<size_t>(k) * b] += s[static_cast<size_t>(k) * a] * cur;
+      for (uint32_t k = 0; k < g.ramp; ++k) {
+        d[static_cast<size_t>(k) * b] += s[static_cast<size_t>(k) * a] * (g.start + static_cast<float>(k) * g.delta);
+      }
+      if (g.after == 0) continue;
+      for (uint32_t k = g.ramp; k < N; ++k) d[static_cast<size_t>(k) * b] += s[static_cast<size_t>(k) * a] * g.after;
     }
   }
 }

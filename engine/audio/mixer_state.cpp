@@ -138,19 +138,14 @@ ALCcontext_struct::~ALCcontext_struct() {
   for (ALbuffer* b : buffers) FreeBuffer(b);
 }
 
-ALsource* ALCcontext_struct::FindSource(ALuint name) const {
-  for (ALsource* s : sources) {
-    if (s->name == name) return s;
-  }
-  return nullptr;
+void ALCcontext_struct::Name(ALsource* source) {
+  if (sourceByName.size() <= source->name) sourceByName.resize(source->name + 1, nullptr);
+  sourceByName[source->name] = source;
 }
 
-ALbuffer* ALCcontext_struct::FindBuffer(ALuint name) const {
-  if (name == 0) return nullptr;
-  for (ALbuffer* b : buffers) {
-    if (b->name == name) return b;
-  }
-  return nullptr;
+void ALCcontext_struct::Name(ALbuffer* buffer) {
+  if (bufferByName.size() <= buffer->name) bufferByName.resize(buffer->name + 1, nullptr);
+  bufferByName[buffer->name] = buffer;
 }
 
 ALenum ALCcontext_struct::SetError(ALenum code) {
@@ -297,6 +292,7 @@ void alGenBuffers(ALsizei n, ALuint* names) {
     auto* b = new ALbuffer();
     b->name = ctx->nextBufferName++;
     ctx->buffers.push_back(b);
+    ctx->Name(b);
     names[i] = b->name;
   }
 }
@@ -317,6 +313,7 @@ void alDeleteBuffers(ALsizei n, const ALuint* names) {
     ALbuffer* b = ctx->FindBuffer(names[i]);
     if (!b) continue;
     ctx->buffers.erase(std::find(ctx->buffers.begin(), ctx->buffers.end(), b));
+    ctx->bufferByName[b->name] = nullptr;
     FreeBuffer(b);
   }
 }
@@ -419,6 +416,7 @@ void alGenSources(ALsizei n, ALuint* names) {
       s->name = ctx->nextSourceName++;
     }
     ctx->sources.push_back(s);
+    ctx->Name(s);
     names[i] = s->name;
   }
 }
@@ -430,6 +428,7 @@ void alDeleteSources(ALsizei n, const ALuint* names) {
     ALsource* s = ctx->FindSource(names[i]);
     if (!s) continue;
     ctx->sources.erase(std::find(ctx->sources.begin(), ctx->sources.end(), s));
+    ctx->sourceByName[s->name] = nullptr;
     // A pooled source is never mixed and starts afresh when reused; letting
     // go of its buffers now lets them be deleted.
     s->Reset();

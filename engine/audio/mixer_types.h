@@ -120,11 +120,16 @@ struct ALCcontext_struct {
   std::vector<ALbuffer*> buffers;  // live buffers, creation order
   ALuint nextBufferName = 1;
   ALCdevice_struct* device = nullptr;
+  // Live objects by name (null for a deleted name), for lookups in O(1).
+  std::vector<ALsource*> sourceByName;
+  std::vector<ALbuffer*> bufferByName;
 
   explicit ALCcontext_struct(ALCdevice_struct* d) : device(d) {}
   ~ALCcontext_struct();
-  ALsource* FindSource(ALuint name) const;
-  ALbuffer* FindBuffer(ALuint name) const;
+  ALsource* FindSource(ALuint name) const { return name < sourceByName.size() ? sourceByName[name] : nullptr; }
+  ALbuffer* FindBuffer(ALuint name) const { return name < bufferByName.size() ? bufferByName[name] : nullptr; }
+  void Name(ALsource* source);
+  void Name(ALbuffer* buffer);
   // Stores the code as the last error and answers the one it replaced.
   ALenum SetError(ALenum code);
 };
