@@ -32,6 +32,7 @@ float* g_pMixingBuffer = nullptr;
 size_t g_mixingFloats = 0;
 float* g_pTempMixingBuffer = nullptr;
 size_t g_tempFloats = 0;
+std::vector<ALsource*> g_heard;
 
 void Grow(float** buffer, size_t* have, size_t need) {
   if (*have >= need) return;
@@ -405,17 +406,12 @@ void aluMixData(ALCdevice_struct* device, void* out, uint32_t n) {
     return;
   }
 
-  // The sources heard this block, in list order.
-  constexpr size_t kStackSources = 512;
-  ALsource* stackList[kStackSources];
-  std::vector<ALsource*> heapList;
-  ALsource** heard = stackList;
+  // The sources heard this block, in list order; the list grows only when
+  // the context has more sources than ever before.
+  if (g_heard.size() < ctx->sources.size()) g_heard.resize(ctx->sources.size());
+  ALsource** heard = g_heard.data();
   size_t count = 0;
   int widest = 1;
-  if (ctx->sources.size() > kStackSources) {
-    heapList.resize(ctx->sources.size());
-    heard = heapList.data();
-  }
   for (ALsource* s : ctx->sources) {
     if (s->state != AL_PLAYING || !s->current || (s->listenerMask & device->listenerMask) == 0) continue;
     heard[count++] = s;

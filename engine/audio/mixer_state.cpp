@@ -61,6 +61,13 @@ uint32_t PositionFrom(double frames) {
   return static_cast<uint32_t>(frames);
 }
 
+// The named source, or null after setting AL_INVALID_NAME.
+ALsource* SourceOrError(ALCcontext_struct& ctx, ALuint name) {
+  ALsource* s = ctx.FindSource(name);
+  if (!s) ctx.SetError(AL_INVALID_NAME);
+  return s;
+}
+
 bool BufferInUse(const ALCcontext_struct& ctx, const ALbuffer* buffer) {
   for (const ALsource* s : ctx.sources) {
     if (s->current == buffer) return true;
@@ -579,11 +586,8 @@ void alGetSourcei(ALuint name, ALenum param, ALint* value) {
     ctx->SetError(AL_INVALID_VALUE);
     return;
   }
-  ALsource* s = ctx->FindSource(name);
-  if (!s) {
-    ctx->SetError(AL_INVALID_NAME);
-    return;
-  }
+  ALsource* s = SourceOrError(*ctx, name);
+  if (!s) return;
   auto whole = [](float f) {
     if (!(f > -2147483648.0f)) return static_cast<ALint>(-2147483647 - 1);
     if (f >= 2147483647.0f) return static_cast<ALint>(2147483647);
@@ -618,11 +622,8 @@ void alGetSourcef(ALuint name, ALenum param, ALfloat* value) {
     ctx->SetError(AL_INVALID_VALUE);
     return;
   }
-  ALsource* s = ctx->FindSource(name);
-  if (!s) {
-    ctx->SetError(AL_INVALID_NAME);
-    return;
-  }
+  ALsource* s = SourceOrError(*ctx, name);
+  if (!s) return;
   switch (param) {
     case AL_CONE_INNER_ANGLE: *value = s->coneInnerAngle; break;
     case AL_CONE_OUTER_ANGLE: *value = s->coneOuterAngle; break;
@@ -666,45 +667,31 @@ void alSourcePlayv(ALsizei n, const ALuint* names) {
   if (!ctx || n <= 0 || !names) return;
   int64_t now = g_audioTimestamp.load();
   for (ALsizei i = 0; i < n; ++i) {
-    if (ALsource* s = ctx->FindSource(names[i])) {
-      Play(*ctx, *s, now);
-    } else {
-      ctx->SetError(AL_INVALID_NAME);
-    }
+    if (ALsource* s = SourceOrError(*ctx, names[i])) Play(*ctx, *s, now);
   }
 }
 
 void alSourcePause(ALuint name) {
   ContextLock ctx;
   if (!ctx) return;
-  if (ALsource* s = ctx->FindSource(name)) {
-    s->state = AL_PAUSED;
-  } else {
-    ctx->SetError(AL_INVALID_NAME);
-  }
+  if (ALsource* s = SourceOrError(*ctx, name)) s->state = AL_PAUSED;
 }
 
 void alSourceStop(ALuint name) {
   ContextLock ctx;
   if (!ctx) return;
-  if (ALsource* s = ctx->FindSource(name)) {
+  if (ALsource* s = SourceOrError(*ctx, name)) {
     s->state = AL_STOPPED;
     s->buffersProcessed = s->buffersQueued;
     s->offsetPending = false;
-  } else {
-    ctx->SetError(AL_INVALID_NAME);
   }
 }
 
 void alSourceQueueBuffers(ALuint name, ALsizei n, const ALuint* buffers) {
   ContextLock ctx;
   if (!ctx) return;
-  ALsource* s = ctx->FindSource(name);
-  if (!s) {
-    ctx->SetError(AL_INVALID_NAME);
-    return;
-  }
-  if (n <= 0 || !buffers) return;
+  ALsource* s = SourceOrError(*ctx, name);
+  if (!s || n <= 0 || !buffers) return;
   for (ALsizei i = 0; i < n; ++i) {
     ALbuffer* b = ctx->FindBuffer(buffers[i]);
     if (!b) continue;
@@ -721,12 +708,8 @@ void alSourceQueueBuffers(ALuint name, ALsizei n, const ALuint* buffers) {
 void alSourceUnqueueBuffers(ALuint name, ALsizei n, ALuint* buffers) {
   ContextLock ctx;
   if (!ctx) return;
-  ALsource* s = ctx->FindSource(name);
-  if (!s) {
-    ctx->SetError(AL_INVALID_NAME);
-    return;
-  }
-  if (n <= 0) return;
+  ALsource* s = SourceOrError(*ctx, name);
+  if (!s || n <= 0) return;
   if (s->buffersProcessed < n || static_cast<size_t>(n) > s->queue.size() || !buffers) {
     ctx->SetError(AL_INVALID_VALUE);
     return;
@@ -749,9 +732,5 @@ void alSourceUnqueueBuffers(ALuint name, ALsizei n, ALuint* buffers) {
 void alSourceSetListenerMask(ALuint name, ALuint mask) {
   ContextLock ctx;
   if (!ctx) return;
-  if (ALsource* s = ctx->FindSource(name)) {
-    s->listenerMask = mask;
-  } else {
-    ctx->SetError(AL_INVALID_NAME);
-  }
+  if (ALsource* s = SourceOrError(*ctx, name)) s->listenerMask = mask;
 }

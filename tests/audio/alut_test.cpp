@@ -54,15 +54,7 @@ TEST_F(MixerTest, WaveImageBecomesABufferInPlace) {
       Wave({{"LIST", {1, 2, 3}}, {"fmt ", Format(1, 1, 22050, 16)}, {"data", kPcm}});
   ALuint b = alutCreateBufferFromFileImage(image.data(), static_cast<int32_t>(image.size()));
   ASSERT_NE(b, 0u);
-  ALint frequency = 0, size = 0, bits = 0, channels = 0;
-  alGetBufferi(b, AL_FREQUENCY, &frequency);
-  alGetBufferi(b, AL_SIZE, &size);
-  alGetBufferi(b, AL_BITS, &bits);
-  alGetBufferi(b, AL_CHANNELS, &channels);
-  EXPECT_EQ(frequency, 22050);
-  EXPECT_EQ(size, 8);
-  EXPECT_EQ(bits, 16);
-  EXPECT_EQ(channels, 1);
+  ExpectBuffer(b, 22050, 8, 16, 1);
   // 12 header bytes, the LIST chunk with its pad byte, fmt, the data header.
   EXPECT_EQ(m_context->FindBuffer(b)->data, image.data() + 12 + 12 + 24 + 8);
 }

@@ -101,6 +101,17 @@ class SilentDeviceTest : public ::testing::Test {
     s_now = static_cast<int64_t>(target) * 100000 / 3 + 1;
     m_device->WaitForBlocks(target);
   }
+  // A source on every speaker playing the 48000 Hz samples at the gain.
+  static ALuint Constant(const int16_t* pcm, int frames, float gain) {
+    ALuint b = 0, s = 0;
+    alGenBuffers(1, &b);
+    alBufferData(b, AL_FORMAT_MONO16, pcm, frames * 2, 48000);
+    alGenSources(1, &s);
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(b));
+    alSourcei(s, AL_SOURCE_UNPANNED, 1);
+    alSourcef(s, AL_GAIN, gain);
+    return s;
+  }
   std::vector<int16_t> LastBlock() {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_last;
@@ -116,14 +127,7 @@ std::atomic<int64_t> SilentDeviceTest::s_now{0};
 TEST_F(SilentDeviceTest, ThreadMixesBlocksThatATestCanRead) {
   static int16_t pcm[2400];
   for (int16_t& v : pcm) v = 8192;
-  ALuint b = 0, s = 0;
-  alGenBuffers(1, &b);
-  alBufferData(b, AL_FORMAT_MONO16, pcm, sizeof pcm, 48000);
-  alGenSources(1, &s);
-  alSourcei(s, AL_BUFFER, static_cast<ALint>(b));
-  alSourcei(s, AL_SOURCE_UNPANNED, 1);
-  alSourcef(s, AL_GAIN, 0.5f);
-  alSourcePlay(s);
+  alSourcePlay(Constant(pcm, 2400, 0.5f));
   RunBlocks(1);
   std::vector<int16_t> block = LastBlock();
   ASSERT_EQ(block.size(), 3200u);
@@ -139,11 +143,7 @@ TEST_F(SilentDeviceTest, ThreadMixesBlocksThatATestCanRead) {
 // One second of sound at 48000 Hz ends with the thirtieth block.
 TEST_F(SilentDeviceTest, OneSecondSoundStopsAfterOneSecondOfBlocks) {
   static int16_t pcm[48000];
-  ALuint b = 0, s = 0;
-  alGenBuffers(1, &b);
-  alBufferData(b, AL_FORMAT_MONO16, pcm, sizeof pcm, 48000);
-  alGenSources(1, &s);
-  alSourcei(s, AL_BUFFER, static_cast<ALint>(b));
+  ALuint s = Constant(pcm, 48000, 1.0f);
   alSourcePlay(s);
   ALint state = 0;
   RunBlocks(29);
@@ -160,12 +160,7 @@ TEST_F(SilentDeviceTest, OneSecondSoundStopsAfterOneSecondOfBlocks) {
 TEST_F(SilentDeviceTest, OpenBatchNeverHoldsUpTheMixingThread) {
   static int16_t pcm[16000];
   for (int16_t& v : pcm) v = 8192;
-  ALuint b = 0, s = 0;
-  alGenBuffers(1, &b);
-  alBufferData(b, AL_FORMAT_MONO16, pcm, sizeof pcm, 48000);
-  alGenSources(1, &s);
-  alSourcei(s, AL_BUFFER, static_cast<ALint>(b));
-  alSourcei(s, AL_SOURCE_UNPANNED, 1);
+  ALuint s = Constant(pcm, 16000, 1.0f);
   alcSuspendContext(m_context);
   alSourcePlay(s);
   alSourcef(s, AL_GAIN, 0.25f);

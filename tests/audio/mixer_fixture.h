@@ -67,6 +67,16 @@ class MixerTest : public ::testing::Test {
     alSourcef(name, AL_GAIN, gain);
     return name;
   }
+  // The buffer's rate, byte size, bits and channels as AL reports them.
+  static void ExpectBuffer(ALuint buffer, ALint frequency, ALint size, ALint bits, ALint channels) {
+    ALint got[4] = {};
+    const ALenum params[4] = {AL_FREQUENCY, AL_SIZE, AL_BITS, AL_CHANNELS};
+    for (int i = 0; i < 4; ++i) alGetBufferi(buffer, params[i], &got[i]);
+    EXPECT_EQ(got[0], frequency);
+    EXPECT_EQ(got[1], size);
+    EXPECT_EQ(got[2], bits);
+    EXPECT_EQ(got[3], channels);
+  }
   ALsource* Source(ALuint name) { return m_context->FindSource(name); }
   ALint State(ALuint source) {
     ALint state = 0;

@@ -207,15 +207,7 @@ TEST_F(MixerTest, BufferKeepsTheCallersMemory) {
   level[0] = 0.125f;
   alSourcePlay(s);
   EXPECT_SAMPLES_NEAR(MixLeft(2), (std::vector<float>{0.125f, 0.5f}));
-  ALint size = 0, bits = 0, channels = 0, frequency = 0;
-  alGetBufferi(b, AL_SIZE, &size);
-  alGetBufferi(b, AL_BITS, &bits);
-  alGetBufferi(b, AL_CHANNELS, &channels);
-  alGetBufferi(b, AL_FREQUENCY, &frequency);
-  EXPECT_EQ(size, 8);
-  EXPECT_EQ(bits, 32);
-  EXPECT_EQ(channels, 1);
-  EXPECT_EQ(frequency, 8000);
+  ExpectBuffer(b, 8000, 8, 32, 1);
 }
 
 TEST_F(MixerTest, MarkedBufferFreesItsMemoryWithIt) {

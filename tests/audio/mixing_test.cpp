@@ -32,22 +32,28 @@ TEST_F(MixerTest, TwoSourcesSumAndClipInSixteenBitOutput) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], expected[i]) << i;
 }
 
-TEST_F(MixerTest, PitchTwoSkipsEveryOtherFrameAndStopsAtTheEnd) {
-  float ramp[10];
-  for (int i = 0; i < 10; ++i) ramp[i] = 0.1f * static_cast<float>(i);
-  ALuint s = Unpanned(Buffer(AL_FORMAT_MONO_FLOAT32, ramp, sizeof ramp));
-  alSourcef(s, AL_PITCH, 2.0f);
-  alSourcePlay(s);
+// Plays the ten frames 0, 0.1 .. 0.9 once at the pitch (buffer and device
+// at the same rate).
+class PitchTest : public MixerTest {
+ protected:
+  ALuint PlayRamp(float pitch) {
+    for (int i = 0; i < 10; ++i) m_ramp[i] = 0.1f * static_cast<float>(i);
+    ALuint s = Unpanned(Buffer(AL_FORMAT_MONO_FLOAT32, m_ramp, sizeof m_ramp));
+    alSourcef(s, AL_PITCH, pitch);
+    alSourcePlay(s);
+    return s;
+  }
+  float m_ramp[10];
+};
+
+TEST_F(PitchTest, PitchTwoSkipsEveryOtherFrameAndStopsAtTheEnd) {
+  ALuint s = PlayRamp(2.0f);
   EXPECT_SAMPLES_NEAR(MixLeft(8), (Samples{0, 0.2f, 0.4f, 0.6f, 0.8f, 0, 0, 0}));
   EXPECT_EQ(State(s), AL_STOPPED);
 }
 
-TEST_F(MixerTest, PitchHalfInterpolatesBetweenFrames) {
-  float ramp[10];
-  for (int i = 0; i < 10; ++i) ramp[i] = 0.1f * static_cast<float>(i);
-  ALuint s = Unpanned(Buffer(AL_FORMAT_MONO_FLOAT32, ramp, sizeof ramp));
-  alSourcef(s, AL_PITCH, 0.5f);
-  alSourcePlay(s);
+TEST_F(PitchTest, PitchHalfInterpolatesBetweenFrames) {
+  ALuint s = PlayRamp(0.5f);
   Samples expected;
   for (int k = 0; k < 19; ++k) expected.push_back(0.05f * static_cast<float>(k));
   expected.push_back(0.9f);  // the last frame has no next one to lean on
