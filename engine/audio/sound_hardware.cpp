@@ -11,6 +11,7 @@
 #include "engine/audio/alut.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/mixer_debug.h"
+#include "engine/audio/sound_assets.h"
 #include "engine/core/console.h"
 #include "engine/draw/debug_overlay.h"
 
@@ -34,6 +35,7 @@ void INITIALIZE_Sound_DirectX() {
   PrepareGame_SetStep(kPrepareSounds, PrepareSounds);
   g_FrameLoopHooks.soundTick = Sound_Tick;
   g_DebugOverlayHooks.audioDebugDraw = QXAudioDrawDebug;
+  Audio_InstallChunks();
 }
 
 void SND_Init() {
@@ -47,6 +49,7 @@ void SND_Init() {
 
 void SND_End() {
   if (g_fNoAudio || !alutIsInitialised()) return;
+  Audio_FreeSounds();
   alutExit();
 }
 
