@@ -12,6 +12,8 @@
 #include "engine/audio/mixer.h"
 #include "engine/audio/mixer_debug.h"
 #include "engine/audio/sound_assets.h"
+#include "engine/audio/voices.h"
+#include "engine/app/room_switch.h"
 #include "engine/core/console.h"
 #include "engine/draw/debug_overlay.h"
 
@@ -36,6 +38,7 @@ void INITIALIZE_Sound_DirectX() {
   g_FrameLoopHooks.soundTick = Sound_Tick;
   g_DebugOverlayHooks.audioDebugDraw = QXAudioDrawDebug;
   Audio_InstallChunks();
+  g_RoomSwitchHooks.stopAllSounds = [] { Audio_StopAll(true); };
 }
 
 void SND_Init() {
@@ -45,15 +48,17 @@ void SND_Init() {
   alutInit(nullptr, nullptr);
   ALenum error = alGetError();
   if (error != AL_NO_ERROR) dbg_csol->Output("AL Error : %08x(%d)\n", error, error);
+  Audio_Init();
 }
 
 void SND_End() {
   if (g_fNoAudio || !alutIsInitialised()) return;
-  Audio_FreeSounds();
+  Audio_Quit();
   alutExit();
 }
 
 void Sound_Tick() {
   if (g_fNoAudio) return;
   Mixer_FlushMessages();
+  Audio_Tick();
 }
