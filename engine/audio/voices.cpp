@@ -11,6 +11,7 @@
 #include "engine/audio/alc.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_assets.h"
+#include "engine/audio/voice_gain.h"
 #include "engine/core/console.h"
 #include "engine/core/timing.h"
 
@@ -48,21 +49,6 @@ ALint SourceState(const CNoise* voice) {
 void ReportAL(const char* format) {
   ALenum error = alGetError();
   if (error != AL_NO_ERROR) dbg_csol->Output(format, error);
-}
-
-ALenum MixerModel(int32_t model) {
-  static const ALenum kModels[] = {AL_NONE,
-                                   AL_INVERSE_DISTANCE,
-                                   AL_INVERSE_DISTANCE_CLAMPED,
-                                   AL_LINEAR_DISTANCE,
-                                   AL_LINEAR_DISTANCE_CLAMPED,
-                                   AL_EXPONENT_DISTANCE,
-                                   AL_EXPONENT_DISTANCE_CLAMPED};
-  if (model < 0 || model > 6) {
-    dbg_csol->Output("Audio falloff is an unknown model\n");
-    return -1;
-  }
-  return kModels[model];
 }
 
 // The voice fields every start sets.
@@ -247,9 +233,8 @@ int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double 
   alSourcef(source, AL_PITCH, sound->pitch);
   if (alGetError() != AL_NO_ERROR) dbg_csol->Output("Error setting sample buffer\n");
   alSourcef(source, AL_MAX_DISTANCE, static_cast<float>(maxDistance));
-  ALenum model = MixerModel(g_falloffmodel);
-  if (model == -1) return -1;
-  alSourcei(source, AL_DISTANCE_MODEL, model);
+  // An unknown model (reported) leaves the source unattenuated.
+  alSourcei(source, AL_DISTANCE_MODEL, Audio_GetFallOffModel());
   if (alGetError() != AL_NO_ERROR) dbg_csol->Output("Error playing sample\n");
   alSourcef(source, AL_REFERENCE_DISTANCE, static_cast<float>(referenceDistance));
   alSourcef(source, AL_ROLLOFF_FACTOR, static_cast<float>(factor));

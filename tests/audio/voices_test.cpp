@@ -170,8 +170,10 @@ TEST_F(VoicesTest, PlayAtAPointUsesTheFalloffModel) {
   EXPECT_EQ(source->rolloffFactor, 2.0f);
   g_falloffmodel = 9;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(Audio_PlaySoundAt(0, 0, 0, 0, 1, 100, 1, 0, 1), -1);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("Audio falloff is an unknown model"), std::string::npos);
+  int32_t unknown = Audio_PlaySoundAt(0, 0, 0, 0, 1, 100, 1, 0, 1);
+  std::string text = testing::internal::GetCapturedStdout();
+  EXPECT_NE(text.find("Audio falloff is an unknown model"), std::string::npos);
+  EXPECT_EQ(SourceOfVoice(unknown)->distanceModel, -1);
   g_falloffmodel = 0;
 }
 

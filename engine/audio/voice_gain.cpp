@@ -1,0 +1,188 @@
+// voice_gain.cpp -- gains, fades, master gain, pitch, the falloff model and
+// track positions of the audio engine's sounds and voices.
+#include "engine/audio/voice_gain.h"
+
+#include <cmath>
+
+#include "engine/app/command_line.h"
+#include "engine/app/data_file.h"
+#include "engine/app/game_header.h"
+#include "engine/audio/al.h"
+#include "engine/audio/sound_assets.h"
+#include "engine/audio/voices.h"
+#include "engine/core/console.h"
+#include "engine/core/timing.h"
+#include "engine/room/room.h"
+#include "engine/room/room_registry.h"
+
+namespace {
+
+float g_masterGain = 1.0f;
+
+bool ScriptOff() { return g_fNoAudio || !g_UseNewAudio; }
+bool IsVoiceId(int32_t id) { return id >= BASE_SOUND_INDEX; }
+bool IsQueueId(int32_t id) { return id >= kQueueSoundBase && id < kStreamSoundBase; }
+
+ALuint SourceOf(const CNoise* voice) {
+  if (voice->sourceIndex < 0 || static_cast<size_t>(voice->sourceIndex) >= g_pAudioSources.size()) return 0;
+  return g_pAudioSources[static_cast<size_t>(voice->sourceIndex)];
+}
+
+bool Audible(const CNoise* v) { return v->active && v->stopCountdown == 0; }
+
+float ClampPitch(double pitch) {
+  if (!(pitch >= 0.0039)) return 0.0039f;
+  return pitch > 256 ? 256.0f : static_cast<float>(pitch);
+}
+
+ALenum MixerModelOrReport(int32_t model) {
+  if (model < 0 || model > 6) {
+    dbg_csol->Output("Audio falloff is an unknown model\n");
+    return -1;
+  }
+  return model == 0 ? AL_NONE : AL_INVERSE_DISTANCE + (model - 1);
+}
+
+}  // namespace
+
+int32_t Audio_FadeSteps(double milliseconds) {
+  int32_t rate = 30;
+  if (g_isVireo) {
+    rate = static_cast<int32_t>(g_GameTimer.GetFPS());
+  } else if (Run_Room) {
+    rate = Run_Room->m_speed;
+  }
+  // A rate below one frame a second would divide by zero: the default then.
+  if (rate < 1) rate = 30;
+  int32_t frameTime = 1000 / rate;
+  if (frameTime < 1) frameTime = 1;
+  double steps = std::trunc(milliseconds / frameTime);
+  if (!(steps >= 1)) return 1;
+  return steps > 2147483647.0 ? 2147483647 : static_cast<int32_t>(steps);
+}
+
+void setGainForNoiseImmediate(CNoise* voice) {
+  if (voice && Audible(voice) && voice->sourceIndex >= 0) alSourcef(SourceOf(voice), AL_GAIN, Audio_EffectiveGain(voice));
+}
+
+void setGainForSoundImmediate(int32_t soundId) {
+  for (CNoise* v : playingsounds) {
+    if (v->soundId == soundId) setGainForNoiseImmediate(v);
+  }
+}
+
+void Audio_SetGainForNoise(CNoise* voice, double gain, double milliseconds) {
+  if (g_fNoAudio || !voice) return;
+  float target = static_cast<float>(gain > 0 ? gain : 0);
+  if (milliseconds != 0) {
+    int32_t steps = Audio_FadeSteps(milliseconds);
+    voice->gainStep = (target - voice->gain) / static_cast<float>(steps);
+    voice->fadeStepsLeft = steps;
+  } else if (target != voice->gain || voice->fadeStepsLeft > 0) {
+    voice->gain = target;
+    voice->fadeStepsLeft = 0;
+    setGainForNoiseImmediate(voice);
+  }
+}
+
+void Audio_SoundGain(int32_t id, double gain, double milliseconds) {
+  if (ScriptOff()) return;
+  if (IsVoiceId(id)) {
+    Audio_SetGainForNoise(Audio_GetNoiseFromID(id), gain, milliseconds);
+    return;
+  }
+  cAudio_Sound* sound = Audio_GetSound(id);
+  if (!sound) return;
+  float target = static_cast<float>(gain > 0 ? gain : 0);
+  if (milliseconds != 0) {
+    int32_t steps = Audio_FadeSteps(milliseconds);
+    sound->fadeStep = (target - sound->volume) / static_cast<float>(steps);
+    sound->fadeStepsLeft = steps;
+  } else if (target != sound->volume || sound->fadeStepsLeft > 0) {
+    sound->volume = target;
+    sound->fadeStepsLeft = 0;
+    setGainForSoundImmediate(id);
+  }
+}
+
+void Audio_SetGainGroup(int32_t group, double gain, double milliseconds) {
+  for (size_t i = 0; i < g_AudioItems.size(); ++i) {
+    if (g_AudioItems[i] && g_AudioItems[i]->audioGroup == group) {
+      Audio_SoundGain(static_cast<int32_t>(i), gain, milliseconds);
+    }
+  }
+}
+
+float Audio_GetSoundGain(int32_t id) {
+  if (!g_UseNewAudio) return 0;
+  if (IsVoiceId(id)) {
+    CNoise* v = Audio_GetNoiseFromID(id);
+    return v ? v->gain : 0.0f;
+  }
+  cAudio_Sound* sound = Audio_GetSound(id);
+  return sound ? sound->volume : 0.0f;
+}
+
+void Audio_SetMasterGain(int32_t listener, double gain) {
+  if (listener != 0 || ScriptOff()) return;
+  g_masterGain = static_cast<float>(gain > 0 ? gain : 0);
+  alListenerf(AL_GAIN, g_masterGain);
+}
+
+float Audio_GetMasterGain(int32_t listener) { return listener == 0 ? g_masterGain : 0.0f; }
+
+void Audio_SoundPitch(int32_t id, double pitch) {
+  if (ScriptOff()) return;
+  float p = ClampPitch(pitch);
+  if (IsVoiceId(id)) {
+    CNoise* v = Audio_GetNoiseFromID(id);
+    if (!v) return;
+    v->pitch = p;
+    if (v->sourceIndex >= 0) alSourcef(SourceOf(v), AL_PITCH, p);
+    return;
+  }
+  if (cAudio_Sound* sound = Audio_GetSound(id)) sound->pitch = p;
+  for (CNoise* v : playingsounds) {
+    if (v->soundId == id && Audible(v)) alSourcef(SourceOf(v), AL_PITCH, p);
+  }
+}
+
+float Audio_GetSoundPitch(int32_t id) {
+  if (!g_UseNewAudio) return 1.0f;
+  if (IsVoiceId(id)) {
+    CNoise* v = Audio_GetNoiseFromID(id);
+    return v ? v->pitch : 1.0f;
+  }
+  cAudio_Sound* sound = Audio_GetSound(id);
+  return sound ? sound->pitch : 1.0f;
+}
+
+void Audio_FalloffSet(int32_t model) {
+  if (g_fNoAudio) return;
+  g_falloffmodel = model;
+  if (model >= 0 && model <= 6) {
+    alDistanceModel(model == 0 ? AL_NONE : AL_INVERSE_DISTANCE + (model - 1));
+  } else {
+    dbg_csol->Output("Attempting to set audio falloff to unknown model\n");
+  }
+}
+
+int32_t Audio_GetFallOffModel() { return MixerModelOrReport(g_falloffmodel); }
+
+float Audio_GetTrackPos(int32_t id) {
+  CNoise* voice = nullptr;
+  if (IsVoiceId(id)) {
+    voice = Audio_GetNoiseFromID(id);
+  } else if (IsQueueId(id)) {
+    voice = Audio_GetNoiseFromQueuedSoundID(id);
+  } else {
+    cAudio_Sound* sound = Audio_GetSound(id);
+    return sound ? sound->startOffset : 0.0f;
+  }
+  cAudio_Sound* sound = voice ? Audio_GetSound(voice->soundId) : nullptr;
+  // Ogg voices are positioned by the streaming layer, which is not built yet.
+  if (!sound || sound->IsOgg()) return 0;
+  float seconds = 0;
+  alGetSourcef(SourceOf(voice), AL_SEC_OFFSET, &seconds);
+  return seconds;
+}
