@@ -8,6 +8,7 @@
 #include "engine/app/data_file.h"
 #include "engine/app/game_header.h"
 #include "engine/audio/al.h"
+#include "engine/audio/emitters.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
 #include "engine/core/console.h"
@@ -16,8 +17,6 @@
 #include "engine/room/room_registry.h"
 
 namespace {
-
-float g_masterGain = 1.0f;
 
 bool ScriptOff() { return g_fNoAudio || !g_UseNewAudio; }
 bool IsVoiceId(int32_t id) { return id >= BASE_SOUND_INDEX; }
@@ -124,12 +123,13 @@ float Audio_GetSoundGain(int32_t id) {
 }
 
 void Audio_SetMasterGain(int32_t listener, double gain) {
-  if (listener != 0 || ScriptOff()) return;
-  g_masterGain = static_cast<float>(gain > 0 ? gain : 0);
-  alListenerf(AL_GAIN, g_masterGain);
+  if (listener != 0 || ScriptOff() || !g_pAudioListener) return;
+  g_pAudioListener->SetGain(static_cast<float>(gain > 0 ? gain : 0));
 }
 
-float Audio_GetMasterGain(int32_t listener) { return listener == 0 ? g_masterGain : 0.0f; }
+float Audio_GetMasterGain(int32_t listener) {
+  return listener == 0 && g_pAudioListener ? g_pAudioListener->GetGain() : 0.0f;
+}
 
 void Audio_SoundPitch(int32_t id, double pitch) {
   if (ScriptOff()) return;
@@ -143,7 +143,7 @@ void Audio_SoundPitch(int32_t id, double pitch) {
   }
   if (cAudio_Sound* sound = Audio_GetSound(id)) sound->pitch = p;
   for (CNoise* v : playingsounds) {
-    if (v->soundId == id && Audible(v)) alSourcef(SourceOf(v), AL_PITCH, p);
+    if (v->soundId == id && Audible(v)) alSourcef(SourceOf(v), AL_PITCH, p * (v->emitter ? v->emitter->pitch : 1.0f));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
 #include "engine/audio/alc.h"
+#include "engine/audio/emitters.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voice_gain.h"
@@ -49,6 +50,11 @@ ALint SourceState(const CNoise* voice) {
 void ReportAL(const char* format) {
   ALenum error = alGetError();
   if (error != AL_NO_ERROR) dbg_csol->Output(format, error);
+}
+
+void OffEmitter(CNoise* voice) {
+  if (voice->emitter) voice->emitter->RemoveNoiseFromEmitter(voice);
+  voice->emitter = nullptr;
 }
 
 // The voice fields every start sets.
@@ -145,7 +151,7 @@ CNoise* Audio_GetSoundSourceToPlay(int32_t soundId, float priority) {
         return v;
       }
     } else if (ogg && v->stopIssued && v->stopCountdown == 0) {
-      v->emitter = nullptr;
+      OffEmitter(v);
       return v;
     }
   }
@@ -173,11 +179,11 @@ bool Audio_StartSoundNoise(cAudio_Sound* sound, CNoise* voice) {
     alSourcePlay(source);
   } else if (sound->IsOgg()) {
     // Ogg sounds play through the streaming layer, which is not built yet.
-    voice->emitter = nullptr;
+    OffEmitter(voice);
     return false;
   } else {
     if (sound->mixerBuffer <= 0) {
-      voice->emitter = nullptr;
+      OffEmitter(voice);
       return false;
     }
     alSourcei(source, AL_BUFFER, sound->mixerBuffer);
@@ -268,7 +274,7 @@ void Audio_SetNoiseInactive(CNoise* voice) {
   voice->active = false;
   voice->stopCountdown = 0;
   voice->stopIssued = false;
-  voice->emitter = nullptr;
+  OffEmitter(voice);
   alSourcei(SourceOf(voice), AL_BUFFER, 0);
 }
 
@@ -413,7 +419,7 @@ bool Audio_SoundIsPaused(int32_t id) {
 
 float Audio_EffectiveGain(const CNoise* voice) {
   cAudio_Sound* sound = Off() ? nullptr : Audio_GetSound(voice->soundId);
-  return (sound ? sound->volume : 1.0f) * voice->gain;
+  return (sound ? sound->volume : 1.0f) * voice->gain * (voice->emitter ? voice->emitter->gain : 1.0f);
 }
 
 // ---- Tick.
@@ -424,6 +430,7 @@ void Audio_Tick() {
   int64_t now = g_MixerClock ? g_MixerClock() : Timing_Time();
   if (g_mixerTimestamp == 0) g_mixerTimestamp = now;
   g_audioTimestamp = now;
+  if (g_pAudioListener) g_pAudioListener->Update();
   checkAL("Audio_Tick Start");
   // Sound-level fades.
   for (auto* table : {&g_AudioItems, &g_AudioBufferSounds, &g_AudioQueueSounds, &g_AudioStreamSounds}) {
@@ -450,6 +457,7 @@ void Audio_Tick() {
     }
     if (v->sourceIndex >= 0) alSourcef(SourceOf(v), AL_GAIN, Audio_EffectiveGain(v));
   }
+  Audio_UpdateEmitters();
   checkAL("Audio_Tick End");
 }
 
@@ -469,17 +477,22 @@ void Audio_Init() {
     return;
   }
   if (!g_UseNewAudio) return;
+  if (!g_pAudioListener) g_pAudioListener = new CListener();
   Audio_CreateSources(g_MaxNumPlayingSounds + 1);
   alDistanceModel(AL_INVERSE_DISTANCE);
-  const float orientation[6] = {0, 0, 1, 0, 1, 0};
-  alListener3f(AL_POSITION, 0, 0, 0);
-  alListenerfv(AL_ORIENTATION, orientation);
+  // At the origin, looking along +z with +y up.
+  CListener& listener = *g_pAudioListener;
+  listener.x = listener.y = listener.z = 0;
+  listener.atX = 0, listener.atY = 0, listener.atZ = 1;
+  listener.upX = 0, listener.upY = 1, listener.upZ = 0;
+  listener.Update();
   checkAL("Audio_Init");
 }
 
 void Audio_Quit() {
   if (!g_UseNewAudio) return;
   Audio_FreeVoices();
+  Audio_ClearEmitterVoices();
   Audio_FreeSounds();
   g_NumSources = 128;
   g_MaxNumPlayingSounds = 127;

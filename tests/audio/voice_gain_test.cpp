@@ -7,6 +7,7 @@
 #include "audio/mixer_fixture.h"
 #include "engine/app/data_file.h"
 #include "engine/app/game_header.h"
+#include "engine/audio/emitters.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/audio/voices.h"
@@ -25,7 +26,7 @@ class VoiceGainTest : public MixerTest {
     auto* s = new cAudio_Sound();
     s->mixerBuffer = static_cast<int32_t>(Buffer(AL_FORMAT_MONO_FLOAT32, m_level, sizeof m_level));
     g_AudioItems.push_back(s);
-    Audio_CreateSources(4);
+    Audio_Init();
   }
   void TearDown() override {
     Audio_Quit();
