@@ -180,11 +180,9 @@ int32_t Audio_PlaySoundOn(int32_t index, int32_t soundId, double loop, double pr
     dbg_csol->Output("Audio_PlaySound Attempting to play sound on inactive emitter %d\n", index);
     return -1;
   }
-  cAudio_Sound* sound = Audio_GetSound(soundId);
-  if (!sound) {
-    dbg_csol->Output("Error: no sound exists for soundid %d\n", soundId);
-    return 0;
-  }
+  bool groupNotLoaded;
+  cAudio_Sound* sound = Audio_PlayableSound(soundId, &groupNotLoaded);
+  if (!sound) return 0;
   CNoise* voice = Audio_GetSoundSourceToPlay(soundId, static_cast<float>(priority));
   if (!voice) return -1;
   voice->voiceId = g_NoiseHandleIndex++;

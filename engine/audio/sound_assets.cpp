@@ -13,6 +13,7 @@
 #include "engine/audio/al.h"
 #include "engine/audio/alc.h"
 #include "engine/audio/alut.h"
+#include "engine/audio/audio_groups.h"
 #include "engine/core/console.h"
 #include "engine/core/rvalue.h"
 
@@ -51,6 +52,7 @@ cAudio_Sound* Slot(const std::vector<cAudio_Sound*>& table, int index) {
 
 bool ChunkReaderSond(DataChunk& chunk) { return Audio_Load(chunk); }
 bool ChunkReaderAudo(DataChunk& chunk) { return Audio_WAVs(chunk, 0); }
+bool ChunkReaderAgrp(DataChunk& chunk) { return AudioGroup_Load(chunk); }
 
 }  // namespace
 
@@ -190,6 +192,7 @@ bool Audio_WAVs(DataChunk& chunk, int group) {
 
 bool Audio_Prepare() {
   if (g_fNoAudio || !g_UseNewAudio) return true;
+  g_AudioGroups.InitSoundLists(g_AudioItems);
   for (cAudio_Sound* s : g_AudioItems) {
     if (s) s->Prepare(0);
   }
@@ -298,6 +301,7 @@ void checkAL(const char* text) {
 
 void Audio_InstallChunks() {
   ChunkDispatch_RegisterSound(ChunkTag("SOND"), ChunkReaderSond, nullptr);
+  ChunkDispatch_RegisterSound(ChunkTag("AGRP"), ChunkReaderAgrp, nullptr);
   ChunkDispatch_RegisterSound(ChunkTag("AUDO"), ChunkReaderAudo, nullptr);
   PrepareGame_SetStep(kPrepareAudio, Audio_Prepare);
 }

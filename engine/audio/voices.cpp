@@ -9,6 +9,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
 #include "engine/audio/alc.h"
+#include "engine/audio/audio_groups.h"
 #include "engine/audio/emitters.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_assets.h"
@@ -68,12 +69,28 @@ void Claim(CNoise* voice, int32_t soundId, double loop, double priority) {
   voice->priority = static_cast<float>(priority);
 }
 
-// The sound of an id, or null after its message.
-cAudio_Sound* PlayableSound(int32_t soundId) {
+// The sound of an id that may be played, or null after its message;
+// *groupNotLoaded tells the two refusals apart.
+}  // namespace
+
+cAudio_Sound* Audio_PlayableSound(int32_t soundId, bool* groupNotLoaded) {
+  *groupNotLoaded = false;
   cAudio_Sound* sound = Audio_GetSound(soundId);
-  if (!sound) dbg_csol->Output("Error: no sound exists for soundid %d\n", soundId);
+  if (!sound) {
+    dbg_csol->Output("Error: no sound exists for soundid %d\n", soundId);
+    return nullptr;
+  }
+  if (!g_AudioGroups.IsGroupLoaded(sound->audioGroup)) {
+    dbg_csol->Output("%s: Audio Group %d is not loaded\n",
+                     soundId >= 0 && soundId < Audio_Number() ? Audio_GetName(soundId) : "<undefined>",
+                     sound->audioGroup);
+    *groupNotLoaded = true;
+    return nullptr;
+  }
   return sound;
 }
+
+namespace {
 
 void DeferredStop(CNoise* voice) {
   if (voice->stopCountdown != 0) return;
@@ -205,8 +222,9 @@ bool Audio_StartSoundNoise(cAudio_Sound* sound, CNoise* voice) {
 
 int32_t Audio_PlaySound(int32_t soundId, double priority, double loop) {
   if (ScriptOff()) return -1;
-  cAudio_Sound* sound = PlayableSound(soundId);
-  if (!sound) return 0;
+  bool groupNotLoaded;
+  cAudio_Sound* sound = Audio_PlayableSound(soundId, &groupNotLoaded);
+  if (!sound) return groupNotLoaded ? -1 : 0;
   CNoise* voice = Audio_GetSoundSourceToPlay(soundId, static_cast<float>(priority));
   if (!voice) return -1;
   if (IsQueueId(soundId) && SourceState(voice) == AL_PLAYING) return -1;
@@ -227,7 +245,8 @@ int32_t Audio_PlaySound(int32_t soundId, double priority, double loop) {
 int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double referenceDistance,
                           double maxDistance, double factor, double loop, double priority) {
   if (ScriptOff()) return -1;
-  cAudio_Sound* sound = PlayableSound(soundId);
+  bool groupNotLoaded;
+  cAudio_Sound* sound = Audio_PlayableSound(soundId, &groupNotLoaded);
   if (!sound) return 0;
   CNoise* voice = Audio_GetSoundSourceToPlay(soundId, static_cast<float>(priority));
   if (!voice) return -1;
@@ -430,6 +449,7 @@ void Audio_Tick() {
   int64_t now = g_MixerClock ? g_MixerClock() : Timing_Time();
   if (g_mixerTimestamp == 0) g_mixerTimestamp = now;
   g_audioTimestamp = now;
+  g_AudioGroups.Update();
   if (g_pAudioListener) g_pAudioListener->Update();
   checkAL("Audio_Tick Start");
   // Sound-level fades.
@@ -492,6 +512,8 @@ void Audio_Init() {
 void Audio_Quit() {
   if (!g_UseNewAudio) return;
   Audio_FreeVoices();
+  g_AudioGroups.Finalise();
+  g_AudioGroupsExist = false;
   Audio_ClearEmitterVoices();
   Audio_FreeSounds();
   g_NumSources = 128;

@@ -50,6 +50,9 @@ void Audio_SetNumChannels(int32_t count);
 // Stops every voice, deletes the voices and the sources.
 void Audio_FreeVoices();
 
+// The sound of an id that may be played: null after "no sound exists" or
+// "Audio Group %d is not loaded" (then *groupNotLoaded is set).
+cAudio_Sound* Audio_PlayableSound(int32_t soundId, bool* groupNotLoaded);
 CNoise* Audio_GetSoundSourceToPlay(int32_t soundId, float priority);
 bool Audio_StartSoundNoise(cAudio_Sound* sound, CNoise* voice);
 int32_t Audio_PlaySound(int32_t soundId, double priority, double loop);
