@@ -14,8 +14,10 @@
 #include "engine/audio/alc.h"
 #include "engine/audio/alut.h"
 #include "engine/audio/audio_groups.h"
+#include "engine/audio/voices.h"
 #include "engine/core/console.h"
 #include "engine/core/rvalue.h"
+#include "engine/data/load_save.h"
 
 int BASE_SOUND_INDEX = 400000;
 std::vector<cAudio_Sound*> g_AudioItems;
@@ -230,8 +232,21 @@ const char* Audio_Name(int index) {
   return g_AudioNames[static_cast<size_t>(index)];
 }
 
+namespace {
+
+// A voice id becomes the sound id of its active, not stopping voice (-1 when
+// none carries it); any other id stays.
+int SoundIdOf(int id) {
+  if (id < BASE_SOUND_INDEX) return id;
+  CNoise* v = Audio_GetNoiseFromID(id);
+  return v ? v->soundId : -1;
+}
+
+}  // namespace
+
 const char* Audio_GetName(int id) {
   if (!g_UseNewAudio) return "<undefined>";
+  id = SoundIdOf(id);
   if (id >= 0 && static_cast<size_t>(id) < g_AudioNames.size() && g_AudioNames[static_cast<size_t>(id)])
     return g_AudioNames[static_cast<size_t>(id)];
   return "<undefined>";
@@ -248,6 +263,7 @@ int Audio_Find(const char* name) {
 
 bool Audio_Exists(int id) {
   if (g_fNoAudio) return false;
+  if (id >= BASE_SOUND_INDEX && Audio_NoiseIsPlaying(Audio_GetNoiseFromID(id))) return true;
   if (id >= kQueueSoundBase && id < BASE_SOUND_INDEX) return true;
   return id >= 0 && static_cast<size_t>(id) < g_AudioItems.size() && g_AudioItems[static_cast<size_t>(id)];
 }
@@ -265,7 +281,7 @@ float Audio_GetGainFromSoundID(int id) {
 
 float Audio_SoundLength(int id) {
   if (g_fNoAudio || !g_UseNewAudio) return -1.0f;
-  cAudio_Sound* s = Audio_GetSound(id);
+  cAudio_Sound* s = Audio_GetSound(SoundIdOf(id));
   if (!s) return -1.0f;
   if (s->length >= 0) return s->length;
   if (s->IsOgg() || s->mixerBuffer <= 0) return s->length;
@@ -278,6 +294,61 @@ float Audio_SoundLength(int id) {
   if (alGetError() != AL_NO_ERROR || channels <= 0 || bits < 8 || frequency <= 0) return -1.0f;
   s->length = static_cast<float>(size / channels / (bits / 8)) / static_cast<float>(frequency);
   return s->length;
+}
+
+// ---- Streams.
+
+int Audio_CreateStream(const char* fileName) {
+  if (!fileName) return -1;
+  char path[2048];
+  if (LoadSave::SaveFileExists(fileName)) {
+    LoadSave::_GetSaveFileName(path, sizeof path, fileName);
+  } else if (LoadSave::BundleFileExists(fileName)) {
+    LoadSave::_GetBundleFileName(path, sizeof path, fileName);
+  } else {
+    dbg_csol->Output("audio_create_stream : could not file file '%s'\n", fileName);
+    return -1;
+  }
+  size_t slot = 0;
+  while (slot < g_AudioStreamSounds.size() && g_AudioStreamSounds[slot]) ++slot;
+  if (slot == g_AudioStreamSounds.size()) g_AudioStreamSounds.push_back(nullptr);
+  auto* s = new cAudio_Sound();
+  s->mixerBuffer = 0;
+  s->channels = 1;
+  s->length = 0;
+  s->streamed = true;
+  s->compressed = true;
+  s->fileName = QXStrDup(path);
+  s->filePath = QXStrDup(path);
+  g_AudioStreamSounds[slot] = s;
+  int id = kStreamSoundBase + static_cast<int>(slot);
+  dbg_csol->Output("create stream %d\n", id);
+  return id;
+}
+
+int Audio_DestroyStream(int id) {
+  if (id < kStreamSoundBase || id >= BASE_SOUND_INDEX) {
+    dbg_csol->Output("audio_destroy_stream : Invalid stream id: %d\n", id);
+    return -1;
+  }
+  cAudio_Sound* s = Slot(g_AudioStreamSounds, id - kStreamSoundBase);
+  if (!s) return -1;
+  for (CNoise* v : playingsounds) {
+    if (v->soundId == id) Audio_StopSoundNoise(v, true);
+  }
+  s->destroyed = true;
+  return 1;
+}
+
+void Audio_FreeDestroyedStreams() {
+  // No streaming channel plays a stream yet, so a destroyed one goes at once.
+  for (size_t i = g_AudioStreamSounds.size(); i-- > 0;) {
+    cAudio_Sound*& s = g_AudioStreamSounds[i];
+    if (s && s->destroyed) {
+      delete s;
+      s = nullptr;
+    }
+  }
 }
 
 int Audio_Model() { return g_UseNewAudio ? 1 : 0; }

@@ -96,6 +96,13 @@ bool Audio_Exists(int id);
 int Audio_GetSoundType(int id);
 float Audio_GetGainFromSoundID(int id);
 float Audio_SoundLength(int id);
+// A stream of a file of the save area (preferred) or the bundle: its id, or
+// -1 when neither holds the file.
+int Audio_CreateStream(const char* fileName);
+// Stops the stream's voices and marks it destroyed: 1, or -1.
+int Audio_DestroyStream(int id);
+// The tick's part: destroyed streams that nothing plays are freed.
+void Audio_FreeDestroyedStreams();
 int Audio_Model();
 void Audio_Clean();
 const char* Audio_GetDeviceName();

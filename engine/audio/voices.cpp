@@ -452,6 +452,7 @@ void Audio_Tick() {
   g_AudioGroups.Update();
   if (g_pAudioListener) g_pAudioListener->Update();
   checkAL("Audio_Tick Start");
+  Audio_FreeDestroyedStreams();
   // Sound-level fades.
   for (auto* table : {&g_AudioItems, &g_AudioBufferSounds, &g_AudioQueueSounds, &g_AudioStreamSounds}) {
     for (cAudio_Sound* s : *table) {

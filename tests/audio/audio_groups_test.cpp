@@ -3,23 +3,17 @@
 // thread, play refusals while a group is not loaded, unloading once its
 // voices have stopped, and files that are missing, malformed or out of
 // bounds.
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "audio/mixer_fixture.h"
 #include "audio/sound_image.h"
+#include "audio/temp_bundle.h"
 #include "engine/app/data_file.h"
-#include "engine/app/startup.h"
 #include "engine/audio/audio_groups.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/rvalue.h"
 #include "engine/core/thread.h"
-#include "engine/data/full_path.h"
 
 namespace {
 
@@ -54,14 +48,6 @@ class AudioGroupsTest : public MixerTest {
  protected:
   void SetUp() override {
     MixerTest::SetUp();
-    char tmpl[] = "/tmp/tuffet_audio_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_root = tmpl;
-    MEM_FREE(g_pGameName);
-    g_pGameName = QXStrDup((m_root + "/game.dat").c_str());
-    g_InitFilePathBuffer = false;
-    MEM_FREE(g_pWorkingDirectory);
-    g_pWorkingDirectory = QXStrDup((m_root + "/").c_str());
     g_UseNewAudio = true;
 
     // Sound 0 in group 0 (in the data file), sounds 1-4 in group 1.
@@ -85,23 +71,16 @@ class AudioGroupsTest : public MixerTest {
   void TearDown() override {
     Audio_Quit();
     g_UseNewAudio = false;
-    MEM_FREE(g_pWorkingDirectory);
-    g_pWorkingDirectory = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(m_root, ec);
     MixerTest::TearDown();
   }
-  void WriteGroupFile(const std::vector<uint8_t>& bytes) {
-    std::ofstream out(m_root + "/audiogroup1.dat", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  void WriteGroupFile(const std::vector<uint8_t>& bytes) { TempBundle::Put(m_files.bundle + "audiogroup1.dat", bytes); }
   // Lets the loader thread finish, then runs the tick that notices it.
   void FinishLoad() {
     g_AudioGroups.GetGroup(1)->m_thread->WaitForExit();
     Audio_Tick();
   }
 
-  std::string m_root;
+  TempBundle m_files;
   SoundImage m_image;
 };
 
@@ -186,7 +165,7 @@ TEST_F(AudioGroupsTest, MissingMalformedAndOutOfBoundsFilesAreRefused) {
        "Format error loading audiogroup1.dat"},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(m_root + "/audiogroup1.dat");
+    std::filesystem::remove(m_files.bundle + "audiogroup1.dat");
     if (c.write) WriteGroupFile(c.bytes);
     testing::internal::CaptureStdout();
     bool loaded = g_AudioGroups.LoadGroup(1);

@@ -7,10 +7,12 @@
 
 #include "audio/mixer_fixture.h"
 #include "audio/sound_image.h"
+#include "audio/temp_bundle.h"
 #include "audio/wave_image.h"
 #include "engine/app/chunk_cursor.h"
 #include "engine/app/data_file.h"
 #include "engine/audio/sound_assets.h"
+#include "engine/audio/voices.h"
 
 namespace {
 
@@ -156,6 +158,61 @@ TEST_F(SoundAssetsTest, RecordsAndDataOutsideTheFileAreRefused) {
     EXPECT_TRUE(audo.failed) << c.what;
     EXPECT_EQ(Audio_GetSound(0)->data, nullptr) << c.what;
   }
+}
+
+// A stream prefers the save area's file over the bundle's; a destroyed
+// stream resolves to nothing and its slot is handed out again.
+TEST_F(SoundAssetsTest, StreamsOfSaveAreaAndBundleFiles) {
+  TempBundle files;
+  TempBundle::Put(files.bundle + "music.ogg", {1});
+  TempBundle::Put(files.bundle + "both.ogg", {1});
+  TempBundle::Put(files.save + "both.ogg", {2});
+  testing::internal::CaptureStdout();
+  int bundled = Audio_CreateStream("music.ogg");
+  int saved = Audio_CreateStream("both.ogg");
+  int missing = Audio_CreateStream("none.ogg");
+  std::string text = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(bundled, 300000);
+  EXPECT_EQ(saved, 300001);
+  EXPECT_EQ(missing, -1);
+  EXPECT_NE(text.find("audio_create_stream : could not file file 'none.ogg'"), std::string::npos);
+  ASSERT_NE(Audio_GetSound(saved), nullptr);
+  EXPECT_EQ(std::string(Audio_GetSound(saved)->filePath), files.save + "both.ogg");
+  EXPECT_EQ(std::string(Audio_GetSound(bundled)->filePath), files.bundle + "music.ogg");
+  EXPECT_EQ(Audio_GetSoundType(bundled), 1);
+  EXPECT_EQ(Audio_SoundLength(bundled), 0.0f);  // until the stream is read
+
+  EXPECT_EQ(Audio_DestroyStream(bundled), 1);
+  EXPECT_EQ(Audio_GetSound(bundled), nullptr);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Audio_DestroyStream(42), -1);
+  EXPECT_EQ(Audio_DestroyStream(300007), -1);
+  text = testing::internal::GetCapturedStdout();
+  EXPECT_NE(text.find("audio_destroy_stream : Invalid stream id: 42"), std::string::npos);
+  Audio_FreeDestroyedStreams();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Audio_CreateStream("music.ogg"), 300000);
+  testing::internal::GetCapturedStdout();
+}
+
+// A voice id answers for its sound while the voice plays.
+TEST_F(SoundAssetsTest, VoiceIdsAnswerForTheirSound) {
+  SoundImage image;
+  uint32_t entry = image.Entry(Stereo16(400));
+  DataChunk sond = image.Sond({{"snd_loop"}});
+  DataChunk audo = image.Table({entry});
+  ASSERT_TRUE(Audio_Load(image.Bind(sond)));
+  ASSERT_TRUE(Audio_WAVs(image.Bind(audo), 0));
+  Audio_Prepare();
+  Audio_CreateSources(2);
+  int32_t voice = Audio_PlaySound(0, 1, 1);
+  EXPECT_STREQ(Audio_GetName(voice), "snd_loop");
+  EXPECT_TRUE(Audio_Exists(voice));
+  EXPECT_FLOAT_EQ(Audio_SoundLength(voice), 100.0f / 44100);
+  Audio_StopSound(voice);
+  EXPECT_STREQ(Audio_GetName(voice), "<undefined>");
+  EXPECT_FALSE(Audio_Exists(voice));
+  Audio_FreeVoices();
 }
 
 }  // namespace
