@@ -21,16 +21,6 @@ namespace {
 
 bool EngineOff() { return g_fNoAudio || !g_UseNewAudio; }
 
-ALuint SourceOf(const CNoise* voice) {
-  if (voice->sourceIndex < 0 || static_cast<size_t>(voice->sourceIndex) >= g_pAudioSources.size()) return 0;
-  return g_pAudioSources[static_cast<size_t>(voice->sourceIndex)];
-}
-
-void ReportAL(const char* format) {
-  ALenum error = alGetError();
-  if (error != AL_NO_ERROR) dbg_csol->Output(format, error);
-}
-
 }  // namespace
 
 // ---- Emitter objects.
@@ -129,7 +119,7 @@ void Audio_SetEmitterFalloff(int32_t index, double reference, double maximum, do
   e->falloffFactor = static_cast<float>(factor);
   for (CNoise* v : e->voices) {
     if (!v || !Audio_NoiseIsPlaying(v)) continue;
-    ALuint source = SourceOf(v);
+    ALuint source = Audio_SourceOf(v);
     alSourcef(source, AL_MAX_DISTANCE, e->falloffMaximum);
     alSourcef(source, AL_REFERENCE_DISTANCE, e->falloffReference);
     alSourcef(source, AL_ROLLOFF_FACTOR, e->falloffFactor);
@@ -153,7 +143,7 @@ void Audio_SetEmitterPitch(int32_t index, double pitch) {
   e->pitch = static_cast<float>(pitch);
   for (CNoise* v : e->voices) {
     if (!v || !v->active || v->stopCountdown != 0 || v->sourceIndex < 0) continue;
-    if (cAudio_Sound* s = Audio_GetSound(v->soundId)) alSourcef(SourceOf(v), AL_PITCH, s->pitch * e->pitch);
+    if (cAudio_Sound* s = Audio_GetSound(v->soundId)) alSourcef(Audio_SourceOf(v), AL_PITCH, s->pitch * e->pitch);
   }
 }
 
@@ -172,7 +162,7 @@ void Audio_EmitterSetListenerMask(int32_t index, uint32_t mask) {
 }
 
 int32_t Audio_PlaySoundOn(int32_t index, int32_t soundId, double loop, double priority) {
-  ReportAL("Error prior to playing sample 2 %d\n");
+  Audio_ReportAL("Error prior to playing sample 2 %d\n");
   if (EngineOff()) return -1;
   if (index < 0 || static_cast<size_t>(index) >= emitters.size()) return -1;
   CEmitter* e = emitters[static_cast<size_t>(index)];
@@ -192,8 +182,8 @@ int32_t Audio_PlaySoundOn(int32_t index, int32_t soundId, double loop, double pr
   voice->gain = 1.0f;
   voice->fadeStepsLeft = 0;
   e->AddNoiseToEmitter(voice);
-  ReportAL("Error prior to playing sample %d\n");
-  ALuint source = SourceOf(voice);
+  Audio_ReportAL("Error prior to playing sample %d\n");
+  ALuint source = Audio_SourceOf(voice);
   alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
   alSourcef(source, AL_MAX_DISTANCE, e->falloffMaximum);
   alSourcei(source, AL_DISTANCE_MODEL, Audio_GetFallOffModel());
@@ -204,7 +194,7 @@ int32_t Audio_PlaySoundOn(int32_t index, int32_t soundId, double loop, double pr
   alSource3f(source, AL_POSITION, e->x, e->y, e->z);
   alSource3f(source, AL_VELOCITY, e->vx, e->vy, e->vz);
   Audio_StartSoundNoise(sound, voice);
-  ReportAL("Error playing sample %d\n");
+  Audio_ReportAL("Error playing sample %d\n");
   return voice->voiceId;
 }
 
@@ -214,7 +204,7 @@ void Audio_UpdateEmitters() {
     for (CNoise*& v : e->voices) {
       if (!v) continue;
       if (Audio_NoiseIsPlaying(v)) {
-        ALuint source = SourceOf(v);
+        ALuint source = Audio_SourceOf(v);
         alSource3f(source, AL_POSITION, e->x, e->y, e->z);
         alSource3f(source, AL_VELOCITY, e->vx, e->vy, e->vz);
         if (alGetError() != AL_NO_ERROR) dbg_csol->Output("Error updating emitter\n");
@@ -244,12 +234,12 @@ void Audio_ClearEmitterVoices() {
 void CListener::Update() {
   if (!alcGetCurrentContext()) return;
   alListener3f(AL_POSITION, x, y, z);
-  ReportAL("Error setting listener position %d\n");
+  Audio_ReportAL("Error setting listener position %d\n");
   alListener3f(AL_VELOCITY, vx, vy, vz);
-  ReportAL("Error setting listener velocity %d\n");
+  Audio_ReportAL("Error setting listener velocity %d\n");
   const float orientation[6] = {atX, atY, atZ, upX, upY, upZ};
   alListenerfv(AL_ORIENTATION, orientation);
-  ReportAL("Error setting listener orientation %d\n");
+  Audio_ReportAL("Error setting listener orientation %d\n");
 }
 
 void CListener::SetGain(float value) {
@@ -312,5 +302,5 @@ void Audio_SoundSetListenerMask(int32_t voiceId, uint32_t mask) {
   CNoise* v = Audio_GetNoiseFromID(voiceId);
   if (!v) return;
   v->listenerMask = mask;
-  alSourceSetListenerMask(SourceOf(v), mask);
+  alSourceSetListenerMask(Audio_SourceOf(v), mask);
 }

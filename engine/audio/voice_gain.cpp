@@ -19,13 +19,6 @@
 namespace {
 
 bool ScriptOff() { return g_fNoAudio || !g_UseNewAudio; }
-bool IsVoiceId(int32_t id) { return id >= BASE_SOUND_INDEX; }
-bool IsQueueId(int32_t id) { return id >= kQueueSoundBase && id < kStreamSoundBase; }
-
-ALuint SourceOf(const CNoise* voice) {
-  if (voice->sourceIndex < 0 || static_cast<size_t>(voice->sourceIndex) >= g_pAudioSources.size()) return 0;
-  return g_pAudioSources[static_cast<size_t>(voice->sourceIndex)];
-}
 
 bool Audible(const CNoise* v) { return v->active && v->stopCountdown == 0; }
 
@@ -61,7 +54,7 @@ int32_t Audio_FadeSteps(double milliseconds) {
 }
 
 void setGainForNoiseImmediate(CNoise* voice) {
-  if (voice && Audible(voice) && voice->sourceIndex >= 0) alSourcef(SourceOf(voice), AL_GAIN, Audio_EffectiveGain(voice));
+  if (voice && Audible(voice) && voice->sourceIndex >= 0) alSourcef(Audio_SourceOf(voice), AL_GAIN, Audio_EffectiveGain(voice));
 }
 
 void setGainForSoundImmediate(int32_t soundId) {
@@ -86,7 +79,7 @@ void Audio_SetGainForNoise(CNoise* voice, double gain, double milliseconds) {
 
 void Audio_SoundGain(int32_t id, double gain, double milliseconds) {
   if (ScriptOff()) return;
-  if (IsVoiceId(id)) {
+  if (Audio_IsVoiceId(id)) {
     Audio_SetGainForNoise(Audio_GetNoiseFromID(id), gain, milliseconds);
     return;
   }
@@ -114,7 +107,7 @@ void Audio_SetGainGroup(int32_t group, double gain, double milliseconds) {
 
 float Audio_GetSoundGain(int32_t id) {
   if (!g_UseNewAudio) return 0;
-  if (IsVoiceId(id)) {
+  if (Audio_IsVoiceId(id)) {
     CNoise* v = Audio_GetNoiseFromID(id);
     return v ? v->gain : 0.0f;
   }
@@ -134,22 +127,22 @@ float Audio_GetMasterGain(int32_t listener) {
 void Audio_SoundPitch(int32_t id, double pitch) {
   if (ScriptOff()) return;
   float p = ClampPitch(pitch);
-  if (IsVoiceId(id)) {
+  if (Audio_IsVoiceId(id)) {
     CNoise* v = Audio_GetNoiseFromID(id);
     if (!v) return;
     v->pitch = p;
-    if (v->sourceIndex >= 0) alSourcef(SourceOf(v), AL_PITCH, p);
+    if (v->sourceIndex >= 0) alSourcef(Audio_SourceOf(v), AL_PITCH, p);
     return;
   }
   if (cAudio_Sound* sound = Audio_GetSound(id)) sound->pitch = p;
   for (CNoise* v : playingsounds) {
-    if (v->soundId == id && Audible(v)) alSourcef(SourceOf(v), AL_PITCH, p * (v->emitter ? v->emitter->pitch : 1.0f));
+    if (v->soundId == id && Audible(v)) alSourcef(Audio_SourceOf(v), AL_PITCH, p * (v->emitter ? v->emitter->pitch : 1.0f));
   }
 }
 
 float Audio_GetSoundPitch(int32_t id) {
   if (!g_UseNewAudio) return 1.0f;
-  if (IsVoiceId(id)) {
+  if (Audio_IsVoiceId(id)) {
     CNoise* v = Audio_GetNoiseFromID(id);
     return v ? v->pitch : 1.0f;
   }
@@ -171,9 +164,9 @@ int32_t Audio_GetFallOffModel() { return MixerModelOrReport(g_falloffmodel); }
 
 float Audio_GetTrackPos(int32_t id) {
   CNoise* voice = nullptr;
-  if (IsVoiceId(id)) {
+  if (Audio_IsVoiceId(id)) {
     voice = Audio_GetNoiseFromID(id);
-  } else if (IsQueueId(id)) {
+  } else if (Audio_IsQueueId(id)) {
     voice = Audio_GetNoiseFromQueuedSoundID(id);
   } else {
     cAudio_Sound* sound = Audio_GetSound(id);
@@ -183,6 +176,6 @@ float Audio_GetTrackPos(int32_t id) {
   // Ogg voices are positioned by the streaming layer, which is not built yet.
   if (!sound || sound->IsOgg()) return 0;
   float seconds = 0;
-  alGetSourcef(SourceOf(voice), AL_SEC_OFFSET, &seconds);
+  alGetSourcef(Audio_SourceOf(voice), AL_SEC_OFFSET, &seconds);
   return seconds;
 }

@@ -34,24 +34,13 @@ constexpr float kStoppingPriority = -1e9f;
 bool Off() { return g_fNoAudio; }
 bool ScriptOff() { return g_fNoAudio || !g_UseNewAudio; }
 
-bool IsVoiceId(int32_t id) { return id >= BASE_SOUND_INDEX; }
-bool IsQueueId(int32_t id) { return id >= kQueueSoundBase && id < kStreamSoundBase; }
-
-ALuint SourceOf(const CNoise* voice) {
-  if (!voice || voice->sourceIndex < 0 || static_cast<size_t>(voice->sourceIndex) >= g_pAudioSources.size()) return 0;
-  return g_pAudioSources[static_cast<size_t>(voice->sourceIndex)];
-}
 
 ALint SourceState(const CNoise* voice) {
   ALint state = AL_INITIAL;
-  alGetSourcei(SourceOf(voice), AL_SOURCE_STATE, &state);
+  alGetSourcei(Audio_SourceOf(voice), AL_SOURCE_STATE, &state);
   return state;
 }
 
-void ReportAL(const char* format) {
-  ALenum error = alGetError();
-  if (error != AL_NO_ERROR) dbg_csol->Output(format, error);
-}
 
 void OffEmitter(CNoise* voice) {
   if (voice->emitter) voice->emitter->RemoveNoiseFromEmitter(voice);
@@ -97,7 +86,7 @@ void DeferredStop(CNoise* voice) {
   voice->stopCountdown = 1;
   voice->gain = 0;
   voice->priority = kStoppingPriority;
-  alSourcef(SourceOf(voice), AL_GAIN, 0.0f);
+  alSourcef(Audio_SourceOf(voice), AL_GAIN, 0.0f);
 }
 
 float Clamp01(float v) {
@@ -108,6 +97,19 @@ float Clamp01(float v) {
 }  // namespace
 
 // ---- Sources.
+
+ALuint Audio_SourceOf(const CNoise* voice) {
+  if (!voice || voice->sourceIndex < 0 || static_cast<size_t>(voice->sourceIndex) >= g_pAudioSources.size()) return 0;
+  return g_pAudioSources[static_cast<size_t>(voice->sourceIndex)];
+}
+
+void Audio_ReportAL(const char* format) {
+  ALenum error = alGetError();
+  if (error != AL_NO_ERROR) dbg_csol->Output(format, error);
+}
+
+bool Audio_IsVoiceId(int32_t id) { return id >= BASE_SOUND_INDEX; }
+bool Audio_IsQueueId(int32_t id) { return id >= kQueueSoundBase && id < kStreamSoundBase; }
 
 void Audio_CreateSources(int32_t count) {
   g_NumSources = count;
@@ -155,9 +157,9 @@ CNoise* Audio_GetSoundSourceToPlay(int32_t soundId, float priority) {
   }
   const size_t n = playingsounds.size();
   for (CNoise* v : playingsounds) {
-    if (IsQueueId(v->soundId)) {
+    if (Audio_IsQueueId(v->soundId)) {
       ALint queued = 0;
-      alGetSourcei(SourceOf(v), AL_BUFFERS_QUEUED, &queued);
+      alGetSourcei(Audio_SourceOf(v), AL_BUFFERS_QUEUED, &queued);
       if (queued > 0) continue;
     }
     if (!v->active) return v;
@@ -191,7 +193,7 @@ CNoise* Audio_GetSoundSourceToPlay(int32_t soundId, float priority) {
 
 bool Audio_StartSoundNoise(cAudio_Sound* sound, CNoise* voice) {
   if (Off() || !sound || !voice) return false;
-  ALuint source = SourceOf(voice);
+  ALuint source = Audio_SourceOf(voice);
   if (sound->singleVoice) {
     alSourcePlay(source);
   } else if (sound->IsOgg()) {
@@ -227,10 +229,10 @@ int32_t Audio_PlaySound(int32_t soundId, double priority, double loop) {
   if (!sound) return groupNotLoaded ? -1 : 0;
   CNoise* voice = Audio_GetSoundSourceToPlay(soundId, static_cast<float>(priority));
   if (!voice) return -1;
-  if (IsQueueId(soundId) && SourceState(voice) == AL_PLAYING) return -1;
-  ReportAL("Error before playing sample %d\n");
+  if (Audio_IsQueueId(soundId) && SourceState(voice) == AL_PLAYING) return -1;
+  Audio_ReportAL("Error before playing sample %d\n");
   Claim(voice, soundId, loop, priority);
-  ALuint source = SourceOf(voice);
+  ALuint source = Audio_SourceOf(voice);
   alSourcef(source, AL_MAX_DISTANCE, g_Audio_Max_Distance);
   alSourcef(source, AL_GAIN, sound->volume);
   alSourcef(source, AL_PITCH, sound->pitch);
@@ -238,7 +240,7 @@ int32_t Audio_PlaySound(int32_t soundId, double priority, double loop) {
   alSource3f(source, AL_POSITION, 0, 0, 0);
   alSource3f(source, AL_VELOCITY, 0, 0, 0);
   Audio_StartSoundNoise(sound, voice);
-  ReportAL("Error playing simple sound %d\n");
+  Audio_ReportAL("Error playing simple sound %d\n");
   return voice->voiceId;
 }
 
@@ -252,7 +254,7 @@ int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double 
   if (!voice) return -1;
   Claim(voice, soundId, loop, priority);
   if (alGetError() != AL_NO_ERROR) dbg_csol->Output("Error prior to playing sample\n");
-  ALuint source = SourceOf(voice);
+  ALuint source = Audio_SourceOf(voice);
   alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
   alSourcef(source, AL_GAIN, sound->volume);
   alSourcef(source, AL_PITCH, sound->pitch);
@@ -278,11 +280,11 @@ void Audio_StopSoundNoise(CNoise* voice, bool atOnce) {
     DeferredStop(voice);
     return;
   }
-  if (!voice->active && !IsQueueId(voice->soundId)) return;
+  if (!voice->active && !Audio_IsQueueId(voice->soundId)) return;
   voice->stopIssued = true;
   cAudio_Sound* sound = Audio_GetSound(voice->soundId);
   if (sound && sound->IsOgg()) return;  // the streaming layer completes it
-  alSourceStop(SourceOf(voice));
+  alSourceStop(Audio_SourceOf(voice));
   ALenum error = alGetError();
   if (error != AL_NO_ERROR) dbg_csol->Output("Error stopping sound %d error code %d\n", voice->soundId, error);
   Audio_SetNoiseInactive(voice);
@@ -294,18 +296,18 @@ void Audio_SetNoiseInactive(CNoise* voice) {
   voice->stopCountdown = 0;
   voice->stopIssued = false;
   OffEmitter(voice);
-  alSourcei(SourceOf(voice), AL_BUFFER, 0);
+  alSourcei(Audio_SourceOf(voice), AL_BUFFER, 0);
 }
 
 void Audio_StopSound(int32_t id) {
   if (ScriptOff()) return;
-  if (IsVoiceId(id)) {
+  if (Audio_IsVoiceId(id)) {
     if (CNoise* v = Audio_GetNoiseFromID(id)) DeferredStop(v);
     return;
   }
   for (CNoise* v : playingsounds) {
     if (v->soundId != id || v->stopIssued || v->stopCountdown != 0) continue;
-    if (v->active || IsQueueId(id)) DeferredStop(v);
+    if (v->active || Audio_IsQueueId(id)) DeferredStop(v);
   }
 }
 
@@ -334,7 +336,7 @@ void Audio_PauseSoundNoise(CNoise* voice) {
   if (!voice || !voice->active || Off()) return;
   cAudio_Sound* sound = Audio_GetSound(voice->soundId);
   if (!sound || sound->IsOgg()) return;
-  if (SourceState(voice) == AL_PLAYING) alSourcePause(SourceOf(voice));
+  if (SourceState(voice) == AL_PLAYING) alSourcePause(Audio_SourceOf(voice));
   ALenum error = alGetError();
   if (error != AL_NO_ERROR) dbg_csol->Output("Error pausing sound %d error code %d\n", voice->soundId, error);
 }
@@ -345,7 +347,7 @@ void Audio_ResumeSoundNoise(CNoise* voice) {
   if (!sound || sound->IsOgg()) return;
   if (SourceState(voice) == AL_PAUSED) {
     alcSetListenerMask(voice->listenerMask);
-    alSourcePlay(SourceOf(voice));
+    alSourcePlay(Audio_SourceOf(voice));
   }
   ALenum error = alGetError();
   if (error != AL_NO_ERROR) dbg_csol->Output("Error resuming sound %d error code %d\n", voice->soundId, error);
@@ -355,7 +357,7 @@ namespace {
 
 template <typename Act>
 void ForVoicesOf(int32_t id, Act act) {
-  if (IsVoiceId(id)) {
+  if (Audio_IsVoiceId(id)) {
     if (CNoise* v = Audio_GetNoiseFromID(id)) act(v);
     return;
   }
@@ -420,7 +422,7 @@ CNoise* Audio_GetNoiseFromQueuedSoundID(int32_t soundId) {
 
 bool Audio_SoundIsPlaying(int32_t id) {
   if (ScriptOff()) return false;
-  if (IsVoiceId(id)) return Audio_NoiseIsPlaying(Audio_GetNoiseFromID(id));
+  if (Audio_IsVoiceId(id)) return Audio_NoiseIsPlaying(Audio_GetNoiseFromID(id));
   for (CNoise* v : playingsounds) {
     if (v->soundId == id && v->stopCountdown == 0 && Audio_NoiseIsPlaying(v)) return true;
   }
@@ -429,7 +431,7 @@ bool Audio_SoundIsPlaying(int32_t id) {
 
 bool Audio_SoundIsPaused(int32_t id) {
   if (ScriptOff()) return false;
-  if (IsVoiceId(id)) return Audio_NoiseIsPaused(Audio_GetNoiseFromID(id));
+  if (Audio_IsVoiceId(id)) return Audio_NoiseIsPaused(Audio_GetNoiseFromID(id));
   for (CNoise* v : playingsounds) {
     if (v->soundId == id && Audio_NoiseIsPaused(v)) return true;
   }
@@ -476,7 +478,7 @@ void Audio_Tick() {
       v->gain = Clamp01(v->gain + v->gainStep);
       --v->fadeStepsLeft;
     }
-    if (v->sourceIndex >= 0) alSourcef(SourceOf(v), AL_GAIN, Audio_EffectiveGain(v));
+    if (v->sourceIndex >= 0) alSourcef(Audio_SourceOf(v), AL_GAIN, Audio_EffectiveGain(v));
   }
   Audio_UpdateEmitters();
   checkAL("Audio_Tick End");

@@ -50,6 +50,14 @@ void Audio_SetNumChannels(int32_t count);
 // Stops every voice, deletes the voices and the sources.
 void Audio_FreeVoices();
 
+// The mixer source of a voice (0 when it has none).
+ALuint Audio_SourceOf(const CNoise* voice);
+// Writes a pending mixer error with the format (one %d for the code).
+void Audio_ReportAL(const char* format);
+// Voice ids lie above BASE_SOUND_INDEX, play queues from 200000.
+bool Audio_IsVoiceId(int32_t id);
+bool Audio_IsQueueId(int32_t id);
+
 // The sound of an id that may be played: null after "no sound exists" or
 // "Audio Group %d is not loaded" (then *groupNotLoaded is set).
 cAudio_Sound* Audio_PlayableSound(int32_t soundId, bool* groupNotLoaded);
