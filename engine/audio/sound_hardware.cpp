@@ -42,12 +42,15 @@ void INITIALIZE_Sound_DirectX() {
 }
 
 void SND_Init() {
-  if (g_fNoAudio || alutIsInitialised()) return;
-  static bool s_atExit = false;
-  if (!s_atExit) s_atExit = atexit(CloseAtExit) == 0;
-  alutInit(nullptr, nullptr);
-  ALenum error = alGetError();
-  if (error != AL_NO_ERROR) dbg_csol->Output("AL Error : %08x(%d)\n", error, error);
+  if (!g_fNoAudio) {
+    if (alutIsInitialised()) return;
+    static bool s_atExit = false;
+    if (!s_atExit) s_atExit = atexit(CloseAtExit) == 0;
+    alutInit(nullptr, nullptr);
+    ALenum error = alGetError();
+    if (error != AL_NO_ERROR) dbg_csol->Output("AL Error : %08x(%d)\n", error, error);
+  }
+  // With audio off this only turns the audio engine off.
   Audio_Init();
 }
 

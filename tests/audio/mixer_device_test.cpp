@@ -2,14 +2,16 @@
 // layouts, the silent device's own mixing thread driven by a test clock (its
 // output, its pacing, a source ending on time, and no waiting on an open
 // batch of changes), the fallback when no output opens, the capture
-// device's rate reduction, and "-noaudio".
+// device's rate reduction, and the audio start and end with "-noaudio".
 #include <atomic>
 #include <cstring>
 #include <mutex>
 
 #include "audio/mixer_fixture.h"
 #include "engine/app/command_line.h"
+#include "engine/app/data_file.h"
 #include "engine/audio/sound_hardware.h"
+#include "engine/audio/voices.h"
 #include "engine/core/thread.h"
 
 namespace {
@@ -236,16 +238,22 @@ TEST(MixerCapture, LongAndShortReadsStayInsideTheBuffers) {
 
 TEST(SoundHardware, NoAudioOpensNothing) {
   g_fNoAudio = true;
+  g_UseNewAudio = true;
   SND_Init();
   EXPECT_EQ(alcGetCurrentContext(), nullptr);
+  EXPECT_FALSE(g_UseNewAudio);  // the audio engine is off too
   g_fNoAudio = false;
+  g_UseNewAudio = true;
   testing::internal::CaptureStdout();
   SND_Init();
   testing::internal::GetCapturedStdout();
   ASSERT_NE(alcGetCurrentContext(), nullptr);
   EXPECT_NE(dynamic_cast<ALCdevice_null*>(alcGetContextsDevice(alcGetCurrentContext())), nullptr);
+  EXPECT_EQ(g_pAudioSources.size(), 128u);  // the audio engine's sources
   SND_End();
   EXPECT_EQ(alcGetCurrentContext(), nullptr);
+  EXPECT_TRUE(g_pAudioSources.empty());
+  g_UseNewAudio = false;
 }
 
 }  // namespace
