@@ -248,4 +248,29 @@ TEST_F(OggToneTest, LoopingFileStreamWrapsAround) {
   EXPECT_EQ(Audio_GetNoiseFromID(voice), nullptr);
 }
 
+// A file cut off halfway (its last page missing) is refused by the decoder
+// as a whole and as a stream: no buffer, and the voice is let go.
+TEST_F(OggToneTest, StreamCutOffHalfwayIsRefusedCleanly) {
+  std::vector<uint8_t> half(m_tone.begin(), m_tone.begin() + static_cast<long>(m_tone.size() / 2));
+  cAudio_Sound* s = Audio_GetSound(MemorySound(half));
+  testing::internal::CaptureStdout();
+  ALuint buffer = g_OggAudio.DecompressOgg(s);
+  std::string text = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(buffer, 0u);
+  EXPECT_NE(text.find("Error -1 opening ogg stream for"), std::string::npos) << text;
+  int32_t voice = Audio_PlaySound(static_cast<int32_t>(g_AudioItems.size() - 1), 1, 0);
+  CNoise* v = Audio_GetNoiseFromID(voice);
+  ASSERT_NE(v, nullptr);
+  int32_t slot = 0;
+  COggThread* thread = g_OggAudio.ThreadFor(v->sourceIndex, &slot);
+  thread->WaitForPasses(2);
+  EXPECT_EQ(LoudestOf(1, 4000, thread), 0.0f);
+  testing::internal::CaptureStdout();
+  Audio_Tick();
+  text = testing::internal::GetCapturedStdout();
+  EXPECT_NE(text.find("ov_open_callbacks error"), std::string::npos) << text;
+  EXPECT_FALSE(thread->IsActive(slot));
+  EXPECT_FALSE(Audio_SoundIsPlaying(voice));
+}
+
 }  // namespace
