@@ -337,18 +337,23 @@ void COggThread::StartChannel(SOggChannel& c, uint8_t command) {
   alSourcei(c.source, AL_LOOPING, AL_FALSE);
   if (ALenum e = alGetError()) LogError("AL Error %x set looping to false", e);
   if (start > 0) ov_time_seek(&c.decoder, start);
+  if (!FillBoth(c)) return;
+  alcSetListenerMask(c.listenerMask);
+  alSourcePlay(c.source);
+}
+
+bool COggThread::FillBoth(SOggChannel& c) {
   c.currentHalf = 0;
   const bool loop = c.streamState == 2;
   int first = 0, second = 0;
   Decode(c, c.buffers[0], loop, &first);
   if (first == 0) {
     EndChannel(c, true);
-    return;
+    return false;
   }
   Decode(c, c.buffers[1], loop, &second);
   alSourceQueueBuffers(c.source, second > 0 ? 2 : 1, c.buffers);
-  alcSetListenerMask(c.listenerMask);
-  alSourcePlay(c.source);
+  return true;
 }
 
 void COggThread::SeekChannel(SOggChannel& c) {
@@ -358,16 +363,7 @@ void COggThread::SeekChannel(SOggChannel& c) {
   UnqueueAll(c.source);
   c.buffersPlayed = 0;
   ov_time_seek(&c.decoder, c.seekMilliseconds);
-  c.currentHalf = 0;
-  const bool loop = c.streamState == 2;
-  int first = 0, second = 0;
-  Decode(c, c.buffers[0], loop, &first);
-  if (first == 0) {
-    EndChannel(c, true);
-    return;
-  }
-  Decode(c, c.buffers[1], loop, &second);
-  alSourceQueueBuffers(c.source, second > 0 ? 2 : 1, c.buffers);
+  if (!FillBoth(c)) return;
   alSourcePlay(c.source);
   alSourcef(c.source, AL_SAMPLE_OFFSET, 0);
   if (state == AL_PAUSED) alSourcePause(c.source);
@@ -516,35 +512,29 @@ void COggAudio::Seek_Sound(int32_t channel, float seconds) {
   if (COggThread* t = ThreadFor(channel, &slot)) t->Seek_Sound(slot, seconds);
 }
 
-void COggAudio::Pause_Sound(int32_t channel) {
+// A playing source pauses (a paused one resumes) at once; a channel whose
+// thread has not started it yet marks its pending play instead.
+void COggAudio::PauseOrResume(int32_t channel, bool pause) {
   int32_t slot = 0;
   COggThread* t = ThreadFor(channel, &slot);
   if (!t) return;
   ALuint source = t->channels[static_cast<size_t>(slot)]->source;
   ALint state = 0;
   alGetSourcei(source, AL_SOURCE_STATE, &state);
-  if (state == AL_PAUSED) return;
-  if (state == AL_PLAYING) {
+  const ALint already = pause ? AL_PAUSED : AL_PLAYING;
+  const ALint acting = pause ? AL_PLAYING : AL_PAUSED;
+  if (state == already) return;
+  if (state != acting) {
+    t->PauseResume_Sound(slot, pause);
+  } else if (pause) {
     alSourcePause(source);
   } else {
-    t->PauseResume_Sound(slot, true);
+    alSourcePlay(source);
   }
 }
 
-void COggAudio::Resume_Sound(int32_t channel) {
-  int32_t slot = 0;
-  COggThread* t = ThreadFor(channel, &slot);
-  if (!t) return;
-  ALuint source = t->channels[static_cast<size_t>(slot)]->source;
-  ALint state = 0;
-  alGetSourcei(source, AL_SOURCE_STATE, &state);
-  if (state == AL_PLAYING) return;
-  if (state == AL_PAUSED) {
-    alSourcePlay(source);
-  } else {
-    t->PauseResume_Sound(slot, false);
-  }
-}
+void COggAudio::Pause_Sound(int32_t channel) { PauseOrResume(channel, true); }
+void COggAudio::Resume_Sound(int32_t channel) { PauseOrResume(channel, false); }
 
 SOggChannel* COggAudio::GetOggChannel(int32_t channel, int32_t syncGroup) {
   const int32_t n = static_cast<int32_t>(threads.size());

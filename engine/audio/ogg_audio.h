@@ -96,6 +96,9 @@ class COggThread {
   void Decode(SOggChannel& c, ALuint buffer, bool loop, int* bytes);
   void EndChannel(SOggChannel& c, bool clearActive);
   void StartChannel(SOggChannel& c, uint8_t command);
+  // Decodes into both buffers from the first half and queues what came;
+  // false (the channel ended) when nothing did.
+  bool FillBoth(SOggChannel& c);
   void SeekChannel(SOggChannel& c);
   void Stream(SOggChannel& c);
 
@@ -122,6 +125,7 @@ class COggAudio {
   void Seek_Sound(int32_t channel, float seconds);
   void Pause_Sound(int32_t channel);
   void Resume_Sound(int32_t channel);
+  void PauseOrResume(int32_t channel, bool pause);
   SOggChannel* GetOggChannel(int32_t channel, int32_t syncGroup);
   // The thread serving a channel, made on first use (null when it cannot be).
   COggThread* ThreadFor(int32_t channel, int32_t* slot);

@@ -240,6 +240,12 @@ TEST_F(OggToneTest, LoopingFileStreamWrapsAround) {
   float position = Audio_GetTrackPos(voice);
   EXPECT_GE(position, 0.0f);
   EXPECT_LT(position, 1.0f);
+  // Pause and resume act on the source at once.
+  ALsource* source = Source(g_pAudioSources[static_cast<size_t>(v->sourceIndex)]);
+  Audio_PauseSound(voice);
+  EXPECT_EQ(source->state, AL_PAUSED);
+  Audio_ResumeSound(voice);
+  EXPECT_EQ(source->state, AL_PLAYING);
   Audio_StopSound(voice);
   for (int i = 0; i < 3; ++i) Audio_Tick();
   thread->WaitForPasses(2);
