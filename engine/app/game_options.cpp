@@ -14,6 +14,7 @@
 #include "engine/app/ini_document.h"
 #include "engine/app/languages.h"
 #include "engine/app/module_slots.h"
+#include "engine/audio/sound_hardware.h"
 #include "engine/draw/debug_overlay.h"
 #include "engine/app/startup.h"
 #include "engine/core/error.h"

@@ -5,11 +5,9 @@
 
 
 void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
-void Sound_Setup(IniFile*) {}  // audio
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void INITIALIZE_Particle_Main() {}  // particles
-void INITIALIZE_Sound_DirectX() {}  // audio
 void InitKopaBuiltInVariables() {}  // platform services
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitActionFunctions() {}  // action built-ins
@@ -29,7 +27,6 @@ void Part_CreateTextures() {}  // particles
 void Debug_InitRemoteInterface() {}  // platform services: debugger
 void VM::Init() {}  // interpreter
 void VM::Quit() {}  // interpreter
-void SND_End() {}  // audio
 void CProfiler::ProfileDump() {}  // platform services: profiler
 void CProfiler::Clean() {}  // platform services: profiler
 void CleanGestures() {}  // gestures

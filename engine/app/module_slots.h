@@ -13,7 +13,6 @@ class IniFile;
 
 // ---- Settings of "options.ini" (applied when the data file is found).
 void IO_Setup(IniFile* ini);     // input: on-screen virtual buttons
-void Sound_Setup(IniFile* ini);  // audio
 
 // ---- Module initialisers (called by Init).
 struct RomDisk {  // data-file loader
@@ -21,7 +20,6 @@ struct RomDisk {  // data-file loader
 };
 extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
 void INITIALIZE_Particle_Main();        // particles
-void INITIALIZE_Sound_DirectX();        // audio
 
 // ---- Built-in variables of the platform-service family (called by
 // InitGlobalVariables, rows 203-208).
@@ -50,7 +48,6 @@ void Quit();
 }  // namespace VM
 
 // ---- Shutdown (called by Mac_End, EndOfGame and Quit).
-void SND_End();                  // audio
 struct CProfiler {               // platform services: profiler
   static void ProfileDump();
   static void Clean();

@@ -23,6 +23,7 @@
 #include "engine/app/keyboard_mouse.h"
 #include "engine/app/module_seams.h"
 #include "engine/app/module_slots.h"
+#include "engine/audio/sound_hardware.h"
 #include "engine/app/room_switch.h"
 #include "engine/app/timeline.h"
 #include "engine/builtins/math_builtins.h"

@@ -1,0 +1,67 @@
+// sound_hardware.cpp -- bringing the mixer up when the game is prepared and
+// down at its end, and the per-frame audio tick.
+#include "engine/audio/sound_hardware.h"
+
+#include <cstdlib>
+
+#include "engine/app/command_line.h"
+#include "engine/app/data_file.h"
+#include "engine/app/frame_loop.h"
+#include "engine/audio/al.h"
+#include "engine/audio/alut.h"
+#include "engine/audio/mixer.h"
+#include "engine/audio/mixer_debug.h"
+#include "engine/audio/sound_assets.h"
+#include "engine/audio/voices.h"
+#include "engine/app/room_switch.h"
+#include "engine/core/console.h"
+#include "engine/draw/debug_overlay.h"
+
+namespace {
+
+// The mixing thread must not outlive the program's globals.
+void CloseAtExit() {
+  if (alutIsInitialised()) alutExit();
+}
+
+bool PrepareSounds() {
+  SND_Init();
+  return true;
+}
+
+}  // namespace
+
+void Sound_Setup(IniFile*) {}
+
+void INITIALIZE_Sound_DirectX() {
+  PrepareGame_SetStep(kPrepareSounds, PrepareSounds);
+  g_FrameLoopHooks.soundTick = Sound_Tick;
+  g_DebugOverlayHooks.audioDebugDraw = QXAudioDrawDebug;
+  Audio_InstallChunks();
+  g_RoomSwitchHooks.stopAllSounds = [] { Audio_StopAll(true); };
+}
+
+void SND_Init() {
+  if (!g_fNoAudio) {
+    if (alutIsInitialised()) return;
+    static bool s_atExit = false;
+    if (!s_atExit) s_atExit = atexit(CloseAtExit) == 0;
+    alutInit(nullptr, nullptr);
+    ALenum error = alGetError();
+    if (error != AL_NO_ERROR) dbg_csol->Output("AL Error : %08x(%d)\n", error, error);
+  }
+  // With audio off this only turns the audio engine off.
+  Audio_Init();
+}
+
+void SND_End() {
+  if (g_fNoAudio || !alutIsInitialised()) return;
+  Audio_Quit();
+  alutExit();
+}
+
+void Sound_Tick() {
+  if (g_fNoAudio) return;
+  Mixer_FlushMessages();
+  Audio_Tick();
+}
