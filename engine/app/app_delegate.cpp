@@ -36,9 +36,10 @@
 namespace {
 int64_t RealNow() { return Timing_Time(); }
 void RealSleep(int64_t us) { Timing_Sleep(us); }
+void RealPause(int64_t us) { Timing_SleepCoarse(us); }
 }  // namespace
 
-ShellClock g_ShellClock = {RealNow, RealSleep};
+ShellClock g_ShellClock = {RealNow, RealSleep, RealPause};
 AppDelegate g_AppDelegate;
 
 double g_backingScaleFactor = 1.0;
@@ -65,6 +66,8 @@ constexpr int64_t kFallbackFrame = 16666;  // one frame at 60 Hz
 int s_displayScreen = -1;                  // screen the display link counts for
 
 int Flags() { return g_InitialScreenFlags; }
+
+void ShellPause(int64_t us) { (g_ShellClock.pause ? g_ShellClock.pause : g_ShellClock.sleep)(us); }
 
 void ApplyCursor() {
   if (g_CursorHidden || gMainWindowCursor == -1) {
@@ -159,8 +162,9 @@ int AppDelegate_Run(int frameLimit) {
       AppDelegate_HandleWindowEvent(WindowEvent::CloseRequested, 0, 0);
     }
     // The tick stands for a timer of 1/6000 s; the running game paces
-    // itself by the frame loop and the vertical-blank wait.
-    if (g_AppDelegate.engineState != 11) g_ShellClock.sleep(166);
+    // itself by the frame loop and the vertical-blank wait. Between ticks
+    // the thread sleeps: a late tick costs nothing, a spinning one a core.
+    if (g_AppDelegate.engineState != 11) ShellPause(166);
   }
   DevDownload_Cancel();
   GLView_Destroy();
@@ -204,10 +208,21 @@ void WaitForVBlank(int count) {
     slept = (remaining - 1) * frame - 2000;
     if (slept > 0) g_ShellClock.sleep(slept);
   }
-  // The active wait covers the last blank; when no counter runs it gives up
-  // about one frame after the sleep instead of stalling.
+  // The last blank: the thread sleeps (without the closing active wait)
+  // until the display link's next tick is due and then counts it, so the
+  // wait costs no processor time; when no
+  // counter runs it gives up about one frame after the sleep instead of
+  // stalling.
   int64_t limit = std::max<int64_t>(slept, 0) + (frame > 0 ? frame : kFallbackFrame) + 2000;
-  while (g_CurrVSync < target && g_ShellClock.now() - t0 < limit) DisplayLink_Poll();
+  for (;;) {
+    DisplayLink_Poll();
+    int64_t now = g_ShellClock.now();
+    if (g_CurrVSync >= target || now - t0 >= limit) break;
+    int64_t due = t0 + limit;
+    if (g_AppDelegate.displayLink && g_AppDelegate.displayLinkPeriod > 0)
+      due = std::min(due, g_AppDelegate.displayLinkLast + g_AppDelegate.displayLinkPeriod);
+    ShellPause(std::max<int64_t>(due - now, 1));
+  }
   g_LastVSync = g_CurrVSync;
 }
 
