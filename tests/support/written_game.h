@@ -10,6 +10,7 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/frame_loop_globals.h"
 #include "engine/app/game_chunks.h"
+#include "engine/app/module_seams.h"
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
 
@@ -22,6 +23,7 @@ inline void Start(void (*initLLVM)(SLLVMVars* record)) {
   g_pInitLLVM = initLLVM;
   GameChunks_Install();
   FrameLoop_Install();
+  ModuleSeams_Install();
   INITIALIZE_Run_Global();
   INITIALIZE_Main();
   g_bRoomSpeedSync = false;
