@@ -44,6 +44,7 @@
 #include "engine/data/ds_grid.h"
 #include "engine/draw/family_3d.h"
 #include "engine/draw/graphic_family.h"
+#include "engine/draw/resource_builtins.h"
 #include "engine/object/interaction_builtins.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"

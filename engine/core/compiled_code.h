@@ -91,3 +91,9 @@ bool Variable_SetValue_Direct(CInstance* instance, int id, int arrayIndex, RValu
 // instance.
 bool QXOSL_Variable_GetValue(CInstance* instance, int slot, int arrayIndex, RValue* result);
 bool QXOSL_Variable_SetValue(CInstance* instance, int slot, int arrayIndex, RValue* value);
+
+// instance_destroy with the argument pointer array compiled code holds (a
+// QXRValue is exactly an RValue).
+inline void QXOSL_instance_destroy(CInstance* self, CInstance* other, int argc, QXRValue** args) {
+  QXOSL_instance_destroy(self, other, argc, reinterpret_cast<RValue**>(args));
+}

@@ -32,7 +32,6 @@ struct PerfSequenceStep {
 // noted at each.
 // Left null by start-up, and who fills them:
 //   audioDebugDraw, audioSyncDebugDraw: audio
-//   pointerSpace: renderer core (view 0 port size)
 //   loadDebugFont: platform services (built-in debug-font sheet)
 struct DebugOverlayHooks {
   bool (*gamePaused)() = nullptr;         // default: running

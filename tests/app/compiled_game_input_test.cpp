@@ -46,8 +46,10 @@
 #include "engine/object/motion_grid.h"
 #include "engine/room/room.h"
 #include "engine/sprite/font.h"
+#include "tests/app/input_test_events.h"
 #include "tests/app/key_game_code.h"
 #include "tests/app/shell_fakes.h"
+#include "tests/support/written_game.h"
 #include "tools/datafile/code_writer.h"
 #include "tools/datafile/data_file_writer.h"
 #include "tools/datafile/header_writer.h"
@@ -79,13 +81,7 @@ std::vector<uint8_t> BuildGame() {
   // Scripts without code: none at all, and one past the compiled rows.
   WriteScriptChunk(w, {{"scr_none", 0xFFFFFFFFu}, {"scr_past", key_game::kRowCount + 5}});
 
-  SpriteRecord box;
-  box.name = "spr_player";
-  box.width = box.height = kPlayerSize;
-  box.right = box.bottom = kPlayerSize - 1;
-  box.collisionKind = 0;
-  box.frames = {0};
-  WriteSPRT(w, {box}, false);
+  WriteSPRT(w, {written_game::BoxSprite("spr_player", kPlayerSize)}, false);
 
   ObjectRecord player;
   player.name = "obj_player";
@@ -152,31 +148,11 @@ class CompiledGameInput : public ::testing::Test {
     AppDelegate_TimerFunc();
     g_fakeNow += 50000;
   }
+  // Queues an event where the window system puts what the user does.
   static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
-  static void Key(Uint32 type, SDL_Scancode code, SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = sym;
-    Push(e);
-  }
-  static void Motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    Push(e);
-  }
-  static void Button(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    Push(e);
-  }
+  static void Key(Uint32 type, SDL_Scancode code, SDL_Keycode sym) { Push(KeyEvent(type, code, sym)); }
+  static void Motion(int x, int y) { Push(MotionEvent(x, y)); }
+  static void Button(Uint32 type, int x, int y) { Push(ButtonEvent(type, SDL_BUTTON_LEFT, x, y)); }
 
   // A counter the compiled events keep on the player, read by its id.
   static double Counter(key_game::Slot slot) {
@@ -305,7 +281,7 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_FunctionTableHooks.scriptFind),
       SEAM(g_DisplayBuiltinHooks.currentView),
       SEAM(g_DebugOverlayHooks.gamePaused), SEAM(g_DebugOverlayHooks.gameName),
-      SEAM(g_DebugOverlayHooks.gameVersion),
+      SEAM(g_DebugOverlayHooks.gameVersion), SEAM(g_DebugOverlayHooks.pointerSpace),
   };
 #undef SEAM
   for (const auto& seam : seams) EXPECT_TRUE(seam.set) << seam.name << " is not set at start-up";
