@@ -2,6 +2,7 @@
 // record and index constants written from the same tables.
 #include "tools/gamegen/game_data_file.h"
 
+#include <cctype>
 #include <optional>
 #include <stdexcept>
 
