@@ -8,7 +8,7 @@
 int64_t g_TimingStart = 0;
 int g_SleepMargin = 10;
 CTimingSource g_GameTimer;
-TimingClock g_TimingClock = {Timing_SystemNow, Timing_SystemPause};
+TimingClock g_TimingClock = {Timing_SystemNow, Timing_SystemPause, Timing_SystemCalendar};
 
 namespace {
 constexpr int64_t kMaxSleep = 3000000;
@@ -31,6 +31,8 @@ void Timing_SystemPause(int64_t microseconds) {
   while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }
 }
+
+int64_t Timing_SystemCalendar() { return static_cast<int64_t>(time(nullptr)); }
 
 void Timing_Init() { g_TimingStart = g_TimingClock.now(); }
 

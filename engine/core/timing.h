@@ -5,17 +5,19 @@
 
 #include <cstdint>
 
-// The clock and the pause under every engine time and wait: the monotonic
-// system clock and the system's sleep, unless a test installs its own (a
-// clock that only its pause or the test moves).
+// The clocks and the pause under every engine time, wait and date: the
+// monotonic system clock, the system's sleep and its calendar, unless a test
+// installs its own (a clock that only its pause or the test moves).
 struct TimingClock {
   int64_t (*now)();                      // microseconds of a clock that never goes back
   void (*pause)(int64_t microseconds);   // hands the processor back for that long
+  int64_t (*calendar)();                 // seconds since 1970 (the dates and the current_* variables)
 };
 extern TimingClock g_TimingClock;
-// The system's clock and sleep, the defaults of g_TimingClock.
+// The system's clocks and sleep, the defaults of g_TimingClock.
 int64_t Timing_SystemNow();
 void Timing_SystemPause(int64_t microseconds);
+int64_t Timing_SystemCalendar();
 
 // The clock's start time in microseconds of g_TimingClock.
 extern int64_t g_TimingStart;

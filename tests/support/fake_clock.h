@@ -19,8 +19,9 @@ class FakeClock {
     s_now = start;
     s_readCost = readCost;
     s_pauses.clear();
+    s_calendar = 946731909;
     saved_ = g_TimingClock;
-    g_TimingClock = {Now, Pause};
+    g_TimingClock = {Now, Pause, Calendar};
     Timing_Init();
   }
   ~FakeClock() { g_TimingClock = saved_; }
@@ -28,6 +29,8 @@ class FakeClock {
   FakeClock& operator=(const FakeClock&) = delete;
 
   void Advance(int64_t microseconds) { s_now += microseconds; }
+  // The calendar: seconds since 1970, 2000-01-01 13:05:09 UTC until set.
+  void SetCalendar(int64_t seconds) { s_calendar = seconds; }
   // The engine clock (since Timing_Init) without the cost of a reading.
   int64_t Time() const { return s_now - g_TimingStart; }
   // The pauses the engine asked for, in order.
@@ -39,6 +42,7 @@ class FakeClock {
     s_now += s_readCost;
     return now;
   }
+  static int64_t Calendar() { return s_calendar; }
   static void Pause(int64_t microseconds) {
     s_pauses.push_back(microseconds);
     if (microseconds > 0) s_now += microseconds;
@@ -46,6 +50,7 @@ class FakeClock {
 
   static inline int64_t s_now = 0;
   static inline int64_t s_readCost = 0;
+  static inline int64_t s_calendar = 0;
   static inline std::vector<int64_t> s_pauses;
   TimingClock saved_{};
 };
