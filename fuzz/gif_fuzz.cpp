@@ -1,16 +1,10 @@
 // gif_fuzz.cpp -- libFuzzer target: arbitrary bytes as a GIF in memory.
 #include <cstddef>
-#include <vector>
+#include <cstdint>
 
-#include "engine/core/memory_manager.h"
 #include "engine/sprite/image_gif.h"
 #include "fuzz/image_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> bytes(data, data + size);
-  int w = 0, h = 0;
-  unsigned char* pixels = ReadGIFFile(bytes.data(), static_cast<int>(size), &w, &h, false);
-  imagefuzz::ReadPixels(pixels, w, h);
-  MEM_FREE(pixels);
-  return 0;
+  return imagefuzz::DecodeToNewBlock(ReadGIFFile, data, size);
 }

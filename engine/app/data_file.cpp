@@ -291,18 +291,18 @@ uint32_t GlobalScript_CodeIndex(uint32_t n) {
 bool DataFile_CheckContainer(const uint8_t* image, int64_t length, const char* what) {
   if (!image || length < 8) {
     DataFile_Error("Data file error in %s: the file is shorter than its 8-byte header (%lld bytes)\n", what,
-                     static_cast<long long>(length));
+                   static_cast<long long>(length));
     return false;
   }
   if (length - 8 > static_cast<int64_t>(UINT32_MAX) - 8) {
     DataFile_Error("Data file error in %s: the file is too large (%lld bytes)\n", what,
-                     static_cast<long long>(length));
+                   static_cast<long long>(length));
     return false;
   }
   uint32_t field = ReadU32(image + 4);
   if (field != static_cast<uint64_t>(length - 8)) {
     DataFile_Error("Data file error in %s: the length field at offset 4 holds %u, the file has %lld bytes after it\n",
-                     what, field, static_cast<long long>(length - 8));
+                   what, field, static_cast<long long>(length - 8));
     return false;
   }
   return true;
@@ -317,7 +317,7 @@ bool DataFile_WalkChunks(uint8_t* image, uint32_t length, const char* what,
     chunk.imageLength = length;
     if (length - pos < 8) {
       DataFile_Error("Data file error in %s: chunk header at offset %u runs past the end of the file (%u bytes)\n",
-                       what, pos, length);
+                     what, pos, length);
       return false;
     }
     chunk.tag = ReadU32(image + pos);
@@ -326,7 +326,7 @@ bool DataFile_WalkChunks(uint8_t* image, uint32_t length, const char* what,
     chunk.offset = pos + 8;
     if (chunk.length > length - chunk.offset) {
       DataFile_Error("Data file error in %s: chunk %s at offset %u has length %u, past the end of the file (%u bytes)\n",
-                       what, chunk.name, pos, chunk.length, length);
+                     what, chunk.name, pos, chunk.length, length);
       return false;
     }
     visit(chunk, context);
