@@ -1,6 +1,7 @@
 // fake_clock.h -- an engine clock for tests: time moves only when the test
 // advances it or the engine pauses on it, so nothing a test checks depends
-// on how fast the machine runs. Installed for the life of the object.
+// on how fast the machine runs. Installed for the life of the object; for
+// tests whose engine clock only one thread reads.
 #pragma once
 
 #include <cstdint>
