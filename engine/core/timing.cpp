@@ -55,7 +55,7 @@ void Timing_Wait(int64_t microseconds) { Timing_Sleep(microseconds); }
 void Timing_SleepCoarse(int64_t microseconds) {
   if (microseconds <= 0) return;
   if (microseconds > kMaxSleep) microseconds = kMaxSleep;
-  usleep(static_cast<useconds_t>(microseconds));
+  g_TimingClock.pause(microseconds);
 }
 
 void CTimingSource::Reset() {
