@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/app/gamepad_builtins.h"
 #include "engine/app/gamepad_mapping.h"
 #include "engine/app/event_passes.h"
 #include "engine/app/module_slots.h"
@@ -276,6 +277,7 @@ int TranslateIOSGamepadAxis(int device, int constant) {
 }
 
 void InitGamepadFunctions() {
+  InitGamepadBuiltins();
   Gamepad_LoadDatabase();
   GamepadInitM();
 }

@@ -15,7 +15,6 @@ void InitKopaBuiltInVariables() {}  // platform services
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitActionFunctions() {}  // action built-ins
 void InitFileFunctions() {}  // file layer
-void InitResourceFunctions() {}  // resource built-ins
 void InitParticlesFunctions() {}  // particles
 void InitSoundFunctions() {}  // audio
 void InitPhysicsFunctions() {}  // physics

@@ -31,7 +31,6 @@ void InitKopaBuiltInVariables();     // platform services
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitActionFunctions();          // action built-ins
 void InitFileFunctions();            // file layer
-void InitResourceFunctions();        // resource built-ins
 void InitParticlesFunctions();       // particles
 void InitSoundFunctions();           // audio
 void InitPhysicsFunctions();         // physics

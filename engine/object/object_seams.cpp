@@ -13,7 +13,9 @@
 #include "engine/core/with_iterator.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
+#include "engine/object/instance_commands_place.h"
 #include "engine/object/instance_world.h"
+#include "engine/object/motion_grid.h"
 #include "engine/object/object.h"
 
 namespace {
@@ -176,6 +178,16 @@ void Object_Register() {
   g_TimeLineHooks.runScript = RunMomentScript;
 
   g_ErrorHooks.currentContext = CurrentContext;
+
+  // The motion-planning commands test places and grid cells with the
+  // instance collision commands.
+  g_MotionCommandHooks.isFree = Command_IsFree;
+  g_MotionCommandHooks.isEmpty = Command_IsEmpty;
+  g_MotionCommandHooks.isMeeting = Command_IsMeeting;
+  g_MotionCommandHooks.collisionRectangle = [](CInstance* instance, float x1, float y1, float x2, float y2,
+                                               bool precise) {
+    return instance->Collision_Rectangle(x1, y1, x2, y2, precise);
+  };
 
   if (!s_rootRegistered) {
     GC_AddRootMarker(MarkInstances, nullptr);

@@ -15,14 +15,19 @@ extern char** names;
 extern int number;         // slots in use
 }  // namespace Font_Main
 
-// Starts FreeType once and empties the table.
+// Starts FreeType once, lets sprite fonts reach the sprite table and
+// empties the table.
 void Font_Init();
+// The sprite table behind sprite fonts (unless other hooks are installed).
+void Font_InstallSpriteHooks();
 // The "FONT" chunk reader: one font per record; every offset, count and
 // name is read within the image (a record that is not is left empty and the
 // chunk fails).
 bool Font_Load(DataChunk& chunk);
 // Registers Font_Load for the "FONT" chunk's second pass.
 void Font_RegisterChunk();
+// Serves sprite fonts from the sprite table (start-up calls it once).
+void FontSprites_Install();
 
 int Font_Number();
 bool Font_Exists(int id);

@@ -1,9 +1,7 @@
 // engine_interface.h -- the one place the game's code reaches into the
 // engine: the compiled-code interface (link record, values, built-in and
-// script calls, stack-trace nodes). Every game file includes this header
-// and no other header of the engine.
+// script calls, variables, with blocks, stack-trace nodes, typed entries).
+// Every game file includes this header and no other header of the engine.
 #pragma once
 
-#include "engine/core/compiled_calls.h"
-#include "engine/core/link_record.h"
-#include "engine/core/qx_rvalue.h"
+#include "engine/core/compiled_code.h"
