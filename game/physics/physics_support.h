@@ -1,0 +1,52 @@
+// physics_support.h -- what the springs and collision responses share: the
+// positions and velocities of nodes by id, beam points, mass shares and the
+// spring law's acting test.
+#pragma once
+
+#include "game/common/script_support.h"
+
+namespace game {
+
+struct Vec3 {
+  double x, y, z;
+};
+
+inline Vec3 NodePos(int id) { return {X(id), Y(id), Get(id, game_ids::kSlot_z)}; }
+// Adds v to the node's hspd, vspd and zspd, each read and written in turn.
+inline void AddVelocity(int id, const Vec3& v) {
+  Add(id, game_ids::kSlot_hspd, v.x);
+  Add(id, game_ids::kSlot_vspd, v.y);
+  Add(id, game_ids::kSlot_zspd, v.z);
+}
+inline Vec3 Scale(const Vec3& v, double s) { return {v.x * s, v.y * s, v.z * s}; }
+inline int Ander(int beam) { return static_cast<int>(Get(beam, game_ids::kSlot_ander)); }
+// The beam point at t: t 0 the capsule end, 1 its ander end, not clamped.
+inline Vec3 BeamPoint(int beam, double t) {
+  Vec3 a = NodePos(beam);
+  Vec3 b = NodePos(Ander(beam));
+  return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)};
+}
+
+// The shares of an impulse between masses ma and mb: a takes mb / (ma + mb)
+// and b takes ma / (ma + mb). Without any mass both take half, so the
+// relative change stays what the law asks and nothing divides by zero.
+inline void MassShares(double ma, double mb, double* shareA, double* shareB) {
+  double total = mb + ma;
+  if (Degenerate(std::fabs(total))) {
+    *shareA = *shareB = 0.5;
+    return;
+  }
+  double w = 1 / total;
+  *shareA = mb * w;
+  *shareB = ma * w;
+}
+
+// The spring acts when compressed with push on or stretched with pull on;
+// lengths equal within the epsilon (squared) count as at rest.
+inline bool SpringActs(double squared, double rest, double push, double pull) {
+  QXRValue s(squared), r2(rest * rest);
+  int order = QXCompareVal(&s, &r2, g_OSLMathEpsilon);
+  return (order < 0 && FlagOn(push)) || (order > 0 && FlagOn(pull));
+}
+
+}  // namespace game
