@@ -26,6 +26,3 @@ bool Game_IsPlaceholder(const CompiledFunctionEntry& row);
 // record the engine allocated.
 void Game_BindCompiledFunctions();
 void Game_InitLLVM(SLLVMVars* record);
-
-// Hands the engine the game's InitLLVM; called once before the game loads.
-void Game_Register();

@@ -6,5 +6,6 @@ QXRValue& osl_Placeholder_Script(CInstance*, CInstance*, QXRValue& result, int, 
 void osl_Placeholder_Event(CInstance*, CInstance*) {}
 
 bool Game_IsPlaceholder(const CompiledFunctionEntry& row) {
-  return row.pFunc == CompiledFunction(&osl_Placeholder_Script) || row.pFunc == CompiledFunction(&osl_Placeholder_Event);
+  return row.pFunc == CompiledFunction(&osl_Placeholder_Script) ||
+         row.pFunc == CompiledFunction(&osl_Placeholder_Event);
 }

@@ -1,12 +1,5 @@
-// registration.cpp -- hands the engine the game's InitLLVM before start-up
-// reads the game. The program links the game code whole, so this object's
-// initialiser always runs.
+// registration.cpp -- hands the engine the game's InitLLVM; the program
+// calls this before start-up reads the game.
 #include "game/link/game_link.h"
 
-void Game_Register() { g_pInitLLVM = Game_InitLLVM; }
-
-namespace {
-struct Registration {
-  Registration() { Game_Register(); }
-} s_registration;
-}  // namespace
+void Game_RegisterCompiledCode() { LinkRecord_Register(Game_InitLLVM); }

@@ -59,7 +59,9 @@ TEST(GameBinding, RecordListsEveryRowAndNameOnce) {
   EXPECT_EQ(funcs, gamegen::CalledFunctions().size());
   EXPECT_EQ(record.pWAD, nullptr);
   EXPECT_EQ(record.ppStackTrace, &SQXStackTrace::s_pStart);
-  // The program's start-up finds the game through the registration.
+  // The program's start-up finds the game through its registration.
+  g_pInitLLVM = nullptr;
+  Game_RegisterCompiledCode();
   EXPECT_EQ(g_pInitLLVM, &Game_InitLLVM);
 }
 

@@ -134,7 +134,8 @@ TEST(GameEvents, CodesParseToTheirTypesAndUnknownCodesAreRefused) {
     for (const GameEvent& e : ParseEvents(c.codes)) got.emplace_back(e.type, e.subtype);
     EXPECT_EQ(got, c.events) << c.codes;
   }
-  for (const char* bad : {"X", "A", "KP", "Ax", "CC", "S1"}) EXPECT_THROW(ParseEvents(bad), std::invalid_argument) << bad;
+  for (const char* bad : {"X", "A", "KP", "Ax", "CC", "S1"})
+    EXPECT_THROW(ParseEvents(bad), std::invalid_argument) << bad;
 }
 
 TEST(GameCodeEntries, ScriptsFirstThenEveryEventInObjectOrderWithUniqueNames) {

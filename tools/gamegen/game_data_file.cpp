@@ -251,10 +251,12 @@ std::string LinkSource() {
   }
   s += funcs + "    nullptr};\n\n";
   const std::vector<CodeEntry>& entries = CodeEntries();
+  const std::string kWeak = " __attribute__((weak));\n";
   for (const CodeEntry& e : entries)
-    s += e.script ? "QXRValue& " + e.name + "(CInstance*, CInstance*, QXRValue&, int, QXRValue**) __attribute__((weak));\n"
-                  : "void " + e.name + "(CInstance*, CInstance*) __attribute__((weak));\n";
-  s += "\nnamespace {\n\nCompiledFunctionEntry g_OSLFuncs[" + std::to_string(entries.size()) + "];\n\n}  // namespace\n\n";
+    s += e.script ? "QXRValue& " + e.name + "(CInstance*, CInstance*, QXRValue&, int, QXRValue**)" + kWeak
+                  : "void " + e.name + "(CInstance*, CInstance*)" + kWeak;
+  s += "\nnamespace {\n\nCompiledFunctionEntry g_OSLFuncs[" + std::to_string(entries.size()) +
+       "];\n\n}  // namespace\n\n";
   s += "void Game_BindCompiledFunctions() {\n  int n = 0;\n";
   for (const CodeEntry& e : entries)
     s += std::string(e.script ? "  BindScript" : "  BindEvent") + "(g_OSLFuncs[n++], \"" + e.name + "\", " + e.name +

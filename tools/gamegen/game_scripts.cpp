@@ -326,8 +326,8 @@ const std::vector<std::string> kFunctions = {
     "array_get", "array_set", "ds_map_create", "ds_map_destroy", "ds_map_add", "ds_map_set", "ds_map_delete",
     "ds_map_find_value", "ds_map_clear", "ds_list_create", "ds_list_add", "ds_list_size", "ds_list_delete",
     "ds_list_find_value", "ds_list_find_index", "ds_list_destroy", "ds_priority_create", "ds_priority_add",
-    "ds_priority_delete_min", "ds_priority_destroy",
-    "keyboard_check", "keyboard_check_pressed", "mouse_check_button", "mouse_check_button_pressed", "mouse_wheel_up", "mouse_wheel_down",
+    "ds_priority_delete_min", "ds_priority_destroy", "keyboard_check", "keyboard_check_pressed",
+    "mouse_check_button", "mouse_check_button_pressed", "mouse_wheel_up", "mouse_wheel_down",
 };
 
 // Built-ins the game code calls that the engine does not offer yet (their
@@ -336,9 +336,8 @@ const std::vector<std::string> kFunctions = {
 const std::vector<std::string> kAwaiting = {
     "sprite_get_width", "sprite_get_height", "sprite_get_number", "object_get_name", "object_is_ancestor",
     "script_execute", "script_get_name", "audio_play_sound", "audio_sound_gain", "audio_sound_pitch",
-    "audio_is_playing", "audio_master_gain",
-    "gamepad_button_check",
-    "gamepad_button_check_pressed", "gamepad_axis_value", "gamepad_is_connected",
+    "audio_is_playing", "audio_master_gain", "gamepad_button_check", "gamepad_button_check_pressed",
+    "gamepad_axis_value", "gamepad_is_connected",
 };
 
 }  // namespace

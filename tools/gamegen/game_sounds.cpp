@@ -117,7 +117,9 @@ std::vector<double> Synthesise(Timbre timbre, double frequency, uint32_t seed) {
         noise = noise * 1664525u + 1013904223u;
         v = 0.6 * ((noise >> 8) / double(1u << 24) * 2 - 1) + 0.4 * std::sin(phase);
         break;
-      case Timbre::Voice: v = std::sin(phase + 2 * std::sin(phase * 0.5)) * (0.8 + 0.2 * std::sin(2 * M_PI * 6 * t)); break;
+      case Timbre::Voice:
+        v = std::sin(phase + 2 * std::sin(phase * 0.5)) * (0.8 + 0.2 * std::sin(2 * M_PI * 6 * t));
+        break;
       case Timbre::Loop: v = 0.7 * std::sin(phase) + 0.3 * std::sin(2 * phase); break;
       case Timbre::Music: break;
     }
