@@ -13,21 +13,7 @@ namespace game {
 bool IsOfObject(CInstance* self, CInstance* other, int inst, int k) {
   int object = static_cast<int>(GetBuiltin(inst, g_VAR_object_index));
   if (object == k) return true;
-  if (g_FUNC_object_is_ancestor.index >= 0)
-    return Builtin(self, other, g_FUNC_object_is_ancestor, {static_cast<double>(object), static_cast<double>(k)}) > 0.5;
-  // Until the engine offers object_is_ancestor: an active instance of k's
-  // descendants is visited by a with over k.
-  bool found = false;
-  SWithIterator it;
-  CInstance* s = self;
-  CInstance* o = other;
-  if (QXOSL_NewWithIterator(&it, &s, &o, k) > 0) {
-    do {
-      if (SelfId(s) == inst) found = true;
-    } while (!found && QXOSL_WithIteratorNext(&it, &s, &o));
-  }
-  QXOSL_DeleteWithIterator(&it, &s, &o);
-  return found;
+  return Builtin(self, other, g_FUNC_object_is_ancestor, {static_cast<double>(object), static_cast<double>(k)}) > 0.5;
 }
 
 ColliderClass ClassOf(CInstance* self, CInstance* other, int inst) {
