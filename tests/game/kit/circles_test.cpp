@@ -2,61 +2,14 @@
 // boundary and its scales, the view test, the shadow argument's rules and
 // the half discs, checked against the draws the sprite built-in records for
 // the expected arguments.
-#include <functional>
-
-#include "tests/game/game_room.h"
-#include "tests/support/draw_recorder.h"
+#include "tests/game/kit/kit_draws.h"
 #include "tests/support/qx_value_helpers.h"
 
 namespace {
 
 using namespace gametest;
-using drawtest::RecordedDraw;
 
-class Circles : public GameRoom {
- protected:
-  void SetUp() override {
-    GameRoom::SetUp();
-    drawtest::Recorder_Install();
-    QXOSL_draw_set_colour(0x336699);
-    SetCamera(0, 0, 0, 0, 1, 1, 1);
-  }
-  void TearDown() override {
-    drawtest::Recorder_Uninstall();
-    GameRoom::TearDown();
-  }
-  static std::vector<RecordedDraw> Drawn(const std::function<void()>& draw) {
-    drawtest::Recorder_Take();
-    draw();
-    return drawtest::Recorder_Take();
-  }
-  // What draw_sprite_ext records for these arguments, in the current colour.
-  std::vector<RecordedDraw> Expected(int sprite, float x, float y, float xs, float ys, float angle = 0) {
-    return Drawn([&] { QXOSL_draw_sprite_ext(Self(), sprite, 0, x, y, xs, ys, angle, 0x336699, 1); });
-  }
-  // Calls circle (or another disc script) with values as given, texts included.
-  void Disc(TCompiledScript script, std::vector<QXRValue> values) {
-    std::vector<QXRValue*> args;
-    for (QXRValue& v : values) args.push_back(&v);
-    QXRValue result;
-    script(Self(), Self(), result, static_cast<int>(args.size()), args.data());
-  }
-  static void ExpectSameDraws(const std::vector<RecordedDraw>& got, const std::vector<RecordedDraw>& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].texture, want[i].texture);
-      ASSERT_EQ(got[i].vertices.size(), want[i].vertices.size());
-      for (size_t k = 0; k < got[i].vertices.size(); ++k) {
-        EXPECT_NEAR(got[i].vertices[k].x, want[i].vertices[k].x, 1e-3);
-        EXPECT_NEAR(got[i].vertices[k].y, want[i].vertices[k].y, 1e-3);
-        EXPECT_NEAR(got[i].vertices[k].u, want[i].vertices[k].u, 1e-6);
-        EXPECT_NEAR(got[i].vertices[k].v, want[i].vertices[k].v, 1e-6);
-        EXPECT_EQ(got[i].vertices[k].colour, want[i].vertices[k].colour);
-      }
-    }
-  }
-  double ShadowBalls() { return game::Get(game::kWorld, kSlot_shadow_balls); }
-};
+class Circles : public KitDraws {};
 
 TEST_F(Circles, TheSmallestDiscCoveringTheScreenRadiusIsDrawnAtItsScale) {
   struct Case {
@@ -115,7 +68,7 @@ TEST_F(Circles, TheShadowArgumentQueuesBallsByItsOwnRule) {
     InitWorld();
     std::vector<QXRValue> values = {Num(3), Num(4), Num(5), Num(6), Num(1), Num(1), Num(0)};
     for (QXRValue& v : c.shadow) values.push_back(v);
-    Disc(osl_Script_circle, values);
+    CallValues(osl_Script_circle, values);
     ASSERT_EQ(ShadowBalls(), c.queued ? 1 : 0);
     if (!c.queued) continue;
     // The world point and radius as passed, not screen values.
