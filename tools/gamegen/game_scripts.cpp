@@ -181,8 +181,8 @@ const std::vector<std::string> kScripts = {
     "ds_list_contains",  // 166
     "instance_nth_nearest",  // 167
     "sprite_screen",  // 168
-    "script_free_169",  // 169
-    "script_free_170",  // 170
+    "dot",  // 169
+    "sagitta",  // 170
     "script_free_171",  // 171
     "script_free_172",  // 172
     "script_free_173",  // 173
