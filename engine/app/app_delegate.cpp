@@ -64,6 +64,7 @@ namespace {
 constexpr int kNameBufferSize = 520;
 constexpr int64_t kFallbackFrame = 16666;  // one frame at 60 Hz
 int s_displayScreen = -1;                  // screen the display link counts for
+int64_t s_clockBlank = 0;                  // when the clock's stand-in blank last came
 
 int Flags() { return g_InitialScreenFlags; }
 
@@ -202,6 +203,19 @@ void WaitForVBlank(int count) {
   int64_t target = g_LastVSync + count;
   int64_t t0 = g_ShellClock.now();
   int64_t frame = g_DisplayRefresh > 0 ? static_cast<int64_t>(1000000.0 / g_DisplayRefresh) : 0;
+  if (!g_AppDelegate.displayLink || g_AppDelegate.displayLinkPeriod <= 0) {
+    // No counter runs: the clock stands in for it. The wait ends count
+    // frames after the previous one ended, so the frames keep their rate
+    // whatever the game spent between them; after a stall (or at the first
+    // wait) the count starts again from now.
+    int64_t period = frame > 0 ? frame : kFallbackFrame;
+    int64_t due = s_clockBlank + count * period;
+    if (due < t0 - period || due > t0 + count * period) due = t0 + count * period;
+    if (due > t0) ShellPause(due - t0);
+    s_clockBlank = due;
+    g_LastVSync = g_CurrVSync;
+    return;
+  }
   int64_t remaining = target - g_CurrVSync;
   int64_t slept = 0;
   if (remaining >= 2) {
@@ -210,17 +224,14 @@ void WaitForVBlank(int count) {
   }
   // The last blank: the thread sleeps (without the closing active wait)
   // until the display link's next tick is due and then counts it, so the
-  // wait costs no processor time; when no
-  // counter runs it gives up about one frame after the sleep instead of
-  // stalling.
-  int64_t limit = std::max<int64_t>(slept, 0) + (frame > 0 ? frame : kFallbackFrame) + 2000;
+  // wait costs no processor time; it gives up about one frame after the
+  // sleep should the ticks stop.
+  int64_t limit = std::max<int64_t>(slept, 0) + frame + 2000;
   for (;;) {
     DisplayLink_Poll();
     int64_t now = g_ShellClock.now();
     if (g_CurrVSync >= target || now - t0 >= limit) break;
-    int64_t due = t0 + limit;
-    if (g_AppDelegate.displayLink && g_AppDelegate.displayLinkPeriod > 0)
-      due = std::min(due, g_AppDelegate.displayLinkLast + g_AppDelegate.displayLinkPeriod);
+    int64_t due = std::min(t0 + limit, g_AppDelegate.displayLinkLast + g_AppDelegate.displayLinkPeriod);
     ShellPause(std::max<int64_t>(due - now, 1));
   }
   g_LastVSync = g_CurrVSync;

@@ -87,7 +87,6 @@ void GameChunks_Install() {
   Room_RegisterChunk();
   CLayerManager::InstallRoomHooks();
   Font_RegisterChunk();
-  FontSprites_Install();
   GameOptions_RegisterChunks();
   TimeLine_Register();
   Path_Register();

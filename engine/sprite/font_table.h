@@ -26,8 +26,6 @@ void Font_InstallSpriteHooks();
 bool Font_Load(DataChunk& chunk);
 // Registers Font_Load for the "FONT" chunk's second pass.
 void Font_RegisterChunk();
-// Serves sprite fonts from the sprite table (start-up calls it once).
-void FontSprites_Install();
 
 int Font_Number();
 bool Font_Exists(int id);

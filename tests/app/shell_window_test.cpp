@@ -147,7 +147,7 @@ TEST_F(ShellWindow, VBlankWaitSleepsAllButTheLastBlankAndSleepsThroughThatToo) {
   EXPECT_LT(ReadingsBesideSleeps(before), 20);
 }
 
-TEST_F(ShellWindow, VBlankWaitGivesUpAfterAboutAFrameWithoutACounter) {
+TEST_F(ShellWindow, VBlankWaitWithoutACounterWaitsFramesByTheClock) {
   g_fake.refresh = 0;  // no display link can be made
   AppDelegate_SetupDisplayLink();
   EXPECT_FALSE(g_AppDelegate.displayLink);
@@ -163,6 +163,20 @@ TEST_F(ShellWindow, VBlankWaitGivesUpAfterAboutAFrameWithoutACounter) {
     EXPECT_GE(waited, count * 16666 - 2100) << count;
     EXPECT_EQ(g_LastVSync, 7);
   }
+  // The frames keep their rate: time the game spent between two waits
+  // comes off the next wait.
+  WaitForVBlank(1);
+  int64_t blank = g_fakeNow;
+  g_fakeNow += 10000;  // a step and a draw of 10 ms
+  WaitForVBlank(1);
+  EXPECT_LE(g_fakeNow - blank, 16666 + 100);
+  EXPECT_GE(g_fakeNow - blank, 16666);
+  // A game slower than a frame is not made to catch up: the next wait is a
+  // whole frame again.
+  g_fakeNow += 40000;
+  int64_t late = g_fakeNow;
+  WaitForVBlank(1);
+  EXPECT_GE(g_fakeNow - late, 16666 - 100);
   // Not even a rate: still about one frame.
   g_DisplayRefresh = 0;
   int64_t before = g_fakeNow;

@@ -29,9 +29,6 @@
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
-#include "engine/platform/gl_view.h"
-#include "engine/gfx/device.h"
-#include "engine/app/app_delegate.h"
 #include "game/link/game_link.h"
 #include "tests/support/written_game.h"
 #include "tools/gamegen/game_assets.h"
@@ -61,14 +58,7 @@ class GameDataFile : public ::testing::Test {
     INITIALIZE_Variable_BuiltIn();  // as start-up does: the built-in variables resolve by name
     image_ = ReadFile(TUFFET_GAME_FILE);
     ASSERT_FALSE(image_.empty()) << TUFFET_GAME_FILE;
-    written_game::FillLinkRecord();
-    int64_t length = static_cast<int64_t>(image_.size());
-    ASSERT_TRUE(GetResolution(image_.data(), length));
-    CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
-    ASSERT_TRUE(GLView_HasContext());
-    ASSERT_TRUE(InitGraphics());
-    ASSERT_TRUE(LoadGameData(image_.data(), length));
-    ASSERT_TRUE(PrepareGame());
+    ASSERT_TRUE(written_game::LoadInWindow(image_));
   }
   std::vector<uint8_t> image_;
 };

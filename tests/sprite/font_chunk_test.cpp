@@ -273,14 +273,14 @@ TEST(SpriteFont, FramesMapToCodesAndTheSpaceIsAdded) {
   FINALIZE_Font_Main();
 }
 
-// Start-up serves sprite fonts from the sprite table: a glyph's extent is
-// its frame's trimmed page rectangle.
+// The font table serves sprite fonts from the sprite table: a glyph's extent
+// is its frame's trimmed page rectangle.
 TEST(SpriteFont, TheSpriteTableGivesFramesAndTheirTrimmedExtents) {
   QXTPageEntry pages[2] = {};
   pages[0].XOffset = 1;
-  pages[0].CropWidth = 6;
+  pages[0].w = pages[0].CropWidth = 6;
   pages[1].XOffset = 3;
-  pages[1].CropWidth = 4;
+  pages[1].w = pages[1].CropWidth = 4;
   QXTPageEntry* frames[2] = {&pages[0], &pages[1]};
   CSprite sprite;
   sprite.m_numb = 2;
@@ -290,7 +290,6 @@ TEST(SpriteFont, TheSpriteTableGivesFramesAndTheirTrimmedExtents) {
   CSprite* items[1] = {&sprite};
   g_SpriteItems = items;
   g_NumberOfSprites = 1;
-  FontSprites_Install();
   Font_Init();
   CFontZU* f = Font_Data(Font_AddSpriteExt(0, "ab", true, 1));
   ASSERT_NE(f, nullptr);

@@ -327,17 +327,17 @@ const std::vector<std::string> kFunctions = {
     "ds_map_find_value", "ds_map_clear", "ds_list_create", "ds_list_add", "ds_list_size", "ds_list_delete",
     "ds_list_find_value", "ds_list_find_index", "ds_list_destroy", "ds_priority_create", "ds_priority_add",
     "ds_priority_delete_min", "ds_priority_destroy", "keyboard_check", "keyboard_check_pressed",
-    "mouse_check_button", "mouse_check_button_pressed", "mouse_wheel_up", "mouse_wheel_down",
+    "mouse_check_button", "mouse_check_button_pressed", "mouse_wheel_up", "mouse_wheel_down", "sprite_get_width",
+    "sprite_get_height", "sprite_get_number", "object_get_name", "object_is_ancestor", "script_execute",
+    "script_get_name", "gamepad_button_check", "gamepad_button_check_pressed", "gamepad_axis_value",
+    "gamepad_is_connected",
 };
 
-// Built-ins the game code calls that the engine does not offer yet (their
-// families are being built); the link record names them, the data file's
+// Built-ins the game code calls that the engine does not offer yet (the
+// audio family is being built); the link record names them, the data file's
 // function chunk does not, since it may only name what the engine has.
 const std::vector<std::string> kAwaiting = {
-    "sprite_get_width", "sprite_get_height", "sprite_get_number", "object_get_name", "object_is_ancestor",
-    "script_execute", "script_get_name", "audio_play_sound", "audio_sound_gain", "audio_sound_pitch",
-    "audio_is_playing", "audio_master_gain", "gamepad_button_check", "gamepad_button_check_pressed",
-    "gamepad_axis_value", "gamepad_is_connected",
+    "audio_play_sound", "audio_sound_gain", "audio_sound_pitch", "audio_is_playing", "audio_master_gain",
 };
 
 }  // namespace
