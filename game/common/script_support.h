@@ -14,11 +14,10 @@
 
 // Link records of the generated game_link.cpp that the scripts use.
 extern LinkFunctionRecord g_FUNC_draw_get_colour, g_FUNC_draw_get_alpha, g_FUNC_point_distance,
-    g_FUNC_point_distance_3d, g_FUNC_angle_difference, g_FUNC_clamp, g_FUNC_lerp, g_FUNC_sign, g_FUNC_sqrt,
-    g_FUNC_instance_number, g_FUNC_distance_to_point, g_FUNC_ds_priority_create, g_FUNC_ds_priority_add,
-    g_FUNC_ds_priority_delete_min, g_FUNC_ds_priority_destroy, g_FUNC_array_get, g_FUNC_array_set,
-    g_FUNC_array_length_1d, g_FUNC_ds_list_find_index, g_FUNC_ds_map_delete, g_FUNC_ds_map_find_value,
-    g_FUNC_is_undefined, g_FUNC_instance_exists, g_FUNC_instance_activate_object,
+    g_FUNC_point_distance_3d, g_FUNC_angle_difference, g_FUNC_sqrt, g_FUNC_instance_number,
+    g_FUNC_distance_to_point, g_FUNC_ds_priority_create, g_FUNC_ds_priority_add, g_FUNC_ds_priority_delete_min,
+    g_FUNC_ds_priority_destroy, g_FUNC_array_get, g_FUNC_array_set, g_FUNC_array_length_1d,
+    g_FUNC_ds_list_find_index, g_FUNC_ds_map_delete, g_FUNC_ds_map_find_value, g_FUNC_instance_activate_object,
     g_FUNC_instance_deactivate_object, g_FUNC_variable_instance_exists, g_FUNC_object_is_ancestor,
     g_FUNC_sprite_get_width, g_FUNC_sprite_get_height;
 extern LinkVariableRecord g_VAR_x, g_VAR_y, g_VAR_id, g_VAR_object_index, g_VAR_view_wview, g_VAR_view_hview;

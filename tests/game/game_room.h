@@ -13,16 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/app_delegate.h"
-#include "engine/app/data_file.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/room_switch.h"
-#include "engine/app/startup.h"
 #include "engine/builtins/variables_registration.h"
-#include "engine/gfx/device.h"
 #include "engine/object/collision.h"
 #include "engine/object/instance.h"
-#include "engine/platform/gl_view.h"
 #include "game/common/scripts.h"
 #include "game/physics/physics_support.h"
 #include "game/link/game_link.h"
@@ -42,14 +37,7 @@ class GameRoom : public ::testing::Test {
     std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);
     image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ASSERT_FALSE(image_.empty()) << TUFFET_GAME_FILE;
-    written_game::FillLinkRecord();
-    int64_t length = static_cast<int64_t>(image_.size());
-    ASSERT_TRUE(GetResolution(image_.data(), length));
-    CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
-    ASSERT_TRUE(GLView_HasContext());
-    ASSERT_TRUE(InitGraphics());
-    ASSERT_TRUE(LoadGameData(image_.data(), length));
-    ASSERT_TRUE(PrepareGame());
+    ASSERT_TRUE(written_game::LoadInWindow(image_));
     Variable_Global_Init();
     Run_Start();
     ASSERT_TRUE(Run_Running);
