@@ -132,18 +132,25 @@ inline double ViewElement0(CInstance* self, const LinkVariableRecord& var) {
 
 // ---- calls
 
+// Number arguments as the call paths take them: values and pointers.
+struct NumberArgs {
+  QXRValue values[16];
+  QXRValue* args[16];
+  int count = 0;
+  NumberArgs(std::initializer_list<double> numbers) {
+    for (double d : numbers) {
+      values[count] = d;
+      args[count] = &values[count];
+      ++count;
+    }
+  }
+};
+
 // A built-in by its link-record index with number arguments.
 inline QXRValue& CallBuiltin(CInstance* self, CInstance* other, QXRValue& result, const LinkFunctionRecord& f,
                              std::initializer_list<double> numbers) {
-  QXRValue values[12];
-  QXRValue* args[12];
-  int n = 0;
-  for (double d : numbers) {
-    values[n] = d;
-    args[n] = &values[n];
-    ++n;
-  }
-  return QXOSL_CallLegacyFunction(self, other, result, n, f.index, args);
+  NumberArgs a(numbers);
+  return QXOSL_CallLegacyFunction(self, other, result, a.count, f.index, a.args);
 }
 inline double Builtin(CInstance* self, CInstance* other, const LinkFunctionRecord& f,
                       std::initializer_list<double> numbers) {
@@ -154,16 +161,9 @@ inline double Builtin(CInstance* self, CInstance* other, const LinkFunctionRecor
 
 // Another script, called directly with the same self and other.
 inline double Script(TCompiledScript script, CInstance* self, CInstance* other, std::initializer_list<double> numbers) {
-  QXRValue values[16];
-  QXRValue* args[16];
-  int n = 0;
-  for (double d : numbers) {
-    values[n] = d;
-    args[n] = &values[n];
-    ++n;
-  }
+  NumberArgs a(numbers);
   QXRValue result;
-  script(self, other, result, n, args);
+  script(self, other, result, a.count, a.args);
   return REAL_RValue_Ex(&result);
 }
 

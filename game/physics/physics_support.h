@@ -49,6 +49,19 @@ inline bool SpringActs(double squared, double rest, double push, double pull) {
   return (order < 0 && FlagOn(push)) || (order > 0 && FlagOn(pull));
 }
 
+inline double SquaredLength(const Vec3& d) { return (d.x * d.x + d.y * d.y) + d.z * d.z; }
+
+// The spring law's impulse for the offset d of the spring's ends and
+// stiffness k: length |k * e| along d. Ends on one spot give none.
+inline bool SpringImpulse(CInstance* self, CInstance* other, const Vec3& d, double rest, double k, Vec3* j) {
+  double dist = Script(osl_Script_sqrt_, self, other, {SquaredLength(d)});
+  if (Degenerate(dist)) return false;
+  double e = dist - rest;
+  double f = (k * e) / dist;
+  *j = {d.x * f, d.y * f, d.z * f};
+  return true;
+}
+
 // The game's lists: the array variable slot of target with the count in
 // countSlot beside it.
 struct GameList {

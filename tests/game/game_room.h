@@ -153,7 +153,23 @@ class GameRoom : public ::testing::Test {
   double Call(TCompiledScript script, std::initializer_list<double> numbers) {
     return game::Script(script, Self(), Self(), numbers);
   }
+  // The same with a list of numbers, as many as the list holds; the result
+  // starts as 99 so that a script's own result shows.
+  double CallList(TCompiledScript script, const std::vector<double>& numbers) {
+    std::vector<QXRValue> values(numbers.begin(), numbers.end());
+    std::vector<QXRValue*> args;
+    for (QXRValue& v : values) args.push_back(&v);
+    QXRValue result(99.0);
+    script(Self(), Self(), result, static_cast<int>(args.size()), args.data());
+    return REAL_RValue_Ex(&result);
+  }
   double Res(int slot) const { return game::Get(self_, slot); }
+  static void ExpectVelocity(int id, game::Vec3 want, double tolerance = 1e-9) {
+    game::Vec3 v = Velocity(id);
+    EXPECT_NEAR(v.x, want.x, tolerance);
+    EXPECT_NEAR(v.y, want.y, tolerance);
+    EXPECT_NEAR(v.z, want.z, tolerance);
+  }
 
   std::vector<uint8_t> image_;
   int camera_ = -1, world_ = -1, self_ = -1;
