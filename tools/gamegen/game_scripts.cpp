@@ -178,11 +178,11 @@ const std::vector<std::string> kScripts = {
     "random_int",  // 163
     "toggle_fullscreen",  // 164
     "check_window_resize",  // 165
-    "script_free_166",  // 166
-    "script_free_167",  // 167
-    "script_free_168",  // 168
-    "script_free_169",  // 169
-    "script_free_170",  // 170
+    "ds_list_contains",  // 166
+    "instance_nth_nearest",  // 167
+    "sprite_screen",  // 168
+    "dot",  // 169
+    "sagitta",  // 170
     "script_free_171",  // 171
     "script_free_172",  // 172
     "script_free_173",  // 173
