@@ -10,7 +10,7 @@
 extern LinkFunctionRecord g_FUNC_draw_set_colour, g_FUNC_draw_triangle, g_FUNC_draw_primitive_begin,
     g_FUNC_draw_primitive_begin_texture, g_FUNC_draw_vertex, g_FUNC_draw_vertex_texture,
     g_FUNC_draw_vertex_texture_color, g_FUNC_draw_primitive_end, g_FUNC_draw_sprite_pos, g_FUNC_sprite_get_texture,
-    g_FUNC_surface_create, g_FUNC_surface_exists, g_FUNC_surface_get_width, g_FUNC_surface_get_height,
+    g_FUNC_surface_create, g_FUNC_surface_exists, g_FUNC_surface_free, g_FUNC_surface_get_width, g_FUNC_surface_get_height,
     g_FUNC_surface_get_texture, g_FUNC_surface_resize, g_FUNC_window_get_width, g_FUNC_window_get_height,
     g_FUNC_window_get_fullscreen, g_FUNC_window_set_fullscreen, g_FUNC_floor, g_FUNC_audio_play_sound,
     g_FUNC_audio_sound_gain, g_FUNC_audio_sound_pitch, g_FUNC_draw_text_transformed;
