@@ -19,15 +19,14 @@ GAME_SCRIPT(sprite_line) {
   double r = Arg(args, 8);
   double shadow = ArgOr(argc, args, 9, 0);
   // Queued before the view test: a bar off the view still casts its shadow.
-  if (shadow > 0.5) {
-    double count = Get(kWorld, kSlot_shadow_lines);
-    int i = static_cast<int>(std::trunc(count));
-    const int slots[] = {kSlot_shadow_line_x1, kSlot_shadow_line_y1, kSlot_shadow_line_z1, kSlot_shadow_line_x2,
-                         kSlot_shadow_line_y2, kSlot_shadow_line_z2, kSlot_shadow_line_w};
-    const double values[] = {x1, y1, z1, x2, y2, z2, r * 2};
-    for (int k = 0; k < 7; ++k) SetAt(kWorld, slots[k], i, values[k]);
-    Set(kWorld, kSlot_shadow_lines, count + 1);
-  }
+  if (shadow > 0.5)
+    AppendWorldRecord(kSlot_shadow_lines, {{kSlot_shadow_line_x1, x1},
+                                           {kSlot_shadow_line_y1, y1},
+                                           {kSlot_shadow_line_z1, z1},
+                                           {kSlot_shadow_line_x2, x2},
+                                           {kSlot_shadow_line_y2, y2},
+                                           {kSlot_shadow_line_z2, z2},
+                                           {kSlot_shadow_line_w, r * 2}});
   CameraView c = ReadCamera(self);
   double sx1, sy1, sx2, sy2;
   Project(c, x1, y1, z1, &sx1, &sy1);
