@@ -183,12 +183,12 @@ const std::vector<std::string> kScripts = {
     "sprite_screen",  // 168
     "dot",  // 169
     "sagitta",  // 170
-    "script_free_171",  // 171
-    "script_free_172",  // 172
-    "script_free_173",  // 173
-    "script_free_174",  // 174
-    "script_free_175",  // 175
-    "script_free_176",  // 176
+    "draw_kleed",  // 171
+    "draw_sprite_pos_fixed",  // 172
+    "draw_surface_pos",  // 173
+    "draw_world",  // 174
+    "surface_grounded",  // 175
+    "surface_perspective",  // 176
     "script_free_177",  // 177
     "script_free_178",  // 178
     "sqrt_",  // 179
