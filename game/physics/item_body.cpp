@@ -23,7 +23,7 @@ bool WholeTrue(double v) { return std::trunc(v) >= 1; }
 // releases it (and its other end) when it is to stay.
 void DestroyOrRelease(CInstance* self, CInstance* other, int item) {
   bool beam = Truthy(Get(item, kSlot_is_capsule));
-  int ander = static_cast<int>(Get(item, kSlot_ander));
+  int ander = beam ? static_cast<int>(Get(item, kSlot_ander)) : kNoone;
   if (Truthy(Get(item, kSlot_destroy_on_craft))) {
     for (int id : {beam ? ander : kNoone, item}) {
       if (id == kNoone) continue;

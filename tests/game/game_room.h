@@ -118,6 +118,8 @@ class GameRoom : public ::testing::Test {
       game::Set(kWorld, count, 0);
       game::SetAt(kWorld, list, 0, game::kNoone);
     }
+    game::Set(kWorld, kSlot_ball_collision_counter, 0);
+    game::Set(kWorld, kSlot_capsule_collision_counter, 0);
     game::Set(kWorld, kSlot_cull_dict, game::Builtin(Self(), nullptr, g_FUNC_ds_map_create, {}));
     game::Set(kWorld, kSlot_should_cull, 0);
   }

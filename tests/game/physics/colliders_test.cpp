@@ -46,7 +46,7 @@ TEST_F(Colliders, ABeamsOtherEndIsPlacedAlongItsDirectionOneStepAfterCreation) {
   };
   for (Case c : {Case{"plain", 150, 1, 0}, Case{"longer", 300, 1, 7}, Case{"placed by its maker", 150, 0, 0}}) {
     SCOPED_TRACE(c.what);
-    int beam = Make(kObject_obj_capsule, 100, 200);
+    int beam = Drawn(kObject_obj_capsule, 100, 200);
     int end = game::Ander(beam);
     ASSERT_NE(end, beam);
     EXPECT_EQ(game::X(end), 100);
@@ -80,7 +80,7 @@ TEST_F(Colliders, ABeamsOtherEndIsPlacedAlongItsDirectionOneStepAfterCreation) {
 }
 
 TEST_F(Colliders, BeamsEnterAndLeaveTheRegistryAndTheirOtherEndStays) {
-  int a = Make(kObject_obj_capsule, 0, 0), b = Make(kObject_obj_capsule, 0, 0), c = Make(kObject_obj_capsule, 0, 0);
+  int a = Drawn(kObject_obj_capsule, 0, 0), b = Drawn(kObject_obj_capsule, 0, 0), c = Drawn(kObject_obj_capsule, 0, 0);
   EXPECT_EQ(List(kSlot_capsule_obj, kSlot_capsule_count), Ids({a, b, c}));
   int end = game::Ander(b);
   Destroy(b);
@@ -95,8 +95,8 @@ TEST_F(Colliders, BeamsEnterAndLeaveTheRegistryAndTheirOtherEndStays) {
 }
 
 TEST_F(Colliders, AStretchedBeamReturnsToItsLengthAndAJointTightens) {
-  int beam = Make(kObject_obj_capsule, 0, 0);
-  int other = Make(kObject_obj_capsule, 0, 300);
+  int beam = Drawn(kObject_obj_capsule, 0, 0);
+  int other = Drawn(kObject_obj_capsule, 0, 300);
   DoAStep();
   int end = game::Ander(beam);
   game::SetBuiltin(end, g_VAR_x, 200);
@@ -129,7 +129,7 @@ TEST_F(Colliders, AStretchedBeamReturnsToItsLengthAndAJointTightens) {
 }
 
 TEST_F(Colliders, ALeaderWithoutItsOtherEndStaysFinite) {
-  int beam = Make(kObject_obj_capsule, 0, 0);
+  int beam = Drawn(kObject_obj_capsule, 0, 0);
   Destroy(game::Ander(beam));
   for (int step = 0; step < 3; ++step) DoAStep();
   EXPECT_TRUE(std::isfinite(game::X(beam)) && std::isfinite(game::Get(beam, kSlot_hspd)));
@@ -141,8 +141,8 @@ TEST_F(Colliders, OneBeamPassPerStepAndCrossingBeamsMeetOnlyWhenBothAsk) {
     bool meet;
   };
   for (Case c : {Case{0, true}, Case{1, false}}) {
-    int a = Make(kObject_obj_capsule, 0, 0), b = Make(kObject_obj_capsule, 50, -50);
-    int s1 = Make(kObject_obj_capsule, 3000, 0), s2 = Make(kObject_obj_capsule, 3000, 500), d = Make(kObject_obj_capsule, -3000, 0);
+    int a = Drawn(kObject_obj_capsule, 0, 0), b = Drawn(kObject_obj_capsule, 50, -50);
+    int s1 = Drawn(kObject_obj_capsule, 3000, 0), s2 = Drawn(kObject_obj_capsule, 3000, 500), d = Drawn(kObject_obj_capsule, -3000, 0);
     for (int s : {s1, s2}) Call(osl_Script_mark_as_static, {double(s)});
     for (int id : {a, b}) game::Set(id, kSlot_collide_only_with_statics, c.onlyStatics);
     DoAStep();

@@ -120,8 +120,9 @@ TEST_F(ItemBody, FrictionOnTheGroundAndInTheAir) {
     game::Set(item, kSlot_vspd, -1);
     DoAStep();
     EXPECT_DOUBLE_EQ(game::Get(item, kSlot_hspd), 2 * c.factor) << c.z;
-    EXPECT_DOUBLE_EQ(game::X(item), 2 * c.factor) << c.z;
-    EXPECT_DOUBLE_EQ(game::Y(item), -c.factor) << c.z;
+    // Positions are held in single precision.
+    EXPECT_FLOAT_EQ(game::X(item), 2 * c.factor) << c.z;
+    EXPECT_FLOAT_EQ(game::Y(item), -c.factor) << c.z;
     QXRValue ignored;
     QXRValue target(static_cast<double>(item));
     QXRValue* args[] = {&target};
@@ -173,26 +174,30 @@ class CraftFlight : public ItemBody {
 };
 
 TEST_F(CraftFlight, TheFlierArrivesInItsFourteenthStepAndMakesTheResult) {
-  Pair(kObject_obj_ball, 1, 1);
-  int balls = Count(kObject_obj_ball);
+  // The result is a letter: an object whose own events leave the values
+  // the flight gives it as they are.
+  Pair(kObject_obj_letter, 1, 1);
   for (int step = 1; step <= 13; ++step) DoAStep();
   EXPECT_NEAR(100 - game::X(a_), 100 * std::pow(0.85, 13), 1e-3);
-  EXPECT_EQ(Count(kObject_obj_ball), balls);
+  EXPECT_EQ(Count(kObject_obj_letter), 0);
   EXPECT_EQ(Z(b_), 50);  // the target hangs
   double xBefore = game::X(a_);
   DoAStep();
-  double arrivedX = xBefore + (100 - xBefore) * 0.15;
-  ASSERT_EQ(Count(kObject_obj_ball), balls + 1);
+  float arrivedX = static_cast<float>(xBefore + (100 - xBefore) * 0.15);
+  ASSERT_EQ(Count(kObject_obj_letter), 1);
   EXPECT_FALSE(QXOSL_instance_exists(Self(), Self(), a_));
   EXPECT_FALSE(QXOSL_instance_exists(Self(), Self(), b_));
   EXPECT_EQ(Count(kObject_obj_smoke), 1);
-  int made = -1;
-  game::With(nullptr, nullptr, kObject_obj_ball, [&](CInstance* s, CInstance*) { made = game::SelfId(s); });
-  EXPECT_NEAR(game::X(made), arrivedX, 1e-4);
-  // Moving toward where the target was, at unit speed before its own
-  // physics took its share.
-  EXPECT_GT(game::Get(made, kSlot_hspd), 0.9);
+  int made = -1, smoke = -1;
+  game::With(nullptr, nullptr, kObject_obj_letter, [&](CInstance* s, CInstance*) { made = game::SelfId(s); });
+  game::With(nullptr, nullptr, kObject_obj_smoke, [&](CInstance* s, CInstance*) { smoke = game::SelfId(s); });
+  EXPECT_FLOAT_EQ(game::X(made), arrivedX);
+  EXPECT_EQ(Z(made), 50);
+  EXPECT_EQ(Z(smoke), 0);
+  // At unit speed toward where the target was.
+  EXPECT_DOUBLE_EQ(game::Get(made, kSlot_hspd), 1);
   EXPECT_EQ(game::Get(made, kSlot_vspd), 0);
+  EXPECT_EQ(game::Get(made, kSlot_zspd), 0);
   ASSERT_EQ(sounds_->requests().size(), 1u);
   EXPECT_EQ(sounds_->requests()[0].asset, 43);
   EXPECT_EQ(sounds_->requests()[0].gain, 0.2);
@@ -242,15 +247,14 @@ TEST_F(CraftFlight, ABeamEndTakesItsOtherEndAlong) {
 }
 
 TEST_F(CraftFlight, AFlierWhoseTargetIsGoneIsReleased) {
-  Pair(kObject_obj_ball, 1, 1);
+  Pair(kObject_obj_letter, 1, 1);
   DoAStep();
   QXRValue target(static_cast<double>(b_));
   QXRValue* args[] = {&target};
   QXOSL_instance_destroy(Self(), Self(), 1, args);
-  int balls = Count(kObject_obj_ball);
   for (int step = 0; step < 30; ++step) DoAStep();
   EXPECT_EQ(game::Get(a_, kSlot_is_crafting), 0);
-  EXPECT_EQ(Count(kObject_obj_ball), balls);
+  EXPECT_EQ(Count(kObject_obj_letter), 0);
   EXPECT_EQ(Z(a_), 24);  // it fell to the ground
 }
 

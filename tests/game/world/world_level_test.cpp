@@ -154,7 +154,7 @@ TEST_F(WorldLevel, NamedPlacementsAreRegisteredAndSetUp) {
   int chasing = 0, sheep = 0;
   game::With(Self(), Self(), kObject_obj_schaap, [&](CInstance* s, CInstance*) {
     ++sheep;
-    if (game::Truthy(game::SelfGet(s, kSlot_chase_if_hekjes_destroyed))) {
+    if (game::Truthy(game::SelfGetOr0(s, kSlot_chase_if_hekjes_destroyed))) {
       ++chasing;
       EXPECT_EQ(game::SelfId(s), *Placement("schaap_achter_hek"));
     }
