@@ -22,16 +22,9 @@ namespace game {
 // A script by its index in the script table (a script another part of the
 // game owns), with number arguments; its result.
 inline double ScriptAt(int index, CInstance* self, CInstance* other, std::initializer_list<double> numbers) {
-  QXRValue values[16];
-  QXRValue* args[16];
-  int n = 0;
-  for (double d : numbers) {
-    values[n] = d;
-    args[n] = &values[n];
-    ++n;
-  }
+  NumberArgs a(numbers);
   QXRValue result;
-  QXOSL_CallScriptFunction(self, other, result, n, index, args);
+  QXOSL_CallScriptFunction(self, other, result, a.count, index, a.args);
   return REAL_RValue_Ex(&result);
 }
 
