@@ -138,7 +138,7 @@ void osl_Object_obj_capsule_Destroy_0(CInstance* self, CInstance* other) {
   QXOSL_event_inherited(self, other);
   int me = SelfId(self);
   Script(osl_Script_unmark_as_static, self, other, {double(me)});
-  RegistryRemove(self, other, DynamicList(ColliderClass::kBeam), me);
+  ListRemove(self, other, DynamicList(ColliderClass::kBeam), me);
 }
 
 void osl_Object_obj_capsule_Step_0(CInstance* self, CInstance* other) {

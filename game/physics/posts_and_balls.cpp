@@ -84,7 +84,7 @@ void osl_Object_obj_cylinder_Draw_0(CInstance* self, CInstance* other) {
 
 void osl_Object_obj_cylinder_Destroy_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_cylinder_Destroy_0");
-  RegistryRemove(self, other, DynamicList(ColliderClass::kPost), SelfId(self));
+  ListRemove(self, other, DynamicList(ColliderClass::kPost), SelfId(self));
 }
 
 void osl_Object_obj_ball_Create_0(CInstance* self, CInstance* other) {
@@ -136,5 +136,5 @@ void osl_Object_obj_ball_Destroy_0(CInstance* self, CInstance* other) {
   QXOSL_event_inherited(self, other);
   int me = SelfId(self);
   Script(osl_Script_unmark_as_static, self, other, {double(me)});
-  RegistryRemove(self, other, DynamicList(ColliderClass::kBall), me);
+  ListRemove(self, other, DynamicList(ColliderClass::kBall), me);
 }
