@@ -2,9 +2,11 @@
 // the world controller's state after its Create, the 614 layout rows
 // placed in order and recorded, the named placements and their set-up,
 // and placements seeded by their position.
+#include <cmath>
 #include <optional>
 #include <string>
 
+#include "engine/app/frame_loop.h"
 #include "engine/core/function_table.h"
 #include "engine/core/ref_array.h"
 #include "game/world/world_support.h"
@@ -13,15 +15,24 @@
 #include "tools/gamegen/game_tables.h"
 #include "tools/gamegen/level_layout.h"
 
+namespace gametest {
+
+// The game's room as the game starts it.
+class WorldLevelBase : public GameRoom {
+ protected:
+  bool BuildsLevel() const override { return true; }
+};
+
+}  // namespace gametest
+
 namespace {
 
 using namespace gametest;
 using game::kNoone;
 using game::kWorld;
 
-class WorldLevel : public GameRoom {
+class WorldLevel : public WorldLevelBase {
  protected:
-  bool BuildsLevel() const override { return true; }
   void BeforeRoomStarts() override { sounds_.emplace(); }
   void TearDown() override {
     sounds_.reset();
@@ -198,6 +209,47 @@ TEST_F(WorldLevel, APlacementOfNoObjectIsRecordedAsMinusOne) {
   EXPECT_EQ(REAL_RValue_Ex(&id), -1);
   EXPECT_EQ(game::GetAt(FirstOf(kObject_editor), kSlot_created_obj, 614), -1);
   EXPECT_EQ(Placement("nothing"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gametest;
+
+class WorldLevelRuns : public WorldLevelBase {};
+
+// Every instance's object, position and the numbers its Create drew.
+struct Placed {
+  int object;
+  double x, y, z, radius, color, startDir;
+  bool operator==(const Placed&) const = default;
+};
+std::vector<Placed> Snapshot() {
+  std::vector<Placed> out;
+  game::With(nullptr, nullptr, -3, [&](CInstance* s, CInstance*) {
+    int id = game::SelfId(s);
+    out.push_back({static_cast<int>(game::GetBuiltin(id, g_VAR_object_index)), game::X(id), game::Y(id),
+                   game::SelfGetOr0(s, kSlot_z), game::SelfGetOr0(s, kSlot_radius), game::SelfGetOr0(s, kSlot_color),
+                   game::SelfGetOr0(s, kSlot_start_dir)});
+  });
+  return out;
+}
+
+TEST_F(WorldLevelRuns, TwoStartsPlaceTheSameLevelAndItStepsWithEveryBodyFinite) {
+  std::vector<Placed> first = Snapshot();
+  TearDown();
+  SetUp();
+  std::vector<Placed> second = Snapshot();
+  ASSERT_EQ(first.size(), second.size());
+  EXPECT_GT(first.size(), 614u);
+  EXPECT_TRUE(first == second);
+  for (int step = 0; step < 120; ++step) DoAStep();
+  game::With(nullptr, nullptr, kObject_obj_moveable, [&](CInstance* s, CInstance*) {
+    int id = game::SelfId(s);
+    double z = game::SelfGetOr0(s, kSlot_z);
+    ASSERT_TRUE(std::isfinite(game::X(id)) && std::isfinite(game::Y(id)) && std::isfinite(z)) << id;
+  });
 }
 
 }  // namespace
