@@ -133,7 +133,7 @@ void osl_Object_obj_moveable_Step_2(CInstance* self, CInstance* other) {
   trace.Line(1);
   if (WholeTrue(SelfGet(self, kSlot_is_crafting))) CraftFlight(self, other);
   trace.Line(2);
-  if (!Truthy(SelfGet(self, kSlot_is_static)) && !WholeTrue(SelfGet(self, kSlot_is_crafting))) {
+  if (!Truthy(SelfGet(self, kSlot_is_static)) && !Truthy(SelfGet(self, kSlot_is_crafting))) {
     double zspd = SelfGet(self, kSlot_zspd) - SelfGet(self, kSlot_grav);
     double z = SelfGet(self, kSlot_z);
     double rest = SelfGet(self, kSlot_ground_z) + SelfGet(self, kSlot_radius);

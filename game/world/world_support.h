@@ -14,6 +14,7 @@ GAME_SCRIPT(world_create);
 GAME_SCRIPT(world_init);
 GAME_SCRIPT(check_goals);
 GAME_SCRIPT(play_goal_sound);
+// The text and waypoint scripts nothing in the game calls.
 GAME_SCRIPT(string_rpad);
 GAME_SCRIPT(waypoint_position);
 
