@@ -6,12 +6,11 @@
 // audio-group-loaded event reaching the game's object with its map.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "audio/ogg_tone.h"
 #include "audio/temp_bundle.h"
 #include "audio/wave_image.h"
 #include "engine/app/frame_loop.h"
@@ -68,11 +67,7 @@ class WrittenSounds : public ::testing::Test {
  protected:
   void SetUp() override {
     test_async::Raised().clear();
-    const std::string script = std::string(TUFFET_TEST_FIXTURES_DIR) + "/audio/make_ogg.py";
-    const std::string tonePath = m_files.bundle + "tone.ogg";
-    ASSERT_EQ(std::system(("python3 '" + script + "' '" + tonePath + "' 48000 1 48000").c_str()), 0);
-    std::ifstream in(tonePath, std::ios::binary);
-    m_tone.assign(std::istreambuf_iterator<char>(in), {});
+    m_tone = EncodeTone(m_files.bundle + "tone.ogg", 48000, 1, 48000);
     ASSERT_GT(m_tone.size(), 100u);
 
     m_short = Level(4800, 8000);  // three blocks

@@ -25,11 +25,17 @@ void WriteAudioGroupChunk(DataFileWriter& w, const std::vector<std::string>& gro
 }
 
 void WriteAudioDataChunk(DataFileWriter& w, const std::vector<std::span<const uint8_t>>& entries) {
-  w.ResourceChunk("AUDO", static_cast<uint32_t>(entries.size()), [&](DataFileWriter& out, uint32_t i) {
-    out.U32(static_cast<uint32_t>(entries[i].size()));
-    out.Bytes(entries[i].data(), entries[i].size());
-    out.Align(4);
-  });
+  w.BeginChunk("AUDO");
+  std::vector<uint32_t> slots = w.OffsetTable(static_cast<uint32_t>(entries.size()));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    // Sounds play from where they lie in the file: every entry starts on a
+    // four-byte boundary of the file, so its samples do too.
+    w.Align(4);
+    w.PatchHere(slots[i]);
+    w.U32(static_cast<uint32_t>(entries[i].size()));
+    w.Bytes(entries[i].data(), entries[i].size());
+  }
+  w.EndChunk();
 }
 
 std::vector<uint8_t> AudioGroupFile(const std::vector<std::span<const uint8_t>>& entries) {

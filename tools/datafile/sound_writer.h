@@ -32,7 +32,7 @@ struct SoundRecord {
 void WriteSoundChunk(DataFileWriter& w, const std::vector<SoundRecord>& sounds);
 // One record per group, each its name; group 0 first.
 void WriteAudioGroupChunk(DataFileWriter& w, const std::vector<std::string>& groups);
-// The entries in order, each padded to four bytes.
+// The entries in order, each starting on a four-byte boundary of the file.
 void WriteAudioDataChunk(DataFileWriter& w, const std::vector<std::span<const uint8_t>>& entries);
 // An audio group's file ("audiogroup<N>.dat"): a container holding only its
 // AUDO chunk.
