@@ -68,13 +68,21 @@ struct Unsigned8 {
   using T = uint8_t;
   static float Get(const T* d, size_t i) { return (static_cast<float>(d[i]) - 128.0f) * (1.0f / 128.0f); }
 };
+// Buffer data is read where it lies, which may be anywhere in a data file:
+// the wider samples are copied out rather than loaded through an aligned type.
+template <typename T>
+T Load(const T* d, size_t i) {
+  T v;
+  std::memcpy(&v, reinterpret_cast<const unsigned char*>(d) + i * sizeof(T), sizeof(T));
+  return v;
+}
 struct Signed16 {
   using T = int16_t;
-  static float Get(const T* d, size_t i) { return static_cast<float>(d[i]) * (1.0f / 32768.0f); }
+  static float Get(const T* d, size_t i) { return static_cast<float>(Load(d, i)) * (1.0f / 32768.0f); }
 };
 struct Float32 {
   using T = float;
-  static float Get(const T* d, size_t i) { return d[i]; }
+  static float Get(const T* d, size_t i) { return Load(d, i); }
 };
 
 // Where a source reads: its buffer, that buffer's place in the queue and the

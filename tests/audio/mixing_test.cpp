@@ -167,6 +167,27 @@ TEST_F(MixerTest, EightBitStereoAndMonoConvertAroundTheMidpoint) {
   EXPECT_SAMPLES_NEAR(Mix(2), (Samples{0.5f, -0.5f, -1.0f, 127.0f / 128}));
 }
 
+// Buffers point into data files, where samples may start at any byte: read
+// from an odd address they mix as they do aligned.
+TEST_F(MixerTest, SamplesAtAnOddAddressMixAsAligned) {
+  const int16_t pcm[] = {16384, -8192, 32767, 0};
+  const float floats[] = {0.5f, -0.25f, 1.0f, 0.0f};
+  struct Row {
+    ALenum format;
+    const void* samples;
+    int size;
+  } rows[] = {{AL_FORMAT_MONO16, pcm, sizeof pcm}, {AL_FORMAT_MONO_FLOAT32, floats, sizeof floats}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.format);
+    alSourcePlay(Unpanned(Buffer(r.format, r.samples, r.size)));
+    Samples aligned = MixLeft(4);
+    std::vector<uint8_t> bytes(static_cast<size_t>(r.size) + 1);
+    std::memcpy(bytes.data() + 1, r.samples, static_cast<size_t>(r.size));
+    alSourcePlay(Unpanned(Buffer(r.format, bytes.data() + 1, r.size)));
+    EXPECT_SAMPLES_NEAR(MixLeft(4), aligned);
+  }
+}
+
 TEST_F(MixerTest, QueueCarriesIntoTheNextBufferAndCountsItProcessed) {
   const int16_t first[] = {1000, 2000, 3000};
   const int16_t second[] = {-1000, -2000, -3000};

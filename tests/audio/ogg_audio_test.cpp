@@ -11,6 +11,7 @@
 #include <string>
 
 #include "audio/mixer_fixture.h"
+#include "audio/ogg_tone.h"
 #include "audio/temp_bundle.h"
 #include "engine/app/data_file.h"
 #include "engine/audio/ogg_audio.h"
@@ -163,11 +164,7 @@ class OggToneTest : public OggVoicesTest {
  protected:
   void SetUp() override {
     OggVoicesTest::SetUp();
-    const std::string script = std::string(TUFFET_TEST_FIXTURES_DIR) + "/audio/make_ogg.py";
-    const std::string path = m_files.bundle + "tone.ogg";
-    ASSERT_EQ(std::system(("python3 '" + script + "' '" + path + "' 8000 1 8000").c_str()), 0);
-    std::ifstream in(path, std::ios::binary);
-    m_tone.assign(std::istreambuf_iterator<char>(in), {});
+    m_tone = EncodeTone(m_files.bundle + "tone.ogg", 8000, 1, 8000);
     ASSERT_GT(m_tone.size(), 100u);
   }
   // Mixes blocks until the channel's thread has had a pass after each.

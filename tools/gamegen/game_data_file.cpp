@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 #include "tools/datafile/code_writer.h"
@@ -15,6 +16,7 @@
 #include "tools/datafile/optn_writer.h"
 #include "tools/datafile/room_writer.h"
 #include "tools/datafile/script_writer.h"
+#include "tools/datafile/sound_writer.h"
 #include "tools/datafile/sprt_writer.h"
 #include "tools/datafile/tpag_writer.h"
 #include "tools/datafile/txtr_writer.h"
@@ -29,8 +31,6 @@ namespace {
 using datafile::DataFileWriter;
 
 constexpr int32_t kGlobalScope = -5, kInstanceScope = -1;
-// Sound kinds: WAV data in memory; Ogg data in memory decoded while it plays.
-constexpr int32_t kSoundWav = 101, kSoundOggInMemory = 102;
 
 void WriteCode(DataFileWriter& w) {
   std::vector<datafile::CodeEntrySpec> code;
@@ -160,21 +160,18 @@ void WriteArt(DataFileWriter& w) {
 
 void WriteSounds(DataFileWriter& w, const GameMusic& music) {
   std::vector<SoundArt> sounds = GameSounds();
-  w.ResourceChunk("SOND", static_cast<uint32_t>(sounds.size()), [&](DataFileWriter& out, uint32_t i) {
+  std::vector<datafile::SoundRecord> records;
+  std::vector<std::span<const uint8_t>> entries;
+  for (size_t i = 0; i < sounds.size(); ++i) {
     const SoundArt& s = sounds[i];
-    out.String(s.name);
-    out.S32(s.music ? kSoundOggInMemory : kSoundWav);
-    out.String(s.music ? ".ogg" : ".wav");
-    out.String(s.name + (s.music ? ".ogg" : ".wav"));
-    out.U32(0);  // no effects
-    out.F32(s.volume);
-    out.F32(0.0f);  // centred
-    out.U32(0);     // audio group 0: the data lies in this file
-    out.U32(i);     // entry i of AUDO
-  });
-  w.ResourceChunk("AGRP", 1, [](DataFileWriter& out, uint32_t) { out.String("audiogroup_default"); });
-  w.ResourceChunk("AUDO", static_cast<uint32_t>(sounds.size()), [&](DataFileWriter& out, uint32_t i) {
-    const SoundArt& s = sounds[i];
+    datafile::SoundRecord r;
+    r.name = s.name;
+    r.kind = s.music ? datafile::kSoundOggInMemory : datafile::kSoundWav;
+    r.extension = s.music ? ".ogg" : ".wav";
+    r.fileName = s.name + r.extension;
+    r.volume = s.volume;
+    r.audoIndex = static_cast<int32_t>(i);
+    records.push_back(r);
     const std::vector<uint8_t>* data = &s.wav;
     if (s.music) {
       if (s.musicTrack < 0 || static_cast<size_t>(s.musicTrack) >= music.tracks.size() ||
@@ -182,10 +179,11 @@ void WriteSounds(DataFileWriter& w, const GameMusic& music) {
         throw std::invalid_argument("music track " + std::to_string(s.musicTrack) + " is missing");
       data = &music.tracks[static_cast<size_t>(s.musicTrack)];
     }
-    out.U32(static_cast<uint32_t>(data->size()));
-    out.Bytes(data->data(), data->size());
-    out.Align(4);
-  });
+    entries.emplace_back(*data);
+  }
+  datafile::WriteSoundChunk(w, records);
+  datafile::WriteAudioGroupChunk(w, {"audiogroup_default"});
+  datafile::WriteAudioDataChunk(w, entries);
 }
 
 std::string Identifier(const std::string& name) {
