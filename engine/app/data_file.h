@@ -42,6 +42,9 @@ extern bool g_fCompiledToVM;          // the data file carries bytecode to run
 // What the loader needs of other modules. Each one is optional: a null entry
 // is skipped (the file routines fall back to plain paths). Tests and the
 // start-up fill them.
+// Left null by start-up, and who fills them:
+//   showMessage: none on this platform (the text goes to the log)
+//   noGame: tests only (the program exits with status 1)
 struct DataFileHooks {
   // The compiled game code fills the link record; it may hand over an image
   // built into the program (left null otherwise).

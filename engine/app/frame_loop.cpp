@@ -12,6 +12,7 @@
 #include "engine/app/frame_loop_globals.h"
 #include "engine/app/game_header.h"
 #include "engine/app/gamepad.h"
+#include "engine/app/input_dispatch.h"
 #include "engine/app/keyboard_mouse.h"
 #include "engine/app/room_switch.h"
 #include "engine/app/startup.h"
@@ -368,6 +369,12 @@ void SingleStep() {
 void Run_ResizeEvent(int, int) { g_DoResizeEvent = true; }
 
 void FrameLoop_Install() {
+  g_FrameLoopHooks.keyboardEvents = HandleKeyboard;
+  g_FrameLoopHooks.joystickEvents = HandleJoystick;
+  g_FrameLoopHooks.mouseEvents = HandleMouse;
+  g_InputDispatchHooks.pointInInstance = [](CInstance* instance, float x, float y) {
+    return instance->Collision_Point(x, y, true);
+  };
   DeferredLists_Install();
   Collision_Install();
   RoomSwitch_Install();

@@ -27,6 +27,15 @@ extern int g_SyncInterval;       // vertical blanks the presenter waits for
 
 // What the frame needs of services built later; null entries do nothing
 // (the step runs those stages empty).
+// Left null by start-up, and who fills them:
+//   soundTick: audio (sound tick)
+//   deviceReset, ioRender: renderer core (device reset, drawing shown virtual keys)
+//   checkLoadGameState, commandLoadGame: saved games
+//   platformUpdate: platform services
+//   networking: networking
+//   physicsStep: physics (physics step)
+//   particlesUpdate: particles
+//   debuggerTick: platform services (debugger)
 struct FrameLoopHooks {
   void (*soundTick)() = nullptr;                     // audio, also while paused
   void (*deviceReset)(bool full) = nullptr;          // renderer: partial or full reset

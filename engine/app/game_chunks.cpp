@@ -21,6 +21,7 @@
 #include "engine/core/link_record.h"
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
+#include "engine/core/variable_names.h"
 #include "engine/app/game_options.h"
 #include "engine/app/timeline.h"
 #include "engine/core/global_variables.h"
@@ -99,5 +100,9 @@ void GameChunks_Install() {
   g_DataFileHooks.beforeSecondPass = GameChunks_BeforeSecondPass;
   g_DataFileHooks.afterSecondPass = GameChunks_AfterSecondPass;
   g_FunctionTableHooks.scriptFind = Script_Find;
+  g_VariableNameHooks.scriptParentName = [](const char* functionName) -> const char* {
+    CScript* script = Script_Find_Parent(functionName);
+    return script ? script->m_pName : nullptr;
+  };
   g_pfnRunningFunctionName = Function_RunningName;
 }

@@ -67,6 +67,8 @@ extern bool g_OrientPortrait;
 extern bool g_OrientPortraitFlipped;
 
 // What the options hand to modules built elsewhere; null entries are skipped.
+// Left null by start-up, and who fills them:
+//   restrictOrientation: platform services (screen orientation)
 struct GameOptionsHooks {
   void (*windowColour)(uint32_t colour);  // the colour outside the views
   void (*initialDrawColour)(uint32_t colour);  // the draw colour a game starts with

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/app/gamepad_builtins.h"
 #include "engine/app/gamepad_mapping.h"
 #include "engine/app/event_passes.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
+#include "engine/data/async_requests.h"
 #include "engine/data/ds_native.h"
 #include "engine/platform/gamepad_sdl.h"
 
@@ -276,6 +278,7 @@ int TranslateIOSGamepadAxis(int device, int constant) {
 }
 
 void InitGamepadFunctions() {
+  InitGamepadBuiltins();
   Gamepad_LoadDatabase();
   GamepadInitM();
 }

@@ -20,6 +20,9 @@
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/core/memory_manager.h"
+#ifdef TUFFET_GAME_LINKED
+#include "engine/core/compiled_code.h"
+#endif
 #include "engine/platform/gl_functions.h"
 #include "engine/platform/gl_view.h"
 #include "engine/sprite/image_png_write.h"
@@ -52,6 +55,11 @@ void CaptureFirstFrame(int width, int height) {
 int main(int argc, char** argv) {
   g_argc = argc;
   g_argv = argv;
+#ifdef TUFFET_GAME_LINKED
+  // The game's compiled code is linked in: it registers its link record
+  // builder here, before start-up reads the game.
+  Game_RegisterCompiledCode();
+#endif
 
   // The launch pass makes "-game" and the output files known before the
   // game file is chosen; without a game file there is no package to add.

@@ -8,6 +8,8 @@
 // The asynchronous dialog layer (message, yes/no, input and login dialogs
 // answered later through the "Dialog" asynchronous event). Every entry may
 // be null: queuing then answers -1 (no dialog) and nothing is answered.
+// Left null by start-up, and who fills them:
+//   every entry: the asynchronous dialog layer
 struct DialogHooks {
   int (*showMessageAsync)(const char* caption, const char* text) = nullptr;
   int (*questionAsync)(const char* caption, const char* text) = nullptr;

@@ -12,6 +12,11 @@ extern int persnumb;
 
 // What starting and ending a game needs of services built later; null
 // entries succeed and do nothing.
+// Left null by start-up, and who fills them:
+//   extensionsInitialise, extensionsFinalise: extensions
+//   clearEffects, particlesToLayers, particlesFromLayers: particles
+//   rebuildPhysicsBody: physics
+//   stopAllSounds: audio (stop all sounds on restart)
 struct RoomSwitchHooks {
   bool (*extensionsInitialise)() = nullptr;  // false: the game does not start
   bool (*extensionsFinalise)() = nullptr;    // false: the rest of the game end is skipped

@@ -21,6 +21,7 @@
 #include "engine/app/gamepad.h"
 #include "engine/app/highscore.h"
 #include "engine/app/keyboard_mouse.h"
+#include "engine/app/module_seams.h"
 #include "engine/app/module_slots.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/app/room_switch.h"
@@ -40,10 +41,13 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/script.h"
 #include "engine/core/variable_names.h"
+#include "engine/data/buffer_table.h"
 #include "engine/data/ds_family.h"
 #include "engine/data/ds_grid.h"
+#include "engine/data/file_family.h"
 #include "engine/draw/family_3d.h"
 #include "engine/draw/graphic_family.h"
+#include "engine/draw/resource_builtins.h"
 #include "engine/object/interaction_builtins.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
@@ -215,6 +219,7 @@ bool Init() {
   // compiled code (not a traced initialiser: it only wires hooks).
   GameChunks_Install();
   FrameLoop_Install();
+  ModuleSeams_Install();
   return true;
 }
 

@@ -86,6 +86,8 @@ int Code_CreateEntry(int index, bool flag);
 CCode* Code_GetEntry(int position);
 
 // What running code needs of the interpreter; null runs no bytecode.
+// Left null by start-up, and who fills them:
+//   runBytecode: interpreter
 struct CodeHooks {
   void (*runBytecode)(CInstance* self, CInstance* other, CCode* code, RValue* result) = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/console.h"
+#include "engine/core/link_record.h"
 #include "engine/core/memory_manager.h"
 
 SQXStackTrace* SQXStackTrace::s_pStart = nullptr;
@@ -76,7 +77,10 @@ void Error_Show_Action(const char* message, bool fatal) {
 
   TErrStreamConsole chain;
   chain.Output("%s\n", "--------------------------------------------------------------------------------------------");
-  for (SQXStackTrace* node = SQXStackTrace::s_pStart; node; node = node->pPrev) {
+  // The chain starts at the head the link record handed over (the game's
+  // compiled code links its nodes there), else at the engine's own.
+  SQXStackTrace* head = g_ppQXStackTrace ? *g_ppQXStackTrace : SQXStackTrace::s_pStart;
+  for (SQXStackTrace* node = head; node; node = node->pPrev) {
     const char* name = node->pName ? node->pName : "";
     if (node->line < 0)
       chain.Output("called from - %s\n", name);

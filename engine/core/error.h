@@ -52,6 +52,8 @@ struct VMExec;  // a running bytecode frame of the interpreter
 
 // What the error path needs of the modules built on it; null means the
 // default noted at each.
+// Left null by start-up, and who fills them:
+//   stopExec: interpreter
 struct ErrorHooks {
   // Fills the running event and code (default: the zeroed context above).
   void (*currentContext)(ErrorContext* context) = nullptr;

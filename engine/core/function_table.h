@@ -45,6 +45,8 @@ extern bool g_fQXC;
 
 // Lookups of the modules that own other callable names; null means the
 // module has nothing (no scripts, no extension functions).
+// Left null by start-up, and who fills them:
+//   extensionFunctionGetId, extensionGetArguments: extensions
 struct FunctionTableHooks {
   int (*scriptFind)(const char* name) = nullptr;              // script index, or -1
   int (*extensionFunctionGetId)(const char* name) = nullptr;  // extension function id, or -1

@@ -9,6 +9,8 @@ int g_nQXCode = 0;
 void (*g_pInitLLVM)(SLLVMVars* record) = nullptr;
 void (*g_pSetLLVMVar)(int which, void* value) = nullptr;
 
+void LinkRecord_Register(void (*initLLVM)(SLLVMVars* record)) { g_pInitLLVM = initLLVM; }
+
 uint32_t LinkRecord_RowCount() {
   if (!g_pLLVMVars || !g_pLLVMVars->pOSLFuncs) return 0;
   return g_pLLVMVars->nCompiledFunctions;

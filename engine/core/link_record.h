@@ -63,6 +63,8 @@ extern int g_nQXCode;
 // The generated InitLLVM of the game linked into the program; null when no
 // game code is linked (then the record stays empty).
 extern void (*g_pInitLLVM)(SLLVMVars* record);
+// The game hands over its InitLLVM (from Game_RegisterCompiledCode).
+void LinkRecord_Register(void (*initLLVM)(SLLVMVars* record));
 // Optional hook of the compiled code: (0, the new global object) after the
 // global object is made, (1, the new epsilon) when math_set_epsilon changes it.
 extern void (*g_pSetLLVMVar)(int which, void* value);

@@ -235,10 +235,10 @@ QXRValue& QXRValue::StepSlow(int step) {
   return *this;
 }
 
-bool QXRValue_EqualsIntSlow(const QXRValue& v, int n) {
+bool QXRValue_EqualsRealSlow(const QXRValue& v, double d) {
   uint32_t k = KindOf(v);
   if (k != VALUE_REAL && k != VALUE_INT32 && k != VALUE_INT64 && k != VALUE_BOOL) return false;
-  return std::fabs(RightReal(v) - n) <= g_OSLMathEpsilon;
+  return std::fabs(RightReal(v) - d) <= g_OSLMathEpsilon;
 }
 
 // ---- element reads ----

@@ -1,10 +1,12 @@
-// qx_rvalue.h -- the value class of compiled game code: assignment, compound
-// and free arithmetic, increment, equality with an integer and element
-// reads; the common number paths are inline, every other kind pair goes out
-// of line. Also the two text builders compiled code uses.
+// qx_rvalue.h -- the value class of compiled game code: construction and
+// assignment from numbers, bools and texts, compound and free arithmetic,
+// increment, equality with a number and element reads; the common number
+// paths are inline, every other kind pair goes out of line. Also the two
+// text builders compiled code uses.
 #pragma once
 
 #include <cmath>
+#include <concepts>
 #include <cstdarg>
 #include <cstdint>
 
@@ -26,7 +28,21 @@ struct QXRValue : RValue {
     flags = 0;
     kind = VALUE_UNDEFINED;
   }
-  explicit QXRValue(double d) { RValue_SetReal(this, d); }
+  // A number, a bool or a text, as compiled code writes `v = 3`, `v = true`
+  // or `v = "name"`. Integers of any width become numbers; only a real bool
+  // becomes a bool (a pointer never does); a null text is a string without
+  // text.
+  QXRValue(double d) { RValue_SetReal(this, d); }
+  template <std::integral I>
+  QXRValue(I i) {
+    SetScalar(i);
+  }
+  QXRValue(const char* text) {
+    v64 = 0;
+    flags = 0;
+    kind = VALUE_UNDEFINED;
+    *this = text;
+  }
   QXRValue(const QXRValue& r) { COPY_RValue(this, &r); }
   ~QXRValue() { FREE_RValue(this); }
 
@@ -40,6 +56,17 @@ struct QXRValue : RValue {
     return AssignSlow(r);
   }
   QXRValue& operator=(const char* text);
+  QXRValue& operator=(double d) {
+    FREE_RValue(this);
+    RValue_SetReal(this, d);
+    return *this;
+  }
+  template <std::integral I>
+  QXRValue& operator=(I i) {
+    FREE_RValue(this);
+    SetScalar(i);
+    return *this;
+  }
 
   // Number op number stays inline; the rest follows the kind table.
   QXRValue& operator+=(const QXRValue& r) {
@@ -84,6 +111,29 @@ struct QXRValue : RValue {
     }
     return AddScalarSlow(static_cast<double>(i));
   }
+  // A plain number on the right of -=, *= and /= acts as a number value
+  // (so `cell -= 1` on an array cell needs no cast).
+  QXRValue& operator-=(double d) {
+    if ((kind & KIND_MASK) == VALUE_REAL) {
+      val -= d;
+      return *this;
+    }
+    return SubSlow(QXRValue(d));
+  }
+  QXRValue& operator*=(double d) {
+    if ((kind & KIND_MASK) == VALUE_REAL) {
+      val *= d;
+      return *this;
+    }
+    return MulSlow(QXRValue(d));
+  }
+  QXRValue& operator/=(double d) {
+    if ((kind & KIND_MASK) == VALUE_REAL) {
+      val /= d;
+      return *this;
+    }
+    return DivSlow(QXRValue(d));
+  }
 
   QXRValue& operator++() {
     if ((kind & KIND_MASK) == VALUE_REAL) {
@@ -120,6 +170,11 @@ struct QXRValue : RValue {
   void __localCopy(const QXRValue& r) { COPY_RValue(this, &r); }
 
  private:
+  template <std::integral I>
+  void SetScalar(I i) {
+    RValue_SetReal(this, static_cast<double>(i));
+    if constexpr (std::same_as<I, bool>) kind = VALUE_BOOL;
+  }
   QXRValue& AssignSlow(const QXRValue& r);
   QXRValue& AddSlow(const QXRValue& r);
   QXRValue& SubSlow(const QXRValue& r);
@@ -190,11 +245,14 @@ inline QXRValue operator*(int i, const QXRValue& b) { return static_cast<double>
 inline QXRValue operator*(float f, const QXRValue& b) { return static_cast<double>(f) * b; }
 
 // Number kinds within g_OSLMathEpsilon of n; false for every other kind.
-bool QXRValue_EqualsIntSlow(const QXRValue& v, int n);
-inline bool operator==(const QXRValue& v, int n) {
-  if ((v.kind & KIND_MASK) == VALUE_REAL) return std::fabs(v.val - n) <= g_OSLMathEpsilon;
-  return QXRValue_EqualsIntSlow(v, n);
+// The double form compares with the whole double (v == 3.5 is no test
+// against 3); != is the negation of either.
+bool QXRValue_EqualsRealSlow(const QXRValue& v, double d);
+inline bool operator==(const QXRValue& v, double d) {
+  if ((v.kind & KIND_MASK) == VALUE_REAL) return std::fabs(v.val - d) <= g_OSLMathEpsilon;
+  return QXRValue_EqualsRealSlow(v, d);
 }
+inline bool operator==(const QXRValue& v, int n) { return v == static_cast<double>(n); }
 
 // Growing zero-terminated text in a memory-manager block; the user reads
 // buffer (empty when length is 0), resets length to reuse it and frees

@@ -45,9 +45,11 @@ CScript::~CScript() {
 
 bool CScript::Compile() {
   if (g_fQXC) {
-    // Without game code linked in (no link record) scripts stay unbound.
+    // A script without code (code index -1, or one past the link record's
+    // rows, which the code chunk reports) stays code-less: calling it gives
+    // the number 0. Without game code linked in every script is code-less.
     m_pFunc = LinkRecord_Row(m_CodeIndex);
-    return m_pFunc != nullptr || !g_pLLVMVars;
+    return true;
   }
   if (g_fCompiledToVM) {
     if (!g_pCodeRecords) return false;

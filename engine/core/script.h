@@ -20,7 +20,8 @@ struct CScript {
   CScript(const CScript&) = delete;
   CScript& operator=(const CScript&) = delete;
 
-  // Binds the script to its code; false when it cannot be bound.
+  // Binds the script to its code; false when it cannot be bound. Compiled
+  // scripts without a row of the link record are bound to no code.
   bool Compile();
   CCode* GetCode() const { return m_pCode; }
   // The source text in the text-only mode, else "".

@@ -30,6 +30,9 @@ struct PerfSequenceStep {
 
 // What the overlay needs of modules built elsewhere; null means the default
 // noted at each.
+// Left null by start-up, and who fills them:
+//   audioDebugDraw, audioSyncDebugDraw: audio
+//   loadDebugFont: platform services (built-in debug-font sheet)
 struct DebugOverlayHooks {
   bool (*gamePaused)() = nullptr;         // default: running
   const char* (*gameName)() = nullptr;    // name for the banner; default: no game line

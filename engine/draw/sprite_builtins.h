@@ -17,6 +17,8 @@ extern float g_AA_extrascale;
 
 // What the vector-sprite runtime supplies; null entries: the point test
 // answers false and shapes draw nothing.
+// Left null by start-up, and who fills them:
+//   every entry: vector sprites (sprites)
 struct VectorSpriteHooks {
   // The point test of collision_shape with its seven numbers.
   bool (*collision)(CSprite* sprite, int frame, const float* numbers) = nullptr;

@@ -42,7 +42,8 @@ struct CEvent {
   CEvent(const CEvent&) = delete;
   CEvent& operator=(const CEvent&) = delete;
 
-  void Clear() {}
+  // The event no longer counts as present; its code entry stays shared.
+  void Clear() { m_hasCode = false; }
   bool Compile() { return true; }  // code is compiled ahead of time
   // Reads the event record at an image offset; makes the code entry when
   // game code is compiled. False (the chunk failed) when the record or its

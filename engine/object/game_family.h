@@ -8,6 +8,8 @@
 void InitGameFunctions();
 
 // The saved-game commands; null entries do nothing.
+// Left null by start-up, and who fills them:
+//   every entry: saved games
 struct GameCommandHooks {
   void (*loadGame)(const char* name) = nullptr;
   void (*saveGame)(const char* name) = nullptr;

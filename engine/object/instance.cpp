@@ -131,7 +131,13 @@ void CInstance::RelinkObjectTypes() {
     m_pPreviousObject->RemoveInstance(this);
     m_pPreviousObject = nullptr;
   }
-  if (m_pObject) m_pObject->AddInstance(this);
+  // The new object lists it once, and only while it is active: a
+  // deactivated instance joins them when it is activated again, and one
+  // reactivated in this stage has joined them already.
+  if (m_pObject) {
+    m_pObject->RemoveInstance(this);
+    if (!m_deactivated) m_pObject->AddInstance(this);
+  }
   if (!m_deactivated && g_InstanceWorldHooks.resortActive) g_InstanceWorldHooks.resortActive(this);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
+#include "engine/object/with_obj_iterator.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/sprite.h"
@@ -75,16 +76,12 @@ int Command_InstanceNumber(int target) {
     return i && i->IsLive() ? 1 : 0;
   }
   if (target != -3 && !Object_Exists(target)) return 0;
+  // The instances instance_exists and instance_find walk: an object's count
+  // includes the instances changed into it or a descendant, or activated, in
+  // this stage, which have not joined its lists yet.
   int count = 0;
-  ForEachLiveCandidate(target, [&](CInstance*) { ++count; });
-  if (target >= 0) {
-    // An instance changed into the object in this stage has not joined its
-    // lists yet.
-    for (int k = 0; k < g_InstanceChangeArray.count; ++k) {
-      CInstance* i = g_InstanceChangeArray.items[k];
-      if (i->IsLive() && i->m_objectIndex == target) ++count;
-    }
-  }
+  for (WithObjIterator it(target, nullptr, nullptr); *it; it.Next())
+    if ((*it)->IsLive()) ++count;
   return count;
 }
 

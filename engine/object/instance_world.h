@@ -10,6 +10,8 @@ struct CInstance;
 
 using InstanceVisit = void (*)(CInstance* instance, void* context);
 
+// Left null by start-up, and who fills them:
+//   destroyPhysicsBody: physics
 struct InstanceWorldHooks {
   // ---- the running room
   CInstance* (*activeHead)() = nullptr;       // first of the active list (links m_pNext)

@@ -8,6 +8,8 @@
 
 // What the family needs of modules built elsewhere; null gives the default
 // noted at each.
+// Left null by start-up, and who fills them:
+//   registerGestures: gestures
 struct InteractionHooks {
   int (*currentScore)() = nullptr;       // the `score` variable (default 0)
   void (*registerGestures)() = nullptr;  // the gesture family, second-generation data (default none)

@@ -1,8 +1,11 @@
 // object_seams.cpp -- the services that objects and instances give the
 // modules built before them: the "OBJT" reader and preparation step,
 // variable access and with blocks by target, running timeline moments
-// under the nesting limit, the running event for error reports, and the
-// instances as roots of the collector.
+// under the nesting limit, the running event for error reports, the
+// instances as roots of the collector, the caller's frame for the texture
+// built-ins and the place tests of motion planning.
+#include <cmath>
+
 #include "engine/app/chunk_dispatch.h"
 #include "engine/app/data_file.h"
 #include "engine/app/timeline.h"
@@ -11,9 +14,12 @@
 #include "engine/core/error.h"
 #include "engine/core/script.h"
 #include "engine/core/with_iterator.h"
+#include "engine/draw/texture_builtins.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
+#include "engine/object/instance_commands_place.h"
 #include "engine/object/instance_world.h"
+#include "engine/object/motion_grid.h"
 #include "engine/object/object.h"
 
 namespace {
@@ -176,6 +182,21 @@ void Object_Register() {
   g_TimeLineHooks.runScript = RunMomentScript;
 
   g_ErrorHooks.currentContext = CurrentContext;
+
+  // A negative frame of the texture built-ins is the caller's image_index.
+  g_TextureSelfFrameHook = [](CInstance* self) {
+    return self ? static_cast<int>(std::floor(self->m_imageIndex)) : 0;
+  };
+
+  // The motion-planning commands test places and grid cells with the
+  // instance collision commands.
+  g_MotionCommandHooks.isFree = Command_IsFree;
+  g_MotionCommandHooks.isEmpty = Command_IsEmpty;
+  g_MotionCommandHooks.isMeeting = Command_IsMeeting;
+  g_MotionCommandHooks.collisionRectangle = [](CInstance* instance, float x1, float y1, float x2, float y2,
+                                               bool precise) {
+    return instance->Collision_Rectangle(x1, y1, x2, y2, precise);
+  };
 
   if (!s_rootRegistered) {
     GC_AddRootMarker(MarkInstances, nullptr);

@@ -7,18 +7,51 @@
 
 namespace {
 
-// Finds the n-th entry (counting only those of the object index) of a
-// deferred list.
+// Whether the instance's object (the new one for a pending change) is the
+// object or one of its descendants.
+bool OfObject(const CInstance* instance, const CObjectZU* object) {
+  for (const CObjectZU* o = instance->m_pObject; o; o = o->m_pParent)
+    if (o == object) return true;
+  return false;
+}
+
+// The entries of a deferred list the walk hands out, in list order: those of
+// the object or a descendant that are not in its with-list already (an
+// instance changed from a descendant, or deactivated and activated again in
+// this stage, still stands there), and for the activation list not handed
+// out from the change list before. Finds the n-th of them.
 struct PendingSearch {
-  int object;
+  const CObjectZU* object;
   int wanted;
+  bool activations;
   int seen = 0;
   CInstance* hit = nullptr;
 };
 
+struct ListedSearch {
+  const CInstance* instance;
+  bool found = false;
+};
+
+void VisitListed(CInstance* instance, void* context) {
+  auto* s = static_cast<ListedSearch*>(context);
+  if (instance == s->instance) s->found = true;
+}
+
+bool Handed(const CInstance* instance, const CObjectZU* object, bool activations) {
+  if (!instance || !OfObject(instance, object)) return false;
+  if (object->m_Instances_Recursive.FindNode(instance)) return false;
+  if (activations && g_InstanceWorldHooks.forEachPendingChange) {
+    ListedSearch listed{instance};
+    g_InstanceWorldHooks.forEachPendingChange(VisitListed, &listed);
+    if (listed.found) return false;
+  }
+  return true;
+}
+
 void VisitPending(CInstance* instance, void* context) {
   auto* s = static_cast<PendingSearch*>(context);
-  if (s->hit || !instance || instance->m_objectIndex != s->object) return;
+  if (s->hit || !Handed(instance, s->object, s->activations)) return;
   if (s->seen++ == s->wanted) s->hit = instance;
 }
 
@@ -47,7 +80,7 @@ WithObjIterator::WithObjIterator(int target, CInstance* self, CInstance* other, 
 CInstance* WithObjIterator::NextPending(bool changes) {
   auto walk = changes ? g_InstanceWorldHooks.forEachPendingChange : g_InstanceWorldHooks.forEachPendingActivation;
   if (!walk) return nullptr;
-  PendingSearch s{m_target, m_pendingIndex};
+  PendingSearch s{m_pObject, m_pendingIndex, !changes};
   walk(VisitPending, &s);
   if (s.hit) ++m_pendingIndex;
   return s.hit;

@@ -1,6 +1,7 @@
 // with_obj_iterator.h -- WithObjIterator, the walk over the instances a
-// target names: self, other, all of the room, an object (with descendants
-// and the pending deferred entries of exactly that index) or one id.
+// target names: self, other, all of the room, an object (its with-list, then
+// the pending object changes and activations of it or a descendant that are
+// not in that list yet, each instance once) or one id.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,7 @@ class WithObjIterator {
  private:
   enum Stage { kDone, kSingle, kAll, kObjectList, kChanges, kActivations };
   void Advance();
-  // The next entry of a deferred list with exactly the target's index.
+  // The next entry of a deferred list that belongs to the target object.
   CInstance* NextPending(bool changes);
 
   int m_target;

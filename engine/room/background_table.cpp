@@ -13,6 +13,7 @@
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
+#include "engine/data/async_requests.h"
 #include "engine/data/ds_native.h"
 #include "engine/data/load_save.h"
 #include "engine/room/background.h"
@@ -58,11 +59,16 @@ int Append(CBackground* b) {
 
 bool IsWebName(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
 
+// When no request can be started the reply is a failure at once, so the
+// script still gets its Image Loaded event.
 void StartWebRequest(const char* url, int index, bool transparent, bool smooth, bool preload) {
-  if (g_BackgroundHttpHooks.get == nullptr) return;
   auto* r = static_cast<WebRequest*>(MEM_ALLOC(sizeof(WebRequest)));
   *r = {index, (transparent ? 1 : 0) | (smooth ? 2 : 0) | (preload ? 4 : 0)};
-  if (!g_BackgroundHttpHooks.get(url, ASYNCFunc_BackgroundAdd, ASYNCFunc_BackgroundCleanup, r)) MEM_FREE(r);
+  if (g_BackgroundHttpHooks.get != nullptr &&
+      g_BackgroundHttpHooks.get(url, ASYNCFunc_BackgroundAdd, ASYNCFunc_BackgroundCleanup, r))
+    return;
+  ASYNCFunc_BackgroundAdd(url, 0, nullptr, 0, r);
+  ASYNCFunc_BackgroundCleanup(r);
 }
 
 }  // namespace

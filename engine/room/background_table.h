@@ -18,6 +18,8 @@ extern char** names;
 // calls done with the HTTP status and the body (null when none arrived) once
 // it completes, then cleanup. False when no request could be started. Null
 // (the default): web names are accepted but never fetched.
+// Left null by start-up, and who fills them:
+//   get: networking (HTTP)
 struct BackgroundHttpHooks {
   bool (*get)(const char* url, void (*done)(const char* url, int httpStatus, const uint8_t* data, int length, void* user),
               void (*cleanup)(void* user), void* user);

@@ -6,8 +6,11 @@
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
 #include "engine/object/instance.h"
+#include "engine/object/instance_commands.h"
+#include "engine/object/instance_world.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
+#include "engine/room/room_registry.h"
 
 namespace {
 
@@ -273,6 +276,7 @@ void HookAddPlaced(CRoom* room, CInstance* instance) {
       instance);
 }
 float HookLayerDepth(CLayer* layer) { return layer ? static_cast<float>(layer->m_depth) : 0.0f; }
+void HookLayerActivation(CInstance* instance, bool) { CLayerManager::UpdateInstanceActivation(Run_Room, instance); }
 
 }  // namespace
 
@@ -286,4 +290,9 @@ void CLayerManager::InstallRoomHooks() {
   g_RoomHooks.layerAddPlacedInstance = HookAddPlaced;
   g_RoomHooks.layerRemoveInstance = RemoveInstance;
   g_RoomHooks.layerDepth = HookLayerDepth;
+  // The instance commands find layers by id and name (instance_create_layer),
+  // and activation moves an instance's element within its layer.
+  g_InstanceLayerHooks.fromId = GetLayerFromID;
+  g_InstanceLayerHooks.fromName = GetLayerFromName;
+  g_InstanceWorldHooks.layerActivation = HookLayerActivation;
 }

@@ -195,6 +195,8 @@ class CRoom {
 
 // What a room needs of modules built apart from it (physics, layers, the
 // collision tree); null entries do nothing.
+// Left null by start-up, and who fills them:
+//   createPhysicsWorld, copyPhysicsWorld, destroyPhysicsWorld, createPhysicsBody: physics
 struct RoomHooks {
   // Physics world of a room: made with its scale, update speed and gravity,
   // copied, and destroyed.

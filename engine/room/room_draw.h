@@ -57,6 +57,8 @@ void DrawInstancesParticlesOnly(const tagQXRECT& rect);
 
 // What room drawing needs of the particle systems, which are built with
 // physics; the defaults answer "no particle system".
+// Left null by start-up, and who fills them:
+//   every entry: particles
 struct ParticleDrawHooks {
   float (*largestDepth)() = nullptr;        // greatest depth of a system; -1e9 or below: none
   float (*nextDepth)(float depth) = nullptr;  // the next depth below depth

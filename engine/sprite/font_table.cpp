@@ -93,6 +93,7 @@ void EmptyTable() {
 }  // namespace
 
 void Font_Init() {
+  Font_InstallSpriteHooks();
   if (g_FreeTypeLibrary == nullptr) {
     FT_Library library = nullptr;
     FT_Error error = FT_Init_FreeType(&library);

@@ -9,6 +9,8 @@
 
 class CBitmap32;
 class ChunkCursor;
+class IBitmap;
+class IBitmapLoader;
 struct QXTPageEntry;
 
 // One unpacked collision mask: width x height bytes, row by row, 1 solid.
@@ -81,6 +83,37 @@ class CSprite {
                  float areaTop, float areaWidth, float areaHeight, unsigned colour, float alpha);
   void DrawPos(int frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                unsigned colour, float alpha);
+
+  // ---- run-time frames (sprite_runtime.cpp)
+  // An image file of the save area (first) or the bundle cut into frames; a
+  // ".json" name tries a skeleton first. False when nothing loads.
+  bool LoadFromFile(const char* file, int frames, bool precise, bool removeBackground, bool smooth, bool preload,
+                    int xOrigin, int yOrigin, bool ownAlpha);
+  // Image bytes recognised by their first bytes (JPEG, GIF, else PNG).
+  bool LoadFromImageData(const uint8_t* bytes, int length, int frames, bool precise, bool removeBackground,
+                         bool smooth, int xOrigin, int yOrigin, bool ownAlpha);
+  // RGBA pixels (red first, rows top down) cut into frames.
+  bool LoadFromData(const void* pixels, int width, int height, int frames, bool precise, bool removeBackground,
+                    bool smooth, int xOrigin, int yOrigin, bool ownAlpha);
+  void LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smooth, int frames, bool ownAlpha);
+  // One frame from a bitmap (screen and surface captures); the name stays.
+  void CreateFromBitmap(IBitmap* bitmap, bool precise, bool removeBackground, bool smooth, bool preload, int xOrigin,
+                        int yOrigin, bool directCopy);
+  // Appends a frame stretched to the sprite's size.
+  void AddFromBitmap(IBitmap* bitmap, bool removeBackground, bool smooth, bool directCopy);
+  // Appends the other sprite's frames stretched to this one's size.
+  void AddFromSprite(CSprite* other);
+  // Caps each frame's alpha by the intensity of the other's frame i modulo
+  // its frame count.
+  void SetAlphaFromSprite(CSprite* other);
+  // Becomes a copy of a bitmap sprite (name and index stay).
+  void Assign(CSprite* other);
+  // Reads data-file frames back from their pages into frame bitmaps.
+  bool GenerateBitmapData();
+  // A new copy of frame n's bitmap (caller deletes), or null.
+  CBitmap32* GetBitmap32(int frame);
+  // Rebuilds textures, local entries, the box and the masks of the frames.
+  void RebuildFrames();
 
   // Collision masks.
   void UnpackWADMask(int unused);

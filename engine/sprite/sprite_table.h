@@ -2,6 +2,8 @@
 // names and the name map, filled from the data file's "SPRT" chunk.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/hash_map.h"
 
 class CSprite;
@@ -25,3 +27,45 @@ int Sprite_Find(const char* name);   // -1 when none
 void Sprite_InitTextures();
 void FINALIZE_Sprite_Main();
 void FINALIZE_Sprite_Class();
+
+// ---- run-time slots (sprite_runtime_table.cpp). New slots are appended and
+// named "__newsprite%d"; a deleted slot stays empty and is never reused.
+
+// What the web path needs of the asynchronous request list: starts a GET and
+// calls done once with the HTTP status and the body (null when none came),
+// then cleanup. False when no request could be started.
+// Left null by start-up, and who fills them:
+//   get: networking (HTTP)
+struct SpriteHttpHooks {
+  bool (*get)(const char* url, void (*done)(const char* url, int httpStatus, const uint8_t* data, int length, void* user),
+              void (*cleanup)(void* user), void* user) = nullptr;
+};
+extern SpriteHttpHooks g_SpriteHttpHooks;
+// Called after a web reply refilled a sprite (the resource built-ins mark
+// the instances that show it); null: nothing is marked.
+extern void (*g_pfnSpriteReplaced)(int index);
+
+// A file of the save area or the bundle, or an "http://"/"https://" URL
+// fetched asynchronously (the new index at once); -1 when the file is
+// missing or does not load.
+int Sprite_Add(const char* name, int frames, bool precise, bool removeBackground, bool smooth, bool preload,
+               int xOrigin, int yOrigin);
+// The file keeps its own alpha.
+int Sprite_Add_Alpha(const char* name, int frames, bool precise, bool preload, int xOrigin, int yOrigin);
+// A new image for a slot; true when a file loaded (false for a URL, whose
+// reply fills the slot later, and for failures).
+bool Sprite_Replace(int index, const char* name, int frames, bool precise, bool removeBackground, bool smooth,
+                    bool preload, int xOrigin, int yOrigin);
+bool Sprite_Replace_Alpha(int index, const char* name, int frames, bool precise, bool preload, int xOrigin,
+                          int yOrigin);
+int Sprite_AddEmpty();
+// A copy with frame bitmaps of its own (data-file frames read back); -1
+// for no sprite.
+int Sprite_Duplicate(int index);
+bool Sprite_Assign(int index, int source);
+bool Sprite_Delete(int index);
+// Completion of a web request: queues the Image Loaded event (subtype 60)
+// with "filename", "id", "http_status" and "status", and decodes a body
+// that came with status 200 into the slot when it still holds its sprite.
+void ASYNCFunc_SpriteAdd(const char* url, int httpStatus, const uint8_t* data, int length, void* user);
+void ASYNCFunc_SpriteCleanup(void* user);

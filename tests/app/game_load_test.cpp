@@ -181,8 +181,15 @@ TEST_F(GameLoad, UnresolvedBuiltInIsReportedByNameAndNeverCalled) {
 TEST_F(GameLoad, LinkRecordWithFewerRowsIsReportedNotIndexedPast) {
   test_game::Install({2, nullptr});
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(test_game::Load(file_.bytes));  // "outer" has no compiled function
+  // "outer" has no compiled function: it is a script without code, and the
+  // game still starts.
+  EXPECT_TRUE(test_game::Load(file_.bytes));
   std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed.find("COMPILATION ERROR"), std::string::npos) << printed;
+  QXRValue outer = "kept";
+  QXOSL_CallScriptFunction(nullptr, nullptr, outer, 0, Script_Find("outer"), nullptr);
+  EXPECT_EQ(RValue_Kind(&outer), static_cast<uint32_t>(VALUE_REAL));
+  EXPECT_TRUE(outer == 0);
   EXPECT_NE(printed.find("the data file has 4 code entries but the compiled code only 2 functions"),
             std::string::npos)
       << printed;

@@ -93,12 +93,14 @@ TEST_F(FamilyRegistry, MarkedFamiliesRegisterAfterTheirConsoleLineInTheFixedOrde
   EXPECT_EQ(lines[0].rows, cameraRows);
   EXPECT_EQ(added["HighScore.."], 0);  // loads the table, registers nothing
   // Families whose rows are all built so far register their full counts.
-  // (Camera 47, Game 102, Gamepad 21 and the Graphic family's skeleton
-  // rows are not built yet, so their counts and the absolute ids behind
-  // them cannot be checked here.)
+  // (Camera 47, Game 102, the Resource family's sound rows and the Graphic
+  // family's skeleton rows are not built yet, so their counts and the
+  // absolute ids behind them cannot be checked here.)
   EXPECT_EQ(added["Math.."], 117);
+  EXPECT_EQ(added["File.."], 73);
   EXPECT_EQ(added["Misc.."], 96);
   EXPECT_EQ(added["DS.."], 130);
+  EXPECT_EQ(added["Gamepad.."], 21);
   // Ids within a family are its start plus the row: the first and the 140th
   // Graphic rows, the Math and Misc families' first and last rows.
   EXPECT_EQ(IdOf("is_bool"), lines[2].rows);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/console.h"
+#include "engine/core/link_record.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ struct ErrorPath : ::testing::Test {
     if (Code_Error_String) Code_Error_String->dec();
     Code_Error_String = nullptr;
     SQXStackTrace::s_pStart = nullptr;
+    g_ppQXStackTrace = nullptr;
   }
   static std::string Last() { return Display_Error_Message ? Display_Error_Message->m_thing : ""; }
 };
@@ -68,6 +70,24 @@ TEST_F(ErrorPath, ReportNamesEventObjectAndCallChainInnermostFirst) {
                         "called from - osl_Script_scr_inner\n"
                         "called from - osl_Script_scr_move (line 3)\n"
                         "called from - osl_Object_obj_player_Step_0 (line 12)\n");
+}
+
+// Compiled code links its nodes at the head its link record hands over; the
+// report walks that head, not the engine's own.
+TEST_F(ErrorPath, ReportWalksTheStackHeadTheLinkRecordHandedOver) {
+  SQXStackTrace event{nullptr, "osl_Object_obj_player_Step_0", 4};
+  SQXStackTrace script{&event, "osl_Script_scr_jump", 9};
+  SQXStackTrace* gameHead = &script;
+  SQXStackTrace engineNode{nullptr, "engine_head", 1};
+  SQXStackTrace::s_pStart = &engineNode;
+  g_ppQXStackTrace = &gameHead;
+  g_ErrorSettings.noErrorWindow = true;
+  Error_Show_Action("boom", true);
+  const std::string chain = kDashes + "\ncalled from - osl_Script_scr_jump (line 9)\n" +
+                            "called from - osl_Object_obj_player_Step_0 (line 4)\n";
+  ASSERT_GE(Last().size(), chain.size());
+  EXPECT_EQ(Last().substr(Last().size() - chain.size()), chain);
+  EXPECT_EQ(Last().find("engine_head"), std::string::npos);
 }
 
 TEST_F(ErrorPath, TimeLineHeadingAndBytecodeLines) {

@@ -234,6 +234,83 @@ TEST_F(Operators, EqualityWithAnIntegerUsesTheEpsilon) {
   g_OSLMathEpsilon = 1e-10;
 }
 
+// Compiled code compares with the whole double: v == 3.5 is no test against 3.
+TEST_F(Operators, EqualityWithADoubleKeepsItsFraction) {
+  struct Case {
+    Maker value;
+    double d;
+    bool equal;
+  } cases[] = {
+      {[] { return Num(3.5); }, 3.5, true},
+      {[] { return Num(3); }, 3.5, false},
+      {[] { return Num(3.5); }, 3.0, false},
+      {[] { return Num(0.1 + 0.2); }, 0.3, true},
+      {[] { return Int32(3); }, 3.5, false},
+      {[] { return Bool(1); }, 1.0, true},
+      {[] { return Str("3.5"); }, 3.5, false},
+      {[] { return Undef(); }, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    QXRValue v = c.value();
+    EXPECT_EQ(v == c.d, c.equal) << Describe(v) << " == " << c.d;
+    EXPECT_EQ(v != c.d, !c.equal) << Describe(v) << " != " << c.d;
+  }
+  QXRValue v = Num(3);
+  EXPECT_FALSE(v == 3.5);
+  EXPECT_FALSE(v == 3.5f);
+  EXPECT_TRUE(3.0 == v);
+}
+
+// What compiled code writes: values made and assigned from plain numbers,
+// bools and texts, and compound operators with plain numbers on array cells.
+TEST_F(Operators, ValuesTakePlainNumbersBoolsAndTexts) {
+  QXRValue i = 3;
+  QXRValue d = 2.5;
+  QXRValue b = true;
+  QXRValue t = "name";
+  QXRValue none = static_cast<const char*>(nullptr);
+  QXRValue wide = int64_t{1} << 40;
+  EXPECT_EQ(Describe(i), "real 3");
+  EXPECT_EQ(Describe(d), "real 2.5");
+  EXPECT_EQ(Describe(b), "bool 1");
+  EXPECT_EQ(Describe(t), "string name");
+  EXPECT_EQ(RValue_Kind(&none), static_cast<uint32_t>(VALUE_STRING));
+  EXPECT_EQ(Describe(wide), "real 1.09951e+12");
+
+  // Assignment releases what the value held: the string goes, no leak.
+  QXRValue v = Str("held");
+  v = 0;  // a number, never a null text
+  EXPECT_EQ(Describe(v), "real 0");
+  v = "again";
+  v = false;
+  EXPECT_EQ(Describe(v), "bool 0");
+  v = 1.25;
+  EXPECT_EQ(Describe(v), "real 1.25");
+  v = 'A';
+  EXPECT_EQ(Describe(v), "real 65");
+
+  QXRValue a;
+  CreateArray(&a, 3, 10.0, 20.0, 30.0);
+  a[0] -= 1;
+  a[1] *= 2;
+  a[2] /= 4;
+  a[0] += 0.5;
+  a[1] -= Num(1);
+  EXPECT_EQ(Describe(a[0]), "real 9.5");
+  EXPECT_EQ(Describe(a[1]), "real 39");
+  EXPECT_EQ(Describe(a[2]), "real 7.5");
+  EXPECT_EQ(LastError(), "");
+
+  // The scalar forms follow the kind table of the value forms.
+  QXRValue n = Int32(7);
+  n /= 2.0;
+  EXPECT_EQ(Describe(n), "real 3.5");
+  QXRValue s = Str("x");
+  s -= 1;
+  EXPECT_EQ(Describe(s), "string x");
+  EXPECT_EQ(LastError(), "invalid type for -= lhs=x (type=1), rhs=1 (type=0)");
+}
+
 TEST_F(Operators, AssignmentKeepsWhatTheRightHoldsAlive) {
   QXRValue a = Row(1);
   QXRValue* self = &a;

@@ -4,6 +4,11 @@
 // following at the apply point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <ostream>
+
+#include "engine/app/event_passes.h"
 #include "engine/core/ref_array.h"
 #include "engine/object/activation.h"
 #include "object/instance_commands_fixture.h"
@@ -101,6 +106,116 @@ TEST_F(Activation, SpecialRegionHonoursKeepAndDeactivateSets) {
   Call("instance_deactivate_region_special", {N(0), N(0), N(100), N(100), N(1), N(0), N(keep), N(gone)});
   EXPECT_TRUE(k->m_deactivated);
   EXPECT_FALSE(g->m_deactivated);
+}
+
+}  // namespace
+
+namespace {
+
+// What the three queries say of a target at this point of a stage.
+struct Seen {
+  int number, found;
+  bool exists;
+  bool operator==(const Seen&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Seen& s) {
+    return out << "number " << s.number << ", found " << s.found << ", exists " << s.exists;
+  }
+};
+
+// instance_number and instance_exists, and how many distinct instances
+// instance_find hands out before noone.
+Seen Look(commands_test::Room& t, int target) {
+  Seen s{static_cast<int>(t.Real(t.Call("instance_number", {t.N(target)}))), 0,
+         t.Real(t.Call("instance_exists", {t.N(target)})) == 1};
+  std::vector<double> ids;
+  for (int n = 0; n < 10; ++n) {
+    double id = t.Real(t.Call("instance_find", {t.N(target), t.N(n)}));
+    if (id == -4) break;
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0) << "instance_find handed out " << id << " twice";
+    ids.push_back(id);
+  }
+  s.found = static_cast<int>(ids.size());
+  return s;
+}
+
+TEST_F(Activation, NumberExistsAndFindAgreeAtEveryPointOfAStage) {
+  int parent = Object(), child = Object(parent), other = Object();
+  CInstance* a = Add(parent);
+  CInstance* b = Add(child);
+  CInstance* c = Add(other);
+  struct Point {
+    const char* what;
+    std::function<void()> act;
+    Seen parentSeen, childSeen;
+  } points[] = {
+      {"start", [] {}, {2, 2, true}, {1, 1, true}},
+      {"deactivate the parent and its child", [&] { Call("instance_deactivate_object", {N(parent)}); },
+       {0, 0, false}, {0, 0, false}},
+      {"applied", [] { UpdateActiveLists(); }, {0, 0, false}, {0, 0, false}},
+      {"activate the child: not in the lists yet", [&] { Call("instance_activate_object", {N(child)}); },
+       {1, 1, true}, {1, 1, true}},
+      {"applied", [] { UpdateActiveLists(); }, {1, 1, true}, {1, 1, true}},
+      {"deactivated and activated again in one stage: still listed",
+       [&] {
+         Call("instance_deactivate_object", {N(b->m_id)});
+         Call("instance_activate_object", {N(b->m_id)});
+       },
+       {1, 1, true}, {1, 1, true}},
+      {"applied", [] { UpdateActiveLists(); }, {1, 1, true}, {1, 1, true}},
+      {"another object changed into the child", [&] { Call("instance_change", {N(child), N(0)}, c); },
+       {2, 2, true}, {2, 2, true}},
+      {"applied", [] { UpdateActiveLists(); }, {2, 2, true}, {2, 2, true}},
+      {"the parent's instance activated", [&] { Call("instance_activate_object", {N(a->m_id)}); },
+       {3, 3, true}, {2, 2, true}},
+      {"applied", [] { UpdateActiveLists(); }, {3, 3, true}, {2, 2, true}},
+  };
+  for (const Point& p : points) {
+    p.act();
+    EXPECT_EQ(Look(*this, parent), p.parentSeen) << p.what;
+    EXPECT_EQ(Look(*this, child), p.childSeen) << p.what;
+  }
+}
+
+// The Step and Draw events an instance got; each event counted by id.
+int Ran(const CInstance* i, int type) {
+  return static_cast<int>(std::count_if(object_test::g_ran.begin(), object_test::g_ran.end(), [&](const auto& r) {
+    return r.self == i->m_id && r.type == type;
+  }));
+}
+
+TEST_F(Activation, ChangedAndDeactivatedInOneStageIsListedOnceByItsNewObject) {
+  int from = Object(), to = Object();
+  Record(to, EVENT_STEP, STEP_NORMAL);
+  CInstance* i = Add(from);
+  Call("instance_change", {N(to), N(0)}, i);
+  Call("instance_deactivate_object", {N(i->m_id)});
+  UpdateActiveLists();
+  CObjectZU* target = Object_Data(to);
+  EXPECT_EQ(target->m_Instances.m_Count, 0) << "deactivated: in no object list";
+  EXPECT_EQ(Object_Data(from)->m_Instances.m_Count, 0);
+
+  Call("instance_activate_object", {N(i->m_id)});
+  UpdateActiveLists();
+  EXPECT_EQ(target->m_Instances.m_Count, 1);
+  EXPECT_EQ(target->m_Instances_Recursive.m_Count, 1);
+  object_test::g_ran.clear();
+  HandleStep(STEP_NORMAL);
+  EXPECT_EQ(Ran(i, EVENT_STEP), 1);
+
+  // Changed while deactivated and activated again before the apply point:
+  // one entry still.
+  Call("instance_deactivate_object", {N(i->m_id)});
+  UpdateActiveLists();
+  Call("instance_change", {N(from), N(0)}, i);
+  Call("instance_activate_object", {N(i->m_id)});
+  UpdateActiveLists();
+  EXPECT_EQ(Object_Data(from)->m_Instances.m_Count, 1);
+  EXPECT_EQ(target->m_Instances.m_Count, 0);
+
+  // Destroyed, it leaves no entry behind.
+  Call("instance_destroy", {}, i);
+  room->RemoveMarked();
+  EXPECT_EQ(Object_Data(from)->m_Instances.m_Count, 0);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <random>
 #include <vector>
 
+#include "engine/app/frame_loop_globals.h"
 #include "engine/app/game_header.h"
 #include "engine/object/instance.h"
+#include "engine/object/instance_commands.h"
 #include "engine/object/object.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
@@ -126,6 +128,26 @@ TEST_F(LayerOps, DeactivatedInstancesStandAtTheBack) {
   }
   CLayerManager::SortDeactivatedInstances(layer);
   EXPECT_EQ(InstanceIds(layer), (std::vector<int>{a->m_id, b->m_id, d2->m_id, d1->m_id}));
+}
+
+// The instance commands and activation reach the layers through the seams
+// the layer manager serves: instance_create_layer finds its layer by id and
+// by name, and deactivating an instance moves its element to the back.
+TEST_F(LayerOps, InstanceCommandsFindLayersAndActivationMovesElements) {
+  CLayer* layer = CLayerManager::AddLayer(room, 10, "Walkers");
+  Run_Room_Set(room);
+  CInstance* byId = Command_Create_Layer(object, 0, 0, layer->m_id);
+  CInstance* byName = Command_Create_Layer(object, 0, 0, "Walkers");
+  ASSERT_NE(byId, nullptr);
+  ASSERT_NE(byName, nullptr);
+  EXPECT_EQ(LayerOf(byId), layer);
+  EXPECT_EQ(LayerOf(byName), layer);
+  EXPECT_EQ(InstanceIds(layer), (std::vector<int>{byName->m_id, byId->m_id}));
+  byName->SetDeactivated(true);
+  EXPECT_EQ(InstanceIds(layer), (std::vector<int>{byId->m_id, byName->m_id}));
+  byName->SetDeactivated(false);
+  EXPECT_EQ(InstanceIds(layer), (std::vector<int>{byName->m_id, byId->m_id}));
+  Run_Room_Set(nullptr);
 }
 
 TEST_F(LayerOps, ChangeLayerDepthPlacesAndMerges) {

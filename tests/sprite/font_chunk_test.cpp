@@ -10,6 +10,9 @@
 #include "engine/data/stream.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_table.h"
+#include "engine/gfx/texture_table.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite_table.h"
 #include "font_data_file.h"
 #include "tools/datafile/font_writer.h"
 
@@ -268,6 +271,38 @@ TEST(SpriteFont, FramesMapToCodesAndTheSpaceIsAdded) {
   EXPECT_NE(cut->GetGlyph('!' + 25), nullptr);
   EXPECT_EQ(cut->GetGlyph('!' + 26), nullptr);
   FINALIZE_Font_Main();
+}
+
+// The font table serves sprite fonts from the sprite table: a glyph's extent
+// is its frame's trimmed page rectangle.
+TEST(SpriteFont, TheSpriteTableGivesFramesAndTheirTrimmedExtents) {
+  QXTPageEntry pages[2] = {};
+  pages[0].XOffset = 1;
+  pages[0].w = pages[0].CropWidth = 6;
+  pages[1].XOffset = 3;
+  pages[1].w = pages[1].CropWidth = 4;
+  QXTPageEntry* frames[2] = {&pages[0], &pages[1]};
+  CSprite sprite;
+  sprite.m_numb = 2;
+  sprite.m_width = 10;
+  sprite.m_height = 12;
+  sprite.m_ppTPE = frames;
+  CSprite* items[1] = {&sprite};
+  g_SpriteItems = items;
+  g_NumberOfSprites = 1;
+  Font_Init();
+  CFontZU* f = Font_Data(Font_AddSpriteExt(0, "ab", true, 1));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->m_height, 12);
+  EXPECT_EQ(f->GetGlyph('a')->shift, 6 + 1);
+  EXPECT_EQ(f->GetGlyph('a')->offset, -1);
+  EXPECT_EQ(f->GetGlyph('b')->shift, 4 + 1);
+  EXPECT_EQ(f->GetGlyph('b')->offset, -3);
+  FINALIZE_Font_Main();
+  sprite.m_ppTPE = nullptr;
+  g_SpriteItems = nullptr;
+  g_NumberOfSprites = 0;
+  g_FontSpriteHooks = {};
 }
 
 TEST(LegacyFontStream, ReadsItsGlyphsAndSheetAndRefusesOtherVersions) {

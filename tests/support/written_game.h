@@ -5,13 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/app/data_file.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/frame_loop_globals.h"
 #include "engine/app/game_chunks.h"
+#include "engine/app/module_seams.h"
+#include "engine/core/builtin_variables.h"
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
+#include "tools/datafile/sprt_writer.h"
 
 namespace written_game {
 
@@ -22,9 +26,37 @@ inline void Start(void (*initLLVM)(SLLVMVars* record)) {
   g_pInitLLVM = initLLVM;
   GameChunks_Install();
   FrameLoop_Install();
+  ModuleSeams_Install();
   INITIALIZE_Run_Global();
   INITIALIZE_Main();
   g_bRoomSpeedSync = false;
+}
+
+// The record a test's InitLLVM hands over: its compiled rows, variable and
+// function records, and the fixed slots of globals and instances.
+inline void FillRecord(SLLVMVars* record, CompiledFunctionEntry* rows, uint32_t count, LinkVariableRecord** vars,
+                       LinkFunctionRecord** funcs, uint32_t slots) {
+  record->pWAD = nullptr;
+  record->nWADFileLength = 0;
+  record->nGlobalVariables = slots;
+  record->nInstanceVariables = slots;
+  record->nCompiledFunctions = count;
+  record->pVars = vars;
+  record->pFuncs = funcs;
+  record->pOSLFuncs = rows;
+  record->ppStackTrace = &SQXStackTrace::s_pStart;
+}
+
+// A sprite of size x size pixels whose collision shape is its whole box, and
+// that has no image (instances using it are drawn by nobody).
+inline datafile::SpriteRecord BoxSprite(const char* name, int size) {
+  datafile::SpriteRecord box;
+  box.name = name;
+  box.width = box.height = size;
+  box.right = box.bottom = size - 1;
+  box.collisionKind = 0;
+  box.frames = {0};
+  return box;
 }
 
 // Fills the link record as start-up does before the chunks are read.
@@ -32,6 +64,16 @@ inline void FillLinkRecord() {
   uint8_t* linked = nullptr;
   int64_t linkedLength = 0;
   g_DataFileHooks.fillLinkRecord(&linked, &linkedLength);
+}
+
+// Reads the image through both passes and prepares the game, as the second
+// start phase does; false when a step failed.
+inline bool Load(std::vector<uint8_t>& image) {
+  FillLinkRecord();
+  int64_t length = static_cast<int64_t>(image.size());
+  if (!GetResolution(image.data(), length) || !LoadGameData(image.data(), length) || !PrepareGame()) return false;
+  Variable_Global_Init();
+  return true;
 }
 
 }  // namespace written_game

@@ -1,0 +1,74 @@
+// module_seams.cpp -- wiring of the seams no module's own install serves.
+#include "engine/app/module_seams.h"
+
+#include "engine/app/frame_loop_globals.h"
+#include "engine/app/game_header.h"
+#include "engine/app/game_options.h"
+#include "engine/app/timeline.h"
+#include "engine/core/constants.h"
+#include "engine/core/script.h"
+#include "engine/draw/debug_overlay.h"
+#include "engine/draw/display_builtins.h"
+#include "engine/gfx/shader.h"
+#include "engine/gfx/window_view.h"
+#include "engine/object/interaction_builtins.h"
+#include "engine/object/object.h"
+#include "engine/object/path.h"
+#include "engine/platform/window_system.h"
+#include "engine/room/background_table.h"
+#include "engine/room/room.h"
+#include "engine/room/room_registry.h"
+#include "engine/sprite/font_table.h"
+#include "engine/sprite/sprite_table.h"
+
+namespace {
+
+void GameVersion(int* major, int* minor) {
+  *major = g_GameVersionMajor;
+  *minor = g_GameVersionMinor;
+}
+
+// The overlay's pointer space: view 0's port when views are on and view 0
+// is visible, else the room; without a room the device size stays.
+void PointerSpace(int* width, int* height) {
+  CRoom* room = Run_Room;
+  if (!room) return;
+  if (room->m_enableViews && room->m_views[0].visible) {
+    *width = room->m_views[0].wport;
+    *height = room->m_views[0].hport;
+  } else {
+    *width = room->m_width;
+    *height = room->m_height;
+  }
+}
+
+void SetWindowRectangle(int x, int y, int w, int h) {
+  g_WindowSystem.setPosition(x, y);
+  g_WindowSystem.setContentSize(w, h);
+}
+
+}  // namespace
+
+void ModuleSeams_Install() {
+  // Resource names come before the named constants; sounds and audio
+  // belong to the audio modules.
+  g_ConstantResourceFind[CONSTANT_RESOURCE_SPRITE] = Sprite_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_OBJECT] = Object_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_BACKGROUND] = Background_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_PATH] = Path_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_FONT] = Font_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_TIMELINE] = TimeLine_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_SCRIPT] = Script_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_ROOM] = Room_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_SHADER] = Shader_Find;
+  g_InteractionHooks.currentScore = [] { return Score; };
+  g_DisplayBuiltinHooks.currentView = [] { return Current_View; };
+  g_DebugOverlayHooks.gamePaused = [] { return Run_Paused; };
+  g_DebugOverlayHooks.gameName = []() -> const char* { return g_pGameProjectName; };
+  g_DebugOverlayHooks.gameVersion = GameVersion;
+  g_DebugOverlayHooks.pointerSpace = PointerSpace;
+  g_GameOptionsHooks.windowColour = GR_Window_Set_Color;
+  g_GameOptionsHooks.fileVersion = [] { return g_wadVersion; };
+  g_WindowViewHooks.ideVersion = [] { return g_IDE_Version; };
+  g_WindowViewHooks.setRectangle = SetWindowRectangle;
+}

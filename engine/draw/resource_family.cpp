@@ -1,0 +1,33 @@
+// resource_family.cpp -- InitResourceFunctions: the resource family's
+// groups in their fixed order; the data file's version and generation pick
+// the rows that differ between layouts.
+#include "engine/draw/resource_builtins.h"
+
+#include "engine/app/data_file.h"
+#include "engine/app/game_header.h"
+#include "engine/core/console.h"
+
+void Resource_AddRows(const ResourceRow* rows, size_t count) {
+  for (size_t i = 0; i < count; ++i) Function_Add(rows[i].name, rows[i].function, rows[i].arguments, rows[i].flag);
+}
+
+void F_ResourceUnsupported(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  dbg_csol->Output("unsupported function\n");
+  RValue_SetReal(&result, -1);
+}
+
+void InitResourceFunctions() {
+  const bool older = g_fileVersion < 800;
+  Resource_RegisterSpriteQueries();
+  Resource_RegisterRuntimeSprites(older);
+  Resource_RegisterSpriteCopies(g_isVireo);
+  Resource_RegisterBackgrounds(older);
+  // The older sound system's resource rows belong here, once it exists.
+  Resource_RegisterFonts();
+  Resource_RegisterScripts();
+  Resource_RegisterPaths();
+  Resource_RegisterTimelines();
+  Resource_RegisterObjects(g_isVireo);
+  Resource_RegisterRooms(g_isVireo);
+  Resource_RegisterAssets();
+}

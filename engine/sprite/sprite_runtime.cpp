@@ -1,0 +1,294 @@
+// sprite_runtime.cpp -- frames a sprite builds at run time: image files and
+// bytes cut into frames, frames from bitmaps, frames appended, merged, alpha
+// taken from another sprite, copies, and data-file frames read back from
+// their texture pages. Such sprites keep one CBitmap32 per frame.
+#include <cstring>
+
+#include "engine/core/console.h"
+#include "engine/core/error.h"
+#include "engine/core/memory_manager.h"
+#include "engine/data/load_save.h"
+#include "engine/gfx/surface.h"
+#include "engine/gfx/texture_table.h"
+#include "engine/sprite/bitmap.h"
+#include "engine/sprite/bitmap32.h"
+#include "engine/sprite/image_gif.h"
+#include "engine/sprite/image_jpeg.h"
+#include "engine/sprite/image_png.h"
+#include "engine/sprite/sprite.h"
+
+namespace {
+
+// Appends one frame bitmap (taking it over).
+void AppendBitmap(CSprite* s, CBitmap32* bitmap) {
+  s->m_ppBitmaps = static_cast<CBitmap32**>(
+      MEM_REALLOC(s->m_ppBitmaps, sizeof(CBitmap32*) * static_cast<size_t>(s->m_numBitmaps + 1)));
+  s->m_ppBitmaps[s->m_numBitmaps++] = bitmap;
+}
+
+// A bitmap copy of a bitmap object: keeping its alpha (direct copy) or opaque.
+CBitmap32* FrameOf(IBitmap* bitmap, bool removeBackground, bool smooth, bool directCopy) {
+  return directCopy ? new CBitmap32(bitmap, removeBackground, smooth, 0) : new CBitmap32(bitmap, removeBackground, smooth);
+}
+
+}  // namespace
+
+bool CSprite::LoadFromFile(const char* file, int frames, bool precise, bool removeBackground, bool smooth,
+                           bool preload, int xOrigin, int yOrigin, bool ownAlpha) {
+  (void)preload;  // every image load preloads its textures
+  if (file == nullptr) return false;
+  // Skeleton files need the skeleton runtime, which this build does not
+  // carry: a ".json" name goes on as an image and fails to decode.
+  int length = 0;
+  unsigned char* bytes = nullptr;
+  if (LoadSave::SaveFileExists(file))
+    bytes = LoadSave::ReadSaveFile(file, &length);
+  else if (LoadSave::BundleFileExists(file))
+    bytes = LoadSave::ReadBundleFile(file, &length);
+  if (bytes == nullptr) return false;
+  const bool ok = LoadFromImageData(bytes, length, frames, precise, removeBackground, smooth, xOrigin, yOrigin, ownAlpha);
+  MEM_FREE(bytes);
+  return ok;
+}
+
+bool CSprite::LoadFromImageData(const uint8_t* bytes, int length, int frames, bool precise, bool removeBackground,
+                                bool smooth, int xOrigin, int yOrigin, bool ownAlpha) {
+  if (bytes == nullptr || length <= 0) return false;
+  auto* data = const_cast<uint8_t*>(bytes);
+  int w = 0, h = 0;
+  unsigned char* pixels = nullptr;
+  if (length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+    pixels = ReadJPEGFile(data, length, &w, &h, false);
+  else if (length >= 4 && std::memcmp(bytes, "GIF8", 4) == 0)
+    pixels = ReadGIFFile(data, length, &w, &h, false);
+  if (pixels != nullptr) {
+    const bool ok = LoadFromData(pixels, w, h, frames, precise, removeBackground, smooth, xOrigin, yOrigin, ownAlpha);
+    MEM_FREE(pixels);
+    return ok;
+  }
+  // Anything else, or JPEG and GIF bytes that did not decode, is tried as PNG.
+  pixels = ReadPNGFile(data, length, &w, &h, true);
+  const bool ok =
+      pixels != nullptr && LoadFromData(pixels, w, h, frames, precise, removeBackground, smooth, xOrigin, yOrigin, ownAlpha);
+  FreePNGFile();
+  return ok;
+}
+
+bool CSprite::LoadFromData(const void* pixels, int width, int height, int frames, bool precise, bool removeBackground,
+                           bool smooth, int xOrigin, int yOrigin, bool ownAlpha) {
+  IBitmapLoader* loader = IBitmapLoader::Create(pixels, width, height);
+  if (loader == nullptr) return false;
+  LoadStrip(loader, removeBackground, smooth, frames, ownAlpha);
+  delete loader;
+  if (m_numb <= 0) return false;
+  m_bboxMode = 0;
+  m_preload = true;
+  m_precise = precise;
+  m_xOrigin = xOrigin;
+  m_yOrigin = yOrigin;
+  RebuildFrames();
+  return true;
+}
+
+void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smooth, int frames, bool ownAlpha) {
+  IBitmap* image = loader != nullptr ? loader->Create(0) : nullptr;
+  const char* name = m_pName;
+  const int index = m_index;
+  Clear();
+  m_pName = name;
+  m_index = index;
+  m_transparent = removeBackground;
+  m_smooth = smooth;
+  if (image == nullptr) {
+    dbg_csol->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
+    return;
+  }
+  if (frames < 1) frames = 1;
+  const int frameWidth = image->GetWidth() / frames, frameHeight = image->GetHeight();
+  CBitmap32* whole = ownAlpha ? new CBitmap32(image, false, false, true) : new CBitmap32(image, removeBackground, smooth, false);
+  delete image;
+  if (frameWidth <= 0 || frameHeight <= 0 || !whole->IsValid()) {
+    delete whole;
+    dbg_csol->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
+    return;
+  }
+  m_width = frameWidth;
+  m_height = frameHeight;
+  for (int i = 0; i < frames; ++i) AppendBitmap(this, new CBitmap32(whole, i * frameWidth, 0, frameWidth, frameHeight));
+  m_numb = frames;
+  delete whole;
+}
+
+void CSprite::RebuildFrames() {
+  InitTexture();
+  InitLocalTPE();
+  ComputeBoundingBox();
+  CreateMask();
+}
+
+void CSprite::CreateFromBitmap(IBitmap* bitmap, bool precise, bool removeBackground, bool smooth, bool preload,
+                               int xOrigin, int yOrigin, bool directCopy) {
+  const char* name = m_pName;
+  const int index = m_index;
+  Clear();
+  m_pName = name;
+  m_index = index;
+  if (bitmap == nullptr) return;
+  m_width = bitmap->GetWidth();
+  m_height = bitmap->GetHeight();
+  m_bboxMode = 0;
+  m_transparent = removeBackground;
+  m_smooth = smooth;
+  m_preload = preload;
+  m_precise = precise;
+  m_xOrigin = xOrigin;
+  m_yOrigin = yOrigin;
+  AppendBitmap(this, FrameOf(bitmap, removeBackground, smooth, directCopy));
+  m_numb = 1;
+  RebuildFrames();
+}
+
+void CSprite::AddFromBitmap(IBitmap* bitmap, bool removeBackground, bool smooth, bool directCopy) {
+  if (bitmap == nullptr) return;
+  // Data-file frames have no bitmaps to append to.
+  if (m_numb > 0 && !KeepsFrameBitmaps()) return;
+  if (m_numb <= 0) {
+    m_width = bitmap->GetWidth();
+    m_height = bitmap->GetHeight();
+  }
+  CBitmap32* frame = FrameOf(bitmap, removeBackground, smooth, directCopy);
+  frame->Stretch(m_width, m_height);
+  AppendBitmap(this, frame);
+  m_numb = m_numBitmaps;
+  RebuildFrames();
+}
+
+void CSprite::AddFromSprite(CSprite* other) {
+  if (other == nullptr) return;
+  if (m_numb <= 0) {
+    m_width = other->m_width;
+    m_height = other->m_height;
+  }
+  const bool mine = KeepsFrameBitmaps(), theirs = other->KeepsFrameBitmaps();
+  if (!mine) Error_Show_Action("sprite_merge() requires the destination sprite to have been duplicated", false);
+  if (!theirs) Error_Show_Action("sprite_merge() requires the source sprite to have been duplicated", false);
+  if ((!mine && m_numb > 0) || (!theirs && other->m_numb > 0)) return;
+  // The source may be this sprite: copy its frames before appending.
+  const int count = other->m_numBitmaps;
+  CBitmap32** copies = count > 0 ? new CBitmap32*[count] : nullptr;
+  for (int i = 0; i < count; ++i) {
+    copies[i] = new CBitmap32(other->m_ppBitmaps[i]);
+    copies[i]->Stretch(m_width, m_height);
+  }
+  for (int i = 0; i < count; ++i) AppendBitmap(this, copies[i]);
+  delete[] copies;
+  m_numb = m_numBitmaps;
+  RebuildFrames();
+}
+
+void CSprite::SetAlphaFromSprite(CSprite* other) {
+  if (other == nullptr || other->m_numb <= 0) return;
+  if (!KeepsFrameBitmaps()) {
+    Error_Show_Action("sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated", false);
+    return;
+  }
+  if (!other->KeepsFrameBitmaps()) {
+    Error_Show_Action("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated", false);
+    return;
+  }
+  if (other->m_numBitmaps <= 0) return;
+  for (int i = 0; i < m_numBitmaps; ++i) {
+    CBitmap32* source = other->m_ppBitmaps[i % other->m_numBitmaps];
+    if (m_ppBitmaps[i] != nullptr && source != nullptr) m_ppBitmaps[i]->SetAlphaFromBitmap(source);
+  }
+  InitTexture();
+  InitLocalTPE();
+}
+
+void CSprite::Assign(CSprite* other) {
+  if (other == nullptr || other == this || other->m_kind != SPRITE_BITMAP) return;
+  const char* name = m_pName;
+  const int index = m_index;
+  Clear();
+  m_pName = name;
+  m_index = index;
+  m_width = other->m_width;
+  m_height = other->m_height;
+  m_bbox = other->m_bbox;
+  m_transparent = other->m_transparent;
+  m_smooth = other->m_smooth;
+  m_preload = other->m_preload;
+  m_bboxMode = other->m_bboxMode;
+  m_precise = other->m_precise;
+  m_xOrigin = other->m_xOrigin;
+  m_yOrigin = other->m_yOrigin;
+  m_numb = other->m_numb;
+  m_cullRadius = other->m_cullRadius;
+  if (!other->KeepsFrameBitmaps() && other->m_ppTPE != nullptr && other->m_numb > 0) {
+    // The same data-file entries, not owned.
+    m_ppTPE = static_cast<QXTPageEntry**>(MEM_ALLOC(sizeof(QXTPageEntry*) * static_cast<size_t>(other->m_numb)));
+    std::memcpy(m_ppTPE, other->m_ppTPE, sizeof(QXTPageEntry*) * static_cast<size_t>(other->m_numb));
+    m_numWADMasks = other->m_numWADMasks;
+    m_pWADMaskData = other->m_pWADMaskData;
+    m_WADMaskSize = other->m_WADMaskSize;
+  }
+  for (int i = 0; i < other->m_numBitmaps; ++i)
+    AppendBitmap(this, other->m_ppBitmaps[i] != nullptr ? new CBitmap32(other->m_ppBitmaps[i]) : nullptr);
+  InitTexture();
+  if (other->KeepsFrameBitmaps()) InitLocalTPE();
+  CreateMask();
+}
+
+bool CSprite::GenerateBitmapData() {
+  if (m_kind != SPRITE_BITMAP || m_ppTPE == nullptr) return false;
+  CBitmap32** frames = static_cast<CBitmap32**>(MEM_ALLOC_CLEAR(sizeof(CBitmap32*) * static_cast<size_t>(m_numb > 0 ? m_numb : 1)));
+  bool ok = true;
+  for (int i = 0; i < m_numb && ok; ++i) {
+    const QXTPageEntry* e = m_ppTPE[i];
+    TextureTableEntry* page = e != nullptr ? GR_Texture_Entry(e->tp) : nullptr;
+    uint8_t* rect = page != nullptr ? Graphics::Texture_GrabRect(page->texture, e->x, e->y, e->w, e->h) : nullptr;
+    if (rect == nullptr) {
+      ok = false;
+      break;
+    }
+    const int s = e->w > 0 && e->CropWidth / e->w > 0 ? e->CropWidth / e->w : 1;
+    const int w = e->ow / s, h = e->oh / s;
+    // An image of the untrimmed size, clear, with the read-back rows in place.
+    auto* full = new CBitmap32(w > 0 ? w : 1, h > 0 ? h : 1, 0u);
+    if (!full->IsValid()) {
+      delete full;
+      MEM_FREE(rect);
+      ok = false;
+      break;
+    }
+    uint8_t* px = full->GetData()->data;
+    std::memset(px, 0, static_cast<size_t>(full->GetData()->length));
+    const int tx = e->XOffset / s, ty = e->YOffset / s;
+    for (int r = 0; r < e->h; ++r) {
+      if (ty + r < 0 || ty + r >= full->GetHeight()) continue;
+      for (int c = 0; c < e->w; ++c) {
+        if (tx + c < 0 || tx + c >= full->GetWidth()) continue;
+        std::memcpy(px + (static_cast<size_t>(ty + r) * full->GetWidth() + tx + c) * 4,
+                    rect + (static_cast<size_t>(r) * e->w + c) * 4, 4);
+      }
+    }
+    MEM_FREE(rect);
+    frames[i] = full;
+  }
+  if (!ok) {
+    for (int i = 0; i < m_numb; ++i) delete frames[i];
+    MEM_FREE(frames);
+    return false;
+  }
+  for (int i = 0; i < m_numBitmaps; ++i) delete m_ppBitmaps[i];
+  MEM_FREE(m_ppBitmaps);
+  m_ppBitmaps = frames;
+  m_numBitmaps = m_numb;
+  return true;
+}
+
+CBitmap32* CSprite::GetBitmap32(int frame) {
+  if (m_kind != SPRITE_BITMAP || frame < 0 || frame >= m_numb || frame >= m_numBitmaps) return nullptr;
+  if (m_ppBitmaps[frame] == nullptr) return nullptr;
+  return new CBitmap32(m_ppBitmaps[frame]);
+}

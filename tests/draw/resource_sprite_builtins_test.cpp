@@ -1,0 +1,419 @@
+// The resource family's sprite, background and font built-ins on a real
+// device: queries and setters, run-time sprites added from save-area
+// files, copied, merged, deleted and saved through the file layer, web
+// loads without a request list, backgrounds, and TrueType and sprite fonts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/app/data_file.h"
+#include "engine/app/game_header.h"
+#include "engine/core/console.h"
+#include "engine/app/event_passes.h"
+#include "engine/data/ds_map.h"
+#include "engine/data/ds_native.h"
+#include "engine/data/file_whitelist.h"
+#include "engine/draw/resource_builtins.h"
+#include "engine/room/background.h"
+#include "engine/room/background_table.h"
+#include "engine/sprite/bitmap32.h"
+#include "engine/sprite/font.h"
+#include "engine/sprite/font_glyph_cache.h"
+#include "engine/sprite/font_table.h"
+#include "engine/sprite/image_png_write.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite_table.h"
+#include "tests/draw/display_test_support.h"
+#include "tests/gfx/gfx_fixture.h"
+#include "tests/sprite/sprite_test_file.h"
+
+namespace {
+
+using builtin_test::Call;
+using builtin_test::TextOf;
+using test_qx::Num;
+using test_qx::Str;
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+TRoutine Fn(const char* name) {
+  int id = -1;
+  EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
+  return id >= 0 ? the_functions[id].function : nullptr;
+}
+double N(const char* name, std::initializer_list<QXRValue> args) { return Call(Fn(name), args).val; }
+
+bool AppendBytes(const void* bytes, size_t count, void* user) {
+  auto* out = static_cast<std::vector<uint8_t>*>(user);
+  out->insert(out->end(), static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + count);
+  return true;
+}
+
+// A w x h PNG in the save area whose column x has red x and full alpha.
+void PutPNG(const char* name, int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(x);
+      p[1] = 0;
+      p[2] = 0;
+      p[3] = 255;
+    }
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(PNG_WriteRGBA(AppendBytes, &png, rgba.data(), w, h));
+  ASSERT_TRUE(LoadSave::WriteFile(name, png.data(), static_cast<int>(png.size())));
+}
+
+class ResourceSprites : public gfxtest::GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    errors_.SetUp();
+    saved_ = dbg_csol;
+    dbg_csol = &log_;
+    g_fileVersion = 800;
+    g_isVireo = false;
+    Sprite_Init();
+    Font_Init();
+    InitResourceFunctions();
+  }
+  void TearDown() override {
+    dbg_csol = saved_;
+    AsyncEvents_Clear();
+    FINALIZE_Font_Main();
+    FINALIZE_Sprite_Main();
+    Background_Init();
+    FINALIZE_Code_Function();
+    g_FontAntialias = true;
+    g_nFontTextureSize = 1024;
+    errors_.TearDown();
+    GfxTest::TearDown();
+  }
+  std::string Log() const { return log_.Text() != nullptr ? log_.Text() : ""; }
+  int AddStrip(const char* file, int w, int h, int frames) {
+    PutPNG(file, w, h);
+    return static_cast<int>(N("sprite_add", {Str(file), Num(frames), Num(0), Num(0), Num(0), Num(0)}));
+  }
+
+  struct Errors : builtin_test::ErrorRecorder {
+    void TestBody() override {}
+  } errors_;
+  display_test::TemporarySaveArea area_;
+  TErrStreamConsole log_;
+  tagIConsole* saved_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ResourceSprites, AddedSpritesAreCutIntoFramesAndAnswerTheQueries) {
+  const int s = AddStrip("strip.png", 64, 16, 4);
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(N("sprite_get_number", {Num(s)}), 4);
+  EXPECT_EQ(N("sprite_get_width", {Num(s)}), 16);
+  EXPECT_EQ(N("sprite_get_height", {Num(s)}), 16);
+  EXPECT_EQ(TextOf(Call(Fn("sprite_get_name"), {Num(s)})), "__newsprite" + std::to_string(s));
+  EXPECT_EQ(Sprite_Find(Sprite_Name(s)), s);
+  // Frame 1 holds columns 16-31 of the image.
+  EXPECT_EQ(Sprite_Data(s)->m_ppBitmaps[1]->GetData()->data[0], 16);
+  // Frames are the width divided by the count; columns left over are dropped.
+  struct Cut {
+    int width, frames, frameWidth, count;
+  };
+  for (const Cut& c : {Cut{130, 4, 32, 4}, Cut{128, 0, 128, 1}, Cut{20, -3, 20, 1}, Cut{3, 4, 0, -1}}) {
+    const int t = AddStrip("cut.png", c.width, 2, c.frames);
+    if (c.count < 0) {
+      EXPECT_EQ(t, -1) << c.width << " / " << c.frames;
+      continue;
+    }
+    EXPECT_EQ(N("sprite_get_width", {Num(t)}), c.frameWidth) << c.width << " / " << c.frames;
+    EXPECT_EQ(N("sprite_get_number", {Num(t)}), c.count) << c.width << " / " << c.frames;
+  }
+  // A file in neither the save area nor the bundle: -1, no slot taken.
+  const int count = Sprite_Number();
+  EXPECT_EQ(N("sprite_add", {Str("missing.png"), Num(1), Num(0), Num(0), Num(0), Num(0)}), -1);
+  EXPECT_EQ(Sprite_Number(), count);
+  // A name that leaves the save area is not read.
+  EXPECT_EQ(N("sprite_add", {Str("/etc/passwd"), Num(1), Num(0), Num(0), Num(0), Num(0)}), -1);
+}
+
+TEST_F(ResourceSprites, SettersChangeOriginBoxAndPrecision) {
+  const int s = AddStrip("box.png", 10, 8, 1);
+  Call(Fn("sprite_set_offset"), {Num(s), Num(3), Num(4)});
+  EXPECT_EQ(N("sprite_get_xoffset", {Num(s)}), 3);
+  EXPECT_EQ(N("sprite_get_yoffset", {Num(s)}), 4);
+  // A manual box is taken only in mode 2; mode 3 changes nothing.
+  Call(Fn("sprite_set_bbox"), {Num(s), Num(1), Num(1), Num(2), Num(2)});
+  EXPECT_EQ(N("sprite_get_bbox_right", {Num(s)}), 9);
+  Call(Fn("sprite_set_bbox_mode"), {Num(s), Num(3)});
+  EXPECT_EQ(N("sprite_get_bbox_mode", {Num(s)}), 0);
+  Call(Fn("sprite_set_bbox_mode"), {Num(s), Num(2)});
+  Call(Fn("sprite_set_bbox"), {Num(s), Num(1), Num(2), Num(5), Num(6)});
+  EXPECT_EQ(N("sprite_get_bbox_left", {Num(s)}), 1);
+  EXPECT_EQ(N("sprite_get_bbox_top", {Num(s)}), 2);
+  EXPECT_EQ(N("sprite_get_bbox_bottom", {Num(s)}), 6);
+  Call(Fn("sprite_set_precise"), {Num(s), Num(0)});
+  EXPECT_EQ(N("sprite_get_precise", {Num(s)}), 0);
+  Call(Fn("sprite_set_precise"), {Num(s), Num(1)});
+  EXPECT_EQ(N("sprite_get_precise", {Num(s)}), 1);
+  // A rectangle mask still reports precise collision.
+  Call(Fn("sprite_collision_mask"), {Num(s), Num(0), Num(1), Num(0), Num(0), Num(0), Num(0), Num(1), Num(0)});
+  EXPECT_EQ(N("sprite_get_precise", {Num(s)}), 1);
+  EXPECT_EQ(N("sprite_set_cache_size", {Num(s), Num(100)}), 0);
+  // Vector sprites refuse precise collision without masks.
+  Sprite_Data(s)->m_kind = SPRITE_VECTOR;
+  Sprite_Data(s)->FreeMasks();
+  Call(Fn("sprite_set_precise"), {Num(s), Num(1)});
+  EXPECT_TRUE(errors_.Reported("sprite_set_precise: can't set precise collision on vector sprite"));
+  EXPECT_EQ(N("sprite_prefetch", {Num(s)}), -1);
+  Sprite_Data(s)->m_kind = SPRITE_BITMAP;
+  EXPECT_EQ(N("sprite_prefetch", {Num(s)}), 0);
+  EXPECT_EQ(N("sprite_prefetch", {Num(999)}), 0);
+  EXPECT_NE(Log().find("sprite_prefetch: Sprite id 999 not found\n"), std::string::npos);
+}
+
+TEST_F(ResourceSprites, DuplicateMergeAlphaAndDelete) {
+  const int two = AddStrip("two.png", 20, 8, 2);   // 10 x 8 frames
+  const int three = AddStrip("three.png", 12, 4, 3);  // 4 x 4 frames
+  const int copy = static_cast<int>(N("sprite_duplicate", {Num(two)}));
+  ASSERT_GE(copy, 0);
+  EXPECT_NE(copy, two);
+  EXPECT_EQ(N("sprite_get_number", {Num(copy)}), 2);
+  Call(Fn("sprite_merge"), {Num(copy), Num(three)});
+  EXPECT_EQ(N("sprite_get_number", {Num(copy)}), 5);
+  const CSprite* merged = Sprite_Data(copy);
+  EXPECT_EQ(merged->m_ppBitmaps[4]->GetWidth(), 10);  // stretched to the sprite
+  EXPECT_EQ(merged->m_ppBitmaps[4]->GetHeight(), 8);
+  EXPECT_EQ(N("sprite_get_number", {Num(two)}), 2);  // the original is untouched
+  Call(Fn("sprite_merge"), {Num(copy), Num(999)});
+  EXPECT_TRUE(errors_.Reported("Cannot merge to or from non-existing sprite"));
+  // Alpha from a 2-frame source into 5 frames takes frames 0, 1, 0, 1, 0.
+  // The source's top-left pixels: white in frame 0, black in frame 1.
+  uint8_t* first = Sprite_Data(two)->m_ppBitmaps[0]->GetData()->data;
+  first[0] = first[1] = first[2] = 255;
+  Sprite_Data(two)->m_ppBitmaps[1]->GetData()->data[0] = 0;
+  Call(Fn("sprite_set_alpha_from_sprite"), {Num(copy), Num(two)});
+  for (int f = 0; f < 5; ++f) EXPECT_EQ(merged->m_ppBitmaps[f]->GetData()->data[3] == 0, f % 2 == 1) << f;
+  Call(Fn("sprite_assign"), {Num(three), Num(two)});
+  EXPECT_EQ(N("sprite_get_number", {Num(three)}), 2);
+  EXPECT_EQ(TextOf(Call(Fn("sprite_get_name"), {Num(three)})), "__newsprite" + std::to_string(three));
+  EXPECT_EQ(N("sprite_delete", {Num(copy)}), 1);
+  EXPECT_EQ(N("sprite_delete", {Num(copy)}), -1);
+  EXPECT_EQ(N("sprite_exists", {Num(copy)}), 0);
+  EXPECT_EQ(N("sprite_get_width", {Num(copy)}), -1);
+  EXPECT_EQ(Sprite_Find(("__newsprite" + std::to_string(copy)).c_str()), -1);
+  EXPECT_EQ(N("sprite_duplicate", {Num(copy)}), -1);
+}
+
+TEST_F(ResourceSprites, SavedFramesAndStripsAreWrittenAsPNGs) {
+  const int s = AddStrip("frames.png", 30, 8, 3);
+  Call(Fn("sprite_save_strip"), {Num(s), Str("out/strip.png")});
+  const display_test::Image strip = display_test::ReadSavedPNG("out/strip.png");
+  EXPECT_EQ(strip.w, 30);
+  EXPECT_EQ(strip.h, 8);
+  EXPECT_EQ(strip.Pixel(25, 0) & 0xFF, 25u);
+  Call(Fn("sprite_save"), {Num(s), Num(1), Str("frame.png")});
+  const display_test::Image frame = display_test::ReadSavedPNG("frame.png");
+  EXPECT_EQ(frame.w, 10);
+  EXPECT_EQ(frame.Pixel(0, 0) & 0xFF, 10u);
+  // A frame without pixels and a file that cannot be written are reported.
+  Call(Fn("sprite_save"), {Num(s), Num(7), Str("none.png")});
+  EXPECT_NE(Log().find("sprite_save() failed - no bitmap data available\n"), std::string::npos);
+  Call(Fn("sprite_save"), {Num(s), Num(0), Str("/proc/forbidden/x.png")});
+  EXPECT_NE(Log().find("sprite_save() failed - unable to write"), std::string::npos);
+}
+
+namespace {
+
+// The number under key in the map of an id; NaN when there is none.
+double MapNumber(int map, const char* key) {
+  CDS_Map* m = GetDsMap(map);
+  if (m == nullptr) return std::nan("");
+  QXRValue k = Str(key);
+  MapStore* e = m->Find(&k);
+  return e != nullptr ? e->m_value.val : std::nan("");
+}
+
+}  // namespace
+
+TEST_F(ResourceSprites, WebLoadsWithoutARequestListFailThroughTheirEvent) {
+  const int count = Sprite_Number();
+  // The Image Loaded event's map is the next one made.
+  const int probe = CreateDsMap(0);
+  const int s = static_cast<int>(N("sprite_add", {Str("https://example.invalid/a.png"), Num(1), Num(0), Num(0),
+                                                  Num(0), Num(0)}));
+  EXPECT_EQ(s, count);
+  EXPECT_EQ(MapNumber(probe + 1, "id"), s);
+  EXPECT_EQ(MapNumber(probe + 1, "status"), -1);
+  const int b = static_cast<int>(N("background_add", {Str("http://example.invalid/b.png"), Num(0), Num(0)}));
+  EXPECT_EQ(N("background_exists", {Num(b)}), 1);
+  EXPECT_EQ(MapNumber(probe + 2, "id"), b);
+  EXPECT_EQ(MapNumber(probe + 2, "status"), -1);
+  AsyncEvents_Clear();
+  DestroyDsMap(probe);
+  EXPECT_EQ(N("sprite_exists", {Num(s)}), 1);
+  EXPECT_EQ(N("sprite_get_number", {Num(s)}), 0);
+  // A reply that came with a body and status 200 fills the slot.
+  std::vector<uint8_t> png;
+  std::vector<uint8_t> rgba(8 * 4 * 4, 255);
+  ASSERT_TRUE(PNG_WriteRGBA(AppendBytes, &png, rgba.data(), 8, 4));
+  ASSERT_TRUE(LoadSave::WriteFile("dummy.png", png.data(), static_cast<int>(png.size())));
+  struct Record {
+    int32_t index, frames, x, y, flags;
+  } record{s, 2, 0, 0, 0};
+  ASYNCFunc_SpriteAdd("https://example.invalid/a.png", 404, png.data(), static_cast<int>(png.size()), &record);
+  EXPECT_EQ(N("sprite_get_number", {Num(s)}), 0);
+  ASYNCFunc_SpriteAdd("https://example.invalid/a.png", 200, png.data(), static_cast<int>(png.size()), &record);
+  EXPECT_EQ(N("sprite_get_number", {Num(s)}), 2);
+  EXPECT_EQ(N("sprite_get_width", {Num(s)}), 4);
+  ASYNCFunc_SpriteAdd("https://example.invalid/a.png", 200, rgba.data(), 12, &record);
+  EXPECT_NE(Log().find("Failed to decode data in Sprite_Add https://example.invalid/a.png\n"), std::string::npos);
+}
+
+TEST_F(ResourceSprites, SurfaceCapturesMakeSpritesAndEmptySlots) {
+  const int empty = static_cast<int>(N("sprite_create_from_surface",
+                                       {Num(77), Num(0), Num(0), Num(8), Num(8), Num(0), Num(0), Num(0), Num(0)}));
+  EXPECT_EQ(N("sprite_exists", {Num(empty)}), 1);
+  EXPECT_EQ(N("sprite_get_number", {Num(empty)}), 0);
+  const int screen = static_cast<int>(
+      N("sprite_create_from_screen", {Num(0), Num(0), Num(8), Num(4), Num(0), Num(0), Num(1), Num(2)}));
+  EXPECT_EQ(N("sprite_get_number", {Num(screen)}), 1);
+  EXPECT_EQ(N("sprite_get_width", {Num(screen)}), 8);
+  EXPECT_EQ(N("sprite_get_height", {Num(screen)}), 4);
+  EXPECT_EQ(N("sprite_get_precise", {Num(screen)}), 1);
+  EXPECT_EQ(N("sprite_get_preload", {Num(screen)}), 1);
+  EXPECT_EQ(N("sprite_get_xoffset", {Num(screen)}), 1);
+}
+
+TEST_F(ResourceSprites, BackgroundsAreMadeCopiedSavedAndDeleted) {
+  const int count = Background_Number();
+  const int g = static_cast<int>(N("background_create_gradient", {Num(64), Num(32), Num(0xFF), Num(0xFF00), Num(0)}));
+  EXPECT_EQ(Background_Number(), count + 1);
+  EXPECT_EQ(N("background_get_width", {Num(g)}), 64);
+  const int c = static_cast<int>(N("background_create_color", {Num(16), Num(16), Num(0x0000FF)}));
+  EXPECT_EQ(N("background_get_preload", {Num(c)}), 1);
+  Call(Fn("background_save"), {Num(c), Str("bg.png")});
+  const display_test::Image saved = display_test::ReadSavedPNG("bg.png");
+  EXPECT_EQ(saved.w, 16);
+  EXPECT_EQ(saved.Pixel(3, 3), 0xFF0000FFu);
+  // A black source pixel clears the alpha of the pixel it covers.
+  const int black = static_cast<int>(N("background_create_color", {Num(16), Num(16), Num(0)}));
+  Call(Fn("background_set_alpha_from_background"), {Num(c), Num(black)});
+  EXPECT_EQ(Background_Data(c)->GetBitmap()->GetData()->data[3], 0);
+  Call(Fn("background_set_alpha_from_background"), {Num(c), Num(99)});
+  const int empty = static_cast<int>(
+      N("background_create_from_surface", {Num(77), Num(0), Num(0), Num(8), Num(8), Num(0), Num(0)}));
+  EXPECT_EQ(N("background_exists", {Num(empty)}), 1);
+  EXPECT_EQ(N("background_get_width", {Num(empty)}), 0);
+  EXPECT_EQ(N("background_replace", {Num(99), Str("x.png"), Num(0), Num(0)}), 0);
+  EXPECT_TRUE(errors_.Reported("Trying to replace non-existing background."));
+  EXPECT_EQ(N("background_duplicate", {Num(-1)}), -1);
+  EXPECT_TRUE(errors_.Reported("Trying to duplicate non-existing background."));
+  EXPECT_EQ(N("background_delete", {Num(c)}), 1);
+  EXPECT_EQ(N("background_get_width", {Num(c)}), -1);
+  EXPECT_EQ(N("background_delete", {Num(c)}), 0);
+  EXPECT_TRUE(errors_.Reported("Trying to delete non-existing background."));
+  PutPNG("file.png", 6, 5);
+  const int f = static_cast<int>(N("background_add", {Str("file.png"), Num(0), Num(0)}));
+  EXPECT_EQ(N("background_get_height", {Num(f)}), 5);
+  EXPECT_EQ(N("background_add", {Str("missing.png"), Num(0), Num(0)}), -1);
+}
+
+TEST_F(ResourceSprites, TrueTypeAndSpriteFontsAreAddedReplacedAndDeleted) {
+  AddToWhiteList(&g_pSaveWhitelist, kFontPath, false);
+  const int f = static_cast<int>(N("font_add", {Str(kFontPath), Num(14), Num(1), Num(0), Num(-5), Num(300)}));
+  EXPECT_EQ(TextOf(Call(Fn("font_get_fontname"), {Num(f)})), kFontPath);
+  EXPECT_EQ(N("font_get_size", {Num(f)}), 14);
+  EXPECT_EQ(N("font_get_bold", {Num(f)}), 1);
+  EXPECT_EQ(N("font_get_first", {Num(f)}), 0);
+  EXPECT_EQ(N("font_get_last", {Num(f)}), 255);
+  // Its glyphs come from the cache, rendered when first looked up.
+  CFontZU* font = Font_Data(f);
+  ASSERT_NE(font->m_cache, nullptr);
+  const QXGlyph2* a = font->GetGlyph('A');
+  ASSERT_NE(a, nullptr);
+  EXPECT_GE(a->x, 0);
+  // A file that exists nowhere still gives a font, with its console line.
+  const int missing = static_cast<int>(N("font_add", {Str("nowhere.ttf"), Num(12), Num(0), Num(0), Num(32), Num(127)}));
+  EXPECT_EQ(N("font_exists", {Num(missing)}), 1);
+  EXPECT_NE(Log().find("FreeType :: unable to find font file nowhere.ttf\n"), std::string::npos);
+  Call(Fn("font_add_enable_aa"), {Num(0)});
+  EXPECT_EQ(N("font_add_get_enable_aa", {}), 0);
+  Call(Fn("font_set_dynamic_texture_size"), {Num(256)});
+  EXPECT_EQ(N("font_get_dynamic_texture_size", {}), 256);
+
+  const int s = AddStrip("glyphs.png", 260, 8, 26);
+  const int sf = static_cast<int>(N("font_add_sprite", {Num(s), Num(65), Num(0), Num(2)}));
+  const QXGlyph2* z = Font_Data(sf)->GetGlyph('Z');
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z->shift, 12);
+  EXPECT_EQ(N("font_add_sprite", {Num(999), Num(65), Num(0), Num(2)}), -1);
+  EXPECT_TRUE(errors_.Reported("Trying to create font from non-existing sprite."));
+  EXPECT_EQ(N("font_replace_sprite", {Num(f), Num(999), Num(65), Num(0), Num(0)}), 0);
+  EXPECT_TRUE(errors_.Reported("Trying to replace font from non-existing sprite."));
+  EXPECT_EQ(N("font_replace_sprite_ext", {Num(f), Num(s), Str("ab"), Num(1), Num(0)}), 1);
+  EXPECT_EQ(N("font_delete", {Num(f)}), 1);
+  EXPECT_EQ(N("font_get_size", {Num(f)}), 0);
+  EXPECT_EQ(N("font_get_first", {Num(f)}), -1);
+  EXPECT_EQ(N("font_delete", {Num(f)}), 0);
+  EXPECT_TRUE(errors_.Reported("Trying to delete non-existing font."));
+}
+
+TEST_F(ResourceSprites, DataFileSpritesAreDuplicatedBeforePixelWork) {
+  spritetest::SpriteFile file;
+  file.pages.push_back(datafile::PNGPage(spritetest::TestPage(), 8, 8));
+  file.entries.push_back(datafile::WholeImageEntry(0, 0, 4, 4, 0));  // quadrants
+  file.entries.push_back(datafile::WholeImageEntry(4, 0, 4, 4, 0));  // yellow
+  file.AddSprite(spritetest::Record("spr_quads", 4, 4, 0, 0), {0, 1});
+  ASSERT_TRUE(file.Load());
+  const int data = Sprite_Find("spr_quads");
+  ASSERT_GE(data, 0);
+  const int run = AddStrip("run.png", 8, 4, 2);
+  Call(Fn("sprite_merge"), {Num(data), Num(run)});
+  EXPECT_TRUE(errors_.Reported("sprite_merge() requires the destination sprite to have been duplicated"));
+  EXPECT_EQ(N("sprite_get_number", {Num(data)}), 2);
+  Call(Fn("sprite_set_alpha_from_sprite"), {Num(run), Num(data)});
+  EXPECT_TRUE(errors_.Reported("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated"));
+  // The copy reads its frames back from the page and keeps them.
+  const int copy = static_cast<int>(N("sprite_duplicate", {Num(data)}));
+  const CSprite* c = Sprite_Data(copy);
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->KeepsFrameBitmaps());
+  ASSERT_EQ(c->m_numBitmaps, 2);
+  const uint8_t* px = c->m_ppBitmaps[0]->GetData()->data;
+  EXPECT_EQ(px[0] | (px[1] << 8) | (px[2] << 16) | (static_cast<uint32_t>(px[3]) << 24), spritetest::kRed);
+  const uint8_t* yellow = c->m_ppBitmaps[1]->GetData()->data;
+  EXPECT_EQ(yellow[0] | (yellow[1] << 8) | (yellow[2] << 16) | (static_cast<uint32_t>(yellow[3]) << 24),
+            spritetest::kYellow);
+  EXPECT_TRUE(c->m_maskCreated);
+  Call(Fn("sprite_merge"), {Num(copy), Num(run)});
+  EXPECT_EQ(N("sprite_get_number", {Num(copy)}), 4);
+}
+
+TEST_F(ResourceSprites, ReplacedSpritesKeepTheirSlotAndTheOlderLayoutReadsItsFlags) {
+  const int s = AddStrip("first.png", 8, 8, 1);
+  PutPNG("second.png", 12, 6);
+  EXPECT_EQ(N("sprite_replace", {Num(s), Str("second.png"), Num(3), Num(0), Num(0), Num(1), Num(2)}), 1);
+  EXPECT_EQ(N("sprite_get_number", {Num(s)}), 3);
+  EXPECT_EQ(N("sprite_get_width", {Num(s)}), 4);
+  EXPECT_EQ(N("sprite_get_yoffset", {Num(s)}), 2);
+  EXPECT_EQ(Sprite_Find(Sprite_Name(s)), s);
+  EXPECT_EQ(N("sprite_replace", {Num(s), Str("missing.png"), Num(1), Num(0), Num(0), Num(0), Num(0)}), 0);
+  EXPECT_EQ(N("sprite_replace", {Num(s + 50), Str("second.png"), Num(1), Num(0), Num(0), Num(0), Num(0)}), -1);
+  // Older layout: (file, frames, precise, transparent, smooth, preload, x, y).
+  FINALIZE_Code_Function();
+  g_fileVersion = 799;
+  InitResourceFunctions();
+  const int old = static_cast<int>(
+      N("sprite_add", {Str("second.png"), Num(2), Num(0), Num(1), Num(1), Num(0), Num(5), Num(1)}));
+  EXPECT_EQ(N("sprite_get_precise", {Num(old)}), 0);
+  EXPECT_EQ(N("sprite_get_transparent", {Num(old)}), 1);
+  EXPECT_EQ(N("sprite_get_smooth", {Num(old)}), 1);
+  EXPECT_EQ(N("sprite_get_xoffset", {Num(old)}), 5);
+  EXPECT_EQ(N("sprite_get_width", {Num(old)}), 6);
+  EXPECT_EQ(N("sprite_replace_alpha", {Num(old), Str("first.png"), Num(1), Num(0), Num(0), Num(0), Num(0)}), -1);
+  EXPECT_EQ(N("sprite_get_width", {Num(old)}), 8);
+  g_fileVersion = 800;
+}
