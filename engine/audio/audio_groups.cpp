@@ -15,6 +15,7 @@
 #include "engine/core/mutex.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/thread.h"
+#include "engine/data/async_requests.h"
 #include "engine/data/ds_native.h"
 #include "engine/data/load_save.h"
 
