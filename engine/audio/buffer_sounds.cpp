@@ -292,13 +292,11 @@ int32_t Audio_FreePlayQueue(int32_t queue) {
 
 int32_t Audio_GetRecorderCount() {
   g_recordingDevices.clear();
-  const ALCchar* list = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
-  int32_t count = 0;
-  for (const char* p = list; p && *p; p += strlen(p) + 1) {
-    g_recordingDevices.emplace_back(p);
-    ++count;
-  }
-  return count;
+  // The mixer offers one capture device, the default input, and answers its
+  // name as a single text: only that first name is read, never past its end.
+  const ALCchar* name = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
+  if (name && *name) g_recordingDevices.emplace_back(name);
+  return static_cast<int32_t>(g_recordingDevices.size());
 }
 
 int32_t Audio_GetRecorderInfo(int32_t index) {
