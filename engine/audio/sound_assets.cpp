@@ -14,6 +14,7 @@
 #include "engine/audio/alc.h"
 #include "engine/audio/alut.h"
 #include "engine/audio/audio_groups.h"
+#include "engine/audio/ogg_audio.h"
 #include "engine/audio/voices.h"
 #include "engine/core/console.h"
 #include "engine/core/rvalue.h"
@@ -101,9 +102,14 @@ void cAudio_Sound::Prepare(int group) {
     return;
   }
   if (compressed || decompressAtPreparation) {
-    // Ogg data stays in the file for the Ogg layer.
     oggData = EntryBytes();
     oggDataLength = static_cast<int32_t>(EntryLength());
+    if (decompressAtPreparation) {
+      // Decoded whole into a buffer that owns the samples; played as WAV.
+      ALuint buffer = g_OggAudio.DecompressOgg(this);
+      if (buffer != 0) alBufferMarkNeedsFreed(buffer);
+      mixerBuffer = static_cast<int32_t>(buffer);
+    }
     return;
   }
   ALuint buffer = alutCreateBufferFromFileImage(EntryBytes(), static_cast<int32_t>(EntryLength()));
@@ -284,7 +290,11 @@ float Audio_SoundLength(int id) {
   cAudio_Sound* s = Audio_GetSound(SoundIdOf(id));
   if (!s) return -1.0f;
   if (s->length >= 0) return s->length;
-  if (s->IsOgg() || s->mixerBuffer <= 0) return s->length;
+  if (s->IsOgg()) {
+    g_OggAudio.CalcSoundInfo(s);
+    return s->length;
+  }
+  if (s->mixerBuffer <= 0) return s->length;
   ALint size = 0, bits = 0, channels = 0, frequency = 0;
   ALuint b = static_cast<ALuint>(s->mixerBuffer);
   alGetBufferi(b, AL_SIZE, &size);
@@ -341,10 +351,9 @@ int Audio_DestroyStream(int id) {
 }
 
 void Audio_FreeDestroyedStreams() {
-  // No streaming channel plays a stream yet, so a destroyed one goes at once.
   for (size_t i = g_AudioStreamSounds.size(); i-- > 0;) {
     cAudio_Sound*& s = g_AudioStreamSounds[i];
-    if (s && s->destroyed) {
+    if (s && s->destroyed && !COggAudio_StreamInUse(s)) {
       delete s;
       s = nullptr;
     }

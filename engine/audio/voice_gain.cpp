@@ -9,6 +9,7 @@
 #include "engine/app/game_header.h"
 #include "engine/audio/al.h"
 #include "engine/audio/emitters.h"
+#include "engine/audio/ogg_audio.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
 #include "engine/core/console.h"
@@ -173,9 +174,28 @@ float Audio_GetTrackPos(int32_t id) {
     return sound ? sound->startOffset : 0.0f;
   }
   cAudio_Sound* sound = voice ? Audio_GetSound(voice->soundId) : nullptr;
-  // Ogg voices are positioned by the streaming layer, which is not built yet.
-  if (!sound || sound->IsOgg()) return 0;
-  float seconds = 0;
-  alGetSourcef(Audio_SourceOf(voice), AL_SEC_OFFSET, &seconds);
-  return seconds;
+  if (!sound) return 0;
+  ALuint source = Audio_SourceOf(voice);
+  float position = 0;
+  if (!sound->IsOgg()) {
+    alGetSourcef(source, AL_SEC_OFFSET, &position);
+  } else {
+    if (voice->stopIssued) return 0;
+    if (sound->sampleRate < 1) g_OggAudio.CalcSoundInfo(sound);
+    ALint offset = 0;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+    checkAL("Audio_GetTrackPos");
+    SOggChannel* c = g_OggAudio.GetOggChannel(voice->sourceIndex, -1);
+    if (!c || sound->sampleRate <= 0) return 0;
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    const int framesPerBuffer = kOggBufferBytes / (2 * (sound->channels > 0 ? sound->channels : 1));
+    position = static_cast<float>((c->buffersPlayed + processed) * framesPerBuffer + offset) /
+                   static_cast<float>(sound->sampleRate) +
+               c->seekSeconds;
+  }
+  if (sound->length > 0 && position > sound->length) {
+    position = voice->loop ? std::fmod(position, sound->length) : sound->length;
+  }
+  return position;
 }

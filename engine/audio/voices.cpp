@@ -12,6 +12,7 @@
 #include "engine/audio/audio_groups.h"
 #include "engine/audio/emitters.h"
 #include "engine/audio/mixer.h"
+#include "engine/audio/ogg_audio.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/core/console.h"
@@ -118,6 +119,7 @@ void Audio_CreateSources(int32_t count) {
   alGenSources(count, g_pAudioSources.data());
   ALenum error = alGetError();
   if (error != AL_NO_ERROR) dbg_csol->Output("Error creating audio sources %d\n", error);
+  g_OggAudio.Init(4, count);
   g_MaxNumPlayingSounds = count;
 }
 
@@ -125,6 +127,8 @@ void Audio_FreeVoices() {
   if (!Off()) {
     for (CNoise* v : playingsounds) Audio_StopSoundNoise(v, true);
   }
+  // The streaming threads feed the sources: they go first.
+  g_OggAudio.Quit();
   for (ALuint s : g_pAudioSources) alSourcei(s, AL_BUFFER, 0);
   if (!g_pAudioSources.empty()) alDeleteSources(static_cast<ALsizei>(g_pAudioSources.size()), g_pAudioSources.data());
   g_pAudioSources.clear();
@@ -197,9 +201,12 @@ bool Audio_StartSoundNoise(cAudio_Sound* sound, CNoise* voice) {
   if (sound->singleVoice) {
     alSourcePlay(source);
   } else if (sound->IsOgg()) {
-    // Ogg sounds play through the streaming layer, which is not built yet.
-    OffEmitter(voice);
-    return false;
+    Ogg_FindStreamPath(sound);
+    if (g_OggAudio.Play_Sound(voice->sourceIndex, sound, voice->loop, sound->startOffset, voice->listenerMask, -1) ==
+        -1) {
+      OffEmitter(voice);
+      return false;
+    }
   } else {
     if (sound->mixerBuffer <= 0) {
       OffEmitter(voice);
@@ -283,7 +290,11 @@ void Audio_StopSoundNoise(CNoise* voice, bool atOnce) {
   if (!voice->active && !Audio_IsQueueId(voice->soundId)) return;
   voice->stopIssued = true;
   cAudio_Sound* sound = Audio_GetSound(voice->soundId);
-  if (sound && sound->IsOgg()) return;  // the streaming layer completes it
+  if (sound && sound->IsOgg()) {
+    // The streaming thread stops the channel; the tick then frees the voice.
+    g_OggAudio.Stop_Sound(voice->sourceIndex);
+    return;
+  }
   alSourceStop(Audio_SourceOf(voice));
   ALenum error = alGetError();
   if (error != AL_NO_ERROR) dbg_csol->Output("Error stopping sound %d error code %d\n", voice->soundId, error);
@@ -335,7 +346,11 @@ bool Audio_AllGroupSoundsStopped(int32_t group) {
 void Audio_PauseSoundNoise(CNoise* voice) {
   if (!voice || !voice->active || Off()) return;
   cAudio_Sound* sound = Audio_GetSound(voice->soundId);
-  if (!sound || sound->IsOgg()) return;
+  if (!sound) return;
+  if (sound->IsOgg()) {
+    g_OggAudio.Pause_Sound(voice->sourceIndex);
+    return;
+  }
   if (SourceState(voice) == AL_PLAYING) alSourcePause(Audio_SourceOf(voice));
   ALenum error = alGetError();
   if (error != AL_NO_ERROR) dbg_csol->Output("Error pausing sound %d error code %d\n", voice->soundId, error);
@@ -344,7 +359,11 @@ void Audio_PauseSoundNoise(CNoise* voice) {
 void Audio_ResumeSoundNoise(CNoise* voice) {
   if (!voice || !voice->active || Off()) return;
   cAudio_Sound* sound = Audio_GetSound(voice->soundId);
-  if (!sound || sound->IsOgg()) return;
+  if (!sound) return;
+  if (sound->IsOgg()) {
+    g_OggAudio.Resume_Sound(voice->sourceIndex);
+    return;
+  }
   if (SourceState(voice) == AL_PAUSED) {
     alcSetListenerMask(voice->listenerMask);
     alSourcePlay(Audio_SourceOf(voice));
@@ -454,6 +473,7 @@ void Audio_Tick() {
   g_AudioGroups.Update();
   if (g_pAudioListener) g_pAudioListener->Update();
   checkAL("Audio_Tick Start");
+  g_OggAudio.Tick(playingsounds);
   Audio_FreeDestroyedStreams();
   // Sound-level fades.
   for (auto* table : {&g_AudioItems, &g_AudioBufferSounds, &g_AudioQueueSounds, &g_AudioStreamSounds}) {
@@ -487,10 +507,15 @@ void Audio_Tick() {
 void Audio_Suspend() {
   dbg_csol->Output("Suspending Audio...\n");
   g_bAudioInterupt = true;
+  g_OggAudio.Suspend();
   dbg_csol->Output("Audio Suspended\n");
 }
 
-void Audio_Unsuspend() { g_bAudioInterupt = false; }
+void Audio_Unsuspend() {
+  if (!g_bAudioInterupt) return;
+  g_bAudioInterupt = false;
+  g_OggAudio.Unsuspend();
+}
 
 // ---- Start and end.
 
