@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "engine/app/chunk_cursor.h"
+#include "engine/audio/buffer_sounds.h"
+#include "engine/audio/sync_groups.h"
 #include "engine/core/console.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/file_names.h"
@@ -103,6 +105,8 @@ void Sound_Init() {
 void FINALIZE_Sound() {
   Sound_Init();
   SND_Free();
+  Audio_FreeSyncGroups();
+  Audio_StopAllRecorders();
 }
 
 bool Sound_Load(DataChunk& chunk) {

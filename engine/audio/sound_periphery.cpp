@@ -1,7 +1,8 @@
 // sound_periphery.cpp -- wiring the older sound system and the script-made
 // sounds into start-up and the frame: the older system's SOND and AUDO
 // readers, its prepare step after the mixer opens, and the per-frame tick
-// that runs its fades, the audio engine's tick, then recorders and queues.
+// that runs its fades, the audio engine's tick, then recorders, queues and
+// sync groups.
 #include "engine/app/chunk_dispatch.h"
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
@@ -9,6 +10,7 @@
 #include "engine/audio/buffer_sounds.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_hardware.h"
+#include "engine/audio/sync_groups.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ void SoundTick() {
   SND_Tick();
   Sound_Tick();
   Audio_TickBufferSounds();
+  if (g_UseNewAudio) Audio_TickSyncGroups();
 }
 
 }  // namespace
