@@ -99,14 +99,18 @@ TEST_F(SyncGroupsTest, LayersStayAtTheMasterPositionOverTenSeconds) {
   float loudest = 0;
   int chunks = 0;
   cAudio_Sound* faded = Audio_GetSound(longLayer);
+  bool decoded = true;  // the long layer was decoded for the latest chunk
   for (int frames = 0; frames < 10 * 8000; frames += 1024) {
     faded->volume = frames >= 3 * 8000 && frames < 5 * 8000 ? 0.0f : 1.0f;
     for (float x : MixLeft(1024)) loudest = std::max(loudest, std::fabs(x));
     const int64_t before = g->master;
     Audio_SyncGroupPass(group);
-    if (g->master != before) ++chunks;
+    if (g->master != before) {
+      ++chunks;
+      decoded = faded->volume > 0;
+    }
     EXPECT_NEAR(g->LayerPosition(0), g->master % 8000, 1) << frames;
-    if (faded->volume > 0) EXPECT_NEAR(g->LayerPosition(1), g->master % 12000, 1) << frames;
+    if (decoded) EXPECT_NEAR(g->LayerPosition(1), g->master % 12000, 1) << frames;
   }
   EXPECT_GE(chunks, 8);  // the stream kept going
   EXPECT_GT(loudest, 0.3f);
