@@ -36,9 +36,10 @@
 namespace {
 int64_t RealNow() { return Timing_Time(); }
 void RealSleep(int64_t us) { Timing_Sleep(us); }
+void RealPause(int64_t us) { Timing_SleepCoarse(us); }
 }  // namespace
 
-ShellClock g_ShellClock = {RealNow, RealSleep};
+ShellClock g_ShellClock = {RealNow, RealSleep, RealPause};
 AppDelegate g_AppDelegate;
 
 double g_backingScaleFactor = 1.0;
@@ -63,8 +64,11 @@ namespace {
 constexpr int kNameBufferSize = 520;
 constexpr int64_t kFallbackFrame = 16666;  // one frame at 60 Hz
 int s_displayScreen = -1;                  // screen the display link counts for
+int64_t s_clockBlank = 0;                  // when the clock's stand-in blank last came
 
 int Flags() { return g_InitialScreenFlags; }
+
+void ShellPause(int64_t us) { (g_ShellClock.pause ? g_ShellClock.pause : g_ShellClock.sleep)(us); }
 
 void ApplyCursor() {
   if (g_CursorHidden || gMainWindowCursor == -1) {
@@ -159,8 +163,9 @@ int AppDelegate_Run(int frameLimit) {
       AppDelegate_HandleWindowEvent(WindowEvent::CloseRequested, 0, 0);
     }
     // The tick stands for a timer of 1/6000 s; the running game paces
-    // itself by the frame loop and the vertical-blank wait.
-    if (g_AppDelegate.engineState != 11) g_ShellClock.sleep(166);
+    // itself by the frame loop and the vertical-blank wait. Between ticks
+    // the thread sleeps: a late tick costs nothing, a spinning one a core.
+    if (g_AppDelegate.engineState != 11) ShellPause(166);
   }
   DevDownload_Cancel();
   GLView_Destroy();
@@ -198,16 +203,38 @@ void WaitForVBlank(int count) {
   int64_t target = g_LastVSync + count;
   int64_t t0 = g_ShellClock.now();
   int64_t frame = g_DisplayRefresh > 0 ? static_cast<int64_t>(1000000.0 / g_DisplayRefresh) : 0;
+  if (!g_AppDelegate.displayLink || g_AppDelegate.displayLinkPeriod <= 0) {
+    // No counter runs: the clock stands in for it. The wait ends count
+    // frames after the previous one ended, so the frames keep their rate
+    // whatever the game spent between them; a frame that comes late does
+    // not wait, and after a stall of more than a frame (or at the first
+    // wait) the count starts again from now.
+    int64_t period = frame > 0 ? frame : kFallbackFrame;
+    int64_t due = s_clockBlank + count * period;
+    if (due < t0 - period || due > t0 + count * period) due = t0;
+    if (due > t0) ShellPause(due - t0);
+    s_clockBlank = due;
+    g_LastVSync = g_CurrVSync;
+    return;
+  }
   int64_t remaining = target - g_CurrVSync;
   int64_t slept = 0;
   if (remaining >= 2) {
     slept = (remaining - 1) * frame - 2000;
     if (slept > 0) g_ShellClock.sleep(slept);
   }
-  // The active wait covers the last blank; when no counter runs it gives up
-  // about one frame after the sleep instead of stalling.
-  int64_t limit = std::max<int64_t>(slept, 0) + (frame > 0 ? frame : kFallbackFrame) + 2000;
-  while (g_CurrVSync < target && g_ShellClock.now() - t0 < limit) DisplayLink_Poll();
+  // The last blank: the thread sleeps (without the closing active wait)
+  // until the display link's next tick is due and then counts it, so the
+  // wait costs no processor time; it gives up about one frame after the
+  // sleep should the ticks stop.
+  int64_t limit = std::max<int64_t>(slept, 0) + frame + 2000;
+  for (;;) {
+    DisplayLink_Poll();
+    int64_t now = g_ShellClock.now();
+    if (g_CurrVSync >= target || now - t0 >= limit) break;
+    int64_t due = std::min(t0 + limit, g_AppDelegate.displayLinkLast + g_AppDelegate.displayLinkPeriod);
+    ShellPause(std::max<int64_t>(due - now, 1));
+  }
   g_LastVSync = g_CurrVSync;
 }
 

@@ -11,10 +11,13 @@
 
 #include "engine/platform/window_system.h"
 
-// The shell's clock, in microseconds (tests inject a fake one).
+// The shell's clock, in microseconds (tests inject a fake one). sleep ends
+// on time (its last moments wait actively); pause may end late by the
+// scheduler's wake-up and never waits actively (null: sleep is used).
 struct ShellClock {
   int64_t (*now)();
   void (*sleep)(int64_t microseconds);
+  void (*pause)(int64_t microseconds) = nullptr;
 };
 extern ShellClock g_ShellClock;
 

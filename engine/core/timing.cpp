@@ -39,6 +39,12 @@ void Timing_Sleep(int64_t microseconds) {
 
 void Timing_Wait(int64_t microseconds) { Timing_Sleep(microseconds); }
 
+void Timing_SleepCoarse(int64_t microseconds) {
+  if (microseconds <= 0) return;
+  if (microseconds > kMaxSleep) microseconds = kMaxSleep;
+  usleep(static_cast<useconds_t>(microseconds));
+}
+
 void CTimingSource::Reset() {
   m_Total = 0;
   m_LastTime = m_FrameRate > 0.0 ? Timing_Time() : 0;

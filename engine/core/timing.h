@@ -18,6 +18,10 @@ int64_t Timing_Time();
 void Timing_Sleep(int64_t microseconds);
 // The frame loop's pacing wait: the same as Timing_Sleep.
 void Timing_Wait(int64_t microseconds);
+// Sleeps for at most three seconds without the active wait at the end: for
+// waits whose end may come late by the scheduler's wake-up time. Nothing for
+// 0 or less.
+void Timing_SleepCoarse(int64_t microseconds);
 
 // A frame-timing source: a rate above 0 gives a synthetic clock advancing one
 // frame per Update, 0 or less measures the real clock. Main thread only.

@@ -114,41 +114,81 @@ TEST_F(ShellWindow, FullScreenPresentationHidesDockAndMenuBar) {
   EXPECT_EQ(AppDelegate_FullScreenPresentationOptions(0x1003), 0x1405u);
 }
 
-TEST_F(ShellWindow, VBlankWaitSleepsAllButTheLastBlank) {
+// Clock readings a wait made beyond its sleeps (every fake reading moves
+// time on by 10): a wait that spins reads the clock thousands of times.
+int64_t ReadingsBesideSleeps(int64_t before) {
+  int64_t slept = 0;
+  for (int64_t us : g_fakeSleeps) slept += us;
+  return (g_fakeNow - before - slept) / 10;
+}
+
+TEST_F(ShellWindow, VBlankWaitSleepsAllButTheLastBlankAndSleepsThroughThatToo) {
   AppDelegate_SetupDisplayLink();  // 60 Hz on the fake clock
   ASSERT_TRUE(g_AppDelegate.displayLink);
   g_CurrVSync = g_LastVSync = 0;
   g_AppDelegate.displayLinkLast = g_fakeNow;
+  int64_t start = g_fakeNow;
   WaitForVBlank(3);
-  ASSERT_EQ(g_fakeSleeps.size(), 1u);
+  ASSERT_GE(g_fakeSleeps.size(), 1u);
   EXPECT_EQ(g_fakeSleeps[0], 2 * 16666 - 2000);
   EXPECT_GE(g_CurrVSync, 3);
   EXPECT_EQ(g_LastVSync, g_CurrVSync);
+  EXPECT_LE(g_fakeNow - start, 3 * 16666 + 100);
+  EXPECT_LT(ReadingsBesideSleeps(start), 20);
 
-  // Right after a blank, one blank more: no sleep, back at the next blank.
+  // Right after a blank, one blank more: back at the next blank, asleep
+  // until it is due instead of reading the clock all the while.
   g_fakeSleeps.clear();
   int64_t before = g_fakeNow;
   int64_t blank = g_CurrVSync;
   WaitForVBlank(1);
-  EXPECT_TRUE(g_fakeSleeps.empty());
   EXPECT_EQ(g_CurrVSync, blank + 1);
   EXPECT_LE(g_fakeNow - before, 16666 + 100);
+  EXPECT_LT(ReadingsBesideSleeps(before), 20);
 }
 
-TEST_F(ShellWindow, VBlankWaitGivesUpAfterAboutAFrameWithoutACounter) {
+TEST_F(ShellWindow, VBlankWaitWithoutACounterWaitsFramesByTheClock) {
   g_fake.refresh = 0;  // no display link can be made
   AppDelegate_SetupDisplayLink();
   EXPECT_FALSE(g_AppDelegate.displayLink);
   g_DisplayRefresh = 60;
+  // The first wait has no blank before it to count from.
+  g_CurrVSync = g_LastVSync = 7;
+  int64_t first = g_fakeNow;
+  WaitForVBlank(1);
+  EXPECT_LT(g_fakeNow - first, 1000);
   for (int count : {1, 2, 4}) {
-    g_CurrVSync = g_LastVSync = 7;
     int64_t before = g_fakeNow;
+    g_fakeSleeps.clear();
     WaitForVBlank(count);
     int64_t waited = g_fakeNow - before;
-    EXPECT_LE(waited, count * 16666 + 2100) << count;
-    EXPECT_GE(waited, count * 16666 - 2100) << count;
+    EXPECT_LT(ReadingsBesideSleeps(before), 20) << count;
+    EXPECT_LE(waited, count * 16666 + 100) << count;
+    EXPECT_GE(waited, count * 16666 - 100) << count;
     EXPECT_EQ(g_LastVSync, 7);
   }
+  // The frames keep their rate: time the game spent between two waits
+  // comes off the next wait.
+  int64_t blank = g_fakeNow;
+  g_fakeNow += 10000;  // a step and a draw of 10 ms
+  WaitForVBlank(1);
+  EXPECT_LE(g_fakeNow - blank, 16666 + 100);
+  EXPECT_GE(g_fakeNow - blank, 16666);
+  // A frame a little late does not wait and the next one catches up; one
+  // more than a frame late starts the count again without waiting.
+  blank = g_fakeNow;
+  g_fakeNow += 20000;
+  WaitForVBlank(1);
+  EXPECT_LE(g_fakeNow - blank, 20100);
+  WaitForVBlank(1);
+  EXPECT_LE(g_fakeNow - blank, 2 * 16666 + 100);
+  g_fakeNow += 40000;
+  int64_t late = g_fakeNow;
+  WaitForVBlank(1);
+  EXPECT_LT(g_fakeNow - late, 1000);
+  WaitForVBlank(1);
+  EXPECT_GE(g_fakeNow - late, 16666);
+  EXPECT_LE(g_fakeNow - late, 16666 + 100);
   // Not even a rate: still about one frame.
   g_DisplayRefresh = 0;
   int64_t before = g_fakeNow;

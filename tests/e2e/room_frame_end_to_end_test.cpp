@@ -199,14 +199,7 @@ class RoomFrameEndToEnd : public ::testing::TestWithParam<Case> {
     // with the device on it, then the second pass over the chunks.
     written_game::Start(InitLLVM);
     g_ForceSleepTiming = true;  // no wait for the vertical blank
-    written_game::FillLinkRecord();
-    int64_t length = static_cast<int64_t>(image_.size());
-    ASSERT_TRUE(GetResolution(image_.data(), length));
-    CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
-    ASSERT_TRUE(GLView_HasContext());
-    ASSERT_TRUE(InitGraphics());
-    ASSERT_TRUE(LoadGameData(image_.data(), length));
-    ASSERT_TRUE(PrepareGame());
+    ASSERT_TRUE(written_game::LoadInWindow(image_));
     Variable_Global_Init();
     g_pGLViewBeforePresent = CaptureBeforePresent;
   }

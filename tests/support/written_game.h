@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/app/app_delegate.h"
 #include "engine/app/data_file.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/frame_loop_globals.h"
@@ -15,6 +16,7 @@
 #include "engine/core/builtin_variables.h"
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
+#include "engine/platform/gl_view.h"
 #include "tools/datafile/sprt_writer.h"
 
 namespace written_game {
@@ -74,6 +76,18 @@ inline bool Load(std::vector<uint8_t>& image) {
   if (!GetResolution(image.data(), length) || !LoadGameData(image.data(), length) || !PrepareGame()) return false;
   Variable_Global_Init();
   return true;
+}
+
+// Reads the game as the program does in a window: the link record, the
+// header, the window at the header's size with the device on it, then the
+// second pass over the chunks and the game's preparation. False at the
+// first step that fails.
+inline bool LoadInWindow(std::vector<uint8_t>& image) {
+  FillLinkRecord();
+  int64_t length = static_cast<int64_t>(image.size());
+  if (!GetResolution(image.data(), length)) return false;
+  CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
+  return GLView_HasContext() && InitGraphics() && LoadGameData(image.data(), length) && PrepareGame();
 }
 
 }  // namespace written_game

@@ -1,0 +1,86 @@
+// game_binding_test.cpp -- the link record's binding of compiled functions:
+// a function the game defines takes its code entry's row, every other row
+// runs the placeholder, and the record names what the data file names.
+#include <gtest/gtest.h>
+
+#include "game/link/game_link.h"
+#include "generated/game_ids.h"
+#include "tools/gamegen/game_tables.h"
+
+// A script of a free index, defined here as game code would define it: the
+// generated link record refers to it weakly and must take this definition.
+static int g_freeScriptRuns = 0;
+QXRValue& osl_Script_script_free_178(CInstance*, CInstance*, QXRValue& result, int, QXRValue**) {
+  ++g_freeScriptRuns;
+  return result;
+}
+
+namespace {
+
+SLLVMVars Record() {
+  SLLVMVars record{};
+  Game_InitLLVM(&record);
+  return record;
+}
+
+TEST(GameBinding, ADefinedFunctionTakesItsRowAndTheOthersThePlaceholder) {
+  SLLVMVars record = Record();
+  int row = gamegen::ScriptIndex("script_free_178");
+  ASSERT_GE(row, 0);
+  ASSERT_EQ(record.nCompiledFunctions, gamegen::CodeEntries().size());
+  const CompiledFunctionEntry& defined = record.pOSLFuncs[row];
+  EXPECT_STREQ(defined.pName, "osl_Script_script_free_178");
+  EXPECT_FALSE(Game_IsPlaceholder(defined));
+  QXRValue result;
+  defined.Script()(nullptr, nullptr, result, 0, nullptr);
+  EXPECT_EQ(g_freeScriptRuns, 1);
+
+  // Placeholders run and do nothing: a script leaves its result alone.
+  const CompiledFunctionEntry& other = record.pOSLFuncs[gamegen::ScriptIndex("script_free_177")];
+  EXPECT_TRUE(Game_IsPlaceholder(other));
+  other.Script()(nullptr, nullptr, result, 0, nullptr);
+  EXPECT_EQ(g_freeScriptRuns, 1);
+  const CompiledFunctionEntry& event = record.pOSLFuncs[record.nCompiledFunctions - 1];
+  EXPECT_TRUE(Game_IsPlaceholder(event));
+  event.Event()(nullptr, nullptr);
+}
+
+TEST(GameBinding, RecordListsEveryRowAndNameOnce) {
+  SLLVMVars record = Record();
+  const std::vector<gamegen::CodeEntry>& entries = gamegen::CodeEntries();
+  for (uint32_t i = 0; i < record.nCompiledFunctions; ++i) {
+    EXPECT_EQ(entries[i].name, record.pOSLFuncs[i].pName);
+    EXPECT_NE(record.pOSLFuncs[i].pFunc, nullptr);
+  }
+  size_t vars = 0;
+  for (LinkVariableRecord** v = record.pVars; *v; ++v) ++vars;
+  EXPECT_EQ(vars, gamegen::SlotVariables().size() + gamegen::UnslottedVariables().size());
+  size_t funcs = 0;
+  for (LinkFunctionRecord** f = record.pFuncs; *f; ++f) EXPECT_EQ((*f)->pName, gamegen::CalledFunctions()[funcs++]);
+  EXPECT_EQ(funcs, gamegen::CalledFunctions().size());
+  EXPECT_EQ(record.pWAD, nullptr);
+  EXPECT_EQ(record.ppStackTrace, &SQXStackTrace::s_pStart);
+  // The program's start-up finds the game through its registration.
+  g_pInitLLVM = nullptr;
+  Game_RegisterCompiledCode();
+  EXPECT_EQ(g_pInitLLVM, &Game_InitLLVM);
+}
+
+TEST(GameBinding, IndexConstantsAndRecordsTheGameCodeNamesAgreeWithTheTables) {
+  using namespace game_ids;
+  EXPECT_EQ(kObject_world, gamegen::ObjectIndex("world"));
+  EXPECT_EQ(kObject_talkie, 26);
+  EXPECT_EQ(kObject_obj_scarecrow, gamegen::ObjectIndex("obj_scarecrow"));
+  EXPECT_EQ(kScript_create_obj, 88);
+  EXPECT_EQ(kScript_world_create, gamegen::ScriptIndex("world_create"));
+  EXPECT_EQ(kSlot_appels, 0);
+  EXPECT_EQ(gamegen::SlotVariables()[kSlot_radius], "radius");
+  EXPECT_EQ(kSprite_spr_circle_256, 10);
+  EXPECT_EQ(kSound_snd_music_normal_89, 89);
+  EXPECT_STREQ(g_VAR_radius.pName, "radius");
+  EXPECT_EQ(g_VAR_radius.id, kSlot_radius);
+  EXPECT_STREQ(g_VAR_x.pName, "x");
+  EXPECT_STREQ(g_FUNC_instance_create.pName, "instance_create");
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// gamegen_main.cpp -- writes the game's data file and its link record:
+//   gamegen GAME_FILE LINK_SOURCE IDS_HEADER MUSIC_0.ogg ... MUSIC_3.ogg
+// The link source and the index header are rewritten only when their text
+// changes, so an unchanged table does not rebuild the game code.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "tools/datafile/data_file_writer.h"
+#include "tools/gamegen/game_assets.h"
+#include "tools/gamegen/game_data_file.h"
+
+namespace {
+
+bool ReadFile(const char* path, std::vector<uint8_t>* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool WriteIfChanged(const char* path, const std::string& text) {
+  std::vector<uint8_t> old;
+  if (ReadFile(path, &old) && std::string(old.begin(), old.end()) == text) return true;
+  return datafile::WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  size_t tracks = gamegen::MusicSounds().size();
+  if (static_cast<size_t>(argc) != 4 + tracks) {
+    fprintf(stderr, "usage: gamegen GAME_FILE LINK_SOURCE IDS_HEADER MUSIC_0.ogg ... MUSIC_%zu.ogg\n", tracks - 1);
+    return 2;
+  }
+  gamegen::GameMusic music;
+  for (size_t i = 0; i < tracks; ++i) {
+    music.tracks.emplace_back();
+    if (!ReadFile(argv[4 + i], &music.tracks.back())) {
+      fprintf(stderr, "gamegen: cannot read %s\n", argv[4 + i]);
+      return 1;
+    }
+  }
+  try {
+    if (!datafile::WriteFile(argv[1], gamegen::BuildGameDataFile(music))) {
+      fprintf(stderr, "gamegen: cannot write %s\n", argv[1]);
+      return 1;
+    }
+    if (!WriteIfChanged(argv[2], gamegen::LinkSource()) || !WriteIfChanged(argv[3], gamegen::IdsHeader())) {
+      fprintf(stderr, "gamegen: cannot write the link record\n");
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    fprintf(stderr, "gamegen: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
