@@ -7,6 +7,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
 #include "engine/audio/al.h"
+#include "engine/audio/ogg_audio.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
 #include "engine/core/console.h"
@@ -38,8 +39,11 @@ void Audio_SetTrackPos(int32_t id, double seconds) {
   if (!voice) return;
   cAudio_Sound* s = Resolve(voice->soundId);
   if (!s) return;
-  // Ogg voices seek through the streaming layer, which is not built yet.
-  if (s->IsOgg()) return;
+  // Ogg voices seek through their streaming channel.
+  if (s->IsOgg()) {
+    g_OggAudio.Seek_Sound(voice->sourceIndex, position);
+    return;
+  }
   if (Audio_NoiseIsPlaying(voice)) {
     alSourcef(Audio_SourceOf(voice), AL_SEC_OFFSET, position);
     checkAL("Set track position failed");
