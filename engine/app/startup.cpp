@@ -211,7 +211,7 @@ bool Init() {
   RUN(INITIALIZE_Particle_Main);
   RUN(INITIALIZE_Run_Global);
   RUN(INITIALIZE_Sound_DirectX);
-  RUN(OldSound_Install);
+  OldSound_Install();  // part of the sound start: the older system and the script-made sounds
   RUN(INITIALIZE_Variable_BuiltIn);
   RUN(INITIALIZE_Path);
   RUN(INITIALIZE_Score);

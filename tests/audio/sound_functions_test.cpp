@@ -44,6 +44,7 @@ class SoundFunctionsTest : public MixerTest {
   }
   void TearDown() override {
     test_errors::TakeLastErrorMessage();
+    g_UseNewAudio = true;  // the engine's end runs only while it is in use
     Audio_Quit();
     Audio_FreeSounds();
     FINALIZE_Sound();
