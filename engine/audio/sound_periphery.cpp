@@ -2,7 +2,7 @@
 // sounds into start-up and the frame: the older system's SOND and AUDO
 // readers, its prepare step after the mixer opens, and the per-frame tick
 // that runs its fades, the audio engine's tick, then recorders, queues and
-// sync groups.
+// sync groups, and the sync-group view of the debug overlay.
 #include "engine/app/chunk_dispatch.h"
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
@@ -11,6 +11,7 @@
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/audio/sync_groups.h"
+#include "engine/draw/debug_overlay.h"
 
 namespace {
 
@@ -36,4 +37,5 @@ void OldSound_Install() {
   ChunkDispatch_RegisterSound(ChunkTag("AUDO"), nullptr, Sound_WAVs);
   PrepareGame_SetStep(kPrepareSounds, PrepareSounds);
   g_FrameLoopHooks.soundTick = SoundTick;
+  g_DebugOverlayHooks.audioSyncDebugDraw = OggAudioSyncDrawDebug;
 }

@@ -21,6 +21,7 @@ namespace {
 
 std::vector<CSyncGroup*> g_SyncGroups;
 int32_t g_SyncGroupShown = -1;
+int32_t g_SyncGroupHighWater = 0;
 
 bool Off() { return g_fNoAudio || !g_UseNewAudio; }
 
@@ -332,6 +333,7 @@ int32_t Audio_CreateSyncGroup(bool loop) {
   // A group takes as many layers as one streaming thread has channels.
   const int32_t capacity = g_OggAudio.totalChannels >= 4 ? g_OggAudio.totalChannels / 4 : 32;
   auto* g = new CSyncGroup(static_cast<int32_t>(slot), loop, capacity);
+  g_SyncGroupHighWater = std::max(g_SyncGroupHighWater, static_cast<int32_t>(slot) + 1);
   g_SyncGroups[slot] = g;
   if (g_SyncGroupThreads) g->StartThread();
   checkAL("Audio_CreateSyncGroup");
@@ -391,6 +393,7 @@ double Audio_SyncGroupGetTrackPos(int32_t group) {
 
 void Audio_SyncGroupDebug(int32_t group) { g_SyncGroupShown = group; }
 int32_t Audio_SyncGroupShown() { return g_SyncGroupShown; }
+int32_t Audio_SyncGroupHighWater() { return g_SyncGroupHighWater; }
 
 void Audio_SyncGroupPass(int32_t group) {
   if (CSyncGroup* g = Audio_GetSyncGroup(group)) g->Pass();
@@ -406,4 +409,5 @@ void Audio_FreeSyncGroups() {
   for (CSyncGroup* g : g_SyncGroups) delete g;
   g_SyncGroups.clear();
   g_SyncGroupShown = -1;
+  g_SyncGroupHighWater = 0;
 }

@@ -14,6 +14,7 @@
 
 #include "engine/audio/al.h"
 
+struct MixerDebugCanvas;
 struct cAudio_Sound;
 struct SOggChannel;
 
@@ -57,6 +58,8 @@ class CSyncGroup {
   double TrackPosition();
   // The layer's decoder position in samples (-1 without an open stream).
   int64_t LayerPosition(int32_t layer);
+  // The debug view's queued buffers and one line per layer added, from y.
+  void DrawDebug(MixerDebugCanvas& canvas, float y);
 
   int32_t index;
   bool loop;
@@ -110,9 +113,19 @@ double Audio_SyncGroupGetTrackPos(int32_t group);
 // The group the debug view shows (-1 none).
 void Audio_SyncGroupDebug(int32_t group);
 int32_t Audio_SyncGroupShown();
+// Slots ever taken in the group table.
+int32_t Audio_SyncGroupHighWater();
 CSyncGroup* Audio_GetSyncGroup(int32_t group);
 void Audio_SyncGroupPass(int32_t group);
 // The audio tick's part: logged messages printed, failed groups deleted.
 void Audio_TickSyncGroups();
 // Deletes every group (audio end).
 void Audio_FreeSyncGroups();
+
+struct MixerDebugCanvas;
+// The debug view of the group chosen with Audio_SyncGroupDebug: its
+// counters, the buffers queued on its source with a marker at the play
+// position, and one line per layer coloured by the source's state.
+void SyncGroup_DrawDebug(MixerDebugCanvas& canvas);
+// The overlay's hook while its sync-group flag is set.
+void OggAudioSyncDrawDebug();

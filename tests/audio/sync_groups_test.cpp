@@ -12,6 +12,7 @@
 #include "audio/mixer_fixture.h"
 #include "audio/temp_bundle.h"
 #include "engine/app/data_file.h"
+#include "engine/audio/mixer_debug.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/sync_groups.h"
 #include "engine/audio/voices.h"
@@ -162,6 +163,45 @@ TEST_F(SyncGroupsTest, AStreamThatCannotOpenDeletesTheGroup) {
   Audio_TickSyncGroups();
   EXPECT_NE(testing::internal::GetCapturedStdout().find("failed to open stream file!"), std::string::npos);
   EXPECT_EQ(Audio_GetSyncGroup(group), nullptr);
+}
+
+struct Recorded : MixerDebugCanvas {
+  struct Line {
+    float y;
+    uint32_t colour;
+    std::string text;
+  };
+  std::vector<Line> lines;
+  int boxes = 0;
+  void Text(float, float y, uint32_t, uint32_t colour, const char* text) override { lines.push_back({y, colour, text}); }
+  void Rectangle(float, float, float, float, uint32_t) override { ++boxes; }
+  int Width(const char*) override { return 8; }
+  int LineHeight() override { return 10; }
+};
+
+TEST_F(SyncGroupsTest, DebugViewShowsTheChosenGroup) {
+  Recorded none;
+  SyncGroup_DrawDebug(none);
+  EXPECT_TRUE(none.lines.empty());  // no group chosen
+  const int32_t group = Audio_CreateSyncGroup(true);
+  Audio_PlayInSyncGroup(group, Tone(8000));
+  Audio_SyncGroupDebug(5);
+  Recorded missing;
+  SyncGroup_DrawDebug(missing);
+  ASSERT_EQ(missing.lines.size(), 1u);
+  EXPECT_EQ(missing.lines[0].text, "Audio Sync Count 1");
+  Audio_SyncGroupDebug(group);
+  Audio_StartSyncGroup(group);
+  Audio_SyncGroupPass(group);
+  Recorded view;
+  SyncGroup_DrawDebug(view);
+  ASSERT_EQ(view.lines.size(), 3u);
+  EXPECT_EQ(view.lines[0].text, "Audio Sync Count 1 Debug 0, 1 channels, 0 fails");
+  EXPECT_EQ(view.lines[1].text, "2 buffers queued");
+  EXPECT_EQ(view.boxes, 3);  // two buffers and the play marker
+  EXPECT_EQ(view.lines[2].text, "Channel 0 : NULL : 8000 bytes 1 channels 8000 hz synclen 8000 (384)");
+  EXPECT_EQ(view.lines[2].colour, 0xFF00FF00u);  // playing and audible
+  EXPECT_EQ(view.lines[2].y, 140);
 }
 
 }  // namespace
