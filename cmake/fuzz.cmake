@@ -1,6 +1,7 @@
 # libFuzzer targets (clang only): every fuzz/<name>_fuzz.cpp becomes one
 # program <name>_fuzz. With TUFFET_FUZZ on, all code is built with fuzzer
-# coverage, AddressSanitizer and UndefinedBehaviorSanitizer.
+# coverage, AddressSanitizer and UndefinedBehaviorSanitizer; fuzz_seeds writes
+# the targets' seeds.
 option(TUFFET_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
 if(TUFFET_FUZZ)
@@ -22,6 +23,12 @@ if(TUFFET_FUZZ)
       endif()
       tuffet_warnings(${name})
     endforeach()
+    # The program that writes every target's seeds from the tests' writers.
+    add_executable(fuzz_seeds ${PROJECT_SOURCE_DIR}/fuzz/fuzz_seeds.cpp ${PROJECT_SOURCE_DIR}/fuzz/fuzz_seeds_main.cpp
+                   ${PROJECT_SOURCE_DIR}/tests/sprite/image_fixtures.cpp)
+    target_include_directories(fuzz_seeds PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(fuzz_seeds PRIVATE tuffet_tools tuffet_engine)
+    tuffet_warnings(fuzz_seeds)
   endfunction()
   # The engine and tool libraries are defined further down the top file.
   cmake_language(DEFER CALL tuffet_add_fuzz_targets)

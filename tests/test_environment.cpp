@@ -1,8 +1,13 @@
 // test_environment.cpp -- linked into every test program: the headless
 // environment the tests run in (offscreen video, a silent audio device,
-// Mesa's software renderer) and the folder of the test fixtures. Values
-// already set by the caller are kept.
-#include <cstdlib>
+// Mesa's software renderer), the folder of the test fixtures, and a data
+// folder of the process's own. Values already set by the caller are kept,
+// except the data folder: a test never writes into the user's.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -12,7 +17,24 @@ struct HeadlessEnvironment {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("TUFFET_TEST_FIXTURES", TUFFET_TEST_FIXTURES_DIR, 0);
+    // Test processes run side by side: the save folder and what the engine
+    // keeps in the user's data folder (highscores, settings) are each
+    // process's own, under a fresh temporary folder.
+    char pattern[] = "/tmp/tuffet_test_XXXXXX";
+    if (mkdtemp(pattern) != nullptr) {
+      folder = pattern;
+      owner = getpid();
+      setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    }
   }
+  ~HeadlessEnvironment() {
+    // A death test's child ends through here too; the folder is the parent's.
+    if (folder.empty() || getpid() != owner) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  std::string folder;
+  pid_t owner = 0;
 };
 
 const HeadlessEnvironment g_headlessEnvironment;

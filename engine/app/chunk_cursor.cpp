@@ -2,13 +2,13 @@
 // read that falls outside the image.
 #include "engine/app/chunk_cursor.h"
 
-#include "engine/core/console.h"
+#include "engine/app/data_file.h"
 
 void DataChunk_Fail(DataChunk& chunk, const char* what, uint64_t imageOffset) {
   if (!chunk.failed) {
-    rel_csol->Output("Data file error in chunk %s: %s at offset %llu (data at %u, length %u, file of %u bytes)\n",
-                     chunk.name, what, static_cast<unsigned long long>(imageOffset), chunk.offset,
-                     chunk.length, chunk.imageLength);
+    DataFile_Error("Data file error in chunk %s: %s at offset %llu (data at %u, length %u, file of %u bytes)\n",
+                   chunk.name, what, static_cast<unsigned long long>(imageOffset), chunk.offset, chunk.length,
+                   chunk.imageLength);
   }
   chunk.failed = true;
 }

@@ -9,15 +9,19 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/app/chunk_cursor.h"
 #include "engine/app/chunk_dispatch.h"
+#include "engine/app/code_chunk.h"
 #include "engine/app/data_file_debug.h"
+#include "engine/app/game_header.h"
 #include "engine/app/game_options.h"
 #include "engine/app/ini_document.h"
+#include "engine/app/string_chunk.h"
 #include "engine/builtins/variables_game.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
@@ -41,6 +45,7 @@ bool g_fCompiledToVM = false;
 
 namespace {
 
+char s_errorReason[512] = "";
 bool g_imageOwned = false;  // read from a file, not handed over by the link record
 bool (*g_prepareSteps[kPrepareStepCount])() = {};
 
@@ -62,7 +67,11 @@ uint8_t* PlainRead(const char* path, int64_t* length) {
   uint8_t* data = nullptr;
   if (fseek(f, 0, SEEK_END) == 0) {
     long end = ftell(f);
-    if (end > 0 && fseek(f, 0, SEEK_SET) == 0) {
+    if (end == 0) {
+      // An empty file is read, so that the loader can say what is wrong with it.
+      data = static_cast<uint8_t*>(MEM_ALLOC(1));
+      *length = 0;
+    } else if (end > 0 && fseek(f, 0, SEEK_SET) == 0) {
       data = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(end)));
       if (data && fread(data, 1, static_cast<size_t>(end), f) == static_cast<size_t>(end)) {
         *length = end;
@@ -132,6 +141,12 @@ void ReadDebugFile(const char* path) {
   MEM_FREE(name);
 }
 
+// A reader that answers false fails the load like one that read outside its
+// chunk; when it gave no reason the chunk is named.
+void ReadChunk(ChunkReader reader, DataChunk& chunk) {
+  if (!reader(chunk) && !chunk.failed) DataChunk_Fail(chunk, "a record the reader could not read", chunk.offset);
+}
+
 // ---- The first pass.
 
 void FirstPassChunk(DataChunk& chunk, void* context) {
@@ -152,7 +167,7 @@ void FirstPassChunk(DataChunk& chunk, void* context) {
     return;
   }
   if (e->firstPass) {
-    e->firstPass(chunk);
+    ReadChunk(e->firstPass, chunk);
   } else {
     dbg_csol->Output("No first-pass reader for chunk %s, skipped\n", chunk.name);
   }
@@ -182,7 +197,7 @@ void SecondPassChunk(DataChunk& chunk, void* context) {
   if (chunk.length != 0) {
     const ChunkEntry* e = ChunkDispatch_Find(chunk.tag);
     if (!e) {
-      dbg_csol->Output("unknown Chunk %s:%d\n", chunk.name, static_cast<int>(chunk.tag));
+      DataFile_Error("unknown Chunk %s:%d\n", chunk.name, static_cast<int>(chunk.tag));
       ok = false;
     } else {
       ChunkReader reader = e->secondPass;
@@ -214,7 +229,7 @@ void SecondPassChunk(DataChunk& chunk, void* context) {
           break;
       }
       if (reader) {
-        reader(chunk);
+        ReadChunk(reader, chunk);
       } else if (!silent) {
         dbg_csol->Output("No reader for chunk %s, skipped\n", chunk.name);
       }
@@ -224,7 +239,46 @@ void SecondPassChunk(DataChunk& chunk, void* context) {
   memLogPopContext();
 }
 
+// The first line of the first error since DataFile_ClearError.
+void KeepReason(const char* text) {
+  if (s_errorReason[0] != '\0') return;
+  snprintf(s_errorReason, sizeof s_errorReason, "%.*s", static_cast<int>(strcspn(text, "\r\n")), text);
+}
+
+// The header, the strings and the code records of the first pass point into
+// the image too.
+void ForgetFirstPass() {
+  GameHeader_ForgetImage();
+  String_Free();
+  Code_FreeRecords();
+}
+
+// What the loader keeps of the second pass points into the image: a file
+// without those chunks must not find the previous file's.
+void ForgetSecondPass() {
+  g_numGlobalScripts = 0;
+  g_pGlobalScripts = nullptr;
+  g_pTexturePageChunk = nullptr;
+  g_TexturePageChunkLength = 0;
+  g_pRoomOrder = nullptr;
+  g_RoomOrderCount = 0;
+}
+
 }  // namespace
+
+void DataFile_Error(const char* format, ...) {
+  char line[sizeof s_errorReason];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  rel_csol->Output("%s", line);
+  KeepReason(line);
+}
+
+const char* DataFile_ErrorReason() { return s_errorReason; }
+
+void DataFile_ClearError() { s_errorReason[0] = '\0'; }
 
 DataFileHooks g_DataFileHooks = {nullptr, PlainLocate, PlainExists, PlainRead, GameOptions_ApplyIni,
                                  nullptr, nullptr,     nullptr,     nullptr,   nullptr};
@@ -236,19 +290,19 @@ uint32_t GlobalScript_CodeIndex(uint32_t n) {
 
 bool DataFile_CheckContainer(const uint8_t* image, int64_t length, const char* what) {
   if (!image || length < 8) {
-    rel_csol->Output("Data file error in %s: the file is shorter than its 8-byte header (%lld bytes)\n", what,
-                     static_cast<long long>(length));
+    DataFile_Error("Data file error in %s: the file is shorter than its 8-byte header (%lld bytes)\n", what,
+                   static_cast<long long>(length));
     return false;
   }
   if (length - 8 > static_cast<int64_t>(UINT32_MAX) - 8) {
-    rel_csol->Output("Data file error in %s: the file is too large (%lld bytes)\n", what,
-                     static_cast<long long>(length));
+    DataFile_Error("Data file error in %s: the file is too large (%lld bytes)\n", what,
+                   static_cast<long long>(length));
     return false;
   }
   uint32_t field = ReadU32(image + 4);
   if (field != static_cast<uint64_t>(length - 8)) {
-    rel_csol->Output("Data file error in %s: the length field at offset 4 holds %u, the file has %lld bytes after it\n",
-                     what, field, static_cast<long long>(length - 8));
+    DataFile_Error("Data file error in %s: the length field at offset 4 holds %u, the file has %lld bytes after it\n",
+                   what, field, static_cast<long long>(length - 8));
     return false;
   }
   return true;
@@ -262,8 +316,8 @@ bool DataFile_WalkChunks(uint8_t* image, uint32_t length, const char* what,
     chunk.image = image;
     chunk.imageLength = length;
     if (length - pos < 8) {
-      rel_csol->Output("Data file error in %s: chunk header at offset %u runs past the end of the file (%u bytes)\n",
-                       what, pos, length);
+      DataFile_Error("Data file error in %s: chunk header at offset %u runs past the end of the file (%u bytes)\n",
+                     what, pos, length);
       return false;
     }
     chunk.tag = ReadU32(image + pos);
@@ -271,8 +325,8 @@ bool DataFile_WalkChunks(uint8_t* image, uint32_t length, const char* what,
     chunk.length = ReadU32(image + pos + 4);
     chunk.offset = pos + 8;
     if (chunk.length > length - chunk.offset) {
-      rel_csol->Output("Data file error in %s: chunk %s at offset %u has length %u, past the end of the file (%u bytes)\n",
-                       what, chunk.name, pos, chunk.length, length);
+      DataFile_Error("Data file error in %s: chunk %s at offset %u has length %u, past the end of the file (%u bytes)\n",
+                     what, chunk.name, pos, chunk.length, length);
       return false;
     }
     visit(chunk, context);
@@ -282,6 +336,7 @@ bool DataFile_WalkChunks(uint8_t* image, uint32_t length, const char* what,
 }
 
 bool GetResolution(uint8_t* image, int64_t length) {
+  ForgetFirstPass();
   g_pWADBaseAddress = image;
   g_pWADEndAddress = image ? image + length : nullptr;
   if (!DataFile_CheckContainer(image, length, "the data file")) return false;
@@ -292,6 +347,7 @@ bool GetResolution(uint8_t* image, int64_t length) {
 
 bool LoadGameData(uint8_t* image, int64_t length) {
   dbg_csol->Output("initialise everything!\n");
+  ForgetSecondPass();
   if (g_DataFileHooks.beforeSecondPass) g_DataFileHooks.beforeSecondPass();
   if (!image) return false;
   // A broken frame fails the load: a game started without its resources
@@ -310,6 +366,7 @@ bool RunnerLoadWad() {
 
 void RunnerLoadGame() {
   dbg_csol->Output("RunnerLoadGame: %s\n", g_pGameName ? g_pGameName : "");
+  DataFile_ClearError();
   uint8_t* linked = nullptr;
   int64_t linkedLength = 0;
   if (g_DataFileHooks.fillLinkRecord) g_DataFileHooks.fillLinkRecord(&linked, &linkedLength);
@@ -370,6 +427,7 @@ void RunnerLoadGame() {
     } else {
       rel_csol->Output("%s\n", message);
     }
+    KeepReason(message);
     NoGame();
   }
   if (!g_pOrigName && g_pGameName) g_pOrigName = QXStrDup(g_pGameName);
@@ -404,6 +462,7 @@ bool PrepareGame() {
       } else {
         rel_csol->Output("%s\n", kSteps[i].failure);
       }
+      KeepReason(kSteps[i].failure);
       return false;
     }
   }
@@ -421,9 +480,7 @@ void FINALIZE_Runner_Form() {
   g_GameFileSize = 0;
   g_pWADBaseAddress = nullptr;
   g_pWADEndAddress = nullptr;
-  g_numGlobalScripts = 0;
-  g_pGlobalScripts = nullptr;
-  g_pTexturePageChunk = nullptr;
-  g_TexturePageChunkLength = 0;
+  ForgetSecondPass();
+  ForgetFirstPass();
   DebugFile_Free();
 }

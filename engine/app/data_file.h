@@ -105,6 +105,14 @@ void FINALIZE_Runner_Form();
 // Path_Quit and TimeLine_Quit, run first by the finaliser when set.
 extern void (*g_pRunnerFormQuit)();
 
+// Why the game could not be loaded or started. Load errors are printed
+// through rel_csol with DataFile_Error, which keeps the first of them since
+// DataFile_ClearError (its first line, without the newline) so that a
+// refusal to start can give its reason on standard error; "" when none.
+void DataFile_Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* DataFile_ErrorReason();
+void DataFile_ClearError();
+
 // Checks the container's frame: at least 8 bytes, a length field equal to the
 // file length minus 8, and a length that fits 32 bits. Prints the fault and
 // answers false otherwise. what names the file in the message.

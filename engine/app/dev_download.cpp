@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/app/app_delegate.h"
+#include "engine/app/data_file.h"
 #include "engine/app/ini_document.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"
@@ -92,12 +93,14 @@ std::string DevDownload_ExpectedDigest() {
   return d;
 }
 
-void DevDownload_ShowMessage(const char* text) { rel_csol->Output("%s\n", text); }
+// A message of the download is also the reason given if the program ends
+// without a game.
+void DevDownload_ShowMessage(const char* text) { DataFile_Error("%s\n", text); }
 void DevDownload_HidePanel() {}
 
 void DevDownload_StateStart() {
   if (!DevDownload_Enabled()) {
-    rel_csol->Output("No game data file found; the development download is off (TUFFET_DEV_DOWNLOAD=1 turns it on)\n");
+    DataFile_Error("No game data file found; the development download is off (TUFFET_DEV_DOWNLOAD=1 turns it on)\n");
     g_AppDelegate.exitStatus = 1;
     enterState(13);
     return;

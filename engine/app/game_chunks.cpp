@@ -27,6 +27,7 @@
 #include "engine/core/global_variables.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture_chunk.h"
+#include "engine/gfx/texture_table.h"
 #include "engine/object/object.h"
 #include "engine/object/path.h"
 #include "engine/room/background_table.h"
@@ -45,6 +46,8 @@ void GameChunks_BeforeSecondPass() {
   Sprite_Init();
   Font_Init();
   Room_Init();
+  // The texture-page entries point into the previous file.
+  TPageEntries_Clear();
   // Second-generation rooms draw through cameras: the default camera comes
   // first (id 0), the rooms' view cameras follow as the rooms are read.
   if (g_isVireo) {

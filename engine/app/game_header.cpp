@@ -37,3 +37,9 @@ void GameHeader_Free() {
   MEM_FREE(g_pGameDisplayName);
   g_pKopaConfig = g_pGameProjectName = g_pGameDisplayName = nullptr;
 }
+
+void GameHeader_ForgetImage() {
+  g_pQXHeader = nullptr;
+  g_pRoomOrder = nullptr;
+  g_RoomOrderCount = 0;
+}

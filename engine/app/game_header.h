@@ -37,3 +37,6 @@ extern HeaderHooks g_HeaderHooks;
 
 // Forgets the copied names (before another game is read).
 void GameHeader_Free();
+// Forgets what points into the image (the header record and the room
+// order): called when an image is dropped or another one is read.
+void GameHeader_ForgetImage();

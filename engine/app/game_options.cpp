@@ -337,7 +337,7 @@ bool Option_Load(DataChunk& chunk) {
   if (marker < 0) {
     uint32_t form = c.U32();
     if (!c.Ok()) return true;
-    if (form != 2) return false;
+    if (form != 2) return true;  // another form is ignored: nothing read, the load goes on
     ReadCurrentForm(c, o);
   } else {
     c.Seek(chunk.offset);

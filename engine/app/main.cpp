@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
+#include "engine/app/data_file.h"
 #include "engine/app/frame_loop_globals.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
@@ -74,7 +76,19 @@ int main(int argc, char** argv) {
   s_screenshot = getenv("TUFFET_SCREENSHOT");
   if (s_screenshot && s_screenshot[0]) g_pGLViewBeforePresent = CaptureFirstFrame;
 
+  // The game's name as given: the shutdown of a refused game forgets it.
+  std::string game = g_pGameName ? g_pGameName : "";
   int status = AppDelegate_Run(frameLimit);
-  if (status != 0 && g_pGameName) fprintf(stderr, "tuffet: the game \"%s\" did not run\n", g_pGameName);
+  if (status != 0) {
+    // A refusal to start always says why on standard error, which -headless
+    // leaves open.
+    const char* reason = DataFile_ErrorReason();
+    if (!reason[0]) reason = "it could not be started";
+    if (game.empty()) {
+      fprintf(stderr, "tuffet: no game was run: %s\n", reason);
+    } else {
+      fprintf(stderr, "tuffet: the game \"%s\" did not run: %s\n", game.c_str(), reason);
+    }
+  }
   return status;
 }

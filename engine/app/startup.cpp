@@ -94,6 +94,9 @@ void (*g_pStartupTrace)(const char* routine) = nullptr;
 
 namespace {
 
+// The first pass read the whole file: a file it refused is not started.
+bool s_firstPassOk = false;
+
 // The path prefixes grow to fit: a cut path would name another folder.
 std::string g_FilePathBuffer;
 std::string g_SaveGamePathBuffer;
@@ -239,9 +242,10 @@ void BeginToEnd() {
     PrintBanner(init_csol, banner);
     RUN(RunnerLoadGame);
     init_csol->Output("Get Resolution\n");
+    s_firstPassOk = false;
     if (g_pGameFileBuffer) {
       Trace("GetResolution");
-      GetResolution(g_pGameFileBuffer, g_GameFileLength);
+      s_firstPassOk = GetResolution(g_pGameFileBuffer, g_GameFileLength);
     } else {
       rel_csol->Output("No game data loaded\n");
     }
@@ -276,7 +280,9 @@ void BeginToEnd() {
 
 bool DoTheWork() {
   srand(static_cast<unsigned>(time(nullptr)));
-  if (!RUN(RunnerLoadWad)) {
+  // A file the first pass refused fails here too, though the second pass
+  // may read the rest of it.
+  if (!RUN(RunnerLoadWad) || !s_firstPassOk) {
     dbg_csol->Output("Failed to load the game\n");
     return false;
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/error.h"
+#include "engine/core/timing.h"
 
 bool g_bLocalTime = true;
 
@@ -26,7 +27,7 @@ bool Split(double date, struct tm* out, bool local) {
 }
 bool Split(double date, struct tm* out) { return Split(date, out, g_bLocalTime); }
 
-double Now() { return Date_FromUnix(time(nullptr)); }
+double Now() { return Date_FromUnix(static_cast<time_t>(g_TimingClock.calendar())); }
 
 // Composes the fields in the selected mode; a moment the library cannot
 // represent is a fatal script error.
@@ -109,7 +110,7 @@ double Date_FromUnix(time_t t) { return (static_cast<double>(t) + 0.5) / 86400.0
 time_t Date_ToUnix(double date) { return static_cast<time_t>(std::trunc(86400.0 * (date - kUnixEpochDay))); }
 
 void CurrentTimeToTM(struct tm* out) {
-  time_t t = time(nullptr);
+  time_t t = static_cast<time_t>(g_TimingClock.calendar());
   if (g_bLocalTime) {
     localtime_r(&t, out);
   } else {

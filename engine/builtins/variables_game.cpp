@@ -77,7 +77,7 @@ RValue* WritableArgument(int k) {
 }
 
 bool Calendar(RValue* value, int field) {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = static_cast<std::time_t>(g_TimingClock.calendar());
   std::tm parts{};
   if (g_bLocalTime) localtime_r(&now, &parts);
   else gmtime_r(&now, &parts);

@@ -1,6 +1,8 @@
 // thread.cpp -- starting, joining and sleeping of CThread.
 #include "engine/core/thread.h"
 
+#include "engine/core/timing.h"
+
 #include <time.h>
 
 namespace {
@@ -36,8 +38,5 @@ int CThread::WaitForExit() {
 // and would not sleep at all for a second or longer.
 void CThread::Sleep(int milliseconds) {
   if (milliseconds <= 0) return;
-  timespec ts;
-  ts.tv_sec = milliseconds / 1000;
-  ts.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
-  nanosleep(&ts, nullptr);
+  g_TimingClock.pause(static_cast<int64_t>(milliseconds) * 1000);
 }

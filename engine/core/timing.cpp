@@ -1,36 +1,49 @@
-// timing.cpp -- the monotonic microsecond clock, the margin-spinning sleep and
-// CTimingSource.
+// timing.cpp -- the monotonic microsecond clock and the system's sleep behind
+// g_TimingClock, the margin-spinning sleep and CTimingSource.
 #include "engine/core/timing.h"
 
+#include <errno.h>
 #include <time.h>
-#include <unistd.h>
 
 int64_t g_TimingStart = 0;
 int g_SleepMargin = 10;
 CTimingSource g_GameTimer;
+TimingClock g_TimingClock = {Timing_SystemNow, Timing_SystemPause, Timing_SystemCalendar};
 
 namespace {
 constexpr int64_t kMaxSleep = 3000000;
+}  // namespace
 
 // The monotonic clock: engine times must never jump when the wall clock is
 // set, or pacing and the gesture timers would stall or race.
-int64_t AbsoluteMicroseconds() {
+int64_t Timing_SystemNow() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
-}  // namespace
 
-void Timing_Init() { g_TimingStart = AbsoluteMicroseconds(); }
+// nanosleep takes whole seconds as well (usleep refuses a second or more).
+void Timing_SystemPause(int64_t microseconds) {
+  if (microseconds <= 0) return;
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(microseconds / 1000000);
+  ts.tv_nsec = static_cast<long>(microseconds % 1000000) * 1000L;
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
 
-int64_t Timing_Time() { return AbsoluteMicroseconds() - g_TimingStart; }
+int64_t Timing_SystemCalendar() { return static_cast<int64_t>(time(nullptr)); }
+
+void Timing_Init() { g_TimingStart = g_TimingClock.now(); }
+
+int64_t Timing_Time() { return g_TimingClock.now() - g_TimingStart; }
 
 void Timing_Sleep(int64_t microseconds) {
   if (microseconds <= 0) return;
   int64_t t0 = Timing_Time();
   if (microseconds > kMaxSleep) microseconds = kMaxSleep;
   int64_t margin = static_cast<int64_t>(g_SleepMargin) * 1000;
-  if (margin < microseconds) usleep(static_cast<useconds_t>(microseconds - margin));
+  if (margin < microseconds) g_TimingClock.pause(microseconds - margin);
   for (;;) {
     int64_t now = Timing_Time();
     if (now >= t0 + microseconds || now < t0) break;
@@ -42,7 +55,7 @@ void Timing_Wait(int64_t microseconds) { Timing_Sleep(microseconds); }
 void Timing_SleepCoarse(int64_t microseconds) {
   if (microseconds <= 0) return;
   if (microseconds > kMaxSleep) microseconds = kMaxSleep;
-  usleep(static_cast<useconds_t>(microseconds));
+  g_TimingClock.pause(microseconds);
 }
 
 void CTimingSource::Reset() {

@@ -1,10 +1,25 @@
-// timing.h -- the engine clock (signed 64-bit microseconds since Timing_Init),
-// the pacing sleep and the frame-timing source the frame loop reads.
+// timing.h -- the engine clock (signed 64-bit microseconds since Timing_Init)
+// over a replaceable clock, the pacing sleep and the frame-timing source the
+// frame loop reads.
 #pragma once
 
 #include <cstdint>
 
-// The clock's start time in microseconds of the monotonic system clock.
+// The clocks and the pause under every engine time, wait and date: the
+// monotonic system clock, the system's sleep and its calendar, unless a test
+// installs its own (a clock that only its pause or the test moves).
+struct TimingClock {
+  int64_t (*now)();                      // microseconds of a clock that never goes back
+  void (*pause)(int64_t microseconds);   // hands the processor back for that long
+  int64_t (*calendar)();                 // seconds since 1970 (the dates and the current_* variables)
+};
+extern TimingClock g_TimingClock;
+// The system's clocks and sleep, the defaults of g_TimingClock.
+int64_t Timing_SystemNow();
+void Timing_SystemPause(int64_t microseconds);
+int64_t Timing_SystemCalendar();
+
+// The clock's start time in microseconds of g_TimingClock.
 extern int64_t g_TimingStart;
 // Milliseconds at the end of every sleep spent waiting actively ("-sleepmargin").
 extern int g_SleepMargin;

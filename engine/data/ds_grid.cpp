@@ -93,6 +93,9 @@ void CDS_Grid::Clear(const RValue* value) {
 void CDS_Grid::Set(int x, int y, const RValue* value) { DS_SetValue(Cell(x, y), value); }
 
 CDS_Grid::Range CDS_Grid::Rect(int x1, int y1, int x2, int y2) const {
+  // A grid without cells has no region, however wide it is: the loops over
+  // it must not walk a column range of billions for nothing.
+  if (m_width <= 0 || m_height <= 0) return Range{0, -1, 0, -1};
   return Range{std::max(std::min(x1, x2), 0), std::min(std::max(x1, x2), m_width - 1), std::max(std::min(y1, y2), 0),
                std::min(std::max(y1, y2), m_height - 1)};
 }
@@ -103,7 +106,8 @@ CDS_Grid::Range CDS_Grid::DiskRange(double xm, double ym, double r) const {
     if (!(v >= 0)) return -1;
     return v >= limit ? limit : static_cast<int>(std::ceil(v));
   };
-  if (!std::isfinite(xm) || !std::isfinite(ym) || !(r >= 0)) return Range{0, -1, 0, -1};
+  if (!std::isfinite(xm) || !std::isfinite(ym) || !(r >= 0) || m_width <= 0 || m_height <= 0)
+    return Range{0, -1, 0, -1};
   return Range{lo(xm - r), hi(xm + r, m_width - 1), lo(ym - r), hi(ym + r, m_height - 1)};
 }
 
@@ -299,7 +303,7 @@ void CDS_Grid::WriteToString(char** text) const {
   DsTextWriter w(DS_TEXT_GRID);
   w.Int(m_width);
   w.Int(m_height);
-  for (int x = 0; x < m_width; ++x)
+  for (int x = 0; x < m_width && m_height > 0; ++x)
     for (int y = 0; y < m_height; ++y) w.Values(Cell(x, y), 1);
   w.Finish(text);
 }

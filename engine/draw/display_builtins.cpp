@@ -149,16 +149,7 @@ DISPLAY_BUILTIN(screen_save_part) {
   (void)result;
   const char* name = QXGetString(args, 0);
   int x = QXGetInt32(args, 1), y = QXGetInt32(args, 2), w = QXGetInt32(args, 3), h = QXGetInt32(args, 4);
-  if (x < 0) {
-    w += x;
-    x = 0;
-  }
-  if (y < 0) {
-    h += y;
-    y = 0;
-  }
-  if (w > g_DeviceWidth - x) w = g_DeviceWidth - x;
-  if (h > g_DeviceHeight - y) h = g_DeviceHeight - y;
+  Device_ClipRect(x, y, w, h);
   SaveScreenRect(name, x, y, w, h);
 }
 

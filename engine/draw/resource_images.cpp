@@ -12,16 +12,7 @@
 #include "engine/sprite/bitmap.h"
 
 IBitmap* GR_D3D_Screenshot_Part(int x, int y, int width, int height) {
-  if (x < 0) {
-    width += x;
-    x = 0;
-  }
-  if (y < 0) {
-    height += y;
-    y = 0;
-  }
-  if (width > g_DeviceWidth - x) width = g_DeviceWidth - x;
-  if (height > g_DeviceHeight - y) height = g_DeviceHeight - y;
+  Device_ClipRect(x, y, width, height);
   if (width <= 0 || height <= 0) return nullptr;
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
   if (!Graphics_GrabScreenRect(x, y, width, height, pixels.data())) return nullptr;

@@ -2,6 +2,8 @@
 // chunk the loader kept, before the texture table is filled from them.
 #include "engine/gfx/texture_chunk.h"
 
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/app/chunk_cursor.h"
@@ -37,7 +39,8 @@ void CheckBlob(ChunkCursor& c, uint32_t blob) {
   c.Range(blob, 52);
 }
 
-bool CheckPageEntries(DataChunk& txtr) {
+// Every entry must lie inside the file and name one of the file's pages.
+bool CheckPageEntries(DataChunk& txtr, uint32_t pages) {
   if (g_pTexturePageChunk == nullptr) return true;
   DataChunk tpag;
   tpag.tag = ChunkTag("TPAG");
@@ -50,7 +53,16 @@ bool CheckPageEntries(DataChunk& txtr) {
   uint32_t count = c.Count(4);
   for (uint32_t i = 0; i < count && c.Ok(); ++i) {
     uint32_t offset = c.U32();
-    if (offset != 0) c.Range(offset, sizeof(QXTPageEntry));
+    if (offset == 0) continue;
+    const uint8_t* entry = c.Range(offset, sizeof(QXTPageEntry));
+    if (entry == nullptr) break;
+    int16_t page;
+    std::memcpy(&page, entry + offsetof(QXTPageEntry, tp), sizeof page);
+    if (page < 0 || static_cast<uint32_t>(page) >= pages) {
+      char what[96];
+      std::snprintf(what, sizeof what, "entry %u names texture page %d, the file has %u", i, page, pages);
+      c.Fail(what, offset);
+    }
   }
   if (tpag.failed) txtr.failed = true;
   return !tpag.failed;
@@ -69,7 +81,7 @@ bool Texture_LoadChunk(DataChunk& chunk) {
     uint32_t blob = page.U32();
     if (blob != 0 && page.Ok()) CheckBlob(page, blob);
   }
-  if (chunk.failed || !CheckPageEntries(chunk)) return false;
+  if (chunk.failed || !CheckPageEntries(chunk, count)) return false;
   if (g_pTexturePageChunk != nullptr) TPageEntries_Load(g_pTexturePageChunk, g_TexturePageChunkLength, chunk.image);
   return Texture_Load(chunk.Data(), chunk.length, chunk.image);
 }

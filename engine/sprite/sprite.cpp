@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/app/chunk_cursor.h"
@@ -195,12 +196,13 @@ bool CSprite::LoadFromChunk(ChunkCursor& c) {
 
 int CSprite::ComputeCullRadius() const {
   float ox = static_cast<float>(m_xOrigin), oy = static_cast<float>(m_yOrigin);
-  float rx = static_cast<float>(m_width - m_xOrigin), by = static_cast<float>(m_height - m_yOrigin);
+  // Sizes and origins come from the file: their differences are taken wide.
+  float rx = static_cast<float>(int64_t{m_width} - m_xOrigin), by = static_cast<float>(int64_t{m_height} - m_yOrigin);
   float r = std::ceil(std::sqrt(ox * ox + oy * oy));
   r = std::max(r, std::ceil(std::sqrt(rx * rx + oy * oy)));
   r = std::max(r, std::ceil(std::sqrt(ox * ox + by * by)));
   r = std::max(r, std::ceil(std::sqrt(rx * rx + by * by)));
-  return static_cast<int>(r);
+  return r < 2147483520.0f ? static_cast<int>(r) : INT32_MAX;
 }
 
 void CSprite::SetBoundingBox(const tagQXRECT* rect) {

@@ -1,6 +1,8 @@
 // INI documents: the value rules of the parser, which occurrence answers,
 // the written form, changes, the flush command and malformed texts.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <unistd.h>
 
 #include <cstring>
@@ -199,6 +201,8 @@ TEST(IniDocument, FileDocumentsWriteOnlyWhenChangedAndFlushOnCommand) {
 
 TEST(IniDocument, DefaultFileLayerMakesTheFolder) {
   std::string dir = testing::TempDir() + "ini_doc_test_" + std::to_string(getpid());
+  // A folder left by an earlier process of the same number would hide the fault.
+  std::filesystem::remove_all(dir);
   std::string path = dir + "/sub/x.ini";
   {
     IniFile ini(path.c_str(), true);
@@ -207,6 +211,7 @@ TEST(IniDocument, DefaultFileLayerMakesTheFolder) {
   }
   IniFile back(path.c_str(), true);
   EXPECT_STREQ(back.ReadString("s", "k", ""), "v");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

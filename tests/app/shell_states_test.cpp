@@ -66,6 +66,8 @@ std::string TestGamePath() {
   if (path.empty()) {
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tuffet_shell_" + std::to_string(getpid()));
+    // Fresh: an earlier process of the same number may have left its files.
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     path = (folder / "game.ios").string();
     std::vector<uint8_t> bytes = datafile::BuildTestGameFile().bytes;

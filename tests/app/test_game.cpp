@@ -86,6 +86,16 @@ void InitLLVM(SLLVMVars* record) {
 }  // namespace
 
 void Install(const Options& options) {
+  // A load before this one, in the same process, changed the records and
+  // the counters: each test starts from the game's own values.
+  g_VAR_score = {"score", 0};
+  g_VAR_plain = {"plain", -1};
+  g_FUNC_test_sum = {"test_sum", 0};
+  g_FUNC_test_raise = {"test_raise", 0};
+  g_FUNC_extra = {nullptr, 0};
+  g_worldCreateRuns = 0;
+  g_sumRunningName = nullptr;
+  g_sumResultKindOnEntry = 0;
   g_options = options;
   if (g_options.rows > 4) g_options.rows = 4;
   g_FUNC_extra.pName = options.extraFunction;

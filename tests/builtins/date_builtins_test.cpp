@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "support/fake_clock.h"
 #include "tests/builtins/builtin_call.h"
 
 using namespace builtin_test;
@@ -140,14 +141,15 @@ TEST_F(Dates, CalendarQueriesFollowTheDatesOwnYear) {
 }
 
 TEST_F(Dates, CurrentMomentIsOneFullValueAndToday) {
-  double before = static_cast<double>(time(nullptr));
+  testing_clock::FakeClock clock;  // the calendar at 2000-01-01 13:05:09 UTC
   double dt = Call(F_date_current_datetime, {}).val;
-  double after = static_cast<double>(time(nullptr));
-  EXPECT_GE(dt, (before + 0.5) / 86400 + 25569);
-  EXPECT_LE(dt, (after + 0.5) / 86400 + 25569);
+  EXPECT_DOUBLE_EQ(dt, (946731909 + 0.5) / 86400 + 25569);
   EXPECT_GT(dt - std::floor(dt), 0.0);  // the time of day is kept
   EXPECT_EQ(Get(F_date_is_today, dt), 1);
   EXPECT_EQ(Get(F_date_is_today, dt - 1), 0);
+  clock.SetCalendar(946731909 + 86400);  // a day on, that moment was yesterday
+  EXPECT_EQ(Get(F_date_is_today, dt), 0);
+  EXPECT_EQ(Get(F_date_is_today, dt + 1), 1);
 }
 
 TEST_F(Dates, StringsUseTheEnvironmentLocaleAndComeBackToC) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
@@ -82,6 +83,9 @@ TEST(RingBufferTest, ProducerAndConsumerPassEveryByteInOrder) {
           for (int i = 0; i < n; ++i) chunk[i] = static_cast<unsigned char>((sent + i) * 7);
           int written = s->ring->Write(chunk, n);
           sent += written;
+          // A full ring hands the processor to the reader: on a busy machine
+          // spinning out a whole time slice would make the run crawl.
+          if (written == 0) std::this_thread::yield();
         }
         return nullptr;
       },
@@ -93,6 +97,7 @@ TEST(RingBufferTest, ProducerAndConsumerPassEveryByteInOrder) {
     for (int i = 0; i < n; ++i)
       if (chunk[i] != static_cast<unsigned char>((received + i) * 7)) stream.inOrder = false;
     received += n;
+    if (n == 0) std::this_thread::yield();
   }
   EXPECT_EQ(producer.WaitForExit(), 0);
   EXPECT_TRUE(stream.inOrder);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 #include "engine/core/mutex.h"
 #include "engine/core/timing.h"
+#include "support/fake_clock.h"
 
 namespace {
 
@@ -58,14 +60,14 @@ TEST(ThreadTest, WaitWithoutAThreadReturnsAtOnce) {
 }
 
 TEST(ThreadTest, SleepOfASecondOrMoreStillSleeps) {
-  Timing_Init();
-  int64_t t0 = Timing_Time();
+  testing_clock::FakeClock clock;
+  int64_t t0 = clock.Time();
   CThread::Sleep(1100);
-  EXPECT_GE(Timing_Time() - t0, 1100000);
-  t0 = Timing_Time();
+  EXPECT_EQ(clock.Pauses(), std::vector<int64_t>{1100000});
+  EXPECT_GE(clock.Time() - t0, 1100000);
   CThread::Sleep(-5);
   CThread::Sleep(0);
-  EXPECT_LT(Timing_Time() - t0, 1000);
+  EXPECT_EQ(clock.Pauses().size(), 1u);
 }
 
 TEST(MutexTest, OwnerLocksAgainAndOthersWaitForTheLastUnlock) {

@@ -1,19 +1,19 @@
 // debug_overlay_test.cpp -- frame timing blocks (the 1024 cap, closing the
 // innermost block), the frame-rate statistics after 100 frames, the hidden
-// click sequences, text measuring, and the timing bars drawn on a device.
+// click sequences, text measuring, and the timing bars drawn on a device;
+// block times come from a fake clock.
 #include "engine/draw/debug_overlay.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
-#include <thread>
 
 #include "gfx/gfx_fixture.h"
+#include "support/fake_clock.h"
 
 namespace {
 
-void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+using testing_clock::FakeClock;
 
 TEST(DebugOverlay, AFrameKeepsItsFirst1024Blocks) {
   GraphicsPerf::BeginFrame();  // "Total" is the first block
@@ -34,10 +34,11 @@ TEST(DebugOverlay, AFrameKeepsItsFirst1024Blocks) {
 }
 
 TEST(DebugOverlay, EndOfFrameClosesOnlyTheInnermostBlock) {
+  FakeClock clock(1000000, 0);  // time moves only as the test says
   GraphicsPerf::BeginFrame();
   GraphicsPerf::Push(0xFF0000FFu, "Outer");
   GraphicsPerf::Push(0xFF00FF00u, "Inner");
-  Wait(2);
+  clock.Advance(2000);
   GraphicsPerf::EndFrame();
   const TimingBlock& outer = GraphicsPerf::Block(1);
   const TimingBlock& inner = GraphicsPerf::Block(2);
@@ -57,6 +58,7 @@ TEST(DebugOverlay, NestingBeyondTheStackIsNotTimedButBalances) {
 }
 
 TEST(DebugOverlay, FrameRateStatisticsStartAfterFrame101) {
+  FakeClock clock(1000000, 0);  // time moves only as the test says
   for (int frame = 0; frame < 101; ++frame) {
     GraphicsPerf::BeginFrame();
     GraphicsPerf::EndFrame();
@@ -68,7 +70,7 @@ TEST(DebugOverlay, FrameRateStatisticsStartAfterFrame101) {
 
   GraphicsPerf::ms_TimingOverflow = 5000;  // the swap counts in the rate
   GraphicsPerf::BeginFrame();
-  Wait(1);
+  clock.Advance(1000);
   GraphicsPerf::EndFrame();
   EXPECT_LE(GraphicsPerf::ms_minFPS, 1000000 / 6000);
   EXPECT_GT(GraphicsPerf::ms_minFPS, 0);
@@ -107,13 +109,14 @@ TEST(DebugOverlay, TextIsMeasuredWithTabsToMultiplesOf64) {
 class DebugOverlayBars : public gfxtest::GfxTest {};
 
 TEST_F(DebugOverlayBars, TimingBarsShowEachBlockOverTheFrame) {
+  FakeClock clock(1000000, 0);  // time moves only as the test says
   ClearTo(0);
   GraphicsPerf::ms_DisplayFlags = kPerfShowTimings;
   GraphicsPerf::BeginFrame();
   GraphicsPerf::Push(0xFF0000FFu, "Update");  // red
-  Wait(12);
+  clock.Advance(12000);
   GraphicsPerf::Pop();
-  Wait(12);
+  clock.Advance(12000);
   GraphicsPerf::EndFrame();
   Graphics::Flush();
   // Where each block lies: its times over the 1/15 s the window width shows.
@@ -136,11 +139,12 @@ TEST_F(DebugOverlayBars, TimingBarsShowEachBlockOverTheFrame) {
 }
 
 TEST_F(DebugOverlayBars, PausedGameShowsNoBars) {
+  FakeClock clock(1000000, 0);  // time moves only as the test says
   ClearTo(0);
   g_DebugOverlayHooks.gamePaused = [] { return true; };
   GraphicsPerf::ms_DisplayFlags = kPerfShowTimings;
   GraphicsPerf::BeginFrame();
-  Wait(20);
+  clock.Advance(20000);
   GraphicsPerf::EndFrame();
   Graphics::Flush();
   EXPECT_TRUE(IsColour(5, 15, 0, 0, 0, 8));

@@ -73,8 +73,11 @@ TEST_F(Unzip, NameSlotsAreBoundedAndAMissingArchiveAnswersZero) {
 
 TEST_F(Unzip, EntriesLeavingTheDestinationAreNotWritten) {
   const std::string archive = root + "/evil.zip";
+  // The absolute name lies in this test's own folder, where no other
+  // process writes.
+  const std::string absolute = outside + "absolute_planted.txt";
   MakeArchive(archive, {{"../../outside/planted.txt", "bad", 0},
-                        {"/tmp/absolute_planted.txt", "bad", 0},
+                        {absolute, "bad", 0},
                         {"a/../../outside/planted2.txt", "bad", 0},
                         {"fine.txt", "good", 0}});
   char names[4][64] = {};
@@ -82,7 +85,7 @@ TEST_F(Unzip, EntriesLeavingTheDestinationAreNotWritten) {
   EXPECT_FALSE(std::filesystem::exists(outside + "planted.txt"));
   EXPECT_FALSE(std::filesystem::exists(outside + "planted2.txt"));
   EXPECT_FALSE(std::filesystem::exists(save + "outside/planted.txt"));
-  EXPECT_FALSE(std::filesystem::exists("/tmp/absolute_planted.txt"));
+  EXPECT_FALSE(std::filesystem::exists(absolute));
   EXPECT_STREQ(names[0], "");
   EXPECT_STREQ(names[1], "");
   EXPECT_STREQ(names[2], "");

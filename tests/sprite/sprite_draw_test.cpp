@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/console.h"
+#include "engine/gfx/texture_table.h"
 #include "engine/sprite/sprite.h"
 #include "sprite_test_file.h"
 #include "tests/gfx/gfx_fixture.h"
@@ -21,7 +22,7 @@ class SpriteDraw : public gfxtest::GfxTest {
     file_.entries.push_back(datafile::WholeImageEntry(0, 0, 4, 4, 0));  // quadrants
     file_.entries.push_back(datafile::WholeImageEntry(4, 0, 4, 4, 0));  // yellow
     file_.entries.push_back(datafile::WholeImageEntry(0, 0, 4, 4, 1));  // quadrants, raw page
-    file_.entries.push_back(datafile::WholeImageEntry(0, 0, 4, 4, 7));  // no such page
+    file_.entries.push_back(datafile::WholeImageEntry(0, 0, 4, 4, 0));  // its texture goes below
     file_.AddSprite(Record("spr_quads", 4, 4, 2, 2), {0, 1});
     file_.AddSprite(Record("spr_raw", 4, 4, 0, 0), {2});
     file_.AddSprite(Record("spr_big", 32, 32, 16, 16), {1});
@@ -30,6 +31,9 @@ class SpriteDraw : public gfxtest::GfxTest {
     dbg_csol = &log_;
     ASSERT_TRUE(file_.Load());
     dbg_csol = saved_;
+    // A file naming a page it lacks is refused, so the lost sprite's entry
+    // is sent to a texture that does not exist once the file is loaded.
+    Sprite_Data(3)->m_ppTPE[0]->tp = 7;
     GR_D3D_Set_Texture_Interpolation(false);
     ClearTo(0);
   }

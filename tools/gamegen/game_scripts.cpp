@@ -178,17 +178,17 @@ const std::vector<std::string> kScripts = {
     "random_int",  // 163
     "toggle_fullscreen",  // 164
     "check_window_resize",  // 165
-    "script_free_166",  // 166
-    "script_free_167",  // 167
-    "script_free_168",  // 168
-    "script_free_169",  // 169
-    "script_free_170",  // 170
-    "script_free_171",  // 171
-    "script_free_172",  // 172
-    "script_free_173",  // 173
-    "script_free_174",  // 174
-    "script_free_175",  // 175
-    "script_free_176",  // 176
+    "ds_list_contains",  // 166
+    "instance_nth_nearest",  // 167
+    "sprite_screen",  // 168
+    "dot",  // 169
+    "sagitta",  // 170
+    "draw_kleed",  // 171
+    "draw_sprite_pos_fixed",  // 172
+    "draw_surface_pos",  // 173
+    "draw_world",  // 174
+    "surface_grounded",  // 175
+    "surface_perspective",  // 176
     "script_free_177",  // 177
     "script_free_178",  // 178
     "sqrt_",  // 179

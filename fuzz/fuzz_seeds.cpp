@@ -1,0 +1,267 @@
+// fuzz_seeds.cpp -- seed inputs of the fuzz targets, written by the data-file
+// writers, the image encoders of the codec tests, the containers' own text
+// writers and the INI document.
+#include "fuzz/fuzz_seeds.h"
+
+#include <cstring>
+
+#include "engine/app/ini_document.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/rvalue.h"
+#include "engine/data/buffer.h"
+#include "engine/data/ds_grid.h"
+#include "engine/data/ds_list.h"
+#include "engine/data/ds_map.h"
+#include "engine/data/ds_native.h"
+#include "engine/data/ds_priority.h"
+#include "engine/data/ds_queue.h"
+#include "engine/data/ds_stack.h"
+#include "engine/data/json_convert.h"
+#include "engine/sprite/image_bmp.h"
+#include "sprite/image_fixtures.h"
+#include "tools/datafile/data_file_writer.h"
+#include "tools/datafile/draw_fixture_game.h"
+#include "tools/datafile/font_writer.h"
+#include "tools/datafile/header_writer.h"
+#include "tools/datafile/path_writer.h"
+#include "tools/datafile/test_game_file.h"
+#include "tools/datafile/tpag_writer.h"
+
+namespace fuzzseeds {
+
+namespace {
+
+std::vector<uint8_t> TextBytes(const char* text) { return std::vector<uint8_t>(text, text + strlen(text)); }
+
+// A first-generation game with paths and a font on a texture-page entry, the
+// readers the other seeds leave out.
+std::vector<uint8_t> PathsAndFontGame() {
+  datafile::DataFileWriter w;
+  datafile::HeaderSpec header;
+  header.majorVersion = 1;
+  header.roomOrder = {};
+  datafile::WriteHeaderChunk(w, header);
+  std::vector<uint32_t> entries = datafile::WriteTPAG(w, {datafile::WholeImageEntry(0, 0, 8, 8, 0)});
+  datafile::WritePaths(w, {{false, "pth_line", 0, 0, 4, {{0, 0, 100}, {10, 5, 50}}},
+                           {true, "", 0, 1, 4, {}},
+                           {false, "pth_smooth", 1, 1, 8, {{0, 0, 100}, {4, 9, 100}, {8, 0, 100}}}});
+  datafile::FontRecord font;
+  font.name = "fnt_small";
+  font.displayName = "Small";
+  font.first = 65;
+  font.last = 66;
+  font.pageEntry = entries[0];
+  font.glyphs = {{65, 0, 0, 4, 8, 5, 0}, {66, 4, 0, 4, 8, 5, 0}};
+  datafile::WriteFontChunk(w, {font});
+  return w.Finish();
+}
+
+std::vector<Seed> DataFileSeeds() {
+  return {{"test_game", datafile::BuildTestGameFile().bytes},
+          {"layers_game", datafile::WriteDrawFixture(datafile::LayeredDrawFixture(), true)},
+          {"legacy_game", datafile::WriteDrawFixture(datafile::LegacyDrawFixture(), false)},
+          {"paths_font_game", PathsAndFontGame()}};
+}
+
+std::vector<Seed> PNGSeeds() {
+  PNGSpec rgba;
+  rgba.width = 2;
+  rgba.height = 2;
+  rgba.colourType = 6;
+  rgba.rows = {{255, 0, 0, 255, 0, 255, 0, 128}, {0, 0, 255, 0, 9, 9, 9, 255}};
+  PNGSpec palette;
+  palette.width = 3;
+  palette.colourType = 3;
+  palette.bitDepth = 4;
+  palette.rows = {{0x01, 0x20}};
+  palette.palette = {0, 0, 0, 255, 255, 255, 10, 20, 30};
+  palette.paletteAlpha = {0, 255};
+  PNGSpec grey;
+  grey.width = 4;
+  grey.height = 2;
+  grey.colourType = 0;
+  grey.bitDepth = 16;
+  grey.interlaced = true;
+  grey.rows = {{0, 1, 2, 3, 4, 5, 6, 7}, {8, 9, 10, 11, 12, 13, 14, 15}};
+  grey.greyKey = true;
+  return {{"rgba", MakePNG(rgba)}, {"palette", MakePNG(palette)}, {"grey16_interlaced", MakePNG(grey)}};
+}
+
+std::vector<Seed> JPEGSeeds() {
+  return {{"grey", MakeJPEG(2, 2, 1, {0, 80, 160, 255})},
+          {"rgb", MakeJPEG(2, 1, 3, {255, 0, 0, 0, 0, 255})},
+          {"cmyk", MakeJPEG(1, 1, 4, {10, 20, 30, 40})}};
+}
+
+std::vector<Seed> GIFSeeds() {
+  GIFSpec plain;
+  plain.screenWidth = 2;
+  plain.screenHeight = 2;
+  plain.globalMap = {0, 0, 0, 255, 255, 255};
+  plain.width = 2;
+  plain.height = 2;
+  plain.indices = {0, 1, 1, 0};
+  GIFSpec local = plain;
+  local.globalMap.clear();
+  local.localMap = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
+  local.interlaced = true;
+  local.transparent = 2;
+  local.screenWidth = 3;
+  local.left = 1;
+  local.indices = {0, 2, 3, 1};
+  return {{"global_map", MakeGIF(plain)}, {"local_map_transparent", MakeGIF(local)}};
+}
+
+std::vector<Seed> BMPSeeds() {
+  std::vector<Seed> seeds;
+  const uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255, 1, 2, 3, 255, 4, 5, 6, 255};
+  for (int step : {3, 4}) {
+    int length = 0;
+    unsigned char* bmp = CreateBMP(const_cast<uint8_t*>(pixels), 3, 2, &length, step);
+    if (!bmp) continue;
+    seeds.push_back({"rgb_step" + std::to_string(step), std::vector<uint8_t>(bmp, bmp + length)});
+    MEM_FREE(bmp);
+  }
+  return seeds;
+}
+
+// Container texts: byte 0 picks the kind (its low three bits) and the older
+// reading (bit 3), the rest is the text, as the container fuzz target reads.
+void AddText(std::vector<Seed>& seeds, const char* name, uint8_t kind, char* text) {
+  std::vector<uint8_t> bytes{kind};
+  bytes.insert(bytes.end(), text, text + strlen(text));
+  MEM_FREE(text);
+  seeds.push_back({name, bytes});
+}
+
+std::vector<Seed> ContainerTextSeeds() {
+  RValue values[3];
+  RValue_SetReal(&values[0], 1.5);
+  QXCreateString(&values[1], "text");
+  RValue_SetReal(&values[2], -7);
+  std::vector<Seed> seeds;
+  char* text = nullptr;
+  {
+    CDS_List list;
+    for (RValue& v : values) list.Add(&v);
+    list.WriteToString(&text);
+    AddText(seeds, "list", 0, text);
+  }
+  {
+    CDS_Map map;
+    map.Add("key", 0, "value");
+    map.Add(&values[0], &values[1]);
+    map.WriteToString(&text);
+    AddText(seeds, "map", 1, text);
+  }
+  {
+    CDS_Stack stack;
+    for (RValue& v : values) stack.Push(&v);
+    stack.WriteToString(&text);
+    AddText(seeds, "stack", 2, text);
+  }
+  {
+    CDS_Queue queue;
+    for (RValue& v : values) queue.Enqueue(&v);
+    queue.WriteToString(&text);
+    AddText(seeds, "queue", 3, text);
+  }
+  {
+    CDS_Priority priority;
+    priority.Add(&values[1], &values[0]);
+    priority.Add(&values[2], &values[2]);
+    priority.WriteToString(&text);
+    AddText(seeds, "priority", 4, text);
+  }
+  {
+    CDS_Grid grid(2, 2);
+    grid.Set(0, 0, &values[0]);
+    grid.Set(1, 1, &values[1]);
+    grid.WriteToString(&text);
+    AddText(seeds, "grid", 5, text);
+  }
+  for (RValue& v : values) FREE_RValue(&v);
+  return seeds;
+}
+
+std::vector<Seed> IniSeeds() {
+  IniFile ini;
+  ini.SetKey("Mac", "key", "value");
+  ini.SetKey("Mac", "quoted", "a;b");
+  ini.SetKey("IO_VIRTUAL_BUTTONS", "n", "2");
+  char* written = ini.WriteIniFile();
+  std::vector<uint8_t> bytes(written, written + strlen(written));
+  MEM_FREE(written);
+  return {{"written", bytes},
+          {"comments_quotes", TextBytes("\xEF\xBB\xBF; options\n[Mac]\nkey = value ; c\nq=\"quoted;x\" rest\n#c\n"
+                                        "[IO_VIRTUAL_BUTTONS]\nn=2\n")}};
+}
+
+std::vector<Seed> CommandLineSeeds() {
+  return {{"program_game", TextBytes("\"/usr/bin/tuffet\" -game \"my game.ios\" -headless ")},
+          {"options", TextBytes("tuffet -debugoutput log.txt -output out.txt -profiledump p.txt 60 -noaudio")},
+          {"quotes_and_tabs", TextBytes("a\t\"b c\"d  \"unclosed text")}};
+}
+
+// A compressed buffer, its Base64 text and an operation list, all made by
+// the buffer itself.
+std::vector<Seed> BufferSeeds() {
+  Buffer_Standard buffer(0, buffer_grow, 1);
+  const char* text = "a buffer of text, a buffer of text, a buffer of text";
+  buffer.Write(text, static_cast<int>(strlen(text)), 1);
+  std::vector<Seed> seeds;
+  int length = 0;
+  if (uint8_t* packed = buffer.Compress(0, static_cast<int>(strlen(text)), &length)) {
+    seeds.push_back({"compressed", std::vector<uint8_t>(packed, packed + length)});
+    MEM_FREE(packed);
+  }
+  RValue encoded;
+  RValue_SetUndefined(&encoded);
+  buffer.Base64encode(&encoded, 0, static_cast<int>(strlen(text)));
+  if (RValue_Kind(&encoded) == VALUE_STRING && encoded.pRefString && encoded.pRefString->m_thing)
+    seeds.push_back({"base64", TextBytes(encoded.pRefString->m_thing)});
+  FREE_RValue(&encoded);
+  seeds.push_back({"operations", {1, 16, 1, 2, 8, 4, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}});
+  return seeds;
+}
+
+// A map with a nested list as the engine writes it in JSON, and CSV lines
+// with quotes, commas and line ends inside a field.
+std::vector<Seed> JsonCsvSeeds() {
+  std::vector<Seed> seeds;
+  int map = JSON_DecodeText("{ \"name\": \"x\", \"list\": [ 1, 2.5, \"three\" ], \"inner\": { \"a\": 1 } }");
+  if (map >= 0) {
+    char* json = nullptr;
+    DSMapToJSON(map, &json);
+    if (json) seeds.push_back({"encoded_map", TextBytes(json)});
+    MEM_FREE(json);
+    DestroyDsMap(map);
+  }
+  seeds.push_back({"csv", TextBytes("a,\"b,c\",d\r\n1,\"two\nlines\",\"\"\"q\"\"\"\n")});
+  return seeds;
+}
+
+}  // namespace
+
+const std::vector<std::string>& Targets() {
+  static const std::vector<std::string> kTargets = {"datafile", "png", "jpeg", "gif",
+                                                    "bmp", "container_text", "ini", "command_line",
+                                                    "buffer", "json_csv"};
+  return kTargets;
+}
+
+std::vector<Seed> Seeds(const std::string& target) {
+  if (target == "datafile") return DataFileSeeds();
+  if (target == "png") return PNGSeeds();
+  if (target == "jpeg") return JPEGSeeds();
+  if (target == "gif") return GIFSeeds();
+  if (target == "bmp") return BMPSeeds();
+  if (target == "container_text") return ContainerTextSeeds();
+  if (target == "ini") return IniSeeds();
+  if (target == "command_line") return CommandLineSeeds();
+  if (target == "buffer") return BufferSeeds();
+  if (target == "json_csv") return JsonCsvSeeds();
+  return {};
+}
+
+}  // namespace fuzzseeds

@@ -1,0 +1,10 @@
+// gif_fuzz.cpp -- libFuzzer target: arbitrary bytes as a GIF in memory.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/sprite/image_gif.h"
+#include "fuzz/image_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return imagefuzz::DecodeToNewBlock(ReadGIFFile, data, size);
+}

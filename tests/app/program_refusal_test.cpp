@@ -1,0 +1,202 @@
+// program_refusal_test.cpp -- the program run on broken data files: each one
+// is refused with status 1, without a crash or a hang, and the one-line
+// reason reaches standard error, with -headless (which silences standard
+// output) as without it.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/datafile/data_file_writer.h"
+#include "tools/datafile/draw_fixture_game.h"
+#include "tools/datafile/test_game_file.h"
+
+extern char** environ;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+uint32_t U32At(const Bytes& b, size_t at) {
+  uint32_t v;
+  memcpy(&v, b.data() + at, 4);
+  return v;
+}
+void PutU32(Bytes& b, size_t at, uint32_t v) { memcpy(b.data() + at, &v, 4); }
+
+// Offset of the header of the first chunk with that tag.
+size_t ChunkAt(const Bytes& file, const char* tag) {
+  for (size_t pos = 8; pos + 8 <= file.size(); pos += 8 + U32At(file, pos + 4))
+    if (memcmp(file.data() + pos, tag, 4) == 0) return pos;
+  ADD_FAILURE() << "no chunk " << tag;
+  return 0;
+}
+
+Bytes Fixture() { return datafile::WriteDrawFixture(datafile::LayeredDrawFixture(), false); }
+
+struct Outcome {
+  int status = -1;  // exit status; 124 when the time limit ended it, 128 + n for signal n
+  std::string out, err;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ProgramRefusal : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tuffet_refusal_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Runs the program on the game file under a time limit that only a hang
+  // reaches, in a folder and with a save folder of this test's own.
+  Outcome Start(const std::string& game, bool headless) {
+    std::filesystem::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+    std::vector<std::string> args = {"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM};
+    if (headless) args.push_back("-headless");
+    args.insert(args.end(), {"-game", game});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    setenv("TUFFET_FRAME_LIMIT", "3", 1);
+    pid_t pid = 0;
+    Outcome run;
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) {
+      ADD_FAILURE() << "cannot start " << TUFFET_PROGRAM;
+      return run;
+    }
+    posix_spawn_file_actions_destroy(&files);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    run.out = ReadAll(out);
+    run.err = ReadAll(err);
+    return run;
+  }
+
+  std::string Write(const std::string& name, const Bytes& bytes) {
+    std::string path = (dir_ / name).string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(out.good()) << path;
+    return path;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(ProgramRefusal, TheUnbrokenFixtureRuns) {
+  Outcome run = Start(Write("game.ios", Fixture()), true);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+struct BrokenFile {
+  const char* what;
+  std::function<Bytes()> make;  // empty bytes make an empty file
+  const char* reason;           // part of the line on standard error
+};
+
+const BrokenFile kBrokenFiles[] = {
+    {"EmptyFile", [] { return Bytes(); }, "the file is shorter than its 8-byte header (0 bytes)"},
+    {"CutFile",
+     [] {
+       Bytes b = Fixture();
+       b.resize(b.size() / 2);
+       return b;
+     },
+     "the length field at offset 4 holds"},
+    {"ChunkLongerThanTheFile",
+     [] {
+       Bytes b = Fixture();
+       PutU32(b, ChunkAt(b, "SPRT") + 4, static_cast<uint32_t>(b.size()));
+       return b;
+     },
+     "past the end of the file"},
+    {"UnknownChunk",
+     [] {
+       Bytes b = Fixture();
+       const uint8_t chunk[] = {'Z', 'Z', 'Z', 'Z', 4, 0, 0, 0, 1, 2, 3, 4};
+       b.insert(b.end(), chunk, chunk + sizeof chunk);
+       PutU32(b, 4, static_cast<uint32_t>(b.size() - 8));
+       return b;
+     },
+     "unknown Chunk ZZZZ:"},
+    {"StringEntryOutsideTheFile",
+     [] {
+       Bytes b = Fixture();
+       PutU32(b, ChunkAt(b, "STRG") + 12, static_cast<uint32_t>(b.size() + 64));
+       return b;
+     },
+     "Data file error in chunk STRG: "},
+    {"TexturePageEntryNamingAMissingPage",
+     [] {
+       Bytes b = Fixture();
+       uint32_t entry = U32At(b, ChunkAt(b, "TPAG") + 12);
+       int16_t page = 7;
+       memcpy(b.data() + entry + 20, &page, 2);
+       return b;
+     },
+     "entry 0 names texture page 7, the file has 1"},
+    {"FunctionChainThatLoops",
+     [] { return datafile::BuildTestGameFile(datafile::TestGameFault::FunctionChainLoops).bytes; },
+     "Data file error in chunk FUNC"},
+};
+
+void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.what; }
+
+class BrokenFileRefusal : public ProgramRefusal, public testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(BrokenFileRefusal, IsRefusedWithItsReasonOnStandardError) {
+  const BrokenFile& file = GetParam();
+  std::string game = Write("game.ios", file.make());
+  for (bool headless : {false, true}) {
+    SCOPED_TRACE(headless ? "with -headless" : "without -headless");
+    Outcome run = Start(game, headless);
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::string line = "tuffet: the game \"" + game + "\" did not run: ";
+    size_t at = run.err.find(line);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    std::string reason = run.err.substr(at + line.size());
+    EXPECT_NE(reason.find(file.reason), std::string::npos) << reason;
+    EXPECT_EQ(reason.find('\n'), reason.size() - 1) << "one line: " << reason;
+    if (headless) EXPECT_EQ(run.out, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenFileRefusal, testing::ValuesIn(kBrokenFiles),
+                         [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.what); });
+
+TEST_F(ProgramRefusal, AMissingFileIsNamed) {
+  std::string game = (dir_ / "missing.ios").string();
+  for (bool headless : {false, true}) {
+    Outcome run = Start(game, headless);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("\"" + game + "\" did not run: No game data file found"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// corpus_replay_test.cpp -- every fuzz target's entry point run on its seeds,
+// then on every input kept in tests/fixtures/fuzz/<target> (crash inputs
+// among them), then on the seeds again, all in one process as the fuzzer
+// runs them: what one input leaves behind meets the next, and a crash once
+// found stays fixed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_seeds.h"
+
+extern "C" {
+int TuffetFuzz_datafile_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_png_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_jpeg_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_gif_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_bmp_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_container_text_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_ini_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_command_line_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_buffer_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_json_csv_fuzz(const uint8_t* data, size_t size);
+}
+
+namespace {
+
+struct Target {
+  const char* name;
+  int (*entry)(const uint8_t* data, size_t size);
+};
+
+const Target kTargets[] = {
+    {"datafile", TuffetFuzz_datafile_fuzz},
+    {"png", TuffetFuzz_png_fuzz},
+    {"jpeg", TuffetFuzz_jpeg_fuzz},
+    {"gif", TuffetFuzz_gif_fuzz},
+    {"bmp", TuffetFuzz_bmp_fuzz},
+    {"container_text", TuffetFuzz_container_text_fuzz},
+    {"ini", TuffetFuzz_ini_fuzz},
+    {"command_line", TuffetFuzz_command_line_fuzz},
+    {"buffer", TuffetFuzz_buffer_fuzz},
+    {"json_csv", TuffetFuzz_json_csv_fuzz},
+};
+
+struct Input {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<Input> KeptInputs(const std::string& target) {
+  std::vector<Input> inputs;
+  std::filesystem::path folder = std::filesystem::path(TUFFET_TEST_FIXTURES_DIR) / "fuzz" / target;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return inputs;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    inputs.push_back({entry.path().filename().string(),
+                      std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+  }
+  std::sort(inputs.begin(), inputs.end(), [](const Input& a, const Input& b) { return a.name < b.name; });
+  return inputs;
+}
+
+void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
+
+class CorpusReplay : public testing::TestWithParam<Target> {};
+
+TEST_P(CorpusReplay, EveryInputRunsCleanAfterTheSeedsAndBeforeThemAgain) {
+  const Target& target = GetParam();
+  std::vector<Input> inputs;
+  for (fuzzseeds::Seed& seed : fuzzseeds::Seeds(target.name)) inputs.push_back({"seed " + seed.name, seed.bytes});
+  size_t seeds = inputs.size();
+  ASSERT_GT(seeds, 0u) << "no seeds for " << target.name;
+  for (Input& kept : KeptInputs(target.name)) inputs.push_back(std::move(kept));
+  for (size_t i = 0; i < seeds; ++i) inputs.push_back(inputs[i]);
+  for (const Input& input : inputs) {
+    SCOPED_TRACE(input.name);
+    // A fault shows as the sanitizer ending the process.
+    EXPECT_EQ(target.entry(input.bytes.data(), input.bytes.size()), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, testing::ValuesIn(kTargets),
+                         [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
+
+TEST(CorpusReplayTable, EveryFuzzProgramHasARowAndSeeds) {
+  // The build lists the fuzz/*_fuzz.cpp programs.
+  std::vector<std::string> built;
+  std::stringstream list(TUFFET_FUZZ_TARGETS);
+  for (std::string name; std::getline(list, name, ',');) built.push_back(name.substr(0, name.size() - 5));
+  std::vector<std::string> rows;
+  for (const Target& t : kTargets) rows.push_back(t.name);
+  std::sort(built.begin(), built.end());
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(built, rows);
+  std::vector<std::string> seeded = fuzzseeds::Targets();
+  std::sort(seeded.begin(), seeded.end());
+  EXPECT_EQ(seeded, rows);
+}
+
+}  // namespace
