@@ -183,7 +183,9 @@ TEST_P(BrokenFileRefusal, IsRefusedWithItsReasonOnStandardError) {
     std::string reason = run.err.substr(at + line.size());
     EXPECT_NE(reason.find(file.reason), std::string::npos) << reason;
     EXPECT_EQ(reason.find('\n'), reason.size() - 1) << "one line: " << reason;
-    if (headless) EXPECT_EQ(run.out, "");
+    if (headless) {
+      EXPECT_EQ(run.out, "");
+    }
   }
 }
 

@@ -112,8 +112,12 @@ TEST_F(AsyncBuffers, LoneRequestsAndFilesThatFail) {
   ASSERT_EQ(g_events.size(), 3u);
   EXPECT_EQ(Get(save_path("default/lone.bin")), "hi");
   for (const Event& e : g_events) {
-    if (e.id == save || e.id == shipped) EXPECT_EQ(e.status, 1) << e.id;
-    if (e.id == missing) EXPECT_EQ(e.status, 0);
+    if (e.id == save || e.id == shipped) {
+      EXPECT_EQ(e.status, 1) << e.id;
+    }
+    if (e.id == missing) {
+      EXPECT_EQ(e.status, 0);
+    }
   }
   EXPECT_EQ(Bytes(into), "from bundle");
 }

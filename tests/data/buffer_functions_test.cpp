@@ -119,7 +119,9 @@ TEST_F(BufferBuiltins, ErrorsNameTheFault) {
   for (Case& c : cases) {
     V r = Call(c.name, c.args);
     EXPECT_EQ(LastError(), c.error) << c.name;
-    if (r.Kind() == VALUE_REAL) EXPECT_EQ(r.v.val, c.result) << c.name;
+    if (r.Kind() == VALUE_REAL) {
+      EXPECT_EQ(r.v.val, c.result) << c.name;
+    }
   }
   GetIBuffer(fixed)->m_Others = 2;
   Call("buffer_delete", {fixed});

@@ -103,7 +103,9 @@ TEST_F(Ini, WithoutADocumentEachCallSaysSo) {
     V r = Call(c.name, c.args);
     EXPECT_EQ(Errors(), ++errors) << c.name;
     EXPECT_EQ(LastError(), c.message) << c.name;
-    if (std::string(c.name) == "ini_read_real") EXPECT_EQ(r.Real(), 3);
+    if (std::string(c.name) == "ini_read_real") {
+      EXPECT_EQ(r.Real(), 3);
+    }
   }
 }
 

@@ -45,7 +45,9 @@ TEST_F(Springs, TwoNodesShareTheImpulseByMassAndActOnlyAsTheirFlagsAllow) {
     ExpectVelocity(a, {1 + c.dva, 0, 0});
     ExpectVelocity(b, {c.dvb, 0, 0});
     // Momentum is kept whatever the masses.
-    if (c.ma > 0) EXPECT_NEAR(c.ma * c.dva + c.mb * c.dvb, 0, 1e-9);
+    if (c.ma > 0) {
+      EXPECT_NEAR(c.ma * c.dva + c.mb * c.dvb, 0, 1e-9);
+    }
   }
 }
 
