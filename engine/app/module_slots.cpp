@@ -12,7 +12,6 @@ void InitKopaBuiltInVariables() {}  // platform services
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitActionFunctions() {}  // action built-ins
 void InitParticlesFunctions() {}  // particles
-void InitSoundFunctions() {}  // audio
 void InitPhysicsFunctions() {}  // physics
 void InitBufferVertexFunctions() {}  // renderer core: vertex buffers
 void InitNetworkingFunctions() {}  // networking
@@ -36,7 +35,6 @@ void Steam_Shutdown() {}  // platform services
 void FINALIZE_Particle_Main() {}  // particles
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core
-void FINALIZE_Sound() {}  // audio
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none
 bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again
 void CPhysicsWorld::SetDebugMode() {}  // physics: installs the library's assert hook

@@ -28,7 +28,6 @@ void InitKopaBuiltInVariables();     // platform services
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitActionFunctions();          // action built-ins
 void InitParticlesFunctions();       // particles
-void InitSoundFunctions();           // audio
 void InitPhysicsFunctions();         // physics
 void InitBufferVertexFunctions();    // renderer core: vertex buffers
 void InitNetworkingFunctions();      // networking
@@ -59,7 +58,6 @@ void Steam_Shutdown();           // platform services
 void FINALIZE_Particle_Main();   // particles
 void FINALIZE_Graphics_Display();  // renderer core
 void FINALIZE_Graphics_Texture();  // renderer core
-void FINALIZE_Sound();           // audio
 extern void* g_pMainWindow;      // renderer core: the main window, null when none
 extern bool g_bWindowFirstShow;  // renderer core: the next game shows its window again
 

@@ -23,6 +23,8 @@
 #include "engine/app/keyboard_mouse.h"
 #include "engine/app/module_seams.h"
 #include "engine/app/module_slots.h"
+#include "engine/audio/old_sound.h"
+#include "engine/audio/sound_functions.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/app/room_switch.h"
 #include "engine/app/timeline.h"
@@ -212,6 +214,7 @@ bool Init() {
   RUN(INITIALIZE_Particle_Main);
   RUN(INITIALIZE_Run_Global);
   RUN(INITIALIZE_Sound_DirectX);
+  OldSound_Install();  // part of the sound start: the older system and the script-made sounds
   RUN(INITIALIZE_Variable_BuiltIn);
   RUN(INITIALIZE_Path);
   RUN(INITIALIZE_Score);

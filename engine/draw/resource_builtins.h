@@ -1,5 +1,5 @@
 // resource_builtins.h -- the resource family of built-ins: sprite,
-// background, font, script, path, timeline, object and room queries and
+// background, sound, font, script, path, timeline, object and room queries and
 // edits, run-time sprites, asset lookups and texture prefetching. Each group
 // file registers its rows; InitResourceFunctions calls them in the family's
 // fixed order.
@@ -35,6 +35,7 @@ void Resource_RegisterSpriteQueries();                   // sprite_name .. sprit
 void Resource_RegisterRuntimeSprites(bool olderLayout);  // sprite_add .. by layout
 void Resource_RegisterSpriteCopies(bool vireo);          // sprite_delete .. sprite_get_speed
 void Resource_RegisterBackgrounds(bool olderLayout);     // background_name .. background_flush_multi
+void Resource_RegisterSounds();                          // sound_name .. audio_delete
 void Resource_RegisterFonts();                           // font_name .. font_get_dynamic_texture_size
 void Resource_RegisterScripts();                         // script_exists .. script_execute
 void Resource_RegisterPaths();                           // path_name .. path_shift

@@ -22,7 +22,7 @@ void InitResourceFunctions() {
   Resource_RegisterRuntimeSprites(older);
   Resource_RegisterSpriteCopies(g_isVireo);
   Resource_RegisterBackgrounds(older);
-  // The older sound system's resource rows belong here, once it exists.
+  Resource_RegisterSounds();
   Resource_RegisterFonts();
   Resource_RegisterScripts();
   Resource_RegisterPaths();

@@ -73,6 +73,12 @@ const Rows kBackgroundCopies = {
     {"background_save", 2, true}, {"background_prefetch", 1, true}, {"background_prefetch_multi", 1, true},
     {"background_flush", 1, true}, {"background_flush_multi", 1, true},
 };
+const Rows kSounds = {
+    {"sound_name", 1, false}, {"sound_exists", 1, false}, {"sound_get_name", 1, false},
+    {"sound_get_kind", 1, false}, {"sound_get_preload", 1, false}, {"sound_discard", 1, false},
+    {"sound_restore", 1, false}, {"sound_add", 3, true}, {"sound_replace", 4, true},
+    {"sound_delete", 1, true}, {"audio_delete", 1, true},
+};
 const Rows kFonts = {
     {"font_name", 1, false}, {"font_exists", 1, false}, {"font_get_name", 1, false},
     {"font_get_fontname", 1, false}, {"font_get_size", 1, false}, {"font_get_bold", 1, false},
@@ -143,6 +149,7 @@ Rows Expected(bool older, bool vireo) {
   Append(rows, kBackgroundQueries);
   Append(rows, older ? kBackgroundOlder : kBackgroundNewer);
   Append(rows, kBackgroundCopies);
+  Append(rows, kSounds);
   Append(rows, kFonts);
   Append(rows, kScripts);
   Append(rows, kPaths);
@@ -201,6 +208,7 @@ TEST(ResourceFamilyRegistration, SpellingsShareOneFunctionAndLayoutsShareNatives
       {"timeline_name", "timeline_get_name"},     {"object_name", "object_get_name"},
       {"room_name", "room_get_name"},             {"room_set_background_color", "room_set_background_colour"},
       {"background_create_color", "background_create_colour"},
+      {"sound_name", "sound_get_name"},           {"sound_delete", "audio_delete"},
   };
   for (const auto& [a, b] : same) EXPECT_EQ(fn(a), fn(b)) << a;
   const TRoutine newer = fn("sprite_add");

@@ -1,0 +1,41 @@
+// sound_periphery.cpp -- wiring the older sound system and the script-made
+// sounds into start-up and the frame: the older system's SOND and AUDO
+// readers, its prepare step after the mixer opens, and the per-frame tick
+// that runs its fades, the audio engine's tick, then recorders, queues and
+// sync groups, and the sync-group view of the debug overlay.
+#include "engine/app/chunk_dispatch.h"
+#include "engine/app/command_line.h"
+#include "engine/app/data_file.h"
+#include "engine/app/frame_loop.h"
+#include "engine/audio/buffer_sounds.h"
+#include "engine/audio/old_sound.h"
+#include "engine/audio/sound_hardware.h"
+#include "engine/audio/sync_groups.h"
+#include "engine/draw/debug_overlay.h"
+
+namespace {
+
+bool PrepareSounds() {
+  SND_Free();  // samples of an earlier game went with its mixer context
+  SND_Init();
+  if (!g_fNoAudio && !g_UseNewAudio) Sound_Prepare();
+  return true;
+}
+
+void SoundTick() {
+  if (g_fNoAudio) return;
+  SND_Tick();
+  Sound_Tick();
+  Audio_TickBufferSounds();
+  if (g_UseNewAudio) Audio_TickSyncGroups();
+}
+
+}  // namespace
+
+void OldSound_Install() {
+  ChunkDispatch_RegisterSound(ChunkTag("SOND"), nullptr, Sound_Load);
+  ChunkDispatch_RegisterSound(ChunkTag("AUDO"), nullptr, Sound_WAVs);
+  PrepareGame_SetStep(kPrepareSounds, PrepareSounds);
+  g_FrameLoopHooks.soundTick = SoundTick;
+  g_DebugOverlayHooks.audioSyncDebugDraw = OggAudioSyncDrawDebug;
+}

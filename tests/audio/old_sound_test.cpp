@@ -1,0 +1,184 @@
+// old_sound_test.cpp -- the older sound system through the silent device:
+// its table read from the SOND and AUDO chunks or grown by added files,
+// samples on four sources in turn, frame-counted fades, and which names go
+// to the music player.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "audio/mixer_fixture.h"
+#include "audio/sound_image.h"
+#include "audio/temp_bundle.h"
+#include "audio/wave_image.h"
+#include "engine/app/command_line.h"
+#include "engine/app/data_file.h"
+#include "engine/audio/old_sound.h"
+#include "engine/core/timing.h"
+
+namespace {
+
+// An 8-bit mono image of the levels (128 is silence).
+std::vector<uint8_t> Mono8(const std::vector<uint8_t>& levels) {
+  return Wave({{"fmt ", Format(1, 1, 8000, 8)}, {"data", levels}});
+}
+
+class OldSoundTest : public MixerTest {
+ protected:
+  void SetUp() override {
+    MixerTest::SetUp();
+    g_UseNewAudio = false;
+  }
+  void TearDown() override {
+    FINALIZE_Sound();
+    MixerTest::TearDown();
+  }
+  // A table of the records over entries of the images (record i uses image i).
+  void LoadTable(const std::vector<SoundImage::Record>& records, const std::vector<std::vector<uint8_t>>& images) {
+    std::vector<uint32_t> entries;
+    for (const auto& i : images) entries.push_back(m_image.Entry(i));
+    DataChunk sond = m_image.Sond(records);
+    DataChunk audo = m_image.Table(entries);
+    ASSERT_TRUE(Sound_Load(m_image.Bind(sond)));
+    ASSERT_TRUE(Sound_WAVs(m_image.Bind(audo)));
+  }
+  ALint StateOf(ALuint source) { return State(source); }
+
+  SoundImage m_image;
+};
+
+// The record's word 7 is the preload flag for this system.
+TEST_F(OldSoundTest, TableFromTheChunksWithNamesAndPreload) {
+  LoadTable({{"snd_a", 0, "a.wav", 0.5f, 1, 0}, {nullptr}, {"snd_c", 0, "c.wav", 1.0f, 0, 1}, {"snd_a", 0, "", 1, 0, 0}},
+            {Mono8({200, 56}), Mono8({255})});
+  EXPECT_EQ(Sound_Number(), 4);
+  EXPECT_TRUE(Sound_Exists(0));
+  EXPECT_FALSE(Sound_Exists(1));
+  EXPECT_FALSE(Sound_Exists(4));
+  EXPECT_STREQ(Sound_Name(2), "snd_c");
+  EXPECT_STREQ(Sound_Name(1), "<undefined>");
+  EXPECT_EQ(Sound_Find("snd_a"), 0);
+  EXPECT_EQ(Sound_Find("snd_b"), -1);
+  ASSERT_TRUE(Sound_Prepare());
+  EXPECT_GE(Sound_Data(0)->sampleId, 0);   // preloaded
+  EXPECT_EQ(Sound_Data(2)->sampleId, -1);  // on first use
+  EXPECT_EQ(Sound_Data(0)->volume, 0.5);
+  EXPECT_GE(Sound_Data(2)->GetSoundId(), 0);
+  EXPECT_TRUE(Sound_Delete(2));
+  EXPECT_FALSE(Sound_Exists(2));
+  EXPECT_FALSE(Sound_Delete(2));
+  EXPECT_EQ(Sound_Number(), 4);
+}
+
+TEST_F(OldSoundTest, AddedFilesKeepTheirSlotEvenWhenMissing) {
+  TempBundle bundle;
+  const std::string path = bundle.bundle + "added.wav";
+  TempBundle::Put(path, Mono8({255, 128}));
+  EXPECT_EQ(Sound_Add("missing.wav", 0, true), -1);
+  EXPECT_EQ(Sound_Number(), 1);
+  EXPECT_STREQ(Sound_Name(0), "missing.wav");
+  const int added = Sound_Add(path.c_str(), 1, true);  // a music kind, but WAVE data: it gets a sample
+  ASSERT_EQ(added, 1);
+  EXPECT_EQ(Sound_Data(added)->extension, ".wav");
+  EXPECT_EQ(Sound_Data(added)->fileName, "added.wav");
+  const int id = Sound_Data(added)->sampleId;
+  uint32_t sources[4];
+  SND_SampleSources(id, sources);
+  EXPECT_NE(sources[0], 0u);
+  EXPECT_TRUE(Sound_Replace(added, path.c_str(), 0, false));
+  EXPECT_STREQ(Sound_Name(added), path.c_str());
+  EXPECT_FALSE(Sound_Replace(7, path.c_str(), 0, false));
+  // The first sample still plays from its own bytes after its sound went.
+  SND_Play("", id, false);
+  EXPECT_NEAR(MixLeft(1)[0], 127.0f / 128.0f * 0.70710677f, 1e-5);
+}
+
+TEST_F(OldSoundTest, PlaysTakeTheFourSourcesInTurn) {
+  LoadTable({{"snd", 0, "snd.wav", 1.0f, 1, 0}}, {Mono8(std::vector<uint8_t>(100, 192))});
+  Sound_Prepare();
+  const int id = Sound_Data(0)->GetSoundId();
+  uint32_t sources[4];
+  SND_SampleSources(id, sources);
+  for (int i = 0; i < 4; ++i) SND_Play("snd.wav", id, false);
+  MixLeft(10);
+  for (uint32_t s : sources) EXPECT_EQ(Source(s)->playPosition, 10u);
+  SND_Play("snd.wav", id, true);  // the fifth restarts the first
+  EXPECT_EQ(Source(sources[0])->playPosition, 0u);
+  EXPECT_TRUE(Source(sources[0])->looping);
+  EXPECT_TRUE(SND_IsPlaying("snd.wav", id));
+  SND_Stop("snd.wav", id);
+  for (uint32_t s : sources) EXPECT_EQ(StateOf(s), AL_STOPPED);
+  EXPECT_FALSE(SND_IsPlaying("snd.wav", id));
+}
+
+TEST_F(OldSoundTest, FadesStepOncePerTickAtTheRoomSpeed) {
+  LoadTable({{"snd", 0, "snd.wav", 1.0f, 1, 0}}, {Mono8(std::vector<uint8_t>(400, 255))});
+  Sound_Prepare();
+  const int id = Sound_Data(0)->GetSoundId();
+  SND_Tick();  // the volume set at restore (1.0 at once)
+  // Each row starts a fade (or, with no volume, only ticks on).
+  struct Case {
+    double volume;
+    int milliseconds;
+    int ticks;
+    float expected;
+  } cases[] = {
+      {0.5, 1000, 1, 1.0f - 0.016666668f},  // 30 frames a second: 30 steps of 1/60
+      {-1, 0, 29, 0.5f},
+      {-1, 0, 3, 0.5f},   // ended
+      {0.2, 0, 0, 0.5f},  // at once, but only at the next tick
+      {-1, 0, 1, 0.2f},
+  };
+  for (const Case& c : cases) {
+    if (c.volume >= 0) SND_Set_Volume(id, c.volume, c.milliseconds);
+    for (int i = 0; i < c.ticks; ++i) SND_Tick();
+    EXPECT_NEAR(SND_SampleVolume(id), c.expected, 1e-5) << c.volume << " " << c.ticks;
+  }
+  // A playing source follows the fade; the master volume scales it.
+  SND_Set_Global_Volume(0.5f);
+  SND_Play("", id, true);
+  SND_Set_Volume(id, 0.8, 0);
+  SND_Tick();
+  uint32_t sources[4];
+  SND_SampleSources(id, sources);
+  EXPECT_NEAR(Source(sources[0])->gain, 0.4f, 1e-6);
+}
+
+TEST_F(OldSoundTest, MusicNamesGoToThePlayerAndOthersToTheSample) {
+  LoadTable({{"snd", 0, "snd.wav", 1.0f, 1, 0}}, {Mono8(std::vector<uint8_t>(100, 192))});
+  Sound_Prepare();
+  const int id = Sound_Data(0)->GetSoundId();
+  uint32_t sources[4];
+  SND_SampleSources(id, sources);
+  // The ending is compared case-sensitively: this is the sample.
+  SND_Play("THEME.MP3", id, false);
+  EXPECT_EQ(StateOf(sources[0]), AL_PLAYING);
+  EXPECT_STREQ(SND_MusicName(), "");
+  // A MIDI name plays the MP3 of the same name; a file that does not decode
+  // plays nothing and reports so.
+  testing::internal::CaptureStdout();
+  SND_Play("intro.midi", id, true);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("MP3 error - "), std::string::npos);
+  EXPECT_STREQ(SND_MusicName(), "intro.mp3");
+  EXPECT_EQ(SND_MusicSource(), 0u);
+  EXPECT_FALSE(SND_IsPlaying("intro.midi", id));
+  // Stopping by the music's name stops the music, not the slot.
+  SND_Stop("intro.midi", id);
+  EXPECT_STREQ(SND_MusicName(), "");
+  EXPECT_EQ(StateOf(sources[0]), AL_PLAYING);
+  SND_StopAll();
+  EXPECT_EQ(StateOf(sources[0]), AL_STOPPED);
+}
+
+TEST_F(OldSoundTest, AudioOffDoesNothing) {
+  LoadTable({{"snd", 0, "snd.wav", 1.0f, 0, 0}}, {Mono8({200})});
+  g_fNoAudio = true;
+  Sound_Prepare();
+  EXPECT_EQ(Sound_Data(0)->sampleId, -1);
+  const int id = Sound_Data(0)->GetSoundId();  // a slot without a sample
+  SND_Play("", id, false);
+  EXPECT_FALSE(SND_IsPlaying("", id));
+  g_fNoAudio = false;
+}
+
+}  // namespace
