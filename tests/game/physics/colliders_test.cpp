@@ -16,10 +16,12 @@ using game::kWorld;
 
 class Colliders : public GameRoom {
  protected:
-  // A body that draws through the kit: it draws with the fixture's camera.
+  // A body that draws through the kit: it draws with the fixture's camera,
+  // and so does a beam's other end, which its Create makes.
   int Drawn(int object, double x, double y) {
     int id = Make(object, x, y);
     game::Set(id, kSlot_camera, camera_);
+    if (object == kObject_obj_capsule) game::Set(game::Ander(id), kSlot_camera, camera_);
     return id;
   }
   static std::vector<double> List(int slot, int countSlot) {
