@@ -3,9 +3,11 @@
 // each call, and the world-to-screen projection they all compute.
 #pragma once
 
+#include <algorithm>
 #include <utility>
 
 #include "game/common/script_support.h"
+#include "game/common/scripts.h"
 
 namespace game {
 
@@ -73,6 +75,46 @@ inline void QueueShadowBall(double x, double y, double z, double r, double bezie
                                          {kSlot_shadow_bal_z, z},
                                          {kSlot_shadow_bal_r, r},
                                          {kSlot_shadow_bal_bezier, bezier}});
+}
+
+// Appends a shadow line of width w between two world points to the world
+// controller's batch.
+inline void QueueShadowLine(double x1, double y1, double z1, double x2, double y2, double z2, double w) {
+  using namespace game_ids;
+  AppendWorldRecord(kSlot_shadow_lines, {{kSlot_shadow_line_x1, x1},
+                                         {kSlot_shadow_line_y1, y1},
+                                         {kSlot_shadow_line_z1, z1},
+                                         {kSlot_shadow_line_x2, x2},
+                                         {kSlot_shadow_line_y2, y2},
+                                         {kSlot_shadow_line_z2, z2},
+                                         {kSlot_shadow_line_w, w}});
+}
+
+// A bar between two world points as the view shows it: its screen ends,
+// its thickness on screen, its direction and its screen length.
+struct ScreenBar {
+  double sx1, sy1, sx2, sy2, t, len;
+  float dir;
+};
+
+// Projects the bar between two world points, thickness world units thick,
+// through self's camera; false when it lies wholly outside the view, with
+// nothing to draw.
+inline bool ProjectBar(CInstance* self, CInstance* other, double x1, double y1, double z1, double x2, double y2,
+                       double z2, double thickness, ScreenBar* bar) {
+  CameraView c = ReadCamera(self);
+  Project(c, x1, y1, z1, &bar->sx1, &bar->sy1);
+  Project(c, x2, y2, z2, &bar->sx2, &bar->sy2);
+  const double t = thickness * c.zoom;
+  bar->t = t;
+  double vw = ViewElement0(self, g_VAR_view_wview), vh = ViewElement0(self, g_VAR_view_hview);
+  if (Below(std::max(bar->sx1, bar->sx2) + t / 2, 0) || Below(std::max(bar->sy1, bar->sy2) + t / 2, 0) ||
+      Above(std::min(bar->sx1, bar->sx2) - t / 2, vw) || Above(std::min(bar->sy1, bar->sy2) - t / 2, vh))
+    return false;
+  bar->dir = QXOSL_point_direction(static_cast<float>(bar->sx1), static_cast<float>(bar->sy1),
+                                   static_cast<float>(bar->sx2), static_cast<float>(bar->sy2));
+  bar->len = Script(osl_Script_point_dist, self, other, {bar->sx1, bar->sy1, bar->sx2, bar->sy2});
+  return true;
 }
 
 }  // namespace game
