@@ -29,11 +29,7 @@ using test_qx::Str;
 constexpr double kFace1 = 32769, kShoulderLB = 32775, kStart = 32778, kPadU = 32781;
 constexpr double kAxisLH = 32785, kAxisLV = 32786;
 
-TRoutine Fn(const char* name) {
-  int id = -1;
-  EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
-  return id >= 0 ? the_functions[id].function : nullptr;
-}
+using builtin_test::Fn;
 
 double Number(const char* name, std::initializer_list<QXRValue> args) { return Call(Fn(name), args).val; }
 

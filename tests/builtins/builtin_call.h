@@ -31,6 +31,14 @@ inline QXRValue Call(TRoutine f, std::initializer_list<QXRValue> args) {
   return result;
 }
 
+// The built-in registered under name (a missing one fails the test and
+// gives null).
+inline TRoutine Fn(const char* name) {
+  int id = -1;
+  EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
+  return id >= 0 ? the_functions[id].function : nullptr;
+}
+
 // The text of a string value (a non-string fails the test).
 inline std::string TextOf(const RValue& v) {
   EXPECT_EQ(RValue_Kind(&v), VALUE_STRING);

@@ -36,11 +36,7 @@ using builtin_test::TextOf;
 using test_qx::Num;
 using test_qx::Str;
 
-TRoutine Fn(const char* name) {
-  int id = -1;
-  EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
-  return id >= 0 ? the_functions[id].function : nullptr;
-}
+using builtin_test::Fn;
 double N(const char* name, std::initializer_list<QXRValue> args) { return Call(Fn(name), args).val; }
 std::string S(const char* name, std::initializer_list<QXRValue> args) { return TextOf(Call(Fn(name), args)); }
 

@@ -39,11 +39,7 @@ using test_qx::Str;
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-TRoutine Fn(const char* name) {
-  int id = -1;
-  EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
-  return id >= 0 ? the_functions[id].function : nullptr;
-}
+using builtin_test::Fn;
 double N(const char* name, std::initializer_list<QXRValue> args) { return Call(Fn(name), args).val; }
 
 bool AppendBytes(const void* bytes, size_t count, void* user) {
