@@ -206,11 +206,12 @@ void WaitForVBlank(int count) {
   if (!g_AppDelegate.displayLink || g_AppDelegate.displayLinkPeriod <= 0) {
     // No counter runs: the clock stands in for it. The wait ends count
     // frames after the previous one ended, so the frames keep their rate
-    // whatever the game spent between them; after a stall (or at the first
+    // whatever the game spent between them; a frame that comes late does
+    // not wait, and after a stall of more than a frame (or at the first
     // wait) the count starts again from now.
     int64_t period = frame > 0 ? frame : kFallbackFrame;
     int64_t due = s_clockBlank + count * period;
-    if (due < t0 - period || due > t0 + count * period) due = t0 + count * period;
+    if (due < t0 - period || due > t0 + count * period) due = t0;
     if (due > t0) ShellPause(due - t0);
     s_clockBlank = due;
     g_LastVSync = g_CurrVSync;

@@ -22,19 +22,15 @@ enum : int {
 void HandleAlarm();
 void HandleStep(int subtype);  // 0 normal, 1 begin, 2 end
 void HandleOther();
+// The asynchronous pass (async_requests.h holds the list and its events).
 void HandleAsyncEvents();
 void HandleTimeLine();
 // Raises asynchronous event subtype 60-75 (not 65, 66, 68) for every
 // instance whose object has it.
 void HandleWebEvent(int subtype);
 
-// The map async_load answers while an asynchronous event runs; -1 otherwise.
-extern int g_HTTP_AsyncLoad;
-// Queues an asynchronous event of the subtype carrying the map; the next
-// asynchronous pass raises it and then destroys the map (the map belongs to
-// the event from now on). Safe from any thread.
-void CreateAsynEventWithDSMap(int map, int subtype);
-// Drops every queued event, destroying its map (end of the program).
+// Drops every record of the asynchronous request list, freeing what queued
+// events own (end of the program).
 void AsyncEvents_Clear();
 
 // The draw-event passes of one frame, in the room drawing's order, without

@@ -13,6 +13,7 @@
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
+#include "engine/data/async_requests.h"
 #include "engine/data/ds_native.h"
 #include "engine/platform/gamepad_sdl.h"
 

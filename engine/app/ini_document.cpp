@@ -72,11 +72,13 @@ IniFileIO g_IniFileIO = {ReadPlainFile, WritePlainFile};
 
 IniFile::IniFile() = default;
 
-IniFile::IniFile(const char* name, bool /*readNow*/) {
+IniFile::IniFile(const char* name, bool readNow) : IniFile(name, readNow, &g_IniFileIO) {}
+
+IniFile::IniFile(const char* name, bool /*readNow*/, const IniFileIO* io) : m_pIO(io) {
   if (!name) return;
   m_pFilename = CopyText(name);
   size_t length = 0;
-  char* text = g_IniFileIO.read ? g_IniFileIO.read(m_pFilename, &length) : nullptr;
+  char* text = m_pIO->read ? m_pIO->read(m_pFilename, &length) : nullptr;
   if (!text) return;
   m_pText = text;
   m_length = length;
@@ -355,7 +357,7 @@ char* IniFile::WriteIniFile() {
   }
   *p = '\0';
   if (m_bChanged && m_pFilename) {
-    if (g_IniFileIO.write) g_IniFileIO.write(m_pFilename, text, size);
+    if (m_pIO->write) m_pIO->write(m_pFilename, text, size);
     m_bChanged = false;
   }
   return text;

@@ -34,6 +34,8 @@ class IniFile {
   // Parses the named file; readNow makes no difference. A missing file gives
   // an empty document.
   IniFile(const char* name, bool readNow);
+  // The same through io instead of g_IniFileIO, for reading and writing back.
+  IniFile(const char* name, bool readNow, const IniFileIO* io);
   ~IniFile();
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
@@ -71,6 +73,7 @@ class IniFile {
   bool ReadSection();
   bool ReadKey(IniSection* section);
 
+  const IniFileIO* m_pIO = &g_IniFileIO;
   char* m_pFilename = nullptr;
   char* m_pText = nullptr;
   size_t m_length = 0;

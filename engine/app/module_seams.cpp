@@ -4,13 +4,22 @@
 #include "engine/app/frame_loop_globals.h"
 #include "engine/app/game_header.h"
 #include "engine/app/game_options.h"
+#include "engine/app/timeline.h"
+#include "engine/core/constants.h"
+#include "engine/core/script.h"
 #include "engine/draw/debug_overlay.h"
 #include "engine/draw/display_builtins.h"
+#include "engine/gfx/shader.h"
 #include "engine/gfx/window_view.h"
 #include "engine/object/interaction_builtins.h"
+#include "engine/object/object.h"
+#include "engine/object/path.h"
 #include "engine/platform/window_system.h"
+#include "engine/room/background_table.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/sprite/font_table.h"
+#include "engine/sprite/sprite_table.h"
 
 namespace {
 
@@ -41,6 +50,17 @@ void SetWindowRectangle(int x, int y, int w, int h) {
 }  // namespace
 
 void ModuleSeams_Install() {
+  // Resource names come before the named constants; sounds and audio
+  // belong to the audio modules.
+  g_ConstantResourceFind[CONSTANT_RESOURCE_SPRITE] = Sprite_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_OBJECT] = Object_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_BACKGROUND] = Background_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_PATH] = Path_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_FONT] = Font_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_TIMELINE] = TimeLine_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_SCRIPT] = Script_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_ROOM] = Room_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_SHADER] = Shader_Find;
   g_InteractionHooks.currentScore = [] { return Score; };
   g_DisplayBuiltinHooks.currentView = [] { return Current_View; };
   g_DebugOverlayHooks.gamePaused = [] { return Run_Paused; };

@@ -1,5 +1,5 @@
 // module_seams.h -- the seams between modules that no module's own install
-// routine serves: the score, the view being drawn, the game's name, version
+// routine serves: the resource finders of the named constants, the score, the view being drawn, the game's name, version
 // and pause state, the overlay's pointer space, the options' window colour
 // and file version, the editor generation and the window rectangle.
 #pragma once

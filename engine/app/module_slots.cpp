@@ -8,17 +8,14 @@ void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
 void Sound_Setup(IniFile*) {}  // audio
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
-void INITIALIZE_Support_File() {}  // file layer
 void INITIALIZE_Particle_Main() {}  // particles
 void INITIALIZE_Sound_DirectX() {}  // audio
 void InitKopaBuiltInVariables() {}  // platform services
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitActionFunctions() {}  // action built-ins
-void InitFileFunctions() {}  // file layer
 void InitParticlesFunctions() {}  // particles
 void InitSoundFunctions() {}  // audio
 void InitPhysicsFunctions() {}  // physics
-void InitBufferFunctions() {}  // buffers
 void InitBufferVertexFunctions() {}  // renderer core: vertex buffers
 void InitNetworkingFunctions() {}  // networking
 void InitShaderFunctions() {}  // renderer core: shaders
@@ -40,13 +37,10 @@ void QuitKopaFunctions() {}  // core built-ins
 void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services
 void FINALIZE_Particle_Main() {}  // particles
-void FINALIZE_Support_File() {}  // file layer
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core
-void FINALIZE_Function_File() {}  // file layer
 void FINALIZE_Sound() {}  // audio
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none
 bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again
-void FreeAllBuffers() {}  // buffers
 void CPhysicsWorld::SetDebugMode() {}  // physics: installs the library's assert hook
 void Setup_VertexBufferFunctions(bool) {}  // renderer core: vertex buffers

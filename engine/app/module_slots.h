@@ -20,7 +20,6 @@ struct RomDisk {  // data-file loader
   static void Init(const uint8_t* table);
 };
 extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
-void INITIALIZE_Support_File();         // file layer
 void INITIALIZE_Particle_Main();        // particles
 void INITIALIZE_Sound_DirectX();        // audio
 
@@ -30,11 +29,9 @@ void InitKopaBuiltInVariables();     // platform services
 
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitActionFunctions();          // action built-ins
-void InitFileFunctions();            // file layer
 void InitParticlesFunctions();       // particles
 void InitSoundFunctions();           // audio
 void InitPhysicsFunctions();         // physics
-void InitBufferFunctions();          // buffers
 void InitBufferVertexFunctions();    // renderer core: vertex buffers
 void InitNetworkingFunctions();      // networking
 void InitShaderFunctions();          // renderer core: shaders
@@ -63,14 +60,11 @@ void QuitKopaFunctions();        // core built-ins
 void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
 void FINALIZE_Particle_Main();   // particles
-void FINALIZE_Support_File();    // file layer
 void FINALIZE_Graphics_Display();  // renderer core
 void FINALIZE_Graphics_Texture();  // renderer core
-void FINALIZE_Function_File();   // file layer
 void FINALIZE_Sound();           // audio
 extern void* g_pMainWindow;      // renderer core: the main window, null when none
 extern bool g_bWindowFirstShow;  // renderer core: the next game shows its window again
-void FreeAllBuffers();           // buffers
 
 // ---- Reached from the command line and the debug mode.
 struct CPhysicsWorld {           // physics: installs the library's assert hook

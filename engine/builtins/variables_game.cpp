@@ -20,6 +20,7 @@
 #include "engine/core/script.h"
 #include "engine/core/timing.h"
 #include "engine/core/utf8.h"
+#include "engine/data/async_requests.h"
 #include "engine/data/full_path.h"
 #include "engine/draw/debug_overlay.h"
 #include "engine/gfx/surface.h"

@@ -67,6 +67,7 @@ void Console_SetReleaseFile(const char* name);
 void Console_Reset();
 
 // Hook for the debugger's output buffer; null while no debugger listens.
+// Left null by start-up until the debugger (platform services) fills it.
 extern void (*g_pDebugBufferOutput)(const char* text);
 
 // Formats into a 1,024-byte buffer and prints it on dbg_csol.

@@ -31,6 +31,8 @@ enum ConstantResourceKind {
 };
 // Find-by-name of each resource module (index, or -1); each module fills its
 // own entry, null while it has none.
+// Left null by start-up, and who fills them:
+//   CONSTANT_RESOURCE_SOUND, CONSTANT_RESOURCE_AUDIO: audio
 extern int (*g_ConstantResourceFind[CONSTANT_RESOURCE_COUNT])(const char* name);
 
 void AddConstant(const char* name, const RValue* value);

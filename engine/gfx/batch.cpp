@@ -30,9 +30,59 @@ int s_kind = -1;
 Texture* s_texture = nullptr;
 int s_format = 0;
 int s_vertexSize = 0;
-int s_count = 0;
+int s_count = 0;  // vertices as the batch counts them (six a quad)
 int s_joinStart = 0;
 int s_batchCount = 0;
+
+// Quads are stored as four corners and drawn through indices; the count
+// above still holds six vertices a quad, so every limit and split is the
+// same as for quads written as six vertices. s_stored is the number of
+// vertices really in the store. A batch of quads only reads its indices
+// from one fixed pattern; a triangle list that mixes quads and loose
+// triangles keeps its own index list, one index per counted vertex.
+enum IndexMode { INDEX_NONE, INDEX_QUADS, INDEX_LIST };
+int s_stored = 0;
+IndexMode s_indexMode = INDEX_NONE;
+uint16_t s_indices[kBatchVertexLimit];
+
+constexpr int kQuadPatternQuads = kBatchVertexLimit / 6;
+const uint16_t* QuadPattern() {
+  static const auto* pattern = [] {
+    static uint16_t p[kQuadPatternQuads * 6];
+    for (int q = 0; q < kQuadPatternQuads; ++q) {
+      const int b = q * 4;
+      uint16_t* o = p + q * 6;
+      o[0] = static_cast<uint16_t>(b);
+      o[1] = static_cast<uint16_t>(b + 1);
+      o[2] = o[3] = static_cast<uint16_t>(b + 2);
+      o[4] = static_cast<uint16_t>(b + 3);
+      o[5] = static_cast<uint16_t>(b);
+    }
+    return p;
+  }();
+  return pattern;
+}
+
+// Turns the batch's indices into its own list (what the fixed pattern or the
+// plain vertex order gave so far) before something else is appended.
+void StartIndexList() {
+  if (s_indexMode == INDEX_QUADS) {
+    std::memcpy(s_indices, QuadPattern(), sizeof(uint16_t) * static_cast<size_t>(s_count));
+  } else if (s_indexMode == INDEX_NONE) {
+    for (int i = 0; i < s_count; ++i) s_indices[i] = static_cast<uint16_t>(i);
+  }
+  s_indexMode = INDEX_LIST;
+}
+
+void DrawVertices(int kind, int count, const void* vertices, int format, const uint16_t* indices);
+
+void EmptyBatch() {
+  s_kind = -1;
+  s_count = 0;
+  s_stored = 0;
+  s_joinStart = 0;
+  s_indexMode = INDEX_NONE;
+}
 
 // Attribute arrays enabled by the last StartShaderBlock.
 int s_enabled[kMaxFormatElements];
@@ -122,7 +172,10 @@ void Pointer(int location, const VertexFormat* f, const VertexElement* e, const 
 
 namespace Graphics {
 
-void* AllocVerts(int kind, Texture* texture, int format, int n) {
+namespace {
+// The flush rules of a request, and room for n more counted vertices: false
+// (with a console line) when n vertices of the format can never fit.
+bool MakeRoom(int kind, Texture* texture, int format, int n) {
   if (kind != s_kind || texture != s_texture || format != s_format || kind == PT_LINESTRIP ||
       kind == PT_TRIANGLEFAN || s_count + n > kBatchVertexLimit || g_States.AnyDirty() || g_ShaderDirtyM) {
     Flush();
@@ -145,21 +198,71 @@ void* AllocVerts(int kind, Texture* texture, int format, int n) {
     if (static_cast<long long>(n) * s_vertexSize > kBatchStoreBytes || n < 0) {
       dbg_csol->Output("Vertex request of %d vertices of %d bytes exceeds the batch\n", n, s_vertexSize);
       s_kind = -1;
-      return nullptr;
+      return false;
     }
   }
   if (join != 0) {
     s_joinStart = s_count;
     s_count += join;
+    s_stored = s_count;
   }
-  void* address = s_store + static_cast<size_t>(s_vertexSize) * s_count;
+  return true;
+}
+}  // namespace
+
+void* AllocVerts(int kind, Texture* texture, int format, int n) {
+  if (!MakeRoom(kind, texture, format, n)) return nullptr;
+  if (s_indexMode != INDEX_NONE) {
+    if (s_indexMode == INDEX_QUADS) StartIndexList();
+    for (int i = 0; i < n; ++i) s_indices[s_count + i] = static_cast<uint16_t>(s_stored + i);
+  }
+  void* address = s_store + static_cast<size_t>(s_vertexSize) * s_stored;
   s_count += n;
+  s_stored += n;
+  return address;
+}
+
+Vertex24* AllocQuads(Texture* texture, int n) {
+  // As with vertices, one request never holds more than a batch can draw.
+  if (n < 0 || n > kQuadPatternQuads) {
+    dbg_csol->Output("Request of %d quads exceeds the batch\n", n);
+    return nullptr;
+  }
+  if (!MakeRoom(PT_TRIANGLELIST, texture, 24, 6 * n)) return nullptr;
+  if (s_indexMode == INDEX_NONE && s_count == 0) s_indexMode = INDEX_QUADS;
+  if (s_indexMode != INDEX_QUADS) {
+    if (s_indexMode == INDEX_NONE) StartIndexList();
+    uint16_t* o = s_indices + s_count;
+    for (int q = 0; q < n; ++q, o += 6) {
+      const int b = s_stored + 4 * q;
+      o[0] = static_cast<uint16_t>(b);
+      o[1] = static_cast<uint16_t>(b + 1);
+      o[2] = o[3] = static_cast<uint16_t>(b + 2);
+      o[4] = static_cast<uint16_t>(b + 3);
+      o[5] = static_cast<uint16_t>(b);
+    }
+  }
+  auto* address = reinterpret_cast<Vertex24*>(s_store + 24 * static_cast<size_t>(s_stored));
+  s_count += 6 * n;
+  s_stored += 4 * n;
   return address;
 }
 
 void FreeVerts(int n) {
   s_count -= n;
   if (s_count < 0) s_count = 0;
+  if (s_indexMode == INDEX_NONE) {
+    s_stored = s_count;
+    return;
+  }
+  // Indices only grow within a batch: the highest one left is among the last
+  // request's, at most six back.
+  int top = -1;
+  for (int i = s_count > 6 ? s_count - 6 : 0; i < s_count; ++i) {
+    int k = s_indexMode == INDEX_QUADS ? QuadPattern()[i] : s_indices[i];
+    if (k > top) top = k;
+  }
+  s_stored = top + 1;
 }
 
 void Flush() {
@@ -171,10 +274,12 @@ void Flush() {
   if (s_kind >= 0) {
     if (s_kind == PT_TRIANGLESTRIP) FillStripJoin();
     SetTexture(g_DefaultTextureStage, s_texture);
-    if (s_count != 0) _DrawArray(s_kind, s_count, s_store, s_format);
-    s_kind = -1;
-    s_count = 0;
-    s_joinStart = 0;
+    if (s_count != 0) {
+      const uint16_t* indices = nullptr;
+      if (s_indexMode != INDEX_NONE) indices = s_indexMode == INDEX_QUADS ? QuadPattern() : s_indices;
+      DrawVertices(s_kind, s_count, s_store, s_format, indices);
+    }
+    EmptyBatch();
     ++s_batchCount;
   }
   g_States.Flush();
@@ -184,11 +289,7 @@ void Flush() {
 int GetMaxDynamicVertexCount() { return kBatchMaxVertices; }
 int GetMaxDynamicVertexSpace() { return kBatchStoreBytes; }
 
-void ResetVBuffers() {
-  s_kind = -1;
-  s_count = 0;
-  s_joinStart = 0;
-}
+void ResetVBuffers() { EmptyBatch(); }
 
 void DrawArrayEx(int kind, int count, void* vertices, int format) {
   if (count == 0) return;
@@ -276,6 +377,13 @@ void EndShaderBlock() {
 }
 
 void _DrawArray(int kind, int count, const void* vertices, int format) {
+  DrawVertices(kind, count, vertices, format, nullptr);
+}
+
+namespace {
+// Draws count vertices in order, or, with indices, the count vertices the
+// indices name (client memory, 16 bits each).
+void DrawVertices(int kind, int count, const void* vertices, int format, const uint16_t* indices) {
   if (!g_UsingGL2 || g_GL.DrawArrays == nullptr) return;
   GLenum mode = GLMode(kind);
   GLSLShader* program = StartShaderBlock(format);
@@ -311,9 +419,11 @@ void _DrawArray(int kind, int count, const void* vertices, int format) {
       }
     }
   }
-  g_GL.DrawArrays(mode, 0, count);
+  if (indices != nullptr) g_GL.DrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
+  else g_GL.DrawArrays(mode, 0, count);
   EndShaderBlock();
 }
+}  // namespace
 
 void SetTransformUniforms(GLSLShader* s) {
   int loc = s->uniformLocations[SU_MATRICES];

@@ -35,6 +35,15 @@ namespace Graphics {
 // Room for n vertices; null (with a console line) when n vertices of the
 // format cannot fit in the store at all.
 void* AllocVerts(int kind, Texture* texture, int format, int n);
+// Room for n quads (at most 2,730, a full batch; null with a console line
+// otherwise) of the 24-byte layout in a triangle-list batch: four
+// corners a quad (top-left, top-right, bottom-right, bottom-left, or any
+// order whose triangles 0-1-2 and 2-3-0 are wanted). The batch counts and
+// splits them exactly as six vertices a quad from AllocVerts, and draws them
+// as those two triangles through an index list, so only four vertices a quad
+// are written and shaded.
+Vertex24* AllocQuads(Texture* texture, int n);
+// Gives back the last n vertices reserved by AllocVerts.
 void FreeVerts(int n);
 void Flush();
 int GetMaxDynamicVertexCount();

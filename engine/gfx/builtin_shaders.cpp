@@ -74,6 +74,11 @@ vec4 DoFog(vec4 colour, float factor) {
 }
 )";
 
+// Points are one pixel through the fixed point size, which the engine never
+// changes from 1: OpenGL takes a size from the program only with
+// GL_VERTEX_PROGRAM_POINT_SIZE on, which the engine never turns on. Writing
+// gl_PointSize here would change no pixel and only add an output to every
+// vertex the driver shades and clips.
 namespace {
 const char* const SV_VertexShader = R"(
 attribute vec3 in_Position;
@@ -85,7 +90,6 @@ varying float v_vFogFactor;
 void main() {
   vec4 pos = vec4(in_Position, 1.0);
   gl_Position = zu_Matrices[4] * pos;
-  gl_PointSize = 1.0;
   v_vColour = in_Colour;
   v_vTexcoord = in_TextureCoord;
   v_vFogFactor = CalcFogFactor(pos);
@@ -112,7 +116,6 @@ varying float v_vFogFactor;
 void main() {
   vec4 pos = vec4(in_Position, 1.0);
   gl_Position = zu_Matrices[4] * pos;
-  gl_PointSize = 1.0;
   v_vColour = DoLighting(in_Colour, pos, in_Normal);
   v_vTexcoord = in_TextureCoord;
   v_vFogFactor = CalcFogFactor(pos);
@@ -126,7 +129,6 @@ varying float v_vFogFactor;
 void main() {
   vec4 pos = vec4(in_Position, 1.0);
   gl_Position = zu_Matrices[4] * pos;
-  gl_PointSize = 1.0;
   v_vColour = in_Colour;
   v_vFogFactor = CalcFogFactor(pos);
 }

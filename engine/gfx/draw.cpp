@@ -58,14 +58,12 @@ void Put(Vertex24& v, float x, float y, uint32_t c) {
 }
 
 void FilledRectangle(float l, float t, float r, float b, uint32_t c) {
-  Vertex24* v = V24(PT_TRIANGLELIST, 6);
+  Vertex24* v = Graphics::AllocQuads(White(), 1);
   if (v == nullptr) return;
   Put(v[0], l, t, c);
   Put(v[1], r, t, c);
   Put(v[2], r, b, c);
-  Put(v[3], r, b, c);
-  Put(v[4], l, b, c);
-  Put(v[5], l, t, c);
+  Put(v[3], l, b, c);
 }
 
 void WideLine(float x1, float y1, float x2, float y2, float w, uint32_t c1, uint32_t c2) {

@@ -65,25 +65,31 @@ void Mark(uint32_t* c) {
 
 // One quad: corners top-left, top-right, bottom-right, bottom-left.
 bool Quad(Texture* tex, const float* xs, const float* ys, float uL, float vT, float uR, float vB, const uint32_t* c) {
-  auto* v = static_cast<Vertex24*>(Graphics::AllocVerts(PT_TRIANGLELIST, tex, 24, 6));
+  Vertex24* v = Graphics::AllocQuads(tex, 1);
   if (v == nullptr) return false;
-  const float us[4] = {uL, uR, uR, uL}, vs[4] = {vT, vT, vB, vB};
-  static const int order[6] = {0, 1, 2, 2, 3, 0};
-  for (int i = 0; i < 6; ++i) {
-    int k = order[i];
-    v[i] = {xs[k], ys[k], GR_Depth, c[k], us[k], vs[k]};
-  }
+  const float z = GR_Depth;
+  v[0] = {xs[0], ys[0], z, c[0], uL, vT};
+  v[1] = {xs[1], ys[1], z, c[1], uR, vT};
+  v[2] = {xs[2], ys[2], z, c[2], uR, vB};
+  v[3] = {xs[3], ys[3], z, c[3], uL, vB};
   return true;
 }
 
-void Place(float x, float y, float dx, float dy, float angle, float* ox, float* oy) {
+// The corners of the box (l, t)-(r, b) around (x, y), turned by angle
+// (radians; below 0.001 not turned), into top-left, top-right, bottom-right,
+// bottom-left.
+void PlaceBox(float x, float y, float l, float t, float r, float b, float angle, float* px, float* py) {
   if (std::fabs(angle) >= 0.001f) {
-    float c = std::cos(angle), s = std::sin(angle);
-    *ox = x + dx * c + dy * s;
-    *oy = y - dx * s + dy * c;
+    const float c = std::cos(angle), s = std::sin(angle);
+    px[0] = x + l * c + t * s; py[0] = y - l * s + t * c;
+    px[1] = x + r * c + t * s; py[1] = y - r * s + t * c;
+    px[2] = x + r * c + b * s; py[2] = y - r * s + b * c;
+    px[3] = x + l * c + b * s; py[3] = y - l * s + b * c;
   } else {
-    *ox = x + dx;
-    *oy = y + dy;
+    px[0] = x + l; py[0] = y + t;
+    px[1] = x + r; py[1] = y + t;
+    px[2] = x + r; py[2] = y + b;
+    px[3] = x + l; py[3] = y + b;
   }
 }
 
@@ -378,10 +384,7 @@ bool GR_Texture_Draw(QXTPageEntry* e, float xo, float yo, float x, float y, floa
   float ox = xo - e->XOffset, oy = yo - e->YOffset;
   float l = -ox * xs, t = -oy * ys, r = (e->CropWidth - ox) * xs, b = (e->CropHeight - oy) * ys;
   float px[4], py[4];
-  Place(x, y, l, t, angle, &px[0], &py[0]);
-  Place(x, y, r, t, angle, &px[1], &py[1]);
-  Place(x, y, r, b, angle, &px[2], &py[2]);
-  Place(x, y, l, b, angle, &px[3], &py[3]);
+  PlaceBox(x, y, l, t, r, b, angle, px, py);
   return Quad(row->texture, px, py, e->x * row->uScale, e->y * row->vScale, (e->x + e->w) * row->uScale,
               (e->y + e->h) * row->vScale, cols);
 }
@@ -397,10 +400,7 @@ bool GR_Texture_Draw(int index, float xo, float yo, float x, float y, float xs, 
   uint32_t cols[4] = {c, c, c, c};
   float l = -xo * xs, t = -yo * ys, r = (row->width - xo) * xs, b = (row->height - yo) * ys;
   float px[4], py[4];
-  Place(x, y, l, t, angle, &px[0], &py[0]);
-  Place(x, y, r, t, angle, &px[1], &py[1]);
-  Place(x, y, r, b, angle, &px[2], &py[2]);
-  Place(x, y, l, b, angle, &px[3], &py[3]);
+  PlaceBox(x, y, l, t, r, b, angle, px, py);
   return Quad(row->texture, px, py, 0, 0, row->width * row->uScale, row->height * row->vScale, cols);
 }
 
@@ -483,19 +483,18 @@ bool GR_Texture_Draw_Tiled(QXTPageEntry* e, float xo, float yo, float x, float y
   for (int j = 0; j < rows; ++j) {
     for (int i = 0; i < cols; ++i) {
       if (room == 0) {
-        int want = std::min(block / 6, total - done) * 6;
-        v = static_cast<Vertex24*>(Graphics::AllocVerts(PT_TRIANGLELIST, row->texture, 24, want));
+        int want = std::min(block / 6, total - done);
+        v = Graphics::AllocQuads(row->texture, want);
         if (v == nullptr) return false;
-        room = want / 6;
+        room = want;
       }
+      // Triangles bottom-left, top-left, top-right and top-right, bottom-right, bottom-left.
       float l = sx + e->XOffset * xs + i * tw, t = sy + e->YOffset * ys + j * th;
       v[0] = {l, t + h, GR_Depth, cBL, uL, vB};
       v[1] = {l, t, GR_Depth, cTL, uL, vT};
       v[2] = {l + w, t, GR_Depth, cTR, uR, vT};
-      v[3] = v[2];
-      v[4] = {l + w, t + h, GR_Depth, cBR, uR, vB};
-      v[5] = v[0];
-      v += 6;
+      v[3] = {l + w, t + h, GR_Depth, cBR, uR, vB};
+      v += 4;
       --room;
       ++done;
     }

@@ -143,14 +143,12 @@ void Clear(uint32_t colour, float depth, int stencil, int flags) {
 
 void DrawQuad(Texture* texture, float left, float top, float right, float bottom, float uLeft, float vTop, float uRight,
               float vBottom, uint32_t colour) {
-  auto* v = static_cast<Vertex24*>(AllocVerts(PT_TRIANGLELIST, texture, 24, 6));
+  Vertex24* v = AllocQuads(texture, 1);
   if (v == nullptr) return;
   v[0] = {left, top, 0, colour, uLeft, vTop};
   v[1] = {right, top, 0, colour, uRight, vTop};
   v[2] = {right, bottom, 0, colour, uRight, vBottom};
-  v[3] = v[2];
-  v[4] = {left, bottom, 0, colour, uLeft, vBottom};
-  v[5] = v[0];
+  v[3] = {left, bottom, 0, colour, uLeft, vBottom};
 }
 
 void Init() {}

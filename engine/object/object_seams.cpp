@@ -1,8 +1,11 @@
 // object_seams.cpp -- the services that objects and instances give the
 // modules built before them: the "OBJT" reader and preparation step,
 // variable access and with blocks by target, running timeline moments
-// under the nesting limit, the running event for error reports, and the
-// instances as roots of the collector.
+// under the nesting limit, the running event for error reports, the
+// instances as roots of the collector, the caller's frame for the texture
+// built-ins and the place tests of motion planning.
+#include <cmath>
+
 #include "engine/app/chunk_dispatch.h"
 #include "engine/app/data_file.h"
 #include "engine/app/timeline.h"
@@ -11,6 +14,7 @@
 #include "engine/core/error.h"
 #include "engine/core/script.h"
 #include "engine/core/with_iterator.h"
+#include "engine/draw/texture_builtins.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_commands_place.h"
@@ -178,6 +182,11 @@ void Object_Register() {
   g_TimeLineHooks.runScript = RunMomentScript;
 
   g_ErrorHooks.currentContext = CurrentContext;
+
+  // A negative frame of the texture built-ins is the caller's image_index.
+  g_TextureSelfFrameHook = [](CInstance* self) {
+    return self ? static_cast<int>(std::floor(self->m_imageIndex)) : 0;
+  };
 
   // The motion-planning commands test places and grid cells with the
   // instance collision commands.

@@ -3,6 +3,7 @@
 #include "engine/platform/gl_context.h"
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include "engine/core/console.h"
 #include "engine/platform/gl_functions.h"
@@ -14,10 +15,24 @@ bool s_ownsVideo = false;
 bool s_libraryPinned = false;
 
 void* LookUp(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+// A software GL driver allocates its command and vertex memory for every
+// frame and frees it when the frame is drawn. With the allocator's default
+// of handing freed memory at the top of the heap back to the system, every
+// frame faults those pages in again (thousands a frame with many sprites):
+// freed memory stays with the process up to a fixed bound instead.
+void KeepFrameMemory() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+}
 }  // namespace
 
 bool GLContext_Create(int width, int height, bool visible) {
   if (s_context != nullptr) return true;
+  KeepFrameMemory();
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       dbg_csol->Output("Could not start video: %s\n", SDL_GetError());

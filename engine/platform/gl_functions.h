@@ -88,7 +88,11 @@
   X(void, GenBuffers, (GLsizei, GLuint*))                                                   \
   X(void, DeleteBuffers, (GLsizei, const GLuint*))                                          \
   X(void, BindBuffer, (GLenum, GLuint))                                                     \
-  X(void, BufferData, (GLenum, GLsizeiptr, const void*, GLenum))
+  X(void, BufferData, (GLenum, GLsizeiptr, const void*, GLenum))                            \
+  X(void, BufferSubData, (GLenum, GLintptr, GLsizeiptr, const void*))                       \
+  X(void*, MapBuffer, (GLenum, GLenum))                                                     \
+  X(GLboolean, UnmapBuffer, (GLenum))                                                       \
+  X(void, DrawElements, (GLenum, GLsizei, GLenum, const void*))
 
 struct GLFunctions {
 #define TUFFET_GL_MEMBER(ret, name, params) ret(APIENTRY* name) params = nullptr;

@@ -1,5 +1,5 @@
 // font_draw.cpp -- a font's strings as glyph quads appended straight into the
-// vertex batch (one texture, six vertices a glyph), with rotation, corner
+// vertex batch (one texture, one quad a glyph), with rotation, corner
 // gradients and, for sprite fonts, one sprite frame a glyph.
 #include <cmath>
 
@@ -33,10 +33,10 @@ GlyphSheet SheetOf(const QXTPageEntry* entry, int texture) {
   return s;
 }
 
-// Corners top-left, top-right, bottom-right, bottom-left into six vertices.
+// Corners top-left, top-right, bottom-right, bottom-left as one batch quad.
 bool EmitQuad(const GlyphSheet& sheet, const QXGlyph2* g, float e, const float* xs, const float* ys,
               const uint32_t* colours) {
-  auto* v = static_cast<Vertex24*>(Graphics::AllocVerts(PT_TRIANGLELIST, sheet.row->texture, 24, 6));
+  Vertex24* v = Graphics::AllocQuads(sheet.row->texture, 1);
   if (v == nullptr) return false;
   float uL, vT, uR, vB;
   if (sheet.entry != nullptr) {
@@ -50,12 +50,11 @@ bool EmitQuad(const GlyphSheet& sheet, const QXGlyph2* g, float e, const float* 
     uR = (g->x + g->width) * sheet.row->uScale;
     vB = (g->y + g->height) * sheet.row->vScale;
   }
-  const float us[4] = {uL, uR, uR, uL}, vs[4] = {vT, vT, vB, vB};
-  static const int order[6] = {0, 1, 2, 2, 3, 0};
-  for (int i = 0; i < 6; ++i) {
-    int k = order[i];
-    v[i] = {xs[k], ys[k], GR_Depth, colours[k], us[k], vs[k]};
-  }
+  const float z = GR_Depth;
+  v[0] = {xs[0], ys[0], z, colours[0], uL, vT};
+  v[1] = {xs[1], ys[1], z, colours[1], uR, vT};
+  v[2] = {xs[2], ys[2], z, colours[2], uR, vB};
+  v[3] = {xs[3], ys[3], z, colours[3], uL, vB};
   return true;
 }
 

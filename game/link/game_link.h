@@ -3,8 +3,6 @@
 // bound to until the game defines its function.
 #pragma once
 
-#include <vector>
-
 #include "game/link/engine_interface.h"
 
 // Does nothing: the compiled function of a code entry the game has not

@@ -26,6 +26,7 @@
 #include "engine/app/startup.h"
 #include "engine/app/timeline.h"
 #include "engine/core/builtin_variables.h"
+#include "engine/core/constants.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
@@ -34,6 +35,8 @@
 #include "engine/core/with_iterator.h"
 #include "engine/draw/debug_overlay.h"
 #include "engine/draw/display_builtins.h"
+#include "engine/draw/shape_builtins.h"
+#include "engine/draw/texture_builtins.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/surface_target.h"
 #include "engine/gfx/view_room.h"
@@ -282,9 +285,18 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_DisplayBuiltinHooks.currentView),
       SEAM(g_DebugOverlayHooks.gamePaused), SEAM(g_DebugOverlayHooks.gameName),
       SEAM(g_DebugOverlayHooks.gameVersion), SEAM(g_DebugOverlayHooks.pointerSpace),
+      SEAM(g_DrawPathHook), SEAM(g_TextureSelfFrameHook),
   };
 #undef SEAM
   for (const auto& seam : seams) EXPECT_TRUE(seam.set) << seam.name << " is not set at start-up";
+  for (int kind = 0; kind < CONSTANT_RESOURCE_COUNT; ++kind) {
+    if (kind == CONSTANT_RESOURCE_SOUND || kind == CONSTANT_RESOURCE_AUDIO) continue;
+    EXPECT_NE(g_ConstantResourceFind[kind], nullptr) << "resource finder " << kind << " is not set at start-up";
+  }
+  // The named constants find the game's resources by name.
+  RValue index;
+  EXPECT_TRUE(Code_Constant_Find("obj_player", &index));
+  EXPECT_EQ(index.val, 0);
 }
 
 }  // namespace

@@ -152,31 +152,43 @@ TEST_F(ShellWindow, VBlankWaitWithoutACounterWaitsFramesByTheClock) {
   AppDelegate_SetupDisplayLink();
   EXPECT_FALSE(g_AppDelegate.displayLink);
   g_DisplayRefresh = 60;
+  // The first wait has no blank before it to count from.
+  g_CurrVSync = g_LastVSync = 7;
+  int64_t first = g_fakeNow;
+  WaitForVBlank(1);
+  EXPECT_LT(g_fakeNow - first, 1000);
   for (int count : {1, 2, 4}) {
-    g_CurrVSync = g_LastVSync = 7;
     int64_t before = g_fakeNow;
     g_fakeSleeps.clear();
     WaitForVBlank(count);
     int64_t waited = g_fakeNow - before;
     EXPECT_LT(ReadingsBesideSleeps(before), 20) << count;
-    EXPECT_LE(waited, count * 16666 + 2100) << count;
-    EXPECT_GE(waited, count * 16666 - 2100) << count;
+    EXPECT_LE(waited, count * 16666 + 100) << count;
+    EXPECT_GE(waited, count * 16666 - 100) << count;
     EXPECT_EQ(g_LastVSync, 7);
   }
   // The frames keep their rate: time the game spent between two waits
   // comes off the next wait.
-  WaitForVBlank(1);
   int64_t blank = g_fakeNow;
   g_fakeNow += 10000;  // a step and a draw of 10 ms
   WaitForVBlank(1);
   EXPECT_LE(g_fakeNow - blank, 16666 + 100);
   EXPECT_GE(g_fakeNow - blank, 16666);
-  // A game slower than a frame is not made to catch up: the next wait is a
-  // whole frame again.
+  // A frame a little late does not wait and the next one catches up; one
+  // more than a frame late starts the count again without waiting.
+  blank = g_fakeNow;
+  g_fakeNow += 20000;
+  WaitForVBlank(1);
+  EXPECT_LE(g_fakeNow - blank, 20100);
+  WaitForVBlank(1);
+  EXPECT_LE(g_fakeNow - blank, 2 * 16666 + 100);
   g_fakeNow += 40000;
   int64_t late = g_fakeNow;
   WaitForVBlank(1);
-  EXPECT_GE(g_fakeNow - late, 16666 - 100);
+  EXPECT_LT(g_fakeNow - late, 1000);
+  WaitForVBlank(1);
+  EXPECT_GE(g_fakeNow - late, 16666);
+  EXPECT_LE(g_fakeNow - late, 16666 + 100);
   // Not even a rate: still about one frame.
   g_DisplayRefresh = 0;
   int64_t before = g_fakeNow;

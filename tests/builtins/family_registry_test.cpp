@@ -97,6 +97,7 @@ TEST_F(FamilyRegistry, MarkedFamiliesRegisterAfterTheirConsoleLineInTheFixedOrde
   // family's skeleton rows are not built yet, so their counts and the
   // absolute ids behind them cannot be checked here.)
   EXPECT_EQ(added["Math.."], 117);
+  EXPECT_EQ(added["File.."], 73);
   EXPECT_EQ(added["Misc.."], 96);
   EXPECT_EQ(added["DS.."], 130);
   EXPECT_EQ(added["Gamepad.."], 21);

@@ -34,13 +34,16 @@ class VertexCapture {
     s_self = this;
     realPointer_ = g_GL.VertexAttribPointer;
     realDraw_ = g_GL.DrawArrays;
+    realDrawIndexed_ = g_GL.DrawElements;
     g_GL.VertexAttribPointer = &Pointer;
     g_GL.DrawArrays = &Draw;
+    g_GL.DrawElements = &DrawIndexed;
   }
   void Remove() {
     if (s_self != this) return;
     g_GL.VertexAttribPointer = realPointer_;
     g_GL.DrawArrays = realDraw_;
+    g_GL.DrawElements = realDrawIndexed_;
     s_self = nullptr;
   }
   // Draws what the batch holds and answers every vertex drawn since the last take.
@@ -60,29 +63,40 @@ class VertexCapture {
     }
     s_self->realPointer_(index, size, type, norm, stride, p);
   }
+  // Vertex n of the block given by the last position pointer.
+  void Keep(size_t n) {
+    if (base_ == nullptr || stride_ < 16) return;
+    const uint8_t* p = base_ + static_cast<size_t>(stride_) * n;
+    Vert v{};
+    std::memcpy(&v.x, p, 4);
+    std::memcpy(&v.y, p + 4, 4);
+    std::memcpy(&v.colour, p + 12, 4);
+    if (stride_ == 24) {
+      std::memcpy(&v.u, p + 16, 4);
+      std::memcpy(&v.v, p + 20, 4);
+    }
+    verts_.push_back(v);
+  }
   static void APIENTRY Draw(GLenum mode, GLint first, GLsizei count) {
     VertexCapture* c = s_self;
     ++c->drawCalls;
-    if (c->base_ != nullptr && c->stride_ >= 16) {
-      for (GLsizei i = 0; i < count; ++i) {
-        const uint8_t* p = c->base_ + static_cast<size_t>(c->stride_) * static_cast<size_t>(first + i);
-        Vert v{};
-        std::memcpy(&v.x, p, 4);
-        std::memcpy(&v.y, p + 4, 4);
-        std::memcpy(&v.colour, p + 12, 4);
-        if (c->stride_ == 24) {
-          std::memcpy(&v.u, p + 16, 4);
-          std::memcpy(&v.v, p + 20, 4);
-        }
-        c->verts_.push_back(v);
-      }
-    }
+    for (GLsizei i = 0; i < count; ++i) c->Keep(static_cast<size_t>(first + i));
     c->realDraw_(mode, first, count);
+  }
+  // Indexed draws (16-bit indices in client memory) are kept in index order,
+  // as the vertices the triangles are made of.
+  static void APIENTRY DrawIndexed(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    VertexCapture* c = s_self;
+    ++c->drawCalls;
+    if (type == GL_UNSIGNED_SHORT && indices != nullptr)
+      for (GLsizei i = 0; i < count; ++i) c->Keep(static_cast<const uint16_t*>(indices)[i]);
+    c->realDrawIndexed_(mode, count, type, indices);
   }
 
   static inline VertexCapture* s_self = nullptr;
   decltype(GLFunctions::VertexAttribPointer) realPointer_ = nullptr;
   decltype(GLFunctions::DrawArrays) realDraw_ = nullptr;
+  decltype(GLFunctions::DrawElements) realDrawIndexed_ = nullptr;
   const uint8_t* base_ = nullptr;
   GLsizei stride_ = 0;
   std::vector<Vert> verts_;

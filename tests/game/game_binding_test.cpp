@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/link/game_link.h"
+#include "generated/game_ids.h"
 #include "tools/gamegen/game_tables.h"
 
 // A script of a free index, defined here as game code would define it: the
@@ -63,6 +64,23 @@ TEST(GameBinding, RecordListsEveryRowAndNameOnce) {
   g_pInitLLVM = nullptr;
   Game_RegisterCompiledCode();
   EXPECT_EQ(g_pInitLLVM, &Game_InitLLVM);
+}
+
+TEST(GameBinding, IndexConstantsAndRecordsTheGameCodeNamesAgreeWithTheTables) {
+  using namespace game_ids;
+  EXPECT_EQ(kObject_world, gamegen::ObjectIndex("world"));
+  EXPECT_EQ(kObject_talkie, 26);
+  EXPECT_EQ(kObject_obj_scarecrow, gamegen::ObjectIndex("obj_scarecrow"));
+  EXPECT_EQ(kScript_create_obj, 88);
+  EXPECT_EQ(kScript_world_create, gamegen::ScriptIndex("world_create"));
+  EXPECT_EQ(kSlot_appels, 0);
+  EXPECT_EQ(gamegen::SlotVariables()[kSlot_radius], "radius");
+  EXPECT_EQ(kSprite_spr_circle_256, 10);
+  EXPECT_EQ(kSound_snd_music_normal_89, 89);
+  EXPECT_STREQ(g_VAR_radius.pName, "radius");
+  EXPECT_EQ(g_VAR_radius.id, kSlot_radius);
+  EXPECT_STREQ(g_VAR_x.pName, "x");
+  EXPECT_STREQ(g_FUNC_instance_create.pName, "instance_create");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // joining, its limits in vertices and bytes, and pixels through every
 // built-in program.
 #include <cstring>
+#include <vector>
 
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/vertex_format.h"
@@ -92,6 +93,171 @@ TEST_F(GfxTest, VertexLimitFlushesOnlyWhenExceeded) {
   Graphics::AllocVerts(PT_TRIANGLELIST, nullptr, 16, 2);
   EXPECT_EQ(Graphics::BatchVertexCount(), 2);
   Graphics::ResetVBuffers();
+}
+
+namespace {
+// The x of every vertex the indexed draws named, in index order, read from
+// the client-memory vertex block the position pointer gave.
+std::vector<float> g_indexedX;
+const uint8_t* g_positions = nullptr;
+GLsizei g_stride = 0;
+decltype(GLFunctions::VertexAttribPointer) g_realPointer = nullptr;
+decltype(GLFunctions::DrawElements) g_realElements = nullptr;
+void APIENTRY NotePointer(GLuint index, GLint size, GLenum type, GLboolean norm, GLsizei stride, const void* p) {
+  if (size == 3 && type == GL_FLOAT) {
+    g_positions = static_cast<const uint8_t*>(p);
+    g_stride = stride;
+  }
+  g_realPointer(index, size, type, norm, stride, p);
+}
+void APIENTRY NoteElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  for (GLsizei i = 0; i < count && type == GL_UNSIGNED_SHORT; ++i) {
+    float x;
+    std::memcpy(&x, g_positions + static_cast<size_t>(g_stride) * static_cast<const uint16_t*>(indices)[i], 4);
+    g_indexedX.push_back(x);
+  }
+  g_realElements(mode, count, type, indices);
+}
+
+class QuadBatch : public GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    white_ = g_SolidWhiteTexturePtr->texture;
+    g_indexedX.clear();
+    g_realPointer = g_GL.VertexAttribPointer;
+    g_realElements = g_GL.DrawElements;
+    g_GL.VertexAttribPointer = &NotePointer;
+    g_GL.DrawElements = &NoteElements;
+  }
+  void TearDown() override {
+    g_GL.VertexAttribPointer = g_realPointer;
+    g_GL.DrawElements = g_realElements;
+    GfxTest::TearDown();
+  }
+  // n quads whose corners have x = first, first + 1, first + 2, first + 3.
+  static void Quads(Texture* tex, int n, float first) {
+    Vertex24* v = Graphics::AllocQuads(tex, n);
+    ASSERT_NE(v, nullptr);
+    for (int i = 0; i < 4 * n; ++i) v[i] = {first + static_cast<float>(i), 0, 0, 0xFFFFFFFF, 0, 0};
+  }
+  Texture* white_ = nullptr;
+};
+}  // namespace
+
+// Quads are counted and split as six vertices each, the count the limit and
+// every caller see, though four are stored.
+TEST_F(QuadBatch, CountAndLimitAreThoseOfSixVerticesAQuad) {
+  Quads(white_, 1, 0);
+  EXPECT_EQ(Graphics::BatchVertexCount(), 6);
+  EXPECT_EQ(Graphics::BatchKind(), PT_TRIANGLELIST);
+  Graphics::ResetVBuffers();
+  Quads(white_, 2730, 0);  // 16,380 counted vertices
+  EXPECT_EQ(Graphics::BatchVertexCount(), 16380);
+  Graphics::AllocVerts(PT_TRIANGLELIST, white_, 24, 1);  // 16,381: still this batch
+  EXPECT_EQ(Graphics::BatchVertexCount(), 16381);
+  EXPECT_EQ(g_drawCalls, 0);
+  Quads(white_, 1, 0);  // 16,387 would pass the limit
+  EXPECT_EQ(g_drawCalls, 1);
+  EXPECT_EQ(Graphics::BatchVertexCount(), 6);
+  // One request of more quads than a batch draws is refused.
+  EXPECT_EQ(Graphics::AllocQuads(white_, 2731), nullptr);
+  EXPECT_EQ(Graphics::AllocQuads(white_, -1), nullptr);
+  Graphics::ResetVBuffers();
+}
+
+TEST_F(QuadBatch, SplitsOnTextureKindAndStateLikeAnyTriangleList) {
+  int other = GR_Texture_Create_Empty(4, 4, false, false, 0);
+  struct Case {
+    const char* what;
+    void (*between)(Texture* white, Texture* other);
+    int draws;
+  };
+  const Case cases[] = {
+      {"same texture", [](Texture*, Texture*) {}, 1},
+      {"plain triangles of the same texture between", [](Texture* w, Texture*) {
+         Triangle24(w, 0, 0, 1, 0, 1, 1, 0xFFFFFFFF);
+       }, 1},
+      {"another texture between", [](Texture*, Texture* o) { Quads(o, 1, 0); }, 3},
+      {"a strip between", [](Texture* w, Texture*) { Graphics::AllocVerts(PT_TRIANGLESTRIP, w, 24, 4); }, 3},
+      {"a blend change between", [](Texture*, Texture*) { GR_D3D_Set_Blend(1); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GR_D3D_Set_Blend(0);
+    Graphics::Flush();
+    g_drawCalls = 0;
+    Quads(white_, 1, 0);
+    c.between(white_, GR_Texture_Get_Surface(other));
+    Quads(white_, 1, 0);
+    Graphics::Flush();
+    EXPECT_EQ(g_drawCalls, c.draws);
+  }
+}
+
+// Quads and loose triangles of one batch draw, in one call, exactly the
+// vertices six-vertex quads would have drawn, in the order they were asked for.
+TEST_F(QuadBatch, MixedRequestsDrawTheirTrianglesInOrder) {
+  const std::vector<float> quadA = {0, 1, 2, 2, 3, 0}, tri = {10, 11, 12}, quadsB = {20, 21, 22, 22, 23, 20,
+                                                                                     24, 25, 26, 26, 27, 24};
+  struct Case {
+    const char* what;
+    std::vector<std::vector<float>> parts;  // quads when six long, else loose triangles
+  };
+  const Case cases[] = {
+      {"quads only", {quadA}},
+      {"quad, triangle, two quads", {quadA, tri, quadsB}},
+      {"triangle first", {tri, quadA}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_indexedX.clear();
+    g_drawCalls = 0;
+    std::vector<float> expected;
+    for (const auto& part : c.parts) {
+      if (part.size() % 6 == 0) {
+        Quads(white_, static_cast<int>(part.size() / 6), part[0]);
+      } else {
+        auto* v = static_cast<Vertex24*>(Graphics::AllocVerts(PT_TRIANGLELIST, white_, 24, 3));
+        for (int i = 0; i < 3; ++i) v[i] = {part[static_cast<size_t>(i)], 0, 0, 0xFFFFFFFF, 0, 0};
+      }
+      expected.insert(expected.end(), part.begin(), part.end());
+    }
+    Graphics::Flush();
+    EXPECT_EQ(g_drawCalls, 1);
+    EXPECT_EQ(g_indexedX, expected);
+  }
+}
+
+// Vertices given back after quads leave the next request right behind the
+// quads' four corners.
+TEST_F(QuadBatch, GivenBackVerticesAfterQuadsAreReused) {
+  Quads(white_, 1, 0);
+  auto* loose = static_cast<Vertex24*>(Graphics::AllocVerts(PT_TRIANGLELIST, white_, 24, 6));
+  Graphics::FreeVerts(6);
+  EXPECT_EQ(Graphics::BatchVertexCount(), 6);
+  Vertex24* next = Graphics::AllocQuads(white_, 1);
+  EXPECT_EQ(next, loose);
+  for (int i = 0; i < 4; ++i) next[i] = {30.0f + static_cast<float>(i), 0, 0, 0xFFFFFFFF, 0, 0};
+  Vertex24* first = next - 4;
+  for (int i = 0; i < 4; ++i) first[i] = {static_cast<float>(i), 0, 0, 0xFFFFFFFF, 0, 0};
+  Graphics::Flush();
+  EXPECT_EQ(g_indexedX, (std::vector<float>{0, 1, 2, 2, 3, 0, 30, 31, 32, 32, 33, 30}));
+}
+
+TEST_F(GfxTest, QuadsDrawBothTheirTriangles) {
+  ClearTo(0);
+  // A turned quad (a diamond): the first triangle is its right half, the second its left.
+  Vertex24* v = Graphics::AllocQuads(g_SolidWhiteTexturePtr->texture, 1);
+  ASSERT_NE(v, nullptr);
+  v[0] = {32, 4, 0, 0xFF00FF00, 0, 0};
+  v[1] = {60, 32, 0, 0xFF00FF00, 1, 0};
+  v[2] = {32, 60, 0, 0xFF00FF00, 1, 1};
+  v[3] = {4, 32, 0, 0xFF00FF00, 0, 1};
+  EXPECT_TRUE(IsColour(44, 32, 0, 255, 0));
+  EXPECT_TRUE(IsColour(20, 32, 0, 255, 0));
+  EXPECT_TRUE(IsColour(6, 6, 0, 0, 0));  // outside, at the corners of its box
+  EXPECT_TRUE(IsColour(58, 58, 0, 0, 0));
 }
 
 TEST_F(GfxTest, WideUserFormatNeverWritesPastTheStore) {

@@ -23,6 +23,11 @@ struct PrimitiveCase {
 TEST_F(GfxTest, EveryPrimitiveLandsOnItsPixels) {
   const PrimitiveCase cases[] = {
       {"point", [] { QXOSL_draw_point(5, 5); }, {{5, 5, true}, {6, 5, false}, {5, 6, false}, {4, 4, false}}},
+      {"textured point", [] {
+         GR_Draw_Primitive_Begin(PT_POINTLIST, g_SolidWhiteTexture);
+         GR_Draw_Vertex_Texture(50.5f, 5.5f, 0, 0);
+         GR_Draw_Primitive_End();
+       }, {{50, 5, true}, {51, 5, false}, {50, 6, false}, {49, 4, false}}},
       {"line", [] { GR_Draw_Line(2, 20, 30, 20); }, {{10, 20, true}, {25, 20, true}, {10, 21, false}, {10, 19, false}, {35, 20, false}}},
       {"wide line", [] { GR_Draw_Line_Width(2, 30, 30, 30, 4); }, {{10, 28, true}, {10, 31, true}, {10, 27, false}, {10, 33, false}}},
       {"filled rectangle", [] { QXOSL_draw_rectangle(10, 10, 20, 20, false); },

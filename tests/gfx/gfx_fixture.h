@@ -1,5 +1,6 @@
 // gfx_fixture.h -- a headless device of 64 x 64 pixels for renderer tests,
-// with a count of the OpenGL draw calls made through the entry-point table.
+// with a count of the OpenGL draw calls (in order or indexed) made through
+// the entry-point table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,9 +24,14 @@ namespace gfxtest {
 
 inline int g_drawCalls = 0;
 inline decltype(GLFunctions::DrawArrays) g_realDrawArrays = nullptr;
+inline decltype(GLFunctions::DrawElements) g_realDrawElements = nullptr;
 inline void APIENTRY CountingDrawArrays(GLenum mode, GLint first, GLsizei count) {
   ++g_drawCalls;
   g_realDrawArrays(mode, first, count);
+}
+inline void APIENTRY CountingDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  ++g_drawCalls;
+  g_realDrawElements(mode, count, type, indices);
 }
 
 struct Rgba {
@@ -40,6 +46,8 @@ class GfxTest : public ::testing::Test {
     ASSERT_TRUE(GLContext_Create(kSize, kSize, false));
     g_realDrawArrays = g_GL.DrawArrays;
     g_GL.DrawArrays = &CountingDrawArrays;
+    g_realDrawElements = g_GL.DrawElements;
+    g_GL.DrawElements = &CountingDrawElements;
     ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
     INITIALIZE_Graphics_Draw();
     QXOSL_draw_set_alpha(1.0f);

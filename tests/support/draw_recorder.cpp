@@ -1,6 +1,7 @@
 // draw_recorder.cpp -- the recording layer: wrapped glVertexAttribPointer
 // calls give the client-memory vertex block and its stride, the wrapped
-// glDrawArrays copies the vertices out before the real call draws them.
+// glDrawArrays and glDrawElements copy the vertices out (indexed ones in
+// index order) before the real call draws them.
 #include "support/draw_recorder.h"
 
 #include <cstring>
@@ -21,6 +22,7 @@ const uint8_t* s_base = nullptr;
 int s_stride = 0;
 decltype(GLFunctions::VertexAttribPointer) s_realPointer = nullptr;
 decltype(GLFunctions::DrawArrays) s_realDraw = nullptr;
+decltype(GLFunctions::DrawElements) s_realDrawIndexed = nullptr;
 
 void APIENTRY RecordPointer(GLuint index, GLint size, GLenum type, GLboolean normalised, GLsizei stride,
                             const void* pointer) {
@@ -34,22 +36,37 @@ void APIENTRY RecordPointer(GLuint index, GLint size, GLenum type, GLboolean nor
   s_realPointer(index, size, type, normalised, stride, pointer);
 }
 
+// The vertex at index n of the block the attribute pointers gave.
+RecordedVertex VertexAt(size_t n) {
+  const uint8_t* v = s_base + static_cast<size_t>(s_stride) * n;
+  RecordedVertex r{};
+  std::memcpy(&r.x, v, 12);
+  const int colourAt = s_stride == 36 ? 24 : 12;
+  std::memcpy(&r.colour, v + colourAt, 4);
+  if (s_stride != 16) std::memcpy(&r.u, v + colourAt + 4, 8);
+  return r;
+}
+
+bool Readable() { return s_base != nullptr && (s_stride == 16 || s_stride == 24 || s_stride == 36); }
+
 void APIENTRY RecordDraw(GLenum mode, GLint first, GLsizei count) {
   RecordedDraw d{mode, Texture_BoundAt(g_DefaultTextureStage), s_stride, {}};
-  if (s_base != nullptr && (s_stride == 16 || s_stride == 24 || s_stride == 36)) {
-    for (GLsizei i = 0; i < count; ++i) {
-      const uint8_t* v = s_base + static_cast<size_t>(s_stride) * static_cast<size_t>(first + i);
-      RecordedVertex r{};
-      std::memcpy(&r.x, v, 12);
-      const int colourAt = s_stride == 36 ? 24 : 12;
-      std::memcpy(&r.colour, v + colourAt, 4);
-      if (s_stride != 16) std::memcpy(&r.u, v + colourAt + 4, 8);
-      d.vertices.push_back(r);
-    }
-  }
+  if (Readable())
+    for (GLsizei i = 0; i < count; ++i) d.vertices.push_back(VertexAt(static_cast<size_t>(first + i)));
   s_draws.push_back(std::move(d));
   s_base = nullptr;
   s_realDraw(mode, first, count);
+}
+
+// An indexed draw is kept as the vertices its indices name, in index order:
+// the same record as the draw of those vertices in order.
+void APIENTRY RecordDrawIndexed(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  RecordedDraw d{mode, Texture_BoundAt(g_DefaultTextureStage), s_stride, {}};
+  if (Readable() && type == GL_UNSIGNED_SHORT && indices != nullptr)
+    for (GLsizei i = 0; i < count; ++i) d.vertices.push_back(VertexAt(static_cast<const uint16_t*>(indices)[i]));
+  s_draws.push_back(std::move(d));
+  s_base = nullptr;
+  s_realDrawIndexed(mode, count, type, indices);
 }
 
 }  // namespace
@@ -62,14 +79,18 @@ void Recorder_Install() {
   s_base = nullptr;
   s_realPointer = g_GL.VertexAttribPointer;
   s_realDraw = g_GL.DrawArrays;
+  s_realDrawIndexed = g_GL.DrawElements;
   g_GL.VertexAttribPointer = &RecordPointer;
   g_GL.DrawArrays = &RecordDraw;
+  g_GL.DrawElements = &RecordDrawIndexed;
 }
 
 void Recorder_Uninstall() {
   if (s_realDraw != nullptr) g_GL.DrawArrays = s_realDraw;
+  if (s_realDrawIndexed != nullptr) g_GL.DrawElements = s_realDrawIndexed;
   if (s_realPointer != nullptr) g_GL.VertexAttribPointer = s_realPointer;
   s_realDraw = nullptr;
+  s_realDrawIndexed = nullptr;
   s_realPointer = nullptr;
 }
 

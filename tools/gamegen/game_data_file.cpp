@@ -2,6 +2,7 @@
 // record and index constants written from the same tables.
 #include "tools/gamegen/game_data_file.h"
 
+#include <cctype>
 #include <optional>
 #include <stdexcept>
 
@@ -233,7 +234,7 @@ std::string LinkSource() {
       "// game's tables: variables with their slots, the built-ins called by\n"
       "// index, and the compiled functions of every code entry. A function the\n"
       "// game does not define yet is a weak reference, bound to the placeholder.\n"
-      "#include \"game/link/game_link.h\"\n\n";
+      "#include \"game/link/game_link.h\"\n#include \"generated/game_ids.h\"\n\n";
   std::string vars = "LinkVariableRecord* g_Vars[] = {\n";
   for (size_t i = 0; i < slots.size(); ++i) {
     s += "LinkVariableRecord g_VAR_" + Identifier(slots[i]) + " = {\"" + slots[i] + "\", " + std::to_string(i) + "};\n";
@@ -279,9 +280,14 @@ std::string LinkSource() {
 
 std::string IdsHeader() {
   std::string s =
-      "// game_ids.h -- written by gamegen from the game's tables: the index of\n"
-      "// every object, script, sprite and sound, and the slot of every variable.\n"
-      "#pragma once\n\nnamespace game_ids {\n\n";
+      "// game_ids.h -- written by gamegen from the game's tables: the link\n"
+      "// record's variable and function records, and the index of every object,\n"
+      "// script, sprite and sound and the slot of every variable.\n"
+      "#pragma once\n\n#include \"game/link/engine_interface.h\"\n\n";
+  for (const std::string& v : SlotVariables()) s += "extern LinkVariableRecord g_VAR_" + Identifier(v) + ";\n";
+  for (const std::string& v : UnslottedVariables()) s += "extern LinkVariableRecord g_VAR_" + Identifier(v) + ";\n";
+  for (const std::string& f : CalledFunctions()) s += "extern LinkFunctionRecord g_FUNC_" + Identifier(f) + ";\n";
+  s += "\nnamespace game_ids {\n\n";
   for (const GameObject& o : GameObjects())
     s += "constexpr int kObject_" + Identifier(o.name) + " = " + std::to_string(o.index) + ";\n";
   s += "\n";

@@ -163,6 +163,8 @@ const std::vector<OpenChoice> kOpenChoices = {
     {"o_camera depth", "-10000", "its overlay draws after the talkies"},
     {"invisible objects", "obj_einde_arena, obj_zand_patch, obj_fundering, obj_gras_drawer, obj_gras_klein",
      "the world draws them through with; drawn by default they would show their sprite"},
+    {"start in full screen", "off", "nothing toggles the screen yet; once the camera's Alarm 1 toggles it at start, "
+     "the header's flag must be set so the game ends windowed"},
     {"object sprites", "5 X button, 9 Z button, 14 letter sheet, 19 end letter sheet, 20 map sheet, 21 car, "
      "24 dig spot", "free sprite indices for the objects' own pictures"},
 };

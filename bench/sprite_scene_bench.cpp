@@ -1,0 +1,318 @@
+// sprite_scene_bench.cpp -- the game's sprite scene on the headless 800 x 600
+// window: N white 16 x 16 sprites, turned, scaled by 1.5 and tinted, drawn
+// through the engine's sprite drawing and through a hand-written OpenGL 2.1
+// loop drawing the same pixels (four vertices a sprite, 16-bit indices, the
+// vertices streamed through an orphaned buffer object with a static index
+// buffer, or read from client memory). Per frame: the time, the batch
+// flushes and draw calls, the processor time of the drawing thread and of
+// all threads, and the page faults.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "bench/bench_gl.h"
+#include "engine/core/memory_manager.h"
+#include "engine/gfx/batch.h"
+#include "engine/gfx/device.h"
+#include "engine/gfx/draw.h"
+#include "engine/gfx/texture.h"
+#include "engine/gfx/texture_table.h"
+#include "engine/gfx/transform.h"
+#include "engine/platform/gl_functions.h"
+#include "engine/sprite/sprite.h"
+
+namespace {
+constexpr int kWidth = 800, kHeight = 600;
+constexpr int kMostSprites = 100000;
+// Sprites a draw of the hand-written loop: the most 16-bit indices can reach.
+constexpr int kLoopChunk = 16384;
+constexpr float kDegToRad = 0.017453292f;  // as the sprite drawing turns degrees into radians
+
+struct SpriteParams {
+  float x, y, degrees;
+  uint32_t colour;  // 0xBBGGRR
+};
+
+double CpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+// The drawing thread's processor time, and the whole program's (the driver's
+// rasterizer threads included).
+double ThreadMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
+long PageFaults() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return r.ru_minflt + r.ru_majflt;
+}
+
+// The hand-written loop: its own program and buffers, the engine's texture
+// binding and render states.
+class HandLoop {
+ public:
+  enum Upload { kStreamedBuffer, kClientMemory };
+
+  bool Init() {
+    const char* vs =
+        "#version 120\nattribute vec3 in_Position; attribute vec4 in_Colour; attribute vec2 in_TextureCoord;\n"
+        "uniform mat4 u_Wvp; varying vec4 v_Colour; varying vec2 v_Uv;\n"
+        "void main() { gl_Position = u_Wvp * vec4(in_Position, 1.0); v_Colour = in_Colour; v_Uv = in_TextureCoord; }\n";
+    const char* fs =
+        "#version 120\nuniform sampler2D u_Texture; varying vec4 v_Colour; varying vec2 v_Uv;\n"
+        "void main() { gl_FragColor = v_Colour * texture2D(u_Texture, v_Uv); }\n";
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    program_ = g_GL.CreateProgram();
+    g_GL.AttachShader(program_, v);
+    g_GL.AttachShader(program_, f);
+    g_GL.LinkProgram(program_);
+    g_GL.DeleteShader(v);
+    g_GL.DeleteShader(f);
+    GLint linked = 0;
+    g_GL.GetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (linked == 0) return false;
+    pos_ = g_GL.GetAttribLocation(program_, "in_Position");
+    colour_ = g_GL.GetAttribLocation(program_, "in_Colour");
+    uv_ = g_GL.GetAttribLocation(program_, "in_TextureCoord");
+    wvp_ = g_GL.GetUniformLocation(program_, "u_Wvp");
+    indexMemory_.reserve(static_cast<size_t>(kLoopChunk) * 6);
+    for (int q = 0; q < kLoopChunk; ++q)
+      for (int k : {0, 1, 2, 2, 3, 0}) indexMemory_.push_back(static_cast<uint16_t>(q * 4 + k));
+    vertexMemory_.resize(static_cast<size_t>(kLoopChunk) * 4);
+    g_GL.GenBuffers(1, &vertices_);
+    g_GL.GenBuffers(1, &indices_);
+    g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
+    g_GL.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexMemory_.size() * sizeof(uint16_t)),
+                    indexMemory_.data(), GL_STATIC_DRAW);
+    g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return pos_ >= 0 && colour_ >= 0 && uv_ >= 0 && wvp_ >= 0;
+  }
+
+  // One frame of n sprites, ending with glFinish.
+  void Frame(const std::vector<SpriteParams>& sprites, int n, Texture* texture, Upload upload) {
+    const bool streamed = upload == kStreamedBuffer;
+    g_GL.UseProgram(program_);
+    g_GL.UniformMatrix4fv(wvp_, 1, GL_FALSE, m_CurrentMatrix[MATRIX_WVP].Data());
+    Graphics::SetTexture(0, texture);
+    g_GL.BindBuffer(GL_ARRAY_BUFFER, streamed ? vertices_ : 0);
+    g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamed ? indices_ : 0);
+    g_GL.EnableVertexAttribArray(static_cast<GLuint>(pos_));
+    g_GL.EnableVertexAttribArray(static_cast<GLuint>(colour_));
+    g_GL.EnableVertexAttribArray(static_cast<GLuint>(uv_));
+    const float z = GR_Depth;
+    for (int start = 0; start < n; start += kLoopChunk) {
+      const int count = std::min(kLoopChunk, n - start);
+      Vertex24* out = vertexMemory_.data();
+      if (streamed) {
+        // Orphaned each draw: the driver hands fresh storage instead of
+        // waiting for the draw that still reads the old contents.
+        g_GL.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kLoopChunk) * 4 * sizeof(Vertex24), nullptr,
+                        GL_STREAM_DRAW);
+        out = static_cast<Vertex24*>(g_GL.MapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY));
+        if (out == nullptr) break;
+      }
+      for (int i = 0; i < count; ++i, out += 4) {
+        const SpriteParams& p = sprites[static_cast<size_t>(start + i)];
+        const float a = p.degrees * kDegToRad, c = std::cos(a), s = std::sin(a);
+        const uint32_t colour = 0xFF000000u | p.colour;
+        // The 16 x 16 image about its origin (8, 8), scaled by 1.5.
+        const float l = -12.0f, t = -12.0f, r = 12.0f, b = 12.0f;
+        out[0] = {p.x + l * c + t * s, p.y - l * s + t * c, z, colour, 0.0f, 0.0f};
+        out[1] = {p.x + r * c + t * s, p.y - r * s + t * c, z, colour, 1.0f, 0.0f};
+        out[2] = {p.x + r * c + b * s, p.y - r * s + b * c, z, colour, 1.0f, 1.0f};
+        out[3] = {p.x + l * c + b * s, p.y - l * s + b * c, z, colour, 0.0f, 1.0f};
+      }
+      if (streamed) g_GL.UnmapBuffer(GL_ARRAY_BUFFER);
+      // Offsets into the bound buffer, or addresses in client memory.
+      const char* base = streamed ? nullptr : reinterpret_cast<const char*>(vertexMemory_.data());
+      g_GL.VertexAttribPointer(static_cast<GLuint>(pos_), 3, GL_FLOAT, GL_FALSE, 24, base);
+      g_GL.VertexAttribPointer(static_cast<GLuint>(colour_), 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, base + 12);
+      g_GL.VertexAttribPointer(static_cast<GLuint>(uv_), 2, GL_FLOAT, GL_FALSE, 24, base + 16);
+      bench_gl::g_realDrawIndexed(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT,
+                                  streamed ? nullptr : indexMemory_.data());
+    }
+    g_GL.DisableVertexAttribArray(static_cast<GLuint>(pos_));
+    g_GL.DisableVertexAttribArray(static_cast<GLuint>(colour_));
+    g_GL.DisableVertexAttribArray(static_cast<GLuint>(uv_));
+    g_GL.BindBuffer(GL_ARRAY_BUFFER, 0);
+    g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    g_GL.UseProgram(0);
+    g_GL.Finish();
+  }
+
+ private:
+  static GLuint Compile(GLenum kind, const char* text) {
+    GLuint s = g_GL.CreateShader(kind);
+    g_GL.ShaderSource(s, 1, &text, nullptr);
+    g_GL.CompileShader(s);
+    return s;
+  }
+
+  GLuint program_ = 0, vertices_ = 0, indices_ = 0;
+  GLint pos_ = -1, colour_ = -1, uv_ = -1, wvp_ = -1;
+  std::vector<Vertex24> vertexMemory_;
+  std::vector<uint16_t> indexMemory_;
+};
+
+struct Scene {
+  bool ok = false;
+  const char* error = "no OpenGL context";
+  QXTPageEntry entry{};
+  CSprite sprite;
+  Texture* texture = nullptr;
+  std::vector<SpriteParams> sprites;
+  HandLoop loop;
+
+  Scene() {
+    if (!bench_gl::Open(kWidth, kHeight)) return;
+    QXOSL_draw_set_colour(0xFFFFFF);
+    QXOSL_draw_set_alpha(1.0f);
+    std::vector<uint32_t> white(16 * 16, 0xFFFFFFFF);
+    int index = GR_Texture_Create_And_Fill(16, 16, white.data(), static_cast<uint32_t>(white.size() * 4));
+    texture = GR_Texture_Get_Surface(index);
+    entry = {0, 0, 16, 16, 0, 0, 16, 16, 16, 16, static_cast<int16_t>(index)};
+    sprite.m_numb = 1;
+    sprite.m_width = 16;
+    sprite.m_height = 16;
+    sprite.m_xOrigin = 8;
+    sprite.m_yOrigin = 8;
+    sprite.m_ppTPE = static_cast<QXTPageEntry**>(MEM_ALLOC(sizeof(QXTPageEntry*)));
+    sprite.m_ppTPE[0] = &entry;
+    sprite.ComputeBoundingBox();
+    for (int i = 1; i <= kMostSprites; ++i) {
+      const auto red = static_cast<uint32_t>(std::lround(255.0 * (i % 7) / 7.0));
+      const double radians = 0.01 * i;
+      sprites.push_back({static_cast<float>((37 * i) % kWidth), static_cast<float>((91 * i) % kHeight),
+                         static_cast<float>(radians * 180.0 / M_PI), 0xFFFF00u | red});
+    }
+    if (!loop.Init()) {
+      error = "the hand-written loop's program did not build";
+      return;
+    }
+    // Both ways must draw the same pixels, or the comparison says nothing.
+    constexpr int kCheck = 10000;
+    std::vector<uint8_t> byEngine = Drawn([&] { EngineFrame(kCheck); });
+    for (HandLoop::Upload upload : {HandLoop::kStreamedBuffer, HandLoop::kClientMemory}) {
+      if (Drawn([&] { loop.Frame(sprites, kCheck, texture, upload); }) != byEngine) {
+        error = "the hand-written loop draws other pixels than the engine";
+        return;
+      }
+    }
+    ok = true;
+  }
+
+  void EngineFrame(int n) {
+    for (int i = 0; i < n; ++i) {
+      const SpriteParams& p = sprites[static_cast<size_t>(i)];
+      sprite.Draw(0, p.x, p.y, 1.5f, 1.5f, p.degrees, p.colour, 1.0f);
+    }
+    Graphics::Flush();
+    g_GL.Finish();
+  }
+
+  template <typename F>
+  std::vector<uint8_t> Drawn(F frame) {
+    Graphics::Clear(0xFF000000u, 1.0f, 0, 7);
+    frame();
+    std::vector<uint8_t> px(static_cast<size_t>(kWidth) * kHeight * 4);
+    Graphics_GrabScreenRect(0, 0, kWidth, kHeight, px.data());
+    return px;
+  }
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+// Per-frame counters of the frames a benchmark drew.
+struct FrameCounters {
+  double threadMs = ThreadMs();
+  double processMs = ProcessMs();
+  long faults = PageFaults();
+  int batches = Graphics::BatchCount();
+  int64_t draws = 0;
+
+  void Report(benchmark::State& state) const {
+    const double frames = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+    state.counters["thread_ms_per_frame"] = (ThreadMs() - threadMs) / frames;
+    state.counters["all_threads_ms_per_frame"] = (ProcessMs() - processMs) / frames;
+    state.counters["page_faults_per_frame"] = static_cast<double>(PageFaults() - faults) / frames;
+    state.counters["flushes_per_frame"] = (Graphics::BatchCount() - batches) / frames;
+    state.counters["draw_calls_per_frame"] = static_cast<double>(draws) / frames;
+  }
+};
+
+void BM_SpriteScene(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.ok) return state.SkipWithError(s.error);
+  const int n = static_cast<int>(state.range(0));
+  FrameCounters counters;
+  for (auto _ : state) {
+    bench_gl::g_draws = 0;
+    s.EngineFrame(n);
+    counters.draws += bench_gl::g_draws;
+  }
+  counters.Report(state);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SpriteScene)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Arguments: sprites, and 0 for the streamed buffer object or 1 for client memory.
+void BM_SpriteSceneHandLoop(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.ok) return state.SkipWithError(s.error);
+  const int n = static_cast<int>(state.range(0));
+  const auto upload = static_cast<HandLoop::Upload>(state.range(1));
+  FrameCounters counters;
+  for (auto _ : state) s.loop.Frame(s.sprites, n, s.texture, upload);
+  counters.draws = state.iterations() * ((n + kLoopChunk - 1) / kLoopChunk);
+  counters.Report(state);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SpriteSceneHandLoop)
+    ->ArgsProduct({{10000, 100000}, {HandLoop::kStreamedBuffer, HandLoop::kClientMemory}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Each iteration draws one engine frame and one frame of each hand-written
+// loop, so all meet the same load of a shared machine: the figure to hold is
+// engine_over_loop, the engine's time over the faster loop's.
+void BM_SpriteSceneSideBySide(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.ok) return state.SkipWithError(s.error);
+  const int n = static_cast<int>(state.range(0));
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  double engineMs = 0, streamedMs = 0, clientMs = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    s.EngineFrame(n);
+    const auto t1 = Clock::now();
+    s.loop.Frame(s.sprites, n, s.texture, HandLoop::kStreamedBuffer);
+    const auto t2 = Clock::now();
+    s.loop.Frame(s.sprites, n, s.texture, HandLoop::kClientMemory);
+    const auto t3 = Clock::now();
+    engineMs += ms(t0, t1);
+    streamedMs += ms(t1, t2);
+    clientMs += ms(t2, t3);
+  }
+  const double frames = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+  const double loopMs = std::min(streamedMs, clientMs);
+  state.counters["engine_ms"] = engineMs / frames;
+  state.counters["loop_streamed_ms"] = streamedMs / frames;
+  state.counters["loop_client_ms"] = clientMs / frames;
+  state.counters["engine_over_loop"] = loopMs > 0 ? engineMs / loopMs : 0.0;
+}
+BENCHMARK(BM_SpriteSceneSideBySide)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

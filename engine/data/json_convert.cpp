@@ -1,0 +1,448 @@
+// json_convert.cpp -- maps, lists and script values to json-c trees and the
+// engine's JSON text form, and parsed trees back into new maps and lists
+// carrying their nesting marks. Everything runs under "DsMutex".
+#include "engine/data/json_convert.h"
+
+#include <json-c/json.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/memory_manager.h"
+#include "engine/core/ref_array.h"
+#include "engine/data/ds_list.h"
+#include "engine/data/ds_map.h"
+#include "engine/data/ds_native.h"
+#include "engine/data/ds_nesting.h"
+#include "engine/data/ds_tables.h"
+
+json_object* (*g_pfnEncodeObject)(QXObjectBase* object) = nullptr;
+
+namespace {
+
+// ---- encoding ----
+
+// The containers being encoded (a container met again inside itself is a
+// cycle) and a budget of nodes, so that shared children cannot multiply the
+// work without bound.
+struct EncodeState {
+  std::vector<const void*> open;
+  long budget = 1L << 22;
+};
+
+json_object* Encode(const RValue* value, EncodeState& state);
+
+bool Enter(const void* container, EncodeState& state) {
+  if (static_cast<int>(state.open.size()) >= kJsonMaxEncodeDepth || --state.budget < 0) return false;
+  for (const void* c : state.open)
+    if (c == container) return false;
+  state.open.push_back(container);
+  return true;
+}
+
+int NestedId(const RValue* value) {
+  RValue plain = *value;
+  plain.kind &= KIND_MASK;
+  return static_cast<int>(REAL_RValue_Ex(&plain));
+}
+
+json_object* EncodeMap(const CDS_Map* map, EncodeState& state) {
+  if (!Enter(map, state)) return nullptr;
+  json_object* object = json_object_new_object();
+  for (MapStore* e = map->FindFirst(); e; e = map->FindNext(&e->m_key)) {
+    std::string name;
+    switch (RValue_Kind(&e->m_key)) {
+      case VALUE_STRING:
+        name = e->m_key.pRefString && e->m_key.pRefString->m_thing ? e->m_key.pRefString->m_thing : "";
+        break;
+      case VALUE_REAL:
+        name = std::to_string(static_cast<long long>(e->m_key.val));
+        break;
+      default: {
+        // Other key kinds take their number's integer part, as a real key does.
+        RValue k = e->m_key;
+        k.kind &= KIND_MASK;
+        name = std::to_string(static_cast<long long>(REAL_RValue_Ex(&k)));
+        break;
+      }
+    }
+    json_object_object_add(object, name.c_str(), Encode(&e->m_value, state));
+  }
+  state.open.pop_back();
+  return object;
+}
+
+json_object* EncodeList(const CDS_List* list, EncodeState& state) {
+  if (!Enter(list, state)) return nullptr;
+  json_object* array = json_object_new_array();
+  for (int i = 0; i < list->m_count; ++i) json_object_array_add(array, Encode(&list->m_items[i], state));
+  state.open.pop_back();
+  return array;
+}
+
+json_object* Encode(const RValue* value, EncodeState& state) {
+  if (value->kind & DS_MARK_MAP) {
+    const CDS_Map* map = themaps.Get(NestedId(value));
+    return map ? EncodeMap(map, state) : nullptr;
+  }
+  if (value->kind & DS_MARK_LIST) {
+    const CDS_List* list = thelists.Get(NestedId(value));
+    return list ? EncodeList(list, state) : nullptr;
+  }
+  switch (RValue_Kind(value)) {
+    case VALUE_REAL:
+      return json_object_new_double(value->val);
+    case VALUE_STRING:
+      return json_object_new_string(value->pRefString && value->pRefString->m_thing ? value->pRefString->m_thing : "");
+    case VALUE_ARRAY: {
+      json_object* array = json_object_new_array();
+      const RefDynamicArrayOfRValue* ref = value->pRefArray;
+      if (ref && ref->pArray) {
+        for (int row = 0; row < ref->length; ++row) {
+          const DynamicArrayOfRValue& r = ref->pArray[row];
+          for (int i = 0; i < r.length; ++i) json_object_array_add(array, Encode(&r.arr[i], state));
+        }
+      }
+      return array;
+    }
+    case VALUE_PTR: {
+      char text[32];
+      snprintf(text, sizeof text, "%p", value->ptr);
+      return json_object_new_string(text);
+    }
+    case VALUE_OBJECT:
+      if (!value->pObj) return nullptr;
+      if (g_pfnEncodeObject) {
+        if (!Enter(value->pObj, state)) return nullptr;
+        json_object* object = g_pfnEncodeObject(value->pObj);
+        state.open.pop_back();
+        return object;
+      }
+      return json_object_new_object();
+    case VALUE_INT32:
+      return json_object_new_int64(value->v32);
+    case VALUE_INT64:
+      return json_object_new_int64(value->v64);
+    case VALUE_BOOL:
+      return json_object_new_boolean(value->val != 0);
+    default:
+      return nullptr;  // undefined and every other kind
+  }
+}
+
+// ---- text form ----
+
+void Escape(std::string& out, const char* s, size_t n) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '/': out += "\\/"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+// Six decimals, the engine's number form; a number those would change
+// (very small, or with more digits) is written with all its digits so the
+// text reads back to the same number. JSON has no infinities or NaN: null.
+void Number(std::string& out, double d) {
+  if (!std::isfinite(d)) {
+    out += "null";
+    return;
+  }
+  char text[512];
+  snprintf(text, sizeof text, "%lf", d);
+  if (strtod(text, nullptr) != d) snprintf(text, sizeof text, "%.17g", d);
+  out += text;
+}
+
+void Write(std::string& out, json_object* node) {
+  switch (json_object_get_type(node)) {
+    case json_type_null:
+      out += "null";
+      break;
+    case json_type_boolean:
+      out += json_object_get_boolean(node) ? "true" : "false";
+      break;
+    case json_type_double:
+      Number(out, json_object_get_double(node));
+      break;
+    case json_type_int:
+      out += std::to_string(static_cast<long long>(json_object_get_int64(node)));
+      break;
+    case json_type_string:
+      Escape(out, json_object_get_string(node), static_cast<size_t>(json_object_get_string_len(node)));
+      break;
+    case json_type_object: {
+      out += '{';
+      bool first = true;
+      json_object_object_foreach(node, key, member) {
+        if (!first) out += ',';
+        first = false;
+        out += ' ';
+        Escape(out, key, strlen(key));
+        out += ": ";
+        Write(out, member);
+      }
+      out += " }";
+      break;
+    }
+    case json_type_array: {
+      out += '[';
+      size_t n = json_object_array_length(node);
+      for (size_t i = 0; i < n; ++i) {
+        out += i == 0 ? " " : ", ";
+        Write(out, json_object_array_get_idx(node, i));
+      }
+      out += " ]";
+      break;
+    }
+  }
+}
+
+// ---- decoding ----
+
+bool FillMap(json_object* object, CDS_Map* map);
+
+RValue IdValue(int id) {
+  RValue v;
+  RValue_SetReal(&v, id);
+  return v;
+}
+
+// A new list of the array's elements; -1 (nothing left behind) on failure.
+int NewList(json_object* array) {
+  int id = DS_CreateList();
+  CDS_List* list = thelists.Get(id);
+  if (!list) return -1;
+  size_t n = json_object_array_length(array);
+  for (size_t i = 0; i < n; ++i) {
+    json_object* element = json_object_array_get_idx(array, i);
+    json_type type = json_object_get_type(element);
+    RValue v;
+    uint32_t mark = 0;
+    if (type == json_type_object || type == json_type_array) {
+      int child = -1;
+      if (type == json_type_object) {
+        child = DS_CreateMap();
+        CDS_Map* m = themaps.Get(child);
+        if (m && !FillMap(element, m)) {
+          DestroyDsMap(child);
+          child = -1;
+        }
+        mark = DS_MARK_MAP;
+      } else {
+        child = NewList(element);
+        mark = DS_MARK_LIST;
+      }
+      if (child < 0) {
+        DestroyDsList(id);
+        return -1;
+      }
+      v = IdValue(child);
+    } else if (type == json_type_null) {
+      RValue_SetReal(&v, 0);
+    } else {
+      json_value(element, &v);
+    }
+    list->Add(&v);
+    FREE_RValue(&v);
+    if (mark) list->Mark(list->Size() - 1, mark);
+  }
+  return id;
+}
+
+// Adds the object's members that the map does not have yet; false when a
+// container could not be made (what was added stays, owned by the map).
+bool FillMap(json_object* object, CDS_Map* map) {
+  json_object_object_foreach(object, name, member) {
+    if (!member) continue;  // null members are left out
+    RValue key;
+    RValue_SetUndefined(&key);
+    QXCreateString(&key, name);
+    bool ok = true;
+    if (!map->Exists(&key)) {
+      json_type type = json_object_get_type(member);
+      if (type == json_type_object) {
+        int child = DS_CreateMap();
+        CDS_Map* m = themaps.Get(child);
+        ok = m != nullptr;
+        if (ok) {
+          RValue id = IdValue(child);
+          map->AddNested(&key, &id, DS_MARK_MAP);
+          ok = FillMap(member, m);
+        }
+      } else if (type == json_type_array) {
+        int child = NewList(member);
+        ok = child >= 0;
+        if (ok) {
+          RValue id = IdValue(child);
+          map->AddNested(&key, &id, DS_MARK_LIST);
+        }
+      } else {
+        RValue v;
+        json_value(member, &v);
+        map->Add(&key, &v);
+        FREE_RValue(&v);
+      }
+    }
+    FREE_RValue(&key);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// The tree of a text, or null when it does not parse whole.
+json_object* Parse(const std::string& text) {
+  if (text.size() > kJsonMaxText) return nullptr;
+  json_tokener* tok = json_tokener_new_ex(kJsonMaxDepth);
+  if (!tok) return nullptr;
+  json_object* tree = json_tokener_parse_ex(tok, text.c_str(), static_cast<int>(text.size()));
+  if (json_tokener_get_error(tok) != json_tokener_success) {
+    json_object_put(tree);
+    tree = nullptr;
+  }
+  json_tokener_free(tok);
+  return tree;
+}
+
+// "{ "default" : "text" }": the text goes in unescaped, as JSON string
+// contents, so a text holding a quote could end the string and add members
+// of its own; such a text is not wrapped at all.
+bool WrapAsString(const std::string& text, std::string& out) {
+  if (text.find('"') != std::string::npos) return false;
+  out = "{ \"default\" : \"" + text + "\" }";
+  return true;
+}
+
+int MapFromTree(json_object* tree, int id) {
+  if (json_object_get_type(tree) != json_type_object) return -1;
+  DS_AutoMutex lock;
+  if (id >= 0) {
+    CDS_Map* map = themaps.Get(id);
+    if (map) FillMap(tree, map);
+    return -1;
+  }
+  int created = DS_CreateMap();
+  CDS_Map* map = themaps.Get(created);
+  if (!map) return -1;
+  if (!FillMap(tree, map)) {
+    DestroyDsMap(created);
+    return -1;
+  }
+  return created;
+}
+
+}  // namespace
+
+json_object* EncodeValue(const RValue* value) {
+  DS_AutoMutex lock;
+  EncodeState state;
+  return Encode(value, state);
+}
+
+json_object* EncodeDSMap(int id) {
+  DS_AutoMutex lock;
+  const CDS_Map* map = themaps.Get(id);
+  if (!map) return nullptr;
+  EncodeState state;
+  return EncodeMap(map, state);
+}
+
+char* JSON_ToText(json_object* node) {
+  std::string out;
+  Write(out, node);
+  char* text = static_cast<char*>(MEM_ALLOC(out.size() + 1));
+  memcpy(text, out.c_str(), out.size() + 1);
+  return text;
+}
+
+void DSMapToJSON(int id, char** text) {
+  DS_AutoMutex lock;
+  if (!themaps.Get(id) || !text) return;
+  json_object* tree = EncodeDSMap(id);
+  char* json = JSON_ToText(tree);
+  json_object_put(tree);
+  MEM_FREE(*text);
+  *text = json;
+}
+
+int JSONToDSMap(const char* text, int id) {
+  if (!text) return -1;
+  json_object* tree = Parse(text);
+  if (!tree) return -1;
+  int result = MapFromTree(tree, id);
+  json_object_put(tree);
+  return result;
+}
+
+void json_value(json_object* node, RValue* out) {
+  switch (json_object_get_type(node)) {
+    case json_type_boolean:
+      RValue_SetReal(out, json_object_get_boolean(node) ? 1 : 0);
+      break;
+    case json_type_double:
+    case json_type_int:
+      RValue_SetReal(out, json_object_get_double(node));
+      break;
+    case json_type_string:
+      RValue_SetUndefined(out);
+      QXCreateString(out, json_object_get_string(node));
+      break;
+    default:
+      RValue_SetUndefined(out);
+      break;
+  }
+}
+
+int JSON_DecodeText(const char* source) {
+  if (!source) return -1;
+  std::string text = source;
+  if (text.size() > kJsonMaxText) return -1;
+  size_t first = 0, last = text.size();
+  while (first < last && isspace(static_cast<unsigned char>(text[first]))) ++first;
+  while (last > first && isspace(static_cast<unsigned char>(text[last - 1]))) --last;
+  char open = first < last ? text[first] : '\0';
+  char close = first < last ? text[last - 1] : '\0';
+  if (!(open == '{' && close == '}')) {
+    if (open == '[' && close == ']') {
+      text = "{ \"default\" : " + text + " }";
+    } else {
+      std::string wrapped;
+      if (!WrapAsString(text, wrapped)) return -1;
+      text = wrapped;
+    }
+  }
+  json_object* tree = Parse(text);
+  if (!tree) {
+    std::string wrapped;
+    if (!WrapAsString(text, wrapped)) return -1;
+    tree = Parse(wrapped);
+    if (!tree) return -1;
+  }
+  int id = MapFromTree(tree, -1);
+  json_object_put(tree);
+  return id;
+}

@@ -1,0 +1,46 @@
+// json_convert.h -- script values, maps and lists turned into JSON trees and
+// text and back: the node of each value kind, the text form, and the
+// "default" wrapping that lets text which is not a JSON object decode too.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/core/rvalue.h"
+
+struct json_object;
+
+// Inputs longer than this are not parsed (the decode answers -1); the parser
+// itself refuses nesting deeper than kJsonMaxDepth.
+constexpr size_t kJsonMaxText = 64u << 20;
+constexpr int kJsonMaxDepth = 32;
+// Nested maps and lists deeper than this (or a container that holds itself)
+// encode as null instead of recursing on.
+constexpr int kJsonMaxEncodeDepth = 256;
+
+// The node of one value (a new json-c reference the caller puts), the
+// nesting marks followed into the containers they name.
+json_object* EncodeValue(const RValue* value);
+// An object of the map's entries in iteration order; null for an id that
+// names no map.
+json_object* EncodeDSMap(int id);
+// The text form: "{ \"a\": 1.000000, \"b\": \"x\" }", "[ 1, 2 ]". A
+// memory-manager block the caller frees.
+char* JSON_ToText(json_object* node);
+
+// Replaces *text (freeing what it held) with a new copy of the map's JSON
+// text; an id naming no map leaves *text alone.
+void DSMapToJSON(int id, char** text);
+// Parses text (a JSON object) into a new map (id -1: the new id is the
+// result) or into the existing map id (the result is then -1). -1 too when
+// the text does not parse or is not an object.
+int JSONToDSMap(const char* text, int id);
+// The script value of a scalar node (boolean, number, string, null).
+void json_value(json_object* node, RValue* out);
+
+// json_decode's reading of a text: a JSON object as it is; an array, or any
+// other text as a string, under the key "default". A new map id, or -1.
+int JSON_DecodeText(const char* text);
+
+// Encodes script objects (the object layer sets it); without it a script
+// object is an empty JSON object.
+extern json_object* (*g_pfnEncodeObject)(QXObjectBase* object);

@@ -1,0 +1,65 @@
+// file_fixture.h -- the file family over a temporary game layout: the
+// container and file families registered, built-ins called by name, and
+// the console lines they print.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ds_fixture.h"
+#include "engine/core/console.h"
+#include "engine/data/ds_family.h"
+#include "engine/data/file_family.h"
+#include "sandbox_fixture.h"
+
+// Keeps every line printed on the debug console.
+struct LineConsole : tagIConsole {
+  std::vector<std::string> lines;
+  bool Create(const wchar_t*, bool) override { return true; }
+  void Output(const char* format, ...) override {
+    char text[2048];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    lines.push_back(text);
+  }
+  bool Printed(const std::string& line) const {
+    for (const std::string& l : lines)
+      if (l == line) return true;
+    return false;
+  }
+};
+
+class FileTest : public Sandbox {
+ protected:
+  void SetUp() override {
+    Sandbox::SetUp();
+    if (HasFatalFailure()) return;
+    g_ErrorSettings.noErrorWindow = true;
+    g_ErrorHooks.clearInput = [] { ++dstest::ErrorCount(); };
+    dstest::ErrorCount() = 0;
+    saved = dbg_csol;
+    dbg_csol = &console;
+    InitFileFunctions();
+    InitDataStructuresFunctions();
+  }
+  void TearDown() override {
+    FINALIZE_Function_File();
+    FreeAllDataStructures();
+    dbg_csol = saved;
+    Sandbox::TearDown();
+  }
+
+  using V = dstest::V;
+  static V Call(const char* name, std::vector<V> args = {}) { return dstest::DsTest::Call(name, std::move(args)); }
+  static int Errors() { return dstest::ErrorCount(); }
+  static std::string LastError() { return dstest::DsTest::LastError(); }
+
+  LineConsole console;
+  tagIConsole* saved = nullptr;
+};

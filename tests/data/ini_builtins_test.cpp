@@ -1,0 +1,131 @@
+// ini_builtins_test.cpp -- the open INI document of the scripts: reads with
+// defaults, numbers with six decimals, the text form, and where a changed
+// document is written (the save area only, and only when it has a name).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/data/ini_builtins.h"
+#include "file_fixture.h"
+
+namespace {
+
+using dstest::V;
+using Ini = FileTest;
+
+TEST_F(Ini, SectionsKeysNumbersAndQuotedTextRoundTrip) {
+  Call("ini_open", {"settings.ini"});
+  Call("ini_write_string", {"player", "name", "Ann the Shepherd"});
+  Call("ini_write_real", {"player", "volume", 0.5});
+  Call("ini_write_real", {"window", "scale", 2});
+  Call("ini_write_string", {"window", "title", "a = b ; c"});
+  const std::string text = Call("ini_close").Text();
+  // New sections and keys go in front.
+  EXPECT_EQ(text,
+            "[window]\r\ntitle=\"a = b ; c\"\r\nscale=\"2.000000\"\r\n"
+            "[player]\r\nvolume=\"0.500000\"\r\nname=\"Ann the Shepherd\"\r\n");
+  EXPECT_EQ(Get(save + "settings.ini"), text);
+
+  Call("ini_open", {"settings.ini"});
+  EXPECT_EQ(Call("ini_read_real", {"player", "volume", 9}).Real(), 0.5);
+  EXPECT_EQ(Call("ini_read_real", {"window", "scale", 9}).Real(), 2);
+  EXPECT_EQ(Call("ini_read_string", {"window", "title", ""}).Text(), "a = b ; c");
+  EXPECT_EQ(Call("ini_read_string", {"player", "name", ""}).Text(), "Ann the Shepherd");
+  EXPECT_EQ(Call("ini_key_exists", {"player", "name"}).Real(), 1);
+  EXPECT_EQ(Call("ini_key_exists", {"player", "Name"}).Real(), 0);
+  EXPECT_EQ(Call("ini_section_exists", {"window"}).Real(), 1);
+  Call("ini_key_delete", {"player", "name"});
+  Call("ini_section_delete", {"window"});
+  EXPECT_EQ(Call("ini_close").Text(), "[player]\r\nvolume=\"0.500000\"\r\n");
+  EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(Ini, ReadsFallBackToTheirDefaults) {
+  Call("ini_open_from_string", {"[a]\nword=abc\n"});
+  EXPECT_EQ(Call("ini_read_real", {"a", "word", 7}).Real(), 0);  // not a number
+  EXPECT_EQ(Call("ini_read_real", {"a", "missing", 7}).Real(), 7);
+  EXPECT_EQ(Call("ini_read_string", {"a", "missing", 12}).Text(), "12");
+  EXPECT_EQ(Call("ini_read_string", {"a", "missing", 1.5}).Text(), "1.50");
+  EXPECT_EQ(Call("ini_read_string", {"b", "word", "d"}).Text(), "d");
+}
+
+TEST_F(Ini, BundleDocumentChangedLandsInTheSaveArea) {
+  Put(bundle + "defaults.ini", "[a]\r\nb=\"1\"\r\n");
+  Call("ini_open", {"defaults.ini"});
+  EXPECT_EQ(Call("ini_read_real", {"a", "b", 0}).Real(), 1);
+  Call("ini_write_real", {"a", "c", 2});
+  Call("ini_close");
+  EXPECT_EQ(Get(bundle + "defaults.ini"), "[a]\r\nb=\"1\"\r\n");
+  EXPECT_EQ(Get(save + "defaults.ini"), "[a]\r\nc=\"2.000000\"\r\nb=\"1\"\r\n");
+  // The save-area copy is read first from now on.
+  Call("ini_open", {"defaults.ini"});
+  EXPECT_EQ(Call("ini_read_real", {"a", "c", 0}).Real(), 2);
+}
+
+TEST_F(Ini, DocumentFromTextIsNeverWrittenAndSecondCloseIsEmpty) {
+  Call("ini_open_from_string", {"[s]\r\nk=\"v\"\r\n"});
+  Call("ini_write_string", {"s", "k", "w"});
+  EXPECT_EQ(Call("ini_close").Text(), "[s]\r\nk=\"w\"\r\n");
+  EXPECT_EQ(Call("ini_close").Text(), "");
+  EXPECT_TRUE(std::filesystem::is_empty(bundle));
+  EXPECT_FALSE(std::filesystem::exists(save) && !std::filesystem::is_empty(save));
+}
+
+TEST_F(Ini, OpeningAnotherDocumentWritesTheChangedOne) {
+  Call("ini_open", {"one.ini"});
+  Call("ini_write_string", {"s", "k", "v"});
+  Call("ini_open", {"two.ini"});
+  EXPECT_EQ(Get(save + "one.ini"), "[s]\r\nk=\"v\"\r\n");
+  // An unchanged document is not written.
+  Call("ini_close");
+  EXPECT_FALSE(std::filesystem::exists(save + "two.ini"));
+}
+
+TEST_F(Ini, WithoutADocumentEachCallSaysSo) {
+  struct Case {
+    const char* name;
+    std::vector<V> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ini_read_string", {"a", "b", "c"}, "Trying to read from undefined INI file"},
+      {"ini_read_real", {"a", "b", 3}, "Trying to read from undefined INI file"},
+      {"ini_write_string", {"a", "b", "c"}, "Trying to read from undefined INI file"},
+      {"ini_write_real", {"a", "b", 1}, "Trying to read from undefined INI file"},
+      {"ini_key_exists", {"a", "b"}, "Trying to read from undefined INI file"},
+      {"ini_section_exists", {"a"}, "Trying to read from undefined INI file"},
+      {"ini_key_delete", {"a", "b"}, "Trying to change undefined INI file"},
+      {"ini_section_delete", {"a"}, "Trying to change undefined INI file"},
+  };
+  int errors = 0;
+  for (const Case& c : cases) {
+    V r = Call(c.name, c.args);
+    EXPECT_EQ(Errors(), ++errors) << c.name;
+    EXPECT_EQ(LastError(), c.message) << c.name;
+    if (std::string(c.name) == "ini_read_real") EXPECT_EQ(r.Real(), 3);
+  }
+}
+
+TEST_F(Ini, NamesOutsideTheSandboxReadAndWriteNothing) {
+  Call("ini_open", {"../outside/evil.ini"});
+  Call("ini_write_string", {"a", "b", "c"});
+  Call("ini_close");
+  Call("ini_open", {"/etc/passwd"});
+  EXPECT_EQ(Call("ini_close").Text(), "");
+  EXPECT_FALSE(std::filesystem::exists(outside + "evil.ini"));
+}
+
+TEST_F(Ini, DirectEntriesBehaveAsTheBuiltIns) {
+  EXPECT_EQ(QXOSL_ini_close(), nullptr);
+  QXOSL_ini_open_from_string(nullptr);
+  QXOSL_ini_write_real("a", "b", 0.25);
+  EXPECT_EQ(QXOSL_ini_read_real("a", "b", 0), 0.25);
+  EXPECT_EQ(QXOSL_ini_read_real("a", "x", 4), 4);
+  char* text = QXOSL_ini_close();
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "[a]\r\nb=\"0.250000\"\r\n");
+  MEM_FREE(text);
+}
+
+}  // namespace
