@@ -2,6 +2,7 @@
 // layout places them, chain building, the orchard zoom, and the follow:
 // entering and keeping arenas, the one-step-late target, the blend rates
 // and the values the view settles on in each arena.
+#include <algorithm>
 #include <cmath>
 
 #include "tests/game/camera/camera_room.h"
@@ -170,18 +171,14 @@ TEST_F(CameraFollow, TheViewSettlesInEachArenaAsTheFollowPlacesIt) {
   struct Row {
     const char* name;
     double manX, manY;
-    int* arena;     // the arena that becomes current
-    double tx, ty;  // its target
+    int* arena;  // the arena that becomes current
+    int* next;   // the other end of its segment, or none for a circle
     double zoom;
   };
-  // The first chain's target is the point of its segment nearest the
-  // player: (1521, 1671) + t * (-398, -81) with t = 0.5 exactly below.
-  const double px = 1521 - 199, py = 1671 - 40.5;
-  const double nx = px + 81 * 0.1, ny = py - 398 * 0.1;  // off the segment along its normal
   Row rows[] = {
-      {"orchard", -800, 600, &orchard_, -855, 543, 0.92},
-      {"forest chain", nx, ny, &line1_head_, px, py, 0.85},
-      {"mailbox hands over to the second chain", 597, -180, &line2_head_, 1083, 49, 0.8},
+      {"orchard", -800, 600, &orchard_, nullptr, 0.92},
+      {"forest chain", 1300, 1700, &line1_head_, &line1_tail_, 0.85},
+      {"mailbox hands over to the second chain", 597, -180, &line2_head_, &line2_tail_, 0.8},
   };
   int man = Man(0, 0);
   for (const Row& row : rows) {
@@ -192,9 +189,19 @@ TEST_F(CameraFollow, TheViewSettlesInEachArenaAsTheFollowPlacesIt) {
     EXPECT_EQ(C(kSlot_last_arena), *row.arena);
     EXPECT_DOUBLE_EQ(C(kSlot_in_intro), 0);
     EXPECT_LE(C(kSlot_intro_lerp), 0);
-    double x = (row.manX + row.tx) / 2, y = (row.manY + row.ty) / 2;
-    EXPECT_NEAR(game::X(camera_), x, 1e-6);
-    EXPECT_NEAR(game::Y(camera_), y, 1e-6);
+    // The target: the arena's centre, or the point of its segment nearest
+    // the player.
+    double tx = game::X(*row.arena), ty = game::Y(*row.arena);
+    if (row.next) {
+      double dx = game::X(*row.next) - tx, dy = game::Y(*row.next) - ty;
+      double t = std::clamp(((row.manX - tx) * dx + (row.manY - ty) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+      tx += t * dx;
+      ty += t * dy;
+    }
+    double x = (row.manX + tx) / 2, y = (row.manY + ty) / 2;
+    // Positions are kept in single precision.
+    EXPECT_NEAR(game::X(camera_), x, 1e-3);
+    EXPECT_NEAR(game::Y(camera_), y, 1e-3);
     EXPECT_NEAR(C(kSlot_z), 80, 1e-9);
     EXPECT_NEAR(C(kSlot_game_zoom), row.zoom, 1e-9);
     EXPECT_NEAR(C(kSlot_zoom), row.zoom * C(kSlot_aspect_zoom), 1e-9);
@@ -227,8 +234,8 @@ TEST_F(CameraFollow, TheIntroArenaOpensTheTitleMenuAndPullsTheViewToItsTarget) {
   // target.
   double ix = 358 + 370, iy = -1064 + 250, f = 250.0 / 800;
   double cx = 358 + (ix - 358) * f, cy = -1064 + (iy + 1064) * f;
-  EXPECT_NEAR(game::X(camera_), (cx + ix) / 2, 1e-6);
-  EXPECT_NEAR(game::Y(camera_), (cy + iy) / 2, 1e-6);
+  EXPECT_NEAR(game::X(camera_), (cx + ix) / 2, 1e-3);
+  EXPECT_NEAR(game::Y(camera_), (cy + iy) / 2, 1e-3);
   EXPECT_NEAR(C(kSlot_game_zoom), 1.1, 1e-9);
   EXPECT_NEAR(C(kSlot_z), 120, 1e-9);  // the intro height
 }

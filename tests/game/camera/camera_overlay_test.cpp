@@ -49,11 +49,10 @@ TEST_F(CameraOverlay, TheClockWaitsAtTheAnswerPromptUntilAKeyOrEitherPadAnswersI
     SCOPED_TRACE(row.name);
     SetC(kSlot_xz_pressed, 0);
     SetC(kSlot_menu, 1);
-    SetC(kSlot_title_t, 3.9);
+    SetC(kSlot_title_t, 3.905);
     Frame(30);
     double waiting = C(kSlot_title_t);
-    EXPECT_GE(waiting, 4);
-    EXPECT_LT(waiting, 4 + 1.0 / 60);
+    EXPECT_NEAR(waiting, 3.905 + 6.0 / 60, 1e-9);
     EXPECT_DOUBLE_EQ(C(kSlot_xz_pressed), 0);
     row.press();
     Frame();

@@ -20,6 +20,8 @@ class CameraRoom : public GameRoom {
  protected:
   void SetUp() override {
     GameRoom::SetUp();
+    // The offscreen window never has focus; pads must still report.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     GamepadInitM();
     // What the world's Create gives the variables the camera and the
     // arenas read: the music switch and the orchard goal's centre.
