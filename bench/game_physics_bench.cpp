@@ -9,15 +9,11 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/app/app_delegate.h"
-#include "engine/app/data_file.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/room_switch.h"
-#include "engine/app/startup.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/object/collision.h"
 #include "engine/object/instance.h"
-#include "engine/platform/gl_view.h"
 #include "game/common/scripts.h"
 #include "game/link/game_link.h"
 #include "game/physics/physics_support.h"
@@ -54,11 +50,7 @@ bool StartGame(Colliders* c) {
   static std::vector<uint8_t> image;
   std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);
   image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  written_game::FillLinkRecord();
-  int64_t length = static_cast<int64_t>(image.size());
-  if (image.empty() || !GetResolution(image.data(), length)) return false;
-  CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
-  if (!InitGraphics() || !LoadGameData(image.data(), length) || !PrepareGame()) return false;
+  if (image.empty() || !written_game::LoadInWindow(image)) return false;
   Variable_Global_Init();
   Run_Start();
   for (int i = 0; i < 150; ++i) {

@@ -14,11 +14,10 @@
 
 // Link records of the generated game_link.cpp that the scripts use.
 extern LinkFunctionRecord g_FUNC_draw_get_colour, g_FUNC_draw_get_alpha, g_FUNC_point_distance,
-    g_FUNC_point_distance_3d, g_FUNC_angle_difference, g_FUNC_clamp, g_FUNC_lerp, g_FUNC_sign, g_FUNC_sqrt,
-    g_FUNC_instance_number, g_FUNC_distance_to_point, g_FUNC_ds_priority_create, g_FUNC_ds_priority_add,
-    g_FUNC_ds_priority_delete_min, g_FUNC_ds_priority_destroy, g_FUNC_array_get, g_FUNC_array_set,
-    g_FUNC_array_length_1d, g_FUNC_ds_list_find_index, g_FUNC_ds_map_delete, g_FUNC_ds_map_find_value,
-    g_FUNC_is_undefined, g_FUNC_instance_exists, g_FUNC_instance_activate_object,
+    g_FUNC_point_distance_3d, g_FUNC_angle_difference, g_FUNC_sqrt, g_FUNC_instance_number,
+    g_FUNC_distance_to_point, g_FUNC_ds_priority_create, g_FUNC_ds_priority_add, g_FUNC_ds_priority_delete_min,
+    g_FUNC_ds_priority_destroy, g_FUNC_array_get, g_FUNC_array_set, g_FUNC_array_length_1d,
+    g_FUNC_ds_list_find_index, g_FUNC_ds_map_delete, g_FUNC_ds_map_find_value, g_FUNC_instance_activate_object,
     g_FUNC_instance_deactivate_object, g_FUNC_variable_instance_exists, g_FUNC_object_is_ancestor,
     g_FUNC_sprite_get_width, g_FUNC_sprite_get_height;
 extern LinkVariableRecord g_VAR_x, g_VAR_y, g_VAR_id, g_VAR_object_index, g_VAR_view_wview, g_VAR_view_hview;
@@ -133,18 +132,25 @@ inline double ViewElement0(CInstance* self, const LinkVariableRecord& var) {
 
 // ---- calls
 
+// Number arguments as the call paths take them: values and pointers.
+struct NumberArgs {
+  QXRValue values[16];
+  QXRValue* args[16];
+  int count = 0;
+  NumberArgs(std::initializer_list<double> numbers) {
+    for (double d : numbers) {
+      values[count] = d;
+      args[count] = &values[count];
+      ++count;
+    }
+  }
+};
+
 // A built-in by its link-record index with number arguments.
 inline QXRValue& CallBuiltin(CInstance* self, CInstance* other, QXRValue& result, const LinkFunctionRecord& f,
                              std::initializer_list<double> numbers) {
-  QXRValue values[12];
-  QXRValue* args[12];
-  int n = 0;
-  for (double d : numbers) {
-    values[n] = d;
-    args[n] = &values[n];
-    ++n;
-  }
-  return QXOSL_CallLegacyFunction(self, other, result, n, f.index, args);
+  NumberArgs a(numbers);
+  return QXOSL_CallLegacyFunction(self, other, result, a.count, f.index, a.args);
 }
 inline double Builtin(CInstance* self, CInstance* other, const LinkFunctionRecord& f,
                       std::initializer_list<double> numbers) {
@@ -155,16 +161,9 @@ inline double Builtin(CInstance* self, CInstance* other, const LinkFunctionRecor
 
 // Another script, called directly with the same self and other.
 inline double Script(TCompiledScript script, CInstance* self, CInstance* other, std::initializer_list<double> numbers) {
-  QXRValue values[16];
-  QXRValue* args[16];
-  int n = 0;
-  for (double d : numbers) {
-    values[n] = d;
-    args[n] = &values[n];
-    ++n;
-  }
+  NumberArgs a(numbers);
   QXRValue result;
-  script(self, other, result, n, args);
+  script(self, other, result, a.count, a.args);
   return REAL_RValue_Ex(&result);
 }
 

@@ -3,6 +3,8 @@
 // each call, and the world-to-screen projection they all compute.
 #pragma once
 
+#include <utility>
+
 #include "game/common/script_support.h"
 
 namespace game {
@@ -54,17 +56,23 @@ inline int DrawColour(CInstance* self, CInstance* other) {
 }
 inline double DrawAlpha(CInstance* self, CInstance* other) { return Builtin(self, other, g_FUNC_draw_get_alpha, {}); }
 
+// Appends one record to parallel arrays of the world controller: element
+// count (truncated) of each array, then count + 1.
+inline void AppendWorldRecord(int countSlot, std::initializer_list<std::pair<int, double>> fields) {
+  double count = Get(kWorld, countSlot);
+  int i = static_cast<int>(std::trunc(count));
+  for (const auto& [slot, value] : fields) SetAt(kWorld, slot, i, value);
+  Set(kWorld, countSlot, count + 1);
+}
+
 // Appends a shadow ball to the world controller's batch.
 inline void QueueShadowBall(double x, double y, double z, double r, double bezier) {
   using namespace game_ids;
-  double count = Get(kWorld, kSlot_shadow_balls);
-  int i = static_cast<int>(std::trunc(count));
-  SetAt(kWorld, kSlot_shadow_bal_x, i, x);
-  SetAt(kWorld, kSlot_shadow_bal_y, i, y);
-  SetAt(kWorld, kSlot_shadow_bal_z, i, z);
-  SetAt(kWorld, kSlot_shadow_bal_r, i, r);
-  SetAt(kWorld, kSlot_shadow_bal_bezier, i, bezier);
-  Set(kWorld, kSlot_shadow_balls, count + 1);
+  AppendWorldRecord(kSlot_shadow_balls, {{kSlot_shadow_bal_x, x},
+                                         {kSlot_shadow_bal_y, y},
+                                         {kSlot_shadow_bal_z, z},
+                                         {kSlot_shadow_bal_r, r},
+                                         {kSlot_shadow_bal_bezier, bezier}});
 }
 
 }  // namespace game

@@ -46,6 +46,16 @@ struct DiscSprite {
 constexpr DiscSprite kDiscs[] = {{1, 8}, {2, 16}, {3, 32}, {4, 64}, {8, 128}};
 constexpr DiscSprite kLargestDisc = {10, 256};
 
+// The disc sprite of radius base drawn at the view point, scaled to r.
+void DrawDisc(CInstance* self, CInstance* other, const CircleArgs& a, const CameraView& c, double sx, double sy,
+              int sprite, double base) {
+  double s = a.r / base;
+  QXOSL_draw_sprite_ext(self, sprite, 0, static_cast<float>(sx), static_cast<float>(sy),
+                        static_cast<float>(a.xscale * s * c.zoom), static_cast<float>(a.yscale * s * c.zoom),
+                        static_cast<float>(a.angle), DrawColour(self, other), static_cast<float>(DrawAlpha(self, other)));
+}
+
+// Half discs have no view test and no sprite choice.
 QXRValue& HalfDisc(CInstance* self, CInstance* other, QXRValue& result, int argc, QXRValue** args, int sprite,
                    double base) {
   Zero(result);
@@ -54,10 +64,7 @@ QXRValue& HalfDisc(CInstance* self, CInstance* other, QXRValue& result, int argc
   CameraView c = ReadCamera(self);
   double sx, sy;
   Project(c, a.x, a.y, a.z, &sx, &sy);
-  double s = a.r / base;
-  QXOSL_draw_sprite_ext(self, sprite, 0, static_cast<float>(sx), static_cast<float>(sy),
-                        static_cast<float>(a.xscale * s * c.zoom), static_cast<float>(a.yscale * s * c.zoom),
-                        static_cast<float>(a.angle), DrawColour(self, other), static_cast<float>(DrawAlpha(self, other)));
+  DrawDisc(self, other, a, c, sx, sy, sprite, base);
   return result;
 }
 
@@ -82,10 +89,7 @@ GAME_SCRIPT(circle) {
       break;
     }
   }
-  double s = a.r / disc.radius;
-  QXOSL_draw_sprite_ext(self, disc.sprite, 0, static_cast<float>(sx), static_cast<float>(sy),
-                        static_cast<float>(a.xscale * s * c.zoom), static_cast<float>(a.yscale * s * c.zoom),
-                        static_cast<float>(a.angle), DrawColour(self, other), static_cast<float>(DrawAlpha(self, other)));
+  DrawDisc(self, other, a, c, sx, sy, disc.sprite, disc.radius);
   return result;
 }
 

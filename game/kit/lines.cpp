@@ -14,16 +14,13 @@ namespace {
 constexpr int kLineBlock = 0;
 
 void QueueShadowLine(double x1, double y1, double z1, double x2, double y2, double z2, double w) {
-  double count = Get(kWorld, kSlot_shadow_lines);
-  int i = static_cast<int>(std::trunc(count));
-  SetAt(kWorld, kSlot_shadow_line_x1, i, x1);
-  SetAt(kWorld, kSlot_shadow_line_y1, i, y1);
-  SetAt(kWorld, kSlot_shadow_line_z1, i, z1);
-  SetAt(kWorld, kSlot_shadow_line_x2, i, x2);
-  SetAt(kWorld, kSlot_shadow_line_y2, i, y2);
-  SetAt(kWorld, kSlot_shadow_line_z2, i, z2);
-  SetAt(kWorld, kSlot_shadow_line_w, i, w);
-  Set(kWorld, kSlot_shadow_lines, count + 1);
+  AppendWorldRecord(kSlot_shadow_lines, {{kSlot_shadow_line_x1, x1},
+                                         {kSlot_shadow_line_y1, y1},
+                                         {kSlot_shadow_line_z1, z1},
+                                         {kSlot_shadow_line_x2, x2},
+                                         {kSlot_shadow_line_y2, y2},
+                                         {kSlot_shadow_line_z2, z2},
+                                         {kSlot_shadow_line_w, w}});
 }
 
 }  // namespace

@@ -9,18 +9,6 @@ using namespace game_ids;
 
 namespace {
 
-double SquaredLength(const Vec3& d) { return (d.x * d.x + d.y * d.y) + d.z * d.z; }
-
-// The impulse of the spring law for the offset d; none for ends on one spot.
-bool BeamSpringImpulse(CInstance* self, CInstance* other, const Vec3& d, double rest, double k, Vec3* j) {
-  double dist = Script(osl_Script_sqrt_, self, other, {SquaredLength(d)});
-  if (Degenerate(dist)) return false;
-  double e = dist - rest;
-  double f = (k * e) / dist;
-  *j = {d.x * f, d.y * f, d.z * f};
-  return true;
-}
-
 // A velocity change meant for the beam point at t: (1 - t) of it to the
 // capsule end, the rest to the ander end.
 void AddAtBeamPoint(int beam, double t, const Vec3& v) {
@@ -42,7 +30,7 @@ GAME_SCRIPT(spring_capsules) {
   Vec3 d = {qb.x - qa.x, qb.y - qa.y, qb.z - qa.z};
   if (!SpringActs(SquaredLength(d), rest, push, pull)) return result;
   Vec3 j;
-  if (!BeamSpringImpulse(self, other, d, rest, k, &j)) return result;
+  if (!SpringImpulse(self, other, d, rest, k, &j)) return result;
   double wa, wb;
   MassShares(Get(a, kSlot_mass), Get(b, kSlot_mass), &wa, &wb);
   AddAtBeamPoint(a, ta, Scale(j, wa));
@@ -63,7 +51,7 @@ GAME_SCRIPT(spring_capsule_ball) {
   Vec3 d = {pn.x - q.x, pn.y - q.y, pn.z - q.z};
   if (!SpringActs(SquaredLength(d), rest, push, pull)) return result;
   Vec3 j;
-  if (!BeamSpringImpulse(self, other, d, rest, k, &j)) return result;
+  if (!SpringImpulse(self, other, d, rest, k, &j)) return result;
   double beamShare, ballShare;
   MassShares(Get(c, kSlot_mass), Get(n, kSlot_mass), &beamShare, &ballShare);
   AddAtBeamPoint(c, t, Scale(j, beamShare));
@@ -86,7 +74,7 @@ GAME_SCRIPT(spring_capsule_to_point) {
   Vec3 d = {p.x - q.x, p.y - q.y, p.z - q.z};
   if (!SpringActs(SquaredLength(d), rest, push, pull)) return result;
   Vec3 j;
-  if (!BeamSpringImpulse(self, other, d, rest, k, &j)) return result;
+  if (!SpringImpulse(self, other, d, rest, k, &j)) return result;
   AddAtBeamPoint(c, t, j);
   return result;
 }

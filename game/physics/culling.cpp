@@ -18,6 +18,7 @@ bool HasStaticFlag(CInstance* self, CInstance* other, int inst) {
 }
 
 double CullMap() { return Get(kWorld, kSlot_cull_dict); }
+const GameList kCulled = {kWorld, kSlot_culled_obj, kSlot_culled_obj_count};
 
 }  // namespace
 
@@ -44,14 +45,12 @@ GAME_SCRIPT(cull_object) {
   if (c != ColliderClass::kNone) {
     // Out of both lists of its class: an item whose flag was set directly
     // may still stand in the other one.
-    RegistryRemove(self, other, DynamicList(c), inst);
-    if (c != ColliderClass::kPost) RegistryRemove(self, other, StaticList(c), inst);
+    ListRemove(self, other, DynamicList(c), inst);
+    if (c != ColliderClass::kPost) ListRemove(self, other, StaticList(c), inst);
   }
   QXRValue key(GetBuiltin(inst, g_VAR_id)), one(1.0);
   QXOSL_ds_map_add(static_cast<int>(CullMap()), &key, &one);
-  double count = Get(kWorld, kSlot_culled_obj_count);
-  SetAt(kWorld, kSlot_culled_obj, static_cast<int>(std::trunc(count)), inst);
-  Set(kWorld, kSlot_culled_obj_count, count + 1);
+  ListAppend(kCulled, inst);
   Builtin(self, other, g_FUNC_instance_deactivate_object, {static_cast<double>(inst)});
   return result;
 }
@@ -70,13 +69,6 @@ GAME_SCRIPT(uncull_object) {
   QXRValue map(CullMap()), key(GetBuiltin(inst, g_VAR_id)), ignored;
   QXRValue* deleteArgs[] = {&map, &key};
   QXOSL_CallLegacyFunction(self, other, ignored, 2, g_FUNC_ds_map_delete.index, deleteArgs);
-  RegistryList culled = {kSlot_culled_obj, kSlot_culled_obj_count};
-  QXRValue arr;
-  GetValueAt(kWorld, culled.slot, ARRAY_INDEX_NONE, &arr);
-  QXRValue count(Get(kWorld, culled.countSlot)), value(static_cast<double>(inst));
-  QXRValue* removeArgs[] = {&arr, &count, &value};
-  QXRValue removed;
-  osl_Script_remove_from_array(self, other, removed, 3, removeArgs);
-  Set(kWorld, culled.countSlot, Real(removed));
+  ListRemove(self, other, kCulled, inst);
   return result;
 }

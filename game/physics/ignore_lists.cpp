@@ -11,29 +11,7 @@ namespace {
 
 bool ValuesEqual(const QXRValue& a, const QXRValue& b) { return QXCompareVal(&a, &b, g_OSLMathEpsilon) == 0; }
 
-// Removes the first of entries 0 to count - 1 of the array variable
-// (target, slot) equal to value, and answers the new count.
-double RemoveFromList(CInstance* self, CInstance* other, int target, int slot, double count, double value) {
-  QXRValue arr;
-  GetValueAt(target, slot, ARRAY_INDEX_NONE, &arr);
-  QXRValue c(count), v(value);
-  QXRValue* args[] = {&arr, &c, &v};
-  QXRValue result;
-  osl_Script_remove_from_array(self, other, result, 3, args);
-  return Real(result);
-}
-
-void Append(int target, int slot, int countSlot, double value) {
-  double count = Get(target, countSlot);
-  SetAt(target, slot, static_cast<int>(std::trunc(count)), value);
-  Set(target, countSlot, count + 1);
-}
-
-bool ListNames(int owner, int named) {
-  for (int i = 0; Below(i, Get(owner, kSlot_ignore_list_length)); ++i)
-    if (Same(GetAt(owner, kSlot_ignore_list, i), named)) return true;
-  return false;
-}
+bool ListNames(int owner, int named) { return ListHolds({owner, kSlot_ignore_list, kSlot_ignore_list_length}, named); }
 
 // The five fields of connection record k on a beam.
 constexpr int kRecordSlots[] = {kSlot_connections_capsules, kSlot_connections_t1, kSlot_connections_t2,
@@ -106,7 +84,7 @@ GAME_SCRIPT(add_to_ignore_list) {
   (void)self;
   (void)other;
   (void)argc;
-  Append(ArgInt(args, 0), kSlot_ignore_list, kSlot_ignore_list_length, Arg(args, 1));
+  ListAppend({ArgInt(args, 0), kSlot_ignore_list, kSlot_ignore_list_length}, Arg(args, 1));
   return Zero(result);
 }
 
@@ -114,10 +92,8 @@ GAME_SCRIPT(remove_from_ignore_list) {
   QXStackTraceNode trace("osl_Script_remove_from_ignore_list");
   (void)argc;
   int a = ArgInt(args, 0), b = ArgInt(args, 1);
-  Set(a, kSlot_ignore_list_length,
-      RemoveFromList(self, other, a, kSlot_ignore_list, Get(a, kSlot_ignore_list_length), b));
-  Set(b, kSlot_ignore_list_length,
-      RemoveFromList(self, other, b, kSlot_ignore_list, Get(b, kSlot_ignore_list_length), a));
+  ListRemove(self, other, {a, kSlot_ignore_list, kSlot_ignore_list_length}, b);
+  ListRemove(self, other, {b, kSlot_ignore_list, kSlot_ignore_list_length}, a);
   return Zero(result);
 }
 
@@ -136,8 +112,8 @@ GAME_SCRIPT(connect_capsules) {
   SetAt(c1, kSlot_connections_lerp, k, 0);
   Vec3 p1 = BeamPoint(c1, t1), p2 = BeamPoint(c2, t2);
   SetAt(c1, kSlot_connections_dist, k, Script(osl_Script_point_dist_3d, self, other, {p1.x, p1.y, p1.z, p2.x, p2.y, p2.z}));
-  Append(c1, kSlot_my_cons, kSlot_my_cons_count, c2);
-  Append(c2, kSlot_my_cons, kSlot_my_cons_count, c1);
+  ListAppend({c1, kSlot_my_cons, kSlot_my_cons_count}, c2);
+  ListAppend({c2, kSlot_my_cons, kSlot_my_cons_count}, c1);
   Add(c1, kSlot_connect_list_length, 1);
   return Zero(result);
 }
@@ -147,8 +123,8 @@ GAME_SCRIPT(disconnect_capsules) {
   (void)argc;
   int c1 = ArgInt(args, 0), c2 = ArgInt(args, 1);
   Script(osl_Script_remove_from_ignore_list, self, other, {static_cast<double>(c1), static_cast<double>(c2)});
-  Set(c1, kSlot_my_cons_count, RemoveFromList(self, other, c1, kSlot_my_cons, Get(c1, kSlot_my_cons_count), c2));
-  Set(c2, kSlot_my_cons_count, RemoveFromList(self, other, c2, kSlot_my_cons, Get(c2, kSlot_my_cons_count), c1));
+  ListRemove(self, other, {c1, kSlot_my_cons, kSlot_my_cons_count}, c2);
+  ListRemove(self, other, {c2, kSlot_my_cons, kSlot_my_cons_count}, c1);
   if (!RemoveRecordNaming(c1, c2)) RemoveRecordNaming(c2, c1);
   return Zero(result);
 }

@@ -1,9 +1,9 @@
-// physics_support.h -- what the springs and collision responses share: the
-// positions and velocities of nodes by id, beam points, mass shares and the
-// spring law's acting test.
+// physics_support.h -- what the physics scripts share: the positions and
+// velocities of nodes by id, beam points, mass shares, the spring law's
+// acting test, and appending to and removing from the game's lists.
 #pragma once
 
-#include "game/common/script_support.h"
+#include "game/common/scripts.h"
 
 namespace game {
 
@@ -47,6 +47,48 @@ inline bool SpringActs(double squared, double rest, double push, double pull) {
   QXRValue s(squared), r2(rest * rest);
   int order = QXCompareVal(&s, &r2, g_OSLMathEpsilon);
   return (order < 0 && FlagOn(push)) || (order > 0 && FlagOn(pull));
+}
+
+inline double SquaredLength(const Vec3& d) { return (d.x * d.x + d.y * d.y) + d.z * d.z; }
+
+// The spring law's impulse for the offset d of the spring's ends and
+// stiffness k: length |k * e| along d. Ends on one spot give none.
+inline bool SpringImpulse(CInstance* self, CInstance* other, const Vec3& d, double rest, double k, Vec3* j) {
+  double dist = Script(osl_Script_sqrt_, self, other, {SquaredLength(d)});
+  if (Degenerate(dist)) return false;
+  double e = dist - rest;
+  double f = (k * e) / dist;
+  *j = {d.x * f, d.y * f, d.z * f};
+  return true;
+}
+
+// The game's lists: the array variable slot of target with the count in
+// countSlot beside it.
+struct GameList {
+  int target, slot, countSlot;
+};
+
+inline bool ListHolds(const GameList& list, double value) {
+  for (int i = 0; Below(i, Get(list.target, list.countSlot)); ++i)
+    if (Same(GetAt(list.target, list.slot, i), value)) return true;
+  return false;
+}
+// Writes at index count and adds 1 to the count.
+inline void ListAppend(const GameList& list, double value) {
+  double count = Get(list.target, list.countSlot);
+  SetAt(list.target, list.slot, static_cast<int>(std::trunc(count)), value);
+  Set(list.target, list.countSlot, count + 1);
+}
+// Removes the first entry equal to value through remove_from_array, which
+// changes the array in place, and stores the new count.
+inline void ListRemove(CInstance* self, CInstance* other, const GameList& list, double value) {
+  QXRValue arr;
+  GetValueAt(list.target, list.slot, ARRAY_INDEX_NONE, &arr);
+  QXRValue count(Get(list.target, list.countSlot)), v(value);
+  QXRValue* args[] = {&arr, &count, &v};
+  QXRValue result;
+  osl_Script_remove_from_array(self, other, result, 3, args);
+  Set(list.target, list.countSlot, REAL_RValue_Ex(&result));
 }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 // appending to and removing from the registry's lists.
 #pragma once
 
-#include "game/common/scripts.h"
+#include "game/physics/physics_support.h"
 
 namespace game {
 
@@ -11,24 +11,20 @@ enum class ColliderClass { kBeam, kPost, kBall, kNone };
 
 // The list pair of a class: the dynamic list and the static one (posts
 // have only misc_collider).
-struct RegistryList {
-  int slot, countSlot;
-};
-
-inline RegistryList DynamicList(ColliderClass c) {
+inline GameList DynamicList(ColliderClass c) {
   using namespace game_ids;
   switch (c) {
-    case ColliderClass::kBeam: return {kSlot_capsule_obj, kSlot_capsule_count};
-    case ColliderClass::kPost: return {kSlot_misc_collider, kSlot_misc_collider_count};
-    default: return {kSlot_ball_obj, kSlot_ball_count};
+    case ColliderClass::kBeam: return {kWorld, kSlot_capsule_obj, kSlot_capsule_count};
+    case ColliderClass::kPost: return {kWorld, kSlot_misc_collider, kSlot_misc_collider_count};
+    default: return {kWorld, kSlot_ball_obj, kSlot_ball_count};
   }
 }
-inline RegistryList StaticList(ColliderClass c) {
+inline GameList StaticList(ColliderClass c) {
   using namespace game_ids;
   switch (c) {
-    case ColliderClass::kBeam: return {kSlot_static_capsule_obj, kSlot_static_capsule_count};
-    case ColliderClass::kPost: return {kSlot_misc_collider, kSlot_misc_collider_count};
-    default: return {kSlot_static_ball_obj, kSlot_static_ball_count};
+    case ColliderClass::kBeam: return {kWorld, kSlot_static_capsule_obj, kSlot_static_capsule_count};
+    case ColliderClass::kPost: return {kWorld, kSlot_misc_collider, kSlot_misc_collider_count};
+    default: return {kWorld, kSlot_static_ball_obj, kSlot_static_ball_count};
   }
 }
 
@@ -37,10 +33,9 @@ bool IsOfObject(CInstance* self, CInstance* other, int inst, int k);
 // Beam, post or ball, tested in that order; kNone for anything else.
 ColliderClass ClassOf(CInstance* self, CInstance* other, int inst);
 
-bool ListHolds(const RegistryList& list, int id);
-// Appends id to the world's list unless it is listed there already.
-void RegistryAppend(const RegistryList& list, int id);
-// Removes the first entry equal to id through remove_from_array.
-void RegistryRemove(CInstance* self, CInstance* other, const RegistryList& list, int id);
+// Appends id to a registry list unless it is listed there already.
+inline void RegistryAppend(const GameList& list, int id) {
+  if (!ListHolds(list, id)) ListAppend(list, id);
+}
 
 }  // namespace game

@@ -56,6 +56,16 @@ void Read3(QXRValue** args, int first, double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = Arg(args, first + i);
 }
 
+// The point and segment of the 3D point scripts: px, py, pz, x1 .. z2.
+struct PointAndSegment {
+  double p[3], a[3], b[3];
+  explicit PointAndSegment(QXRValue** args) {
+    Read3(args, 0, p);
+    Read3(args, 3, a);
+    Read3(args, 6, b);
+  }
+};
+
 // The squared distance from p to segment a-b, leaving the foot in the
 // caller's result variables.
 double PointSegmentSquared(CInstance* self, CInstance* other, const double p[3], const double a[3], const double b[3],
@@ -70,14 +80,11 @@ double PointSegmentSquared(CInstance* self, CInstance* other, const double p[3],
 
 GAME_SCRIPT(point_line_distance_3d_squared) {
   QXStackTraceNode trace("osl_Script_point_line_distance_3d_squared");
-  double p[3], a[3], b[3];
-  Read3(args, 0, p);
-  Read3(args, 3, a);
-  Read3(args, 6, b);
+  PointAndSegment s(args);
   double given = argc > 10 ? Arg(args, 10) : -1;
-  Foot f = FootOnSegment(self, other, p, a, b, Truthy(Arg(args, 9)), given, 3);
+  Foot f = FootOnSegment(self, other, s.p, s.a, s.b, Truthy(Arg(args, 9)), given, 3);
   StoreFoot(self, f, true, true);
-  double ex = f.x - p[0], ey = f.y - p[1], ez = f.z - p[2];
+  double ex = f.x - s.p[0], ey = f.y - s.p[1], ez = f.z - s.p[2];
   result = (ex * ex + ey * ey) + ez * ez;
   return result;
 }
@@ -85,26 +92,20 @@ GAME_SCRIPT(point_line_distance_3d_squared) {
 GAME_SCRIPT(point_line_distance_3d) {
   QXStackTraceNode trace("osl_Script_point_line_distance_3d");
   (void)argc;
-  double p[3], a[3], b[3];
-  Read3(args, 0, p);
-  Read3(args, 3, a);
-  Read3(args, 6, b);
-  Foot f = FootOnSegment(self, other, p, a, b, Truthy(Arg(args, 9)), -1, 3);
+  PointAndSegment s(args);
+  Foot f = FootOnSegment(self, other, s.p, s.a, s.b, Truthy(Arg(args, 9)), -1, 3);
   StoreFoot(self, f, true, true);
-  result = Script(osl_Script_point_dist_3d, self, other, {p[0], p[1], p[2], f.x, f.y, f.z});
+  result = Script(osl_Script_point_dist_3d, self, other, {s.p[0], s.p[1], s.p[2], f.x, f.y, f.z});
   return result;
 }
 
 GAME_SCRIPT(point_line_projection_3d) {
   QXStackTraceNode trace("osl_Script_point_line_projection_3d");
   (void)argc;
-  double p[3], a[3], b[3];
-  Read3(args, 0, p);
-  Read3(args, 3, a);
-  Read3(args, 6, b);
-  Foot f = FootOnSegment(self, other, p, a, b, Truthy(Arg(args, 9)), -1, 3);
+  PointAndSegment s(args);
+  Foot f = FootOnSegment(self, other, s.p, s.a, s.b, Truthy(Arg(args, 9)), -1, 3);
   StoreFoot(self, f, false, false);
-  double length = Script(osl_Script_point_dist_3d, self, other, {a[0], a[1], a[2], b[0], b[1], b[2]});
+  double length = Script(osl_Script_point_dist_3d, self, other, {s.a[0], s.a[1], s.a[2], s.b[0], s.b[1], s.b[2]});
   result = Degenerate(length) ? 0.0 : f.dot / length;
   return result;
 }

@@ -9,20 +9,6 @@ using namespace game_ids;
 
 namespace {
 
-// The impulse of stiffness k for the offset d of the spring's ends: length
-// |k * e| along d. Ends on one spot give none.
-bool SpringImpulse(CInstance* self, CInstance* other, const Vec3& d, double rest, double k, Vec3* j) {
-  double s = (d.x * d.x + d.y * d.y) + d.z * d.z;
-  double dist = Script(osl_Script_sqrt_, self, other, {s});
-  if (Degenerate(dist)) return false;
-  double e = dist - rest;
-  double f = (k * e) / dist;
-  *j = {d.x * f, d.y * f, d.z * f};
-  return true;
-}
-
-double SquaredLength(const Vec3& d) { return (d.x * d.x + d.y * d.y) + d.z * d.z; }
-
 Vec3 ArrayNode(CInstance* self, int i) {
   return {SelfGetAt(self, kSlot_node_x, i), SelfGetAt(self, kSlot_node_y, i), SelfGetAt(self, kSlot_node_z, i)};
 }

@@ -1,6 +1,6 @@
 // static_marking.cpp -- colliders moved between the world controller's
 // dynamic and static lists, with their is_static flag (and a beam's second
-// end's); the registry helpers the culling shares.
+// end's); the collider class the culling shares.
 #include "game/common/scripts.h"
 #include "game/physics/physics_support.h"
 #include "game/physics/registry.h"
@@ -23,29 +23,6 @@ ColliderClass ClassOf(CInstance* self, CInstance* other, int inst) {
   return ColliderClass::kNone;
 }
 
-bool ListHolds(const RegistryList& list, int id) {
-  for (int i = 0; Below(i, Get(kWorld, list.countSlot)); ++i)
-    if (Same(GetAt(kWorld, list.slot, i), id)) return true;
-  return false;
-}
-
-void RegistryAppend(const RegistryList& list, int id) {
-  if (ListHolds(list, id)) return;
-  double count = Get(kWorld, list.countSlot);
-  SetAt(kWorld, list.slot, static_cast<int>(std::trunc(count)), id);
-  Set(kWorld, list.countSlot, count + 1);
-}
-
-void RegistryRemove(CInstance* self, CInstance* other, const RegistryList& list, int id) {
-  QXRValue arr;
-  GetValueAt(kWorld, list.slot, ARRAY_INDEX_NONE, &arr);
-  QXRValue count(Get(kWorld, list.countSlot)), value(static_cast<double>(id));
-  QXRValue* args[] = {&arr, &count, &value};
-  QXRValue result;
-  osl_Script_remove_from_array(self, other, result, 3, args);
-  Set(kWorld, list.countSlot, Real(result));
-}
-
 }  // namespace game
 
 // Everything that is not a beam is handled as a ball.
@@ -58,7 +35,7 @@ GAME_SCRIPT(mark_as_static) {
   Set(inst, kSlot_is_static, 1);
   ColliderClass c = IsOfObject(self, other, inst, kObject_obj_capsule) ? ColliderClass::kBeam : ColliderClass::kBall;
   if (c == ColliderClass::kBeam) Set(Ander(inst), kSlot_is_static, 1);
-  RegistryRemove(self, other, DynamicList(c), inst);
+  ListRemove(self, other, DynamicList(c), inst);
   RegistryAppend(StaticList(c), inst);
   return result;
 }
@@ -76,7 +53,7 @@ GAME_SCRIPT(unmark_as_static) {
     if (Script(osl_Script_instance_exists_real, self, other, {static_cast<double>(ander)}) > 0.5)
       Set(ander, kSlot_is_static, 0);
   }
-  RegistryRemove(self, other, StaticList(c), inst);
+  ListRemove(self, other, StaticList(c), inst);
   RegistryAppend(DynamicList(c), inst);
   return result;
 }

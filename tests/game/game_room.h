@@ -13,16 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/app_delegate.h"
-#include "engine/app/data_file.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/room_switch.h"
-#include "engine/app/startup.h"
 #include "engine/builtins/variables_registration.h"
-#include "engine/gfx/device.h"
 #include "engine/object/collision.h"
 #include "engine/object/instance.h"
-#include "engine/platform/gl_view.h"
 #include "game/common/scripts.h"
 #include "game/physics/physics_support.h"
 #include "game/link/game_link.h"
@@ -42,14 +37,7 @@ class GameRoom : public ::testing::Test {
     std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);
     image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ASSERT_FALSE(image_.empty()) << TUFFET_GAME_FILE;
-    written_game::FillLinkRecord();
-    int64_t length = static_cast<int64_t>(image_.size());
-    ASSERT_TRUE(GetResolution(image_.data(), length));
-    CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
-    ASSERT_TRUE(GLView_HasContext());
-    ASSERT_TRUE(InitGraphics());
-    ASSERT_TRUE(LoadGameData(image_.data(), length));
-    ASSERT_TRUE(PrepareGame());
+    ASSERT_TRUE(written_game::LoadInWindow(image_));
     Variable_Global_Init();
     Run_Start();
     ASSERT_TRUE(Run_Running);
@@ -165,7 +153,23 @@ class GameRoom : public ::testing::Test {
   double Call(TCompiledScript script, std::initializer_list<double> numbers) {
     return game::Script(script, Self(), Self(), numbers);
   }
+  // The same with a list of numbers, as many as the list holds; the result
+  // starts as 99 so that a script's own result shows.
+  double CallList(TCompiledScript script, const std::vector<double>& numbers) {
+    std::vector<QXRValue> values(numbers.begin(), numbers.end());
+    std::vector<QXRValue*> args;
+    for (QXRValue& v : values) args.push_back(&v);
+    QXRValue result(99.0);
+    script(Self(), Self(), result, static_cast<int>(args.size()), args.data());
+    return REAL_RValue_Ex(&result);
+  }
   double Res(int slot) const { return game::Get(self_, slot); }
+  static void ExpectVelocity(int id, game::Vec3 want, double tolerance = 1e-9) {
+    game::Vec3 v = Velocity(id);
+    EXPECT_NEAR(v.x, want.x, tolerance);
+    EXPECT_NEAR(v.y, want.y, tolerance);
+    EXPECT_NEAR(v.z, want.z, tolerance);
+  }
 
   std::vector<uint8_t> image_;
   int camera_ = -1, world_ = -1, self_ = -1;

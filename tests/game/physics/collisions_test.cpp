@@ -14,12 +14,6 @@ using game::Vec3;
 
 class Collisions : public GameRoom {
  protected:
-  static void ExpectVelocity(int id, Vec3 want, double tolerance = 1e-9) {
-    Vec3 v = Velocity(id);
-    EXPECT_NEAR(v.x, want.x, tolerance);
-    EXPECT_NEAR(v.y, want.y, tolerance);
-    EXPECT_NEAR(v.z, want.z, tolerance);
-  }
   static void ExpectPosition(int id, Vec3 want, double tolerance = 1e-4) {
     Vec3 p = game::NodePos(id);
     EXPECT_NEAR(p.x, want.x, tolerance);

@@ -51,15 +51,7 @@ TEST_F(ScalarScripts, PureScriptsGiveTheirFormulasValues) {
       {"sqrt_", osl_Script_sqrt_, {2.25}, 1.5, 0},
   };
   for (const Case& c : cases) {
-    QXRValue values[8];
-    QXRValue* args[8];
-    for (size_t i = 0; i < c.args.size(); ++i) {
-      values[i] = c.args[i];
-      args[i] = &values[i];
-    }
-    QXRValue result;
-    c.script(Self(), Self(), result, static_cast<int>(c.args.size()), args);
-    EXPECT_NEAR(REAL_RValue_Ex(&result), c.want, c.tolerance) << c.what;
+    EXPECT_NEAR(CallList(c.script, c.args), c.want, c.tolerance) << c.what;
   }
 }
 

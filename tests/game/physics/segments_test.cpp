@@ -34,15 +34,7 @@ TEST_F(Segments, PointsAgainstASegmentLeaveTheirFoot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    QXRValue values[11];
-    QXRValue* args[11];
-    for (size_t i = 0; i < c.args.size(); ++i) {
-      values[i] = c.args[i];
-      args[i] = &values[i];
-    }
-    QXRValue result;
-    osl_Script_point_line_distance_3d_squared(Self(), Self(), result, static_cast<int>(c.args.size()), args);
-    EXPECT_NEAR(REAL_RValue_Ex(&result), c.distance2, 1e-9);
+    EXPECT_NEAR(CallList(osl_Script_point_line_distance_3d_squared, c.args), c.distance2, 1e-9);
     ExpectFoot(c.dot, c.length, c.fx, c.fy, c.fz);
   }
   EXPECT_NEAR(Call(osl_Script_point_line_distance_3d, {5, 3, 0, 0, 0, 0, 10, 0, 0, 1}), 3, 1e-6);
@@ -70,22 +62,15 @@ TEST_F(Segments, TheHalvingSearchFindsTheClosestPointsOfTwoSegments) {
     SCOPED_TRACE(c.what);
     std::vector<double> a = c.ab;
     a.push_back(c.iterations);
-    QXRValue values[13];
-    QXRValue* args[13];
-    for (int i = 0; i < 13; ++i) {
-      values[i] = a[static_cast<size_t>(i)];
-      args[i] = &values[i];
-    }
-    QXRValue result;
-    osl_Script_line_line_distance_3d_squared(Self(), Self(), result, 13, args);
-    EXPECT_NEAR(REAL_RValue_Ex(&result), c.distance2, c.distanceTolerance);
+    double distance2 = CallList(osl_Script_line_line_distance_3d_squared, a);
+    EXPECT_NEAR(distance2, c.distance2, c.distanceTolerance);
     EXPECT_NEAR(Res(kSlot_res_a_t), c.t, c.tTolerance);
     // The foot left behind is B's point nearest to A's point at res_a_t.
     double t = Res(kSlot_res_a_t);
     double ax = c.ab[0] + (c.ab[3] - c.ab[0]) * t, ay = c.ab[1] + (c.ab[4] - c.ab[1]) * t,
            az = c.ab[2] + (c.ab[5] - c.ab[2]) * t;
     double ex = Res(kSlot_res_proj_x) - ax, ey = Res(kSlot_res_proj_y) - ay, ez = Res(kSlot_res_proj_z) - az;
-    EXPECT_NEAR(ex * ex + ey * ey + ez * ez, REAL_RValue_Ex(&result), 1e-9);
+    EXPECT_NEAR(ex * ex + ey * ey + ez * ez, distance2, 1e-9);
   }
 }
 

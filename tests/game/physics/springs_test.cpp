@@ -11,15 +11,7 @@ namespace {
 using namespace gametest;
 using game::Vec3;
 
-class Springs : public GameRoom {
- protected:
-  static void ExpectVelocity(int id, Vec3 want, double tolerance = 1e-9) {
-    Vec3 v = Velocity(id);
-    EXPECT_NEAR(v.x, want.x, tolerance);
-    EXPECT_NEAR(v.y, want.y, tolerance);
-    EXPECT_NEAR(v.z, want.z, tolerance);
-  }
-};
+class Springs : public GameRoom {};
 
 TEST_F(Springs, TwoNodesShareTheImpulseByMassAndActOnlyAsTheirFlagsAllow) {
   struct Case {
@@ -49,15 +41,7 @@ TEST_F(Springs, TwoNodesShareTheImpulseByMassAndActOnlyAsTheirFlagsAllow) {
     game::Set(a, kSlot_hspd, 1);
     std::vector<double> args = {static_cast<double>(a), static_cast<double>(b), c.rest, c.k};
     args.insert(args.end(), c.flags.begin(), c.flags.end());
-    QXRValue values[6];
-    QXRValue* argv[6];
-    for (size_t i = 0; i < args.size(); ++i) {
-      values[i] = args[i];
-      argv[i] = &values[i];
-    }
-    QXRValue result(99.0);
-    osl_Script_spring(Self(), Self(), result, static_cast<int>(args.size()), argv);
-    EXPECT_EQ(REAL_RValue_Ex(&result), 0);
+    EXPECT_EQ(CallList(osl_Script_spring, args), 0);
     ExpectVelocity(a, {1 + c.dva, 0, 0});
     ExpectVelocity(b, {c.dvb, 0, 0});
     // Momentum is kept whatever the masses.
