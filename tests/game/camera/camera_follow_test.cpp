@@ -257,4 +257,46 @@ TEST_F(CameraFollow, TheSecondCharacterWeightFollowsWhoDrivesIt) {
   }
 }
 
+
+// Back north of the garden with no arena the intro move returns; the
+// ending blend switches on only once the treasure map is complete, with 50
+// units more to stay in the ending area than to enter it. Both weights
+// move by 0.007 a step.
+TEST_F(CameraFollow, TheIntroAndEndingMovesSwitchOnInTheirRegions) {
+  PlaceLayout();
+  int man = Man(-855, 543);
+  Frame(200);
+  ASSERT_DOUBLE_EQ(C(kSlot_in_intro), 0);
+  ASSERT_LE(C(kSlot_intro_lerp), 0);
+  Place(man, 100, -300);  // in no arena, north of y -200 and east of x -50
+  Frame();
+  EXPECT_DOUBLE_EQ(C(kSlot_in_intro), 1);
+  double before = C(kSlot_intro_lerp);
+  Frame();
+  EXPECT_NEAR(C(kSlot_intro_lerp), before + 0.007, 1e-12);
+
+  int area = At(kObject_obj_einde_arena, 1691, 1691);
+  game::Set(area, kSlot_radius, 100);
+  struct Row {
+    double complete, distance, inEinde;
+  };
+  const Row rows[] = {
+      {0, 0, 0},       // the map not complete yet
+      {1, 99, 1},      // entered
+      {1, 149, 1},     // kept
+      {1, 151, 0},     // left
+      {1, 101, 0},     // not entered again from outside
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.complete << " at " << row.distance);
+    SetC(kSlot_schatkaart_complete, row.complete);
+    Place(man, 1691 + row.distance, 1691);
+    double weight = C(kSlot_einde_lerp);
+    Frame();
+    EXPECT_DOUBLE_EQ(C(kSlot_in_einde), row.inEinde);
+    double expected = row.inEinde ? weight + 0.007 : (weight > 1e-10 ? weight - 0.007 : weight);
+    EXPECT_NEAR(C(kSlot_einde_lerp), expected, 1e-12);
+  }
+}
+
 }  // namespace

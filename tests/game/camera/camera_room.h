@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/gfx/device.h"
 #include "engine/platform/gamepad_sdl.h"
 #include "engine/platform/gamepad_virtual.h"
 #include "game/camera/camera.h"
