@@ -122,8 +122,8 @@ void osl_Object_camera_arena_Create_0(CInstance* self, CInstance* other) {
 void osl_Object_camera_arena_Draw_72(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_camera_arena_Draw_72");
   double d = Script(osl_Script_point_dist, self, other,
-                    {SelfBuiltin(self, g_VAR_x), SelfBuiltin(self, g_VAR_y), Get(kWorld, kSlot_orchard_check_x),
-                     Get(kWorld, kSlot_orchard_check_y)});
+                    {SelfBuiltin(self, g_VAR_x), SelfBuiltin(self, g_VAR_y), GetOr(kWorld, kSlot_orchard_check_x, 0),
+                     GetOr(kWorld, kSlot_orchard_check_y, 0)});
   if (Below(d, 300)) SelfSet(self, kSlot_zoom_targ, 0.92);
   GroundOutline(self, other, kYellow);
 }

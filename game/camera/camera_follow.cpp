@@ -10,10 +10,6 @@ using namespace game_ids;
 
 namespace {
 
-double Exists(CInstance* self, CInstance* other, double target) {
-  return Script(osl_Script_instance_exists_real, self, other, {target});
-}
-
 double Ease(CInstance* self, CInstance* other, double a, double b, double t) {
   return Script(osl_Script_ease, self, other, {a, b, t});
 }
@@ -45,9 +41,9 @@ bool IsInstanceOf(CInstance* self, CInstance* other, int id, int object) {
 namespace game {
 
 void CameraFollow(CInstance* self, CInstance* other, bool debug) {
-  double lastArena = SelfGet(self, kSlot_last_arena);
-  if (!Truthy(Exists(self, other, lastArena))) SelfSet(self, kSlot_last_arena, kNoone);
-  if (!Truthy(Exists(self, other, kObject_man)) || debug) return;
+  int lastArena = static_cast<int>(SelfGet(self, kSlot_last_arena));
+  if (!ExistsReal(self, other, lastArena)) SelfSet(self, kSlot_last_arena, kNoone);
+  if (!ExistsReal(self, other, kObject_man) || debug) return;
 
   int man = FirstInstance(self, other, kObject_man);
   double manX = X(man), manY = Y(man);

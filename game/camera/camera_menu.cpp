@@ -75,7 +75,7 @@ void CameraPauseToggle(CInstance* self, CInstance* other) {
 // Walking into the intro arena opens the title menu, which holds the
 // player character; so does a shown pause menu.
 void CameraTitleTrigger(CInstance* self, CInstance* other) {
-  if (Truthy(Script(osl_Script_instance_exists_real, self, other, {static_cast<double>(kObject_obj_intro_arena)}))) {
+  if (QXOSL_instance_exists(self, other, kObject_obj_intro_arena)) {
     int arena = FirstInstance(self, other, kObject_obj_intro_arena);
     double d = Script(osl_Script_point_dist, self, other, {X(kObject_man), Y(kObject_man), X(arena), Y(arena)});
     if (Below(d, Get(arena, kSlot_radius)) && !Truthy(SelfGet(self, kSlot_ga_uit_menu))) {
@@ -127,7 +127,7 @@ void CameraMenuInput(CInstance* self, CInstance* other) {
       Sound(self, other, 122, 1.3 - 0.075 * scale, 0.05);
     }
     if (on(1, 2)) {
-      double music = Truthy(Get(kWorld, kSlot_music_on)) ? 0 : 1;
+      double music = Truthy(GetOr(kWorld, kSlot_music_on, 1)) ? 0 : 1;
       Set(kWorld, kSlot_music_on, music);
       Sound(self, other, 122, 1 + 0.2 * music, 0.05);
     }
@@ -169,7 +169,7 @@ void CameraOptionTexts(CInstance* self, CInstance* other) {
   QXRValue scale;
   CallBuiltin(self, other, scale, g_FUNC_string, {SelfGet(self, kSlot_pixel_scale)});
   SetItemText(self, 1, 1, std::string("pixel scale: ") + QXGetString(&scale, 0) + "x");
-  SetItemText(self, 2, 1, Truthy(Get(kWorld, kSlot_music_on)) ? "music: on" : "music: off");
+  SetItemText(self, 2, 1, Truthy(GetOr(kWorld, kSlot_music_on, 1)) ? "music: on" : "music: off");
   SetItemText(self, 3, 1, Truthy(SelfGet(self, kSlot_tamber_AI)) ? "tamber: AI" : "tamber: p2");
   if (Truthy(Get(kObject_man, kSlot_controlled))) SelfSet(self, kSlot_ga_uit_menu, 0);
 }
