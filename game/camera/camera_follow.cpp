@@ -48,9 +48,11 @@ void CameraFollow(CInstance* self, CInstance* other, bool debug) {
   int man = FirstInstance(self, other, kObject_man);
   double manX = X(man), manY = Y(man);
 
-  // 1. Entering an arena takes 50 units more than staying in it.
+  // 1. Entering an arena takes 50 units more than staying in it. An arena
+  // that has vanished since the last step is not kept as the target.
   double margin = -50;
-  if (!Same(SelfGet(self, kSlot_current_arena), kNoone)) {
+  int current = static_cast<int>(SelfGet(self, kSlot_current_arena));
+  if (current != kNoone && ExistsReal(self, other, current)) {
     SelfSet(self, kSlot_last_arena, SelfGet(self, kSlot_current_arena));
     margin = 50;
   }

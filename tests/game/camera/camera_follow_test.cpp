@@ -299,4 +299,26 @@ TEST_F(CameraFollow, TheIntroAndEndingMovesSwitchOnInTheirRegions) {
   }
 }
 
+
+// An arena that is gone is neither kept as the current arena's target nor
+// read afterwards; without a player character nothing of the follow runs.
+TEST_F(CameraFollow, AVanishedTargetArenaIsForgotten) {
+  PlaceLayout();
+  int man = Man(-855, 543);
+  Frame(2);
+  ASSERT_EQ(C(kSlot_last_arena), orchard_);
+  Destroy(orchard_);
+  Frame();
+  EXPECT_EQ(C(kSlot_last_arena), -4);
+  Destroy(man);
+  Frame();
+  double x = game::X(camera_), zoom = C(kSlot_game_zoom), rotation = C(kSlot_rotation);
+  SetC(kSlot_current_arena, intro_);
+  Frame(5);
+  EXPECT_EQ(game::X(camera_), x);
+  EXPECT_EQ(C(kSlot_game_zoom), zoom);
+  EXPECT_EQ(C(kSlot_rotation), rotation);
+  EXPECT_EQ(C(kSlot_current_arena), intro_);
+}
+
 }  // namespace
