@@ -151,3 +151,32 @@ TEST_F(CameraView, TheEditorStartsWithDebugOffAndAnEmptyPlacementRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace gametest;
+
+// In debug mode (the editor's flag, which play never sets) the follow
+// stops and the wheel zooms by a tenth a notch.
+TEST_F(CameraView, DebugModeStopsTheFollowAndTheWheelZooms) {
+  int editor = Make(kObject_editor, 0, 0);
+  game::Set(editor, kSlot_is_active, 1);
+  Man(100, 100);
+  Frame();
+  double x = game::X(camera_), y = game::Y(camera_);
+  struct Row {
+    int notches;
+    double factor;
+  };
+  for (const Row& row : {Row{1, 1.1}, Row{-1, 0.9}, Row{0, 1}}) {
+    double zoom = C(kSlot_game_zoom);
+    if (row.notches) Send(WheelEvent(row.notches));
+    Frame();
+    EXPECT_NEAR(C(kSlot_game_zoom), zoom * row.factor, 1e-12) << row.notches;
+  }
+  EXPECT_EQ(game::X(camera_), x);
+  EXPECT_EQ(game::Y(camera_), y);
+  EXPECT_EQ(C(kSlot_current_arena), -4);
+}
+
+}  // namespace
