@@ -4,6 +4,7 @@
 // pads are used, plugged in and pulled out.
 #include <functional>
 
+#include "engine/app/frame_loop_globals.h"
 #include "tests/game/camera/camera_room.h"
 
 namespace {
@@ -107,6 +108,14 @@ TEST_F(CameraMenu, ConfirmWaitsForTheTitleAnimation) {
   game::Set(man_, kSlot_controlled, 1);
   Frame();
   EXPECT_DOUBLE_EQ(C(kSlot_ga_uit_menu), 0);
+}
+
+TEST_F(CameraMenu, QuitEndsTheGame) {
+  Escape();
+  Down();
+  Down();
+  Confirm();
+  EXPECT_EQ(New_Room, ROOM_ENDGAME);
 }
 
 // The options page: the pixel scale cycles 1, 2, 3, 4, 1 with its text a
