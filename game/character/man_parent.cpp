@@ -3,28 +3,12 @@
 // body frame) and its Alarm 0 (the head's final mass).
 #include <utility>
 
-#include "game/character/events.h"
+#include "game/character/character.h"
 
 using namespace game;
 using namespace game_ids;
 
 namespace {
-
-// The head as the capsule set-up left it in ander (or as hoofd keeps it);
-// noone while no head was made, so the writes to it never fall through to
-// an object index.
-int HeadOf(CInstance* self, int slot) {
-  QXRValue head;
-  QXOSL_Variable_GetValue(self, slot, ARRAY_INDEX_NONE, &head);
-  switch (head.kind & KIND_MASK) {
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64:
-      return INT32_RValue(&head);
-    default:
-      return kNoone;
-  }
-}
 
 double Colour(CInstance* self, CInstance* other, double rgb) {
   return Script(osl_Script_color_hex, self, other, {rgb});
@@ -57,7 +41,7 @@ void osl_Object_man_parent_Create_0(CInstance* self, CInstance* other) {
   SelfSet(self, kSlot_buur, kNoone);
   SelfSet(self, kSlot_length, SelfGet(self, kSlot_draw_radius) * 2);
   trace.Line(4);
-  int head = HeadOf(self, kSlot_ander);
+  int head = RefIn(self, kSlot_ander);
   SelfSet(self, kSlot_hoofd, head);
   Set(head, kSlot_grav, -0.5);
   Set(head, kSlot_radius, SelfGet(self, kSlot_radius));
@@ -128,5 +112,5 @@ void osl_Object_man_parent_Alarm_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_man_parent_Alarm_0");
   QXOSL_event_inherited(self, other);
   trace.Line(2);
-  Set(HeadOf(self, kSlot_hoofd), kSlot_mass, 0.1 * SelfGet(self, kSlot_mass));
+  Set(RefIn(self, kSlot_hoofd), kSlot_mass, 0.1 * SelfGet(self, kSlot_mass));
 }

@@ -75,3 +75,5 @@ GAME_SCRIPT(set_axes);
 // The character's body frame and feet.
 GAME_SCRIPT(man_set_positioning_vars);
 GAME_SCRIPT(stap_voet);
+// The character logic of both characters.
+GAME_SCRIPT(man_logic);

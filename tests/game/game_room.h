@@ -32,7 +32,7 @@ using namespace game_ids;
 class GameRoom : public ::testing::Test {
  protected:
   void SetUp() override {
-    written_game::Start(Game_InitLLVM);
+    written_game::Start(initLLVM_);
     INITIALIZE_Variable_BuiltIn();
     std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);
     image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -171,8 +171,17 @@ class GameRoom : public ::testing::Test {
     EXPECT_NEAR(v.z, want.z, tolerance);
   }
 
+  // The link record's set-up: the game's own, or a fixture's that binds
+  // test stand-ins for code entries another part of the game provides.
+  void (*initLLVM_)(SLLVMVars* record) = Game_InitLLVM;
   std::vector<uint8_t> image_;
   int camera_ = -1, world_ = -1, self_ = -1;
 };
+
+// Binds the code entry of that name to f in the record's table.
+inline void BindStandIn(SLLVMVars* record, const char* name, TCompiledEvent f) {
+  for (uint32_t i = 0; i < record->nCompiledFunctions; ++i)
+    if (std::string(record->pOSLFuncs[i].pName) == name) record->pOSLFuncs[i].pFunc = CompiledFunction(f);
+}
 
 }  // namespace gametest

@@ -278,7 +278,7 @@ const std::vector<std::string> kInstanceVariables = {
     "static_ball_obj", "static_capsule_count", "static_capsule_obj", "steeltje_length", "stond_op", "stop_movement",
     "stuur_x", "stuur_y", "stuur_z", "t", "t0", "t1", "t2", "t_last", "t_last_last", "t_x", "t_y", "tak",
     "tak_blad_angle", "tak_index", "tak_inited", "tak_length", "tak_radius", "tak_t", "tak_wobble", "tak_wobblerot",
-    "tak_xoff", "tak_yoff", "tak_zoff", "takken_count", "takken_count_real", "talk_type", "talking", "tamber_lerp",
+    "tak_xoff", "tak_yoff", "tak_zoff", "takken_count", "takken_count_real", "talk_type", "talking", "tamber_AI", "tamber_lerp",
     "targ_x", "targ_y", "target", "target_apple", "target_balk", "target_balk_t", "target_drive_pitch",
     "target_drive_vol", "target_forest_music_vol", "target_height", "target_item", "target_name",
     "target_normal_music_vol", "target_nx", "target_ny", "target_nz", "target_orchard_music_vol", "target_radius",

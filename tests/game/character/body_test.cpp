@@ -3,36 +3,29 @@
 // headings, and the strides of two- and four-legged walkers.
 #include <cmath>
 
-#include "game/character/events.h"
-#include "tests/game/game_room.h"
+#include "tests/game/character/character_room.h"
 
 namespace {
 
 using namespace gametest;
 using game::Vec3;
 
-class Body : public GameRoom {
+class Body : public CharacterRoom {
  protected:
-  // A player character at (x, y, z) with the item values and the head the
-  // item and capsule set-up give it (the head on the body's own point), then
-  // the body's Create run on it.
-  int Character(double x, double y, double z) {
-    int body = Node(kObject_man, x, y, z, 10, 5);
-    head_ = Node(kObject_obj_moveable, x, y, z, 10, 5);
-    game::Set(body, kSlot_ander, head_);
-    osl_Object_man_parent_Create_0(Instance_Find(body), Instance_Find(body));
+  // A body of both characters' shared object, its head as made for it.
+  int Character(double x, double y) {
+    int body = CharacterRoom::Character(kObject_man_parent, x, y);
+    head_ = HeadOf(body);
     return body;
-  }
-  static double Count(int object) {
-    return game::Builtin(nullptr, nullptr, g_FUNC_instance_number, {static_cast<double>(object)});
   }
   int head_ = -1;
 };
 
 TEST_F(Body, CreateSetsUpTheBodyItsHeadFeetAndHands) {
-  int body = Character(100, 200, 3);
+  int body = Character(100, 200);
   EXPECT_EQ(Count(kObject_man_hand_voet), 4);
-  EXPECT_EQ(game::Get(body, kSlot_hoofd), head_);
+  EXPECT_EQ(game::Get(body, kSlot_hoofd), game::Get(body, kSlot_ander));
+  EXPECT_EQ(game::GetBuiltin(head_, g_VAR_object_index), kObject_obj_moveable);
   struct Value {
     int target, slot;
     double want;
@@ -67,13 +60,13 @@ TEST_F(Body, CreateSetsUpTheBodyItsHeadFeetAndHands) {
     EXPECT_EQ(game::GetAt(body, kSlot_voet_x, i), 100);
     EXPECT_EQ(game::GetAt(body, kSlot_voet_yprev, i), 200);
     EXPECT_EQ(game::GetAt(body, kSlot_voet_z, i), 0);
-    EXPECT_EQ(game::GetAt(body, kSlot_voet_zprev, i), 3);
-    EXPECT_EQ(game::GetAt(body, kSlot_hand_z, i), 3);
+    EXPECT_EQ(game::GetAt(body, kSlot_voet_zprev, i), 0);
+    EXPECT_EQ(game::GetAt(body, kSlot_hand_z, i), 0);
   }
 }
 
 TEST_F(Body, TheFirstFrameWithTheHeadOnTheBodyStaysFiniteAndAlarmSetsTheHeadMass) {
-  int body = Character(0, 0, 0);
+  int body = Character(0, 0);
   for (int slot : {kSlot_up_x, kSlot_up_y, kSlot_up_z, kSlot_side_x, kSlot_for_x, kSlot_navel_z})
     EXPECT_TRUE(std::isfinite(game::Get(body, slot))) << slot;
   for (int slot : {kSlot_heup_x, kSlot_heup_y, kSlot_heup_z, kSlot_schouder_x, kSlot_schouder_z})
@@ -100,7 +93,8 @@ TEST_F(Body, HipsAndShouldersSitOnTheFrameForEachRadiusAndHeading) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "radius " << c.radius << " angle " << c.angle);
-    int body = Character(100, 200, 50);
+    int body = Character(100, 200);
+    game::Set(body, kSlot_z, 50);
     game::Set(head_, kSlot_z, 90);
     game::Set(body, kSlot_radius, c.radius);
     game::Set(body, kSlot_angle, c.angle);

@@ -1,0 +1,33 @@
+// character.h -- what the character code shares: the object events of the
+// characters by the names of their code entries (for code and tests that run
+// them directly) and reading the instances a character refers to.
+#pragma once
+
+#include "game/common/scripts.h"
+
+namespace game {
+
+// The instance named by a reference variable of the caller (its head, its
+// speech bubble); noone while the variable holds no number, so a write
+// through it never falls through to an object index.
+inline int RefIn(CInstance* self, int slot) {
+  QXRValue ref;
+  QXOSL_Variable_GetValue(self, slot, ARRAY_INDEX_NONE, &ref);
+  switch (ref.kind & KIND_MASK) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+      return INT32_RValue(&ref);
+    default:
+      return kNoone;
+  }
+}
+
+}  // namespace game
+
+#define GAME_EVENT(name) void osl_Object_##name(CInstance* self, CInstance* other)
+
+GAME_EVENT(man_parent_Create_0);
+GAME_EVENT(man_parent_Alarm_0);
+GAME_EVENT(man_Create_0);
+GAME_EVENT(man_Step_0);
