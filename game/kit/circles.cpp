@@ -55,16 +55,25 @@ void DrawDisc(CInstance* self, CInstance* other, const CircleArgs& a, const Came
                         static_cast<float>(a.angle), DrawColour(self, other), static_cast<float>(DrawAlpha(self, other)));
 }
 
+// The first steps of the three scripts: the arguments, the shadow ball
+// (queued before any view test) and the centre on the view.
+struct PlacedCircle {
+  CircleArgs a;
+  CameraView c;
+  double sx, sy;
+  PlacedCircle(CInstance* self, int argc, QXRValue** args) : a(ReadCircle(argc, args)) {
+    QueueCircleShadow(a, argc, args);
+    c = ReadCamera(self);
+    Project(c, a.x, a.y, a.z, &sx, &sy);
+  }
+};
+
 // Half discs have no view test and no sprite choice.
 QXRValue& HalfDisc(CInstance* self, CInstance* other, QXRValue& result, int argc, QXRValue** args, int sprite,
                    double base) {
   Zero(result);
-  CircleArgs a = ReadCircle(argc, args);
-  QueueCircleShadow(a, argc, args);
-  CameraView c = ReadCamera(self);
-  double sx, sy;
-  Project(c, a.x, a.y, a.z, &sx, &sy);
-  DrawDisc(self, other, a, c, sx, sy, sprite, base);
+  PlacedCircle p(self, argc, args);
+  DrawDisc(self, other, p.a, p.c, p.sx, p.sy, sprite, base);
   return result;
 }
 
@@ -73,11 +82,10 @@ QXRValue& HalfDisc(CInstance* self, CInstance* other, QXRValue& result, int argc
 GAME_SCRIPT(circle) {
   QXStackTraceNode trace("osl_Script_circle");
   Zero(result);
-  CircleArgs a = ReadCircle(argc, args);
-  QueueCircleShadow(a, argc, args);
-  CameraView c = ReadCamera(self);
-  double sx, sy;
-  Project(c, a.x, a.y, a.z, &sx, &sy);
+  PlacedCircle p(self, argc, args);
+  const CircleArgs& a = p.a;
+  const CameraView& c = p.c;
+  double sx = p.sx, sy = p.sy;
   double big = a.r * a.xscale > a.r * a.yscale ? a.r * a.xscale : a.r * a.yscale;
   double R = big * c.zoom;
   double vw = ViewElement0(self, g_VAR_view_wview), vh = ViewElement0(self, g_VAR_view_hview);

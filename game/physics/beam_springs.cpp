@@ -28,9 +28,8 @@ GAME_SCRIPT(spring_capsules) {
   double push = ArgOr(argc, args, 6, 1), pull = ArgOr(argc, args, 7, 1);
   Vec3 qa = BeamPoint(a, ta), qb = BeamPoint(b, tb);
   Vec3 d = {qb.x - qa.x, qb.y - qa.y, qb.z - qa.z};
-  if (!SpringActs(SquaredLength(d), rest, push, pull)) return result;
   Vec3 j;
-  if (!SpringImpulse(self, other, d, rest, k, &j)) return result;
+  if (!ActingSpringImpulse(self, other, d, rest, k, push, pull, &j)) return result;
   double wa, wb;
   MassShares(Get(a, kSlot_mass), Get(b, kSlot_mass), &wa, &wb);
   AddAtBeamPoint(a, ta, Scale(j, wa));
@@ -49,9 +48,8 @@ GAME_SCRIPT(spring_capsule_ball) {
   Vec3 q = BeamPoint(c, t);
   Vec3 pn = NodePos(n);
   Vec3 d = {pn.x - q.x, pn.y - q.y, pn.z - q.z};
-  if (!SpringActs(SquaredLength(d), rest, push, pull)) return result;
   Vec3 j;
-  if (!SpringImpulse(self, other, d, rest, k, &j)) return result;
+  if (!ActingSpringImpulse(self, other, d, rest, k, push, pull, &j)) return result;
   double beamShare, ballShare;
   MassShares(Get(c, kSlot_mass), Get(n, kSlot_mass), &beamShare, &ballShare);
   AddAtBeamPoint(c, t, Scale(j, beamShare));
@@ -72,9 +70,8 @@ GAME_SCRIPT(spring_capsule_to_point) {
   double push = ArgOr(argc, args, 7, 1), pull = ArgOr(argc, args, 8, 1);
   Vec3 q = BeamPoint(c, t);
   Vec3 d = {p.x - q.x, p.y - q.y, p.z - q.z};
-  if (!SpringActs(SquaredLength(d), rest, push, pull)) return result;
   Vec3 j;
-  if (!SpringImpulse(self, other, d, rest, k, &j)) return result;
+  if (!ActingSpringImpulse(self, other, d, rest, k, push, pull, &j)) return result;
   AddAtBeamPoint(c, t, j);
   return result;
 }

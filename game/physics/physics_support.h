@@ -62,6 +62,13 @@ inline bool SpringImpulse(CInstance* self, CInstance* other, const Vec3& d, doub
   return true;
 }
 
+// The acting test and the impulse together: false when the spring does not
+// act or its ends lie on one spot.
+inline bool ActingSpringImpulse(CInstance* self, CInstance* other, const Vec3& d, double rest, double k, double push,
+                                double pull, Vec3* j) {
+  return SpringActs(SquaredLength(d), rest, push, pull) && SpringImpulse(self, other, d, rest, k, j);
+}
+
 // The game's lists: the array variable slot of target with the count in
 // countSlot beside it.
 struct GameList {

@@ -37,9 +37,8 @@ GAME_SCRIPT(spring) {
   double push = ArgOr(argc, args, 4, 1), pull = ArgOr(argc, args, 5, 1);
   Vec3 pa = NodePos(a), pb = NodePos(b);
   Vec3 d = {pa.x - pb.x, pa.y - pb.y, pa.z - pb.z};
-  if (!SpringActs(SquaredLength(d), rest, push, pull)) return result;
   Vec3 j;
-  if (!SpringImpulse(self, other, d, rest, k, &j)) return result;
+  if (!ActingSpringImpulse(self, other, d, rest, k, push, pull, &j)) return result;
   double wa, wb;
   MassShares(Get(a, kSlot_mass), Get(b, kSlot_mass), &wa, &wb);
   AddVelocity(a, Scale(j, -wa));
@@ -56,9 +55,8 @@ GAME_SCRIPT(spring_to_point) {
   double push = ArgOr(argc, args, 6, 1), pull = ArgOr(argc, args, 7, 1);
   Vec3 pn = NodePos(n);
   Vec3 d = {pn.x - p.x, pn.y - p.y, pn.z - p.z};
-  if (!SpringActs(SquaredLength(d), rest, push, pull)) return result;
   Vec3 j;
-  if (!SpringImpulse(self, other, d, rest, k, &j)) return result;
+  if (!ActingSpringImpulse(self, other, d, rest, k, push, pull, &j)) return result;
   AddVelocity(n, Scale(j, -1));
   return result;
 }

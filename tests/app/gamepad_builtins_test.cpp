@@ -17,6 +17,7 @@
 #include "engine/platform/gamepad_sdl.h"
 #include "engine/platform/gamepad_virtual.h"
 #include "tests/builtins/builtin_call.h"
+#include "tests/support/async_events.h"
 
 namespace {
 
@@ -112,21 +113,8 @@ TEST_F(GamepadBuiltins, SlotsWithoutControllersAndDevicesOutsideTheTable) {
   EXPECT_EQ(Number("gamepad_get_button_threshold", {Num(0)}), 0.5);
 }
 
-// The text or number under key in the map of an id.
-std::string MapText(int map, const char* key) {
-  CDS_Map* m = GetDsMap(map);
-  QXRValue k = Str(key);
-  MapStore* e = m != nullptr ? m->Find(&k) : nullptr;
-  if (e == nullptr) return "<none>";
-  return RValue_Kind(&e->m_value) == VALUE_STRING ? TextOf(e->m_value) : std::to_string(static_cast<int>(e->m_value.val));
-}
-
 TEST_F(GamepadBuiltins, AttachedControllerIsConnectedWithTheExtendedLayout) {
-  // The System event's maps are the next ones made.
-  const int probe = CreateDsMap(0);
   Attach();
-  EXPECT_EQ(MapText(probe + 1, "event_type"), "gamepad discovered");
-  EXPECT_EQ(MapText(probe + 1, "pad_index"), "0");
   EXPECT_EQ(Number("gamepad_is_connected", {Num(0)}), 1);
   EXPECT_EQ(Number("gamepad_is_connected", {Num(1)}), 0);
   EXPECT_EQ(TextOf(Call(Fn("gamepad_get_description"), {Num(0)})), "iOS Extended Controller");
@@ -137,10 +125,13 @@ TEST_F(GamepadBuiltins, AttachedControllerIsConnectedWithTheExtendedLayout) {
   GamepadUpdateM();
   EXPECT_EQ(Number("gamepad_is_connected", {Num(0)}), 0);
   EXPECT_EQ(TextOf(Call(Fn("gamepad_get_description"), {Num(0)})), "");
-  EXPECT_EQ(MapText(probe + 2, "event_type"), "gamepad lost");
-  EXPECT_EQ(MapText(probe + 2, "pad_index"), "0");
-  AsyncEvents_Clear();
-  DestroyDsMap(probe);
+  // Both changes reach scripts as System events, in order.
+  const auto events = test_async::DrainAsyncEvents({"event_type", "pad_index"});
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].values.at("event_type"), "gamepad discovered");
+  EXPECT_EQ(events[0].values.at("pad_index"), "0");
+  EXPECT_EQ(events[1].values.at("event_type"), "gamepad lost");
+  EXPECT_EQ(events[1].values.at("pad_index"), "0");
 }
 
 TEST_F(GamepadBuiltins, ButtonsArePressedInOneStepAndReleasedInAnother) {

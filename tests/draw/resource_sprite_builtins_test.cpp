@@ -25,6 +25,7 @@
 #include "engine/sprite/image_png_write.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
+#include "tests/support/async_events.h"
 #include "tests/draw/display_test_support.h"
 #include "tests/gfx/gfx_fixture.h"
 #include "tests/sprite/sprite_test_file.h"
@@ -225,34 +226,20 @@ TEST_F(ResourceSprites, SavedFramesAndStripsAreWrittenAsPNGs) {
   EXPECT_NE(Log().find("sprite_save() failed - unable to write"), std::string::npos);
 }
 
-namespace {
-
-// The number under key in the map of an id; NaN when there is none.
-double MapNumber(int map, const char* key) {
-  CDS_Map* m = GetDsMap(map);
-  if (m == nullptr) return std::nan("");
-  QXRValue k = Str(key);
-  MapStore* e = m->Find(&k);
-  return e != nullptr ? e->m_value.val : std::nan("");
-}
-
-}  // namespace
-
 TEST_F(ResourceSprites, WebLoadsWithoutARequestListFailThroughTheirEvent) {
   const int count = Sprite_Number();
-  // The Image Loaded event's map is the next one made.
-  const int probe = CreateDsMap(0);
   const int s = static_cast<int>(N("sprite_add", {Str("https://example.invalid/a.png"), Num(1), Num(0), Num(0),
                                                   Num(0), Num(0)}));
   EXPECT_EQ(s, count);
-  EXPECT_EQ(MapNumber(probe + 1, "id"), s);
-  EXPECT_EQ(MapNumber(probe + 1, "status"), -1);
   const int b = static_cast<int>(N("background_add", {Str("http://example.invalid/b.png"), Num(0), Num(0)}));
   EXPECT_EQ(N("background_exists", {Num(b)}), 1);
-  EXPECT_EQ(MapNumber(probe + 2, "id"), b);
-  EXPECT_EQ(MapNumber(probe + 2, "status"), -1);
-  AsyncEvents_Clear();
-  DestroyDsMap(probe);
+  // Each load raises its Image Loaded event, as a failure.
+  const auto events = test_async::DrainAsyncEvents({"id", "status"});
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].values.at("id"), std::to_string(s));
+  EXPECT_EQ(events[0].values.at("status"), "-1");
+  EXPECT_EQ(events[1].values.at("id"), std::to_string(b));
+  EXPECT_EQ(events[1].values.at("status"), "-1");
   EXPECT_EQ(N("sprite_exists", {Num(s)}), 1);
   EXPECT_EQ(N("sprite_get_number", {Num(s)}), 0);
   // A reply that came with a body and status 200 fills the slot.
