@@ -17,6 +17,7 @@
 #include "game/common/scripts.h"
 #include "game/link/game_link.h"
 #include "game/physics/physics_support.h"
+#include "bench/game_bench.h"
 #include "tests/support/written_game.h"
 
 namespace {
@@ -36,23 +37,15 @@ int Node(int object, double x, double y, double z, double radius) {
   game::Set(id, kSlot_mass, 10);
   game::Set(id, kSlot_radius, radius);
   game::Set(id, kSlot_height, 100);
+  // Beams take their depth through the camera once the room steps.
+  game::Set(id, kSlot_camera, game::Builtin(nullptr, nullptr, g_FUNC_instance_find, {kObject_o_camera, 0}));
   return id;
 }
 
 // The game loaded and its room started; the colliders laid out on a grid
 // 120 apart, so that neighbours touch now and then as in the garden.
 bool StartGame(Colliders* c) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  written_game::Start(Game_InitLLVM);
-  INITIALIZE_Variable_BuiltIn();
-  static std::vector<uint8_t> image;
-  std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);
-  image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (image.empty() || !written_game::LoadInWindow(image)) return false;
-  Variable_Global_Init();
-  Run_Start();
+  if (!game_bench::StartGame()) return false;
   for (int i = 0; i < 150; ++i) {
     double x = 120.0 * (i % 15), y = 120.0 * (i / 15);
     if (i % 3 == 0) {

@@ -12,7 +12,9 @@ GAME_SCRIPT(sqrt_) {
   QXStackTraceNode trace("osl_Script_sqrt_");
   (void)argc;
   double x = Arg(args, 0);
-  if (Below(x, 0)) return Zero(result);
+  // Any negative number, however near 0, gives 0: the engine's sqrt would
+  // report an error for it.
+  if (x < 0) return Zero(result);
   return CallBuiltin(self, other, result, g_FUNC_sqrt, {x});
 }
 

@@ -16,6 +16,7 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/room_switch.h"
 #include "engine/builtins/variables_registration.h"
+#include "engine/gfx/surface.h"
 #include "engine/object/collision.h"
 #include "engine/object/instance.h"
 #include "game/common/scripts.h"
@@ -29,23 +30,40 @@ namespace gametest {
 
 using namespace game_ids;
 
+// The game's link record with the world controller's Create on the
+// placeholder: the room starts without the level, for tests that build
+// their own bodies on empty registries.
+inline void InitLLVMWithoutLevel(SLLVMVars* record) {
+  Game_InitLLVM(record);
+  for (uint32_t i = 0; i < record->nCompiledFunctions; ++i)
+    if (std::string(record->pOSLFuncs[i].pName) == "osl_Object_world_Create_0")
+      BindEvent(record->pOSLFuncs[i], record->pOSLFuncs[i].pName, nullptr);
+}
+
 class GameRoom : public ::testing::Test {
  protected:
+  // True for a fixture whose room starts as the game does: the world's
+  // Create builds the whole level and gives every world variable its value.
+  virtual bool BuildsLevel() const { return false; }
+  // Runs once the game is loaded, right before its room starts.
+  virtual void BeforeRoomStarts() {}
+
   void SetUp() override {
-    written_game::Start(initLLVM_);
+    written_game::Start(BuildsLevel() ? Game_InitLLVM : InitLLVMWithoutLevel);
     INITIALIZE_Variable_BuiltIn();
     std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);
     image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ASSERT_FALSE(image_.empty()) << TUFFET_GAME_FILE;
     ASSERT_TRUE(written_game::LoadInWindow(image_));
     Variable_Global_Init();
+    BeforeRoomStarts();
     Run_Start();
     ASSERT_TRUE(Run_Running);
     camera_ = FirstOf(kObject_o_camera);
     world_ = FirstOf(kObject_world);
     ASSERT_GT(camera_, 0);
     ASSERT_GT(world_, 0);
-    InitWorld();
+    if (!BuildsLevel()) InitWorld();
     SetCamera(0, 0, 0, 0, 1, 1, 1);
     self_ = Make(kObject_object113, 0, 0);
     game::Set(self_, kSlot_camera, camera_);
@@ -53,6 +71,8 @@ class GameRoom : public ::testing::Test {
   void TearDown() override {
     Run_EndGame();
     Run_FreeRooms();
+    // A stepped room drew its frame into surfaces of its own.
+    GR_Surface_FreeAll();
     FINALIZE_Collision();
   }
 
@@ -86,6 +106,8 @@ class GameRoom : public ::testing::Test {
       game::Set(kWorld, count, 0);
       game::SetAt(kWorld, list, 0, game::kNoone);
     }
+    game::Set(kWorld, kSlot_ball_collision_counter, 0);
+    game::Set(kWorld, kSlot_capsule_collision_counter, 0);
     game::Set(kWorld, kSlot_cull_dict, game::Builtin(Self(), nullptr, g_FUNC_ds_map_create, {}));
     game::Set(kWorld, kSlot_should_cull, 0);
   }
@@ -171,17 +193,8 @@ class GameRoom : public ::testing::Test {
     EXPECT_NEAR(v.z, want.z, tolerance);
   }
 
-  // The link record's set-up: the game's own, or a fixture's that binds
-  // test stand-ins for code entries another part of the game provides.
-  void (*initLLVM_)(SLLVMVars* record) = Game_InitLLVM;
   std::vector<uint8_t> image_;
   int camera_ = -1, world_ = -1, self_ = -1;
 };
-
-// Binds the code entry of that name to f in the record's table.
-inline void BindStandIn(SLLVMVars* record, const char* name, TCompiledEvent f) {
-  for (uint32_t i = 0; i < record->nCompiledFunctions; ++i)
-    if (std::string(record->pOSLFuncs[i].pName) == name) record->pOSLFuncs[i].pFunc = CompiledFunction(f);
-}
 
 }  // namespace gametest

@@ -26,8 +26,11 @@ class Registry : public GameRoom {
   static std::vector<double> StaticBeams() { return List(kSlot_static_capsule_obj, kSlot_static_capsule_count); }
   static std::vector<double> Posts() { return List(kSlot_misc_collider, kSlot_misc_collider_count); }
   static std::vector<double> Culled() { return List(kSlot_culled_obj, kSlot_culled_obj_count); }
-  // Appends as the collider objects' Create events do.
+  // Lists id as the collider objects' Create events do; a collider whose
+  // own Create listed it already stays listed once.
   static void Register(int slot, int countSlot, int id) {
+    for (double listed : List(slot, countSlot))
+      if (listed == id) return;
     double n = game::Get(kWorld, countSlot);
     game::SetAt(kWorld, slot, static_cast<int>(n), id);
     game::Set(kWorld, countSlot, n + 1);
