@@ -61,7 +61,7 @@ void osl_Object_man_Create_0(CInstance* self, CInstance* other) {
 
 void osl_Object_man_Step_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_man_Step_0");
-  int camera = static_cast<int>(SelfGet(self, kSlot_camera));
+  int camera = RefIn(self, kSlot_camera);
   double slot = Truthy(Get(camera, kSlot_tamber_AI)) ? 0 : 1;
   trace.Line(2);
   SelfSet(self, kSlot_grab_pressed,

@@ -42,7 +42,7 @@ void ReadInput(CInstance* self, CInstance* other, QXRValue** args, LogicStep* st
   if (Above(QXOSL_abs(ay), 0.2)) step->inputY += ay;
   step->inputX = Clamp(step->inputX, -1, 1);
   step->inputY = Clamp(step->inputY, -1, 1);
-  int camera = static_cast<int>(SelfGet(self, kSlot_camera));
+  int camera = RefIn(self, kSlot_camera);
   step->moveX = step->inputX * Get(camera, kSlot_m00) + step->inputY * Get(camera, kSlot_m01);
   step->moveY = step->inputX * Get(camera, kSlot_m10) + step->inputY * Get(camera, kSlot_m11);
 }
@@ -71,7 +71,7 @@ double Direction(double x1, double y1, double x2, double y2) {
 // intro walk runs until the character is past the arena, then control is
 // handed over. Without control nothing moves the character by input.
 void Control(CInstance* self, CInstance* other, LogicStep* step) {
-  int camera = static_cast<int>(SelfGet(self, kSlot_camera));
+  int camera = RefIn(self, kSlot_camera);
   if (Truthy(Get(camera, kSlot_escape_menu))) SelfSet(self, kSlot_controlled, 0);
   int me = SelfId(self);
   double x = X(me), y = Y(me);

@@ -60,8 +60,8 @@ TEST_F(Body, CreateSetsUpTheBodyItsHeadFeetAndHands) {
     EXPECT_EQ(game::GetAt(body, kSlot_voet_x, i), 100);
     EXPECT_EQ(game::GetAt(body, kSlot_voet_yprev, i), 200);
     EXPECT_EQ(game::GetAt(body, kSlot_voet_z, i), 0);
-    EXPECT_EQ(game::GetAt(body, kSlot_voet_zprev, i), 0);
-    EXPECT_EQ(game::GetAt(body, kSlot_hand_z, i), 0);
+    EXPECT_EQ(game::GetAt(body, kSlot_voet_zprev, i), game::Get(body, kSlot_z));
+    EXPECT_EQ(game::GetAt(body, kSlot_hand_z, i), game::Get(body, kSlot_z));
   }
 }
 
