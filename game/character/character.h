@@ -31,3 +31,5 @@ GAME_EVENT(man_parent_Create_0);
 GAME_EVENT(man_parent_Alarm_0);
 GAME_EVENT(man_Create_0);
 GAME_EVENT(man_Step_0);
+
+GAME_EVENT(man_parent_Step_0);
