@@ -33,3 +33,4 @@ GAME_EVENT(man_Create_0);
 GAME_EVENT(man_Step_0);
 
 GAME_EVENT(man_parent_Step_0);
+GAME_EVENT(man_parent_Step_2);
