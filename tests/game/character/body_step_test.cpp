@@ -1,6 +1,9 @@
-// body_step_test.cpp -- the body step's first stages run through the
-// engine's event dispatch: the other character, the checks that drop a
-// support or a held item, and the support entry that cancels gravity.
+// body_step_test.cpp -- the body step run through the engine's event
+// dispatch: the other character, the checks that drop a support or a held
+// item, the stage each place takes, landing from a fall, and strides.
+#include <algorithm>
+#include <vector>
+
 #include "tests/game/character/character_room.h"
 
 namespace {
@@ -24,7 +27,12 @@ class BodyStep : public CharacterRoom {
     QXOSL_event_object(Instance_Find(character), Instance_Find(character), kObject_man_parent, 3, 0);
   }
   // A thing far from the character to stand on or hold.
-  static int Thing(int object = kObject_obj_moveable) { return Node(object, 900, 900, 0, 10, 5); }
+  static int Thing(int object = kObject_obj_moveable) {
+    int thing = Node(object, 900, 900, 0, 10, 5);
+    game::Set(thing, kSlot_sta_radius, 5);
+    game::Set(thing, kSlot_sta_z_offset, 0);
+    return thing;
+  }
   static void Destroy(int id) {
     QXRValue** none = nullptr;
     QXOSL_instance_destroy(Instance_Find(id), Instance_Find(id), 0, none);
@@ -47,6 +55,10 @@ TEST_F(BodyStep, TheOtherCharacterIsFoundByObject) {
 TEST_F(BodyStep, ALostSupportIsDroppedInTheSameStep) {
   int neighbour = Make(kObject_buurman, 300, 300);
   game::Set(neighbour, kSlot_item, game::kNoone);
+  // The neighbour's frame, for a rider's feet on its shoulders.
+  for (int slot : {kSlot_up_x, kSlot_up_y, kSlot_up_z}) game::Set(neighbour, slot, 0);
+  for (int slot : {kSlot_schouder_x, kSlot_schouder_y, kSlot_schouder_z})
+    for (int i = 0; i < 2; ++i) game::SetAt(neighbour, slot, i, 0);
   enum Change { kNone, kRide, kDestroy, kCull, kHeldItself, kHeldByOtherEnd, kHeldOther, kNoNeighbour };
   struct Case {
     const char* what;
@@ -110,13 +122,128 @@ TEST_F(BodyStep, ADestroyedItemIsLetGoAndACulledOneKept) {
   EXPECT_EQ(game::Get(man_, kSlot_item), game::kNoone);
 }
 
-TEST_F(BodyStep, OnASupportTheCharactersGravityIsCancelled) {
+TEST_F(BodyStep, EachStepTakesTheStageOfWhereTheBodyIs) {
+  enum Where { kSupport, kGround, kShoulders, kAir };
+  struct Case {
+    const char* what;
+    Where where;
+    double z, zspd, headGrav, footZ;
+  } cases[] = {
+      // A post top at 10 + 6 + 2: the stance 2.5 body radii (50) above it;
+      // gravity cancelled, pulled by 0.02 and damped by 0.9.
+      {"on a support", kSupport, 60, ((0 + 0.5) + (68 - 60) * 0.02) * 0.9, -0.5, 18},
+      // Hover towards 40 by a fifth, damped by 0.8, and the bob at the
+      // stride's start adds nothing.
+      {"on the ground", kGround, 30, (40 - 30) * 0.2 * 0.8, -0.5, 0},
+      {"on the shoulders, with no carrier", kShoulders, 200, 0, -0.5, 7},
+      // The legs hang two body radii below the centre.
+      {"in the air", kAir, 200, 0, 0, 160},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int head = HeadOf(man_);
+    game::Set(man_, kSlot_z, c.z);
+    game::Set(head, kSlot_z, c.z + 40);
+    for (int id : {man_, head})
+      for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
+    for (int i = 0; i < 2; ++i) game::SetAt(man_, kSlot_voet_z, i, 7);
+    game::Set(man_, kSlot_staat_op, game::kNoone);
+    game::Set(man_, kSlot_stond_op, 5);
+    game::Set(man_, kSlot_on_ground, c.where == kGround);
+    game::Set(man_, kSlot_op_schouders, c.where == kShoulders);
+    game::Set(man_, kSlot_stap_teller, 0);
+    int post = -1;
+    if (c.where == kSupport) {
+      post = Node(kObject_obj_moveable, 100, 100, 10, 10, 6);
+      game::Set(post, kSlot_is_capsule, 0);
+      game::Set(post, kSlot_sta_radius, 6);
+      game::Set(post, kSlot_sta_z_offset, 2);
+      game::Set(man_, kSlot_staat_op, post);
+    }
+    Step(man_);
+    EXPECT_NEAR(game::Get(man_, kSlot_zspd), c.zspd, 1e-9);
+    EXPECT_EQ(game::Get(head, kSlot_grav), c.headGrav);
+    EXPECT_NEAR(game::GetAt(man_, kSlot_voet_z, 0), c.footZ, 1e-9);
+    EXPECT_NEAR(game::GetAt(man_, kSlot_voet_z, 1), c.footZ, 1e-9);
+    if (c.where == kSupport) {
+      EXPECT_EQ(game::Get(post, kSlot_zspd), -0.5);  // the weight handed on
+    }
+    if (c.where == kGround) {
+      EXPECT_EQ(game::Get(man_, kSlot_stond_op), game::kNoone);
+    }
+    EXPECT_EQ(game::Get(man_, kSlot_on_ground), c.where == kGround);
+  }
+}
+
+TEST_F(BodyStep, AFallingBodyLandsBelowTwentyFiveAndThenHovers) {
+  int head = HeadOf(man_);
+  game::Set(man_, kSlot_z, 100);
+  game::Set(head, kSlot_z, 140);
+  game::Set(man_, kSlot_on_ground, 0);
+  int landedAt = -1;
+  for (int frame = 0; frame < 120 && landedAt < 0; ++frame) {
+    double z = game::Get(man_, kSlot_z);
+    Step(man_);
+    if (game::Get(man_, kSlot_on_ground) == 1) {
+      landedAt = frame;
+      EXPECT_LT(z, 25);
+    } else {
+      EXPECT_GE(z, 25);
+    }
+    QXOSL_event_object(Instance_Find(man_), Instance_Find(man_), kObject_man_parent, 3, 2);
+  }
+  ASSERT_GE(landedAt, 0);
+  for (int frame = 0; frame < 300; ++frame) {
+    Step(man_);
+    QXOSL_event_object(Instance_Find(man_), Instance_Find(man_), kObject_man_parent, 3, 2);
+  }
+  EXPECT_EQ(game::Get(man_, kSlot_on_ground), 1);
+  EXPECT_NEAR(game::Get(man_, kSlot_z), 40, 3);  // the hover against gravity and the bob
+}
+
+TEST_F(BodyStep, LandingTakesThirtyPercentOffTheFall) {
+  int head = HeadOf(man_);
+  game::Set(man_, kSlot_z, 24.9);
+  game::Set(head, kSlot_z, 64.9);  // at rest length: the beam-end spring stays out of it
+  game::Set(man_, kSlot_zspd, -5);
+  game::Set(head, kSlot_zspd, -5);
+  game::Set(man_, kSlot_on_ground, 0);
   Step(man_);
-  EXPECT_NEAR(game::Get(man_, kSlot_zspd), 0, 1e-9);
-  game::Set(man_, kSlot_staat_op, Thing());
-  Step(man_);
-  EXPECT_NEAR(game::Get(man_, kSlot_zspd), game::Get(man_, kSlot_grav), 1e-9);
-  EXPECT_EQ(game::Get(man_, kSlot_grav), 0.5);
+  EXPECT_EQ(game::Get(man_, kSlot_on_ground), 1);
+  EXPECT_NEAR(game::Get(man_, kSlot_zspd), -3.5, 1e-9);
+  EXPECT_NEAR(game::Get(head, kSlot_zspd), -3.5, 1e-9);
+}
+
+TEST_F(BodyStep, AWalkOnTheGroundStridesWithAlternateFeetAtMostOncePerStep) {
+  game::Set(man_, kSlot_on_ground, 1);
+  game::Set(man_, kSlot_z, 40);
+  game::Set(HeadOf(man_), kSlot_z, 80);
+  struct Case {
+    double hspd;
+    std::vector<int> strideSteps;
+  } cases[] = {
+      {10, {3, 6, 9}},         // 8 per step after the damping: 24, then 32 strides
+      {100, {0, 1, 2, 3}},     // 80 per step: one stride a step, the rest carried
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hspd);
+    game::Set(man_, kSlot_stap_teller, 0);
+    game::Set(man_, kSlot_stap_index, 0);
+    std::vector<int> strides;
+    for (int frame = 0; frame < 10; ++frame) {
+      game::Set(man_, kSlot_hspd, c.hspd);
+      game::Set(man_, kSlot_vspd, 0);
+      double index = game::Get(man_, kSlot_stap_index);
+      Step(man_);
+      if (game::Get(man_, kSlot_stap_index) != index) {
+        strides.push_back(frame);
+        EXPECT_EQ(game::GetAt(man_, kSlot_voet_lerp_t, static_cast<int>(index)), 0);
+        EXPECT_EQ(game::GetAt(man_, kSlot_voet_lerp_t, 1 - static_cast<int>(index)), 1);
+      }
+    }
+    strides.resize(std::min(strides.size(), c.strideSteps.size()));
+    EXPECT_EQ(strides, c.strideSteps);
+  }
 }
 
 }  // namespace
