@@ -4,7 +4,8 @@
 // the entry onto a support with the step's stance point, and the stages that
 // hold the body on a support (wobble, pull, damping, hands out or on the
 // go-kart's wheel), hover it over the ground with its strides and bob, keep a
-// rider's feet on the carrier's shoulders, and let it hang, fall and land.
+// rider's feet on the carrier's shoulders, and let it hang, fall and land;
+// last the feet glide through their strides and sound their footsteps.
 #include "game/character/character.h"
 #include "game/physics/physics_support.h"
 #include "game/world/world_support.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr int kCart = kObject_obj_karretje;
 constexpr int kKart = kObject_obj_skelter;
 constexpr double kLandingSound = 13;
+constexpr int kLadder = kObject_obj_ladder;
 
 // Values that live for one body step.
 struct BodyStep {
@@ -230,6 +232,60 @@ void InTheAir(CInstance* self, CInstance* other) {
     ScriptAt(kScript_man_spring_op_iets, self, other, {});
 }
 
+// One of the numbers, each equally likely, drawn as the engine's choose.
+double Choose(std::initializer_list<double> numbers) {
+  NumberArgs a(numbers);
+  QXRValue result;
+  QXOSL_choose(result, a.count, a.args);
+  return REAL_RValue_Ex(&result);
+}
+
+// Stage 14: each striding foot advances a tenth; a planted one sounds a
+// footstep by the surface (open ground, a ladder, any other support, the
+// last two at the foot that strides next); the foot sub-instances glide
+// between their stride's start and target.
+void Feet(CInstance* self, CInstance* other) {
+  int support = static_cast<int>(SelfGet(self, kSlot_staat_op));
+  double pitch = SelfGet(self, kSlot_man_pitch);
+  for (int i = 0; i < 2; ++i) {
+    double t = SelfGetAt(self, kSlot_voet_lerp_t, i);
+    if (Below(t, 1)) {
+      t += 0.1;
+      SelfSetAt(self, kSlot_voet_lerp_t, i, t);
+      if (!Below(t, 1)) {
+        SelfSetAt(self, kSlot_voet_lerp_t, i, 1);
+        int k = i;
+        double sound, gain;
+        if (Same(support, kNoone)) {
+          sound = Choose({0, 1, 2, 3, 4, 5});
+          gain = 0.25;
+        } else {
+          k = static_cast<int>(SelfGet(self, kSlot_stap_index));
+          if (ObjectOf(support) == kLadder || ObjectOf(RefOf(support, kSlot_ander)) == kLadder) {
+            sound = Choose({55, 54});
+            gain = 0.1;
+          } else {
+            sound = Choose({8, 6, 7});
+            gain = 0.3;
+          }
+        }
+        double p = QXOSL_random_range(0.9, 1) * pitch;
+        ScriptAt(kScript_sound_world, self, other,
+                 {SelfGetAt(self, kSlot_voet_x, k), SelfGetAt(self, kSlot_voet_y, k), SelfGetAt(self, kSlot_voet_z, k),
+                  sound, p, gain});
+      }
+    }
+    int foot = static_cast<int>(SelfGetAt(self, kSlot_voet, i));
+    t = SelfGetAt(self, kSlot_voet_lerp_t, i);
+    SetBuiltin(foot, g_VAR_x,
+               Script(osl_Script_ease, self, other, {SelfGetAt(self, kSlot_voet_xprev, i), SelfGetAt(self, kSlot_voet_x, i), t}));
+    SetBuiltin(foot, g_VAR_y,
+               Script(osl_Script_ease, self, other, {SelfGetAt(self, kSlot_voet_yprev, i), SelfGetAt(self, kSlot_voet_y, i), t}));
+    Set(foot, kSlot_z,
+        Script(osl_Script_ease, self, other, {SelfGetAt(self, kSlot_voet_zprev, i), SelfGetAt(self, kSlot_voet_z, i), t}));
+  }
+}
+
 }  // namespace
 
 void osl_Object_man_parent_Step_0(CInstance* self, CInstance* other) {
@@ -264,4 +320,6 @@ void osl_Object_man_parent_Step_0(CInstance* self, CInstance* other) {
     trace.Line(12);
     InTheAir(self, other);
   }
+  trace.Line(14);
+  Feet(self, other);
 }

@@ -7,20 +7,30 @@
 
 namespace game {
 
-// The instance named by a reference variable of the caller (its head, its
-// speech bubble); noone while the variable holds no number, so a write
-// through it never falls through to an object index.
-inline int RefIn(CInstance* self, int slot) {
-  QXRValue ref;
-  QXOSL_Variable_GetValue(self, slot, ARRAY_INDEX_NONE, &ref);
+// A reference value as an instance id: noone while it holds no number, so a
+// write through it never falls through to an object index.
+inline int RefValue(const QXRValue& ref) {
   switch (ref.kind & KIND_MASK) {
     case VALUE_REAL:
     case VALUE_INT32:
     case VALUE_INT64:
-      return INT32_RValue(&ref);
+      return INT32_RValue(const_cast<QXRValue*>(&ref));
     default:
       return kNoone;
   }
+}
+// The instance named by a reference variable of the caller (its head, its
+// speech bubble, its camera).
+inline int RefIn(CInstance* self, int slot) {
+  QXRValue ref;
+  QXOSL_Variable_GetValue(self, slot, ARRAY_INDEX_NONE, &ref);
+  return RefValue(ref);
+}
+// The instance named by a reference variable of another instance.
+inline int RefOf(int target, int slot) {
+  QXRValue ref;
+  QXOSL_Variable_GetValue(target, slot, ARRAY_INDEX_NONE, &ref);
+  return RefValue(ref);
 }
 
 }  // namespace game

@@ -10,10 +10,7 @@ class BodyCollisions : public CharacterRoom {
  protected:
   void SetUp() override {
     CharacterRoom::SetUp();
-    man_ = Character(kObject_man, 100, 100);
-    head_ = HeadOf(man_);
-    for (int id : {man_, head_})
-      for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
+    MakePlayer(100, 100);
     game::Set(man_, kSlot_z, 20);
     game::Set(head_, kSlot_z, 60);
   }
@@ -23,7 +20,6 @@ class BodyCollisions : public CharacterRoom {
     return post;
   }
   void EndStep() { QXOSL_event_object(Instance_Find(man_), Instance_Find(man_), kObject_man_parent, 3, 2); }
-  int man_ = -1, head_ = -1;
 };
 
 TEST_F(BodyCollisions, TheBodyAndTheHeadArePushedOutOfPostsEachOnItsOwn) {

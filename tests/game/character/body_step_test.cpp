@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/game/character/character_room.h"
+#include "tests/game/sound_log.h"
 
 namespace {
 
@@ -14,13 +15,10 @@ class BodyStep : public CharacterRoom {
  protected:
   void SetUp() override {
     CharacterRoom::SetUp();
-    man_ = Character(kObject_man, 100, 100);
-    // The head at its rest length straight above, both at rest, so the
-    // beam-end step leaves the velocities alone.
-    int head = HeadOf(man_);
-    game::Set(head, kSlot_z, game::Get(man_, kSlot_z) + game::Get(man_, kSlot_length));
-    for (int id : {man_, head})
-      for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
+    MakePlayer(100, 100);
+    // The head at its rest length straight above, so the beam-end step
+    // leaves the velocities alone.
+    game::Set(head_, kSlot_z, game::Get(man_, kSlot_z) + game::Get(man_, kSlot_length));
   }
   // The shared body step on the character, as its own Step runs it.
   static void Step(int character) {
@@ -37,7 +35,6 @@ class BodyStep : public CharacterRoom {
     QXRValue** none = nullptr;
     QXOSL_instance_destroy(Instance_Find(id), Instance_Find(id), 0, none);
   }
-  int man_ = -1;
 };
 
 TEST_F(BodyStep, TheOtherCharacterIsFoundByObject) {
@@ -144,8 +141,7 @@ TEST_F(BodyStep, EachStepTakesTheStageOfWhereTheBodyIs) {
     int head = HeadOf(man_);
     game::Set(man_, kSlot_z, c.z);
     game::Set(head, kSlot_z, c.z + 40);
-    for (int id : {man_, head})
-      for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
+    Stop();
     for (int i = 0; i < 2; ++i) game::SetAt(man_, kSlot_voet_z, i, 7);
     game::Set(man_, kSlot_staat_op, game::kNoone);
     game::Set(man_, kSlot_stond_op, 5);
@@ -208,9 +204,14 @@ TEST_F(BodyStep, LandingTakesThirtyPercentOffTheFall) {
   game::Set(man_, kSlot_zspd, -5);
   game::Set(head, kSlot_zspd, -5);
   game::Set(man_, kSlot_on_ground, 0);
+  SoundLog sounds;
   Step(man_);
   EXPECT_EQ(game::Get(man_, kSlot_on_ground), 1);
   EXPECT_NEAR(game::Get(man_, kSlot_zspd), -3.5, 1e-9);
+  ASSERT_EQ(sounds.requests().size(), 1u);
+  EXPECT_EQ(sounds.requests()[0].asset, 13);
+  EXPECT_NEAR(sounds.requests()[0].pitch, 0.8, 1e-12);
+  EXPECT_NEAR(sounds.requests()[0].gain, 0.6, 1e-12);
   EXPECT_NEAR(game::Get(head, kSlot_zspd), -3.5, 1e-9);
 }
 
@@ -237,13 +238,73 @@ TEST_F(BodyStep, AWalkOnTheGroundStridesWithAlternateFeetAtMostOncePerStep) {
       Step(man_);
       if (game::Get(man_, kSlot_stap_index) != index) {
         strides.push_back(frame);
-        EXPECT_EQ(game::GetAt(man_, kSlot_voet_lerp_t, static_cast<int>(index)), 0);
+        // The new stride has its first tenth from the feet of the same step.
+        EXPECT_NEAR(game::GetAt(man_, kSlot_voet_lerp_t, static_cast<int>(index)), 0.1, 1e-12);
         EXPECT_EQ(game::GetAt(man_, kSlot_voet_lerp_t, 1 - static_cast<int>(index)), 1);
       }
     }
     strides.resize(std::min(strides.size(), c.strideSteps.size()));
     EXPECT_EQ(strides, c.strideSteps);
   }
+}
+
+TEST_F(BodyStep, AStridePlantsInItsTenthStepWithAFootstepOfItsSurface) {
+  struct Case {
+    const char* what;
+    int support;  // an object to stand on, or noone
+    std::vector<double> assets;
+    double gain;
+  } cases[] = {
+      {"open ground", game::kNoone, {0, 1, 2, 3, 4, 5}, 0.25},
+      {"a ladder", kObject_obj_ladder, {54, 55}, 0.1},
+      {"another support", kObject_obj_moveable, {6, 7, 8}, 0.3},
+  };
+  game::Set(man_, kSlot_z, 40);
+  game::Set(head_, kSlot_z, 80);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game::Set(man_, kSlot_on_ground, c.support == game::kNoone);
+    if (c.support != game::kNoone) {
+      int support = Thing(c.support);
+      game::Set(support, kSlot_is_capsule, 0);
+      game::Set(support, kSlot_standable, 1);
+      game::Set(man_, kSlot_staat_op, support);
+    } else {
+      game::Set(man_, kSlot_staat_op, game::kNoone);
+    }
+    game::SetAt(man_, kSlot_voet_lerp_t, 0, 0);
+    game::SetAt(man_, kSlot_voet_lerp_t, 1, 1);
+    SoundLog sounds;
+    std::vector<int> plantedAt;
+    for (int frame = 0; frame < 12; ++frame) {
+      size_t before = sounds.requests().size();
+      Step(man_);
+      if (sounds.requests().size() > before) plantedAt.push_back(frame);
+    }
+    EXPECT_EQ(plantedAt, std::vector<int>{9});  // the tenth addition of 0.1
+    ASSERT_EQ(sounds.requests().size(), 1u);
+    const SoundRequest& step = sounds.requests()[0];
+    EXPECT_NE(std::find(c.assets.begin(), c.assets.end(), step.asset), c.assets.end()) << step.asset;
+    EXPECT_NEAR(step.gain, c.gain, 1e-12);
+    EXPECT_GE(step.pitch, 0.9);
+    EXPECT_LE(step.pitch, 1);
+    EXPECT_EQ(game::GetAt(man_, kSlot_voet_lerp_t, 0), 1);
+  }
+}
+
+TEST_F(BodyStep, TheFootGlidesWithTheEaseBetweenItsStrideEnds) {
+  game::Set(man_, kSlot_on_ground, 1);
+  game::Set(man_, kSlot_z, 40);
+  game::Set(head_, kSlot_z, 80);
+  game::SetAt(man_, kSlot_voet_xprev, 0, 0);
+  game::SetAt(man_, kSlot_voet_x, 0, 100);
+  game::SetAt(man_, kSlot_voet_lerp_t, 0, 0.4);
+  Step(man_);
+  int foot = static_cast<int>(game::GetAt(man_, kSlot_voet, 0));
+  double t = game::GetAt(man_, kSlot_voet_lerp_t, 0);
+  EXPECT_NEAR(t, 0.5, 1e-12);
+  EXPECT_NEAR(game::X(foot), game::Script(osl_Script_ease, Self(), Self(), {0, 100, t}), 1e-9);
+  EXPECT_NEAR(game::X(foot), 50, 1e-9);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ class Body : public CharacterRoom {
     head_ = HeadOf(body);
     return body;
   }
-  int head_ = -1;
 };
 
 TEST_F(Body, CreateSetsUpTheBodyItsHeadFeetAndHands) {

@@ -25,10 +25,22 @@ class CharacterRoom : public GameRoom {
     game::Set(HeadOf(id), kSlot_camera, camera_);
     return id;
   }
+  // The player character at (x, y), it and its head at rest, in man_ and
+  // head_.
+  void MakePlayer(double x, double y) {
+    man_ = Character(kObject_man, x, y);
+    head_ = HeadOf(man_);
+    Stop();
+  }
+  void Stop() const {
+    for (int id : {man_, head_})
+      for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
+  }
   static int HeadOf(int character) { return static_cast<int>(game::Get(character, kSlot_hoofd)); }
   static double Count(int object) {
     return game::Builtin(nullptr, nullptr, g_FUNC_instance_number, {static_cast<double>(object)});
   }
+  int man_ = -1, head_ = -1;
 };
 
 }  // namespace gametest

@@ -18,8 +18,7 @@ class Controls : public CharacterRoom {
   void SetUp() override {
     CharacterRoom::SetUp();
     InputView_Reset();
-    man_ = Character(kObject_man, 100, 100);
-    head_ = HeadOf(man_);
+    MakePlayer(100, 100);
     arena_ = Node(kObject_obj_intro_arena, 0, 0, 0, 0, 100);
   }
   void TearDown() override {
@@ -49,7 +48,7 @@ class Controls : public CharacterRoom {
   double Get(int slot) const { return game::Get(man_, slot); }
 
   std::vector<int> held_;
-  int man_ = -1, head_ = -1, arena_ = -1;
+  int arena_ = -1;
 };
 
 TEST_F(Controls, CreateGivesThePlayerItsBubbleControlAndFlags) {

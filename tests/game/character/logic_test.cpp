@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tests/game/character/character_room.h"
+#include "tests/game/sound_log.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ class Logic : public CharacterRoom {
  protected:
   void SetUp() override {
     CharacterRoom::SetUp();
-    man_ = Character(kObject_man, 100, 100);
-    head_ = HeadOf(man_);
-    for (int id : {man_, head_})
-      for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
+    MakePlayer(100, 100);
   }
   void Run(double horizontal, double vertical) {
     game::Script(osl_Script_man_logic, Instance_Find(man_), Instance_Find(man_), {horizontal, vertical, 1});
@@ -41,7 +39,6 @@ class Logic : public CharacterRoom {
     return end;
   }
   static float F(double v) { return static_cast<float>(v); }
-  int man_ = -1, head_ = -1;
 };
 
 TEST_F(Logic, RightWalksTowardsTheScreensRightWhateverTheCameraTurn) {
@@ -134,8 +131,7 @@ TEST_F(Logic, OnABeamThePushRunsAlongItAndClimbsItsSlope) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Support(c.a, c.b);
-    for (int id : {man_, head_})
-      for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
+    Stop();
     Run(c.h, 0);
     EXPECT_NEAR(game::Get(man_, kSlot_hspd), c.hspd, 1e-5);
     EXPECT_NEAR(game::Get(man_, kSlot_vspd), 0, 1e-5);
@@ -186,8 +182,10 @@ TEST_F(Logic, JumpingOffASupportReplacesTheVelocities) {
       {"beam, walking: a leap where it walks", false, -1, 2.5, 180, 9},
       {"kart, walking: the same leap", true, -1, 2.5, 180, 9},
   };
+  SoundLog sounds;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    sounds.clear();
     Support({0, 100, 0}, {200, 100, 0}, c.kart ? kObject_obj_skelter : kObject_obj_capsule);
     game::Set(man_, kSlot_angle, 30);
     game::Set(man_, kSlot_sta_dir, 30);
@@ -208,6 +206,12 @@ TEST_F(Logic, JumpingOffASupportReplacesTheVelocities) {
     EXPECT_NEAR(game::Get(man_, kSlot_zspd), c.z, 1e-9);
     EXPECT_NEAR(game::Get(head_, kSlot_hspd), 1.1 * jx, 1e-6);
     EXPECT_NEAR(game::Get(head_, kSlot_zspd), c.z, 1e-9);
+    ASSERT_EQ(sounds.requests().size(), 1u);
+    const SoundRequest& jump = sounds.requests()[0];
+    EXPECT_EQ(jump.asset, 12);
+    EXPECT_NEAR(jump.pitch, 0.8, 1e-12);
+    EXPECT_NEAR(jump.gain, 0.15, 1e-12);
+    EXPECT_EQ(jump.x, 100);
   }
 }
 
