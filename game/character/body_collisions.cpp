@@ -1,6 +1,7 @@
 // body_collisions.cpp -- the body's End Step: the inherited item physics
 // moves it, then it is pushed out of the world's edge and the fence pieces,
-// and it and its head out of every post.
+// and it and its head out of every post (a descendant without the post's
+// values is left alone).
 #include "game/character/character.h"
 #include "game/world/world_support.h"
 
@@ -23,6 +24,9 @@ void osl_Object_man_parent_Step_2(CInstance* self, CInstance* other) {
   if (QXOSL_NewWithIterator(&it, &post, &character, kObject_obj_cylinder) > 0) {
     do {
       double id = SelfId(post);
+      // A post whose own Create did not give it the post's protocol has no
+      // height to collide with.
+      if (!HasNumber(static_cast<int>(id), kSlot_height)) continue;
       Script(osl_Script_cylinder_ball_collision, post, character, {id, me});
       Script(osl_Script_cylinder_ball_collision, post, character, {id, head});
     } while (QXOSL_WithIteratorNext(&it, &post, &character));

@@ -33,6 +33,14 @@ inline int RefOf(int target, int slot) {
   return RefValue(ref);
 }
 
+// True when the variable of the instance holds a number (a body whose own
+// Create did not run the protocol's Create has none).
+inline bool HasNumber(int target, int slot) {
+  QXRValue v;
+  QXOSL_Variable_GetValue(target, slot, ARRAY_INDEX_NONE, &v);
+  return RefValue(v) != kNoone || (v.kind & KIND_MASK) == VALUE_REAL;
+}
+
 }  // namespace game
 
 #define GAME_EVENT(name) void osl_Object_##name(CInstance* self, CInstance* other)

@@ -1,5 +1,6 @@
 // body_collisions_test.cpp -- the body's End Step: after its item physics
-// the body and, on its own, the head are pushed out of posts.
+// the body and, on its own, the head are pushed out of posts; a post kind
+// without the post's values is passed over.
 #include "tests/game/character/character_room.h"
 
 namespace {
@@ -44,6 +45,14 @@ TEST_F(BodyCollisions, TheBodyAndTheHeadArePushedOutOfPostsEachOnItsOwn) {
     QXRValue** none = nullptr;
     QXOSL_instance_destroy(Instance_Find(post), Instance_Find(post), 0, none);
   }
+}
+
+TEST_F(BodyCollisions, APostKindWithoutThePostsValuesIsLeftAlone) {
+  // A boulder's own Create (not built yet) gives it no height to meet.
+  int boulder = Make(kObject_obj_boulder, 110, 100);
+  ASSERT_FALSE(game::HasNumber(boulder, kSlot_height));
+  EndStep();
+  EXPECT_NEAR(game::X(man_), 100, 1e-6);
 }
 
 }  // namespace
