@@ -298,9 +298,9 @@ const std::vector<std::string> kInstanceVariables = {
     "z", "z_rot", "z_targ", "zaag_geluid", "zaag_pitch", "zaag_point", "zaag_targ", "zaag_vol", "zf", "zoff",
     "zoom", "zoom_targ", "zprev", "zs", "zscale", "zspd", "ztarg", "zz",
     // The camera's stick edges, pad assignment, chosen zoom, second-character
-    // driver and mouse sensitivities.
+    // and mouse sensitivities (the second-character driver is listed above).
     "game_zoom", "gamepad_connected_last", "gamepad_controls", "gamepad_down", "gamepad_down_last", "gamepad_up",
-    "gamepad_up_last", "mouse_sensitivity_x", "mouse_sensitivity_y", "tamber_AI",
+    "gamepad_up_last", "mouse_sensitivity_x", "mouse_sensitivity_y",
 };
 
 // Built-in variables the game code reads and writes by id.
