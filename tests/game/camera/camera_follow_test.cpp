@@ -144,7 +144,7 @@ TEST_F(CameraFollow, ArenasAreEnteredInsideAndKeptOutsideTheirRadius) {
 TEST_F(CameraFollow, TheArenaWeightGrowsFasterOnTheGoKartAndIsNotClamped) {
   PlaceLayout();
   int man = Man(-855, 543);
-  int kart = Make(kObject_obj_skelter, -855, 543);
+  int kart = Kart(-855, 543);
   for (auto [standing, k] : {std::pair{-4, 0.007}, {kart, 0.012}}) {
     SCOPED_TRACE(k);
     game::Set(man, kSlot_staat_op, standing);

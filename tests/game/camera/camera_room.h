@@ -88,6 +88,24 @@ class CameraRoom : public GameRoom {
     game::Set(man, kSlot_staat_op, game::kNoone);
     return man;
   }
+  // The go-kart at (x, y) on the ground, with what its own Create and Draw
+  // (not built here) give a character standing on it: a standable beam
+  // leader at rest with its other end, heading 0, its steering point at its
+  // centre.
+  static int Kart(double x, double y) {
+    int kart = Make(kObject_obj_skelter, x, y);
+    int ander = Make(kObject_obj_moveable, x, y);
+    for (int slot : {kSlot_z, kSlot_hspd, kSlot_vspd, kSlot_zspd, kSlot_angle, kSlot_rij_angle, kSlot_real_speed,
+                     kSlot_trapper_rot, kSlot_stuur_z})
+      game::Set(kart, slot, 0);
+    game::Set(kart, kSlot_is_capsule, 1);
+    game::Set(kart, kSlot_standable, 1);
+    game::Set(kart, kSlot_sta_z_offset, -40);
+    game::Set(kart, kSlot_ander, ander);
+    game::Set(kart, kSlot_stuur_x, x);
+    game::Set(kart, kSlot_stuur_y, y);
+    return kart;
+  }
   static void Place(int id, double x, double y) {
     game::SetBuiltin(id, g_VAR_x, x);
     game::SetBuiltin(id, g_VAR_y, y);
