@@ -189,16 +189,19 @@ TEST_F(CameraFollow, TheViewSettlesInEachArenaAsTheFollowPlacesIt) {
     EXPECT_EQ(C(kSlot_last_arena), *row.arena);
     EXPECT_DOUBLE_EQ(C(kSlot_in_intro), 0);
     EXPECT_LE(C(kSlot_intro_lerp), 0);
+    // The player where its own body came to rest: the world's colliders
+    // may have pushed it off the spot it was placed on.
+    double mx = game::X(man), my = game::Y(man);
     // The target: the arena's centre, or the point of its segment nearest
     // the player.
     double tx = game::X(*row.arena), ty = game::Y(*row.arena);
     if (row.next) {
       double dx = game::X(*row.next) - tx, dy = game::Y(*row.next) - ty;
-      double t = std::clamp(((row.manX - tx) * dx + (row.manY - ty) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+      double t = std::clamp(((mx - tx) * dx + (my - ty) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
       tx += t * dx;
       ty += t * dy;
     }
-    double x = (row.manX + tx) / 2, y = (row.manY + ty) / 2;
+    double x = (mx + tx) / 2, y = (my + ty) / 2;
     // Positions are kept in single precision.
     EXPECT_NEAR(game::X(camera_), x, 1e-3);
     EXPECT_NEAR(game::Y(camera_), y, 1e-3);
