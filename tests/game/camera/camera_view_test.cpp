@@ -123,6 +123,7 @@ TEST_F(CameraView, OnlyTheFirstPadsRightStickTurnsAndTiltsTheView) {
 // The Begin Step applies a pixel scale chosen in the options page and takes
 // the view size.
 TEST_F(CameraView, BeginStepAppliesAChosenPixelScaleAndTakesTheViewSize) {
+  Frame(2);  // past the window-mode switch after creation and its follow-up
   SetC(kSlot_new_pixel_scale, 3);
   SetC(kSlot_width, 1);
   SetC(kSlot_height, 1);
