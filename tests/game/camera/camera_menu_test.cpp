@@ -22,10 +22,15 @@ class CameraMenu : public CameraRoom {
   static void Down() { Tap(SDL_SCANCODE_DOWN, SDLK_DOWN); }
   static void Up() { Tap(SDL_SCANCODE_UP, SDLK_UP); }
   static void Confirm() { Tap(SDL_SCANCODE_X, SDLK_x); }
+  // The level's intro arena beyond the character: the character's own
+  // rules then leave it without control (its intro walk) until a menu
+  // hands control back.
+  void IntroAhead() { At(kObject_obj_intro_arena, 20000, 20000); }
   int man_ = -1;
 };
 
 TEST_F(CameraMenu, EscapeTogglesThePauseMenuOnlyDuringControlledPlay) {
+  IntroAhead();
   Escape();
   EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 1);
   EXPECT_DOUBLE_EQ(game::Get(man_, kSlot_controlled), 0);  // held while paused
@@ -94,6 +99,7 @@ TEST_F(CameraMenu, ConfirmInTheSameFrameAsDownActsOnTheOldSelection) {
 }
 
 TEST_F(CameraMenu, ConfirmWaitsForTheTitleAnimation) {
+  IntroAhead();
   SetC(kSlot_menu, 1);
   game::Set(man_, kSlot_controlled, 0);
   for (auto [t, open] : {std::pair{4.0, 1.0}, {4.05, 0.0}}) {
