@@ -80,10 +80,14 @@ TEST_F(CameraMenu, ArrowsMoveTheSelectionAndConfirmActsOnIt) {
   EXPECT_DOUBLE_EQ(C(kSlot_opties), 0);
   EXPECT_DOUBLE_EQ(C(kSlot_menu_sel), 1);
   Up();
+  // A jump key held as "play" is confirmed: the character's own step in
+  // that frame takes the jump guard and swallows the jump.
+  Key(SDL_SCANCODE_Z, SDLK_z, true);
   Confirm();
   EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 0);
-  for (int slot : {kSlot_controlled, kSlot_forced_let_go, kSlot_prevent_jump})
-    EXPECT_DOUBLE_EQ(game::Get(man_, slot), 1);
+  for (int slot : {kSlot_controlled, kSlot_forced_let_go}) EXPECT_DOUBLE_EQ(game::Get(man_, slot), 1) << slot;
+  for (int slot : {kSlot_jump_pressed, kSlot_jump_down}) EXPECT_DOUBLE_EQ(game::Get(man_, slot), 0) << slot;
+  Key(SDL_SCANCODE_Z, SDLK_z, false);
 }
 
 // A confirm and a down press in the same frame act on the old selection
