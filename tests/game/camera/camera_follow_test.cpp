@@ -232,11 +232,15 @@ TEST_F(CameraFollow, TheIntroArenaOpensTheTitleMenuAndPullsTheViewToItsTarget) {
   EXPECT_DOUBLE_EQ(C(kSlot_in_intro), 1);
   Frame(300);
   EXPECT_GE(C(kSlot_cam_lerp_t), 1);
-  // North of the intro target (708, -814) the character point is pulled
-  // 250 / 800 of the way to it; the view sits halfway from there to the
-  // target.
-  double ix = 358 + 370, iy = -1064 + 250, f = 250.0 / 800;
-  double cx = 358 + (ix - 358) * f, cy = -1064 + (iy + 1064) * f;
+  // North of the intro target (370, 250 from the arena's centre) the
+  // character point is pulled part of the way to it, by its distance north
+  // over 800 (the character has walked to its title spot by now); the view
+  // sits halfway from there to the target.
+  double ix = 358 + 370, iy = -1064 + 250;
+  double mx = game::X(man), my = game::Y(man);
+  ASSERT_LT(my, iy);
+  double f = std::min((iy - my) / 800, 0.55);
+  double cx = mx + (ix - mx) * f, cy = my + (iy - my) * f;
   EXPECT_NEAR(game::X(camera_), (cx + ix) / 2, 1e-3);
   EXPECT_NEAR(game::Y(camera_), (cy + iy) / 2, 1e-3);
   EXPECT_NEAR(C(kSlot_game_zoom), 1.1, 1e-9);
