@@ -70,3 +70,10 @@ GAME_SCRIPT(unmark_as_static);
 GAME_SCRIPT(cull_object);
 GAME_SCRIPT(uncull_object);
 GAME_SCRIPT(obj_is_culled);
+// Local frames of two-ended bodies.
+GAME_SCRIPT(set_axes);
+// The character's body frame and feet.
+GAME_SCRIPT(man_set_positioning_vars);
+GAME_SCRIPT(stap_voet);
+// The character logic of both characters.
+GAME_SCRIPT(man_logic);

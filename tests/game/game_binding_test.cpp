@@ -40,9 +40,13 @@ TEST(GameBinding, ADefinedFunctionTakesItsRowAndTheOthersThePlaceholder) {
   EXPECT_TRUE(Game_IsPlaceholder(other));
   other.Script()(nullptr, nullptr, result, 0, nullptr);
   EXPECT_EQ(g_freeScriptRuns, 1);
-  const CompiledFunctionEntry& event = record.pOSLFuncs[record.nCompiledFunctions - 1];
-  EXPECT_TRUE(Game_IsPlaceholder(event));
-  event.Event()(nullptr, nullptr);
+  // An object event still on the placeholder, the last one in the record.
+  const std::vector<gamegen::CodeEntry>& entries = gamegen::CodeEntries();
+  int last = -1;
+  for (uint32_t i = 0; i < record.nCompiledFunctions; ++i)
+    if (!entries[i].script && Game_IsPlaceholder(record.pOSLFuncs[i])) last = static_cast<int>(i);
+  ASSERT_GE(last, 0);
+  record.pOSLFuncs[last].Event()(nullptr, nullptr);
 }
 
 TEST(GameBinding, RecordListsEveryRowAndNameOnce) {

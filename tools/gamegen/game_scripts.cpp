@@ -217,8 +217,8 @@ const std::vector<std::string> kInstanceVariables = {
     "cull_start_index", "cull_timer", "culled_obj", "culled_obj_count", "culling_enabled", "cur_mission_completed",
     "cur_playing_sound", "current_arena", "custom_talk", "data", "delivered", "destroy_hek", "destroy_on_craft",
     "dig_radius", "dik_r", "dir", "dirtarg", "dist", "do_animation", "do_animation_prev", "do_collision", "doe_het",
-    "done", "dont_clear", "dot", "draai_timer", "draaien", "draw", "drive_pitch", "drive_sound", "drive_vol",
-    "drop_sound", "drop_sound_cooldown", "drop_sound_vol_factor", "drop_timer", "dug_out", "eet_timer",
+    "done", "dont_clear", "dot", "draai_timer", "draaien", "draw", "draw_radius", "drive_pitch", "drive_sound",
+    "drive_vol", "drop_sound", "drop_sound_cooldown", "drop_sound_vol_factor", "drop_timer", "dug_out", "eet_timer",
     "einde_lerp", "end_attached_to", "end_move", "escape_menu", "f", "fake_moveable", "fake_z", "flip_angle",
     "flip_top", "flower_ind", "follow_dist", "for_x", "for_y", "for_z", "forced_let_go", "forest_music",
     "forest_music_vol", "front_r", "ga_naar_karretje", "ga_uit_menu", "gat_lerp", "gat_target_x", "gat_target_y",
@@ -278,7 +278,7 @@ const std::vector<std::string> kInstanceVariables = {
     "static_ball_obj", "static_capsule_count", "static_capsule_obj", "steeltje_length", "stond_op", "stop_movement",
     "stuur_x", "stuur_y", "stuur_z", "t", "t0", "t1", "t2", "t_last", "t_last_last", "t_x", "t_y", "tak",
     "tak_blad_angle", "tak_index", "tak_inited", "tak_length", "tak_radius", "tak_t", "tak_wobble", "tak_wobblerot",
-    "tak_xoff", "tak_yoff", "tak_zoff", "takken_count", "takken_count_real", "talk_type", "talking", "tamber_lerp",
+    "tak_xoff", "tak_yoff", "tak_zoff", "takken_count", "takken_count_real", "talk_type", "talking", "tamber_AI", "tamber_lerp",
     "targ_x", "targ_y", "target", "target_apple", "target_balk", "target_balk_t", "target_drive_pitch",
     "target_drive_vol", "target_forest_music_vol", "target_height", "target_item", "target_name",
     "target_normal_music_vol", "target_nx", "target_ny", "target_nz", "target_orchard_music_vol", "target_radius",
@@ -297,6 +297,10 @@ const std::vector<std::string> kInstanceVariables = {
     "xscale", "xtarg", "xx", "xyoff", "xz_pressed", "y_start", "yf", "yoff", "yprev", "ys", "yscale", "ytarg", "yy",
     "z", "z_rot", "z_targ", "zaag_geluid", "zaag_pitch", "zaag_point", "zaag_targ", "zaag_vol", "zf", "zoff",
     "zoom", "zoom_targ", "zprev", "zs", "zscale", "zspd", "ztarg", "zz",
+    // The camera's stick edges, pad assignment, chosen zoom, second-character
+    // and mouse sensitivities (the second-character driver is listed above).
+    "game_zoom", "gamepad_connected_last", "gamepad_controls", "gamepad_down", "gamepad_down_last", "gamepad_up",
+    "gamepad_up_last", "mouse_sensitivity_x", "mouse_sensitivity_y",
 };
 
 // Built-in variables the game code reads and writes by id.

@@ -219,16 +219,19 @@ using namespace gametest;
 
 class WorldLevelRuns : public WorldLevelBase {};
 
-// Every instance's object, position and the numbers its Create drew.
+// Every instance's object, position and the numbers its Create drew, but
+// for the fixture's own helper instance (made after the level, its Create
+// draws from the clock-seeded generator).
 struct Placed {
   int object;
   double x, y, z, radius, color, startDir;
   bool operator==(const Placed&) const = default;
 };
-std::vector<Placed> Snapshot() {
+std::vector<Placed> Snapshot(int helper) {
   std::vector<Placed> out;
   game::With(nullptr, nullptr, -3, [&](CInstance* s, CInstance*) {
     int id = game::SelfId(s);
+    if (id == helper) return;
     out.push_back({static_cast<int>(game::GetBuiltin(id, g_VAR_object_index)), game::X(id), game::Y(id),
                    game::SelfGetOr0(s, kSlot_z), game::SelfGetOr0(s, kSlot_radius), game::SelfGetOr0(s, kSlot_color),
                    game::SelfGetOr0(s, kSlot_start_dir)});
@@ -237,10 +240,10 @@ std::vector<Placed> Snapshot() {
 }
 
 TEST_F(WorldLevelRuns, TwoStartsPlaceTheSameLevelAndItStepsWithEveryBodyFinite) {
-  std::vector<Placed> first = Snapshot();
+  std::vector<Placed> first = Snapshot(self_);
   TearDown();
   SetUp();
-  std::vector<Placed> second = Snapshot();
+  std::vector<Placed> second = Snapshot(self_);
   ASSERT_EQ(first.size(), second.size());
   EXPECT_GT(first.size(), 614u);
   EXPECT_TRUE(first == second);

@@ -1,0 +1,107 @@
+// camera.h -- what the camera's events share: the debug flag, calls of
+// scripts by index (the window scripts live with the drawing kit), the
+// gamepad constants, and the stages of the camera's Step built in the
+// follow and menu files.
+#pragma once
+
+#include "game/common/scripts.h"
+
+GAME_SCRIPT(find_camera);
+GAME_SCRIPT(set_gamepad_controls);
+
+namespace game {
+
+// Gamepad buttons and axes as the engine numbers them.
+constexpr double kGpFace1 = 32769, kGpFace2 = 32770, kGpFace3 = 32771, kGpFace4 = 32772;
+constexpr double kGpShoulderLB = 32775, kGpShoulderRB = 32776, kGpSelect = 32777, kGpStart = 32778;
+constexpr double kGpAxisLH = 32785, kGpAxisLV = 32786, kGpAxisRH = 32787, kGpAxisRV = 32788;
+
+// The editor's debug flag, read through its object index: with no editor
+// the read is undefined and counts as off.
+inline bool DebugOn() { return Truthy(Get(game_ids::kObject_editor, game_ids::kSlot_is_active)); }
+
+// A variable of another instance that its own Create gives it (the
+// world's music switch, its orchard centre); while that Create has not set
+// it, the fallback, so the camera never stops the game on it.
+inline double GetOr(int target, int slot, double fallback) {
+  QXRValue v;
+  QXOSL_Variable_GetValue(target, slot, ARRAY_INDEX_NONE, &v);
+  uint32_t kind = RValue_Kind(&v);
+  return kind == VALUE_UNSET || kind == VALUE_UNDEFINED ? fallback : REAL_RValue_Ex(&v);
+}
+
+// instance_exists_real: alive, or culled. Nothing can be culled before the
+// world keeps its culled record, so until then only the living count.
+inline bool ExistsReal(CInstance* self, CInstance* other, int target) {
+  if (QXOSL_instance_exists(self, other, target)) return true;
+  if (target == kNoone || GetOr(kWorld, game_ids::kSlot_cull_dict, -1) < 0) return false;
+  return Truthy(Script(osl_Script_instance_exists_real, self, other, {static_cast<double>(target)}));
+}
+
+// A script by its index with number arguments; a script not built yet runs
+// the placeholder and answers nothing.
+inline double ScriptAt(CInstance* self, CInstance* other, int index, std::initializer_list<double> numbers = {}) {
+  QXRValue values[8];
+  QXRValue* args[8];
+  int n = 0;
+  for (double d : numbers) {
+    values[n] = d;
+    args[n] = &values[n];
+    ++n;
+  }
+  QXRValue result;
+  QXOSL_CallScriptFunction(self, other, result, n, index, args);
+  return REAL_RValue_Ex(&result);
+}
+
+// A built-in variable of the calling instance (or of the view when it has
+// no instance of its own: view_wview and the like read element 0).
+inline double SelfBuiltin(CInstance* self, const LinkVariableRecord& var, int index = ARRAY_INDEX_NONE) {
+  QXRValue v;
+  Variable_GetValue_Direct(self, var.id, index, &v);
+  return REAL_RValue_Ex(&v);
+}
+inline void SelfSetBuiltin(CInstance* self, const LinkVariableRecord& var, double value,
+                           int index = ARRAY_INDEX_NONE) {
+  QXRValue v(value);
+  Variable_SetValue_Direct(self, var.id, index, &v);
+}
+inline void SelfSetText(CInstance* self, int slot, int i, const char* text) {
+  QXRValue v(text);
+  QXOSL_Variable_SetValue(self, slot, i, &v);
+}
+
+// The first instance of an object, or noone.
+inline int FirstInstance(CInstance* self, CInstance* other, int object) {
+  return static_cast<int>(Builtin(self, other, g_FUNC_instance_find, {static_cast<double>(object), 0}));
+}
+
+// Stages of the camera's Step that the follow and the menus own; each takes
+// the step's debug flag where it matters.
+void CameraButtonLabels(CInstance* self);
+void CameraStickEdges(CInstance* self);
+void CameraPauseToggle(CInstance* self, CInstance* other);
+void CameraFollow(CInstance* self, CInstance* other, bool debug);
+void CameraAfterFollow(CInstance* self, CInstance* other);
+void CameraTitleTrigger(CInstance* self, CInstance* other);
+void CameraMenuInput(CInstance* self, CInstance* other);
+void CameraOptionTexts(CInstance* self, CInstance* other);
+void CameraMoveWeights(CInstance* self);
+void CameraTamberWeight(CInstance* self);
+
+// Runs body(self, other) once for each instance of the target (an object
+// index with its children, or one instance id), as a with block does.
+template <class Body>
+void WithEach(CInstance* self, CInstance* other, int target, Body body) {
+  SWithIterator it;
+  CInstance* s = self;
+  CInstance* o = other;
+  if (QXOSL_NewWithIterator(&it, &s, &o, target) > 0) {
+    do {
+      body(s, o);
+    } while (QXOSL_WithIteratorNext(&it, &s, &o));
+  }
+  QXOSL_DeleteWithIterator(&it, &s, &o);
+}
+
+}  // namespace game

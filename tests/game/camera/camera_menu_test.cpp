@@ -1,0 +1,243 @@
+// camera_menu_test.cpp -- the pause and title menus driven by real key
+// presses and pads (toggle, navigation, confirm gating and every item's
+// action with the option texts), and which slot shows gamepad labels as
+// pads are used, plugged in and pulled out.
+#include <functional>
+
+#include "engine/app/frame_loop_globals.h"
+#include "tests/game/camera/camera_room.h"
+
+namespace {
+
+using namespace gametest;
+
+class CameraMenu : public CameraRoom {
+ protected:
+  void SetUp() override {
+    CameraRoom::SetUp();
+    man_ = Man(5000, 5000);
+    SetC(kSlot_title_t, 5);  // the title animation has run
+  }
+  static void Escape() { Tap(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); }
+  static void Down() { Tap(SDL_SCANCODE_DOWN, SDLK_DOWN); }
+  static void Up() { Tap(SDL_SCANCODE_UP, SDLK_UP); }
+  static void Confirm() { Tap(SDL_SCANCODE_X, SDLK_x); }
+  // The level's intro arena beyond the character: the character's own
+  // rules then leave it without control (its intro walk) until a menu
+  // hands control back.
+  void IntroAhead() { At(kObject_obj_intro_arena, 20000, 20000); }
+  int man_ = -1;
+};
+
+TEST_F(CameraMenu, EscapeTogglesThePauseMenuOnlyDuringControlledPlay) {
+  IntroAhead();
+  Escape();
+  EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 1);
+  EXPECT_DOUBLE_EQ(game::Get(man_, kSlot_controlled), 0);  // held while paused
+  Down();
+  EXPECT_DOUBLE_EQ(C(kSlot_menu_sel), 1);
+  Escape();  // closing by the toggle resets the page and the selection
+  EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 0);
+  EXPECT_DOUBLE_EQ(C(kSlot_menu_sel), 0);
+  EXPECT_DOUBLE_EQ(game::Get(man_, kSlot_forced_let_go), 1);
+  // The player character is not under control now: Escape does nothing.
+  EXPECT_DOUBLE_EQ(game::Get(man_, kSlot_controlled), 0);
+  Escape();
+  EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 0);
+  // Nor while the title menu is open.
+  game::Set(man_, kSlot_controlled, 1);
+  SetC(kSlot_menu, 1);
+  Escape();
+  EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 0);
+}
+
+TEST_F(CameraMenu, ThePadsStartButtonOpensThePauseMenu) {
+  int pad = AttachPad();
+  Frame();
+  VirtualPad_SetButton(pad, kVirtualPadStart, true);
+  Frame();
+  EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 1);
+}
+
+// Navigation stops at both ends; "options" opens its page at item 0 and
+// "back" returns to "options"; "play" closes the pause menu keeping page
+// and selection and gives control back without a grab or a jump.
+TEST_F(CameraMenu, ArrowsMoveTheSelectionAndConfirmActsOnIt) {
+  Escape();
+  Up();
+  EXPECT_DOUBLE_EQ(C(kSlot_menu_sel), 0);
+  Down();
+  Down();
+  Down();
+  EXPECT_DOUBLE_EQ(C(kSlot_menu_sel), 2);
+  Up();
+  Confirm();
+  EXPECT_DOUBLE_EQ(C(kSlot_opties), 1);
+  EXPECT_DOUBLE_EQ(C(kSlot_menu_sel), 0);
+  for (int i = 0; i < 6; ++i) Down();
+  EXPECT_DOUBLE_EQ(C(kSlot_menu_sel), 4);
+  Confirm();
+  EXPECT_DOUBLE_EQ(C(kSlot_opties), 0);
+  EXPECT_DOUBLE_EQ(C(kSlot_menu_sel), 1);
+  Up();
+  // A jump key held as "play" is confirmed: the character's own step in
+  // that frame takes the jump guard and swallows the jump.
+  Key(SDL_SCANCODE_Z, SDLK_z, true);
+  Confirm();
+  EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 0);
+  for (int slot : {kSlot_controlled, kSlot_forced_let_go}) EXPECT_DOUBLE_EQ(game::Get(man_, slot), 1) << slot;
+  for (int slot : {kSlot_jump_pressed, kSlot_jump_down}) EXPECT_DOUBLE_EQ(game::Get(man_, slot), 0) << slot;
+  Key(SDL_SCANCODE_Z, SDLK_z, false);
+}
+
+// A confirm and a down press in the same frame act on the old selection
+// first, then move it.
+TEST_F(CameraMenu, ConfirmInTheSameFrameAsDownActsOnTheOldSelection) {
+  Escape();
+  Key(SDL_SCANCODE_X, SDLK_x, true);
+  Key(SDL_SCANCODE_DOWN, SDLK_DOWN, true);
+  SetC(kSlot_menu_sel, 1);
+  Frame();
+  EXPECT_DOUBLE_EQ(C(kSlot_opties), 1);
+  EXPECT_DOUBLE_EQ(C(kSlot_menu_sel), 1);
+}
+
+TEST_F(CameraMenu, ConfirmWaitsForTheTitleAnimation) {
+  IntroAhead();
+  SetC(kSlot_menu, 1);
+  game::Set(man_, kSlot_controlled, 0);
+  for (auto [t, open] : {std::pair{4.0, 1.0}, {4.05, 0.0}}) {
+    SetC(kSlot_title_t, t);
+    Confirm();
+    EXPECT_DOUBLE_EQ(C(kSlot_menu), open) << t;
+  }
+  // "play" latches until the player character is controlled again.
+  EXPECT_DOUBLE_EQ(C(kSlot_ga_uit_menu), 1);
+  Frame();
+  EXPECT_DOUBLE_EQ(C(kSlot_ga_uit_menu), 1);
+  game::Set(man_, kSlot_controlled, 1);
+  Frame();
+  EXPECT_DOUBLE_EQ(C(kSlot_ga_uit_menu), 0);
+}
+
+TEST_F(CameraMenu, QuitEndsTheGame) {
+  Escape();
+  Down();
+  Down();
+  Confirm();
+  EXPECT_EQ(New_Room, ROOM_ENDGAME);
+}
+
+// The options page: the pixel scale cycles 1, 2, 3, 4, 1 with its text a
+// frame behind (the Begin Step applies it); music and the neighbour's
+// driver toggle and their texts follow in the same frame.
+TEST_F(CameraMenu, TheOptionsChangeWhatTheyNameAndKeepIt) {
+  Escape();
+  Down();
+  Confirm();
+  Frame();
+  EXPECT_EQ(MenuText(0, 1), "fullscreen: off");
+  EXPECT_EQ(MenuText(1, 1), "pixel scale: 1x");
+  EXPECT_EQ(MenuText(2, 1), "music: on");
+  EXPECT_EQ(MenuText(3, 1), "tamber: AI");
+  Down();
+  for (double expected : {2, 3, 4, 1}) {
+    Confirm();
+    EXPECT_DOUBLE_EQ(C(kSlot_new_pixel_scale), expected);
+    Frame();
+    EXPECT_DOUBLE_EQ(C(kSlot_pixel_scale), expected);
+    EXPECT_EQ(MenuText(1, 1), "pixel scale: " + std::to_string(static_cast<int>(expected)) + "x");
+  }
+  Down();
+  Confirm();
+  EXPECT_DOUBLE_EQ(game::Get(game::kWorld, kSlot_music_on), 0);
+  EXPECT_EQ(MenuText(2, 1), "music: off");
+  Down();
+  Confirm();
+  EXPECT_DOUBLE_EQ(C(kSlot_tamber_AI), 0);
+  EXPECT_EQ(MenuText(3, 1), "tamber: p2");
+  Confirm();
+  EXPECT_DOUBLE_EQ(C(kSlot_tamber_AI), 1);
+  EXPECT_EQ(MenuText(3, 1), "tamber: AI");
+  // Kept after the menu closes.
+  Escape();
+  Frame(3);
+  EXPECT_DOUBLE_EQ(game::Get(game::kWorld, kSlot_music_on), 0);
+  EXPECT_DOUBLE_EQ(C(kSlot_pixel_scale), 1);
+}
+
+// Which slot shows gamepad labels, frame by frame: pads plugged in switch
+// their slot on, keys of a slot switch it off, use of the pad (not a
+// stick inside 0.5) switches it on, and pulling a pad out wins over
+// everything of the same frame.
+TEST_F(CameraMenu, SlotsFollowThePadsAndKeysLastUsed) {
+  int pad0 = AttachPad();
+  int pad1 = AttachPad();
+  struct Row {
+    const char* name;
+    std::function<void()> act;
+    double slot0, slot1;
+  };
+  const Row rows[] = {
+      {"both pads seen for the first time", [] {}, 1, 1},
+      {"an arrow key", [] { Key(SDL_SCANCODE_LEFT, SDLK_LEFT, true); }, 0, 1},
+      {"the arrow still held with the stick past 0.5",
+       [&] { VirtualPad_SetAxis(pad0, kVirtualPadLeftX, 1); }, 1, 1},
+      {"the arrow still held, the stick inside 0.5",
+       [&] { VirtualPad_SetAxis(pad0, kVirtualPadLeftX, 0.45f); }, 0, 1},
+      {"nothing held", [] { Key(SDL_SCANCODE_LEFT, SDLK_LEFT, false); }, 0, 1},
+      {"pad 0's lower shoulder", [&] { VirtualPad_SetAxis(pad0, kVirtualPadLeftTrigger, 1); }, 1, 1},
+      {"Escape counts for the first slot",
+       [&] {
+         VirtualPad_SetAxis(pad0, kVirtualPadLeftTrigger, 0);
+         Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
+       },
+       0, 1},
+      {"N belongs to the second slot",
+       [] {
+         Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+         Key(SDL_SCANCODE_N, SDLK_n, true);
+       },
+       0, 0},
+      {"pad 1's face button", [&] { VirtualPad_SetButton(pad1, kVirtualPadA, true); }, 0, 1},
+      {"pad 1 pulled out while its button is held",
+       [&] {
+         VirtualPad_Detach(pad1);
+         pads_.back() = -1;
+       },
+       0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.act();
+    Frame();
+    EXPECT_DOUBLE_EQ(CAt(kSlot_gamepad_controls, 0), row.slot0);
+    EXPECT_DOUBLE_EQ(CAt(kSlot_gamepad_controls, 1), row.slot1);
+  }
+  EXPECT_DOUBLE_EQ(CAt(kSlot_gamepad_connected_last, 0), 1);
+  EXPECT_DOUBLE_EQ(CAt(kSlot_gamepad_connected_last, 1), 0);
+}
+
+// The first player's label follows the pad that player reads: pad 0 while
+// the computer drives the neighbour, pad 1 while a second player does; the
+// second player always reads pad 0.
+TEST_F(CameraMenu, ButtonLabelsFollowThePadEachPlayerReads) {
+  struct Row {
+    double ai, slot0, slot1;
+    const char *first, *second;
+  };
+  const Row rows[] = {
+      {1, 1, 0, "A", "A"}, {1, 0, 1, "z", "m"}, {0, 1, 0, "z", "A"}, {0, 0, 1, "A", "m"}, {0, 0, 0, "z", "m"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.ai << row.slot0 << row.slot1);
+    SetC(kSlot_tamber_AI, row.ai);
+    game::SetAt(camera_, kSlot_gamepad_controls, 0, row.slot0);
+    game::SetAt(camera_, kSlot_gamepad_controls, 1, row.slot1);
+    game::CameraButtonLabels(Cam());
+    EXPECT_EQ(CText(kSlot_use_button, 0), row.first);
+    EXPECT_EQ(CText(kSlot_use_button, 1), row.second);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// character_room.h -- the game's fixture room for the characters: the camera
+// out of its menus, and the helpers that make a character and read its
+// parts.
+#pragma once
+
+#include "game/character/character.h"
+#include "tests/game/game_room.h"
+
+namespace gametest {
+
+class CharacterRoom : public GameRoom {
+ protected:
+  void SetUp() override {
+    GameRoom::SetUp();
+    game::Set(camera_, kSlot_menu, 0);
+    game::Set(camera_, kSlot_escape_menu, 0);
+    game::Set(camera_, kSlot_tamber_AI, 1);
+  }
+
+  // A character of the object at (x, y) through its real Create chain, it
+  // and its head looking through the fixture's camera.
+  int Character(int object, double x, double y) {
+    int id = Make(object, x, y);
+    game::Set(id, kSlot_camera, camera_);
+    game::Set(HeadOf(id), kSlot_camera, camera_);
+    return id;
+  }
+  // The player character at (x, y), it and its head at rest, in man_ and
+  // head_.
+  void MakePlayer(double x, double y) {
+    man_ = Character(kObject_man, x, y);
+    head_ = HeadOf(man_);
+    Stop();
+  }
+  void Stop() const {
+    for (int id : {man_, head_})
+      for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
+  }
+  static int HeadOf(int character) { return static_cast<int>(game::Get(character, kSlot_hoofd)); }
+  static double Count(int object) {
+    return game::Builtin(nullptr, nullptr, g_FUNC_instance_number, {static_cast<double>(object)});
+  }
+  int man_ = -1, head_ = -1;
+};
+
+}  // namespace gametest
