@@ -49,7 +49,7 @@ double Choose(CInstance* self, CInstance* other) { return Builtin(self, other, g
 void LinkChain(CInstance* self, CInstance* other, int object, double reach) {
   int me = SelfId(self);
   double px = SelfBuiltin(self, g_VAR_x), py = SelfBuiltin(self, g_VAR_y);
-  WithEach(self, other, object, [&](CInstance* q, CInstance* o) {
+  With(self, other, object, [&](CInstance* q, CInstance* o) {
     int id = SelfId(q);
     if (id == me) return;
     if (!Below(Script(osl_Script_point_dist, q, o, {X(id), Y(id), px, py}), reach)) return;

@@ -89,19 +89,4 @@ void CameraOptionTexts(CInstance* self, CInstance* other);
 void CameraMoveWeights(CInstance* self);
 void CameraTamberWeight(CInstance* self);
 
-// Runs body(self, other) once for each instance of the target (an object
-// index with its children, or one instance id), as a with block does.
-template <class Body>
-void WithEach(CInstance* self, CInstance* other, int target, Body body) {
-  SWithIterator it;
-  CInstance* s = self;
-  CInstance* o = other;
-  if (QXOSL_NewWithIterator(&it, &s, &o, target) > 0) {
-    do {
-      body(s, o);
-    } while (QXOSL_WithIteratorNext(&it, &s, &o));
-  }
-  QXOSL_DeleteWithIterator(&it, &s, &o);
-}
-
 }  // namespace game

@@ -60,7 +60,7 @@ void CameraFollow(CInstance* self, CInstance* other, bool debug) {
 
   // 2. Circles and chain heads; the last match wins.
   double found = kNoone;
-  WithEach(self, other, kObject_camera_arena, [&](CInstance* s, CInstance* o) {
+  With(self, other, kObject_camera_arena, [&](CInstance* s, CInstance* o) {
     if (!Same(SelfGet(s, kSlot_prev), kNoone)) return;
     int arena = SelfId(s);
     double px = X(arena), py = Y(arena);
@@ -69,10 +69,10 @@ void CameraFollow(CInstance* self, CInstance* other, bool debug) {
   });
   // 3. Near the mailbox the second line chain's head is the arena.
   if (Same(found, kNoone)) {
-    WithEach(self, other, kObject_obj_brievenbus_area, [&](CInstance* s, CInstance* o) {
+    With(self, other, kObject_obj_brievenbus_area, [&](CInstance* s, CInstance* o) {
       int area = SelfId(s);
       if (!Below(PointDist(s, o, manX, manY, X(area), Y(area)), SelfGet(s, kSlot_radius))) return;
-      WithEach(s, o, kObject_camera_arena_line_2, [&](CInstance* line, CInstance*) {
+      With(s, o, kObject_camera_arena_line_2, [&](CInstance* line, CInstance*) {
         if (Same(SelfGet(line, kSlot_prev), kNoone)) found = SelfId(line);
       });
     });

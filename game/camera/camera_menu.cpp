@@ -29,7 +29,7 @@ bool PadPressed(CInstance* self, CInstance* other, double button) {
 
 // The character lets go of what it holds, run on the character as self.
 void LetGo(CInstance* self, CInstance* other, int character) {
-  WithEach(self, other, character, [&](CInstance* s, CInstance* o) { ScriptAt(s, o, kScript_man_let_go); });
+  With(self, other, character, [&](CInstance* s, CInstance* o) { ScriptAt(s, o, kScript_man_let_go); });
 }
 
 bool Fullscreen(CInstance* self, CInstance* other) {

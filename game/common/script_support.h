@@ -175,4 +175,20 @@ inline double Clamp(double v, double lo, double hi) {
   return m < hi ? m : hi;
 }
 
+// Runs body(visited) once for each instance a with block over target
+// visits (an object with its descendants, or one instance id); self and
+// other are the block's own inside.
+template <typename Body>
+void With(CInstance* self, CInstance* other, int target, Body body) {
+  SWithIterator it;
+  CInstance* s = self;
+  CInstance* o = other;
+  if (QXOSL_NewWithIterator(&it, &s, &o, target) > 0) {
+    do {
+      body(s, o);
+    } while (QXOSL_WithIteratorNext(&it, &s, &o));
+  }
+  QXOSL_DeleteWithIterator(&it, &s, &o);
+}
+
 }  // namespace game

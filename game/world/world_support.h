@@ -47,22 +47,6 @@ inline void CallIfOffered(CInstance* self, CInstance* other, const LinkFunctionR
   CallBuiltin(self, other, ignored, f, numbers);
 }
 
-// Runs body(visited) once for each instance a with block over target
-// visits (an object with its descendants, or one instance id); self and
-// other are the block's own inside.
-template <typename Body>
-void With(CInstance* self, CInstance* other, int target, Body body) {
-  SWithIterator it;
-  CInstance* s = self;
-  CInstance* o = other;
-  if (QXOSL_NewWithIterator(&it, &s, &o, target) > 0) {
-    do {
-      body(s, o);
-    } while (QXOSL_WithIteratorNext(&it, &s, &o));
-  }
-  QXOSL_DeleteWithIterator(&it, &s, &o);
-}
-
 // Whether a variable holds a value: a variable no event has written yet
 // reads as unset, which the number rules refuse.
 inline bool HasValue(const QXRValue& v) {

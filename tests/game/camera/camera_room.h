@@ -112,7 +112,7 @@ class CameraRoom : public GameRoom {
   }
   // Destroys an instance, or every instance of an object.
   void Destroy(int target) {
-    game::WithEach(Cam(), Cam(), target, [](CInstance* s, CInstance* o) {
+    game::With(Cam(), Cam(), target, [](CInstance* s, CInstance* o) {
       QXRValue* none[1] = {nullptr};
       QXOSL_instance_destroy(s, o, 0, none);
     });
