@@ -165,6 +165,18 @@ TEST_F(SyncGroupsTest, AStreamThatCannotOpenDeletesTheGroup) {
   EXPECT_EQ(Audio_GetSyncGroup(group), nullptr);
 }
 
+// Audio end ends the groups (and their streaming) before the voices and
+// sounds they play from go.
+TEST_F(SyncGroupsTest, AudioEndEndsEveryGroup) {
+  const int32_t group = Audio_CreateSyncGroup(true);
+  Audio_PlayInSyncGroup(group, Tone(800));
+  Audio_StartSyncGroup(group);
+  ASSERT_NE(Audio_GetSyncGroup(group), nullptr);
+  Audio_Quit();
+  EXPECT_EQ(Audio_GetSyncGroup(group), nullptr);
+  EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+}
+
 struct Recorded : MixerDebugCanvas {
   struct Line {
     float y;
