@@ -478,6 +478,7 @@ void Audio_Tick() {
   checkAL("Audio_Tick Start");
   g_OggAudio.Tick(playingsounds);
   Audio_FreeDestroyedStreams();
+  Audio_TickSyncGroups();  // finished groups go
   // Sound-level fades.
   for (auto* table : {&g_AudioItems, &g_AudioBufferSounds, &g_AudioQueueSounds, &g_AudioStreamSounds}) {
     for (cAudio_Sound* s : *table) {
@@ -504,6 +505,7 @@ void Audio_Tick() {
     if (v->sourceIndex >= 0) alSourcef(Audio_SourceOf(v), AL_GAIN, Audio_EffectiveGain(v));
   }
   Audio_UpdateEmitters();
+  Audio_TickBufferSounds();  // recordings, then the queues' finished buffers
   checkAL("Audio_Tick End");
 }
 

@@ -169,7 +169,7 @@ TEST_F(BufferSoundsTest, QueuePlaysItsBuffersInTurnAndReportsEachFinishedOne) {
   EXPECT_EQ(Audio_PlaySound(queue, 1, 0), -1);  // already playing
   const std::vector<float> expected = {Heard(8192), Heard(8192), Heard(-8192), Heard(16384), 0.0f, Heard(16384), 0.0f};
   EXPECT_SAMPLES_NEAR(MixLeft(7), expected);
-  Audio_TickBufferSounds();
+  Audio_Tick();  // the audio tick releases the finished buffers
   AsyncRequests_Dispatch(Raise);
   ASSERT_EQ(g_playback.size(), 3u);
   const int buffers[] = {a, b, c};

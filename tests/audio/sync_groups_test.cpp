@@ -160,7 +160,7 @@ TEST_F(SyncGroupsTest, AStreamThatCannotOpenDeletesTheGroup) {
   Audio_StartSyncGroup(group);
   Audio_SyncGroupPass(group);
   testing::internal::CaptureStdout();
-  Audio_TickSyncGroups();
+  Audio_Tick();
   EXPECT_NE(testing::internal::GetCapturedStdout().find("failed to open stream file!"), std::string::npos);
   EXPECT_EQ(Audio_GetSyncGroup(group), nullptr);
 }
