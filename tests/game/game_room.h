@@ -30,13 +30,15 @@ namespace gametest {
 
 using namespace game_ids;
 
-// The game's link record with the world controller's Create on the
+// The game's link record with the world controller's events on the
 // placeholder: the room starts without the level, for tests that build
-// their own bodies on empty registries.
+// their own bodies on empty registries. A world whose Create never ran
+// holds the state a test gives it and does nothing of its own each step
+// and frame (no goals, wind, culling, music or ground pass).
 inline void InitLLVMWithoutLevel(SLLVMVars* record) {
   Game_InitLLVM(record);
   for (uint32_t i = 0; i < record->nCompiledFunctions; ++i)
-    if (std::string(record->pOSLFuncs[i].pName) == "osl_Object_world_Create_0")
+    if (std::string(record->pOSLFuncs[i].pName).rfind("osl_Object_world_", 0) == 0)
       BindEvent(record->pOSLFuncs[i], record->pOSLFuncs[i].pName, nullptr);
 }
 
