@@ -4,6 +4,7 @@
 // starting position; velocities are never touched.
 #include "game/common/scripts.h"
 #include "game/physics/physics_support.h"
+#include "game/world/world_support.h"
 
 using namespace game;
 using namespace game_ids;
@@ -36,6 +37,21 @@ bool Present(CInstance* self, CInstance* other, int id) {
   return Truthy(Script(osl_Script_instance_exists_real, self, other, {static_cast<double>(id)}));
 }
 
+// The far end a chain point or fence piece names: none while its Create has
+// not given it one.
+int NextOf(CInstance* s) {
+  QXRValue v;
+  QXOSL_Variable_GetValue(s, kSlot_next, ARRAY_INDEX_NONE, &v);
+  return HasValue(v) ? INT32_RValue(&v) : kNoone;
+}
+// The stored length of its segment; without one the distance script
+// measures it.
+double LengthOf(CInstance* s) {
+  QXRValue v;
+  QXOSL_Variable_GetValue(s, kSlot_length, ARRAY_INDEX_NONE, &v);
+  return HasValue(v) ? REAL_RValue_Ex(&v) : -1;
+}
+
 }  // namespace
 
 // collide_boundary([apply]): the level's edge points and their next.
@@ -50,7 +66,7 @@ GAME_SCRIPT(collide_boundary) {
   bool hit = false;
   trace.Line(1);
   With(self, other, kObject_obj_wereld_rand, [&](CInstance* e, CInstance* o) {
-    int n = static_cast<int>(SelfGet(e, kSlot_next));
+    int n = NextOf(e);
     if (n == kNoone) return;
     // A point whose partner was destroyed while the point was culled still
     // names it; a gone partner gives no segment.
@@ -59,7 +75,7 @@ GAME_SCRIPT(collide_boundary) {
     double ex = X(ei), ey = Y(ei), nx = X(n), ny = Y(n);
     if (!InBox(b, 0, ex, ey, nx, ny, r)) return;
     double d2 = Script(osl_Script_point_line_distance_2d_squared, e, o,
-                       {b.x, b.y, ex, ey, nx, ny, 1, SelfGet(e, kSlot_length)});
+                       {b.x, b.y, ex, ey, nx, ny, 1, LengthOf(e)});
     if (!Below(d2, r2)) return;
     Vec3 q = {SelfGet(e, kSlot_res_proj_x), SelfGet(e, kSlot_res_proj_y), 0};
     PushFrom(e, o, b, q, d2, r, &push);
@@ -88,16 +104,16 @@ GAME_SCRIPT(collide_hek) {
   bool hit = false;
   trace.Line(1);
   With(self, other, object, [&](CInstance* f, CInstance* o) {
-    double rr = SelfGet(f, kSlot_radius) + br;
+    double rr = SelfGetOr0(f, kSlot_radius) + br;
     double rr2 = rr * rr;
-    int n = static_cast<int>(SelfGet(f, kSlot_next));
+    int n = NextOf(f);
     if (n == kNoone || !Present(f, o, n)) return;
     int fi = SelfId(f);
     double fx = X(fi), fy = Y(fi), nx = X(n), ny = Y(n);
     if (!InBox(b, br, fx, fy, nx, ny, rr)) return;
-    double zz = Clamp(b.z, 0, SelfGet(f, kSlot_height));
+    double zz = Clamp(b.z, 0, SelfGetOr0(f, kSlot_height));
     double d2 = Script(osl_Script_point_line_distance_3d_squared, f, o,
-                       {b.x, b.y, b.z, fx, fy, zz, nx, ny, zz, 1, SelfGet(f, kSlot_length)});
+                       {b.x, b.y, b.z, fx, fy, zz, nx, ny, zz, 1, LengthOf(f)});
     if (!Below(d2, rr2)) return;
     Vec3 q = {SelfGet(f, kSlot_res_proj_x), SelfGet(f, kSlot_res_proj_y), zz};
     PushFrom(f, o, b, q, d2, rr, &push);
