@@ -156,7 +156,7 @@ void osl_Object_world_Draw_72(CInstance* self, CInstance* other) {
   }
   trace.Line(7);
   With(self, other, kObject_obj_gat, [&](CInstance* s, CInstance* o) {
-    if (SelfHas(s, kSlot_camera)) Script(osl_Script_gat_draw, s, o, {});
+    if (SelfHas(s, kSlot_camera) && SelfHas(s, kSlot_radius)) Script(osl_Script_gat_draw, s, o, {});
   });
   trace.Line(8);
   Colour(self, other, Hex(self, other, kPostSpotColour));

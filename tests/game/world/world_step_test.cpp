@@ -8,9 +8,11 @@
 #include <string>
 
 #include "engine/core/console.h"
+#include "game/world/world_support.h"
 #include "tests/game/game_room.h"
 #include "tests/game/script_spy.h"
 #include "tests/game/sound_log.h"
+#include "tests/support/script_errors.h"
 
 extern LinkVariableRecord g_VAR_alarm;
 
@@ -169,6 +171,66 @@ TEST_F(WorldStepLevel, AnAlarmSetToOneRelinksTheOuterChainAtTheNextStep) {
   EXPECT_EQ(lines.Text().find("world alarm[2]"), std::string::npos);
   EXPECT_EQ(link.calls().size(), 76u) << "every outer point of the layout, the middle ones untouched";
   for (const SpiedCall& c : link.calls()) EXPECT_EQ(c.args, (std::vector<double>{kObject_obj_wereld_rand, 300}));
+}
+
+}  // namespace
+
+namespace {
+
+// In the whole level, stepped and drawn frame after frame: far instances
+// leave the collider registry and are deactivated, near ones stay, and a
+// culled one comes back with its state when the camera comes to it.
+TEST_F(WorldStepLevel, FarInstancesOfTheLevelAreCulledAndComeBackWhenTheCameraNears) {
+  g_ErrorSettings.launchedFromPlayer = true;
+  g_ErrorSettings.noErrorWindow = true;
+  // Every placement allows culling and draws for the camera, as the placed
+  // objects' own Creates give it; where a Create has not, the test does.
+  int editor = FirstOf(kObject_editor);
+  for (int i = 0; i < 614; ++i) {
+    int id = static_cast<int>(game::GetAt(editor, kSlot_created_obj, i));
+    QXRValue v;
+    game::GetValueAt(id, kSlot_should_cull, ARRAY_INDEX_NONE, &v);
+    if (!game::HasValue(v)) game::Set(id, kSlot_should_cull, 1);
+    game::GetValueAt(id, kSlot_camera, ARRAY_INDEX_NONE, &v);
+    if (!game::HasValue(v)) game::Set(id, kSlot_camera, camera_);
+  }
+  for (int i = 0; i < 300; ++i) DoAStep();
+  EXPECT_EQ(test_errors::TakeLastErrorMessage(), "");
+  int count = static_cast<int>(game::Get(kWorld, kSlot_culled_obj_count));
+  ASSERT_GT(count, 100);
+  auto listed = [](int id) {
+    for (auto [list, n] : {std::pair{kSlot_ball_obj, kSlot_ball_count}, {kSlot_capsule_obj, kSlot_capsule_count},
+                           {kSlot_static_ball_obj, kSlot_static_ball_count},
+                           {kSlot_static_capsule_obj, kSlot_static_capsule_count},
+                           {kSlot_misc_collider, kSlot_misc_collider_count}})
+      for (int i = 0; i < static_cast<int>(game::Get(kWorld, n)); ++i)
+        if (game::GetAt(kWorld, list, i) == id) return true;
+    return false;
+  };
+  CInstance* world = Instance_Find(world_);
+  double cx = game::X(camera_), cy = game::Y(camera_);
+  for (int i = 0; i < count; ++i) {
+    int id = static_cast<int>(game::GetAt(kWorld, kSlot_culled_obj, i));
+    EXPECT_FALSE(QXOSL_instance_exists(world, world, id));
+    EXPECT_FALSE(listed(id));
+  }
+  // Every live instance that may be culled and is far from the camera has
+  // had its window: 300 steps cover the level many times over.
+  game::With(world, world, game::kWithAll, [&](CInstance* s, CInstance*) {
+    int id = game::SelfId(s);
+    if (std::trunc(game::GetOr0(id, kSlot_should_cull)) > 0 && game::SelfHas(s, kSlot_camera)) {
+      EXPECT_LE(std::hypot(game::X(id) - cx, game::Y(id) - cy), 1400 + 1e-6) << id;
+    }
+  });
+  // The camera at a culled instance: it comes back, with what it held.
+  int back = static_cast<int>(game::GetAt(kWorld, kSlot_culled_obj, count / 2));
+  double held = game::GetOr0(back, kSlot_radius);
+  game::SetBuiltin(camera_, g_VAR_x, game::X(back));
+  game::SetBuiltin(camera_, g_VAR_y, game::Y(back));
+  for (int i = 0; i < 10 && !QXOSL_instance_exists(world, world, back); ++i)
+    game::Script(osl_Script_manage_culling, world, world, {});
+  EXPECT_TRUE(QXOSL_instance_exists(world, world, back));
+  EXPECT_EQ(game::GetOr0(back, kSlot_radius), held);
 }
 
 }  // namespace
