@@ -11,12 +11,14 @@
 
 namespace {
 
-void LevelStep(benchmark::State& state) {
+bool Started(benchmark::State& state) {
   static bool started = game_bench::StartGame();
-  if (!started) {
-    state.SkipWithError("the game's data file did not load");
-    return;
-  }
+  if (!started) state.SkipWithError("the game's data file did not load");
+  return started;
+}
+
+void LevelStep(benchmark::State& state) {
+  if (!Started(state)) return;
   Draw_Automatic = false;
   for (auto _ : state) DoAStep();
   Draw_Automatic = true;
@@ -24,11 +26,7 @@ void LevelStep(benchmark::State& state) {
 BENCHMARK(LevelStep)->Unit(benchmark::kMicrosecond);
 
 void LevelStepAndDraw(benchmark::State& state) {
-  static bool started = game_bench::StartGame();
-  if (!started) {
-    state.SkipWithError("the game's data file did not load");
-    return;
-  }
+  if (!Started(state)) return;
   Draw_Automatic = true;
   for (auto _ : state) {
     GR_D3D_Start_Frame();

@@ -33,6 +33,14 @@ bool InBox(const Vec3& b, double half, double ax, double ay, double nx, double n
          Above(b.y + half, std::min(ay, ny) - grow) && Below(b.y - half, std::max(ay, ny) + grow);
 }
 
+// The body at its start b moved by the summed push.
+void Move(CInstance* self, const Vec3& b, const Vec3& push, bool withZ) {
+  int me = SelfId(self);
+  SetBuiltin(me, g_VAR_x, b.x + push.x);
+  SetBuiltin(me, g_VAR_y, b.y + push.y);
+  if (withZ) SelfSet(self, kSlot_z, b.z + push.z);
+}
+
 bool Present(CInstance* self, CInstance* other, int id) {
   return Truthy(Script(osl_Script_instance_exists_real, self, other, {static_cast<double>(id)}));
 }
@@ -82,10 +90,7 @@ GAME_SCRIPT(collide_boundary) {
     hit = true;
   });
   trace.Line(2);
-  if (apply) {
-    SetBuiltin(me, g_VAR_x, b.x + push.x);
-    SetBuiltin(me, g_VAR_y, b.y + push.y);
-  }
+  if (apply) Move(self, b, push, false);
   result = hit ? 1.0 : 0.0;
   return result;
 }
@@ -120,11 +125,7 @@ GAME_SCRIPT(collide_hek) {
     hit = true;
   });
   trace.Line(2);
-  if (apply) {
-    SetBuiltin(me, g_VAR_x, b.x + push.x);
-    SetBuiltin(me, g_VAR_y, b.y + push.y);
-    SelfSet(self, kSlot_z, b.z + push.z);
-  }
+  if (apply) Move(self, b, push, true);
   result = hit ? 1.0 : 0.0;
   return result;
 }

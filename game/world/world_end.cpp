@@ -46,23 +46,14 @@ void osl_Object_world_Draw_73(CInstance* self, CInstance* other) {
 }
 
 // Scripts of the mission table whose bodies are empty; nothing calls them.
-GAME_SCRIPT(check_letter_requirement) {
-  (void)self, (void)other, (void)argc, (void)args;
-  return Zero(result);
-}
-GAME_SCRIPT(spawn_letter_for_level) {
-  (void)self, (void)other, (void)argc, (void)args;
-  return Zero(result);
-}
-GAME_SCRIPT(buurman_go_to_mission) {
-  (void)self, (void)other, (void)argc, (void)args;
-  return Zero(result);
-}
-GAME_SCRIPT(handle_missions_old) {
-  (void)self, (void)other, (void)argc, (void)args;
-  return Zero(result);
-}
-GAME_SCRIPT(start_level) {
-  (void)self, (void)other, (void)argc, (void)args;
-  return Zero(result);
-}
+#define EMPTY_SCRIPT(name)                      \
+  GAME_SCRIPT(name) {                           \
+    (void)self, (void)other, (void)argc, (void)args; \
+    return Zero(result);                        \
+  }
+EMPTY_SCRIPT(check_letter_requirement)
+EMPTY_SCRIPT(spawn_letter_for_level)
+EMPTY_SCRIPT(buurman_go_to_mission)
+EMPTY_SCRIPT(handle_missions_old)
+EMPTY_SCRIPT(start_level)
+#undef EMPTY_SCRIPT

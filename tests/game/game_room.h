@@ -142,6 +142,15 @@ class GameRoom : public ::testing::Test {
 
   // An instance of the object at (x, y); its Create event runs.
   static int Make(int object, double x, double y) { return QXOSL_instance_create(static_cast<float>(x), static_cast<float>(y), object); }
+  // The same, then put at exactly (x, y) whatever its Create did, drawing
+  // and measured for the fixture's camera.
+  int MakeAt(int object, double x, double y) {
+    int id = Make(object, x, y);
+    game::SetBuiltin(id, g_VAR_x, x);
+    game::SetBuiltin(id, g_VAR_y, y);
+    game::Set(id, kSlot_camera, camera_);
+    return id;
+  }
   // A node: position, height, velocities zero, mass and radius.
   static int Node(int object, double x, double y, double z, double mass = 10, double radius = 0) {
     int id = Make(object, x, y);

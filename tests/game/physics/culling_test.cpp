@@ -29,11 +29,8 @@ class Culling : public GameRoom {
   void Pass() { game::Script(osl_Script_manage_culling, Instance_Find(world_), Self(), {}); }
   // A plain instance that allows culling and draws for the fixture's camera.
   int Body(double x, double y, double shouldCull = 1) {
-    int id = Make(kObject_object113, x, y);
-    game::SetBuiltin(id, g_VAR_x, x);
-    game::SetBuiltin(id, g_VAR_y, y);
+    int id = MakeAt(kObject_object113, x, y);
     game::Set(id, kSlot_should_cull, shouldCull);
-    game::Set(id, kSlot_camera, camera_);
     return id;
   }
   bool Live(int id) { return QXOSL_instance_exists(Self(), Self(), id); }

@@ -17,11 +17,8 @@ class PushOuts : public GameRoom {
  protected:
   // A point of a chain (or a fence post) at (x, y).
   int Point(int object, double x, double y) {
-    int id = Make(object, x, y);
-    game::SetBuiltin(id, g_VAR_x, x);
-    game::SetBuiltin(id, g_VAR_y, y);
+    int id = MakeAt(object, x, y);
     game::Set(id, kSlot_next, kNoone);
-    game::Set(id, kSlot_camera, camera_);
     return id;
   }
   static void Link(int from, int to) {

@@ -71,13 +71,6 @@ class GroundPass : public GameRoom {
     QXOSL_CallLegacyFunction(Self(), Self(), result, 3, getPixel_, args);
     return Channels(static_cast<int>(game::Real(result)));
   }
-  int Placed(int object, double x, double y) {
-    int id = Make(object, x, y);
-    game::SetBuiltin(id, g_VAR_x, x);
-    game::SetBuiltin(id, g_VAR_y, y);
-    game::Set(id, kSlot_camera, camera_);
-    return id;
-  }
   void Ball(double x, double y, double z, double r) { Call(osl_Script_draw_shadow, {x, y, z, r}); }
   double SurfaceSize(const LinkFunctionRecord& f) {
     return game::Builtin(Self(), Self(), f, {game::Get(kWorld, kSlot_shadow_surface)});
@@ -91,19 +84,19 @@ class GroundPass : public GameRoom {
 };
 
 TEST_F(GroundPass, TheGroundGrassSandHolesAndPostSpotsArePaintedWhereTheyLie) {
-  int grass = Placed(kObject_obj_gras_drawer, -150, 0);
+  int grass = MakeAt(kObject_obj_gras_drawer, -150, 0);
   game::Set(grass, kSlot_radius, 60);
-  int sand = Placed(kObject_obj_zand_patch, 150, 0);
+  int sand = MakeAt(kObject_obj_zand_patch, 150, 0);
   QXRValue sprite(static_cast<double>(kSprite_spr_sand_patch));
   Variable_SetValue_Direct(Instance_Find(sand), g_VAR_sprite_index.id, ARRAY_INDEX_NONE, &sprite);
   game::Set(sand, kSlot_scale, 1);
   game::Set(sand, kSlot_angle, 30);
-  int end = Placed(kObject_obj_einde_arena, 0, -90);
+  int end = MakeAt(kObject_obj_einde_arena, 0, -90);
   (void)end;
-  int hole = Placed(kObject_obj_gat, 80, 80);
+  int hole = MakeAt(kObject_obj_gat, 80, 80);
   game::Set(hole, kSlot_radius, 30);
   // A post's spot stays where the post was made.
-  int post = Placed(kObject_obj_paaltje, -60, 90);
+  int post = MakeAt(kObject_obj_paaltje, -60, 90);
   game::SetBuiltin(post, g_VAR_x, 0);
   Pass();
   EXPECT_TRUE(SameColour(At(-200, -100), FromHex(kGround)));
@@ -159,7 +152,7 @@ TEST_F(GroundPass, TheShadowSurfaceIsMadeAtTheViewSizeAndAgainOnceFreed) {
   EXPECT_EQ(game::Get(kWorld, kSlot_shadow_surface), first) << "kept from frame to frame";
   // Freed with the football field's paint, twice over; the next pass makes
   // one at the view's new size.
-  int field = Placed(kObject_obj_voetbalveld, 0, 0);
+  int field = MakeAt(kObject_obj_voetbalveld, 0, 0);
   double paint = game::Builtin(Self(), Self(), g_FUNC_surface_create, {16, 16});
   game::Set(field, kSlot_paint_surface, paint);
   Call(osl_Script_free_surfaces, {});

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/console.h"
 #include "game/world/world_support.h"
+#include "tests/game/debug_lines.h"
 #include "tests/game/game_room.h"
 
 GAME_SCRIPT(create_hek);
@@ -18,14 +18,6 @@ namespace {
 using namespace gametest;
 using game::kNoone;
 using game::kWorld;
-
-struct DebugLines {
-  TErrStreamConsole capture;
-  tagIConsole* saved = rel_csol;
-  DebugLines() { rel_csol = &capture; }
-  ~DebugLines() { rel_csol = saved; }
-  std::string Text() const { return capture.Text() ? capture.Text() : ""; }
-};
 
 class LevelScripts : public GameRoom {
  protected:
@@ -60,7 +52,9 @@ TEST_F(LevelScripts, AFenceLineGetsLinkedPostsEveryHundredAndFifty) {
       EXPECT_EQ(game::Get(posts[i], kSlot_preplaced), 1);
       bool last = i + 1 == c.posts;
       EXPECT_EQ(game::GetOr0(posts[i], kSlot_next_hekjes_count), last ? 0 : 1);
-      if (!last) EXPECT_EQ(game::GetAt(posts[i], kSlot_next_hekjes, 0), posts[i + 1]);
+      if (!last) {
+        EXPECT_EQ(game::GetAt(posts[i], kSlot_next_hekjes, 0), posts[i + 1]);
+      }
     }
   }
 }

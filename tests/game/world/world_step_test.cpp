@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/console.h"
 #include "game/world/world_support.h"
+#include "tests/game/debug_lines.h"
 #include "tests/game/game_room.h"
 #include "tests/game/script_spy.h"
 #include "tests/game/sound_log.h"
@@ -24,15 +24,6 @@ namespace {
 
 using namespace gametest;
 using game::kWorld;
-
-// Captures the release console, where the debug lines go, while it lives.
-struct DebugLines {
-  TErrStreamConsole capture;
-  tagIConsole* saved = rel_csol;
-  DebugLines() { rel_csol = &capture; }
-  ~DebugLines() { rel_csol = saved; }
-  std::string Text() const { return capture.Text() ? capture.Text() : ""; }
-};
 
 class WorldStep : public GameRoom {
  protected:
