@@ -26,6 +26,8 @@ namespace game {
 
 constexpr int kNoone = -4;
 constexpr int kWorld = game_ids::kObject_world;
+// The target of a with block over every live, active instance.
+constexpr int kWithAll = -3;
 
 // ---- comparisons and truth, as compiled comparisons make them
 
@@ -123,6 +125,14 @@ inline double SelfGetAt(CInstance* self, int slot, int i) {
 inline void SelfSetAt(CInstance* self, int slot, int i, double value) {
   QXRValue v(value);
   QXOSL_Variable_SetValue(self, slot, i, &v);
+}
+// Whether the instance has a variable of that name (variable_instance_exists).
+inline bool HasVariable(CInstance* self, CInstance* other, int inst, const char* name) {
+  QXRValue target(static_cast<double>(inst)), text, found;
+  QXCreateString(&text, name);
+  QXRValue* args[] = {&target, &text};
+  QXOSL_CallLegacyFunction(self, other, found, 2, g_FUNC_variable_instance_exists.index, args);
+  return REAL_RValue_Ex(&found) > 0.5;
 }
 inline double ViewElement0(CInstance* self, const LinkVariableRecord& var) {
   QXRValue v;

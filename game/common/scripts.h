@@ -70,6 +70,10 @@ GAME_SCRIPT(unmark_as_static);
 GAME_SCRIPT(cull_object);
 GAME_SCRIPT(uncull_object);
 GAME_SCRIPT(obj_is_culled);
+GAME_SCRIPT(manage_culling);
+// Push-outs from the level's edge and the fences.
+GAME_SCRIPT(collide_boundary);
+GAME_SCRIPT(collide_hek);
 // Local frames of two-ended bodies.
 GAME_SCRIPT(set_axes);
 // The character's body frame and feet.

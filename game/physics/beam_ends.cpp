@@ -181,3 +181,33 @@ void osl_Object_obj_capsule_Step_0(CInstance* self, CInstance* other) {
     Variable_SetValue_Direct(self, g_VAR_depth.id, ARRAY_INDEX_NONE, &depth);
   }
 }
+
+// Cap, bar, cap in the beam's colour; each cap queues a shadow ball marked
+// as a beam's end, the bar none. A leader whose other end has gone (and is
+// not culled) draws its own cap only.
+void osl_Object_obj_capsule_Draw_0(CInstance* self, CInstance* other) {
+  QXStackTraceNode trace("osl_Object_obj_capsule_Draw_0");
+  trace.Line(1);
+  Builtin(self, other, g_FUNC_draw_set_colour, {SelfGet(self, kSlot_color)});
+  int me = SelfId(self);
+  Vec3 a = NodePos(me);
+  double r = SelfGet(self, kSlot_radius);
+  QXRValue bezier;
+  QXCreateString(&bezier, "bezier");
+  auto cap = [&](const Vec3& p) {
+    QXRValue values[] = {p.x, p.y, p.z, r, 1.0, 1.0, 0.0, bezier};
+    QXRValue* args[] = {&values[0], &values[1], &values[2], &values[3],
+                        &values[4], &values[5], &values[6], &values[7]};
+    QXRValue ignored;
+    osl_Script_circle(self, other, ignored, 8, args);
+  };
+  trace.Line(2);
+  cap(a);
+  int ander = static_cast<int>(SelfGet(self, kSlot_ander));
+  if (!Truthy(Script(osl_Script_instance_exists_real, self, other, {double(ander)}))) return;
+  Vec3 b = NodePos(ander);
+  trace.Line(3);
+  Script(osl_Script_line, self, other, {a.x, a.y, a.z, b.x, b.y, b.z, r * 2});
+  trace.Line(4);
+  cap(b);
+}

@@ -4,6 +4,7 @@
 #include "game/common/scripts.h"
 #include "game/physics/physics_support.h"
 #include "game/physics/registry.h"
+#include "game/world/world_support.h"
 
 using namespace game;
 using namespace game_ids;
@@ -45,7 +46,9 @@ GAME_SCRIPT(unmark_as_static) {
   (void)argc;
   Zero(result);
   int inst = ArgInt(args, 0);
-  if (!Truthy(Get(inst, kSlot_is_static))) return result;
+  // A body whose Create gave it no flag was never marked (its Destroy may
+  // still come here).
+  if (!Truthy(GetOr0(inst, kSlot_is_static))) return result;
   Set(inst, kSlot_is_static, 0);
   ColliderClass c = IsOfObject(self, other, inst, kObject_obj_capsule) ? ColliderClass::kBeam : ColliderClass::kBall;
   if (c == ColliderClass::kBeam) {

@@ -14,6 +14,8 @@ GAME_SCRIPT(world_create);
 GAME_SCRIPT(world_init);
 GAME_SCRIPT(check_goals);
 GAME_SCRIPT(play_goal_sound);
+// The render surfaces the game keeps from frame to frame, given back.
+GAME_SCRIPT(free_surfaces);
 // The text and waypoint scripts nothing in the game calls.
 GAME_SCRIPT(string_rpad);
 GAME_SCRIPT(waypoint_position);

@@ -30,13 +30,15 @@ namespace gametest {
 
 using namespace game_ids;
 
-// The game's link record with the world controller's Create on the
+// The game's link record with the world controller's events on the
 // placeholder: the room starts without the level, for tests that build
-// their own bodies on empty registries.
+// their own bodies on empty registries. A world whose Create never ran
+// holds the state a test gives it and does nothing of its own each step
+// and frame (no goals, wind, culling, music or ground pass).
 inline void InitLLVMWithoutLevel(SLLVMVars* record) {
   Game_InitLLVM(record);
   for (uint32_t i = 0; i < record->nCompiledFunctions; ++i)
-    if (std::string(record->pOSLFuncs[i].pName) == "osl_Object_world_Create_0")
+    if (std::string(record->pOSLFuncs[i].pName).rfind("osl_Object_world_", 0) == 0)
       BindEvent(record->pOSLFuncs[i], record->pOSLFuncs[i].pName, nullptr);
 }
 
@@ -140,6 +142,15 @@ class GameRoom : public ::testing::Test {
 
   // An instance of the object at (x, y); its Create event runs.
   static int Make(int object, double x, double y) { return QXOSL_instance_create(static_cast<float>(x), static_cast<float>(y), object); }
+  // The same, then put at exactly (x, y) whatever its Create did, drawing
+  // and measured for the fixture's camera.
+  int MakeAt(int object, double x, double y) {
+    int id = Make(object, x, y);
+    game::SetBuiltin(id, g_VAR_x, x);
+    game::SetBuiltin(id, g_VAR_y, y);
+    game::Set(id, kSlot_camera, camera_);
+    return id;
+  }
   // A node: position, height, velocities zero, mass and radius.
   static int Node(int object, double x, double y, double z, double mass = 10, double radius = 0) {
     int id = Make(object, x, y);
