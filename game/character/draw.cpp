@@ -20,6 +20,8 @@ using namespace game_ids;
 
 namespace {
 
+// The kit's drawing scripts are reached through the script table by index,
+// so a stand-in registered in their place sees every shape drawn.
 constexpr double kMouthSprite = 45;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -70,16 +72,16 @@ void ShirtFront(CInstance* self, CInstance* other, ScreenPoint s, ScreenPoint h,
   ScreenPoint p2 = {Lerp(t2.x, h.x, 0.35), Lerp(t2.y, h.y, 0.35)};
   double w = Script(osl_Script_point_dist, self, other, {p1.x, p1.y, p2.x, p2.y});
   ScreenPoint m = {(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
-  Script(osl_Script_triangle_screen, self, other, {t1.x - 1, t1.y, t2.x, t2.y, p1.x, p1.y});
-  Script(osl_Script_triangle_screen, self, other, {t2.x, t2.y, p1.x, p1.y, p2.x, p2.y});
+  ScriptAt(kScript_triangle_screen, self, other, {t1.x - 1, t1.y, t2.x, t2.y, p1.x, p1.y});
+  ScriptAt(kScript_triangle_screen, self, other, {t2.x, t2.y, p1.x, p1.y, p2.x, p2.y});
   Colour(self, other, SelfGet(self, kSlot_shirt_binnen_color));
-  Script(osl_Script_circle_screen, self, other, {m.x, m.y, w / 2, 1, q, dir + 90});
+  ScriptAt(kScript_circle_screen, self, other, {m.x, m.y, w / 2, 1, q, dir + 90});
   m.y += 10 * q * zoom;
   Colour(self, other, 0);
-  Script(osl_Script_line_screen, self, other, {h.x, h.y, m.x, m.y, 5 * zoom});
+  ScriptAt(kScript_line_screen, self, other, {h.x, h.y, m.x, m.y, 5 * zoom});
   m.y += 10 * q * zoom;
   Colour(self, other, SelfGet(self, kSlot_kraag_color));
-  Script(osl_Script_bezier_screen, self, other, {p1.x, p1.y, m.x, m.y, p2.x, p2.y, 5 * zoom, 5});
+  ScriptAt(kScript_bezier_screen, self, other, {p1.x, p1.y, m.x, m.y, p2.x, p2.y, 5 * zoom, 5});
 }
 
 }  // namespace
@@ -114,18 +116,18 @@ void osl_Object_man_parent_Draw_0(CInstance* self, CInstance* other) {
   double dir = Direction(s.x, s.y, h.x, h.y);
   trace.Line(5);
   Colour(self, other, SelfGet(self, kSlot_huid_color));
-  Script(osl_Script_circle_half, self, other, {x, y, z, drawRadius - 3, 1, 1, dir + 90});
+  ScriptAt(kScript_circle_half, self, other, {x, y, z, drawRadius - 3, 1, 1, dir + 90});
   Colour(self, other, SelfGet(self, kSlot_shirt_color));
-  Script(osl_Script_circle_half, self, other, {x, y, z, drawRadius, 1, 1, dir - 90});
+  ScriptAt(kScript_circle_half, self, other, {x, y, z, drawRadius, 1, 1, dir - 90});
   double q = Lerp(0.66, yscale, 0.5);
-  Script(osl_Script_circle, self, other, {x, y, z, drawRadius, 1, q, dir - 90});
+  ScriptAt(kScript_circle, self, other, {x, y, z, drawRadius, 1, q, dir - 90});
   trace.Line(6);
   if (Above(d, big)) ShirtFront(self, other, s, h, d, big, dir, q, zoom);
   trace.Line(7);
   Colour(self, other, SelfGet(self, kSlot_hoofd_color));
-  Script(osl_Script_circle, self, other, {hx, hy, hz, r, 1, 1, 0, 1});
+  ScriptAt(kScript_circle, self, other, {hx, hy, hz, r, 1, 1, 0, 1});
   trace.Line(8);
-  Script(osl_Script_draw_shadow, self, other, {x, y, 0, drawRadius});
+  ScriptAt(kScript_draw_shadow, self, other, {x, y, 0, drawRadius});
   trace.Line(9);
   Script(osl_Script_draw_man_ledematen, self, other, {1});
 }
@@ -149,17 +151,17 @@ GAME_SCRIPT(draw_man_ledematen) {
         frame = 1;
         SelfSet(self, kSlot_ooo_timer, timer - 1.0 / 60);
       }
-      Script(osl_Script_sprite_normal, self, other,
+      ScriptAt(kScript_sprite_normal, self, other,
              {kMouthSprite, frame, SelfGet(self, kSlot_mond_x), SelfGet(self, kSlot_mond_y), SelfGet(self, kSlot_mond_z),
               SelfGet(self, kSlot_for_x), SelfGet(self, kSlot_for_y), SelfGet(self, kSlot_for_z), 0.5, 0.5});
     }
     Colour(self, other, SelfGet(self, kSlot_neus_color));
     if (shows(SelfGet(self, kSlot_neus_depth)))
-      Script(osl_Script_circle, self, other,
+      ScriptAt(kScript_circle, self, other,
              {SelfGet(self, kSlot_neus_x), SelfGet(self, kSlot_neus_y), SelfGet(self, kSlot_neus_z), 4, 1, 1, 0, 0});
     Colour(self, other, 0);
     if (shows(SelfGetAt(self, kSlot_oog_depth, i)))
-      Script(osl_Script_circle, self, other,
+      ScriptAt(kScript_circle, self, other,
              {SelfGetAt(self, kSlot_oog_x, i), SelfGetAt(self, kSlot_oog_y, i), SelfGetAt(self, kSlot_oog_z, i), 2});
   }
   return result;
@@ -214,14 +216,14 @@ void osl_Object_man_hand_voet_Draw_0(CInstance* self, CInstance* other) {
     if (foot) {
       Vec3 hip = {SelfGetAt(s, kSlot_heup_x, i), SelfGetAt(s, kSlot_heup_y, i), SelfGetAt(s, kSlot_heup_z, i)};
       QueueShadowLine(hip.x, hip.y, hip.z, p.x, p.y, p.z, 8);
-      Script(osl_Script_draw_shadow, s, o, {p.x, p.y, p.z, 4});
+      ScriptAt(kScript_draw_shadow, s, o, {p.x, p.y, p.z, 4});
       Colour(s, o, SelfGet(s, kSlot_huid_color));
-      Script(osl_Script_line_rounded, s, o, {hip.x, hip.y, hip.z, p.x, p.y, p.z, 6});
+      ScriptAt(kScript_line_rounded, s, o, {hip.x, hip.y, hip.z, p.x, p.y, p.z, 6});
       return;
     }
     Vec3 sh = {SelfGetAt(s, kSlot_schouder_x, i), SelfGetAt(s, kSlot_schouder_y, i), SelfGetAt(s, kSlot_schouder_z, i)};
     QueueShadowLine(sh.x, sh.y, sh.z, p.x, p.y, p.z, 6);
-    Script(osl_Script_draw_shadow, s, o, {p.x, p.y, p.z, 3});
+    ScriptAt(kScript_draw_shadow, s, o, {p.x, p.y, p.z, 3});
     Colour(s, o, SelfGet(s, kSlot_huid_color));
     double side = 2 * i - 1, r = SelfGet(s, kSlot_draw_radius);
     double bend = r * 0.2 * SelfGet(s, kSlot_houd_handen_op) * side;
@@ -230,9 +232,9 @@ void osl_Object_man_hand_voet_Draw_0(CInstance* self, CInstance* other) {
               Lerp(sh.y, p.y, 0.66) + SelfGet(s, kSlot_side_y) * bend,
               sh.z - SelfGet(s, kSlot_radius) * 0.3 + SelfGet(s, kSlot_side_z) * bend};
     double sleeve = SelfGet(s, kSlot_mouw_part);
-    Script(osl_Script_bezier_part, s, o, {p.x, p.y, p.z, e.x, e.y, e.z, sh.x, sh.y, sh.z, 5, 5, 1 - sleeve});
+    ScriptAt(kScript_bezier_part, s, o, {p.x, p.y, p.z, e.x, e.y, e.z, sh.x, sh.y, sh.z, 5, 5, 1 - sleeve});
     Colour(s, o, SelfGet(s, kSlot_shirt_color));
-    Script(osl_Script_bezier_part, s, o, {sh.x, sh.y, sh.z, e.x, e.y, e.z, p.x, p.y, p.z, 9, 5, sleeve});
-    Script(osl_Script_circle, s, o, {sh.x, sh.y, sh.z, 4.5});
+    ScriptAt(kScript_bezier_part, s, o, {sh.x, sh.y, sh.z, e.x, e.y, e.z, p.x, p.y, p.z, 9, 5, sleeve});
+    ScriptAt(kScript_circle, s, o, {sh.x, sh.y, sh.z, 4.5});
   });
 }
