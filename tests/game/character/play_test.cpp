@@ -147,4 +147,82 @@ TEST_F(Play, ZJumpsOncePerPressAndTheBodyLandsBelowTwentyFive) {
   EXPECT_NEAR(M(kSlot_zspd), (9 - 0.5) * 0.98, 1e-9);
 }
 
+// Scripted input for a recorded run: keys going down and up at set frames.
+struct KeyChange {
+  int frame;
+  SDL_Scancode scancode;
+  SDL_Keycode sym;
+  bool down;
+};
+const KeyChange kScript[] = {
+    {0, SDL_SCANCODE_RIGHT, SDLK_RIGHT, true},    {40, SDL_SCANCODE_Z, SDLK_z, true},
+    {42, SDL_SCANCODE_Z, SDLK_z, false},          {120, SDL_SCANCODE_RIGHT, SDLK_RIGHT, false},
+    {120, SDL_SCANCODE_UP, SDLK_UP, true},        {121, SDL_SCANCODE_LEFT, SDLK_LEFT, true},
+    {200, SDL_SCANCODE_X, SDLK_x, true},          {205, SDL_SCANCODE_X, SDLK_x, false},
+    {250, SDL_SCANCODE_UP, SDLK_UP, false},       {250, SDL_SCANCODE_LEFT, SDLK_LEFT, false},
+    {300, SDL_SCANCODE_DOWN, SDLK_DOWN, true},    {300, SDL_SCANCODE_Z, SDLK_z, true},
+    {310, SDL_SCANCODE_Z, SDLK_z, false},         {420, SDL_SCANCODE_DOWN, SDLK_DOWN, false},
+    {420, SDL_SCANCODE_RIGHT, SDLK_RIGHT, true},  {500, SDL_SCANCODE_COMMA, SDLK_COMMA, true},
+    {505, SDL_SCANCODE_COMMA, SDLK_COMMA, false}, {560, SDL_SCANCODE_RIGHT, SDLK_RIGHT, false},
+};
+
+class Recorded : public Play {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/character_record_XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    path_ = name;
+    Play::SetUp();
+  }
+  void TearDown() override {
+    Input("");
+    Play::TearDown();
+    unlink(path_.c_str());
+  }
+  // The input started as a run with these options starts it.
+  void Input(const std::string& options) {
+    IO_Quit();
+    ProcessCommandLine(options.c_str());
+    IO_Init();
+  }
+  // 600 frames from the settled start; with drive the scripted keys are
+  // sent, otherwise whatever the input plays back. The player's place after
+  // each frame.
+  std::vector<Vec3> Run(bool drive) {
+    std::vector<Vec3> places;
+    for (int frame = 0; frame < 600; ++frame) {
+      if (drive)
+        for (const KeyChange& k : kScript)
+          if (k.frame == frame) Key(k.scancode, k.sym, k.down);
+      Frame();
+      places.push_back(Pos());
+    }
+    return places;
+  }
+  std::string path_;
+};
+
+TEST_F(Recorded, APlayedBackRecordingPlacesThePlayerBitForBit) {
+  Input("-record \"" + path_ + "\"");
+  std::vector<Vec3> recorded = Run(true);
+  Input("");
+  // A fresh game, started and settled as the recorded one was.
+  Play::TearDown();
+  Play::SetUp();
+  Input("-playback \"" + path_ + "\"");
+  std::vector<Vec3> played = Run(false);
+  ASSERT_EQ(played.size(), recorded.size());
+  double walked = 0;
+  for (size_t i = 0; i < recorded.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(played[i].x, recorded[i].x);
+    ASSERT_EQ(played[i].y, recorded[i].y);
+    ASSERT_EQ(played[i].z, recorded[i].z);
+    if (i) walked += std::hypot(recorded[i].x - recorded[i - 1].x, recorded[i].y - recorded[i - 1].y);
+  }
+  EXPECT_GT(walked, 500);  // the run went somewhere
+}
+
 }  // namespace
