@@ -346,4 +346,80 @@ TEST_F(Standing, ABeamWithBothEndsOnOnePointKeepsEverythingFinite) {
   }
 }
 
+TEST_F(Standing, AFallingBodyComesToRestOnWhatItLandsOn) {
+  enum Kind { kFlatBeam, kTiltedBeam, kItem, kShoulders };
+  struct Case {
+    const char* what;
+    Kind kind;
+    double dropZ;
+  } cases[] = {
+      // The stance: the beam's axis, lifted by its radius and a draw radius
+      // along its upward normal, and 1.25 draw radii more.
+      {"a beam lying on the ground", kFlatBeam, 60},
+      {"a beam tilted at 30 degrees", kTiltedBeam, 80},
+      // The stance: the item's top and 2.5 draw radii.
+      {"an item", kItem, 70},
+      {"the other character's shoulders", kShoulders, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Place(man_, {40, 100, c.dropZ});
+    Stop();
+    game::Set(man_, kSlot_zspd, -1);
+    for (auto [slot, v] : {std::pair{kSlot_staat_op, -4.0}, {kSlot_stond_op, -4.0}, {kSlot_on_ground, 0.0},
+                           {kSlot_op_schouders, 0.0}, {kSlot_item, -4.0}})
+      game::Set(man_, slot, v);
+    int support = game::kNoone, carrier = game::kNoone;
+    switch (c.kind) {
+      case kFlatBeam: support = StandBeam({0, 100, 4}, {100, 100, 4}); break;
+      case kTiltedBeam: support = StandBeam({0, 100, 4}, {100 * std::cos(M_PI / 6), 100, 4 + 50}); break;
+      case kItem:
+        support = Top(kObject_obj_ball, {40, 100, 10}, 10);
+        game::Set(support, kSlot_sta_radius, 10);
+        game::Set(support, kSlot_sta_z_offset, 0);
+        break;
+      case kShoulders:
+        // The neighbour, with the body both characters share.
+        carrier = Make(kObject_buurman, 40, 100);
+        QXOSL_event_object(Instance_Find(carrier), Instance_Find(carrier), kObject_man_parent, 0, 0);
+        game::Set(carrier, kSlot_camera, camera_);
+        Place(carrier, {40, 100, 40});
+        game::Set(carrier, kSlot_on_ground, 1);
+        game::Script(osl_Script_man_pick_up, Instance_Find(carrier), Instance_Find(carrier), {double(man_)});
+        break;
+    }
+    for (int frame = 0; frame < 200; ++frame) {
+      BodyStep();
+      if (carrier > 0) QXOSL_event_object(Instance_Find(carrier), Instance_Find(carrier), kObject_man_parent, 3, 0);
+      for (int id : {man_, head_, carrier, carrier > 0 ? HeadOf(carrier) : -1})
+        if (id > 0) QXOSL_event_object(Instance_Find(id), Instance_Find(id), id == man_ || id == carrier ? kObject_man_parent : kObject_obj_moveable, 3, 2);
+    }
+    EXPECT_EQ(M(kSlot_staat_op), support);
+    EXPECT_EQ(M(kSlot_on_ground), 0);
+    EXPECT_EQ(M(kSlot_op_schouders), c.kind == kShoulders);
+    // On a support the body rests a little below its stance: the pull of
+    // 0.02 holds up the share of the cancelled gravity that the damping of
+    // 0.9 takes off, (0.5 / 0.9 - 0.5) / 0.02 = 2.8, less the head's lift.
+    double z = M(kSlot_z), t = M(kSlot_sta_t), sag = 2.5;
+    switch (c.kind) {
+      case kFlatBeam: EXPECT_NEAR(z, 4 + 24 + 25 - sag, 1); break;
+      case kTiltedBeam: EXPECT_NEAR(z, 4 + 50 * t + 24 * std::cos(M_PI / 6) + 25 - sag, 1); break;
+      case kItem: EXPECT_NEAR(z, 10 + 10 + 2.5 * 20 - sag, 1); break;
+      case kShoulders:
+        // No support and no ground of its own: the feet stand on the
+        // carrier's shoulders (as the carrier's last step left them), half a
+        // draw radius up.
+        for (int i = 0; i < 2; ++i)
+          EXPECT_NEAR(game::GetAt(man_, kSlot_voet_z, i),
+                      game::GetAt(carrier, kSlot_schouder_z, i) + game::Get(carrier, kSlot_up_z) * 10, 1);
+        break;
+    }
+    if (support > 0) game::Set(support, kSlot_standable, 0);
+    if (carrier > 0) {
+      game::Script(osl_Script_man_let_go, Instance_Find(carrier), Instance_Find(carrier), {});
+      game::SetBuiltin(carrier, g_VAR_x, 5000);
+    }
+  }
+}
+
 }  // namespace
