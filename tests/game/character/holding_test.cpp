@@ -24,15 +24,6 @@ class Holding : public CharacterRoom {
     Place(man_, {100, 100, 40});
     game::Set(man_, kSlot_on_ground, 1);
   }
-  void Place(int character, Vec3 p) {
-    game::SetBuiltin(character, g_VAR_x, p.x);
-    game::SetBuiltin(character, g_VAR_y, p.y);
-    game::Set(character, kSlot_z, p.z);
-    int head = HeadOf(character);
-    game::SetBuiltin(head, g_VAR_x, p.x);
-    game::SetBuiltin(head, g_VAR_y, p.y);
-    game::Set(head, kSlot_z, p.z + game::Get(character, kSlot_length));
-  }
   // A light item with the item protocol of its real Create, at p.
   static int Stick(Vec3 p, const char* name = "stick") {
     int stick = Make(kObject_obj_moveable, p.x, p.y);

@@ -22,16 +22,6 @@ class Standing : public CharacterRoom {
     MakePlayer(100, 100);
     Place(man_, {100, 100, 100});
   }
-  // The body at p, its head at rest length straight above.
-  void Place(int character, Vec3 p) {
-    game::SetBuiltin(character, g_VAR_x, p.x);
-    game::SetBuiltin(character, g_VAR_y, p.y);
-    game::Set(character, kSlot_z, p.z);
-    int head = HeadOf(character);
-    game::SetBuiltin(head, g_VAR_x, p.x);
-    game::SetBuiltin(head, g_VAR_y, p.y);
-    game::Set(head, kSlot_z, p.z + game::Get(character, kSlot_length));
-  }
   // A standable beam from a to b of the radius, its leading end.
   static int StandBeam(Vec3 a, Vec3 b, double radius = 4, int object = kObject_obj_capsule) {
     int end = Beam(a, b, radius);
