@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/character/character.h"
 #include "tests/game/camera/camera_room.h"
 #include "tests/game/sound_log.h"
 
@@ -145,6 +146,26 @@ TEST_F(Play, ZJumpsOncePerPressAndTheBodyLandsBelowTwentyFive) {
   Tap(SDL_SCANCODE_Z, SDLK_z);
   EXPECT_EQ(M(kSlot_on_ground), 0);  // a new press jumps again
   EXPECT_NEAR(M(kSlot_zspd), (9 - 0.5) * 0.98, 1e-9);
+}
+
+TEST_F(Play, AJumpWhileHoldingKeepsTheItem) {
+  int stick = At(kObject_obj_moveable, 5030, 5000);
+  game::Set(stick, kSlot_z, 40);
+  game::Set(stick, kSlot_hold_radius, 5);
+  game::Script(osl_Script_man_pick_up, Instance_Find(man_), Instance_Find(man_), {static_cast<double>(stick)});
+  Frame(40);  // the grip grows in
+  Tap(SDL_SCANCODE_Z, SDLK_z);
+  EXPECT_EQ(M(kSlot_on_ground), 0);
+  EXPECT_NEAR(M(kSlot_zspd), (5 - 0.5) * 0.98, 1e-9);  // lower with a load
+  double peak = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    Frame();
+    peak = std::max(peak, game::Get(stick, kSlot_z));
+    EXPECT_EQ(M(kSlot_item), stick) << frame;
+  }
+  EXPECT_EQ(M(kSlot_on_ground), 1);
+  EXPECT_GT(peak, 60);  // carried up with the body
+  EXPECT_EQ(game::Get(stick, kSlot_pick_up_count), 1);
 }
 
 // Scripted input for a recorded run: keys going down and up at set frames.
