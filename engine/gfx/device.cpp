@@ -80,6 +80,10 @@ bool GR_D3D_Init(void*, int width, int height, int flags) {
   InitVertexBuilderResources();
   m_CurrentMatrix[MATRIX_WORLD].SetIdentity();
   GR_Texture_Init();
+  // The texture table starts empty again, so a second start of the device
+  // makes its solid white texture anew instead of keeping a freed entry.
+  g_SolidWhiteTexture = -1;
+  g_SolidWhiteTexturePtr = nullptr;
   g_States.Reset();
   GR_D3D_Settings_Init();
   Graphics::Flush();

@@ -2,10 +2,16 @@
 // character's own Step: the inherited beam-end step, the other character,
 // the body frame, the checks that drop a lost support or a destroyed item,
 // the entry onto a support with the step's stance point, and the stages that
-// hold the body on a support (wobble, pull, damping, hands out or on the
-// go-kart's wheel), hover it over the ground with its strides and bob, keep a
-// rider's feet on the carrier's shoulders, and let it hang, fall and land;
-// last the feet glide through their strides and sound their footsteps.
+// stand and step it along a beam, hold it on a support (wobble, pull,
+// damping, hands out or on the go-kart's wheel), hover it over the ground
+// with its strides and bob, keep a rider's feet on the carrier's shoulders,
+// and let it hang, fall and land; then the hands take their pose or the held
+// item, and the feet glide through their strides and sound their footsteps.
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
+
 #include "game/character/character.h"
 #include "game/physics/physics_support.h"
 #include "game/world/world_support.h"
@@ -29,8 +35,6 @@ bool Exists(CInstance* self, CInstance* other, int id) { return QXOSL_instance_e
 bool ExistsReal(CInstance* self, CInstance* other, int id) {
   return Truthy(Script(osl_Script_instance_exists_real, self, other, {static_cast<double>(id)}));
 }
-int ObjectOf(int id) { return static_cast<int>(GetBuiltin(id, g_VAR_object_index)); }
-
 // The other character, as an object index: the neighbour for the player
 // character, the player character for any other; noone when none is active.
 void FindOther(CInstance* self, CInstance* other) {
@@ -76,12 +80,6 @@ void EnterSupport(CInstance* self, BodyStep* step) {
   step->stance = NodePos(static_cast<int>(SelfGet(self, kSlot_staat_op)));
 }
 
-double LengthX(double length, double dir) {
-  return QXOSL_lengthdir_x(static_cast<float>(length), static_cast<float>(dir));
-}
-double LengthY(double length, double dir) {
-  return QXOSL_lengthdir_y(static_cast<float>(length), static_cast<float>(dir));
-}
 Vec3 Axis(CInstance* self, int sx, int sy, int sz) { return {SelfGet(self, sx), SelfGet(self, sy), SelfGet(self, sz)}; }
 void Damp(int id, double factor) {
   for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) Set(id, slot, Get(id, slot) * factor);
@@ -91,6 +89,117 @@ void FloatHead(CInstance* self) {
   int head = RefIn(self, kSlot_hoofd);
   Set(head, kSlot_grav, -0.5);
   Damp(head, 0.9);
+}
+
+// The foot that steps next goes three times as far ahead as the body's
+// place lags behind the point under the body, within the beam's standing
+// range and onto the nearest fixed foot place when the beam has any; the
+// other foot is planted. The body then sways across the beam with the
+// stride's phase.
+void StepAlongBeam(CInstance* self, CInstance* other, int support, const Vec3& s, const Vec3& a, double dir) {
+  int me = SelfId(self);
+  double z = SelfGet(self, kSlot_z) - 1.5 * SelfGet(self, kSlot_draw_radius);
+  double p = Script(osl_Script_point_line_projection_3d, self, other, {X(me), Y(me), z, s.x, s.y, s.z, a.x, a.y, a.z, 1});
+  double t = SelfGet(self, kSlot_sta_t);
+  double move = (p - t) * GetOr0(support, kSlot_length) * 0.2;
+  t += (p - t) * 0.05;
+  SelfSet(self, kSlot_sta_t, t);
+  double teller = SelfGet(self, kSlot_stap_teller) + std::fabs(move);
+  SelfSet(self, kSlot_stap_teller, teller);
+  double stride = SelfGet(self, kSlot_stap_snelheid_balk);
+  if (!Below(teller, stride)) {
+    SelfSet(self, kSlot_stap_teller, teller - stride);
+    int k = static_cast<int>(SelfGet(self, kSlot_stap_index));
+    double place = Clamp(Lerp(t, p, 3), GetOr0(support, kSlot_min_sta_t), GetOr0(support, kSlot_max_sta_t));
+    double count = GetOr0(support, kSlot_allowed_sta_t_count);
+    if (Above(count, 0)) {
+      double best = -1, bestDistance = 10000;
+      for (int j = 0; Below(j, count); ++j) {
+        double allowed = GetAt(support, kSlot_allowed_sta_t, j);
+        double d = std::fabs(allowed - place);
+        if (Below(d, bestDistance)) {
+          bestDistance = d;
+          best = allowed;
+        }
+      }
+      place = best;
+    }
+    SelfSetAt(self, kSlot_voet_t, k, place);
+    SelfSetAt(self, kSlot_voet_xprev, k, SelfGetAt(self, kSlot_voet_x, k));
+    SelfSetAt(self, kSlot_voet_yprev, k, SelfGetAt(self, kSlot_voet_y, k));
+    SelfSetAt(self, kSlot_voet_zprev, k, SelfGetAt(self, kSlot_voet_z, k));
+    SelfSetAt(self, kSlot_voet_lerp_t, k, 0);
+    SelfSetAt(self, kSlot_voet_lerp_t, 1 - k, 1);
+    SelfSet(self, kSlot_stap_index, 1 - k);
+    double middle = (SelfGetAt(self, kSlot_voet_t, 0) + SelfGetAt(self, kSlot_voet_t, 1)) / 2;
+    t = SelfGet(self, kSlot_sta_t);
+    SelfSet(self, kSlot_sta_t, t + (middle - t) * 0.5);
+  }
+  double w = LengthY(0.1, 180 * SelfGet(self, kSlot_stap_index) +
+                              180 * SelfGet(self, kSlot_stap_teller) / SelfGet(self, kSlot_stap_snelheid_balk));
+  double sx = LengthX(w, dir + 90), sy = LengthY(w, dir + 90);
+  Add(me, kSlot_hspd, sx);
+  Add(me, kSlot_vspd, sy);
+  int head = RefIn(self, kSlot_hoofd);
+  Add(head, kSlot_hspd, 1.5 * sx);
+  Add(head, kSlot_vspd, 1.5 * sy);
+}
+
+bool HasPedal(int kart, int slot, int i) {
+  QXRValue row;
+  GetValueAt(kart, slot, ARRAY_INDEX_NONE, &row);
+  if (RValue_Kind(&row) != VALUE_ARRAY) return false;
+  QXRValue cell;
+  GetValueAt(kart, slot, i, &cell);
+  return HasValue(cell);
+}
+
+// Stage 7: on a beam the body rests on the axis at its place along it and
+// hands its weight to both ends by nearness, faces along the beam, stands
+// its feet on top of the beam (or on the go-kart's pedals), steps along the
+// beam foot by foot as the body moves (not on the go-kart or the cart),
+// sways with the steps, and rests above the beam along its upward normal.
+void StandOnBeam(CInstance* self, CInstance* other, BodyStep* step) {
+  int support = static_cast<int>(SelfGet(self, kSlot_staat_op));
+  int ander = Ander(support);
+  Vec3 s = NodePos(support), a = NodePos(ander);
+  double t = SelfGet(self, kSlot_sta_t);
+  step->stance = {Lerp(s.x, a.x, t), Lerp(s.y, a.y, t), Lerp(s.z, a.z, t)};
+  double grav = SelfGet(self, kSlot_grav);
+  Add(support, kSlot_zspd, -Lerp(grav, 0, t));
+  Add(ander, kSlot_zspd, -Lerp(grav, 0, 1 - t));
+  double dir = Direction(s.x, s.y, a.x, a.y) + 90 - 90 * SelfGet(self, kSlot_sta_kant);
+  SelfSet(self, kSlot_sta_dir, dir);
+  int object = ObjectOf(support);
+  if (object == kKart) {
+    SelfSet(self, kSlot_sta_t, 0.15);
+    // A kart whose Create gave it no pedals leaves the feet where they are.
+    for (int i = 0; i < 2; ++i)
+      for (auto [foot, pedal] : {std::pair{kSlot_voet_x, kSlot_trapper_x}, {kSlot_voet_y, kSlot_trapper_y},
+                                 {kSlot_voet_z, kSlot_trapper_z}}) {
+        double f = SelfGetAt(self, foot, i);
+        if (HasPedal(support, pedal, i)) SelfSetAt(self, foot, i, f + (GetAt(support, pedal, i) - f) * 1);
+      }
+  } else {
+    double spread = 0.66 * GetOr0(support, kSlot_sta_radius);
+    double top = GetOr0(support, kSlot_radius) + GetOr0(support, kSlot_sta_z_offset);
+    for (int i = 0; i < 2; ++i) {
+      double s2 = 2 * i - 1, ft = SelfGetAt(self, kSlot_voet_t, i);
+      SelfSetAt(self, kSlot_voet_x, i, Lerp(s.x, a.x, ft) + LengthX(spread, dir + 90 * s2));
+      SelfSetAt(self, kSlot_voet_y, i, Lerp(s.y, a.y, ft) + LengthY(spread, dir + 90 * s2));
+      SelfSetAt(self, kSlot_voet_z, i, Lerp(s.z, a.z, ft) + top);
+    }
+  }
+  if (object != kKart && object != kCart) StepAlongBeam(self, other, support, s, a, dir);
+  double r = GetOr0(support, kSlot_radius) + SelfGet(self, kSlot_draw_radius);
+  double d = Direction(s.x, s.y, a.x, a.y);
+  double len = Script(osl_Script_point_dist, self, other, {s.x, s.y, a.x, a.y});
+  double pitch = Direction(0, a.z, len, s.z);
+  double out = LengthY(r, pitch);
+  step->stance.x += LengthX(out, d);
+  step->stance.y += LengthY(out, d);
+  step->stance.z += LengthX(r, pitch);
+  step->stance.z += 1.25 * SelfGet(self, kSlot_draw_radius) + GetOr0(support, kSlot_sta_z_offset);
 }
 
 // Stage 8: on a support that is no beam the character faces its way, hands
@@ -232,12 +341,62 @@ void InTheAir(CInstance* self, CInstance* other) {
     ScriptAt(kScript_man_spring_op_iets, self, other, {});
 }
 
-// One of the numbers, each equally likely, drawn as the engine's choose.
-double Choose(std::initializer_list<double> numbers) {
-  NumberArgs a(numbers);
-  QXRValue result;
-  QXOSL_choose(result, a.count, a.args);
-  return REAL_RValue_Ex(&result);
+// Stage 13: a held item takes the hands; on a support they keep the pose
+// stage 9 gave them; free hands swing with the stride, reach forward in the
+// air, go up for holding up, reach out while held out (the neighbour towards
+// what the player character holds, never past it) and go up beside the head
+// in the far-away pose, each easing towards its shoulder plus its offset.
+// Then the hand sub-instances are put on their points.
+void Hands(CInstance* self, CInstance* other) {
+  if (!ExistsReal(self, other, static_cast<int>(SelfGet(self, kSlot_item)))) SelfSet(self, kSlot_item, kNoone);
+  if (!Same(SelfGet(self, kSlot_item), kNoone)) {
+    Script(osl_Script_man_hold_item, self, other, {});
+  } else if (Same(SelfGet(self, kSlot_staat_op), kNoone)) {
+    double r = SelfGet(self, kSlot_draw_radius);
+    double w = Script(osl_Script_point_dist, self, other, {0, 0, SelfGet(self, kSlot_hspd), SelfGet(self, kSlot_vspd)}) *
+               r * 0.66;
+    Vec3 side = Axis(self, kSlot_side_x, kSlot_side_y, kSlot_side_z);
+    Vec3 up = Axis(self, kSlot_up_x, kSlot_up_y, kSlot_up_z);
+    Vec3 fwd = Axis(self, kSlot_for_x, kSlot_for_y, kSlot_for_z);
+    double handsOut = SelfGet(self, kSlot_houd_handen_op);
+    int me = SelfId(self);
+    for (int i = 0; i < 2; ++i) {
+      double s = 2 * i - 1;
+      double p = 180 * (i + SelfGet(self, kSlot_stap_index) + 1) +
+                 180 * SelfGet(self, kSlot_stap_teller) / SelfGet(self, kSlot_stap_snelheid);
+      double f = LengthX(w, p);
+      if (!Truthy(SelfGet(self, kSlot_on_ground))) f = w - 2;
+      double h = -r - std::fabs(LengthY(0.05 * w, p));
+      if (Truthy(SelfGet(self, kSlot_hold_up))) h = r;
+      Vec3 o = {side.x * r * 0.6 * s + up.x * h + fwd.x * f, side.y * r * 0.6 * s + up.y * h + fwd.y * f,
+                side.z * r * 0.6 * s + up.z * h + fwd.z * f};
+      if (Truthy(handsOut)) {
+        double a = SelfGet(self, kSlot_angle), reach = 2.2 * r;
+        int held = RefOf(kObject_man, kSlot_item);
+        if (ObjectOf(me) == kObject_buurman && held != kNoone) {
+          double ix = X(held), iy = Y(held);
+          a = Direction(X(me), Y(me), ix, iy);
+          reach = std::min(reach, Script(osl_Script_point_dist, self, other, {X(me), Y(me), ix, iy}));
+        }
+        o = {LengthX(reach, a - 5 * s), LengthY(reach, a - 5 * s), -0.5 * r};
+      }
+      if (Truthy(SelfGet(self, kSlot_man_ver_weg)))
+        o = {side.x * r * s + up.x * 1.5 * r + fwd.x * 0.5 * f, side.y * r * s + up.y * 1.5 * r + fwd.y * 0.5 * f,
+             side.z * r * s + up.z * 1.5 * r + fwd.z * 0.5 * f};
+      double e = 0.5 - 0.1 * handsOut;
+      for (auto [hand, shoulder, off] : {std::tuple{kSlot_hand_x, kSlot_schouder_x, o.x},
+                                         {kSlot_hand_y, kSlot_schouder_y, o.y}, {kSlot_hand_z, kSlot_schouder_z, o.z}}) {
+        double now = SelfGetAt(self, hand, i);
+        SelfSetAt(self, hand, i, now + (SelfGetAt(self, shoulder, i) + off - now) * e);
+      }
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    int hand = static_cast<int>(SelfGetAt(self, kSlot_hand, i));
+    SetBuiltin(hand, g_VAR_x, SelfGetAt(self, kSlot_hand_x, i));
+    SetBuiltin(hand, g_VAR_y, SelfGetAt(self, kSlot_hand_y, i));
+    Set(hand, kSlot_z, SelfGetAt(self, kSlot_hand_z, i));
+  }
 }
 
 // Stage 14: each striding foot advances a tenth; a planted one sounds a
@@ -304,7 +463,10 @@ void osl_Object_man_parent_Step_0(CInstance* self, CInstance* other) {
   trace.Line(6);
   if (!Same(SelfGet(self, kSlot_staat_op), kNoone)) {
     EnterSupport(self, &step);
-    if (!Truthy(Get(static_cast<int>(SelfGet(self, kSlot_staat_op)), kSlot_is_capsule))) {
+    if (Truthy(Get(static_cast<int>(SelfGet(self, kSlot_staat_op)), kSlot_is_capsule))) {
+      trace.Line(7);
+      StandOnBeam(self, other, &step);
+    } else {
       trace.Line(8);
       StandOnSupport(self, &step);
     }
@@ -320,6 +482,8 @@ void osl_Object_man_parent_Step_0(CInstance* self, CInstance* other) {
     trace.Line(12);
     InTheAir(self, other);
   }
+  trace.Line(13);
+  Hands(self, other);
   trace.Line(14);
   Feet(self, other);
 }

@@ -3,6 +3,8 @@
 // them directly) and reading the instances a character refers to.
 #pragma once
 
+#include <cstring>
+
 #include "game/common/scripts.h"
 
 namespace game {
@@ -41,6 +43,41 @@ inline bool HasNumber(int target, int slot) {
   return RefValue(v) != kNoone || (v.kind & KIND_MASK) == VALUE_REAL;
 }
 
+// The object an instance was made from (not its parents).
+inline int ObjectOf(int id) { return static_cast<int>(GetBuiltin(id, g_VAR_object_index)); }
+// The engine's direct lengthdir and point_direction, which take their
+// arguments in single precision.
+inline double LengthX(double length, double dir) {
+  return QXOSL_lengthdir_x(static_cast<float>(length), static_cast<float>(dir));
+}
+inline double LengthY(double length, double dir) {
+  return QXOSL_lengthdir_y(static_cast<float>(length), static_cast<float>(dir));
+}
+inline double Direction(double x1, double y1, double x2, double y2) {
+  return QXOSL_point_direction(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                               static_cast<float>(y2));
+}
+// One of the numbers, each equally likely, drawn as the engine's choose.
+inline double Choose(std::initializer_list<double> numbers) {
+  NumberArgs a(numbers);
+  QXRValue result;
+  QXOSL_choose(result, a.count, a.args);
+  return REAL_RValue_Ex(&result);
+}
+// True when the variable holds the string (a value that is no string never
+// matches).
+inline bool IsText(int target, int slot, const char* text) {
+  QXRValue v;
+  QXOSL_Variable_GetValue(target, slot, ARRAY_INDEX_NONE, &v);
+  if ((v.kind & KIND_MASK) != VALUE_STRING) return false;
+  const char* s = QXGetString(&v, 0);
+  return s && std::strcmp(s, text) == 0;
+}
+inline void SetText(int target, int slot, const char* text) {
+  QXRValue v(text);
+  SetValue(target, slot, v);
+}
+
 }  // namespace game
 
 #define GAME_EVENT(name) void osl_Object_##name(CInstance* self, CInstance* other)
@@ -52,3 +89,16 @@ GAME_EVENT(man_Step_0);
 
 GAME_EVENT(man_parent_Step_0);
 GAME_EVENT(man_parent_Step_2);
+GAME_EVENT(man_parent_Draw_0);
+GAME_EVENT(man_hand_voet_Create_0);
+GAME_EVENT(man_hand_voet_Step_0);
+GAME_EVENT(man_hand_voet_Draw_0);
+
+// Landing on things, taking, holding and letting go, the standing jump and
+// the face of the drawing.
+GAME_SCRIPT(man_spring_op_iets);
+GAME_SCRIPT(man_pick_up);
+GAME_SCRIPT(man_let_go);
+GAME_SCRIPT(man_jump);
+GAME_SCRIPT(man_hold_item);
+GAME_SCRIPT(draw_man_ledematen);

@@ -12,11 +12,6 @@ constexpr double kKeyX = 88, kKeyZ = 90, kKeyComma = 188, kKeyFullStop = 190;
 constexpr double kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 constexpr double kPadFace1 = 32769, kPadShoulderLB = 32775, kPadShoulderRB = 32776;
 
-void SetText(int target, int slot, const char* text) {
-  QXRValue v(text);
-  SetValue(target, slot, v);
-}
-
 // 1 when any of the keys (through the check) or pad buttons (in slot) is
 // on, tried in order and stopping at the first that is; else 0.
 double AnyOf(CInstance* self, CInstance* other, const LinkFunctionRecord& keyCheck, std::initializer_list<double> keys,

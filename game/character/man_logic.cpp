@@ -277,5 +277,9 @@ GAME_SCRIPT(man_logic) {
   }
   trace.Line(7);
   if (Truthy(SelfGet(self, kSlot_on_ground))) OnGround(self, step);
+  trace.Line(9);
+  // The grab stage ends with the standing jump, which tests for itself that
+  // the character stands on the ground and may jump.
+  if (Truthy(SelfGet(self, kSlot_jump_pressed))) Script(osl_Script_man_jump, self, other, {});
   return result;
 }

@@ -122,3 +122,13 @@ TEST_F(GfxTest, OpeningTakesTheKeepAspectOptionFromTheWindowFlags) {
   ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0x8));
   EXPECT_FALSE(g_KeepAspectRatio);
 }
+
+TEST_F(GfxTest, ASecondStartMakesItsSolidWhiteTextureAnew) {
+  // Starting the device again empties the texture table; the white texture
+  // every untextured shape draws with must be an entry of the new table.
+  ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
+  ASSERT_GE(g_SolidWhiteTexture, 0);
+  EXPECT_EQ(g_SolidWhiteTexturePtr, GR_Texture_Entry(g_SolidWhiteTexture));
+  ASSERT_NE(g_SolidWhiteTexturePtr, nullptr);
+  EXPECT_NE(g_SolidWhiteTexturePtr->texture, nullptr);
+}

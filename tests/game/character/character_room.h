@@ -32,6 +32,16 @@ class CharacterRoom : public GameRoom {
     head_ = HeadOf(man_);
     Stop();
   }
+  // The body at p, its head at rest length straight above.
+  static void Place(int character, game::Vec3 p) {
+    game::SetBuiltin(character, g_VAR_x, p.x);
+    game::SetBuiltin(character, g_VAR_y, p.y);
+    game::Set(character, kSlot_z, p.z);
+    int head = HeadOf(character);
+    game::SetBuiltin(head, g_VAR_x, p.x);
+    game::SetBuiltin(head, g_VAR_y, p.y);
+    game::Set(head, kSlot_z, p.z + game::Get(character, kSlot_length));
+  }
   void Stop() const {
     for (int id : {man_, head_})
       for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
