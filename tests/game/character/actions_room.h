@@ -79,7 +79,12 @@ class ActionsRoom : public CharacterRoom {
   static int Item(double x, double y, double z, const char* name = "stick", int object = kObject_obj_moveable) {
     int id = Node(object, x, y, z, 1, 4);
     SetText(id, kSlot_name, name);
-    game::Set(id, kSlot_is_capsule, 0);
+    // The item protocol's defaults.
+    for (int slot : {kSlot_is_capsule, kSlot_leader, kSlot_is_tool, kSlot_do_animation, kSlot_stop_movement,
+                     kSlot_craftable, kSlot_sleep_item, kSlot_pick_up_count})
+      game::Set(id, slot, 0);
+    game::Set(id, kSlot_can_be_picked_up, 1);
+    SetText(id, kSlot_use_type, "hold up");
     return id;
   }
   static void SetText(int id, int slot, const char* text) {
