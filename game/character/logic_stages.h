@@ -46,6 +46,18 @@ inline void Turn(CInstance* self, CInstance* other, double target, double t) {
   double angle = SelfGet(self, game_ids::kSlot_angle);
   SelfSet(self, game_ids::kSlot_angle, angle + Script(osl_Script_lerp_angle, self, other, {angle, target, t}));
 }
+// A jump's velocity replaces the body's, the head takes 1.1 times its push
+// and the same rise.
+inline void ApplyJump(CInstance* self, const LogicStep& step) {
+  using namespace game_ids;
+  SelfSet(self, kSlot_hspd, step.jumpX);
+  SelfSet(self, kSlot_vspd, step.jumpY);
+  SelfSet(self, kSlot_zspd, step.jumpZ);
+  int head = RefIn(self, kSlot_hoofd);
+  Set(head, kSlot_hspd, 1.1 * step.jumpX);
+  Set(head, kSlot_vspd, 1.1 * step.jumpY);
+  Set(head, kSlot_zspd, step.jumpZ);
+}
 inline int ObjectOf(int id) { return static_cast<int>(GetBuiltin(id, g_VAR_object_index)); }
 
 // The text value as a string variable holds it; false for anything that is

@@ -188,13 +188,7 @@ void LeaveSupport(CInstance* self, CInstance* other, LogicStep* step) {
       step->jumpY = LengthY(2.5, step->moveDir);
       step->jumpZ = 9;
     }
-    SelfSet(self, kSlot_hspd, step->jumpX);
-    SelfSet(self, kSlot_vspd, step->jumpY);
-    SelfSet(self, kSlot_zspd, step->jumpZ);
-    int head = RefIn(self, kSlot_hoofd);
-    Set(head, kSlot_hspd, 1.1 * step->jumpX);
-    Set(head, kSlot_vspd, 1.1 * step->jumpY);
-    Set(head, kSlot_zspd, step->jumpZ);
+    ApplyJump(self, *step);
     SelfSet(self, kSlot_on_ground, 0);
     int me = SelfId(self);
     ScriptAt(kScript_sound_world, self, other,

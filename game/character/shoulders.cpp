@@ -75,13 +75,7 @@ void JumpOff(CInstance* self, CInstance* other, LogicStep* step, int buur) {
     step->jumpY = LengthY(2.5, step->moveDir);
     step->jumpZ = 8;
   }
-  SelfSet(self, kSlot_hspd, step->jumpX);
-  SelfSet(self, kSlot_vspd, step->jumpY);
-  SelfSet(self, kSlot_zspd, step->jumpZ);
-  int head = RefIn(self, kSlot_hoofd);
-  Set(head, kSlot_hspd, 1.1 * step->jumpX);
-  Set(head, kSlot_vspd, 1.1 * step->jumpY);
-  Set(head, kSlot_zspd, step->jumpZ);
+  ApplyJump(self, *step);
   SelfSet(self, kSlot_op_schouders, 0);
   SelfSet(self, kSlot_van_schouders_afgesprongen, 1);
 }
