@@ -49,7 +49,7 @@ GAME_SCRIPT(man_ga_op_ladder) {
   With(self, other, kObject_obj_ladder, [&](CInstance* s, CInstance* o) {
     int ladder = SelfId(s), ander = RefIn(s, kSlot_ander);
     if (!Climbable(ladder, ander, held)) return;
-    double part = SelfGet(s, kSlot_tree_part);
+    double part = SelfGetOr0(s, kSlot_tree_part);
     if (!(part > g_OSLMathEpsilon) || !std::isfinite(part)) return;
     for (double t = part; Below(t, 1 - part); t += part) {
       Vec3 p = BeamPoint(ladder, t);

@@ -63,7 +63,7 @@ void SteerPair(CInstance* self, CInstance* other, const LogicStep& step, int buu
 }
 
 // The jump button throws the rider off: the carrier lets go, and the rider
-// leaps sideways along its heading, or along its input when there is one.
+// leaps off along its heading, or along its input when there is one.
 void JumpOff(CInstance* self, CInstance* other, LogicStep* step, int buur) {
   With(self, other, buur, [](CInstance* s, CInstance* o) { ScriptAt(kScript_man_let_go, s, o, {}); });
   double angle = SelfGet(self, kSlot_angle);

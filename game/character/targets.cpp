@@ -34,7 +34,7 @@ QXRValue ValueOf(int target, int slot) {
   return v;
 }
 
-// Step 2: the item an empty hand would take one radius ahead (nothing while
+// The grab target: the item an empty hand would take one radius ahead (nothing while
 // the character is being made to let go), the thing a held rope end would be
 // tied to, or the partner the held item would be crafted with.
 int FindGrabTarget(CInstance* self, CInstance* other, int item) {
@@ -50,7 +50,7 @@ int FindGrabTarget(CInstance* self, CInstance* other, int item) {
                     {X(item), Y(item), GetOr0(item, kSlot_z), static_cast<double>(item), kCraftReach});
 }
 
-// Step 4.1: one hint at a time, over an item of a kind the player character
+// The X-button hint: one at a time, over an item of a kind the player character
 // has not picked up; an empty name gets none, a name that is not a string
 // counts as not empty.
 void OfferHint(CInstance* self, CInstance* other, int target) {
@@ -67,7 +67,7 @@ void OfferHint(CInstance* self, CInstance* other, int target) {
   });
 }
 
-// Steps 7 and 8: a lifted ladder that would lean on something, and a wool
+// The last two prompts: a lifted ladder that would lean on something, and a wool
 // tuft that would become a rope on a beam.
 void LadderAndRopePrompts(CInstance* self, int item) {
   if (Same(item, kNoone)) return;
