@@ -2,13 +2,12 @@
 // blocked-movement flag, the movement input turned into the world through
 // the camera, the control rules of the menus and the intro walk, walking,
 // moving along a beam, driving the go-kart, jumping off a support and
-// walking on the ground, in the logic's fixed stage order.
+// walking on the ground, then the later stages (logic_stages.h), in the
+// logic's fixed stage order.
 #include <algorithm>
 #include <utility>
 
-#include "game/character/character.h"
-#include "game/physics/physics_support.h"
-#include "game/world/world_support.h"
+#include "game/character/logic_stages.h"
 
 using namespace game;
 using namespace game_ids;
@@ -18,29 +17,6 @@ namespace {
 constexpr double kPadAxisLH = 32785, kPadAxisLV = 32786;
 constexpr int kKart = kObject_obj_skelter;
 constexpr double kJumpSound = 12;
-
-// Values that live for one run of the logic and pass from a stage to the
-// later ones; never stored on the character.
-struct LogicStep {
-  bool moveBlocked = false;
-  double inputX = 0, inputY = 0;
-  double moveX = 0, moveY = 0;
-  double moveDir = 0, moveSpeed = 0, moving = 0;
-  double jumpX = 0, jumpY = 0, jumpZ = 0;
-};
-
-float F(double v) { return static_cast<float>(v); }
-double LengthX(double length, double dir) { return QXOSL_lengthdir_x(F(length), F(dir)); }
-double LengthY(double length, double dir) { return QXOSL_lengthdir_y(F(length), F(dir)); }
-void Push(int id, double dx, double dy, double dz) {
-  Add(id, kSlot_hspd, dx);
-  Add(id, kSlot_vspd, dy);
-  Add(id, kSlot_zspd, dz);
-}
-void Turn(CInstance* self, CInstance* other, double target, double t) {
-  double angle = SelfGet(self, kSlot_angle);
-  SelfSet(self, kSlot_angle, angle + Script(osl_Script_lerp_angle, self, other, {angle, target, t}));
-}
 
 // Stage 1: the held item is a tool whose running use animation stops its
 // holder, each test made only while the ones before it hold.
@@ -81,13 +57,6 @@ void ScriptedStep(CInstance* self, CInstance* other, double d, double t) {
   int head = RefIn(self, kSlot_hoofd);
   Add(head, kSlot_hspd, px * 1.05);
   Add(head, kSlot_vspd, py * 1.05);
-}
-
-int ObjectOf(int id) { return static_cast<int>(GetBuiltin(id, g_VAR_object_index)); }
-
-double Direction(double x1, double y1, double x2, double y2) {
-  return QXOSL_point_direction(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-                               static_cast<float>(y2));
 }
 
 // Stage 3: the pause menu takes control; the title menu walks the character
@@ -219,13 +188,7 @@ void LeaveSupport(CInstance* self, CInstance* other, LogicStep* step) {
       step->jumpY = LengthY(2.5, step->moveDir);
       step->jumpZ = 9;
     }
-    SelfSet(self, kSlot_hspd, step->jumpX);
-    SelfSet(self, kSlot_vspd, step->jumpY);
-    SelfSet(self, kSlot_zspd, step->jumpZ);
-    int head = RefIn(self, kSlot_hoofd);
-    Set(head, kSlot_hspd, 1.1 * step->jumpX);
-    Set(head, kSlot_vspd, 1.1 * step->jumpY);
-    Set(head, kSlot_zspd, step->jumpZ);
+    ApplyJump(self, *step);
     SelfSet(self, kSlot_on_ground, 0);
     int me = SelfId(self);
     ScriptAt(kScript_sound_world, self, other,
@@ -277,9 +240,13 @@ GAME_SCRIPT(man_logic) {
   }
   trace.Line(7);
   if (Truthy(SelfGet(self, kSlot_on_ground))) OnGround(self, step);
+  trace.Line(8);
+  TargetsAndPrompts(self, other, &step);
   trace.Line(9);
-  // The grab stage ends with the standing jump, which tests for itself that
-  // the character stands on the ground and may jump.
-  if (Truthy(SelfGet(self, kSlot_jump_pressed))) Script(osl_Script_man_jump, self, other, {});
+  GrabActions(self, other, step);
+  trace.Line(10);
+  Shoulders(self, other, &step);
+  trace.Line(11);
+  UseActions(self, other, step);
   return result;
 }

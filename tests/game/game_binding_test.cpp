@@ -7,13 +7,9 @@
 #include "generated/game_ids.h"
 #include "tools/gamegen/game_tables.h"
 
-// A script of a free index, defined here as game code would define it: the
-// generated link record refers to it weakly and must take this definition.
-static int g_freeScriptRuns = 0;
-QXRValue& osl_Script_script_free_178(CInstance*, CInstance*, QXRValue& result, int, QXRValue**) {
-  ++g_freeScriptRuns;
-  return result;
-}
+// A script the game code defines (the climbing step): the generated link
+// record refers to it weakly and must take this definition.
+QXRValue& osl_Script_man_klim_state(CInstance* self, CInstance* other, QXRValue& result, int argc, QXRValue** args);
 
 namespace {
 
@@ -25,23 +21,25 @@ SLLVMVars Record() {
 
 TEST(GameBinding, ADefinedFunctionTakesItsRowAndTheOthersThePlaceholder) {
   SLLVMVars record = Record();
-  int row = gamegen::ScriptIndex("script_free_178");
+  int row = gamegen::ScriptIndex("man_klim_state");
   ASSERT_GE(row, 0);
   ASSERT_EQ(record.nCompiledFunctions, gamegen::CodeEntries().size());
   const CompiledFunctionEntry& defined = record.pOSLFuncs[row];
-  EXPECT_STREQ(defined.pName, "osl_Script_script_free_178");
+  EXPECT_STREQ(defined.pName, "osl_Script_man_klim_state");
   EXPECT_FALSE(Game_IsPlaceholder(defined));
-  QXRValue result;
-  defined.Script()(nullptr, nullptr, result, 0, nullptr);
-  EXPECT_EQ(g_freeScriptRuns, 1);
+  EXPECT_EQ(defined.pFunc, CompiledFunction(&osl_Script_man_klim_state));
 
-  // Placeholders run and do nothing: a script leaves its result alone.
-  const CompiledFunctionEntry& other = record.pOSLFuncs[gamegen::ScriptIndex("script_free_177")];
-  EXPECT_TRUE(Game_IsPlaceholder(other));
-  other.Script()(nullptr, nullptr, result, 0, nullptr);
-  EXPECT_EQ(g_freeScriptRuns, 1);
-  // An object event still on the placeholder, the last one in the record.
+  // Placeholders run and do nothing: a script leaves its result alone. The
+  // first script row still on the placeholder, while there is one.
   const std::vector<gamegen::CodeEntry>& entries = gamegen::CodeEntries();
+  for (uint32_t i = 0; i < record.nCompiledFunctions; ++i) {
+    if (!entries[i].script || !Game_IsPlaceholder(record.pOSLFuncs[i])) continue;
+    QXRValue result(7.0);
+    record.pOSLFuncs[i].Script()(nullptr, nullptr, result, 0, nullptr);
+    EXPECT_EQ(REAL_RValue_Ex(&result), 7.0) << entries[i].name;
+    break;
+  }
+  // An object event still on the placeholder, the last one in the record.
   int last = -1;
   for (uint32_t i = 0; i < record.nCompiledFunctions; ++i)
     if (!entries[i].script && Game_IsPlaceholder(record.pOSLFuncs[i])) last = static_cast<int>(i);

@@ -189,8 +189,8 @@ const std::vector<std::string> kScripts = {
     "draw_world",  // 174
     "surface_grounded",  // 175
     "surface_perspective",  // 176
-    "script_free_177",  // 177
-    "script_free_178",  // 178
+    "man_ga_op_ladder",  // 177
+    "man_klim_state",  // 178
     "sqrt_",  // 179
 };
 

@@ -40,7 +40,9 @@ TEST_F(CameraMenu, EscapeTogglesThePauseMenuOnlyDuringControlledPlay) {
   Escape();  // closing by the toggle resets the page and the selection
   EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 0);
   EXPECT_DOUBLE_EQ(C(kSlot_menu_sel), 0);
-  EXPECT_DOUBLE_EQ(game::Get(man_, kSlot_forced_let_go), 1);
+  // The toggle forces a let-go, which the character's grab stage ends in its
+  // own step of the same frame: its grab is up while it has no control.
+  EXPECT_DOUBLE_EQ(game::Get(man_, kSlot_forced_let_go), 0);
   // The player character is not under control now: Escape does nothing.
   EXPECT_DOUBLE_EQ(game::Get(man_, kSlot_controlled), 0);
   Escape();
