@@ -50,7 +50,7 @@ void SecondPlayer(CInstance* self, CInstance* other) {
   Set(RefIn(self, kSlot_my_talkie), kSlot_talking, 0);
   double horizontal = (Held(self, other, kKeyD) ? 1 : 0) - (Held(self, other, kKeyA) ? 1 : 0);
   double vertical = (Held(self, other, kKeyS) ? 1 : 0) - (Held(self, other, kKeyW) ? 1 : 0);
-  Script(osl_Script_man_logic, self, other, {horizontal, vertical, kPad});
+  ScriptAt(kScript_man_logic, self, other, {horizontal, vertical, kPad});
 }
 
 }  // namespace
