@@ -98,7 +98,7 @@ void FarFlag(const Ai& ai) {
 
 void HandOverOffer(const Ai& ai) {
   if (ai.Item() != kNoone || !ai.Is(kIdle) || Above(ai.Get(kSlot_drop_timer), 0)) return;
-  int it = ai.PlayerItem();
+  int it = RefOf(kObject_man, kSlot_item);
   if (!ai.Exists(it)) return;
   if (Truthy(ai.Of(it, kSlot_is_capsule)) && Truthy(ai.Of(it, kSlot_til_samen)) && !Truthy(ai.Of(it, kSlot_is_tool)))
     return;
@@ -124,7 +124,7 @@ void Shoulders(const Ai& ai) {
   }
 }
 
-bool PlayerOnKart(const Ai& ai) { return ai.IsA(RefOf(ai.buur, kSlot_staat_op), kObject_obj_skelter); }
+bool PlayerOnKart(const Ai& ai) { return ai.IsA(RefOf(kObject_man, kSlot_staat_op), kObject_obj_skelter); }
 
 // Riding the cart: turn with it (a cart gone keeps the heading), move the
 // head along, and arm the hop-off once the player is off the go-kart.

@@ -1,6 +1,7 @@
 // talkie.cpp -- the speech bubble every character owns: its Create and its
 // Draw End, which anchors the owner's prompt above what it concerns and types
 // it out a character a frame with a blip, in the light or the prompt style.
+#include "game/kit/kit_scripts.h"
 #include "game/neighbour/neighbour.h"
 
 using namespace game;
@@ -11,24 +12,6 @@ namespace {
 
 constexpr double kPromptSprite = 68;
 constexpr double kBlips[] = {72, 73, 74};
-
-QXRValue TextCall(CInstance* self, CInstance* other, const LinkFunctionRecord& f, std::initializer_list<QXRValue> in) {
-  QXRValue copies[4];
-  QXRValue* args[4];
-  int n = 0;
-  for (const QXRValue& v : in) {
-    copies[n] = v;
-    args[n] = &copies[n];
-    ++n;
-  }
-  QXRValue result;
-  QXOSL_CallLegacyFunction(self, other, result, n, f.index, args);
-  return result;
-}
-double Measure(CInstance* self, CInstance* other, const LinkFunctionRecord& f, const QXRValue& text) {
-  QXRValue r = TextCall(self, other, f, {text});
-  return REAL_RValue_Ex(&r);
-}
 
 // text_draw(x, y, text, xscale, yscale, angle) of the drawing kit, by index.
 void TextDraw(CInstance* self, CInstance* other, double x, double y, const QXRValue& text, double s) {
@@ -68,8 +51,8 @@ void Anchor(CInstance* self, CInstance* other, int target) {
 void Type(CInstance* self, CInstance* other, const QXRValue& text) {
   double t = SelfGet(self, kSlot_t);
   if (t < 1) t = 1;
-  if (!Above(t, Measure(self, other, g_FUNC_string_length, text))) {
-    QXRValue c = TextCall(self, other, g_FUNC_string_char_at, {text, QXRValue(t)});
+  if (!Above(t, BuiltinNumber(self, other, g_FUNC_string_length, {text}))) {
+    QXRValue c = BuiltinValue(self, other, g_FUNC_string_char_at, {text, QXRValue(t)});
     const char* s = TextOf(c);
     if (s && (std::strcmp(s, "#") == 0 || std::strcmp(s, " ") == 0)) t += 1;
     t += 1;
@@ -117,11 +100,11 @@ void osl_Object_talkie_Draw_73(CInstance* self, CInstance* other) {
     QXRValue text;
     QXOSL_Variable_GetValue(self, kSlot_text, ARRAY_INDEX_NONE, &text);
     double x = SelfGet(self, kSlot_res_screen_x);
-    double y = SelfGet(self, kSlot_res_screen_y) - (5 + Measure(self, other, g_FUNC_string_height, text)) * zoom / 8;
+    double y = SelfGet(self, kSlot_res_screen_y) - (5 + BuiltinNumber(self, other, g_FUNC_string_height, {text})) * zoom / 8;
     SetBuiltin(me, g_VAR_x, x);
     SetBuiltin(me, g_VAR_y, y);
     trace.Line(7);
-    QXRValue shown = TextCall(self, other, g_FUNC_string_copy, {text, QXRValue(0.0), QXRValue(SelfGet(self, kSlot_t))});
+    QXRValue shown = BuiltinValue(self, other, g_FUNC_string_copy, {text, QXRValue(0.0), QXRValue(SelfGet(self, kSlot_t))});
     trace.Line(8);
     if (std::trunc(SelfGet(self, kSlot_talking)) >= 1 && std::trunc(GetOr0(kObject_man, kSlot_controlled)) >= 1) {
       Type(self, other, text);
@@ -131,8 +114,8 @@ void osl_Object_talkie_Draw_73(CInstance* self, CInstance* other) {
     }
     trace.Line(10);
     QXOSL_Variable_GetValue(self, kSlot_text, ARRAY_INDEX_NONE, &text);
-    double width = Measure(self, other, g_FUNC_string_width, text) * zoom / 8;
-    double height = Measure(self, other, g_FUNC_string_height, text) * zoom / 8;
+    double width = BuiltinNumber(self, other, g_FUNC_string_width, {text}) * zoom / 8;
+    double height = BuiltinNumber(self, other, g_FUNC_string_height, {text}) * zoom / 8;
     SelfSet(self, kSlot_width, width);
     SelfSet(self, kSlot_height, height);
     Builtin(self, other, g_FUNC_draw_set_halign, {0});

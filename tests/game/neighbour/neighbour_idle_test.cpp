@@ -270,6 +270,45 @@ TEST_F(NeighbourIdle, ItFetchesTheLastLowLooseTyreNearThePlayerWithAHalfHop) {
   EXPECT_EQ(N(kSlot_item_targ), -4);
 }
 
+TEST_F(NeighbourIdle, ItTakesHoldOfTheTreeTheSawIsStuckInWhileThePlayerIsNearTheSaw) {
+  int tree = Item(kObject_obj_rock, 300, 0);
+  int grab = Item(kObject_obj_rock, 310, 10);
+  game::Set(tree, kSlot_fake_moveable, grab);
+  int saw = Item(kObject_obj_zaag, 300, 0);
+  game::Set(saw, kSlot_in_boom, 1);
+  game::Set(saw, kSlot_zaag_targ, tree);
+  struct Case {
+    const char* what;
+    double playerX;
+    bool stuck, holdsGrab;
+    bool goes;
+  } cases[] = {
+      {"player 239 from the saw", 61, true, false, true},
+      {"player 240 from the saw", 60, true, false, false},
+      {"the saw not stuck", 200, false, false, false},
+      {"already holding the tree", 200, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptLog log(kActions);
+    SetState("idle");
+    SetN(kSlot_pause_timer, 0);
+    SetN(kSlot_item_targ, -4);
+    Place(man_, c.playerX, 0);
+    game::Set(saw, kSlot_in_boom, c.stuck ? 1 : 0);
+    Holds(buurman_, c.holdsGrab ? grab : -4);
+    Logic();
+    EXPECT_EQ(State(), c.goes ? "go to item" : "idle");
+    if (c.goes) {
+      EXPECT_EQ(N(kSlot_item_targ), grab);
+      EXPECT_EQ(N(kSlot_xtarg), 310);
+      EXPECT_EQ(N(kSlot_pause_timer), 1);
+      EXPECT_EQ(N(kSlot_volgen), 0);
+      EXPECT_EQ(log.Count(kScript_man_jump), 1);
+    }
+  }
+}
+
 TEST_F(NeighbourIdle, WhenThePlayersSawSticksANeighbourHoldingSomethingStepsAwayAndThePlayerHops) {
   int tree = Item(kObject_obj_rock, 300, 300);
   int saw = Beam({0, 0, 0}, {40, 0, 0});
