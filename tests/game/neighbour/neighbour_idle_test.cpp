@@ -238,6 +238,19 @@ TEST_F(NeighbourIdle, InTheOrchardItFetchesTheAppleNearestTheCentreWithin400) {
   }
 }
 
+// Once the sheep have eaten every apple there is nothing to fetch.
+TEST_F(NeighbourIdle, InTheOrchardWithoutAnyAppleItStaysIdle) {
+  ScriptLog log(kActions);
+  game::Set(game::kWorld, kSlot_orchard_check_x, 100);
+  game::Set(game::kWorld, kSlot_orchard_check_y, 0);
+  game::Set(game::kWorld, kSlot_orchard_check_radius, 300);
+  SetN(kSlot_item_targ, 5);
+  Logic();
+  EXPECT_EQ(N(kSlot_item_targ), -4);
+  EXPECT_EQ(State(), "idle");
+  EXPECT_EQ(log.Count(kScript_man_jump), 0);
+}
+
 TEST_F(NeighbourIdle, ItFetchesTheLastLowLooseTyreNearThePlayerWithAHalfHop) {
   ScriptLog log(kActions);
   log.OnCall(kScript_man_jump, [&](const LoggedCall&) { SetN(kSlot_zspd, 6); });
