@@ -8,7 +8,8 @@
 #include "game/physics/collider_support.h"
 
 extern LinkFunctionRecord g_FUNC_instance_nearest, g_FUNC_instance_find, g_FUNC_object_get_name,
-    g_FUNC_audio_is_playing;
+    g_FUNC_audio_is_playing, g_FUNC_random_set_seed, g_FUNC_randomize, g_FUNC_sprite_get_number, g_FUNC_choose;
+extern LinkVariableRecord g_VAR_depth;
 
 // Recipes, crafting start and craft results.
 GAME_SCRIPT(check_craft);
@@ -104,6 +105,28 @@ inline CInstance* InstanceOf(CInstance* self, CInstance* other, int id) {
   With(self, other, id, [&](CInstance* s, CInstance*) { found = s; });
   return found;
 }
+
+// Colours written 0xRRGGBB, as engine colours; the draw colour.
+inline double Hex(CInstance* self, CInstance* other, double rgb) {
+  return Script(osl_Script_color_hex, self, other, {rgb});
+}
+inline void DrawColour(CInstance* self, CInstance* other, double colour) {
+  QXRValue ignored;
+  CallBuiltin(self, other, ignored, g_FUNC_draw_set_colour, {colour});
+}
+inline void SelfSetDepth(CInstance* self, double depth) {
+  QXRValue v(depth);
+  Variable_SetValue_Direct(self, g_VAR_depth.id, ARRAY_INDEX_NONE, &v);
+}
+// One of the numbers, each with the same chance, by the engine's choose.
+inline double Choose(std::initializer_list<double> numbers) {
+  NumberArgs a(numbers);
+  QXRValue pick;
+  QXOSL_choose(pick, a.count, a.args);
+  return REAL_RValue_Ex(&pick);
+}
+inline void DebugLine(const char* text) { QXOSL_show_debug_message(QXRValue(text)); }
+inline float F(double v) { return static_cast<float>(v); }
 
 // The sound scripts answer a voice, or 0 (or less) when they started none;
 // 0 is also a sound asset, so it is never kept as a voice.

@@ -59,10 +59,7 @@ bool FindRecipe(int first, int second, Recipe* out) {
              LaddersCombine(first, second)) {
     *out = {"combine", kObject_obj_ladder, kScript_combine_ladders, 33};
   } else if (is(fa, kObject_obj_treasure_map) && is(fb, kObject_obj_treasure_map)) {
-    QXRValue pick, a(80.0), b(81.0);
-    QXRValue* values[] = {&a, &b};
-    QXOSL_choose(pick, 2, values);
-    *out = {"combine pieces", kNoone, kScript_combine_treasure_maps, Real(pick)};
+    *out = {"combine pieces", kNoone, kScript_combine_treasure_maps, Choose({80, 81})};
   } else {
     return false;
   }
