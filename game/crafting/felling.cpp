@@ -27,7 +27,8 @@ GAME_SCRIPT(boom_val_om) {
   trace.Line(2);
   int log = Create(tx, ty, kObject_obj_balk);
   CInstance* ls = InstanceOf(self, other, log);
-  if (ls) {
+  // A log whose own Create made no other end cannot reach the crown.
+  if (ls && GetOrDefault(log, kSlot_ander, kNoone) != kNoone) {
     double radius = SelfGet(ls, kSlot_radius);
     int stump = Create(tx, ty, kObject_tree_stump);
     Set(stump, kSlot_height, 45 - radius);

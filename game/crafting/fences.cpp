@@ -89,9 +89,12 @@ GAME_SCRIPT(maak_gate) {
   int a = GetId(option, kSlot_paaltje1), b = GetId(option, kSlot_paaltje2);
   trace.Line(1);
   int gate = Create(X(a), Y(a), kObject_obj_hek_gate);
-  int far = GetId(gate, kSlot_ander);
-  SetBuiltin(far, g_VAR_x, X(b));
-  SetBuiltin(far, g_VAR_y, Y(b));
+  // A gate whose own Create made no far end has none to place.
+  int far = static_cast<int>(GetOrDefault(gate, kSlot_ander, kNoone));
+  if (far != kNoone) {
+    SetBuiltin(far, g_VAR_x, X(b));
+    SetBuiltin(far, g_VAR_y, Y(b));
+  }
   Set(gate, kSlot_length, Dist(self, other, a, b));
   trace.Line(2);
   double count = GetOr0(a, kSlot_gate_count);

@@ -11,52 +11,37 @@
 #include "game/nature/nature.h"
 #include "tests/game/game_room.h"
 
-void osl_Object_obj_moveable_Create_0(CInstance* self, CInstance* other);
-void osl_Object_obj_capsule_Create_0(CInstance* self, CInstance* other);
-void osl_Object_obj_cylinder_Create_0(CInstance* self, CInstance* other);
-void osl_Object_obj_ball_Create_0(CInstance* self, CInstance* other);
-void osl_Object_obj_moveable_Step_2(CInstance* self, CInstance* other);
 
 namespace gametest {
 
 // The link record without the level, where the Create and End Step of each
 // item these tests place run their parent's for as long as the item's own
 // are the placeholder.
+// An event that runs the parent's event of the same kind, the stand-in for
+// an item event not built yet.
+inline void ParentEventOnly(CInstance* self, CInstance* other) { QXOSL_event_inherited(self, other); }
+
 inline void InitLLVMWithItemParents(SLLVMVars* record) {
   InitLLVMWithoutLevel(record);
-  struct StandIn {
-    const char* event;
-    TCompiledEvent parent;
-  };
-  static const StandIn kStandIns[] = {
-      {"osl_Object_obj_rock_Create_0", osl_Object_obj_moveable_Create_0},
-      {"osl_Object_obj_gat_Create_0", osl_Object_obj_moveable_Create_0},
-      {"osl_Object_obj_seed_Create_0", osl_Object_obj_moveable_Create_0},
-      {"osl_Object_obj_apple_Create_0", osl_Object_obj_moveable_Create_0},
-      {"osl_Object_obj_graspatch_Create_0", osl_Object_obj_moveable_Create_0},
-      {"osl_Object_obj_wol_Create_0", osl_Object_obj_moveable_Create_0},
-      {"osl_Object_obj_hek_optie_Create_0", osl_Object_obj_moveable_Create_0},
-      {"osl_Object_obj_flower_Create_0", osl_Object_obj_moveable_Create_0},
-      {"osl_Object_obj_onkruid_Create_0", osl_Object_obj_moveable_Create_0},
-      {"osl_Object_obj_skelter_wiel_Create_0", osl_Object_obj_moveable_Create_0},
-      {"osl_Object_obj_treasure_map_Create_0", osl_Object_obj_moveable_Create_0},
-      {"osl_Object_obj_stok_Create_0", osl_Object_obj_ball_Create_0},
-      {"osl_Object_obj_autoband_Create_0", osl_Object_obj_ball_Create_0},
-      {"osl_Object_obj_balk_Create_0", osl_Object_obj_capsule_Create_0},
-      {"osl_Object_obj_ladder_Create_0", osl_Object_obj_capsule_Create_0},
-      {"osl_Object_obj_skelter_Create_0", osl_Object_obj_capsule_Create_0},
-      {"osl_Object_obj_karretje_Create_0", osl_Object_obj_capsule_Create_0},
-      {"osl_Object_obj_paaltje_Create_0", osl_Object_obj_cylinder_Create_0},
-      {"osl_Object_tree_stump_Create_0", osl_Object_obj_cylinder_Create_0},
-      {"osl_Object_obj_wol_Step_2", osl_Object_obj_moveable_Step_2},
-      {"osl_Object_obj_ladder_Step_2", osl_Object_obj_moveable_Step_2},
-      {"osl_Object_obj_skelter_Step_2", osl_Object_obj_moveable_Step_2},
-      {"osl_Object_obj_karretje_Step_2", osl_Object_obj_moveable_Step_2},
+  static const char* const kStandIns[] = {
+      "osl_Object_obj_rock_Create_0",        "osl_Object_obj_gat_Create_0",
+      "osl_Object_obj_seed_Create_0",        "osl_Object_obj_apple_Create_0",
+      "osl_Object_obj_graspatch_Create_0",   "osl_Object_obj_wol_Create_0",
+      "osl_Object_obj_hek_optie_Create_0",   "osl_Object_obj_flower_Create_0",
+      "osl_Object_obj_onkruid_Create_0",     "osl_Object_obj_skelter_wiel_Create_0",
+      "osl_Object_obj_treasure_map_Create_0", "osl_Object_obj_stok_Create_0",
+      "osl_Object_obj_autoband_Create_0",    "osl_Object_obj_balk_Create_0",
+      "osl_Object_obj_ladder_Create_0",      "osl_Object_obj_hek_gate_Create_0",
+      "osl_Object_obj_skelter_Create_0",     "osl_Object_obj_karretje_Create_0",
+      "osl_Object_obj_paaltje_Create_0",     "osl_Object_tree_stump_Create_0",
+      "osl_Object_obj_letter_Create_0",
+      "osl_Object_obj_wol_Step_2",           "osl_Object_obj_ladder_Step_2",
+      "osl_Object_obj_skelter_Step_2",       "osl_Object_obj_karretje_Step_2",
   };
   for (uint32_t i = 0; i < record->nCompiledFunctions; ++i) {
     CompiledFunctionEntry& row = record->pOSLFuncs[i];
-    for (const StandIn& s : kStandIns)
-      if (std::strcmp(row.pName, s.event) == 0 && Game_IsPlaceholder(row)) BindEvent(row, row.pName, s.parent);
+    for (const char* name : kStandIns)
+      if (std::strcmp(row.pName, name) == 0 && Game_IsPlaceholder(row)) BindEvent(row, row.pName, ParentEventOnly);
   }
 }
 
