@@ -109,7 +109,7 @@ GAME_SCRIPT(combine_ladders) {
   Pair p = PairOf(args);
   int me = SelfId(self);
   trace.Line(1);
-  SelfSet(self, kSlot_length, Get(p.item, kSlot_length) + Get(p.target, kSlot_length));
+  SelfSet(self, kSlot_length, GetOr0(p.item, kSlot_length) + GetOr0(p.target, kSlot_length));
   SelfSet(self, kSlot_tree_part, 25 / SelfGet(self, kSlot_length));
   SelfSet(self, kSlot_set_ander_pos, 0);
   trace.Line(2);

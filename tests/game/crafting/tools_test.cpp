@@ -147,7 +147,10 @@ TEST_F(Tools, TheCanRestsAbove40PoursFromItsFortyFirstStepAndWatersTheNearerHole
   EXPECT_EQ(game::Get(AnderOf(can), kSlot_ground_z), 40);
   int nearer = Item(kObject_obj_applehole, 40, 0), farther = Item(kObject_obj_applehole, 0, 50);
   int weed = Item(kObject_obj_onkruid, -30, 0);
-  for (int h : {nearer, farther}) game::Set(h, kSlot_water_timer, 0);
+  for (int h : {nearer, farther}) {
+    game::Set(h, kSlot_water_timer, 0);
+    game::Set(h, kSlot_grow, 0);
+  }
   game::Set(weed, kSlot_height, 10);
   Use(can, 40);
   EXPECT_EQ(game::Get(nearer, kSlot_water_timer), 0);
@@ -162,7 +165,7 @@ TEST_F(Tools, TheCanRestsAbove40PoursFromItsFortyFirstStepAndWatersTheNearerHole
   Use(can, 5, false);
   Use(can, 40 + 49);
   EXPECT_EQ(game::Get(nearer, kSlot_water_timer), 50);
-  EXPECT_NE(game::Get(nearer, kSlot_grow), 1);
+  EXPECT_EQ(game::Get(nearer, kSlot_grow), 0);
   size_t smoke = All(kObject_obj_smoke).size();
   Use(can, 1);
   EXPECT_EQ(game::Get(nearer, kSlot_grow), 1);
