@@ -58,7 +58,7 @@ GAME_SCRIPT(zorg_voor_genoeg_appels) {
     Set(kWorld, kSlot_appel_spawn_timer, 0);
     return result;
   }
-  Add(kWorld, kSlot_appel_spawn_timer, 1);
+  Set(kWorld, kSlot_appel_spawn_timer, GetOr0(kWorld, kSlot_appel_spawn_timer) + 1);
   if (!Above(Get(kWorld, kSlot_appel_spawn_timer), 240)) return result;
   trace.Line(1);
   int crown = kNoone, tries = 0;

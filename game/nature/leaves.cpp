@@ -36,7 +36,8 @@ GAME_SCRIPT(add_blad) {
 namespace game {
 
 void UpdateLeaves(CInstance* self, const LeafVelocity& vel) {
-  double windX = Get(kWorld, kSlot_wind_x), windY = Get(kWorld, kSlot_wind_y);
+  // The wind as the world's End Step last set it (none before its first).
+  double windX = GetOr0(kWorld, kSlot_wind_x), windY = GetOr0(kWorld, kSlot_wind_y);
   for (int i = 0; Below(i, SelfGet(self, kSlot_blaadjes)); ++i) {
     double h = SelfGetAt(self, vel.h, i), v = SelfGetAt(self, vel.v, i), w = SelfGetAt(self, vel.w, i);
     double zz = SelfGetAt(self, kSlot_zz, i) + w;
