@@ -8,21 +8,12 @@ using namespace game_ids;
 
 namespace {
 
-void SetKeys(CInstance* self, int slot, std::initializer_list<double> keys) {
-  int i = 0;
-  for (double k : keys) SelfSetAt(self, slot, i++, k);
-}
-
 // The nearest instance of the object within 50 of (x, y), or noone.
 int NearestWithin50(CInstance* self, CInstance* other, double x, double y, int object) {
   int n = Nearest(self, other, x, y, object);
   if (n == kNoone) return kNoone;
   double d = Script(osl_Script_point_dist_squared, self, other, {x, y, X(n), Y(n)});
   return Above(d, 2500) ? kNoone : n;
-}
-
-void AudioCall(CInstance* self, CInstance* other, const LinkFunctionRecord& f, std::initializer_list<double> numbers) {
-  CallIfOffered(self, other, f, numbers);
 }
 
 bool Playing(CInstance* self, CInstance* other, double voice) {
@@ -44,7 +35,7 @@ void Pour(CInstance* self, CInstance* other) {
   }
   double voice = SelfGet(self, kSlot_cur_playing_sound);
   if (!Same(voice, kNoone) && Playing(self, other, voice)) {
-    AudioCall(self, other, g_FUNC_audio_sound_gain, {voice, 0.05, 100});
+    CallIfOffered(self, other, g_FUNC_audio_sound_gain, {voice, 0.05, 100});
   } else {
     double started = ScriptAt(kScript_sound_world, self, other,
                               {x, y, z, kSound_snd_water_loop_75, QXOSL_random_range(0.95, 1), 0.3, 1});
@@ -54,7 +45,7 @@ void Pour(CInstance* self, CInstance* other) {
   SelfSet(self, kSlot_ind, Below(ind, 5) ? ind : 1);
   int hole = NearestWithin50(self, other, x, y, kObject_obj_applehole);
   if (hole != kNoone) {
-    Add(hole, kSlot_water_timer, 1);
+    Set(hole, kSlot_water_timer, GetOr0(hole, kSlot_water_timer) + 1);
     if (Above(Get(hole, kSlot_water_timer), 50)) {
       double hx = X(hole), hy = Y(hole);
       Set(Create(hx, hy, kObject_obj_smoke), kSlot_z, 0);
@@ -64,11 +55,13 @@ void Pour(CInstance* self, CInstance* other) {
     }
   }
   int weed = NearestWithin50(self, other, x, y, kObject_obj_onkruid);
-  if (weed != kNoone) Add(weed, kSlot_height, 0.5);
+  if (weed != kNoone) Set(weed, kSlot_height, GetOr0(weed, kSlot_height) + 0.5);
 }
 
 }  // namespace
 
+// The shovel's Create runs first; the can keeps its tool values and
+// overrides the rest.
 void osl_Object_obj_gieter_Create_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_gieter_Create_0");
   trace.Line(1);
@@ -78,40 +71,25 @@ void osl_Object_obj_gieter_Create_0(CInstance* self, CInstance* other) {
   SelfSet(self, kSlot_flip_angle, 0);
   SelfSetText(self, kSlot_use_text, "fotuje");
   SelfSet(self, kSlot_can_be_picked_up, 1);
-  SelfSet(self, kSlot_standable, 0);
   SelfSetText(self, kSlot_name, "watering can");
   SelfSet(self, kSlot_radius, 10);
   SelfSet(self, kSlot_hold_radius, 5);
   SelfSet(self, kSlot_length, 40);
   SetBoth(self, kSlot_mass, 5);
   SelfSet(self, kSlot_stop_movement, 0);
-  SelfSet(self, kSlot_is_tool, 1);
-  SelfSetText(self, kSlot_use_type, "animation");
-  SelfSet(self, kSlot_hold_t, 0.4);
   SetKeys(self, kSlot_hand_t, {0.2, 0.4});
-  SelfSet(self, kSlot_hold_angle, 20);
-  SelfSet(self, kSlot_hold_side_angle, 0);
-  SelfSet(self, kSlot_hold_z_angle, 0);
-  Set(ander, kSlot_is_item, 0);
-  SelfSet(self, kSlot_sleep_item, 0);
   trace.Line(3);
-  SelfSet(self, kSlot_do_animation, 0);
-  SelfSet(self, kSlot_do_animation_prev, 0);
-  SelfSet(self, kSlot_animation_t, 0);
   SelfSet(self, kSlot_animation_steps, 2);
-  SelfSet(self, kSlot_anim_man_start_angle, 0);
   SelfSet(self, kSlot_loop_anim, 0);
   SelfSet(self, kSlot_maak_gat, 0);
   SetKeys(self, kSlot_anim_angle, {0, 40, 60});
   SetKeys(self, kSlot_anim_side_angle, {0, 0, 0});
   SetKeys(self, kSlot_anim_z_angle, {30, 30, 30});
   SetKeys(self, kSlot_anim_man_angle, {0, 0, 0});
-  SelfSet(self, kSlot_do_collision, 0);
   SelfSet(self, kSlot_ind, 0);
   SelfSet(self, kSlot_drop_sound, kSound_snd_can_land_18);
   Set(ander, kSlot_drop_sound, kNoone);
   SelfSet(self, kSlot_cur_playing_sound, kNoone);
-  SetBoth(self, kSlot_pak_priority, 10);
 }
 
 void osl_Object_obj_gieter_Step_0(CInstance* self, CInstance* other) {
@@ -129,7 +107,7 @@ void osl_Object_obj_gieter_Step_0(CInstance* self, CInstance* other) {
   } else {
     SelfSet(self, kSlot_ind, 0);
     double voice = SelfGet(self, kSlot_cur_playing_sound);
-    if (!Same(voice, kNoone)) AudioCall(self, other, g_FUNC_audio_sound_gain, {voice, 0, 100});
+    if (!Same(voice, kNoone)) CallIfOffered(self, other, g_FUNC_audio_sound_gain, {voice, 0, 100});
   }
   // The picture faces away from whoever holds the can.
   trace.Line(4);

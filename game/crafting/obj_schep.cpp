@@ -9,11 +9,6 @@ using namespace game_ids;
 
 namespace {
 
-void SetKeys(CInstance* self, int slot, std::initializer_list<double> keys) {
-  int i = 0;
-  for (double k : keys) SelfSetAt(self, slot, i++, k);
-}
-
 // At the blade end: a new hole with a sod flying off with the swing, or,
 // at a hole within 30, the beams planted in it dug out.
 void Dig(CInstance* self, CInstance* other) {

@@ -85,8 +85,10 @@ GAME_SCRIPT(check_craft) {
   SelfSet(self, kSlot_res_craft_sound, 33);
   SelfSet(self, kSlot_res_craft_show_smoke, 1);
   trace.Line(3);
+  // A pair with an item that does not exist (a character aiming at noone)
+  // makes nothing.
   Recipe r;
-  if (!FindRecipe(first, second, &r)) {
+  if (!ExistsReal(self, other, a) || !ExistsReal(self, other, b) || !FindRecipe(first, second, &r)) {
     result = 0.0;
     return result;
   }

@@ -58,6 +58,11 @@ void SetBoth(CInstance* self, int slot, double value) {
   Set(static_cast<int>(SelfGet(self, kSlot_ander)), slot, value);
 }
 
+void SetKeys(CInstance* self, int slot, std::initializer_list<double> keys) {
+  int i = 0;
+  for (double k : keys) SelfSetAt(self, slot, i++, k);
+}
+
 void ShovelFamilyStep(CInstance* self, CInstance* other, void (*dig)(CInstance*, CInstance*)) {
   QXStackTraceNode trace("osl_Object_obj_schep_Step_0");
   trace.Line(1);

@@ -23,5 +23,7 @@ void ShovelFamilyStep(CInstance* self, CInstance* other, void (*dig)(CInstance*,
 void ToolEndStep(CInstance* self, CInstance* other);
 // Writes the value into the tool's node and its other end.
 void SetBoth(CInstance* self, int slot, double value);
+// Fills the array variable with the keys, from element 0.
+void SetKeys(CInstance* self, int slot, std::initializer_list<double> keys);
 
 }  // namespace game

@@ -3,11 +3,9 @@
 // arrival the product, the result script, the sound and the items kept or
 // destroyed are those of the recipe.
 #include <functional>
-#include <optional>
 
 #include "engine/app/frame_loop.h"
 #include "tests/game/crafting/craft_room.h"
-#include "tests/game/sound_log.h"
 
 namespace {
 
@@ -16,14 +14,6 @@ using game::kNoone;
 
 class CraftResults : public CraftRoom {
  protected:
-  void SetUp() override {
-    CraftRoom::SetUp();
-    sounds_.emplace();
-  }
-  void TearDown() override {
-    sounds_.reset();
-    CraftRoom::TearDown();
-  }
   // Looks the pair up as the character logic does and starts the craft.
   void Start(int item, int target) {
     ASSERT_EQ(Call(osl_Script_check_craft, {double(item), double(target)}), 1);
@@ -46,7 +36,6 @@ class CraftResults : public CraftRoom {
     EXPECT_EQ(ids.size(), 1u) << object;
     return ids.empty() ? -1 : ids.back();
   }
-  std::optional<SoundLog> sounds_;
 };
 
 TEST_F(CraftResults, AStickFliesIntoAFreeHoleAndBecomesAPlayerMadePost) {

@@ -1,15 +1,17 @@
 // craft_room.h -- the fixture room of the crafting, tool and tree tests: the
 // items these tests place carry the item protocol (an item whose own Create
 // is not built yet runs its parent's in its place), and helpers that place
-// items, beams and characters and count instances.
+// items and count instances, and the sound requests recorded.
 #pragma once
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "game/crafting/crafting.h"
 #include "game/nature/nature.h"
 #include "tests/game/game_room.h"
+#include "tests/game/sound_log.h"
 
 
 namespace gametest {
@@ -50,9 +52,20 @@ class CraftRoom : public GameRoom {
   RecordInit LinkRecord() const override { return InitLLVMWithItemParents; }
   void SetUp() override {
     GameRoom::SetUp();
+    sounds_.emplace();
     game::Set(game::kWorld, kSlot_cull_timer, 0);
     game::Set(game::kWorld, kSlot_wind_x, 0);
     game::Set(game::kWorld, kSlot_wind_y, 0);
+  }
+  void TearDown() override {
+    sounds_.reset();
+    GameRoom::TearDown();
+  }
+  // How many requests of the sound asset the sound scripts were asked for.
+  int Heard(double asset) const {
+    int n = 0;
+    for (const SoundRequest& q : sounds_->requests()) n += q.asset == asset;
+    return n;
   }
 
   // An item of the object at (x, y, z), at rest.
@@ -87,6 +100,8 @@ class CraftRoom : public GameRoom {
     return v.pRefString->m_thing;
   }
   void Kill(int id) const { game::Destroy(Self(), Self(), id); }
+
+  std::optional<SoundLog> sounds_;
 };
 
 }  // namespace gametest

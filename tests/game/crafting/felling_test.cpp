@@ -2,11 +2,9 @@
 // tree sawn through falls into a log on a stump with its branches as
 // sticks, taking its crown and grab handle along.
 #include <cmath>
-#include <optional>
 
 #include "engine/app/frame_loop.h"
 #include "tests/game/crafting/craft_room.h"
-#include "tests/game/sound_log.h"
 
 namespace {
 
@@ -17,21 +15,10 @@ class Felling : public CraftRoom {
  protected:
   void SetUp() override {
     CraftRoom::SetUp();
-    sounds_.emplace();
     tree_ = Item(kObject_obj_tree, 0, 0);
     top_ = static_cast<int>(game::Get(tree_, kSlot_top));
     proxy_ = static_cast<int>(game::Get(tree_, kSlot_fake_moveable));
   }
-  void TearDown() override {
-    sounds_.reset();
-    CraftRoom::TearDown();
-  }
-  int Heard(double asset) const {
-    int n = 0;
-    for (const SoundRequest& q : sounds_->requests()) n += q.asset == asset;
-    return n;
-  }
-  std::optional<SoundLog> sounds_;
   int tree_ = -1, top_ = -1, proxy_ = -1;
 };
 

@@ -115,6 +115,8 @@ TEST_F(Recipes, PairsTheConditionsRefuseAndPairsWithoutARecipeCraftNothing) {
       {Ladder(100, 77), Ladder(100), "a ladder in a spring-loaded move"},
       {lone, AnderOf(lone), "the two ends of one ladder"},
       {item(kObject_obj_stok), item(kObject_obj_ball), "a stick and a ball, the stick's parent object"},
+      // noone reads as object 0, the map piece's own object.
+      {item(kObject_obj_treasure_map), kNoone, "a map piece and noone"},
   };
   for (const Row& r : rows) Expect(r.a, r.b, kNothing, r.why);
 }

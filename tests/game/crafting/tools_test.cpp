@@ -2,11 +2,9 @@
 // hole block, the shovel's one hole per dig cycle (and digging planted
 // beams out), and the watering can pouring on planted apples and weeds.
 #include <cmath>
-#include <optional>
 
 #include "engine/app/frame_loop.h"
 #include "tests/game/crafting/craft_room.h"
-#include "tests/game/sound_log.h"
 
 namespace {
 
@@ -15,14 +13,6 @@ using game::kNoone;
 
 class Tools : public CraftRoom {
  protected:
-  void SetUp() override {
-    CraftRoom::SetUp();
-    sounds_.emplace();
-  }
-  void TearDown() override {
-    sounds_.reset();
-    CraftRoom::TearDown();
-  }
   // A tool lying along the x axis from (x, y), settled for two steps.
   int Tool(int object, double x, double y) {
     int t = Item(object, x, y);
@@ -41,7 +31,6 @@ class Tools : public CraftRoom {
     }
   }
   static double Pose(int tool, int slot) { return game::Get(tool, slot); }
-  std::optional<SoundLog> sounds_;
 };
 
 TEST_F(Tools, TheShovelLoopsItsFourKeysAndTheCanHoldsItsLastKey) {
@@ -158,9 +147,7 @@ TEST_F(Tools, TheCanRestsAbove40PoursFromItsFortyFirstStepAndWatersTheNearerHole
   EXPECT_EQ(game::Get(nearer, kSlot_water_timer), 1);
   EXPECT_EQ(game::Get(farther, kSlot_water_timer), 0);
   EXPECT_EQ(game::Get(weed, kSlot_height), 10.5);
-  int heardWater = 0;
-  for (const SoundRequest& q : sounds_->requests()) heardWater += q.asset == 75;
-  EXPECT_EQ(heardWater, 1);
+  EXPECT_EQ(Heard(75), 1);
   // A pause does not lose the count: the 51st watering step makes it grow.
   Use(can, 5, false);
   Use(can, 40 + 49);
@@ -170,9 +157,34 @@ TEST_F(Tools, TheCanRestsAbove40PoursFromItsFortyFirstStepAndWatersTheNearerHole
   Use(can, 1);
   EXPECT_EQ(game::Get(nearer, kSlot_grow), 1);
   EXPECT_EQ(All(kObject_obj_smoke).size(), smoke + 1);
-  int grown = 0;
-  for (const SoundRequest& q : sounds_->requests()) grown += q.asset == 45;
-  EXPECT_EQ(grown, 1);
+  EXPECT_EQ(Heard(45), 1);
+}
+
+TEST_F(Tools, TheHolderAimsTheDigTargetAndIsTurnedByTheUse) {
+  int shovel = Tool(kObject_obj_schep, 0, 0);
+  // The second character holds it, facing along +x at (100, 100).
+  int holder = Item(kObject_buurman, 100, 100);
+  game::Set(holder, kSlot_item, shovel);
+  game::Set(holder, kSlot_angle, 10);
+  for (auto [slot, v] : {std::pair{kSlot_for_x, 1.0}, {kSlot_for_y, 0.0}, {kSlot_side_x, 0.0}, {kSlot_side_y, 1.0}})
+    game::Set(holder, slot, v);
+  game::Set(shovel, kSlot_pick_up_count, 1);
+  // The shovel's own Step alone, as the frame loop runs it.
+  auto step = [&](double down) {
+    game::Set(shovel, kSlot_do_animation, down);
+    QXOSL_event_perform(Instance_Find(shovel), Instance_Find(shovel), 3, 0);
+  };
+  step(0);
+  EXPECT_EQ(game::Get(shovel, kSlot_gat_target_x), 133);
+  EXPECT_EQ(game::Get(shovel, kSlot_gat_target_y), 95);
+  step(1);
+  // Key 0 towards key 1 (turn -40) by 0.045: 90 % of the way to 10 - 1.8.
+  EXPECT_EQ(game::Get(shovel, kSlot_anim_man_start_angle), 10);
+  EXPECT_NEAR(game::Get(holder, kSlot_angle), 10 - 1.8 * 0.9, 1e-4);
+  // In use the target stays where it was aimed.
+  game::SetBuiltin(holder, g_VAR_x, 300);
+  step(1);
+  EXPECT_EQ(game::Get(shovel, kSlot_gat_target_x), 133);
 }
 
 }  // namespace

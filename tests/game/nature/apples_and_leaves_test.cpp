@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tests/game/crafting/craft_room.h"
+#include "tests/support/draw_recorder.h"
 
 namespace {
 
@@ -142,6 +143,35 @@ TEST_F(Leaves, ALeafRisesSinksAtItsSteadySpeedFluttersAndLandsForGood) {
   EXPECT_LT(game::GetAt(crown, kSlot_wobble, 0), 0.01);
   double slide = game::GetAt(crown, kSlot_xx, 0) - x;
   EXPECT_LT(std::fabs(slide), 20);
+}
+
+TEST_F(Leaves, LandedLeavesAreDrawnInTheGroundPassAndFallingOnesInTheAirPass) {
+  int crown = Item(kObject_obj_tree_top, 0, 0, 100);
+  CInstance* c = Instance_Find(crown);
+  for (int i = 0; i < 3; ++i) game::Script(osl_Script_add_blad, c, c, {double(10 * i), 0, 50, 0xFFFFFF});
+  game::SetAt(crown, kSlot_zz, 1, 0);  // one of the three lies on the ground
+  // The batch joins sprites of one texture: count their vertices.
+  auto vertices = [] {
+    size_t n = 0;
+    for (const drawtest::RecordedDraw& d : drawtest::Recorder_Take()) n += d.vertices.size();
+    return n;
+  };
+  drawtest::Recorder_Install();
+  drawtest::Recorder_Take();
+  game::DrawLeaves(c, c, true);
+  size_t ground = vertices();
+  game::DrawLeaves(c, c, false);
+  size_t air = vertices();
+  // The world's own pool is empty and draws nothing.
+  int pool = Item(kObject_obj_blaadjes, 0, 0);
+  game::DrawLeaves(Instance_Find(pool), c, true);
+  game::DrawLeaves(Instance_Find(pool), c, false);
+  size_t none = vertices();
+  drawtest::Recorder_Uninstall();
+  EXPECT_GT(ground, 0u);
+  EXPECT_EQ(air, 2 * ground);
+  EXPECT_EQ(none, 0u);
+  EXPECT_EQ(game::Get(pool, kSlot_max_blaadjes), 200);
 }
 
 }  // namespace

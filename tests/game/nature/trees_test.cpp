@@ -6,6 +6,7 @@
 
 #include "engine/app/frame_loop.h"
 #include "tests/game/crafting/craft_room.h"
+#include "tests/support/draw_recorder.h"
 
 namespace {
 
@@ -150,6 +151,34 @@ TEST_F(Trees, ADecorTreeStandsAtItsFullHeightWithADecorCrown) {
   DoAStep();
   EXPECT_EQ(game::Get(tree, kSlot_in_screen), 1);
   EXPECT_EQ(game::Get(top, kSlot_target_z), height);
+}
+
+TEST_F(Trees, TheCutShowsOneChordPerTenthOfTheProgress) {
+  int tree = Item(kObject_obj_tree, 0, 0);
+  game::Set(tree, kSlot_grow_t, 1);
+  game::Set(tree, kSlot_height, 200);
+  game::Set(tree, kSlot_in_screen, 1);
+  game::Set(tree, kSlot_omzaag_dir, 0);
+  int top = Top(tree);
+  game::Set(top, kSlot_z, 200);
+  // The chords are drawn in light wood, 0xFFB57C; the draw colour holds
+  // it as blue-green-red.
+  auto chordDraws = [&](double progress) {
+    game::Set(tree, kSlot_omzaag_t, progress);
+    drawtest::Recorder_Take();
+    osl_Object_obj_tree_Draw_0(Instance_Find(tree), Self());
+    int n = 0;  // vertices: the batch joins shapes of one texture
+    for (const drawtest::RecordedDraw& d : drawtest::Recorder_Take())
+      for (const drawtest::RecordedVertex& v : d.vertices) n += (v.colour & 0xFFFFFF) == 0x7CB5FF;
+    return n;
+  };
+  drawtest::Recorder_Install();
+  int none = chordDraws(0), one = chordDraws(5), five = chordDraws(50), ten = chordDraws(100);
+  drawtest::Recorder_Uninstall();
+  EXPECT_EQ(none, 0);
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(five, 5 * one);
+  EXPECT_EQ(ten, 10 * one);
 }
 
 }  // namespace
