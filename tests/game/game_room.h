@@ -49,9 +49,12 @@ class GameRoom : public ::testing::Test {
   virtual bool BuildsLevel() const { return false; }
   // Runs once the game is loaded, right before its room starts.
   virtual void BeforeRoomStarts() {}
+  // Fills the link record the room runs with.
+  using RecordInit = void (*)(SLLVMVars*);
+  virtual RecordInit LinkRecord() const { return BuildsLevel() ? Game_InitLLVM : InitLLVMWithoutLevel; }
 
   void SetUp() override {
-    written_game::Start(BuildsLevel() ? Game_InitLLVM : InitLLVMWithoutLevel);
+    written_game::Start(LinkRecord());
     INITIALIZE_Variable_BuiltIn();
     std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);
     image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

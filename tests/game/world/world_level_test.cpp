@@ -101,13 +101,15 @@ TEST_F(WorldLevel, CreateGivesEveryWorldVariableItsStartingValue) {
   // The editor, the wind-streak spawner and the falling leaves exist once.
   for (int object : {kObject_editor, kObject_obj_windstreakspawner, kObject_obj_blaadjes})
     EXPECT_EQ(game::Builtin(Self(), Self(), g_FUNC_instance_number, {double(object)}), 1) << object;
-  // The background sound loops from the start at gain 0.1.
-  ASSERT_FALSE(sounds_->requests().empty());
-  const SoundRequest& first = sounds_->requests().front();
-  EXPECT_FALSE(first.world);
-  EXPECT_EQ(first.asset, 14);
-  EXPECT_EQ(first.pitch, 1);
-  EXPECT_EQ(first.gain, 0.1);
+  // The background sound loops from the start at gain 0.1 (placed items
+  // such as the saw start their own sounds while the layout is placed).
+  const SoundRequest* background = nullptr;
+  for (const SoundRequest& r : sounds_->requests())
+    if (r.asset == 14 && !background) background = &r;
+  ASSERT_NE(background, nullptr);
+  EXPECT_FALSE(background->world);
+  EXPECT_EQ(background->pitch, 1);
+  EXPECT_EQ(background->gain, 0.1);
 }
 
 TEST_F(WorldLevel, EveryLayoutRowIsPlacedInOrderAndRecordedInTheEditor) {

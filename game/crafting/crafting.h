@@ -1,0 +1,135 @@
+// crafting.h -- the crafting, fence, search, felling and tool scripts and
+// the tools' events by the names of their code entries, and what their code
+// shares: texts in variables, instance creation and removal, the nearest
+// instance of an object, the integer-part flag test and kept voices.
+#pragma once
+
+#include "game/kit/kit_scripts.h"
+#include "game/physics/collider_support.h"
+
+extern LinkFunctionRecord g_FUNC_instance_nearest, g_FUNC_instance_find, g_FUNC_object_get_name,
+    g_FUNC_audio_is_playing, g_FUNC_random_set_seed, g_FUNC_randomize, g_FUNC_sprite_get_number, g_FUNC_choose;
+extern LinkVariableRecord g_VAR_depth;
+
+// Recipes, crafting start and craft results.
+GAME_SCRIPT(check_craft);
+GAME_SCRIPT(start_craft);
+GAME_SCRIPT(make_rope);
+GAME_SCRIPT(craft_attach_wheel);
+GAME_SCRIPT(attach_kart);
+GAME_SCRIPT(craft_small_ladder);
+GAME_SCRIPT(stick_in_ground);
+GAME_SCRIPT(plant_seed);
+GAME_SCRIPT(combine_ladders);
+GAME_SCRIPT(combine_treasure_maps);
+GAME_SCRIPT(place_head_on_scarecrow);
+GAME_SCRIPT(feed_sheep);
+// Fence options and fence building.
+GAME_SCRIPT(create_hek_optie);
+GAME_SCRIPT(maak_hekje);
+GAME_SCRIPT(maak_gate);
+// Target searches.
+GAME_SCRIPT(nearest_item);
+GAME_SCRIPT(nearest_craftable);
+GAME_SCRIPT(nearest_ladderable);
+GAME_SCRIPT(nearest_ropeable);
+GAME_SCRIPT(detach_rope);
+GAME_SCRIPT(closest_waypoint_to_target);
+// Felling.
+GAME_SCRIPT(boom_val_om);
+
+#define CRAFT_EVENT(name) void osl_Object_##name(CInstance* self, CInstance* other)
+CRAFT_EVENT(obj_zaag_Create_0);
+CRAFT_EVENT(obj_zaag_Step_0);
+CRAFT_EVENT(obj_zaag_Step_2);
+CRAFT_EVENT(obj_zaag_Draw_0);
+CRAFT_EVENT(obj_zaag_Alarm_1);
+CRAFT_EVENT(obj_schep_Create_0);
+CRAFT_EVENT(obj_schep_Step_0);
+CRAFT_EVENT(obj_schep_Step_2);
+CRAFT_EVENT(obj_schep_Draw_0);
+CRAFT_EVENT(obj_gieter_Create_0);
+CRAFT_EVENT(obj_gieter_Step_0);
+CRAFT_EVENT(obj_gieter_Draw_0);
+
+namespace game {
+
+// A flag tested by its integer part: set when that part is above 0.
+inline bool WholeSet(double v) { return std::trunc(v) > 0; }
+
+inline int IdOf(double v) { return static_cast<int>(v); }
+inline int GetId(int target, int slot) { return static_cast<int>(Get(target, slot)); }
+inline int ObjectOf(int id) { return static_cast<int>(GetBuiltin(id, g_VAR_object_index)); }
+
+// A number of an instance, or the fallback while no event has given it.
+inline double GetOrDefault(int target, int slot, double fallback) {
+  QXRValue v;
+  QXOSL_Variable_GetValue(target, slot, ARRAY_INDEX_NONE, &v);
+  return HasValue(v) ? REAL_RValue_Ex(&v) : fallback;
+}
+
+// Texts in variables.
+inline void SetText(int target, int slot, const char* text) {
+  QXRValue v(text);
+  QXOSL_Variable_SetValue(target, slot, ARRAY_INDEX_NONE, &v);
+}
+inline void SelfSetText(CInstance* self, int slot, const char* text) {
+  QXRValue v(text);
+  QXOSL_Variable_SetValue(self, slot, ARRAY_INDEX_NONE, &v);
+}
+// Whether the variable holds the text, by the runtime's comparison.
+inline bool TextIs(int target, int slot, const char* text) {
+  QXRValue v, want(text);
+  QXOSL_Variable_GetValue(target, slot, ARRAY_INDEX_NONE, &v);
+  return (v.kind & KIND_MASK) == VALUE_STRING && QXCompareVal(&v, &want, g_OSLMathEpsilon) == 0;
+}
+
+inline int Create(double x, double y, int object) {
+  return QXOSL_instance_create(static_cast<float>(x), static_cast<float>(y), object);
+}
+inline void Destroy(CInstance* self, CInstance* other, int id) {
+  QXRValue target(static_cast<double>(id));
+  QXRValue* args[] = {&target};
+  QXOSL_instance_destroy(self, other, 1, args);
+}
+inline bool ExistsReal(CInstance* self, CInstance* other, int id) {
+  return Truthy(Script(osl_Script_instance_exists_real, self, other, {double(id)}));
+}
+// The active instance of the object nearest (x, y), or noone.
+inline int Nearest(CInstance* self, CInstance* other, double x, double y, int object) {
+  return static_cast<int>(Builtin(self, other, g_FUNC_instance_nearest, {x, y, double(object)}));
+}
+// The instance as the engine holds it, for running code with it as self.
+inline CInstance* InstanceOf(CInstance* self, CInstance* other, int id) {
+  CInstance* found = nullptr;
+  With(self, other, id, [&](CInstance* s, CInstance*) { found = s; });
+  return found;
+}
+
+// Colours written 0xRRGGBB, as engine colours; the draw colour.
+inline double Hex(CInstance* self, CInstance* other, double rgb) {
+  return Script(osl_Script_color_hex, self, other, {rgb});
+}
+inline void DrawColour(CInstance* self, CInstance* other, double colour) {
+  QXRValue ignored;
+  CallBuiltin(self, other, ignored, g_FUNC_draw_set_colour, {colour});
+}
+inline void SelfSetDepth(CInstance* self, double depth) {
+  QXRValue v(depth);
+  Variable_SetValue_Direct(self, g_VAR_depth.id, ARRAY_INDEX_NONE, &v);
+}
+// One of the numbers, each with the same chance, by the engine's choose.
+inline double Choose(std::initializer_list<double> numbers) {
+  NumberArgs a(numbers);
+  QXRValue pick;
+  QXOSL_choose(pick, a.count, a.args);
+  return REAL_RValue_Ex(&pick);
+}
+inline void DebugLine(const char* text) { QXOSL_show_debug_message(QXRValue(text)); }
+inline float F(double v) { return static_cast<float>(v); }
+
+// The sound scripts answer a voice, or 0 (or less) when they started none;
+// 0 is also a sound asset, so it is never kept as a voice.
+inline double KeptVoice(double answer) { return answer > 0 ? answer : kNoone; }
+
+}  // namespace game
