@@ -87,11 +87,11 @@ void osl_Object_obj_brush_Draw_0(CInstance* self, CInstance* other) {
   double x = X(me), y = Y(me), z = SelfGet(self, kSlot_z);
   double ax = X(ander), ay = Y(ander), az = Get(ander, kSlot_z);
   trace.Line(1);
-  DrawColour(Hex(self, other, 0xD88C56));
+  SetDrawColour(Hex(self, other, 0xD88C56));
   trace.Line(2);
   Script(osl_Script_line_rounded, self, other, {x, y, z, ax, ay, az, 5});
   trace.Line(3);
-  DrawColour(0xFFFFFF);
+  SetDrawColour(0xFFFFFF);
   trace.Line(4);
   Script(osl_Script_world_pos_to_screen_pos, self, other, {x, y, z});
   double sx = SelfGet(self, kSlot_res_screen_x), sy = SelfGet(self, kSlot_res_screen_y);

@@ -177,7 +177,7 @@ void osl_Object_obj_schaar_Draw_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_schaar_Draw_0");
   int me = SelfId(self);
   trace.Line(1);
-  DrawColour(Hex(self, other, 0xFFDECC));
+  SetDrawColour(Hex(self, other, 0xFFDECC));
   trace.Line(2);
   if (Above(SelfGet(self, kSlot_pick_up_count), 0)) SelfSet(self, kSlot_angle, SelfGet(self, kSlot_pick_up_angle));
   trace.Line(3);
@@ -199,7 +199,7 @@ void osl_Object_obj_schaar_Draw_0(CInstance* self, CInstance* other) {
            {tx, ty, z, tx + QXOSL_lengthdir_x(blade, d), ty + QXOSL_lengthdir_y(blade, d), z, 5});
   }
   trace.Line(6);
-  DrawColour(Hex(self, other, 0x996846));
+  SetDrawColour(Hex(self, other, 0x996846));
   trace.Line(7);
   for (auto& r : rings) Script(osl_Script_line, self, other, {r[0], r[1], z, tx, ty, z, 5});
   trace.Line(8);

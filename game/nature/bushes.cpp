@@ -59,7 +59,7 @@ void DrawSmall(CInstance* self, CInstance* other, const Kind& kind) {
   if (!Truthy(SelfGet(self, kSlot_in_screen))) return;
   SelfSet(self, kSlot_timer, SelfGet(self, kSlot_timer) + 1);
   double tint = Hex(self, other, kind.tint);
-  DrawColour(tint);
+  SetDrawColour(tint);
   double r = SelfGet(self, kind.sizeSlot) + QXOSL_sins(SelfGet(self, kSlot_timer) * 0.01) * kind.amplitude;
   double s = Scale(self, other, kind, r);
   Script(osl_Script_sprite, self, other,

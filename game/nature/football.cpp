@@ -47,6 +47,6 @@ void osl_Object_obj_voetbal_Draw_0(CInstance* self, CInstance* other) {
   int me = SelfId(self);
   double x = X(me), y = Y(me), z = SelfGet(self, kSlot_z);
   SetDepth(self, DepthAt(self, other, x, y, z));
-  DrawColour(Hex(self, other, 0xEE8677));
+  SetDrawColour(Hex(self, other, 0xEE8677));
   Script(osl_Script_circle, self, other, {x, y, z, SelfGet(self, kSlot_radius)});
 }

@@ -39,7 +39,7 @@ GAME_SCRIPT(grass_draw) {
   (void)argc;
   (void)args;
   Zero(result);
-  DrawColour(Hex(self, other, 0xFFE6A8));
+  SetDrawColour(Hex(self, other, 0xFFE6A8));
   for (int i = 0; Below(i, SelfGet(self, kSlot_grass_count)); ++i) {
     double x = SelfGetAt(self, kSlot_grass_x, i), y = SelfGetAt(self, kSlot_grass_y, i);
     Script(osl_Script_line_rounded, self, other, {x, y, 0, x, y, SelfGetAt(self, kSlot_grass_height, i), 6, 0});

@@ -40,11 +40,11 @@ void osl_Object_obj_mushroom_Draw_0(CInstance* self, CInstance* other) {
   int me = SelfId(self);
   double x = X(me), y = Y(me), stalk = SelfGet(self, kSlot_steeltje_length);
   trace.Line(1);
-  DrawColour(Hex(self, other, 0xFFF0C6));
+  SetDrawColour(Hex(self, other, 0xFFF0C6));
   Script(osl_Script_line, self, other, {x, y, 0, x, y, stalk, 5, 0});
   trace.Line(2);
   double colour = SelfGet(self, kSlot_top_color);
-  DrawColour(colour);
+  SetDrawColour(colour);
   double r = SelfGet(self, kSlot_radius);
   double s = r / Builtin(self, other, g_FUNC_sprite_get_width, {double(kCapSprite)}) * 2;
   trace.Line(3);

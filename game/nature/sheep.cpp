@@ -166,7 +166,7 @@ void osl_Object_obj_schaap_Draw_0(CInstance* self, CInstance* other) {
   trace.Line(4);
   Script(osl_Script_draw_schaap_ogen, self, other, {0});
   trace.Line(5);
-  DrawColour(SelfGet(self, kSlot_wol_color));
+  SetDrawColour(SelfGet(self, kSlot_wol_color));
   double t = SelfGet(self, kSlot_lichaam_t);
   Script(osl_Script_line_rounded, self, other,
          {x, y, z, Lerp(x, h.x, t), Lerp(y, h.y, t), Lerp(z, h.z, t), radius * 2});
@@ -175,7 +175,7 @@ void osl_Object_obj_schaap_Draw_0(CInstance* self, CInstance* other) {
   bool headInFront = !Above(headDepth, depth + radius);
   if (headInFront) Script(osl_Script_draw_wol, self, other, {});
   trace.Line(7);
-  DrawColour(SelfGet(self, kSlot_huid_color));
+  SetDrawColour(SelfGet(self, kSlot_huid_color));
   double hx = forX * hr * 0.4, hy = forY * hr * 0.4, hz = -0.4 * hr;
   double hc = h.z + radius * 0.33;
   Script(osl_Script_line_rounded, self, other, {h.x + hx, h.y + hy, hc + hz, h.x - hx, h.y - hy, hc - hz, hr * 2});
@@ -225,7 +225,7 @@ void osl_Object_obj_schaap_voet_Draw_0(CInstance* self, CInstance* other) {
   int i = static_cast<int>(SelfGet(self, kSlot_index));
   double fx = X(me), fy = Y(me), fz = SelfGet(self, kSlot_z);
   With(self, other, RefIn(self, kSlot_parent), [&](CInstance* sheep, CInstance* foot) {
-    DrawColour(SelfGet(sheep, kSlot_huid_color));
+    SetDrawColour(SelfGet(sheep, kSlot_huid_color));
     Script(osl_Script_line_rounded, sheep, foot,
            {SelfGetAt(sheep, kSlot_heup_x, i), SelfGetAt(sheep, kSlot_heup_y, i), SelfGetAt(sheep, kSlot_heup_z, i),
             fx, fy, fz, 6});

@@ -152,7 +152,7 @@ void osl_Object_obj_wol_Draw_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_wol_Draw_0");
   int me = SelfId(self);
   double x = X(me), y = Y(me), z = SelfGet(self, kSlot_z);
-  DrawColour(SelfGet(self, kSlot_wol_color));
+  SetDrawColour(SelfGet(self, kSlot_wol_color));
   for (int i = 0; Below(i, SelfGet(self, kSlot_wols)); ++i)
     Script(osl_Script_circle, self, other,
            {x + SelfGetAt(self, kSlot_wol_xoff, i), y + SelfGetAt(self, kSlot_wol_yoff, i),
