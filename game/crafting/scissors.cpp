@@ -66,7 +66,9 @@ void CutRope(CInstance* rope, CInstance* scissors, double sx, double sy, bool* c
       ScriptAt(kScript_detach_rope, rope, scissors, {double(me), e.which});
     }
   }
-  if (*cut) Snip(rope, scissors, X(me), Y(me), 0);
+  // The rope's own position, read through the block's instance: a rope
+  // cut just now is marked for removal and no longer found by its id.
+  if (*cut) Snip(rope, scissors, SelfBuiltin(rope, g_VAR_x), SelfBuiltin(rope, g_VAR_y), 0);
 }
 
 void Shear(CInstance* sheep, CInstance* scissors, double sx, double sy, bool* cut) {

@@ -102,6 +102,26 @@ class NatureRoom : public KitDraws {
   static void DrawOf(int id) { Event(id, EVENT_DRAW, 0); }
   static double Depth(int id) { return game::GetBuiltin(id, g_VAR_depth); }
   static void SetDepth(int id, double depth) { game::SetBuiltin(id, g_VAR_depth, depth); }
+  // A sheep at (x, y) hovering at its resting height, its head node 50
+  // ahead along x and both nodes at rest, home where it stands.
+  static int MakeSheep(double x, double y) {
+    int sheep = Make(kObject_obj_schaap, x, y);
+    int head = Head(sheep);
+    double hover = game::Get(sheep, kSlot_radius) * 2.4;
+    Place(sheep, x, y, hover);
+    Place(head, x + 50, y, hover);
+    for (int id : {sheep, head})
+      for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
+    game::SetBuiltin(sheep, g_VAR_xstart, x);
+    game::SetBuiltin(sheep, g_VAR_ystart, y);
+    return sheep;
+  }
+  static int Head(int sheep) { return static_cast<int>(game::Get(sheep, kSlot_hoofd)); }
+  void Destroy(int id) {
+    QXRValue v(static_cast<double>(id));
+    QXRValue* args[] = {&v};
+    QXOSL_instance_destroy(Self(), Self(), 1, args);
+  }
   std::vector<SoundRequest> SoundsOf(std::initializer_list<double> assets) const {
     std::vector<SoundRequest> out;
     for (const SoundRequest& r : sounds_->requests())

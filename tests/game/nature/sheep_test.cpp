@@ -15,21 +15,6 @@ using game::kWorld;
 
 class Sheep : public NatureRoom {
  protected:
-  // A sheep at (x, y) hovering at its resting height, its head node 50
-  // ahead along x and both nodes at rest, home where it stands.
-  int MakeSheep(double x, double y) {
-    int sheep = Make(kObject_obj_schaap, x, y);
-    int head = Head(sheep);
-    double hover = game::Get(sheep, kSlot_radius) * 2.4;
-    Place(sheep, x, y, hover);
-    Place(head, x + 50, y, hover);
-    for (int id : {sheep, head})
-      for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
-    game::SetBuiltin(sheep, g_VAR_xstart, x);
-    game::SetBuiltin(sheep, g_VAR_ystart, y);
-    return sheep;
-  }
-  static int Head(int sheep) { return static_cast<int>(game::Get(sheep, kSlot_hoofd)); }
   static void Step(int sheep, int times = 1) {
     for (int i = 0; i < times; ++i) StepOf(sheep);
   }
