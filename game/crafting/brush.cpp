@@ -25,7 +25,9 @@ void osl_Object_obj_brush_Create_0(CInstance* self, CInstance* other) {
   SelfSet(self, kSlot_radius, 4);
   SelfSet(self, kSlot_length, 30);
   SelfSet(self, kSlot_mass, 2);
-  Set(ander, kSlot_mass, 2);
+  // The head end: every brush made through the tool's parent has one.
+  bool head = ander != kNoone;
+  if (head) Set(ander, kSlot_mass, 2);
   SelfSet(self, kSlot_stop_movement, 0);
   SelfSet(self, kSlot_is_tool, 1);
   SelfSetText(self, kSlot_use_type, "animation");
@@ -35,7 +37,7 @@ void osl_Object_obj_brush_Create_0(CInstance* self, CInstance* other) {
   SelfSet(self, kSlot_hold_z_angle, 0);
   SelfSet(self, kSlot_hold_side_angle, 0);
   SelfSet(self, kSlot_hold_angle, 20);
-  Set(ander, kSlot_is_item, 0);
+  if (head) Set(ander, kSlot_is_item, 0);
   SelfSet(self, kSlot_sleep_item, 0);
   SelfSet(self, kSlot_do_animation, 0);
   SelfSet(self, kSlot_do_animation_prev, 0);
@@ -52,7 +54,7 @@ void osl_Object_obj_brush_Create_0(CInstance* self, CInstance* other) {
   SelfSet(self, kSlot_maak_gat, 0);
   SelfSetText(self, kSlot_name, "brush");
   SelfSet(self, kSlot_drop_sound, 16);
-  Set(ander, kSlot_drop_sound, kNoone);
+  if (head) Set(ander, kSlot_drop_sound, kNoone);
 }
 
 void osl_Object_obj_brush_Step_0(CInstance* self, CInstance* other) {
