@@ -491,3 +491,56 @@ TEST_F(Sheep, ASheepBehindAFenceLooksForApplesOnlyOnceAPieceNearItIsGone) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace gametest;
+using game::kNoone;
+using game::kWorld;
+
+class SheepPen : public NatureRoom {
+ protected:
+  void SetUp() override {
+    NatureRoom::SetUp();
+    for (int flag : {kSlot_sheep_pen_completed, kSlot_skelter_completed, kSlot_house_completed,
+                     kSlot_orchard_completed})
+      game::Set(kWorld, flag, 0);
+  }
+};
+
+// Three woolly sheep follow an apple a character carries into the pen
+// (centre (1160, 29), radius 400) and the goal is met.
+TEST_F(SheepPen, ThreeSheepLedInWithACarriedAppleMeetThePenGoal) {
+  int sheep[3];
+  for (int i = 0; i < 3; ++i) sheep[i] = MakeSheep(650, -60 + 60 * i);
+  int apple = Make(kObject_obj_apple, 770, 0);
+  game::Set(apple, kSlot_my_tree_top, kNoone);
+  game::Set(apple, kSlot_pick_up_count, 1);
+  double ax = 770;
+  int metAt = -1;
+  for (int step = 0; step < 800 && metAt < 0; ++step) {
+    ax = std::min(ax + 1.5, 1160.0);
+    Place(apple, ax, 29, 30);
+    DoAStep();
+    // The world's end step checks the goals after the sheep have moved.
+    game::Script(osl_Script_check_goals, Instance_Find(world_), Self(), {});
+    if (game::Get(kWorld, kSlot_sheep_pen_completed) == 1) metAt = step;
+  }
+  ASSERT_GE(metAt, 0);
+  // A sheep that came in at the last step takes its new home in the next.
+  DoAStep();
+  for (int s : sheep) {
+    EXPECT_LT(std::hypot(game::X(s) - 1160, game::Y(s) - 29), 400);
+    // Each walked in from outside, so its home moved into the pen.
+    EXPECT_EQ(Text(s, kSlot_state), "appel lopen");
+    EXPECT_EQ(game::Get(s, kSlot_set_start_pos_in_pen), 1);
+    EXPECT_EQ(game::Get(s, kSlot_has_wol), 1);
+  }
+  EXPECT_TRUE(Alive(apple));
+  // Put down, the apple no longer leads them: they wander about the pen.
+  game::Set(apple, kSlot_pick_up_count, 0);
+  DoAStep();
+  for (int s : sheep) EXPECT_NE(Text(s, kSlot_state), "appel lopen");
+}
+
+}  // namespace
