@@ -101,41 +101,6 @@ inline int Puff(double x, double y) {
 
 }  // namespace game
 
-// The events of the garden's creatures, decor and small tools, for code
-// and tests that run them directly.
-GAME_EVENT(obj_schaap_Create_0);
-GAME_EVENT(obj_schaap_Destroy_0);
-GAME_EVENT(obj_schaap_Step_0);
-GAME_EVENT(obj_schaap_Step_2);
-GAME_EVENT(obj_schaap_Draw_0);
-GAME_EVENT(obj_schaap_voet_Create_0);
-GAME_EVENT(obj_schaap_voet_Step_2);
-GAME_EVENT(obj_schaap_voet_Draw_0);
-GAME_EVENT(obj_wol_Create_0);
-GAME_EVENT(obj_wol_Step_2);
-GAME_EVENT(obj_wol_Draw_0);
-GAME_EVENT(obj_schaar_Create_0);
-GAME_EVENT(obj_schaar_Step_0);
-GAME_EVENT(obj_schaar_Step_2);
-GAME_EVENT(obj_schaar_Draw_0);
-GAME_EVENT(obj_brush_Create_0);
-GAME_EVENT(obj_brush_Step_0);
-GAME_EVENT(obj_brush_Draw_0);
-GAME_EVENT(obj_voetbalveld_Create_0);
-GAME_EVENT(obj_voetbalveld_Destroy_0);
-GAME_EVENT(obj_voetbalveld_Draw_72);
-GAME_EVENT(obj_voetbalveld_Draw_0);
-GAME_EVENT(obj_voetbal_Create_0);
-GAME_EVENT(obj_voetbal_Draw_0);
-GAME_EVENT(obj_bush_Create_0);
-GAME_EVENT(obj_bush_Draw_0);
-GAME_EVENT(obj_big_bush_Create_0);
-GAME_EVENT(obj_big_bush_Draw_0);
-GAME_EVENT(obj_really_big_bush_Create_0);
-GAME_EVENT(obj_really_big_bush_Step_0);
-GAME_EVENT(obj_really_big_bush_Draw_0);
-GAME_EVENT(obj_mushroom_Create_0);
-GAME_EVENT(obj_mushroom_Step_0);
-GAME_EVENT(obj_mushroom_Draw_0);
+// The grass scripts, for the code and tests that call them directly.
 GAME_SCRIPT(grass_update);
 GAME_SCRIPT(grass_draw);
