@@ -27,6 +27,11 @@ class Sheep : public NatureRoom {
     return apple;
   }
   static void SetState(int sheep, const char* state) { game::SetText(sheep, kSlot_state, state); }
+  // No bleat and no end of the wait during the test's steps.
+  static void Quiet(int sheep) {
+    game::Set(sheep, kSlot_beh_timer, 1000);
+    game::Set(sheep, kSlot_loop_timer, 5);
+  }
 };
 
 TEST_F(Sheep, CreateBuildsATwoNodeBodyWithTenWoolBlobsAndFourFeet) {
@@ -79,9 +84,7 @@ TEST_F(Sheep, DestroyingASheepTakesItsFeetAndItsHeadNode) {
   int sheep = MakeSheep(0, 0);
   int head = Head(sheep);
   int other = MakeSheep(300, 0);
-  QXRValue id(static_cast<double>(sheep));
-  QXRValue* args[] = {&id};
-  QXOSL_instance_destroy(Self(), Self(), 1, args);
+  Destroy(sheep);
   DoAStep();
   EXPECT_FALSE(Alive(sheep));
   EXPECT_FALSE(Alive(head));
@@ -309,18 +312,13 @@ TEST_F(Sheep, AWoollessSheepWalksToALyingAppleWithin300OfItsHead) {
     SCOPED_TRACE(testing::Message() << c.appleX << " hanging " << c.hanging << " wool " << c.hasWol);
     int sheep = MakeSheep(0, 0);
     game::Set(sheep, kSlot_has_wol, c.hasWol);
-    game::Set(sheep, kSlot_loop_timer, 5);
-    game::Set(sheep, kSlot_beh_timer, 1000);
+    Quiet(sheep);
     int apple = Apple(c.appleX, 0, c.holders);
     if (c.hanging) game::Set(apple, kSlot_my_tree_top, Make(kObject_obj_tree_top, 0, 0));
     Step(sheep);
     EXPECT_EQ(Text(sheep, kSlot_state), c.want);
     if (std::string(c.want) == "appel lopen") EXPECT_EQ(game::Get(sheep, kSlot_target_item), apple);
-    QXRValue ids[] = {QXRValue(static_cast<double>(sheep)), QXRValue(static_cast<double>(apple))};
-    for (QXRValue& id : ids) {
-      QXRValue* args[] = {&id};
-      QXOSL_instance_destroy(Self(), Self(), 1, args);
-    }
+    for (int id : {sheep, apple}) Destroy(id);
     DoAStep();
   }
 }
@@ -350,8 +348,7 @@ TEST_F(Sheep, AnAppleWalkEndsAtTheAppleAtFourHundredOrWhenPutDownHomeWhereItStan
     int sheep = MakeSheep(0, 0);
     game::SetBuiltin(sheep, g_VAR_xstart, -500);
     game::Set(sheep, kSlot_has_wol, c.hasWol);
-    game::Set(sheep, kSlot_beh_timer, 1000);
-    game::Set(sheep, kSlot_loop_timer, 5);
+    Quiet(sheep);
     int apple = Apple(c.appleX, 0, c.holders);
     SetState(sheep, "appel lopen");
     game::Set(sheep, kSlot_target_item, apple);
@@ -360,11 +357,7 @@ TEST_F(Sheep, AnAppleWalkEndsAtTheAppleAtFourHundredOrWhenPutDownHomeWhereItStan
     bool walking = std::string(c.want) == "appel lopen";
     EXPECT_EQ(game::GetBuiltin(sheep, g_VAR_xstart), walking ? -500 : 0);
     if (walking) EXPECT_EQ(game::Get(sheep, kSlot_walk_speed), 0.3);
-    QXRValue ids[] = {QXRValue(static_cast<double>(sheep)), QXRValue(static_cast<double>(apple))};
-    for (QXRValue& id : ids) {
-      QXRValue* args[] = {&id};
-      QXOSL_instance_destroy(Self(), Self(), 1, args);
-    }
+    for (int id : {sheep, apple}) Destroy(id);
     DoAStep();
   }
 }
@@ -384,8 +377,7 @@ TEST_F(Sheep, EatingTakesSixtyOneStepsAndGrowsTheWoolOnlyIfTheAppleIsStillThere)
     SCOPED_TRACE(moveTo);
     int sheep = MakeSheep(0, 0);
     game::Set(sheep, kSlot_has_wol, 0);
-    game::Set(sheep, kSlot_beh_timer, 1000);
-    game::Set(sheep, kSlot_loop_timer, 5);
+    Quiet(sheep);
     int apple = Apple(60, 0);
     SetState(sheep, "appel eten");
     game::Set(sheep, kSlot_target_item, apple);
@@ -412,14 +404,8 @@ TEST_F(Sheep, EatingTakesSixtyOneStepsAndGrowsTheWoolOnlyIfTheAppleIsStillThere)
     // The search runs in the same step: a woolless sheep may turn to the
     // apple left lying, but never eats without the 61 steps.
     EXPECT_NE(Text(sheep, kSlot_state), "appel eten");
-    QXRValue id(static_cast<double>(sheep));
-    QXRValue* args[] = {&id};
-    QXOSL_instance_destroy(Self(), Self(), 1, args);
-    if (!eaten) {
-      QXRValue a(static_cast<double>(apple));
-      QXRValue* aargs[] = {&a};
-      QXOSL_instance_destroy(Self(), Self(), 1, aargs);
-    }
+    Destroy(sheep);
+    if (!eaten) Destroy(apple);
     DoAStep();
   }
 }
@@ -482,9 +468,7 @@ TEST_F(Sheep, ASheepBehindAFenceLooksForApplesOnlyOnceAPieceNearItIsGone) {
   Step(sheep, 20);
   EXPECT_EQ(Text(sheep, kSlot_state), "idle");
   EXPECT_EQ(game::Get(sheep, kSlot_start_hekjes_count), 1);
-  QXRValue id(static_cast<double>(nearPiece));
-  QXRValue* args[] = {&id};
-  QXOSL_instance_destroy(Self(), Self(), 1, args);
+  Destroy(nearPiece);
   DoAStep();
   Step(sheep);
   EXPECT_EQ(Text(sheep, kSlot_state), "appel lopen");

@@ -30,6 +30,12 @@ class Wool : public NatureRoom {
     game::Set(tuft, kSlot_last_pick_up_count, 1);
     return tuft;
   }
+  // The player lets go: the next end step sees the holding count fall.
+  void LetGo(int tuft) {
+    game::Set(man_, kSlot_item, kNoone);
+    game::Set(tuft, kSlot_pick_up_count, 0);
+    game::Set(tuft, kSlot_last_pick_up_count, 1);
+  }
   void SetUp() override {
     NatureRoom::SetUp();
     // Only its held item matters here: a stand-in for the player.
@@ -77,11 +83,7 @@ TEST_F(Wool, AHeldTuftTargetsATenthFromTheNearerEndWithin60AndNoRopeWithin0Point
     EndStepOf(tuft);
     EXPECT_EQ(game::Get(tuft, kSlot_target_balk), c.found ? beam : kNoone);
     if (c.found) EXPECT_DOUBLE_EQ(game::Get(tuft, kSlot_target_balk_t), c.t);
-    for (int id : {beam, tuft}) {
-      QXRValue v(static_cast<double>(id));
-      QXRValue* args[] = {&v};
-      QXOSL_instance_destroy(Self(), Self(), 1, args);
-    }
+    for (int id : {beam, tuft}) Destroy(id);
     DoAStep();
   }
 }
@@ -105,9 +107,7 @@ TEST_F(Wool, ALetGoTuftFliesAFifthOfTheWayEachStepAndTiesARopeOnArrival) {
   EndStepOf(tuft);
   ASSERT_EQ(game::Get(tuft, kSlot_target_balk), beam);
   // Let go: the next end step starts the flight.
-  game::Set(man_, kSlot_item, kNoone);
-  game::Set(tuft, kSlot_pick_up_count, 0);
-  game::Set(tuft, kSlot_last_pick_up_count, 1);
+  LetGo(tuft);
   int puffs = Count(kObject_obj_smoke);
   for (int step = 1; step <= 12; ++step) {
     EndStepOf(tuft);
@@ -136,14 +136,10 @@ TEST_F(Wool, ATuftWhoseBeamGoesWhileItFliesFallsAndCanBePickedUpAgain) {
   int beam = Balk({0, 0, 0}, {100, 0, 0});
   int tuft = HeldTuft(10, 50, 0);
   EndStepOf(tuft);
-  game::Set(man_, kSlot_item, kNoone);
-  game::Set(tuft, kSlot_pick_up_count, 0);
-  game::Set(tuft, kSlot_last_pick_up_count, 1);
+  LetGo(tuft);
   EndStepOf(tuft);
   ASSERT_EQ(game::Get(tuft, kSlot_moving_to_balk), 1);
-  QXRValue v(static_cast<double>(beam));
-  QXRValue* args[] = {&v};
-  QXOSL_instance_destroy(Self(), Self(), 1, args);
+  Destroy(beam);
   DoAStep();
   ASSERT_TRUE(Alive(tuft));
   EXPECT_EQ(game::Get(tuft, kSlot_moving_to_balk), 0);
@@ -158,9 +154,7 @@ TEST_F(Wool, ATuftLetGoWithoutATargetJustFalls) {
   Balk({0, 0, 0}, {100, 0, 0});
   int tuft = HeldTuft(50, 50, 80);
   EndStepOf(tuft);
-  game::Set(man_, kSlot_item, kNoone);
-  game::Set(tuft, kSlot_pick_up_count, 0);
-  game::Set(tuft, kSlot_last_pick_up_count, 1);
+  LetGo(tuft);
   EndStepOf(tuft);
   EXPECT_EQ(game::Get(tuft, kSlot_moving_to_balk), 0);
   EXPECT_LT(game::Get(tuft, kSlot_z), 80);
