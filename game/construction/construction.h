@@ -16,6 +16,7 @@ GAME_SCRIPT(balk_add_touw);
 GAME_SCRIPT(connect_balken);
 GAME_SCRIPT(disconnect_balken);
 GAME_SCRIPT(balk_remove_touw);
+GAME_SCRIPT(balk_knip);
 GAME_SCRIPT(plaats_balk_in_gat);
 GAME_SCRIPT(balk_uitgraven);
 GAME_SCRIPT(disconnect_golfplaat);
