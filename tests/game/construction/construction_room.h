@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "game/world/world_support.h"
 #include "tests/game/game_room.h"
 #include "tests/game/sound_log.h"
 
@@ -16,6 +17,9 @@ class ConstructionRoom : public GameRoom {
  protected:
   void SetUp() override {
     GameRoom::SetUp();
+    // The orchard counts as the world's Create leaves them.
+    game::SetGlobal(kSlot_appels, 0);
+    game::SetGlobal(kSlot_player_trees_made, 0);
     sounds_.emplace();
   }
   void TearDown() override {

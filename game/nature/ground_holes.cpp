@@ -1,4 +1,4 @@
-// holes.cpp -- the hole in the ground: it opens to its full size at ground
+// ground_holes.cpp -- the hole in the ground: it opens to its full size at ground
 // level, keeps the occupancy of a planted beam and, once, tells whether the
 // house's foundation is too near for an apple to be planted in it.
 #include "game/construction/construction.h"

@@ -1,4 +1,4 @@
-// apples.cpp -- the apple: it hangs on a tree crown until the crown is gone,
+// apple_item.cpp -- the apple: it hangs on a tree crown until the crown is gone,
 // a grown tree is shaken hard enough or a character picks it, then lies,
 // rolls and is carried as an item; the global apple count follows it.
 #include "game/construction/construction.h"
