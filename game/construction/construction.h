@@ -21,6 +21,8 @@ GAME_SCRIPT(plaats_balk_in_gat);
 GAME_SCRIPT(balk_uitgraven);
 GAME_SCRIPT(disconnect_golfplaat);
 GAME_SCRIPT(set_hek_next);
+GAME_SCRIPT(opgepakt);
+GAME_SCRIPT(buur_try_pick_up);
 
 namespace game {
 
@@ -86,5 +88,11 @@ inline int UpperEnd(int body, int lower) { return lower == body ? Ander(body) : 
 // Removes a's tie record of b (the last match), writing the debug line of
 // a found or missing record; false when a holds none.
 bool RemoveTieRecord(CInstance* self, CInstance* other, int a, int b);
+
+// The two passes of a chain's rebuild: every point of the object unlinked,
+// then every point linked by set_hek_next with the distance (and, when
+// exact, only to points of that very object).
+void ClearChain(CInstance* self, CInstance* other, int object);
+void LinkChain(CInstance* self, CInstance* other, int object, double distance, bool exact = false);
 
 }  // namespace game
