@@ -172,6 +172,8 @@ void osl_Object_obj_hek_Create_0(CInstance* self, CInstance* other) {
 
 void osl_Object_obj_hek_Step_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_hek_Step_0");
+  // A descendant whose own Create did not run this one's is no fence piece.
+  if (!SelfHas(self, kSlot_next) || !SelfHas(self, kSlot_height)) return;
   int next = SelfRef(self, kSlot_next);
   if (next != kNoone && !Truthy(Script(osl_Script_instance_exists_real, self, other, {double(next)}))) {
     next = kNoone;
