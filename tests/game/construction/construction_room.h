@@ -70,6 +70,13 @@ class ConstructionRoom : public GameRoom {
     });
     return found;
   }
+  // Runs f(id) for every instance of the object, listed first, newest first.
+  template <typename F>
+  static void With(int object, F f) {
+    std::vector<int> ids;
+    game::With(nullptr, nullptr, object, [&](CInstance* s, CInstance*) { ids.push_back(game::SelfId(s)); });
+    for (int id : ids) f(id);
+  }
   static void Steps(int n) {
     for (int i = 0; i < n; ++i) DoAStep();
   }
