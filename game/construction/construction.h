@@ -40,6 +40,11 @@ inline void SetDepth(CInstance* self, double depth) {
   QXRValue v(depth);
   Variable_SetValue_Direct(self, g_VAR_depth.id, ARRAY_INDEX_NONE, &v);
 }
+// Alarm n of another instance, by its id.
+inline void SetAlarmOf(int id, int alarm, double steps) {
+  QXRValue v(steps);
+  Variable_SetValue(id, g_VAR_alarm.id, alarm, &v);
+}
 inline double Depth(CInstance* self) {
   QXRValue v;
   Variable_GetValue_Direct(self, g_VAR_depth.id, ARRAY_INDEX_NONE, &v);

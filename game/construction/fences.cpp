@@ -15,8 +15,7 @@ namespace {
 // builds no span again by itself.
 int LooseStick(double x, double y, double z, double angle) {
   int stick = QXOSL_instance_create(static_cast<float>(x), static_cast<float>(y), kObject_obj_stok);
-  QXRValue off(0.0);
-  Variable_SetValue(stick, g_VAR_alarm.id, 0, &off);
+  SetAlarmOf(stick, 0, 0);
   Set(stick, kSlot_z, z);
   Set(stick, kSlot_angle, angle);
   return stick;
@@ -45,8 +44,7 @@ void BreakOut(CInstance* self, CInstance* other, int me) {
     }
   });
   int post = QXOSL_instance_create(static_cast<float>(x), static_cast<float>(y), kObject_obj_stok);
-  QXRValue off(0.0);
-  Variable_SetValue(post, g_VAR_alarm.id, 0, &off);
+  SetAlarmOf(post, 0, 0);
   DestroyId(self, other, me);
 }
 

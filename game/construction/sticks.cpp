@@ -218,6 +218,5 @@ void osl_Object_obj_stok_spawner_Create_0(CInstance* self, CInstance* other) {
   (void)other;
   int me = SelfId(self);
   int stick = QXOSL_instance_create(static_cast<float>(X(me)), static_cast<float>(Y(me)), kObject_obj_stok);
-  QXRValue one(1.0);
-  Variable_SetValue(stick, g_VAR_alarm.id, 0, &one);
+  SetAlarmOf(stick, 0, 1);
 }

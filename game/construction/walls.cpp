@@ -47,6 +47,15 @@ Vec3 Corner(int p, double t) {
   return {X(p) + Get(p, kSlot_xoff) * t, Y(p) + Get(p, kSlot_yoff) * t, Get(p, kSlot_height) * t};
 }
 
+// The four corners of the panel from p to its next n.
+struct Panel {
+  Vec3 tp, bp, tn, bn;
+};
+Panel PanelOf(int p, int n) {
+  return {Corner(p, Get(p, kSlot_top_bar_t)), Corner(p, Get(p, kSlot_bottom_bar_t)), Corner(n, Get(n, kSlot_top_bar_t)),
+          Corner(n, Get(n, kSlot_bottom_bar_t))};
+}
+
 void Line(CInstance* self, CInstance* other, const Vec3& a, const Vec3& b, double w) {
   Script(osl_Script_line, self, other, {a.x, a.y, a.z, b.x, b.y, b.z, w});
 }
@@ -107,12 +116,10 @@ void osl_Object_obj_muur_Draw_0(CInstance* self, CInstance* other) {
   trace.Line(6);
   Script(osl_Script_circle, self, other, {x, y, 0, w / 2});
   double depth = Depth(self);
-  Vec3 tp = Corner(me, SelfGet(self, kSlot_top_bar_t)), bp = Corner(me, SelfGet(self, kSlot_bottom_bar_t));
-  Vec3 tn{}, bn{};
+  Panel panel = next != kNoone ? PanelOf(me, next) : Panel{};
+  const Vec3 &tp = panel.tp, &bp = panel.bp, &tn = panel.tn, &bn = panel.bn;
   trace.Line(7);
   if (next != kNoone) {
-    tn = Corner(next, Get(next, kSlot_top_bar_t));
-    bn = Corner(next, Get(next, kSlot_bottom_bar_t));
     Script(osl_Script_quad, self, other, {tp.x, tp.y, tp.z, bp.x, bp.y, bp.z, tn.x, tn.y, tn.z, bn.x, bn.y, bn.z});
     Line(self, other, bp, bn, w);
   }
@@ -165,12 +172,10 @@ void osl_Object_obj_ijzeren_hek_Draw_0(CInstance* self, CInstance* other) {
   trace.Line(1);
   DropGone(self, other, kSlot_next);
   int next = SelfRef(self, kSlot_next);
-  Vec3 tp = Corner(me, SelfGet(self, kSlot_top_bar_t)), bp = Corner(me, SelfGet(self, kSlot_bottom_bar_t));
-  Vec3 tn{}, bn{};
+  Panel panel = next != kNoone ? PanelOf(me, next) : Panel{};
+  const Vec3 &tp = panel.tp, &bp = panel.bp, &tn = panel.tn, &bn = panel.bn;
   trace.Line(2);
   if (next != kNoone) {
-    tn = Corner(next, Get(next, kSlot_top_bar_t));
-    bn = Corner(next, Get(next, kSlot_bottom_bar_t));
     DrawColour(self, other, kWhiteColour);
     Script(osl_Script_sprite_perspective, self, other,
            {double(kIronPanel), 0, tp.x, tp.y, tp.z, bp.x, bp.y, bp.z, bn.x, bn.y, bn.z, tn.x, tn.y, tn.z});
