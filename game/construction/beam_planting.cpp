@@ -10,10 +10,9 @@ using namespace game_ids;
 // settling motion with its sound.
 GAME_SCRIPT(plaats_balk_in_gat) {
   QXStackTraceNode trace("osl_Script_plaats_balk_in_gat");
+  if (MissingArgs(argc, 2)) return Zero(result);
   (void)self;
   (void)other;
-  (void)argc;
-  Zero(result);
   int beam = ArgInt(args, 0), hole = ArgInt(args, 1);
   trace.Line(1);
   Set(beam, kSlot_my_gat, hole);
@@ -31,8 +30,7 @@ GAME_SCRIPT(plaats_balk_in_gat) {
 // sound; the beam's own step then lets its ends rise back to the ground.
 GAME_SCRIPT(balk_uitgraven) {
   QXStackTraceNode trace("osl_Script_balk_uitgraven");
-  (void)argc;
-  Zero(result);
+  if (MissingArgs(argc, 1)) return Zero(result);
   int beam = ArgInt(args, 0);
   int hole = RefAt(beam, kSlot_my_gat);
   if (hole == kNoone) return result;

@@ -26,6 +26,10 @@ GAME_SCRIPT(buur_try_pick_up);
 
 namespace game {
 
+// A script called with fewer arguments than it reads (a data file whose
+// code entry is run without its arguments) does nothing.
+inline bool MissingArgs(int argc, int needed) { return argc < needed; }
+
 inline int IdOf(double v) { return static_cast<int>(std::trunc(v)); }
 inline int RefAt(int target, int slot) { return IdOf(Get(target, slot)); }
 inline int SelfRef(CInstance* self, int slot) { return IdOf(SelfGet(self, slot)); }

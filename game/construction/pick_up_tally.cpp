@@ -11,8 +11,8 @@ using namespace game_ids;
 // precision, a number never equal to a text).
 GAME_SCRIPT(opgepakt) {
   QXStackTraceNode trace("osl_Script_opgepakt");
+  if (MissingArgs(argc, 1)) return Zero(result);
   (void)other;
-  (void)argc;
   result = 0.0;
   for (int i = 0; Below(i, SelfGetOr0(self, kSlot_opgepakt_count)); ++i) {
     QXRValue entry;
@@ -29,8 +29,7 @@ GAME_SCRIPT(opgepakt) {
 // it holds and takes the item.
 GAME_SCRIPT(buur_try_pick_up) {
   QXStackTraceNode trace("osl_Script_buur_try_pick_up");
-  (void)argc;
-  Zero(result);
+  if (MissingArgs(argc, 1)) return Zero(result);
   double item = Arg(args, 0);
   With(self, other, kObject_buurman, [&](CInstance* buur, CInstance* buurOther) {
     if (!Truthy(SelfGetOr0(buur, kSlot_houd_handen_op))) return;

@@ -67,8 +67,7 @@ void osl_Object_obj_golfplaat_Step_0(CInstance* self, CInstance* other) {
 // ties with exact counters.
 GAME_SCRIPT(disconnect_golfplaat) {
   QXStackTraceNode trace("osl_Script_disconnect_golfplaat");
-  (void)argc;
-  Zero(result);
+  if (MissingArgs(argc, 1)) return Zero(result);
   int sheet = ArgInt(args, 0);
   for (int i = 0; Below(i, Get(sheet, kSlot_touwen)); ++i) {
     int n = IdOf(GetAt(sheet, kSlot_touw_connection_count, i));

@@ -73,10 +73,9 @@ void MoveRope(int beam, int from, int to) {
 // balk_add_touw(beam, t): a new rope at t along the beam, with no ties.
 GAME_SCRIPT(balk_add_touw) {
   QXStackTraceNode trace("osl_Script_balk_add_touw");
+  if (MissingArgs(argc, 2)) return Zero(result);
   (void)self;
   (void)other;
-  (void)argc;
-  Zero(result);
   int beam = ArgInt(args, 0);
   double t = Arg(args, 1);
   int i = IdOf(Get(beam, kSlot_touwen));
@@ -92,8 +91,7 @@ GAME_SCRIPT(balk_add_touw) {
 // roofing sheet a, to sheet point ib of b; joins them and counts the tie.
 GAME_SCRIPT(connect_balken) {
   QXStackTraceNode trace("osl_Script_connect_balken");
-  (void)argc;
-  Zero(result);
+  if (MissingArgs(argc, 4)) return Zero(result);
   int a = ArgInt(args, 0), ia = ArgInt(args, 1), b = ArgInt(args, 2), ib = ArgInt(args, 3);
   trace.Line(1);
   double ta = GetAt(a, kSlot_touw_t, ia);
@@ -132,8 +130,7 @@ GAME_SCRIPT(connect_balken) {
 // four counters; b's record of a stays.
 GAME_SCRIPT(disconnect_balken) {
   QXStackTraceNode trace("osl_Script_disconnect_balken");
-  (void)argc;
-  Zero(result);
+  if (MissingArgs(argc, 2)) return Zero(result);
   int a = ArgInt(args, 0), b = ArgInt(args, 1);
   Script(osl_Script_disconnect_capsules, self, other, {double(a), double(b)});
   if (RemoveTieRecord(self, other, a, b)) CountTie(a, b, -1);
@@ -144,8 +141,7 @@ GAME_SCRIPT(disconnect_balken) {
 // leaves a wool tuft and a puff where it was and undoes its ties.
 GAME_SCRIPT(balk_remove_touw) {
   QXStackTraceNode trace("osl_Script_balk_remove_touw");
-  (void)argc;
-  Zero(result);
+  if (MissingArgs(argc, 2)) return Zero(result);
   int beam = ArgInt(args, 0), i = ArgInt(args, 1);
   if (ObjectIs(beam, kObject_obj_golfplaat)) return result;
   trace.Line(1);
@@ -177,7 +173,7 @@ GAME_SCRIPT(balk_remove_touw) {
 // lay within reach.
 GAME_SCRIPT(balk_knip) {
   QXStackTraceNode trace("osl_Script_balk_knip");
-  (void)argc;
+  if (MissingArgs(argc, 3)) return Zero(result);
   double x = Arg(args, 0), y = Arg(args, 1), z = Arg(args, 2);
   bool found = false;
   With(self, other, kObject_obj_balk, [&](CInstance* beamSelf, CInstance* beamOther) {

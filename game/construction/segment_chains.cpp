@@ -13,7 +13,7 @@ using namespace game_ids;
 // first, the newer, wins.
 GAME_SCRIPT(set_hek_next) {
   QXStackTraceNode trace("osl_Script_set_hek_next");
-  Zero(result);
+  if (MissingArgs(argc, 2)) return Zero(result);
   int object = ArgInt(args, 0);
   double best = Arg(args, 1);
   bool exact = Truthy(ArgOr(argc, args, 2, 0));
