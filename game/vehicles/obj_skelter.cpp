@@ -133,6 +133,12 @@ void osl_Object_obj_skelter_Create_0(CInstance* self, CInstance* other) {
     SelfSetAt(self, kSlot_trapper_y, i, p.y);
     SelfSetAt(self, kSlot_trapper_z, i, p.z);
   }
+  // The steering bar's centre, which only the Draw publishes, starts at the
+  // kart as well, so a driver who boards before the first Draw reads a
+  // point instead of an unset value.
+  SelfSet(self, kSlot_stuur_x, p.x);
+  SelfSet(self, kSlot_stuur_y, p.y);
+  SelfSet(self, kSlot_stuur_z, p.z);
   trace.Line(5);
   SelfText(self, kSlot_name, "skelter");
   SetText(ander, kSlot_name, "skelter");
