@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tests/game/vehicles/vehicle_room.h"
+#include "tests/support/draw_recorder.h"
 
 namespace {
 
@@ -95,4 +96,175 @@ TEST_F(GoKart, DrivenByTheArrowsItsSpeedSteeringAndDriveSoundFollowTheirLaws) {
   EXPECT_GT(fastest, 1);
   EXPECT_GT(game::X(kart), 50);
 }
+
+// The tyres fitted decide where each end rests and what a step on the
+// ground keeps of its speed: a missing tyre lowers its end by half a radius
+// and costs a tenth along and across; each fitted tyre of the rear takes
+// 0.4 of the sideways speed; in the air only the sag and the damping of a
+// drawbar at its length remain. Every step also keeps 0.995 of a body at
+// rest length.
+TEST_F(GoKart, MissingTyresSagTheEndsAndFittedOnesGripSideways) {
+  struct Case {
+    const char* what;
+    std::initializer_list<int> fitted;
+    double rearZ, frontZ;
+    bool level, lifted;
+    double along, across;
+  } cases[] = {
+      {"no tyres", {}, 0, 0, true, false, 0.81 * 0.995, 0.81 * 0.995},
+      {"one rear tyre", {0}, 9, 0, false, false, 0, 0},
+      {"one tyre at each end", {0, 2}, 9, 9, true, false, 0.9 * 0.995, 0.9 * 0.995 * 0.6},
+      {"all four", {0, 1, 2, 3}, 18, 18, true, false, 0.995, 0.995 * 0.2},
+      {"no tyres, in the air", {}, 0, 0, true, true, 0.995 * 0.99, 0.995 * 0.99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int kart = Kart(1000, 1000, 0, c.fitted);
+    int front = AnderOf(kart);
+    Steps(60);
+    EXPECT_NEAR(Z(kart), c.rearZ, 1e-9);
+    EXPECT_NEAR(Z(front), c.frontZ, 1e-9);
+    auto push = [&] {
+      for (int end : {kart, front}) {
+        game::Set(end, kSlot_hspd, 0.5);
+        game::Set(end, kSlot_vspd, 0.5);
+        game::Set(end, kSlot_zspd, 0);
+      }
+    };
+    if (c.level) {
+      // Ends level at their length: the drawbar spring gives nothing.
+      EXPECT_NEAR(game::X(front) - game::X(kart), 65, 1e-6);
+      if (c.lifted) {
+        for (int end : {kart, front}) game::Set(end, kSlot_z, 200);
+        push();
+        Step();  // off the ground from the next contact test on
+      }
+      push();
+      game::Set(kart, kSlot_trapper_rot, 0);
+      Step();
+      // The item end step keeps the whole speed on the ground, 0.99 in the air.
+      double air = c.lifted ? 0.99 : 1;
+      EXPECT_NEAR(game::Get(kart, kSlot_hspd), 0.5 * c.along, 1e-6);
+      EXPECT_NEAR(game::Get(kart, kSlot_vspd), 0.5 * c.across, 1e-6);
+      EXPECT_NEAR(game::Get(kart, kSlot_real_speed), 0.5 * c.along / air, 1e-6);
+      EXPECT_NEAR(game::Get(kart, kSlot_trapper_rot), c.along / air, 1e-6);
+    }
+    QXRValue* none[1] = {nullptr};
+    for (int id : {kart, front}) QXOSL_instance_destroy(Instance_Find(id), Self(), 0, none);
+  }
+}
+
+// The drawing publishes where the driver's feet and hands go and where the
+// wheels sit: pedals ten units ahead of and behind their cranks a third of
+// the way from the front end, the bar 40 above that point square to the
+// front wheels, wheel centres 28 and 23 units out, never below their radius.
+TEST_F(GoKart, ItsDrawingPublishesPedalsSteeringBarAndWheelCentres) {
+  int kart = Kart(0, 0, 0);
+  int front = AnderOf(kart);
+  Steps(30);
+  ASSERT_NEAR(Z(kart), 0, 1e-9);  // no tyres: both ends rest at height 0
+  game::Set(kart, kSlot_trapper_rot, 0);
+  game::Set(kart, kSlot_rij_angle, 30);
+  drawtest::Recorder_Install();
+  DrawVehicle(kart, 4);
+  EXPECT_FALSE(drawtest::Recorder_Take().empty());
+  drawtest::Recorder_Uninstall();
+  double rx = game::X(kart), fx = game::X(front), y = game::Y(kart);
+  double cx = fx + (rx - fx) * 0.33;
+  // Left of heading 0 is -y; pedal 0 is on the right.
+  const double pedalX[2] = {cx + 10, cx - 10}, pedalY[2] = {y + 9, y - 9};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(game::GetAt(kart, kSlot_trapper_x, i), pedalX[i], 1e-5);
+    EXPECT_NEAR(game::GetAt(kart, kSlot_trapper_y, i), pedalY[i], 1e-5);
+    EXPECT_NEAR(game::GetAt(kart, kSlot_trapper_z, i), 5, 1e-5);
+  }
+  EXPECT_NEAR(game::Get(kart, kSlot_stuur_x), cx, 1e-5);
+  EXPECT_NEAR(game::Get(kart, kSlot_stuur_y), y, 1e-5);
+  EXPECT_NEAR(game::Get(kart, kSlot_stuur_z), 40, 1e-5);
+  const double wheelX[4] = {rx, rx, fx, fx}, wheelY[4] = {y - 28, y + 28, y - 23, y + 23};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(game::GetAt(kart, kSlot_wiel_x, i), wheelX[i], 1e-5);
+    EXPECT_NEAR(game::GetAt(kart, kSlot_wiel_y, i), wheelY[i], 1e-5);
+    EXPECT_EQ(game::GetAt(kart, kSlot_wiel_z, i), 18);
+    // The wheels, without their tyres, drew nothing yet moved to their slots.
+    int wheel = Wheel(kart, i);
+    EXPECT_NEAR(game::X(wheel), wheelX[i], 1e-5);
+    EXPECT_NEAR(game::Y(wheel), wheelY[i], 1e-5);
+    EXPECT_EQ(Z(wheel), 18);
+  }
+}
+
+// A wheel draws its tyre only once fitted, and one whose vehicle is gone
+// neither draws nor moves.
+TEST_F(GoKart, AWheelDrawsOnlyWithItsTyreAndOnlyWithItsVehicle) {
+  int kart = Kart(0, 0, 0);
+  Steps(2);
+  DrawVehicle(kart, 0);
+  int wheel = Wheel(kart, 2);
+  CInstance* w = Instance_Find(wheel);
+  drawtest::Recorder_Install();
+  drawtest::Recorder_Take();
+  osl_Object_obj_skelter_wiel_Draw_0(w, w);
+  EXPECT_TRUE(drawtest::Recorder_Take().empty());
+  game::Set(wheel, kSlot_attached, 1);
+  osl_Object_obj_skelter_wiel_Draw_0(w, w);
+  EXPECT_FALSE(drawtest::Recorder_Take().empty());
+  QXRValue* none[1] = {nullptr};
+  QXOSL_instance_destroy(Instance_Find(kart), Self(), 0, none);
+  game::SetBuiltin(wheel, g_VAR_x, 5000);
+  osl_Object_obj_skelter_wiel_Draw_0(w, w);
+  EXPECT_TRUE(drawtest::Recorder_Take().empty());
+  EXPECT_EQ(game::X(wheel), 5000);
+  drawtest::Recorder_Uninstall();
+}
+
+// What the "fix wheel" result must do: the wheel stays and has its tyre.
+QXRValue& AttachWheel(CInstance*, CInstance*, QXRValue& result, int, QXRValue** args) {
+  int wheel = INT32_RValue(args[1]);
+  game::Set(wheel, kSlot_destroy_on_craft, 0);
+  game::Set(wheel, kSlot_attached, 1);
+  return result;
+}
+
+// Four tyres crafted into the four wheels, one after the other: each flies
+// into its wheel at the kart, is used up with a puff of smoke, and the wheel
+// stays with its tyre; the end it belongs to rises onto it, and with the
+// fourth the go-kart goal is met.
+TEST_F(GoKart, FourTyresFittedByTheFixWheelRecipeCompleteTheGoKartGoal) {
+  StandInWhileUnbuilt(kScript_craft_attach_wheel, "osl_Script_craft_attach_wheel", &AttachWheel);
+  for (int flag : {kSlot_sheep_pen_completed, kSlot_skelter_completed, kSlot_house_completed, kSlot_orchard_completed})
+    game::Set(game::kWorld, flag, 0);  // as the world's Create leaves them
+  int kart = Kart(-397, 2313, 90);
+  Steps(2);
+  DrawVehicle(kart, 4);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    int wheel = Wheel(kart, i);
+    int tyre = Make(kObject_obj_autoband, -300, 2300);
+    Steps(1);
+    double smokes = Count(kObject_obj_smoke);
+    game::Set(tyre, kSlot_is_crafting, 1);
+    game::Set(tyre, kSlot_craft_target, wheel);
+    game::Set(tyre, kSlot_craft_result, game::kNoone);
+    game::Set(tyre, kSlot_craft_script, kScript_craft_attach_wheel);
+    game::Set(tyre, kSlot_craft_show_smoke, 1);
+    game::Set(tyre, kSlot_craft_sound, 33);
+    for (int n = 0; n < 60 && Alive(tyre); ++n) {
+      Step();
+      DrawVehicle(kart, 4);
+    }
+    EXPECT_FALSE(Alive(tyre));
+    ASSERT_TRUE(Alive(wheel));
+    EXPECT_EQ(game::Get(wheel, kSlot_attached), 1);
+    EXPECT_EQ(Count(kObject_obj_smoke), smokes + 1);
+    game::Script(osl_Script_check_goals, Instance_Find(world_), Self(), {});
+    EXPECT_EQ(game::Get(game::kWorld, kSlot_skelter_completed), i == 3 ? 1 : 0);
+  }
+  Steps(60);
+  EXPECT_NEAR(Z(kart), 18, 1e-6);
+  EXPECT_NEAR(Z(AnderOf(kart)), 18, 1e-6);
+}
+
 }  // namespace
