@@ -67,14 +67,14 @@ TEST_F(Cart, ItRisesOutOfItsHoleWithItsWheelsOnTheGround) {
   for (int n = 1; n <= 20; ++n) {
     SCOPED_TRACE(n);
     Step();
-    DrawVehicle(cart, 2);
     EXPECT_NEAR(game::Get(cart, kSlot_ground_z), -50 * std::pow(0.8, n), 1e-9);
     double r = game::Get(handle, kSlot_radius);
     handleFloor += (-r - handleFloor) * 0.2;
     EXPECT_NEAR(game::Get(handle, kSlot_ground_z), handleFloor, 1e-9);
     if (Z(cart) < 16) {
       EXPECT_EQ(game::GetAt(cart, kSlot_wiel_z, 0), 16);
-      EXPECT_EQ(Z(Wheel(cart, 1)), 16);
+      // A wheel drawn before its cart uses the centres of the frame before.
+      if (n > 1) EXPECT_EQ(Z(Wheel(cart, 1)), 16);
     }
     for (int i = 0; i < 2; ++i) EXPECT_EQ(game::Get(Wheel(cart, i), kSlot_attached), 1);
   }
@@ -104,8 +104,6 @@ TEST_F(Cart, CoupledByTheAttachKartRecipeItFollowsTheGoKartThroughATurn) {
   for (int id : {man_, head_}) game::Set(id, kSlot_do_collision, 0);  // as in the drive test
   for (int i = 0; i < 10; ++i) {
     Step();
-    DrawVehicle(kart, 4);
-    DrawVehicle(cart, 2);
   }
   EXPECT_EQ(game::Get(cart, kSlot_attached_to), game::kNoone);
   game::Set(handle, kSlot_is_crafting, 1);
@@ -126,8 +124,6 @@ TEST_F(Cart, CoupledByTheAttachKartRecipeItFollowsTheGoKartThroughATurn) {
       Step({kUp});
     else
       Step({kUp, kRight});
-    DrawVehicle(kart, 4);
-    DrawVehicle(cart, 2);
     for (int id : {kart, AnderOf(kart), cart, handle}) ASSERT_TRUE(Finite(id)) << id;
     double toKart = game::Script(osl_Script_point_dist, Self(), Self(),
                                  {game::X(handle), game::Y(handle), game::X(kart), game::Y(kart)});

@@ -41,10 +41,7 @@ TEST_F(GoKart, DrivenByTheArrowsItsSpeedSteeringAndDriveSoundFollowTheirLaws) {
   // here the body stays out of the collision passes, so only the riding
   // logic's push and steering reach the kart.
   for (int id : {man_, head_}) game::Set(id, kSlot_do_collision, 0);
-  for (int i = 0; i < 30; ++i) {  // laid out, at rest on its wheels
-    Step();
-    DrawVehicle(kart, 4);
-  }
+  Steps(30);  // laid out, at rest on its wheels
   ASSERT_NEAR(game::X(front), 65, 1e-3);
   ASSERT_NEAR(Z(kart), 18, 1e-9);
   audio_.calls.clear();
@@ -61,7 +58,6 @@ TEST_F(GoKart, DrivenByTheArrowsItsSpeedSteeringAndDriveSoundFollowTheirLaws) {
       Step({kUp});
     else
       Step({kUp, h > 0 ? kRight : kLeft});
-    DrawVehicle(kart, 4);
     double angle = game::Get(kart, kSlot_angle);
     EXPECT_EQ(game::Get(kart, kSlot_rij_angle_targ), -40 * h);
     rij += game::Script(osl_Script_lerp_angle, Self(), Self(), {rij, angle - 40 * h, 0.1});
@@ -238,7 +234,6 @@ TEST_F(GoKart, FourTyresFittedByTheFixWheelRecipeCompleteTheGoKartGoal) {
     game::Set(game::kWorld, flag, 0);  // as the world's Create leaves them
   int kart = Kart(-397, 2313, 90);
   Steps(2);
-  DrawVehicle(kart, 4);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     int wheel = Wheel(kart, i);
@@ -253,8 +248,7 @@ TEST_F(GoKart, FourTyresFittedByTheFixWheelRecipeCompleteTheGoKartGoal) {
     game::Set(tyre, kSlot_craft_sound, 33);
     for (int n = 0; n < 60 && Alive(tyre); ++n) {
       Step();
-      DrawVehicle(kart, 4);
-    }
+      }
     EXPECT_FALSE(Alive(tyre));
     ASSERT_TRUE(Alive(wheel));
     EXPECT_EQ(game::Get(wheel, kSlot_attached), 1);

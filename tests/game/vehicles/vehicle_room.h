@@ -1,7 +1,8 @@
 // vehicle_room.h -- the game's fixture room for the vehicles and props: a
 // recording stand-in in place of the audio built-ins the drive sound uses,
-// stand-ins for the crafting results while their own code is not built,
-// whole steps with keys held, and the vehicles' Draw events run directly.
+// stand-ins for scripts of other parts while their own code is not built,
+// whole frames (a step and the room's draw) with keys held, and the
+// vehicles' Draw events run directly.
 #pragma once
 
 #include <cmath>
@@ -110,7 +111,8 @@ class VehicleRoom : public CharacterRoom {
     script->m_pFunc = entries_.back().get();
   }
 
-  // One step with the keys given held (and every other key up).
+  // One frame, step and draw, with the keys given held (and every other key
+  // up).
   void Step(std::initializer_list<int> down = {}) {
     std::vector<int> now(down.begin(), down.end());
     for (int key : held_)
@@ -138,7 +140,7 @@ class VehicleRoom : public CharacterRoom {
   static int AnderOf(int id) { return static_cast<int>(game::Get(id, kSlot_ander)); }
   static double Z(int id) { return game::Get(id, kSlot_z); }
   // The vehicle's Draw, then its wheels' (they follow the centres it
-  // publishes).
+  // publishes), outside a frame.
   void DrawVehicle(int vehicle, int wheels) {
     CInstance* v = Instance_Find(vehicle);
     if (game::GetBuiltin(vehicle, g_VAR_object_index) == kObject_obj_skelter)
