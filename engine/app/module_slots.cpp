@@ -13,10 +13,8 @@ void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view b
 void InitActionFunctions() {}  // action built-ins
 void InitParticlesFunctions() {}  // particles
 void InitPhysicsFunctions() {}  // physics
-void InitBufferVertexFunctions() {}  // renderer core: vertex buffers
 void InitNetworkingFunctions() {}  // networking
 void InitShaderFunctions() {}  // renderer core: shaders
-void InitVertexFormats() {}  // renderer core: vertex formats
 void InitSteamFunctions() {}  // platform services
 void InitPushFunctions() {}  // platform services
 void InitKopaFunctions() {}  // core built-ins
@@ -38,4 +36,3 @@ void FINALIZE_Graphics_Texture() {}  // renderer core
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none
 bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again
 void CPhysicsWorld::SetDebugMode() {}  // physics: installs the library's assert hook
-void Setup_VertexBufferFunctions(bool) {}  // renderer core: vertex buffers

@@ -29,10 +29,8 @@ void InitKopaBuiltInVariables();     // platform services
 void InitActionFunctions();          // action built-ins
 void InitParticlesFunctions();       // particles
 void InitPhysicsFunctions();         // physics
-void InitBufferVertexFunctions();    // renderer core: vertex buffers
 void InitNetworkingFunctions();      // networking
 void InitShaderFunctions();          // renderer core: shaders
-void InitVertexFormats();            // renderer core: vertex formats
 void InitSteamFunctions();           // platform services
 void InitPushFunctions();            // platform services
 void InitKopaFunctions();            // core built-ins
@@ -65,4 +63,3 @@ extern bool g_bWindowFirstShow;  // renderer core: the next game shows its windo
 struct CPhysicsWorld {           // physics: installs the library's assert hook
   static void SetDebugMode();
 };
-void Setup_VertexBufferFunctions(bool debug);        // renderer core: vertex buffers

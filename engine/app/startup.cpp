@@ -53,6 +53,7 @@
 #include "engine/object/interaction_builtins.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
+#include "engine/gfx/vertex_buffer.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/vertex_format.h"
 #include "engine/gfx/window_view.h"

@@ -288,6 +288,18 @@ int32_t Audio_FreePlayQueue(int32_t queue) {
   return 1;
 }
 
+void Audio_ReleaseQueueVoices() {
+  for (size_t i = 0; i < g_AudioQueueSounds.size(); ++i) {
+    cAudio_Sound* q = g_AudioQueueSounds[i];
+    if (!q || !q->queueVoice) continue;
+    const ALuint source = Audio_SourceOf(q->queueVoice);
+    alSourcePlay(source);
+    alSourceStop(source);
+    Audio_Unqueue_Processed_Buffers(q->queueVoice, kQueueSoundBase + static_cast<int32_t>(i), true);
+    q->queueVoice = nullptr;  // the next queued buffer takes a fresh voice
+  }
+}
+
 // ---- Recording.
 
 int32_t Audio_GetRecorderCount() {

@@ -29,6 +29,11 @@ int32_t Audio_FreePlayQueue(int32_t queue);
 // source; a queue voice raises the playback event for each.
 void Audio_Unqueue_Processed_Buffers(CNoise* voice, int32_t queueId, bool shutdown);
 
+// Releases every queue's voice before the voices go (a change of channel
+// count, audio end): what is still queued is unqueued, freed and reported as
+// a shutdown, and the queue stays usable.
+void Audio_ReleaseQueueVoices();
+
 // Capture devices: the count enumerates afresh; info and start see the list
 // of the last count.
 int32_t Audio_GetRecorderCount();

@@ -1,13 +1,12 @@
 // sound_periphery.cpp -- wiring the older sound system and the script-made
 // sounds into start-up and the frame: the older system's SOND and AUDO
-// readers, its prepare step after the mixer opens, and the per-frame tick
-// that runs its fades, the audio engine's tick, then recorders, queues and
-// sync groups, and the sync-group view of the debug overlay.
+// readers, its prepare step after the mixer opens, the per-frame tick that
+// runs its fades and then the audio engine's tick, and the sync-group view of
+// the debug overlay.
 #include "engine/app/chunk_dispatch.h"
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
 #include "engine/app/frame_loop.h"
-#include "engine/audio/buffer_sounds.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/audio/sync_groups.h"
@@ -26,8 +25,6 @@ void SoundTick() {
   if (g_fNoAudio) return;
   SND_Tick();
   Sound_Tick();
-  Audio_TickBufferSounds();
-  if (g_UseNewAudio) Audio_TickSyncGroups();
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include "engine/app/data_file.h"
 #include "engine/audio/alc.h"
 #include "engine/audio/audio_groups.h"
+#include "engine/audio/buffer_sounds.h"
 #include "engine/audio/emitters.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/ogg_audio.h"
 #include "engine/audio/sound_assets.h"
+#include "engine/audio/sync_groups.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/core/console.h"
 #include "engine/core/timing.h"
@@ -124,6 +126,7 @@ void Audio_CreateSources(int32_t count) {
 }
 
 void Audio_FreeVoices() {
+  Audio_ReleaseQueueVoices();
   if (!Off()) {
     for (CNoise* v : playingsounds) Audio_StopSoundNoise(v, true);
   }
@@ -475,6 +478,7 @@ void Audio_Tick() {
   checkAL("Audio_Tick Start");
   g_OggAudio.Tick(playingsounds);
   Audio_FreeDestroyedStreams();
+  Audio_TickSyncGroups();  // finished groups go
   // Sound-level fades.
   for (auto* table : {&g_AudioItems, &g_AudioBufferSounds, &g_AudioQueueSounds, &g_AudioStreamSounds}) {
     for (cAudio_Sound* s : *table) {
@@ -501,6 +505,7 @@ void Audio_Tick() {
     if (v->sourceIndex >= 0) alSourcef(Audio_SourceOf(v), AL_GAIN, Audio_EffectiveGain(v));
   }
   Audio_UpdateEmitters();
+  Audio_TickBufferSounds();  // recordings, then the queues' finished buffers
   checkAL("Audio_Tick End");
 }
 
@@ -539,6 +544,10 @@ void Audio_Init() {
 
 void Audio_Quit() {
   if (!g_UseNewAudio) return;
+  // Sync groups and recorders feed or read the mixer from their own threads:
+  // they end before the voices and the sounds go.
+  Audio_FreeSyncGroups();
+  Audio_StopAllRecorders();
   Audio_FreeVoices();
   g_AudioGroups.Finalise();
   g_AudioGroupsExist = false;

@@ -1,6 +1,8 @@
 // buffer_functions.cpp -- the buffer built-in functions: buffers created,
 // used and freed by id from scripts, with the id and argument errors.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/console.h"
 #include "engine/core/error.h"
@@ -10,6 +12,8 @@
 #include "engine/data/async_buffer.h"
 #include "engine/data/buffer_table.h"
 #include "engine/gfx/surface.h"
+#include "engine/gfx/vertex_buffer.h"
+#include "engine/gfx/vertex_format.h"
 
 namespace {
 
@@ -186,6 +190,121 @@ BUFFER_BUILTIN(F_BUFFER_Copy) {
   source->Copy(QXGetInt32(args, 1), QXGetInt32(args, 2), destination, QXGetInt32(args, 4));
 }
 
+// ---- Vertex buffers to byte buffers.
+
+// The vertex buffer a transfer may read, or null after the message that
+// says why not (the caller's texts: missing, frozen, empty).
+const Buffer_Vertex* VertexSource(int id, const char* missing, const char* frozen, const char* empty) {
+  const Buffer_Vertex* v = GetBufferVertex(id);
+  const char* refusal = !v ? missing : v->frozen ? frozen : (v->vertexCount <= 0 || v->finishedFormat == -1) ? empty : nullptr;
+  if (refusal) {
+    Error_Show_Action(refusal, false);
+    return nullptr;
+  }
+  return v;
+}
+
+// The bytes of the run of count vertices from first: its offset and length;
+// false after the message naming the bad count, start or format.
+bool VertexRun(const Buffer_Vertex* v, int first, int count, const char* badCount, const char* badStart,
+               const char* badFormat, int* offset, int* length) {
+  const char* refusal = nullptr;
+  const VertexFormat* f = GetVertexFormat(v->finishedFormat);
+  if (count < 1) {
+    refusal = badCount;
+  } else if (first < 0 || first >= v->vertexCount) {
+    refusal = badStart;
+  } else if (!f || f->stride <= 0) {
+    refusal = badFormat;
+  }
+  if (refusal) {
+    Error_Show_Action(refusal, false);
+    return false;
+  }
+  const int run = std::min(count, v->vertexCount - first);
+  *offset = first * f->stride;
+  *length = run * f->stride;
+  // Never past the bytes written (a fast writer may have left a part vertex).
+  *length = std::max(0, std::min(*length, static_cast<int>(v->writePosition) - *offset));
+  return true;
+}
+
+// A new buffer of the kind and alignment holding exactly the bytes.
+void NewBufferOf(RValue& result, const uint8_t* bytes, int length, int kind, int alignment, const char* illegalAlignment,
+                 const char* failed) {
+  if (alignment < 1 || alignment > 1024) {
+    Error_Show_Action(illegalAlignment, false);
+    return;
+  }
+  const int id = length > 0 ? CreateBuffer(length, static_cast<eBuffer_Format>(kind), alignment) : -1;
+  IBuffer* b = GetIBuffer(id);
+  if (!b || !b->m_pData || b->m_Size < length) {
+    if (b) FreeIBuffer(id);
+    Error_Show_Action(failed, false);
+    return;
+  }
+  memcpy(b->m_pData, bytes, static_cast<size_t>(length));
+  RValue_SetReal(&result, id);
+}
+
+BUFFER_BUILTIN(F_BUFFER_Create_From_Vertex_Buffer) {
+  RValue_SetReal(&result, -1);
+  const Buffer_Vertex* v = VertexSource(QXGetInt32(args, 0),
+                                        "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist.",
+                                        "buffer_create_from_vertex_buffer: Can't create buffer from frozen vertex buffer.",
+                                        "buffer_create_from_vertex_buffer: Can't create buffer from empty vertex buffer.");
+  if (!v) return;
+  NewBufferOf(result, v->data, static_cast<int>(v->writePosition), QXGetInt32(args, 1), QXGetInt32(args, 2),
+              "buffer_create_from_vertex_buffer: Illegal alignment size",
+              "buffer_create_from_vertex_buffer: Error occurred created buffer");
+}
+
+BUFFER_BUILTIN(F_BUFFER_Create_From_Vertex_Buffer_Ext) {
+  RValue_SetReal(&result, -1);
+  const Buffer_Vertex* v =
+      VertexSource(QXGetInt32(args, 0), "buffer_create_from_vertex_buffer_ext: Specified vertex buffer doesn't exist.",
+                   "buffer_create_from_vertex_buffer_ext: Can't create buffer from frozen vertex buffer.",
+                   "buffer_create_from_vertex_buffer_ext: Can't create buffer from empty vertex buffer.");
+  if (!v) return;
+  const int alignment = QXGetInt32(args, 2);
+  if (alignment < 1 || alignment > 1024) {
+    Error_Show_Action("buffer_create_from_vertex_buffer_ext: Illegal alignment size", false);
+    return;
+  }
+  int offset = 0, length = 0;
+  if (!VertexRun(v, QXGetInt32(args, 3), QXGetInt32(args, 4),
+                 "buffer_create_from_vertex_buffer_ext: Specified number of verts invalid.",
+                 "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range.",
+                 "buffer_create_from_vertex_buffer_ext: vertex format is invalid.", &offset, &length)) {
+    return;
+  }
+  NewBufferOf(result, v->data + offset, length, QXGetInt32(args, 1), alignment,
+              "buffer_create_from_vertex_buffer_ext: Illegal alignment size",
+              "buffer_create_from_vertex_buffer: Error occurred created buffer");
+}
+
+BUFFER_BUILTIN(F_BUFFER_Copy_From_Vertex_Buffer) {
+  const Buffer_Vertex* v = VertexSource(QXGetInt32(args, 0), "buffer_copy_from_vertex_buffer: Illegal Vertex Buffer Index",
+                                        "buffer_copy_from_vertex_buffer: Can't copy from frozen vertex buffer.",
+                                        "buffer_copy_from_vertex_buffer: Can't copy from empty vertex buffer.");
+  if (!v) return;
+  int offset = 0, length = 0;
+  if (!VertexRun(v, QXGetInt32(args, 1), QXGetInt32(args, 2),
+                 "buffer_copy_from_vertex_buffer: Specified number of verts invalid.",
+                 "buffer_copy_from_vertex_buffer: Specified start vertex out of range.",
+                 "buffer_copy_from_vertex_buffer: vertex format is invalid.", &offset, &length)) {
+    return;
+  }
+  IBuffer* destination = GetIBuffer(QXGetInt32(args, 3));
+  if (!destination) {
+    Error_Show_Action("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index", false);
+    return;
+  }
+  const bool grow = destination->m_Type == buffer_grow || destination->m_Size == 0;
+  CopyMemoryToBuffer(destination, v->data, static_cast<int>(v->writePosition), offset, length, QXGetInt32(args, 4),
+                     grow, destination->m_Type == buffer_wrap, false);
+}
+
 // Saving answers 0, or -1 with a console line when the file could not be
 // written whole (the file that was there is kept).
 void Save(RValue& result, IBuffer* b, const char* name, int offset, int size) {
@@ -346,4 +465,7 @@ void InitBufferFunctions() {
   Function_Add("buffer_decompress", F_BUFFER_Decompress, 1, false);
   Function_Add("buffer_get_surface", F_BUFFER_GetSurface, 5, false);
   Function_Add("buffer_set_surface", F_BUFFER_SetSurface, 5, false);
+  Function_Add("buffer_create_from_vertex_buffer", F_BUFFER_Create_From_Vertex_Buffer, 3, false);
+  Function_Add("buffer_create_from_vertex_buffer_ext", F_BUFFER_Create_From_Vertex_Buffer_Ext, 5, false);
+  Function_Add("buffer_copy_from_vertex_buffer", F_BUFFER_Copy_From_Vertex_Buffer, 5, false);
 }

@@ -16,6 +16,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
+#include "engine/gfx/vertex_buffer.h"
 #include "engine/platform/gl_context.h"
 #include "engine/platform/gl_functions.h"
 
@@ -93,6 +94,7 @@ bool GR_D3D_Init(void*, int width, int height, int flags) {
 void GR_D3D_End() {
   _DestroyBlankTexture();
   GR_Surface_FreeAll();
+  InvalidateFrozenVBs();
   FreeAllVertexData();
   Graphics::ResetVBuffers();
   GR_Texture_End();

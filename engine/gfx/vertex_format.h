@@ -59,6 +59,9 @@ bool VertexFormat_AddCustom(int type, int usage);
 int VertexFormat_End();  // the new id, or -1
 void VertexFormat_Delete(int id);
 
+// Registers the format built-ins (start-up).
+void InitVertexFormats();
+
 // Builds or frees the native attribute table (batch side).
 void CreateNativeVertexFormat(VertexFormat* format);
 void FreeVertexFormat(VertexFormat* format);

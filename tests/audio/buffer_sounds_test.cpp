@@ -169,7 +169,7 @@ TEST_F(BufferSoundsTest, QueuePlaysItsBuffersInTurnAndReportsEachFinishedOne) {
   EXPECT_EQ(Audio_PlaySound(queue, 1, 0), -1);  // already playing
   const std::vector<float> expected = {Heard(8192), Heard(8192), Heard(-8192), Heard(16384), 0.0f, Heard(16384), 0.0f};
   EXPECT_SAMPLES_NEAR(MixLeft(7), expected);
-  Audio_TickBufferSounds();
+  Audio_Tick();  // the audio tick releases the finished buffers
   AsyncRequests_Dispatch(Raise);
   ASSERT_EQ(g_playback.size(), 3u);
   const int buffers[] = {a, b, c};
@@ -197,6 +197,42 @@ TEST_F(BufferSoundsTest, FreeingAQueueReleasesWhatIsStillQueued) {
   EXPECT_EQ(g_playback[0].shutdown, 1);
   EXPECT_EQ(g_playback[1].shutdown, 1);
   EXPECT_EQ(GetIBuffer(b)->m_Others, 0);
+}
+
+// A change of channel count remakes every voice: the queue's buffers are
+// released as at shutdown and the queue takes a fresh voice afterwards.
+TEST_F(BufferSoundsTest, QueueOutlivesAChangeOfChannelCount) {
+  testing::internal::CaptureStdout();
+  const int32_t queue = Audio_CreatePlayQueue(4, 8000, 0);
+  const int a = S16Buffer({8192, 8192});
+  const int32_t first = Audio_QueueBufferSound(queue, a, 0, 0);
+  ASSERT_GT(first, BASE_SOUND_INDEX);
+  Audio_SetNumChannels(6);
+  AsyncRequests_Dispatch(Raise);
+  ASSERT_EQ(g_playback.size(), 1u);
+  EXPECT_EQ(g_playback[0].buffer, a);
+  EXPECT_EQ(g_playback[0].shutdown, 1);
+  EXPECT_EQ(GetIBuffer(a)->m_Others, 0);
+  EXPECT_EQ(Audio_GetSound(queue)->queueVoice, nullptr);
+
+  const int b = S16Buffer({-8192});
+  const int32_t second = Audio_QueueBufferSound(queue, b, 0, 0);
+  EXPECT_GT(second, first);
+  ASSERT_GT(Audio_PlaySound(queue, 1, 0), BASE_SOUND_INDEX);
+  EXPECT_SAMPLES_NEAR(MixLeft(2), (std::vector<float>{Heard(-8192), 0.0f}));
+  testing::internal::GetCapturedStdout();
+}
+
+// Audio end stops what records from its own thread.
+TEST_F(BufferSoundsTest, AudioEndStopsRecorders) {
+  ASSERT_EQ(Audio_GetRecorderCount(), 1);
+  const int info = Audio_GetRecorderInfo(0);
+  ASSERT_EQ(Audio_StartRecording(0), 0);
+  Audio_Quit();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Audio_StopRecording(0), -1);
+  testing::internal::GetCapturedStdout();
+  DestroyDsMap(info);
 }
 
 TEST_F(BufferSoundsTest, QueueRefusals) {

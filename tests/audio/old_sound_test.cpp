@@ -2,7 +2,10 @@
 // its table read from the SOND and AUDO chunks or grown by added files,
 // samples on four sources in turn, frame-counted fades, and which names go
 // to the music player.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -168,6 +171,47 @@ TEST_F(OldSoundTest, MusicNamesGoToThePlayerAndOthersToTheSample) {
   EXPECT_EQ(StateOf(sources[0]), AL_PLAYING);
   SND_StopAll();
   EXPECT_EQ(StateOf(sources[0]), AL_STOPPED);
+}
+
+// A MIDI name finds the MP3 beside the game: it decodes at its own rate and
+// layout and mixes as a tone until stopped.
+TEST_F(OldSoundTest, MusicDecodesAndMixesTheMp3BesideTheGame) {
+  TempBundle files;
+  std::ifstream in(std::string(TUFFET_TEST_FIXTURES_DIR) + "/audio/tone.mp3", std::ios::binary);
+  const std::vector<uint8_t> mp3((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(mp3.size(), 100u);
+  TempBundle::Put(files.bundle + "theme.mp3", mp3);
+  LoadTable({{"snd", 0, "snd.wav", 1.0f, 1, 0}}, {Mono8({128})});
+  Sound_Prepare();
+  const int id = Sound_Data(0)->GetSoundId();
+
+  SND_Play("Theme.mid", id, true);
+  EXPECT_STREQ(SND_MusicName(), "Theme.mp3");
+  ASSERT_NE(SND_MusicSource(), 0u);
+  EXPECT_TRUE(SND_IsPlaying("Theme.mid", id));
+  ALint buffer = 0, looping = 0;
+  alGetSourcei(SND_MusicSource(), AL_BUFFER, &buffer);
+  alGetSourcei(SND_MusicSource(), AL_LOOPING, &looping);
+  EXPECT_EQ(looping, 1);
+  ALint frequency = 0, channels = 0, size = 0;
+  alGetBufferi(static_cast<ALuint>(buffer), AL_FREQUENCY, &frequency);
+  alGetBufferi(static_cast<ALuint>(buffer), AL_CHANNELS, &channels);
+  alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &size);
+  EXPECT_EQ(frequency, 22050);
+  EXPECT_EQ(channels, 1);
+  EXPECT_GE(size, 22050 / 4 * 2);  // at least the quarter second that was encoded
+
+  // The tone (amplitude 12000 of 32767) reaches the output once the
+  // encoder's lead-in has passed.
+  MixLeft(800);
+  float peak = 0;
+  for (float v : MixLeft(800)) peak = std::max(peak, std::abs(v));
+  EXPECT_GT(peak, 0.2f);
+  EXPECT_LT(peak, 0.6f);
+
+  SND_Stop("Theme.mid", id);
+  EXPECT_FALSE(SND_IsPlaying("Theme.mid", id));
+  EXPECT_STREQ(SND_MusicName(), "");
 }
 
 TEST_F(OldSoundTest, AudioOffDoesNothing) {

@@ -160,9 +160,21 @@ TEST_F(SyncGroupsTest, AStreamThatCannotOpenDeletesTheGroup) {
   Audio_StartSyncGroup(group);
   Audio_SyncGroupPass(group);
   testing::internal::CaptureStdout();
-  Audio_TickSyncGroups();
+  Audio_Tick();
   EXPECT_NE(testing::internal::GetCapturedStdout().find("failed to open stream file!"), std::string::npos);
   EXPECT_EQ(Audio_GetSyncGroup(group), nullptr);
+}
+
+// Audio end ends the groups (and their streaming) before the voices and
+// sounds they play from go.
+TEST_F(SyncGroupsTest, AudioEndEndsEveryGroup) {
+  const int32_t group = Audio_CreateSyncGroup(true);
+  Audio_PlayInSyncGroup(group, Tone(800));
+  Audio_StartSyncGroup(group);
+  ASSERT_NE(Audio_GetSyncGroup(group), nullptr);
+  Audio_Quit();
+  EXPECT_EQ(Audio_GetSyncGroup(group), nullptr);
+  EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
 }
 
 struct Recorded : MixerDebugCanvas {
