@@ -192,6 +192,39 @@ TEST_F(GoKart, ItsDrawingPublishesPedalsSteeringBarAndWheelCentres) {
   }
 }
 
+// Beyond hearing range the world sound starts nothing and answers no voice:
+// the kart then neither sets gain nor pitch (no sound asset 0 is touched)
+// and tries again each step, until near the camera a looping voice starts
+// at pitch 1.6 and gain 0. Rolling without its driver it stays silent.
+TEST_F(GoKart, WithoutAVoiceTheDriveSoundIsRetriedAndNothingElseIsTouched) {
+  SetCamera(20000, 20000, 0, 0, 1, 1, 1);
+  int kart = Kart(0, 0, 0, {0, 1, 2, 3});
+  Steps(5);
+  EXPECT_LT(game::Get(kart, kSlot_drive_sound), 400001);
+  EXPECT_TRUE(audio_.Of("play").empty());
+  EXPECT_TRUE(audio_.Of("gain").empty());
+  EXPECT_TRUE(audio_.Of("pitch").empty());
+  SetCamera(0, 0, 0, 0, 1, 1, 1);
+  Step();
+  std::vector<AudioCall> plays = audio_.Of("play");
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(plays[0].args, (std::vector<double>{86, 1, 1}));
+  double voice = game::Get(kart, kSlot_drive_sound);
+  EXPECT_EQ(voice, 400001);
+  // The world sound's own start (pitch 1.6, gain 0), then the kart's.
+  std::vector<AudioCall> pitches = audio_.Of("pitch"), gains = audio_.Of("gain");
+  ASSERT_EQ(pitches.size(), 2u);
+  EXPECT_EQ(pitches[0].args[1], 1.6);
+  EXPECT_EQ(gains[0].args[1], 0);
+  for (const AudioCall& c : pitches) EXPECT_EQ(c.args[0], voice);
+  for (const AudioCall& c : gains) EXPECT_EQ(c.args[0], voice);
+  game::Set(kart, kSlot_hspd, 3);
+  game::Set(AnderOf(kart), kSlot_hspd, 3);
+  Step();
+  EXPECT_EQ(game::Get(kart, kSlot_target_drive_vol), 0);
+  EXPECT_EQ(audio_.Of("play").size(), 1u);
+}
+
 // A wheel draws its tyre only once fitted, and one whose vehicle is gone
 // neither draws nor moves.
 TEST_F(GoKart, AWheelDrawsOnlyWithItsTyreAndOnlyWithItsVehicle) {
