@@ -12,7 +12,6 @@ void osl_Object_obj_karretje_Create_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_karretje_Create_0");
   trace.Line(1);
   QXOSL_event_inherited(self, other);
-  int me = SelfId(self);
   int ander = IdIn(self, kSlot_ander);
   trace.Line(2);
   SelfSet(self, kSlot_length, 65);
@@ -33,17 +32,7 @@ void osl_Object_obj_karretje_Create_0(CInstance* self, CInstance* other) {
   Set(ander, kSlot_craftable, 1);
   SelfSet(self, kSlot_back_r, 20);
   trace.Line(3);
-  Vec3 p = SelfPos(self);
-  for (int i = 0; i < 2; ++i) {
-    int wheel = QXOSL_instance_create(F(p.x), F(p.y), kObject_obj_skelter_wiel);
-    SelfSetAt(self, kSlot_wiel, i, wheel);
-    Set(wheel, kSlot_index, i);
-    Set(wheel, kSlot_parent, me);
-    Set(wheel, kSlot_attached, 1);
-    SelfSetAt(self, kSlot_wiel_x, i, p.x);
-    SelfSetAt(self, kSlot_wiel_y, i, p.y);
-    SelfSetAt(self, kSlot_wiel_z, i, p.z);
-  }
+  MakeWheels(self, 2, 1);
   trace.Line(4);
   SelfSet(self, kSlot_attached_to, kNoone);
   Set(ander, kSlot_ground_z, 0);

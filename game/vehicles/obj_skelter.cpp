@@ -88,7 +88,6 @@ void osl_Object_obj_skelter_Create_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_skelter_Create_0");
   trace.Line(1);
   QXOSL_event_inherited(self, other);
-  int me = SelfId(self);
   int ander = IdIn(self, kSlot_ander);
   trace.Line(2);
   SelfSet(self, kSlot_radius, 18);
@@ -113,17 +112,8 @@ void osl_Object_obj_skelter_Create_0(CInstance* self, CInstance* other) {
   SelfSet(self, kSlot_capsule_collide_cylinders, 1);
   SelfSet(self, kSlot_wiel_radius, 18);
   trace.Line(3);
+  MakeWheels(self, 4, 0);
   Vec3 p = SelfPos(self);
-  for (int i = 0; i < 4; ++i) {
-    int wheel = QXOSL_instance_create(F(p.x), F(p.y), kObject_obj_skelter_wiel);
-    SelfSetAt(self, kSlot_wiel, i, wheel);
-    Set(wheel, kSlot_index, i);
-    Set(wheel, kSlot_parent, me);
-    Set(wheel, kSlot_attached, 0);
-    SelfSetAt(self, kSlot_wiel_x, i, p.x);
-    SelfSetAt(self, kSlot_wiel_y, i, p.y);
-    SelfSetAt(self, kSlot_wiel_z, i, p.z);
-  }
   trace.Line(4);
   SelfSet(self, kSlot_ground_friction, 1);
   Set(ander, kSlot_ground_friction, 1);

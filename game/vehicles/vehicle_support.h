@@ -89,6 +89,24 @@ inline double WheelSide(CInstance* self, CInstance* other, double angle) {
   return Script(osl_Script_getsign, self, other, {LengthX(1, angle + turn)});
 }
 
+// Makes a vehicle's wheels at its position: wheel i in wiel[i] with its
+// index, its vehicle and whether its tyre is fitted, and its centre at the
+// vehicle's point until the vehicle's Draw publishes it.
+inline void MakeWheels(CInstance* self, int count, double fitted) {
+  int me = SelfId(self);
+  Vec3 p = SelfPos(self);
+  for (int i = 0; i < count; ++i) {
+    int wheel = QXOSL_instance_create(F(p.x), F(p.y), game_ids::kObject_obj_skelter_wiel);
+    SelfSetAt(self, game_ids::kSlot_wiel, i, wheel);
+    Set(wheel, game_ids::kSlot_index, i);
+    Set(wheel, game_ids::kSlot_parent, me);
+    Set(wheel, game_ids::kSlot_attached, fitted);
+    SelfSetAt(self, game_ids::kSlot_wiel_x, i, p.x);
+    SelfSetAt(self, game_ids::kSlot_wiel_y, i, p.y);
+    SelfSetAt(self, game_ids::kSlot_wiel_z, i, p.z);
+  }
+}
+
 // A text value into a game variable of the calling instance.
 inline void SelfText(CInstance* self, int slot, const char* text) {
   QXRValue v(text);

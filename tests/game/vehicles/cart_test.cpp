@@ -74,7 +74,9 @@ TEST_F(Cart, ItRisesOutOfItsHoleWithItsWheelsOnTheGround) {
     if (Z(cart) < 16) {
       EXPECT_EQ(game::GetAt(cart, kSlot_wiel_z, 0), 16);
       // A wheel drawn before its cart uses the centres of the frame before.
-      if (n > 1) EXPECT_EQ(Z(Wheel(cart, 1)), 16);
+      if (n > 1) {
+        EXPECT_EQ(Z(Wheel(cart, 1)), 16);
+      }
     }
     for (int i = 0; i < 2; ++i) EXPECT_EQ(game::Get(Wheel(cart, i), kSlot_attached), 1);
   }
@@ -106,12 +108,7 @@ TEST_F(Cart, CoupledByTheAttachKartRecipeItFollowsTheGoKartThroughATurn) {
     Step();
   }
   EXPECT_EQ(game::Get(cart, kSlot_attached_to), game::kNoone);
-  game::Set(handle, kSlot_is_crafting, 1);
-  game::Set(handle, kSlot_craft_target, kart);
-  game::Set(handle, kSlot_craft_result, game::kNoone);
-  game::Set(handle, kSlot_craft_script, kScript_attach_kart);
-  game::Set(handle, kSlot_craft_show_smoke, 1);
-  game::Set(handle, kSlot_craft_sound, 33);
+  StartCraft(handle, kart, kScript_attach_kart);
   for (int n = 0; n < 60 && game::Get(cart, kSlot_attached_to) == game::kNoone; ++n) Step();
   ASSERT_EQ(game::Get(cart, kSlot_attached_to), kart);
   ASSERT_TRUE(Alive(handle) && Alive(cart));
@@ -127,7 +124,9 @@ TEST_F(Cart, CoupledByTheAttachKartRecipeItFollowsTheGoKartThroughATurn) {
     for (int id : {kart, AnderOf(kart), cart, handle}) ASSERT_TRUE(Finite(id)) << id;
     double toKart = game::Script(osl_Script_point_dist, Self(), Self(),
                                  {game::X(handle), game::Y(handle), game::X(kart), game::Y(kart)});
-    if (n >= 20) EXPECT_LT(toKart, 40);
+    if (n >= 20) {
+      EXPECT_LT(toKart, 40);
+    }
     double bar = game::Script(osl_Script_point_dist_3d, Self(), Self(),
                               {game::X(cart), game::Y(cart), Z(cart), game::X(handle), game::Y(handle), Z(handle)});
     EXPECT_LT(bar, 65 + 15);

@@ -15,9 +15,6 @@ using game::Vec3;
 
 class GoKart : public VehicleRoom {};
 
-float F(double v) { return static_cast<float>(v); }
-double AlongX(double length, double dir) { return QXOSL_lengthdir_x(F(length), F(dir)); }
-double AlongY(double length, double dir) { return QXOSL_lengthdir_y(F(length), F(dir)); }
 // The speed (hspd, vspd) of an end taken along and across a heading.
 void Split(int end, double heading, double* along, double* across) {
   double h = game::Get(end, kSlot_hspd), v = game::Get(end, kSlot_vspd);
@@ -273,12 +270,7 @@ TEST_F(GoKart, FourTyresFittedByTheFixWheelRecipeCompleteTheGoKartGoal) {
     int tyre = Make(kObject_obj_autoband, -300, 2300);
     Steps(1);
     double smokes = Count(kObject_obj_smoke);
-    game::Set(tyre, kSlot_is_crafting, 1);
-    game::Set(tyre, kSlot_craft_target, wheel);
-    game::Set(tyre, kSlot_craft_result, game::kNoone);
-    game::Set(tyre, kSlot_craft_script, kScript_craft_attach_wheel);
-    game::Set(tyre, kSlot_craft_show_smoke, 1);
-    game::Set(tyre, kSlot_craft_sound, 33);
+    StartCraft(tyre, wheel, kScript_craft_attach_wheel);
     for (int n = 0; n < 60 && Alive(tyre); ++n) {
       Step();
       }

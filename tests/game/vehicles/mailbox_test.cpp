@@ -56,7 +56,9 @@ TEST_F(Mailbox, ALetterInsideJoltsTheBoxEvery91StepsUnlessItIsHeld) {
   for (int n = 1; n <= 200; ++n) {
     Step();
     if (B(kSlot_wobble_timer) == 90) jolts.push_back(n);
-    if (n == 1) EXPECT_EQ(B(kSlot_wobble), 5);
+    if (n == 1) {
+      EXPECT_EQ(B(kSlot_wobble), 5);
+    }
   }
   EXPECT_EQ(jolts, (std::vector<int>{1, 92, 183}));
   game::Set(box_, kSlot_pick_up_count, 1);

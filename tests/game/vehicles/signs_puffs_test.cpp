@@ -54,7 +54,9 @@ TEST_F(SignsAndPuffs, ASignShowsItsLabelNearThePlayerUnlessSomeoneTalks) {
     drawtest::Recorder_Take();
     osl_Object_obj_bord_Draw_73(s, s);
     bool drew = !drawtest::Recorder_Take().empty();
-    if (c.drawn >= 0) EXPECT_EQ(drew, c.drawn == 1);
+    if (c.drawn >= 0) {
+      EXPECT_EQ(drew, c.drawn == 1);
+    }
   }
   drawtest::Recorder_Uninstall();
 }

@@ -14,6 +14,7 @@
 #include "engine/core/script.h"
 #include "engine/platform/input_view.h"
 #include "game/vehicles/vehicle_support.h"
+#include "tests/game/audio_stand_in.h"
 #include "tests/game/character/character_room.h"
 
 #define VEHICLE_EVENT(name) void osl_Object_##name(CInstance* self, CInstance* other)
@@ -55,24 +56,10 @@ struct AudioLog {
 
   void Install() {
     Current() = this;
-    struct StandIn {
-      const char* name;
-      TRoutine routine;
-      int argc;
-      LinkFunctionRecord* record;
-    } standIns[] = {{"audio_play_sound", Play, 3, &g_FUNC_audio_play_sound},
-                    {"audio_is_playing", Playing, 1, &g_FUNC_audio_is_playing},
-                    {"audio_sound_gain", Gain, 3, &g_FUNC_audio_sound_gain},
-                    {"audio_sound_pitch", Pitch, 2, &g_FUNC_audio_sound_pitch}};
-    for (const StandIn& s : standIns) {
-      int id = -1;
-      if (Code_Function_Find(s.name, &id))
-        Function_Replace(s.name, s.routine);
-      else
-        Function_Add(s.name, s.routine, s.argc, false);
-      ASSERT_TRUE(Code_Function_Find(s.name, &id));
-      s.record->index = id;
-    }
+    InstallAudioStandIn("audio_play_sound", Play, 3, &g_FUNC_audio_play_sound);
+    InstallAudioStandIn("audio_is_playing", Playing, 1, &g_FUNC_audio_is_playing);
+    InstallAudioStandIn("audio_sound_gain", Gain, 3, &g_FUNC_audio_sound_gain);
+    InstallAudioStandIn("audio_sound_pitch", Pitch, 2, &g_FUNC_audio_sound_pitch);
   }
   ~AudioLog() { Current() = nullptr; }
   // The calls of one built-in, in order.
@@ -114,12 +101,7 @@ class VehicleRoom : public CharacterRoom {
   // One frame, step and draw, with the keys given held (and every other key
   // up).
   void Step(std::initializer_list<int> down = {}) {
-    std::vector<int> now(down.begin(), down.end());
-    for (int key : held_)
-      if (std::find(now.begin(), now.end(), key) == now.end()) InputView_FakeKeyUp(key);
-    for (int key : now)
-      if (std::find(held_.begin(), held_.end(), key) == held_.end()) InputView_FakeKeyDown(key);
-    held_ = now;
+    HoldKeys(&held_, down);
     IO_Start_Step();
     DoAStep();
   }
@@ -135,6 +117,16 @@ class VehicleRoom : public CharacterRoom {
     game::Set(kart, kSlot_start_dir, heading);
     for (int i : fitted) game::Set(Wheel(kart, i), kSlot_attached, 1);
     return kart;
+  }
+  // The held item sent flying into its partner as a craft starts it, with
+  // the recipe's result script, smoke and sound.
+  static void StartCraft(int item, int partner, int script) {
+    game::Set(item, kSlot_is_crafting, 1);
+    game::Set(item, kSlot_craft_target, partner);
+    game::Set(item, kSlot_craft_result, game::kNoone);
+    game::Set(item, kSlot_craft_script, script);
+    game::Set(item, kSlot_craft_show_smoke, 1);
+    game::Set(item, kSlot_craft_sound, 33);
   }
   static int Wheel(int vehicle, int i) { return static_cast<int>(game::GetAt(vehicle, kSlot_wiel, i)); }
   static int AnderOf(int id) { return static_cast<int>(game::Get(id, kSlot_ander)); }
