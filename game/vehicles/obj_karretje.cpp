@@ -63,8 +63,8 @@ void osl_Object_obj_karretje_Step_0(CInstance* self, CInstance* other) {
   Set(ander, kSlot_ground_z, hgz + (-Get(ander, kSlot_radius) - hgz) * 0.2);
   trace.Line(4);
   double k = WheelSide(self, other, SelfGet(self, kSlot_angle));
-  SetDepth(IdAt(self, kSlot_wiel, 0), depth + 4 * k);
-  SetDepth(IdAt(self, kSlot_wiel, 1), depth - 4 * k);
+  SetWheelDepth(self, other, 0, depth + 4 * k);
+  SetWheelDepth(self, other, 1, depth - 4 * k);
   trace.Line(5);
   // A tower that no longer exists (nor is culled) tows nothing: the spring
   // would otherwise pull the handle towards whatever the id reads as.

@@ -202,7 +202,7 @@ void osl_Object_obj_skelter_Step_0(CInstance* self, CInstance* other) {
   double k = WheelSide(self, other, angle);
   double depth = DepthOf(me);
   const double side[4] = {k, -k, k, -k};
-  for (int i = 0; i < 4; ++i) SetDepth(IdAt(self, kSlot_wiel, i), depth + 4 * side[i]);
+  for (int i = 0; i < 4; ++i) SetWheelDepth(self, other, i, depth + 4 * side[i]);
 }
 
 void osl_Object_obj_skelter_Step_2(CInstance* self, CInstance* other) {

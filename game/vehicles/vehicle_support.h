@@ -107,6 +107,12 @@ inline void MakeWheels(CInstance* self, int count, double fitted) {
   }
 }
 
+// The draw depth of the vehicle's wheel i; a wheel that is gone has none.
+inline void SetWheelDepth(CInstance* self, CInstance* other, int i, double depth) {
+  int wheel = IdAt(self, game_ids::kSlot_wiel, i);
+  if (QXOSL_instance_exists(self, other, wheel)) SetDepth(wheel, depth);
+}
+
 // A text value into a game variable of the calling instance.
 inline void SelfText(CInstance* self, int slot, const char* text) {
   QXRValue v(text);

@@ -138,4 +138,19 @@ TEST_F(Cart, CoupledByTheAttachKartRecipeItFollowsTheGoKartThroughATurn) {
   EXPECT_GT(std::fabs(game::X(cart) - startX) + std::fabs(game::Y(cart)), 100);
 }
 
+// A cart whose tower is gone is towed by nothing: its handle is left alone
+// and nothing turns non-finite.
+TEST_F(Cart, ACartWhoseTowerIsGoneIsNotTowed) {
+  int cart = MakeCart(300, 300);
+  int handle = AnderOf(cart);
+  Steps(30);
+  int gone = Make(kObject_obj_moveable, 500, 500);
+  game::Set(cart, kSlot_attached_to, gone);
+  Destroy(gone);
+  Steps(30);
+  for (int id : {cart, handle}) EXPECT_TRUE(Finite(id));
+  // Not drawn towards the world's origin, where a gone instance's place reads.
+  EXPECT_LT(std::hypot(game::X(handle) - 300, game::Y(handle) - 300), 100);
+}
+
 }  // namespace

@@ -286,4 +286,19 @@ TEST_F(GoKart, FourTyresFittedByTheFixWheelRecipeCompleteTheGoKartGoal) {
   EXPECT_NEAR(Z(AnderOf(kart)), 18, 1e-6);
 }
 
+// A wheel instance that is gone counts as one without its tyre: its end
+// sags and the kart steps on.
+TEST_F(GoKart, AWheelThatIsGoneCountsAsOneWithoutItsTyre) {
+  int kart = Kart(0, 0, 0, {0, 1, 2, 3});
+  Steps(30);
+  ASSERT_NEAR(Z(kart), 18, 1e-9);
+  QXRValue* none[1] = {nullptr};
+  QXOSL_instance_destroy(Instance_Find(Wheel(kart, 1)), Self(), 0, none);
+  Steps(30);
+  EXPECT_NEAR(Z(kart), 9, 1e-6);
+  EXPECT_NEAR(Z(AnderOf(kart)), 18, 1e-6);
+  EXPECT_TRUE(Finite(kart));
+}
+
 }  // namespace
+

@@ -7,6 +7,7 @@
 #include "tests/game/vehicles/vehicle_room.h"
 
 extern LinkVariableRecord g_VAR_alarm;
+VEHICLE_EVENT(obj_brievenbus_Step_0);
 
 namespace {
 
@@ -132,6 +133,28 @@ TEST_F(Mailbox, TornFromItsPostItThrowsItsLettersOut) {
                                {QXOSL_point_direction(0, 0, static_cast<float>(lh), static_cast<float>(lv)), dir});
     EXPECT_LE(std::fabs(off), 30 + 1e-3);
   }
+}
+
+// A box pushed onto its post's foot, or facing straight along the post,
+// has no frame to take: it keeps the one it had and nothing turns
+// non-finite.
+TEST_F(Mailbox, ABoxOnItsFootKeepsItsFrameAndStaysFinite) {
+  Steps(3);
+  double side = B(kSlot_side_x);
+  game::Set(box_, kSlot_z, 0);
+  for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(box_, slot, 0);
+  CInstance* b = Instance_Find(box_);
+  osl_Object_obj_brievenbus_Step_0(b, b);
+  EXPECT_EQ(B(kSlot_side_x), side);
+  Steps(3);
+  game::SetBuiltin(box_, g_VAR_x, 466 + 10);
+  game::SetBuiltin(box_, g_VAR_y, -300 + 10);
+  game::Set(box_, kSlot_z, 0);
+  game::Set(box_, kSlot_angle, -45);
+  osl_Object_obj_brievenbus_Step_0(b, b);
+  for (int slot : {kSlot_up_x, kSlot_side_x, kSlot_side_y, kSlot_for_x, kSlot_for_z}) EXPECT_TRUE(std::isfinite(B(slot)));
+  Steps(30);
+  EXPECT_TRUE(Finite(box_));
 }
 
 }  // namespace
