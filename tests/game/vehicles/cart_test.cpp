@@ -153,4 +153,16 @@ TEST_F(Cart, ACartWhoseTowerIsGoneIsNotTowed) {
   EXPECT_LT(std::hypot(game::X(handle) - 300, game::Y(handle) - 300), 100);
 }
 
+// The bed collides as a ball with the posts (the beam pass leaves posts to
+// a cart): at the end of the step it stands the two radii from the post.
+TEST_F(Cart, ItsBedIsPushedOutOfAPost) {
+  int cart = MakeCart(0, 0);
+  Steps(30);
+  int post = Make(kObject_obj_cylinder, game::X(cart) + 30, game::Y(cart));
+  Step();
+  EXPECT_NEAR(std::hypot(game::X(cart) - game::X(post), game::Y(cart) - game::Y(post)), 22 + 24, 1e-6);
+  EXPECT_TRUE(Finite(cart));
+}
+
 }  // namespace
+
