@@ -304,6 +304,8 @@ const std::vector<std::string> kInstanceVariables = {
     // The smoke puff's particles and their scale and speed.
     "part_hspd", "part_radius", "part_radius_dec", "part_scale", "part_speed", "part_vspd", "part_x", "part_y",
     "part_z", "part_zspd",
+    // The logo intro's wobble and growth.
+    "anglePlus", "angleRot", "scaleTarg",
 };
 
 // Built-in variables the game code reads and writes by id.
