@@ -301,6 +301,9 @@ const std::vector<std::string> kInstanceVariables = {
     // and mouse sensitivities (the second-character driver is listed above).
     "game_zoom", "gamepad_connected_last", "gamepad_controls", "gamepad_down", "gamepad_down_last", "gamepad_up",
     "gamepad_up_last", "mouse_sensitivity_x", "mouse_sensitivity_y",
+    // The smoke puff's particles and their scale and speed.
+    "part_hspd", "part_radius", "part_radius_dec", "part_scale", "part_speed", "part_vspd", "part_x", "part_y",
+    "part_z", "part_zspd",
     // The logo intro's wobble and growth.
     "anglePlus", "angleRot", "scaleTarg",
     // The particle scale a smoke puff's maker gives it.

@@ -3,10 +3,26 @@
 // parts.
 #pragma once
 
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+#include "engine/platform/input_view.h"
 #include "game/character/character.h"
 #include "tests/game/game_room.h"
 
 namespace gametest {
+
+// Holds exactly the keys in down for the next input step: the keys held
+// before and not now go up, the new ones go down.
+inline void HoldKeys(std::vector<int>* held, std::initializer_list<int> down) {
+  std::vector<int> now(down.begin(), down.end());
+  for (int key : *held)
+    if (std::find(now.begin(), now.end(), key) == now.end()) InputView_FakeKeyUp(key);
+  for (int key : now)
+    if (std::find(held->begin(), held->end(), key) == held->end()) InputView_FakeKeyDown(key);
+  *held = now;
+}
 
 class CharacterRoom : public GameRoom {
  protected:

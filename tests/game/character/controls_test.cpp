@@ -28,12 +28,7 @@ class Controls : public CharacterRoom {
   CInstance* Man() const { return Instance_Find(man_); }
   // One step of input with the keys down as given, then the Step of man.
   void Step(std::initializer_list<int> down) {
-    std::vector<int> now(down.begin(), down.end());
-    for (int key : held_)
-      if (std::find(now.begin(), now.end(), key) == now.end()) InputView_FakeKeyUp(key);
-    for (int key : now)
-      if (std::find(held_.begin(), held_.end(), key) == held_.end()) InputView_FakeKeyDown(key);
-    held_ = now;
+    HoldKeys(&held_, down);
     IO_Start_Step();
     osl_Object_man_Step_0(Man(), Man());
   }

@@ -8,6 +8,7 @@
 
 #include "engine/core/function_table.h"
 #include "game/kit/kit_scripts.h"
+#include "tests/game/audio_stand_in.h"
 #include "tests/game/game_room.h"
 
 namespace {
@@ -41,23 +42,9 @@ class Sounds : public GameRoom {
     GameRoom::SetUp();
     g_calls.clear();
     g_nextVoice = 400001;
-    struct StandIn {
-      const char* name;
-      TRoutine routine;
-      int argc;
-      LinkFunctionRecord* record;
-    } standIns[] = {{"audio_play_sound", F_PlaySound, 3, &g_FUNC_audio_play_sound},
-                    {"audio_sound_gain", F_SoundGain, 3, &g_FUNC_audio_sound_gain},
-                    {"audio_sound_pitch", F_SoundPitch, 2, &g_FUNC_audio_sound_pitch}};
-    for (const StandIn& s : standIns) {
-      int id = -1;
-      if (Code_Function_Find(s.name, &id))
-        Function_Replace(s.name, s.routine);
-      else
-        Function_Add(s.name, s.routine, s.argc, false);
-      ASSERT_TRUE(Code_Function_Find(s.name, &id));
-      s.record->index = id;
-    }
+    InstallAudioStandIn("audio_play_sound", F_PlaySound, 3, &g_FUNC_audio_play_sound);
+    InstallAudioStandIn("audio_sound_gain", F_SoundGain, 3, &g_FUNC_audio_sound_gain);
+    InstallAudioStandIn("audio_sound_pitch", F_SoundPitch, 2, &g_FUNC_audio_sound_pitch);
   }
   QXRValue CallSound(TCompiledScript script, std::vector<QXRValue> values) {
     std::vector<QXRValue*> args;
