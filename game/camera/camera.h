@@ -20,23 +20,7 @@ constexpr double kGpAxisLH = 32785, kGpAxisLV = 32786, kGpAxisRH = 32787, kGpAxi
 // the read is undefined and counts as off.
 inline bool DebugOn() { return Truthy(Get(game_ids::kObject_editor, game_ids::kSlot_is_active)); }
 
-// A variable of another instance that its own Create gives it (the
-// world's music switch, its orchard centre); while that Create has not set
-// it, the fallback, so the camera never stops the game on it.
-inline double GetOr(int target, int slot, double fallback) {
-  QXRValue v;
-  QXOSL_Variable_GetValue(target, slot, ARRAY_INDEX_NONE, &v);
-  uint32_t kind = RValue_Kind(&v);
-  return kind == VALUE_UNSET || kind == VALUE_UNDEFINED ? fallback : REAL_RValue_Ex(&v);
-}
 
-// instance_exists_real: alive, or culled. Nothing can be culled before the
-// world keeps its culled record, so until then only the living count.
-inline bool ExistsReal(CInstance* self, CInstance* other, int target) {
-  if (QXOSL_instance_exists(self, other, target)) return true;
-  if (target == kNoone || GetOr(kWorld, game_ids::kSlot_cull_dict, -1) < 0) return false;
-  return Truthy(Script(osl_Script_instance_exists_real, self, other, {static_cast<double>(target)}));
-}
 
 // A script by its index with number arguments; a script not built yet runs
 // the placeholder and answers nothing.
@@ -54,18 +38,6 @@ inline double ScriptAt(CInstance* self, CInstance* other, int index, std::initia
   return REAL_RValue_Ex(&result);
 }
 
-// A built-in variable of the calling instance (or of the view when it has
-// no instance of its own: view_wview and the like read element 0).
-inline double SelfBuiltin(CInstance* self, const LinkVariableRecord& var, int index = ARRAY_INDEX_NONE) {
-  QXRValue v;
-  Variable_GetValue_Direct(self, var.id, index, &v);
-  return REAL_RValue_Ex(&v);
-}
-inline void SelfSetBuiltin(CInstance* self, const LinkVariableRecord& var, double value,
-                           int index = ARRAY_INDEX_NONE) {
-  QXRValue v(value);
-  Variable_SetValue_Direct(self, var.id, index, &v);
-}
 inline void SelfSetText(CInstance* self, int slot, int i, const char* text) {
   QXRValue v(text);
   QXOSL_Variable_SetValue(self, slot, i, &v);

@@ -31,10 +31,6 @@ struct BodyStep {
   Vec3 stance = {0, 0, 0};
 };
 
-bool Exists(CInstance* self, CInstance* other, int id) { return QXOSL_instance_exists(self, other, id); }
-bool ExistsReal(CInstance* self, CInstance* other, int id) {
-  return Truthy(Script(osl_Script_instance_exists_real, self, other, {static_cast<double>(id)}));
-}
 // The other character, as an object index: the neighbour for the player
 // character, the player character for any other; noone when none is active.
 void FindOther(CInstance* self, CInstance* other) {

@@ -43,27 +43,6 @@ inline bool HasNumber(int target, int slot) {
   return RefValue(v) != kNoone || (v.kind & KIND_MASK) == VALUE_REAL;
 }
 
-// The object an instance was made from (not its parents).
-inline int ObjectOf(int id) { return static_cast<int>(GetBuiltin(id, g_VAR_object_index)); }
-// The engine's direct lengthdir and point_direction, which take their
-// arguments in single precision.
-inline double LengthX(double length, double dir) {
-  return QXOSL_lengthdir_x(static_cast<float>(length), static_cast<float>(dir));
-}
-inline double LengthY(double length, double dir) {
-  return QXOSL_lengthdir_y(static_cast<float>(length), static_cast<float>(dir));
-}
-inline double Direction(double x1, double y1, double x2, double y2) {
-  return QXOSL_point_direction(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-                               static_cast<float>(y2));
-}
-// One of the numbers, each equally likely, drawn as the engine's choose.
-inline double Choose(std::initializer_list<double> numbers) {
-  NumberArgs a(numbers);
-  QXRValue result;
-  QXOSL_choose(result, a.count, a.args);
-  return REAL_RValue_Ex(&result);
-}
 // True when the variable holds the string (a value that is no string never
 // matches).
 inline bool IsText(int target, int slot, const char* text) {
@@ -72,10 +51,6 @@ inline bool IsText(int target, int slot, const char* text) {
   if ((v.kind & KIND_MASK) != VALUE_STRING) return false;
   const char* s = QXGetString(&v, 0);
   return s && std::strcmp(s, text) == 0;
-}
-inline void SetText(int target, int slot, const char* text) {
-  QXRValue v(text);
-  SetValue(target, slot, v);
 }
 
 }  // namespace game

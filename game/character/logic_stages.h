@@ -30,16 +30,10 @@ struct LogicStep {
   double heldRopeIndex = 0, candidateIndex = 0;
 };
 
-inline float F(double v) { return static_cast<float>(v); }
-inline double LengthX(double length, double dir) { return QXOSL_lengthdir_x(F(length), F(dir)); }
-inline double LengthY(double length, double dir) { return QXOSL_lengthdir_y(F(length), F(dir)); }
 inline void Push(int id, double dx, double dy, double dz) {
   Add(id, game_ids::kSlot_hspd, dx);
   Add(id, game_ids::kSlot_vspd, dy);
   Add(id, game_ids::kSlot_zspd, dz);
-}
-inline double Direction(double x1, double y1, double x2, double y2) {
-  return QXOSL_point_direction(F(x1), F(y1), F(x2), F(y2));
 }
 // Turns the calling character's heading a share t of the way to target.
 inline void Turn(CInstance* self, CInstance* other, double target, double t) {
@@ -58,7 +52,6 @@ inline void ApplyJump(CInstance* self, const LogicStep& step) {
   Set(head, kSlot_vspd, 1.1 * step.jumpY);
   Set(head, kSlot_zspd, step.jumpZ);
 }
-inline int ObjectOf(int id) { return static_cast<int>(GetBuiltin(id, g_VAR_object_index)); }
 
 // The text value as a string variable holds it; false for anything that is
 // not a string.

@@ -19,8 +19,9 @@ extern LinkFunctionRecord g_FUNC_draw_get_colour, g_FUNC_draw_get_alpha, g_FUNC_
     g_FUNC_ds_priority_destroy, g_FUNC_array_get, g_FUNC_array_set, g_FUNC_array_length_1d,
     g_FUNC_ds_list_find_index, g_FUNC_ds_map_delete, g_FUNC_ds_map_find_value, g_FUNC_instance_activate_object,
     g_FUNC_instance_deactivate_object, g_FUNC_variable_instance_exists, g_FUNC_object_is_ancestor,
-    g_FUNC_sprite_get_width, g_FUNC_sprite_get_height;
-extern LinkVariableRecord g_VAR_x, g_VAR_y, g_VAR_id, g_VAR_object_index, g_VAR_view_wview, g_VAR_view_hview;
+    g_FUNC_sprite_get_width, g_FUNC_sprite_get_height, g_FUNC_instance_nearest, g_FUNC_draw_set_colour;
+extern LinkVariableRecord g_VAR_x, g_VAR_y, g_VAR_id, g_VAR_object_index, g_VAR_view_wview, g_VAR_view_hview,
+    g_VAR_depth;
 
 namespace game {
 
@@ -199,6 +200,79 @@ void With(CInstance* self, CInstance* other, int target, Body body) {
     } while (QXOSL_WithIteratorNext(&it, &s, &o));
   }
   QXOSL_DeleteWithIterator(&it, &s, &o);
+}
+
+// ---- helpers every object family shares
+
+// The engine's direct forms take single precision.
+inline float F(double v) { return static_cast<float>(v); }
+inline double LengthX(double length, double dir) { return QXOSL_lengthdir_x(F(length), F(dir)); }
+inline double LengthY(double length, double dir) { return QXOSL_lengthdir_y(F(length), F(dir)); }
+inline double Direction(double x1, double y1, double x2, double y2) {
+  return QXOSL_point_direction(F(x1), F(y1), F(x2), F(y2));
+}
+// One of the numbers, each equally likely, drawn as the engine's choose.
+inline double Choose(std::initializer_list<double> numbers) {
+  NumberArgs a(numbers);
+  QXRValue pick;
+  QXOSL_choose(pick, a.count, a.args);
+  return REAL_RValue_Ex(&pick);
+}
+// An instance id held as a number.
+inline int IdOf(double v) { return static_cast<int>(std::trunc(v)); }
+// The object an instance was made from (not its parents).
+inline int ObjectOf(int id) { return static_cast<int>(GetBuiltin(id, g_VAR_object_index)); }
+inline bool Exists(CInstance* self, CInstance* other, int id) {
+  return id != kNoone && QXOSL_instance_exists(self, other, id);
+}
+// The active instance of the object nearest (x, y), or noone.
+inline int Nearest(CInstance* self, CInstance* other, double x, double y, int object) {
+  return IdOf(Builtin(self, other, g_FUNC_instance_nearest, {x, y, double(object)}));
+}
+
+// A variable of another instance that its own Create gives it; while that
+// Create has not set it, the fallback, so nothing stops the game on it.
+inline double GetOr(int target, int slot, double fallback) {
+  QXRValue v;
+  QXOSL_Variable_GetValue(target, slot, ARRAY_INDEX_NONE, &v);
+  uint32_t kind = RValue_Kind(&v);
+  return kind == VALUE_UNSET || kind == VALUE_UNDEFINED ? fallback : REAL_RValue_Ex(&v);
+}
+
+// Texts in variables.
+inline void SetText(int target, int slot, const char* text) {
+  QXRValue v(text);
+  QXOSL_Variable_SetValue(target, slot, ARRAY_INDEX_NONE, &v);
+}
+inline void SelfSetText(CInstance* self, int slot, const char* text) {
+  QXRValue v(text);
+  QXOSL_Variable_SetValue(self, slot, ARRAY_INDEX_NONE, &v);
+}
+// Whether the variable holds the text, by the runtime's comparison.
+inline bool TextIs(int target, int slot, const char* text) {
+  QXRValue v, want(text);
+  QXOSL_Variable_GetValue(target, slot, ARRAY_INDEX_NONE, &v);
+  return RValue_Kind(&v) == VALUE_STRING && QXCompareVal(&v, &want, g_OSLMathEpsilon) == 0;
+}
+
+// Built-in variables of the calling instance (or of the view when it has no
+// instance of its own: view_wview and the like read element 0).
+inline double SelfBuiltin(CInstance* self, const LinkVariableRecord& var, int index = ARRAY_INDEX_NONE) {
+  QXRValue v;
+  Variable_GetValue_Direct(self, var.id, index, &v);
+  return REAL_RValue_Ex(&v);
+}
+inline void SelfSetBuiltin(CInstance* self, const LinkVariableRecord& var, double value,
+                           int index = ARRAY_INDEX_NONE) {
+  QXRValue v(value);
+  Variable_SetValue_Direct(self, var.id, index, &v);
+}
+inline double DepthOf(int id) { return GetBuiltin(id, g_VAR_depth); }
+inline void SetDepth(CInstance* self, double depth) { SelfSetBuiltin(self, g_VAR_depth, depth); }
+
+inline void DrawColour(CInstance* self, CInstance* other, double colour) {
+  QXRValue ignored;
+  CallBuiltin(self, other, ignored, g_FUNC_draw_set_colour, {colour});
 }
 
 }  // namespace game

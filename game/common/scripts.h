@@ -81,3 +81,22 @@ GAME_SCRIPT(man_set_positioning_vars);
 GAME_SCRIPT(stap_voet);
 // The character logic of both characters.
 GAME_SCRIPT(man_logic);
+
+namespace game {
+
+// color_hex: an 0xRRGGBB colour as the engine's colour value.
+inline double Hex(CInstance* self, CInstance* other, double rgb) {
+  return Script(osl_Script_color_hex, self, other, {rgb});
+}
+inline double DepthAt(CInstance* self, CInstance* other, double x, double y, double z) {
+  return Script(osl_Script_position_to_depth, self, other, {x, y, z});
+}
+// instance_exists_real: alive, or culled. Nothing can be culled before the
+// world keeps its culled record, so until then only the living count.
+inline bool ExistsReal(CInstance* self, CInstance* other, int target) {
+  if (QXOSL_instance_exists(self, other, target)) return true;
+  if (target == kNoone || GetOr(kWorld, game_ids::kSlot_cull_dict, -1) < 0) return false;
+  return Truthy(Script(osl_Script_instance_exists_real, self, other, {static_cast<double>(target)}));
+}
+
+}  // namespace game

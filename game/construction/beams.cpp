@@ -68,7 +68,7 @@ void osl_Object_obj_balk_Create_0(CInstance* self, CInstance* other) {
   int ander = SelfRef(self, kSlot_ander);
   trace.Line(2);
   SelfSet(self, kSlot_collide_only_with_statics, 0);
-  SelfSet(self, kSlot_color, Colour(self, other, 0x996846));
+  SelfSet(self, kSlot_color, Hex(self, other, 0x996846));
   SelfSet(self, kSlot_leaf_color, kWhiteColour);
   SelfSet(self, kSlot_capsule_collide_cylinders, 1);
   SelfSet(self, kSlot_my_stump, kNoone);
@@ -81,8 +81,8 @@ void osl_Object_obj_balk_Create_0(CInstance* self, CInstance* other) {
   SelfSet(self, kSlot_length, 240);
   SelfSet(self, kSlot_radius, 9);
   SelfSet(self, kSlot_hold_dist, SelfGet(self, kSlot_radius) * 1.5);
-  SelfSet(self, kSlot_tree_color, Colour(self, other, 0x996846));
-  SelfSet(self, kSlot_tree_color_dark, Colour(self, other, 0x705142));
+  SelfSet(self, kSlot_tree_color, Hex(self, other, 0x996846));
+  SelfSet(self, kSlot_tree_color_dark, Hex(self, other, 0x705142));
   BothText(me, ander, kSlot_name, "beam");
   // The rope-tie record starts with a placeholder row that counts for
   // nothing while there is no rope.

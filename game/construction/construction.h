@@ -30,20 +30,11 @@ namespace game {
 // code entry is run without its arguments) does nothing.
 inline bool MissingArgs(int argc, int needed) { return argc < needed; }
 
-inline int IdOf(double v) { return static_cast<int>(std::trunc(v)); }
 inline int RefAt(int target, int slot) { return IdOf(Get(target, slot)); }
 inline int SelfRef(CInstance* self, int slot) { return IdOf(SelfGet(self, slot)); }
 // Cell (row, column) of a two-dimensional array.
 inline int Cell(int row, int column) { return row * ARRAY_INDEX_ROW + column; }
 
-inline void SetText(int target, int slot, const char* text) {
-  QXRValue v(text);
-  QXOSL_Variable_SetValue(target, slot, ARRAY_INDEX_NONE, &v);
-}
-inline void SetDepth(CInstance* self, double depth) {
-  QXRValue v(depth);
-  Variable_SetValue_Direct(self, g_VAR_depth.id, ARRAY_INDEX_NONE, &v);
-}
 // Alarm n of another instance, by its id.
 inline void SetAlarmOf(int id, int alarm, double steps) {
   QXRValue v(steps);
@@ -53,19 +44,6 @@ inline double Depth(CInstance* self) {
   QXRValue v;
   Variable_GetValue_Direct(self, g_VAR_depth.id, ARRAY_INDEX_NONE, &v);
   return REAL_RValue_Ex(&v);
-}
-inline double DepthAt(CInstance* self, CInstance* other, double x, double y, double z) {
-  return Script(osl_Script_position_to_depth, self, other, {x, y, z});
-}
-inline double Colour(CInstance* self, CInstance* other, double rgb) {
-  return Script(osl_Script_color_hex, self, other, {rgb});
-}
-inline void DrawColour(CInstance* self, CInstance* other, double colour) {
-  QXRValue ignored;
-  CallBuiltin(self, other, ignored, g_FUNC_draw_set_colour, {colour});
-}
-inline int Nearest(CInstance* self, CInstance* other, double x, double y, int object) {
-  return IdOf(Builtin(self, other, g_FUNC_instance_nearest, {x, y, double(object)}));
 }
 inline void DestroyId(CInstance* self, CInstance* other, int id) {
   QXRValue target(static_cast<double>(id));

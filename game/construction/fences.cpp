@@ -97,7 +97,7 @@ void osl_Object_obj_paaltje_Draw_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_paaltje_Draw_0");
   int me = SelfId(self);
   trace.Line(1);
-  DrawColour(self, other, Colour(self, other, 0x705142));
+  DrawColour(self, other, Hex(self, other, 0x705142));
   trace.Line(2);
   double xs = SelfGet(self, kSlot_x_start), ys = SelfGet(self, kSlot_y_start);
   SetBuiltin(me, g_VAR_x, xs + SelfGet(self, kSlot_xoff));

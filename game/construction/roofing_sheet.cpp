@@ -114,7 +114,7 @@ void osl_Object_obj_golfplaat_Draw_0(CInstance* self, CInstance* other) {
   int counter = 0;
   for (double i = -radius + width / 2; Below(i, radius); i += width) {
     double d = i * s;
-    DrawColour(self, other, Colour(self, other, counter % 2 == 0 ? 0x6D6D6D : 0x808080));
+    DrawColour(self, other, Hex(self, other, counter % 2 == 0 ? 0x6D6D6D : 0x808080));
     Script(osl_Script_line, self, other, {p.x + px * d, p.y + py * d, p.z, q.x + px * d, q.y + py * d, q.z, width});
     ++counter;
   }

@@ -157,7 +157,7 @@ void osl_Object_obj_rope_Create_0(CInstance* self, CInstance* other) {
   SelfSet(self, kSlot_start_attached_to, kNoone);
   SelfSet(self, kSlot_end_attached_to, kNoone);
   SelfSet(self, kSlot_do_collision, 0);
-  SelfSet(self, kSlot_rope_col, Colour(self, other, 0xB57B4C));
+  SelfSet(self, kSlot_rope_col, Hex(self, other, 0xB57B4C));
   SelfSet(self, kSlot_should_cull, 1);
   SelfSet(self, kSlot_player_made, 0);
   // The nodes start on an open ring of the rest length around the rope.

@@ -46,7 +46,7 @@ void OnLog(CInstance* log, CInstance* stickSelf, int stick) {
   SetAt(b, kSlot_tak_wobblerot, i, GetAt(b, kSlot_tak_wobblerot, i) + 4 + 4 * wobble);
   wobble = std::fmax(wobble * 0.95, 0.2);
   SetAt(b, kSlot_tak_wobble, i, wobble);
-  DrawColour(log, stickSelf, Colour(log, stickSelf, 0x5D8C4A));
+  DrawColour(log, stickSelf, Hex(log, stickSelf, 0x5D8C4A));
   int ander = Ander(b);
   double len = GetAt(b, kSlot_tak_length, i), r = GetAt(b, kSlot_tak_radius, i);
   r += (Lerp(0.4, 1, std::fabs(Get(ander, kSlot_z) - Get(b, kSlot_z)) / Get(b, kSlot_length)) * len - r) * 0.1;
@@ -205,7 +205,7 @@ void osl_Object_obj_stok_Draw_0(CInstance* self, CInstance* other) {
   trace.Line(1);
   SetDepth(self, DepthAt(self, other, X(me), Y(me), SelfGet(self, kSlot_z)));
   trace.Line(2);
-  DrawColour(self, other, Colour(self, other, 0x705142));
+  DrawColour(self, other, Hex(self, other, 0x705142));
   trace.Line(3);
   if (StateIs(self, "tak"))
     Branch(self, other, me);

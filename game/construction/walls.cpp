@@ -112,7 +112,7 @@ void osl_Object_obj_muur_Draw_0(CInstance* self, CInstance* other) {
   trace.Line(4);
   if (!inScreen && !(next != kNoone && Truthy(Get(next, kSlot_in_screen)))) return;
   trace.Line(5);
-  DrawColour(self, other, Colour(self, other, 0xF2C4AB));
+  DrawColour(self, other, Hex(self, other, 0xF2C4AB));
   trace.Line(6);
   Script(osl_Script_circle, self, other, {x, y, 0, w / 2});
   double depth = Depth(self);
@@ -126,7 +126,7 @@ void osl_Object_obj_muur_Draw_0(CInstance* self, CInstance* other) {
   trace.Line(8);
   Line(self, other, Corner(me, 0), Corner(me, 1), w);
   trace.Line(9);
-  DrawColour(self, other, Colour(self, other, 0xFFDECC));
+  DrawColour(self, other, Hex(self, other, 0xFFDECC));
   trace.Line(10);
   if (next != kNoone) {
     Line(self, other, tp, tn, w);
@@ -181,7 +181,7 @@ void osl_Object_obj_ijzeren_hek_Draw_0(CInstance* self, CInstance* other) {
            {double(kIronPanel), 0, tp.x, tp.y, tp.z, bp.x, bp.y, bp.z, bn.x, bn.y, bn.z, tn.x, tn.y, tn.z});
   }
   trace.Line(3);
-  DrawColour(self, other, Colour(self, other, 0xAA816B));
+  DrawColour(self, other, Hex(self, other, 0xAA816B));
   trace.Line(4);
   Line(self, other, Corner(me, 0), Corner(me, 1), w);
   trace.Line(5);

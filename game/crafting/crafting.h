@@ -57,9 +57,7 @@ namespace game {
 // A flag tested by its integer part: set when that part is above 0.
 inline bool WholeSet(double v) { return std::trunc(v) > 0; }
 
-inline int IdOf(double v) { return static_cast<int>(v); }
 inline int GetId(int target, int slot) { return static_cast<int>(Get(target, slot)); }
-inline int ObjectOf(int id) { return static_cast<int>(GetBuiltin(id, g_VAR_object_index)); }
 
 // A number of an instance, or the fallback while no event has given it.
 inline double GetOrDefault(int target, int slot, double fallback) {
@@ -68,21 +66,6 @@ inline double GetOrDefault(int target, int slot, double fallback) {
   return HasValue(v) ? REAL_RValue_Ex(&v) : fallback;
 }
 
-// Texts in variables.
-inline void SetText(int target, int slot, const char* text) {
-  QXRValue v(text);
-  QXOSL_Variable_SetValue(target, slot, ARRAY_INDEX_NONE, &v);
-}
-inline void SelfSetText(CInstance* self, int slot, const char* text) {
-  QXRValue v(text);
-  QXOSL_Variable_SetValue(self, slot, ARRAY_INDEX_NONE, &v);
-}
-// Whether the variable holds the text, by the runtime's comparison.
-inline bool TextIs(int target, int slot, const char* text) {
-  QXRValue v, want(text);
-  QXOSL_Variable_GetValue(target, slot, ARRAY_INDEX_NONE, &v);
-  return (v.kind & KIND_MASK) == VALUE_STRING && QXCompareVal(&v, &want, g_OSLMathEpsilon) == 0;
-}
 
 inline int Create(double x, double y, int object) {
   return QXOSL_instance_create(static_cast<float>(x), static_cast<float>(y), object);
@@ -92,13 +75,6 @@ inline void Destroy(CInstance* self, CInstance* other, int id) {
   QXRValue* args[] = {&target};
   QXOSL_instance_destroy(self, other, 1, args);
 }
-inline bool ExistsReal(CInstance* self, CInstance* other, int id) {
-  return Truthy(Script(osl_Script_instance_exists_real, self, other, {double(id)}));
-}
-// The active instance of the object nearest (x, y), or noone.
-inline int Nearest(CInstance* self, CInstance* other, double x, double y, int object) {
-  return static_cast<int>(Builtin(self, other, g_FUNC_instance_nearest, {x, y, double(object)}));
-}
 // The instance as the engine holds it, for running code with it as self.
 inline CInstance* InstanceOf(CInstance* self, CInstance* other, int id) {
   CInstance* found = nullptr;
@@ -106,27 +82,11 @@ inline CInstance* InstanceOf(CInstance* self, CInstance* other, int id) {
   return found;
 }
 
-// Colours written 0xRRGGBB, as engine colours; the draw colour.
-inline double Hex(CInstance* self, CInstance* other, double rgb) {
-  return Script(osl_Script_color_hex, self, other, {rgb});
-}
-inline void DrawColour(CInstance* self, CInstance* other, double colour) {
-  QXRValue ignored;
-  CallBuiltin(self, other, ignored, g_FUNC_draw_set_colour, {colour});
-}
 inline void SelfSetDepth(CInstance* self, double depth) {
   QXRValue v(depth);
   Variable_SetValue_Direct(self, g_VAR_depth.id, ARRAY_INDEX_NONE, &v);
 }
-// One of the numbers, each with the same chance, by the engine's choose.
-inline double Choose(std::initializer_list<double> numbers) {
-  NumberArgs a(numbers);
-  QXRValue pick;
-  QXOSL_choose(pick, a.count, a.args);
-  return REAL_RValue_Ex(&pick);
-}
 inline void DebugLine(const char* text) { QXOSL_show_debug_message(QXRValue(text)); }
-inline float F(double v) { return static_cast<float>(v); }
 
 // The sound scripts answer a voice, or 0 (or less) when they started none;
 // 0 is also a sound asset, so it is never kept as a voice.

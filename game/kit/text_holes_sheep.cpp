@@ -18,7 +18,6 @@ void SetColour(CInstance* self, CInstance* other, double colour) {
   CallBuiltin(self, other, ignored, g_FUNC_draw_set_colour, {colour});
 }
 
-double Hex(CInstance* self, CInstance* other, double rgb) { return Script(osl_Script_color_hex, self, other, {rgb}); }
 
 }  // namespace
 

@@ -87,7 +87,7 @@ void osl_Object_obj_apple_Draw_0(CInstance* self, CInstance* other) {
   double x = X(me), y = Y(me), z = SelfGet(self, kSlot_z);
   double radius = SelfGet(self, kSlot_radius), scale = SelfGet(self, kSlot_scale_t);
   trace.Line(1);
-  DrawColour(self, other, Colour(self, other, 0xFF515D));
+  DrawColour(self, other, Hex(self, other, 0xFF515D));
   trace.Line(2);
   Script(osl_Script_circle, self, other, {x, y, z, radius * scale, 0.95, 1, 0, 1});
   trace.Line(3);
@@ -95,7 +95,7 @@ void osl_Object_obj_apple_Draw_0(CInstance* self, CInstance* other) {
   trace.Line(4);
   double spd = Script(osl_Script_point_dist, self, other, {0, 0, SelfGet(self, kSlot_hspd), SelfGet(self, kSlot_vspd)});
   double angle = SelfGet(self, kSlot_angle);
-  DrawColour(self, other, Colour(self, other, 0x7F5454));
+  DrawColour(self, other, Hex(self, other, 0x7F5454));
   Script(osl_Script_line, self, other,
          {x, y, z + radius, x + QXOSL_lengthdir_x(static_cast<float>(spd + 1), static_cast<float>(angle)) * scale,
           y + QXOSL_lengthdir_y(static_cast<float>(spd + 1), static_cast<float>(angle)) * scale,

@@ -17,22 +17,6 @@ extern LinkVariableRecord g_VAR_depth, g_VAR_xstart, g_VAR_ystart, g_VAR_image_n
 
 namespace game {
 
-inline void SetText(int target, int slot, const char* text) {
-  QXRValue v(text);
-  QXOSL_Variable_SetValue(target, slot, ARRAY_INDEX_NONE, &v);
-}
-inline void SelfSetText(CInstance* self, int slot, const char* text) {
-  QXRValue v(text);
-  QXOSL_Variable_SetValue(self, slot, ARRAY_INDEX_NONE, &v);
-}
-// Whether the variable holds exactly this text (bytewise, as the script
-// comparison orders texts); a number never equals a text.
-inline bool TextIs(int target, int slot, const char* text) {
-  QXRValue v, want(text);
-  QXOSL_Variable_GetValue(target, slot, ARRAY_INDEX_NONE, &v);
-  if (RValue_Kind(&v) != VALUE_STRING) return false;
-  return QXCompareVal(&v, &want, g_OSLMathEpsilon) == 0;
-}
 inline bool SelfTextIs(CInstance* self, int slot, const char* text) {
   QXRValue v, want(text);
   QXOSL_Variable_GetValue(self, slot, ARRAY_INDEX_NONE, &v);
@@ -55,32 +39,9 @@ inline double ChooseOf(std::initializer_list<double> numbers) {
   return REAL_RValue_Ex(&result);
 }
 
-inline double SelfBuiltin(CInstance* self, const LinkVariableRecord& var) {
-  QXRValue v;
-  Variable_GetValue_Direct(self, var.id, ARRAY_INDEX_NONE, &v);
-  return REAL_RValue_Ex(&v);
-}
-inline void SelfSetBuiltin(CInstance* self, const LinkVariableRecord& var, double value) {
-  QXRValue v(value);
-  Variable_SetValue_Direct(self, var.id, ARRAY_INDEX_NONE, &v);
-}
-inline void SetDepth(CInstance* self, double depth) { SelfSetBuiltin(self, g_VAR_depth, depth); }
-inline double DepthOf(int id) { return GetBuiltin(id, g_VAR_depth); }
 
-// The draw depth of a world point through the caller's camera.
-inline double DepthAt(CInstance* self, CInstance* other, double x, double y, double z) {
-  return Script(osl_Script_position_to_depth, self, other, {x, y, z});
-}
-// The engine colour of a colour written 0xRRGGBB.
-inline double Hex(CInstance* self, CInstance* other, double rgb) {
-  return Script(osl_Script_color_hex, self, other, {rgb});
-}
 inline void SetDrawColour(double colour) { QXOSL_draw_set_colour(static_cast<uint32_t>(colour)); }
 
-// Whether the instance exists, active or kept deactivated by the culling.
-inline bool ExistsReal(CInstance* self, CInstance* other, int id) {
-  return Truthy(Script(osl_Script_instance_exists_real, self, other, {double(id)}));
-}
 
 // The first active instance of an object (or its descendants), noone when
 // there is none.

@@ -38,7 +38,7 @@ void osl_Object_obj_applehole_Draw_0(CInstance* self, CInstance* other) {
   int me = SelfId(self);
   double x = X(me), y = Y(me);
   trace.Line(1);
-  DrawColour(self, other, Colour(self, other, 0xEFBE75));
+  DrawColour(self, other, Hex(self, other, 0xEFBE75));
   SelfSet(self, kSlot_radius, 10);
   double radius = 10;
   trace.Line(2);
@@ -49,7 +49,7 @@ void osl_Object_obj_applehole_Draw_0(CInstance* self, CInstance* other) {
   CallBuiltin(self, other, ignored, g_FUNC_random_set_seed,
               {SelfGet(self, kSlot_start_x) + SelfGet(self, kSlot_start_y) * 5000});
   trace.Line(4);
-  DrawColour(self, other, Colour(self, other, 0x7C6B5A));
+  DrawColour(self, other, Hex(self, other, 0x7C6B5A));
   trace.Line(5);
   Script(osl_Script_circle_half, self, other, {x, y, 0, radius * 0.3});
   trace.Line(6);

@@ -44,7 +44,7 @@ struct Ai {
   double PlayerDist() const { return DistTo(X(buur), Y(buur)); }
   int Item() const { return Ref(kSlot_item); }
   int PlayerItem() const { return RefOf(buur, kSlot_item); }
-  bool Exists(int id) const { return neighbour::Exists(self, other, id); }
+  bool Exists(int id) const { return game::Exists(self, other, id); }
   bool IsA(int id, int object) const { return neighbour::IsA(self, other, id, object); }
   bool Flag(int slot) const { return Truthy(Get(slot)); }
   double Of(int id, int slot) const { return GetOr0(id, slot); }

@@ -51,14 +51,6 @@ namespace game::neighbour {
 
 // ---- texts
 
-inline void SetText(int target, int slot, const char* text) {
-  QXRValue v(text);
-  SetValue(target, slot, v);
-}
-inline void SelfSetText(CInstance* self, int slot, const char* text) {
-  QXRValue v(text);
-  QXOSL_Variable_SetValue(self, slot, ARRAY_INDEX_NONE, &v);
-}
 // A variable's text; a value that is no text reads as none (nullptr).
 inline const char* TextOf(const QXRValue& v) {
   if ((v.kind & KIND_MASK) != VALUE_STRING) return nullptr;
@@ -86,14 +78,6 @@ inline bool StateIs(CInstance* self, int slot, const char* name) {
 
 // ---- instances
 
-inline int ObjectOf(int id) {
-  QXRValue v;
-  Variable_GetValue(id, g_VAR_object_index.id, ARRAY_INDEX_NONE, &v);
-  return RefValue(v);
-}
-inline bool Exists(CInstance* self, CInstance* other, int id) {
-  return id != kNoone && QXOSL_instance_exists(self, other, id);
-}
 // The first active instance of an object, or noone.
 inline int First(CInstance* self, CInstance* other, int object) {
   return static_cast<int>(Builtin(self, other, g_FUNC_instance_find, {static_cast<double>(object), 0}));
@@ -105,16 +89,6 @@ inline bool IsA(CInstance* self, CInstance* other, int id, int object) {
 
 // ---- single-precision directions and pushes
 
-inline double LengthX(double length, double dir) {
-  return QXOSL_lengthdir_x(static_cast<float>(length), static_cast<float>(dir));
-}
-inline double LengthY(double length, double dir) {
-  return QXOSL_lengthdir_y(static_cast<float>(length), static_cast<float>(dir));
-}
-inline double Direction(double x1, double y1, double x2, double y2) {
-  return QXOSL_point_direction(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-                               static_cast<float>(y2));
-}
 inline double Dist(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
   return Script(osl_Script_point_dist, self, other, {x1, y1, x2, y2});
 }

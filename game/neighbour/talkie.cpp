@@ -24,7 +24,6 @@ void TextDraw(CInstance* self, CInstance* other, double x, double y, const QXRVa
 void Colour(CInstance* self, CInstance* other, double colour) {
   Builtin(self, other, g_FUNC_draw_set_colour, {colour});
 }
-double Hex(CInstance* self, CInstance* other, double rgb) { return Script(osl_Script_color_hex, self, other, {rgb}); }
 
 // The anchor on screen: between the two nodes of a two-node target, off
 // screen when its other node is gone, else above the target by its offset.

@@ -16,7 +16,6 @@ inline void SetAlarm(CInstance* self, int alarm, double steps) {
 
 // Entry i of a world list, read afresh.
 inline int Entry(int listSlot, int i) { return static_cast<int>(GetAt(kWorld, listSlot, i)); }
-inline bool Exists(CInstance* self, CInstance* other, int id) { return QXOSL_instance_exists(self, other, id); }
 inline bool Ignored(CInstance* self, CInstance* other, int a, int b) {
   return Truthy(Script(osl_Script_is_in_ignore_list, self, other, {double(a), double(b)}));
 }

@@ -85,7 +85,7 @@ void osl_Object_obj_bord_Draw_0(CInstance* self, CInstance* other) {
   trace.Line(6);
   Line(self, other, {x + lx, y + ly, z}, {x - lx, y - ly, z}, 3);
   trace.Line(7);
-  Colour(self, other, kWhiteColour);
+  DrawColour(self, other, kWhiteColour);
   trace.Line(8);
   if (!Below(LengthX(1, angle + CameraGet(self, kSlot_rotation)), 0)) return;
   double nx = LengthX(1, angle + 90), ny = LengthY(1, angle + 90);

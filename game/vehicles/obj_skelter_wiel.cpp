@@ -43,11 +43,11 @@ void osl_Object_obj_skelter_wiel_Draw_0(CInstance* self, CInstance* other) {
     if (Above(LengthX(1, dir + turn), 0)) vx = -vx, vy = -vy;
     Vec3 w = {SelfGetAt(v, kSlot_wiel_x, i), SelfGetAt(v, kSlot_wiel_y, i), SelfGetAt(v, kSlot_wiel_z, i)};
     if (fitted) {
-      Colour(v, o, c);
+      DrawColour(v, o, c);
       SpriteNormal(v, o, kInnerFace, 0, {w.x - 5 * vx, w.y - 5 * vy, w.z}, {ax, ay, 0}, r, r);
       double tx = sx * wheelR * ys, ty = sy * wheelR * ys, tz = wheelR * zs;
       Line(v, o, {w.x + tx, w.y + ty, w.z + tz}, {w.x - tx, w.y - ty, w.z - tz}, 11);
-      Colour(v, o, kWhiteColour);
+      DrawColour(v, o, kWhiteColour);
       SpriteNormal(v, o, kOuterFace, 0, {w.x + 5 * vx, w.y + 5 * vy, w.z}, {ax, ay, 0}, r, r);
     }
     SetPos(wheel, w.x, w.y);

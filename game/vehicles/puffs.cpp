@@ -110,7 +110,7 @@ void osl_Object_obj_smoke_Step_0(CInstance* self, CInstance* other) {
 void osl_Object_obj_smoke_Draw_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_smoke_Draw_0");
   if (!SelfHas(self, kSlot_particle_count)) return;
-  Colour(self, other, kWhiteColour);
+  DrawColour(self, other, kWhiteColour);
   Vec3 p = SelfPos(self);
   double scale = SelfGet(self, kSlot_part_scale);
   for (int i = 0; Below(i, SelfGet(self, kSlot_particle_count)); ++i)

@@ -12,9 +12,6 @@ namespace {
 constexpr double kLyingSprite = 54, kBuriedSprite = 57, kBackFace = 4, kFrontFace = 56;
 constexpr double kHangingFacing = -5;
 
-int Nearest(CInstance* self, CInstance* other, double x, double y, int object) {
-  return static_cast<int>(Builtin(self, other, g_FUNC_instance_nearest, {x, y, double(object)}));
-}
 
 // The point pos + u * k for a ground vector u.
 Vec3 Off(const Vec3& p, double ux, double uy, double k, double z) { return {p.x + ux * k, p.y + uy * k, z}; }
@@ -31,12 +28,12 @@ void DrawBuried(CInstance* self, CInstance* other, const Vec3& p, double r, doub
   double bxv = LengthX(1, angle + 90), byv = LengthY(1, angle + 90);
   double fx = axv, fy = ayv;
   if (Above(LengthY(1, angle + turn), 0)) fx = -fx, fy = -fy;
-  Colour(self, other, SelfGet(self, kSlot_color_dk));
+  DrawColour(self, other, SelfGet(self, kSlot_color_dk));
   Vec3 plus = Off(p, bxv, byv, r * wx, 0), minus = Off(p, bxv, byv, -r * wx, 0);
   Quad(self, other, Off(plus, axv, ayv, t, 0), Off(plus, axv, ayv, -t, 0), Off(minus, axv, ayv, t, 0),
        Off(minus, axv, ayv, -t, 0));
   Quad(self, other, Off(p, axv, ayv, t, 0), Off(p, axv, ayv, -t, 0), Off(p, axv, ayv, t, r), Off(p, axv, ayv, -t, r));
-  Colour(self, other, kWhiteColour);
+  DrawColour(self, other, kWhiteColour);
   Vec3 n = {axv, ayv, 0};
   SpriteNormal(self, other, kBuriedSprite, 1, Off(p, fx, fy, t, r / 2), n, s * wx, s * wy);
   SpriteNormal(self, other, kBuriedSprite, 1, Off(p, fx, fy, 0, r / 2), n, s * wx, s * wy);
@@ -65,10 +62,10 @@ void DrawHanging(CInstance* self, CInstance* other, const Vec3& p, double r, dou
   if (Above(LengthX(1, a + turn), 0)) gx = -gx, gy = -gy;
   double ys = CameraGet(self, kSlot_yscale), zs = CameraGet(self, kSlot_zscale);
   Vec3 n = {bxv, byv, 0};
-  Colour(self, other, SelfGet(self, kSlot_color_dk));
+  DrawColour(self, other, SelfGet(self, kSlot_color_dk));
   SpriteNormal(self, other, kBackFace, 0, Off(p, gx, gy, -5, p.z), n, s * wx, s * wy);
   Line(self, other, Off(p, fx, fy, r * ys, p.z + r * zs), Off(p, fx, fy, -r * ys, p.z - r * zs), 11);
-  Colour(self, other, kWhiteColour);
+  DrawColour(self, other, kWhiteColour);
   SpriteNormal(self, other, kFrontFace, 1, Off(p, gx, gy, 5, p.z), n, s * wx, s * wy);
 }
 

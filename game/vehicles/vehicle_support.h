@@ -21,33 +21,18 @@ namespace game {
 constexpr double kFirstVoice = 400001;
 inline bool IsVoice(double id) { return !Below(id, kFirstVoice); }
 
-inline float F(double v) { return static_cast<float>(v); }
-inline double LengthX(double length, double dir) { return QXOSL_lengthdir_x(F(length), F(dir)); }
-inline double LengthY(double length, double dir) { return QXOSL_lengthdir_y(F(length), F(dir)); }
-inline double Direction(double x1, double y1, double x2, double y2) {
-  return QXOSL_point_direction(F(x1), F(y1), F(x2), F(y2));
-}
-inline int ObjectOf(int id) { return static_cast<int>(GetBuiltin(id, g_VAR_object_index)); }
 inline int IdAt(CInstance* self, int slot, int i) { return static_cast<int>(SelfGetAt(self, slot, i)); }
 inline int IdIn(CInstance* self, int slot) { return static_cast<int>(SelfGet(self, slot)); }
 
 inline void SetDepth(int id, double depth) { SetBuiltin(id, g_VAR_depth, depth); }
-inline double DepthOf(int id) { return GetBuiltin(id, g_VAR_depth); }
 inline double SelfDepthAt(CInstance* self, CInstance* other, double x, double y, double z) {
   double d = Script(osl_Script_position_to_depth, self, other, {x, y, z});
   SetDepth(SelfId(self), d);
   return d;
 }
 
-inline void Colour(CInstance* self, CInstance* other, double colour) {
-  QXRValue ignored;
-  CallBuiltin(self, other, ignored, g_FUNC_draw_set_colour, {colour});
-}
-inline double Hex(CInstance* self, CInstance* other, double rgb) {
-  return Script(osl_Script_color_hex, self, other, {rgb});
-}
 // The draw colour from a colour written 0xRRGGBB.
-inline void HexColour(CInstance* self, CInstance* other, double rgb) { Colour(self, other, Hex(self, other, rgb)); }
+inline void HexColour(CInstance* self, CInstance* other, double rgb) { DrawColour(self, other, Hex(self, other, rgb)); }
 
 // The camera instance the calling instance draws through, and its turn.
 inline int CameraOf(CInstance* self) { return static_cast<int>(SelfGetOr0(self, game_ids::kSlot_camera)); }
@@ -117,10 +102,6 @@ inline void SetWheelDepth(CInstance* self, CInstance* other, int i, double depth
 inline void SelfText(CInstance* self, int slot, const char* text) {
   QXRValue v(text);
   QXOSL_Variable_SetValue(self, slot, ARRAY_INDEX_NONE, &v);
-}
-inline void SetText(int target, int slot, const char* text) {
-  QXRValue v(text);
-  QXOSL_Variable_SetValue(target, slot, ARRAY_INDEX_NONE, &v);
 }
 
 }  // namespace game

@@ -27,7 +27,6 @@ constexpr int kCrownShadowSprite = 11;
 constexpr double kCrownShadowScale = 110.0 / 256.0;
 constexpr double kShadowAlpha = 0.1;
 
-double Hex(CInstance* self, CInstance* other, double rgb) { return Script(osl_Script_color_hex, self, other, {rgb}); }
 void Colour(CInstance* self, CInstance* other, double colour) {
   Builtin(self, other, g_FUNC_draw_set_colour, {colour});
 }

@@ -306,8 +306,6 @@ const std::vector<std::string> kInstanceVariables = {
     "part_z", "part_zspd",
     // The logo intro's wobble and growth.
     "anglePlus", "angleRot", "scaleTarg",
-    // The particle scale a smoke puff's maker gives it.
-    "part_scale",
 };
 
 // Built-in variables the game code reads and writes by id.

@@ -18,7 +18,7 @@ class SpeechBubble : public NeighbourRoom {
   }
   // The owner's part of a step: the prompt and its target, talking.
   void Say(const char* text, int target) const {
-    game::neighbour::SetText(talkie_, kSlot_text, text);
+    game::SetText(talkie_, kSlot_text, text);
     game::Set(talkie_, kSlot_target, target);
     game::Set(talkie_, kSlot_talking, 1);
   }
@@ -96,7 +96,7 @@ TEST_F(SpeechBubble, ItEmptiesWhenTheOwnerStopsTalkingOrThePlayerLosesControl) {
   }
   // The neighbour's bubble empties with the player's control too.
   int theirs = static_cast<int>(N(kSlot_my_talkie));
-  game::neighbour::SetText(theirs, kSlot_text, "hi");
+  game::SetText(theirs, kSlot_text, "hi");
   game::Set(theirs, kSlot_talking, 1);
   game::Set(man_, kSlot_controlled, 0);
   CInstance* t = Instance_Find(theirs);
@@ -131,7 +131,7 @@ TEST_F(SpeechBubble, AGoneTargetHidesItAndATwoNodeTargetWithoutItsOtherNodeIsOff
 }
 
 TEST_F(SpeechBubble, APromptKindOfThePlayerDrawsThePromptSpriteForBothBubbles) {
-  game::neighbour::SetText(man_, kSlot_talk_type, "rope");
+  game::SetText(man_, kSlot_talk_type, "rope");
   ScriptLog log({kScript_text_draw, kScript_sound, kScript_sprite_screen});
   Say("attach rope", man_);
   Draw();

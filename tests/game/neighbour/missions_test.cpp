@@ -266,8 +266,8 @@ TEST_F(Missions, TheGardenCountsFencesWeedsFlowersAndAHeadedScarecrow) {
     game::Set(own, kSlot_used, 0);
     for (int i = 0; i < c.weeds; ++i) Item(kObject_obj_onkruid, 10, 10);
     Item(kObject_obj_onkruid, 800, 0);  // not near
-    for (int i = 0; i < c.flowers; ++i) game::neighbour::SetText(Item(kObject_obj_flower, 20, 0), kSlot_state, "grown");
-    game::neighbour::SetText(Item(kObject_obj_flower, 20, 0), kSlot_state, "seed");
+    for (int i = 0; i < c.flowers; ++i) game::SetText(Item(kObject_obj_flower, 20, 0), kSlot_state, "grown");
+    game::SetText(Item(kObject_obj_flower, 20, 0), kSlot_state, "seed");
     game::Set(Item(kObject_obj_scarecrow, 30, 0), kSlot_has_head, c.head ? 1 : 0.7);
     RunScript(osl_Script_mission_tuin, World());
     EXPECT_EQ(W(kSlot_cur_mission_completed), c.complete ? 1 : 0);

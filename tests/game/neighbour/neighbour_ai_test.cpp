@@ -263,7 +263,7 @@ TEST_F(NeighbourAi, GoingToAnItemWalksAtItWithHandsUpAndTakesItWithinReach) {
   SetState("go to item", "idle");
   SetN(kSlot_item_targ, apple);
   SetN(kSlot_last_state, 0);
-  game::neighbour::SetText(buurman_, kSlot_last_state, "go to item");
+  game::SetText(buurman_, kSlot_last_state, "go to item");
   Navel(100, 0, 40);
   Place(man_, 90, 0);  // near: no following
   SetN(kSlot_angle, 0);

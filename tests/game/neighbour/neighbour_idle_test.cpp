@@ -16,7 +16,7 @@ class NeighbourIdle : public NeighbourRoom {
   void SetUp() override {
     NeighbourRoom::SetUp();
     SetState("idle");
-    game::neighbour::SetText(buurman_, kSlot_last_state, "idle");
+    game::SetText(buurman_, kSlot_last_state, "idle");
   }
   double Lx(double l, double d) const { return QXOSL_lengthdir_x(static_cast<float>(l), static_cast<float>(d)); }
   double Ly(double l, double d) const { return QXOSL_lengthdir_y(static_cast<float>(l), static_cast<float>(d)); }
@@ -391,7 +391,7 @@ class HoldingABeam : public NeighbourIdle {
     // At the spot beyond the far end: 1.5 player radii plus the end's.
     Place(buurman_, 100 + 1.5 * 16 + 5, 0);
     SetState("hold with buur");
-    game::neighbour::SetText(buurman_, kSlot_last_state, "hold with buur");
+    game::SetText(buurman_, kSlot_last_state, "hold with buur");
   }
   int beam_ = -1, far_ = -1;
 };

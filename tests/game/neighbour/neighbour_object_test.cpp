@@ -135,7 +135,7 @@ TEST_F(NeighbourObject, TheCameraOptionChoosesTheDriverEveryStep) {
   game::Set(Talkie(), kSlot_talking, 1);
   game::Set(camera_, kSlot_tamber_AI, 1);
   SetN(kSlot_state_timer, 5);
-  game::neighbour::SetText(buurman_, kSlot_last_state, "idle");
+  game::SetText(buurman_, kSlot_last_state, "idle");
   Step({77});
   EXPECT_EQ(N(kSlot_ai_controlled), 1);
   EXPECT_EQ(game::Get(Talkie(), kSlot_talking), 1);

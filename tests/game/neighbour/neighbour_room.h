@@ -43,8 +43,8 @@ class NeighbourRoom : public CharacterRoom {
   std::string NText(int slot) const { return game::neighbour::Text(buurman_, slot); }
   std::string State() const { return NText(kSlot_state); }
   void SetState(const char* state, const char* next = "") const {
-    game::neighbour::SetText(buurman_, kSlot_state, state);
-    game::neighbour::SetText(buurman_, kSlot_next_state, next);
+    game::SetText(buurman_, kSlot_state, state);
+    game::SetText(buurman_, kSlot_next_state, next);
   }
   static void Place(int id, double x, double y, double z = 0) {
     game::SetBuiltin(id, g_VAR_x, x);
