@@ -36,6 +36,24 @@ bool PassesCallerFilters(CInstance* cs, int c, int caller, int callerAnder) {
   return true;
 }
 
+// The skeleton of the searches that keep the nearest: every item visited,
+// measure(visited, id, &d) false to leave it out; a candidate only as far as
+// the best so far never replaces it. The best, or noone; its distance in
+// *bestD (the range when none).
+template <typename Measure>
+int NearestBy(CInstance* self, CInstance* other, double range, double* bestD, Measure measure) {
+  int best = kNoone;
+  *bestD = range;
+  With(self, other, kObject_obj_moveable, [&](CInstance* cs, CInstance*) {
+    int c = SelfId(cs);
+    double d;
+    if (!measure(cs, c, &d) || !Below(d, *bestD)) return;
+    best = c;
+    *bestD = d;
+  });
+  return best;
+}
+
 int CallerAnderIfBeam(CInstance* self) {
   return Truthy(SelfGetOr0(self, kSlot_is_capsule)) ? static_cast<int>(SelfGetOr0(self, kSlot_ander)) : kNoone;
 }
@@ -95,23 +113,18 @@ GAME_SCRIPT(nearest_craftable) {
   int caller = SelfId(self);
   int callerAnder = CallerAnderIfBeam(self);
   trace.Line(1);
-  int best = kNoone;
-  double bestD = range;
-  With(self, other, kObject_obj_moveable, [&](CInstance* cs, CInstance*) {
-    int c = SelfId(cs);
-    if (!WholeSet(V(cs, kSlot_craftable)) || Truthy(V(cs, kSlot_is_crafting))) return;
-    if (!Same(V(cs, kSlot_pick_up_count), 0)) return;
-    if (!PassesCallerFilters(cs, c, caller, callerAnder)) return;
+  double bestD;
+  int best = NearestBy(self, other, range, &bestD, [&](CInstance* cs, int c, double* d) {
+    if (!WholeSet(V(cs, kSlot_craftable)) || Truthy(V(cs, kSlot_is_crafting))) return false;
+    if (!Same(V(cs, kSlot_pick_up_count), 0)) return false;
+    if (!PassesCallerFilters(cs, c, caller, callerAnder)) return false;
     // An item never crafts with itself.
-    if (c == item) return;
+    if (c == item) return false;
     // The lookup runs for every candidate the cheaper filters let through
     // (a map piece's recipe draws a random sound on every call).
-    if (!Truthy(Script(osl_Script_check_craft, self, other, {double(item), double(c)}))) return;
-    double d = Squared3d(X(c), Y(c), V(cs, kSlot_z), px, py, pz);
-    if (Below(d, bestD)) {
-      best = c;
-      bestD = d;
-    }
+    if (!Truthy(Script(osl_Script_check_craft, self, other, {double(item), double(c)}))) return false;
+    *d = Squared3d(X(c), Y(c), V(cs, kSlot_z), px, py, pz);
+    return true;
   });
   result = static_cast<double>(best);
   return result;
@@ -130,28 +143,22 @@ GAME_SCRIPT(nearest_ladderable) {
     return o == kObject_man || o == kObject_buurman;
   };
   trace.Line(1);
-  int best = kNoone;
-  double bestD = range;
-  With(self, other, kObject_obj_moveable, [&](CInstance* cs, CInstance*) {
-    int c = SelfId(cs);
-    if (!WholeSet(V(cs, kSlot_ladderable)) || Truthy(V(cs, kSlot_is_crafting))) return;
-    if (!Same(V(cs, kSlot_pick_up_count), 0)) return;
-    if (!PassesCallerFilters(cs, c, caller, callerAnder)) return;
+  double bestD;
+  int best = NearestBy(self, other, range, &bestD, [&](CInstance* cs, int c, double* d) {
+    if (!WholeSet(V(cs, kSlot_ladderable)) || Truthy(V(cs, kSlot_is_crafting))) return false;
+    if (!Same(V(cs, kSlot_pick_up_count), 0)) return false;
+    if (!PassesCallerFilters(cs, c, caller, callerAnder)) return false;
     bool beam = Truthy(V(cs, kSlot_is_capsule));
-    if (character(c) || (beam && character(static_cast<int>(V(cs, kSlot_ander))))) return;
-    if (beam && !Truthy(V(cs, kSlot_leader))) return;
-    double d;
+    if (character(c) || (beam && character(static_cast<int>(V(cs, kSlot_ander))))) return false;
+    if (beam && !Truthy(V(cs, kSlot_leader))) return false;
     if (beam) {
       int e = static_cast<int>(V(cs, kSlot_ander));
-      d = Script(osl_Script_point_line_distance_3d_squared, self, other,
-                 {px, py, pz, X(c), Y(c), V(cs, kSlot_z), X(e), Y(e), Get(e, kSlot_z), 1});
+      *d = Script(osl_Script_point_line_distance_3d_squared, self, other,
+                  {px, py, pz, X(c), Y(c), V(cs, kSlot_z), X(e), Y(e), Get(e, kSlot_z), 1});
     } else {
-      d = Squared3d(X(c), Y(c), V(cs, kSlot_z), px, py, pz);
+      *d = Squared3d(X(c), Y(c), V(cs, kSlot_z), px, py, pz);
     }
-    if (Below(d, bestD)) {
-      best = c;
-      bestD = d;
-    }
+    return true;
   });
   result = static_cast<double>(best);
   return result;
@@ -165,18 +172,13 @@ GAME_SCRIPT(nearest_ropeable) {
   double range = Range(argc, args, 3);
   double tiedStart = SelfGetOr0(self, kSlot_start_attached_to), tiedEnd = SelfGetOr0(self, kSlot_end_attached_to);
   trace.Line(1);
-  int best = kNoone;
-  double bestD = range;
-  With(self, other, kObject_obj_moveable, [&](CInstance* cs, CInstance*) {
-    int c = SelfId(cs);
-    if (!WholeSet(V(cs, kSlot_can_attach_rope))) return;
-    if (ObjectOf(c) == kObject_man) return;
-    if (Same(c, tiedStart) || Same(c, tiedEnd)) return;
-    double d = Squared3d(X(c), Y(c), V(cs, kSlot_z), px, py, pz);
-    if (Below(d, bestD)) {
-      best = c;
-      bestD = d;
-    }
+  double bestD;
+  int best = NearestBy(self, other, range, &bestD, [&](CInstance* cs, int c, double* d) {
+    if (!WholeSet(V(cs, kSlot_can_attach_rope))) return false;
+    if (ObjectOf(c) == kObject_man) return false;
+    if (Same(c, tiedStart) || Same(c, tiedEnd)) return false;
+    *d = Squared3d(X(c), Y(c), V(cs, kSlot_z), px, py, pz);
+    return true;
   });
   SelfSet(self, kSlot_res_dist_squared, bestD);
   result = static_cast<double>(best);

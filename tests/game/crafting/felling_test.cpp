@@ -118,6 +118,23 @@ TEST_F(Felling, TheSawCutsBySlidingAlongTheTrunkUntilTheTreeFalls) {
   EXPECT_EQ(Heard(35), 2);  // the release, once the tree is gone
 }
 
+TEST_F(Felling, ASawFoldedOntoOnePointAgainstTheTrunkStaysFinite) {
+  int saw = Item(kObject_obj_zaag, 0, 15, 40);
+  for (int i = 0; i < 4; ++i) {
+    for (int id : {saw, AnderOf(saw)}) {
+      game::SetBuiltin(id, g_VAR_x, i % 2 ? 5 : 0);
+      game::SetBuiltin(id, g_VAR_y, 15);
+      game::Set(id, kSlot_z, 40);
+    }
+    DoAStep();
+  }
+  EXPECT_EQ(game::Get(saw, kSlot_zaag_targ), tree_);
+  for (int id : {saw, AnderOf(saw)})
+    for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) EXPECT_TRUE(std::isfinite(game::Get(id, slot)));
+  EXPECT_TRUE(std::isfinite(game::Get(tree_, kSlot_omzaag_dir)));
+  EXPECT_TRUE(std::isfinite(game::Get(tree_, kSlot_omzaag_t)));
+}
+
 TEST_F(Felling, ASawHeldStillAgainstTheTrunkAddsNothing) {
   int saw = Item(kObject_obj_zaag, -60, 15, 40);
   for (int i = 0; i < 20; ++i) {

@@ -187,4 +187,26 @@ TEST_F(Tools, TheHolderAimsTheDigTargetAndIsTurnedByTheUse) {
   EXPECT_EQ(game::Get(shovel, kSlot_gat_target_x), 133);
 }
 
+TEST_F(Tools, ACanPouringOutOfHearingKeepsNoVoiceAndAsksAgain) {
+  int can = Tool(kObject_obj_gieter, 0, 0);
+  // Out of hearing range the sound script starts nothing and answers 0,
+  // which is also a sound asset: the can must not keep it as its voice.
+  static int asked = 0;
+  asked = 0;
+  CScript* script = Script_Data(kScript_sound_world);
+  ASSERT_NE(script, nullptr);
+  CompiledFunctionEntry silent{};
+  BindScript(silent, "osl_Script_sound_world", +[](CInstance*, CInstance*, QXRValue& r, int, QXRValue**) -> QXRValue& {
+    ++asked;
+    r = 0.0;
+    return r;
+  });
+  const CompiledFunctionEntry* saved = script->m_pFunc;
+  script->m_pFunc = &silent;
+  Use(can, 43);
+  script->m_pFunc = saved;
+  EXPECT_EQ(game::Get(can, kSlot_cur_playing_sound), kNoone);
+  EXPECT_EQ(asked, 3);  // once for each pouring step
+}
+
 }  // namespace

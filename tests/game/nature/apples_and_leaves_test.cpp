@@ -83,6 +83,21 @@ TEST_F(Apples, ACrownWithAnAppleOrATyreIsNeverChosen) {
   EXPECT_EQ(Call(osl_Script_apples_in_tree, {double(full)}), 1);
 }
 
+TEST_F(Apples, ATyreWhoseTreeIsGoneHangsFromNoCrown) {
+  int tree = Item(kObject_obj_tree, 0, 0);
+  int crown = static_cast<int>(game::Get(tree, kSlot_top));
+  int tyre = Item(kObject_obj_autoband, 0, 0);
+  game::Set(tyre, kSlot_my_tree, tree);
+  // The tree is felled while the tyre still names it.
+  Kill(tree);
+  int lone = Crown(300, 0, 200);
+  Keep(241);
+  std::vector<int> apples = All(kObject_obj_apple);
+  ASSERT_EQ(apples.size(), 1u);
+  EXPECT_EQ(game::Get(apples[0], kSlot_my_tree_top), lone);
+  (void)crown;
+}
+
 TEST_F(Apples, ACulledHangingAppleStillCountsForItsCrown) {
   int crown = Crown(0, 0, 200);
   int apple = Item(kObject_obj_apple, 0, 0);
