@@ -74,18 +74,18 @@ TEST_F(GoKart, DrivenByTheArrowsItsSpeedSteeringAndDriveSoundFollowTheirLaws) {
     EXPECT_NEAR(game::Get(kart, kSlot_target_drive_vol), target, 1e-5);
     pitch += (1 - pitch) * 0.2;
     gain += (game::Get(kart, kSlot_target_drive_vol) - gain) * 0.2;
-    std::vector<AudioCall> pitches = audio_.Of("pitch"), gains = audio_.Of("gain");
+    // One gain and one pitch on the drive voice per step (other sounds of
+    // the player's may start meanwhile).
+    std::vector<AudioCall> pitches = audio_.Of("pitch", voice), gains = audio_.Of("gain", voice);
     ASSERT_EQ(pitches.size(), size_t(n + 1));
     ASSERT_EQ(gains.size(), size_t(n + 1));
-    EXPECT_EQ(pitches.back().args[0], voice);
     EXPECT_NEAR(pitches.back().args[1], pitch, 1e-12);
-    EXPECT_EQ(gains.back().args[0], voice);
     EXPECT_NEAR(gains.back().args[1], gain, 1e-12);
     EXPECT_EQ(gains.back().args[2], 1);
     fastest = std::max(fastest, speed);
     ASSERT_TRUE(Finite(kart) && Finite(front));
   }
-  EXPECT_TRUE(audio_.Of("play").empty());  // the one voice kept playing
+  for (const AudioCall& play : audio_.Of("play")) EXPECT_NE(play.args[0], 86);  // the one voice kept playing
   EXPECT_GT(fastest, 1);
   EXPECT_GT(game::X(kart), 50);
 }

@@ -62,11 +62,11 @@ struct AudioLog {
     InstallAudioStandIn("audio_sound_pitch", Pitch, 2, &g_FUNC_audio_sound_pitch);
   }
   ~AudioLog() { Current() = nullptr; }
-  // The calls of one built-in, in order.
-  std::vector<AudioCall> Of(const char* name) const {
+  // The calls of one built-in, in order; with a voice, those on it only.
+  std::vector<AudioCall> Of(const char* name, double voice = 0) const {
     std::vector<AudioCall> out;
     for (const AudioCall& c : calls)
-      if (c.name == name) out.push_back(c);
+      if (c.name == name && (voice == 0 || c.args[0] == voice)) out.push_back(c);
     return out;
   }
 };
