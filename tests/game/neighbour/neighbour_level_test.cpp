@@ -38,8 +38,14 @@ class NeighbourLevel : public GameRoom {
     game::Set(camera_, kSlot_tamber_AI, 1);
   }
   // Steps frames, keeping the player in control and where it stands, and
-  // checking the neighbour after each.
+  // checking the neighbour after each. The frames run their draw events but
+  // leave out painting the room to the window, which nothing here looks at.
   void Run(int frames, const std::function<void()>& eachFrame) {
+    struct NoRoomPaint {
+      void (*saved)() = g_FrameLoopHooks.drawRoom;
+      NoRoomPaint() { g_FrameLoopHooks.drawRoom = nullptr; }
+      ~NoRoomPaint() { g_FrameLoopHooks.drawRoom = saved; }
+    } noPaint;
     for (int frame = 0; frame < frames; ++frame) {
       game::Set(camera_, kSlot_menu, 0);
       game::Set(man_, kSlot_controlled, 1);
