@@ -77,6 +77,11 @@ inline double Hex(CInstance* self, CInstance* other, double rgb) {
 }
 inline void SetDrawColour(double colour) { QXOSL_draw_set_colour(static_cast<uint32_t>(colour)); }
 
+// The distance of two points on the ground plane.
+inline double PlanarDistance(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
+  return Script(osl_Script_point_dist, self, other, {x1, y1, x2, y2});
+}
+
 // Whether the instance exists, active or kept deactivated by the culling.
 inline bool ExistsReal(CInstance* self, CInstance* other, int id) {
   return Truthy(Script(osl_Script_instance_exists_real, self, other, {double(id)}));
