@@ -303,6 +303,8 @@ const std::vector<std::string> kInstanceVariables = {
     "gamepad_up_last", "mouse_sensitivity_x", "mouse_sensitivity_y",
     // The particle scale a smoke puff's maker gives it.
     "part_scale",
+    // The logo intro's wobble and growth.
+    "anglePlus", "angleRot", "scaleTarg",
 };
 
 // Built-in variables the game code reads and writes by id.
