@@ -20,10 +20,6 @@ int SmallPuff(double x, double y) {
   return puff;
 }
 
-double PlanarDistance(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-  return Script(osl_Script_point_dist, self, other, {x1, y1, x2, y2});
-}
-
 // A rope's turn of the cut; cut stays true once anything was cut.
 void CutRope(CInstance* rope, CInstance* scissors, double sx, double sy, bool* cut) {
   int me = SelfId(rope);

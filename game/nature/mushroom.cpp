@@ -30,7 +30,7 @@ void osl_Object_obj_mushroom_Step_0(CInstance* self, CInstance* other) {
   double x = X(me), y = Y(me);
   int hole = static_cast<int>(Builtin(self, other, g_FUNC_instance_nearest, {x, y, double(kObject_obj_gat)}));
   if (hole == kNoone) return;
-  if (!Below(Script(osl_Script_point_dist, self, other, {x, y, X(hole), Y(hole)}), 30)) return;
+  if (!Below(PlanarDistance(self, other, x, y, X(hole), Y(hole)), 30)) return;
   Set(Puff(x, y), kSlot_part_scale, 0.2);
   QXOSL_instance_destroy(self, other, 0, static_cast<QXRValue**>(nullptr));
 }

@@ -42,6 +42,10 @@ inline double ChooseOf(std::initializer_list<double> numbers) {
 
 inline void SetDrawColour(double colour) { QXOSL_draw_set_colour(static_cast<uint32_t>(colour)); }
 
+// The distance of two points on the ground plane.
+inline double PlanarDistance(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
+  return Script(osl_Script_point_dist, self, other, {x1, y1, x2, y2});
+}
 
 // The first active instance of an object (or its descendants), noone when
 // there is none.

@@ -12,10 +12,6 @@ namespace {
 
 constexpr double kBleats[] = {67, 68, 69, 70};
 
-double PlanarDistance(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-  return Script(osl_Script_point_dist, self, other, {x1, y1, x2, y2});
-}
-
 // The home point, moved to where the sheep stands.
 void HomeHere(CInstance* self, int me) {
   SelfSetBuiltin(self, g_VAR_xstart, X(me));
