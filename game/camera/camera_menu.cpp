@@ -95,10 +95,11 @@ void CameraMenuInput(CInstance* self, CInstance* other) {
   bool confirm = KeyPressed(self, other, 88) || KeyPressed(self, other, 90) || KeyPressed(self, other, 190) ||
                  KeyPressed(self, other, 188) || PadPressed(self, other, kGpFace1);
   if (!Below(SelfGet(self, kSlot_title_t), 4.05) && confirm) {
-    // Each item test reads the selection as the earlier ones left it.
-    auto on = [&](double page, double item) {
-      return Same(SelfGet(self, kSlot_opties), page) && Same(SelfGet(self, kSlot_menu_sel), item);
-    };
+    // One confirm acts on the item chosen: the page and the selection as the
+    // press found them, so "options" opening its page does not also act on
+    // that page's first item (the full-screen switch).
+    const double page0 = SelfGet(self, kSlot_opties), sel0 = SelfGet(self, kSlot_menu_sel);
+    auto on = [&](double page, double item) { return Same(page0, page) && Same(sel0, item); };
     if (on(0, 0)) {
       Sound(self, other, 47, 1, 0.07);
       if (Truthy(SelfGet(self, kSlot_menu))) {

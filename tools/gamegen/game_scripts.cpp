@@ -301,6 +301,8 @@ const std::vector<std::string> kInstanceVariables = {
     // and mouse sensitivities (the second-character driver is listed above).
     "game_zoom", "gamepad_connected_last", "gamepad_controls", "gamepad_down", "gamepad_down_last", "gamepad_up",
     "gamepad_up_last", "mouse_sensitivity_x", "mouse_sensitivity_y",
+    // The logo intro's wobble and growth.
+    "anglePlus", "angleRot", "scaleTarg",
 };
 
 // Built-in variables the game code reads and writes by id.

@@ -6,6 +6,7 @@
 
 #include "engine/app/frame_loop_globals.h"
 #include "tests/game/camera/camera_room.h"
+#include "tests/game/sound_log.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(CameraMenu, TheOptionsChangeWhatTheyNameAndKeepIt) {
   Down();
   Confirm();
   Frame();
-  EXPECT_EQ(MenuText(0, 1), "fullscreen: off");
+  EXPECT_EQ(MenuText(0, 1), "fullscreen: on");  // opening the page switches nothing
   EXPECT_EQ(MenuText(1, 1), "pixel scale: 1x");
   EXPECT_EQ(MenuText(2, 1), "music: on");
   EXPECT_EQ(MenuText(3, 1), "tamber: AI");
@@ -164,6 +165,68 @@ TEST_F(CameraMenu, TheOptionsChangeWhatTheyNameAndKeepIt) {
   Frame(3);
   EXPECT_DOUBLE_EQ(game::Get(game::kWorld, kSlot_music_on), 0);
   EXPECT_DOUBLE_EQ(C(kSlot_pixel_scale), 1);
+}
+
+// Every menu action's sound, in the order a player makes them: asset,
+// pitch and gain as the action and the new value decide.
+TEST_F(CameraMenu, EveryActionPlaysItsSound) {
+  IntroAhead();
+  SoundLog log;
+  struct Row {
+    const char* action;
+    std::function<void()> act;
+    double asset, pitch, gain;  // asset -1: no sound
+  } rows[] = {
+      {"open the pause menu", Escape, 45, 1.1, 0.07},
+      {"down to options", Down, 121, 1.1, 0.03},
+      {"down to quit", Down, 121, 1.0, 0.03},
+      {"down at the last item", Down, -1, 0, 0},
+      {"up to options", Up, 121, 1.1, 0.03},
+      {"choose options", Confirm, 122, 1.1, 0.05},
+      {"down to the pixel scale", Down, 121, 1.1, 0.03},
+      {"pixel scale 1 to 2", Confirm, 122, 1.3 - 0.075 * 2, 0.05},
+      {"down to the music", Down, 121, 1.0, 0.03},
+      {"music off", Confirm, 122, 1.0, 0.05},
+      {"music on", Confirm, 122, 1.2, 0.05},
+      {"down to the second character", Down, 121, 0.9, 0.03},
+      {"second character to the keys", Confirm, 122, 1.0, 0.05},
+      {"down to back", Down, 121, 0.8, 0.03},
+      {"back", Confirm, 122, 0.9, 0.05},
+      {"up to continue", Up, 121, 1.2, 0.03},
+      {"continue", Confirm, 47, 1, 0.07},
+  };
+  // The menu's own sounds (the character may land meanwhile).
+  auto menuSounds = [&log] {
+    std::vector<SoundRequest> out;
+    for (const SoundRequest& r : log.requests())
+      if (r.asset == 45 || r.asset == 47 || r.asset == 121 || r.asset == 122) out.push_back(r);
+    return out;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.action);
+    log.clear();
+    row.act();
+    const std::vector<SoundRequest> heard = menuSounds();
+    if (row.asset < 0) {
+      EXPECT_TRUE(heard.empty());
+      continue;
+    }
+    ASSERT_EQ(heard.size(), 1u);
+    const SoundRequest& r = heard[0];
+    EXPECT_FALSE(r.world);
+    EXPECT_EQ(r.asset, row.asset);
+    EXPECT_NEAR(r.pitch, row.pitch, 1e-9);
+    EXPECT_NEAR(r.gain, row.gain, 1e-9);
+  }
+  EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 0);
+  // Closing by the toggle has its own sound.
+  game::Set(man_, kSlot_controlled, 1);
+  Escape();
+  log.clear();
+  Escape();
+  ASSERT_EQ(menuSounds().size(), 1u);
+  EXPECT_EQ(menuSounds()[0].asset, 47);
+  EXPECT_NEAR(menuSounds()[0].pitch, 1.1, 1e-9);
 }
 
 // Which slot shows gamepad labels, frame by frame: pads plugged in switch

@@ -78,6 +78,21 @@ TEST_F(CameraView, TheFirstStepReplacesTheCreationTransposeAndScales) {
   }
 }
 
+// The first step's window switch (alarm 1) remembers the view before the
+// first correction runs, so the zoom keeps the factor 1 and stays so while
+// the view keeps its size.
+TEST_F(CameraView, TheFirstStepsWindowSwitchLeavesTheZoomUncorrected) {
+  double w = game::ViewElement0(Cam(), g_VAR_view_wview), h = game::ViewElement0(Cam(), g_VAR_view_hview);
+  ASSERT_NE(w, h);  // a correction from the creation's square would show
+  Frame();
+  EXPECT_DOUBLE_EQ(C(kSlot_aspect_zoom), 1);
+  EXPECT_DOUBLE_EQ(C(kSlot_old_w), w);
+  EXPECT_DOUBLE_EQ(C(kSlot_old_h), h);
+  Frame(10);
+  EXPECT_DOUBLE_EQ(C(kSlot_aspect_zoom), 1);
+  EXPECT_DOUBLE_EQ(C(kSlot_zoom), C(kSlot_game_zoom));
+}
+
 TEST_F(CameraView, FindCameraNamesTheFirstCameraOrNoone) {
   game::Set(self_, kSlot_camera, 0);
   EXPECT_EQ(Call(osl_Script_find_camera, {}), 0);
