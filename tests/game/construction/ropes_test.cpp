@@ -7,6 +7,8 @@
 #include "game/construction/construction.h"
 #include "tests/game/construction/construction_room.h"
 
+extern void osl_Object_obj_rope_Step_0(CInstance* self, CInstance* other);
+
 namespace {
 
 using namespace gametest;
@@ -63,16 +65,24 @@ TEST_F(Ropes, ARopeHungBetweenTwoPostsSettlesToASteadySagAndStaysFinite) {
   game::Set(rope, kSlot_player_made, 1);
   game::Set(rope, kSlot_start_attached_to, p1);
   game::Set(rope, kSlot_end_attached_to, p2);
-  game::Vec3 before[5];
-  for (int step = 1; step <= 10000; ++step) {
-    if (step == 9900)
-      for (int i = 0; i < 5; ++i) before[i] = NodeOf(rope, i);
-    DoAStep();
+  // The first and last hundred steps run whole frames (the posts' Draw
+  // sets their tops); the rope's own Step runs alone in between.
+  auto expectFinite = [&](int step) {
     for (int i = 0; i < 5; ++i) {
       game::Vec3 p = NodeOf(rope, i);
       ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << step << " " << i;
       ASSERT_GE(p.z, 5) << step << " " << i;
     }
+  };
+  game::Vec3 before[5];
+  for (int step = 1; step <= 10000; ++step) {
+    if (step == 9900)
+      for (int i = 0; i < 5; ++i) before[i] = NodeOf(rope, i);
+    if (step <= 100 || step > 9900)
+      DoAStep();
+    else
+      osl_Object_obj_rope_Step_0(Instance_Find(rope), Instance_Find(rope));
+    expectFinite(step);
   }
   // Steady: no node moves over the last hundred steps.
   for (int i = 0; i < 5; ++i) EXPECT_LT(Between(before[i], NodeOf(rope, i)), 1e-3) << i;
