@@ -61,9 +61,10 @@ void osl_Object_obj_tree_top_Alarm_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_tree_top_Alarm_0");
   (void)other;
   int me = SelfId(self);
-  SetBuiltin(me, g_VAR_x, SelfGet(self, kSlot_target_x));
-  SetBuiltin(me, g_VAR_y, SelfGet(self, kSlot_target_y));
-  SelfSet(self, kSlot_z, SelfGet(self, kSlot_target_z));
+  // A crown no tree has placed yet stays where it is.
+  SetBuiltin(me, g_VAR_x, GetOr(me, kSlot_target_x, X(me)));
+  SetBuiltin(me, g_VAR_y, GetOr(me, kSlot_target_y, Y(me)));
+  SelfSet(self, kSlot_z, GetOr(me, kSlot_target_z, GetOr(me, kSlot_z, 0)));
   for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) SelfSet(self, slot, 0);
   SelfSet(self, kSlot_blad_timer, QXOSL_random(1));
 }

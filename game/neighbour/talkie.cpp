@@ -82,6 +82,12 @@ void osl_Object_talkie_Create_0(CInstance* self, CInstance* other) {
 
 void osl_Object_talkie_Draw_73(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_talkie_Draw_73");
+  // A text no one gave (or not a text) reads as the empty one.
+  {
+    QXRValue text;
+    QXOSL_Variable_GetValue(self, kSlot_text, ARRAY_INDEX_NONE, &text);
+    if (RValue_Kind(&text) != VALUE_STRING) SelfSetText(self, kSlot_text, "");
+  }
   Builtin(self, other, g_FUNC_draw_set_font, {0});
   trace.Line(2);
   if (!Same(SelfGet(self, kSlot_target), SelfGet(self, kSlot_last_target))) SelfSet(self, kSlot_t, 0);

@@ -77,11 +77,11 @@ inline double SelfGetOr0(CInstance* self, int slot) {
   return HasValue(v) ? REAL_RValue_Ex(&v) : 0;
 }
 
-// A global game variable by its slot.
+// A global game variable by its slot; 0 until the world's Create gives it.
 inline double GetGlobal(int slot) {
   QXRValue v;
   Variable_Global_GetVar(VARIABLE_ID_SLOT + slot, ARRAY_INDEX_NONE, &v);
-  return REAL_RValue_Ex(&v);
+  return HasValue(v) ? REAL_RValue_Ex(&v) : 0;
 }
 inline void SetGlobal(int slot, double value) {
   QXRValue v(value);

@@ -18,6 +18,8 @@
 extern LinkFunctionRecord g_FUNC_draw_set_colour;
 
 namespace gametest {
+// Its own namespace keeps these names apart from the other recorders.
+inline namespace logged_calls {
 
 struct ScriptCall {
   int script;  // the script index, or kColourCall for draw_set_colour
@@ -97,4 +99,5 @@ class ScriptLog {
   TRoutine savedColour_ = nullptr;
 };
 
+}  // namespace logged_calls
 }  // namespace gametest

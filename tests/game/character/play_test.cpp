@@ -152,6 +152,9 @@ TEST_F(Play, AJumpWhileHoldingKeepsTheItem) {
   int stick = At(kObject_obj_moveable, 5030, 5000);
   game::Set(stick, kSlot_z, 40);
   game::Set(stick, kSlot_hold_radius, 5);
+  // The grab button held keeps the hold; its release would let go.
+  Hold(SDL_SCANCODE_X, SDLK_x);
+  Frame();
   game::Script(osl_Script_man_pick_up, Instance_Find(man_), Instance_Find(man_), {static_cast<double>(stick)});
   Frame(40);  // the grip grows in
   Tap(SDL_SCANCODE_Z, SDLK_z);

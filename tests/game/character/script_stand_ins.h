@@ -19,6 +19,8 @@
 #include "generated/game_ids.h"
 
 namespace gametest {
+// Its own namespace keeps these names apart from the other recorders.
+inline namespace stand_in_calls {
 
 struct ScriptCall {
   int script;
@@ -122,4 +124,5 @@ class ScriptStandIns {
   std::vector<ScriptCall> calls_;
 };
 
+}  // namespace stand_in_calls
 }  // namespace gametest

@@ -13,7 +13,7 @@ namespace {
 using namespace gametest;
 using game::kNoone;
 
-class Apples : public ConstructionRoom {
+class AppleItems : public ConstructionRoom {
  protected:
   // A crown at (100, 100, 200) of a tree grown to growT, and an apple
   // hanging on it at its hanging point.
@@ -37,7 +37,7 @@ class Apples : public ConstructionRoom {
   }
 };
 
-TEST_F(Apples, AHangingAppleComesLooseOnlyWhenShakenOffAGrownTreePickedOrItsCrownIsGone) {
+TEST_F(AppleItems, AHangingAppleComesLooseOnlyWhenShakenOffAGrownTreePickedOrItsCrownIsGone) {
   struct Case {
     const char* what;
     double growT, crownSpeed, picked;
@@ -78,7 +78,7 @@ TEST_F(Apples, AHangingAppleComesLooseOnlyWhenShakenOffAGrownTreePickedOrItsCrow
   }
 }
 
-TEST_F(Apples, TheAppleCountFollowsTheLiveApplesAndANewAppleGrowsIn) {
+TEST_F(AppleItems, TheAppleCountFollowsTheLiveApplesAndANewAppleGrowsIn) {
   game::SetGlobal(kSlot_appels, 0);
   int a = Place(kObject_obj_apple, 0, 0);
   Place(kObject_obj_apple, 50, 0);
@@ -93,7 +93,7 @@ TEST_F(Apples, TheAppleCountFollowsTheLiveApplesAndANewAppleGrowsIn) {
   EXPECT_NEAR(game::Get(b, kSlot_scale_t), 1 - std::pow(0.9, 10), 1e-12);
 }
 
-TEST_F(Apples, APlantedAppleBecomesAPlayerMadeTreeWhereItStandsWhenItMayGrow) {
+TEST_F(AppleItems, APlantedAppleBecomesAPlayerMadeTreeWhereItStandsWhenItMayGrow) {
   game::SetGlobal(kSlot_player_trees_made, 0);
   int planted = Place(kObject_obj_applehole, 40, 50);
   game::SetBuiltin(planted, g_VAR_x, 45);
@@ -112,7 +112,7 @@ TEST_F(Apples, APlantedAppleBecomesAPlayerMadeTreeWhereItStandsWhenItMayGrow) {
   EXPECT_EQ(game::GetGlobal(kSlot_player_trees_made), 1);
 }
 
-TEST_F(Apples, ThreePlantedApplesGrownInTheOrchardCompleteItsGoal) {
+TEST_F(AppleItems, ThreePlantedApplesGrownInTheOrchardCompleteItsGoal) {
   for (int flag : {kSlot_sheep_pen_completed, kSlot_skelter_completed, kSlot_house_completed, kSlot_orchard_completed})
     game::Set(game::kWorld, flag, 0);
   game::SetGlobal(kSlot_player_trees_made, 0);

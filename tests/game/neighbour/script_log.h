@@ -14,6 +14,8 @@
 #include "game/link/game_link.h"
 
 namespace gametest {
+// Its own namespace keeps these names apart from the other recorders.
+inline namespace neighbour_calls {
 
 struct LoggedCall {
   int script;
@@ -93,4 +95,5 @@ class ScriptLog {
   std::vector<LoggedCall> calls_;
 };
 
+}  // namespace neighbour_calls
 }  // namespace gametest

@@ -110,7 +110,10 @@ TEST_F(ClearedLevel, ClearingKeepsOnlyTheMarkedInstancesAndEmptiesTheLists) {
   std::string text = lines.Text();
   for (const char* name : {"world", "editor", "o_camera"})
     EXPECT_NE(text.find(std::string("kept object ") + name + "\n"), std::string::npos) << name;
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+  // Only those three are kept (the boundary's own alarms may report too).
+  size_t kept_lines = 0;
+  for (size_t at = text.find("kept object "); at != std::string::npos; at = text.find("kept object ", at + 1)) ++kept_lines;
+  EXPECT_EQ(kept_lines, 3u) << text;
   for (int slot : {kSlot_ball_count, kSlot_capsule_count, kSlot_static_ball_count, kSlot_static_capsule_count,
                    kSlot_misc_collider_count, kSlot_culled_obj_count, kSlot_ball_collision_counter,
                    kSlot_capsule_collision_counter})

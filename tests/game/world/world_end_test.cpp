@@ -150,7 +150,8 @@ TEST_F(WorldRestart, TheKeyRRestartsTheGameOnlyInTheEditorsDebugMode) {
   game::Set(FirstOf(kObject_editor), kSlot_is_active, 1);
   PressR();
   ASSERT_GT(FirstOf(kObject_world), 0);
-  EXPECT_EQ(game::GetGlobal(kSlot_appels), 0) << "the new world's Create";
+  // The new world's Create starts the count again; the level's apples count in.
+  EXPECT_EQ(game::GetGlobal(kSlot_appels), game::Builtin(Self(), Self(), g_FUNC_instance_number, {double(kObject_obj_apple)}));
   EXPECT_EQ(game::Get(FirstOf(kObject_editor), kSlot_is_active), 0) << "a new editor";
   EXPECT_EQ(MapSize(game::Get(kWorld, kSlot_level_obj)), 7) << "fresh maps";
   EXPECT_EQ(MapSize(game::Get(kWorld, kSlot_cull_dict)), 0);
