@@ -57,20 +57,32 @@ void osl_Object_obj_tree_top_Create_0(CInstance* self, CInstance* other) {
 }
 
 // Two steps after creation the crown sits on the rest point its tree wrote.
+// A crown no tree has placed yet holds its own place as its target.
+static void TargetsWhereItIs(CInstance* self) {
+  int me = SelfId(self);
+  QXRValue v;
+  QXOSL_Variable_GetValue(self, kSlot_target_x, ARRAY_INDEX_NONE, &v);
+  if (HasValue(v)) return;
+  SelfSet(self, kSlot_target_x, X(me));
+  SelfSet(self, kSlot_target_y, Y(me));
+  SelfSet(self, kSlot_target_z, GetOr(me, kSlot_z, 0));
+}
+
 void osl_Object_obj_tree_top_Alarm_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_tree_top_Alarm_0");
   (void)other;
   int me = SelfId(self);
-  // A crown no tree has placed yet stays where it is.
-  SetBuiltin(me, g_VAR_x, GetOr(me, kSlot_target_x, X(me)));
-  SetBuiltin(me, g_VAR_y, GetOr(me, kSlot_target_y, Y(me)));
-  SelfSet(self, kSlot_z, GetOr(me, kSlot_target_z, GetOr(me, kSlot_z, 0)));
+  TargetsWhereItIs(self);
+  SetBuiltin(me, g_VAR_x, SelfGet(self, kSlot_target_x));
+  SetBuiltin(me, g_VAR_y, SelfGet(self, kSlot_target_y));
+  SelfSet(self, kSlot_z, SelfGet(self, kSlot_target_z));
   for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) SelfSet(self, slot, 0);
   SelfSet(self, kSlot_blad_timer, QXOSL_random(1));
 }
 
 void osl_Object_obj_tree_top_Step_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_tree_top_Step_0");
+  TargetsWhereItIs(self);
   int me = SelfId(self);
   double x = X(me), y = Y(me), z = SelfGet(self, kSlot_z);
   trace.Line(1);
