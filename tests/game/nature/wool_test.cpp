@@ -97,6 +97,14 @@ TEST_F(Wool, OfTwoBeamsInReachTheNearerOneIsTargeted) {
   EXPECT_NE(near, far);
 }
 
+TEST_F(Wool, ABeamOfNoLengthOffersItsNodeEnd) {
+  int beam = Balk({0, 0, 0}, {0, 0, 0});
+  int tuft = HeldTuft(5, 50, 0);
+  EndStepOf(tuft);
+  EXPECT_EQ(game::Get(tuft, kSlot_target_balk), beam);
+  EXPECT_EQ(game::Get(tuft, kSlot_target_balk_t), 0.1);
+}
+
 TEST_F(Wool, ALetGoTuftFliesAFifthOfTheWayEachStepAndTiesARopeOnArrival) {
   ScriptStandIn<kScript_balk_add_touw> ropes;
   int beam = Balk({0, 0, 100}, {100, 0, 100});
