@@ -2,11 +2,14 @@
 // code-entry table of rooms and running an entry.
 #include "engine/core/code_entry.h"
 
+#include <cstring>
+
 #include "engine/app/data_file.h"
 #include "engine/app/data_file_debug.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/link_record.h"
+#include "engine/core/qx_rvalue.h"
 #include "engine/core/memory_manager.h"
 
 CodeRecord* g_pCodeRecords = nullptr;
@@ -113,12 +116,28 @@ CCode* Code_GetEntry(int position) {
   return g_ppCodeEntries[position];
 }
 
+namespace {
+
+bool IsScriptRow(const CompiledFunctionEntry& entry) {
+  return entry.pName && strncmp(entry.pName, "osl_Script_", 11) == 0;
+}
+
+}  // namespace
+
 bool ExecuteIt(CInstance* self, CInstance* other, CCode* code, RValue* result, int) {
   Code_Error_Occured = false;
   if (!code) return true;
   if (code->m_kind == CODE_KIND_CODE || code->m_kind == CODE_KIND_CODE_ALT) {
     if (code->m_pFunc) {
-      if (code->m_pFunc->pFunc) code->m_pFunc->Event()(self, other);
+      // A script row run as code (a data file whose entry the program holds
+      // as a script) is called as the script it is, without arguments;
+      // called as an event it would read arguments that were never passed.
+      if (code->m_pFunc->pFunc && IsScriptRow(*code->m_pFunc)) {
+        QXRValue scriptResult;
+        code->m_pFunc->Script()(self, other, scriptResult, 0, nullptr);
+      } else if (code->m_pFunc->pFunc) {
+        code->m_pFunc->Event()(self, other);
+      }
     } else if (code->m_pVM && code->m_pVM->m_size > 0 && g_CodeHooks.runBytecode) {
       g_CodeHooks.runBytecode(self, other, code, result);
     }

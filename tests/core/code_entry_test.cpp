@@ -5,6 +5,8 @@
 #include "engine/core/code_entry.h"
 #include "engine/core/compiled_calls.h"
 #include "engine/core/function_table.h"
+#include "engine/core/link_record.h"
+#include "engine/core/qx_rvalue.h"
 
 namespace {
 
@@ -35,6 +37,33 @@ TEST(CodeEntry, TableGrowsAndAnswersNullPastTheEntriesInUse) {
   delete Code_GetEntry(second);
   EXPECT_EQ(g_TotalCodeBlocks, 0);
   EXPECT_EQ(g_pFirstCode, nullptr);
+}
+
+// A code entry bound to a compiled row runs the row with the signature the
+// row has: an event with self and other, a script with no arguments.
+int g_eventRuns = 0, g_scriptRuns = 0, g_scriptArgc = -1;
+void EventRow(CInstance*, CInstance*) { ++g_eventRuns; }
+QXRValue& ScriptRow(CInstance*, CInstance*, QXRValue& result, int argc, QXRValue** args) {
+  ++g_scriptRuns;
+  g_scriptArgc = args ? -2 : argc;
+  result = 1.0;
+  return result;
+}
+
+TEST(CodeEntry, ACompiledRowRunsWithItsOwnSignature) {
+  const CompiledFunctionEntry event{"osl_Object_thing_Create_0", CompiledFunction(&EventRow)};
+  const CompiledFunctionEntry script{"osl_Script_thing", CompiledFunction(&ScriptRow)};
+  for (const CompiledFunctionEntry* row : {&event, &script}) {
+    CCode code(-1, false);
+    code.m_kind = CODE_KIND_CODE;
+    code.m_pFunc = row;
+    RValue result;
+    RValue_SetUndefined(&result);
+    EXPECT_TRUE(Code_Execute(nullptr, nullptr, &code, &result, 0));
+  }
+  EXPECT_EQ(g_eventRuns, 1);
+  EXPECT_EQ(g_scriptRuns, 1);
+  EXPECT_EQ(g_scriptArgc, 0);
 }
 
 RValue g_seen;

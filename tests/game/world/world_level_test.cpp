@@ -94,8 +94,11 @@ TEST_F(WorldLevel, CreateGivesEveryWorldVariableItsStartingValue) {
   EXPECT_EQ(missions[0], 93);
   double wind = game::Get(kWorld, kSlot_wind_dir), rot = game::Get(kWorld, kSlot_wind_rot);
   EXPECT_TRUE(wind >= 0 && wind < 360 && rot >= 0 && rot < 360);
-  for (int slot : {kSlot_appels, kSlot_player_trees_made, kSlot_treasure_maps_spawned, kSlot_waypoint_count})
+  for (int slot : {kSlot_player_trees_made, kSlot_treasure_maps_spawned, kSlot_waypoint_count})
     EXPECT_EQ(game::GetGlobal(slot), 0);
+  // The apple count starts at 0 and counts the level's placed apples.
+  EXPECT_EQ(game::GetGlobal(kSlot_appels),
+            game::Builtin(Self(), Self(), g_FUNC_instance_number, {double(kObject_obj_apple)}));
   for (const LinkVariableRecord* size : {&g_VAR_room_width, &g_VAR_room_height})
     EXPECT_EQ(game::ViewElement0(Instance_Find(world_), *size), 1);
   // The editor, the wind-streak spawner and the falling leaves exist once.
