@@ -104,10 +104,13 @@ TEST_F(WorldLevel, CreateGivesEveryWorldVariableItsStartingValue) {
   // The editor, the wind-streak spawner and the falling leaves exist once.
   for (int object : {kObject_editor, kObject_obj_windstreakspawner, kObject_obj_blaadjes})
     EXPECT_EQ(game::Builtin(Self(), Self(), g_FUNC_instance_number, {double(object)}), 1) << object;
-  // The background sound loops from the start at gain 0.1.
-  ASSERT_FALSE(sounds_->requests().empty());
-  const SoundRequest& first = sounds_->requests().front();
-  EXPECT_FALSE(first.world);
+  // The background sound loops from the start at gain 0.1: the first sound
+  // not placed in the world (the level's rope ties sound where they are).
+  const SoundRequest* plain = nullptr;
+  for (const SoundRequest& r : sounds_->requests())
+    if (!r.world && !plain) plain = &r;
+  ASSERT_NE(plain, nullptr);
+  const SoundRequest& first = *plain;
   EXPECT_EQ(first.asset, 14);
   EXPECT_EQ(first.pitch, 1);
   EXPECT_EQ(first.gain, 0.1);
@@ -123,8 +126,14 @@ TEST_F(WorldLevel, EveryLayoutRowIsPlacedInOrderAndRecordedInTheEditor) {
     int id = static_cast<int>(game::GetAt(editor, kSlot_created_obj, static_cast<int>(n)));
     ASSERT_GT(id, 0);
     EXPECT_EQ(ObjectOf(id), rows[n].object);
-    EXPECT_EQ(game::X(id), rows[n].x);
-    EXPECT_EQ(game::Y(id), rows[n].y);
+    // The standing-beam and cross-beam presets move onto the hole or beam
+    // they build on; the editor's record keeps their row's position.
+    bool movesItself = rows[n].object == kObject_obj_gat_balk || rows[n].object == kObject_obj_gat_balk_kort ||
+                       rows[n].object == kObject_obj_dwars_balk;
+    if (!movesItself) {
+      EXPECT_EQ(game::X(id), rows[n].x);
+      EXPECT_EQ(game::Y(id), rows[n].y);
+    }
     QXRValue data;
     game::GetValueAt(editor, kSlot_create_data, static_cast<int>(n), &data);
     ASSERT_EQ(RValue_Kind(&data), VALUE_ARRAY);
