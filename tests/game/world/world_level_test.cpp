@@ -125,8 +125,14 @@ TEST_F(WorldLevel, EveryLayoutRowIsPlacedInOrderAndRecordedInTheEditor) {
     int id = static_cast<int>(game::GetAt(editor, kSlot_created_obj, static_cast<int>(n)));
     ASSERT_GT(id, 0);
     EXPECT_EQ(ObjectOf(id), rows[n].object);
-    EXPECT_EQ(game::X(id), rows[n].x);
-    EXPECT_EQ(game::Y(id), rows[n].y);
+    // The standing-beam and cross-beam presets move onto the hole or beam
+    // they build on; the editor's record keeps their row's position.
+    bool movesItself = rows[n].object == kObject_obj_gat_balk || rows[n].object == kObject_obj_gat_balk_kort ||
+                       rows[n].object == kObject_obj_dwars_balk;
+    if (!movesItself) {
+      EXPECT_EQ(game::X(id), rows[n].x);
+      EXPECT_EQ(game::Y(id), rows[n].y);
+    }
     QXRValue data;
     game::GetValueAt(editor, kSlot_create_data, static_cast<int>(n), &data);
     ASSERT_EQ(RValue_Kind(&data), VALUE_ARRAY);

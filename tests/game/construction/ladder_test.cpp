@@ -1,0 +1,349 @@
+// ladder_test.cpp -- ladders made through their real Create chain: their
+// weight and who may pick them up, the lift prompt on both ends, and the
+// rails and rungs they draw with the rung positions the characters stand
+// on.
+#include <cmath>
+#include <functional>
+
+#include "game/construction/construction.h"
+#include "tests/game/construction/construction_room.h"
+#include "tests/game/kit/kit_draws.h"
+
+extern void osl_Object_obj_ladder_Step_0(CInstance* self, CInstance* other);
+extern void osl_Object_obj_ladder_Draw_0(CInstance* self, CInstance* other);
+
+namespace {
+
+using namespace gametest;
+using game::kNoone;
+
+std::string Text(int id, int slot) {
+  QXRValue v;
+  game::GetValueAt(id, slot, ARRAY_INDEX_NONE, &v);
+  return RValue_Kind(&v) == VALUE_STRING ? std::string(QXGetString(&v, 0)) : std::string("?");
+}
+
+class Ladders : public ConstructionRoom {
+ protected:
+  // A ladder as a craft leaves it: its length set right after Create and
+  // its other end placed by the first step.
+  int Crafted(double length) {
+    int ladder = Make(kObject_obj_ladder, 0, 0);
+    game::Set(ladder, kSlot_length, length);
+    DoAStep();
+    return ladder;
+  }
+  static void Step(int ladder) { osl_Object_obj_ladder_Step_0(Instance_Find(ladder), Instance_Find(ladder)); }
+};
+
+TEST_F(Ladders, ANewLadderIsATwoEndedItemNamedLadderWithPlaceholderPrompts) {
+  int ladder = Make(kObject_obj_ladder, 0, 0);
+  int ander = game::Ander(ladder);
+  ASSERT_NE(ander, kNoone);
+  for (int end : {ladder, ander}) {
+    EXPECT_EQ(Text(end, kSlot_name), "ladder");
+    EXPECT_EQ(game::Get(end, kSlot_radius), 15);
+    EXPECT_EQ(game::Get(end, kSlot_hold_radius), 15);
+    EXPECT_EQ(game::Get(end, kSlot_ground_z), -15);
+    EXPECT_EQ(game::Get(end, kSlot_giveable), 0);
+    EXPECT_EQ(game::Get(end, kSlot_craftable), 1);
+    EXPECT_EQ(game::Get(end, kSlot_drop_sound), 24);
+    EXPECT_EQ(game::Get(end, kSlot_pick_up_sound), 36);
+  }
+  EXPECT_EQ(Text(ladder, kSlot_use_text), "oomf");
+  EXPECT_EQ(Text(ander, kSlot_use_text), "ooemf");
+  EXPECT_EQ(game::Get(ladder, kSlot_length), 60);
+  EXPECT_EQ(game::Get(ladder, kSlot_width), 30);
+  EXPECT_EQ(game::Get(ladder, kSlot_springing_moveable), kNoone);
+  EXPECT_EQ(game::Get(ladder, kSlot_nearest_lad), kNoone);
+  double seed = game::Get(ladder, kSlot_random_int);
+  EXPECT_GE(seed, 0);
+  EXPECT_LT(seed, 360);
+}
+
+TEST_F(Ladders, ALadderWeighsAQuarterOfItsLengthOnEachEnd) {
+  for (auto [length, mass] : {std::pair{80.0, 20.0}, {160.0, 40.0}}) {
+    int ladder = Crafted(length);
+    int ander = game::Ander(ladder);
+    EXPECT_EQ(game::Get(ladder, kSlot_mass), mass) << length;
+    EXPECT_EQ(game::Get(ander, kSlot_mass), mass) << length;
+  }
+}
+
+TEST_F(Ladders, NeitherEndCanBePickedUpWhileThePlayerIsOffTheGround) {
+  int ladder = Crafted(80);
+  int man = Make(kObject_man, 500, 500);
+  for (double onGround : {0.0, 1.0, 0.0}) {
+    game::Set(man, kSlot_on_ground, onGround);
+    Step(ladder);
+    EXPECT_EQ(game::Get(ladder, kSlot_can_be_picked_up), onGround);
+    EXPECT_EQ(game::Get(game::Ander(ladder), kSlot_can_be_picked_up), onGround);
+  }
+}
+
+TEST_F(Ladders, BothEndsPromptToLiftUnlessThePlayerHoldsSomethingUp) {
+  int ladder = Crafted(80);
+  int man = Make(kObject_man, 500, 500);
+  QXRValue label("z");
+  game::SetValueAt(camera_, kSlot_use_button, 0, label);
+  struct Case {
+    double holdUp;
+    const char* text;
+  };
+  for (Case c : {Case{0, "z to lift"}, Case{1, ""}, Case{0.4, "z to lift"}}) {
+    game::Set(man, kSlot_hold_up, c.holdUp);
+    Step(ladder);
+    EXPECT_EQ(Text(ladder, kSlot_use_text), c.text) << c.holdUp;
+    EXPECT_EQ(Text(game::Ander(ladder), kSlot_use_text), c.text) << c.holdUp;
+  }
+  // A label that is no text prompts with the bare words.
+  QXRValue number(3.0);
+  game::SetValueAt(camera_, kSlot_use_button, 0, number);
+  game::Set(man, kSlot_hold_up, 0);
+  Step(ladder);
+  EXPECT_EQ(Text(ladder, kSlot_use_text), " to lift");
+}
+
+// A stand-in for the search of ladderable things: while installed it
+// answers with the one target the test names.
+class LadderableStandIn {
+ public:
+  explicit LadderableStandIn(int target) {
+    Target() = target;
+    CScript* script = Script_Data(game_ids::kScript_nearest_ladderable);
+    if (!script) return;
+    BindScript(entry_, "osl_Script_nearest_ladderable", &Answer);
+    saved_ = script->m_pFunc;
+    script->m_pFunc = &entry_;
+  }
+  ~LadderableStandIn() {
+    if (CScript* script = Script_Data(game_ids::kScript_nearest_ladderable)) script->m_pFunc = saved_;
+  }
+  static int& Target() {
+    static int target = kNoone;
+    return target;
+  }
+
+ private:
+  static QXRValue& Answer(CInstance*, CInstance*, QXRValue& result, int, QXRValue**) {
+    result = static_cast<double>(Target());
+    return result;
+  }
+  CompiledFunctionEntry entry_{};
+  const CompiledFunctionEntry* saved_ = nullptr;
+};
+
+// A ladder of length 80 with the player, beside a support at (100, 0) of
+// radius 20 that the search offers.
+class LadderLeaning : public Ladders {
+ protected:
+  void SetUp() override {
+    Ladders::SetUp();
+    ladder_ = Crafted(80);
+    man_ = Make(kObject_man, 500, 500);
+    support_ = StandIn(100, 0);
+    game::Set(support_, kSlot_radius, 20);
+    search_.emplace(support_);
+  }
+  void TearDown() override {
+    search_.reset();
+    Ladders::TearDown();
+  }
+  // Puts the ladder's leader end at (80, 0, z) and its other end at (0, 0, 0),
+  // still, and steps once with the player holding the leader end or not.
+  void StepHolding(bool holding, double z) {
+    PlaceEnds(ladder_, {80, 0, z}, {0, 0, 0});
+    game::Set(ladder_, kSlot_pick_up_count, holding ? 1 : 0);
+    game::Set(man_, kSlot_item, holding ? ladder_ : kNoone);
+    DoAStep();
+  }
+  void Lean(double z) {
+    StepHolding(true, z);
+    StepHolding(false, z);
+  }
+  bool Leaning() const { return game::Get(ladder_, kSlot_springing_moveable) != kNoone; }
+  int ladder_ = kNoone, man_ = kNoone, support_ = kNoone;
+  std::optional<LadderableStandIn> search_;
+};
+
+TEST_F(LadderLeaning, AHeldEndLooksForASupportOnlyAboveHeightThirty) {
+  struct Case {
+    double z;
+    bool found;
+  };
+  for (Case c : {Case{30, false}, Case{31, true}, Case{100, true}}) {
+    StepHolding(true, c.z);
+    EXPECT_EQ(game::Get(ladder_, kSlot_held), ladder_);
+    EXPECT_EQ(game::Get(ladder_, kSlot_nearest_lad), c.found ? support_ : kNoone) << c.z;
+    if (!c.found) continue;
+    // Beside the support, on the ladder's side, at the height held or 95 %
+    // of the length.
+    EXPECT_NEAR(game::Get(ladder_, kSlot_spring_target_x), 65, 1e-4) << c.z;
+    EXPECT_NEAR(game::Get(ladder_, kSlot_spring_target_y), 0, 1e-4) << c.z;
+    EXPECT_NEAR(game::Get(ladder_, kSlot_spring_target_z), std::fmin(c.z, 76), 1e-9) << c.z;
+  }
+  // Out of reach horizontally: nothing to lean on.
+  PlaceEnds(ladder_, {50, 0, 100}, {0, 0, 0});
+  game::Set(ladder_, kSlot_pick_up_count, 1);
+  DoAStep();
+  EXPECT_EQ(game::Get(ladder_, kSlot_nearest_lad), kNoone);
+  EXPECT_FALSE(Leaning());
+}
+
+TEST_F(LadderLeaning, LetGoBesideASupportTheLadderLeansWithItsFootOnTheGround) {
+  Lean(100);
+  ASSERT_TRUE(Leaning());
+  EXPECT_EQ(game::Get(ladder_, kSlot_springing_moveable), ladder_);
+  EXPECT_EQ(game::Get(ladder_, kSlot_other_moveable), game::Ander(ladder_));
+  EXPECT_EQ(game::Get(ladder_, kSlot_springing_target), support_);
+  EXPECT_NEAR(game::Get(ladder_, kSlot_spring_target_z), 76, 1e-9);
+  EXPECT_NEAR(game::Get(ladder_, kSlot_other_target_x), 100 - std::sqrt(80.0 * 80 - 76 * 76), 1e-4);
+  EXPECT_NEAR(game::Get(ladder_, kSlot_other_target_y), 0, 1e-4);
+  EXPECT_EQ(game::Get(ladder_, kSlot_other_target_z), 0);
+  size_t leanSounds = 0;
+  for (double asset : {90, 91, 92}) {
+    for (const SoundRequest& r : SoundsOf(asset)) {
+      EXPECT_EQ(r.gain, 0.2);
+      EXPECT_GE(r.pitch, 0.9);
+      EXPECT_LE(r.pitch, 1.1);
+    }
+    leanSounds += SoundsOf(asset).size();
+  }
+  EXPECT_EQ(leanSounds, 1u);
+  EXPECT_EQ(game::Get(ladder_, kSlot_til_samen), 0);
+  // It stays, its top drawn to the lean point.
+  Steps(60);
+  EXPECT_TRUE(Leaning());
+  EXPECT_NEAR(game::X(ladder_), 65, 2);
+  EXPECT_NEAR(game::Get(ladder_, kSlot_z), 76, 2);
+}
+
+TEST_F(LadderLeaning, TheLeanEndsWhenAnEndIsTakenOrTheSupportGoesOrMoves) {
+  struct Case {
+    const char* what;
+    std::function<void(int ladder, int support)> act;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"left alone", [](int, int) {}, true},
+      {"support slow", [](int, int s) { game::Set(s, kSlot_hspd, 2.4); }, true},
+      {"support fast", [](int, int s) { game::Set(s, kSlot_vspd, 3); }, false},
+      {"other end taken", [](int l, int) { game::Set(game::Ander(l), kSlot_pick_up_count, 1); }, false},
+      {"support destroyed", [this](int, int s) { Destroy(s); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!Exists(support_)) {
+      support_ = StandIn(100, 0);
+      game::Set(support_, kSlot_radius, 20);
+      LadderableStandIn::Target() = support_;
+    }
+    game::Set(game::Ander(ladder_), kSlot_pick_up_count, 0);
+    Lean(100);
+    ASSERT_TRUE(Leaning());
+    c.act(ladder_, support_);
+    DoAStep();
+    EXPECT_EQ(Leaning(), c.stays);
+    if (!c.stays) {
+      EXPECT_EQ(game::Get(ladder_, kSlot_springing_target), kNoone);
+      EXPECT_EQ(game::Get(ladder_, kSlot_other_moveable), kNoone);
+    }
+    game::Set(support_, kSlot_hspd, 0);
+    game::Set(support_, kSlot_vspd, 0);
+    // Lifted again, the lean record is cleared before the next case.
+    StepHolding(true, 100);
+  }
+}
+
+TEST_F(LadderLeaning, LetGoWithNothingAtHandOrWithBothEndsOnOneSpotNoLeanStarts) {
+  LadderableStandIn::Target() = kNoone;
+  Lean(100);
+  EXPECT_FALSE(Leaning());
+  LadderableStandIn::Target() = support_;
+  // Both ends over one point: no direction for the foot.
+  for (bool holding : {true, false}) {
+    PlaceEnds(ladder_, {80, 0, 100}, {80, 0, 20});
+    game::Set(ladder_, kSlot_pick_up_count, holding ? 1 : 0);
+    game::Set(man_, kSlot_item, holding ? ladder_ : kNoone);
+    DoAStep();
+  }
+  EXPECT_FALSE(Leaning());
+  for (int end : {ladder_, game::Ander(ladder_)}) {
+    EXPECT_TRUE(std::isfinite(game::X(end)));
+    EXPECT_TRUE(std::isfinite(game::Get(end, kSlot_z)));
+  }
+}
+
+TEST_F(Ladders, OnlyALadderLongerThanEightyIsLiftedTogether) {
+  for (auto [length, together] : {std::pair{80.0, 0.0}, {81.0, 1.0}, {160.0, 1.0}}) {
+    int ladder = Crafted(length);
+    DoAStep();
+    EXPECT_EQ(game::Get(ladder, kSlot_til_samen), together) << length;
+    EXPECT_EQ(game::Get(game::Ander(ladder), kSlot_til_samen), together) << length;
+  }
+}
+
+class LadderDraws : public KitDraws {
+ protected:
+  int Ladder(double length, double seed) {
+    int id = Make(kObject_obj_ladder, 0, 0);
+    game::Set(id, kSlot_length, length);
+    DoAStep();
+    SetCamera(0, 0, 0, 0, 1, 1, 1);
+    game::Set(id, kSlot_random_int, seed);
+    for (auto [end, x] : {std::pair{id, 0.0}, {game::Ander(id), length}}) {
+      game::SetBuiltin(end, g_VAR_x, x);
+      game::SetBuiltin(end, g_VAR_y, 0);
+      game::Set(end, kSlot_z, 0);
+    }
+    return id;
+  }
+  // The rung positions one Draw leaves.
+  std::vector<double> Rungs(int ladder) {
+    Drawn([&] { osl_Object_obj_ladder_Draw_0(Instance_Find(ladder), Instance_Find(ladder)); });
+    std::vector<double> out;
+    int n = static_cast<int>(game::Get(ladder, kSlot_allowed_sta_t_count));
+    for (int i = 0; i < n; ++i) out.push_back(game::GetAt(ladder, kSlot_allowed_sta_t, i));
+    return out;
+  }
+};
+
+TEST_F(LadderDraws, RungsLieEveryEighteenUnitsWithASlantFixedPerLadder) {
+  struct Case {
+    double length;
+    size_t rungs;
+  };
+  for (Case c : {Case{80, 3}, Case{160, 7}, Case{37, 1}, Case{36, 0}}) {
+    SCOPED_TRACE(c.length);
+    int ladder = Ladder(c.length, 17);
+    std::vector<double> first = Rungs(ladder);
+    ASSERT_EQ(first.size(), c.rungs);
+    double t = 18 / c.length;
+    EXPECT_DOUBLE_EQ(game::Get(ladder, kSlot_tree_part), t);
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_NEAR(first[i], t * (i + 1), 0.1 * t + 1e-12) << i;
+    EXPECT_EQ(Rungs(ladder), first);
+    game::Set(ladder, kSlot_random_int, 200);
+    if (c.rungs > 0) EXPECT_NE(Rungs(ladder), first);
+  }
+}
+
+TEST_F(LadderDraws, ALadderFacesFromItsLeaderEndToItsOtherEnd) {
+  int ladder = Ladder(80, 5);
+  game::SetBuiltin(game::Ander(ladder), g_VAR_x, 0);
+  game::SetBuiltin(game::Ander(ladder), g_VAR_y, -80);
+  Rungs(ladder);
+  EXPECT_NEAR(game::Get(ladder, kSlot_dir), 90, 1e-9);
+}
+
+TEST_F(LadderDraws, ALadderOfNoOrNegativeLengthDrawsItsRailsAndNoRungs) {
+  for (double length : {0.0, -40.0}) {
+    int ladder = Ladder(80, 5);
+    game::Set(ladder, kSlot_length, length);
+    std::vector<RecordedDraw> draws =
+        Drawn([&] { osl_Object_obj_ladder_Draw_0(Instance_Find(ladder), Instance_Find(ladder)); });
+    EXPECT_FALSE(draws.empty()) << length;
+    EXPECT_EQ(game::Get(ladder, kSlot_allowed_sta_t_count), 0) << length;
+  }
+}
+
+}  // namespace
