@@ -217,7 +217,7 @@ const std::vector<std::string> kInstanceVariables = {
     "cull_start_index", "cull_timer", "culled_obj", "culled_obj_count", "culling_enabled", "cur_mission_completed",
     "cur_playing_sound", "current_arena", "custom_talk", "data", "delivered", "destroy_hek", "destroy_on_craft",
     "dig_radius", "dik_r", "dir", "dirtarg", "dist", "do_animation", "do_animation_prev", "do_collision", "doe_het",
-    "done", "dont_clear", "dot", "draai_timer", "draaien", "draw", "draw_radius", "drive_pitch", "drive_sound",
+    "done", "dont_clear", "dot", "draai_timer", "draaien", "draw", "draw_radius", "draw_x", "draw_y", "drive_pitch", "drive_sound",
     "drive_vol", "drop_sound", "drop_sound_cooldown", "drop_sound_vol_factor", "drop_timer", "dug_out", "eet_timer",
     "einde_lerp", "end_attached_to", "end_move", "escape_menu", "f", "fake_moveable", "fake_z", "flip_angle",
     "flip_top", "flower_ind", "follow_dist", "for_x", "for_y", "for_z", "forced_let_go", "forest_music",
