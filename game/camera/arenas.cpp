@@ -28,14 +28,6 @@ void Disc(CInstance* self, CInstance* other, double r) {
   Script(osl_Script_circle, self, other, {SelfBuiltin(self, g_VAR_x), SelfBuiltin(self, g_VAR_y), 0, r});
 }
 
-// A ground circle of radius r at the instance, flattened by the camera's
-// tilt.
-void GroundEllipse(CInstance* self, CInstance* other, double colour, double r) {
-  Colour(self, other, colour);
-  double yscale = Get(static_cast<int>(SelfGet(self, kSlot_camera)), kSlot_yscale);
-  Script(osl_Script_circle, self, other, {SelfBuiltin(self, g_VAR_x), SelfBuiltin(self, g_VAR_y), 0, r, 1, yscale});
-}
-
 // The instance's radius on the ground, in debug mode only.
 void GroundOutline(CInstance* self, CInstance* other, double colour) {
   if (!DebugOn()) return;
