@@ -14,8 +14,11 @@ extern LinkVariableRecord g_VAR_image_index;
 void osl_Object_obj_treasure_map_Create_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_treasure_map_Create_0");
   QXOSL_event_inherited(self, other);
-  // The quarter this piece holds: one more for every piece made before it.
-  double n = GetGlobal(kSlot_treasure_maps_spawned);
+  // The quarter this piece holds: one more for every piece made before it
+  // (none before the world's Create has set the count).
+  QXRValue spawned;
+  Variable_Global_GetVar(VARIABLE_ID_SLOT + kSlot_treasure_maps_spawned, ARRAY_INDEX_NONE, &spawned);
+  double n = HasValue(spawned) ? REAL_RValue_Ex(&spawned) : 0;
   double vw = ViewElement0(self, g_VAR_view_wview), vh = ViewElement0(self, g_VAR_view_hview);
   for (int i = 0; i < 4; ++i) {
     SelfSetAt(self, kSlot_pieces, i, 0);

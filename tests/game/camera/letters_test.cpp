@@ -7,6 +7,7 @@
 
 #include "game/world/world_support.h"
 #include "tests/game/camera/camera_room.h"
+#include "tests/support/script_errors.h"
 
 extern LinkFunctionRecord g_FUNC_draw_sprite_ext;
 extern LinkVariableRecord g_VAR_image_index, g_VAR_view_hview, g_VAR_view_wview;
@@ -297,6 +298,20 @@ TEST_F(Letters, AHeldPieceDrawsOnlyItsQuartersInTheirPlaces) {
   // In the mailbox it is not drawn, even with the display kept up.
   game::Set(piece, kSlot_in_brievenbus, 1);
   EXPECT_TRUE(Overlay().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Whole frames with a loose letter, a piece and the end letter in the room:
+// their steps and draws run with everything else and stop nothing.
+TEST_F(Letters, LettersRunThroughWholeFrames) {
+  int letter = Loose(kObject_obj_letter);
+  Loose(kObject_obj_treasure_map);
+  game::Set(man_, kSlot_item, letter);
+  Frame(5);
+  EXPECT_EQ(test_errors::TakeLastErrorMessage(), "");
 }
 
 }  // namespace
