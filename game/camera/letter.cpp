@@ -6,6 +6,7 @@
 #include "game/camera/camera.h"
 #include "game/camera/letters.h"
 #include "game/kit/kit_scripts.h"
+#include "game/world/world_support.h"
 
 using namespace game;
 using namespace game_ids;
@@ -53,6 +54,8 @@ void osl_Object_obj_letter_Create_0(CInstance* self, CInstance* other) {
 void osl_Object_obj_letter_Step_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_letter_Step_0");
   QXOSL_event_inherited(self, other);
+  // A descendant whose Create did not run the letter's Create has no sheet.
+  if (!SelfHas(self, kSlot_letter_sprite)) return;
   int me = SelfId(self);
   QXRValue depth(Script(osl_Script_position_to_depth, self, other, {X(me), Y(me), SelfGet(self, kSlot_z)}));
   Variable_SetValue_Direct(self, g_VAR_depth.id, ARRAY_INDEX_NONE, &depth);
@@ -77,7 +80,7 @@ void osl_Object_obj_letter_Step_0(CInstance* self, CInstance* other) {
 void osl_Object_obj_letter_Draw_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_letter_Draw_0");
   Builtin(self, other, g_FUNC_draw_set_colour, {0xFFFFFF});
-  if (Truthy(SelfGet(self, kSlot_in_brievenbus))) return;
+  if (!SelfHas(self, kSlot_letter_sprite) || Truthy(SelfGet(self, kSlot_in_brievenbus))) return;
   int me = SelfId(self);
   double tx = 0, ty = 0, tz = 0.999;
   for (int character : {static_cast<int>(kObject_man), static_cast<int>(kObject_buurman)}) {

@@ -4,6 +4,7 @@
 // bottom edge and gather into the whole map while shown.
 #include "game/camera/camera.h"
 #include "game/camera/letters.h"
+#include "game/world/world_support.h"
 
 using namespace game;
 using namespace game_ids;
@@ -112,6 +113,8 @@ void CameraLettersOverlay(CInstance* self, CInstance* other) {
   if (Above(timer, 0)) {
     SelfSet(self, kSlot_brief_teken_timer, timer - 1);
     With(self, other, kObject_obj_letter, [&](CInstance* s, CInstance* o) {
+      // One whose Create did not run the letter's Create has no screen image.
+      if (!SelfHas(s, kSlot_letter_sprite)) return;
       double index = SelfBuiltin(s, g_VAR_object_index);
       if (Same(index, kLetter)) {
         if (Same(SelfGet(s, kSlot_letter_sprite), kNoone) || Truthy(SelfGet(s, kSlot_in_brievenbus))) return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tests/game/camera/camera_room.h"
+#include "tests/support/script_errors.h"
 
 extern LinkFunctionRecord g_FUNC_instance_number;
 
@@ -73,6 +74,9 @@ TEST_F(EindeArena, DiggingFreesOneLooseEndLetterAndSinksOneCartOnce) {
   Step();
   EXPECT_EQ(Count(kObject_obj_end_letter), 1);
   EXPECT_EQ(Count(kObject_obj_karretje), 1);
+  // The freed letter and the cart run through whole frames.
+  Frame(3);
+  EXPECT_EQ(test_errors::TakeLastErrorMessage(), "");
 }
 
 }  // namespace
