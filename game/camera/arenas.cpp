@@ -1,7 +1,8 @@
 // arenas.cpp -- the camera's arenas and marker points: circular arenas (the
 // orchard's among them), the two kinds of line points that link into
 // chains as they are created, the intro and mailbox trigger circles and the
-// three look points. In play they draw nothing; their outlines and discs
+// three look points, and the treasure's spot, where a hole dug near its centre
+// frees the end letter and the cart. In play they draw nothing; their outlines and discs
 // show only in debug mode.
 #include <algorithm>
 
@@ -10,7 +11,8 @@
 using namespace game;
 using namespace game_ids;
 
-extern LinkFunctionRecord g_FUNC_choose, g_FUNC_draw_set_colour;
+extern LinkFunctionRecord g_FUNC_choose, g_FUNC_draw_set_colour, g_FUNC_instance_nearest, g_FUNC_random,
+    g_FUNC_random_range, g_FUNC_lengthdir_x, g_FUNC_lengthdir_y;
 
 namespace {
 
@@ -26,13 +28,10 @@ void Disc(CInstance* self, CInstance* other, double r) {
   Script(osl_Script_circle, self, other, {SelfBuiltin(self, g_VAR_x), SelfBuiltin(self, g_VAR_y), 0, r});
 }
 
-// The instance's radius on the ground, flattened by the camera's tilt.
+// The instance's radius on the ground, in debug mode only.
 void GroundOutline(CInstance* self, CInstance* other, double colour) {
   if (!DebugOn()) return;
-  Colour(self, other, colour);
-  double yscale = Get(static_cast<int>(SelfGet(self, kSlot_camera)), kSlot_yscale);
-  Script(osl_Script_circle, self, other,
-         {SelfBuiltin(self, g_VAR_x), SelfBuiltin(self, g_VAR_y), 0, SelfGet(self, kSlot_radius), 1, yscale});
+  GroundEllipse(self, other, colour, SelfGet(self, kSlot_radius));
 }
 
 void DebugDisc(CInstance* self, CInstance* other, double colour, double r) {
@@ -202,5 +201,57 @@ void osl_Object_obj_brievenbus_area_Draw_72(CInstance* self, CInstance* other) {
 }
 void osl_Object_obj_brievenbus_area_Draw_73(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_brievenbus_area_Draw_73");
+  DebugDisc(self, other, kOrange, 10);
+}
+
+// ---- the treasure's spot
+
+void osl_Object_obj_einde_arena_Create_0(CInstance* self, CInstance* other) {
+  QXStackTraceNode trace("osl_Object_obj_einde_arena_Create_0");
+  SelfSet(self, kSlot_radius, 300);
+  SelfSet(self, kSlot_dig_radius, 90);
+  SelfSet(self, kSlot_dug_out, 0);
+  Script(osl_Script_find_camera, self, other, {});
+}
+
+// The first hole dug near enough to the centre frees the end letter, which
+// jumps out sideways, and leaves the cart sunk in the hole.
+void osl_Object_obj_einde_arena_Step_0(CInstance* self, CInstance* other) {
+  QXStackTraceNode trace("osl_Object_obj_einde_arena_Step_0");
+  if (Truthy(SelfGet(self, kSlot_dug_out))) return;
+  double x = SelfBuiltin(self, g_VAR_x), y = SelfBuiltin(self, g_VAR_y);
+  int hole = static_cast<int>(Builtin(self, other, g_FUNC_instance_nearest, {x, y, kObject_obj_gat}));
+  if (hole == kNoone || !QXOSL_instance_exists(self, other, hole)) return;
+  double hx = X(hole), hy = Y(hole);
+  if (!Below(Script(osl_Script_point_dist, self, other, {x, y, hx, hy}), SelfGet(self, kSlot_dig_radius))) return;
+  SelfSet(self, kSlot_dug_out, 1);
+  int letter = QXOSL_instance_create(static_cast<float>(hx), static_cast<float>(hy), kObject_obj_end_letter);
+  Set(letter, kSlot_z, 0);
+  Set(letter, kSlot_in_brievenbus, 0);
+  double d = Builtin(self, other, g_FUNC_random, {360});
+  double s = Builtin(self, other, g_FUNC_random_range, {1, 3});
+  Set(letter, kSlot_hspd, Builtin(self, other, g_FUNC_lengthdir_x, {s, d}));
+  Set(letter, kSlot_vspd, Builtin(self, other, g_FUNC_lengthdir_y, {s, d}));
+  Set(letter, kSlot_zspd, 4);
+  int cart = QXOSL_instance_create(static_cast<float>(hx), static_cast<float>(hy), kObject_obj_karretje);
+  Set(cart, kSlot_ground_z, -50);
+  Set(cart, kSlot_z, -50);
+  // The cart's Create gives it its other end.
+  int ander = static_cast<int>(GetOr(cart, kSlot_ander, kNoone));
+  if (ander != kNoone && QXOSL_instance_exists(self, other, ander)) {
+    Set(ander, kSlot_ground_z, -50);
+    Set(ander, kSlot_z, -50);
+  }
+}
+
+void osl_Object_obj_einde_arena_Draw_72(CInstance* self, CInstance* other) {
+  QXStackTraceNode trace("osl_Object_obj_einde_arena_Draw_72");
+  if (!DebugOn()) return;
+  GroundEllipse(self, other, kYellow, SelfGet(self, kSlot_radius));
+  GroundEllipse(self, other, kOrange, SelfGet(self, kSlot_dig_radius));
+}
+
+void osl_Object_obj_einde_arena_Draw_73(CInstance* self, CInstance* other) {
+  QXStackTraceNode trace("osl_Object_obj_einde_arena_Draw_73");
   DebugDisc(self, other, kOrange, 10);
 }

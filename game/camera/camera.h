@@ -9,6 +9,8 @@
 GAME_SCRIPT(find_camera);
 GAME_SCRIPT(set_gamepad_controls);
 
+extern LinkFunctionRecord g_FUNC_draw_set_colour;
+
 namespace game {
 
 // Gamepad buttons and axes as the engine numbers them.
@@ -46,6 +48,14 @@ inline void SelfSetText(CInstance* self, int slot, int i, const char* text) {
 // The first instance of an object, or noone.
 inline int FirstInstance(CInstance* self, CInstance* other, int object) {
   return static_cast<int>(Builtin(self, other, g_FUNC_instance_find, {static_cast<double>(object), 0}));
+}
+
+// A ground circle of radius r at the instance in the colour, flattened by
+// the camera's tilt (the editor's outlines of areas).
+inline void GroundEllipse(CInstance* self, CInstance* other, double colour, double r) {
+  Builtin(self, other, g_FUNC_draw_set_colour, {colour});
+  double yscale = Get(static_cast<int>(SelfGet(self, game_ids::kSlot_camera)), game_ids::kSlot_yscale);
+  Script(osl_Script_circle, self, other, {SelfBuiltin(self, g_VAR_x), SelfBuiltin(self, g_VAR_y), 0, r, 1, yscale});
 }
 
 // Stages of the camera's Step that the follow and the menus own; each takes

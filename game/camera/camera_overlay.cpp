@@ -1,9 +1,11 @@
 // camera_overlay.cpp -- the camera's Draw End: the debug frame-rate
-// readout, the first menu item's label, and in screen space the title, its
+// readout, the first menu item's label, the held letters and map pieces
+// (letters_overlay.cpp), and in screen space the title, its
 // "press x or z" prompt and the menu list with its sliding highlight.
 #include <string>
 
 #include "game/camera/camera.h"
+#include "game/camera/letters.h"
 
 using namespace game;
 using namespace game_ids;
@@ -137,8 +139,11 @@ void osl_Object_o_camera_Draw_73(CInstance* self, CInstance* other) {
   // 2. The first item reads "continue" while the game is paused.
   trace.Line(2);
   SelfSetText(self, kSlot_menu_main, 0, Truthy(SelfGet(self, kSlot_escape_menu)) ? "continue" : "play");
-  // 3. Title, prompt and menu list, once the logo intro is over.
+  // 3. Held letters and map pieces, large on screen.
   trace.Line(3);
+  CameraLettersOverlay(self, other);
+  // 4. Title, prompt and menu list, once the logo intro is over.
+  trace.Line(4);
   if ((Truthy(SelfGet(self, kSlot_menu)) || Truthy(SelfGet(self, kSlot_escape_menu))) &&
       !QXOSL_instance_exists(self, other, kObject_intro))
     MenuOverlay(self, other);
