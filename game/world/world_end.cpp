@@ -56,4 +56,6 @@ EMPTY_SCRIPT(spawn_letter_for_level)
 EMPTY_SCRIPT(buurman_go_to_mission)
 EMPTY_SCRIPT(handle_missions_old)
 EMPTY_SCRIPT(start_level)
+// The one index of the script table no script of the game takes.
+EMPTY_SCRIPT(script_free_163)
 #undef EMPTY_SCRIPT

@@ -175,7 +175,7 @@ const std::vector<std::string> kScripts = {
     "sphere_line_collision",  // 160
     "is_in_polygon",  // 161
     "getsign",  // 162
-    "random_int",  // 163
+    "script_free_163",  // 163
     "toggle_fullscreen",  // 164
     "check_window_resize",  // 165
     "ds_list_contains",  // 166
@@ -255,7 +255,7 @@ const std::vector<std::string> kInstanceVariables = {
     "opgepakt_count", "opgepakte_items", "opties", "orchard", "orchard_check_radius", "orchard_check_x",
     "orchard_check_y", "orchard_completed", "orchard_music", "orchard_music_vol", "other_moveable",
     "other_target_x", "other_target_y", "other_target_z", "out", "p1", "p2", "paaltje1", "paaltje2", "paint_angle",
-    "paint_h", "paint_surface", "paint_w", "pak_priority", "panic_timer", "parent", "part_scale", "part_speed", "particle_count", "pause_timer",
+    "paint_h", "paint_surface", "paint_w", "pak_priority", "panic_timer", "parent", "particle_count", "pause_timer",
     "pick_up_angle", "pick_up_count", "pick_up_sound", "piece_t", "piece_x", "piece_y", "pieces", "pitch",
     "pixel_scale", "played_sound", "player_made", "preplaced", "prev", "prevent_jump", "push_out", "rad_decay",
     "radius", "random_int", "real_speed", "regen_dist", "remove_timer", "res_a_t", "res_b_t", "res_craft_name",
