@@ -66,8 +66,13 @@ void osl_Object_obj_ballon_Step_0(CInstance* self, CInstance* other) {
     SelfSet(self, kSlot_touw_z, SelfGet(self, kSlot_touw_z) + (z - 100 - SelfGet(self, kSlot_touw_z)) * 0.2);
     return;
   }
-  Script(osl_Script_spring, self, other, {static_cast<double>(SelfId(self)), static_cast<double>(tyre), kStringLength,
-                                          0.05, 0, 1});
+  // A tyre whose Create gave it no item values (no mass, no velocities)
+  // takes no pull; the string still follows it.
+  QXRValue mass;
+  QXOSL_Variable_GetValue(tyre, kSlot_mass, ARRAY_INDEX_NONE, &mass);
+  if (HasValue(mass))
+    Script(osl_Script_spring, self, other,
+           {static_cast<double>(SelfId(self)), static_cast<double>(tyre), kStringLength, 0.05, 0, 1});
   SelfSet(self, kSlot_touw_x, X(tyre));
   SelfSet(self, kSlot_touw_y, Y(tyre));
   SelfSet(self, kSlot_touw_z, GetOr0(tyre, kSlot_z));
