@@ -112,12 +112,14 @@ void osl_Object_obj_teken_target_Draw_0(CInstance* self, CInstance* other) {
 // ---- navigation nodes
 
 // Nodes are numbered in creation order from the global count the world's
-// Create resets.
+// Create resets; before that Create has run the count starts at 0.
 void osl_Object_obj_waypoint_Create_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_waypoint_Create_0");
   (void)other;
   SelfSet(self, kSlot_should_cull, 0);
-  double n = GetGlobal(kSlot_waypoint_count);
+  QXRValue count;
+  Variable_Global_GetVar(VARIABLE_ID_SLOT + kSlot_waypoint_count, ARRAY_INDEX_NONE, &count);
+  double n = HasValue(count) ? REAL_RValue_Ex(&count) : 0;
   SelfSet(self, kSlot_my_id, n);
   SetGlobal(kSlot_waypoint_count, n + 1);
   QXRValue name("node");
