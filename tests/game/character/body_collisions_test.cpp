@@ -48,8 +48,11 @@ TEST_F(BodyCollisions, TheBodyAndTheHeadArePushedOutOfPostsEachOnItsOwn) {
 }
 
 TEST_F(BodyCollisions, APostKindWithoutThePostsValuesIsLeftAlone) {
-  // A boulder's own Create (not built yet) gives it no height to meet.
+  // A post kind whose Create gave it no height to meet (its height is
+  // cleared after the Create).
   int boulder = Make(kObject_obj_boulder, 110, 100);
+  QXRValue unset;
+  game::SetValue(boulder, kSlot_height, unset);
   ASSERT_FALSE(game::HasNumber(boulder, kSlot_height));
   EndStep();
   EXPECT_NEAR(game::X(man_), 100, 1e-6);
