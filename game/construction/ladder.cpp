@@ -224,7 +224,7 @@ void osl_Object_obj_ladder_Draw_0(CInstance* self, CInstance* other) {
   int me = SelfId(self);
   int ander = SelfRef(self, kSlot_ander);
   trace.Line(1);
-  DrawColour(self, other, Colour(self, other, 0x7C5A49));
+  DrawColour(self, other, Hex(self, other, 0x7C5A49));
   trace.Line(2);
   Vec3 a{X(me), Y(me), Get(me, kSlot_z)}, b{X(ander), Y(ander), Get(ander, kSlot_z)};
   double dir = Builtin(self, other, g_FUNC_point_direction, {a.x, a.y, b.x, b.y});

@@ -39,10 +39,10 @@ void osl_Object_obj_plank_Draw_0(CInstance* self, CInstance* other) {
             b.y + dy + sy, b.z + sz, b.x - dx + sx, b.y - dy + sy, b.z + sz});
   };
   trace.Line(3);
-  DrawColour(self, other, Colour(self, other, 0x7A5238));
+  DrawColour(self, other, Hex(self, other, 0x7A5238));
   face(0, 0, 0);
   trace.Line(4);
-  DrawColour(self, other, Colour(self, other, 0xD88D54));
+  DrawColour(self, other, Hex(self, other, 0xD88D54));
   face(SelfGet(self, kSlot_side_x) * 5, SelfGet(self, kSlot_side_y) * 5, SelfGet(self, kSlot_side_z) * 5);
 }
 
@@ -63,7 +63,7 @@ void osl_Object_obj_hammer_Draw_0(CInstance* self, CInstance* other) {
   int me = SelfId(self);
   double x = X(me), y = Y(me), z = SelfGet(self, kSlot_z);
   trace.Line(1);
-  DrawColour(self, other, Colour(self, other, 0x996846));
+  DrawColour(self, other, Hex(self, other, 0x996846));
   if (Above(SelfGet(self, kSlot_pick_up_count), 0)) SelfSet(self, kSlot_angle, SelfGet(self, kSlot_pick_up_angle) + 90);
   trace.Line(2);
   float reach = static_cast<float>(SelfGet(self, kSlot_radius) * 2), angle = static_cast<float>(SelfGet(self, kSlot_angle));

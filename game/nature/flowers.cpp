@@ -93,7 +93,7 @@ void osl_Object_obj_flower_Draw_0(CInstance* self, CInstance* other) {
   double x = X(me), y = Y(me), z = SelfGet(self, kSlot_z);
   if (StateIs(self, "grown")) {
     trace.Line(1);
-    DrawColour(self, other, Colour(self, other, 0x8C8F4F));
+    DrawColour(self, other, Hex(self, other, 0x8C8F4F));
     double timer = SelfGet(self, kSlot_timer) + 1;
     SelfSet(self, kSlot_timer, timer);
     trace.Line(2);
@@ -112,7 +112,7 @@ void osl_Object_obj_flower_Draw_0(CInstance* self, CInstance* other) {
     Script(osl_Script_draw_shadow, self, other, {x, y, 0, SpriteWidth(self, other, kBlossom) * 0.3 * 0.5});
   } else if (StateIs(self, "planted")) {
     trace.Line(5);
-    DrawColour(self, other, Colour(self, other, 0xEFBE75));
+    DrawColour(self, other, Hex(self, other, 0xEFBE75));
     double w = SelfGet(self, kSlot_water_timer), s = SelfGet(self, kSlot_radius) / 16 * 0.3;
     Script(osl_Script_sprite_normal, self, other,
            {double(kMound), 0, x + 3 * std::sin(w * 0.3), y + 3 * std::cos(w * 0.3), z, 0, 0, 1, s, s});
@@ -164,7 +164,7 @@ void osl_Object_obj_onkruid_Draw_0(CInstance* self, CInstance* other) {
   SetDepth(self, DepthAt(self, other, x, y, SelfGet(self, kSlot_z)));
   trace.Line(2);
   SeedLook(self, other);
-  DrawColour(self, other, Colour(self, other, 0x7C6B5A));
+  DrawColour(self, other, Hex(self, other, 0x7C6B5A));
   double w = 2;
   trace.Line(3);
   Script(osl_Script_line, self, other, {x, y, 0, x, y, height, w * 2, 0});

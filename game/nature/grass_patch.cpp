@@ -43,7 +43,7 @@ void osl_Object_obj_graspatch_Draw_0(CInstance* self, CInstance* other) {
   trace.Line(1);
   SetDepth(self, DepthAt(self, other, X(me), Y(me), z));
   trace.Line(2);
-  DrawColour(self, other, Colour(self, other, 0x8C9E4F));
+  DrawColour(self, other, Hex(self, other, 0x8C9E4F));
   trace.Line(3);
   Script(osl_Script_circle, self, other, {X(me), Y(me), z, SelfGet(self, kSlot_radius)});
 }

@@ -17,7 +17,7 @@ void osl_Object_tree_stump_Create_0(CInstance* self, CInstance* other) {
   SelfSet(self, kSlot_ground_z, -SelfGet(self, kSlot_radius));
   SelfSet(self, kSlot_sta_radius, SelfGet(self, kSlot_radius));
   SelfSet(self, kSlot_sta_z_offset, 0);
-  SelfSet(self, kSlot_color, Colour(self, other, 0x996846));
+  SelfSet(self, kSlot_color, Hex(self, other, 0x996846));
 }
 
 void osl_Object_tree_stump_Step_0(CInstance* self, CInstance* other) {

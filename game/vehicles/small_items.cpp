@@ -25,7 +25,7 @@ Place Where(CInstance* self) {
   return {SelfBuiltin(self, g_VAR_x), SelfBuiltin(self, g_VAR_y), SelfGetOr0(self, kSlot_z)};
 }
 
-void DepthAt(CInstance* self, CInstance* other, double x, double y, double z) {
+void SetDepthAt(CInstance* self, CInstance* other, double x, double y, double z) {
   QXRValue depth(Script(osl_Script_position_to_depth, self, other, {x, y, z}));
   Variable_SetValue_Direct(self, g_VAR_depth.id, ARRAY_INDEX_NONE, &depth);
 }
@@ -70,7 +70,7 @@ void osl_Object_obj_rock_Create_0(CInstance* self, CInstance* other) {
 void osl_Object_obj_rock_Step_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_rock_Step_0");
   Place p = Where(self);
-  DepthAt(self, other, p.x, p.y, p.z);
+  SetDepthAt(self, other, p.x, p.y, p.z);
 }
 
 void osl_Object_obj_rock_Draw_0(CInstance* self, CInstance* other) {
@@ -100,7 +100,7 @@ void osl_Object_obj_battery_Draw_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_battery_Draw_0");
   Place p = Where(self);
   double r = SelfGet(self, kSlot_radius), h = 3.5 * r, s = r / 16;
-  DepthAt(self, other, p.x, p.y, p.z);
+  SetDepthAt(self, other, p.x, p.y, p.z);
   Colour(self, other, 0x000000);
   Upright(self, other, p, 0, 0.5 * h, r);
   Face(self, other, kSprDisc, p, 0, -1, s);
@@ -152,7 +152,7 @@ void osl_Object_obj_boulder_Draw_0(CInstance* self, CInstance* other) {
   double scale = SelfGet(self, kSlot_radius) / Builtin(self, other, g_FUNC_sprite_get_width, {kSprBoulder}) * 2;
   Script(osl_Script_sprite, self, other,
          {kSprBoulder, 0, p.x, p.y, 0, SelfGet(self, kSlot_flip_top) * scale, scale, 0, -1, 0});
-  DepthAt(self, other, p.x, p.y, 0);
+  SetDepthAt(self, other, p.x, p.y, 0);
 }
 
 // ---- navigation pole
@@ -171,7 +171,7 @@ void osl_Object_obj_navigationpole_Draw_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_obj_navigationpole_Draw_0");
   Place p = Where(self);
   double h = SelfGet(self, kSlot_height), r = SelfGet(self, kSlot_radius), a = SelfGet(self, kSlot_angle);
-  DepthAt(self, other, p.x, p.y, 0);
+  SetDepthAt(self, other, p.x, p.y, 0);
   HexColour(self, other, 0x7C5A49);
   Upright(self, other, p, 0, h, r);
   Script(osl_Script_circle, self, other, {p.x, p.y, h, r, 1, 1, 0, 0});
