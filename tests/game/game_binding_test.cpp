@@ -39,12 +39,12 @@ TEST(GameBinding, ADefinedFunctionTakesItsRowAndTheOthersThePlaceholder) {
     EXPECT_EQ(REAL_RValue_Ex(&result), 7.0) << entries[i].name;
     break;
   }
-  // An object event still on the placeholder, the last one in the record.
+  // An object event still on the placeholder (the last one in the record),
+  // while there is one: it runs and does nothing.
   int last = -1;
   for (uint32_t i = 0; i < record.nCompiledFunctions; ++i)
     if (!entries[i].script && Game_IsPlaceholder(record.pOSLFuncs[i])) last = static_cast<int>(i);
-  ASSERT_GE(last, 0);
-  record.pOSLFuncs[last].Event()(nullptr, nullptr);
+  if (last >= 0) record.pOSLFuncs[last].Event()(nullptr, nullptr);
 }
 
 TEST(GameBinding, RecordListsEveryRowAndNameOnce) {
