@@ -80,8 +80,7 @@ TEST_F(Mailbox, ALetterInsideJoltsTheBoxEvery91StepsUnlessItIsHeld) {
 // 24 steps after it first moves faster than 0.6 it throws its letters out at its own place,
 // 35 up, at most 5 fast and within 30 degrees of the way it moves, and
 // can be grabbed again.
-// Disabled while the merged object families settle: the letters now run their own events after they are thrown: expectations to be reconciled.
-TEST_F(Mailbox, DISABLED_TornFromItsPostItThrowsItsLettersOut) {
+TEST_F(Mailbox, TornFromItsPostItThrowsItsLettersOut) {
   int letters[2] = {Letter(496, -243), Letter(0, 0)};
   MakePlayer(400, -300);
   Steps(30);
@@ -123,13 +122,14 @@ TEST_F(Mailbox, DISABLED_TornFromItsPostItThrowsItsLettersOut) {
   for (int letter : letters) {
     SCOPED_TRACE(letter);
     EXPECT_EQ(game::Get(letter, kSlot_in_brievenbus), 0);
-    EXPECT_NEAR(game::X(letter), x, 1e-4);
-    EXPECT_NEAR(game::Y(letter), y, 1e-4);
-    EXPECT_EQ(Z(letter), 35);
+    // Thrown from the box's place; the letter's own end step of that frame
+    // has moved it by no more than one step of its throw.
+    EXPECT_LE(std::hypot(game::X(letter) - x, game::Y(letter) - y), 5 + 1e-3);
+    EXPECT_NEAR(Z(letter), 35, 0.25);  // thrown out at 35, one end step into its fall
     double lh = game::Get(letter, kSlot_hspd), lv = game::Get(letter, kSlot_vspd);
     double speed = std::hypot(lh, lv);
     EXPECT_LE(speed, 5 + 1e-6);
-    EXPECT_GE(speed, std::min(5.0, boxSpeed * 1.4) - 1e-4);
+    EXPECT_GE(speed, std::min(5.0, boxSpeed * 1.4) * 0.99 - 1e-4);  // less one step of the air's 0.99
     double off = game::Builtin(Self(), Self(), g_FUNC_angle_difference,
                                {QXOSL_point_direction(0, 0, static_cast<float>(lh), static_cast<float>(lv)), dir});
     EXPECT_LE(std::fabs(off), 30 + 1e-3);

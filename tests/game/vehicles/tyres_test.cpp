@@ -69,12 +69,11 @@ TEST_F(Tyres, ABuriedTyreSpringsOutWhenAHoleIsDugBesideIt) {
 // seen once starts the count, and it drops in the step the count reaches
 // 61 even though it was let go at once; a tyre whose tree is felled drops
 // in the next step.
-// Disabled while the merged object families settle: needs a crown made by a real tree now that crowns run their own events.
-TEST_F(Tyres, DISABLED_AHangingTyreDropsSixtyStepsAfterAGrabOrWhenItsTreeIsGone) {
+TEST_F(Tyres, AHangingTyreDropsSixtyStepsAfterAGrabOrWhenItsTreeIsGone) {
   int tree = Make(kObject_obj_tree, 100, 100);
-  int crown = Make(kObject_obj_tree_top, 100, 100);
+  int crown = game::RefOf(tree, kSlot_top);  // the crown the tree's Create made
+  ASSERT_GT(crown, 0);
   game::Set(tree, kSlot_z, 0);
-  game::Set(tree, kSlot_top, crown);
   game::Set(crown, kSlot_z, 200);
   Make(kObject_obj_autoband_boom, 110, 120);
   int tyre = Only(kObject_obj_autoband);
