@@ -79,8 +79,7 @@ TEST_F(Tools, AHoleAtTheDigTargetBlocksTheUseFromBelow32AndAHalf) {
   EXPECT_EQ(Pose(shovel, kSlot_hold_z_angle), -20);
 }
 
-// Disabled while the merged object families settle: the sod is now a real grass patch with its own step: expectations to be reconciled.
-TEST_F(Tools, DISABLED_TheShovelDigsOneHoleACycleAtItsBladeAndThrowsOutASod) {
+TEST_F(Tools, TheShovelDigsOneHoleACycleAtItsBladeAndThrowsOutASod) {
   int shovel = Tool(kObject_obj_schep, 0, 0);
   int blade = AnderOf(shovel);
   Use(shovel, 55);  // 55 x 0.045 = 2.475: not yet
@@ -91,8 +90,9 @@ TEST_F(Tools, DISABLED_TheShovelDigsOneHoleACycleAtItsBladeAndThrowsOutASod) {
   ASSERT_EQ(holes.size(), 1u);
   ASSERT_EQ(sods.size(), 1u);
   EXPECT_EQ(game::X(holes[0]), 60);
-  // The sod flies off with 0.6 of the blade's speed (then ground friction).
-  EXPECT_NEAR(game::Get(sods[0], kSlot_hspd), 3 * 0.9, 1e-6);
+  // The sod flies off with 0.6 of the blade's speed; the grass patch's own
+  // first step is in the air (the air's 0.99).
+  EXPECT_NEAR(game::Get(sods[0], kSlot_hspd), 3 * 0.99, 1e-6);
   game::Set(blade, kSlot_hspd, 0);
   game::SetBuiltin(blade, g_VAR_x, 60);
   ASSERT_EQ(sounds_->requests().size(), 1u);

@@ -31,8 +31,7 @@ class Apples : public CraftRoom {
   }
 };
 
-// Disabled while the merged object families settle: the apple count the real apple events now keep meets this keeper test: to be reconciled.
-TEST_F(Apples, DISABLED_WithFiveApplesTheKeeperWaitsAndBelowItHangsOneEvery241Steps) {
+TEST_F(Apples, WithFiveApplesTheKeeperWaitsAndBelowItHangsOneEvery241Steps) {
   int crown = Crown(100, 200, 230);
   game::SetGlobal(kSlot_appels, 5);
   Keep(500);
@@ -51,7 +50,10 @@ TEST_F(Apples, DISABLED_WithFiveApplesTheKeeperWaitsAndBelowItHangsOneEvery241St
   EXPECT_NEAR(std::hypot(game::X(a) - 100, game::Y(a) - 200), 18, 1e-3);
   EXPECT_EQ(game::Get(a, kSlot_z), 230);
   EXPECT_EQ(game::Get(a, kSlot_tree_top_offset_z), 0);
-  // That crown now holds an apple: the next attempt finds none and fails.
+  // The new apple counted itself; with one fewer counted again, the next
+  // attempt finds no free crown (this one holds an apple) and fails.
+  EXPECT_EQ(game::GetGlobal(kSlot_appels), 5);
+  game::SetGlobal(kSlot_appels, 4);
   testing::internal::CaptureStdout();
   Keep(241);
   std::string out = testing::internal::GetCapturedStdout();
