@@ -131,8 +131,7 @@ TEST_F(Tools, DiggingAtAHoleWithAPlantedBeamDigsTheBeamOut) {
   EXPECT_EQ(dug, std::vector<int>{beam});
 }
 
-// Disabled while the merged object families settle: the real hole events now decide when a watered hole grows: to be reconciled.
-TEST_F(Tools, DISABLED_TheCanRestsAbove40PoursFromItsFortyFirstStepAndWatersTheNearerHole) {
+TEST_F(Tools, TheCanRestsAbove40PoursFromItsFortyFirstStepAndWatersTheNearerHole) {
   int can = Tool(kObject_obj_gieter, 0, 0);
   EXPECT_EQ(game::Get(can, kSlot_ground_z), 40);
   EXPECT_EQ(game::Get(AnderOf(can), kSlot_ground_z), 40);
@@ -157,7 +156,14 @@ TEST_F(Tools, DISABLED_TheCanRestsAbove40PoursFromItsFortyFirstStepAndWatersTheN
   EXPECT_EQ(game::Get(nearer, kSlot_grow), 0);
   size_t smoke = All(kObject_obj_smoke).size();
   Use(can, 1);
-  EXPECT_EQ(game::Get(nearer, kSlot_grow), 1);
+  // It grows: the planted apple's own step of that frame makes its
+  // player-made tree and goes.
+  int grown = game::kNoone;
+  for (int tree : All(kObject_obj_tree))
+    if (game::X(tree) == 40 && game::Y(tree) == 0) grown = tree;
+  ASSERT_NE(grown, game::kNoone);
+  EXPECT_EQ(game::Get(grown, kSlot_player_made), 1);
+  EXPECT_TRUE(All(kObject_obj_applehole).size() == 1u && All(kObject_obj_applehole)[0] == farther);
   EXPECT_EQ(All(kObject_obj_smoke).size(), smoke + 1);
   EXPECT_EQ(Heard(45), 1);
 }
