@@ -81,13 +81,6 @@ Buffer_Vertex* GetBufferVertex(int id) {
   return g_VertexBuffers[id];
 }
 
-void FreeAllBufferVertex() {
-  for (int i = 0; i < g_VertexBufferCount; ++i) DestroyBuffer(g_VertexBuffers[i]);
-  MEM_FREE(g_VertexBuffers);
-  g_VertexBuffers = nullptr;
-  g_VertexBufferCount = 0;
-}
-
 bool _FreezeBuffer(Buffer_Vertex* b) {
   if (b == nullptr || b->data == nullptr) return false;
   auto* gpu = new VertexBuffer();

@@ -32,7 +32,6 @@ extern int g_VertexBufferCount;
 int AllocBufferVertex(int capacity);
 bool FreeBufferVertex(int id);  // false for an id out of range or empty
 Buffer_Vertex* GetBufferVertex(int id);
-void FreeAllBufferVertex();  // program end
 
 // Freezes into a GPU buffer object and drops the bytes; false (and the
 // buffer unchanged) when no buffer object can be made.

@@ -9,18 +9,11 @@ using namespace game_ids;
 
 namespace {
 
-void BothSet(int a, int b, int slot, double value) {
-  Set(a, slot, value);
-  Set(b, slot, value);
-}
 void BothText(int a, int b, int slot, const char* text) {
   SetText(a, slot, text);
   SetText(b, slot, text);
 }
 
-void ScaleVelocity(int id, double factor) {
-  for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) Set(id, slot, Get(id, slot) * factor);
-}
 
 // The camera's first prompt label followed by " to lift", on both ends; the
 // empty text while the player holds something up.

@@ -82,4 +82,14 @@ bool RemoveTieRecord(CInstance* self, CInstance* other, int a, int b);
 void ClearChain(CInstance* self, CInstance* other, int object);
 void LinkChain(CInstance* self, CInstance* other, int object, double distance, bool exact = false);
 
+// The same value on both ends of a two-ended body.
+inline void BothSet(int a, int b, int slot, double value) {
+  Set(a, slot, value);
+  Set(b, slot, value);
+}
+// A body's velocity scaled in all three directions.
+inline void ScaleVelocity(int id, double factor) {
+  for (int slot : {game_ids::kSlot_hspd, game_ids::kSlot_vspd, game_ids::kSlot_zspd}) Set(id, slot, Get(id, slot) * factor);
+}
+
 }  // namespace game

@@ -11,14 +11,6 @@ using namespace game_ids;
 
 namespace {
 
-void BothSet(int a, int b, int slot, double value) {
-  Set(a, slot, value);
-  Set(b, slot, value);
-}
-
-void ScaleVelocity(int id, double factor) {
-  for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) Set(id, slot, Get(id, slot) * factor);
-}
 // Speeds of a support whose own Create may not have set them read as 0.
 double Speed2D(int id) { return std::hypot(GetOr0(id, kSlot_hspd), GetOr0(id, kSlot_vspd)); }
 

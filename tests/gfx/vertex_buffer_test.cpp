@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/function_table.h"
+#include "engine/core/memory_manager.h"
 #include "engine/data/buffer_table.h"
 #include "engine/gfx/vertex_buffer.h"
 #include "engine/gfx/vertex_format.h"
@@ -19,6 +20,15 @@ using gfxtest::GfxTest;
 using test_qx::Num;
 
 namespace {
+
+// Every buffer a test made goes, and the table with them, so the next test
+// starts from an empty table.
+void FreeAllBufferVertex() {
+  for (int i = 0; i < g_VertexBufferCount; ++i) FreeBufferVertex(i);
+  MEM_FREE(g_VertexBuffers);
+  g_VertexBuffers = nullptr;
+  g_VertexBufferCount = 0;
+}
 
 double Call(const char* name, std::initializer_list<QXRValue> args = {}) {
   return builtin_test::Call(Fn(name), args).val;
