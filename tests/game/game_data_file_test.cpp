@@ -63,19 +63,8 @@ class GameDataFile : public ::testing::Test {
   std::vector<uint8_t> image_;
 };
 
-TEST_F(GameDataFile, EveryCalledBuiltInResolvesButThoseTheEngineDoesNotOfferYet) {
-  std::set<std::string> awaited(AwaitedFunctions().begin(), AwaitedFunctions().end());
-  std::vector<std::string> nowOffered;
-  for (LinkFunctionRecord** f = g_pLLVMVars->pFuncs; *f; ++f) {
-    if (awaited.count((*f)->pName)) {
-      if ((*f)->index >= 0) nowOffered.push_back((*f)->pName);
-      continue;
-    }
-    EXPECT_GE((*f)->index, 0) << (*f)->pName;
-  }
-  // Not a failure: the awaited list shrinks as the engine's families land.
-  for (const std::string& name : nowOffered) printf("awaited built-in now offered: %s\n", name.c_str());
-  printf("built-ins the engine does not offer yet: %zu\n", awaited.size() - nowOffered.size());
+TEST_F(GameDataFile, EveryCalledBuiltInResolves) {
+  for (LinkFunctionRecord** f = g_pLLVMVars->pFuncs; *f; ++f) EXPECT_GE((*f)->index, 0) << (*f)->pName;
 }
 
 TEST_F(GameDataFile, EveryObjectEventIsBoundToItsCompiledFunctionOrThePlaceholder) {

@@ -56,7 +56,7 @@ void WriteVariables(DataFileWriter& w) {
 
 void WriteFunctions(DataFileWriter& w) {
   std::vector<datafile::FunctionRefSpec> functions;
-  for (const std::string& f : EngineFunctions()) functions.push_back({f, 0, 0});
+  for (const std::string& f : CalledFunctions()) functions.push_back({f, 0, 0});
   datafile::WriteFunctionChunk(w, functions);
 }
 

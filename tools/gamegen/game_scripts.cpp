@@ -339,14 +339,8 @@ const std::vector<std::string> kFunctions = {
     "mouse_check_button", "mouse_check_button_pressed", "mouse_wheel_up", "mouse_wheel_down", "sprite_get_width",
     "sprite_get_height", "sprite_get_number", "object_get_name", "object_is_ancestor", "script_execute",
     "script_get_name", "gamepad_button_check", "gamepad_button_check_pressed", "gamepad_axis_value",
-    "gamepad_is_connected",
-};
-
-// Built-ins the game code calls that the engine does not offer yet (the
-// audio family is being built); the link record names them, the data file's
-// function chunk does not, since it may only name what the engine has.
-const std::vector<std::string> kAwaiting = {
-    "audio_play_sound", "audio_sound_gain", "audio_sound_pitch", "audio_is_playing", "audio_master_gain",
+    "gamepad_is_connected", "audio_play_sound", "audio_sound_gain", "audio_sound_pitch", "audio_is_playing",
+    "audio_master_gain",
 };
 
 }  // namespace
@@ -372,16 +366,6 @@ const std::vector<std::string>& SlotVariables() {
 }
 
 const std::vector<std::string>& UnslottedVariables() { return kUnslotted; }
-const std::vector<std::string>& EngineFunctions() { return kFunctions; }
-const std::vector<std::string>& AwaitedFunctions() { return kAwaiting; }
-
-const std::vector<std::string>& CalledFunctions() {
-  static const std::vector<std::string> all = [] {
-    std::vector<std::string> out = kFunctions;
-    out.insert(out.end(), kAwaiting.begin(), kAwaiting.end());
-    return out;
-  }();
-  return all;
-}
+const std::vector<std::string>& CalledFunctions() { return kFunctions; }
 
 }  // namespace gamegen

@@ -68,11 +68,8 @@ const std::vector<std::string>& GlobalVariables();
 const std::vector<std::string>& SlotVariables();
 // Names the game code refers to without a slot (built-in variables).
 const std::vector<std::string>& UnslottedVariables();
-// Built-in functions the game calls by index, in table order: those the
-// engine offers (the data file's function chunk), then those it does not
-// offer yet (only the link record names them until it does).
+// Built-in functions the game calls by index, in table order (the data
+// file's function chunk and the link record name the same list).
 const std::vector<std::string>& CalledFunctions();
-const std::vector<std::string>& EngineFunctions();
-const std::vector<std::string>& AwaitedFunctions();
 
 }  // namespace gamegen
