@@ -29,29 +29,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return bytes;
 }
 
-class InputRecord : public InputTest {
+class InputRecord : public RecordFileTest {
  protected:
-  void SetUp() override {
-    InputTest::SetUp();
-    char name[] = "/tmp/input_record_XXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    path_ = name;
-  }
-  void TearDown() override {
-    InputTest::TearDown();
-    unlink(path_.c_str());
-  }
-
-  // Starts the input the way a run does: the command line, then IO_Init.
-  void Start(const char* option) {
-    IO_Quit();
-    InputView_Reset();
-    ProcessCommandLine((std::string(option) + " \"" + path_ + "\"").c_str());
-    IO_Init();
-  }
-
   // A few steps of typing, clicking, wheeling and moving.
   static void Drive(int step) {
     switch (step) {
@@ -66,8 +45,6 @@ class InputRecord : public InputTest {
       default: break;
     }
   }
-
-  std::string path_;
 };
 
 TEST_F(InputRecord, PlaybackReproducesTheRecordedFramesByteForByte) {

@@ -1,8 +1,6 @@
 // input_script_test.cpp -- scripted play: an input script compiles into the
 // same recorded frames a live recording of that input makes, the program's
 // playback reads them, and malformed scripts are refused with their line.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,33 +12,14 @@ namespace {
 
 using Frame = std::vector<uint8_t>;
 
-class InputScript : public InputTest {
+class InputScript : public RecordFileTest {
  protected:
-  void SetUp() override {
-    InputTest::SetUp();
-    char name[] = "/tmp/input_script_XXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    path_ = name;
-  }
-  void TearDown() override {
-    InputTest::TearDown();
-    unlink(path_.c_str());
-  }
-  void Start(const char* option) {
-    IO_Quit();
-    InputView_Reset();
-    ProcessCommandLine((std::string(option) + " \"" + path_ + "\"").c_str());
-    IO_Init();
-  }
   std::vector<uint8_t> Compile(const std::string& script) {
     std::vector<uint8_t> record;
     std::string error;
     EXPECT_TRUE(InputScript_Compile(script, &record, &error)) << error;
     return record;
   }
-  std::string path_;
 };
 
 // The same keys and mouse, live through the window's events with -record

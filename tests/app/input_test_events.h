@@ -5,7 +5,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/app/command_line.h"
 #include "engine/app/keyboard_mouse.h"
@@ -78,4 +82,31 @@ class InputTest : public testing::Test {
     InputView_UpdateEvents();
     IO_Start_Step();
   }
+};
+
+// An input test around a recorded-input file of its own: a fresh temporary
+// file per case, and a start of the input the way a run does (the command
+// line naming the file, then IO_Init).
+class RecordFileTest : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    char name[] = "/tmp/input_record_XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    path_ = name;
+  }
+  void TearDown() override {
+    InputTest::TearDown();
+    unlink(path_.c_str());
+  }
+  // `option` is "-record" or "-playback".
+  void Start(const char* option) {
+    IO_Quit();
+    InputView_Reset();
+    ProcessCommandLine((std::string(option) + " \"" + path_ + "\"").c_str());
+    IO_Init();
+  }
+  std::string path_;
 };
