@@ -21,7 +21,7 @@ uint32_t StateColour(ALenum state) {
   }
 }
 
-struct OverlayCanvas : MixerDebugCanvas {
+struct MixerDebugOverlayCanvas : MixerDebugCanvas {
   void Text(float x, float y, uint32_t outline, uint32_t colour, const char* text) override {
     GraphicsPerf::oprintf(x, y, outline, colour, "%s", text);
   }
@@ -33,6 +33,11 @@ struct OverlayCanvas : MixerDebugCanvas {
 };
 
 }  // namespace
+
+MixerDebugCanvas& MixerDebug_OverlayCanvas() {
+  static MixerDebugOverlayCanvas canvas;
+  return canvas;
+}
 
 std::vector<MixerDebugRow> MixerDebug_Rows() {
   std::vector<MixerDebugRow> rows;
@@ -100,6 +105,6 @@ void MixerDebug_Draw(MixerDebugCanvas& canvas) {
 }
 
 void QXAudioDrawDebug() {
-  OverlayCanvas canvas;
+  MixerDebugCanvas& canvas = MixerDebug_OverlayCanvas();
   MixerDebug_Draw(canvas);
 }

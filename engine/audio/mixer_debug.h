@@ -35,6 +35,9 @@ struct MixerDebugCanvas {
   virtual int LineHeight() = 0;
 };
 
+// The overlay's own canvas: its debug font and rectangles.
+MixerDebugCanvas& MixerDebug_OverlayCanvas();
+
 // Draws the table (nothing without a current context). The mixer's lock is
 // held only while the rows are copied, never while drawing.
 void QXAudioDrawDebug();

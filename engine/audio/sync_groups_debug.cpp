@@ -7,7 +7,6 @@
 #include "engine/audio/ogg_audio.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/sync_groups.h"
-#include "engine/draw/debug_overlay.h"
 
 namespace {
 
@@ -23,17 +22,6 @@ uint32_t LayerColour(ALenum state, const cAudio_Sound* sound) {
     default: return sound && sound->volume > 0.01f ? 0xFF00FF00u : kRed;
   }
 }
-
-struct OverlayCanvas : MixerDebugCanvas {
-  void Text(float x, float y, uint32_t outline, uint32_t colour, const char* text) override {
-    GraphicsPerf::oprintf(x, y, outline, colour, "%s", text);
-  }
-  void Rectangle(float x, float y, float w, float h, uint32_t colour) override {
-    GraphicsPerf::RenderRectangle(x, y, w, h, colour);
-  }
-  int Width(const char* text) override { return GraphicsPerf::strwidth(text, 1 << 20); }
-  int LineHeight() override { return GraphicsPerf::ms_heightFont; }
-};
 
 }  // namespace
 
@@ -87,6 +75,6 @@ void SyncGroup_DrawDebug(MixerDebugCanvas& canvas) {
 }
 
 void OggAudioSyncDrawDebug() {
-  OverlayCanvas canvas;
+  MixerDebugCanvas& canvas = MixerDebug_OverlayCanvas();
   SyncGroup_DrawDebug(canvas);
 }
