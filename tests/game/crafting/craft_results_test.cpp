@@ -2,15 +2,31 @@
 // by the items' own End Steps: the item flies into its target, and on
 // arrival the product, the result script, the sound and the items kept or
 // destroyed are those of the recipe.
+#include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "engine/app/frame_loop.h"
+#include "engine/app/frame_loop_globals.h"
 #include "tests/game/crafting/craft_room.h"
 
 namespace {
 
 using namespace gametest;
 using game::kNoone;
+
+// While alive, the frames step without their Draw pass, so a product the
+// End Step made is read as the craft left it, before its own first Draw.
+class WithoutDrawing {
+ public:
+  WithoutDrawing() { Draw_Automatic = false; }
+  ~WithoutDrawing() { Draw_Automatic = was_; }
+  WithoutDrawing(const WithoutDrawing&) = delete;
+  WithoutDrawing& operator=(const WithoutDrawing&) = delete;
+
+ private:
+  bool was_ = Draw_Automatic;
+};
 
 class CraftResults : public CraftRoom {
  protected:
@@ -38,8 +54,7 @@ class CraftResults : public CraftRoom {
   }
 };
 
-// Disabled while the merged object families settle: the real hole and post events now move the planted post: expectations to be reconciled.
-TEST_F(CraftResults, DISABLED_AStickFliesIntoAFreeHoleAndBecomesAPlayerMadePost) {
+TEST_F(CraftResults, AStickFliesIntoAFreeHoleAndBecomesAPlayerMadePost) {
   int stick = Item(kObject_obj_stok, 0, 0, 30), hole = Hole(100);
   game::Set(stick, kSlot_radius, 24);
   Start(stick, hole);
@@ -50,29 +65,52 @@ TEST_F(CraftResults, DISABLED_AStickFliesIntoAFreeHoleAndBecomesAPlayerMadePost)
     DoAStep();
     EXPECT_NEAR(100 - game::X(stick), want, 1e-4);
   }
+  // The craft completes in the first step that ends closer to the hole than
+  // half the stick's radius; that step runs without drawing.
   double x = game::X(stick), z = game::Get(stick, kSlot_z);
   int steps = 3;
-  while (Alive(stick)) {
+  for (;;) {
     x += (100 - x) * 0.15;
     z += (0 - z) * 0.15;
-    DoAStep();
     ++steps;
+    if (std::hypot(100 - x, z) < 12) break;
+    DoAStep();
+    ASSERT_TRUE(Alive(stick)) << steps;
+  }
+  {
+    WithoutDrawing arrival;
+    DoAStep();
   }
   EXPECT_EQ(steps, 14);
+  EXPECT_FALSE(Alive(stick));
   EXPECT_FALSE(Alive(hole));
   int post = Only(kObject_obj_paaltje);
   EXPECT_EQ(game::Get(post, kSlot_player_made), 1);
+  // Made where the stick arrived, at its height, leaving at speed 1 towards
+  // the hole.
   EXPECT_NEAR(game::X(post), x, 1e-3);
+  EXPECT_NEAR(game::Y(post), 0, 1e-3);
   EXPECT_NEAR(game::Get(post, kSlot_z), z, 1e-3);
+  double d = std::hypot(100 - x, z);
+  ExpectVelocity(post, {(100 - x) / d, 0, -z / d}, 1e-4);
   int smoke = Only(kObject_obj_smoke);
   EXPECT_EQ(game::Get(smoke, kSlot_z), 0);
   ASSERT_EQ(sounds_->requests().size(), 1u);
   EXPECT_EQ(sounds_->requests()[0].asset, 33);
   EXPECT_EQ(sounds_->requests()[0].gain, 0.4);
+  // Its own first Draw stands it up: its foot stays where it was made, its
+  // top leans by its offset and lies at its height.
+  DoAStep();
+  EXPECT_NEAR(game::Get(post, kSlot_x_start), x, 1e-3);
+  EXPECT_NEAR(game::X(post), game::Get(post, kSlot_x_start) + game::Get(post, kSlot_xoff), 1e-4);
+  EXPECT_NEAR(game::Y(post), game::Get(post, kSlot_y_start) + game::Get(post, kSlot_yoff), 1e-4);
+  double height = game::Get(post, kSlot_height);
+  EXPECT_EQ(game::Get(post, kSlot_z), height);
+  EXPECT_GE(height, 40);
+  EXPECT_LE(height, 50);
 }
 
-// Disabled while the merged object families settle: the real fence piece events now change its height and length: expectations to be reconciled.
-TEST_F(CraftResults, DISABLED_EachRecipeLeavesItsProductAndKeepsOrDestroysItsItems) {
+TEST_F(CraftResults, EachRecipeLeavesItsProductAndKeepsOrDestroysItsItems) {
   struct Row {
     const char* recipe;
     int item, target;
@@ -97,7 +135,14 @@ TEST_F(CraftResults, DISABLED_EachRecipeLeavesItsProductAndKeepsOrDestroysItsIte
   int wheel = Item(kObject_obj_skelter_wiel, 100, -1000);
   game::Set(wheel, kSlot_attached, 0);
   int option = Item(kObject_obj_hek_optie, 100, -2000);
-  int postA = Item(kObject_obj_paaltje, 60, -2000, 40), postB = Item(kObject_obj_paaltje, 140, -1970);
+  // Posts stand up in their own first Draw, their tops leaning off their
+  // feet at (60, -2000) and (140, -1970) to (63, -2002) and (139, -1968).
+  int postA = Item(kObject_obj_paaltje, 60, -2000), postB = Item(kObject_obj_paaltje, 140, -1970);
+  for (auto [post, height, xoff, yoff] : {std::tuple{postA, 40.0, 3.0, -2.0}, {postB, 45.0, -1.0, 2.0}}) {
+    game::Set(post, kSlot_height, height);
+    game::Set(post, kSlot_xoff, xoff);
+    game::Set(post, kSlot_yoff, yoff);
+  }
   game::Set(option, kSlot_used, 0);
   game::Set(option, kSlot_paaltje1, postA);
   game::Set(option, kSlot_paaltje2, postB);
@@ -144,9 +189,11 @@ TEST_F(CraftResults, DISABLED_EachRecipeLeavesItsProductAndKeepsOrDestroysItsIte
          int piece = Only(kObject_obj_hek);
          EXPECT_EQ(game::Get(option, kSlot_hek), piece);
          EXPECT_EQ(game::Get(piece, kSlot_next), postB);
+         // From the first post's top, at its height, to the second's top.
          EXPECT_EQ(game::Get(piece, kSlot_height), 40);
-         EXPECT_NEAR(game::Get(piece, kSlot_length), std::sqrt(7300.0), 1e-4);
-         EXPECT_EQ(game::X(piece), 60);
+         EXPECT_NEAR(game::Get(piece, kSlot_length), std::hypot(139 - 63, 34), 1e-4);
+         EXPECT_EQ(game::X(piece), 63);
+         EXPECT_EQ(game::Y(piece), -2002);
          EXPECT_EQ(game::Get(postA, kSlot_next_hekjes_count), 1);
          EXPECT_EQ(game::GetAt(postA, kSlot_next_hekjes, 0), postB);
        }},

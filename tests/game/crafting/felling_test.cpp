@@ -1,6 +1,6 @@
 // felling_test.cpp -- the saw rubbed along a trunk cuts it with sound, and a
 // tree sawn through falls into a log on a stump with its branches as
-// sticks, taking its crown and grab handle along.
+// sticks, taking its crown and grab handle along; its apples fall.
 #include <cmath>
 
 #include "engine/app/frame_loop.h"
@@ -75,6 +75,31 @@ TEST_F(Felling, ATreeWithoutBranchesGivesNoSticksAndTheBeginStepFellsAtOneHundre
   EXPECT_FALSE(Alive(top_));
   EXPECT_EQ(All(kObject_obj_balk).size(), 1u);
   EXPECT_TRUE(All(kObject_obj_stok).empty());
+}
+
+TEST_F(Felling, TheApplesOfAFelledTreeComeLooseAndFall) {
+  game::Set(tree_, kSlot_grow_t, 1);
+  game::Set(tree_, kSlot_in_screen, 1);
+  for (int i = 0; i < 4; ++i) DoAStep();
+  Call(osl_Script_spawn_apple, {double(top_)});
+  std::vector<int> apples = All(kObject_obj_apple);
+  ASSERT_EQ(apples.size(), 1u);
+  int apple = apples[0];
+  DoAStep();
+  ASSERT_EQ(game::Get(apple, kSlot_my_tree_top), top_);
+  double z = game::Get(apple, kSlot_z);
+  ASSERT_GT(z, 50);
+  game::Set(tree_, kSlot_omzaag_t, 100);
+  DoAStep();  // the Begin Step fells the tree, and the apple finds its crown gone
+  EXPECT_FALSE(Alive(tree_));
+  EXPECT_FALSE(Alive(top_));
+  EXPECT_EQ(Heard(51), 1);
+  ASSERT_TRUE(Alive(apple));
+  EXPECT_EQ(game::Get(apple, kSlot_my_tree_top), kNoone);
+  EXPECT_EQ(game::Get(apple, kSlot_grav), 0.5);
+  for (int i = 0; i < 3; ++i) DoAStep();
+  EXPECT_LT(game::Get(apple, kSlot_z), z);
+  EXPECT_LT(game::Get(apple, kSlot_zspd), 0);
 }
 
 TEST_F(Felling, TheSawCutsBySlidingAlongTheTrunkUntilTheTreeFalls) {

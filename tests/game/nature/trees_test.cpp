@@ -1,7 +1,8 @@
 // trees_test.cpp -- trees stand with their crown, grab handle and branches,
 // grow, test their view on alternate steps, pass the handle's pull to the
 // crown and take crown and handle with them; crowns settle on their rest
-// point and hang their first apples once their tree is almost grown.
+// point, shed leaves, draw a leaf tuft per branch while in view and hang their
+// first apples once their tree is almost grown.
 #include <cmath>
 
 #include "engine/app/frame_loop.h"
@@ -129,6 +130,61 @@ TEST_F(Trees, ADisplacedCrownSettlesOnItsRestPoint) {
   for (int i = 0; i < 600; ++i) StepTesting(tree);
   EXPECT_NEAR(game::X(top), game::Get(top, kSlot_target_x), 0.05);
   EXPECT_NEAR(game::Get(top, kSlot_z), game::Get(top, kSlot_target_z), 0.05);
+}
+
+TEST_F(Trees, ACrownInViewShedsALeafWhenItsTimerFillsAndDrawsATuftPerBranch) {
+  int tree = Item(kObject_obj_tree, 0, 0);
+  game::Set(tree, kSlot_grow_t, 1);
+  game::Set(tree, kSlot_leaf_color, 0x123456);
+  int top = Top(tree);
+  for (int i = 0; i < 4; ++i) StepTesting(tree);
+  ASSERT_EQ(game::Get(top, kSlot_in_screen), 1);
+  // Below 1 the timer only fills.
+  game::Set(top, kSlot_blad_timer, 0.5);
+  StepTesting(tree);
+  EXPECT_EQ(game::Get(top, kSlot_blaadjes), 0);
+  EXPECT_GE(game::Get(top, kSlot_blad_timer), 0.501 - 1e-12);
+  // Filled: one leaf 20 to 80 from the crown on the ground plane, rising
+  // from the crown's height, in the tree's leaf colour.
+  game::Set(top, kSlot_blad_timer, 0.9995);
+  double x = game::X(top), y = game::Y(top), z = game::Get(top, kSlot_z);
+  StepTesting(tree);
+  ASSERT_EQ(game::Get(top, kSlot_blaadjes), 1);
+  EXPECT_EQ(game::Get(top, kSlot_blaadjes_ind), 1);
+  EXPECT_EQ(game::Get(top, kSlot_blad_timer), 0);
+  double reach = std::hypot(game::GetAt(top, kSlot_xx, 0) - x, game::GetAt(top, kSlot_yy, 0) - y);
+  EXPECT_TRUE(reach >= 20 - 1e-3 && reach <= 80 + 1e-3) << reach;
+  double rise = game::GetAt(top, kSlot_zz, 0) - z;  // its first step of the leaf rule
+  EXPECT_TRUE(rise >= 2 && rise <= 4) << rise;
+  EXPECT_EQ(game::GetAt(top, kSlot_color, 0), 0x123456);
+
+  // Each drawn frame sways every branch, never below 0.2.
+  game::SetAt(tree, kSlot_tak_wobble, 0, 0.3);
+  double rot = game::GetAt(tree, kSlot_tak_wobblerot, 0);
+  StepTesting(tree);
+  EXPECT_NEAR(game::GetAt(tree, kSlot_tak_wobblerot, 0), rot + 0.3 * 4 + 4, 1e-9);
+  EXPECT_NEAR(game::GetAt(tree, kSlot_tak_wobble, 0), 0.3 * 0.95, 1e-12);
+  for (int i = 0; i < 10; ++i) StepTesting(tree);
+  EXPECT_EQ(game::GetAt(tree, kSlot_tak_wobble, 0), 0.2);
+
+  // The foliage: one tuft per branch in the leaf colour, nothing off the view.
+  game::Set(top, kSlot_blaadjes, 0);
+  auto leafVertices = [&](double branches, double inScreen) {
+    game::Set(tree, kSlot_takken_count, branches);
+    game::Set(top, kSlot_in_screen, inScreen);
+    drawtest::Recorder_Take();
+    osl_Object_obj_tree_top_Draw_0(Instance_Find(top), Self());
+    int n = 0;
+    for (const drawtest::RecordedDraw& d : drawtest::Recorder_Take())
+      for (const drawtest::RecordedVertex& v : d.vertices) n += (v.colour & 0xFFFFFF) == 0x123456;
+    return n;
+  };
+  drawtest::Recorder_Install();
+  int one = leafVertices(1, 1), four = leafVertices(4, 1), hidden = leafVertices(4, 0);
+  drawtest::Recorder_Uninstall();
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(four, 4 * one);
+  EXPECT_EQ(hidden, 0);
 }
 
 TEST_F(Trees, DestroyingATreeTakesItsCrownAndHandle) {
