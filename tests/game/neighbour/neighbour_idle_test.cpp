@@ -1,5 +1,5 @@
 // neighbour_idle_test.cpp -- what the idle neighbour does: following with
-// its hysteresis, the tyre keep-away and its choice of point, the cart walk,
+// its hysteresis, turning to face the player, the tyre keep-away and its choice of point, the cart walk,
 // pulling a fixed item, the idle tasks (orchard apple, the saw's tree, a
 // loose tyre, stepping away from the saw, beam help) and holding a beam's
 // far end with the player.
@@ -56,6 +56,70 @@ TEST_F(NeighbourIdle, HoldingATyreItNeverFollows) {
   SetN(kSlot_volgen, 1);
   Logic();
   EXPECT_EQ(N(kSlot_volgen), 0);
+}
+
+// The player 90 away straight along 180 degrees, near enough not to be
+// followed: the turn decisions, one turn step of a twentieth of the way,
+// the spontaneous turn's timer, and the turn's end below a quarter degree.
+TEST_F(NeighbourIdle, ItTurnsToFaceThePlayerWhenFarOffOrOnceItsTimerRunsOut) {
+  constexpr double kRandomTimer = -100;  // drawn between 3 and 7 seconds
+  struct Case {
+    const char* what;
+    double angle, timer;
+    bool sharesItem;
+    double draaien, turn, timerAfter;
+  } cases[] = {
+      {"more than 60 off: it turns at once", 90, 10, false, 1, 4.5, 10},
+      {"30 off with the timer running: it stands and counts down", 150, 10, false, 0, 0, 10 - 1.0 / 60},
+      {"30 off once the timer ran out: a spontaneous turn", 150, 0, false, 1, 1.5, kRandomTimer},
+      {"3 off: no turn, the timer counts on", 177, 0, false, 0, 0, -1.0 / 60},
+      {"holding what the player holds, 10 off", 170, 10, true, 1, 0.5, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ScriptLog log(kActions);
+    Place(buurman_, 90, 0);
+    if (c.sharesItem) {
+      int rock = Item(kObject_obj_rock, 45, 0);
+      Holds(buurman_, rock);
+      Holds(man_, rock);
+    }
+    SetN(kSlot_angle, c.angle);
+    SetN(kSlot_draai_timer, c.timer);
+    SetN(kSlot_draaien, 0);
+    SetN(kSlot_stap_teller, 0);
+    Logic();
+    EXPECT_EQ(N(kSlot_volgen), 0);
+    EXPECT_EQ(N(kSlot_draaien), c.draaien);
+    EXPECT_NEAR(N(kSlot_angle), c.angle + c.turn, 1e-9);
+    EXPECT_NEAR(N(kSlot_stap_teller), 0.6 * c.turn, 1e-9);
+    if (c.timerAfter == kRandomTimer) {
+      EXPECT_GE(N(kSlot_draai_timer), 3);
+      EXPECT_LE(N(kSlot_draai_timer), 7);
+    } else {
+      EXPECT_NEAR(N(kSlot_draai_timer), c.timerAfter, 1e-12);
+    }
+  }
+  // A turn goes on, a twentieth of what is left each step, until a step
+  // turns less than a quarter degree: it stops less than 5 degrees short.
+  TearDown();
+  SetUp();
+  ScriptLog log(kActions);
+  Place(buurman_, 90, 0);
+  SetN(kSlot_angle, 90);
+  SetN(kSlot_draai_timer, 10);
+  int steps = 0;
+  do {
+    Logic();
+    ++steps;
+  } while (N(kSlot_draaien) > 0.5 && steps < 500);
+  double left = 180 - N(kSlot_angle);
+  EXPECT_EQ(steps, 1 + static_cast<int>(std::ceil(std::log(5.0 / 90) / std::log(0.95))));  // 58
+  EXPECT_GE(left, 0.95 * 4.75);
+  EXPECT_LT(left, 0.95 * 5);
+  EXPECT_NEAR(N(kSlot_draai_timer), 10, 1e-12);
 }
 
 // Points 300 around the fixture's object 113 at the origin, at 10, 90, 170

@@ -44,7 +44,7 @@ class SecondPlayer : public CameraRoom {
 
 TEST_F(SecondPlayer, TheOptionsEntryHandsTheNeighbourToTheSecondPlayersKeysAndPadAndBack) {
   int pad0 = AttachPad();
-  AttachPad();
+  int pad1 = AttachPad();
   ToggleDriver();
   ASSERT_DOUBLE_EQ(C(kSlot_tamber_AI), 0);
   {
@@ -68,6 +68,23 @@ TEST_F(SecondPlayer, TheOptionsEntryHandsTheNeighbourToTheSecondPlayersKeysAndPa
     EXPECT_EQ(game::Get(buurman_, kSlot_jump_pressed), 1);
     EXPECT_EQ(game::Get(man_, kSlot_jump_pressed), 0);
     VirtualPad_SetButton(pad0, kVirtualPadA, false);
+    Frame();
+    // A, S and N: left, down the screen and the jump, for the neighbour;
+    // player 1 jumps on the second pad.
+    log.clear();
+    Key(SDL_SCANCODE_A, SDLK_a, true);
+    Key(SDL_SCANCODE_S, SDLK_s, true);
+    Key(SDL_SCANCODE_N, SDLK_n, true);
+    VirtualPad_SetButton(pad1, kVirtualPadA, true);
+    Frame();
+    ASSERT_EQ(LogicOf(log, buurman_).size(), 1u);
+    EXPECT_EQ(LogicOf(log, buurman_)[0].numbers, (std::vector<double>{-1, 1, 0}));
+    EXPECT_EQ(game::Get(buurman_, kSlot_jump_pressed), 1);
+    EXPECT_EQ(game::Get(man_, kSlot_jump_pressed), 1);
+    EXPECT_EQ(game::Get(man_, kSlot_grab_down), 0);
+    for (auto [sc, sym] : {std::pair{SDL_SCANCODE_A, SDLK_a}, {SDL_SCANCODE_S, SDLK_s}, {SDL_SCANCODE_N, SDLK_n}})
+      Key(sc, sym, false);
+    VirtualPad_SetButton(pad1, kVirtualPadA, false);
     Frame();
   }
   ToggleDriver();
