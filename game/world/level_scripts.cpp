@@ -1,7 +1,8 @@
 // level_scripts.cpp -- level scripts nothing in the game calls: a fence
-// built as a row of linked posts along a line, the list of what is to be
-// brought along, and the emptying of the level down to the instances
-// marked to survive.
+// built as a row of linked posts along a line, the older level layout, the
+// list of what is to be brought along, and the emptying of the level down
+// to the instances marked to survive.
+#include <iterator>
 #include <string>
 #include <tuple>
 
@@ -15,6 +16,11 @@ extern LinkFunctionRecord g_FUNC_instance_destroy, g_FUNC_object_get_name, g_FUN
     g_FUNC_random_range, g_FUNC_show_debug_message;
 
 namespace {
+
+// The older layout's table (tools/gamegen writes it from the level layout).
+const PlacementRow kOlderLayout[] = {
+#include "tools/gamegen/older_layout_rows.inc"
+};
 
 // A reference variable of inst that names a live instance.
 bool LiveReference(CInstance* self, CInstance* other, int inst, int slot, int* target) {
@@ -62,6 +68,15 @@ GAME_SCRIPT(create_hek) {
     }
     prev = post;
   }
+  return Zero(result);
+}
+
+// script163(): the older layout's 497 placements, in row order.
+GAME_SCRIPT(script163) {
+  QXStackTraceNode trace("osl_Script_script163");
+  (void)argc;
+  (void)args;
+  PlaceRows(self, other, kOlderLayout, std::size(kOlderLayout));
   return Zero(result);
 }
 

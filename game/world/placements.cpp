@@ -2,6 +2,7 @@
 // position and recorded in the editor and the named-placement map, the
 // layout's 614 rows placed in order, and the set-up of the named
 // placements once the layout stands.
+#include <iterator>
 #include <string_view>
 
 #include "game/world/world_support.h"
@@ -11,14 +12,8 @@ using namespace game_ids;
 
 namespace {
 
-// One row of the level layout: position, object index and name.
-struct LayoutRow {
-  int x, y, object;
-  const char* name;
-};
-
 // The table the layout generator wrote (tools/gamegen), walked in order.
-const LayoutRow kLayout[] = {
+const PlacementRow kLayout[] = {
 #include "tools/gamegen/level_layout_rows.inc"
 };
 
@@ -75,16 +70,20 @@ GAME_SCRIPT(create_obj) {
   return result;
 }
 
+void game::PlaceRows(CInstance* self, CInstance* other, const PlacementRow* rows, size_t count) {
+  for (const PlacementRow* row = rows; row != rows + count; ++row) {
+    QXRValue x(static_cast<double>(row->x)), y(static_cast<double>(row->y)), object(static_cast<double>(row->object));
+    QXRValue name(row->name), placed;
+    QXRValue* rowArgs[] = {&x, &y, &object, &name};
+    osl_Script_create_obj(self, other, placed, 4, rowArgs);
+  }
+}
+
 GAME_SCRIPT(world_create) {
   QXStackTraceNode trace("osl_Script_world_create");
   (void)argc;
   (void)args;
-  for (const LayoutRow& row : kLayout) {
-    QXRValue x(static_cast<double>(row.x)), y(static_cast<double>(row.y)), object(static_cast<double>(row.object));
-    QXRValue name(row.name), placed;
-    QXRValue* rowArgs[] = {&x, &y, &object, &name};
-    osl_Script_create_obj(self, other, placed, 4, rowArgs);
-  }
+  PlaceRows(self, other, kLayout, std::size(kLayout));
   return Zero(result);
 }
 

@@ -3,6 +3,7 @@
 // over an object or an instance, the world's variables and its maps.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 
 #include "game/common/scripts.h"
@@ -21,6 +22,16 @@ GAME_SCRIPT(string_rpad);
 GAME_SCRIPT(waypoint_position);
 
 namespace game {
+
+// One placement row of a layout table: position, object index and name
+// (the empty string for an unnamed row).
+struct PlacementRow {
+  int x, y, object;
+  const char* name;
+};
+// create_obj once for each row, in row order, the results dropped: what
+// the layout scripts do and nothing else.
+void PlaceRows(CInstance* self, CInstance* other, const PlacementRow* rows, size_t count);
 
 // A script by its index in the script table (a script another part of the
 // game owns), with number arguments; its result.

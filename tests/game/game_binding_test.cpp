@@ -1,6 +1,7 @@
 // game_binding_test.cpp -- the link record's binding of compiled functions:
 // a function the game defines takes its code entry's row, every other row
-// runs the placeholder, and the record names what the data file names.
+// runs the placeholder (and none is left on it), and the record names what
+// the data file names.
 #include <gtest/gtest.h>
 
 #include "game/link/game_link.h"
@@ -45,6 +46,18 @@ TEST(GameBinding, ADefinedFunctionTakesItsRowAndTheOthersThePlaceholder) {
   for (uint32_t i = 0; i < record.nCompiledFunctions; ++i)
     if (!entries[i].script && Game_IsPlaceholder(record.pOSLFuncs[i])) last = static_cast<int>(i);
   if (last >= 0) record.pOSLFuncs[last].Event()(nullptr, nullptr);
+}
+
+// The game is complete: every script and object event has its compiled
+// function. A code entry added to the tables without one, or a function
+// whose name or signature no longer matches its entry, falls back to the
+// placeholder and fails here.
+TEST(GameBinding, NoCodeEntryIsLeftOnThePlaceholder) {
+  SLLVMVars record = Record();
+  const std::vector<gamegen::CodeEntry>& entries = gamegen::CodeEntries();
+  ASSERT_EQ(record.nCompiledFunctions, entries.size());
+  for (uint32_t i = 0; i < record.nCompiledFunctions; ++i)
+    EXPECT_FALSE(Game_IsPlaceholder(record.pOSLFuncs[i])) << entries[i].name;
 }
 
 TEST(GameBinding, RecordListsEveryRowAndNameOnce) {

@@ -370,19 +370,6 @@ const LayoutRow kCommitted[] = {
 #include "tools/gamegen/level_layout_rows.inc"
 };
 
-// A small fixed generator (splitmix64), so the table does not depend on a
-// library's random engine.
-struct Generator {
-  uint64_t state;
-  uint64_t Next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Between(int from, int to) { return from + static_cast<int>(Next() % static_cast<uint64_t>(to - from + 1)); }
-};
-
 double Distance(int x0, int y0, int x1, int y1) { return std::hypot(double(x1 - x0), double(y1 - y0)); }
 
 }  // namespace
@@ -411,29 +398,26 @@ bool IsCovered(int object) {
   return true;
 }
 
+bool KeepsSpacing(const std::vector<LayoutRow>& standing, int object, int x, int y) {
+  static const int man = ObjectIndex("man"), hole = ObjectIndex("obj_gat"), mushroom = ObjectIndex("obj_mushroom");
+  for (const LayoutRow& r : standing) {
+    double d = Distance(x, y, r.x, r.y);
+    if (d < kMinDistance) return false;
+    if (object == mushroom && r.object == hole && d < kMushroomHoleDistance) return false;
+    if (IsCover(object) && r.object == man && d < kStartDistance) return false;
+    if (IsCover(object) && IsCovered(r.object) && !IsCover(r.object) && r.object != mushroom && d < kCoverDistance)
+      return false;
+  }
+  return true;
+}
+
 std::vector<LayoutRow> GenerateLayout(uint64_t seed) {
-  std::vector<LayoutRow> rows(614);
-  std::vector<bool> placed(614, false);
+  std::vector<LayoutRow> rows(614), standing;
   for (const FixedRow& f : kFixed) {
     rows[f.row - 1] = {f.x, f.y, f.object, f.name};
-    placed[f.row - 1] = true;
+    standing.push_back(rows[f.row - 1]);
   }
-  const int man = ObjectIndex("man"), hole = ObjectIndex("obj_gat"), mushroom = ObjectIndex("obj_mushroom");
-  auto fits = [&](int object, int x, int y) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (!placed[i]) continue;
-      const LayoutRow& r = rows[i];
-      double d = Distance(x, y, r.x, r.y);
-      if (d < kMinDistance) return false;
-      if (object == mushroom && r.object == hole && d < kMushroomHoleDistance) return false;
-      if (IsCover(object) && r.object == man && d < kStartDistance) return false;
-      if (IsCover(object) && IsCovered(r.object) && !IsCover(r.object) && r.object != mushroom &&
-          d < kCoverDistance)
-        return false;
-    }
-    return true;
-  };
-  Generator g{seed};
+  LayoutRandom g{seed};
   for (const DecorationKind& k : kDecoration) {
     std::vector<int> numbers;
     for (auto [first, last] : k.runs)
@@ -448,9 +432,9 @@ std::vector<LayoutRow> GenerateLayout(uint64_t seed) {
         if (n == 1) x = k.xTo;
         if (n == 2) y = k.yFrom;
         if (n == 3) y = k.yTo;
-        if (!fits(k.object, x, y)) continue;
+        if (!KeepsSpacing(standing, k.object, x, y)) continue;
         rows[numbers[n] - 1] = {x, y, k.object, ""};
-        placed[numbers[n] - 1] = true;
+        standing.push_back(rows[numbers[n] - 1]);
         placedRow = true;
       }
       if (!placedRow) throw std::runtime_error("layout: no room for a decoration row");
@@ -464,16 +448,21 @@ const std::vector<LayoutRow>& LevelLayout() {
   return rows;
 }
 
-std::string LayoutRowsSource(const std::vector<LayoutRow>& rows) {
-  std::string out =
-      "// level_layout_rows.inc -- the level's 614 placement rows in order: x, y,\n"
-      "// object, name. Written by decorate_layout; do not edit by hand.\n";
+std::string RowsSource(const std::string& heading, const std::vector<LayoutRow>& rows) {
+  std::string out = heading;
   for (size_t i = 0; i < rows.size(); ++i) {
     const LayoutRow& r = rows[i];
     out += "{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.object) + ", \"" +
            r.name + "\"},  // " + std::to_string(i + 1) + "\n";
   }
   return out;
+}
+
+std::string LayoutRowsSource(const std::vector<LayoutRow>& rows) {
+  return RowsSource(
+      "// level_layout_rows.inc -- the level's 614 placement rows in order: x, y,\n"
+      "// object, name. Written by decorate_layout; do not edit by hand.\n",
+      rows);
 }
 
 }  // namespace gamegen

@@ -54,6 +54,25 @@ constexpr uint64_t kDecorationSeed = 0x7475666665744C31ull;
 bool IsCover(int object);
 bool IsCovered(int object);
 
+// Whether a row of object at (x, y) keeps the spacing above from every row
+// standing already: kMinDistance from all, a mushroom clear of the holes,
+// cover clear of the player's start and of what it must not hide.
+bool KeepsSpacing(const std::vector<LayoutRow>& standing, int object, int x, int y);
+
+// A small fixed generator (splitmix64), so the generated tables do not
+// depend on a library's random engine.
+struct LayoutRandom {
+  uint64_t state;
+  uint64_t Next() {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // A whole number from from to to, both included.
+  int Between(int from, int to) { return from + static_cast<int>(Next() % static_cast<uint64_t>(to - from + 1)); }
+};
+
 // All 614 rows with the decoration rows placed by a generator seeded with
 // seed: each kind's rows lie in its range, one row of each kind at each of
 // its four extremes, every position distinct and spaced as above.
@@ -64,5 +83,7 @@ const std::vector<LayoutRow>& LevelLayout();
 
 // The table as C++ initialiser lines, the form of level_layout_rows.inc.
 std::string LayoutRowsSource(const std::vector<LayoutRow>& rows);
+// The same under the given opening comment lines.
+std::string RowsSource(const std::string& heading, const std::vector<LayoutRow>& rows);
 
 }  // namespace gamegen

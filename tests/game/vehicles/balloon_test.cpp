@@ -1,6 +1,8 @@
 // balloon_test.cpp -- a balloon in a room that places it: the tyre it
 // makes, the lift towards its bobbing height, the string's pull on the
-// tyre, the free flight once the tyre is gone, and what it draws.
+// tyre, the free flight once the tyre is gone, and what it draws; and the
+// balloon with the real tyre its Create makes, stepped frame by frame.
+#include <algorithm>
 #include <cmath>
 
 #include "game/world/world_support.h"
@@ -144,6 +146,97 @@ TEST_F(Balloons, AFreeBalloonRisesSteadilyThroughTheFrameLoop) {
     z = now;
   }
   EXPECT_GT(z, 200);
+}
+
+// The balloon and the tyre its own Create made, through whole frames (the
+// tyre's and the balloon's real events, the item end step and the Draw):
+// the string lifts the tyre off the ground, the pair settles bobbing about
+// the target height with the tyre hanging a little more than the string's
+// length below, and once the tyre is gone the balloon rises free and is
+// removed in the first frame above height 800.
+TEST_F(Balloons, ARealTyreIsLiftedAndHangsBelowTheBobbingBalloonThenTheBalloonFliesOff) {
+  int b = Prop(kObject_obj_ballon, 0, 0);
+  int tyre = static_cast<int>(game::Get(b, kSlot_attached_to));
+  ASSERT_EQ(game::GetBuiltin(tyre, g_VAR_object_index), kObject_obj_autoband);
+  // The tyre's own Create: a free item of mass 10 with gravity, resting at 0.
+  EXPECT_EQ(game::Get(tyre, kSlot_mass), 10);
+  EXPECT_EQ(game::Get(tyre, kSlot_radius), 16);
+  EXPECT_EQ(game::Get(tyre, kSlot_ground_z), -16);
+  EXPECT_EQ(game::Get(tyre, kSlot_grav), 0.25);
+  auto finite = [](int id) {
+    return std::isfinite(game::X(id)) && std::isfinite(game::Y(id)) && std::isfinite(game::Get(id, kSlot_z));
+  };
+  int leftGround = -1;
+  double tyreBefore = game::Get(tyre, kSlot_z);
+  double low = 1e9, high = -1e9, gapLow = 1e9, gapHigh = -1e9;
+  for (int step = 0; step < 760; ++step) {
+    DoAStep();
+    ASSERT_TRUE(finite(b) && finite(tyre)) << step;
+    double bz = game::Get(b, kSlot_z), tz = game::Get(tyre, kSlot_z);
+    if (leftGround < 0 && tz > 50) leftGround = step;
+    // The string ends where the tyre was at the balloon's Step, before the
+    // end step moved it on.
+    EXPECT_EQ(game::Get(b, kSlot_touw_z), tyreBefore) << step;
+    tyreBefore = tz;
+    EXPECT_EQ(game::Get(b, kSlot_radius), 24) << "the balloon keeps its size";
+    if (step >= 400) {  // settled: one full bob of 360 steps
+      low = std::min(low, bz);
+      high = std::max(high, bz);
+      double gap = std::hypot(game::X(b) - game::X(tyre), game::Y(b) - game::Y(tyre), bz - tz);
+      gapLow = std::min(gapLow, gap);
+      gapHigh = std::max(gapHigh, gap);
+      EXPECT_GT(bz - tz, 50) << "the tyre hangs below, step " << step;
+    }
+  }
+  EXPECT_GE(leftGround, 0);
+  EXPECT_LT(leftGround, 120) << "the string lifts the tyre soon";
+  // It follows the bob of 300 +- 40 with a lag, and swings by most of it.
+  EXPECT_GT(low, 300 - 40 - 20);
+  EXPECT_LT(high, 300 + 40 + 20);
+  EXPECT_GT(high - low, 40);
+  // A little more than the string's rest length of 50.
+  EXPECT_GT(gapLow, 50);
+  EXPECT_LT(gapHigh, 60);
+  EXPECT_EQ(game::Get(b, kSlot_attached_to), tyre);
+
+  // The tyre is used up: the balloon is free and flies off.
+  QXRValue* none[1] = {};
+  QXOSL_instance_destroy(Instance_Find(tyre), Instance_Find(tyre), 0, none);
+  double z = game::Get(b, kSlot_z), last = z;
+  int frames = 0;
+  while (QXOSL_instance_exists(Self(), Self(), b)) {
+    ASSERT_LT(++frames, 400);
+    DoAStep();
+    if (!QXOSL_instance_exists(Self(), Self(), b)) break;
+    EXPECT_EQ(game::Get(b, kSlot_attached_to), game::kNoone);
+    EXPECT_EQ(game::Get(b, kSlot_z_targ), 1000);
+    double now = game::Get(b, kSlot_z);
+    EXPECT_LE(now - last, 5.8) << "frame " << frames;
+    EXPECT_LE(now, 800) << "drawn above 800 and still there";
+    // The loose string trails below it.
+    EXPECT_LT(game::Get(b, kSlot_touw_z), now);
+    last = now;
+  }
+  EXPECT_GT(last, 800 - 5.8) << "removed in the frame it passed 800";
+  EXPECT_GT(frames, (800 - z) / 5.8);
+  EXPECT_EQ(QXOSL_instance_number(nullptr, nullptr, kObject_obj_ballon), 0);
+}
+
+// A tyre culled by distance still exists: the balloon stays tied and the
+// pair stays finite while the tyre sleeps.
+TEST_F(Balloons, ABalloonWhoseTyreIsCulledStaysTied) {
+  int b = Prop(kObject_obj_ballon, 0, 0);
+  int tyre = static_cast<int>(game::Get(b, kSlot_attached_to));
+  for (int step = 0; step < 60; ++step) DoAStep();
+  game::Set(tyre, kSlot_should_cull, 1);
+  Call(osl_Script_cull_object, {double(tyre)});
+  ASSERT_FALSE(QXOSL_instance_exists(Self(), Self(), tyre)) << "deactivated";
+  for (int step = 0; step < 60; ++step) {
+    DoAStep();
+    ASSERT_EQ(game::Get(b, kSlot_attached_to), tyre) << step;
+    ASSERT_TRUE(std::isfinite(game::Get(b, kSlot_z)));
+  }
+  EXPECT_EQ(game::Get(b, kSlot_z_targ), 300);
 }
 
 }  // namespace

@@ -1,17 +1,22 @@
 // level_scripts_test.cpp -- the level scripts nothing in the game calls: a
 // fence of linked posts along a line, the list of what is to be brought
-// along, and the emptying of the level down to the instances marked to
-// survive, culled ones included, with the world's lists reset.
+// along, the emptying of the level down to the instances marked to
+// survive, culled ones included, with the world's lists reset, and the
+// older layout placed into the emptied level.
 #include <algorithm>
 #include <string>
 
+#include "engine/core/function_table.h"
 #include "game/world/world_support.h"
 #include "tests/game/debug_lines.h"
 #include "tests/game/game_room.h"
+#include "tests/support/script_errors.h"
+#include "tools/gamegen/older_layout.h"
 
 GAME_SCRIPT(create_hek);
 GAME_SCRIPT(objects_in_car);
 GAME_SCRIPT(clear_objects);
+GAME_SCRIPT(script163);
 
 namespace {
 
@@ -129,6 +134,65 @@ TEST_F(ClearedLevel, ClearingKeepsOnlyTheMarkedInstancesAndEmptiesTheLists) {
   game::GetValueAt(FirstOf(kObject_editor), kSlot_level_script, ARRAY_INDEX_NONE, &script);
   EXPECT_STREQ(QXGetString(&script, 0), "");
   EXPECT_EQ(game::Get(FirstOf(kObject_editor), kSlot_created_obj_count), 614) << "the records stay";
+}
+
+// The older layout, placed where the level was cleared: its 497 rows in
+// order, each recorded by the editor, the saw tree its one name, and the
+// level it makes runs.
+TEST_F(ClearedLevel, TheOlderLayoutPlacesItsRowsInOrderWithTheSawTreeItsOneName) {
+  game::Set(self_, kSlot_dont_clear, 1);
+  Call(osl_Script_clear_objects, {});
+  DoAStep();
+  int editor = FirstOf(kObject_editor);
+  const int before = static_cast<int>(game::Get(editor, kSlot_created_obj_count));
+  EXPECT_EQ(CallList(osl_Script_script163, {}), 0);
+
+  const std::vector<gamegen::LayoutRow>& rows = gamegen::OlderLayout();
+  ASSERT_EQ(rows.size(), 497u);
+  ASSERT_EQ(game::Get(editor, kSlot_created_obj_count), before + 497);
+  std::vector<int> ids;
+  for (size_t n = 0; n < rows.size(); ++n) {
+    SCOPED_TRACE("row " + std::to_string(n + 1));
+    int id = static_cast<int>(game::GetAt(editor, kSlot_created_obj, before + static_cast<int>(n)));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(game::GetBuiltin(id, g_VAR_object_index), rows[n].object);
+    QXRValue data;
+    game::GetValueAt(editor, kSlot_create_data, before + static_cast<int>(n), &data);
+    ASSERT_EQ(RValue_Kind(&data), VALUE_ARRAY);
+    const double numbers[] = {double(rows[n].x), double(rows[n].y), double(rows[n].object)};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(REAL_RValue_Ex(ARRAY_RVAL_RValue(&data, i)), numbers[i]);
+    EXPECT_STREQ(QXGetString(ARRAY_RVAL_RValue(&data, 3), 0), rows[n].name);
+    ids.push_back(id);
+  }
+  std::vector<int> distinct = ids;
+  std::sort(distinct.begin(), distinct.end());
+  EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "each placement its own instance";
+
+  // The named-placement map holds the saw tree of row 175 and nothing else.
+  QXRValue map(game::Get(kWorld, kSlot_level_obj)), size;
+  QXRValue* sizeArgs[] = {&map};
+  int mapSize = -1;
+  ASSERT_TRUE(Code_Function_Find("ds_map_size", &mapSize));
+  QXOSL_CallLegacyFunction(nullptr, nullptr, size, 1, mapSize, sizeArgs);
+  EXPECT_EQ(REAL_RValue_Ex(&size), 1);
+  QXRValue key("zaag_boom"), found;
+  QXRValue* args[] = {&map, &key};
+  QXOSL_CallLegacyFunction(nullptr, nullptr, found, 2, g_FUNC_ds_map_find_value.index, args);
+  ASSERT_EQ(RValue_Kind(&found), VALUE_REAL);
+  int tree = static_cast<int>(REAL_RValue_Ex(&found));
+  EXPECT_EQ(tree, ids[174]);
+  EXPECT_EQ(game::GetBuiltin(tree, g_VAR_object_index), kObject_obj_tree);
+  EXPECT_EQ(game::X(tree), 1113);
+  EXPECT_EQ(game::Y(tree), 1790);
+  // The player of the older level starts at its first row.
+  EXPECT_EQ(game::X(ids[0]), 199);
+  EXPECT_EQ(game::Y(ids[0]), -879);
+
+  // The older level runs: no script error stops the room.
+  for (int frame = 0; frame < 60; ++frame) {
+    DoAStep();
+    ASSERT_EQ(test_errors::TakeLastErrorMessage(), "") << "frame " << frame;
+  }
 }
 
 }  // namespace
