@@ -7,7 +7,10 @@
 //
 // Test switches (environment): TUFFET_FRAME_LIMIT=n closes the window after
 // n running frames; TUFFET_SCREENSHOT=file.png writes the first running
-// frame as it is presented.
+// frame as it is presented, and with TUFFET_SCREENSHOT_STEPS="a b ..." also
+// the frames of the steps a, b, ... (counted from 0, the first step, as
+// input scripts count them) as file-a.png, file-b.png, ...
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/data_file.h"
 #include "engine/app/frame_loop_globals.h"
+#include "engine/app/keyboard_mouse.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/core/memory_manager.h"
@@ -32,10 +36,11 @@
 namespace {
 
 const char* s_screenshot = nullptr;
+std::string s_stepShotBase;    // the screenshot's name without ".png"
+std::vector<int> s_shotSteps;  // steps still to be written, ascending
 
-// Reads the finished back buffer of the first running frame into a PNG.
-void CaptureFirstFrame(int width, int height) {
-  if (!s_screenshot || g_AppDelegate.engineState != 11 || !Run_Running || width <= 0 || height <= 0) return;
+// Writes the finished back buffer as a PNG.
+void WriteFrame(const char* name, int width, int height) {
   std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
   g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
   g_GL.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -45,11 +50,44 @@ void CaptureFirstFrame(int width, int height) {
   for (int y = 0; y < height; ++y) memcpy(&rows[y * stride], &pixels[(height - 1 - y) * stride], stride);
   // The window is opaque: what it shows has no transparency.
   for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
-  FILE* f = fopen(s_screenshot, "wb");
+  FILE* f = fopen(name, "wb");
   bool ok = f && PNG_WriteRGBAFile(f, rows.data(), width, height);
   if (f && fclose(f) != 0) ok = false;
-  if (!ok) fprintf(stderr, "tuffet: could not write the screenshot \"%s\"\n", s_screenshot);
-  s_screenshot = nullptr;
+  if (!ok) fprintf(stderr, "tuffet: could not write the screenshot \"%s\"\n", name);
+}
+
+// The first running frame, then the frame of each step asked for.
+void CaptureFrames(int width, int height) {
+  if (g_AppDelegate.engineState != 11 || !Run_Running || width <= 0 || height <= 0) return;
+  if (s_screenshot) {
+    WriteFrame(s_screenshot, width, height);
+    s_screenshot = nullptr;
+  }
+  // The input tables count the steps begun; the one drawn now is the last.
+  const int step = g_IOFrameCount - 1;
+  while (!s_shotSteps.empty() && s_shotSteps.front() <= step) {
+    if (s_shotSteps.front() == step)
+      WriteFrame((s_stepShotBase + "-" + std::to_string(step) + ".png").c_str(), width, height);
+    s_shotSteps.erase(s_shotSteps.begin());
+  }
+}
+
+// The steps of TUFFET_SCREENSHOT_STEPS, whole numbers between blanks or
+// commas, sorted.
+std::vector<int> ShotSteps(const char* text) {
+  std::vector<int> steps;
+  for (const char* p = text; p && *p;) {
+    char* end = nullptr;
+    long n = strtol(p, &end, 10);
+    if (end == p) {
+      ++p;
+      continue;
+    }
+    if (n >= 0 && n < 1000000000) steps.push_back(static_cast<int>(n));
+    p = end;
+  }
+  std::sort(steps.begin(), steps.end());
+  return steps;
 }
 
 }  // namespace
@@ -74,7 +112,15 @@ int main(int argc, char** argv) {
   int frameLimit = 0;
   if (const char* limit = getenv("TUFFET_FRAME_LIMIT")) frameLimit = atoi(limit);
   s_screenshot = getenv("TUFFET_SCREENSHOT");
-  if (s_screenshot && s_screenshot[0]) g_pGLViewBeforePresent = CaptureFirstFrame;
+  if (s_screenshot && s_screenshot[0]) {
+    s_stepShotBase = s_screenshot;
+    if (s_stepShotBase.size() > 4 && s_stepShotBase.compare(s_stepShotBase.size() - 4, 4, ".png") == 0)
+      s_stepShotBase.resize(s_stepShotBase.size() - 4);
+    s_shotSteps = ShotSteps(getenv("TUFFET_SCREENSHOT_STEPS"));
+    g_pGLViewBeforePresent = CaptureFrames;
+  } else {
+    s_screenshot = nullptr;
+  }
 
   // The game's name as given: the shutdown of a refused game forgets it.
   std::string game = g_pGameName ? g_pGameName : "";
