@@ -5,10 +5,10 @@
 // directions, which turns the view as the camera follows the player round
 // its look point; jumping; taking things up and letting them go; and the
 // title menu answered when the game starts and whenever a walk into the
-// intro arena opens it). After every frame: no script error,
-// every instance's place and speeds finite, the instance count under its
-// bound; the memory manager's totals after the first minute and at the end
-// the same up to a small allowance.
+// intro arena opens it). After every frame: no script error, every
+// instance's place and speeds finite, the instance count under its bound;
+// the memory manager's totals after the first minute and at the end the
+// same up to a small allowance.
 //
 // Under the sanitizers a frame of the whole level costs too much for the
 // suite, so this program is built and run in the Release configuration
@@ -35,8 +35,8 @@
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/core/error.h"
-#include "engine/core/timing.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/timing.h"
 #include "engine/object/object.h"
 #include "engine/platform/gl_functions.h"
 #include "engine/room/room.h"
@@ -90,7 +90,8 @@ constexpr int kFirstMinute = 3600;
 
 // The game variables that hold a place or a speed: height, the three
 // speeds of the item physics and the heading.
-constexpr int kMotionSlots[] = {kSlot_z, kSlot_hspd, kSlot_vspd, kSlot_zspd, kSlot_angle};
+constexpr std::pair<int, const char*> kMotionSlots[] = {
+    {kSlot_z, "z"}, {kSlot_hspd, "hspd"}, {kSlot_vspd, "vspd"}, {kSlot_zspd, "zspd"}, {kSlot_angle, "angle"}};
 
 // Keys of the first player: the arrows walk, Z jumps (and uses a held
 // thing), X takes and holds.
@@ -101,8 +102,8 @@ struct Figures {
   int countAtStart = 0, countMax = 0, countAtEnd = 0;
   int64_t inUseAtMinute = 0, inUseAtEnd = 0, inUseMax = 0;
   int32_t blocksAtMinute = 0, blocksAtEnd = 0;
-  // Everything the C library's allocator holds (the manager's bucket pages,
-  // the drivers' own blocks): reported, not checked.
+  // Everything the C library's allocator holds (the manager's blocks, the
+  // value-cell pool, the drivers' own): reported, not checked.
   size_t heapAtMinute = 0, heapAtEnd = 0;
   int takes = 0, titleMenus = 0, legs = 0;
   double walked = 0, farthest = 0;
@@ -284,11 +285,11 @@ class LevelSoak : public CameraRoom {
     };
     for (CInstance* i = Run_Room->m_Active.first; i; i = i->m_pNext) {
       if (!engineFields(i)) return Name(i) + ": x, y or an engine speed";
-      for (int slot : kMotionSlots) {
+      for (auto [slot, name] : kMotionSlots) {
         QXRValue v;
         QXOSL_Variable_GetValue(i, slot, ARRAY_INDEX_NONE, &v);
         if ((v.kind & KIND_MASK) == VALUE_REAL && !std::isfinite(v.val))
-          return Name(i) + ": slot " + std::to_string(slot) + " is " + std::to_string(v.val);
+          return Name(i) + ": " + name + " is " + std::to_string(v.val);
       }
     }
     // Culled instances keep what they had; their variables are not read.
