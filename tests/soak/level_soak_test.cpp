@@ -395,7 +395,7 @@ TEST_F(LevelSoak, TenMinutesOfWanderingPlayStayFiniteBoundedAndFlat) {
   // their working size. From there the totals swing with what lives at the
   // moment (some 10 KiB an instance, the count moving by tens; a few hundred
   // blocks of texts and lists): 512 KiB and 1,000 blocks over nine minutes
-  // allow that swing, while keeping 16 bytes a frame, or a block every half
+  // allow that swing, while keeping 20 bytes a frame, or a block every half
   // second, crosses them. The fixture starts the engine without the memory
   // manager's start-up step, so its buckets stay off and every block the
   // manager hands out is one of the counted system blocks.
