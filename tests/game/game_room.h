@@ -47,6 +47,8 @@ class GameRoom : public ::testing::Test {
   // True for a fixture whose room starts as the game does: the world's
   // Create builds the whole level and gives every world variable its value.
   virtual bool BuildsLevel() const { return false; }
+  // Runs once the engine is started, before the game's data file is read.
+  virtual void BeforeLoad() {}
   // Runs once the game is loaded, right before its room starts.
   virtual void BeforeRoomStarts() {}
   // Fills the link record the room runs with.
@@ -56,6 +58,7 @@ class GameRoom : public ::testing::Test {
   void SetUp() override {
     written_game::Start(LinkRecord());
     INITIALIZE_Variable_BuiltIn();
+    BeforeLoad();
     std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);
     image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ASSERT_FALSE(image_.empty()) << TUFFET_GAME_FILE;
