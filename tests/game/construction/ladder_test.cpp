@@ -5,9 +5,12 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/platform/input_view.h"
+#include "game/character/character.h"
 #include "game/construction/construction.h"
 #include "tests/game/construction/construction_room.h"
 #include "tests/game/kit/kit_draws.h"
+#include "tests/support/fake_clock.h"
 
 extern void osl_Object_obj_ladder_Step_0(CInstance* self, CInstance* other);
 extern void osl_Object_obj_ladder_Draw_0(CInstance* self, CInstance* other);
@@ -133,28 +136,45 @@ class LadderableStandIn {
   const CompiledFunctionEntry* saved_ = nullptr;
 };
 
-// A ladder of length 80 with the player, beside a support at (100, 0) of
-// radius 20 that the search offers.
+// A ladder of length 80 with the player standing beside its leader end, and
+// a support at (100, 0) of radius 20 that the search offers. The player
+// takes the ladder and lets go of it with its own pick-up and let-go
+// scripts, keeping the grab key down while it holds it. The engine clock
+// moves only as the game reads it, so the game's reseeding from the clock
+// draws the same numbers in every run.
 class LadderLeaning : public Ladders {
  protected:
+  static constexpr int kGrabKey = 88;
   void SetUp() override {
+    clock_.emplace();
     Ladders::SetUp();
+    game::Builtin(Self(), Self(), g_FUNC_random_set_seed, {20261217});
     ladder_ = Crafted(80);
-    man_ = Make(kObject_man, 500, 500);
+    man_ = Make(kObject_man, 80, 45);
     support_ = StandIn(100, 0);
     game::Set(support_, kSlot_radius, 20);
     search_.emplace(support_);
   }
   void TearDown() override {
+    if (grabbing_) InputView_FakeKeyUp(kGrabKey);
     search_.reset();
     Ladders::TearDown();
+    clock_.reset();
   }
-  // Puts the ladder's leader end at (80, 0, z) and its other end at (0, 0, 0),
-  // still, and steps once with the player holding the leader end or not.
-  void StepHolding(bool holding, double z) {
-    PlaceEnds(ladder_, {80, 0, z}, {0, 0, 0});
-    game::Set(ladder_, kSlot_pick_up_count, holding ? 1 : 0);
-    game::Set(man_, kSlot_item, holding ? ladder_ : kNoone);
+  // Steps once with the ladder's leader end at (80, 0, z) and its other end
+  // at (0, 0, 0), still: held by the player (taken now if its hands are
+  // empty) or let go by it before the step.
+  void StepHolding(bool holding, double z) { StepHolding(holding, {80, 0, z}, {0, 0, 0}); }
+  void StepHolding(bool holding, game::Vec3 leader, game::Vec3 other) {
+    CInstance* man = Instance_Find(man_);
+    int item = game::RefOf(man_, kSlot_item);
+    if (holding && item == kNoone) game::Script(osl_Script_man_pick_up, man, man, {double(ladder_)});
+    if (!holding && item != kNoone) game::Script(osl_Script_man_let_go, man, man, {});
+    if (holding != grabbing_) {
+      holding ? InputView_FakeKeyDown(kGrabKey) : InputView_FakeKeyUp(kGrabKey);
+      grabbing_ = holding;
+    }
+    PlaceEnds(ladder_, leader, other);
     DoAStep();
   }
   void Lean(double z) {
@@ -163,11 +183,12 @@ class LadderLeaning : public Ladders {
   }
   bool Leaning() const { return game::Get(ladder_, kSlot_springing_moveable) != kNoone; }
   int ladder_ = kNoone, man_ = kNoone, support_ = kNoone;
+  bool grabbing_ = false;
   std::optional<LadderableStandIn> search_;
+  std::optional<testing_clock::FakeClock> clock_;
 };
 
-// Disabled while the merged object families settle: the real support search now answers where the stand-in did not: expectations to be reconciled.
-TEST_F(LadderLeaning, DISABLED_AHeldEndLooksForASupportOnlyAboveHeightThirty) {
+TEST_F(LadderLeaning, AHeldEndLooksForASupportOnlyAboveHeightThirty) {
   struct Case {
     double z;
     bool found;
@@ -184,10 +205,11 @@ TEST_F(LadderLeaning, DISABLED_AHeldEndLooksForASupportOnlyAboveHeightThirty) {
     EXPECT_NEAR(game::Get(ladder_, kSlot_spring_target_z), std::fmin(c.z, 76), 1e-9) << c.z;
   }
   // Out of reach horizontally: nothing to lean on.
-  PlaceEnds(ladder_, {50, 0, 100}, {0, 0, 0});
-  game::Set(ladder_, kSlot_pick_up_count, 1);
-  DoAStep();
+  StepHolding(true, {50, 0, 100}, {0, 0, 0});
   EXPECT_EQ(game::Get(ladder_, kSlot_nearest_lad), kNoone);
+  // Held all along: no lean started.
+  EXPECT_EQ(game::RefOf(man_, kSlot_item), ladder_);
+  EXPECT_EQ(game::Get(ladder_, kSlot_pick_up_count), 1);
   EXPECT_FALSE(Leaning());
 }
 
@@ -219,9 +241,7 @@ TEST_F(LadderLeaning, LetGoBesideASupportTheLadderLeansWithItsFootOnTheGround) {
   EXPECT_NEAR(game::Get(ladder_, kSlot_z), 76, 2);
 }
 
-// Disabled: in the merged tree its outcome varies from run to run (the ladder's Draw reseeds the random
-// numbers from the clock, and a later random draw decides the case); to be made deterministic.
-TEST_F(LadderLeaning, DISABLED_TheLeanEndsWhenAnEndIsTakenOrTheSupportGoesOrMoves) {
+TEST_F(LadderLeaning, TheLeanEndsWhenAnEndIsTakenOrTheSupportGoesOrMoves) {
   struct Case {
     const char* what;
     std::function<void(int ladder, int support)> act;
@@ -263,13 +283,11 @@ TEST_F(LadderLeaning, LetGoWithNothingAtHandOrWithBothEndsOnOneSpotNoLeanStarts)
   Lean(100);
   EXPECT_FALSE(Leaning());
   LadderableStandIn::Target() = support_;
-  // Both ends over one point: no direction for the foot.
-  for (bool holding : {true, false}) {
-    PlaceEnds(ladder_, {80, 0, 100}, {80, 0, 20});
-    game::Set(ladder_, kSlot_pick_up_count, holding ? 1 : 0);
-    game::Set(man_, kSlot_item, holding ? ladder_ : kNoone);
-    DoAStep();
-  }
+  // Both ends over one point: no direction for the foot. Held there for a
+  // few steps, the ends have settled on the spot when they are let go.
+  for (int i = 0; i < 3; ++i) StepHolding(true, {80, 0, 100}, {80, 0, 20});
+  StepHolding(false, {80, 0, 100}, {80, 0, 20});
+  EXPECT_EQ(game::RefOf(man_, kSlot_item), kNoone);
   EXPECT_FALSE(Leaning());
   for (int end : {ladder_, game::Ander(ladder_)}) {
     EXPECT_TRUE(std::isfinite(game::X(end)));
@@ -326,7 +344,9 @@ TEST_F(LadderDraws, RungsLieEveryEighteenUnitsWithASlantFixedPerLadder) {
     for (size_t i = 0; i < first.size(); ++i) EXPECT_NEAR(first[i], t * (i + 1), 0.1 * t + 1e-12) << i;
     EXPECT_EQ(Rungs(ladder), first);
     game::Set(ladder, kSlot_random_int, 200);
-    if (c.rungs > 0) EXPECT_NE(Rungs(ladder), first);
+    if (c.rungs > 0) {
+      EXPECT_NE(Rungs(ladder), first);
+    }
   }
 }
 
