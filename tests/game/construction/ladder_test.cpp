@@ -2,12 +2,19 @@
 // weight and who may pick them up, the lift prompt on both ends, and the
 // rails and rungs they draw with the rung positions the characters stand
 // on.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
+#include "engine/platform/input_view.h"
+#include "game/character/character.h"
+#include "game/character/logic_stages.h"
+#include "game/crafting/crafting.h"
 #include "game/construction/construction.h"
 #include "tests/game/construction/construction_room.h"
 #include "tests/game/kit/kit_draws.h"
+#include "tests/support/fake_clock.h"
 
 extern void osl_Object_obj_ladder_Step_0(CInstance* self, CInstance* other);
 extern void osl_Object_obj_ladder_Draw_0(CInstance* self, CInstance* other);
@@ -133,28 +140,45 @@ class LadderableStandIn {
   const CompiledFunctionEntry* saved_ = nullptr;
 };
 
-// A ladder of length 80 with the player, beside a support at (100, 0) of
-// radius 20 that the search offers.
+// A ladder of length 80 with the player standing beside its leader end, and
+// a support at (100, 0) of radius 20 that the search offers. The player
+// takes the ladder and lets go of it with its own pick-up and let-go
+// scripts, keeping the grab key down while it holds it. The engine clock
+// moves only as the game reads it, so the game's reseeding from the clock
+// draws the same numbers in every run.
 class LadderLeaning : public Ladders {
  protected:
+  static constexpr int kGrabKey = 88;
   void SetUp() override {
+    clock_.emplace();
     Ladders::SetUp();
+    game::Builtin(Self(), Self(), g_FUNC_random_set_seed, {20261217});
     ladder_ = Crafted(80);
-    man_ = Make(kObject_man, 500, 500);
+    man_ = Make(kObject_man, 80, 45);
     support_ = StandIn(100, 0);
     game::Set(support_, kSlot_radius, 20);
     search_.emplace(support_);
   }
   void TearDown() override {
+    if (grabbing_) InputView_FakeKeyUp(kGrabKey);
     search_.reset();
     Ladders::TearDown();
+    clock_.reset();
   }
-  // Puts the ladder's leader end at (80, 0, z) and its other end at (0, 0, 0),
-  // still, and steps once with the player holding the leader end or not.
-  void StepHolding(bool holding, double z) {
-    PlaceEnds(ladder_, {80, 0, z}, {0, 0, 0});
-    game::Set(ladder_, kSlot_pick_up_count, holding ? 1 : 0);
-    game::Set(man_, kSlot_item, holding ? ladder_ : kNoone);
+  // Steps once with the ladder's leader end at (80, 0, z) and its other end
+  // at (0, 0, 0), still: held by the player (taken now if its hands are
+  // empty) or let go by it before the step.
+  void StepHolding(bool holding, double z) { StepHolding(holding, {80, 0, z}, {0, 0, 0}); }
+  void StepHolding(bool holding, game::Vec3 leader, game::Vec3 other) {
+    CInstance* man = Instance_Find(man_);
+    int item = game::RefOf(man_, kSlot_item);
+    if (holding && item == kNoone) game::Script(osl_Script_man_pick_up, man, man, {double(ladder_)});
+    if (!holding && item != kNoone) game::Script(osl_Script_man_let_go, man, man, {});
+    if (holding != grabbing_) {
+      holding ? InputView_FakeKeyDown(kGrabKey) : InputView_FakeKeyUp(kGrabKey);
+      grabbing_ = holding;
+    }
+    PlaceEnds(ladder_, leader, other);
     DoAStep();
   }
   void Lean(double z) {
@@ -163,11 +187,12 @@ class LadderLeaning : public Ladders {
   }
   bool Leaning() const { return game::Get(ladder_, kSlot_springing_moveable) != kNoone; }
   int ladder_ = kNoone, man_ = kNoone, support_ = kNoone;
+  bool grabbing_ = false;
   std::optional<LadderableStandIn> search_;
+  std::optional<testing_clock::FakeClock> clock_;
 };
 
-// Disabled while the merged object families settle: the real support search now answers where the stand-in did not: expectations to be reconciled.
-TEST_F(LadderLeaning, DISABLED_AHeldEndLooksForASupportOnlyAboveHeightThirty) {
+TEST_F(LadderLeaning, AHeldEndLooksForASupportOnlyAboveHeightThirty) {
   struct Case {
     double z;
     bool found;
@@ -184,10 +209,11 @@ TEST_F(LadderLeaning, DISABLED_AHeldEndLooksForASupportOnlyAboveHeightThirty) {
     EXPECT_NEAR(game::Get(ladder_, kSlot_spring_target_z), std::fmin(c.z, 76), 1e-9) << c.z;
   }
   // Out of reach horizontally: nothing to lean on.
-  PlaceEnds(ladder_, {50, 0, 100}, {0, 0, 0});
-  game::Set(ladder_, kSlot_pick_up_count, 1);
-  DoAStep();
+  StepHolding(true, {50, 0, 100}, {0, 0, 0});
   EXPECT_EQ(game::Get(ladder_, kSlot_nearest_lad), kNoone);
+  // Held all along: no lean started.
+  EXPECT_EQ(game::RefOf(man_, kSlot_item), ladder_);
+  EXPECT_EQ(game::Get(ladder_, kSlot_pick_up_count), 1);
   EXPECT_FALSE(Leaning());
 }
 
@@ -219,9 +245,7 @@ TEST_F(LadderLeaning, LetGoBesideASupportTheLadderLeansWithItsFootOnTheGround) {
   EXPECT_NEAR(game::Get(ladder_, kSlot_z), 76, 2);
 }
 
-// Disabled: in the merged tree its outcome varies from run to run (the ladder's Draw reseeds the random
-// numbers from the clock, and a later random draw decides the case); to be made deterministic.
-TEST_F(LadderLeaning, DISABLED_TheLeanEndsWhenAnEndIsTakenOrTheSupportGoesOrMoves) {
+TEST_F(LadderLeaning, TheLeanEndsWhenAnEndIsTakenOrTheSupportGoesOrMoves) {
   struct Case {
     const char* what;
     std::function<void(int ladder, int support)> act;
@@ -263,18 +287,135 @@ TEST_F(LadderLeaning, LetGoWithNothingAtHandOrWithBothEndsOnOneSpotNoLeanStarts)
   Lean(100);
   EXPECT_FALSE(Leaning());
   LadderableStandIn::Target() = support_;
-  // Both ends over one point: no direction for the foot.
-  for (bool holding : {true, false}) {
-    PlaceEnds(ladder_, {80, 0, 100}, {80, 0, 20});
-    game::Set(ladder_, kSlot_pick_up_count, holding ? 1 : 0);
-    game::Set(man_, kSlot_item, holding ? ladder_ : kNoone);
-    DoAStep();
-  }
+  // Both ends over one point: no direction for the foot. Held there for a
+  // few steps, the ends have settled on the spot when they are let go.
+  for (int i = 0; i < 3; ++i) StepHolding(true, {80, 0, 100}, {80, 0, 20});
+  StepHolding(false, {80, 0, 100}, {80, 0, 20});
+  EXPECT_EQ(game::RefOf(man_, kSlot_item), kNoone);
   EXPECT_FALSE(Leaning());
   for (int end : {ladder_, game::Ander(ladder_)}) {
     EXPECT_TRUE(std::isfinite(game::X(end)));
     EXPECT_TRUE(std::isfinite(game::Get(end, kSlot_z)));
   }
+}
+
+// A beam standing in a hole at (80, 0), in front of the player, as the
+// level's frame plants it, found by the game's own search of ladderable
+// things.
+class LadderOnABeam : public LadderLeaning {
+ protected:
+  void SetUp() override {
+    LadderLeaning::SetUp();
+    search_.reset();
+    Destroy(support_);
+    Place(kObject_obj_gat, 80, 0);
+    Make(kObject_obj_gat_balk, 80, 0);
+    beam_ = Newest(kObject_obj_balk);
+    Steps(30);
+  }
+  // The ladder held on the side of the beam towards `side` degrees, its top
+  // `reach` from the beam's axis at height z and its foot on the ground
+  // below the ladder's far end.
+  void HoldBeside(double side, double reach, double z, bool holding = true) {
+    double c = std::cos(side * M_PI / 180), s = -std::sin(side * M_PI / 180);
+    double out = reach + std::sqrt(std::fmax(400, 80.0 * 80 - z * z));
+    StepHolding(holding, {80 + c * reach, s * reach, z}, {80 + c * out, s * out, 0});
+  }
+  int beam_ = kNoone;
+};
+
+TEST_F(LadderOnABeam, ItsTopRestsAgainstThePlantedBeamOnTheSideItCameFromAndACharacterClimbsIt) {
+  ASSERT_NE(game::Get(beam_, kSlot_my_gat), kNoone);
+  double r = game::Get(beam_, kSlot_radius) + 15;
+  struct Case {
+    double side, z;
+  };
+  for (Case c : {Case{0, 60}, Case{90, 40}, Case{135, 100}}) {
+    SCOPED_TRACE(c.side);
+    game::Vec3 foot = game::NodePos(beam_), top = game::NodePos(game::Ander(beam_));
+    HoldBeside(c.side, 30, c.z);
+    ASSERT_EQ(game::Get(ladder_, kSlot_nearest_lad), beam_);
+    // Out from the beam's axis by the two radii, towards the ladder, at the
+    // height held but never above 95 % of the ladder's length; the planted
+    // beam sways by a little under a unit about its hole.
+    double dx = std::cos(c.side * M_PI / 180), dy = -std::sin(c.side * M_PI / 180);
+    double z = std::fmin(c.z, 76);
+    EXPECT_NEAR(game::Get(ladder_, kSlot_spring_target_x), 80 + dx * r, 1.5);
+    EXPECT_NEAR(game::Get(ladder_, kSlot_spring_target_y), dy * r, 1.5);
+    EXPECT_NEAR(game::Get(ladder_, kSlot_spring_target_z), z, 1.5);
+    EXPECT_NEAR(game::Get(ladder_, kSlot_target_t), (c.z - foot.z) / (top.z - foot.z), 0.01);
+    HoldBeside(c.side, 30, c.z, false);
+    ASSERT_TRUE(Leaning());
+    EXPECT_EQ(game::Get(ladder_, kSlot_springing_target), beam_);
+    // The foot is drawn out from the beam's own position along the ladder.
+    double h = std::sqrt(80.0 * 80 - z * z);
+    EXPECT_NEAR(game::Get(ladder_, kSlot_other_target_x), game::X(beam_) + dx * h, 1.5);
+    EXPECT_NEAR(game::Get(ladder_, kSlot_other_target_y), game::Y(beam_) + dy * h, 1.5);
+    Steps(60);
+    ASSERT_TRUE(Leaning());
+    EXPECT_NEAR(game::X(ladder_), 80 + dx * r, 2);
+    EXPECT_NEAR(game::Y(ladder_), dy * r, 2);
+    EXPECT_NEAR(game::Get(ladder_, kSlot_z), z, 2);
+    if (c.side != 135) HoldBeside(c.side, 30, c.z);  // lifted off for the next side
+  }
+  // A falling character beside the leaning ladder's middle rung is caught on
+  // it and held there while the lean holds. Nothing gives a ladder the front
+  // axes the climbing step aims along, so it holds the climber at the rung.
+  int rungs = static_cast<int>(game::Get(ladder_, kSlot_allowed_sta_t_count));
+  ASSERT_EQ(rungs, 3);
+  double t = game::GetAt(ladder_, kSlot_allowed_sta_t, 1);
+  game::Vec3 rung = game::BeamPoint(ladder_, t);
+  CInstance* man = Instance_Find(man_);
+  game::SetBuiltin(man_, g_VAR_x, rung.x + 10);
+  game::SetBuiltin(man_, g_VAR_y, rung.y);
+  game::Set(man_, kSlot_z, rung.z + 5);
+  for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(man_, slot, 0);
+  game::Set(man_, kSlot_on_ground, 0);
+  game::Set(man_, kSlot_klim_targ, kNoone);
+  game::Set(man_, kSlot_van_ladder_afgesprongen, 0);
+  game::Script(osl_Script_man_ga_op_ladder, man, man, {});
+  ASSERT_EQ(game::Get(man_, kSlot_klim_targ), ladder_);
+  double caught = game::Get(man_, kSlot_klim_t);
+  for (int frame = 0; frame < 30; ++frame) {
+    game::Script(osl_Script_man_klim_state, man, man, {});
+    DoAStep();
+  }
+  EXPECT_EQ(game::Get(man_, kSlot_klim_targ), ladder_);
+  EXPECT_EQ(game::Get(man_, kSlot_klim_t), caught);
+  EXPECT_TRUE(Leaning());
+  game::Vec3 held = game::BeamPoint(ladder_, std::round(caught / game::Get(ladder_, kSlot_tree_part)) * game::Get(ladder_, kSlot_tree_part));
+  EXPECT_NEAR(game::X(man_), held.x, 8);
+  EXPECT_NEAR(game::Get(man_, kSlot_z), held.z, 8);
+  // Standing on the ladder and walking up it, the character steps from rung
+  // to rung with the ladder's footsteps.
+  game::Set(man_, kSlot_klim_targ, kNoone);
+  for (int slot : {kSlot_staat_op, kSlot_stond_op}) game::Set(man_, slot, ladder_);
+  game::Set(man_, kSlot_sta_t, 0.2);
+  sounds_->clear();
+  std::set<double> placed;  // where each stride put its foot
+  game::Vec3 up = game::NodePos(ladder_), down = game::NodePos(game::Ander(ladder_));
+  double d = std::hypot(up.x - down.x, up.y - down.y);
+  for (int frame = 0; frame < 60; ++frame) {
+    game::Set(man_, kSlot_hspd, game::Get(man_, kSlot_hspd) + (up.x - down.x) / d * 0.5);
+    game::Set(man_, kSlot_vspd, game::Get(man_, kSlot_vspd) + (up.y - down.y) / d * 0.5);
+    double stepping = game::Get(man_, kSlot_stap_index);
+    DoAStep();
+    ASSERT_EQ(game::Get(man_, kSlot_staat_op), ladder_) << frame;
+    if (game::Get(man_, kSlot_stap_index) != stepping)
+      placed.insert(game::GetAt(man_, kSlot_voet_t, static_cast<int>(stepping)));
+  }
+  EXPECT_FALSE(placed.empty());
+  std::vector<double> rungAt;
+  for (int i = 0; i < rungs; ++i) rungAt.push_back(game::GetAt(ladder_, kSlot_allowed_sta_t, i));
+  for (double foot : placed) EXPECT_NE(std::find(rungAt.begin(), rungAt.end(), foot), rungAt.end()) << foot;
+  int footsteps = 0;
+  for (const SoundRequest& q : sounds_->requests()) {
+    if (q.asset != 54 && q.asset != 55) continue;
+    ++footsteps;
+    EXPECT_EQ(q.gain, 0.1);
+  }
+  EXPECT_GT(footsteps, 0);
+  EXPECT_TRUE(Leaning());
 }
 
 TEST_F(Ladders, OnlyALadderLongerThanEightyIsLiftedTogether) {
@@ -326,7 +467,9 @@ TEST_F(LadderDraws, RungsLieEveryEighteenUnitsWithASlantFixedPerLadder) {
     for (size_t i = 0; i < first.size(); ++i) EXPECT_NEAR(first[i], t * (i + 1), 0.1 * t + 1e-12) << i;
     EXPECT_EQ(Rungs(ladder), first);
     game::Set(ladder, kSlot_random_int, 200);
-    if (c.rungs > 0) EXPECT_NE(Rungs(ladder), first);
+    if (c.rungs > 0) {
+      EXPECT_NE(Rungs(ladder), first);
+    }
   }
 }
 

@@ -168,6 +168,69 @@ TEST_F(Tools, TheCanRestsAbove40PoursFromItsFortyFirstStepAndWatersTheNearerHole
   EXPECT_EQ(Heard(45), 1);
 }
 
+// From a weed to a flower: a weed that holds a seed (decided by the seeded
+// generator when it is made) grows under the can up to 90 high, leaves its
+// seed when pulled, and the seed planted in a free hole becomes a planted
+// flower, which the can then leaves as it is.
+TEST_F(Tools, AWateredWeedPulledLeavesASeedThatPlantedInAHoleBecomesAFlowerMound) {
+  int can = Tool(kObject_obj_gieter, 0, 0);
+  game::Builtin(Self(), Self(), g_FUNC_random_set_seed, {4242});
+  int weed = kNoone, tries = 0;
+  while (weed == kNoone && tries++ < 30) {
+    int w = Item(kObject_obj_onkruid, -30, 0);
+    if (game::Get(w, kSlot_has_seed) > 0.5) {
+      weed = w;
+    } else {
+      Kill(w);
+    }
+  }
+  ASSERT_NE(weed, kNoone);
+  DoAStep();  // the weeds without a seed go
+  ASSERT_EQ(All(kObject_obj_onkruid), std::vector<int>{weed});
+  double start = game::Get(weed, kSlot_height);
+  EXPECT_GE(start, 20);
+  EXPECT_LE(start, 35);
+  // Pouring from its 41st step, 0.5 a step, for 200 steps.
+  Use(can, 40 + 200);
+  EXPECT_EQ(game::Get(weed, kSlot_height), 90);
+  Use(can, 1, false);
+  // Held eleven steps in a row, it is pulled: a puff of smoke and its seed.
+  size_t smokes = All(kObject_obj_smoke).size();
+  for (int i = 0; i < 11; ++i) {
+    game::Set(weed, kSlot_pick_up_count, 1);
+    DoAStep();
+  }
+  EXPECT_FALSE(Alive(weed));
+  EXPECT_EQ(All(kObject_obj_smoke).size(), smokes + 1);
+  std::vector<int> seeds = All(kObject_obj_seed);
+  ASSERT_EQ(seeds.size(), 1u);
+  int seed = seeds[0];
+  EXPECT_EQ(game::X(seed), -30);
+  // The seed flies into a free hole and a planted flower comes up there.
+  int hole = Item(kObject_obj_gat, 60, 0);
+  game::Set(hole, kSlot_occupied, 0);
+  game::Set(hole, kSlot_kan_appel_planten, 1);
+  ASSERT_EQ(Call(osl_Script_check_craft, {double(seed), double(hole)}), 1);
+  Call(osl_Script_start_craft, {double(seed), double(hole), Res(kSlot_res_craft_object), Res(kSlot_res_craft_script),
+                                Res(kSlot_res_craft_sound), Res(kSlot_res_craft_show_smoke)});
+  for (int step = 0; step < 60 && Alive(seed); ++step) DoAStep();
+  EXPECT_FALSE(Alive(seed));
+  EXPECT_FALSE(Alive(hole));
+  std::vector<int> flowers = All(kObject_obj_flower);
+  ASSERT_EQ(flowers.size(), 1u);
+  int flower = flowers[0];
+  EXPECT_EQ(Text(flower, kSlot_state), "planted");
+  // Watered where it stands, it stays a mound that cannot be picked up.
+  for (int id : {can, AnderOf(can)}) {
+    game::SetBuiltin(id, g_VAR_x, game::X(id) - game::X(can) + game::X(flower) + 10);
+    game::SetBuiltin(id, g_VAR_y, game::Y(flower));
+  }
+  Use(can, 40 + 60);
+  EXPECT_EQ(Text(flower, kSlot_state), "planted");
+  EXPECT_EQ(game::Get(flower, kSlot_water_timer), 0);
+  EXPECT_EQ(game::Get(flower, kSlot_can_be_picked_up), 0);
+}
+
 TEST_F(Tools, TheHolderAimsTheDigTargetAndIsTurnedByTheUse) {
   int shovel = Tool(kObject_obj_schep, 0, 0);
   // The second character holds it, facing along +x at (100, 100).

@@ -1,6 +1,7 @@
 // tree_logs_test.cpp -- a fallen trunk makes its far end 190 to 210 away,
 // the same under the same seed, lies level at height 20 from its first step
-// and takes its far end with it when it goes.
+// and takes its far end with it when it goes; a character lands on it and
+// walks along it, and one walking into its side is held outside it.
 #include <cmath>
 
 #include "game/construction/construction.h"
@@ -45,6 +46,59 @@ TEST_F(TreeLogs, ALogReachesItsFarEndTheSameWayUnderTheSameSeedAndLiesLevel) {
     DoAStep();
     EXPECT_FALSE(Exists(far));
   }
+}
+
+TEST_F(TreeLogs, ACharacterDroppedOnALogLandsOnItAndWalksAlongIt) {
+  int log = Seeded(0, 0);
+  int far = game::RefAt(log, kSlot_next);
+  double ux = (game::X(far) - game::X(log)) / Distance2D(log, far), uy = (game::Y(far) - game::Y(log)) / Distance2D(log, far);
+  double mx = game::X(log) + ux * 60, my = game::Y(log) + uy * 60;
+  int man = Make(kObject_man, mx, my);
+  int head = game::RefAt(man, kSlot_hoofd);
+  for (auto [id, z] : {std::pair{man, 100.0}, {head, 100.0 + game::Get(man, kSlot_length)}}) {
+    game::SetBuiltin(id, g_VAR_x, mx);
+    game::SetBuiltin(id, g_VAR_y, my);
+    game::Set(id, kSlot_z, z);
+    for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
+  }
+  game::Set(man, kSlot_on_ground, 0);
+  game::Set(man, kSlot_staat_op, kNoone);
+  Steps(90);
+  ASSERT_EQ(game::Get(man, kSlot_staat_op), log);
+  EXPECT_GT(game::Get(man, kSlot_z), 20 + 20);
+  double t = game::Get(man, kSlot_sta_t);
+  // Pushed along the log, it walks on it towards the far end.
+  for (int i = 0; i < 60; ++i) {
+    game::Set(man, kSlot_hspd, game::Get(man, kSlot_hspd) + ux * 0.5);
+    game::Set(man, kSlot_vspd, game::Get(man, kSlot_vspd) + uy * 0.5);
+    DoAStep();
+    ASSERT_EQ(game::Get(man, kSlot_staat_op), log) << i;
+  }
+  EXPECT_GT(game::Get(man, kSlot_sta_t), t + 0.1);
+}
+
+TEST_F(TreeLogs, ACharacterWalkingIntoALogsSideIsHeldOutsideIt) {
+  int log = Seeded(0, 0);
+  int far = game::RefAt(log, kSlot_next);
+  double ux = (game::X(far) - game::X(log)) / Distance2D(log, far), uy = (game::Y(far) - game::Y(log)) / Distance2D(log, far);
+  // Beside the log's middle, 60 off its axis, pushed straight at it.
+  double mx = game::X(log) + ux * 100 - uy * 60, my = game::Y(log) + uy * 100 + ux * 60;
+  int man = Make(kObject_man, mx, my);
+  game::SetBuiltin(man, g_VAR_x, mx);
+  game::SetBuiltin(man, g_VAR_y, my);
+  Steps(5);
+  double least = 1e9;
+  for (int i = 0; i < 90; ++i) {
+    game::Set(man, kSlot_hspd, game::Get(man, kSlot_hspd) + uy * 0.5);
+    game::Set(man, kSlot_vspd, game::Get(man, kSlot_vspd) - ux * 0.5);
+    DoAStep();
+    // The signed distance from the log's axis, positive on the side it came from.
+    double side = -(game::X(man) - game::X(log)) * uy + (game::Y(man) - game::Y(log)) * ux;
+    least = std::fmin(least, side);
+  }
+  EXPECT_GT(least, 20);
+  EXPECT_LT(least, 60);
+  EXPECT_NE(game::Get(man, kSlot_staat_op), log);
 }
 
 }  // namespace
