@@ -78,13 +78,16 @@ template <typename Frame>
 void AlternateShortcuts(benchmark::State& state, Frame frame) {
   using Clock = std::chrono::steady_clock;
   std::vector<double> times[2];
+  int first = 1;
   for (auto _ : state) {
-    for (int on = 1; on >= 0; --on) {
+    for (int k = 0; k < 2; ++k) {
+      const int on = k == 0 ? first : 1 - first;  // each goes first every other time
       Shortcuts shortcuts(on != 0);
       const auto t0 = Clock::now();
       frame();
       times[on].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
+    first = 1 - first;
   }
   for (auto& t : times) std::sort(t.begin(), t.end());
   auto median = [](const std::vector<double>& t) {

@@ -349,48 +349,58 @@ double Median(std::vector<double> v) {
 }
 
 // Each iteration draws one engine frame each way and one frame of every
-// hand-written loop, so all meet the same load of a shared machine; the
-// counters are medians over the frames. The figures to hold:
-// engine_over_loop, the engine's time over the fastest loop's (tuned ones
-// included), and plain_over_general_loop, the engine's plain way over the
-// faster general loop.
+// hand-written loop, starting one further along the list each time, so all
+// meet the same load of a shared machine; the times are medians over the
+// frames. The figures to hold: engine_over_loop, the median over the
+// iterations of the engine's time over that iteration's time of the loop
+// fastest in the median (tuned loops included), and plain_over_general_loop,
+// the same for the engine's plain way and the faster general loop.
 void BM_SpriteSceneSideBySide(benchmark::State& state) {
   Scene& s = TheScene();
   if (!s.ok) return state.SkipWithError(s.error);
   const int n = static_cast<int>(state.range(0));
   using Clock = std::chrono::steady_clock;
-  auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-  std::vector<double> engine, plain;
-  std::array<std::vector<double>, kWays.size()> loops;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    s.EngineFrame(n);
-    const auto t1 = Clock::now();
-    {
+  constexpr size_t kEngine = kWays.size(), kPlain = kWays.size() + 1, kRuns = kWays.size() + 2;
+  auto draw = [&](size_t run) {
+    if (run == kEngine) {
+      s.EngineFrame(n);
+    } else if (run == kPlain) {
       bench_gl::Shortcuts off(false);
       s.EngineFrame(n);
+    } else {
+      s.loop.Frame(s.sprites, n, s.texture, kWays[run]);
     }
-    const auto t2 = Clock::now();
-    engine.push_back(ms(t0, t1));
-    plain.push_back(ms(t1, t2));
-    for (size_t w = 0; w < kWays.size(); ++w) {
-      const auto a = Clock::now();
-      s.loop.Frame(s.sprites, n, s.texture, kWays[w]);
-      loops[w].push_back(ms(a, Clock::now()));
+  };
+  std::array<std::vector<double>, kRuns> times;
+  size_t first = 0;
+  for (auto _ : state) {
+    for (size_t k = 0; k < kRuns; ++k) {
+      const size_t run = (first + k) % kRuns;
+      const auto t0 = Clock::now();
+      draw(run);
+      times[run].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
+    first = (first + 1) % kRuns;
   }
-  const double engineMs = Median(engine), plainMs = Median(plain);
-  double bestLoop = 1e300, bestGeneral = 1e300;
-  state.counters["engine_ms"] = engineMs;
-  state.counters["engine_plain_ms"] = plainMs;
+  std::array<double, kRuns> medians{};
+  for (size_t r = 0; r < kRuns; ++r) medians[r] = Median(times[r]);
+  size_t best = 0, bestGeneral = 0;
   for (size_t w = 0; w < kWays.size(); ++w) {
-    const double m = Median(loops[w]);
-    state.counters[std::string("loop_") + kWays[w].name + "_ms"] = m;
-    bestLoop = std::min(bestLoop, m);
-    if (w < kGeneralWays) bestGeneral = std::min(bestGeneral, m);
+    state.counters[std::string("loop_") + kWays[w].name + "_ms"] = medians[w];
+    if (medians[w] < medians[best]) best = w;
+    if (w < kGeneralWays && medians[w] < medians[bestGeneral]) bestGeneral = w;
   }
-  state.counters["engine_over_loop"] = bestLoop > 0 ? engineMs / bestLoop : 0.0;
-  state.counters["plain_over_general_loop"] = bestGeneral > 0 ? plainMs / bestGeneral : 0.0;
+  auto pairedRatio = [&](size_t a, size_t b) {
+    std::vector<double> r;
+    for (size_t i = 0; i < times[a].size() && i < times[b].size(); ++i)
+      if (times[b][i] > 0) r.push_back(times[a][i] / times[b][i]);
+    return Median(r);
+  };
+  state.counters["engine_ms"] = medians[kEngine];
+  state.counters["engine_plain_ms"] = medians[kPlain];
+  state.counters["engine_over_loop"] = pairedRatio(kEngine, best);
+  state.counters["plain_over_general_loop"] = pairedRatio(kPlain, bestGeneral);
+  state.SetLabel(std::string("fastest loop: ") + kWays[best].name);
 }
 BENCHMARK(BM_SpriteSceneSideBySide)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -81,6 +81,11 @@ void DrawVertices(int kind, int count, const void* vertices, int format, const u
 
 // Counted vertices a batch needs for its shortcuts (about 170 quads).
 constexpr int kShortcutMinVertices = 1024;
+// Counted vertices drawn before the driver is handed the work (glFlush):
+// about two full batches. Handing over every batch costs a driver that draws
+// on other threads more in hand-overs than it gains by starting sooner.
+constexpr int kSubmitVertices = 30000;
+int s_sinceSubmit = 0;  // counted vertices drawn this frame since the last hand-over
 int s_opaqueBatches = 0;
 int s_untexturedBatches = 0;
 
@@ -316,7 +321,11 @@ void Flush() {
       if (untextured) ++s_untexturedBatches;
       DrawVertices(s_kind, s_count, s_store, s_format, indices, untextured ? 16 : s_format);
       if (opaque) g_GL.Enable(GL_BLEND);
-      if (g_BatchShortcuts.submitFullBatches && s_count > kBatchVertexLimit / 2) g_GL.Flush();
+      s_sinceSubmit += s_count;
+      if (g_BatchShortcuts.submitLargeWork && s_sinceSubmit >= kSubmitVertices) {
+        g_GL.Flush();
+        s_sinceSubmit = 0;
+      }
     }
     EmptyBatch();
     ++s_batchCount;
@@ -328,7 +337,10 @@ void Flush() {
 int GetMaxDynamicVertexCount() { return kBatchMaxVertices; }
 int GetMaxDynamicVertexSpace() { return kBatchStoreBytes; }
 
-void ResetVBuffers() { EmptyBatch(); }
+void ResetVBuffers() {
+  EmptyBatch();
+  s_sinceSubmit = 0;
+}
 
 void DrawArrayEx(int kind, int count, void* vertices, int format) {
   if (count == 0) return;

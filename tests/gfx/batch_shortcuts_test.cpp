@@ -226,12 +226,13 @@ TEST_F(BatchShortcuts, UserProgramDrawsItsOwnWay) {
 }
 
 // The shortcuts change how a batch is drawn, never where batches split: the
-// same batches and draw calls either way, and only a full batch is handed to
-// the driver at once.
-TEST_F(BatchShortcuts, SameBatchesAndDrawCallsAndFullBatchesHandedOver) {
+// same batches and draw calls either way; the work goes to the driver once
+// a frame has drawn two full batches.
+TEST_F(BatchShortcuts, SameBatchesAndDrawCallsAndLargeWorkHandedOver) {
   const int white = Fill(8, 8, 0xFFFFFFFF), opaque = Fill(8, 8, 0xFF2080C0);
   auto frame = [&] {
-    for (int i = 0; i < 3000; ++i) GR_Texture_Draw(white, 4, 4, i % 64, i % 61, 1, 1, 0, 0xFFFFFF, 1.0f);
+    Graphics::ResetVBuffers();
+    for (int i = 0; i < 6000; ++i) GR_Texture_Draw(white, 4, 4, i % 64, i % 61, 1, 1, 0, 0xFFFFFF, 1.0f);
     Sprites(opaque, 1.0f);
     GR_D3D_Set_Blend(1);
     Sprites(opaque, 1.0f);
@@ -250,9 +251,10 @@ TEST_F(BatchShortcuts, SameBatchesAndDrawCallsAndFullBatchesHandedOver) {
     draws[on] = g_drawCalls;
     flushes[on] = g_glFlushes;
   }
-  // 2,730 sprites fill the first batch; the rest of the white ones, then one
-  // batch for each texture or state change.
-  EXPECT_EQ(batches[0], 5);
+  // 2,730 sprites fill a batch: two full ones (32,760 counted vertices, handed
+  // over), the rest of the white ones (3,240 with the 3,600 of the others
+  // after them: not yet), then one batch for each texture or state change.
+  EXPECT_EQ(batches[0], 6);
   EXPECT_EQ(batches[1], batches[0]);
   EXPECT_EQ(draws[1], draws[0]);
   EXPECT_EQ(flushes[0], 0);
