@@ -2,6 +2,13 @@
 // and a count of the draw calls (in order or indexed) that reach GL.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
 #include "engine/platform/gl_context.h"
@@ -48,5 +55,50 @@ inline bool Open(int width, int height) {
   return true;
 }
 inline bool Open(int size) { return Open(size, size); }
+
+// Turns the batch's shortcuts all on or all off for a scope: off draws every
+// batch the plain way (the same pixels), to compare before and after in one run.
+class Shortcuts {
+ public:
+  explicit Shortcuts(bool on) : kept_(Graphics::g_BatchShortcuts) {
+    Graphics::g_BatchShortcuts = {on, on, on};
+  }
+  ~Shortcuts() { Graphics::g_BatchShortcuts = kept_; }
+  Shortcuts(const Shortcuts&) = delete;
+  Shortcuts& operator=(const Shortcuts&) = delete;
+
+ private:
+  Graphics::BatchShortcuts kept_;
+};
+
+// Draws frames alternately with the batch's shortcuts on and off, so both
+// meet the same load of a shared machine, and reports the median frame of
+// each (on_ms, plain_ms) and their ratio. frame() draws, flushes and finishes.
+template <typename Frame>
+void AlternateShortcuts(benchmark::State& state, Frame frame) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> times[2];
+  int first = 1;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      const int on = k == 0 ? first : 1 - first;  // each goes first every other time
+      Shortcuts shortcuts(on != 0);
+      const auto t0 = Clock::now();
+      frame();
+      times[on].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    first = 1 - first;
+  }
+  for (auto& t : times) std::sort(t.begin(), t.end());
+  auto median = [](const std::vector<double>& t) {
+    if (t.empty()) return 0.0;
+    const size_t h = t.size() / 2;
+    return t.size() % 2 != 0 ? t[h] : 0.5 * (t[h - 1] + t[h]);
+  };
+  const double on = median(times[1]), plain = median(times[0]);
+  state.counters["on_ms"] = on;
+  state.counters["plain_ms"] = plain;
+  state.counters["on_over_plain"] = plain > 0 ? on / plain : 0.0;
+}
 
 }  // namespace bench_gl

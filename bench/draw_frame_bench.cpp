@@ -3,7 +3,8 @@
 // strips of 20 vertices, called through the built-in table as compiled code
 // calls them) plus 2,000 sprite draws from the same page; once with each
 // strip followed by two sprites, once with the strips and sprites apart.
-// Reports the frame time and the batch flushes and draw calls per frame.
+// Reports the frame time and the batch flushes and draw calls per frame; the
+// argument is 1 with the batch's shortcuts (as the engine runs), 0 without.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -132,6 +133,7 @@ void RunFrames(benchmark::State& state, Frame frame) {
     state.SkipWithError("no OpenGL context");
     return;
   }
+  bench_gl::Shortcuts shortcuts(state.range(0) != 0);
   int64_t flushes = 0, draws = 0, frames = 0;
   for (auto _ : state) {
     const int before = Graphics::BatchCount();
@@ -159,7 +161,7 @@ void BM_DrawFrameInterleaved(benchmark::State& state) {
     }
   });
 }
-BENCHMARK(BM_DrawFrameInterleaved)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameInterleaved)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Strips first, then the sprites: strips join one batch, sprites another.
 void BM_DrawFrameGrouped(benchmark::State& state) {
@@ -168,6 +170,29 @@ void BM_DrawFrameGrouped(benchmark::State& state) {
     for (int i = 0; i < kSprites; ++i) s.Sprite(i);
   });
 }
-BENCHMARK(BM_DrawFrameGrouped)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameGrouped)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both frames, alternately with the batch's shortcuts and without.
+void BM_DrawFrameShortcuts(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.ok) return state.SkipWithError("no OpenGL context");
+  const bool interleaved = state.range(0) != 0;
+  state.SetLabel(interleaved ? "interleaved" : "grouped");
+  bench_gl::AlternateShortcuts(state, [&] {
+    if (interleaved) {
+      for (int i = 0; i < kStrips; ++i) {
+        s.Strip(i);
+        s.Sprite(2 * i);
+        s.Sprite(2 * i + 1);
+      }
+    } else {
+      for (int i = 0; i < kStrips; ++i) s.Strip(i);
+      for (int i = 0; i < kSprites; ++i) s.Sprite(i);
+    }
+    Graphics::Flush();
+    g_GL.Finish();
+  });
+}
+BENCHMARK(BM_DrawFrameShortcuts)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,9 +1,13 @@
 // sprite_scene_bench.cpp -- the game's sprite scene on the headless 800 x 600
 // window: N white 16 x 16 sprites, turned, scaled by 1.5 and tinted, drawn
-// through the engine's sprite drawing and through a hand-written OpenGL 2.1
-// loop drawing the same pixels (four vertices a sprite, 16-bit indices, the
-// vertices streamed through an orphaned buffer object with a static index
-// buffer, or read from client memory). Per frame: the time, the batch
+// through the engine's sprite drawing (with the batch's shortcuts, and the
+// plain way) and through hand-written OpenGL 2.1 loops drawing the same
+// pixels: four vertices a sprite and 16-bit indices, the vertices streamed
+// through an orphaned buffer object with a static index buffer or read from
+// client memory; textured and blended as a general sprite loop, or tuned to
+// this scene (blending off, as every sprite is opaque, and no texel fetch,
+// as the texture is white), in draws of 16,384 sprites or of a batch's
+// 2,730 each handed to the driver at once. Per frame: the time, the batch
 // flushes and draw calls, the processor time of the drawing thread and of
 // all threads, and the page faults.
 #include <benchmark/benchmark.h>
@@ -11,11 +15,13 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "bench/bench_gl.h"
@@ -32,8 +38,10 @@
 namespace {
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kMostSprites = 100000;
-// Sprites a draw of the hand-written loop: the most 16-bit indices can reach.
+// Sprites a draw of the hand-written loop: the most 16-bit indices can reach,
+// or a full batch of the engine's.
 constexpr int kLoopChunk = 16384;
+constexpr int kBatchChunk = 2730;
 constexpr float kDegToRad = 0.017453292f;  // as the sprite drawing turns degrees into radians
 
 struct SpriteParams {
@@ -61,29 +69,47 @@ long PageFaults() {
 class HandLoop {
  public:
   enum Upload { kStreamedBuffer, kClientMemory };
+  struct Way {
+    Upload upload;
+    bool tuned;      // blending off and no texel fetch
+    bool batchSize;  // draws of kBatchChunk sprites, each followed by glFlush
+    const char* name;
+  };
 
   bool Init() {
+    return Build(&plain_, "gl_FragColor = v_Colour * texture2D(u_Texture, v_Uv);") &&
+           Build(&tuned_, "gl_FragColor = v_Colour;");
+  }
+
+ private:
+  struct Program {
+    GLuint program = 0;
+    GLint pos = -1, colour = -1, uv = -1, wvp = -1;
+  };
+
+  bool Build(Program* out, const char* body) {
     const char* vs =
         "#version 120\nattribute vec3 in_Position; attribute vec4 in_Colour; attribute vec2 in_TextureCoord;\n"
         "uniform mat4 u_Wvp; varying vec4 v_Colour; varying vec2 v_Uv;\n"
         "void main() { gl_Position = u_Wvp * vec4(in_Position, 1.0); v_Colour = in_Colour; v_Uv = in_TextureCoord; }\n";
-    const char* fs =
-        "#version 120\nuniform sampler2D u_Texture; varying vec4 v_Colour; varying vec2 v_Uv;\n"
-        "void main() { gl_FragColor = v_Colour * texture2D(u_Texture, v_Uv); }\n";
-    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-    program_ = g_GL.CreateProgram();
-    g_GL.AttachShader(program_, v);
-    g_GL.AttachShader(program_, f);
-    g_GL.LinkProgram(program_);
+    const std::string fs = std::string("#version 120\nuniform sampler2D u_Texture; varying vec4 v_Colour; varying vec2 v_Uv;\n") +
+                           "void main() { " + body + " }\n";
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs.c_str());
+    Program& p = *out;
+    p.program = g_GL.CreateProgram();
+    g_GL.AttachShader(p.program, v);
+    g_GL.AttachShader(p.program, f);
+    g_GL.LinkProgram(p.program);
     g_GL.DeleteShader(v);
     g_GL.DeleteShader(f);
     GLint linked = 0;
-    g_GL.GetProgramiv(program_, GL_LINK_STATUS, &linked);
+    g_GL.GetProgramiv(p.program, GL_LINK_STATUS, &linked);
     if (linked == 0) return false;
-    pos_ = g_GL.GetAttribLocation(program_, "in_Position");
-    colour_ = g_GL.GetAttribLocation(program_, "in_Colour");
-    uv_ = g_GL.GetAttribLocation(program_, "in_TextureCoord");
-    wvp_ = g_GL.GetUniformLocation(program_, "u_Wvp");
+    p.pos = g_GL.GetAttribLocation(p.program, "in_Position");
+    p.colour = g_GL.GetAttribLocation(p.program, "in_Colour");
+    p.uv = g_GL.GetAttribLocation(p.program, "in_TextureCoord");
+    p.wvp = g_GL.GetUniformLocation(p.program, "u_Wvp");
+    if (!indexMemory_.empty()) return p.pos >= 0 && p.colour >= 0 && p.wvp >= 0;
     indexMemory_.reserve(static_cast<size_t>(kLoopChunk) * 6);
     for (int q = 0; q < kLoopChunk; ++q)
       for (int k : {0, 1, 2, 2, 3, 0}) indexMemory_.push_back(static_cast<uint16_t>(q * 4 + k));
@@ -94,23 +120,27 @@ class HandLoop {
     g_GL.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexMemory_.size() * sizeof(uint16_t)),
                     indexMemory_.data(), GL_STATIC_DRAW);
     g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    return pos_ >= 0 && colour_ >= 0 && uv_ >= 0 && wvp_ >= 0;
+    return p.pos >= 0 && p.colour >= 0 && p.uv >= 0 && p.wvp >= 0;
   }
 
+ public:
   // One frame of n sprites, ending with glFinish.
-  void Frame(const std::vector<SpriteParams>& sprites, int n, Texture* texture, Upload upload) {
-    const bool streamed = upload == kStreamedBuffer;
-    g_GL.UseProgram(program_);
-    g_GL.UniformMatrix4fv(wvp_, 1, GL_FALSE, m_CurrentMatrix[MATRIX_WVP].Data());
-    Graphics::SetTexture(0, texture);
+  void Frame(const std::vector<SpriteParams>& sprites, int n, Texture* texture, const Way& way) {
+    const bool streamed = way.upload == kStreamedBuffer;
+    const Program& p = way.tuned ? tuned_ : plain_;
+    const int chunk = way.batchSize ? kBatchChunk : kLoopChunk;
+    g_GL.UseProgram(p.program);
+    g_GL.UniformMatrix4fv(p.wvp, 1, GL_FALSE, m_CurrentMatrix[MATRIX_WVP].Data());
+    if (way.tuned) g_GL.Disable(GL_BLEND);
+    else Graphics::SetTexture(0, texture);
     g_GL.BindBuffer(GL_ARRAY_BUFFER, streamed ? vertices_ : 0);
     g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamed ? indices_ : 0);
-    g_GL.EnableVertexAttribArray(static_cast<GLuint>(pos_));
-    g_GL.EnableVertexAttribArray(static_cast<GLuint>(colour_));
-    g_GL.EnableVertexAttribArray(static_cast<GLuint>(uv_));
+    g_GL.EnableVertexAttribArray(static_cast<GLuint>(p.pos));
+    g_GL.EnableVertexAttribArray(static_cast<GLuint>(p.colour));
+    if (p.uv >= 0) g_GL.EnableVertexAttribArray(static_cast<GLuint>(p.uv));
     const float z = GR_Depth;
-    for (int start = 0; start < n; start += kLoopChunk) {
-      const int count = std::min(kLoopChunk, n - start);
+    for (int start = 0; start < n; start += chunk) {
+      const int count = std::min(chunk, n - start);
       Vertex24* out = vertexMemory_.data();
       if (streamed) {
         // Orphaned each draw: the driver hands fresh storage instead of
@@ -134,15 +164,17 @@ class HandLoop {
       if (streamed) g_GL.UnmapBuffer(GL_ARRAY_BUFFER);
       // Offsets into the bound buffer, or addresses in client memory.
       const char* base = streamed ? nullptr : reinterpret_cast<const char*>(vertexMemory_.data());
-      g_GL.VertexAttribPointer(static_cast<GLuint>(pos_), 3, GL_FLOAT, GL_FALSE, 24, base);
-      g_GL.VertexAttribPointer(static_cast<GLuint>(colour_), 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, base + 12);
-      g_GL.VertexAttribPointer(static_cast<GLuint>(uv_), 2, GL_FLOAT, GL_FALSE, 24, base + 16);
+      g_GL.VertexAttribPointer(static_cast<GLuint>(p.pos), 3, GL_FLOAT, GL_FALSE, 24, base);
+      g_GL.VertexAttribPointer(static_cast<GLuint>(p.colour), 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, base + 12);
+      if (p.uv >= 0) g_GL.VertexAttribPointer(static_cast<GLuint>(p.uv), 2, GL_FLOAT, GL_FALSE, 24, base + 16);
       bench_gl::g_realDrawIndexed(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT,
                                   streamed ? nullptr : indexMemory_.data());
+      if (way.batchSize) g_GL.Flush();
     }
-    g_GL.DisableVertexAttribArray(static_cast<GLuint>(pos_));
-    g_GL.DisableVertexAttribArray(static_cast<GLuint>(colour_));
-    g_GL.DisableVertexAttribArray(static_cast<GLuint>(uv_));
+    g_GL.DisableVertexAttribArray(static_cast<GLuint>(p.pos));
+    g_GL.DisableVertexAttribArray(static_cast<GLuint>(p.colour));
+    if (p.uv >= 0) g_GL.DisableVertexAttribArray(static_cast<GLuint>(p.uv));
+    if (way.tuned) g_GL.Enable(GL_BLEND);  // as the engine's states have it
     g_GL.BindBuffer(GL_ARRAY_BUFFER, 0);
     g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     g_GL.UseProgram(0);
@@ -157,11 +189,22 @@ class HandLoop {
     return s;
   }
 
-  GLuint program_ = 0, vertices_ = 0, indices_ = 0;
-  GLint pos_ = -1, colour_ = -1, uv_ = -1, wvp_ = -1;
+  Program plain_, tuned_;
+  GLuint vertices_ = 0, indices_ = 0;
   std::vector<Vertex24> vertexMemory_;
   std::vector<uint16_t> indexMemory_;
 };
+
+// The hand-written loops, the general ones first.
+constexpr std::array<HandLoop::Way, 6> kWays = {{
+    {HandLoop::kStreamedBuffer, false, false, "streamed"},
+    {HandLoop::kClientMemory, false, false, "client"},
+    {HandLoop::kStreamedBuffer, true, false, "tuned_streamed"},
+    {HandLoop::kClientMemory, true, false, "tuned_client"},
+    {HandLoop::kStreamedBuffer, true, true, "tuned_streamed_flushed"},
+    {HandLoop::kClientMemory, true, true, "tuned_client_flushed"},
+}};
+constexpr int kGeneralWays = 2;
 
 struct Scene {
   bool ok = false;
@@ -201,15 +244,20 @@ struct Scene {
     // Both ways must draw the same pixels, or the comparison says nothing.
     constexpr int kCheck = 10000;
     std::vector<uint8_t> byEngine = Drawn([&] { EngineFrame(kCheck); });
-    for (HandLoop::Upload upload : {HandLoop::kStreamedBuffer, HandLoop::kClientMemory}) {
-      if (Drawn([&] { loop.Frame(sprites, kCheck, texture, upload); }) != byEngine) {
-        error = "the hand-written loop draws other pixels than the engine";
+    if (Drawn([&] { bench_gl::Shortcuts plain(false); EngineFrame(kCheck); }) != byEngine) {
+      error = "the engine's shortcuts draw other pixels than its plain way";
+      return;
+    }
+    for (const HandLoop::Way& way : kWays) {
+      if (Drawn([&] { loop.Frame(sprites, kCheck, texture, way); }) != byEngine) {
+        error = "a hand-written loop draws other pixels than the engine";
         return;
       }
     }
     ok = true;
   }
 
+  // One frame of n sprites through the sprite drawing, ending with glFinish.
   void EngineFrame(int n) {
     for (int i = 0; i < n; ++i) {
       const SpriteParams& p = sprites[static_cast<size_t>(i)];
@@ -240,6 +288,8 @@ struct FrameCounters {
   double processMs = ProcessMs();
   long faults = PageFaults();
   int batches = Graphics::BatchCount();
+  int opaque = Graphics::BatchesDrawnOpaque();
+  int untextured = Graphics::BatchesDrawnWithoutTexture();
   int64_t draws = 0;
 
   void Report(benchmark::State& state) const {
@@ -248,14 +298,19 @@ struct FrameCounters {
     state.counters["all_threads_ms_per_frame"] = (ProcessMs() - processMs) / frames;
     state.counters["page_faults_per_frame"] = static_cast<double>(PageFaults() - faults) / frames;
     state.counters["flushes_per_frame"] = (Graphics::BatchCount() - batches) / frames;
+    state.counters["opaque_batches_per_frame"] = (Graphics::BatchesDrawnOpaque() - opaque) / frames;
+    state.counters["untextured_batches_per_frame"] = (Graphics::BatchesDrawnWithoutTexture() - untextured) / frames;
     state.counters["draw_calls_per_frame"] = static_cast<double>(draws) / frames;
   }
 };
 
+// Arguments: sprites, and 1 with the batch's shortcuts (as the engine runs)
+// or 0 the plain way (every batch textured and blended).
 void BM_SpriteScene(benchmark::State& state) {
   Scene& s = TheScene();
   if (!s.ok) return state.SkipWithError(s.error);
   const int n = static_cast<int>(state.range(0));
+  bench_gl::Shortcuts shortcuts(state.range(1) != 0);
   FrameCounters counters;
   for (auto _ : state) {
     bench_gl::g_draws = 0;
@@ -265,53 +320,87 @@ void BM_SpriteScene(benchmark::State& state) {
   counters.Report(state);
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_SpriteScene)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpriteScene)->ArgsProduct({{10000, 100000}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Arguments: sprites, and 0 for the streamed buffer object or 1 for client memory.
+// Arguments: sprites, and the index of the hand-written loop in kWays.
 void BM_SpriteSceneHandLoop(benchmark::State& state) {
   Scene& s = TheScene();
   if (!s.ok) return state.SkipWithError(s.error);
   const int n = static_cast<int>(state.range(0));
-  const auto upload = static_cast<HandLoop::Upload>(state.range(1));
+  const HandLoop::Way& way = kWays[static_cast<size_t>(state.range(1))];
+  state.SetLabel(way.name);
   FrameCounters counters;
-  for (auto _ : state) s.loop.Frame(s.sprites, n, s.texture, upload);
-  counters.draws = state.iterations() * ((n + kLoopChunk - 1) / kLoopChunk);
+  for (auto _ : state) s.loop.Frame(s.sprites, n, s.texture, way);
+  const int chunk = way.batchSize ? kBatchChunk : kLoopChunk;
+  counters.draws = state.iterations() * ((n + chunk - 1) / chunk);
   counters.Report(state);
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_SpriteSceneHandLoop)
-    ->ArgsProduct({{10000, 100000}, {HandLoop::kStreamedBuffer, HandLoop::kClientMemory}})
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3, 4, 5}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Each iteration draws one engine frame and one frame of each hand-written
-// loop, so all meet the same load of a shared machine: the figure to hold is
-// engine_over_loop, the engine's time over the faster loop's.
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const size_t h = v.size() / 2;
+  return v.size() % 2 != 0 ? v[h] : 0.5 * (v[h - 1] + v[h]);
+}
+
+// Each iteration draws one engine frame each way and one frame of every
+// hand-written loop, starting one further along the list each time, so all
+// meet the same load of a shared machine; the times are medians over the
+// frames. The figures to hold: engine_over_loop, the median over the
+// iterations of the engine's time over that iteration's time of the loop
+// fastest in the median (tuned loops included), and plain_over_general_loop,
+// the same for the engine's plain way and the faster general loop.
 void BM_SpriteSceneSideBySide(benchmark::State& state) {
   Scene& s = TheScene();
   if (!s.ok) return state.SkipWithError(s.error);
   const int n = static_cast<int>(state.range(0));
   using Clock = std::chrono::steady_clock;
-  auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-  double engineMs = 0, streamedMs = 0, clientMs = 0;
+  constexpr size_t kEngine = kWays.size(), kPlain = kWays.size() + 1, kRuns = kWays.size() + 2;
+  auto draw = [&](size_t run) {
+    if (run == kEngine) {
+      s.EngineFrame(n);
+    } else if (run == kPlain) {
+      bench_gl::Shortcuts off(false);
+      s.EngineFrame(n);
+    } else {
+      s.loop.Frame(s.sprites, n, s.texture, kWays[run]);
+    }
+  };
+  std::array<std::vector<double>, kRuns> times;
+  size_t first = 0;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
-    s.EngineFrame(n);
-    const auto t1 = Clock::now();
-    s.loop.Frame(s.sprites, n, s.texture, HandLoop::kStreamedBuffer);
-    const auto t2 = Clock::now();
-    s.loop.Frame(s.sprites, n, s.texture, HandLoop::kClientMemory);
-    const auto t3 = Clock::now();
-    engineMs += ms(t0, t1);
-    streamedMs += ms(t1, t2);
-    clientMs += ms(t2, t3);
+    for (size_t k = 0; k < kRuns; ++k) {
+      const size_t run = (first + k) % kRuns;
+      const auto t0 = Clock::now();
+      draw(run);
+      times[run].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    first = (first + 1) % kRuns;
   }
-  const double frames = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
-  const double loopMs = std::min(streamedMs, clientMs);
-  state.counters["engine_ms"] = engineMs / frames;
-  state.counters["loop_streamed_ms"] = streamedMs / frames;
-  state.counters["loop_client_ms"] = clientMs / frames;
-  state.counters["engine_over_loop"] = loopMs > 0 ? engineMs / loopMs : 0.0;
+  std::array<double, kRuns> medians{};
+  for (size_t r = 0; r < kRuns; ++r) medians[r] = Median(times[r]);
+  size_t best = 0, bestGeneral = 0;
+  for (size_t w = 0; w < kWays.size(); ++w) {
+    state.counters[std::string("loop_") + kWays[w].name + "_ms"] = medians[w];
+    if (medians[w] < medians[best]) best = w;
+    if (w < kGeneralWays && medians[w] < medians[bestGeneral]) bestGeneral = w;
+  }
+  auto pairedRatio = [&](size_t a, size_t b) {
+    std::vector<double> r;
+    for (size_t i = 0; i < times[a].size() && i < times[b].size(); ++i)
+      if (times[b][i] > 0) r.push_back(times[a][i] / times[b][i]);
+    return Median(r);
+  };
+  state.counters["engine_ms"] = medians[kEngine];
+  state.counters["engine_plain_ms"] = medians[kPlain];
+  state.counters["engine_over_loop"] = pairedRatio(kEngine, best);
+  state.counters["plain_over_general_loop"] = pairedRatio(kPlain, bestGeneral);
+  state.SetLabel(std::string("fastest loop: ") + kWays[best].name);
 }
 BENCHMARK(BM_SpriteSceneSideBySide)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

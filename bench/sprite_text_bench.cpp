@@ -51,8 +51,12 @@ struct Scene {
     sprite.m_ppTPE[0] = &entry;
     sprite.ComputeBoundingBox();
 
-    // The default font draws from the 256 x 128 debug-font sheet.
-    std::vector<uint32_t> sheet(256 * 128, 0xFFFFFFFF);
+    // The default font draws from the 256 x 128 debug-font sheet: white
+    // glyph strokes on transparent texels, as a font sheet has them.
+    std::vector<uint32_t> sheet(256 * 128, 0x00FFFFFF);
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 256; ++x)
+        if ((x * 7 + y * 3) % 5 < 2) sheet[static_cast<size_t>(y) * 256 + x] = 0xFFFFFFFF;
     int font = GR_Texture_Create_And_Fill(256, 128, sheet.data(), static_cast<uint32_t>(sheet.size() * 4));
     if (font < 0) return;
     g_pDebugFont = GR_Texture_Get_Surface(font);
@@ -86,12 +90,14 @@ void Report(benchmark::State& state, int64_t flushes, int64_t draws, int64_t fra
   state.SetItemsProcessed(state.iterations() * items);
 }
 
+// Argument: 1 with the batch's shortcuts (as the engine runs), 0 the plain way.
 void BM_Sprites10k(benchmark::State& state) {
   Scene& s = TheScene();
   if (!s.ok) {
     state.SkipWithError("no OpenGL context");
     return;
   }
+  bench_gl::Shortcuts shortcuts(state.range(0) != 0);
   int64_t flushes = 0, draws = 0, frames = 0;
   for (auto _ : state) {
     int before = Graphics::BatchCount();
@@ -105,7 +111,7 @@ void BM_Sprites10k(benchmark::State& state) {
   }
   Report(state, flushes, draws, frames, kSprites);
 }
-BENCHMARK(BM_Sprites10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sprites10k)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Text1k(benchmark::State& state) {
   Scene& s = TheScene();
@@ -113,6 +119,7 @@ void BM_Text1k(benchmark::State& state) {
     state.SkipWithError("no OpenGL context");
     return;
   }
+  bench_gl::Shortcuts shortcuts(state.range(0) != 0);
   GR_Text_Set_Font(-1);
   int64_t flushes = 0, draws = 0, frames = 0;
   for (auto _ : state) {
@@ -128,5 +135,25 @@ void BM_Text1k(benchmark::State& state) {
   }
   Report(state, flushes, draws, frames, kLines);
 }
-BENCHMARK(BM_Text1k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Text1k)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument: 0 the sprites, 1 the text, alternately with the batch's shortcuts and without.
+void BM_SpritesTextShortcuts(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.ok) return state.SkipWithError("no OpenGL context");
+  const bool text = state.range(0) != 0;
+  state.SetLabel(text ? "Text1k" : "Sprites10k");
+  GR_Text_Set_Font(-1);
+  bench_gl::AlternateShortcuts(state, [&] {
+    if (text) {
+      for (int i = 0; i < kLines; ++i)
+        GR_Text_Draw(static_cast<float>(i % 8), static_cast<float>((i * 13) % kSize), s.lines[i].c_str(), -1, -1);
+    } else {
+      for (int i = 0; i < kSprites; ++i) s.sprite.Draw(0, s.xs[i], s.ys[i], 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
+    }
+    Graphics::Flush();
+    g_GL.Finish();
+  });
+}
+BENCHMARK(BM_SpritesTextShortcuts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

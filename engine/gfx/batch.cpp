@@ -74,7 +74,36 @@ void StartIndexList() {
   s_indexMode = INDEX_LIST;
 }
 
-void DrawVertices(int kind, int count, const void* vertices, int format, const uint16_t* indices);
+// programFormat picks the program (the vertex format by default): a 24-byte
+// batch drawn without its texture is drawn by the 16-byte layout's program.
+void DrawVertices(int kind, int count, const void* vertices, int format, const uint16_t* indices,
+                  int programFormat);
+
+// Counted vertices a batch needs for its shortcuts (about 170 quads).
+constexpr int kShortcutMinVertices = 1024;
+// Counted vertices drawn before the driver is handed the work (glFlush):
+// about two full batches. Handing over every batch costs a driver that draws
+// on other threads more in hand-overs than it gains by starting sooner.
+constexpr int kSubmitVertices = 30000;
+int s_sinceSubmit = 0;  // counted vertices drawn this frame since the last hand-over
+int s_opaqueBatches = 0;
+int s_untexturedBatches = 0;
+
+// True when no user program draws the batch (the built-in programs' output
+// alpha is the vertex alpha times the texel alpha).
+bool BuiltInProgramDraws() { return g_ActiveUserShaderM == -1 || Shader_Get(g_ActiveUserShaderM) == nullptr; }
+
+// True when every vertex in the store has alpha 255.
+bool StoreAllOpaque(int format, int stored) {
+  int colourAt;
+  if (format == 16 || format == 24) colourAt = 12;
+  else if (format == 36) colourAt = 24;
+  else return false;
+  const uint8_t* a = s_store + colourAt + 3;
+  for (int i = 0; i < stored; ++i, a += format)
+    if (*a != 255) return false;
+  return true;
+}
 
 void EmptyBatch() {
   s_kind = -1;
@@ -277,7 +306,26 @@ void Flush() {
     if (s_count != 0) {
       const uint16_t* indices = nullptr;
       if (s_indexMode != INDEX_NONE) indices = s_indexMode == INDEX_QUADS ? QuadPattern() : s_indices;
-      DrawVertices(s_kind, s_count, s_store, s_format, indices);
+      // The built-in programs sample their texture at stage 0. Switching
+      // blending or the program costs the driver more than a few sprites'
+      // fragments save, so small batches are always drawn the plain way.
+      const bool builtIn = g_UsingGL2 && s_count >= kShortcutMinVertices && BuiltInProgramDraws();
+      const eTextureContent texels = builtIn && s_format != 16 ? Texture_ContentAt(0) : TC_WHITE;
+      const bool untextured = builtIn && g_BatchShortcuts.whiteWithoutTexture && s_format == 24 && texels == TC_WHITE;
+      const bool opaque = builtIn && g_BatchShortcuts.opaqueWithoutBlend && texels != TC_UNKNOWN &&
+                          BlendingKeepsOpaqueFragments() && StoreAllOpaque(s_format, s_stored);
+      if (opaque) {
+        g_GL.Disable(GL_BLEND);
+        ++s_opaqueBatches;
+      }
+      if (untextured) ++s_untexturedBatches;
+      DrawVertices(s_kind, s_count, s_store, s_format, indices, untextured ? 16 : s_format);
+      if (opaque) g_GL.Enable(GL_BLEND);
+      s_sinceSubmit += s_count;
+      if (g_BatchShortcuts.submitLargeWork && s_sinceSubmit >= kSubmitVertices) {
+        g_GL.Flush();
+        s_sinceSubmit = 0;
+      }
     }
     EmptyBatch();
     ++s_batchCount;
@@ -289,7 +337,10 @@ void Flush() {
 int GetMaxDynamicVertexCount() { return kBatchMaxVertices; }
 int GetMaxDynamicVertexSpace() { return kBatchStoreBytes; }
 
-void ResetVBuffers() { EmptyBatch(); }
+void ResetVBuffers() {
+  EmptyBatch();
+  s_sinceSubmit = 0;
+}
 
 void DrawArrayEx(int kind, int count, void* vertices, int format) {
   if (count == 0) return;
@@ -306,6 +357,9 @@ void DrawArrayFromVB(int kind, int count, int, int format, Texture* texture, Ver
 }
 
 int BatchCount() { return s_batchCount; }
+int BatchesDrawnOpaque() { return s_opaqueBatches; }
+int BatchesDrawnWithoutTexture() { return s_untexturedBatches; }
+BatchShortcuts g_BatchShortcuts;
 int BatchVertexCount() { return s_count; }
 int BatchKind() { return s_kind; }
 
@@ -377,16 +431,17 @@ void EndShaderBlock() {
 }
 
 void _DrawArray(int kind, int count, const void* vertices, int format) {
-  DrawVertices(kind, count, vertices, format, nullptr);
+  DrawVertices(kind, count, vertices, format, nullptr, format);
 }
 
 namespace {
 // Draws count vertices in order, or, with indices, the count vertices the
 // indices name (client memory, 16 bits each).
-void DrawVertices(int kind, int count, const void* vertices, int format, const uint16_t* indices) {
+void DrawVertices(int kind, int count, const void* vertices, int format, const uint16_t* indices,
+                  int programFormat) {
   if (!g_UsingGL2 || g_GL.DrawArrays == nullptr) return;
   GLenum mode = GLMode(kind);
-  GLSLShader* program = StartShaderBlock(format);
+  GLSLShader* program = StartShaderBlock(programFormat);
   if (program == nullptr) return;
   const auto* base = static_cast<const uint8_t*>(vertices);
   if ((format & kUserFormatBit) == 0) {

@@ -56,6 +56,31 @@ int BatchVertexCount();
 int BatchKind();
 }  // namespace Graphics
 
+namespace Graphics {
+// Ways of drawing a batch faster that give exactly the pixels of the plain
+// way, each taken only where that is known: a batch whose every fragment is
+// opaque (vertex alpha 255 and a texture of opaque texels under the built-in
+// programs) drawn with blending off when blending could not change it; a
+// 24-byte batch whose texture is white everywhere drawn by the position and
+// colour program, skipping the texel fetch that multiplies by one; and the
+// work handed to the driver (glFlush) each time a frame has drawn some
+// 30,000 counted vertices since it last did, so a driver that draws on other
+// threads starts on it while the next batches are filled. All on by
+// default; tests and benchmarks turn them off to compare with the plain way.
+// A batch of fewer than 1,024 counted vertices takes none of them: switching
+// blending or the program would cost more than its fragments save.
+struct BatchShortcuts {
+  bool opaqueWithoutBlend = true;
+  bool whiteWithoutTexture = true;
+  bool submitLargeWork = true;
+};
+extern BatchShortcuts g_BatchShortcuts;
+// Batches drawn so far with blending off, and by the position and colour
+// program in place of the textured one.
+int BatchesDrawnOpaque();
+int BatchesDrawnWithoutTexture();
+}  // namespace Graphics
+
 void _DrawArray(int kind, int count, const void* vertices, int format);
 GLSLShader* StartShaderBlock(int format);
 void EndShaderBlock();

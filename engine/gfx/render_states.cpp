@@ -24,6 +24,7 @@ SamplerSettings g_SamplerSettings[kSamplerStages];
 
 namespace {
 unsigned s_srcBlend = GL_SRC_ALPHA, s_destBlend = GL_ONE_MINUS_SRC_ALPHA;
+bool s_blendOn = false;  // OpenGL starts with blending off
 uint32_t s_stencilFail = 1, s_stencilZFail = 1, s_stencilPass = 1, s_stencilFunc = 8;
 uint32_t s_stencilRef = 0, s_stencilMask = 0xFFFFFFFFu;
 
@@ -198,6 +199,11 @@ unsigned ConvertStencilOp(uint32_t value) {
   }
 }
 
+bool BlendingKeepsOpaqueFragments() {
+  return s_blendOn && (s_srcBlend == GL_ONE || s_srcBlend == GL_SRC_ALPHA) &&
+         (s_destBlend == GL_ZERO || s_destBlend == GL_ONE_MINUS_SRC_ALPHA);
+}
+
 float ConvertFogMode(uint32_t value) { return value == 0 ? 0.0f : static_cast<float>(GL_LINEAR); }
 
 namespace Graphics {
@@ -226,6 +232,7 @@ void SetRenderState(int state, uint32_t value) {
     case RS_ZFUNC: g_GL.DepthFunc(ConvertComparison(value)); break;
     case RS_ALPHAREF: g_AlphaRef = value; break;
     case RS_ALPHABLENDENABLE:
+      s_blendOn = value != 0;
       if (value != 0) g_GL.Enable(GL_BLEND);
       else g_GL.Disable(GL_BLEND);
       break;

@@ -92,6 +92,12 @@ extern bool set_perspective, set_fog;
 extern uint32_t set_fog_color;
 extern float set_fog_near, set_fog_far;
 
+// True when OpenGL blending is on (as last sent) with factors that write a
+// fragment of alpha 1 unchanged (source one or source alpha, destination
+// zero or one minus source alpha): such fragments draw the same pixels with
+// blending off.
+bool BlendingKeepsOpaqueFragments();
+
 // Conversions of the Direct3D-style values to OpenGL.
 unsigned ConvertBlend(uint32_t value, int* extra = nullptr);
 unsigned ConvertComparison(uint32_t value);

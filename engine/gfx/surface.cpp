@@ -285,6 +285,7 @@ void Surface_SetRect(const uint8_t* pixels, Texture* t, int x, int y, int width,
   PrefetchTexture(t);
   if (t->glTexture <= 0) return;
   g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture));
+  t->content = TC_UNKNOWN;
   g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
   if (x0 == x && y0 == y && x1 == x + width && y1 == y + height) {
     g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);

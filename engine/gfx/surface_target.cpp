@@ -212,6 +212,7 @@ bool SetRenderTarget(int slot, Texture* texture) {
   if (f.framebuffer == 0 || f.framebuffer == g_defaultFramebuffer || texture->glTexture <= 0) return false;
   g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(slot), GL_TEXTURE_2D,
                             static_cast<GLuint>(texture->glTexture), 0);
+  texture->content = TC_UNKNOWN;  // drawing writes into it from now on
   f.colour[slot] = texture->glTexture;
   UpdateActiveDrawBuffers();
   return true;

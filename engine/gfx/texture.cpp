@@ -152,6 +152,7 @@ void DeleteGLObjects(Texture* t) {
   }
   t->glTexture = t->framebuffer = t->depthBuffer = t->stencilBuffer = -1;
   t->flags &= ~static_cast<uint32_t>(TEXF_MIPS_BUILT);
+  t->content = TC_UNKNOWN;
   for (int i = 0; i < kSamplerStages; ++i)
     if (s_bound[i] == t) s_boundValid[i] = false;
 }
@@ -215,6 +216,7 @@ void CreateGLTexture(Texture* t, bool resetBinding, int mipSetting) {
   g_GL.BindTexture(GL_TEXTURE_2D, name);
   t->glTexture = static_cast<int>(name);
   t->flags &= ~static_cast<uint32_t>(TEXF_MIPS_BUILT);
+  t->content = TC_UNKNOWN;
   BlobKind kind = KindOf(t->blob, t->blobSize);
   if (t->blob != nullptr) {
     if (kind == BLOB_PNG) {
@@ -231,6 +233,7 @@ void CreateGLTexture(Texture* t, bool resetBinding, int mipSetting) {
       t->width = w;
       t->height = h;
       UploadLevel(0, w, h, px);
+      t->content = Texture_ClassifyPixels(px, w, h);
       t->flags |= TEXF_FROM_8BIT;
       ApplyMipRule(t, px, mipSetting);
       if (g_TextureImageCodec.freeImage != nullptr) g_TextureImageCodec.freeImage(px);
@@ -245,6 +248,7 @@ void CreateGLTexture(Texture* t, bool resetBinding, int mipSetting) {
       } else {
         t->format = TF_RGBA8;
         UploadLevel(0, t->width, t->height, reinterpret_cast<const uint32_t*>(rows));
+        t->content = Texture_ClassifyPixels(reinterpret_cast<const uint32_t*>(rows), t->width, t->height);
         t->flags |= TEXF_FROM_8BIT;
         ApplyMipRule(t, reinterpret_cast<const uint32_t*>(rows), mipSetting);
       }
@@ -265,6 +269,7 @@ void CreateGLTexture(Texture* t, bool resetBinding, int mipSetting) {
     if (t->pixels != nullptr) {
       dbg_csol->Output("Texture #2 %d,%d\n", t->width, t->height);
       UploadLevel(0, t->width, t->height, t->pixels);
+      t->content = Texture_ClassifyPixels(t->pixels, t->width, t->height);
       t->flags |= TEXF_FROM_8BIT;
       ApplyMipRule(t, t->pixels, mipSetting);
       dbg_csol->Output("finished(2)!!\n");
@@ -440,6 +445,7 @@ bool UpdateRegion(Texture* t, int x, int y, int width, int height) {
   if (y + height > t->height) height = t->height - y;
   if (width <= 0 || height <= 0) return true;
   g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture));
+  t->content = TC_UNKNOWN;
   g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, t->width);
   g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
                      t->pixels + static_cast<size_t>(y) * t->width + x);
@@ -540,6 +546,23 @@ void UpdateCurrentTextureSettings(int stage) {
 }
 
 Texture* Texture_BoundAt(int stage) { return (stage >= 0 && stage < kSamplerStages) ? s_bound[stage] : nullptr; }
+
+eTextureContent Texture_ContentAt(int stage) {
+  if (stage < 0 || stage >= kSamplerStages || !s_boundValid[stage]) return TC_UNKNOWN;
+  const Texture* t = s_bound[stage] != nullptr ? s_bound[stage] : g_pBlankTexture;
+  if (t == nullptr || t->glTexture <= 0) return TC_UNKNOWN;
+  return static_cast<eTextureContent>(t->content);
+}
+
+eTextureContent Texture_ClassifyPixels(const uint32_t* pixels, int width, int height) {
+  if (pixels == nullptr || width <= 0 || height <= 0) return TC_UNKNOWN;
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  size_t i = 0;
+  while (i < n && pixels[i] == 0xFFFFFFFFu) ++i;
+  if (i == n) return TC_WHITE;
+  while (i < n && (pixels[i] >> 24) == 0xFFu) ++i;
+  return i == n ? TC_OPAQUE : TC_UNKNOWN;
+}
 
 const uint32_t* _GetCPUSideTextureData(Texture* t, bool* release) {
   if (release != nullptr) *release = false;

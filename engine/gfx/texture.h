@@ -11,6 +11,12 @@ enum eTextureRecordFlags : uint32_t {
   TEXF_NOSCALE = 0x02, TEXF_NPOT = 0x04, TEXF_MIPS_WANTED = 0x10, TEXF_MIPS_BUILT = 0x20, TEXF_FROM_8BIT = 0x40
 };
 
+// What the drawing may assume of every texel of a texture's OpenGL image:
+// nothing, alpha 255 everywhere, or 0xFFFFFFFF everywhere. Learnt when the
+// image is uploaded whole from CPU pixels; anything else that writes the
+// image (a region upload, drawing into it) forgets it.
+enum eTextureContent : uint8_t { TC_UNKNOWN = 0, TC_OPAQUE = 1, TC_WHITE = 2 };
+
 struct Texture {
   int format;
   int width, height;
@@ -25,6 +31,7 @@ struct Texture {
   const uint8_t* blob;
   uint32_t blobSize;
   bool renderTarget;
+  uint8_t content;    // eTextureContent of the uploaded image
   Texture* next;
 
   static Texture* ms_pFirst;
@@ -80,6 +87,11 @@ void _InvalidateTextureState();
 void UpdateCurrentTextureSettings(int stage);
 // The texture bound at a stage (null: the blank texture).
 Texture* Texture_BoundAt(int stage);
+// What every texel at a stage is known to hold: the bound texture's content
+// (the blank texture's for none), TC_UNKNOWN when the binding is not known.
+eTextureContent Texture_ContentAt(int stage);
+// The content of w x h RGBA pixels (0xAABBGGRR).
+eTextureContent Texture_ClassifyPixels(const uint32_t* pixels, int width, int height);
 const uint32_t* _GetCPUSideTextureData(Texture* texture, bool* release);
 // Builds and uploads mip levels 1.. of a w x h image; answers the level count built.
 int GenerateMips(const uint32_t* pixels, int width, int height, void (*upload)(int level, int w, int h, const uint32_t*));
