@@ -150,7 +150,7 @@ void AppDelegate_TimerFunc() {
   if (g_AppDelegate.engineState == 13) g_AppDelegate.terminated = true;
 }
 
-int AppDelegate_Run(int frameLimit) {
+int AppDelegate_Run(int frameLimit, void (*atLimit)()) {
   AppDelegate_Launch();
   int frames = 0;
   while (!g_AppDelegate.terminated) {
@@ -159,6 +159,7 @@ int AppDelegate_Run(int frameLimit) {
     bool running = g_AppDelegate.engineState == 11;
     AppDelegate_TimerFunc();
     if (running && frameLimit > 0 && ++frames >= frameLimit && g_AppDelegate.engineState == 11) {
+      if (atLimit) atLimit();
       // The frame limit closes the window as a person would.
       AppDelegate_HandleWindowEvent(WindowEvent::CloseRequested, 0, 0);
     }

@@ -65,8 +65,9 @@ void AppDelegate_StartGame();
 // ends the application.
 void AppDelegate_TimerFunc();
 // The whole program: launch, then events and ticks until the application
-// ends; a frame limit above 0 ends the game after that many running frames.
-int AppDelegate_Run(int frameLimit);
+// ends; a frame limit above 0 ends the game after that many running frames,
+// calling atLimit (if given) first, while the room still stands.
+int AppDelegate_Run(int frameLimit, void (*atLimit)() = nullptr);
 
 void AppDelegate_SetupDisplayLink();
 // Counts the blanks that passed on the display-link stand-in.

@@ -9,8 +9,12 @@
 // n running frames; TUFFET_SCREENSHOT=file.png writes the first running
 // frame as it is presented, and with TUFFET_SCREENSHOT_STEPS="a b ..." also
 // the frames of the steps a, b, ... (counted from 0, the first step, as
-// input scripts count them) as file-a.png, file-b.png, ...
+// input scripts count them) as file-a.png, file-b.png, ...;
+// TUFFET_STATE_DUMP=file writes every instance of the room (its object's
+// name line, then its built-in and set variables) when the frame limit is
+// reached, for playback tests to read.
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +29,12 @@
 #include "engine/app/keyboard_mouse.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
+#include "engine/object/instance.h"
+#include "engine/object/object.h"
+#include "engine/room/room.h"
+#include "engine/room/room_registry.h"
 #ifdef TUFFET_GAME_LINKED
 #include "engine/core/compiled_code.h"
 #endif
@@ -90,6 +99,39 @@ std::vector<int> ShotSteps(const char* text) {
   return steps;
 }
 
+const char* s_stateDump = nullptr;
+
+struct FileConsole : tagIConsole {
+  FILE* file;
+  explicit FileConsole(FILE* f) : file(f) {}
+  bool Create(const wchar_t*, bool) override { return true; }
+  void Output(const char* format, ...) override __attribute__((format(printf, 2, 3))) {
+    va_list args;
+    va_start(args, format);
+    vfprintf(file, format, args);
+    va_end(args);
+  }
+};
+
+// The room's instances, active and then deactivated, each as
+// "instance <id> <object name>" followed by its dump.
+void DumpState() {
+  if (!s_stateDump || !Run_Room) return;
+  FILE* f = fopen(s_stateDump, "w");
+  if (!f) {
+    fprintf(stderr, "tuffet: could not write the state dump \"%s\"\n", s_stateDump);
+    return;
+  }
+  FileConsole console(f);
+  for (const RoomInstanceList* list : {&Run_Room->m_Active, &Run_Room->m_Deactive})
+    for (CInstance* inst = list->first; inst; inst = inst->m_pNext) {
+      const char* name = Object_Name(inst->m_objectIndex);
+      fprintf(f, "instance %d %s\n", inst->m_id, name ? name : "<unknown>");
+      inst->Dump(&console);
+    }
+  if (fclose(f) != 0) fprintf(stderr, "tuffet: could not write the state dump \"%s\"\n", s_stateDump);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,10 +163,12 @@ int main(int argc, char** argv) {
   } else {
     s_screenshot = nullptr;
   }
+  s_stateDump = getenv("TUFFET_STATE_DUMP");
+  if (s_stateDump && !s_stateDump[0]) s_stateDump = nullptr;
 
   // The game's name as given: the shutdown of a refused game forgets it.
   std::string game = g_pGameName ? g_pGameName : "";
-  int status = AppDelegate_Run(frameLimit);
+  int status = AppDelegate_Run(frameLimit, DumpState);
   if (status != 0) {
     // A refusal to start always says why on standard error, which -headless
     // leaves open.

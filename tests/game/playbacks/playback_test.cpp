@@ -1,0 +1,164 @@
+// playback_test.cpp -- scripted play: the input scripts of this folder, each
+// turned into recorded input by the input_script tool and played back. The
+// program itself plays the first from the start of the game, through the
+// logo and the title screen into play; the others play in the game loop on
+// the whole level with the player and a few things brought close to the
+// action. Each checks where things ended up.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/app/command_line.h"
+#include "tests/game/playbacks/playback_support.h"
+#include "tests/game/world/level_play.h"
+
+namespace {
+
+using namespace gametest;
+
+TEST(ProgramPlayback, TheStartThroughTheTitleScreenIntoPlayAndAWalk) {
+  playback::TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  std::string error;
+  const int frames = playback::Record("title_into_play", dir.path / "title_into_play.rec", &error);
+  ASSERT_GT(frames, 0) << error;
+  playback::ProgramRun run = playback::PlayInProgram(dir.path, dir.path / "title_into_play.rec", frames);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const playback::Instance* man = run.First("man");
+  const playback::Instance* camera = run.First("o_camera");
+  const playback::Instance* arena = run.First("obj_intro_arena");
+  ASSERT_NE(man, nullptr) << "no state dump, or no player in it";
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(arena, nullptr);
+  // The title is closed and the player under control: the intro walk took
+  // it out past twice the arena's radius (to about (524, -948)), where the
+  // left arrow, under the camera's turn there, walked it 60 steps on.
+  EXPECT_EQ(camera->Number("menu"), 0);
+  EXPECT_GT(camera->Number("title_t"), 4.4);
+  EXPECT_EQ(man->Number("controlled"), 1);
+  const double x = man->Number("i_x"), y = man->Number("i_y");
+  EXPECT_GT(std::hypot(x - arena->Number("i_x"), y - arena->Number("i_y")), 2 * arena->Number("radius"));
+  EXPECT_NEAR(x, 507, 25);
+  EXPECT_NEAR(y, -826, 25);
+}
+
+// The level in play with the recording of a script played back in the game
+// loop; the test's own keys stay up meanwhile.
+class Playback : public LevelPlay {
+ protected:
+  void TearDown() override {
+    Input("");
+    LevelPlay::TearDown();
+  }
+  // The input as a run with these options starts it.
+  static void Input(const std::string& options) {
+    IO_Quit();
+    ProcessCommandLine(options.c_str());
+    IO_Init();
+  }
+  // Plays tests/game/playbacks/<name>.txt to its end, a whole frame a step,
+  // none stopped by a script error.
+  void PlayScript(const std::string& name) {
+    std::string error;
+    const std::filesystem::path record = dir_.path / (name + ".rec");
+    const int frames = playback::Record(name, record, &error);
+    ASSERT_GT(frames, 0) << error;
+    Input("-playback \"" + record.string() + "\"");
+    Play(frames);
+    Input("");
+  }
+
+  static double Moved(int id, game::Vec3 from) { return std::hypot(game::X(id) - from.x, game::Y(id) - from.y); }
+  static game::Vec3 At(int id) { return {game::X(id), game::Y(id), 0}; }
+  // The instances of the object that were not there before.
+  static std::vector<int> Added(int object, const std::vector<int>& before) {
+    std::vector<int> out;
+    game::With(nullptr, nullptr, object, [&](CInstance* s, CInstance*) {
+      int id = game::SelfId(s);
+      if (std::find(before.begin(), before.end(), id) == before.end()) out.push_back(id);
+    });
+    return out;
+  }
+  static std::vector<int> All(int object) { return Added(object, {}); }
+  playback::TempDir dir_;
+};
+
+TEST_F(Playback, APickedUpBeamIsCarriedAcrossTheGrass) {
+  int beam = NearestOf(kObject_obj_balk, 158, 601);
+  int far = static_cast<int>(game::Get(beam, kSlot_ander));
+  Bring(100, 560);
+  Play(30);
+  const game::Vec3 near0 = At(beam), far0 = At(far), man0 = At(man_);
+  PlayScript("carry_beam");
+  // Taken by its near end and still held, in the hands a reach ahead of
+  // the body; both ends came along, the far one dragged behind.
+  EXPECT_EQ(Item(), beam);
+  EXPECT_LT(std::hypot(game::X(beam) - game::X(man_), game::Y(beam) - game::Y(man_)), 70);
+  EXPECT_GT(Moved(man_, man0), 150);
+  EXPECT_GT(Moved(beam, near0), 150);
+  EXPECT_GT(Moved(far, far0), 60);
+  // Up and to the left of the screen (the camera is turned here): towards
+  // smaller x and larger y.
+  EXPECT_LT(game::X(beam), near0.x - 150);
+  EXPECT_GT(game::Y(beam), near0.y + 50);
+  // Carried, not pulled apart: the beam keeps its length.
+  EXPECT_NEAR(std::hypot(game::X(far) - game::X(beam), game::Y(far) - game::Y(beam)), game::Get(beam, kSlot_length), 10);
+}
+
+TEST_F(Playback, ARockLetGoByAStickMakesAShovelThatDigsAHole) {
+  int stick = NearestOf(kObject_obj_stok, 846, -21);
+  Bring(760, -21);
+  int rock = Make(kObject_obj_rock, 790, -21);
+  Play(30);
+  const std::vector<int> shovels = All(kObject_obj_schep), holes = All(kObject_obj_gat);
+  PlayScript("shovel_and_dig");
+  // Rock and stick went into the shovel; the player holds it.
+  EXPECT_FALSE(QXOSL_instance_exists(nullptr, nullptr, rock));
+  EXPECT_FALSE(QXOSL_instance_exists(nullptr, nullptr, stick));
+  std::vector<int> made = Added(kObject_obj_schep, shovels);
+  ASSERT_EQ(made.size(), 1u);
+  int shovel = made[0];
+  EXPECT_TRUE(Holds(shovel));
+  // One hole was dug, where the blade was pushed in, a little off the player.
+  std::vector<int> dug = Added(kObject_obj_gat, holes);
+  ASSERT_EQ(dug.size(), 1u);
+  EXPECT_LT(std::hypot(game::X(dug[0]) - game::X(man_), game::Y(dug[0]) - game::Y(man_)), 70);
+  EXPECT_LT(std::hypot(game::X(dug[0]) - 846, game::Y(dug[0]) + 21), 80);
+}
+
+TEST_F(Playback, ATyreLetGoByTheKartsLastWheelIsFittedToIt) {
+  Bring(-250, 2335);
+  Play(30);
+  int kart = FirstOf(kObject_obj_skelter);
+  ASSERT_GT(kart, 0);
+  int wheel = static_cast<int>(game::GetAt(kart, kSlot_wiel, 3));
+  int tyre = NearestOf(kObject_obj_autoband, -304, 2335);
+  ASSERT_LT(std::hypot(game::X(tyre) + 304, game::Y(tyre) - 2335), 50);
+  ASSERT_EQ(game::Get(wheel, kSlot_attached), 0);
+  PlayScript("tyre_to_wheel");
+  EXPECT_EQ(game::Get(wheel, kSlot_attached), 1);
+  EXPECT_FALSE(QXOSL_instance_exists(nullptr, nullptr, tyre));  // used up by the fit
+  EXPECT_EQ(Item(), game::kNoone);
+  // The other wheels still wait for theirs.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(game::Get(static_cast<int>(game::GetAt(kart, kSlot_wiel, i)), kSlot_attached), 0) << i;
+}
+
+TEST_F(Playback, ASheepFollowsTheAppleThePlayerCarries) {
+  int sheep = NearestOf(kObject_obj_schaap, -160, 320);
+  MoveSheep(sheep, 660, 80);
+  Bring(700, 90);
+  int apple = Make(kObject_obj_apple, 720, 90);
+  Play(10);
+  const game::Vec3 sheep0 = At(sheep), man0 = At(man_);
+  PlayScript("lead_sheep");
+  EXPECT_TRUE(Holds(apple));
+  EXPECT_GT(Moved(man_, man0), 200);
+  // The sheep went the player's way and keeps close behind the apple.
+  EXPECT_GT(Moved(sheep, sheep0), 120);
+  EXPECT_LT(std::hypot(game::X(sheep) - game::X(apple), game::Y(sheep) - game::Y(apple)), 200);
+  EXPECT_LT(std::hypot(game::X(sheep) - game::X(man_), game::Y(sheep) - game::Y(man_)),
+            std::hypot(sheep0.x - game::X(man_), sheep0.y - game::Y(man_)) - 100);
+}
+
+}  // namespace
