@@ -3,28 +3,23 @@
 // reason reaches standard error, with -headless (which silences standard
 // output) as without it.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
 #include "tools/datafile/data_file_writer.h"
 #include "tools/datafile/draw_fixture_game.h"
 #include "tools/datafile/test_game_file.h"
 
-extern char** environ;
-
 namespace {
 
+using testsupport::ReadAll;
 using Bytes = std::vector<uint8_t>;
 
 uint32_t U32At(const Bytes& b, size_t at) {
@@ -49,11 +44,6 @@ struct Outcome {
   std::string out, err;
 };
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class ProgramRefusal : public testing::Test {
  protected:
   void SetUp() override {
@@ -73,25 +63,14 @@ class ProgramRefusal : public testing::Test {
     std::vector<std::string> args = {"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM};
     if (headless) args.push_back("-headless");
     args.insert(args.end(), {"-game", game});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
     setenv("TUFFET_FRAME_LIMIT", "3", 1);
-    pid_t pid = 0;
     Outcome run;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) {
+    run.status = testsupport::RunProgram(args, out, err);
+    if (run.status == -1) {
       ADD_FAILURE() << "cannot start " << TUFFET_PROGRAM;
       return run;
     }
-    posix_spawn_file_actions_destroy(&files);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     run.out = ReadAll(out);
     run.err = ReadAll(err);
     return run;

@@ -111,7 +111,7 @@ TEST_F(SyncGroupsTest, LayersStayAtTheMasterPositionOverTenSeconds) {
       decoded = faded->volume > 0;
     }
     EXPECT_NEAR(g->LayerPosition(0), g->master % 8000, 1) << frames;
-    if (decoded) EXPECT_NEAR(g->LayerPosition(1), g->master % 12000, 1) << frames;
+    if (decoded) { EXPECT_NEAR(g->LayerPosition(1), g->master % 12000, 1) << frames; }
   }
   EXPECT_GE(chunks, 8);  // the stream kept going
   EXPECT_GT(loudest, 0.3f);

@@ -80,7 +80,7 @@ TEST(BufferKinds, TypedItemsAtAlignedAndUnalignedOffsets) {
         FREE_RValue(&v);
         int end = p.at + static_cast<int>(c.bytes.size());
         EXPECT_EQ(Bytes(b, p.at, end), c.bytes) << where;
-        if (p.at > p.cursor) EXPECT_EQ(b.m_pData[p.cursor], 0xEE) << where;
+        if (p.at > p.cursor) { EXPECT_EQ(b.m_pData[p.cursor], 0xEE) << where; }
         EXPECT_EQ(b.m_pData[end], 0xEE) << where;
         EXPECT_EQ(b.m_Cursor, end) << where;
 
@@ -90,7 +90,7 @@ TEST(BufferKinds, TypedItemsAtAlignedAndUnalignedOffsets) {
         ASSERT_EQ(b.Read(c.type, &r), 0) << where;
         ExpectRead(c, r, where);
         FREE_RValue(&r);
-        if (c.type != buffer_string && c.type != buffer_text) EXPECT_EQ(b.m_Cursor, end) << where;
+        if (c.type != buffer_string && c.type != buffer_text) { EXPECT_EQ(b.m_Cursor, end) << where; }
 
         // Peek reads the number types at any offset without moving the cursor.
         r = Real(99);
@@ -171,7 +171,7 @@ TEST(BufferKinds, OutOfRangeAccessesChangeNothingPastTheEnd) {
     }
     b->Seek(buffer_seek_start, 8);
     EXPECT_EQ(b->Read(buffer_u8, &r), c.readAt8) << where;
-    if (c.readAt8 == -1) EXPECT_EQ(r.val, -3) << where;
+    if (c.readAt8 == -1) { EXPECT_EQ(r.val, -3) << where; }
     char raw[32] = {};
     b->Seek(buffer_seek_start, 4);
     EXPECT_EQ(b->Write(raw, 4, 8), c.rawWritten) << where;

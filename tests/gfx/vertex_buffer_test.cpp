@@ -305,7 +305,7 @@ TEST_F(VertexBuffers, ByteBuffersMoveBothWays) {
     std::vector<QXRValue> copies = r.args;
     QXRValue result;
     Fn(r.name)(result, nullptr, nullptr, static_cast<int>(copies.size()), copies.data());
-    if (strncmp(r.name, "buffer_copy", 11) != 0) EXPECT_EQ(result.val, -1) << r.name;  // copying answers nothing
+    if (strncmp(r.name, "buffer_copy", 11) != 0) { EXPECT_EQ(result.val, -1) << r.name; }  // copying answers nothing
     EXPECT_EQ(LastError(), r.error) << r.name;
   }
   // A format without elements has no vertex size: refused, not divided by.

@@ -72,7 +72,7 @@ TEST_F(Play, AHeldRightArrowWalksAtTheWalkingPace) {
     travelled += d;
     // Along the ground direction drawn to the right of the screen, whatever
     // way the camera has turned.
-    if (frame > 0) EXPECT_GT((dx * C(kSlot_m00) + dy * C(kSlot_m10)) / d, 0.99) << frame;
+    if (frame > 0) { EXPECT_GT((dx * C(kSlot_m00) + dy * C(kSlot_m10)) / d, 0.99) << frame; }
   }
   // Each step on the ground the body is damped to 0.8 and pushed 0.55,
   // then slowed by its air friction of 0.98: the speed climbs towards
@@ -84,7 +84,7 @@ TEST_F(Play, AHeldRightArrowWalksAtTheWalkingPace) {
   int reached = -1;
   for (int frame = 0; frame < 60; ++frame) {
     if (reached < 0) {
-      if (frame > 0) EXPECT_GT(speed[frame], speed[frame - 1]) << frame;
+      if (frame > 0) { EXPECT_GT(speed[frame], speed[frame - 1]) << frame; }
       if (speed[frame] > 0.9 * pace) reached = frame;
     } else {
       EXPECT_NEAR(speed[frame], pace, 0.1 * pace) << frame;

@@ -29,7 +29,7 @@ class Recipes : public CraftRoom {
       EXPECT_EQ(Text(self_, kSlot_res_craft_name), want.name) << where;
       EXPECT_EQ(Res(kSlot_res_craft_object), want.object) << where;
       EXPECT_EQ(Res(kSlot_res_craft_script), want.script) << where;
-      if (want.sound != 80) EXPECT_EQ(Res(kSlot_res_craft_sound), want.sound) << where;
+      if (want.sound != 80) { EXPECT_EQ(Res(kSlot_res_craft_sound), want.sound) << where; }
       EXPECT_EQ(Res(kSlot_res_craft_show_smoke), 1) << where;
     }
   }

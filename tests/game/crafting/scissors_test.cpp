@@ -221,7 +221,7 @@ TEST_F(Scissors, ARopeCutAroundABeamSnipsAtTheScissors) {
     EXPECT_EQ(knip.calls()[0], (std::vector<double>{12, 34, 15}));
     EXPECT_EQ(Snips().size(), answer > 0.5 ? 1u : 0u);
     EXPECT_EQ(Misses().size(), answer > 0.5 ? 0u : 1u);
-    if (answer > 0.5) EXPECT_EQ(Snips()[0].z, 15);
+    if (answer > 0.5) { EXPECT_EQ(Snips()[0].z, 15); }
     Use(0);
   }
 }

@@ -145,7 +145,7 @@ TEST_F(Leaves, ALeafRisesSinksAtItsSteadySpeedFluttersAndLandsForGood) {
     double now = game::GetAt(crown, kSlot_zz, 0);
     top = std::max(top, now);
     if (now < z) fell = true;
-    if (now > 0) EXPECT_GE(game::GetAt(crown, kSlot_wobble, 0), 0.475 - 1e-12);
+    if (now > 0) { EXPECT_GE(game::GetAt(crown, kSlot_wobble, 0), 0.475 - 1e-12); }
     z = now;
   }
   EXPECT_GT(top, 20);

@@ -168,7 +168,7 @@ TEST_F(Decor, AMushroomStandsUntilAHoleComesWithin30OnTheGround) {
     EXPECT_EQ(Count(kObject_obj_smoke), puffs + (c.removed ? 1 : 0));
     if (c.removed) {
       for (int puff : All(kObject_obj_smoke))
-        if (game::X(puff) == 100) EXPECT_EQ(game::Get(puff, kSlot_part_scale), 0.2);
+        if (game::X(puff) == 100) { EXPECT_EQ(game::Get(puff, kSlot_part_scale), 0.2); }
     } else {
       Destroy(mushroom);
     }

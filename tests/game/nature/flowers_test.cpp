@@ -52,7 +52,7 @@ TEST_F(Flowers, AWeedIsPulledOnlyAfterElevenHeldStepsInARow) {
     EXPECT_EQ(game::Get(smoke, kSlot_part_speed), 0.2);
     EXPECT_EQ(game::X(smoke), 300);
     EXPECT_EQ(Count(kObject_obj_seed), seeds + (c.hasSeed > 0.5 ? 1 : 0));
-    if (c.hasSeed > 0.5) EXPECT_EQ(game::X(Newest(kObject_obj_seed)), 300);
+    if (c.hasSeed > 0.5) { EXPECT_EQ(game::X(Newest(kObject_obj_seed)), 300); }
     Destroy(smoke);
     DoAStep();
   }

@@ -317,7 +317,7 @@ TEST_F(Sheep, AWoollessSheepWalksToALyingAppleWithin300OfItsHead) {
     if (c.hanging) game::Set(apple, kSlot_my_tree_top, Make(kObject_obj_tree_top, 0, 0));
     Step(sheep);
     EXPECT_EQ(Text(sheep, kSlot_state), c.want);
-    if (std::string(c.want) == "appel lopen") EXPECT_EQ(game::Get(sheep, kSlot_target_item), apple);
+    if (std::string(c.want) == "appel lopen") { EXPECT_EQ(game::Get(sheep, kSlot_target_item), apple); }
     for (int id : {sheep, apple}) Destroy(id);
     DoAStep();
   }
@@ -356,7 +356,7 @@ TEST_F(Sheep, AnAppleWalkEndsAtTheAppleAtFourHundredOrWhenPutDownHomeWhereItStan
     EXPECT_EQ(Text(sheep, kSlot_state), c.want);
     bool walking = std::string(c.want) == "appel lopen";
     EXPECT_EQ(game::GetBuiltin(sheep, g_VAR_xstart), walking ? -500 : 0);
-    if (walking) EXPECT_EQ(game::Get(sheep, kSlot_walk_speed), 0.3);
+    if (walking) { EXPECT_EQ(game::Get(sheep, kSlot_walk_speed), 0.3); }
     for (int id : {sheep, apple}) Destroy(id);
     DoAStep();
   }

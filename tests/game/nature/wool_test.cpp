@@ -82,7 +82,7 @@ TEST_F(Wool, AHeldTuftTargetsATenthFromTheNearerEndWithin60AndNoRopeWithin0Point
     int tuft = HeldTuft(c.x, c.y, 0);
     EndStepOf(tuft);
     EXPECT_EQ(game::Get(tuft, kSlot_target_balk), c.found ? beam : kNoone);
-    if (c.found) EXPECT_DOUBLE_EQ(game::Get(tuft, kSlot_target_balk_t), c.t);
+    if (c.found) { EXPECT_DOUBLE_EQ(game::Get(tuft, kSlot_target_balk_t), c.t); }
     for (int id : {beam, tuft}) Destroy(id);
     DoAStep();
   }

@@ -54,7 +54,7 @@ TEST_F(SpeechBubble, ALetterASpaceAndALetterTypeOverThreeFramesWithTwoBlips) {
       EXPECT_EQ(blip.numbers[2], 0.1);
       EXPECT_EQ(blip.numbers[3], 0);
     }
-    if (frame == 1) EXPECT_EQ(blips, 2);
+    if (frame == 1) { EXPECT_EQ(blips, 2); }
   }
   EXPECT_EQ(frames, (std::vector<std::string>{"", "a ", "a b", "a b"}));
   EXPECT_EQ(blips, 2);

@@ -524,7 +524,7 @@ TEST_F(HoldingABeam, TheHandsStepAtASteadyRateAndStopWhenTheGapIsSmall) {
       if (N(kSlot_hand_stap_index) != index) ++stepsTaken;
     }
     EXPECT_EQ(stepsTaken > 0, c.steps);
-    if (c.steps) EXPECT_NEAR(game::GetAt(buurman_, kSlot_hand_t, 0), 0.42, 1e-12);
+    if (c.steps) { EXPECT_NEAR(game::GetAt(buurman_, kSlot_hand_t, 0), 0.42, 1e-12); }
     EXPECT_LE(N(kSlot_hand_stap_teller), 50);
   }
 }

@@ -4,9 +4,6 @@
 // state dump it writes when its frame limit ends the run.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -20,34 +17,12 @@
 #include <vector>
 
 #include "engine/app/keyboard_mouse.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
 
 namespace playback {
 
-inline std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadAll;
 
-// Runs the command with standard output and error into the files; its exit
-// status, 128 + n for signal n, -1 when it could not start.
-inline int Run(std::vector<std::string> args, const std::filesystem::path& out, const std::filesystem::path& err) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  int started = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (started != 0) return -1;
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-}
 
 // A folder of the test's own, removed with it.
 struct TempDir {
@@ -67,7 +42,7 @@ struct TempDir {
 // complaint in error) when the tool refused it.
 inline int Record(const std::string& name, const std::filesystem::path& record, std::string* error) {
   const std::filesystem::path err = record.string() + ".err";
-  int status = Run({TUFFET_INPUT_SCRIPT, std::string(TUFFET_PLAYBACKS_DIR) + "/" + name + ".txt", record.string()},
+  int status = testsupport::RunProgram({TUFFET_INPUT_SCRIPT, std::string(TUFFET_PLAYBACKS_DIR) + "/" + name + ".txt", record.string()},
                    "/dev/null", err);
   if (status != 0) {
     *error = ReadAll(err);
@@ -129,7 +104,7 @@ inline ProgramRun PlayInProgram(const std::filesystem::path& dir, const std::fil
   setenv("TUFFET_STATE_DUMP", dump.c_str(), 1);
   ProgramRun run;
   // A time limit only a hang reaches.
-  run.status = Run({"/usr/bin/timeout", "-s", "KILL", "250", TUFFET_PROGRAM, "-headless", "-game", TUFFET_GAME_FILE,
+  run.status = testsupport::RunProgram({"/usr/bin/timeout", "-s", "KILL", "250", TUFFET_PROGRAM, "-headless", "-game", TUFFET_GAME_FILE,
                     "-playback", record.string()},
                    dir / "out.txt", dir / "err.txt");
   unsetenv("TUFFET_FRAME_LIMIT");

@@ -36,7 +36,7 @@ TEST_F(Ants, AnAntWaitsOneStepThenDashesWithinItsSpeedAndTimeRanges) {
       Run(osl_Object_obj_ant_Step_0, ant);
       ASSERT_NEAR(game::X(ant), 10 + k * hs, 1e-3);  // x and y are kept in single precision
       ASSERT_NEAR(game::Y(ant), 5 + k * vs, 1e-3);
-      if (k <= t) ASSERT_EQ(game::Get(ant, kSlot_hspd), hs) << k;
+      if (k <= t) { ASSERT_EQ(game::Get(ant, kSlot_hspd), hs) << k; }
     }
     EXPECT_GE(game::Get(ant, kSlot_move_dir_time), 6);
     QXRValue* none[1] = {};
@@ -86,8 +86,9 @@ TEST_F(Ants, AntsRunUntilTheyLeaveTheViewAndDrawABlackDot) {
   while (QXOSL_instance_exists(Self(), Self(), ant) && steps < 3600) {
     DoAStep();
     ++steps;
-    if (QXOSL_instance_exists(Self(), Self(), ant))
+    if (QXOSL_instance_exists(Self(), Self(), ant)) {
       ASSERT_TRUE(std::isfinite(game::X(ant)) && std::isfinite(game::Y(ant)));
+    }
   }
   EXPECT_FALSE(QXOSL_instance_exists(Self(), Self(), ant)) << steps;
 }
