@@ -151,8 +151,6 @@ class LevelSoak : public CameraRoom {
     g_GL.DrawArrays = savedGL_.DrawArrays;
     g_GL.DrawElements = savedGL_.DrawElements;
     g_GL.Clear = savedGL_.Clear;
-    for (auto& [code, down] : held_)
-      if (down) Key(code, SDL_GetKeyFromScancode(code), false);
     CameraRoom::TearDown();
     SND_End();
     clock_.reset();
@@ -167,40 +165,24 @@ class LevelSoak : public CameraRoom {
   double Unit() { return Next() / 4294967296.0; }
   bool OneIn(int n) { return Next() % static_cast<uint32_t>(n) == 0; }
 
-  void Hold(SDL_Scancode code, bool down) {
-    bool& held = held_[code];
-    if (held == down) return;
-    held = down;
-    Key(code, SDL_GetKeyFromScancode(code), down);
-  }
-  // The arrows that walk the character along the world direction (dx, dy)
-  // under the camera's turn: the inverse of the turn the logic applies.
-  void Arrows(double dx, double dy) {
-    double ix = dx * C(kSlot_m00) + dy * C(kSlot_m10), iy = dx * C(kSlot_m01) + dy * C(kSlot_m11);
-    Hold(SDL_SCANCODE_RIGHT, ix > 0.38);
-    Hold(SDL_SCANCODE_LEFT, ix < -0.38);
-    Hold(SDL_SCANCODE_DOWN, iy > 0.38);
-    Hold(SDL_SCANCODE_UP, iy < -0.38);
-  }
-
   // A menu holds the character: every key is let go, then one key a frame
   // is pressed and let go the next, moving the choice to "play" (back from
   // the options page), answering the title's prompt and taking "play" once
   // the menu listens.
   void AnswerMenu(int frame) {
-    for (SDL_Scancode code : kArrows) Hold(code, false);
-    Hold(SDL_SCANCODE_X, false);
-    Hold(SDL_SCANCODE_Z, false);
+    for (SDL_Scancode code : kArrows) HoldKey(code, false);
+    HoldKey(SDL_SCANCODE_X, false);
+    HoldKey(SDL_SCANCODE_Z, false);
     jump_ = grab_ = 0;
     if (frame % 2 == 1) return;
     bool options = C(kSlot_opties) >= 1;
     double sel = C(kSlot_menu_sel);
     if (options && sel < 4)
-      Hold(SDL_SCANCODE_DOWN, true);
+      HoldKey(SDL_SCANCODE_DOWN, true);
     else if (!options && sel > 0)
-      Hold(SDL_SCANCODE_UP, true);
+      HoldKey(SDL_SCANCODE_UP, true);
     else if (C(kSlot_title_t) > 3.99)
-      Hold(SDL_SCANCODE_Z, true);
+      HoldKey(SDL_SCANCODE_Z, true);
   }
 
   // One frame of the wandering player's keys.
@@ -235,27 +217,27 @@ class LevelSoak : public CameraRoom {
       }
     }
     if (still_) {
-      Arrows(0, 0);
+      HoldArrows(0, 0);
     } else if (seeking_) {
       double dx = targetX_ - x, dy = targetY_ - y, d = std::max(std::hypot(dx, dy), 1e-9);
-      Arrows(dx / d, dy / d);
+      HoldArrows(dx / d, dy / d);
     } else {
-      Arrows(dirX_, dirY_);
+      HoldArrows(dirX_, dirY_);
     }
     // Jumps (and uses of what is held): Z down for a few frames now and then.
     if (jump_ > 0) {
-      if (--jump_ == 0) Hold(SDL_SCANCODE_Z, false);
+      if (--jump_ == 0) HoldKey(SDL_SCANCODE_Z, false);
     } else if (OneIn(100)) {
       jump_ = Between(1, 20);
-      Hold(SDL_SCANCODE_Z, true);
+      HoldKey(SDL_SCANCODE_Z, true);
     }
     // Taking up: X held for a while takes what the hands reach and carries
     // it; letting X go lets it go.
     if (grab_ > 0) {
-      if (--grab_ == 0) Hold(SDL_SCANCODE_X, false);
+      if (--grab_ == 0) HoldKey(SDL_SCANCODE_X, false);
     } else if (OneIn(300)) {
       grab_ = Between(5, 400);
-      Hold(SDL_SCANCODE_X, true);
+      HoldKey(SDL_SCANCODE_X, true);
     }
   }
 
@@ -369,7 +351,6 @@ class LevelSoak : public CameraRoom {
   }
 
   std::mt19937 rng_{20261217};
-  std::map<SDL_Scancode, bool> held_;
   std::vector<std::pair<double, double>> places_;
   std::optional<SoakClock> clock_;
   SilentOutput output_;

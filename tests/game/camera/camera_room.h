@@ -4,6 +4,7 @@
 // camera follows.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "engine/gfx/device.h"
@@ -35,6 +36,9 @@ class CameraRoom : public GameRoom {
     Place(self_, -100000, -100000);
   }
   void TearDown() override {
+    for (auto& [code, down] : heldKeys_)
+      if (down) Key(code, SDL_GetKeyFromScancode(code), false);
+    heldKeys_.clear();
     for (int pad : pads_)
       if (pad >= 0) VirtualPad_Detach(pad);
     GamepadQuitM();
@@ -64,6 +68,23 @@ class CameraRoom : public GameRoom {
   }
   static void Key(SDL_Scancode scancode, SDL_Keycode sym, bool down) {
     Send(KeyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, scancode, sym));
+  }
+  // Keys held down and let go by scancode, each sent only when it changes;
+  // whatever is still held is let go at tear-down.
+  void HoldKey(SDL_Scancode code, bool down) {
+    bool& held = heldKeys_[code];
+    if (held == down) return;
+    held = down;
+    Key(code, SDL_GetKeyFromScancode(code), down);
+  }
+  // The arrows that walk the character along the world direction (dx, dy)
+  // under the camera's turn: the inverse of the turn the logic applies.
+  void HoldArrows(double dx, double dy) {
+    double ix = dx * C(kSlot_m00) + dy * C(kSlot_m10), iy = dx * C(kSlot_m01) + dy * C(kSlot_m11);
+    HoldKey(SDL_SCANCODE_RIGHT, ix > 0.38);
+    HoldKey(SDL_SCANCODE_LEFT, ix < -0.38);
+    HoldKey(SDL_SCANCODE_DOWN, iy > 0.38);
+    HoldKey(SDL_SCANCODE_UP, iy < -0.38);
   }
   // A key pressed in one frame and released before the next.
   static void Tap(SDL_Scancode scancode, SDL_Keycode sym) {
@@ -121,6 +142,7 @@ class CameraRoom : public GameRoom {
   static int At(int object, double x, double y) { return Make(object, x, y); }
 
   std::vector<int> pads_;
+  std::map<SDL_Scancode, bool> heldKeys_;
 };
 
 }  // namespace gametest

@@ -93,7 +93,7 @@ TEST_F(GoalPlay, TheLastTyreFittedCompletesTheGoKart) {
   Play(5);
   EXPECT_FALSE(Met(kSlot_skelter_completed));
   EXPECT_TRUE(GoalSounds().empty());
-  Hold(SDL_SCANCODE_X, false);
+  HoldKey(SDL_SCANCODE_X, false);
   ASSERT_TRUE(PlayUntil([&] { return Met(kSlot_skelter_completed); }, 120));
   EXPECT_EQ(game::Get(wheel, kSlot_attached), 1);
   EXPECT_FALSE(QXOSL_instance_exists(nullptr, nullptr, tyre));  // used up by the fit
@@ -142,7 +142,7 @@ TEST_F(GoalPlay, WateringTheThirdPlantedAppleCompletesTheOrchardAndItsPieceComes
   EXPECT_FALSE(Met(kSlot_orchard_completed));
   ASSERT_TRUE(Take(can));
   ASSERT_TRUE(WalkTo(game::X(hole) + 30, game::Y(hole), 20));
-  Hold(SDL_SCANCODE_Z, true);
+  HoldKey(SDL_SCANCODE_Z, true);
   ASSERT_TRUE(PlayUntil([&] { return Met(kSlot_orchard_completed); }, 200));
   EXPECT_FALSE(QXOSL_instance_exists(nullptr, nullptr, hole));
   EXPECT_EQ(game::GetGlobal(kSlot_player_trees_made), 3);
@@ -153,8 +153,8 @@ TEST_F(GoalPlay, WateringTheThirdPlantedAppleCompletesTheOrchardAndItsPieceComes
   EXPECT_EQ(grown, 3);
   int piece = ExpectRewarded(kSlot_orchard_completed, 0);
   ASSERT_GT(piece, 0);
-  Hold(SDL_SCANCODE_Z, false);
-  Hold(SDL_SCANCODE_X, false);
+  HoldKey(SDL_SCANCODE_Z, false);
+  HoldKey(SDL_SCANCODE_X, false);
   Play(5);
 
   // To the mailbox: the piece lies in it, not drawn, until it is moved.
@@ -171,7 +171,7 @@ TEST_F(GoalPlay, WateringTheThirdPlantedAppleCompletesTheOrchardAndItsPieceComes
   // throws out what it holds.
   ASSERT_TRUE(WalkUntil(700, -150, 5, [&] { return game::Get(piece, kSlot_in_brievenbus) == 0; }, 200));
   ASSERT_TRUE(PlayUntil([&] { return game::Get(piece, kSlot_in_brievenbus) == 0; }, 60));
-  Hold(SDL_SCANCODE_X, false);
+  HoldKey(SDL_SCANCODE_X, false);
   EXPECT_FALSE(Holds(box));
   EXPECT_LT(std::hypot(game::X(piece) - game::X(box), game::Y(piece) - game::Y(box)), 100);
   Play(60);
@@ -222,14 +222,14 @@ TEST_F(GoalPlay, TyingTheSecondSheetRoofsTheHouseAndCompletesTheSetOfFour) {
   EXPECT_EQ(game::Get(second, kSlot_vastgemaakt_count), 1);
   EXPECT_FALSE(Met(kSlot_house_completed));
   ASSERT_TRUE(WalkTo(game::X(loose), game::Y(loose), 30));
-  Hold(SDL_SCANCODE_X, true);
+  HoldKey(SDL_SCANCODE_X, true);
   ASSERT_TRUE(PlayUntil([&] { return Holds(loose); }, 30));
   // Towards the free sheet point until the prompt offers the tie there.
   int talkie = static_cast<int>(game::Get(man_, kSlot_my_talkie));
   auto offered = [&] { return game::Get(talkie, kSlot_target) == b && game::Get(talkie, kSlot_talking) == 1; };
   ASSERT_TRUE(WalkUntil(273.4, 246, 5, offered, 200));
   EXPECT_FALSE(Met(kSlot_house_completed));
-  Hold(SDL_SCANCODE_X, false);
+  HoldKey(SDL_SCANCODE_X, false);
   ASSERT_TRUE(PlayUntil([&] { return Met(kSlot_house_completed); }, 10));
   EXPECT_EQ(game::Get(second, kSlot_vastgemaakt_count), 2);
   EXPECT_EQ(game::GetAt(b, kSlot_golfplaat_point_occupied, 1), second);

@@ -41,8 +41,6 @@ class LevelPlay : public CameraRoom {
     Destroy(kObject_intro);
   }
   void TearDown() override {
-    for (auto& [code, down] : held_)
-      if (down) Key(static_cast<SDL_Scancode>(code), SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code)), false);
     sounds_.reset();
     CameraRoom::TearDown();
     clock_.reset();
@@ -66,22 +64,6 @@ class LevelPlay : public CameraRoom {
     return done();
   }
 
-  // Keys held and let go by scancode.
-  void Hold(SDL_Scancode code, bool down) {
-    bool& held = held_[code];
-    if (held == down) return;
-    held = down;
-    Key(code, SDL_GetKeyFromScancode(code), down);
-  }
-  // The arrows that walk the character along the world direction (dx, dy)
-  // under the camera's turn: the inverse of the turn the logic applies.
-  void Arrows(double dx, double dy) {
-    double ix = dx * C(kSlot_m00) + dy * C(kSlot_m10), iy = dx * C(kSlot_m01) + dy * C(kSlot_m11);
-    Hold(SDL_SCANCODE_RIGHT, ix > 0.38);
-    Hold(SDL_SCANCODE_LEFT, ix < -0.38);
-    Hold(SDL_SCANCODE_DOWN, iy > 0.38);
-    Hold(SDL_SCANCODE_UP, iy < -0.38);
-  }
   // Walks the player towards (x, y) until it is within reach (or the
   // condition holds), at most limit frames; the arrows are let go after.
   template <typename Condition>
@@ -93,10 +75,10 @@ class LevelPlay : public CameraRoom {
         arrived = true;
         break;
       }
-      Arrows(dx / d, dy / d);
+      HoldArrows(dx / d, dy / d);
       Play();
     }
-    Arrows(0, 0);
+    HoldArrows(0, 0);
     return arrived || done();
   }
   bool WalkTo(double x, double y, double reach, int limit = 300) {
@@ -105,7 +87,7 @@ class LevelPlay : public CameraRoom {
 
   // Walks up to the item with the grab key held until the hands take it.
   bool Take(int item, int limit = 200) {
-    Hold(SDL_SCANCODE_X, true);
+    HoldKey(SDL_SCANCODE_X, true);
     return WalkUntil(game::X(item), game::Y(item), 1, [&] { return Holds(item); }, limit);
   }
 
@@ -187,7 +169,6 @@ class LevelPlay : public CameraRoom {
     return Item() == item || (game::HasNumber(item, kSlot_ander) && Item() == game::Get(item, kSlot_ander));
   }
 
-  std::map<int, bool> held_;
   std::optional<testing_clock::FakeClock> clock_;
   std::optional<SoundLog> sounds_;
   int man_ = -1;
