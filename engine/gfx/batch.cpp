@@ -334,6 +334,13 @@ void Flush() {
   if (g_UsingGL2) Shader_Commit();
 }
 
+void SubmitWork() {
+  if (!g_GraphicsInitialised || !g_BatchShortcuts.submitLargeWork) return;
+  Flush();
+  g_GL.Flush();
+  s_sinceSubmit = 0;
+}
+
 int GetMaxDynamicVertexCount() { return kBatchMaxVertices; }
 int GetMaxDynamicVertexSpace() { return kBatchStoreBytes; }
 

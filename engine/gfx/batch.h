@@ -46,6 +46,10 @@ Vertex24* AllocQuads(Texture* texture, int n);
 // Gives back the last n vertices reserved by AllocVerts.
 void FreeVerts(int n);
 void Flush();
+// Draws the batch and hands everything drawn so far to the driver (glFlush),
+// while submitLargeWork is on; called where a frame has drawn a large part
+// of its picture, such as the ground of a view before its instances.
+void SubmitWork();
 int GetMaxDynamicVertexCount();
 int GetMaxDynamicVertexSpace();
 void ResetVBuffers();
@@ -64,15 +68,19 @@ namespace Graphics {
 // 24-byte batch whose texture is white everywhere drawn by the position and
 // colour program, skipping the texel fetch that multiplies by one; and the
 // work handed to the driver (glFlush) each time a frame has drawn some
-// 30,000 counted vertices since it last did, so a driver that draws on other
-// threads starts on it while the next batches are filled. All on by
+// 30,000 counted vertices since it last did, and wherever SubmitWork is
+// called, so a driver that draws on other threads starts on it while the
+// next batches are filled; and a surface drawn one texel to one pixel into
+// the window, with nothing that could change its texels on the way, copied
+// by a framebuffer blit rather than drawn as a textured quad. All on by
 // default; tests and benchmarks turn them off to compare with the plain way.
-// A batch of fewer than 1,024 counted vertices takes none of them: switching
-// blending or the program would cost more than its fragments save.
+// A batch of fewer than 1,024 counted vertices takes none of the first two:
+// switching blending or the program would cost more than its fragments save.
 struct BatchShortcuts {
   bool opaqueWithoutBlend = true;
   bool whiteWithoutTexture = true;
   bool submitLargeWork = true;
+  bool blitWholeSurface = true;
 };
 extern BatchShortcuts g_BatchShortcuts;
 // Batches drawn so far with blending off, and by the position and colour

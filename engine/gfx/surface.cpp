@@ -3,13 +3,19 @@
 // and copies between textures.
 #include "engine/gfx/surface.h"
 
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/core/console.h"
 #include "engine/core/hash_table.h"
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device_state.h"
+#include "engine/gfx/device.h"
+#include "engine/gfx/draw.h"
+#include "engine/gfx/render_states.h"
+#include "engine/gfx/shader_manager.h"
 #include "engine/gfx/gfx_error.h"
 #include "engine/gfx/matrix.h"
 #include "engine/gfx/surface_target.h"
@@ -202,6 +208,56 @@ bool GR_Surface_DrawStretched(int id, float x, float y, float w, float h, uint32
   if (s == nullptr) return false;
   if (w <= 0 || h <= 0 || s->width <= 0 || s->height <= 0) return true;
   return GR_Texture_Draw(s->texture, 0, 0, x, y, w / s->width, h / s->height, 0, colour, alpha);
+}
+
+namespace {
+
+// True when the view puts world point (x, y) at the given corner of the
+// clip space (-1 or 1 each way) within a small fraction of a pixel, in
+// front of the near plane and behind the far one.
+bool LandsOn(const qxMatrix& m, float x, float y, float z, float cornerX, float cornerY) {
+  const float cx = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0];
+  const float cy = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1];
+  const float cz = x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2];
+  const float cw = x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3];
+  if (std::fabs(cw - 1.0f) > 1e-6f) return false;
+  const float tolerance = 1e-2f / static_cast<float>(g_DeviceWidth > g_DeviceHeight ? g_DeviceWidth : g_DeviceHeight);
+  return std::fabs(cx - cornerX) <= tolerance && std::fabs(cy - cornerY) <= tolerance && cz >= -1.0f && cz <= 1.0f;
+}
+
+}  // namespace
+
+bool GR_Surface_CopyToWindow(int id, float x, float y, float w, float h, bool statesOff) {
+  if (!Graphics::g_BatchShortcuts.blitWholeSurface || g_GL.BlitFramebuffer == nullptr || !g_GraphicsInitialised)
+    return false;
+  RSurface* s = GR_Surface_Get(id);
+  Texture* t = s != nullptr ? GR_Texture_Get_Surface(s->texture) : nullptr;
+  if (t == nullptr || t->framebuffer <= 0) return false;
+  const int width = g_DeviceWidth, height = g_DeviceHeight;
+  if (s->width != width || s->height != height || x != 0 || y != 0 || w != static_cast<float>(width) ||
+      h != static_cast<float>(height))
+    return false;
+  if (g_CurrentFramebuffer != 0 || g_RenderTargetActive != 1 || g_ViewPortX != 0 || g_ViewPortY != 0 ||
+      g_ViewPortW != width || g_ViewPortH != height)
+    return false;
+  if (!statesOff)
+    for (int state : {RS_ALPHABLENDENABLE, RS_ALPHATESTENABLE, RS_FOGENABLE, RS_ZENABLE, RS_STENCILENABLE, RS_CULLMODE})
+      if (g_States.GetRenderState(state) != 0) return false;
+  if (g_States.GetRenderState(RS_COLORWRITEENABLE) != 15) return false;
+  if (g_ActiveUserShaderM != -1 && Shader_Get(g_ActiveUserShaderM) != nullptr) return false;
+  // Upright and one to one: the area's top-left corner at the window's, its
+  // bottom-right at the window's, and neither axis leaning into the other.
+  const qxMatrix& m = m_CurrentMatrix[MATRIX_WVP];
+  if (m.m[1][0] != 0 || m.m[0][1] != 0 || !LandsOn(m, 0, 0, GR_Depth, -1, 1) ||
+      !LandsOn(m, w, h, GR_Depth, 1, -1))
+    return false;
+  Graphics::Flush();
+  // The surface holds its top row first, the window its bottom row.
+  g_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(t->framebuffer));
+  g_GL.BlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  g_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, g_CurrentFramebuffer);
+  return true;
 }
 
 bool QXOSL_draw_surface_part_ext(int id, float left, float top, float w, float h, float x, float y, float xscale,

@@ -47,6 +47,16 @@ void GR_Surface_FreeAll();
 bool GR_Surface_DrawSimple(int id, float x, float y);
 bool GR_Surface_Draw(int id, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
 bool GR_Surface_DrawStretched(int id, float x, float y, float w, float h, uint32_t colour, float alpha);
+// Copies surface id into the whole window by a framebuffer blit where
+// drawing it stretched to (x, y, w, h) in white at full alpha would put each
+// texel unchanged on one pixel of the window: the surface and the area are
+// the window's size at its origin, the view maps the area onto the window
+// one to one, upright, and no state in force changes a texel on its way
+// (blending, alpha test, fog, depth and stencil tests and culling, unless
+// statesOff says the caller has switched those off on the device; a colour
+// mask, a user program). False, copying nothing, otherwise, or while the
+// blitWholeSurface shortcut is off or the driver has no blit.
+bool GR_Surface_CopyToWindow(int id, float x, float y, float w, float h, bool statesOff);
 bool QXOSL_draw_surface_part_ext(int id, float left, float top, float w, float h, float x, float y, float xscale,
                                  float yscale, uint32_t colour, float alpha);
 bool GR_Surface_DrawGeneral(int id, float left, float top, float w, float h, float x, float y, float xscale,

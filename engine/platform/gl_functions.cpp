@@ -17,6 +17,10 @@ bool GL_LoadFunctions(void* (*lookup)(const char* name)) {
   }
   TUFFET_GL_FUNCTIONS(TUFFET_GL_LOAD)
 #undef TUFFET_GL_LOAD
+#define TUFFET_GL_LOAD_OPTIONAL(ret, name, params) \
+  table.name = reinterpret_cast<ret(APIENTRY*) params>(lookup("gl" #name));
+  TUFFET_GL_OPTIONAL_FUNCTIONS(TUFFET_GL_LOAD_OPTIONAL)
+#undef TUFFET_GL_LOAD_OPTIONAL
   if (ok) g_GL = table;
   return ok;
 }

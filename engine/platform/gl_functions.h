@@ -94,9 +94,15 @@
   X(GLboolean, UnmapBuffer, (GLenum))                                                       \
   X(void, DrawElements, (GLenum, GLsizei, GLenum, const void*))
 
+// Entry points the renderer uses where the driver has them and does without
+// otherwise: null when missing.
+#define TUFFET_GL_OPTIONAL_FUNCTIONS(X) \
+  X(void, BlitFramebuffer, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum))
+
 struct GLFunctions {
 #define TUFFET_GL_MEMBER(ret, name, params) ret(APIENTRY* name) params = nullptr;
   TUFFET_GL_FUNCTIONS(TUFFET_GL_MEMBER)
+  TUFFET_GL_OPTIONAL_FUNCTIONS(TUFFET_GL_MEMBER)
 #undef TUFFET_GL_MEMBER
 };
 
@@ -104,5 +110,6 @@ struct GLFunctions {
 extern GLFunctions g_GL;
 
 // Fills g_GL from a lookup (name with its "gl" prefix -> address). Answers
-// false, naming the first missing entry point on dbg_csol, when one is absent.
+// false, naming the first missing entry point on dbg_csol, when one is absent;
+// a missing optional entry point stays null.
 bool GL_LoadFunctions(void* (*lookup)(const char* name));

@@ -242,6 +242,9 @@ void DrawTheRoom(const tagQXRECT& rect) {
       Graphics::Clear(0, 1.0f, 0, CLEAR_DEPTH_STENCIL);
   }
   ExecuteDrawEvent(rect, EVENT_DRAW, DRAW_BEGIN);
+  // The ground a Draw Begin pass lays under the room goes to the driver now,
+  // to be drawn while the instances are.
+  Graphics::SubmitWork();
   if (room != nullptr) {
     if (room->m_pFirstLayer != nullptr)
       DrawRoomLayers(rect);
@@ -335,7 +338,8 @@ void RenderSurface_AspectAdjusted(int surface, int x, int y, int w, int h, bool 
       left = (fw - pw) / 2;
     }
   }
-  GR_Surface_DrawStretched(surface, static_cast<float>(x) + left, static_cast<float>(y) + top, pw, ph, 0xFFFFFF, 1);
+  const float px = static_cast<float>(x) + left, py = static_cast<float>(y) + top;
+  if (!GR_Surface_CopyToWindow(surface, px, py, pw, ph, setStates)) GR_Surface_DrawStretched(surface, px, py, pw, ph, 0xFFFFFF, 1);
   Graphics::Flush();
   if (setStates) g_States.Force();
 }
