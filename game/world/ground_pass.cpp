@@ -6,6 +6,7 @@
 // surfaces back.
 #include <tuple>
 
+#include "game/kit/camera_view.h"
 #include "game/kit/kit_scripts.h"
 #include "game/world/world_support.h"
 
@@ -127,10 +128,49 @@ void DrawObjectShadows(CInstance* self, CInstance* other) {
   });
 }
 
+// The frame's shadows drawn black where the drawing goes, the batch then
+// emptied, and the target before it set again.
+void DrawShadows(CInstance* self, CInstance* other, QXStackTraceNode& trace) {
+  Builtin(self, other, g_FUNC_draw_clear_alpha, {0, 0});
+  Colour(self, other, 0);
+  trace.Line(10);
+  DrawBatch(self, other, Get(static_cast<int>(SelfGet(self, kSlot_camera)), kSlot_yscale));
+  trace.Line(14);
+  DrawObjectShadows(self, other);
+  trace.Line(17);
+  Builtin(self, other, g_FUNC_surface_reset_target, {});
+}
+
 }  // namespace
 
+// The shadow surface is filled first, before the ground: its content does not
+// depend on the ground, and a renderer that draws on other threads then has
+// it finished by the time it is laid over the ground, instead of having to
+// finish the ground and the shadows at that point before going on.
 void osl_Object_world_Draw_72(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_world_Draw_72");
+  // A view of no width or height can hold no surface: the shadows of the
+  // frame are dropped with the batch.
+  trace.Line(6);
+  double w = ViewElement0(self, g_VAR_view_wview), h = ViewElement0(self, g_VAR_view_hview);
+  bool shadows = Above(w, 0) && Above(h, 0);
+  double surface = SelfGet(self, kSlot_shadow_surface);
+  if (shadows && !Truthy(Builtin(self, other, g_FUNC_surface_exists, {surface}))) {
+    surface = Builtin(self, other, g_FUNC_surface_create, {w, h});
+    SelfSet(self, kSlot_shadow_surface, surface);
+  }
+  // A surface that cannot be the target leaves the shadows to be drawn
+  // after the ground, where the drawing goes.
+  trace.Line(9);
+  bool filled = shadows && Truthy(Builtin(self, other, g_FUNC_surface_set_target, {surface}));
+  if (filled) {
+    // The shadows are drawn at full alpha, the ground at the alpha the pass
+    // was entered with.
+    double alpha = DrawAlpha(self, other);
+    Alpha(self, other, 1);
+    DrawShadows(self, other, trace);
+    Alpha(self, other, alpha);
+  }
   trace.Line(1);
   Builtin(self, other, g_FUNC_draw_clear, {Hex(self, other, kGroundColour)});
   trace.Line(2);
@@ -143,16 +183,6 @@ void osl_Object_world_Draw_72(CInstance* self, CInstance* other) {
   GroundSprites(self, other, kObject_obj_einde_arena, false);
   trace.Line(5);
   Alpha(self, other, 1);
-  // A view of no width or height can hold no surface: the shadows of the
-  // frame are dropped with the batch.
-  trace.Line(6);
-  double w = ViewElement0(self, g_VAR_view_wview), h = ViewElement0(self, g_VAR_view_hview);
-  bool shadows = Above(w, 0) && Above(h, 0);
-  double surface = SelfGet(self, kSlot_shadow_surface);
-  if (shadows && !Truthy(Builtin(self, other, g_FUNC_surface_exists, {surface}))) {
-    surface = Builtin(self, other, g_FUNC_surface_create, {w, h});
-    SelfSet(self, kSlot_shadow_surface, surface);
-  }
   trace.Line(7);
   With(self, other, kObject_obj_gat, [&](CInstance* s, CInstance* o) {
     if (SelfHas(s, kSlot_camera) && SelfHas(s, kSlot_radius)) Script(osl_Script_gat_draw, s, o, {});
@@ -165,15 +195,7 @@ void osl_Object_world_Draw_72(CInstance* self, CInstance* other) {
     SelfSet(self, kSlot_shadow_balls, 0);
     SelfSet(self, kSlot_shadow_lines, 0);
   } else {
-    Builtin(self, other, g_FUNC_surface_set_target, {surface});
-    Builtin(self, other, g_FUNC_draw_clear_alpha, {0, 0});
-    Colour(self, other, 0);
-    trace.Line(10);
-    DrawBatch(self, other, Get(static_cast<int>(SelfGet(self, kSlot_camera)), kSlot_yscale));
-    trace.Line(14);
-    DrawObjectShadows(self, other);
-    trace.Line(17);
-    Builtin(self, other, g_FUNC_surface_reset_target, {});
+    if (!filled) DrawShadows(self, other, trace);
     trace.Line(18);
     Colour(self, other, kWhiteColour);
     Alpha(self, other, kShadowAlpha);

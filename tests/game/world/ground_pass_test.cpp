@@ -3,7 +3,8 @@
 // where their instances lie, every shadow of the batch darkening the ground
 // to 90 % once however many overlap, one frame after it was queued, the
 // shadow surface made at the view's size and again after it was freed, and
-// the goal areas only in the editor's debug mode.
+// the goal areas only in the editor's debug mode; the grass laid at the
+// alpha the pass is entered with, the shadows at full alpha.
 #include <cmath>
 
 #include "game/kit/camera_view.h"
@@ -129,6 +130,21 @@ TEST_F(GroundPass, EveryShadowDarkensTheGroundOnceOneFrameAfterItWasQueued) {
   // Nothing queued since: the next frame shows the ground alone.
   Pass();
   EXPECT_TRUE(SameColour(At(-100, -60), FromHex(kGround)));
+}
+
+// The shadows are drawn at full alpha whatever alpha the pass is entered
+// with; the grass is laid at that alpha, and the pass leaves alpha at 1.
+TEST_F(GroundPass, TheGrassTakesTheAlphaThePassIsEnteredWithAndTheShadowsDoNot) {
+  int grass = MakeAt(kObject_obj_gras_drawer, -150, 0);
+  game::Set(grass, kSlot_radius, 60);
+  Ball(100, 60, 0, 12);
+  QXOSL_draw_set_alpha(0.5);
+  Pass();
+  Rgb ground = FromHex(kGround), lawn = FromHex(kGrass);
+  Rgb half = {(ground.r + lawn.r) / 2, (ground.g + lawn.g) / 2, (ground.b + lawn.b) / 2};
+  EXPECT_TRUE(SameColour(At(-150, 0), half));
+  EXPECT_TRUE(SameColour(At(100, 60), ground, 0.9));
+  EXPECT_DOUBLE_EQ(game::Builtin(Self(), Self(), g_FUNC_draw_get_alpha, {}), 1.0);
 }
 
 TEST_F(GroundPass, OnlyTheLiveEntriesOfTheBatchAreDrawn) {
