@@ -5,6 +5,9 @@
 // and the draw passes (the ground and shadow pass first) timed apart and
 // waited for until the renderer has finished the frame.
 //
+// LevelFrameInBusiestArenaShortcuts draws that frame with the drawing
+// shortcuts on and off in turn (on_ms, plain_ms).
+//
 // Counters of the frame benchmarks, per frame: step_ms (the step without its
 // draw passes), draw_ms (the draw passes, the end of the frame and the wait
 // for the renderer), draw_calls (draws that reach GL), flushes (batches the
@@ -216,5 +219,14 @@ void LevelFrameInBusiestArena(benchmark::State& state) {
   if (InBusiestArena(state)) LevelFrame(state);
 }
 BENCHMARK(LevelFrameInBusiestArena)->Unit(benchmark::kMillisecond);
+
+// The whole frame in the busiest arena with the drawing shortcuts on and
+// off in alternate frames (on_ms, plain_ms): what they save the game.
+void LevelFrameInBusiestArenaShortcuts(benchmark::State& state) {
+  if (!InBusiestArena(state)) return;
+  double ignored = 0;
+  bench_gl::AlternateShortcuts(state, [&] { Frame(&ignored); });
+}
+BENCHMARK(LevelFrameInBusiestArenaShortcuts)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 }  // namespace
