@@ -20,9 +20,11 @@
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -54,13 +56,18 @@ using namespace gametest;
 // The engine clock of the soak: the test moves it on by a frame's time
 // before every frame, and the main thread's readings and pauses move it as
 // the fixture clock's do (nothing on it waits for real), so the game sees
-// the same times in every run. The music streamer's thread reads it without
-// moving it and sleeps for real.
+// the same times in every run. The other threads (the music streamer's, the
+// silent device's) read it without moving it, and their pauses last until
+// the main thread has moved it past their end, so the music streams at the
+// pace of the game's time, not the machine's; while the main thread waits
+// for one of those threads (for sound to be mixed, for a thread to end), a
+// Waiting scope lets their pauses end at once.
 class SoakClock {
  public:
   SoakClock() {
     s_main = std::this_thread::get_id();
     s_now = 1000000;
+    s_waiting = 0;
     saved_ = g_TimingClock;
     g_TimingClock = {Now, Pause, Calendar};
     Timing_Init();
@@ -68,20 +75,54 @@ class SoakClock {
   ~SoakClock() { g_TimingClock = saved_; }
   SoakClock(const SoakClock&) = delete;
   SoakClock& operator=(const SoakClock&) = delete;
-  static void Advance(int64_t microseconds) { s_now += microseconds; }
+  static void Advance(int64_t microseconds) {
+    {
+      std::lock_guard<std::mutex> hold(s_lock);
+      s_now += microseconds;
+    }
+    s_moved.notify_all();
+  }
+
+  class Waiting {
+   public:
+    Waiting() { Change(1); }
+    ~Waiting() { Change(-1); }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+   private:
+    static void Change(int by) {
+      {
+        std::lock_guard<std::mutex> hold(s_lock);
+        s_waiting += by;
+      }
+      s_moved.notify_all();
+    }
+  };
 
  private:
   static int64_t Now() { return std::this_thread::get_id() == s_main ? s_now++ : s_now.load(); }
   static void Pause(int64_t microseconds) {
-    if (std::this_thread::get_id() == s_main)
-      s_now += std::max<int64_t>(microseconds, 0);
-    else
-      std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+    if (std::this_thread::get_id() == s_main) {
+      Advance(std::max<int64_t>(microseconds, 0));
+      return;
+    }
+    std::unique_lock<std::mutex> hold(s_lock);
+    if (s_waiting > 0) {
+      hold.unlock();
+      std::this_thread::yield();
+      return;
+    }
+    const int64_t end = s_now + microseconds;
+    s_moved.wait(hold, [&] { return s_now >= end || s_waiting > 0; });
   }
   static int64_t Calendar() { return 946731909; }
 
   static inline std::atomic<int64_t> s_now{0};
   static inline std::thread::id s_main;
+  static inline std::mutex s_lock;
+  static inline std::condition_variable s_moved;
+  static inline int s_waiting = 0;
   TimingClock saved_{};
 };
 
@@ -130,7 +171,10 @@ class LevelSoak : public CameraRoom {
     // The silent device mixes a frame's worth of sound after every frame
     // and only then, so the sounds the game asks after have played as far
     // in every run.
-    ASSERT_TRUE(output_.Take());
+    {
+      SoakClock::Waiting taking;
+      ASSERT_TRUE(output_.Take());
+    }
     // The places the walks head for: where the level put its instances.
     for (CInstance* i = Run_Room->m_Active.first; i; i = i->m_pNext) places_.push_back({i->m_x, i->m_y});
     for (CInstance* i = Run_Room->m_Deactive.first; i; i = i->m_pNext) places_.push_back({i->m_x, i->m_y});
@@ -152,6 +196,7 @@ class LevelSoak : public CameraRoom {
     g_GL.DrawElements = savedGL_.DrawElements;
     g_GL.Clear = savedGL_.Clear;
     CameraRoom::TearDown();
+    SoakClock::Waiting ending;
     SND_End();
     clock_.reset();
   }
@@ -303,7 +348,10 @@ class LevelSoak : public CameraRoom {
         Wander();
       SoakClock::Advance(1000000 / 60);
       Frame();
-      while (output_.SecondsMixed() < (frame + 1) / 60.0) output_.RunBlocks(1);
+      {
+        SoakClock::Waiting mixing;
+        while (output_.SecondsMixed() < (frame + 1) / 60.0) output_.RunBlocks(1);
+      }
       std::string error = ScriptError();
       ASSERT_EQ(error, "") << "frame " << frame;
       std::string bad = NotFinite();
