@@ -86,6 +86,12 @@ constexpr int kShortcutMinVertices = 1024;
 // on other threads more in hand-overs than it gains by starting sooner.
 constexpr int kSubmitVertices = 30000;
 int s_sinceSubmit = 0;  // counted vertices drawn this frame since the last hand-over
+// Hands everything drawn so far to the driver.
+void HandOver() {
+  g_GL.Flush();
+  s_sinceSubmit = 0;
+}
+
 int s_opaqueBatches = 0;
 int s_untexturedBatches = 0;
 
@@ -322,10 +328,7 @@ void Flush() {
       DrawVertices(s_kind, s_count, s_store, s_format, indices, untextured ? 16 : s_format);
       if (opaque) g_GL.Enable(GL_BLEND);
       s_sinceSubmit += s_count;
-      if (g_BatchShortcuts.submitLargeWork && s_sinceSubmit >= kSubmitVertices) {
-        g_GL.Flush();
-        s_sinceSubmit = 0;
-      }
+      if (g_BatchShortcuts.submitLargeWork && s_sinceSubmit >= kSubmitVertices) HandOver();
     }
     EmptyBatch();
     ++s_batchCount;
@@ -337,8 +340,7 @@ void Flush() {
 void SubmitWork() {
   if (!g_GraphicsInitialised || !g_BatchShortcuts.submitLargeWork) return;
   Flush();
-  g_GL.Flush();
-  s_sinceSubmit = 0;
+  HandOver();
 }
 
 int GetMaxDynamicVertexCount() { return kBatchMaxVertices; }

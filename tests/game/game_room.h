@@ -157,13 +157,17 @@ class GameRoom : public ::testing::Test {
     game::Set(id, kSlot_camera, camera_);
     return id;
   }
-  // A node: position, height, velocities zero, mass and radius.
-  static int Node(int object, double x, double y, double z, double mass = 10, double radius = 0) {
-    int id = Make(object, x, y);
+  // An instance put at (x, y) and height z with its three speeds zero.
+  static void PutAtRest(int id, double x, double y, double z) {
     game::SetBuiltin(id, g_VAR_x, x);
     game::SetBuiltin(id, g_VAR_y, y);
     game::Set(id, kSlot_z, z);
     for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
+  }
+  // A node: position, height, velocities zero, mass and radius.
+  static int Node(int object, double x, double y, double z, double mass = 10, double radius = 0) {
+    int id = Make(object, x, y);
+    PutAtRest(id, x, y, z);
     game::Set(id, kSlot_mass, mass);
     game::Set(id, kSlot_radius, radius);
     game::Set(id, kSlot_is_static, 0);

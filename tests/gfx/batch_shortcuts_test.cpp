@@ -5,36 +5,30 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/gfx/surface.h"
 #include "gfx_fixture.h"
+#include "tests/support/gl_flush_counter.h"
 
 using gfxtest::g_drawCalls;
 using gfxtest::GfxTest;
 
 namespace {
 
-int g_glFlushes = 0;
-decltype(GLFunctions::Flush) g_realFlush = nullptr;
-void APIENTRY CountingFlush() {
-  ++g_glFlushes;
-  g_realFlush();
-}
-
 class BatchShortcuts : public GfxTest {
  protected:
   void SetUp() override {
     GfxTest::SetUp();
-    g_realFlush = g_GL.Flush;
-    g_GL.Flush = &CountingFlush;
-    g_glFlushes = 0;
+    flushes_.emplace();
   }
   void TearDown() override {
     Graphics::g_BatchShortcuts = {};
-    g_GL.Flush = g_realFlush;
+    flushes_.reset();
     GfxTest::TearDown();
   }
+  std::optional<gltest::FlushCounter> flushes_;
 
   // The whole target after drawing, on a background that is neither black
   // nor white, so blending with it would show.
@@ -245,11 +239,11 @@ TEST_F(BatchShortcuts, SameBatchesAndDrawCallsAndLargeWorkHandedOver) {
     Graphics::g_BatchShortcuts = on != 0 ? Graphics::BatchShortcuts{} : Graphics::BatchShortcuts{false, false, false};
     const int before = Graphics::BatchCount();
     g_drawCalls = 0;
-    g_glFlushes = 0;
+    flushes_->Reset();
     frame();
     batches[on] = Graphics::BatchCount() - before;
     draws[on] = g_drawCalls;
-    flushes[on] = g_glFlushes;
+    flushes[on] = flushes_->Count();
   }
   // 2,730 sprites fill a batch: two full ones (32,760 counted vertices, handed
   // over), the rest of the white ones (3,240 with the 3,600 of the others

@@ -5,11 +5,13 @@
 // size) the quad draws it. And the drawing of a view's Draw Begin pass is
 // handed to the driver before its instances draw.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/gfx/render_states.h"
 #include "engine/platform/gl_functions.h"
 #include "tests/room/room_frame_fixture.h"
+#include "tests/support/gl_flush_counter.h"
 
 namespace {
 
@@ -24,13 +26,6 @@ void APIENTRY CountingBlit(GLint a, GLint b, GLint c, GLint d, GLint e, GLint f,
   g_realBlit(a, b, c, d, e, f, g, h, m, n);
 }
 
-int g_glFlushes = 0;
-decltype(GLFunctions::Flush) g_realFlush = nullptr;
-void APIENTRY CountingFlush() {
-  ++g_glFlushes;
-  g_realFlush();
-}
-
 constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
 
 class WindowCopy : public RoomFrameTest {
@@ -40,16 +35,16 @@ class WindowCopy : public RoomFrameTest {
     ASSERT_NE(g_GL.BlitFramebuffer, nullptr) << "the headless driver offers framebuffer blits";
     g_realBlit = g_GL.BlitFramebuffer;
     g_GL.BlitFramebuffer = &CountingBlit;
-    g_realFlush = g_GL.Flush;
-    g_GL.Flush = &CountingFlush;
-    g_blits = g_glFlushes = 0;
+    flushes_.emplace();
+    g_blits = 0;
   }
   void TearDown() override {
     g_GL.BlitFramebuffer = g_realBlit;
-    g_GL.Flush = g_realFlush;
+    flushes_.reset();
     Graphics::g_BatchShortcuts.blitWholeSurface = true;
     RoomFrameTest::TearDown();
   }
+  std::optional<gltest::FlushCounter> flushes_;
 
   // A surface of w x h: blue, its top rows red and a green block at the
   // bottom right, so a flipped or shifted copy shows.
@@ -132,10 +127,10 @@ TEST_F(WindowCopy, TheDrawBeginPassIsHandedToTheDriverBeforeTheInstancesDraw) {
   int flushesAtDraw = -1, flushesAtBegin = -1;
   g_action = [&](int subtype) {
     if (subtype == DRAW_BEGIN) {
-      flushesAtBegin = g_glFlushes;
+      flushesAtBegin = flushes_->Count();
       GR_Draw_Rectangle_Ext(0, 0, 20, 20, kRed, kRed, kRed, kRed, false);
     } else if (subtype == DRAW_NORMAL) {
-      flushesAtDraw = g_glFlushes;
+      flushesAtDraw = flushes_->Count();
     }
   };
   Draw_Room();

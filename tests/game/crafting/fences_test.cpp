@@ -66,7 +66,8 @@ TEST_F(Fences, ALevelPostUpdatesOnceAndAPlayerMadePostKeepsItsOptionsOnTheMidpoi
 }
 
 TEST_F(Fences, AFencePieceStandsAtTheFirstPostAndAUsedOptionTakesNoSecond) {
-  int a = Post(0, 0), b = Post(60, 80);
+  int a = Post(0, 0);
+  Post(60, 80);
   game::Set(a, kSlot_z, 35);
   Update(a);
   ASSERT_EQ(Options().size(), 1u);

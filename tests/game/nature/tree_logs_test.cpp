@@ -55,12 +55,8 @@ TEST_F(TreeLogs, ACharacterDroppedOnALogLandsOnItAndWalksAlongIt) {
   double mx = game::X(log) + ux * 60, my = game::Y(log) + uy * 60;
   int man = Make(kObject_man, mx, my);
   int head = game::RefAt(man, kSlot_hoofd);
-  for (auto [id, z] : {std::pair{man, 100.0}, {head, 100.0 + game::Get(man, kSlot_length)}}) {
-    game::SetBuiltin(id, g_VAR_x, mx);
-    game::SetBuiltin(id, g_VAR_y, my);
-    game::Set(id, kSlot_z, z);
-    for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(id, slot, 0);
-  }
+  PutAtRest(man, mx, my, 100);
+  PutAtRest(head, mx, my, 100 + game::Get(man, kSlot_length));
   game::Set(man, kSlot_on_ground, 0);
   game::Set(man, kSlot_staat_op, kNoone);
   Steps(90);
