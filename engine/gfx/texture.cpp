@@ -274,7 +274,11 @@ void CreateGLTexture(Texture* t, bool resetBinding, int mipSetting) {
       ApplyMipRule(t, t->pixels, mipSetting);
       dbg_csol->Output("finished(2)!!\n");
     } else {
-      UploadLevel(0, t->width, t->height, nullptr);
+      // Drawing targets keep their texels in blue-green-red-alpha order, the
+      // order window framebuffers use: drawing, blending and copying to the
+      // window then move bytes without reordering them. Reads and uploads
+      // still speak RGBA; the driver converts.
+      g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
       t->renderTarget = true;
       SetupRenderTargetFBO(t, t->width, t->height);
     }
