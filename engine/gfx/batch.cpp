@@ -96,10 +96,6 @@ void HandOver() {
 int s_opaqueBatches = 0;
 int s_untexturedBatches = 0;
 
-// True when no user program draws the batch (the built-in programs' output
-// alpha is the vertex alpha times the texel alpha).
-bool BuiltInProgramDraws() { return g_ActiveUserShaderM == -1 || Shader_Get(g_ActiveUserShaderM) == nullptr; }
-
 // True when every vertex in the store has alpha 255.
 bool StoreAllOpaque(int format, int stored) {
   int colourAt;
@@ -316,7 +312,7 @@ void Flush() {
       // The built-in programs sample their texture at stage 0. Switching
       // blending or the program costs the driver more than a few sprites'
       // fragments save, so small batches are always drawn the plain way.
-      const bool builtIn = g_UsingGL2 && s_count >= kShortcutMinVertices && BuiltInProgramDraws();
+      const bool builtIn = g_UsingGL2 && s_count >= kShortcutMinVertices && Shader_BuiltInProgramDraws();
       const eTextureContent texels = builtIn && s_format != 16 ? Texture_ContentAt(0) : TC_WHITE;
       const bool untextured = builtIn && g_BatchShortcuts.whiteWithoutTexture && s_format == 24 && texels == TC_WHITE;
       const bool opaque = builtIn && g_BatchShortcuts.opaqueWithoutBlend && texels != TC_UNKNOWN &&

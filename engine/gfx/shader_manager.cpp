@@ -275,6 +275,8 @@ void Shader_SetM(int index) {
   g_ShaderDirtyM = index != g_ActiveUserShaderM;
 }
 
+bool Shader_BuiltInProgramDraws() { return g_ActiveUserShaderM == -1 || Shader_Get(g_ActiveUserShaderM) == nullptr; }
+
 void Shader_Commit() {
   if (!g_ShaderDirtyM) return;
   GLSLShader* s = Shader_Get(g_NextActiveUserShaderM);

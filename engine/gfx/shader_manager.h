@@ -66,6 +66,9 @@ int Shader_Count();
 GLSLShader* Shader_Get(int index);
 void Shader_SetM(int index);
 void Shader_Commit();
+// True when no user program is in effect: a built-in program draws, whose
+// output is the vertex colour times the texel.
+bool Shader_BuiltInProgramDraws();
 
 void InitShaderManagerResources();
 void FreeShaderManagerResources();

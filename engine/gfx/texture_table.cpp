@@ -67,6 +67,20 @@ void Mark(uint32_t* c) {
   c[3] = (c[3] & ~0x10001u) | 0x10001u;
 }
 
+// One quad drawn as it is given: corners top-left, top-right, bottom-right,
+// bottom-left.
+bool WholeQuad(Texture* tex, const float* xs, const float* ys, float uL, float vT, float uR, float vB,
+               const uint32_t* c) {
+  Vertex24* v = Graphics::AllocQuads(tex, 1);
+  if (v == nullptr) return false;
+  const float z = GR_Depth;
+  v[0] = {xs[0], ys[0], z, c[0], uL, vT};
+  v[1] = {xs[1], ys[1], z, c[1], uR, vT};
+  v[2] = {xs[2], ys[2], z, c[2], uR, vB};
+  v[3] = {xs[3], ys[3], z, c[3], uL, vB};
+  return true;
+}
+
 // Boundaries of the coverage tiles across the texel span [a, b) of a
 // texture side of size texels, as fractions of the span from its start
 // (first 0, last 1), with the tile each piece lies in: n + 1 boundaries.
@@ -106,8 +120,7 @@ bool CoveredParts(Texture* tex, const float* xs, const float* ys, float uL, floa
   if (uL == uR || vT == vB) return false;
   // The states as the batch will draw with them.
   if (g_States.AnyDirty() || g_ShaderDirtyM) Graphics::Flush();
-  if (g_ActiveUserShaderM != -1 && Shader_Get(g_ActiveUserShaderM) != nullptr) return false;
-  if (!TransparentTexelsChangeNothing()) return false;
+  if (!Shader_BuiltInProgramDraws() || !TransparentTexelsChangeNothing()) return false;
   constexpr int kMaxTiles = 256;  // pieces per side
   float sAt[kMaxTiles + 1], tAt[kMaxTiles + 1];
   int columns[kMaxTiles], rows[kMaxTiles];
@@ -117,20 +130,14 @@ bool CoveredParts(Texture* tex, const float* xs, const float* ys, float uL, floa
     return false;
   const int ns = TileSpan(uL, uR, tex->width, sAt, columns), nt = TileSpan(vT, vB, tex->height, tAt, rows);
   auto lerp = [](float a, float b, float f) { return f == 0 ? a : f == 1 ? b : a + f * (b - a); };
-  const float z = GR_Depth;
   for (int j = 0; j < nt; ++j) {
     const float top = lerp(ys[0], ys[3], tAt[j]), bottom = lerp(ys[0], ys[3], tAt[j + 1]);
     const float v0 = lerp(vT, vB, tAt[j]), v1 = lerp(vT, vB, tAt[j + 1]);
     for (int i = 0; i < ns; ++i) {
       if (!Graphics::Coverage_TileDrawn(tex, columns[i], rows[j])) continue;
       const float left = lerp(xs[0], xs[1], sAt[i]), right = lerp(xs[0], xs[1], sAt[i + 1]);
-      const float u0 = lerp(uL, uR, sAt[i]), u1 = lerp(uL, uR, sAt[i + 1]);
-      Vertex24* v = Graphics::AllocQuads(tex, 1);
-      if (v == nullptr) return true;
-      v[0] = {left, top, z, c[0], u0, v0};
-      v[1] = {right, top, z, c[0], u1, v0};
-      v[2] = {right, bottom, z, c[0], u1, v1};
-      v[3] = {left, bottom, z, c[0], u0, v1};
+      const float px[4] = {left, right, right, left}, py[4] = {top, top, bottom, bottom};
+      if (!WholeQuad(tex, px, py, lerp(uL, uR, sAt[i]), v0, lerp(uL, uR, sAt[i + 1]), v1, c)) return true;
     }
   }
   return true;
@@ -138,15 +145,7 @@ bool CoveredParts(Texture* tex, const float* xs, const float* ys, float uL, floa
 
 // One quad: corners top-left, top-right, bottom-right, bottom-left.
 bool Quad(Texture* tex, const float* xs, const float* ys, float uL, float vT, float uR, float vB, const uint32_t* c) {
-  if (CoveredParts(tex, xs, ys, uL, vT, uR, vB, c)) return true;
-  Vertex24* v = Graphics::AllocQuads(tex, 1);
-  if (v == nullptr) return false;
-  const float z = GR_Depth;
-  v[0] = {xs[0], ys[0], z, c[0], uL, vT};
-  v[1] = {xs[1], ys[1], z, c[1], uR, vT};
-  v[2] = {xs[2], ys[2], z, c[2], uR, vB};
-  v[3] = {xs[3], ys[3], z, c[3], uL, vB};
-  return true;
+  return CoveredParts(tex, xs, ys, uL, vT, uR, vB, c) || WholeQuad(tex, xs, ys, uL, vT, uR, vB, c);
 }
 
 // The corners of the box (l, t)-(r, b) around (x, y), turned by angle

@@ -2,13 +2,14 @@
 // drawn into in a few places is drawn back only over the tiles drawn into,
 // with the same pixels as the whole quad; whatever the tiles cannot follow
 // counts as drawn everywhere.
+#include "engine/gfx/target_coverage.h"
+
 #include <cstring>
 #include <vector>
 
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/surface_target.h"
-#include "engine/gfx/target_coverage.h"
 #include "gfx_fixture.h"
 
 using gfxtest::GfxTest;
@@ -19,7 +20,7 @@ namespace {
 constexpr int kW = 60, kH = 45;
 
 class TargetCoverage : public GfxTest {
-protected:
+ protected:
   void SetUp() override {
     GfxTest::SetUp();
     GR_D3D_Set_Texture_Interpolation(true);
@@ -30,8 +31,8 @@ protected:
     GfxTest::TearDown();
   }
 
-  Texture *TextureOfSurface(int id) {
-    RSurface *s = GR_Surface_Get(id);
+  Texture* TextureOfSurface(int id) {
+    RSurface* s = GR_Surface_Get(id);
     return s != nullptr ? GR_Texture_Get_Surface(s->texture) : nullptr;
   }
   // A surface cleared to transparent black.
@@ -58,34 +59,30 @@ protected:
   }
   std::vector<bool> Drawn(int id) {
     Graphics::Flush();
-    Texture *t = TextureOfSurface(id);
+    Texture* t = TextureOfSurface(id);
     std::vector<bool> tiles;
-    for (int j = 0; j < Graphics::Coverage_TilesY(t); ++j)
-      for (int i = 0; i < Graphics::Coverage_TilesX(t); ++i)
-        tiles.push_back(Graphics::Coverage_TileDrawn(t, i, j));
+    constexpr int kTile = Graphics::kCoverageTile;
+    for (int j = 0; j < (t->height + kTile - 1) / kTile; ++j)
+      for (int i = 0; i < (t->width + kTile - 1) / kTile; ++i) tiles.push_back(Graphics::Coverage_TileDrawn(t, i, j));
     return tiles;
   }
   // Every pixel of a 64 x 64 coloured surface after the surface id is drawn
   // onto it at half alpha with the shortcut on or off.
-  std::vector<uint8_t> DrawnOver(int id, bool shortcut, float x, float y,
-                                 float xs, float ys, float angle) {
+  std::vector<uint8_t> DrawnOver(int id, bool shortcut, float x, float y, float xs, float ys, float angle) {
     Graphics::g_BatchShortcuts.drawOnlyDrawnTiles = shortcut;
     static int canvas = -1;
-    if (canvas < 0 || !GR_Surface_Exists(canvas))
-      canvas = GR_Surface_Create(kSize, kSize, -1);
+    if (canvas < 0 || !GR_Surface_Exists(canvas)) canvas = GR_Surface_Create(kSize, kSize, -1);
     EXPECT_TRUE(QXOSL_surface_set_target_ext(0, canvas));
     GR_Draw_Clear(0xFF3080C0u);
     for (int i = 0; i < 8; ++i) {
       QXOSL_draw_set_colour(0x101010u * static_cast<uint32_t>(i) + 0x2040);
-      QXOSL_draw_rectangle(static_cast<float>(i * 8), 0,
-                           static_cast<float>(i * 8 + 7), kSize, false);
+      QXOSL_draw_rectangle(static_cast<float>(i * 8), 0, static_cast<float>(i * 8 + 7), kSize, false);
     }
     QXOSL_draw_set_colour(0xFFFFFF);
     EXPECT_TRUE(GR_Surface_Draw(id, x, y, xs, ys, angle, 0xFFFFFF, 0.5f));
     EXPECT_TRUE(QXOSL_surface_reset_target());
     Graphics::Flush();
-    uint8_t *px = Graphics::Surface_GrabRect(TextureOfSurface(canvas), 0, 0,
-                                             kSize, kSize);
+    uint8_t* px = Graphics::Surface_GrabRect(TextureOfSurface(canvas), 0, 0, kSize, kSize);
     std::vector<uint8_t> out(px, px + kSize * kSize * 4);
     MEM_FREE(px);
     return out;
@@ -109,27 +106,23 @@ TEST_F(TargetCoverage, OnlyDrawnTilesAreDrawnBackWithTheSamePixels) {
   EXPECT_EQ(VerticesDrawingIt(Cleared()), 0);
 
   struct Placing {
-    const char *name;
+    const char* name;
     float x, y, xs, ys, angle;
   };
   const Placing placings[] = {
-      {"one to one", 0, 0, 1, 1, 0},
-      {"moved by fractions and enlarged", 2.5f, 3.25f, 1.5f, 1.25f, 0},
-      {"shrunk", 1, 1, 0.75f, 0.6f, 0},
-      {"mirrored", 62, 1, -1, 1, 0},
-      {"upside down", 1, 60, 1, -1.2f, 0},
-      {"turned (drawn whole)", 20, 5, 1, 1, 30},
+      {"one to one", 0, 0, 1, 1, 0},       {"moved by fractions and enlarged", 2.5f, 3.25f, 1.5f, 1.25f, 0},
+      {"shrunk", 1, 1, 0.75f, 0.6f, 0},    {"mirrored", 62, 1, -1, 1, 0},
+      {"upside down", 1, 60, 1, -1.2f, 0}, {"turned (drawn whole)", 20, 5, 1, 1, 30},
   };
-  for (const Placing &p : placings) {
+  for (const Placing& p : placings) {
     SCOPED_TRACE(p.name);
-    EXPECT_EQ(DrawnOver(id, true, p.x, p.y, p.xs, p.ys, p.angle),
-              DrawnOver(id, false, p.x, p.y, p.xs, p.ys, p.angle));
+    EXPECT_EQ(DrawnOver(id, true, p.x, p.y, p.xs, p.ys, p.angle), DrawnOver(id, false, p.x, p.y, p.xs, p.ys, p.angle));
   }
 }
 
 TEST_F(TargetCoverage, StatesUnderWhichTransparentTexelsShowDrawTheWholeQuad) {
   struct Case {
-    const char *name;
+    const char* name;
     int state;
     uint32_t value;
     int vertices;
@@ -144,7 +137,7 @@ TEST_F(TargetCoverage, StatesUnderWhichTransparentTexelsShowDrawTheWholeQuad) {
       {"fog with blending by alpha", RS_FOGENABLE, 1, 0},
   };
   int id = Cleared();
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_States.SaveStates();
     g_States.SetRenderState(RS_ALPHABLENDENABLE, 1);
@@ -168,7 +161,7 @@ TEST_F(TargetCoverage, StatesUnderWhichTransparentTexelsShowDrawTheWholeQuad) {
 TEST_F(TargetCoverage, ClearsAndWritesItCannotFollowMarkTiles) {
   const std::vector<bool> none(4, false), all(4, true);
   int id = Shadows();
-  Texture *t = TextureOfSurface(id);
+  Texture* t = TextureOfSurface(id);
   ASSERT_NE(t, nullptr);
 
   // Transparent black over part of the surface leaves the drawn tiles drawn;
@@ -193,8 +186,7 @@ TEST_F(TargetCoverage, ClearsAndWritesItCannotFollowMarkTiles) {
   // between them draws nothing and marks nothing.
   for (float x : {8.0f, 44.0f}) {
     float y = x < 10 ? 8.0f : 37.0f;
-    auto *v = static_cast<Vertex24 *>(
-        Graphics::AllocVerts(PT_TRIANGLESTRIP, g_pBlankTexture, 24, 4));
+    auto* v = static_cast<Vertex24*>(Graphics::AllocVerts(PT_TRIANGLESTRIP, g_pBlankTexture, 24, 4));
     ASSERT_NE(v, nullptr);
     v[0] = {x, y, 0, 0xFF000000u, 0, 0};
     v[1] = {x + 4, y, 0, 0xFF000000u, 1, 0};
@@ -219,4 +211,4 @@ TEST_F(TargetCoverage, ClearsAndWritesItCannotFollowMarkTiles) {
   EXPECT_EQ(Drawn(id), all);
 }
 
-} // namespace
+}  // namespace
