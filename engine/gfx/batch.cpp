@@ -9,7 +9,6 @@
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/shader_manager.h"
-#include "engine/gfx/target_coverage.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/transform.h"
 #include "engine/gfx/vertex_format.h"
@@ -480,7 +479,6 @@ void DrawVertices(int kind, int count, const void* vertices, int format, const u
       }
     }
   }
-  Graphics::Coverage_NoteDraw(kind, count, vertices, format, indices);
   if (indices != nullptr) g_GL.DrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
   else g_GL.DrawArrays(mode, 0, count);
   EndShaderBlock();

@@ -81,7 +81,6 @@ struct BatchShortcuts {
   bool whiteWithoutTexture = true;
   bool submitLargeWork = true;
   bool blitWholeSurface = true;
-  bool drawOnlyDrawnTiles = true;
 };
 extern BatchShortcuts g_BatchShortcuts;
 // Batches drawn so far with blending off, and by the position and colour

@@ -25,7 +25,6 @@ SamplerSettings g_SamplerSettings[kSamplerStages];
 namespace {
 unsigned s_srcBlend = GL_SRC_ALPHA, s_destBlend = GL_ONE_MINUS_SRC_ALPHA;
 bool s_blendOn = false;  // OpenGL starts with blending off
-bool s_stencilOn = false;
 uint32_t s_stencilFail = 1, s_stencilZFail = 1, s_stencilPass = 1, s_stencilFunc = 8;
 uint32_t s_stencilRef = 0, s_stencilMask = 0xFFFFFFFFu;
 
@@ -205,17 +204,6 @@ bool BlendingKeepsOpaqueFragments() {
          (s_destBlend == GL_ZERO || s_destBlend == GL_ONE_MINUS_SRC_ALPHA);
 }
 
-bool TransparentTexelsChangeNothing() {
-  if (g_ZEnable || s_stencilOn) return false;
-  if (g_AlphaTestEnable) return true;  // alpha 0 is never above the reference
-  if (!s_blendOn) return false;
-  // Fog gives the fragment the fog colour, still at alpha 0.
-  if (g_FogState)
-    return (s_srcBlend == GL_SRC_ALPHA || s_srcBlend == GL_ZERO) &&
-           (s_destBlend == GL_ONE || s_destBlend == GL_ONE_MINUS_SRC_ALPHA);
-  return s_destBlend == GL_ONE || s_destBlend == GL_ONE_MINUS_SRC_ALPHA || s_destBlend == GL_ONE_MINUS_SRC_COLOR;
-}
-
 float ConvertFogMode(uint32_t value) { return value == 0 ? 0.0f : static_cast<float>(GL_LINEAR); }
 
 namespace Graphics {
@@ -263,7 +251,6 @@ void SetRenderState(int state, uint32_t value) {
       g_GL.ColorMask((value & 1) != 0, (value & 2) != 0, (value & 4) != 0, (value & 8) != 0);
       break;
     case RS_STENCILENABLE:
-      s_stencilOn = value != 0;
       if (value != 0) g_GL.Enable(GL_STENCIL_TEST);
       else g_GL.Disable(GL_STENCIL_TEST);
       break;

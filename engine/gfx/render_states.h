@@ -97,10 +97,6 @@ extern float set_fog_near, set_fog_far;
 // zero or one minus source alpha): such fragments draw the same pixels with
 // blending off.
 bool BlendingKeepsOpaqueFragments();
-// True when, with the states as last sent and a built-in program, a fragment
-// of colour and alpha 0 leaves the target as it was (no depth or stencil
-// test, and the alpha test or blending drop it).
-bool TransparentTexelsChangeNothing();
 
 // Conversions of the Direct3D-style values to OpenGL.
 unsigned ConvertBlend(uint32_t value, int* extra = nullptr);

@@ -22,7 +22,6 @@
 #include "engine/gfx/texture.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
-#include "engine/gfx/target_coverage.h"
 #include "engine/platform/gl_functions.h"
 #include "engine/sprite/bitmap.h"
 
@@ -343,7 +342,6 @@ void Surface_SetRect(const uint8_t* pixels, Texture* t, int x, int y, int width,
   if (t->glTexture <= 0) return;
   g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture));
   t->content = TC_UNKNOWN;
-  Coverage_MarkAll(t);
   g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
   if (x0 == x && y0 == y && x1 == x + width && y1 == y + height) {
     g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);

@@ -15,7 +15,6 @@
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/texture_table.h"
-#include "engine/gfx/target_coverage.h"
 #include "engine/platform/gl_functions.h"
 
 int currenttargets[4] = {-1, -1, -1, -1};
@@ -214,7 +213,6 @@ bool SetRenderTarget(int slot, Texture* texture) {
   g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(slot), GL_TEXTURE_2D,
                             static_cast<GLuint>(texture->glTexture), 0);
   texture->content = TC_UNKNOWN;  // drawing writes into it from now on
-  Graphics::Coverage_MarkAll(texture);
   f.colour[slot] = texture->glTexture;
   UpdateActiveDrawBuffers();
   return true;

@@ -11,7 +11,6 @@
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/render_states.h"
-#include "engine/gfx/target_coverage.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
 #include "engine/core/memory_in_wad.h"
@@ -152,7 +151,6 @@ void DeleteGLObjects(Texture* t) {
     g_GL.DeleteRenderbuffers(1, &n);
   }
   t->glTexture = t->framebuffer = t->depthBuffer = t->stencilBuffer = -1;
-  Graphics::Coverage_Stop(t);
   t->flags &= ~static_cast<uint32_t>(TEXF_MIPS_BUILT);
   t->content = TC_UNKNOWN;
   for (int i = 0; i < kSamplerStages; ++i)
@@ -195,7 +193,6 @@ void SetupRenderTargetFBO(Texture* t, int w, int h) {
   }
   t->framebuffer = static_cast<int>(fbo);
   t->depthBuffer = static_cast<int>(depth);
-  Graphics::Coverage_Start(t);  // cleared below
   int vx, vy, vw, vh;
   Graphics::GetViewPort(&vx, &vy, &vw, &vh);
   g_GL.Viewport(0, 0, w, h);

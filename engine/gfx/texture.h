@@ -17,8 +17,6 @@ enum eTextureRecordFlags : uint32_t {
 // image (a region upload, drawing into it) forgets it.
 enum eTextureContent : uint8_t { TC_UNKNOWN = 0, TC_OPAQUE = 1, TC_WHITE = 2 };
 
-struct TargetCoverage;  // engine/gfx/target_coverage.cpp
-
 struct Texture {
   int format;
   int width, height;
@@ -34,7 +32,6 @@ struct Texture {
   uint32_t blobSize;
   bool renderTarget;
   uint8_t content;    // eTextureContent of the uploaded image
-  TargetCoverage* coverage;  // drawn tiles of a drawing target, or null
   Texture* next;
 
   static Texture* ms_pFirst;

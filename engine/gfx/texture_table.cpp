@@ -13,10 +13,6 @@
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
-#include "engine/gfx/device_state.h"
-#include "engine/gfx/render_states.h"
-#include "engine/gfx/shader_manager.h"
-#include "engine/gfx/target_coverage.h"
 #include "engine/gfx/texture.h"
 
 int tex_numb = 0;
@@ -67,10 +63,8 @@ void Mark(uint32_t* c) {
   c[3] = (c[3] & ~0x10001u) | 0x10001u;
 }
 
-// One quad drawn as it is given: corners top-left, top-right, bottom-right,
-// bottom-left.
-bool WholeQuad(Texture* tex, const float* xs, const float* ys, float uL, float vT, float uR, float vB,
-               const uint32_t* c) {
+// One quad: corners top-left, top-right, bottom-right, bottom-left.
+bool Quad(Texture* tex, const float* xs, const float* ys, float uL, float vT, float uR, float vB, const uint32_t* c) {
   Vertex24* v = Graphics::AllocQuads(tex, 1);
   if (v == nullptr) return false;
   const float z = GR_Depth;
@@ -79,73 +73,6 @@ bool WholeQuad(Texture* tex, const float* xs, const float* ys, float uL, float v
   v[2] = {xs[2], ys[2], z, c[2], uR, vB};
   v[3] = {xs[3], ys[3], z, c[3], uL, vB};
   return true;
-}
-
-// Boundaries of the coverage tiles across the texel span [a, b) of a
-// texture side of size texels, as fractions of the span from its start
-// (first 0, last 1), with the tile each piece lies in: n + 1 boundaries.
-int TileSpan(float a, float b, int size, float* at, int* tiles) {
-  const double ta = static_cast<double>(a) * size, tb = static_cast<double>(b) * size;
-  const double lo = ta < tb ? ta : tb, hi = ta < tb ? tb : ta;
-  int n = 0;
-  at[0] = 0;
-  int tile = static_cast<int>(lo) / Graphics::kCoverageTile;
-  for (double edge = (tile + 1.0) * Graphics::kCoverageTile;; edge += Graphics::kCoverageTile) {
-    tiles[n] = tile++;
-    if (edge >= hi) break;
-    at[++n] = static_cast<float>((edge - lo) / (hi - lo));
-  }
-  at[++n] = 1;
-  if (ta > tb) {  // drawn mirrored: the span starts at its high end
-    for (int i = 0; i <= n; ++i) at[i] = i == 0 || i == n ? at[i] : 1 - at[i];
-    std::reverse(at + 1, at + n);
-    std::reverse(tiles, tiles + n);
-  }
-  return n;
-}
-
-// A drawing target's texture drawn as an upright rectangle of one colour,
-// when the states let transparent black texels leave the pixels as they are:
-// only the parts over its drawn coverage tiles are drawn, each as a quad of
-// its own whose corners along shared edges are the same numbers, so every
-// pixel the rectangle covers is still drawn once or not at all, the same way.
-// False when the rectangle has to be drawn whole.
-bool CoveredParts(Texture* tex, const float* xs, const float* ys, float uL, float vT, float uR, float vB,
-                  const uint32_t* c) {
-  if (!Graphics::g_BatchShortcuts.drawOnlyDrawnTiles || !Graphics::Coverage_HasClearTiles(tex)) return false;
-  if (ys[0] != ys[1] || ys[2] != ys[3] || xs[0] != xs[3] || xs[1] != xs[2]) return false;
-  if (c[1] != c[0] || c[2] != c[0] || c[3] != c[0]) return false;
-  for (float f : {uL, uR, vT, vB})
-    if (!(f >= 0 && f <= 1)) return false;
-  if (uL == uR || vT == vB) return false;
-  // The states as the batch will draw with them.
-  if (g_States.AnyDirty() || g_ShaderDirtyM) Graphics::Flush();
-  if (!Shader_BuiltInProgramDraws() || !TransparentTexelsChangeNothing()) return false;
-  constexpr int kMaxTiles = 256;  // pieces per side
-  float sAt[kMaxTiles + 1], tAt[kMaxTiles + 1];
-  int columns[kMaxTiles], rows[kMaxTiles];
-  // A span of k tiles' width lies in at most k + 2 of them.
-  if (static_cast<double>(tex->width) * std::fabs(uR - uL) > (kMaxTiles - 2) * Graphics::kCoverageTile ||
-      static_cast<double>(tex->height) * std::fabs(vB - vT) > (kMaxTiles - 2) * Graphics::kCoverageTile)
-    return false;
-  const int ns = TileSpan(uL, uR, tex->width, sAt, columns), nt = TileSpan(vT, vB, tex->height, tAt, rows);
-  auto lerp = [](float a, float b, float f) { return f == 0 ? a : f == 1 ? b : a + f * (b - a); };
-  for (int j = 0; j < nt; ++j) {
-    const float top = lerp(ys[0], ys[3], tAt[j]), bottom = lerp(ys[0], ys[3], tAt[j + 1]);
-    const float v0 = lerp(vT, vB, tAt[j]), v1 = lerp(vT, vB, tAt[j + 1]);
-    for (int i = 0; i < ns; ++i) {
-      if (!Graphics::Coverage_TileDrawn(tex, columns[i], rows[j])) continue;
-      const float left = lerp(xs[0], xs[1], sAt[i]), right = lerp(xs[0], xs[1], sAt[i + 1]);
-      const float px[4] = {left, right, right, left}, py[4] = {top, top, bottom, bottom};
-      if (!WholeQuad(tex, px, py, lerp(uL, uR, sAt[i]), v0, lerp(uL, uR, sAt[i + 1]), v1, c)) return true;
-    }
-  }
-  return true;
-}
-
-// One quad: corners top-left, top-right, bottom-right, bottom-left.
-bool Quad(Texture* tex, const float* xs, const float* ys, float uL, float vT, float uR, float vB, const uint32_t* c) {
-  return CoveredParts(tex, xs, ys, uL, vT, uR, vB, c) || WholeQuad(tex, xs, ys, uL, vT, uR, vB, c);
 }
 
 // The corners of the box (l, t)-(r, b) around (x, y), turned by angle

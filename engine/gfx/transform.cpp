@@ -10,7 +10,6 @@
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/shader_manager.h"
-#include "engine/gfx/target_coverage.h"
 #include "engine/platform/gl_functions.h"
 
 qxMatrix m_CurrentMatrix[5] = {
@@ -137,7 +136,6 @@ void Clear(uint32_t colour, float depth, int stencil, int flags) {
   bool whole = s_vpX == 0 && s_vpY == 0 && ((s_vpW == fbw && s_vpH == fbh) || (s_vpW == fbh && s_vpH == fbw));
   if (whole) g_GL.Disable(GL_SCISSOR_TEST);
   if (bits != 0) g_GL.Clear(bits);
-  if ((bits & GL_COLOR_BUFFER_BIT) != 0) Coverage_NoteClear(colour);
   if (whole) g_GL.Enable(GL_SCISSOR_TEST);
   g_States.RestoreStates();
   ++g_col;
