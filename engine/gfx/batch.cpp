@@ -479,8 +479,11 @@ void DrawVertices(int kind, int count, const void* vertices, int format, const u
       }
     }
   }
+  const bool untested = Texture_BeforeDraw();
+  if (untested) SuspendDepthAndStencilTests(true);
   if (indices != nullptr) g_GL.DrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
   else g_GL.DrawArrays(mode, 0, count);
+  if (untested) SuspendDepthAndStencilTests(false);
   EndShaderBlock();
 }
 }  // namespace

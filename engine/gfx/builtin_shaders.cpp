@@ -79,13 +79,18 @@ vec4 DoFog(vec4 colour, float factor) {
 // GL_VERTEX_PROGRAM_POINT_SIZE on, which the engine never turns on. Writing
 // gl_PointSize here would change no pixel and only add an output to every
 // vertex the driver shades and clips.
+//
+// The vertex programs declare the colour output before the texture
+// coordinate: with the coordinate declared first, the software renderer's
+// fast path for upright rectangles hands the fragment program the coordinate
+// as its colour and multiplies the texel by it.
 namespace {
 const char* const SV_VertexShader = R"(
 attribute vec3 in_Position;
 attribute vec4 in_Colour;
 attribute vec2 in_TextureCoord;
-varying vec2 v_vTexcoord;
 varying vec4 v_vColour;
+varying vec2 v_vTexcoord;
 varying float v_vFogFactor;
 void main() {
   vec4 pos = vec4(in_Position, 1.0);
@@ -96,8 +101,8 @@ void main() {
 }
 )";
 const char* const SV_PixelShader = R"(
-varying vec2 v_vTexcoord;
 varying vec4 v_vColour;
+varying vec2 v_vTexcoord;
 varying float v_vFogFactor;
 void main() {
   vec4 colour = v_vColour * texture2D(zu_BaseTexture, v_vTexcoord);
@@ -110,8 +115,8 @@ attribute vec3 in_Position;
 attribute vec3 in_Normal;
 attribute vec4 in_Colour;
 attribute vec2 in_TextureCoord;
-varying vec2 v_vTexcoord;
 varying vec4 v_vColour;
+varying vec2 v_vTexcoord;
 varying float v_vFogFactor;
 void main() {
   vec4 pos = vec4(in_Position, 1.0);

@@ -24,7 +24,8 @@ SamplerSettings g_SamplerSettings[kSamplerStages];
 
 namespace {
 unsigned s_srcBlend = GL_SRC_ALPHA, s_destBlend = GL_ONE_MINUS_SRC_ALPHA;
-bool s_blendOn = false;  // OpenGL starts with blending off
+bool s_blendOn = false;    // OpenGL starts with blending off
+bool s_stencilOn = false;  // and with the stencil test off
 uint32_t s_stencilFail = 1, s_stencilZFail = 1, s_stencilPass = 1, s_stencilFunc = 8;
 uint32_t s_stencilRef = 0, s_stencilMask = 0xFFFFFFFFu;
 
@@ -204,6 +205,13 @@ bool BlendingKeepsOpaqueFragments() {
          (s_destBlend == GL_ZERO || s_destBlend == GL_ONE_MINUS_SRC_ALPHA);
 }
 
+bool DepthOrStencilTestOn() { return g_ZEnable || s_stencilOn; }
+
+void SuspendDepthAndStencilTests(bool suspend) {
+  if (g_ZEnable) suspend ? g_GL.Disable(GL_DEPTH_TEST) : g_GL.Enable(GL_DEPTH_TEST);
+  if (s_stencilOn) suspend ? g_GL.Disable(GL_STENCIL_TEST) : g_GL.Enable(GL_STENCIL_TEST);
+}
+
 float ConvertFogMode(uint32_t value) { return value == 0 ? 0.0f : static_cast<float>(GL_LINEAR); }
 
 namespace Graphics {
@@ -251,6 +259,7 @@ void SetRenderState(int state, uint32_t value) {
       g_GL.ColorMask((value & 1) != 0, (value & 2) != 0, (value & 4) != 0, (value & 8) != 0);
       break;
     case RS_STENCILENABLE:
+      s_stencilOn = value != 0;
       if (value != 0) g_GL.Enable(GL_STENCIL_TEST);
       else g_GL.Disable(GL_STENCIL_TEST);
       break;

@@ -97,6 +97,10 @@ extern float set_fog_near, set_fog_far;
 // zero or one minus source alpha): such fragments draw the same pixels with
 // blending off.
 bool BlendingKeepsOpaqueFragments();
+// True when the states as last sent test depth or stencil.
+bool DepthOrStencilTestOn();
+// Turns the depth and stencil tests off in OpenGL, or back as the states say.
+void SuspendDepthAndStencilTests(bool suspend);
 
 // Conversions of the Direct3D-style values to OpenGL.
 unsigned ConvertBlend(uint32_t value, int* extra = nullptr);

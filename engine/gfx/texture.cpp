@@ -11,6 +11,7 @@
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/render_states.h"
+#include "engine/gfx/shader_manager.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
 #include "engine/core/memory_in_wad.h"
@@ -53,6 +54,9 @@ bool s_boundValid[kSamplerStages] = {};
 int g_CurrActiveTexture = 0;
 int* s_pages = nullptr;
 int s_pageCount = 0;
+// The last framebuffer looked up by Texture_CurrentTarget and its target.
+int s_targetFramebuffer = -1;
+Texture* s_targetOfFramebuffer = nullptr;
 
 enum BlobKind { BLOB_NONE, BLOB_PNG, BLOB_RAW, BLOB_PVR };
 
@@ -121,8 +125,12 @@ void InvalidateActive() {
   SetCurrentTextureSettings();
 }
 
+// Images keep their texels in blue-green-red-alpha order, as drawing targets
+// do: a software renderer samples only that order on its fast path for
+// upright rectangles. The RGBA rows are converted by the driver.
 void UploadLevel(int level, int w, int h, const uint32_t* px) {
-  g_GL.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  g_GL.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  g_GL.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px);
 }
 
 void ApplyMipRule(Texture* t, const uint32_t* px, int mipSetting) {
@@ -151,23 +159,22 @@ void DeleteGLObjects(Texture* t) {
     g_GL.DeleteRenderbuffers(1, &n);
   }
   t->glTexture = t->framebuffer = t->depthBuffer = t->stencilBuffer = -1;
+  if (s_targetOfFramebuffer == t) {
+    s_targetOfFramebuffer = nullptr;
+    s_targetFramebuffer = -1;
+  }
   t->flags &= ~static_cast<uint32_t>(TEXF_MIPS_BUILT);
   t->content = TC_UNKNOWN;
   for (int i = 0; i < kSamplerStages; ++i)
     if (s_bound[i] == t) s_boundValid[i] = false;
 }
 
-void SetupRenderTargetFBO(Texture* t, int w, int h) {
-  if (t->glTexture <= 0) return;
-  g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture));
-  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  GLuint fbo = 0, depth = 0;
-  g_GL.GenFramebuffers(1, &fbo);
-  g_GL.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-  g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture), 0);
+// Makes and attaches t's depth and stencil buffers; t's framebuffer is bound.
+// They start as the target held them without buffers: depth 1 and the
+// stencil value of its last whole clear everywhere.
+void MakeDepthStencil(Texture* t) {
+  const int w = t->width, h = t->height;
+  GLuint depth = 0;
   g_GL.GenRenderbuffers(1, &depth);
   g_GL.BindRenderbuffer(GL_RENDERBUFFER, depth);
   if (g_SupportPackedDepthStencil) {
@@ -191,16 +198,49 @@ void SetupRenderTargetFBO(Texture* t, int w, int h) {
       dbg_csol->Output("StencilID: %d\n", t->stencilBuffer);
     }
   }
-  t->framebuffer = static_cast<int>(fbo);
   t->depthBuffer = static_cast<int>(depth);
+  GLboolean depthMask = GL_TRUE;
+  GLint stencilMask = 0, stencilClear = 0, scissor = 0;
+  g_GL.GetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  g_GL.GetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+  g_GL.GetIntegerv(GL_STENCIL_CLEAR_VALUE, &stencilClear);
+  g_GL.GetIntegerv(GL_SCISSOR_TEST, &scissor);
+  g_GL.DepthMask(GL_TRUE);
+  g_GL.StencilMask(0xFF);
+  g_GL.Disable(GL_SCISSOR_TEST);
+  g_GL.ClearDepth(1.0);  // what every depth clear of the engine writes
+  g_GL.ClearStencil(t->heldStencil);
+  g_GL.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  g_GL.DepthMask(depthMask);
+  g_GL.StencilMask(static_cast<GLuint>(stencilMask));
+  g_GL.ClearStencil(stencilClear);
+  if (scissor != 0) g_GL.Enable(GL_SCISSOR_TEST);
+}
+
+// A drawing target's framebuffer, with its colour cleared to transparent
+// black. Depth and stencil buffers, when the target keeps them, are made on
+// first use (Texture_BeforeDraw, Texture_BeforeDepthClear): a target without
+// them draws faster in a software renderer.
+void SetupRenderTargetFBO(Texture* t, int w, int h) {
+  if (t->glTexture <= 0) return;
+  g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture));
+  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  GLuint fbo = 0;
+  g_GL.GenFramebuffers(1, &fbo);
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture), 0);
+  t->framebuffer = static_cast<int>(fbo);
+  t->heldStencil = 0;
   int vx, vy, vw, vh;
   Graphics::GetViewPort(&vx, &vy, &vw, &vh);
   g_GL.Viewport(0, 0, w, h);
   g_GL.Scissor(0, 0, w, h);
   g_GL.ClearColor(0, 0, 0, 0);
-  g_GL.ClearDepth(1.0);
   g_GL.Disable(GL_SCISSOR_TEST);
-  g_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  g_GL.Clear(GL_COLOR_BUFFER_BIT);
   g_GL.Enable(GL_SCISSOR_TEST);
   GLenum status = g_GL.CheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE)
@@ -387,6 +427,7 @@ Texture* CreateTexture(int width, int height, int mipLevels, int flags, int form
   if ((flags & TEX_RENDER_TARGET) != 0) {
     t->mipLevels = 1;
     t->renderTarget = true;
+    t->keepsDepth = (flags & TEX_DEPTH) != 0;
     if (!IsPow2(width) || !IsPow2(height)) t->flags |= TEXF_NPOT;
     if (g_GL.GenTextures != nullptr) CreateGLTexture(t, false, 0);
   } else {
@@ -547,6 +588,56 @@ void UpdateCurrentTextureSettings(int stage) {
   if (stage < 0 || stage >= kSamplerStages || g_GL.BindTexture == nullptr || !g_GraphicsInitialised) return;
   ActiveStage(stage);
   if (s_boundValid[stage]) SetCurrentTextureSettings();
+}
+
+Texture* Texture_CurrentTarget() {
+  if (g_GL.GetIntegerv == nullptr) return nullptr;
+  GLint framebuffer = 0;
+  g_GL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  if (framebuffer <= 0) return nullptr;
+  if (framebuffer != s_targetFramebuffer) {
+    s_targetOfFramebuffer = nullptr;
+    for (Texture* t = Texture::ms_pFirst; t != nullptr && s_targetOfFramebuffer == nullptr; t = t->next)
+      if (t->framebuffer == framebuffer) s_targetOfFramebuffer = t;
+    s_targetFramebuffer = framebuffer;
+  }
+  return s_targetOfFramebuffer;
+}
+
+namespace {
+// The current target when it keeps depth and stencil that are not made yet.
+Texture* TargetAwaitingDepth() {
+  Texture* t = Texture_CurrentTarget();
+  return t != nullptr && t->keepsDepth && t->depthBuffer <= 0 ? t : nullptr;
+}
+}  // namespace
+
+// A target without depth and stencil buffers takes the software renderer's
+// fast path for upright rectangles, which hands a user program's fragment
+// stage the texture coordinate as the colour when its vertex stage declares
+// the coordinate first. A user program therefore never draws into a target
+// without them: it gets its buffers, and one made without them draws as if
+// it had none, with the depth and stencil tests left out.
+bool Texture_BeforeDraw() {
+  const bool tests = DepthOrStencilTestOn(), user = !Shader_BuiltInProgramDraws();
+  if (!tests && !user) return false;
+  Texture* t = Texture_CurrentTarget();
+  if (t == nullptr) return false;
+  if (t->depthBuffer <= 0 && (t->keepsDepth || user)) MakeDepthStencil(t);
+  return tests && !t->keepsDepth;
+}
+
+void Texture_BeforeDepthClear(int stencil) {
+  Texture* t = TargetAwaitingDepth();
+  if (t == nullptr) return;
+  GLint box[4] = {0, 0, t->width, t->height};
+  GLint scissor = 0;
+  g_GL.GetIntegerv(GL_SCISSOR_TEST, &scissor);
+  if (scissor != 0) g_GL.GetIntegerv(GL_SCISSOR_BOX, box);
+  const bool whole = box[0] <= 0 && box[1] <= 0 && box[0] + box[2] >= t->width && box[1] + box[3] >= t->height;
+  const auto value = static_cast<uint8_t>(stencil & 0xFF);
+  if (whole) t->heldStencil = value;
+  else if (value != t->heldStencil) MakeDepthStencil(t);  // the clear leaves two stencil values
 }
 
 Texture* Texture_BoundAt(int stage) { return (stage >= 0 && stage < kSamplerStages) ? s_bound[stage] : nullptr; }

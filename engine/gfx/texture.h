@@ -31,6 +31,8 @@ struct Texture {
   const uint8_t* blob;
   uint32_t blobSize;
   bool renderTarget;
+  bool keepsDepth;      // a drawing target with depth and stencil buffers
+  uint8_t heldStencil;  // its stencil everywhere while those are not made
   uint8_t content;    // eTextureContent of the uploaded image
   Texture* next;
 
@@ -85,6 +87,18 @@ void InitTextureResources();
 void FreeTextureResources();
 void _InvalidateTextureState();
 void UpdateCurrentTextureSettings(int stage);
+// The drawing target whose framebuffer is bound, or null (the window's).
+Texture* Texture_CurrentTarget();
+// Depth and stencil buffers of a drawing target are made when first needed.
+// Called before every draw call, with the render states and the program in
+// effect sent: makes them for the current target when the draw tests depth
+// or stencil, or a user program draws. True when the draw must leave the
+// depth and stencil tests out (a target made without the buffers).
+bool Texture_BeforeDraw();
+// Called before clearing the current target's depth to 1 and stencil to the
+// value, within the scissor test: a target without its buffers notes the
+// value, or makes them when the clear leaves them uneven.
+void Texture_BeforeDepthClear(int stencil);
 // The texture bound at a stage (null: the blank texture).
 Texture* Texture_BoundAt(int stage);
 // What every texel at a stage is known to hold: the bound texture's content

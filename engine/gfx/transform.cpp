@@ -10,6 +10,7 @@
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/shader_manager.h"
+#include "engine/gfx/texture.h"
 #include "engine/platform/gl_functions.h"
 
 qxMatrix m_CurrentMatrix[5] = {
@@ -135,6 +136,7 @@ void Clear(uint32_t colour, float depth, int stencil, int flags) {
   // (a turned display); a port that matches one side only is a part of it.
   bool whole = s_vpX == 0 && s_vpY == 0 && ((s_vpW == fbw && s_vpH == fbh) || (s_vpW == fbh && s_vpH == fbw));
   if (whole) g_GL.Disable(GL_SCISSOR_TEST);
+  if ((bits & GL_DEPTH_BUFFER_BIT) != 0) Texture_BeforeDepthClear(stencil);
   if (bits != 0) g_GL.Clear(bits);
   if (whole) g_GL.Enable(GL_SCISSOR_TEST);
   g_States.RestoreStates();

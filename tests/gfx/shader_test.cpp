@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/memory_manager.h"
+#include "engine/gfx/surface.h"
+#include "engine/gfx/surface_target.h"
 #include "gfx_fixture.h"
 
 using gfxtest::g_drawCalls;
@@ -32,15 +35,17 @@ struct ChunkBuilder {
   void Put(uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
-  uint32_t Record(const char* name, const char* vs, const char* fs) {
+  uint32_t Record(const char* name, const char* vs, const char* fs, bool textured = false) {
     uint32_t n = Text(name), v = Text(vs), f = Text(fs), a0 = Text("in_Position"), a1 = Text("in_Colour");
+    uint32_t a2 = Text("in_TextureCoord");
     uint32_t at = static_cast<uint32_t>(bytes.size());
     Put(n);
     Put(1);
     Put(0); Put(0); Put(v); Put(f); Put(0); Put(0); Put(0); Put(0);
-    Put(2);
+    Put(textured ? 3 : 2);
     Put(a0);
     Put(a1);
+    if (textured) Put(a2);
     return at;
   }
 };
@@ -138,4 +143,76 @@ TEST_F(GfxTest, TextureStageTakesOnlyKnownNumbers) {
   EXPECT_EQ(Texture_BoundAt(1), GR_Texture_Get_Surface(tex));
   EXPECT_FLOAT_EQ(Shader_Texture_Texel_Width(tex), 0.25f);
   EXPECT_FLOAT_EQ(Shader_Texture_Texel_Height(0x7FFF0000), 1.0f);
+}
+
+// The texture coordinate declared before the colour: a software renderer's
+// fast path for upright rectangles once took one for the other.
+TEST_F(GfxTest, UserProgramDrawsTexelTimesColourIntoASurface) {
+  const char* vs =
+      "#version 120\nattribute vec3 in_Position; attribute vec4 in_Colour; attribute vec2 in_TextureCoord;\n"
+      "uniform mat4 zu_Matrices[5]; varying vec2 v_vTexcoord; varying vec4 v_vColour;\n"
+      "void main() { gl_Position = zu_Matrices[4] * vec4(in_Position, 1.0); v_vColour = in_Colour;"
+      " v_vTexcoord = in_TextureCoord; }\n";
+  const char* fs =
+      "#version 120\nuniform sampler2D zu_BaseTexture; varying vec2 v_vTexcoord; varying vec4 v_vColour;\n"
+      "void main() { gl_FragColor = v_vColour * texture2D(zu_BaseTexture, v_vTexcoord); }\n";
+  ChunkBuilder b;
+  uint32_t r1 = b.Record("modulate", vs, fs, true);
+  uint32_t chunk = static_cast<uint32_t>(b.bytes.size());
+  b.Put(1);
+  b.Put(r1);
+  ASSERT_TRUE(Shader_Load(&b.bytes[chunk], 8, b.bytes.data()));
+  constexpr int kSide = 16;
+  const int source = GR_Surface_Create(kSide, kSide, -1), id = GR_Surface_Create(kSide, kSide, -1);
+  ASSERT_TRUE(QXOSL_surface_set_target_ext(0, source));
+  Graphics::Clear(0xFFFFFFFFu, 1.0f, 0, CLEAR_COLOUR);
+  ASSERT_TRUE(QXOSL_surface_reset_target());
+  ASSERT_TRUE(QXOSL_surface_set_target_ext(0, id));
+  Shader_Select(GetShader(0));
+  Texture* white = GR_Texture_Get_Surface(GR_Surface_Get_Texture(source));
+  auto* v = static_cast<Vertex24*>(Graphics::AllocVerts(PT_TRIANGLELIST, white, 24, 6));
+  const float k = kSide;
+  const uint32_t red = 0xFF0000FFu;
+  v[0] = {0, 0, 0, red, 0, 0};
+  v[1] = {k, 0, 0, red, 1, 0};
+  v[2] = {k, k, 0, red, 1, 1};
+  v[3] = {k, k, 0, red, 1, 1};
+  v[4] = {0, k, 0, red, 0, 1};
+  v[5] = {0, 0, 0, red, 0, 0};
+  Shader_Select(nullptr);
+  ASSERT_TRUE(QXOSL_surface_reset_target());
+  uint8_t* px = Graphics::Surface_GrabRect(GR_Texture_Get_Surface(GR_Surface_Get_Texture(id)), 0, 0, kSide, kSide);
+  ASSERT_NE(px, nullptr);
+  for (int at : {0, 5 * kSide + 9, kSide * kSide - 1})
+    EXPECT_EQ(std::vector<int>(px + at * 4, px + at * 4 + 4), (std::vector<int>{255, 0, 0, 255})) << at;
+  MEM_FREE(px);
+
+  // Into a surface made without depth buffers, with the depth test on, what
+  // is drawn later still lands over what is nearer.
+  g_createsurfacedepthbuffers = false;
+  const int flat = GR_Surface_Create(kSide, kSide, -1);
+  g_createsurfacedepthbuffers = true;
+  ASSERT_TRUE(QXOSL_surface_set_target_ext(0, flat));
+  g_States.SetRenderState(RS_ZENABLE, 1);
+  g_States.SetRenderState(RS_ZWRITEENABLE, 1);
+  g_States.SetRenderState(RS_ZFUNC, 4);
+  Shader_Select(GetShader(0));
+  const uint32_t green = 0xFF00FF00u;
+  for (auto [z, colour] : {std::pair{10.0f, green}, std::pair{20.0f, red}}) {
+    v = static_cast<Vertex24*>(Graphics::AllocVerts(PT_TRIANGLELIST, white, 24, 6));
+    v[0] = {0, 0, z, colour, 0, 0};
+    v[1] = {k, 0, z, colour, 1, 0};
+    v[2] = {k, k, z, colour, 1, 1};
+    v[3] = {k, k, z, colour, 1, 1};
+    v[4] = {0, k, z, colour, 0, 1};
+    v[5] = {0, 0, z, colour, 0, 0};
+    Graphics::Flush();
+  }
+  Shader_Select(nullptr);
+  g_States.SetRenderState(RS_ZENABLE, 0);
+  ASSERT_TRUE(QXOSL_surface_reset_target());
+  px = Graphics::Surface_GrabRect(GR_Texture_Get_Surface(GR_Surface_Get_Texture(flat)), 0, 0, kSide, kSide);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(std::vector<int>(px + 20 * 4, px + 20 * 4 + 4), (std::vector<int>{255, 0, 0, 255}));
+  MEM_FREE(px);
 }
