@@ -17,15 +17,18 @@
 namespace bench_gl {
 
 inline int g_draws = 0;
+inline long g_vertices = 0;
 inline decltype(GLFunctions::DrawArrays) g_realDraw = nullptr;
 inline decltype(GLFunctions::DrawElements) g_realDrawIndexed = nullptr;
 
 inline void APIENTRY CountDraw(GLenum mode, GLint first, GLsizei count) {
   ++g_draws;
+  g_vertices += count;
   g_realDraw(mode, first, count);
 }
 inline void APIENTRY CountDrawIndexed(GLenum mode, GLsizei count, GLenum type, const void* indices) {
   ++g_draws;
+  g_vertices += count;
   g_realDrawIndexed(mode, count, type, indices);
 }
 

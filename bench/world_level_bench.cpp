@@ -10,8 +10,9 @@
 //
 // Counters of the frame benchmarks, per frame: step_ms (the step without its
 // draw passes), draw_ms (the draw passes, the end of the frame and the wait
-// for the renderer), draw_calls (draws that reach GL), flushes (batches the
-// vertex batch sent) and instances (active instances after the step).
+// for the renderer), draw_calls (draws that reach GL), vertices (what those
+// draws hand GL), flushes (batches the vertex batch sent) and instances
+// (active instances after the step).
 //
 // The busiest arena is the camera arena with the most instances of the
 // level within the culling distance of its point: what is active while the
@@ -191,11 +192,13 @@ void LevelFrame(benchmark::State& state) {
   double stepMs = 0, drawMs = 0;
   int batches = Graphics::BatchCount();
   bench_gl::g_draws = 0;
+  bench_gl::g_vertices = 0;
   for (auto _ : state) stepMs += Frame(&drawMs);
   const double frames = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
   state.counters["step_ms"] = stepMs / frames;
   state.counters["draw_ms"] = drawMs / frames;
   state.counters["draw_calls"] = bench_gl::g_draws / frames;
+  state.counters["vertices"] = static_cast<double>(bench_gl::g_vertices) / frames;
   state.counters["flushes"] = (Graphics::BatchCount() - batches) / frames;
   state.counters["instances"] = InstanceCount();
 }
