@@ -81,10 +81,12 @@ void DrawVertices(int kind, int count, const void* vertices, int format, const u
 
 // Counted vertices a batch needs for its shortcuts (about 170 quads).
 constexpr int kShortcutMinVertices = 1024;
-// Counted vertices drawn before the driver is handed the work (glFlush):
-// about two full batches. Handing over every batch costs a driver that draws
-// on other threads more in hand-overs than it gains by starting sooner.
-constexpr int kSubmitVertices = 30000;
+// Counted vertices drawn before the driver is handed the work (glFlush), so
+// that a driver drawing on other threads works on the first part of a frame
+// while the rest is being made: a few hand-overs in a frame of sprites.
+// Handing over every batch costs such a driver more in hand-overs than it
+// gains by starting sooner.
+constexpr int kSubmitVertices = 1000;
 int s_sinceSubmit = 0;  // counted vertices drawn this frame since the last hand-over
 // Hands everything drawn so far to the driver.
 void HandOver() {

@@ -220,8 +220,8 @@ TEST_F(BatchShortcuts, UserProgramDrawsItsOwnWay) {
 }
 
 // The shortcuts change how a batch is drawn, never where batches split: the
-// same batches and draw calls either way; the work goes to the driver once
-// a frame has drawn two full batches.
+// same batches and draw calls either way; the work goes to the driver every
+// 1,000 counted vertices.
 TEST_F(BatchShortcuts, SameBatchesAndDrawCallsAndLargeWorkHandedOver) {
   const int white = Fill(8, 8, 0xFFFFFFFF), opaque = Fill(8, 8, 0xFF2080C0);
   auto frame = [&] {
@@ -245,14 +245,26 @@ TEST_F(BatchShortcuts, SameBatchesAndDrawCallsAndLargeWorkHandedOver) {
     draws[on] = g_drawCalls;
     flushes[on] = flushes_->Count();
   }
-  // 2,730 sprites fill a batch: two full ones (32,760 counted vertices, handed
-  // over), the rest of the white ones (3,240 with the 3,600 of the others
-  // after them: not yet), then one batch for each texture or state change.
+  // 2,730 sprites fill a batch: two full ones, the rest of the white ones,
+  // then one batch for each texture or state change. Each holds 1,000 counted
+  // vertices or more, so each is handed over.
   EXPECT_EQ(batches[0], 6);
   EXPECT_EQ(batches[1], batches[0]);
   EXPECT_EQ(draws[1], draws[0]);
   EXPECT_EQ(flushes[0], 0);
-  EXPECT_EQ(flushes[1], 1);
+  EXPECT_EQ(flushes[1], 6);
+
+  // Smaller batches are handed over together, once 1,000 counted vertices
+  // were drawn since the last hand-over: 100 sprites are 600.
+  Graphics::ResetVBuffers();
+  flushes_->Reset();
+  for (int i = 0; i < 5; ++i) {
+    GR_D3D_Set_Blend(i % 2);
+    Sprites(opaque, 1.0f, 100);
+  }
+  Graphics::Flush();
+  GR_D3D_Set_Blend(0);
+  EXPECT_EQ(flushes_->Count(), 2);
 }
 
 TEST(TextureContent, WhiteOpaqueOrUnknown) {
