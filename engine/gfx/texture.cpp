@@ -54,7 +54,7 @@ bool s_boundValid[kSamplerStages] = {};
 int g_CurrActiveTexture = 0;
 int* s_pages = nullptr;
 int s_pageCount = 0;
-// The last framebuffer looked up by Texture_CurrentTarget and its target.
+// The last framebuffer looked up by CurrentTarget and its target.
 int s_targetFramebuffer = -1;
 Texture* s_targetOfFramebuffer = nullptr;
 
@@ -590,7 +590,10 @@ void UpdateCurrentTextureSettings(int stage) {
   if (s_boundValid[stage]) SetCurrentTextureSettings();
 }
 
-Texture* Texture_CurrentTarget() {
+namespace {
+// The drawing target whose framebuffer is bound, or null (the window's). The
+// binding is read back from GL: a surface copy binds its target itself.
+Texture* CurrentTarget() {
   if (g_GL.GetIntegerv == nullptr) return nullptr;
   GLint framebuffer = 0;
   g_GL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
@@ -603,13 +606,6 @@ Texture* Texture_CurrentTarget() {
   }
   return s_targetOfFramebuffer;
 }
-
-namespace {
-// The current target when it keeps depth and stencil that are not made yet.
-Texture* TargetAwaitingDepth() {
-  Texture* t = Texture_CurrentTarget();
-  return t != nullptr && t->keepsDepth && t->depthBuffer <= 0 ? t : nullptr;
-}
 }  // namespace
 
 // A target without depth and stencil buffers takes the software renderer's
@@ -621,15 +617,15 @@ Texture* TargetAwaitingDepth() {
 bool Texture_BeforeDraw() {
   const bool tests = DepthOrStencilTestOn(), user = !Shader_BuiltInProgramDraws();
   if (!tests && !user) return false;
-  Texture* t = Texture_CurrentTarget();
+  Texture* t = CurrentTarget();
   if (t == nullptr) return false;
   if (t->depthBuffer <= 0 && (t->keepsDepth || user)) MakeDepthStencil(t);
   return tests && !t->keepsDepth;
 }
 
 void Texture_BeforeDepthClear(int stencil) {
-  Texture* t = TargetAwaitingDepth();
-  if (t == nullptr) return;
+  Texture* t = CurrentTarget();
+  if (t == nullptr || !t->keepsDepth || t->depthBuffer > 0) return;
   GLint box[4] = {0, 0, t->width, t->height};
   GLint scissor = 0;
   g_GL.GetIntegerv(GL_SCISSOR_TEST, &scissor);

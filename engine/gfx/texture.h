@@ -87,8 +87,6 @@ void InitTextureResources();
 void FreeTextureResources();
 void _InvalidateTextureState();
 void UpdateCurrentTextureSettings(int stage);
-// The drawing target whose framebuffer is bound, or null (the window's).
-Texture* Texture_CurrentTarget();
 // Depth and stencil buffers of a drawing target are made when first needed.
 // Called before every draw call, with the render states and the program in
 // effect sent: makes them for the current target when the draw tests depth
