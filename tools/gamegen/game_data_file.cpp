@@ -91,7 +91,11 @@ void WriteRoom(DataFileWriter& w) {
   room.width = kWindowWidth;
   room.height = kWindowHeight;
   room.speed = 60;
-  room.colour = 0x253A2C;  // the world clears to 0x2C3A25 itself every frame
+  // The world clears the whole view to 0x2C3A25 itself every frame, and the
+  // intro clears it to its own colour: the room's colour is never seen, and
+  // drawing it would only be one more clear of the surface a frame.
+  room.colour = 0x253A2C;
+  room.showColour = false;
   room.flags = 1;          // views enabled
   room.backgrounds.resize(8);
   room.views.resize(8);
