@@ -66,6 +66,9 @@ void Copy(RValue* args, bool part) {
   if (!QXOSL_surface_set_target(destination)) return;
   g_States.SaveStates();
   g_States.SetRenderState(RS_ZENABLE, 0);
+  // A copy replaces the destination's pixels, alpha included: it does not
+  // blend the source over them.
+  g_States.SetRenderState(RS_ALPHABLENDENABLE, 0);
   Graphics::SurfaceCopy(TextureOf(destination), x, y, TextureOf(source), xs, ys, ws, hs);
   g_States.RestoreStates();
   QXOSL_surface_reset_target();

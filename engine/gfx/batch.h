@@ -68,11 +68,12 @@ namespace Graphics {
 // 24-byte batch whose texture is white everywhere drawn by the position and
 // colour program, skipping the texel fetch that multiplies by one; and the
 // work handed to the driver (glFlush) each time a frame has drawn some
-// 30,000 counted vertices since it last did, and wherever SubmitWork is
+// 1,000 counted vertices since it last did, and wherever SubmitWork is
 // called, so a driver that draws on other threads starts on it while the
-// next batches are filled; and a surface drawn one texel to one pixel into
-// the window, with nothing that could change its texels on the way, copied
-// by a framebuffer blit rather than drawn as a textured quad. All on by
+// next batches are filled; a surface drawn one texel to one pixel into the
+// window, with nothing that could change its texels on the way, copied by a
+// framebuffer blit rather than drawn as a textured quad; and a surface copied
+// into another the same way by the driver's copy between images. All on by
 // default; tests and benchmarks turn them off to compare with the plain way.
 // A batch of fewer than 1,024 counted vertices takes none of the first two:
 // switching blending or the program would cost more than its fragments save.
@@ -81,6 +82,7 @@ struct BatchShortcuts {
   bool whiteWithoutTexture = true;
   bool submitLargeWork = true;
   bool blitWholeSurface = true;
+  bool copySurfaceTexels = true;
 };
 extern BatchShortcuts g_BatchShortcuts;
 // Batches drawn so far with blending off, and by the position and colour

@@ -225,6 +225,37 @@ bool LandsOn(const qxMatrix& m, float x, float y, float z, float cornerX, float 
   return std::fabs(cx - cornerX) <= tolerance && std::fabs(cy - cornerY) <= tolerance && cz >= -1.0f && cz <= 1.0f;
 }
 
+// True when a quad drawn now writes its texture's texels as they are: no
+// blending, alpha or depth or stencil test, fog, culling, colour mask or
+// user program in effect.
+bool DrawsTexelsUnchanged() {
+  for (int state : {RS_ALPHABLENDENABLE, RS_ALPHATESTENABLE, RS_FOGENABLE, RS_ZENABLE, RS_STENCILENABLE, RS_CULLMODE})
+    if (g_States.GetRenderState(state) != 0) return false;
+  if (g_States.GetRenderState(RS_COLORWRITEENABLE) != 15) return false;
+  return g_ActiveUserShaderM == -1 || Shader_Get(g_ActiveUserShaderM) == nullptr;
+}
+
+// True when the rectangle (x, y, width, height) lies inside the texture.
+bool Inside(const Texture* t, int x, int y, int width, int height) {
+  return width > 0 && height > 0 && x >= 0 && y >= 0 && x <= t->width - width && y <= t->height - height;
+}
+
+// Copies the texels of a rectangle of one surface into another, the way a
+// drawn quad with the states above would write them, through the driver's
+// copy between images; false (nothing done) where that copy does not apply.
+// A renderer that draws on threads makes the copy at once, so drawing from
+// the copy later does not wait for it, as drawing from a surface drawn into
+// since the renderer last finished can.
+bool CopyTexels(Texture* dst, int x, int y, Texture* src, int sx, int sy, int width, int height) {
+  if (!Graphics::g_BatchShortcuts.copySurfaceTexels || g_GL.CopyImageSubData == nullptr) return false;
+  if (dst == src || dst->glTexture <= 0 || src->glTexture <= 0 || dst->format != src->format) return false;
+  if (!Inside(src, sx, sy, width, height) || !Inside(dst, x, y, width, height) || !DrawsTexelsUnchanged()) return false;
+  g_GL.CopyImageSubData(static_cast<GLuint>(src->glTexture), GL_TEXTURE_2D, 0, sx, sy, 0,
+                        static_cast<GLuint>(dst->glTexture), GL_TEXTURE_2D, 0, x, y, 0, width, height, 1);
+  dst->content = TC_UNKNOWN;
+  return true;
+}
+
 }  // namespace
 
 bool GR_Surface_CopyToWindow(int id, float x, float y, float w, float h, bool statesOff) {
@@ -240,11 +271,7 @@ bool GR_Surface_CopyToWindow(int id, float x, float y, float w, float h, bool st
   if (g_CurrentFramebuffer != 0 || g_RenderTargetActive != 1 || g_ViewPortX != 0 || g_ViewPortY != 0 ||
       g_ViewPortW != width || g_ViewPortH != height)
     return false;
-  if (!statesOff)
-    for (int state : {RS_ALPHABLENDENABLE, RS_ALPHATESTENABLE, RS_FOGENABLE, RS_ZENABLE, RS_STENCILENABLE, RS_CULLMODE})
-      if (g_States.GetRenderState(state) != 0) return false;
-  if (g_States.GetRenderState(RS_COLORWRITEENABLE) != 15) return false;
-  if (g_ActiveUserShaderM != -1 && Shader_Get(g_ActiveUserShaderM) != nullptr) return false;
+  if (!statesOff && !DrawsTexelsUnchanged()) return false;
   // Upright and one to one: the area's top-left corner at the window's, its
   // bottom-right at the window's, and neither axis leaning into the other.
   const qxMatrix& m = m_CurrentMatrix[MATRIX_WVP];
@@ -359,6 +386,7 @@ void SurfaceCopy(Texture* dst, int x, int y, Texture* src, int sx, int sy, int w
   PrefetchTexture(dst);
   PrefetchTexture(src);
   if (dst->framebuffer <= 0 || src->width <= 0 || src->height <= 0) return;
+  if (CopyTexels(dst, x, y, src, sx, sy, width, height)) return;
   qxMatrix kept[3];
   std::memcpy(kept, m_CurrentMatrix, sizeof(kept));
   DBG_BIND_FRAMEBUFFER(dst->framebuffer);

@@ -69,6 +69,9 @@ bool GLContext_Create(int width, int height, bool visible) {
     GLContext_Destroy();
     return false;
   }
+  // The driver answers an address for any name: the copy between images is
+  // only there when the driver says it has it.
+  if (!SDL_GL_ExtensionSupported("GL_ARB_copy_image")) g_GL.CopyImageSubData = nullptr;
   return true;
 }
 

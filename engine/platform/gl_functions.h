@@ -96,8 +96,10 @@
 
 // Entry points the renderer uses where the driver has them and does without
 // otherwise: null when missing.
-#define TUFFET_GL_OPTIONAL_FUNCTIONS(X) \
-  X(void, BlitFramebuffer, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum))
+#define TUFFET_GL_OPTIONAL_FUNCTIONS(X)                                                       \
+  X(void, BlitFramebuffer, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum)) \
+  X(void, CopyImageSubData,                                                                   \
+    (GLuint, GLenum, GLint, GLint, GLint, GLint, GLuint, GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei))
 
 struct GLFunctions {
 #define TUFFET_GL_MEMBER(ret, name, params) ret(APIENTRY* name) params = nullptr;

@@ -14,7 +14,7 @@ using namespace game;
 using namespace game_ids;
 
 extern LinkFunctionRecord g_FUNC_draw_clear, g_FUNC_draw_clear_alpha, g_FUNC_draw_set_alpha, g_FUNC_draw_surface,
-    g_FUNC_surface_set_target, g_FUNC_surface_reset_target;
+    g_FUNC_surface_set_target, g_FUNC_surface_reset_target, g_FUNC_surface_copy;
 extern LinkVariableRecord g_VAR_xstart, g_VAR_ystart, g_VAR_sprite_index;
 
 namespace {
@@ -141,12 +141,26 @@ void DrawShadows(CInstance* self, CInstance* other, QXStackTraceNode& trace) {
   Builtin(self, other, g_FUNC_surface_reset_target, {});
 }
 
+// The surface of the given slot when it exists, else a new one of w x h kept
+// in the slot.
+double KeptSurface(CInstance* self, CInstance* other, int slot, double w, double h) {
+  double surface = SelfGet(self, slot);
+  if (!Truthy(Builtin(self, other, g_FUNC_surface_exists, {surface}))) {
+    surface = Builtin(self, other, g_FUNC_surface_create, {w, h});
+    SelfSet(self, slot, surface);
+  }
+  return surface;
+}
+
 }  // namespace
 
-// The shadow surface is filled first, before the ground: its content does not
-// depend on the ground, and a renderer that draws on other threads then has
-// it finished by the time it is laid over the ground, instead of having to
-// finish the ground and the shadows at that point before going on.
+// The shadow surface is filled first, before the ground, and copied at once
+// into the surface that is laid over the ground: its content does not depend
+// on the ground. A renderer that draws on other threads has to finish all it
+// was given before anything drawn into since it last finished can be drawn
+// from; the copy is made while it has only the shadows, and laying the copy
+// over the ground later makes it wait for nothing, so it draws the ground
+// while the instances are made.
 void osl_Object_world_Draw_72(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_world_Draw_72");
   // A view of no width or height can hold no surface: the shadows of the
@@ -154,15 +168,12 @@ void osl_Object_world_Draw_72(CInstance* self, CInstance* other) {
   trace.Line(6);
   double w = ViewElement0(self, g_VAR_view_wview), h = ViewElement0(self, g_VAR_view_hview);
   bool shadows = Above(w, 0) && Above(h, 0);
-  double surface = SelfGet(self, kSlot_shadow_surface);
-  if (shadows && !Truthy(Builtin(self, other, g_FUNC_surface_exists, {surface}))) {
-    surface = Builtin(self, other, g_FUNC_surface_create, {w, h});
-    SelfSet(self, kSlot_shadow_surface, surface);
-  }
+  double surface = shadows ? KeptSurface(self, other, kSlot_shadow_surface, w, h) : SelfGet(self, kSlot_shadow_surface);
   // A surface that cannot be the target leaves the shadows to be drawn
   // after the ground, where the drawing goes.
   trace.Line(9);
   bool filled = shadows && Truthy(Builtin(self, other, g_FUNC_surface_set_target, {surface}));
+  double overlay = surface;
   if (filled) {
     // The shadows are drawn at full alpha, the ground at the alpha the pass
     // was entered with.
@@ -170,6 +181,11 @@ void osl_Object_world_Draw_72(CInstance* self, CInstance* other) {
     Alpha(self, other, 1);
     DrawShadows(self, other, trace);
     Alpha(self, other, alpha);
+    double copy = KeptSurface(self, other, kSlot_shadow_copy, w, h);
+    if (Truthy(Builtin(self, other, g_FUNC_surface_exists, {copy}))) {
+      Builtin(self, other, g_FUNC_surface_copy, {copy, 0, 0, surface});
+      overlay = copy;
+    }
   }
   trace.Line(1);
   Builtin(self, other, g_FUNC_draw_clear, {Hex(self, other, kGroundColour)});
@@ -199,7 +215,7 @@ void osl_Object_world_Draw_72(CInstance* self, CInstance* other) {
     trace.Line(18);
     Colour(self, other, kWhiteColour);
     Alpha(self, other, kShadowAlpha);
-    Builtin(self, other, g_FUNC_draw_surface, {surface, 0, 0});
+    Builtin(self, other, g_FUNC_draw_surface, {overlay, 0, 0});
     Alpha(self, other, 1);
   }
   // The goal areas, only in the editor's debug mode.
@@ -219,9 +235,11 @@ GAME_SCRIPT(free_surfaces) {
   (void)argc;
   (void)args;
   // A world whose Create has not run holds no surface of its own.
-  QXRValue surface;
-  QXOSL_Variable_GetValue(kWorld, kSlot_shadow_surface, ARRAY_INDEX_NONE, &surface);
-  if (HasValue(surface)) Builtin(self, other, g_FUNC_surface_free, {Real(surface)});
+  for (int slot : {kSlot_shadow_surface, kSlot_shadow_copy}) {
+    QXRValue surface;
+    QXOSL_Variable_GetValue(kWorld, slot, ARRAY_INDEX_NONE, &surface);
+    if (HasValue(surface)) Builtin(self, other, g_FUNC_surface_free, {Real(surface)});
+  }
   With(self, other, kObject_obj_voetbalveld, [&](CInstance* s, CInstance* o) {
     if (SelfHas(s, kSlot_paint_surface)) Builtin(s, o, g_FUNC_surface_free, {SelfGet(s, kSlot_paint_surface)});
   });

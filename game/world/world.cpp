@@ -72,6 +72,7 @@ void osl_Object_world_Create_0(CInstance* self, CInstance* other) {
   ScriptAt(kScript_world_create, self, other, {});
   trace.Line(15);
   SelfSet(self, kSlot_shadow_surface, kNoone);
+  SelfSet(self, kSlot_shadow_copy, kNoone);
   trace.Line(16);
   SelfSet(self, kSlot_no_cull_frames, 30);
   SelfSet(self, kSlot_culling_enabled, 1);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/draw/display_builtins.h"
+#include "engine/gfx/render_states.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/surface_target.h"
 #include "engine/gfx/window_view.h"
@@ -64,6 +65,16 @@ TEST_F(SurfaceBuiltins, DrawingIntoASurfaceReadsBackPerPixel) {
   EXPECT_EQ(StackSP, 0);
   EXPECT_EQ(Call(F_surface_getpixel, {Num(d), Num(5), Num(5)}).val, 255);
   EXPECT_EQ(Call(F_surface_getpixel, {Num(d), Num(2), Num(2)}).val, 0);
+
+  // A copy replaces what the destination held, alpha included, whatever the
+  // blending the caller has on: a see-through source is not laid over it.
+  ASSERT_EQ(Call(F_surface_set_target, {Num(s)}).val, 1);
+  GR_Draw_Clear(0x40302010u);
+  ASSERT_EQ(Call(F_surface_reset_target, {}).val, 1);
+  g_States.SetRenderState(RS_ALPHABLENDENABLE, 1);
+  Call(F_surface_copy_part, {Num(d), Num(0), Num(0), Num(s), Num(0), Num(0), Num(8), Num(8)});
+  EXPECT_EQ(Call(F_surface_getpixel_ext, {Num(d), Num(5), Num(5)}).val, 0x40302010u);
+  EXPECT_EQ(g_States.GetRenderState(RS_ALPHABLENDENABLE), 1) << "the caller's states come back";
 }
 
 TEST_F(SurfaceBuiltins, ResizeChecksItsSizesAndKeepsTheId) {

@@ -9,6 +9,7 @@
 #include "engine/gfx/gfx_error.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/surface_target.h"
+#include "engine/platform/gl_functions.h"
 #include "engine/sprite/bitmap.h"
 #include "gfx_fixture.h"
 
@@ -220,6 +221,53 @@ TEST_F(Surfaces, CopyPlacesTheSourceRectangle) {
   // The window is still the target, with its view port.
   EXPECT_EQ(g_CurrentFramebuffer, 0u);
   EXPECT_EQ(g_RenderTargetActive, 1);
+}
+
+// The driver's copy between images, where it applies, lands the pixels a
+// drawn copy does, alpha included; a rectangle reaching past either surface
+// is left to the drawn copy, which clips it.
+TEST_F(Surfaces, CopyingByTheDriverGivesThePixelsOfADrawnCopy) {
+  struct Case {
+    int x, y, sx, sy, w, h;
+    bool byDriver;
+  } cases[] = {{1, 2, 4, 4, 4, 4, true},     {0, 0, 0, 0, 16, 16, true}, {10, 9, 2, 3, 6, 7, true},
+               {12, 12, 4, 4, 8, 8, false},  {-2, 3, 0, 0, 6, 6, false}, {2, 2, 12, 0, 6, 4, false}};
+  int src = MakePatterned();
+  Texture* s = GR_Texture_Get_Surface(GR_Surface_Get_Texture(src));
+  g_States.SetRenderState(RS_ALPHABLENDENABLE, 0);
+  for (const Case& c : cases) {
+    std::vector<uint8_t> pixels[2];
+    int batches[2] = {};
+    for (int driver = 0; driver < 2; ++driver) {
+      Graphics::g_BatchShortcuts.copySurfaceTexels = driver != 0;
+      int dst = GR_Surface_Create(16, 16, -1);
+      ASSERT_TRUE(QXOSL_surface_set_target_ext(0, dst));
+      GR_Draw_Clear(0x40302010u);
+      ASSERT_TRUE(QXOSL_surface_reset_target());
+      Texture* d = GR_Texture_Get_Surface(GR_Surface_Get_Texture(dst));
+      const int before = Graphics::BatchCount();
+      Graphics::SurfaceCopy(d, c.x, c.y, s, c.sx, c.sy, c.w, c.h);
+      batches[driver] = Graphics::BatchCount() - before;
+      uint8_t* px = Graphics::Surface_GrabRect(d, 0, 0, 16, 16);
+      ASSERT_NE(px, nullptr);
+      pixels[driver].assign(px, px + 16 * 16 * 4);
+      MEM_FREE(px);
+      GR_Surface_Free(dst, false);
+    }
+    Graphics::g_BatchShortcuts.copySurfaceTexels = true;
+    const std::string at = "copy of (" + std::to_string(c.sx) + ", " + std::to_string(c.sy) + ") to (" +
+                           std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
+    EXPECT_EQ(pixels[1], pixels[0]) << at;
+    EXPECT_EQ(batches[0], 1) << at;
+    if (g_GL.CopyImageSubData != nullptr) EXPECT_EQ(batches[1], c.byDriver ? 0 : 1) << at;
+  }
+  // Blending on leaves the copy to the drawing: the states decide what lands.
+  g_States.SetRenderState(RS_ALPHABLENDENABLE, 1);
+  int dst = GR_Surface_Create(16, 16, -1);
+  Texture* d = GR_Texture_Get_Surface(GR_Surface_Get_Texture(dst));
+  const int before = Graphics::BatchCount();
+  Graphics::SurfaceCopy(d, 0, 0, s, 0, 0, 4, 4);
+  EXPECT_EQ(Graphics::BatchCount() - before, 1);
 }
 
 TEST_F(Surfaces, FreeingTheCurrentTargetResetsItFirst) {

@@ -44,6 +44,7 @@ class GroundPass : public GameRoom {
     ASSERT_TRUE(Code_Function_Find("surface_getpixel", &getPixel_));
     game::Set(kWorld, kSlot_camera, camera_);
     game::Set(kWorld, kSlot_shadow_surface, kNoone);
+    game::Set(kWorld, kSlot_shadow_copy, kNoone);
     width_ = game::ViewElement0(World(), g_VAR_view_wview);
     height_ = game::ViewElement0(World(), g_VAR_view_hview);
     ASSERT_GT(width_, 0);
@@ -52,7 +53,7 @@ class GroundPass : public GameRoom {
     QXOSL_draw_set_alpha(1);
   }
   void TearDown() override {
-    for (double s : {screen_, game::Get(kWorld, kSlot_shadow_surface)})
+    for (double s : {screen_, game::Get(kWorld, kSlot_shadow_surface), game::Get(kWorld, kSlot_shadow_copy)})
       if (game::Truthy(game::Builtin(Self(), Self(), g_FUNC_surface_exists, {s})))
         game::Builtin(Self(), Self(), g_FUNC_surface_free, {s});
     GameRoom::TearDown();
@@ -73,12 +74,14 @@ class GroundPass : public GameRoom {
     return Channels(static_cast<int>(game::Real(result)));
   }
   void Ball(double x, double y, double z, double r) { Call(osl_Script_draw_shadow, {x, y, z, r}); }
-  double SurfaceSize(const LinkFunctionRecord& f) {
-    return game::Builtin(Self(), Self(), f, {game::Get(kWorld, kSlot_shadow_surface)});
+  double SurfaceSize(const LinkFunctionRecord& f, int slot = kSlot_shadow_surface) {
+    return game::Builtin(Self(), Self(), f, {game::Get(kWorld, slot)});
   }
-  bool ShadowSurfaceExists() {
-    return game::Truthy(game::Builtin(Self(), Self(), g_FUNC_surface_exists, {game::Get(kWorld, kSlot_shadow_surface)}));
+  bool ShadowSurfaceExists(int slot = kSlot_shadow_surface) {
+    return game::Truthy(game::Builtin(Self(), Self(), g_FUNC_surface_exists, {game::Get(kWorld, slot)}));
   }
+  // The shadow surface and the copy of it laid over the ground.
+  static constexpr int kShadowSlots[] = {kSlot_shadow_surface, kSlot_shadow_copy};
 
   int getPixel_ = -1;
   double width_ = 0, height_ = 0, screen_ = -1;
@@ -158,14 +161,20 @@ TEST_F(GroundPass, OnlyTheLiveEntriesOfTheBatchAreDrawn) {
   EXPECT_TRUE(SameColour(At(0, 80), FromHex(kGround), 0.9)) << "a shadow line";
 }
 
-TEST_F(GroundPass, TheShadowSurfaceIsMadeAtTheViewSizeAndAgainOnceFreed) {
+TEST_F(GroundPass, TheShadowSurfacesAreMadeAtTheViewSizeAndAgainOnceFreed) {
   Pass();
-  ASSERT_TRUE(ShadowSurfaceExists());
-  double first = game::Get(kWorld, kSlot_shadow_surface);
-  EXPECT_EQ(SurfaceSize(g_FUNC_surface_get_width), width_);
-  EXPECT_EQ(SurfaceSize(g_FUNC_surface_get_height), height_);
+  double first[2];
+  for (int k = 0; k < 2; ++k) {
+    const int slot = kShadowSlots[k];
+    ASSERT_TRUE(ShadowSurfaceExists(slot)) << slot;
+    first[k] = game::Get(kWorld, slot);
+    EXPECT_EQ(SurfaceSize(g_FUNC_surface_get_width, slot), width_);
+    EXPECT_EQ(SurfaceSize(g_FUNC_surface_get_height, slot), height_);
+  }
+  EXPECT_NE(first[0], first[1]);
   Pass();
-  EXPECT_EQ(game::Get(kWorld, kSlot_shadow_surface), first) << "kept from frame to frame";
+  for (int k = 0; k < 2; ++k)
+    EXPECT_EQ(game::Get(kWorld, kShadowSlots[k]), first[k]) << "kept from frame to frame";
   // Freed with the football field's paint, twice over; the next pass makes
   // one at the view's new size.
   int field = MakeAt(kObject_obj_voetbalveld, 0, 0);
@@ -173,14 +182,16 @@ TEST_F(GroundPass, TheShadowSurfaceIsMadeAtTheViewSizeAndAgainOnceFreed) {
   game::Set(field, kSlot_paint_surface, paint);
   Call(osl_Script_free_surfaces, {});
   Call(osl_Script_free_surfaces, {});
-  EXPECT_FALSE(ShadowSurfaceExists());
+  for (int slot : kShadowSlots) EXPECT_FALSE(ShadowSurfaceExists(slot)) << slot;
   EXPECT_FALSE(game::Truthy(game::Builtin(Self(), Self(), g_FUNC_surface_exists, {paint})));
   game::SetViewElement0(World(), g_VAR_view_wview, 320);
   game::SetViewElement0(World(), g_VAR_view_hview, 180);
   Pass();
-  ASSERT_TRUE(ShadowSurfaceExists());
-  EXPECT_EQ(SurfaceSize(g_FUNC_surface_get_width), 320);
-  EXPECT_EQ(SurfaceSize(g_FUNC_surface_get_height), 180);
+  for (int slot : kShadowSlots) {
+    ASSERT_TRUE(ShadowSurfaceExists(slot)) << slot;
+    EXPECT_EQ(SurfaceSize(g_FUNC_surface_get_width, slot), 320);
+    EXPECT_EQ(SurfaceSize(g_FUNC_surface_get_height, slot), 180);
+  }
 }
 
 TEST_F(GroundPass, AViewOfNoSizeDropsTheFramesShadows) {
