@@ -232,7 +232,7 @@ bool DrawsTexelsUnchanged() {
   for (int state : {RS_ALPHABLENDENABLE, RS_ALPHATESTENABLE, RS_FOGENABLE, RS_ZENABLE, RS_STENCILENABLE, RS_CULLMODE})
     if (g_States.GetRenderState(state) != 0) return false;
   if (g_States.GetRenderState(RS_COLORWRITEENABLE) != 15) return false;
-  return g_ActiveUserShaderM == -1 || Shader_Get(g_ActiveUserShaderM) == nullptr;
+  return Shader_BuiltInProgramDraws();
 }
 
 // True when the rectangle (x, y, width, height) lies inside the texture.
