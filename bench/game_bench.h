@@ -1,5 +1,5 @@
 // game_bench.h -- the game's benchmarks share one start: the built data file
-// loaded headless with the game's compiled code and its room started (the
+// loaded headless with the game's compiled code and its sounds, and its room started (the
 // world's Create builds the whole level), once for the whole program.
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include "engine/app/frame_loop.h"
 #include "engine/app/frame_loop_globals.h"
+#include "engine/audio/sound_hardware.h"
 #include "engine/builtins/variables_registration.h"
 #include "game/common/script_support.h"
 #include "game/link/game_link.h"
@@ -26,6 +27,8 @@ inline bool StartGame() {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   written_game::Start(Game_InitLLVM);
   INITIALIZE_Variable_BuiltIn();
+  // The sounds load and play as in the program, on the null device.
+  INITIALIZE_Sound_DirectX();
   static std::vector<uint8_t> image;
   std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);
   image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
