@@ -174,14 +174,19 @@ TEST(GameScripts, IndicesThatCodeAndDataUse) {
   EXPECT_EQ(unique.size(), ScriptNames().size());
 }
 
-TEST(GameVariables, GlobalsFirstThenInstanceVariablesSortedAndUnique) {
+TEST(GameVariables, GlobalsFirstThenTheHotInstanceVariablesThenTheRestSortedAndUnique) {
   const std::vector<std::string>& slots = SlotVariables();
+  const std::vector<std::string>& hot = HotInstanceVariables();
   const std::vector<std::string> globals = {"appels", "player_trees_made", "treasure_maps_spawned",
                                             "waypoint_count"};
-  ASSERT_GT(slots.size(), globals.size());
+  const size_t rest = globals.size() + hot.size();
+  ASSERT_GT(slots.size(), rest);
   EXPECT_EQ(std::vector<std::string>(slots.begin(), slots.begin() + 4), globals);
-  for (size_t i = 5; i < slots.size(); ++i) EXPECT_LT(slots[i - 1], slots[i]) << "slot " << i;
+  // Every hot name is an instance variable, so each made its slot, in order.
+  EXPECT_EQ(std::vector<std::string>(slots.begin() + 4, slots.begin() + static_cast<long>(rest)), hot);
+  for (size_t i = rest + 1; i < slots.size(); ++i) EXPECT_LT(slots[i - 1], slots[i]) << "slot " << i;
   std::set<std::string> slotted(slots.begin(), slots.end());
+  EXPECT_EQ(slotted.size(), slots.size());
   for (const std::string& v : UnslottedVariables()) EXPECT_EQ(slotted.count(v), 0u) << v;
   std::set<std::string> functions(CalledFunctions().begin(), CalledFunctions().end());
   EXPECT_EQ(functions.size(), CalledFunctions().size());

@@ -197,8 +197,8 @@ const std::vector<std::string> kScripts = {
 // The four globals, slots 0-3, in this order.
 const std::vector<std::string> kGlobals = {"appels", "player_trees_made", "treasure_maps_spawned", "waypoint_count"};
 
-// Instance variables of the game code; their slots follow the globals in
-// name order.
+// Instance variables of the game code; their slots follow the globals, the
+// ones read most first (below), the rest in name order.
 const std::vector<std::string> kInstanceVariables = {
     "a", "active", "active_mission", "ai_controlled", "air_friction", "allowed_sta_t", "allowed_sta_t_count",
     "amount", "ander", "andere_sound", "angle", "angle_speed", "anim_angle", "anim_ind", "anim_man_angle",
@@ -309,6 +309,22 @@ const std::vector<std::string> kInstanceVariables = {
     "anglePlus", "angleRot", "scaleTarg",
 };
 
+// The instance variables the level's instances read most in a frame of play,
+// most first: an instance keeps one cell per slot, so these share a few cache
+// lines at the front of its cells instead of each taking one of its own.
+// Counted as distinct instances reading each slot per frame, over the title
+// screen and the busiest arena.
+const std::vector<std::string> kHotInstanceVariables = {
+    "camera", "radius", "z", "in_screen", "cull_index", "res_screen_x", "res_screen_y", "can_be_picked_up",
+    "is_static", "is_crafting", "pick_up_count", "grav", "drop_sound", "grounded", "last_pick_up_count",
+    "pick_up_sound", "was_grounded", "drop_sound_cooldown", "ground_z", "hspd", "vspd", "zspd", "height",
+    "should_cull", "next", "is_item", "flip_top", "do_collision", "timer", "ander", "bounciness", "ground_friction",
+    "air_friction", "ignore_list_length", "im", "is_capsule", "pak_priority", "angle", "init", "parent", "xoff",
+    "yoff", "draw_radius", "player_made", "paaltje1", "paaltje2", "destroy_hek", "standable", "res_line_screen_dir",
+    "mass", "scale", "x_start", "y_start", "index", "next_hekjes_count", "checked", "color", "prev", "w",
+    "midden_pak", "bottom_rot", "steeltje_length", "top_color", "length",
+};
+
 // Built-in variables the game code reads and writes by id.
 const std::vector<std::string> kUnslotted = {
     "view_wview", "view_hview", "view_wport", "view_hport", "application_surface", "mouse_x", "mouse_y", "x", "y",
@@ -357,15 +373,23 @@ const std::vector<std::string>& GlobalVariables() { return kGlobals; }
 
 const std::vector<std::string>& SlotVariables() {
   static const std::vector<std::string> slots = [] {
-    std::vector<std::string> instance = kInstanceVariables;
-    std::sort(instance.begin(), instance.end());
-    std::vector<std::string> all = kGlobals;
-    all.insert(all.end(), instance.begin(), instance.end());
+    auto listed = [](const std::vector<std::string>& list, const std::string& name) {
+      return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    std::vector<std::string> all = kGlobals, rest;
+    // A hot name that is no instance variable makes no slot.
+    for (const std::string& name : kHotInstanceVariables)
+      if (listed(kInstanceVariables, name)) all.push_back(name);
+    for (const std::string& name : kInstanceVariables)
+      if (!listed(kHotInstanceVariables, name)) rest.push_back(name);
+    std::sort(rest.begin(), rest.end());
+    all.insert(all.end(), rest.begin(), rest.end());
     return all;
   }();
   return slots;
 }
 
+const std::vector<std::string>& HotInstanceVariables() { return kHotInstanceVariables; }
 const std::vector<std::string>& UnslottedVariables() { return kUnslotted; }
 const std::vector<std::string>& CalledFunctions() { return kFunctions; }
 

@@ -64,8 +64,12 @@ const std::vector<CodeEntry>& CodeEntries();
 // name; every name has the same slot as a global and as an instance
 // variable.
 const std::vector<std::string>& GlobalVariables();
-// Every fixed-slot name in slot order (globals, then instance variables).
+// Every fixed-slot name in slot order: the globals, then the instance
+// variables, the most read first (HotInstanceVariables) and the rest in name
+// order.
 const std::vector<std::string>& SlotVariables();
+// The instance variables whose slots come first, most read first.
+const std::vector<std::string>& HotInstanceVariables();
 // Names the game code refers to without a slot (built-in variables).
 const std::vector<std::string>& UnslottedVariables();
 // Built-in functions the game calls by index, in table order (the data
