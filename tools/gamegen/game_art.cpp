@@ -302,7 +302,7 @@ PackedPages PackPages(const std::vector<const Image*>& images) {
   out.entries.resize(images.size());
   int x = kGap, y = kGap, shelf = 0;
   auto newPage = [&] {
-    out.pages.emplace_back(kPageSize, kPageSize);
+    out.pages.emplace_back(kPageWidth, kPageHeight);
     x = kGap;
     y = kGap;
     shelf = 0;
@@ -310,14 +310,14 @@ PackedPages PackPages(const std::vector<const Image*>& images) {
   newPage();
   for (size_t i : order) {
     const Image& im = *images[i];
-    if (im.width + 2 * kGap > kPageSize || im.height + 2 * kGap > kPageSize)
+    if (im.width + 2 * kGap > kPageWidth || im.height + 2 * kGap > kPageHeight)
       throw std::length_error("an image is larger than a texture page");
-    if (x + im.width + kGap > kPageSize) {
+    if (x + im.width + kGap > kPageWidth) {
       x = kGap;
       y += shelf + kGap;
       shelf = 0;
     }
-    if (y + im.height + kGap > kPageSize) newPage();
+    if (y + im.height + kGap > kPageHeight) newPage();
     Image& page = out.pages.back();
     for (int r = 0; r < im.height; ++r)
       std::copy_n(&im.pixels[static_cast<size_t>(r) * im.width], im.width, &page.At(x, y + r));

@@ -32,8 +32,10 @@ struct SpriteArt {
 // Sprites 0-71 in index order.
 std::vector<SpriteArt> GameSprites();
 
-// Images placed on square texture pages of kPageSize, in order.
-constexpr int kPageSize = 2048;
+// Images placed on texture pages of kPageWidth x kPageHeight, in order: one
+// page holds every sprite of the game, so sprites of any kind are drawn
+// together without the batch changing texture between them.
+constexpr int kPageWidth = 4096, kPageHeight = 2048;
 struct PackedPages {
   std::vector<Image> pages;
   std::vector<datafile::PageEntry> entries;  // one per packed image, in order

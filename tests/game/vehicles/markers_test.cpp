@@ -144,8 +144,17 @@ TEST_F(Markers, ActiveEditorLabelsTheDeliveryPointAndNodesAndLinksOnlyLivingNode
     game::BuiltinValue(s, s, g_FUNC_draw_text, {p.x, p.y, QXRValue("deliver point")});
   });
   ExpectSameDraws(got, want);
-  // The disc, then the label in the font's own draw.
-  ASSERT_EQ(got.size(), 2u);
+  // The label's glyphs come after the disc's vertices.
+  auto disc = DrawnAs(point, [&](CInstance* s) {
+    game::Builtin(s, s, g_FUNC_draw_set_colour, {0x0000FF});
+    game::Script(osl_Script_circle, s, s, {40, 30, 0, 10});
+  });
+  auto vertices = [](const std::vector<gametest::RecordedDraw>& draws) {
+    size_t n = 0;
+    for (const auto& d : draws) n += d.vertices.size();
+    return n;
+  };
+  EXPECT_GT(vertices(got), vertices(disc));
 
   int node = Prop(kObject_obj_waypoint, 0, 0);
   int near = Prop(kObject_obj_waypoint, 60, 0);
