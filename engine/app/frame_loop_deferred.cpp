@@ -2,7 +2,10 @@
 // application between the event passes of a step.
 #include "engine/app/frame_loop_deferred.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/app/frame_loop_globals.h"
 #include "engine/core/memory_manager.h"
@@ -64,12 +67,29 @@ void ChangeInstanceTypes() {
 
 namespace {
 
-// Whether the instance stands in this room's active list: its chain leads
-// back to the list's head (a kept persistent room's instances do not).
-bool InActiveList(const CRoom* room, const CInstance* inst) {
-  const CInstance* head = inst;
-  while (head->m_pPrev) head = head->m_pPrev;
-  return head == room->m_Active.first && head != nullptr;
+// The listed instances that stand in the room's active list (a kept
+// persistent room's instances do not), found in one walk of that list, in
+// their listed order; and whether the list stands in order of its sorted
+// depths, none of them NaN.
+std::vector<CInstance*> ListedInActiveList(const CRoom* room, const DeferredInstanceList& list, bool* ordered) {
+  std::vector<CInstance*> sorted(list.items, list.items + list.count);
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<char> found(sorted.size(), 0);
+  *ordered = true;
+  const CInstance* prev = nullptr;
+  for (const CInstance* at = room->m_Active.first; at; prev = at, at = at->m_pNext) {
+    if (std::isnan(at->m_listDepth) || (prev && !(prev->m_listDepth <= at->m_listDepth))) *ordered = false;
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), at);
+    if (it != sorted.end() && *it == at) found[static_cast<size_t>(it - sorted.begin())] = 1;
+  }
+  std::vector<CInstance*> out;
+  out.reserve(sorted.size());
+  for (int i = 0; i < list.count; ++i) {
+    CInstance* inst = list.items[i];
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), inst);
+    if (!inst->m_deactivated && found[static_cast<size_t>(it - sorted.begin())]) out.push_back(inst);
+  }
+  return out;
 }
 
 void UnlinkActive(CRoom* room, CInstance* inst) {
@@ -82,21 +102,50 @@ void UnlinkActive(CRoom* room, CInstance* inst) {
   --list.count;
 }
 
+// Places the instances, unlinked, in an active list that stands in depth
+// order, as placing them one by one in the given order would: each after
+// every instance whose depth is not above its own, those of equal depth in
+// the given order. One walk back from the tail instead of one per instance.
+void InsertAllByDepth(CRoom* room, std::vector<CInstance*>& items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const CInstance* a, const CInstance* b) { return a->m_depth < b->m_depth; });
+  RoomInstanceList& list = room->m_Active;
+  CInstance* at = list.last;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    CInstance* inst = *it;
+    const float depth = inst->m_depth;
+    while (at && !(at->m_listDepth <= depth)) at = at->m_pPrev;
+    inst->m_pPrev = at;
+    inst->m_pNext = at ? at->m_pNext : list.first;
+    if (inst->m_pNext) inst->m_pNext->m_pPrev = inst;
+    else list.last = inst;
+    if (at) at->m_pNext = inst;
+    else list.first = inst;
+    inst->m_listDepth = depth;
+    ++list.count;
+  }
+}
+
 }  // namespace
 
 void ChangeInstanceDepths() {
   DeferredInstanceList& list = g_InstanceChangeDepth;
   CRoom* room = Run_Room;
-  if (room) {
+  if (room && list.count > 0) {
+    // Instances not in this room's active list are left where they are.
+    bool ordered = false;
+    std::vector<CInstance*> moved = ListedInActiveList(room, list, &ordered);
     // Unlink every listed instance first, so that the re-insertion walks
     // only instances that keep their place.
-    for (int i = 0; i < list.count; ++i) {
-      CInstance* inst = list.items[i];
-      if (!inst->m_deactivated && InActiveList(room, inst)) UnlinkActive(room, inst);
-      else list.items[i] = nullptr;  // not in this room's active list: left where it is
+    for (CInstance* inst : moved) UnlinkActive(room, inst);
+    bool nanDepth = std::any_of(moved.begin(), moved.end(), [](const CInstance* i) { return std::isnan(i->m_depth); });
+    if (ordered && !nanDepth) {
+      InsertAllByDepth(room, moved);
+    } else {
+      // A NaN depth stops no walk, so the list is not in order: each is
+      // placed by its own walk.
+      for (CInstance* inst : moved) room->InsertByDepth(inst);
     }
-    for (int i = 0; i < list.count; ++i)
-      if (CInstance* inst = list.items[i]) room->InsertByDepth(inst);
   }
   list.Clear();
 }

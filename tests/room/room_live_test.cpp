@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
+#include "engine/app/frame_loop_deferred.h"
+#include "engine/app/frame_loop_globals.h"
 #include "engine/app/game_options.h"
 #include "engine/data/stream.h"
 #include "engine/object/instance.h"
@@ -99,6 +102,74 @@ TEST_F(LiveRoom, NaNDepthsNeverStopTheWalk) {
   EXPECT_EQ(six->m_pPrev, five);
   EXPECT_EQ(six->m_pNext, seven);
   Ids(room->m_Active);
+}
+
+// Depth changes applied at the apply point place each changed instance as
+// placing them one by one in the order they were asked would: walking back
+// from the tail, after the first instance whose depth is not above its own.
+TEST_F(LiveRoom, DepthChangesPlaceEachAsPlacingThemOneByOneWould) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<float> depths;                   // placed in this order
+    std::vector<std::pair<int, float>> changes;  // (placed index, new depth), in the order asked
+  };
+  std::vector<Case> cases = {
+      {"none", {1, 2, 3}, {}},
+      {"to the ends", {1, 2, 3, 4}, {{1, 9}, {2, -9}}},
+      {"ties after those that stay, in the order asked", {5, 5, 0, 9}, {{3, 5}, {2, 5}, {0, 5}}},
+      {"swapped", {1, 2}, {{0, 2}, {1, 1}}},
+      {"a NaN depth goes to the front", {1, 2, 3}, {{2, nan}, {0, 2}}},
+      {"a NaN already placed keeps the list out of order", {nan, 4, 6}, {{2, 5}, {1, 7}}},
+  };
+  // Many changes among few depths, so that most meet ties.
+  Case many{"many", {}, {}};
+  unsigned seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int i = 0; i < 60; ++i) many.depths.push_back(static_cast<float>(next() % 7));
+  for (int i = 0; i < 40; ++i) many.changes.push_back({static_cast<int>(next() % 60), static_cast<float>(next() % 7)});
+  cases.push_back(many);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoom live;
+    Run_Room_Set(&live);
+    std::vector<CInstance*> placed;
+    for (float d : c.depths) {
+      auto* inst = new CInstance(0, 0, ++room_maxid, object[0], true);
+      inst->m_depth = d;
+      live.AddInstance(inst);
+      placed.push_back(inst);
+    }
+    // The one-by-one placement on (id, sorted depth) pairs.
+    std::vector<std::pair<int, float>> expected;
+    for (const CInstance* i = live.m_Active.first; i; i = i->m_pNext) expected.push_back({i->m_id, i->m_listDepth});
+    std::vector<int> asked;
+    for (auto [index, depth] : c.changes) {
+      CInstance* inst = placed[static_cast<size_t>(index)];
+      inst->m_depth = depth;
+      if (g_InstanceChangeDepth.AddUnique(inst)) asked.push_back(index);
+    }
+    for (int index : asked) {
+      int id = placed[static_cast<size_t>(index)]->m_id;
+      std::erase_if(expected, [&](const std::pair<int, float>& e) { return e.first == id; });
+    }
+    for (int index : asked) {
+      const CInstance* inst = placed[static_cast<size_t>(index)];
+      size_t at = expected.size();
+      while (at > 0 && !(expected[at - 1].second <= inst->m_depth)) --at;
+      expected.insert(expected.begin() + static_cast<long>(at), {inst->m_id, inst->m_depth});
+    }
+    UpdateActiveLists();
+    std::vector<int> ids;
+    for (auto [id, depth] : expected) ids.push_back(id);
+    EXPECT_EQ(Ids(live.m_Active), ids);
+    EXPECT_EQ(g_InstanceChangeDepth.count, 0);
+    for (const CInstance* i = live.m_Active.first; i; i = i->m_pNext)
+      if (!std::isnan(i->m_depth)) EXPECT_EQ(i->m_listDepth, i->m_depth);
+    Run_Room_Set(nullptr);
+    for (CInstance* inst : placed) live.DeleteInstance(inst);
+  }
 }
 
 TEST_F(LiveRoom, AssignBuildsInstancesAndTilesFromTheResource) {
