@@ -19,7 +19,10 @@ CInstance* CInstance::ms_pFirstInstance = nullptr;
 
 namespace {
 
-constexpr int kIdTableBuckets = 512;
+// Ids are handed out in sequence, and two ids less than this apart never
+// share a bucket: a room's instances mostly have one each, and a lookup
+// reads one node.
+constexpr int kIdTableBuckets = 4096;
 
 Hash<CInstance>& IdTable() {
   if (!CInstance::ms_ID2Instance) CInstance::ms_ID2Instance = new Hash<CInstance>(kIdTableBuckets);
