@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/app/frame_loop_globals.h"
@@ -72,23 +73,23 @@ namespace {
 // their listed order; and whether the list stands in order of its sorted
 // depths, none of them NaN.
 std::vector<CInstance*> ListedInActiveList(const CRoom* room, const DeferredInstanceList& list, bool* ordered) {
-  std::vector<CInstance*> sorted(list.items, list.items + list.count);
+  // (instance, place in the list), by instance, to look the list's up in.
+  std::vector<std::pair<const CInstance*, int>> sorted;
+  sorted.reserve(static_cast<size_t>(list.count));
+  for (int i = 0; i < list.count; ++i) sorted.push_back({list.items[i], i});
   std::sort(sorted.begin(), sorted.end());
-  std::vector<char> found(sorted.size(), 0);
+  std::vector<char> found(static_cast<size_t>(list.count), 0);
   *ordered = true;
   const CInstance* prev = nullptr;
   for (const CInstance* at = room->m_Active.first; at; prev = at, at = at->m_pNext) {
     if (std::isnan(at->m_listDepth) || (prev && !(prev->m_listDepth <= at->m_listDepth))) *ordered = false;
-    auto it = std::lower_bound(sorted.begin(), sorted.end(), at);
-    if (it != sorted.end() && *it == at) found[static_cast<size_t>(it - sorted.begin())] = 1;
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), std::pair<const CInstance*, int>{at, -1});
+    if (it != sorted.end() && it->first == at) found[static_cast<size_t>(it->second)] = 1;
   }
   std::vector<CInstance*> out;
   out.reserve(sorted.size());
-  for (int i = 0; i < list.count; ++i) {
-    CInstance* inst = list.items[i];
-    auto it = std::lower_bound(sorted.begin(), sorted.end(), inst);
-    if (!inst->m_deactivated && found[static_cast<size_t>(it - sorted.begin())]) out.push_back(inst);
-  }
+  for (int i = 0; i < list.count; ++i)
+    if (found[static_cast<size_t>(i)] && !list.items[i]->m_deactivated) out.push_back(list.items[i]);
   return out;
 }
 
@@ -105,25 +106,13 @@ void UnlinkActive(CRoom* room, CInstance* inst) {
 // Places the instances, unlinked, in an active list that stands in depth
 // order, as placing them one by one in the given order would: each after
 // every instance whose depth is not above its own, those of equal depth in
-// the given order. One walk back from the tail instead of one per instance.
+// the given order. Placed from the deepest down, each walk goes on from
+// where the last one stopped: one walk back from the tail in all.
 void InsertAllByDepth(CRoom* room, std::vector<CInstance*>& items) {
   std::stable_sort(items.begin(), items.end(),
                    [](const CInstance* a, const CInstance* b) { return a->m_depth < b->m_depth; });
-  RoomInstanceList& list = room->m_Active;
-  CInstance* at = list.last;
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    CInstance* inst = *it;
-    const float depth = inst->m_depth;
-    while (at && !(at->m_listDepth <= depth)) at = at->m_pPrev;
-    inst->m_pPrev = at;
-    inst->m_pNext = at ? at->m_pNext : list.first;
-    if (inst->m_pNext) inst->m_pNext->m_pPrev = inst;
-    else list.last = inst;
-    if (at) at->m_pNext = inst;
-    else list.first = inst;
-    inst->m_listDepth = depth;
-    ++list.count;
-  }
+  CInstance* at = room->m_Active.last;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) at = room->InsertByDepthFrom(*it, at);
 }
 
 }  // namespace

@@ -104,6 +104,11 @@ class CRoom {
   // Places an instance in the active list by its depth (its sorted depth
   // becomes its depth).
   void InsertByDepth(CInstance* instance);
+  // The same, walking back from `from` (an instance of the active list, or
+  // null for the head) instead of from the tail; answers the instance it was
+  // placed after (null: at the head). A caller placing instances from the
+  // deepest down in a list in depth order walks it once.
+  CInstance* InsertByDepthFrom(CInstance* instance, CInstance* from);
   // Moves an instance of the active list to the place its current depth
   // gives (a changed depth or object); nothing for one not in that list.
   void ResortInstance(CInstance* instance);

@@ -27,9 +27,11 @@ constexpr int kDebugLines = 1000;
 
 // ---- list operations
 
-void CRoom::InsertByDepth(CInstance* instance) {
+void CRoom::InsertByDepth(CInstance* instance) { InsertByDepthFrom(instance, m_Active.last); }
+
+CInstance* CRoom::InsertByDepthFrom(CInstance* instance, CInstance* from) {
   float depth = instance->m_depth;
-  CInstance* at = m_Active.last;
+  CInstance* at = from;
   // A NaN depth on either side never stops the walk.
   while (at && !(at->m_listDepth <= depth)) at = at->m_pPrev;
   if (at) {
@@ -47,6 +49,7 @@ void CRoom::InsertByDepth(CInstance* instance) {
   }
   instance->m_listDepth = depth;
   ++m_Active.count;
+  return at;
 }
 
 void CRoom::ResortInstance(CInstance* instance) {

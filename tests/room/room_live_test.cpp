@@ -165,8 +165,11 @@ TEST_F(LiveRoom, DepthChangesPlaceEachAsPlacingThemOneByOneWould) {
     for (auto [id, depth] : expected) ids.push_back(id);
     EXPECT_EQ(Ids(live.m_Active), ids);
     EXPECT_EQ(g_InstanceChangeDepth.count, 0);
-    for (const CInstance* i = live.m_Active.first; i; i = i->m_pNext)
-      if (!std::isnan(i->m_depth)) EXPECT_EQ(i->m_listDepth, i->m_depth);
+    for (const CInstance* i = live.m_Active.first; i; i = i->m_pNext) {
+      if (!std::isnan(i->m_depth)) {
+        EXPECT_EQ(i->m_listDepth, i->m_depth);
+      }
+    }
     Run_Room_Set(nullptr);
     for (CInstance* inst : placed) live.DeleteInstance(inst);
   }
