@@ -7,6 +7,7 @@
 #include "engine/core/console.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
+#include "engine/gfx/drawn_tiles.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/shader_manager.h"
 #include "engine/gfx/texture.h"
@@ -96,6 +97,37 @@ void HandOver() {
 
 int s_opaqueBatches = 0;
 int s_untexturedBatches = 0;
+int s_partBatches = 0;
+
+// A batch drawing a target with a drawn-tile grid is drawn only over its
+// drawn parts while it is this small: each part draws the whole batch again.
+constexpr int kPartsMaxVertices = 96;
+constexpr int kMaxParts = 48;
+
+// Draws the batch once for each part, the scissor box cut to it; false,
+// drawing nothing, when the batch is not drawn this way. The driver's
+// scissor test and box are put back after.
+bool DrawInParts(const uint16_t* indices) {
+  if (!Graphics::g_BatchShortcuts.skipClearTexels || s_texture == nullptr || s_texture->drawnTiles == nullptr ||
+      s_format != 24 || s_kind != PT_TRIANGLELIST || s_count > kPartsMaxVertices || !g_UsingGL2 ||
+      !Shader_BuiltInProgramDraws())
+    return false;
+  Graphics::TexelRect parts[kMaxParts];
+  const int n = Graphics::DrawnTiles_PartsToDraw(s_texture, s_count, s_store, indices, parts, kMaxParts);
+  if (n < 0) return false;
+  GLint on = 0, box[4] = {0, 0, 0, 0};
+  g_GL.GetIntegerv(GL_SCISSOR_TEST, &on);
+  g_GL.GetIntegerv(GL_SCISSOR_BOX, box);
+  if (on == 0) g_GL.Enable(GL_SCISSOR_TEST);
+  for (int i = 0; i < n; ++i) {
+    g_GL.Scissor(parts[i].x0, parts[i].y0, parts[i].x1 - parts[i].x0, parts[i].y1 - parts[i].y0);
+    DrawVertices(s_kind, s_count, s_store, s_format, indices, s_format);
+  }
+  g_GL.Scissor(box[0], box[1], box[2], box[3]);
+  if (on == 0) g_GL.Disable(GL_SCISSOR_TEST);
+  ++s_partBatches;
+  return true;
+}
 
 // True when every vertex in the store has alpha 255.
 bool StoreAllOpaque(int format, int stored) {
@@ -323,7 +355,7 @@ void Flush() {
         ++s_opaqueBatches;
       }
       if (untextured) ++s_untexturedBatches;
-      DrawVertices(s_kind, s_count, s_store, s_format, indices, untextured ? 16 : s_format);
+      if (!DrawInParts(indices)) DrawVertices(s_kind, s_count, s_store, s_format, indices, untextured ? 16 : s_format);
       if (opaque) g_GL.Enable(GL_BLEND);
       s_sinceSubmit += s_count;
       if (g_BatchShortcuts.submitLargeWork && s_sinceSubmit >= kSubmitVertices) HandOver();
@@ -366,6 +398,7 @@ void DrawArrayFromVB(int kind, int count, int, int format, Texture* texture, Ver
 int BatchCount() { return s_batchCount; }
 int BatchesDrawnOpaque() { return s_opaqueBatches; }
 int BatchesDrawnWithoutTexture() { return s_untexturedBatches; }
+int BatchesDrawnInParts() { return s_partBatches; }
 BatchShortcuts g_BatchShortcuts;
 int BatchVertexCount() { return s_count; }
 int BatchKind() { return s_kind; }
@@ -485,6 +518,7 @@ void DrawVertices(int kind, int count, const void* vertices, int format, const u
   if (untested) SuspendDepthAndStencilTests(true);
   if (indices != nullptr) g_GL.DrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
   else g_GL.DrawArrays(mode, 0, count);
+  Graphics::DrawnTiles_NoteDraw(kind, count, vertices, format, indices, !s_blockIsUser);
   if (untested) SuspendDepthAndStencilTests(false);
   EndShaderBlock();
 }

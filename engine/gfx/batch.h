@@ -72,8 +72,11 @@ namespace Graphics {
 // called, so a driver that draws on other threads starts on it while the
 // next batches are filled; a surface drawn one texel to one pixel into the
 // window, with nothing that could change its texels on the way, copied by a
-// framebuffer blit rather than drawn as a textured quad; and a surface copied
-// into another the same way by the driver's copy between images. All on by
+// framebuffer blit rather than drawn as a textured quad; a surface copied
+// into another the same way by the driver's copy between images; and a
+// small batch drawing a surface of which only some tiles were drawn into
+// since it was cleared to transparent black drawn only over those tiles
+// (drawn_tiles.h), where its other fragments could not change a pixel. All on by
 // default; tests and benchmarks turn them off to compare with the plain way.
 // A batch of fewer than 1,024 counted vertices takes none of the first two:
 // switching blending or the program would cost more than its fragments save.
@@ -83,12 +86,15 @@ struct BatchShortcuts {
   bool submitLargeWork = true;
   bool blitWholeSurface = true;
   bool copySurfaceTexels = true;
+  bool skipClearTexels = true;
 };
 extern BatchShortcuts g_BatchShortcuts;
 // Batches drawn so far with blending off, and by the position and colour
 // program in place of the textured one.
 int BatchesDrawnOpaque();
 int BatchesDrawnWithoutTexture();
+// Batches drawn over the drawn parts of their texture only.
+int BatchesDrawnInParts();
 }  // namespace Graphics
 
 void _DrawArray(int kind, int count, const void* vertices, int format);

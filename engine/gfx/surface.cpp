@@ -14,6 +14,7 @@
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/drawn_tiles.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/shader_manager.h"
 #include "engine/gfx/gfx_error.h"
@@ -246,13 +247,34 @@ bool Inside(const Texture* t, int x, int y, int width, int height) {
 // A renderer that draws on threads makes the copy at once, so drawing from
 // the copy later does not wait for it, as drawing from a surface drawn into
 // since the renderer last finished can.
+// The most rectangles a whole copy is made in.
+constexpr int kMostCopiedParts = 32;
+
 bool CopyTexels(Texture* dst, int x, int y, Texture* src, int sx, int sy, int width, int height) {
   if (!Graphics::g_BatchShortcuts.copySurfaceTexels || g_GL.CopyImageSubData == nullptr) return false;
   if (dst == src || dst->glTexture <= 0 || src->glTexture <= 0 || dst->format != src->format) return false;
   if (!Inside(src, sx, sy, width, height) || !Inside(dst, x, y, width, height) || !DrawsTexelsUnchanged()) return false;
-  g_GL.CopyImageSubData(static_cast<GLuint>(src->glTexture), GL_TEXTURE_2D, 0, sx, sy, 0,
-                        static_cast<GLuint>(dst->glTexture), GL_TEXTURE_2D, 0, x, y, 0, width, height, 1);
+  const bool whole = x == 0 && y == 0 && sx == 0 && sy == 0 && width == dst->width && height == dst->height &&
+                     width == src->width && height == src->height;
+  // Where neither surface has drawn a tile both hold transparent black: a
+  // whole copy need only copy the tiles either has drawn.
+  Graphics::TexelRect parts[kMostCopiedParts];
+  const int n = whole && Graphics::g_BatchShortcuts.skipClearTexels
+                    ? Graphics::DrawnTiles_RectsOfEither(src, dst, parts, kMostCopiedParts)
+                    : -1;
+  if (n < 0) {
+    g_GL.CopyImageSubData(static_cast<GLuint>(src->glTexture), GL_TEXTURE_2D, 0, sx, sy, 0,
+                          static_cast<GLuint>(dst->glTexture), GL_TEXTURE_2D, 0, x, y, 0, width, height, 1);
+  }
+  for (int i = 0; i < n; ++i) {
+    const Graphics::TexelRect& r = parts[i];
+    g_GL.CopyImageSubData(static_cast<GLuint>(src->glTexture), GL_TEXTURE_2D, 0, r.x0, r.y0, 0,
+                          static_cast<GLuint>(dst->glTexture), GL_TEXTURE_2D, 0, r.x0, r.y0, 0, r.x1 - r.x0,
+                          r.y1 - r.y0, 1);
+  }
   dst->content = TC_UNKNOWN;
+  if (whole) Graphics::DrawnTiles_CopyWhole(dst, src);
+  else Graphics::DrawnTiles_Mark(dst, x, y, x + width, y + height);
   return true;
 }
 
@@ -369,6 +391,7 @@ void Surface_SetRect(const uint8_t* pixels, Texture* t, int x, int y, int width,
   if (t->glTexture <= 0) return;
   g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture));
   t->content = TC_UNKNOWN;
+  DrawnTiles_Mark(t, x0, y0, x1, y1);
   g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
   if (x0 == x && y0 == y && x1 == x + width && y1 == y + height) {
     g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);

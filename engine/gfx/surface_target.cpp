@@ -11,6 +11,7 @@
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/drawn_tiles.h"
 #include "engine/gfx/gfx_error.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
@@ -106,6 +107,7 @@ void DetachExtraSlots() {
   for (int s = 1; s < g_maxColAttachments; ++s) {
     if (f.colour[s] == 0) continue;
     g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(s), GL_TEXTURE_2D, 0, 0);
+    Graphics::DrawnTiles_DetachedAsExtra(f.colour[s]);
     f.colour[s] = 0;
   }
 }
@@ -213,6 +215,8 @@ bool SetRenderTarget(int slot, Texture* texture) {
   g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(slot), GL_TEXTURE_2D,
                             static_cast<GLuint>(texture->glTexture), 0);
   texture->content = TC_UNKNOWN;  // drawing writes into it from now on
+  if (f.colour[slot] != 0) DrawnTiles_DetachedAsExtra(f.colour[slot]);
+  DrawnTiles_AttachedAsExtra(texture);
   f.colour[slot] = texture->glTexture;
   UpdateActiveDrawBuffers();
   return true;

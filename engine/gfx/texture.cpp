@@ -10,6 +10,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device_state.h"
+#include "engine/gfx/drawn_tiles.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/shader_manager.h"
 #include "engine/gfx/texture_table.h"
@@ -141,6 +142,7 @@ void ApplyMipRule(Texture* t, const uint32_t* px, int mipSetting) {
 }
 
 void DeleteGLObjects(Texture* t) {
+  Graphics::DrawnTiles_Forget(t);
   if (g_GL.DeleteTextures == nullptr) return;
   if (t->glTexture > 0) {
     GLuint n = static_cast<GLuint>(t->glTexture);
@@ -242,6 +244,7 @@ void SetupRenderTargetFBO(Texture* t, int w, int h) {
   g_GL.Disable(GL_SCISSOR_TEST);
   g_GL.Clear(GL_COLOR_BUFFER_BIT);
   g_GL.Enable(GL_SCISSOR_TEST);
+  Graphics::DrawnTiles_Cleared(t);
   GLenum status = g_GL.CheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE)
     dbg_csol->Output("CreateTexture(): Ooops frame buffer Kaput(1) 0x%04x (%d)\n", status, status);
@@ -491,6 +494,7 @@ bool UpdateRegion(Texture* t, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return true;
   g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture));
   t->content = TC_UNKNOWN;
+  Graphics::DrawnTiles_Mark(t, x, y, x + width, y + height);
   g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, t->width);
   g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
                      t->pixels + static_cast<size_t>(y) * t->width + x);
@@ -590,10 +594,8 @@ void UpdateCurrentTextureSettings(int stage) {
   if (s_boundValid[stage]) SetCurrentTextureSettings();
 }
 
-namespace {
-// The drawing target whose framebuffer is bound, or null (the window's). The
-// binding is read back from GL: a surface copy binds its target itself.
-Texture* CurrentTarget() {
+// The binding is read back from GL: a surface copy binds its target itself.
+Texture* Texture_CurrentTarget() {
   if (g_GL.GetIntegerv == nullptr) return nullptr;
   GLint framebuffer = 0;
   g_GL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
@@ -606,7 +608,6 @@ Texture* CurrentTarget() {
   }
   return s_targetOfFramebuffer;
 }
-}  // namespace
 
 // A target without depth and stencil buffers takes the software renderer's
 // fast path for upright rectangles, which hands a user program's fragment
@@ -617,14 +618,14 @@ Texture* CurrentTarget() {
 bool Texture_BeforeDraw() {
   const bool tests = DepthOrStencilTestOn(), user = !Shader_BuiltInProgramDraws();
   if (!tests && !user) return false;
-  Texture* t = CurrentTarget();
+  Texture* t = Texture_CurrentTarget();
   if (t == nullptr) return false;
   if (t->depthBuffer <= 0 && (t->keepsDepth || user)) MakeDepthStencil(t);
   return tests && !t->keepsDepth;
 }
 
 void Texture_BeforeDepthClear(int stencil) {
-  Texture* t = CurrentTarget();
+  Texture* t = Texture_CurrentTarget();
   if (t == nullptr || !t->keepsDepth || t->depthBuffer > 0) return;
   GLint box[4] = {0, 0, t->width, t->height};
   GLint scissor = 0;

@@ -34,6 +34,8 @@ struct Texture {
   bool keepsDepth;      // a drawing target with depth and stencil buffers
   uint8_t heldStencil;  // its stencil everywhere while those are not made
   uint8_t content;    // eTextureContent of the uploaded image
+  uint8_t extraTargetOf;  // framebuffers it is attached to as an extra colour target
+  uint8_t* drawnTiles;    // a drawing target's drawn tiles, null when not known (drawn_tiles.h)
   Texture* next;
 
   static Texture* ms_pFirst;
@@ -93,6 +95,8 @@ void UpdateCurrentTextureSettings(int stage);
 // or stencil, or a user program draws. True when the draw must leave the
 // depth and stencil tests out (a target made without the buffers).
 bool Texture_BeforeDraw();
+// The drawing target whose framebuffer is bound, or null (the window's).
+Texture* Texture_CurrentTarget();
 // Called before clearing the current target's depth to 1 and stencil to the
 // value, within the scissor test: a target without its buffers notes the
 // value, or makes them when the clear leaves them uneven.

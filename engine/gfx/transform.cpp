@@ -7,6 +7,7 @@
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
+#include "engine/gfx/drawn_tiles.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/shader_manager.h"
@@ -138,6 +139,7 @@ void Clear(uint32_t colour, float depth, int stencil, int flags) {
   if (whole) g_GL.Disable(GL_SCISSOR_TEST);
   if ((bits & GL_DEPTH_BUFFER_BIT) != 0) Texture_BeforeDepthClear(stencil);
   if (bits != 0) g_GL.Clear(bits);
+  if ((bits & GL_COLOR_BUFFER_BIT) != 0) DrawnTiles_NoteClear(colour, whole);
   if (whole) g_GL.Enable(GL_SCISSOR_TEST);
   g_States.RestoreStates();
   ++g_col;
