@@ -303,8 +303,9 @@ void DrawnTiles_NoteClear(uint32_t colour, bool whole) {
 }
 
 namespace {
-// The most source rectangles and drawn parts the batch is split into: each
-// part is a draw call of the whole batch.
+// Past this many rectangles of drawn tiles, or of parts before they are
+// made disjoint, the batch is drawn whole: each part it is drawn in is a
+// draw call of the whole batch.
 constexpr int kMaxSourceRects = 64;
 constexpr int kMaxCandidateParts = 512;
 // Drawing in parts pays only when they leave out enough of the batch.
