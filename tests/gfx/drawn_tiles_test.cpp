@@ -320,6 +320,58 @@ TEST_F(DrawnTiles, WholeCopyCopiesTheDrawnTilesOfEitherSurface) {
 }
 
 // The rectangles of a grid cover each drawn tile once and nothing else.
+// Seeded runs of writes into two surfaces, one copied into the other now
+// and then, each drawn after every step: the same pixels both ways.
+TEST_F(DrawnTiles, MixedWritesAndCopiesStayDrawnTheSame) {
+  std::mt19937 random(11);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const int a = GR_Surface_Create(kSourceW, kSourceH, -1), b = GR_Surface_Create(kSourceW, kSourceH, -1);
+  std::vector<uint32_t> block(9 * 7, 0x9040C0E0u);
+  int taken = 0;
+  for (int step = 0; step < 60; ++step) {
+    SCOPED_TRACE(step);
+    const int s = pick(2) == 0 ? a : b, other = s == a ? b : a;
+    switch (pick(6)) {
+      case 0: {
+        // Drawn from a local copy of each pick, in a set order.
+        const int texture = pick(2) == 0 ? opaque_ : translucent_;
+        const float x = static_cast<float>(pick(kSourceW)), y = static_cast<float>(pick(kSourceH));
+        const float xs = 0.5f + static_cast<float>(pick(3)), ys = 0.5f + static_cast<float>(pick(3));
+        const float angle = 0.1f * static_cast<float>(pick(30));
+        Into(s, [&] { GR_Texture_Draw(texture, 0, 0, x, y, xs, ys, angle, 0xFFFFFF, 1); });
+        break;
+      }
+      case 1:
+        {
+          const int x = pick(kSourceW) - 4, y = pick(kSourceH) - 3;
+          Graphics::Surface_SetRect(reinterpret_cast<const uint8_t*>(block.data()), TextureOf(s), x, y, 9, 7);
+        }
+        break;
+      case 2: CopyOf(s, 0, 0, other, 0, 0, kSourceW, kSourceH); break;
+      case 3: {
+        const int x = pick(100), y = pick(70), sx = pick(100), sy = pick(70);
+        CopyOf(s, x, y, other, sx, sy, 24, 20);
+        break;
+      }
+      case 4: Into(s, [] { Graphics::Clear(0, 1, 0, 1); }); break;
+      default: {
+        const int x = pick(100), y = pick(70);
+        const uint32_t colour = pick(2) == 0 ? 0u : 0xFF00FF00u;
+        Into(s, [&] {
+          GR_D3D_Set_View_Port(x, y, 20, 16);
+          Graphics::Clear(colour, 1, 0, 1);
+        });
+        break;
+      }
+    }
+    // Both ways draw at the same place: the picks are made once.
+    const float x = static_cast<float>(pick(40) - 20), y = static_cast<float>(pick(40) - 20);
+    taken += Compare([&] { GR_Surface_Draw(s, x, y, 1, 1, 0, 0xFFFFFF, 1); });
+  }
+  // Most steps leave little drawn: the parts are drawn often.
+  EXPECT_GT(taken, 20);
+}
+
 TEST_F(DrawnTiles, RectanglesCoverExactlyTheDrawnTiles) {
   const int id = GR_Surface_Create(300, 200, -1);  // 10 x 7 tiles, the last ones part-filled
   Texture* t = TextureOf(id);
