@@ -12,7 +12,6 @@
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/transform.h"
-#include "engine/gfx/vertex_format.h"
 #include "engine/platform/gl_functions.h"
 
 namespace Graphics {
@@ -184,8 +183,6 @@ void DrawnTiles_Mark(Texture* t, int x0, int y0, int x1, int y1) {
                 static_cast<size_t>((x1 - 1) / kDrawnTileSize - x0 / kDrawnTileSize + 1));
 }
 
-bool DrawnTiles_Known(const Texture* t) { return t != nullptr && t->drawnTiles != nullptr; }
-
 int DrawnTiles_Rects(const Texture* t, TexelRect* out, int max) { return DrawnTiles_RectsOfEither(t, t, out, max); }
 
 int DrawnTiles_RectsOfEither(const Texture* t, const Texture* b, TexelRect* out, int max) {
@@ -241,8 +238,7 @@ void DrawnTiles_NoteDraw(int kind, int count, const void* vertices, int format, 
   Texture* t = Texture_CurrentTarget();
   if (t == nullptr || t->drawnTiles == nullptr) return;
   const TexelRect reach = Reach();
-  if (vertices == nullptr || !builtInProgram || (format & kUserFormatBit) != 0 ||
-      (format != 16 && format != 24 && format != 36)) {
+  if (vertices == nullptr || !builtInProgram || (format != 16 && format != 24 && format != 36)) {
     DrawnTiles_Mark(t, reach.x0, reach.y0, reach.x1, reach.y1);
     return;
   }

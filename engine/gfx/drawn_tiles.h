@@ -30,7 +30,6 @@ void DrawnTiles_Cleared(Texture* target);
 void DrawnTiles_Forget(Texture* target);
 // The texels of the rectangle may have been written (clipped to the target).
 void DrawnTiles_Mark(Texture* target, int x0, int y0, int x1, int y1);
-bool DrawnTiles_Known(const Texture* target);
 // The drawn tiles as disjoint rectangles, at most max of them; -1 when the
 // target has no grid or they need more.
 int DrawnTiles_Rects(const Texture* target, TexelRect* out, int max);

@@ -241,15 +241,15 @@ bool Inside(const Texture* t, int x, int y, int width, int height) {
   return width > 0 && height > 0 && x >= 0 && y >= 0 && x <= t->width - width && y <= t->height - height;
 }
 
+// The most rectangles a whole copy is made in.
+constexpr int kMostCopiedParts = 32;
+
 // Copies the texels of a rectangle of one surface into another, the way a
 // drawn quad with the states above would write them, through the driver's
 // copy between images; false (nothing done) where that copy does not apply.
 // A renderer that draws on threads makes the copy at once, so drawing from
 // the copy later does not wait for it, as drawing from a surface drawn into
 // since the renderer last finished can.
-// The most rectangles a whole copy is made in.
-constexpr int kMostCopiedParts = 32;
-
 bool CopyTexels(Texture* dst, int x, int y, Texture* src, int sx, int sy, int width, int height) {
   if (!Graphics::g_BatchShortcuts.copySurfaceTexels || g_GL.CopyImageSubData == nullptr) return false;
   if (dst == src || dst->glTexture <= 0 || src->glTexture <= 0 || dst->format != src->format) return false;

@@ -375,7 +375,7 @@ TEST_F(DrawnTiles, MixedWritesAndCopiesStayDrawnTheSame) {
 TEST_F(DrawnTiles, RectanglesCoverExactlyTheDrawnTiles) {
   const int id = GR_Surface_Create(300, 200, -1);  // 10 x 7 tiles, the last ones part-filled
   Texture* t = TextureOf(id);
-  ASSERT_TRUE(Graphics::DrawnTiles_Known(t));
+  ASSERT_EQ(Graphics::DrawnTiles_Rects(t, nullptr, 0), 0);  // a new surface: known, nothing drawn
   std::mt19937 random(7);
   for (int round = 0; round < 40; ++round) {
     Graphics::DrawnTiles_Cleared(t);
@@ -403,7 +403,6 @@ TEST_F(DrawnTiles, RectanglesCoverExactlyTheDrawnTiles) {
     ASSERT_EQ(covered, drawn) << "round " << round;
   }
   Graphics::DrawnTiles_Forget(t);
-  EXPECT_FALSE(Graphics::DrawnTiles_Known(t));
   EXPECT_EQ(Graphics::DrawnTiles_Rects(t, nullptr, 0), -1);
   GR_Surface_Free(id, true);
 }
