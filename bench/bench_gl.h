@@ -64,7 +64,7 @@ inline bool Open(int size) { return Open(size, size); }
 class Shortcuts {
  public:
   explicit Shortcuts(bool on) : kept_(Graphics::g_BatchShortcuts) {
-    Graphics::g_BatchShortcuts = {on, on, on, on, on, on};
+    Graphics::g_BatchShortcuts = {on, on, on, on, on, on, on};
   }
   ~Shortcuts() { Graphics::g_BatchShortcuts = kept_; }
   Shortcuts(const Shortcuts&) = delete;

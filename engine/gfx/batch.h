@@ -76,7 +76,9 @@ namespace Graphics {
 // into another the same way by the driver's copy between images; and a
 // small batch drawing a surface of which only some tiles were drawn into
 // since it was cleared to transparent black drawn only over those tiles
-// (drawn_tiles.h), where its other fragments could not change a pixel. All on by
+// (drawn_tiles.h), where its other fragments could not change a pixel; and a
+// whole clear of the window kept waiting until the window is next used, and
+// dropped for the colour a copy then replaces (window_clear.h). All on by
 // default; tests and benchmarks turn them off to compare with the plain way.
 // A batch of fewer than 1,024 counted vertices takes none of the first two:
 // switching blending or the program would cost more than its fragments save.
@@ -87,6 +89,7 @@ struct BatchShortcuts {
   bool blitWholeSurface = true;
   bool copySurfaceTexels = true;
   bool skipClearTexels = true;
+  bool deferWindowClear = true;
 };
 extern BatchShortcuts g_BatchShortcuts;
 // Batches drawn so far with blending off, and by the position and colour

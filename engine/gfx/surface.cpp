@@ -24,6 +24,7 @@
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
 #include "engine/platform/gl_functions.h"
+#include "engine/platform/window_clear.h"
 #include "engine/sprite/bitmap.h"
 
 int g_ApplicationSurface = kNoApplicationSurface;
@@ -301,6 +302,9 @@ bool GR_Surface_CopyToWindow(int id, float x, float y, float w, float h, bool st
       !LandsOn(m, w, h, GR_Depth, 1, -1))
     return false;
   Graphics::Flush();
+  // The copy writes every pixel of the window: a clear of its colour still
+  // waiting would never be seen.
+  WindowClear_ReplaceColour();
   // The surface holds its top row first, the window its bottom row.
   g_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(t->framebuffer));
   g_GL.BlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -13,6 +13,7 @@
 #include "engine/gfx/shader_manager.h"
 #include "engine/gfx/texture.h"
 #include "engine/platform/gl_functions.h"
+#include "engine/platform/window_clear.h"
 
 qxMatrix m_CurrentMatrix[5] = {
     {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}},
@@ -120,10 +121,11 @@ void Clear(uint32_t colour, float depth, int stencil, int flags) {
   g_States.SetRenderState(RS_ZWRITEENABLE, 1);
   g_States.SetRenderState(RS_STENCILENABLE, 1);
   GLbitfield bits = 0;
+  const GLfloat rgba[4] = {(colour & 255) / 255.0f, ((colour >> 8) & 255) / 255.0f, ((colour >> 16) & 255) / 255.0f,
+                           ((colour >> 24) & 255) / 255.0f};
   if (flags & CLEAR_COLOUR) {
     g_LastColour = colour;
-    g_GL.ClearColor((colour & 255) / 255.0f, ((colour >> 8) & 255) / 255.0f, ((colour >> 16) & 255) / 255.0f,
-                    ((colour >> 24) & 255) / 255.0f);
+    g_GL.ClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
     bits |= GL_COLOR_BUFFER_BIT;
   }
   if (flags & CLEAR_DEPTH_STENCIL) {
@@ -138,7 +140,10 @@ void Clear(uint32_t colour, float depth, int stencil, int flags) {
   bool whole = s_vpX == 0 && s_vpY == 0 && ((s_vpW == fbw && s_vpH == fbh) || (s_vpW == fbh && s_vpH == fbw));
   if (whole) g_GL.Disable(GL_SCISSOR_TEST);
   if ((bits & GL_DEPTH_BUFFER_BIT) != 0) Texture_BeforeDepthClear(stencil);
-  if (bits != 0) g_GL.Clear(bits);
+  // A whole clear of the window waits for the window's next use, which may
+  // replace all of it (window_clear.h).
+  const bool waits = whole && bits != 0 && g_BatchShortcuts.deferWindowClear && WindowClear_Defer(bits, rgba, stencil);
+  if (bits != 0 && !waits) g_GL.Clear(bits);
   if ((bits & GL_COLOR_BUFFER_BIT) != 0) DrawnTiles_NoteClear(colour, whole);
   if (whole) g_GL.Enable(GL_SCISSOR_TEST);
   g_States.RestoreStates();

@@ -7,6 +7,7 @@
 
 #include "engine/core/console.h"
 #include "engine/platform/gl_functions.h"
+#include "engine/platform/window_clear.h"
 
 namespace {
 SDL_Window* s_window = nullptr;
@@ -72,6 +73,7 @@ bool GLContext_Create(int width, int height, bool visible) {
   // The driver answers an address for any name: the copy between images is
   // only there when the driver says it has it.
   if (!SDL_GL_ExtensionSupported("GL_ARB_copy_image")) g_GL.CopyImageSubData = nullptr;
+  WindowClear_Install();
   return true;
 }
 
@@ -86,6 +88,7 @@ void GLContext_Destroy() {
     s_ownsVideo = false;
   }
   g_GL = GLFunctions{};
+  WindowClear_Forget();
 }
 
 bool GLContext_IsCurrent() { return s_context != nullptr; }
@@ -98,6 +101,7 @@ void GLContext_GetDrawableSize(int* width, int* height) {
 }
 
 void GLContext_Swap() {
+  WindowClear_BeforePresent();
   if (s_window != nullptr) SDL_GL_SwapWindow(s_window);
 }
 
