@@ -259,7 +259,9 @@ TEST_F(Surfaces, CopyingByTheDriverGivesThePixelsOfADrawnCopy) {
                            std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
     EXPECT_EQ(pixels[1], pixels[0]) << at;
     EXPECT_EQ(batches[0], 1) << at;
-    if (g_GL.CopyImageSubData != nullptr) EXPECT_EQ(batches[1], c.byDriver ? 0 : 1) << at;
+    if (g_GL.CopyImageSubData != nullptr) {
+      EXPECT_EQ(batches[1], c.byDriver ? 0 : 1) << at;
+    }
   }
   // Blending on leaves the copy to the drawing: the states decide what lands.
   g_States.SetRenderState(RS_ALPHABLENDENABLE, 1);
