@@ -10,9 +10,10 @@
 //
 // Counters of the frame benchmarks, per frame: step_ms (the step without its
 // draw passes), draw_ms (the draw passes, the end of the frame and the wait
-// for the renderer), draw_calls (draws that reach GL), vertices (what those
-// draws hand GL), flushes (batches the vertex batch sent) and instances
-// (active instances after the step).
+// for the renderer), frame_median_ms and frame_p90_ms (the median and the
+// 90th percentile of step and draw together), draw_calls (draws that reach
+// GL), vertices (what those draws hand GL), flushes (batches the vertex
+// batch sent) and instances (active instances after the step).
 //
 // The busiest arena is the camera arena with the most instances of the
 // level within the culling distance of its point: what is active while the
@@ -20,6 +21,7 @@
 // and the frames run on until the culling and the camera have settled.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -193,8 +195,21 @@ void LevelFrame(benchmark::State& state) {
   int batches = Graphics::BatchCount();
   bench_gl::g_draws = 0;
   bench_gl::g_vertices = 0;
-  for (auto _ : state) stepMs += Frame(&drawMs);
+  std::vector<double> whole;  // each frame's step and draw
+  for (auto _ : state) {
+    const double drawnBefore = drawMs, step = Frame(&drawMs);
+    stepMs += step;
+    whole.push_back(step + drawMs - drawnBefore);
+  }
   const double frames = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+  // The mean above takes in every spell a shared machine gives the frames
+  // less of its processors; the median and the 90th percentile show what a
+  // frame costs most of the time.
+  std::sort(whole.begin(), whole.end());
+  if (!whole.empty()) {
+    state.counters["frame_median_ms"] = whole[whole.size() / 2];
+    state.counters["frame_p90_ms"] = whole[whole.size() * 9 / 10];
+  }
   state.counters["step_ms"] = stepMs / frames;
   state.counters["draw_ms"] = drawMs / frames;
   state.counters["draw_calls"] = bench_gl::g_draws / frames;
