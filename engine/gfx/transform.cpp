@@ -142,7 +142,7 @@ void Clear(uint32_t colour, float depth, int stencil, int flags) {
   if ((bits & GL_DEPTH_BUFFER_BIT) != 0) Texture_BeforeDepthClear(stencil);
   // A whole clear of the window waits for the window's next use, which may
   // replace all of it (window_clear.h).
-  const bool waits = whole && bits != 0 && g_BatchShortcuts.deferWindowClear && WindowClear_Defer(bits, rgba, stencil);
+  const bool waits = whole && g_BatchShortcuts.deferWindowClear && WindowClear_Defer(bits, rgba, stencil);
   if (bits != 0 && !waits) g_GL.Clear(bits);
   if ((bits & GL_COLOR_BUFFER_BIT) != 0) DrawnTiles_NoteClear(colour, whole);
   if (whole) g_GL.Enable(GL_SCISSOR_TEST);

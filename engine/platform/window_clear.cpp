@@ -36,6 +36,14 @@ bool ReadsFromWindow() {
   return Bound(s_driver.BlitFramebuffer != nullptr ? GL_READ_FRAMEBUFFER_BINDING : GL_FRAMEBUFFER_BINDING) == 0;
 }
 
+// What waits is made before the window is drawn into (or cleared), or read.
+void BeforeDrawing() {
+  if (s_waiting != 0 && DrawsIntoWindow()) WindowClear_Resolve(kAllBuffers);
+}
+void BeforeReading() {
+  if (s_waiting != 0 && ReadsFromWindow()) WindowClear_Resolve(kAllBuffers);
+}
+
 void APIENTRY ClearColour(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
   s_heldColour[0] = r;
   s_heldColour[1] = g;
@@ -52,19 +60,19 @@ void APIENTRY ClearStencilValue(GLint stencil) {
   s_driver.ClearStencil(stencil);
 }
 void APIENTRY Clear(GLbitfield mask) {
-  if (s_waiting != 0 && DrawsIntoWindow()) WindowClear_Resolve(kAllBuffers);
+  BeforeDrawing();
   s_driver.Clear(mask);
 }
 void APIENTRY DrawArrays(GLenum mode, GLint first, GLsizei count) {
-  if (s_waiting != 0 && DrawsIntoWindow()) WindowClear_Resolve(kAllBuffers);
+  BeforeDrawing();
   s_driver.DrawArrays(mode, first, count);
 }
 void APIENTRY DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-  if (s_waiting != 0 && DrawsIntoWindow()) WindowClear_Resolve(kAllBuffers);
+  BeforeDrawing();
   s_driver.DrawElements(mode, count, type, indices);
 }
 void APIENTRY ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels) {
-  if (s_waiting != 0 && ReadsFromWindow()) WindowClear_Resolve(kAllBuffers);
+  BeforeReading();
   s_driver.ReadPixels(x, y, w, h, format, type, pixels);
 }
 // A blit out of the window needs all of it; one into it needs what it writes
