@@ -32,6 +32,16 @@ inline void APIENTRY CountDrawIndexed(GLenum mode, GLsizei count, GLenum type, c
   g_realDrawIndexed(mode, count, type, indices);
 }
 
+// Counts draw calls in g_draws and their vertices in g_vertices from now on;
+// once, however many benchmarks ask.
+inline void CountDraws() {
+  if (g_GL.DrawArrays == &CountDraw) return;
+  g_realDraw = g_GL.DrawArrays;
+  g_GL.DrawArrays = &CountDraw;
+  g_realDrawIndexed = g_GL.DrawElements;
+  g_GL.DrawElements = &CountDrawIndexed;
+}
+
 // The window every benchmark draws to: the largest target any of them needs.
 // Drawing keeps one room pixel to one window pixel, so a scene smaller than
 // the window draws the same pixels as in a window of its own size.
@@ -49,12 +59,7 @@ inline bool Open(int width, int height) {
       return false;
     INITIALIZE_Graphics_Draw();
   }
-  if (g_GL.DrawArrays != &CountDraw) {
-    g_realDraw = g_GL.DrawArrays;
-    g_GL.DrawArrays = &CountDraw;
-    g_realDrawIndexed = g_GL.DrawElements;
-    g_GL.DrawElements = &CountDrawIndexed;
-  }
+  CountDraws();
   return true;
 }
 inline bool Open(int size) { return Open(size, size); }

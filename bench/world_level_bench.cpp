@@ -138,10 +138,7 @@ bool Started(benchmark::State& state) {
     if (!game_bench::StartGame()) return false;
     // Counted before the first step culls anything.
     s_busiest = BusiestArena();
-    bench_gl::g_realDraw = g_GL.DrawArrays;
-    g_GL.DrawArrays = &bench_gl::CountDraw;
-    bench_gl::g_realDrawIndexed = g_GL.DrawElements;
-    g_GL.DrawElements = &bench_gl::CountDrawIndexed;
+    bench_gl::CountDraws();
     s_drawRoom = g_FrameLoopHooks.drawRoom;
     g_FrameLoopHooks.drawRoom = TimedDrawRoom;
     Draw_Automatic = true;
