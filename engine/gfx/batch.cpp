@@ -86,13 +86,36 @@ constexpr int kShortcutMinVertices = 1024;
 // that a driver drawing on other threads works on the first part of a frame
 // while the rest is being made: a few hand-overs in a frame of sprites.
 // Handing over every batch costs such a driver more in hand-overs than it
-// gains by starting sooner.
+// gains by starting sooner. Nor is the work handed over while the driver is
+// still drawing what it was last handed, where it can tell (a fence): it
+// would not start any sooner, and each hand-over costs it a pass of its own.
 constexpr int kSubmitVertices = 1000;
 int s_sinceSubmit = 0;  // counted vertices drawn this frame since the last hand-over
+GLsync s_handedFence = nullptr;  // set after the last hand-over, until seen passed
+
+// valid: the fence is still the driver's to delete.
+void ForgetHandedFence(bool valid) {
+  if (s_handedFence == nullptr) return;
+  if (valid && g_GL.DeleteSync != nullptr) g_GL.DeleteSync(s_handedFence);
+  s_handedFence = nullptr;
+}
+
+// Whether the driver is still drawing the work of the last hand-over.
+bool StillDrawingHandedWork() {
+  if (s_handedFence == nullptr || g_GL.ClientWaitSync == nullptr) return false;
+  const GLenum state = g_GL.ClientWaitSync(s_handedFence, 0, 0);
+  if (state == GL_TIMEOUT_EXPIRED) return true;
+  ForgetHandedFence(state != GL_WAIT_FAILED);
+  return false;
+}
+
 // Hands everything drawn so far to the driver.
 void HandOver() {
   g_GL.Flush();
   s_sinceSubmit = 0;
+  ForgetHandedFence(true);
+  if (g_GL.FenceSync != nullptr && g_GL.ClientWaitSync != nullptr && g_GL.DeleteSync != nullptr)
+    s_handedFence = g_GL.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 int s_opaqueBatches = 0;
@@ -358,7 +381,8 @@ void Flush() {
       if (!DrawInParts(indices)) DrawVertices(s_kind, s_count, s_store, s_format, indices, untextured ? 16 : s_format);
       if (opaque) g_GL.Enable(GL_BLEND);
       s_sinceSubmit += s_count;
-      if (g_BatchShortcuts.submitLargeWork && s_sinceSubmit >= kSubmitVertices) HandOver();
+      if (g_BatchShortcuts.submitLargeWork && s_sinceSubmit >= kSubmitVertices && !StillDrawingHandedWork())
+        HandOver();
     }
     EmptyBatch();
     ++s_batchCount;
@@ -379,6 +403,9 @@ int GetMaxDynamicVertexSpace() { return kBatchStoreBytes; }
 void ResetVBuffers() {
   EmptyBatch();
   s_sinceSubmit = 0;
+  // A frame's end or the device's: the fence goes with the frame, and a
+  // device already gone took its fences with it.
+  ForgetHandedFence(g_GraphicsInitialised);
 }
 
 void DrawArrayEx(int kind, int count, void* vertices, int format) {

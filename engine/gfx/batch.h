@@ -68,7 +68,8 @@ namespace Graphics {
 // 24-byte batch whose texture is white everywhere drawn by the position and
 // colour program, skipping the texel fetch that multiplies by one; and the
 // work handed to the driver (glFlush) each time a frame has drawn some
-// 1,000 counted vertices since it last did, and wherever SubmitWork is
+// 1,000 counted vertices since it last did and the driver has drawn what it
+// was handed then (where it has fences to tell), and wherever SubmitWork is
 // called, so a driver that draws on other threads starts on it while the
 // next batches are filled; a surface drawn one texel to one pixel into the
 // window, with nothing that could change its texels on the way, copied by a

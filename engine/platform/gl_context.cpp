@@ -70,9 +70,14 @@ bool GLContext_Create(int width, int height, bool visible) {
     GLContext_Destroy();
     return false;
   }
-  // The driver answers an address for any name: the copy between images is
-  // only there when the driver says it has it.
+  // The driver answers an address for any name: the copy between images and
+  // the fences are only there when the driver says it has them.
   if (!SDL_GL_ExtensionSupported("GL_ARB_copy_image")) g_GL.CopyImageSubData = nullptr;
+  if (!SDL_GL_ExtensionSupported("GL_ARB_sync")) {
+    g_GL.FenceSync = nullptr;
+    g_GL.ClientWaitSync = nullptr;
+    g_GL.DeleteSync = nullptr;
+  }
   WindowClear_Install();
   return true;
 }

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "engine/gfx/surface.h"
 #include "gfx_fixture.h"
 #include "tests/support/gl_flush_counter.h"
+#include "tests/support/gl_sync_stub.h"
 
 using gfxtest::g_drawCalls;
 using gfxtest::GfxTest;
@@ -22,13 +24,16 @@ class BatchShortcuts : public GfxTest {
   void SetUp() override {
     GfxTest::SetUp();
     flushes_.emplace();
+    syncs_.emplace();
   }
   void TearDown() override {
     Graphics::g_BatchShortcuts = {};
+    syncs_.reset();
     flushes_.reset();
     GfxTest::TearDown();
   }
   std::optional<gltest::FlushCounter> flushes_;
+  std::optional<gltest::SyncStub> syncs_;  // the driver has drawn all it was handed unless a test says otherwise
 
   // The whole target after drawing, on a background that is neither black
   // nor white, so blending with it would show.
@@ -255,16 +260,56 @@ TEST_F(BatchShortcuts, SameBatchesAndDrawCallsAndLargeWorkHandedOver) {
   EXPECT_EQ(flushes[1], 6);
 
   // Smaller batches are handed over together, once 1,000 counted vertices
-  // were drawn since the last hand-over: 100 sprites are 600.
+  // were drawn since the last hand-over: 100 sprites are 600. The same
+  // where the driver has no fences to tell whether it is still drawing.
+  const auto fences = std::make_tuple(g_GL.FenceSync, g_GL.ClientWaitSync, g_GL.DeleteSync);
+  for (bool withFences : {true, false}) {
+    SCOPED_TRACE(withFences ? "with fences" : "without fences");
+    if (!withFences) g_GL.FenceSync = nullptr;
+    Graphics::ResetVBuffers();
+    flushes_->Reset();
+    for (int i = 0; i < 5; ++i) {
+      GR_D3D_Set_Blend(i % 2);
+      Sprites(opaque, 1.0f, 100);
+    }
+    Graphics::Flush();
+    GR_D3D_Set_Blend(0);
+    EXPECT_EQ(flushes_->Count(), 2);
+    std::tie(g_GL.FenceSync, g_GL.ClientWaitSync, g_GL.DeleteSync) = fences;
+  }
+}
+
+TEST_F(BatchShortcuts, LargeWorkWaitsWhileTheDriverDrawsWhatItWasHanded) {
+  const int opaque = Fill(8, 8, 0xFF2080C0);
+  auto batch = [&](int i) {
+    GR_D3D_Set_Blend(i % 2);
+    Sprites(opaque, 1.0f, 100);  // 600 counted vertices
+  };
   Graphics::ResetVBuffers();
   flushes_->Reset();
-  for (int i = 0; i < 5; ++i) {
-    GR_D3D_Set_Blend(i % 2);
-    Sprites(opaque, 1.0f, 100);
-  }
+  syncs_->SetDrawing(true);
+  // The first 1,200 are handed over with a fence; the next 1,800 wait, the
+  // driver still drawing.
+  for (int i = 0; i < 5; ++i) batch(i);
   Graphics::Flush();
-  GR_D3D_Set_Blend(0);
+  EXPECT_EQ(flushes_->Count(), 1);
+  EXPECT_EQ(syncs_->Made(), 1);
+  // Once it has drawn them, the first batch after goes over with them.
+  syncs_->SetDrawing(false);
+  batch(5);
+  Graphics::Flush();
   EXPECT_EQ(flushes_->Count(), 2);
+  EXPECT_EQ(syncs_->Made(), 2);
+  // Work handed over where the frame asks for it goes at once.
+  syncs_->SetDrawing(true);
+  batch(6);
+  Graphics::SubmitWork();
+  EXPECT_EQ(flushes_->Count(), 3);
+  // The frame's end lets go of the fence it kept.
+  EXPECT_EQ(syncs_->Live(), 1);
+  GR_D3D_Set_Blend(0);
+  Graphics::ResetVBuffers();
+  EXPECT_EQ(syncs_->Live(), 0);
 }
 
 TEST(TextureContent, WhiteOpaqueOrUnknown) {
