@@ -43,8 +43,14 @@ void MakeArray(RValue* v) {
 
 // Copies src into dst as the value copy rule does, through a temporary, so
 // that dst may be released in between even when src lives inside what dst
-// holds (or is dst itself): release dst, then hand it the copy.
+// holds (or is dst itself): release dst, then hand it the copy. Where
+// neither owns anything (the common numbers) there is nothing to count or
+// release, and the value is copied whole at once.
 void AssignThroughCopy(RValue* dst, const RValue* src) {
+  if (!RValue_IsOwning(src) && !RValue_IsOwning(dst)) {
+    *dst = *src;
+    return;
+  }
   RValue copy;
   COPY_RValue(&copy, src);
   FREE_RValue(dst);

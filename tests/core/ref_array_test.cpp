@@ -246,3 +246,47 @@ TEST_F(ArrayErrors, IndexingANonArrayIsAnErrorThatReadsTheWholeSlot) {
   EXPECT_EQ(ARRAY_RVAL_RValue(&slot, 0), nullptr);
   EXPECT_EQ(LastError(), "");
 }
+
+// A whole read or write copies the value as it is, and releases what the
+// target held before: numbers and the other kinds that own nothing go across
+// at once, strings by count.
+TEST(Array, WholeReadsAndWritesCopyTheValueAndReleaseTheOldOne) {
+  RValue text = Str("text");
+  struct Case {
+    const char* name;
+    RValue value;
+  } cases[] = {
+      {"real", Real(2.5)},           {"int32", Int32(-7)},        {"int64", Int64(int64_t(1) << 40)},
+      {"bool", Bool(1)},             {"undefined", Undefined()}, {"pointer", Ptr(0x1234)},
+      {"object", ObjectValue(nullptr)}, {"string", text},
+  };
+  for (const Case& c : cases) {
+    for (bool read : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (read ? " read" : " written"));
+      RValue source = c.value;
+      COPY_RValue(&source, &c.value);
+      for (bool targetHeldText : {false, true}) {
+        RValue target = Real(9);
+        if (targetHeldText) COPY_RValue(&target, &text);
+        const int countBefore = text.pRefString->m_refCount;
+        if (read) {
+          EXPECT_TRUE(GET_RValue(&target, &source, ARRAY_INDEX_NONE));
+        } else {
+          SET_RValue(&target, &source, ARRAY_INDEX_NONE);
+        }
+        EXPECT_EQ(RValue_Kind(&target), RValue_Kind(&c.value));
+        EXPECT_EQ(target.flags, c.value.flags);
+        if (RValue_Kind(&c.value) == VALUE_INT32) {
+          EXPECT_EQ(target.v32, c.value.v32);
+        } else if (RValue_Kind(&c.value) != VALUE_UNDEFINED) {
+          EXPECT_EQ(target.v64, c.value.v64);
+        }
+        const bool isText = RValue_Kind(&c.value) == VALUE_STRING;
+        EXPECT_EQ(text.pRefString->m_refCount, countBefore + (isText ? 1 : 0) - (targetHeldText ? 1 : 0));
+        FREE_RValue(&target);
+      }
+      FREE_RValue(&source);
+    }
+  }
+  FREE_RValue(&text);
+}
