@@ -23,18 +23,32 @@ constexpr int kFirstInstanceId = 100000;
 
 // The handled instances in collection order; adding one that is already in
 // it moves it to the end (its old place becomes a hole). Kept across blocks
-// so a block allocates only its own list.
+// so a block allocates only its own list. The first list collected holds
+// each instance once: where each one stands is only looked up, and so only
+// recorded, once a later list adds to it.
 struct Handled {
   std::vector<CInstance*> order;
-  std::unordered_map<CInstance*, size_t> where;
+  std::unordered_map<CInstance*, size_t> where;  // of every instance in order, once indexed
+  bool indexed = false;
   int live = 0;
 
   void Clear() {
     order.clear();
     where.clear();
+    indexed = false;
     live = 0;
   }
+  // An instance of the first list.
+  void AddFirst(CInstance* instance) {
+    order.push_back(instance);
+    ++live;
+  }
   void Add(CInstance* instance) {
+    if (!indexed) {
+      for (size_t k = 0; k < order.size(); ++k)
+        if (order[k]) where.emplace(order[k], k);
+      indexed = true;
+    }
     auto [it, added] = where.try_emplace(instance, order.size());
     if (!added) {
       order[it->second] = nullptr;
@@ -50,6 +64,7 @@ Handled g_handled;
 struct ObjectFilter {
   int object;
   bool requireObject;
+  bool firstList;  // the first list collected, which holds each instance once
 };
 
 bool IsLive(CInstance* instance) { return !g_WithTargetHooks.isLive || g_WithTargetHooks.isLive(instance); }
@@ -60,7 +75,11 @@ void AddLive(CInstance* instance, void* context) {
   if (filter->requireObject &&
       (!g_WithTargetHooks.objectIndexOf || g_WithTargetHooks.objectIndexOf(instance) != filter->object))
     return;
-  g_handled.Add(instance);
+  if (filter->firstList) {
+    g_handled.AddFirst(instance);
+  } else {
+    g_handled.Add(instance);
+  }
 }
 
 // Moves the handled instances into the iterator's list: null, then all but
@@ -111,7 +130,7 @@ int QXOSL_NewWithIterator(SWithIterator* it, CInstance** self, CInstance** other
       return 1;
     case kTargetAll: {
       g_handled.Clear();
-      ObjectFilter filter{0, false};
+      ObjectFilter filter{0, false, true};
       if (g_WithTargetHooks.forEachActive) g_WithTargetHooks.forEachActive(AddLive, &filter);
       return TakeHandled(it, self, other);
     }
@@ -132,9 +151,9 @@ int QXOSL_NewWithIterator(SWithIterator* it, CInstance** self, CInstance** other
   }
   if (!g_WithTargetHooks.objectExists || !g_WithTargetHooks.objectExists(target)) return 0;
   g_handled.Clear();
-  ObjectFilter all{target, false};
+  ObjectFilter all{target, false, true};
   if (g_WithTargetHooks.forEachOfObject) g_WithTargetHooks.forEachOfObject(target, AddLive, &all);
-  ObjectFilter exact{target, true};
+  ObjectFilter exact{target, true, false};
   if (g_WithTargetHooks.forEachPendingChange) g_WithTargetHooks.forEachPendingChange(AddLive, &exact);
   if (g_WithTargetHooks.forEachPendingActivation) g_WithTargetHooks.forEachPendingActivation(AddLive, &exact);
   return TakeHandled(it, self, other);
