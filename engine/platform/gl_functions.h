@@ -99,7 +99,8 @@
 #define TUFFET_GL_OPTIONAL_FUNCTIONS(X)                                                       \
   X(void, BlitFramebuffer, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum)) \
   X(void, CopyImageSubData,                                                                   \
-    (GLuint, GLenum, GLint, GLint, GLint, GLint, GLuint, GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei)) \
+    (GLuint, GLenum, GLint, GLint, GLint, GLint, GLuint, GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei,  \
+     GLsizei))                                                                                \
   X(GLsync, FenceSync, (GLenum, GLbitfield))                                                  \
   X(GLenum, ClientWaitSync, (GLsync, GLbitfield, GLuint64))                                   \
   X(void, DeleteSync, (GLsync))
