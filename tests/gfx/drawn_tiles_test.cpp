@@ -319,7 +319,6 @@ TEST_F(DrawnTiles, WholeCopyCopiesTheDrawnTilesOfEitherSurface) {
   EXPECT_EQ(Compare([&] { GR_Surface_Draw(copy, 0, 0, 1, 1, 0, 0xFFFFFF, 1); }), 1);
 }
 
-// The rectangles of a grid cover each drawn tile once and nothing else.
 // Seeded runs of writes into two surfaces, one copied into the other now
 // and then, each drawn after every step: the same pixels both ways.
 TEST_F(DrawnTiles, MixedWritesAndCopiesStayDrawnTheSame) {
@@ -341,12 +340,11 @@ TEST_F(DrawnTiles, MixedWritesAndCopiesStayDrawnTheSame) {
         Into(s, [&] { GR_Texture_Draw(texture, 0, 0, x, y, xs, ys, angle, 0xFFFFFF, 1); });
         break;
       }
-      case 1:
-        {
-          const int x = pick(kSourceW) - 4, y = pick(kSourceH) - 3;
-          Graphics::Surface_SetRect(reinterpret_cast<const uint8_t*>(block.data()), TextureOf(s), x, y, 9, 7);
-        }
+      case 1: {
+        const int x = pick(kSourceW) - 4, y = pick(kSourceH) - 3;
+        Graphics::Surface_SetRect(reinterpret_cast<const uint8_t*>(block.data()), TextureOf(s), x, y, 9, 7);
         break;
+      }
       case 2: CopyOf(s, 0, 0, other, 0, 0, kSourceW, kSourceH); break;
       case 3: {
         const int x = pick(100), y = pick(70), sx = pick(100), sy = pick(70);
@@ -372,6 +370,7 @@ TEST_F(DrawnTiles, MixedWritesAndCopiesStayDrawnTheSame) {
   EXPECT_GT(taken, 20);
 }
 
+// The rectangles of a grid cover each drawn tile once and nothing else.
 TEST_F(DrawnTiles, RectanglesCoverExactlyTheDrawnTiles) {
   const int id = GR_Surface_Create(300, 200, -1);  // 10 x 7 tiles, the last ones part-filled
   Texture* t = TextureOf(id);
