@@ -40,11 +40,3 @@ struct HeadlessEnvironment {
 const HeadlessEnvironment g_headlessEnvironment;
 
 }  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// The leak check at exit walks every thread's dynamic TLS; the GL driver's
-// threads leave blocks there that the sanitizer's own bookkeeping misreads
-// ("Tracer caught signal 11"), failing a test that passed. Not tracking
-// dynamic TLS keeps the leak check itself.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
-#endif
