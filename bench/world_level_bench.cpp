@@ -13,7 +13,9 @@
 // for the renderer), frame_median_ms and frame_p90_ms (the median and the
 // 90th percentile of step and draw together), draw_calls (draws that reach
 // GL), vertices (what those draws hand GL), flushes (batches the vertex
-// batch sent) and instances (active instances after the step).
+// batch sent) and instances (active instances after the step). The frame
+// and step benchmarks also say how loaded the machine was over the run
+// (steal_pct, busy_pct: machine_load.h).
 //
 // The busiest arena is the camera arena with the most instances of the
 // level within the culling distance of its point: what is active while the
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "bench/bench_gl.h"
+#include "bench/machine_load.h"
 #include "bench/game_bench.h"
 #include "engine/app/event_passes.h"
 #include "engine/gfx/batch.h"
@@ -181,10 +184,12 @@ bool InBusiestArena(benchmark::State& state) {
 }
 
 void LevelStep(benchmark::State& state) {
+  const bench_load::LoadDuringRun load;
   Draw_Automatic = false;
   for (auto _ : state) DoAStep();
   Draw_Automatic = true;
   state.counters["instances"] = InstanceCount();
+  load.Report(state);
 }
 
 void LevelFrame(benchmark::State& state) {
@@ -193,6 +198,7 @@ void LevelFrame(benchmark::State& state) {
   bench_gl::g_draws = 0;
   bench_gl::g_vertices = 0;
   std::vector<double> whole;  // each frame's step and draw
+  const bench_load::LoadDuringRun load;
   for (auto _ : state) {
     const double drawnBefore = drawMs, step = Frame(&drawMs);
     stepMs += step;
@@ -213,6 +219,7 @@ void LevelFrame(benchmark::State& state) {
   state.counters["vertices"] = static_cast<double>(bench_gl::g_vertices) / frames;
   state.counters["flushes"] = (Graphics::BatchCount() - batches) / frames;
   state.counters["instances"] = InstanceCount();
+  load.Report(state);
 }
 
 void LevelStepAtStart(benchmark::State& state) {
