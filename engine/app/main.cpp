@@ -12,7 +12,10 @@
 // input scripts count them) as file-a.png, file-b.png, ...;
 // TUFFET_STATE_DUMP=file writes every instance of the room (its object's
 // name line, then its built-in and set variables) when the frame limit is
-// reached, for playback tests to read.
+// reached, for playback tests to read; TUFFET_RANDOMIZE_CLOCK=n makes
+// randomize read a clock that starts at n microseconds and moves on by one at
+// each call instead of the time, so that a played-back run draws the same
+// numbers every time.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -29,6 +32,7 @@
 #include "engine/app/keyboard_mouse.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
+#include "engine/builtins/random_builtins.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/object/instance.h"
@@ -100,6 +104,8 @@ std::vector<int> ShotSteps(const char* text) {
 }
 
 const char* s_stateDump = nullptr;
+// The clock randomize reads under TUFFET_RANDOMIZE_CLOCK.
+int64_t s_randomizeClock = 0;
 
 struct FileConsole : tagIConsole {
   FILE* file;
@@ -165,6 +171,10 @@ int main(int argc, char** argv) {
   }
   s_stateDump = getenv("TUFFET_STATE_DUMP");
   if (s_stateDump && !s_stateDump[0]) s_stateDump = nullptr;
+  if (const char* clock = getenv("TUFFET_RANDOMIZE_CLOCK"); clock && clock[0]) {
+    s_randomizeClock = strtoll(clock, nullptr, 10);
+    g_RandomizeClock = [] { return s_randomizeClock++; };
+  }
 
   // The game's name as given: the shutdown of a refused game forgets it.
   std::string game = g_pGameName ? g_pGameName : "";

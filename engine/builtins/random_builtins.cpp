@@ -122,8 +122,14 @@ void F_random_get_seed(RValue& result, CInstance*, CInstance*, int, RValue*) {
   RValue_SetReal(&result, static_cast<double>(static_cast<uint32_t>(g_nRandSeed)));
 }
 
+namespace {
+int64_t TimingClockNow() { return Timing_Time() + g_TimingStart; }
+}  // namespace
+
+int64_t (*g_RandomizeClock)() = TimingClockNow;
+
 void F_randomize(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  const uint64_t t = static_cast<uint64_t>(Timing_Time() + g_TimingStart);
+  const uint64_t t = static_cast<uint64_t>(g_RandomizeClock());
   const uint32_t lo = static_cast<uint32_t>(t);
   const uint32_t rotated = (lo << 16) | (lo >> 16);
   const uint32_t seed = (static_cast<uint32_t>(t >> 32) + lo) ^ rotated;

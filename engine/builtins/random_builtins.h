@@ -20,6 +20,12 @@ QXRValue& QXOSL_choose(QXRValue& result, int count, QXRValue** values);
 int64_t Random_IRandom(int64_t n);
 int64_t Random_IRandomRange(int64_t a, int64_t b);
 
+// The clock randomize seeds from, in microseconds: by default the timing
+// clock's reading (engine/core/timing.h). The program's test switch
+// TUFFET_RANDOMIZE_CLOCK replaces it, so that a played-back run seeds the
+// same way every time.
+extern int64_t (*g_RandomizeClock)();
+
 // ---- built-ins (TRoutine) ----
 void F_random(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_random_range(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -110,6 +110,21 @@ TEST(RandomBuiltins, RandomizeSeedsAndAnswersTheSeed) {
   EXPECT_LT(seed, 4294967296.0);
 }
 
+// randomize seeds from its clock: the high and low words added, xor the low
+// word with its halves swapped. The same clock reading gives the same game.
+TEST(RandomBuiltins, RandomizeSeedsFromItsClock) {
+  int64_t (*const kept)() = g_RandomizeClock;
+  g_RandomizeClock = [] { return static_cast<int64_t>(0x0000000100000002); };
+  const double seed = Call(F_randomize, {}).val;
+  const std::vector<uint32_t> drawn = {QXRandom(), QXRandom(), QXRandom()};
+  Call(F_randomize, {});
+  const std::vector<uint32_t> again = {QXRandom(), QXRandom(), QXRandom()};
+  g_RandomizeClock = kept;
+  EXPECT_EQ(seed, static_cast<double>((1u + 2u) ^ (2u << 16)));
+  EXPECT_EQ(drawn, WordsOfSeed(static_cast<int>(seed), 3));
+  EXPECT_EQ(again, drawn);
+}
+
 // The two tempering masks differ only in bit 2, which (n << 5) never has:
 // the switch leaves every word as it was. It must not reseed either.
 TEST(RandomBuiltins, OldPolynomialSwitchKeepsTheSequenceGoing) {

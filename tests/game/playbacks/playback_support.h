@@ -102,6 +102,9 @@ inline ProgramRun PlayInProgram(const std::filesystem::path& dir, const std::fil
   setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   setenv("TUFFET_FRAME_LIMIT", std::to_string(frames).c_str(), 1);
   setenv("TUFFET_STATE_DUMP", dump.c_str(), 1);
+  // The game reseeds from the clock after placing the level: a fixed clock
+  // makes the run the same every time.
+  setenv("TUFFET_RANDOMIZE_CLOCK", "1", 1);
   ProgramRun run;
   // A time limit only a hang reaches.
   run.status = testsupport::RunProgram({"/usr/bin/timeout", "-s", "KILL", "250", TUFFET_PROGRAM, "-headless", "-game", TUFFET_GAME_FILE,
@@ -109,6 +112,7 @@ inline ProgramRun PlayInProgram(const std::filesystem::path& dir, const std::fil
                    dir / "out.txt", dir / "err.txt");
   unsetenv("TUFFET_FRAME_LIMIT");
   unsetenv("TUFFET_STATE_DUMP");
+  unsetenv("TUFFET_RANDOMIZE_CLOCK");
   run.err = ReadAll(dir / "err.txt");
   run.instances = ParseDump(ReadAll(dump));
   return run;
