@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
-#include "engine/app/game_options.h"
+#include "engine/datafile/game_options.h"
 #include "engine/core/timing.h"
 #include "engine/object/collision.h"
 #include "engine/object/instance.h"

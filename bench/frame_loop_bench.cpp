@@ -5,7 +5,7 @@
 
 #include "engine/app/event_passes.h"
 #include "engine/app/frame_loop.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"

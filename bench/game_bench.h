@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/builtins/variables_registration.h"
 #include "game/common/script_support.h"

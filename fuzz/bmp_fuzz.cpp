@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/sprite/bitmap.h"
+#include "engine/image/bitmap.h"
 
 namespace {
 volatile uint32_t g_sink;

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/app/data_file.h"
-#include "engine/app/data_file_debug.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/data_file_debug.h"
 #include "engine/app/startup.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/console.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/app/ini_document.h"
+#include "engine/data/ini_document.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/buffer.h"
@@ -17,7 +17,7 @@
 #include "engine/data/ds_queue.h"
 #include "engine/data/ds_stack.h"
 #include "engine/data/json_convert.h"
-#include "engine/sprite/image_bmp.h"
+#include "engine/image/image_bmp.h"
 #include "sprite/image_fixtures.h"
 #include "tools/datafile/data_file_writer.h"
 #include "tools/datafile/draw_fixture_game.h"

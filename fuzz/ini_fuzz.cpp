@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/app/ini_document.h"
+#include "engine/data/ini_document.h"
 #include "engine/core/memory_manager.h"
 
 namespace {

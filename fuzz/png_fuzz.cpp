@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/sprite/image_png.h"
+#include "engine/image/image_png.h"
 #include "fuzz/image_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -18,7 +18,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/dev_download.h"
 #include "engine/app/frame_loop.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/app/menus.h"
 #include "engine/app/message_window_dialogs.h"
 #include "engine/app/module_slots.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/app/app_delegate.h"
-#include "engine/app/data_file.h"
-#include "engine/app/ini_document.h"
+#include "engine/datafile/data_file.h"
+#include "engine/data/ini_document.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"
 #include "engine/core/console.h"

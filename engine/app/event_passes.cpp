@@ -3,8 +3,8 @@
 #include "engine/app/event_passes.h"
 
 #include "engine/app/event_passes_walk.h"
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/timeline.h"
+#include "engine/room/run_state.h"
+#include "engine/object/timeline.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/room/room.h"

@@ -1,7 +1,7 @@
 // event_passes_draw.cpp -- the draw-event passes of a frame in the room
 // drawing's order; used while the room itself is not drawn.
 #include "engine/app/event_passes.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"

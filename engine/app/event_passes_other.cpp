@@ -5,8 +5,8 @@
 
 #include "engine/app/event_passes.h"
 #include "engine/app/event_passes_walk.h"
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/game_header.h"
+#include "engine/room/run_state.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/camera.h"
 #include "engine/object/event.h"
 #include "engine/room/room.h"

@@ -4,17 +4,18 @@
 
 #include <algorithm>
 
-#include "engine/app/chunk_dispatch.h"
-#include "engine/app/code_chunk.h"
-#include "engine/app/data_file.h"
-#include "engine/app/function_chunk.h"
-#include "engine/app/game_header.h"
-#include "engine/app/header_chunk.h"
-#include "engine/app/link_binding.h"
-#include "engine/app/script_chunk.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/code_chunk.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/function_chunk.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/header_chunk.h"
+#include "engine/datafile/link_binding.h"
+#include "engine/datafile/script_chunk.h"
+#include "engine/app/options_ini.h"
 #include "engine/app/startup.h"
-#include "engine/app/string_chunk.h"
-#include "engine/app/variable_chunk.h"
+#include "engine/datafile/string_chunk.h"
+#include "engine/datafile/variable_chunk.h"
 #include "engine/core/collector.h"
 #include "engine/core/constants.h"
 #include "engine/core/function_table.h"
@@ -22,11 +23,12 @@
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
 #include "engine/core/variable_names.h"
-#include "engine/app/game_options.h"
-#include "engine/app/timeline.h"
+#include "engine/datafile/game_options.h"
+#include "engine/object/timeline.h"
 #include "engine/core/global_variables.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture_chunk.h"
+#include "engine/gfx/surface.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/object/object.h"
 #include "engine/object/path.h"
@@ -76,9 +78,33 @@ bool GameChunks_PrepareConstants() {
   return Code_Constant_Prepare(option_const_numb, option_const_name, option_const_val);
 }
 
+namespace {
+
+// The application surface starts at the window's initial size.
+void ApplyHeaderWindow() {
+  if (!g_HeaderGaveWindow) return;
+  g_ApplicationWidth = g_InitialScreenSizeX;
+  g_ApplicationHeight = g_InitialScreenSizeY;
+}
+
+bool HeaderFirstPass(DataChunk& chunk) {
+  bool ok = Header_FirstPass(chunk);
+  ApplyHeaderWindow();
+  return ok;
+}
+
+bool HeaderLoad(DataChunk& chunk) {
+  g_HeaderGaveWindow = false;
+  bool ok = Header_Load(chunk);
+  ApplyHeaderWindow();
+  return ok;
+}
+
+}  // namespace
+
 void GameChunks_Install() {
   for (uint32_t tag : {ChunkTag("GEN8"), ChunkTag("GEN7"), ChunkTag("GENL")})
-    ChunkDispatch_Register(tag, Header_FirstPass, Header_Load);
+    ChunkDispatch_Register(tag, HeaderFirstPass, HeaderLoad);
   ChunkDispatch_Register(ChunkTag("CODE"), Code_Load, Code_Patch);
   ChunkDispatch_Register(ChunkTag("STRG"), String_Load, nullptr);
   ChunkDispatch_Register(ChunkTag("VARI"), VARI_Load, nullptr);
@@ -99,6 +125,7 @@ void GameChunks_Install() {
   PrepareGame_SetStep(kPrepareRooms, Room_Prepare);
 
   g_DataFileHooks.fillLinkRecord = LinkRecord_Fill;
+  g_DataFileHooks.applyOptions = GameOptions_ApplyIni;
   g_DataFileHooks.afterHeader = InitOSLFunctions;
   g_DataFileHooks.beforeSecondPass = GameChunks_BeforeSecondPass;
   g_DataFileHooks.afterSecondPass = GameChunks_AfterSecondPass;

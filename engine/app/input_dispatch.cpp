@@ -3,8 +3,8 @@
 // pass, with the mouse point test for the local mouse events.
 #include "engine/app/input_dispatch.h"
 
-#include "engine/app/game_header.h"
-#include "engine/app/keyboard_mouse.h"
+#include "engine/datafile/game_header.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/gfx/window_view.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"

@@ -27,9 +27,9 @@
 #include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
-#include "engine/app/data_file.h"
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/keyboard_mouse.h"
+#include "engine/datafile/data_file.h"
+#include "engine/room/run_state.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/builtins/random_builtins.h"
@@ -40,11 +40,11 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #ifdef TUFFET_GAME_LINKED
-#include "engine/core/compiled_code.h"
+#include "engine/game_api/compiled_code.h"
 #endif
 #include "engine/platform/gl_functions.h"
 #include "engine/platform/gl_view.h"
-#include "engine/sprite/image_png_write.h"
+#include "engine/image/image_png_write.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/app/app_delegate.h"
-#include "engine/app/game_options.h"
+#include "engine/datafile/game_options.h"
 #include "engine/platform/message_box.h"
 
 AppMenus g_AppMenus;

@@ -1,7 +1,7 @@
 // message_window.cpp -- the in-view message and get-string boxes: the modal
 // loop (which keeps taking window events), the box, entry line and button
 // drawing, clicks and the entry keys.
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/app/message_window.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // message_window_error.cpp -- the error window as a system alert, with the
 // game window's events taken around it, and the debug window's actions.
 #include "engine/app/app_delegate.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/app/message_window.h"
 #include "engine/app/message_window_dialogs.h"
 #include "engine/app/module_slots.h"

@@ -1,8 +1,15 @@
 // module_slots.cpp -- empty bodies of the routines in module_slots.h, each
 // kept here until the module named beside it takes it over.
 #include "engine/app/module_slots.h"
+
+#include "engine/builtins/variables_registration.h"
+#include "engine/core/constants.h"
 #include "engine/gfx/camera.h"
 
+void ModuleSlots_Install() {
+  g_ConstantHooks.platformServiceConstants = InitKopaFunctionConstants;
+  g_VariableRegistrationHooks.platformServiceVariables = InitKopaBuiltInVariables;
+}
 
 void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
 void RomDisk::Init(const uint8_t*) {}  // data-file loader

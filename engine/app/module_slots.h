@@ -8,8 +8,11 @@
 
 #include <cstdint>
 
-
 class IniFile;
+
+// Installs the stand-ins below that lower layers reach through their hook
+// tables (start-up calls it first).
+void ModuleSlots_Install();
 
 // ---- Settings of "options.ini" (applied when the data file is found).
 void IO_Setup(IniFile* ini);     // input: on-screen virtual buttons
@@ -21,8 +24,9 @@ struct RomDisk {  // data-file loader
 extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
 void INITIALIZE_Particle_Main();        // particles
 
-// ---- Built-in variables of the platform-service family (called by
-// InitGlobalVariables, rows 203-208).
+// ---- Rows of the platform-service family, installed as the hooks of the
+// constants and of the built-in variables (rows 203-208).
+void InitKopaFunctionConstants();    // platform services
 void InitKopaBuiltInVariables();     // platform services
 
 // ---- Built-in function families (called by InitOSLFunctions).

@@ -13,21 +13,21 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/app/frame_loop.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/app/game_chunks.h"
-#include "engine/app/game_options.h"
-#include "engine/app/gamepad.h"
-#include "engine/app/highscore.h"
-#include "engine/app/keyboard_mouse.h"
+#include "engine/datafile/game_options.h"
+#include "engine/input/gamepad.h"
+#include "engine/data/highscore.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/app/module_seams.h"
 #include "engine/app/module_slots.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_functions.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/app/room_switch.h"
-#include "engine/app/timeline.h"
+#include "engine/object/timeline.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
 #include "engine/builtins/variables_registration.h"
@@ -50,7 +50,7 @@
 #include "engine/draw/family_3d.h"
 #include "engine/draw/graphic_family.h"
 #include "engine/draw/resource_builtins.h"
-#include "engine/object/interaction_builtins.h"
+#include "engine/builtins/interaction_builtins.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/vertex_buffer.h"
@@ -58,7 +58,7 @@
 #include "engine/gfx/vertex_format.h"
 #include "engine/gfx/window_view.h"
 #include "engine/object/event.h"
-#include "engine/object/game_family.h"
+#include "engine/builtins/game_family.h"
 #include "engine/object/instance.h"
 #include "engine/object/motion_grid.h"
 #include "engine/object/object.h"
@@ -70,26 +70,20 @@
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
+#include "engine/datafile/game_header.h"
 
 int g_argc = 0;
 char** g_argv = nullptr;
 char* g_pCommandLine = nullptr;
-char* g_pGameName = nullptr;
 bool g_PackageBuild = true;
 char* g_requestedExecutableFile = nullptr;
 bool g_bGetResolution = true;
-bool& g_bLaunchedFromPlayer = g_ErrorSettings.launchedFromPlayer;
 bool g_ReStart = false;
 char* g_pExecuteGame = nullptr;
 char* g_pExitGame = nullptr;
 char* g_pExitGame_CMD = nullptr;
 char* g_pPrevSaveDirectory = nullptr;
-bool g_InitFilePathBuffer = false;
 bool g_StartFailed = false;
-
-int g_InitialScreenSizeX = 800;
-int g_InitialScreenSizeY = 480;
-int g_InitialScreenFlags = 2;  // wait for vertical blank
 
 void (*g_pStartupTrace)(const char* routine) = nullptr;
 
@@ -97,10 +91,6 @@ namespace {
 
 // The first pass read the whole file: a file it refused is not started.
 bool s_firstPassOk = false;
-
-// The path prefixes grow to fit: a cut path would name another folder.
-std::string g_FilePathBuffer;
-std::string g_SaveGamePathBuffer;
 
 inline void Trace(const char* routine) {
   if (g_pStartupTrace) g_pStartupTrace(routine);
@@ -148,40 +138,6 @@ void BuildCommandLine() {
   KeepCommandLine(line, kCommandLineSize);
 }
 
-void ComputePathPrefixes() {
-  const char* sep = nullptr;
-  if (g_pGameName) {
-    sep = strrchr(g_pGameName, '/');
-    if (!sep) sep = strrchr(g_pGameName, '\\');
-  }
-  // The folder is the text before the separator; the separator itself is
-  // written as "/". A name without a folder (or no name) lies in the current
-  // directory: taking "/" there would make the whole file system the
-  // game's read-only bundle.
-  if (sep) {
-    size_t folder = static_cast<size_t>(sep - g_pGameName);
-    g_FilePathBuffer.assign(g_pGameName, folder);
-  } else {
-    std::error_code ec;
-    g_FilePathBuffer = std::filesystem::current_path(ec).string();
-    if (g_FilePathBuffer == "/") g_FilePathBuffer.clear();
-  }
-  g_FilePathBuffer += '/';
-  g_SaveGamePathBuffer = pathForDataFile();
-  g_SaveGamePathBuffer += '/';
-  g_InitFilePathBuffer = true;
-}
-
-// The data folder of the user: $XDG_DATA_HOME when it names an absolute
-// path, else ~/.local/share.
-std::filesystem::path UserDataFolder() {
-  const char* xdg = getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return xdg;
-  const char* home = getenv("HOME");
-  if (home && home[0] != '\0') return std::filesystem::path(home) / ".local" / "share";
-  std::error_code ec;
-  return std::filesystem::current_path(ec) / ".local" / "share";
-}
 
 }  // namespace
 
@@ -203,6 +159,9 @@ void Mac_Startup() {
 }
 
 bool Init() {
+  // The stand-ins of modules not built yet go in before the initialisers
+  // that call them (not traced: it only wires hooks).
+  ModuleSlots_Install();
   Trace("RomDisk::Init");
   RomDisk::Init(g_pRomDiskTable);
   RUN(Timing_Init);
@@ -465,40 +424,6 @@ void SetDebugMode(bool mode) {
 }
 
 void SetLaunchedFromPlayer(const char*, bool flag) { g_bLaunchedFromPlayer = flag; }
-
-const char* sysGetFilePrePend() {
-  if (!g_InitFilePathBuffer) ComputePathPrefixes();
-  return g_FilePathBuffer.c_str();
-}
-
-const char* GetFilePrePend() { return sysGetFilePrePend(); }
-
-const char* sysGetSavePrePend() {
-  if (!g_InitFilePathBuffer) ComputePathPrefixes();
-  return g_SaveGamePathBuffer.c_str();
-}
-
-const char* GetSavePrePend() { return sysGetSavePrePend(); }
-
-std::string pathForDataFile() {
-  std::filesystem::path folder = UserDataFolder() / kGameIdentifier;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    std::filesystem::create_directories(folder, ec);
-    if (ec) rel_csol->Output("Cannot create the save folder %s: %s\n", folder.c_str(), ec.message().c_str());
-  }
-  return folder.string();
-}
-
-const char* GetExeName() {
-  static std::string name;
-  if (name.empty()) {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) name = exe.string();
-  }
-  return name.c_str();
-}
 
 void ProcessMessages() {}
 void Terminate() {}

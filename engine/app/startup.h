@@ -5,35 +5,25 @@
 
 #include <string>
 
+#include "engine/data/save_paths.h"
+
 // Process state.
 extern int g_argc;
 extern char** g_argv;
 extern char* g_pCommandLine;              // the kept command line, null until built
-extern char* g_pGameName;                 // path of the game data file
 extern bool g_PackageBuild;               // start-up adds "-game" to the command line
 extern char* g_requestedExecutableFile;   // the data file the application found
 extern bool g_bGetResolution;             // BeginToEnd runs the first phase
-extern bool& g_bLaunchedFromPlayer;       // started by a player-run relaunch
 extern bool g_ReStart;                    // a relaunch is pending
 extern char* g_pExecuteGame;              // player-run request: the game to start
 extern char* g_pExitGame;                 //   and the game to return to
 extern char* g_pExitGame_CMD;             // "-exit": the game to start after this one
 extern char* g_pPrevSaveDirectory;        // save folder of the requesting game
-extern bool g_InitFilePathBuffer;         // the path prefixes are computed
 extern bool g_StartFailed;                // the second start phase could not start the game
-
-// Initial window values; the data file's header overwrites them.
-extern int g_InitialScreenSizeX;
-extern int g_InitialScreenSizeY;
-extern int g_InitialScreenFlags;
 
 // Called with the name of every routine the start-up and shutdown sequences
 // run, just before it runs; null unless someone (a test) listens.
 extern void (*g_pStartupTrace)(const char* routine);
-
-// The game's identifier, naming its save folder, until the data file
-// provides one.
-inline constexpr const char* kGameIdentifier = "tuffet";
 
 constexpr size_t kCommandLineSize = 8192;   // least size of the built command line
 constexpr size_t kRelaunchLineSize = 4096;  // least size of a relaunch command line
@@ -53,17 +43,6 @@ void RunGame();
 void InitOSLFunctions();
 void SetDebugMode(bool mode);
 void SetLaunchedFromPlayer(const char* name, bool flag);
-
-// The game file's folder and the save folder, each with a trailing "/";
-// computed once until Mac_End forgets them.
-const char* GetFilePrePend();
-const char* sysGetFilePrePend();
-const char* GetSavePrePend();
-const char* sysGetSavePrePend();
-// The save folder, created (with its parents) when missing.
-std::string pathForDataFile();
-// Full path of the program's executable; empty when it cannot be read.
-const char* GetExeName();
 
 // Platform hooks; nothing to do on this platform.
 void ProcessMessages();

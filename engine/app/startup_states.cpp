@@ -10,7 +10,7 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/dev_download.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
@@ -19,6 +19,8 @@
 #include "engine/platform/gl_view.h"
 #include "engine/platform/input_view.h"
 #include "engine/platform/window_system.h"
+#include "engine/core/launch_options.h"
+#include "engine/datafile/game_header.h"
 
 bool g_FirstRun = true;
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/app/chunk_cursor.h"
+#include "engine/datafile/chunk_cursor.h"
 #include "engine/app/event_passes.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/app/command_line.h"
-#include "engine/app/data_file.h"
+#include "engine/core/launch_options.h"
+#include "engine/datafile/data_file.h"
 #include "engine/audio/al.h"
 #include "engine/audio/alc.h"
 #include "engine/audio/sound_assets.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/app/chunk_cursor.h"
+#include "engine/datafile/chunk_cursor.h"
 #include "engine/audio/buffer_sounds.h"
 #include "engine/audio/sync_groups.h"
 #include "engine/core/console.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/app/command_line.h"
-#include "engine/app/startup.h"
+#include "engine/core/launch_options.h"
+#include "engine/data/save_paths.h"
 #include "engine/audio/al.h"
 #include "engine/audio/alut.h"
 #include "engine/audio/old_sound.h"

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "engine/app/chunk_cursor.h"
-#include "engine/app/chunk_dispatch.h"
-#include "engine/app/command_line.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/core/launch_options.h"
+#include "engine/datafile/data_file.h"
 #include "engine/audio/al.h"
 #include "engine/audio/alc.h"
 #include "engine/audio/alut.h"

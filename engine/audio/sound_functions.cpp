@@ -4,8 +4,8 @@
 // engine.
 #include "engine/audio/sound_functions.h"
 
-#include "engine/app/command_line.h"
-#include "engine/app/data_file.h"
+#include "engine/core/launch_options.h"
+#include "engine/datafile/data_file.h"
 #include "engine/audio/audio_groups.h"
 #include "engine/audio/buffer_sounds.h"
 #include "engine/audio/emitters.h"

@@ -3,9 +3,9 @@
 // readers, its prepare step after the mixer opens, the per-frame tick that
 // runs its fades and then the audio engine's tick, and the sync-group view of
 // the debug overlay.
-#include "engine/app/chunk_dispatch.h"
-#include "engine/app/command_line.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/core/launch_options.h"
+#include "engine/datafile/data_file.h"
 #include "engine/app/frame_loop.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_hardware.h"

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "engine/app/command_line.h"
-#include "engine/app/data_file.h"
-#include "engine/app/game_header.h"
+#include "engine/core/launch_options.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
 #include "engine/audio/al.h"
 #include "engine/audio/emitters.h"
 #include "engine/audio/ogg_audio.h"

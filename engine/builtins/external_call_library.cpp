@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/startup.h"
+#include "engine/data/save_paths.h"
 #include "engine/core/console.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/app/command_line.h"
+#include "engine/core/launch_options.h"
 #include "engine/builtins/alarm_builtins.h"
 #include "engine/builtins/date_builtins.h"
 #include "engine/builtins/event_builtins.h"

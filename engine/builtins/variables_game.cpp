@@ -9,10 +9,10 @@
 
 #include "engine/app/event_passes.h"
 #include "engine/app/frame_loop.h"
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/game_header.h"
-#include "engine/app/keyboard_mouse.h"
-#include "engine/app/startup.h"
+#include "engine/room/run_state.h"
+#include "engine/datafile/game_header.h"
+#include "engine/input/keyboard_mouse.h"
+#include "engine/data/save_paths.h"
 #include "engine/builtins/date_builtins.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
@@ -241,23 +241,6 @@ BUILTIN_VARIABLE(GV_ProgramDirectory) {
   const char* cut = exe ? std::strrchr(exe, '/') : nullptr;
   std::string folder = cut ? std::string(exe, static_cast<size_t>(cut - exe + 1)) : std::string();
   return SetFolder(value, folder.c_str());
-}
-
-void Variable_SetWorkingDirectory(const char* gameFile) {
-  if (g_pWorkingDirectory || !gameFile) return;
-  const char* cut = std::strrchr(gameFile, '/');
-  if (!cut) cut = std::strrchr(gameFile, '\\');
-  if (!cut || cut == gameFile) return;
-  size_t length = static_cast<size_t>(cut - gameFile + 1);
-  char* folder = static_cast<char*>(MEM_ALLOC(length + 1));
-  std::memcpy(folder, gameFile, length);
-  folder[length] = '\0';
-  g_pWorkingDirectory = folder;
-  static const char kRule[] = "#########################################################################";
-  static_assert(sizeof kRule - 1 == 73, "73 characters");
-  init_csol->Output("%s\n", kRule);
-  init_csol->Output("####!!!!$$$$$$ pwd - %s\n", folder);
-  init_csol->Output("%s\n", kRule);
 }
 
 // ---- input

@@ -81,4 +81,4 @@ extern int g_DisplayAALevels;
 // Sets the working folder from the game file's path once, when the game
 // loads and no folder is set yet: the path cut after its last "/" (or, when
 // it has none, its last "\\"), printed on the start-up console.
-void Variable_SetWorkingDirectory(const char* gameFile);
+

@@ -3,7 +3,6 @@
 // load.
 #include "engine/builtins/variables_registration.h"
 
-#include "engine/app/module_slots.h"
 #include "engine/builtins/variables_game.h"
 #include "engine/builtins/variables_instance.h"
 #include "engine/builtins/variables_physics.h"
@@ -111,11 +110,13 @@ static_assert(sizeof kGlobalRows / sizeof kGlobalRows[0] == 118, "global rows ar
 
 }  // namespace
 
+VariableRegistrationHooks g_VariableRegistrationHooks;
+
 void InitLocalVariables() { AddRows(kLocalRows, static_cast<int>(sizeof kLocalRows / sizeof kLocalRows[0])); }
 
 void InitGlobalVariables() {
   AddRows(kGlobalRows, static_cast<int>(sizeof kGlobalRows / sizeof kGlobalRows[0]));
-  InitKopaBuiltInVariables();
+  if (g_VariableRegistrationHooks.platformServiceVariables) g_VariableRegistrationHooks.platformServiceVariables();
 }
 
 void INITIALIZE_Variable_BuiltIn() {

@@ -3,8 +3,8 @@
 // 0 (the caption "") and writes change nothing and report false.
 #include "engine/builtins/variables_room.h"
 
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/game_header.h"
+#include "engine/room/run_state.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/app/data_file.h"
-#include "engine/app/data_file_debug.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/data_file_debug.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/link_record.h"

@@ -11,7 +11,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/app/command_line.h"
+#include "engine/core/game_format.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/string_helpers.h"
@@ -20,6 +21,7 @@ char** const_names = nullptr;
 RValue* const_values = nullptr;
 int const_numb = 0;
 int (*g_ConstantResourceFind[CONSTANT_RESOURCE_COUNT])(const char* name) = {};
+ConstantHooks g_ConstantHooks;
 
 namespace {
 

@@ -3,8 +3,6 @@
 // extensions, and lookup by name with resource names first.
 #pragma once
 
-#include "engine/app/game_header.h"
-
 #include "engine/core/rvalue.h"
 
 // The table: name i (an owned copy) has value i. Names repeat; the newest
@@ -66,6 +64,11 @@ void INITIALIZE_Code_Constant();
 // Shutdown: frees names and values, empties the table.
 void FINALIZE_Code_Constant();
 
-// Appends the platform-service constants; defined by the platform-service
-// family.
-void InitKopaFunctionConstants();
+// The constants of families built above this layer, appended after the
+// built-in ones; null appends none. Left null here; the shell installs the
+// stand-ins, and who fills them:
+//   platformServiceConstants: platform-service family
+struct ConstantHooks {
+  void (*platformServiceConstants)() = nullptr;
+};
+extern ConstantHooks g_ConstantHooks;

@@ -544,5 +544,5 @@ void Code_Constant_RegisterBuiltIns(bool secondGeneration, bool workshop) {
                (c.when == kFirstGeneration && !secondGeneration) || (c.when == kNotWorkshop && !workshop);
     if (add) AddRealConstant(c.name, c.value);
   }
-  InitKopaFunctionConstants();
+  if (g_ConstantHooks.platformServiceConstants) g_ConstantHooks.platformServiceConstants();
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/collector.h"
 #include "engine/core/error.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "engine/app/command_line.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/collector.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"

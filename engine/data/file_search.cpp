@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/app/startup.h"
+#include "engine/data/save_paths.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/file_whitelist.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/app/app_delegate.h"
-#include "engine/app/command_line.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/host_info.h"
@@ -21,7 +21,7 @@
 #include "engine/data/file_search.h"
 #include "engine/data/full_path.h"
 #include "engine/data/load_save.h"
-#include "engine/object/instance_commands_unzip.h"
+#include "engine/data/archive_unpack.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/app/startup.h"
+#include "engine/data/save_paths.h"
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 
 char* g_pWorkingDirectory = nullptr;
@@ -98,4 +99,21 @@ void GetFullPathName(const char* name, char* out, size_t size) {
   size_t n = full.size() < size - 1 ? full.size() : size - 1;
   memcpy(out, full.data(), n);
   out[n] = '\0';
+}
+
+void Variable_SetWorkingDirectory(const char* gameFile) {
+  if (g_pWorkingDirectory || !gameFile) return;
+  const char* cut = std::strrchr(gameFile, '/');
+  if (!cut) cut = std::strrchr(gameFile, '\\');
+  if (!cut || cut == gameFile) return;
+  size_t length = static_cast<size_t>(cut - gameFile + 1);
+  char* folder = static_cast<char*>(MEM_ALLOC(length + 1));
+  std::memcpy(folder, gameFile, length);
+  folder[length] = '\0';
+  g_pWorkingDirectory = folder;
+  static const char kRule[] = "#########################################################################";
+  static_assert(sizeof kRule - 1 == 73, "73 characters");
+  init_csol->Output("%s\n", kRule);
+  init_csol->Output("####!!!!$$$$$$ pwd - %s\n", folder);
+  init_csol->Output("%s\n", kRule);
 }

@@ -8,6 +8,8 @@
 // The directory of the game's data file with a trailing "/"; set while the
 // game loads, null before. Relative file names are taken inside it.
 extern char* g_pWorkingDirectory;
+// Sets the working directory, once, to the folder of the game file.
+void Variable_SetWorkingDirectory(const char* gameFile);
 
 // Path buffers of the file layer hold this many bytes with the terminator.
 constexpr size_t kMaxPathBuffer = 2048;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/app/ini_document.h"
+#include "engine/data/ini_document.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/file_family.h"

@@ -12,7 +12,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
-#include "engine/sprite/bitmap.h"
+#include "engine/image/bitmap.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/app/startup.h"
+#include "engine/data/save_paths.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/file_whitelist.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/app/keyboard_mouse.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/core/timing.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"

@@ -1,13 +1,12 @@
 // display_builtins.cpp -- display queries and settings, frame timing
 // switches, automatic drawing, screenshots and pixel read-back, and the
 // registration of the display and window group.
-#include "engine/app/frame_loop_globals.h"
-#include "engine//draw/display_builtins.h"
+#include "engine/room/run_state.h"
+#include "engine/draw/display_builtins.h"
 
 #include <vector>
 
 #include "engine/app/frame_loop.h"
-#include "engine/app/module_slots.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/timing.h"
 #include "engine/data/load_save.h"
@@ -16,7 +15,7 @@
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/window_view.h"
 #include "engine/platform/gl_view.h"
-#include "engine/sprite/image_png_write.h"
+#include "engine/image/image_png_write.h"
 
 DisplayBuiltinHooks g_DisplayBuiltinHooks;
 

@@ -5,7 +5,7 @@
 // generation.
 #include "engine/draw/family_3d.h"
 
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/draw/transform_3d_builtins.h"
 #include "engine/gfx/draw.h"
 

@@ -3,7 +3,7 @@
 // back. Every prefetch and flush message goes to the debug console only.
 #include <cstdint>
 
-#include "engine/app/timeline.h"
+#include "engine/object/timeline.h"
 #include "engine/core/console.h"
 #include "engine/core/constants.h"
 #include "engine/core/ref_array.h"

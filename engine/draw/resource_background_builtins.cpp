@@ -12,8 +12,8 @@
 #include "engine/gfx/surface.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
-#include "engine/sprite/bitmap.h"
-#include "engine/sprite/bitmap32.h"
+#include "engine/image/bitmap.h"
+#include "engine/image/bitmap32.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the rows that differ between layouts.
 #include "engine/draw/resource_builtins.h"
 
-#include "engine/app/data_file.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/console.h"
 
 void Resource_AddRows(const ResourceRow* rows, size_t count) {

@@ -9,7 +9,7 @@
 #include "engine/draw/resource_builtins.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
-#include "engine/sprite/bitmap.h"
+#include "engine/image/bitmap.h"
 
 IBitmap* GR_D3D_Screenshot_Part(int x, int y, int width, int height) {
   Device_ClipRect(x, y, width, height);

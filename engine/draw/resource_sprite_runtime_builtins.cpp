@@ -11,8 +11,8 @@
 #include "engine/core/rvalue.h"
 #include "engine/draw/resource_builtins.h"
 #include "engine/gfx/surface.h"
-#include "engine/sprite/bitmap.h"
-#include "engine/sprite/bitmap32.h"
+#include "engine/image/bitmap.h"
+#include "engine/image/bitmap32.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 

@@ -1,7 +1,7 @@
 // surface_builtins.cpp -- the surface built-ins over the renderer's surface
 // table and surface stack: argument checks, the family's errors, results.
-#include "engine/app/frame_loop_globals.h"
-#include "engine//draw/surface_builtins.h"
+#include "engine/room/run_state.h"
+#include "engine/draw/surface_builtins.h"
 
 #include <cstring>
 
@@ -16,7 +16,7 @@
 #include "engine/gfx/surface_target.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/view_room.h"
-#include "engine/sprite/bitmap.h"
+#include "engine/image/bitmap.h"
 
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/room/background_table.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_table.h"
-#include "engine/sprite/image_png.h"
+#include "engine/image/image_png.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/ref_array.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"

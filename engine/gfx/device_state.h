@@ -2,7 +2,7 @@
 // the renderer reads: device open, GLSL layer, render target, device size.
 #pragma once
 
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 
 #include <cstdint>
 

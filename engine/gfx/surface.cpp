@@ -25,7 +25,7 @@
 #include "engine/gfx/transform.h"
 #include "engine/platform/gl_functions.h"
 #include "engine/platform/window_clear.h"
-#include "engine/sprite/bitmap.h"
+#include "engine/image/bitmap.h"
 
 int g_ApplicationSurface = kNoApplicationSurface;
 int g_ApplicationWidth = -1, g_ApplicationHeight = -1;

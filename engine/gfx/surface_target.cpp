@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/console.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"

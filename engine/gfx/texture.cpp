@@ -17,7 +17,7 @@
 #include "engine/gfx/transform.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/platform/gl_functions.h"
-#include "engine/sprite/image_png.h"
+#include "engine/image/image_png.h"
 
 namespace {
 // PNG blobs decode through the image codec's decode slot. A blob inside the

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/app/chunk_cursor.h"
-#include "engine/app/chunk_dispatch.h"
-#include "engine/app/data_file.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/texture_table.h"
 

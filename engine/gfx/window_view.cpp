@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/app/game_header.h"
-#include "engine/app/keyboard_mouse.h"
+#include "engine/datafile/game_header.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device_state.h"

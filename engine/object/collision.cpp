@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "engine/app/frame_loop.h"
-#include "engine/app/game_options.h"
+#include "engine/datafile/game_options.h"
 #include "engine/app/room_switch.h"
 #include "engine/core/memory_manager.h"
 #include "engine/object/collision_tests.h"

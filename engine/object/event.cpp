@@ -2,9 +2,9 @@
 // filter, the nesting limit and the current-event globals around each run.
 #include "engine/object/event.h"
 
-#include "engine/app/chunk_cursor.h"
-#include "engine/app/data_file.h"
-#include "engine/app/timeline.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/data_file.h"
+#include "engine/object/timeline.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/app/game_header.h"
-#include "engine/app/game_options.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/game_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/app/frame_loop_deferred.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/deferred_changes.h"
+#include "engine/room/run_state.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/object/event.h"

@@ -1,6 +1,6 @@
 // instance_compiled_access.cpp -- variable access on an instance as compiled
 // code holds it (a CInstance pointer), through the instance's object part.
-#include "engine/core/compiled_code.h"
+#include "engine/game_api/compiled_code.h"
 #include "engine/object/instance.h"
 
 namespace {

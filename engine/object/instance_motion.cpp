@@ -3,8 +3,8 @@
 // gravity, and the per-step image advance.
 #include <cmath>
 
-#include "engine/app/game_header.h"
-#include "engine/app/game_options.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/game_options.h"
 #include "engine/core/timing.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"

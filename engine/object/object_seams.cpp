@@ -6,9 +6,9 @@
 // built-ins and the place tests of motion planning.
 #include <cmath>
 
-#include "engine/app/chunk_dispatch.h"
-#include "engine/app/data_file.h"
-#include "engine/app/timeline.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
+#include "engine/object/timeline.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/collector.h"
 #include "engine/core/error.h"

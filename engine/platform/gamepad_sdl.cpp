@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
-#include "engine/app/gamepad.h"
-#include "engine/app/gamepad_mapping.h"
+#include "engine/input/gamepad.h"
+#include "engine/input/gamepad_mapping.h"
 #include "engine/core/console.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/gfx/device_state.h"
 #include "engine/platform/gl_functions.h"
 #include "engine/platform/window_system.h"
-#include "engine/sprite/image_png.h"
+#include "engine/image/image_png.h"
 
 // Provided by the application shell (the display-link wait and the frame
 // loop's swap-interval settings).

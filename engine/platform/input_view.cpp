@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "engine/app/keyboard_mouse.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/platform/keyboard_map.h"
 
 uint8_t g_mac_keysDown[kViewKeyCount];

@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/app/chunk_cursor.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/load_save.h"
 #include "engine/gfx/texture.h"
-#include "engine/sprite/bitmap.h"
-#include "engine/sprite/bitmap32.h"
-#include "engine/sprite/image_gif.h"
-#include "engine/sprite/image_jpeg.h"
-#include "engine/sprite/image_png.h"
+#include "engine/image/bitmap.h"
+#include "engine/image/bitmap32.h"
+#include "engine/image/image_gif.h"
+#include "engine/image/image_jpeg.h"
+#include "engine/image/image_png.h"
 
 namespace {
 constexpr float kDegToRad = 0.017453292f;

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/app/chunk_cursor.h"
-#include "engine/app/chunk_dispatch.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/chunk_dispatch.h"
 #include "engine/app/event_passes.h"
-#include "engine/app/module_slots.h"
-#include "engine/app/named_chunk_list.h"
+#include "engine/datafile/named_chunk_list.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"

@@ -2,7 +2,7 @@
 // run-time data of elements at room start and end, and the room hooks.
 #include <cstring>
 
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
 #include "engine/object/instance.h"

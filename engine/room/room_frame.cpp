@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "engine/app/event_passes.h"
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/game_header.h"
-#include "engine/app/keyboard_mouse.h"
+#include "engine/room/run_state.h"
+#include "engine/datafile/game_header.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/core/error.h"
 #include "engine/draw/transform_3d_builtins.h"
 #include "engine/gfx/batch.h"

@@ -3,8 +3,8 @@
 // marked instances, the per-step advance of layers and legacy backgrounds.
 #include <cstring>
 
-#include "engine/app/game_header.h"
-#include "engine/app/game_options.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/game_options.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"

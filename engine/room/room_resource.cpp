@@ -3,8 +3,8 @@
 // rooms made at run time, the older stream form and the debugging dump.
 #include <cstring>
 
-#include "engine/app/chunk_cursor.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"

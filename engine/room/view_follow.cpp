@@ -4,8 +4,8 @@
 // the window region a room asks for.
 #include <cmath>
 
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/game_header.h"
+#include "engine/room/run_state.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/window_view.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/texture_table.h"
-#include "engine/sprite/bitmap32.h"
+#include "engine/image/bitmap32.h"
 #include "engine/sprite/sprite.h"
 
 namespace {

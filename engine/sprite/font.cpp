@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/app/chunk_cursor.h"
-#include "engine/app/module_slots.h"
+#include "engine/datafile/chunk_cursor.h"
 #include "engine/draw/debug_overlay.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/utf8.h"
 #include "engine/data/stream.h"
 #include "engine/sprite/font_glyph_cache.h"
-#include "engine/sprite/image_limits.h"
+#include "engine/image/image_limits.h"
 
 FontSpriteHooks g_FontSpriteHooks = {};
 

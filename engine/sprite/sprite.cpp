@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/app/chunk_cursor.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/texture_table.h"
-#include "engine/sprite/bitmap32.h"
+#include "engine/image/bitmap32.h"
 
 bool CSprite::ms_ignoreCull = false;
 bool (*g_SpriteActiveCameraIs3D)() = nullptr;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/console.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"

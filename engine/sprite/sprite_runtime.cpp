@@ -10,11 +10,11 @@
 #include "engine/data/load_save.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture_table.h"
-#include "engine/sprite/bitmap.h"
-#include "engine/sprite/bitmap32.h"
-#include "engine/sprite/image_gif.h"
-#include "engine/sprite/image_jpeg.h"
-#include "engine/sprite/image_png.h"
+#include "engine/image/bitmap.h"
+#include "engine/image/bitmap32.h"
+#include "engine/image/image_gif.h"
+#include "engine/image/image_jpeg.h"
+#include "engine/image/image_png.h"
 #include "engine/sprite/sprite.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/app/chunk_cursor.h"
+#include "engine/datafile/chunk_cursor.h"
 #include "engine/core/memory_manager.h"
 #include "engine/sprite/sprite.h"
 

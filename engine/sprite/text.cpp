@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/hash_line_breaks.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"

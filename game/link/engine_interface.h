@@ -4,4 +4,4 @@
 // nodes). Every game file includes this header and no header of the engine.
 #pragma once
 
-#include "engine/core/compiled_code.h"
+#include "engine/game_api/compiled_code.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
-#include "engine/app/frame_loop_deferred.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/deferred_changes.h"
+#include "engine/room/run_state.h"
 #include "engine/app/room_switch.h"
 #include "engine/builtins/variables_registration.h"
-#include "engine/core/compiled_code.h"
+#include "engine/game_api/compiled_code.h"
 #include "engine/object/collision.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"

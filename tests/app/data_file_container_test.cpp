@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/chunk_dispatch.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
 #include "tools/datafile/data_file_writer.h"
 
 using datafile::DataFileWriter;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/chunk_dispatch.h"
-#include "engine/app/data_file.h"
-#include "engine/app/data_file_debug.h"
-#include "engine/app/ini_document.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/data_file_debug.h"
+#include "engine/data/ini_document.h"
 #include "engine/core/memory_manager.h"
 #include "tools/datafile/data_file_writer.h"
 

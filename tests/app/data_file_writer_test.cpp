@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/chunk_cursor.h"
-#include "engine/app/chunk_dispatch.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
 #include "tools/datafile/data_file_writer.h"
 
 using datafile::DataFileWriter;

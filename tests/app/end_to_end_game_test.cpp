@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "engine/app/command_line.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/app/frame_loop.h"
-#include "engine/app/frame_loop_deferred.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/deferred_changes.h"
+#include "engine/room/run_state.h"
 #include "engine/app/game_chunks.h"
 #include "engine/app/room_switch.h"
 #include "engine/app/startup.h"

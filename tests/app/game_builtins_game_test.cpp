@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/app/frame_loop.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/app/game_chunks.h"
 #include "engine/app/room_switch.h"
 #include "engine/app/startup.h"
@@ -21,7 +21,7 @@
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
 #include "engine/object/event.h"
-#include "engine/object/game_family.h"
+#include "engine/builtins/game_family.h"
 #include "engine/object/instance.h"
 #include "engine/object/path.h"
 #include "engine/room/room_registry.h"

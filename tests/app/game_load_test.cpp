@@ -7,15 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "engine/app/game_options.h"
-#include "engine/app/languages.h"
-#include "engine/app/timeline.h"
+#include "engine/datafile/game_options.h"
+#include "engine/datafile/languages.h"
+#include "engine/object/timeline.h"
 #include "engine/core/constants.h"
-#include "engine/app/code_chunk.h"
-#include "engine/app/data_file.h"
-#include "engine/app/game_header.h"
-#include "engine/app/string_chunk.h"
-#include "engine/app/variable_chunk.h"
+#include "engine/datafile/code_chunk.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/string_chunk.h"
+#include "engine/datafile/variable_chunk.h"
 #include "engine/app/startup.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/collector.h"

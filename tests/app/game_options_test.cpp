@@ -1,7 +1,7 @@
 // game_options_test.cpp -- the "OPTN" chunk in both forms and its constants,
 // the "LANG" tables and the language choice, and "options.ini" applied from
 // beside the data file.
-#include "engine/app/game_options.h"
+#include "engine/datafile/game_options.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/chunk_dispatch.h"
+#include "engine/datafile/chunk_dispatch.h"
 #include "engine/app/command_line.h"
-#include "engine/app/data_file.h"
-#include "engine/app/game_header.h"
-#include "engine/app/ini_document.h"
-#include "engine/app/languages.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
+#include "engine/data/ini_document.h"
+#include "engine/datafile/languages.h"
 #include "engine/app/startup.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/gamepad.h"
-#include "engine/app/gamepad_builtins.h"
-#include "engine/app/gamepad_mapping.h"
+#include "engine/input/gamepad.h"
+#include "engine/input/gamepad_builtins.h"
+#include "engine/input/gamepad_mapping.h"
 #include "engine/app/event_passes.h"
 #include "engine/core/function_table.h"
 #include "engine/data/ds_map.h"

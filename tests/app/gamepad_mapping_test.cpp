@@ -1,6 +1,6 @@
 // Tests of the controller mapping database: parsing, hats within their
 // value, files of lines, finding by GUID and the listing.
-#include "engine/app/gamepad_mapping.h"
+#include "engine/input/gamepad_mapping.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/app/gamepad.h"
+#include "engine/input/gamepad.h"
 #include "engine/core/error.h"
 #include "engine/platform/gamepad_sdl.h"
 

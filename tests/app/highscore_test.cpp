@@ -1,6 +1,6 @@
 // highscore_test.cpp -- insertion order, the exact bytes of "hiscore.dat",
 // reading within the file's bounds, and a failed write that is reported.
-#include "engine/app/highscore.h"
+#include "engine/data/highscore.h"
 
 #include <gtest/gtest.h>
 

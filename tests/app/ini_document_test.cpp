@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/ini_document.h"
+#include "engine/data/ini_document.h"
 #include "engine/core/memory_manager.h"
 
 namespace {

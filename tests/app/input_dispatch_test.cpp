@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "tests/app/input_test_events.h"
 #include "tests/object/object_test_support.h"
 

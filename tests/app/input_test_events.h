@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/app/command_line.h"
-#include "engine/app/keyboard_mouse.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/platform/input_view.h"
 
 inline SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, bool repeat = false) {

@@ -2,7 +2,7 @@
 // game file is: it sees the engine only through the compiled-code header.
 #pragma once
 
-#include "engine/core/compiled_code.h"
+#include "engine/game_api/compiled_code.h"
 
 namespace key_game {
 

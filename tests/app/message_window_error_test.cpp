@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "engine/app/frame_loop_globals.h"
-#include "engine//app/app_delegate.h"
-#include "engine/app/game_options.h"
+#include "engine/room/run_state.h"
+#include "engine/app/app_delegate.h"
+#include "engine/datafile/game_options.h"
 #include "engine/app/menus.h"
 #include "engine/app/message_window.h"
 #include "engine/app/message_window_dialogs.h"

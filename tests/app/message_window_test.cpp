@@ -1,8 +1,8 @@
 // message_window_test.cpp -- the in-view message and get-string boxes: their
 // layout, and boxes run by the real modal loop and closed by synthetic SDL
 // events under the offscreen video driver.
-#include "engine/app/frame_loop_globals.h"
-#include "engine//app/message_window.h"
+#include "engine/room/run_state.h"
+#include "engine/app/message_window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -13,9 +13,9 @@
 
 #include "tools/datafile/test_game_file.h"
 #include "engine/app/app_delegate.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/app/dev_download.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"

@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include "engine/app/command_line.h"
-#include "engine/app/data_file.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/datafile/data_file.h"
+#include "engine/room/run_state.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"

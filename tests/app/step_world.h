@@ -9,10 +9,10 @@
 #include <vector>
 #include "engine/app/event_passes.h"
 #include "engine/app/frame_loop.h"
-#include "engine/app/frame_loop_deferred.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/deferred_changes.h"
+#include "engine/room/run_state.h"
 #include "engine/app/room_switch.h"
-#include "engine/app/timeline.h"
+#include "engine/object/timeline.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"

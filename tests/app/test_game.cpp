@@ -1,7 +1,7 @@
 // test_game.cpp -- the test game's link record and compiled functions.
 #include "tests/app/test_game.h"
 
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/app/game_chunks.h"
 #include "engine/core/compiled_calls.h"
 #include "engine/core/error.h"

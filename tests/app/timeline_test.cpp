@@ -1,7 +1,7 @@
 // timeline_test.cpp -- timelines loaded from a written "TMLN" chunk, moments
 // kept in step order through edits, the registry by index and name, and
 // running a moment through the event seam.
-#include "engine/app/timeline.h"
+#include "engine/object/timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/chunk_cursor.h"
-#include "engine/app/chunk_dispatch.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
 #include "tools/datafile/tmln_writer.h"
 
 using datafile::DataFileWriter;

@@ -9,7 +9,7 @@
 #include "audio/mixer_fixture.h"
 #include "audio/sound_image.h"
 #include "audio/temp_bundle.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/audio/audio_groups.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"

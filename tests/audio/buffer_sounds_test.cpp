@@ -8,7 +8,7 @@
 
 #include "audio/mixer_fixture.h"
 #include "engine/app/command_line.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/audio/buffer_sounds.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "audio/mixer_fixture.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/audio/emitters.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voice_gain.h"

@@ -13,7 +13,7 @@
 #include "audio/mixer_fixture.h"
 #include "audio/ogg_tone.h"
 #include "audio/temp_bundle.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/audio/ogg_audio.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/audio/sound_assets.h"

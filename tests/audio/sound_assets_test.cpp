@@ -9,8 +9,8 @@
 #include "audio/sound_image.h"
 #include "audio/temp_bundle.h"
 #include "audio/wave_image.h"
-#include "engine/app/chunk_cursor.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/data_file.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
 

@@ -9,7 +9,7 @@
 #include "audio/sound_image.h"
 #include "audio/wave_image.h"
 #include "engine/app/command_line.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/sound_functions.h"

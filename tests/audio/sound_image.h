@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/wave_image.h"
-#include "engine/app/chunk_cursor.h"
+#include "engine/datafile/chunk_cursor.h"
 
 // A file image with texts, a SOND body and an AUDO body, laid out as the
 // data file does: every offset counts from the image's start.

@@ -3,8 +3,8 @@
 // rows without a physics world.
 #include <gtest/gtest.h>
 
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/keyboard_mouse.h"
+#include "engine/room/run_state.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/builtins/variables_game.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/script.h"

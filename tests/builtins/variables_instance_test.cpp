@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/app/frame_loop_deferred.h"
+#include "engine/room/deferred_changes.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
 #include "tests/builtins/variables_test_access.h"

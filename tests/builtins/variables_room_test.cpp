@@ -3,8 +3,8 @@
 // room speed check, captions and the instance list.
 #include <gtest/gtest.h>
 
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/game_header.h"
+#include "engine/room/run_state.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/device.h"
 #include "engine/object/instance.h"
 #include "engine/room/room.h"

@@ -15,7 +15,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/data/full_path.h"
 #include "engine/data/load_save.h"
-#include "engine/sprite/image_png.h"
+#include "engine/image/image_png.h"
 #include "tests/builtins/builtin_call.h"
 
 namespace display_test {

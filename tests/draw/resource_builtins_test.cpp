@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/data_file.h"
-#include "engine/app/game_header.h"
-#include "engine/app/timeline.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
+#include "engine/object/timeline.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/console.h"
 #include "engine/core/constants.h"

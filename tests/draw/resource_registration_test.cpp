@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/data_file.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/function_table.h"
 #include "engine/draw/resource_builtins.h"
 

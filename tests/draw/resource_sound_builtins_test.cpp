@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/core/rvalue.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/data_file.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/console.h"
 #include "engine/app/event_passes.h"
 #include "engine/data/ds_map.h"
@@ -18,11 +18,11 @@
 #include "engine/draw/resource_builtins.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
-#include "engine/sprite/bitmap32.h"
+#include "engine/image/bitmap32.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_glyph_cache.h"
 #include "engine/sprite/font_table.h"
-#include "engine/sprite/image_png_write.h"
+#include "engine/image/image_png_write.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "tests/support/async_events.h"

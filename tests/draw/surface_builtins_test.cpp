@@ -2,8 +2,8 @@
 // the 36-frame target stack, drawing into a surface and reading it back,
 // resizing, the size checks, PNG files in the save area, screenshots, and
 // surfaces surviving display requests.
-#include "engine/app/frame_loop_globals.h"
-#include "engine//draw/surface_builtins.h"
+#include "engine/room/run_state.h"
+#include "engine/draw/surface_builtins.h"
 
 #include <gtest/gtest.h>
 

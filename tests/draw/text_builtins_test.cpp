@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/ref_array.h"
 #include "engine/draw/text_builtins.h"
 #include "engine/gfx/draw.h"

@@ -7,7 +7,7 @@
 #include "engine/draw/texture_builtins.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/texture_table.h"
-#include "engine/sprite/image_png.h"
+#include "engine/image/image_png.h"
 #include "engine/sprite/sprite.h"
 #include "sprite/sprite_test_file.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/draw_recorder.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/draw/family_3d.h"
 #include "engine/draw/transform_3d_builtins.h"
 #include "engine/gfx/device.h"

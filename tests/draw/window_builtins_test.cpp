@@ -2,8 +2,8 @@
 // platform layer over a headless window: sizes, position, full screen,
 // caption, cursor, colour, the fixed display answers and the timing switches.
 #include "engine/app/frame_loop.h"
-#include "engine//app/frame_loop_globals.h"
-#include "engine//draw/window_builtins.h"
+#include "engine/room/run_state.h"
+#include "engine/draw/window_builtins.h"
 
 #include <gtest/gtest.h>
 

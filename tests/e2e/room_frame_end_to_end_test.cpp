@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "engine/app/app_delegate.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/app/frame_loop.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/app/game_chunks.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/app/room_switch.h"
 #include "engine/app/startup.h"
 #include "engine/core/builtin_variables.h"
@@ -35,7 +35,7 @@
 #include "engine/platform/gl_functions.h"
 #include "engine/platform/gl_view.h"
 #include "engine/room/room_registry.h"
-#include "engine/sprite/image_png_write.h"
+#include "engine/image/image_png_write.h"
 #include "tests/e2e/reference_frame.h"
 #include "tests/support/written_game.h"
 #include "tools/datafile/draw_fixture_game.h"

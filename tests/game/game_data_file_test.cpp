@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/app/game_chunks.h"
 #include "engine/app/startup.h"
 #include "engine/builtins/variables_registration.h"

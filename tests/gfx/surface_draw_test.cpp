@@ -10,7 +10,7 @@
 #include "engine/gfx/surface.h"
 #include "engine/gfx/surface_target.h"
 #include "engine/platform/gl_functions.h"
-#include "engine/sprite/bitmap.h"
+#include "engine/image/bitmap.h"
 #include "gfx_fixture.h"
 
 using gfxtest::GfxTest;

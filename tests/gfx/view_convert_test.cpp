@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/app/game_header.h"
-#include "engine/app/keyboard_mouse.h"
+#include "engine/datafile/game_header.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/surface.h"

@@ -10,7 +10,7 @@
 
 #include "engine/app/event_passes.h"
 #include "engine/core/ref_array.h"
-#include "engine/object/activation.h"
+#include "engine/builtins/activation_builtins.h"
 #include "object/instance_commands_fixture.h"
 
 using commands_test::Room;

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "engine/app/game_options.h"
+#include "engine/datafile/game_options.h"
 #include "engine/object/collision.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"

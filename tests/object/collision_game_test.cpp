@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/data_file.h"
+#include "engine/datafile/data_file.h"
 #include "engine/app/frame_loop.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/app/game_chunks.h"
-#include "engine/app/game_options.h"
+#include "engine/datafile/game_options.h"
 #include "engine/app/room_switch.h"
 #include "engine/app/startup.h"
 #include "engine/core/builtin_variables.h"

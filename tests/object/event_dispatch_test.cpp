@@ -4,7 +4,7 @@
 // timeline moments included.
 #include <gtest/gtest.h>
 
-#include "engine/app/timeline.h"
+#include "engine/object/timeline.h"
 #include "engine/core/error.h"
 #include "tests/object/object_test_support.h"
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
-#include "engine/app/frame_loop_deferred.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/deferred_changes.h"
+#include "engine/room/run_state.h"
 #include "engine/core/function_table.h"
-#include "engine/object/activation.h"
-#include "engine/object/motion_builtins.h"
-#include "engine/object/query_builtins.h"
+#include "engine/builtins/activation_builtins.h"
+#include "engine/builtins/motion_builtins.h"
+#include "engine/builtins/query_builtins.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/sprite.h"

@@ -2,7 +2,7 @@
 // by data generation, the keyboard and mouse checks against the input tables
 // (fed by synthetic SDL events), key map, clearing, highscores, messages,
 // dialogs and file panels.
-#include "engine/object/interaction_builtins.h"
+#include "engine/builtins/interaction_builtins.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/game_header.h"
-#include "engine/app/game_options.h"
-#include "engine/app/highscore.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/game_options.h"
+#include "engine/data/highscore.h"
 #include "engine/app/message_window_dialogs.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"

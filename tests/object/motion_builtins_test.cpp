@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/random.h"
-#include "engine/object/motion_builtins.h"
+#include "engine/builtins/motion_builtins.h"
 #include "object/instance_commands_fixture.h"
 
 using commands_test::Room;

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/app/chunk_dispatch.h"
-#include "engine/app/data_file.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/code_entry.h"
 #include "engine/object/event.h"
 #include "engine/object/object.h"

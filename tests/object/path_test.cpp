@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/chunk_dispatch.h"
-#include "engine/app/data_file.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
 #include "engine/object/instance_world.h"
 #include "tests/object/object_test_support.h"
 #include "tests/support/script_errors.h"

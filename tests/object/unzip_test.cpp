@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/sandbox_fixture.h"
-#include "engine/object/instance_commands_unzip.h"
+#include "engine/data/archive_unpack.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/core/console.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
-#include "engine/sprite/bitmap32.h"
+#include "engine/image/bitmap32.h"
 #include "gfx/gfx_fixture.h"
 #include "sprite/font_data_file.h"
 #include "tools/datafile/bgnd_writer.h"

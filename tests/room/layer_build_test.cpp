@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"

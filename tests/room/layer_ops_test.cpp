@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/game_header.h"
+#include "engine/room/run_state.h"
+#include "engine/datafile/game_header.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_commands.h"
 #include "engine/object/object.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"

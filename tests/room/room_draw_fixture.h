@@ -11,7 +11,7 @@
 
 #include "support/draw_recorder.h"
 #include "engine/app/event_passes.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/collector.h"
 #include "engine/core/link_record.h"
 #include "engine/core/qx_rvalue.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/app/event_passes.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_draw.h"

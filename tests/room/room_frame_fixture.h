@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/app/event_passes.h"
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/game_header.h"
+#include "engine/room/run_state.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/error.h"
 #include "engine/core/rvalue.h"
 #include "engine/gfx/batch.h"

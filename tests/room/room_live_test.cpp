@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/frame_loop_deferred.h"
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/game_options.h"
+#include "engine/room/deferred_changes.h"
+#include "engine/room/run_state.h"
+#include "engine/datafile/game_options.h"
 #include "engine/data/stream.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/game_header.h"
+#include "engine/room/run_state.h"
+#include "engine/datafile/game_header.h"
 #include "engine/app/room_switch.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/gfx/camera.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/app/chunk_cursor.h"
+#include "engine/datafile/chunk_cursor.h"
 #include "engine/room/room_registry.h"
 #include "tools/datafile/room_writer.h"
 

@@ -4,8 +4,8 @@
 // view's index names (an instance id or the first live instance of an object).
 #include <gtest/gtest.h>
 
-#include "engine/app/frame_loop_globals.h"
-#include "engine/app/game_header.h"
+#include "engine/room/run_state.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/window_view.h"
 #include "engine/room/room.h"
 #include "engine/room/room_frame.h"

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "engine/core/memory_manager.h"
-#include "engine/sprite/bitmap.h"
-#include "engine/sprite/bitmap32.h"
-#include "engine/sprite/image_bmp.h"
+#include "engine/image/bitmap.h"
+#include "engine/image/bitmap32.h"
+#include "engine/image/image_bmp.h"
 #include "sprite/image_fixtures.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/chunk_cursor.h"
+#include "engine/datafile/chunk_cursor.h"
 #include "engine/data/stream.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_table.h"

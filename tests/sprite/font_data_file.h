@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/app/chunk_dispatch.h"
-#include "engine/app/data_file.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/texture_table.h"
 #include "tools/datafile/data_file_writer.h"

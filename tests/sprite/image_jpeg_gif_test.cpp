@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "engine/core/memory_manager.h"
-#include "engine/sprite/image_gif.h"
-#include "engine/sprite/image_jpeg.h"
+#include "engine/image/image_gif.h"
+#include "engine/image/image_jpeg.h"
 #include "sprite/image_fixtures.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/sprite/bitmap32.h"
-#include "engine/sprite/image_png.h"
-#include "engine/sprite/image_png_write.h"
-#include "engine/sprite/image_scale.h"
+#include "engine/image/bitmap32.h"
+#include "engine/image/image_png.h"
+#include "engine/image/image_png_write.h"
+#include "engine/image/image_scale.h"
 #include "sprite/image_fixtures.h"
 
 namespace {

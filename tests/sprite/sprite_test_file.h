@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/app/chunk_dispatch.h"
-#include "engine/app/data_file.h"
-#include "engine/app/game_header.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/gfx/texture_chunk.h"
 #include "engine/sprite/sprite_table.h"

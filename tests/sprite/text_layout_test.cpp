@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/game_header.h"
+#include "engine/datafile/game_header.h"
 #include "engine/core/utf8.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_table.h"

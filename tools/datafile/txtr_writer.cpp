@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "engine/sprite/image_png_write.h"
+#include "engine/image/image_png_write.h"
 
 namespace datafile {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "engine/app/keyboard_mouse.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/platform/input_view.h"
 
 namespace {

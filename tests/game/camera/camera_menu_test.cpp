@@ -4,7 +4,7 @@
 // pads are used, plugged in and pulled out.
 #include <functional>
 
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "tests/game/camera/camera_room.h"
 #include "tests/game/sound_log.h"
 

@@ -10,7 +10,7 @@
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device_state.h"
 #include "engine/platform/gl_functions.h"
-#include "engine/sprite/image_png_write.h"
+#include "engine/image/image_png_write.h"
 #include "tests/game/camera/camera_room.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "engine/app/frame_loop.h"
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "tests/game/crafting/craft_room.h"
 
 namespace {

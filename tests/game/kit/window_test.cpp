@@ -4,7 +4,7 @@
 // correction, with the window's size reported by a stand-in.
 #include <cmath>
 
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/platform/window_system.h"
 #include "game/kit/kit_scripts.h"
 #include "tests/game/game_room.h"

@@ -3,7 +3,7 @@
 // logic, and the hop-off alarm.
 #include <algorithm>
 
-#include "engine/app/keyboard_mouse.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/platform/input_view.h"
 #include "tests/game/neighbour/neighbour_room.h"
 #include "tests/game/sound_log.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/keyboard_mouse.h"
+#include "engine/input/keyboard_mouse.h"
 #include "tests/support/run_program.h"
 
 namespace playback {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/keyboard_mouse.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/core/function_table.h"
 #include "engine/core/script.h"
 #include "engine/platform/input_view.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "engine/app/frame_loop_globals.h"
+#include "engine/room/run_state.h"
 #include "engine/data/ds_list.h"
 #include "engine/gfx/draw.h"
 #include "game/link/game_link.h"

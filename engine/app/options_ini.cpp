@@ -1,0 +1,48 @@
+// options_ini.cpp -- applying "options.ini" to the modules it steers.
+#include "engine/app/options_ini.h"
+
+#include "engine/app/module_slots.h"
+#include "engine/app/startup.h"
+#include "engine/audio/sound_hardware.h"
+#include "engine/core/launch_options.h"
+#include "engine/data/ini_document.h"
+#include "engine/data/load_save.h"
+#include "engine/datafile/game_options.h"
+#include "engine/draw/debug_overlay.h"
+
+namespace {
+
+void ReadOrientation(IniFile* ini, const char* key, bool* value) {
+  if (const char* text = ini->ReadString("Mac", key, nullptr)) *value = Option_ParseBool(text);
+}
+
+}  // namespace
+
+void Platform_Setup(IniFile* ini) {
+  if (!ini) return;
+  Platform_SetupM(ini);
+  ReadOrientation(ini, "OrientLandscape", &g_OrientLandscape);
+  ReadOrientation(ini, "OrientLandscapeFlipped", &g_OrientLandscapeFlipped);
+  ReadOrientation(ini, "OrientPortrait", &g_OrientPortrait);
+  ReadOrientation(ini, "OrientPortraitFlipped", &g_OrientPortraitFlipped);
+  if (g_GameOptionsHooks.restrictOrientation)
+    g_GameOptionsHooks.restrictOrientation(g_OrientLandscape, g_OrientPortrait, g_OrientLandscapeFlipped,
+                                           g_OrientPortraitFlipped);
+  if (ini->GetKey("Mac", "Debug")) {
+    bool debug = ini->ReadInt("Mac", "Debug", 0) != 0;
+    SetDebugMode(debug);
+    if (debug) {
+      GraphicsPerf::ms_DisplayFlags = 2;
+      CPhysicsWorld::SetDebugMode();
+    }
+  }
+  if (ini->GetKey("Mac", "Trace") && ini->ReadInt("Mac", "Trace", 0) != 0) g_fVMTrace = true;
+}
+
+void GameOptions_ApplyIni(IniFile* ini) {
+  if (!ini) return;
+  IO_Setup(ini);
+  LoadSave::SetUp(ini);
+  Sound_Setup(ini);
+  Platform_Setup(ini);
+}

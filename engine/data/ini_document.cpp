@@ -1,0 +1,364 @@
+// ini_document.cpp -- parsing, lookups, changes and writing of INI documents.
+#include "engine/data/ini_document.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/memory_manager.h"
+
+namespace {
+
+char* CopyRange(const char* text, size_t length) {
+  char* copy = static_cast<char*>(MEM_ALLOC(length + 1));
+  if (length) memcpy(copy, text, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+char* CopyText(const char* text) { return CopyRange(text, strlen(text)); }
+
+char* ReadPlainFile(const char* name, size_t* length) {
+  FILE* f = fopen(name, "rb");
+  if (!f) return nullptr;
+  char* data = nullptr;
+  size_t size = 0;
+  if (fseek(f, 0, SEEK_END) == 0) {
+    long end = ftell(f);
+    if (end >= 0 && fseek(f, 0, SEEK_SET) == 0) {
+      size = static_cast<size_t>(end);
+      data = static_cast<char*>(MEM_ALLOC(size + 1));
+      if (fread(data, 1, size, f) != size) {
+        MEM_FREE(data);
+        data = nullptr;
+      } else {
+        data[size] = '\0';
+      }
+    }
+  }
+  fclose(f);
+  if (data) *length = size;
+  return data;
+}
+
+bool WritePlainFile(const char* name, const char* text, size_t length) {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::path(name).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  FILE* f = fopen(name, "wb");
+  if (!f) return false;
+  bool ok = fwrite(text, 1, length, f) == length;
+  ok = fclose(f) == 0 && ok;
+  return ok;
+}
+
+inline bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+
+void FreeKeys(IniKey* key) {
+  while (key) {
+    IniKey* next = key->next;
+    MEM_FREE(key->name);
+    MEM_FREE(key->value);
+    MEM_FREE(key);
+    key = next;
+  }
+}
+
+}  // namespace
+
+IniFileIO g_IniFileIO = {ReadPlainFile, WritePlainFile};
+
+IniFile::IniFile() = default;
+
+IniFile::IniFile(const char* name, bool readNow) : IniFile(name, readNow, &g_IniFileIO) {}
+
+IniFile::IniFile(const char* name, bool /*readNow*/, const IniFileIO* io) : m_pIO(io) {
+  if (!name) return;
+  m_pFilename = CopyText(name);
+  size_t length = 0;
+  char* text = m_pIO->read ? m_pIO->read(m_pFilename, &length) : nullptr;
+  if (!text) return;
+  m_pText = text;
+  m_length = length;
+  ReadIniFile();
+}
+
+IniFile::~IniFile() {
+  IniSection* s = m_pSections;
+  while (s) {
+    IniSection* next = s->next;
+    FreeKeys(s->keys);
+    MEM_FREE(s->name);
+    MEM_FREE(s);
+    s = next;
+  }
+  MEM_FREE(m_pFilename);
+  MEM_FREE(m_pText);
+}
+
+void IniFile::SetText(const char* text) {
+  if (!text) return;
+  MEM_FREE(m_pText);
+  m_length = strlen(text);
+  m_pText = CopyRange(text, m_length);
+  ReadIniFile();
+}
+
+// Skips tabs, line feeds, carriage returns and spaces, and comments from ";"
+// or "#" to the end of their line. Answers whether a line feed was crossed.
+bool IniFile::SkipBlanks() {
+  bool crossedLine = false;
+  while (m_pos < m_length) {
+    char c = m_pText[m_pos];
+    if (IsBlank(c)) {
+      if (c == '\n') {
+        ++m_line;
+        crossedLine = true;
+      }
+      ++m_pos;
+    } else if (c == ';' || c == '#') {
+      while (m_pos < m_length && m_pText[m_pos] != '\n') ++m_pos;
+    } else {
+      break;
+    }
+  }
+  return crossedLine;
+}
+
+// Reads one section header and its keys; false when the text has no further
+// header (or a "[" without its "]").
+bool IniFile::ReadSection() {
+  SkipBlanks();
+  while (m_pos < m_length && m_pText[m_pos] != '[') {
+    if (m_pText[m_pos] == '\n') ++m_line;
+    ++m_pos;
+  }
+  if (m_pos >= m_length) return false;
+  size_t start = m_pos + 1;
+  const char* close = static_cast<const char*>(memchr(m_pText + start, ']', m_length - start));
+  if (!close) return false;
+  size_t end = static_cast<size_t>(close - m_pText);
+
+  auto* section = static_cast<IniSection*>(MEM_ALLOC(sizeof(IniSection)));
+  section->name = CopyRange(m_pText + start, end - start);
+  section->keys = nullptr;
+  section->next = m_pSections;
+  m_pSections = section;
+  m_pos = end + 1;
+
+  while (ReadKey(section)) {
+  }
+  return m_pos < m_length;
+}
+
+// Reads one key into the section; false when the text ends or a "[" starts
+// the next header.
+bool IniFile::ReadKey(IniSection* section) {
+  SkipBlanks();
+  if (m_pos >= m_length || m_pText[m_pos] == '[') return false;
+  size_t start = m_pos;
+  const char* eq = static_cast<const char*>(memchr(m_pText + start, '=', m_length - start));
+  if (!eq) {
+    m_pos = m_length;
+    return false;
+  }
+  size_t nameEnd = static_cast<size_t>(eq - m_pText);
+  for (size_t i = start; i < nameEnd; ++i) {
+    if (m_pText[i] == '\n') ++m_line;
+  }
+  size_t trimmed = nameEnd;
+  while (trimmed > start) {
+    char c = m_pText[trimmed - 1];
+    if (!IsBlank(c) && c != ';' && c != '#') break;
+    --trimmed;
+  }
+  m_pos = nameEnd + 1;
+
+  // An empty value, or only a comment after the "=", drops the key.
+  if (SkipBlanks() || m_pos >= m_length) return true;
+
+  size_t valueStart = m_pos;
+  size_t valueEnd = m_pos;
+  char c = m_pText[m_pos];
+  if (c == '"' || c == '\'') {
+    valueStart = m_pos + 1;
+    valueEnd = valueStart;
+    while (valueEnd < m_length && m_pText[valueEnd] != c && m_pText[valueEnd] != '\r' &&
+           m_pText[valueEnd] != '\n') {
+      ++valueEnd;
+    }
+    m_pos = valueEnd;
+    if (m_pos < m_length && m_pText[m_pos] == c) {
+      // The rest of the line after the closing quote is ignored.
+      while (m_pos < m_length && m_pText[m_pos] != '\n') ++m_pos;
+    }
+  } else {
+    while (valueEnd < m_length) {
+      char v = m_pText[valueEnd];
+      if (v == ';' || v == '#' || v == '\r' || v == '\n') break;
+      ++valueEnd;
+    }
+    m_pos = valueEnd;
+    while (valueEnd > valueStart && (m_pText[valueEnd - 1] == ' ' || m_pText[valueEnd - 1] == '\t')) {
+      --valueEnd;
+    }
+  }
+
+  auto* key = static_cast<IniKey*>(MEM_ALLOC(sizeof(IniKey)));
+  key->name = CopyRange(m_pText + start, trimmed - start);
+  key->value = CopyRange(m_pText + valueStart, valueEnd - valueStart);
+  key->next = section->keys;
+  section->keys = key;
+  return true;
+}
+
+bool IniFile::ReadIniFile() {
+  if (!m_pText) return false;
+  m_pos = 0;
+  m_line = 1;
+  if (m_length >= 3 && static_cast<unsigned char>(m_pText[0]) == 0xEF &&
+      static_cast<unsigned char>(m_pText[1]) == 0xBB && static_cast<unsigned char>(m_pText[2]) == 0xBF) {
+    m_pos = 3;
+  }
+  while (ReadSection()) {
+  }
+  MEM_FREE(m_pText);
+  m_pText = nullptr;
+  m_length = 0;
+  m_pos = 0;
+  return true;
+}
+
+IniSection* IniFile::GetSection(const char* name) const {
+  if (!name) return nullptr;
+  for (IniSection* s = m_pSections; s; s = s->next) {
+    if (strcmp(s->name, name) == 0) return s;
+  }
+  return nullptr;
+}
+
+IniKey* IniFile::GetKey(const char* section, const char* key) const {
+  IniSection* s = GetSection(section);
+  if (!s || !key) return nullptr;
+  for (IniKey* k = s->keys; k; k = k->next) {
+    if (strcmp(k->name, key) == 0) return k;
+  }
+  return nullptr;
+}
+
+const char* IniFile::ReadString(const char* section, const char* key, const char* fallback) const {
+  IniKey* k = GetKey(section, key);
+  return k ? k->value : fallback;
+}
+
+int IniFile::ReadInt(const char* section, const char* key, int fallback) const {
+  IniKey* k = GetKey(section, key);
+  return k ? atoi(k->value) : fallback;
+}
+
+float IniFile::ReadFloat(const char* section, const char* key, float fallback) const {
+  IniKey* k = GetKey(section, key);
+  return k ? static_cast<float>(atof(k->value)) : fallback;
+}
+
+bool IniFile::SetKey(const char* section, const char* key, const char* value) {
+  m_bChanged = true;
+  if (section && strcmp(section, "SYSTEM_COMMAND") == 0) {
+    if (key && value && strcmp(key, "INI_FILE_FLUSH") == 0 && strcmp(value, "NOW") == 0) {
+      MEM_FREE(WriteIniFile());
+    }
+    return true;
+  }
+  if (!section || !key) return false;
+  char* copy = CopyText(value ? value : "");
+  IniKey* k = GetKey(section, key);
+  if (k) {
+    MEM_FREE(k->value);
+    k->value = copy;
+    return true;
+  }
+  IniSection* s = GetSection(section);
+  if (!s) {
+    s = static_cast<IniSection*>(MEM_ALLOC(sizeof(IniSection)));
+    s->name = CopyText(section);
+    s->keys = nullptr;
+    s->next = m_pSections;
+    m_pSections = s;
+  }
+  k = static_cast<IniKey*>(MEM_ALLOC(sizeof(IniKey)));
+  k->name = CopyText(key);
+  k->value = copy;
+  k->next = s->keys;
+  s->keys = k;
+  return true;
+}
+
+bool IniFile::DeleteKey(const char* section, const char* key) {
+  IniSection* s = GetSection(section);
+  if (!s || !key) return false;
+  for (IniKey** link = &s->keys; *link; link = &(*link)->next) {
+    if (strcmp((*link)->name, key) == 0) {
+      IniKey* k = *link;
+      *link = k->next;
+      k->next = nullptr;
+      FreeKeys(k);
+      m_bChanged = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IniFile::DeleteSection(const char* name) {
+  if (!name) return false;
+  for (IniSection** link = &m_pSections; *link; link = &(*link)->next) {
+    if (strcmp((*link)->name, name) == 0) {
+      IniSection* s = *link;
+      *link = s->next;
+      FreeKeys(s->keys);
+      MEM_FREE(s->name);
+      MEM_FREE(s);
+      m_bChanged = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+size_t IniFile::CalcFileSize() const {
+  size_t size = 0;
+  for (IniSection* s = m_pSections; s; s = s->next) {
+    size += strlen(s->name) + 4;
+    for (IniKey* k = s->keys; k; k = k->next) size += strlen(k->name) + strlen(k->value) + 5;
+  }
+  return size;
+}
+
+char* IniFile::WriteIniFile() {
+  size_t size = CalcFileSize();
+  char* text = static_cast<char*>(MEM_ALLOC(size + 1));
+  char* p = text;
+  auto put = [&p](const char* s, size_t n) {
+    memcpy(p, s, n);
+    p += n;
+  };
+  for (IniSection* s = m_pSections; s; s = s->next) {
+    put("[", 1);
+    put(s->name, strlen(s->name));
+    put("]\r\n", 3);
+    for (IniKey* k = s->keys; k; k = k->next) {
+      put(k->name, strlen(k->name));
+      put("=\"", 2);
+      put(k->value, strlen(k->value));
+      put("\"\r\n", 3);
+    }
+  }
+  *p = '\0';
+  if (m_bChanged && m_pFilename) {
+    if (m_pIO->write) m_pIO->write(m_pFilename, text, size);
+    m_bChanged = false;
+  }
+  return text;
+}

@@ -1,0 +1,274 @@
+// timeline.cpp -- timeline moments and their edits, the registry by index,
+// the "TMLN" reader and running a moment through the event model's seam.
+#include "engine/object/timeline.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/rvalue.h"
+
+TimeLineHooks g_TimeLineHooks;
+
+// ---- CTimeLine ----
+
+CTimeLine::CTimeLine() : m_self(this) {}
+
+CTimeLine::~CTimeLine() {
+  Clear();
+  MEM_FREE(m_events);
+  MEM_FREE(m_steps);
+}
+
+void CTimeLine::DeleteEntry(TimeLineEntry entry) {
+  if (entry && !TimeLine_IsScript(entry) && g_TimeLineHooks.deleteEvent)
+    g_TimeLineHooks.deleteEvent(TimeLine_Event(entry));
+}
+
+void CTimeLine::Clear() {
+  for (int i = 0; i < m_count; ++i) DeleteEntry(m_events[i]);
+  m_count = 0;
+}
+
+bool CTimeLine::LoadFromChunk(DataChunk& chunk, uint32_t recordOffset) {
+  Clear();
+  ChunkCursor record(chunk, recordOffset, chunk.imageLength);
+  record.U32();  // the name, read by the registry
+  uint32_t moments = record.Count(8);
+  if (!record.Ok()) return false;
+  for (uint32_t i = 0; i < moments; ++i) {
+    int step = static_cast<int>(record.U32());
+    uint32_t eventOffset = record.U32();
+    CEvent* event = g_TimeLineHooks.loadEvent ? g_TimeLineHooks.loadEvent(chunk, eventOffset) : nullptr;
+    if (m_count == m_capacity) {
+      m_capacity = m_capacity ? m_capacity * 2 : 8;
+      MemoryManager::SetLength(&m_events, sizeof(TimeLineEntry) * static_cast<size_t>(m_capacity), __FILE__, __LINE__);
+      MemoryManager::SetLength(&m_steps, sizeof(int) * static_cast<size_t>(m_capacity), __FILE__, __LINE__);
+    }
+    m_events[m_count] = reinterpret_cast<TimeLineEntry>(event);
+    m_steps[m_count] = step;
+    ++m_count;
+  }
+  return record.Ok() && !chunk.failed;
+}
+
+bool CTimeLine::Compile(int index) {
+  bool ok = true;
+  for (int i = 0; i < m_count; ++i) {
+    CEvent* event = TimeLine_Event(m_events[i]);
+    if (event && g_TimeLineHooks.compileEvent && !g_TimeLineHooks.compileEvent(event, index, m_steps[i])) ok = false;
+  }
+  return ok;
+}
+
+int CTimeLine::Find(int step) const {
+  int i = FindLarger(step);
+  return i < m_count && m_steps[i] == step ? i : -1;
+}
+
+int CTimeLine::FindLarger(double x) const {
+  int lo = 0, hi = m_count;  // first step >= x
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (m_steps[mid] < x) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+int CTimeLine::FindSmaller(double x) const {
+  int lo = 0, hi = m_count;  // first step > x
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (m_steps[mid] <= x) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo - 1;
+}
+
+int CTimeLine::Insert(int step, TimeLineEntry entry) {
+  int place = m_count;
+  while (place > 0 && m_steps[place - 1] > step) --place;
+  if (m_count == m_capacity) {
+    m_capacity = m_capacity ? m_capacity * 2 : 8;
+    MemoryManager::SetLength(&m_events, sizeof(TimeLineEntry) * static_cast<size_t>(m_capacity), __FILE__, __LINE__);
+    MemoryManager::SetLength(&m_steps, sizeof(int) * static_cast<size_t>(m_capacity), __FILE__, __LINE__);
+  }
+  memmove(m_events + place + 1, m_events + place, sizeof(TimeLineEntry) * static_cast<size_t>(m_count - place));
+  memmove(m_steps + place + 1, m_steps + place, sizeof(int) * static_cast<size_t>(m_count - place));
+  m_events[place] = entry;
+  m_steps[place] = step;
+  ++m_count;
+  return place;
+}
+
+void CTimeLine::AddMoment(int step) {
+  if (Find(step) >= 0) return;
+  CEvent* event = g_TimeLineHooks.newEvent ? g_TimeLineHooks.newEvent() : nullptr;
+  Insert(step, reinterpret_cast<TimeLineEntry>(event));
+}
+
+int CTimeLine::AddMomentScript(int step, int script) {
+  int existing = Find(step);
+  if (existing >= 0) return existing;
+  return Insert(step, TimeLine_TagScript(script));
+}
+
+int CTimeLine::MakeMomentScript(int step, int script) {
+  int i = Find(step);
+  if (i < 0) return -1;
+  DeleteEntry(m_events[i]);
+  m_events[i] = TimeLine_TagScript(script);
+  return i;
+}
+
+void CTimeLine::DeleteMoment(int step) {
+  int i = Find(step);
+  if (i < 0) return;
+  DeleteEntry(m_events[i]);
+  memmove(m_events + i, m_events + i + 1, sizeof(TimeLineEntry) * static_cast<size_t>(m_count - i - 1));
+  memmove(m_steps + i, m_steps + i + 1, sizeof(int) * static_cast<size_t>(m_count - i - 1));
+  --m_count;
+}
+
+// ---- registry ----
+
+namespace {
+
+struct Slot {
+  CTimeLine* timeline;
+  const char* name;
+  bool ownsName;  // made by TimeLine_Add; data-file names live in the image
+};
+Slot* g_slots = nullptr;
+int g_count = 0;
+int g_capacity = 0;
+
+void Reserve(int count) {
+  if (count <= g_capacity) return;
+  int capacity = g_capacity ? g_capacity : 8;
+  while (capacity < count) capacity *= 2;
+  MemoryManager::SetLength(&g_slots, sizeof(Slot) * static_cast<size_t>(capacity), __FILE__, __LINE__);
+  g_capacity = capacity;
+}
+
+void FreeSlot(Slot& s) {
+  delete s.timeline;
+  if (s.ownsName) QXStrFree(s.name);
+  s = Slot{nullptr, nullptr, false};
+}
+
+void FreeAll() {
+  for (int i = 0; i < g_count; ++i) FreeSlot(g_slots[i]);
+  MEM_FREE(g_slots);
+  g_slots = nullptr;
+  g_count = 0;
+  g_capacity = 0;
+}
+
+bool ReadTimeLines(DataChunk& chunk) { return TimeLine_Load(chunk); }
+
+}  // namespace
+
+void TimeLine_Init() { FreeAll(); }
+
+bool TimeLine_Load(DataChunk& chunk) {
+  ChunkCursor c(chunk);
+  uint32_t n = c.Count(4);
+  if (!c.Ok()) return false;
+  Slot* slots = static_cast<Slot*>(MEM_ALLOC_CLEAR(sizeof(Slot) * (n ? n : 1)));
+  bool ok = true;
+  for (uint32_t i = 0; i < n && ok; ++i) {
+    uint32_t offset = c.U32();
+    if (offset == 0) continue;
+    ChunkCursor record = c.At(offset, 8);
+    const char* name = record.ReadString();
+    if (!record.Ok() || !c.Ok()) {
+      ok = false;
+      break;
+    }
+    auto* timeline = new CTimeLine;
+    slots[i] = Slot{timeline, name, false};
+    ok = timeline->LoadFromChunk(chunk, offset);
+  }
+  if (!ok || !c.Ok()) {
+    for (uint32_t i = 0; i < n; ++i) delete slots[i].timeline;
+    MEM_FREE(slots);
+    return false;
+  }
+  FreeAll();
+  g_slots = slots;
+  g_count = static_cast<int>(n);
+  g_capacity = static_cast<int>(n ? n : 1);
+  return true;
+}
+
+bool TimeLine_Prepare() {
+  for (int i = 0; i < g_count; ++i)
+    if (g_slots[i].timeline && !g_slots[i].timeline->Compile(i)) return false;
+  return true;
+}
+
+int TimeLine_Number() { return g_count; }
+
+bool TimeLine_Exists(int index) { return index >= 0 && index < g_count && g_slots[index].timeline; }
+
+CTimeLine* TimeLine_Data(int index) { return TimeLine_Exists(index) ? g_slots[index].timeline : nullptr; }
+
+const char* TimeLine_Name(int index) {
+  if (!TimeLine_Exists(index) || !g_slots[index].name) return "<undefined>";
+  return g_slots[index].name;
+}
+
+int TimeLine_Find(const char* name) {
+  if (!name) return -1;
+  for (int i = 0; i < g_count; ++i)
+    if (g_slots[i].timeline && g_slots[i].name && strcmp(g_slots[i].name, name) == 0) return i;
+  return -1;
+}
+
+int TimeLine_Add() {
+  char name[32];
+  snprintf(name, sizeof name, "__newtimeline%d", g_count);
+  Reserve(g_count + 1);
+  g_slots[g_count] = Slot{new CTimeLine, QXStrDup(name), true};
+  return g_count++;
+}
+
+bool TimeLine_Delete(int index) {
+  if (!TimeLine_Exists(index)) return false;
+  FreeSlot(g_slots[index]);
+  memmove(g_slots + index, g_slots + index + 1, sizeof(Slot) * static_cast<size_t>(g_count - index - 1));
+  --g_count;
+  return true;
+}
+
+void TimeLine_Quit() { FreeAll(); }
+
+void FINALIZE_Timeline_Main() { FreeAll(); }
+
+void TimeLine_Register() {
+  ChunkDispatch_Register(ChunkTag("TMLN"), nullptr, ReadTimeLines);
+  PrepareGame_SetStep(kPrepareTimeLines, TimeLine_Prepare);
+}
+
+bool TimeLine_RunMoment(int timeline, int moment, CInstance* self, CInstance* other) {
+  CTimeLine* t = TimeLine_Data(timeline);
+  if (!t || moment < 0 || moment >= t->GetCount()) return false;
+  TimeLineEntry entry = t->GetEvent(moment);
+  if (TimeLine_IsScript(entry)) {
+    if (g_TimeLineHooks.runScript) g_TimeLineHooks.runScript(TimeLine_ScriptIndex(entry), self, other);
+  } else if (CEvent* event = TimeLine_Event(entry)) {
+    if (g_TimeLineHooks.runEvent) g_TimeLineHooks.runEvent(event, self, other);
+  }
+  return true;
+}

@@ -1,0 +1,185 @@
+// deferred_changes.cpp -- the deferred instance-change lists and their
+// application between the event passes of a step.
+#include "engine/room/deferred_changes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/room/run_state.h"
+#include "engine/core/memory_manager.h"
+#include "engine/object/instance.h"
+#include "engine/object/instance_world.h"
+#include "engine/room/room.h"
+#include "engine/room/room_registry.h"
+
+DeferredInstanceList g_InstanceChangeArray;
+DeferredInstanceList g_InstanceChangeDepth;
+DeferredInstanceList g_InstanceActivateDeactive;
+
+bool DeferredInstanceList::Contains(const CInstance* instance) const {
+  for (int i = 0; i < count; ++i)
+    if (items[i] == instance) return true;
+  return false;
+}
+
+bool DeferredInstanceList::AddUnique(CInstance* instance) {
+  if (Contains(instance)) return false;
+  if (count == capacity) {
+    int grown = capacity == 0 ? 32 : capacity * 2;
+    items = static_cast<CInstance**>(MEM_REALLOC(items, static_cast<size_t>(grown) * sizeof(CInstance*)));
+    capacity = grown;
+  }
+  items[count++] = instance;
+  return true;
+}
+
+bool DeferredInstanceList::Remove(const CInstance* instance) {
+  for (int i = 0; i < count; ++i) {
+    if (items[i] != instance) continue;
+    memmove(&items[i], &items[i + 1], static_cast<size_t>(count - i - 1) * sizeof(CInstance*));
+    --count;
+    return true;
+  }
+  return false;
+}
+
+void DeferredInstanceList::Free() {
+  MEM_FREE(items);
+  items = nullptr;
+  count = 0;
+  capacity = 0;
+}
+
+void ProcessActivateDeactveLists() {
+  if (g_InstanceActivateDeactive.count == 0) return;
+  if (Run_Room) Run_Room->UpdateActive();
+  g_InstanceActivateDeactive.Clear();
+}
+
+void ChangeInstanceTypes() {
+  if (g_InstanceChangeArray.count == 0) return;
+  // Relinking may queue nothing new, but read the count each time anyway.
+  for (int i = 0; i < g_InstanceChangeArray.count; ++i) g_InstanceChangeArray.items[i]->RelinkObjectTypes();
+  g_InstanceChangeArray.Clear();
+}
+
+namespace {
+
+// The listed instances that stand in the room's active list (a kept
+// persistent room's instances do not), found in one walk of that list, in
+// their listed order; and whether the list stands in order of its sorted
+// depths, none of them NaN.
+std::vector<CInstance*> ListedInActiveList(const CRoom* room, const DeferredInstanceList& list, bool* ordered) {
+  // (instance, place in the list), by instance, to look the list's up in.
+  std::vector<std::pair<const CInstance*, int>> sorted;
+  sorted.reserve(static_cast<size_t>(list.count));
+  for (int i = 0; i < list.count; ++i) sorted.push_back({list.items[i], i});
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<char> found(static_cast<size_t>(list.count), 0);
+  *ordered = true;
+  const CInstance* prev = nullptr;
+  for (const CInstance* at = room->m_Active.first; at; prev = at, at = at->m_pNext) {
+    if (std::isnan(at->m_listDepth) || (prev && !(prev->m_listDepth <= at->m_listDepth))) *ordered = false;
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), std::pair<const CInstance*, int>{at, -1});
+    if (it != sorted.end() && it->first == at) found[static_cast<size_t>(it->second)] = 1;
+  }
+  std::vector<CInstance*> out;
+  out.reserve(sorted.size());
+  for (int i = 0; i < list.count; ++i)
+    if (found[static_cast<size_t>(i)] && !list.items[i]->m_deactivated) out.push_back(list.items[i]);
+  return out;
+}
+
+void UnlinkActive(CRoom* room, CInstance* inst) {
+  RoomInstanceList& list = room->m_Active;
+  if (inst->m_pPrev) inst->m_pPrev->m_pNext = inst->m_pNext;
+  else list.first = inst->m_pNext;
+  if (inst->m_pNext) inst->m_pNext->m_pPrev = inst->m_pPrev;
+  else list.last = inst->m_pPrev;
+  inst->m_pNext = inst->m_pPrev = nullptr;
+  --list.count;
+}
+
+// Places the instances, unlinked, in an active list that stands in depth
+// order, as placing them one by one in the given order would: each after
+// every instance whose depth is not above its own, those of equal depth in
+// the given order. Placed from the deepest down, each walk goes on from
+// where the last one stopped: one walk back from the tail in all.
+void InsertAllByDepth(CRoom* room, std::vector<CInstance*>& items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const CInstance* a, const CInstance* b) { return a->m_depth < b->m_depth; });
+  CInstance* at = room->m_Active.last;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) at = room->InsertByDepthFrom(*it, at);
+}
+
+}  // namespace
+
+void ChangeInstanceDepths() {
+  DeferredInstanceList& list = g_InstanceChangeDepth;
+  CRoom* room = Run_Room;
+  if (room && list.count > 0) {
+    // Instances not in this room's active list are left where they are.
+    bool ordered = false;
+    std::vector<CInstance*> moved = ListedInActiveList(room, list, &ordered);
+    // Unlink every listed instance first, so that the re-insertion walks
+    // only instances that keep their place.
+    for (CInstance* inst : moved) UnlinkActive(room, inst);
+    bool nanDepth = std::any_of(moved.begin(), moved.end(), [](const CInstance* i) { return std::isnan(i->m_depth); });
+    if (ordered && !nanDepth) {
+      InsertAllByDepth(room, moved);
+    } else {
+      // A NaN depth stops no walk, so the list is not in order: each is
+      // placed by its own walk.
+      for (CInstance* inst : moved) room->InsertByDepth(inst);
+    }
+  }
+  list.Clear();
+}
+
+void UpdateActiveLists() {
+  ProcessActivateDeactveLists();
+  ChangeInstanceTypes();
+  if (g_InstanceChangeDepth.count != 0) ChangeInstanceDepths();
+}
+
+void RemoveFromActiveLists(CInstance* instance) {
+  bool activationsPending = g_InstanceActivateDeactive.count != 0;
+  g_InstanceChangeArray.Remove(instance);
+  g_InstanceChangeDepth.Remove(instance);
+  g_InstanceActivateDeactive.Remove(instance);
+  if (activationsPending && Run_Room) Run_Room->RemoveDeadInstance(instance);
+}
+
+void DeferredLists_Free() {
+  g_InstanceChangeArray.Free();
+  g_InstanceChangeDepth.Free();
+  g_InstanceActivateDeactive.Free();
+}
+
+namespace {
+
+void QueueObjectChange(CInstance* instance) { g_InstanceChangeArray.AddUnique(instance); }
+void QueueDepthChange(CInstance* instance) { g_InstanceChangeDepth.AddUnique(instance); }
+
+void ForEach(const DeferredInstanceList& list, InstanceVisit visit, void* context) {
+  // A visit may append (an object change made while iterating): the count is
+  // read again each time.
+  for (int i = 0; i < list.count; ++i) visit(list.items[i], context);
+}
+void ForEachPendingChange(InstanceVisit visit, void* context) { ForEach(g_InstanceChangeArray, visit, context); }
+void ForEachPendingActivation(InstanceVisit visit, void* context) {
+  ForEach(g_InstanceActivateDeactive, visit, context);
+}
+
+}  // namespace
+
+void DeferredLists_Install() {
+  g_InstanceWorldHooks.queueObjectChange = QueueObjectChange;
+  g_InstanceWorldHooks.queueDepthChange = QueueDepthChange;
+  g_InstanceWorldHooks.removeFromDeferred = RemoveFromActiveLists;
+  g_InstanceWorldHooks.forEachPendingChange = ForEachPendingChange;
+  g_InstanceWorldHooks.forEachPendingActivation = ForEachPendingActivation;
+}
