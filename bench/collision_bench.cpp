@@ -10,7 +10,7 @@
 #include "engine/app/frame_loop.h"
 #include "engine/datafile/game_options.h"
 #include "engine/core/timing.h"
-#include "engine/object/collision.h"
+#include "engine/room/collision.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"

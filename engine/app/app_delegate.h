@@ -1,7 +1,6 @@
 // app_delegate.h -- the application shell: the one main window and its
 // options, full screen, the repeating tick that drives the start-up state
-// machine, the vertical-blank counter and wait, orderly closing, and the
-// window bridge the engine's window calls use.
+// machine, the vertical-blank counter and wait and orderly closing.
 #pragma once
 
 #include "engine/gfx/window_view.h"  // window region and size limits
@@ -9,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/gfx/window_bridge.h"
 #include "engine/platform/window_system.h"
 
 // The shell's clock, in microseconds (tests inject a fake one). sleep ends
@@ -42,21 +42,13 @@ struct AppDelegate {
 extern AppDelegate g_AppDelegate;
 
 extern double g_backingScaleFactor;
-extern bool g_CursorHidden;
-extern int gMainWindowCursor;  // -1: no cursor
 extern bool PassedInitialSetup;
 extern bool g_TransitioningToFullScreen;
-extern bool g_NeedsResizeAfterFullScreen;
-extern bool wind_fullscreen;
 extern bool g_FS_Flags_AllowDockAndMenuPopup;
 extern bool g_OSPauseEventRaised;
 extern double g_DisplayRefresh;
 extern int64_t g_CurrVSync;
 extern int64_t g_LastVSync;
-extern int g_WindowWidth, g_WindowHeight;
-extern int g_WindowClientX, g_WindowClientY;
-extern char* DisplayedGameName;
-extern char* DisplayedCopyright;
 
 // Launch: command line, names, notifications, then startGame.
 void AppDelegate_Launch();
@@ -112,23 +104,10 @@ void AppDelegate_EndFrame();
 
 // Window bridge.
 void DisplayMainWindow();
-void SetWindowSize(int width, int height);
-void SetWindowPosition(int x, int y);
-void Window_Center();
-int GetWindowX();
-int GetWindowY();
-void SetMousePosition(int x, int y);
-void HideMouseCursor();
-void ShowMouseCursor();
-// Number of screens; *out a new memory-manager array of 8 doubles per screen.
-int Display_Get_Visible_Rects(double** out, double left, double top, double right, double bottom);
 void MacExitFullScreen();
 void GraphicsResetM();
 void PropagateGameName(const char* text);
 void PropagateCopyright(const char* text);
-// Removes the file or the folder with everything in it at the path (the
-// file layer maps script names first); false when nothing was removed.
-bool iDeleteDirectory(const char* path);
 // The text without surrounding double quotes, cut to fit size - 1 bytes.
 void RemoveBeginingAndEndQuotes(const char* text, char* out, int size);
 
@@ -137,9 +116,3 @@ void CreateDesktopWindow(int width, int height);
 void qxDestroyWindow(void* window);
 bool InitGraphics();
 
-// Window calls of the engine's window built-ins.
-void GR_Window_Set_FullScreen(bool on);
-bool GR_Window_Get_FullScreen();
-void GR_Window_Set_Size(int width, int height);
-void GR_Window_Set_Cursor(int cursor);
-int GR_Window_Get_Cursor();

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/app/module_slots.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"

@@ -4,20 +4,9 @@
 // in for the room drawing.
 #pragma once
 
-struct CInstance;
+#include "engine/object/event.h"
 
-// Draw subtypes the step and the draw passes raise.
-enum : int {
-  DRAW_NORMAL = 0,
-  DRAW_GUI = 64,
-  DRAW_RESIZE = 65,
-  DRAW_BEGIN = 72,
-  DRAW_END = 73,
-  DRAW_GUI_BEGIN = 74,
-  DRAW_GUI_END = 75,
-  DRAW_PRE = 76,
-  DRAW_POST = 77,
-};
+struct CInstance;
 
 void HandleAlarm();
 void HandleStep(int subtype);  // 0 normal, 1 begin, 2 end

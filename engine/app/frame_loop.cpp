@@ -23,31 +23,18 @@
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/render_states.h"
-#include "engine/object/collision.h"
+#include "engine/room/collision.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/platform/gl_view.h"
 #include "engine/room/room.h"
 #include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
+#include "engine/audio/sound_hardware.h"
 
-int64_t curtime = 0;
-int64_t lasttime = 0;
-int64_t diff = 0;
-int64_t slp = 0;
-int64_t lastfpstime = 0;
-int newfps = 0;
-int Fps = 0;
-int g_RoomSpeed = 60;
-int g_DoReset = 0;
-bool g_DoResizeEvent = false;
-int64_t g_OSL_LastTime = 0;
-int64_t g_OSL_DeltaTime = 0;
-bool g_bRoomSpeedSync = true;
-bool g_ForceSleepTiming = false;
-int g_SyncInterval = 1;
 
 FrameLoopHooks g_FrameLoopHooks;
+bool g_FrameLoopDrawsRoom = true;
 
 namespace {
 
@@ -192,7 +179,7 @@ int MainLoop_Process() {
     ++newfps;
   }
 
-  if (g_FrameLoopHooks.soundTick) g_FrameLoopHooks.soundTick();
+  Sound_FrameTick();
 
   if (!Run_Paused) {
     if (g_DoReset >= 2) {
@@ -266,11 +253,11 @@ void DoAStep() {
   if (ApplyAndCheck()) return;
   HandleAlarm();
   if (ApplyAndCheck()) return;
-  if (g_FrameLoopHooks.keyboardEvents) g_FrameLoopHooks.keyboardEvents();
+  HandleKeyboard();
   if (ApplyAndCheck()) return;
-  if (g_FrameLoopHooks.joystickEvents) g_FrameLoopHooks.joystickEvents();
+  HandleJoystick();
   if (ApplyAndCheck()) return;
-  if (g_FrameLoopHooks.mouseEvents) g_FrameLoopHooks.mouseEvents();
+  HandleMouse();
   if (ApplyAndCheck()) return;
   HandleStep(STEP_NORMAL);
   if (ApplyAndCheck()) return;
@@ -281,7 +268,7 @@ void DoAStep() {
   HandleAsyncEvents();
   if (ApplyAndCheck()) return;
   if (!physicsStepped) {
-    if (g_FrameLoopHooks.collisionEvents) g_FrameLoopHooks.collisionEvents();
+    HandleCollision();
     if (ApplyAndCheck()) return;
   }
   HandleStep(STEP_END);
@@ -291,7 +278,7 @@ void DoAStep() {
   room = Run_Room;
   if (room) room->RemoveMarked();
   if (Draw_Automatic) {
-    if (g_FrameLoopHooks.drawRoom) g_FrameLoopHooks.drawRoom();
+    if (g_FrameLoopDrawsRoom) Draw_Room();
     else DrawEventPasses();
     UpdateActiveLists();
   }
@@ -369,9 +356,6 @@ void SingleStep() {
 void Run_ResizeEvent(int, int) { g_DoResizeEvent = true; }
 
 void FrameLoop_Install() {
-  g_FrameLoopHooks.keyboardEvents = HandleKeyboard;
-  g_FrameLoopHooks.joystickEvents = HandleJoystick;
-  g_FrameLoopHooks.mouseEvents = HandleMouse;
   g_InputDispatchHooks.pointInInstance = [](CInstance* instance, float x, float y) {
     return instance->Collision_Point(x, y, true);
   };

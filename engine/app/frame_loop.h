@@ -6,29 +6,13 @@
 
 #include <cstdint>
 
-class CRoom;
+#include "engine/room/run_state.h"
 
-// Frame-loop state.
-extern int64_t curtime;      // time read at the start of the frame
-extern int64_t lasttime;     // end of the previous frame's wait
-extern int64_t diff;
-extern int64_t slp;          // sleep of this frame, microseconds
-extern int64_t lastfpstime;
-extern int newfps;           // frames counted in the running second
-extern int Fps;              // frames in the last whole second (the fps variable)
-extern int g_RoomSpeed;      // rate of this frame
-extern int g_DoReset;        // device reset: 2 or more partial (counting down), 1 full
-extern bool g_DoResizeEvent; // raise the window-resize draw event next step
-extern int64_t g_OSL_LastTime;   // start of the last step
-extern int64_t g_OSL_DeltaTime;  // between the starts of the last two steps (delta_time)
-extern bool g_bRoomSpeedSync;    // pace the frames to the rate
-extern bool g_ForceSleepTiming;  // pace by sleeping, never by the vertical blank
-extern int g_SyncInterval;       // vertical blanks the presenter waits for
+class CRoom;
 
 // What the frame needs of services built later; null entries do nothing
 // (the step runs those stages empty).
 // Left null by start-up, and who fills them:
-//   soundTick: audio (sound tick)
 //   deviceReset, ioRender: renderer core (device reset, drawing shown virtual keys)
 //   checkLoadGameState, commandLoadGame: saved games
 //   platformUpdate: platform services
@@ -37,25 +21,21 @@ extern int g_SyncInterval;       // vertical blanks the presenter waits for
 //   particlesUpdate: particles
 //   debuggerTick: platform services (debugger)
 struct FrameLoopHooks {
-  void (*soundTick)() = nullptr;                     // audio, also while paused
   void (*deviceReset)(bool full) = nullptr;          // renderer: partial or full reset
   void (*checkLoadGameState)() = nullptr;            // saved games: apply a queued load
   void (*commandLoadGame)(const char* name) = nullptr;  // saved games: queue a load
   void (*platformUpdate)() = nullptr;                // per-step platform update
   void (*networking)() = nullptr;                    // networking and platform callbacks
-  void (*keyboardEvents)() = nullptr;                // keyboard, key press, key release
-  void (*joystickEvents)() = nullptr;
-  void (*mouseEvents)() = nullptr;
   // Steps the room's physics world when it has one; true then.
   bool (*physicsStep)(CRoom* room, int rate, bool anyPath) = nullptr;
-  void (*collisionEvents)() = nullptr;
   void (*particlesUpdate)() = nullptr;
-  // Draws the room; null runs the draw-event passes alone (DrawEventPasses).
-  void (*drawRoom)() = nullptr;
   void (*ioRender)() = nullptr;                      // on-screen virtual keys
   void (*debuggerTick)() = nullptr;
 };
 extern FrameLoopHooks g_FrameLoopHooks;
+// The step draws the room (Draw_Room); false runs only its draw events
+// (DrawEventPasses), for runs that never look at the picture.
+extern bool g_FrameLoopDrawsRoom;
 
 // Pacing of one frame: the sleep before it and the presenter's swap interval.
 struct FramePacing {

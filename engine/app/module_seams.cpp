@@ -1,13 +1,15 @@
 // module_seams.cpp -- wiring of the seams no module's own install serves.
 #include "engine/app/module_seams.h"
 
+#include "engine/app/app_delegate.h"
+
 #include "engine/room/run_state.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
 #include "engine/object/timeline.h"
 #include "engine/core/constants.h"
 #include "engine/core/script.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/draw/display_builtins.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/window_view.h"
@@ -71,4 +73,5 @@ void ModuleSeams_Install() {
   g_GameOptionsHooks.fileVersion = [] { return g_wadVersion; };
   g_WindowViewHooks.ideVersion = [] { return g_IDE_Version; };
   g_WindowViewHooks.setRectangle = SetWindowRectangle;
+  g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
 }

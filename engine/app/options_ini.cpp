@@ -8,7 +8,7 @@
 #include "engine/data/ini_document.h"
 #include "engine/data/load_save.h"
 #include "engine/datafile/game_options.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 
 namespace {
 

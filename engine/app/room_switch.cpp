@@ -32,6 +32,10 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/text.h"
+#include "engine/audio/voices.h"
+#include "engine/gfx/camera.h"
+#include "engine/room/collision.h"
+#include "engine/room/room_frame.h"
 
 CInstance** persinst = nullptr;
 int persnumb = 0;
@@ -211,7 +215,7 @@ void StartRoom(int room, bool startingGame) {
       Instance_AddToIDTable(inst);
       inst = next;
     }
-    if (g_RoomSwitchHooks.collisionRebuild) g_RoomSwitchHooks.collisionRebuild();
+    RebuildTree();
   } else {
     live = new CRoom();
     Run_Room_List.rooms[room] = live;
@@ -219,11 +223,11 @@ void StartRoom(int room, bool startingGame) {
     Run_Room_Set(live);
   }
 
-  if (g_RoomSwitchHooks.collisionBuild) g_RoomSwitchHooks.collisionBuild();
-  if (g_isVireo && g_RoomSwitchHooks.camerasStart) g_RoomSwitchHooks.camerasStart();
+  BuildTreeWhenMissing();
+  if (g_isVireo) g_CM.StartRoom();
   CLayerManager::BuildRoomLayerRuntimeData(live);
   if (g_RoomSwitchHooks.particlesToLayers) g_RoomSwitchHooks.particlesToLayers();
-  if (g_RoomSwitchHooks.roomSetSize) g_RoomSwitchHooks.roomSetSize();
+  Draw_Room_SetSize();
 
   ArriveCarried(live);
 
@@ -246,7 +250,7 @@ void StartRoom(int room, bool startingGame) {
 }
 
 void EndRoom(bool endingGame) {
-  if (g_isVireo && g_RoomSwitchHooks.camerasEnd) g_RoomSwitchHooks.camerasEnd();
+  if (g_isVireo) g_CM.EndRoom();
   CRoom* room = Run_Room;
   if (!room) return;
   // The layers let go of their instances and tile slabs; a persistent room
@@ -292,7 +296,7 @@ void EndRoom(bool endingGame) {
       LayerRemove(room, inst);
       Instance_RemoveFromIDTable(inst);
     }
-    if (g_RoomSwitchHooks.collisionClean) g_RoomSwitchHooks.collisionClean();
+    CleanCollisions();
   } else {
     for (int i = 0; i < Run_Room_List.count; ++i)
       if (Run_Room_List.rooms[i] == room) Run_Room_List.rooms[i] = nullptr;
@@ -345,12 +349,12 @@ void Run_EndGame() {
   DeleteLiveRooms();
   if (g_RoomSwitchHooks.extensionsFinalise && !g_RoomSwitchHooks.extensionsFinalise()) return;
   GR_Window_Set_Cursor(0);
-  if (g_RoomSwitchHooks.stopAllSounds) g_RoomSwitchHooks.stopAllSounds();
+  Audio_StopAll(true);
   GR_Text_Set_Font(-1);
   GR_Text_Set_HAlign(0);
   GR_Text_Set_VAlign(0);
   if (g_GraphicsInitialised) g_States.Force();
-  if (g_RoomSwitchHooks.collisionClean) g_RoomSwitchHooks.collisionClean();
+  CleanCollisions();
   MarkAndSweep(nullptr);
 }
 

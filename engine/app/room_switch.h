@@ -16,21 +16,13 @@ extern int persnumb;
 //   extensionsInitialise, extensionsFinalise: extensions
 //   clearEffects, particlesToLayers, particlesFromLayers: particles
 //   rebuildPhysicsBody: physics
-//   stopAllSounds: audio (stop all sounds on restart)
 struct RoomSwitchHooks {
   bool (*extensionsInitialise)() = nullptr;  // false: the game does not start
   bool (*extensionsFinalise)() = nullptr;    // false: the rest of the game end is skipped
   void (*clearEffects)() = nullptr;          // the built-in effects
-  void (*collisionBuild)() = nullptr;        // build the collision tree when none exists
-  void (*collisionRebuild)() = nullptr;      // rebuild it (a resumed room)
-  void (*collisionClean)() = nullptr;        // clear the collision state
-  void (*camerasStart)() = nullptr;          // second-generation data: the room's cameras
-  void (*camerasEnd)() = nullptr;
   void (*particlesToLayers)() = nullptr;     // add every particle system to its layer
   void (*particlesFromLayers)() = nullptr;   // remove them again
-  void (*roomSetSize)() = nullptr;           // the room's drawing size
   void (*rebuildPhysicsBody)(CInstance* instance) = nullptr;
-  void (*stopAllSounds)() = nullptr;
 };
 extern RoomSwitchHooks g_RoomSwitchHooks;
 

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/datafile/chunk_cursor.h"
-#include "engine/app/event_passes.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
 #include "engine/core/console.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/audio/mixer_context.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 
 namespace {
 

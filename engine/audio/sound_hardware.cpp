@@ -6,16 +6,14 @@
 
 #include "engine/core/launch_options.h"
 #include "engine/datafile/data_file.h"
-#include "engine/app/frame_loop.h"
 #include "engine/audio/al.h"
 #include "engine/audio/alut.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/mixer_debug.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
-#include "engine/app/room_switch.h"
 #include "engine/core/console.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 
 namespace {
 
@@ -35,10 +33,8 @@ void Sound_Setup(IniFile*) {}
 
 void INITIALIZE_Sound_DirectX() {
   PrepareGame_SetStep(kPrepareSounds, PrepareSounds);
-  g_FrameLoopHooks.soundTick = Sound_Tick;
   g_DebugOverlayHooks.audioDebugDraw = QXAudioDrawDebug;
   Audio_InstallChunks();
-  g_RoomSwitchHooks.stopAllSounds = [] { Audio_StopAll(true); };
 }
 
 void SND_Init() {

@@ -16,3 +16,6 @@ void SND_Init();
 void SND_End();
 // Once per frame, also while paused: prints what the mixing thread reported.
 void Sound_Tick();
+// The frame's sound tick, also while the game is paused: the older sound
+// system, then the audio engine; nothing with "-noaudio".
+void Sound_FrameTick();

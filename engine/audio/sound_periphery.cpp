@@ -6,11 +6,10 @@
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/core/launch_options.h"
 #include "engine/datafile/data_file.h"
-#include "engine/app/frame_loop.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/audio/sync_groups.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 
 namespace {
 
@@ -21,11 +20,6 @@ bool PrepareSounds() {
   return true;
 }
 
-void SoundTick() {
-  if (g_fNoAudio) return;
-  SND_Tick();
-  Sound_Tick();
-}
 
 }  // namespace
 
@@ -33,6 +27,11 @@ void OldSound_Install() {
   ChunkDispatch_RegisterSound(ChunkTag("SOND"), nullptr, Sound_Load);
   ChunkDispatch_RegisterSound(ChunkTag("AUDO"), nullptr, Sound_WAVs);
   PrepareGame_SetStep(kPrepareSounds, PrepareSounds);
-  g_FrameLoopHooks.soundTick = SoundTick;
   g_DebugOverlayHooks.audioSyncDebugDraw = OggAudioSyncDrawDebug;
+}
+
+void Sound_FrameTick() {
+  if (g_fNoAudio) return;
+  SND_Tick();
+  Sound_Tick();
 }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/app/app_delegate.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
 #include "engine/data/highscore.h"
@@ -24,6 +23,7 @@
 #include "engine/platform/input_view.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
+#include "engine/gfx/window_bridge.h"
 
 InteractionHooks g_InteractionHooks;
 bool g_fDoubleClickAsMbRight = false;

@@ -13,7 +13,7 @@
 #include "engine/builtins/reflection_builtins.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/platform/gl_context.h"
 
 bool g_fJSIgnoreBadRefs = false;

@@ -10,7 +10,7 @@
 #include "engine/core/rvalue.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
-#include "engine/object/instance_commands.h"
+#include "engine/room/instance_commands.h"
 #include "engine/builtins/query_builtins_collision.h"
 #include "engine/object/with_obj_iterator.h"
 #include "engine/room/room.h"

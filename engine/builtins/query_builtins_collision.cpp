@@ -11,7 +11,7 @@
 #include "engine/core/rvalue.h"
 #include "engine/data/ds_list.h"
 #include "engine/object/instance.h"
-#include "engine/object/instance_commands_place.h"
+#include "engine/room/instance_commands_place.h"
 
 namespace {
 

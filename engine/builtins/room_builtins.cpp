@@ -4,7 +4,7 @@
 
 #include "engine/core/timing.h"
 #include "engine/builtins/game_family.h"
-#include "engine/object/instance_commands.h"
+#include "engine/room/instance_commands.h"
 #include "engine/room/room_registry.h"
 
 namespace {

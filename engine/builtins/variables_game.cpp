@@ -7,8 +7,6 @@
 #include <ctime>
 #include <string>
 
-#include "engine/app/event_passes.h"
-#include "engine/app/frame_loop.h"
 #include "engine/room/run_state.h"
 #include "engine/datafile/game_header.h"
 #include "engine/input/keyboard_mouse.h"
@@ -22,7 +20,7 @@
 #include "engine/core/utf8.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/full_path.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/window_view.h"
 #include "engine/object/event.h"

@@ -11,7 +11,7 @@
 #include "engine/core/timing.h"
 #include "engine/gfx/device.h"
 #include "engine/object/instance.h"
-#include "engine/object/instance_commands.h"
+#include "engine/room/instance_commands.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"

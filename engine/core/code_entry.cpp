@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/datafile/data_file.h"
-#include "engine/datafile/data_file_debug.h"
+#include "engine/core/game_format.h"
+#include "engine/core/code_debug.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/link_record.h"

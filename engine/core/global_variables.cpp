@@ -11,7 +11,6 @@
 #include "engine/core/ref_array.h"
 #include "engine/core/script_object.h"
 #include "engine/core/variable_names.h"
-#include "engine/data/buffer.h"
 
 AccessorHooks g_AccessorHooks;
 
@@ -65,24 +64,6 @@ QXObjectBase* HoldingScope(int slot, RValue** cell) {
   return nullptr;
 }
 
-bool PutS32(IBuffer* buffer, int32_t value) {
-  RValue v;
-  RValue_SetReal(&v, value);
-  return buffer->Write(buffer_s32, &v) == 0;
-}
-
-// Bytes left to read; every count and flag takes four of them, so a count
-// the stream claims can be checked before anything is sized by it.
-int64_t Remaining(const IBuffer* buffer) {
-  if (buffer->m_Type == buffer_wrap) return buffer->m_Size;
-  return buffer->m_Size > buffer->m_Cursor ? buffer->m_Size - buffer->m_Cursor : 0;
-}
-
-void FreeValues(RValue* values, int count) {
-  if (!values) return;
-  for (int i = 0; i < count; ++i) FREE_RValue(&values[i]);
-  MEM_FREE(values);
-}
 
 }  // namespace
 
@@ -161,82 +142,3 @@ bool Variable_Scope_DeleteVar(int id, int) {
   return true;
 }
 
-void Variable_Global_Serialise(IBuffer* buffer) {
-  int count = g_nGlobalVariables > 0 ? g_nGlobalVariables : 0;
-  PutS32(buffer, count);
-  RValue unset;
-  RValue_SetUnset(&unset);
-  for (int slot = 0; slot < count; ++slot) {
-    const RValue* cell = g_pGlobal ? g_pGlobal->PeekSlotRef(slot) : nullptr;
-    (cell ? cell : &unset)->Serialise(buffer);
-  }
-  PutS32(buffer, g_GlobalDeclaredSize);
-  for (int i = 0; i < g_GlobalDeclaredSize; ++i) PutS32(buffer, g_pGlobalDeclared[i] ? 1 : 0);
-}
-
-bool Variable_Global_DeSerialise(IBuffer* buffer) {
-  int32_t cursor = buffer->m_Cursor;
-  int32_t count = 0;
-  int current = g_nGlobalVariables > 0 ? g_nGlobalVariables : 0;
-  if (!buffer->ReadS32(&count) || count != current) {
-    buffer->m_Cursor = cursor;
-    QXError("Save game format has changed");
-    return false;
-  }
-  if (count > 0 && !g_pGlobal) {
-    buffer->m_Cursor = cursor;
-    return false;
-  }
-  // Everything is read into temporaries first: the globals change only once
-  // the whole block has been read.
-  RValue* values = nullptr;
-  if (count > 0) {
-    if (count > Remaining(buffer) / 4) {
-      buffer->m_Cursor = cursor;
-      return false;
-    }
-    values = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * static_cast<size_t>(count)));
-  }
-  int read = 0;
-  bool ok = true;
-  for (; read < count; ++read) {
-    RValue_SetUnset(&values[read]);
-    if (!values[read].DeSerialise(buffer)) {
-      ok = false;
-      break;
-    }
-  }
-  int32_t flagCount = 0;
-  uint8_t* flags = nullptr;
-  if (ok) ok = buffer->ReadS32(&flagCount) && flagCount >= 0 && flagCount <= Remaining(buffer) / 4;
-  if (ok && flagCount > 0) {
-    flags = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(flagCount)));
-    for (int32_t i = 0; i < flagCount && ok; ++i) {
-      int32_t flag = 0;
-      ok = buffer->ReadS32(&flag);
-      flags[i] = flag != 0 ? 1 : 0;
-    }
-  }
-  if (!ok) {
-    FreeValues(values, read);
-    MEM_FREE(flags);
-    buffer->m_Cursor = cursor;
-    return false;
-  }
-
-  PushContextStack(g_pGlobal);
-  for (int slot = 0; slot < count; ++slot) {
-    RValue* cell = g_pGlobal->GetSlotRef(slot);
-    bool wasSet = IsSet(cell);
-    uint32_t memberFlags = cell->flags;
-    FREE_RValue(cell);
-    RValue_MoveInto(cell, &values[slot]);
-    cell->flags = wasSet ? memberFlags : (IsSet(cell) ? kMemberDefault : 0);
-  }
-  PopContextStack();
-  MEM_FREE(values);
-  MEM_FREE(g_pGlobalDeclared);
-  g_pGlobalDeclared = flags;
-  g_GlobalDeclaredSize = flagCount;
-  return true;
-}

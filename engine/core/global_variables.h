@@ -42,10 +42,3 @@ bool Variable_Scope_GetVar(int id, int arrayIndex, RValue* result);
 void Variable_Scope_SetVar(int id, int arrayIndex, RValue* value);
 bool Variable_Scope_DeleteVar(int id, int arrayIndex);
 
-// Saved games: the global count, every global slot's value, the declared
-// flags. Restoring checks the whole block before it changes anything: a
-// count other than the game's ("Save game format has changed"), a flag
-// count the stream cannot hold, or a damaged value fails with nothing
-// changed.
-void Variable_Global_Serialise(IBuffer* buffer);
-bool Variable_Global_DeSerialise(IBuffer* buffer);

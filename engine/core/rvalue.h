@@ -70,14 +70,6 @@ struct RValue {
   };
   uint32_t flags;
   uint32_t kind;
-
-  // Appends the byte form of this value (kind, then its payload; arrays
-  // recursively) at the buffer's cursor.
-  void Serialise(IBuffer* buffer) const;
-  // Reads one value of that form at the cursor into this value, which owns
-  // nothing. A truncated or malformed form is refused: false, the value is
-  // undefined and the cursor is back where the value began.
-  bool DeSerialise(IBuffer* buffer);
 };
 static_assert(sizeof(RValue) == 16, "RValue is the 16-byte cell of arrays and object pools");
 

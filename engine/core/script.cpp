@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/datafile/data_file.h"
+#include "engine/core/byte_order.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/collector.h"
 #include "engine/core/error.h"
@@ -14,6 +14,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/ref_array.h"
+#include "engine/core/game_format.h"
 
 CScript** Script_Main_items = nullptr;
 char** Script_Main_names = nullptr;
@@ -215,3 +216,11 @@ const char* Script_Name(int index) {
 int Script_Number() { return Script_Main_number; }
 
 void FINALIZE_Script_Main() { Script_Free(); }
+
+uint32_t g_numGlobalScripts = 0;
+const uint8_t* g_pGlobalScripts = nullptr;
+
+uint32_t GlobalScript_CodeIndex(uint32_t n) {
+  if (!g_pGlobalScripts || n >= g_numGlobalScripts) return 0;
+  return ReadU32(g_pGlobalScripts + 4 * static_cast<size_t>(n));
+}

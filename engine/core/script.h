@@ -78,3 +78,9 @@ int Script_Number();
 
 void Script_Free();
 void FINALIZE_Script_Main();
+
+// The global initialisation scripts: code indices read in place from the data
+// file ("GLOB"), which the second pass keeps.
+extern uint32_t g_numGlobalScripts;
+extern const uint8_t* g_pGlobalScripts;
+uint32_t GlobalScript_CodeIndex(uint32_t n);  // 0 when n is not below the count

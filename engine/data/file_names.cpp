@@ -2,10 +2,12 @@
 // UTF-8 aware, and the temporary-folder helpers.
 #include "engine/data/file_names.h"
 
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
-#include "engine/app/app_delegate.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/utf8.h"
@@ -56,3 +58,10 @@ bool CreateTempDir() { return true; }
 void MakeTempDir() {}
 void DestroyTempDir() {}
 void DestroyDir(const char* path) { iDeleteDirectory(path); }
+
+bool iDeleteDirectory(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  std::error_code ec;
+  const std::uintmax_t removed = std::filesystem::remove_all(path, ec);
+  return !ec && removed > 0;
+}

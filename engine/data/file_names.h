@@ -22,3 +22,7 @@ void MakeTempDir();
 void DestroyTempDir();
 // Deletes a real folder with everything in it.
 void DestroyDir(const char* path);
+
+// Removes the file or the folder with everything in it at the path (the
+// file layer maps script names first); false when nothing was removed.
+bool iDeleteDirectory(const char* path);

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/app/app_delegate.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"

@@ -25,6 +25,7 @@
 #include "engine/data/full_path.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/script.h"
 
 uint8_t* g_pGameFileBuffer = nullptr;
 int64_t g_GameFileLength = 0;
@@ -33,8 +34,6 @@ char* g_pGameFileName = nullptr;
 char* g_pOrigName = nullptr;
 IniFile* g_pGameINI = nullptr;
 int g_fileVersion = 800;
-uint32_t g_numGlobalScripts = 0;
-const uint8_t* g_pGlobalScripts = nullptr;
 uint8_t* g_pTexturePageChunk = nullptr;
 uint32_t g_TexturePageChunkLength = 0;
 void (*g_pRunnerFormQuit)() = nullptr;
@@ -280,11 +279,6 @@ void DataFile_ClearError() { s_errorReason[0] = '\0'; }
 
 DataFileHooks g_DataFileHooks = {nullptr, PlainLocate, PlainExists, PlainRead, nullptr,
                                  nullptr, nullptr,     nullptr,     nullptr,   nullptr};
-
-uint32_t GlobalScript_CodeIndex(uint32_t n) {
-  if (!g_pGlobalScripts || n >= g_numGlobalScripts) return 0;
-  return ReadU32(g_pGlobalScripts + 4 * static_cast<size_t>(n));
-}
 
 bool DataFile_CheckContainer(const uint8_t* image, int64_t length, const char* what) {
   if (!image || length < 8) {

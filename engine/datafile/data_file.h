@@ -28,14 +28,10 @@ extern int g_fileVersion;            // 800, or 700 for the older header tags
 // pass; offsets inside chunks count from the start): g_pWADBaseAddress and
 // g_pWADEndAddress of memory_in_wad.h.
 
-// Kept by the second pass: "GLOB" (code indices of the global initialisation
-// scripts, read in place with GlobalScript_CodeIndex) and "TPAG" (read later
-// by the texture reader).
-extern uint32_t g_numGlobalScripts;
-extern const uint8_t* g_pGlobalScripts;
+// Kept by the second pass: "GLOB" (g_pGlobalScripts of script.h) and "TPAG"
+// (read later by the texture reader).
 extern uint8_t* g_pTexturePageChunk;
 extern uint32_t g_TexturePageChunkLength;
-uint32_t GlobalScript_CodeIndex(uint32_t n);  // 0 when n is not below the count
 
 // The loader reads g_pGameName (save_paths.h) and g_bLaunchedFromPlayer
 // (launch_options.h).

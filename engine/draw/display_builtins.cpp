@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/timing.h"
 #include "engine/data/load_save.h"

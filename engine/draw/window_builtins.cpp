@@ -3,7 +3,7 @@
 // settings do nothing on this platform.
 #include "engine/draw/window_builtins.h"
 
-#include "engine/app/app_delegate.h"
+#include "engine/gfx/window_bridge.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 #include "engine/gfx/window_view.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/matrix.h"

@@ -10,3 +10,5 @@ int g_DeviceHeight = 0;
 bool GR_3DMode = false;
 bool g_InterpolatePixels = false;
 bool g_KeepAspectRatio = false;
+
+int g_DoReset = 0;

@@ -8,7 +8,6 @@
 
 #include "engine/input/gamepad_builtins.h"
 #include "engine/input/gamepad_mapping.h"
-#include "engine/app/event_passes.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"

@@ -31,6 +31,18 @@ enum : int {
 // Subtypes of EVENT_STEP and a few of EVENT_OTHER the engine raises itself.
 enum : int { STEP_NORMAL = 0, STEP_BEGIN = 1, STEP_END = 2 };
 enum : int { OTHER_OUTSIDE_ROOM = 0, OTHER_ANIMATION_END = 7, OTHER_END_OF_PATH = 8 };
+// Draw subtypes the frame and the room drawing raise.
+enum : int {
+  DRAW_NORMAL = 0,
+  DRAW_GUI = 64,
+  DRAW_RESIZE = 65,
+  DRAW_BEGIN = 72,
+  DRAW_END = 73,
+  DRAW_GUI_BEGIN = 74,
+  DRAW_GUI_END = 75,
+  DRAW_PRE = 76,
+  DRAW_POST = 77,
+};
 // Event type of a running timeline moment in the current-event globals.
 constexpr int EVENT_TYPE_TIMELINE = 100000;
 // Dispatches nest at most this deep.

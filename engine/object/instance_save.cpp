@@ -9,6 +9,7 @@
 #include "engine/data/buffer.h"
 #include "engine/object/instance.h"
 #include "engine/sprite/sprite_table.h"
+#include "engine/data/value_serialise.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void CInstance::Serialise(IBuffer* b) {
   PutS32(b, m_layerId);
   if (m_yyvars && m_numVars > 0) {
     PutS32(b, m_numVars);
-    for (int i = 0; i < m_numVars; ++i) m_yyvars[i].Serialise(b);
+    for (int i = 0; i < m_numVars; ++i) Value_Serialise(m_yyvars[i], b);
   }
 }
 
@@ -151,7 +152,7 @@ bool CInstance::DeSerialise(IBuffer* b, bool joinLists) {
   }
   for (int i = 0; i < n; ++i) {
     RValue v;
-    if (!v.DeSerialise(b)) return false;
+    if (!Value_DeSerialise(v, b)) return false;
     FREE_RValue(&m_yyvars[i]);
     m_yyvars[i] = v;
   }

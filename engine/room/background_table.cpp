@@ -7,7 +7,6 @@
 
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
-#include "engine/app/event_passes.h"
 #include "engine/datafile/named_chunk_list.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"

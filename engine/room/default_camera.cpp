@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/qx_rvalue.h"  // g_OSLMathEpsilon
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device.h"
 
 CachedDefaultCamera CachedDefaultCameras[kCachedDefaultCameras];

@@ -6,7 +6,7 @@
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
 #include "engine/object/instance.h"
-#include "engine/object/instance_commands.h"
+#include "engine/room/instance_commands.h"
 #include "engine/object/instance_world.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"

@@ -198,8 +198,8 @@ class CRoom {
   void Place(CInstance* instance);  // a new instance: physics body, list, id table
 };
 
-// What a room needs of modules built apart from it (physics, layers, the
-// collision tree); null entries do nothing.
+// What a room needs of modules built apart from it (physics, layers); null
+// entries do nothing.
 // Left null by start-up, and who fills them:
 //   createPhysicsWorld, copyPhysicsWorld, destroyPhysicsWorld, createPhysicsBody: physics
 struct RoomHooks {
@@ -223,11 +223,6 @@ struct RoomHooks {
   void (*layerAddPlacedInstance)(CRoom* room, CInstance* instance) = nullptr;
   void (*layerRemoveInstance)(CRoom* room, CInstance* instance) = nullptr;
   float (*layerDepth)(CLayer* layer) = nullptr;
-  // The collision tree: insert an instance, destroy the tree, rebuild it
-  // from every live instance.
-  void (*collisionInsert)(CInstance* instance) = nullptr;
-  void (*destroyTree)() = nullptr;
-  void (*rebuildTree)() = nullptr;
   // The instance's physics body when the room has a physics world.
   void (*createPhysicsBody)(CInstance* instance, CRoom* room) = nullptr;
 };

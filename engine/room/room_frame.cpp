@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "engine/app/event_passes.h"
 #include "engine/room/run_state.h"
 #include "engine/datafile/game_header.h"
 #include "engine/input/keyboard_mouse.h"

@@ -34,6 +34,5 @@ void RenderSurface_AspectAdjusted(int surface, int x, int y, int w, int h, bool 
 
 // Start values of the frame's settings (display scale 1, the GUI defaults).
 void RoomFrame_Reset();
-// Makes the frame loop draw rooms through Draw_Room and serves the hooks of
-// the surface stack, the window views, the cameras and the room switch.
+// Serves the hooks of the surface stack, the window views and the cameras.
 void RoomFrame_Install();

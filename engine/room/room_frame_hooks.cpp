@@ -1,10 +1,6 @@
-// room_frame_hooks.cpp -- how the rest of the engine reaches the room frame:
-// the frame loop draws through Draw_Room, the room switch starts and ends the
-// cameras and sets the window region, the surface stack restores the default
+// room_frame_hooks.cpp -- how the lower layers reach the room frame: the surface stack restores the default
 // camera and the GUI view, the window views read the display scale and the
 // keep-aspect option, and cameras follow instances and run their scripts.
-#include "engine/app/frame_loop.h"
-#include "engine/app/room_switch.h"
 #include "engine/core/collector.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/script.h"
@@ -22,8 +18,6 @@
 namespace {
 
 bool InGUIZone() { return g_InGUI_Zone; }
-void CamerasStart() { g_CM.StartRoom(); }
-void CamerasEnd() { g_CM.EndRoom(); }
 void DisplayScale(float* x, float* y) {
   *x = g_DisplayScaleX;
   *y = g_DisplayScaleY;
@@ -52,10 +46,6 @@ void RoomFrame_Reset() {
 }
 
 void RoomFrame_Install() {
-  g_FrameLoopHooks.drawRoom = Draw_Room;
-  g_RoomSwitchHooks.camerasStart = CamerasStart;
-  g_RoomSwitchHooks.camerasEnd = CamerasEnd;
-  g_RoomSwitchHooks.roomSetSize = Draw_Room_SetSize;
   g_RoomDrawHooks.updateDefaultCamera = UpdateDefaultCamera;
   g_RoomDrawHooks.inGUIZone = InGUIZone;
   g_RoomDrawHooks.setGuiView = SetGuiView;

@@ -16,6 +16,7 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/room_storage.h"
+#include "engine/room/collision.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ void CRoom::Assign(CRoom* source, bool clear, bool createInstances) {
         if (g_RoomHooks.layerAddPlacedInstance) g_RoomHooks.layerAddPlacedInstance(this, instance);
         InsertByDepth(instance);
         Instance_AddToIDTable(instance);
-        if (g_RoomHooks.collisionInsert) g_RoomHooks.collisionInsert(instance);
+        CollisionInsert(instance);
         m_pPlacedIds[m_placedCount++] = instance->m_id;
       }
     }
@@ -242,7 +243,7 @@ CInstance* CRoom::AddInstance(float x, float y, int object) {
   auto* instance = new CInstance(x, y, ++room_maxid, object, true);
   Place(instance);
   if (g_RoomHooks.layerAddInstance) g_RoomHooks.layerAddInstance(this, instance);
-  if (g_RoomHooks.collisionInsert) g_RoomHooks.collisionInsert(instance);
+  CollisionInsert(instance);
   return instance;
 }
 
@@ -251,7 +252,7 @@ CInstance* CRoom::AddInstance(float x, float y, int depth, int object) {
   instance->m_depth = static_cast<float>(depth);
   Place(instance);
   if (g_RoomHooks.layerAddInstance) g_RoomHooks.layerAddInstance(this, instance);
-  if (g_RoomHooks.collisionInsert) g_RoomHooks.collisionInsert(instance);
+  CollisionInsert(instance);
   return instance;
 }
 
@@ -261,7 +262,7 @@ CInstance* CRoom::AddInstance(float x, float y, CLayer* layer, int object) {
   if (g_RoomHooks.layerDepth) instance->m_depth = g_RoomHooks.layerDepth(layer);
   Place(instance);
   if (g_RoomHooks.layerAddInstanceToLayer) g_RoomHooks.layerAddInstanceToLayer(this, layer, instance);
-  if (g_RoomHooks.collisionInsert) g_RoomHooks.collisionInsert(instance);
+  CollisionInsert(instance);
   return instance;
 }
 
@@ -270,7 +271,7 @@ void CRoom::AddInstance(CInstance* instance) {
   InsertByDepth(instance);
   Instance_AddToIDTable(instance);
   if (g_RoomHooks.layerAddInstance) g_RoomHooks.layerAddInstance(this, instance);
-  if (g_RoomHooks.collisionInsert) g_RoomHooks.collisionInsert(instance);
+  CollisionInsert(instance);
 }
 
 void CRoom::PlaceStreamInstance(float x, float y, int id, int object) {
@@ -294,15 +295,15 @@ void CRoom::DeleteInstance(CInstance* instance) {
 
 void CRoom::RemoveMarked() {
   int marked = CInstance::ms_markedCount;
-  bool rebuild = marked > kRebuildThreshold && option_use_fast_collision && g_RoomHooks.destroyTree;
-  if (rebuild) g_RoomHooks.destroyTree();
+  bool rebuild = marked > kRebuildThreshold && option_use_fast_collision;
+  if (rebuild) DestroyTree();
   for (CInstance* instance = m_Active.first; instance;) {
     CInstance* next = instance->m_pNext;
     // The instance's destructor takes it out of every pending list.
     if (instance->m_marked) Destroy(m_Active, instance);
     instance = next;
   }
-  if (rebuild && g_RoomHooks.rebuildTree) g_RoomHooks.rebuildTree();
+  if (rebuild) RebuildTree();
   CInstance::ms_markedCount = 0;
 }
 

@@ -11,6 +11,21 @@
 #include "engine/gfx/surface.h"
 #include "engine/room/room_registry.h"
 
+int64_t curtime = 0;
+int64_t lasttime = 0;
+int64_t diff = 0;
+int64_t slp = 0;
+int64_t lastfpstime = 0;
+int newfps = 0;
+int Fps = 0;
+int g_RoomSpeed = 60;
+bool g_DoResizeEvent = false;
+int64_t g_OSL_LastTime = 0;
+int64_t g_OSL_DeltaTime = 0;
+bool g_bRoomSpeedSync = true;
+bool g_ForceSleepTiming = false;
+int g_SyncInterval = 1;
+
 int Current_Room = 0;
 int New_Room = ROOM_NONE;
 RunRoomList Run_Room_List;

@@ -63,3 +63,20 @@ void Run_Room_Set(CRoom* room);
 
 void INITIALIZE_Run_Global();
 void FINALIZE_Run_Global();
+
+// The frame loop's state (the shell's frame loop keeps it; built-ins read
+// and set it).
+extern int64_t curtime;      // time read at the start of the frame
+extern int64_t lasttime;     // end of the previous frame's wait
+extern int64_t diff;
+extern int64_t slp;          // sleep of this frame, microseconds
+extern int64_t lastfpstime;
+extern int newfps;           // frames counted in the running second
+extern int Fps;              // frames in the last whole second (the fps variable)
+extern int g_RoomSpeed;      // rate of this frame
+extern bool g_DoResizeEvent; // raise the window-resize draw event next step
+extern int64_t g_OSL_LastTime;   // start of the last step
+extern int64_t g_OSL_DeltaTime;  // between the starts of the last two steps (delta_time)
+extern bool g_bRoomSpeedSync;    // pace the frames to the rate
+extern bool g_ForceSleepTiming;  // pace by sleeping, never by the vertical blank
+extern int g_SyncInterval;       // vertical blanks the presenter waits for

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/datafile/chunk_cursor.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/utf8.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/app/module_slots.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
 

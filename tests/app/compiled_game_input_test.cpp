@@ -33,7 +33,7 @@
 #include "engine/core/script.h"
 #include "engine/core/variable_names.h"
 #include "engine/core/with_iterator.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/draw/display_builtins.h"
 #include "engine/draw/shape_builtins.h"
 #include "engine/draw/texture_builtins.h"
@@ -43,7 +43,7 @@
 #include "engine/gfx/window_view.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
-#include "engine/object/instance_commands.h"
+#include "engine/room/instance_commands.h"
 #include "engine/object/instance_world.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/object/motion_grid.h"
@@ -234,15 +234,9 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
     const char* name;
     bool set;
   } seams[] = {
-      SEAM(g_FrameLoopHooks.keyboardEvents), SEAM(g_FrameLoopHooks.joystickEvents),
-      SEAM(g_FrameLoopHooks.mouseEvents), SEAM(g_FrameLoopHooks.collisionEvents), SEAM(g_FrameLoopHooks.drawRoom),
-      SEAM(g_RoomSwitchHooks.collisionBuild), SEAM(g_RoomSwitchHooks.collisionRebuild),
-      SEAM(g_RoomSwitchHooks.collisionClean), SEAM(g_RoomSwitchHooks.camerasStart),
-      SEAM(g_RoomSwitchHooks.camerasEnd), SEAM(g_RoomSwitchHooks.roomSetSize),
       SEAM(g_RoomHooks.buildRoomLayers), SEAM(g_RoomHooks.duplicateRoomLayers), SEAM(g_RoomHooks.cleanRoomLayers),
       SEAM(g_RoomHooks.updateLayers), SEAM(g_RoomHooks.layerAddInstance), SEAM(g_RoomHooks.layerAddInstanceToLayer),
       SEAM(g_RoomHooks.layerAddPlacedInstance), SEAM(g_RoomHooks.layerRemoveInstance), SEAM(g_RoomHooks.layerDepth),
-      SEAM(g_RoomHooks.collisionInsert), SEAM(g_RoomHooks.destroyTree), SEAM(g_RoomHooks.rebuildTree),
       SEAM(g_DataFileHooks.fillLinkRecord), SEAM(g_DataFileHooks.locateFile), SEAM(g_DataFileHooks.fileExists),
       SEAM(g_DataFileHooks.readFile), SEAM(g_DataFileHooks.applyOptions), SEAM(g_DataFileHooks.afterHeader),
       SEAM(g_DataFileHooks.beforeSecondPass), SEAM(g_DataFileHooks.afterSecondPass),

@@ -15,7 +15,7 @@
 #include "engine/app/room_switch.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/game_api/compiled_code.h"
-#include "engine/object/collision.h"
+#include "engine/room/collision.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/room/room.h"

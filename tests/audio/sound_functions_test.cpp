@@ -18,7 +18,7 @@
 #include "engine/core/function_table.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/ds_native.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 #include "tests/support/script_errors.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "engine/app/command_line.h"
 #include "engine/core/console.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 #include "tests/builtins/builtin_call.h"
 
 using namespace builtin_test;

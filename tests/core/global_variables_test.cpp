@@ -17,6 +17,7 @@
 #include "engine/core/script_object.h"
 #include "engine/core/variable_names.h"
 #include "engine/data/buffer.h"
+#include "engine/data/value_serialise.h"
 #include "tests/support/value_helpers.h"
 
 using namespace test_values;

@@ -2,7 +2,7 @@
 // innermost block), the frame-rate statistics after 100 frames, the hidden
 // click sequences, text measuring, and the timing bars drawn on a device;
 // block times come from a fake clock.
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 
 #include <gtest/gtest.h>
 

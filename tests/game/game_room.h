@@ -17,7 +17,7 @@
 #include "engine/app/room_switch.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/gfx/surface.h"
-#include "engine/object/collision.h"
+#include "engine/room/collision.h"
 #include "engine/object/instance.h"
 #include "game/common/scripts.h"
 #include "game/physics/physics_support.h"

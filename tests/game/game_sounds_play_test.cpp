@@ -45,7 +45,7 @@ class GameSoundsPlay : public ::testing::Test {
   // The audio tick as the frame loop runs it, then a block of output;
   // answers its loudest sample.
   int Tick() {
-    g_FrameLoopHooks.soundTick();
+    Sound_FrameTick();
     m_output.RunBlocks(1);
     return m_output.TakeLoudest();
   }

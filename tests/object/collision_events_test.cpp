@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "engine/datafile/game_options.h"
-#include "engine/object/collision.h"
+#include "engine/room/collision.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "tests/object/object_test_support.h"

@@ -19,7 +19,7 @@
 #include "engine/core/error.h"
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
-#include "engine/object/collision.h"
+#include "engine/room/collision.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/random.h"
 #include "engine/data/ds_list.h"
-#include "engine/object/instance_commands_place.h"
+#include "engine/room/instance_commands_place.h"
 #include "object/instance_commands_fixture.h"
 
 using commands_test::Room;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/object/instance_commands.h"
+#include "engine/room/instance_commands.h"
 #include "object/instance_commands_fixture.h"
 
 using commands_test::Room;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/qx_rvalue.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/surface.h"

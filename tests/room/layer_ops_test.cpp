@@ -11,7 +11,7 @@
 #include "engine/room/run_state.h"
 #include "engine/datafile/game_header.h"
 #include "engine/object/instance.h"
-#include "engine/object/instance_commands.h"
+#include "engine/room/instance_commands.h"
 #include "engine/object/object.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"

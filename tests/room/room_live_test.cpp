@@ -16,6 +16,7 @@
 #include "engine/object/object.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/collision.h"
 #include "room/room_test_file.h"
 
 namespace {
@@ -42,11 +43,16 @@ class LiveRoom : public ::testing::Test {
     Room_Init();
     for (int depth : {0, 100}) Object_Data(object[depth ? 1 : 0] = Object_Add())->m_depth = depth;
     room_maxid = 100000;
+    Collision_Install();
+    fastCollision_ = option_use_fast_collision;
+    option_use_fast_collision = true;
     room = new CRoom();
   }
   void TearDown() override {
     delete room;
     Room_Free();
+    FINALIZE_Collision();
+    option_use_fast_collision = fastCollision_;
     FINALIZE_Instance_Class();
     g_RoomHooks = RoomHooks();
   }
@@ -58,6 +64,7 @@ class LiveRoom : public ::testing::Test {
 
   int object[2] = {};
   CRoom* room = nullptr;
+  bool fastCollision_ = true;
 };
 
 }  // namespace
@@ -210,10 +217,6 @@ TEST_F(LiveRoom, AssignBuildsInstancesAndTilesFromTheResource) {
   r.tiles = {t};
   roomtest::RoomFile file({r});
   ASSERT_TRUE(file.Load());
-  static int inserted;
-  inserted = 0;
-  g_RoomHooks.collisionInsert = [](CInstance*) { ++inserted; };
-
   room->Assign(Room_Data(0), false, true);
   EXPECT_EQ(room->m_width, 321);
   // Placed ids follow the stored list; the active list follows depth.
@@ -221,7 +224,9 @@ TEST_F(LiveRoom, AssignBuildsInstancesAndTilesFromTheResource) {
   EXPECT_EQ(room->m_pPlacedIds[0], 100050);
   EXPECT_EQ(room->m_pPlacedIds[1], 100052);
   EXPECT_EQ(Ids(room->m_Active), (std::vector<int>{100052, 100050}));
-  EXPECT_EQ(inserted, 2);
+  // Both went into the collision pass (its test list).
+  for (CInstance* placed = room->m_Active.first; placed; placed = placed->m_pNext)
+    EXPECT_TRUE(placed->m_testLink.Linked()) << placed->m_id;
   EXPECT_EQ(Instance_Find(100051), nullptr);
   CInstance* i = Instance_Find(100050);
   ASSERT_NE(i, nullptr);
@@ -290,23 +295,17 @@ TEST_F(LiveRoom, RemoveMarkedDeletesOnlyActiveMarkedInstances) {
 }
 
 TEST_F(LiveRoom, ManyMarksRebuildTheTreeOnce) {
-  static int destroyed, rebuilt;
-  g_RoomHooks.destroyTree = [] { ++destroyed; };
-  g_RoomHooks.rebuildTree = [] { ++rebuilt; };
-  bool fast = option_use_fast_collision;
-  option_use_fast_collision = true;
   for (int marks : {250, 251}) {
     SCOPED_TRACE(marks);
-    destroyed = rebuilt = 0;
     for (int i = 0; i < marks; ++i) Add(static_cast<float>(i % 7))->m_marked = true;
     Add(0);
     CInstance::ms_markedCount = marks;
+    // Without a tree, only a rebuild leaves one behind.
+    DestroyTree();
     room->RemoveMarked();
-    EXPECT_EQ(destroyed, marks > 250 ? 1 : 0);
-    EXPECT_EQ(rebuilt, marks > 250 ? 1 : 0);
+    EXPECT_EQ(g_tree != nullptr, marks > 250);
     EXPECT_EQ(room->m_Active.count, marks == 250 ? 1 : 2);
   }
-  option_use_fast_collision = fast;
 }
 
 TEST_F(LiveRoom, DeleteFindsTheListThatHoldsTheInstance) {

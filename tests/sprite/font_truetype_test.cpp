@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/app/module_slots.h"
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/core/console.h"
 #include "engine/data/file_whitelist.h"
 #include "engine/gfx/texture.h"

@@ -53,9 +53,8 @@ class NeighbourLevel : public GameRoom {
   // window, which nothing here looks at.
   void Run(int frames, const std::function<void()>& eachFrame, const std::function<void()>& afterFrame = [] {}) {
     struct NoRoomPaint {
-      void (*saved)() = g_FrameLoopHooks.drawRoom;
-      NoRoomPaint() { g_FrameLoopHooks.drawRoom = nullptr; }
-      ~NoRoomPaint() { g_FrameLoopHooks.drawRoom = saved; }
+      NoRoomPaint() { g_FrameLoopDrawsRoom = false; }
+      ~NoRoomPaint() { g_FrameLoopDrawsRoom = true; }
     } noPaint;
     for (int frame = 0; frame < frames; ++frame) {
       game::Set(camera_, kSlot_menu, 0);

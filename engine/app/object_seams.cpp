@@ -17,7 +17,7 @@
 #include "engine/draw/texture_builtins.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
-#include "engine/object/instance_commands_place.h"
+#include "engine/room/instance_commands_place.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/motion_grid.h"
 #include "engine/object/object.h"

@@ -2,13 +2,13 @@
 // collision tests: shape and position queries, trial moves (meeting, free,
 // empty), moving to contact or outside, bouncing, and destroying or
 // changing the instances at a point. They walk the candidates of a target.
-#include "engine/object/instance_commands_place.h"
+#include "engine/room/instance_commands_place.h"
 
 #include <cmath>
 
 #include "engine/data/ds_list.h"
 #include "engine/object/instance.h"
-#include "engine/object/instance_commands.h"
+#include "engine/room/instance_commands.h"
 #include "engine/object/object.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"

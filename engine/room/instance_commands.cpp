@@ -1,7 +1,7 @@
 // instance_commands.cpp -- counting and nearest queries, snapping, wrapping,
 // heading for a point, creation, destruction and change of instances, and
 // the room and game requests.
-#include "engine/object/instance_commands.h"
+#include "engine/room/instance_commands.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,12 +1,19 @@
-// rvalue_serialise.cpp -- the byte form of a value in a buffer: the kind
+// value_serialise.cpp -- the byte form of a value in a buffer: the kind
 // word as s32, then a payload by kind (f64, string, u64, s32, or rows of
 // nested values for arrays), and its checked reading back.
+#include "engine/data/value_serialise.h"
+
 #include <cstdint>
 
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/rvalue.h"
+#include "engine/core/builtin_variables.h"
+#include "engine/core/error.h"
+#include "engine/core/global_variables.h"
+#include "engine/core/script_object.h"
 #include "engine/data/buffer.h"
+#include "engine/core/collector.h"
 
 namespace {
 
@@ -200,27 +207,117 @@ bool ReadValue(RValue* v, IBuffer* b, int depth) {
   }
 }
 
+constexpr uint32_t kMemberDefault = MEMBER_ENUMERABLE | MEMBER_CONFIGURABLE | MEMBER_WRITABLE;
+
+bool IsSet(const RValue* cell) { return cell && RValue_Kind(cell) != VALUE_UNSET; }
+
+void FreeValues(RValue* values, int count) {
+  if (!values) return;
+  for (int i = 0; i < count; ++i) FREE_RValue(&values[i]);
+  MEM_FREE(values);
+}
+
 }  // namespace
 
-void RValue::Serialise(IBuffer* buffer) const { WriteValue(this, buffer, nullptr, 0); }
+void Value_Serialise(const RValue& value, IBuffer* buffer) { WriteValue(&value, buffer, nullptr, 0); }
 
-bool RValue::DeSerialise(IBuffer* buffer) {
+bool Value_DeSerialise(RValue& value, IBuffer* buffer) {
   int32_t cursor = buffer->m_Cursor;
   int32_t wrapOffset = buffer->m_WrapOffset;
   RValue read;
   read.v64 = 0;
-  read.flags = flags;
+  read.flags = value.flags;
   read.kind = VALUE_UNDEFINED;
   bool ok = ReadValue(&read, buffer, 0);
   FREE_RValue(&buffer->m_Scratch);
   RValue_SetUndefined(&buffer->m_Scratch);
   if (!ok) {
     FREE_RValue(&read);
-    RValue_SetUndefined(this);
+    RValue_SetUndefined(&value);
     buffer->m_Cursor = cursor;
     buffer->m_WrapOffset = wrapOffset;
     return false;
   }
-  RValue_MoveInto(this, &read);
+  RValue_MoveInto(&value, &read);
+  return true;
+}
+
+void Variable_Global_Serialise(IBuffer* buffer) {
+  int count = g_nGlobalVariables > 0 ? g_nGlobalVariables : 0;
+  PutS32(buffer, count);
+  RValue unset;
+  RValue_SetUnset(&unset);
+  for (int slot = 0; slot < count; ++slot) {
+    const RValue* cell = g_pGlobal ? g_pGlobal->PeekSlotRef(slot) : nullptr;
+    Value_Serialise(cell ? *cell : unset, buffer);
+  }
+  PutS32(buffer, g_GlobalDeclaredSize);
+  for (int i = 0; i < g_GlobalDeclaredSize; ++i) PutS32(buffer, g_pGlobalDeclared[i] ? 1 : 0);
+}
+
+bool Variable_Global_DeSerialise(IBuffer* buffer) {
+  int32_t cursor = buffer->m_Cursor;
+  int32_t count = 0;
+  int current = g_nGlobalVariables > 0 ? g_nGlobalVariables : 0;
+  if (!buffer->ReadS32(&count) || count != current) {
+    buffer->m_Cursor = cursor;
+    QXError("Save game format has changed");
+    return false;
+  }
+  if (count > 0 && !g_pGlobal) {
+    buffer->m_Cursor = cursor;
+    return false;
+  }
+  // Everything is read into temporaries first: the globals change only once
+  // the whole block has been read.
+  RValue* values = nullptr;
+  if (count > 0) {
+    if (count > Remaining(buffer) / 4) {
+      buffer->m_Cursor = cursor;
+      return false;
+    }
+    values = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * static_cast<size_t>(count)));
+  }
+  int read = 0;
+  bool ok = true;
+  for (; read < count; ++read) {
+    RValue_SetUnset(&values[read]);
+    if (!Value_DeSerialise(values[read], buffer)) {
+      ok = false;
+      break;
+    }
+  }
+  int32_t flagCount = 0;
+  uint8_t* flags = nullptr;
+  if (ok) ok = buffer->ReadS32(&flagCount) && flagCount >= 0 && flagCount <= Remaining(buffer) / 4;
+  if (ok && flagCount > 0) {
+    flags = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(flagCount)));
+    for (int32_t i = 0; i < flagCount && ok; ++i) {
+      int32_t flag = 0;
+      ok = buffer->ReadS32(&flag);
+      flags[i] = flag != 0 ? 1 : 0;
+    }
+  }
+  if (!ok) {
+    FreeValues(values, read);
+    MEM_FREE(flags);
+    buffer->m_Cursor = cursor;
+    return false;
+  }
+
+  PushContextStack(g_pGlobal);
+  for (int slot = 0; slot < count; ++slot) {
+    RValue* cell = g_pGlobal->GetSlotRef(slot);
+    bool wasSet = IsSet(cell);
+    uint32_t memberFlags = cell->flags;
+    FREE_RValue(cell);
+    RValue_MoveInto(cell, &values[slot]);
+    cell->flags = wasSet ? memberFlags : (IsSet(cell) ? kMemberDefault : 0);
+  }
+  PopContextStack();
+  MEM_FREE(values);
+  MEM_FREE(g_pGlobalDeclared);
+  g_pGlobalDeclared = flags;
+  g_GlobalDeclaredSize = flagCount;
   return true;
 }

@@ -18,6 +18,10 @@ void HandleCollision();
 void CleanCollisions();
 // A new tree holding every live instance of the running room's active list.
 void RebuildTree();
+// Builds the tree from the room when there is none.
+void BuildTreeWhenMissing();
+// Drops the tree; the next insertion or room start makes a new one.
+void DestroyTree();
 // Re-places the boxes of the dirty list.
 void UpdateTree();
 void CollisionInsert(CInstance* instance);

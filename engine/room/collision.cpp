@@ -1,15 +1,13 @@
 // collision.cpp -- the collision pass: the tree of instance boxes kept up to
 // date through a dirty list, the test list of instances that may have new
 // collisions, the candidate pairs and their Collision events.
-#include "engine/object/collision.h"
+#include "engine/room/collision.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/app/frame_loop.h"
 #include "engine/datafile/game_options.h"
-#include "engine/app/room_switch.h"
 #include "engine/core/memory_manager.h"
 #include "engine/object/collision_tests.h"
 #include "engine/object/event.h"
@@ -185,11 +183,16 @@ void PairListPass() {
   }
 }
 
+}  // namespace
+
 void BuildTreeWhenMissing() {
   if (!g_tree) RebuildTree();
 }
 
-}  // namespace
+void DestroyTree() {
+  delete g_tree;
+  g_tree = nullptr;
+}
 
 CollisionTree::Rect Collision_TreeRect(const tagQXRECT& box) {
   CollisionTree::Rect r;
@@ -279,16 +282,6 @@ void CollisionUpdate(CInstance* instance, const tagQXRECT& oldBox) {
 bool CollisionIsRemoved(CInstance*) { return false; }
 
 void Collision_Install() {
-  g_FrameLoopHooks.collisionEvents = HandleCollision;
-  g_RoomHooks.collisionInsert = CollisionInsert;
-  g_RoomHooks.destroyTree = [] {
-    delete g_tree;
-    g_tree = nullptr;
-  };
-  g_RoomHooks.rebuildTree = RebuildTree;
-  g_RoomSwitchHooks.collisionBuild = BuildTreeWhenMissing;
-  g_RoomSwitchHooks.collisionRebuild = RebuildTree;
-  g_RoomSwitchHooks.collisionClean = CleanCollisions;
   g_InstanceWorldHooks.collisionMarkDirty = CollisionMarkDirty;
   g_InstanceWorldHooks.collisionRemove = CollisionRemove;
   g_InstanceWorldHooks.collisionUpdate = CollisionUpdate;

@@ -10,6 +10,7 @@
 #include "engine/core/ref_array.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/buffer.h"
+#include "engine/data/value_serialise.h"
 #include "tests/support/value_helpers.h"
 
 using namespace test_values;
@@ -34,7 +35,7 @@ void Text(Bytes* b, const char* t) { b->insert(b->end(), t, t + strlen(t) + 1); 
 
 Bytes Written(const RValue& v) {
   Buffer_Standard b(0, buffer_grow, 1);
-  v.Serialise(&b);
+  Value_Serialise(v, &b);
   return Bytes(b.m_pData, b.m_pData + b.m_Cursor);
 }
 
@@ -123,17 +124,17 @@ TEST(Serialise, ReadingGivesTheKindsBack) {
   S32(&bytes, 1), Text(&bytes, "hi");  // string
   Stream in(bytes);
   RValue v = Kind(VALUE_UNDEFINED, 77);
-  ASSERT_TRUE(v.DeSerialise(&in.buffer));
+  ASSERT_TRUE(Value_DeSerialise(v, &in.buffer));
   EXPECT_EQ(v.kind, VALUE_INT32);
   EXPECT_EQ(v.v32, -3);
-  ASSERT_TRUE(v.DeSerialise(&in.buffer));
+  ASSERT_TRUE(Value_DeSerialise(v, &in.buffer));
   EXPECT_EQ(v.kind, VALUE_OBJECT);
   EXPECT_EQ(v.pObj, nullptr);
   v.v64 = 5;
-  ASSERT_TRUE(v.DeSerialise(&in.buffer));
+  ASSERT_TRUE(Value_DeSerialise(v, &in.buffer));
   EXPECT_EQ(v.kind, VALUE_UNDEFINED);
   EXPECT_EQ(v.v64, 0);
-  ASSERT_TRUE(v.DeSerialise(&in.buffer));
+  ASSERT_TRUE(Value_DeSerialise(v, &in.buffer));
   EXPECT_EQ(v.kind, VALUE_STRING);
   EXPECT_STREQ(v.pRefString->m_thing, "hi");
   FREE_RValue(&v);
@@ -155,13 +156,13 @@ TEST(Serialise, NestedArraysRoundTripIntoFreshRecords) {
   SET_RValue(&outer, &yes, 2 * ARRAY_INDEX_ROW);
 
   Buffer_Standard b(0, buffer_grow, 1);
-  outer.Serialise(&b);
-  outer.Serialise(&b);
+  Value_Serialise(outer, &b);
+  Value_Serialise(outer, &b);
   int written = b.m_Cursor;
   b.Seek(buffer_seek_start, 0);
   RValue back = Kind(VALUE_UNDEFINED), again = Kind(VALUE_UNDEFINED);
-  ASSERT_TRUE(back.DeSerialise(&b));
-  ASSERT_TRUE(again.DeSerialise(&b));
+  ASSERT_TRUE(Value_DeSerialise(back, &b));
+  ASSERT_TRUE(Value_DeSerialise(again, &b));
   EXPECT_EQ(b.m_Cursor, written);
   EXPECT_TRUE(SameValue(&outer, &back, true));
   EXPECT_TRUE(SameValue(&outer, &again, true));
@@ -192,10 +193,10 @@ TEST(Serialise, PointersAreNotRebuiltFromTheStream) {
   Stream in(bytes);
   RValue v = Kind(VALUE_UNDEFINED);
   v.flags = RVALUE_FLAG_OWNED_PTR;  // would make a release delete the pointee
-  ASSERT_TRUE(v.DeSerialise(&in.buffer));
+  ASSERT_TRUE(Value_DeSerialise(v, &in.buffer));
   EXPECT_EQ(RValue_Kind(&v), VALUE_UNDEFINED);
   EXPECT_EQ(v.v64, 0);
-  ASSERT_TRUE(v.DeSerialise(&in.buffer));  // the stream stayed in step
+  ASSERT_TRUE(Value_DeSerialise(v, &in.buffer));  // the stream stayed in step
   EXPECT_EQ(v.val, 4.0);
 }
 
@@ -210,14 +211,14 @@ TEST(Serialise, TruncatedStreamsAreRefusedWholly) {
   for (size_t n = 0; n < whole.size(); ++n) {
     Stream in(Bytes(whole.begin(), whole.begin() + static_cast<long>(n)));
     RValue v = Kind(VALUE_UNDEFINED);
-    EXPECT_FALSE(v.DeSerialise(&in.buffer)) << n;
+    EXPECT_FALSE(Value_DeSerialise(v, &in.buffer)) << n;
     EXPECT_EQ(v.kind, VALUE_UNDEFINED) << n;
     EXPECT_EQ(v.v64, 0) << n;
     EXPECT_EQ(in.buffer.m_Cursor, 0) << n;
   }
   Stream in(whole);
   RValue v = Kind(VALUE_UNDEFINED);
-  EXPECT_TRUE(v.DeSerialise(&in.buffer));
+  EXPECT_TRUE(Value_DeSerialise(v, &in.buffer));
   EXPECT_TRUE(SameValue(&a, &v, true));
   for (RValue* p : {&a, &inner, &s, &v}) FREE_RValue(p);
 }
@@ -244,7 +245,7 @@ TEST(Serialise, ForgedCountsAndKindsAreRefused) {
   for (const auto& [name, bytes] : cases) {
     Stream in(bytes);
     RValue v = Kind(VALUE_UNDEFINED);
-    EXPECT_FALSE(v.DeSerialise(&in.buffer)) << name;
+    EXPECT_FALSE(Value_DeSerialise(v, &in.buffer)) << name;
     EXPECT_EQ(v.kind, VALUE_UNDEFINED) << name;
     EXPECT_EQ(in.buffer.m_Cursor, 0) << name;
   }

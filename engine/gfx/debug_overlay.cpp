@@ -1,6 +1,6 @@
 // debug_overlay.cpp -- timing blocks and frame statistics, and drawing the
 // debug overlay (bars, banner, menu, text) into the vertex batch.
-#include "engine/draw/debug_overlay.h"
+#include "engine/gfx/debug_overlay.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,0 +1,22 @@
+// value_serialise.h -- the byte form of a script value in a buffer (the kind
+// word as s32, then its payload; arrays recursively) and of the globals of a
+// saved game.
+#pragma once
+
+struct RValue;
+class IBuffer;
+
+// Appends the byte form of value at the buffer's cursor.
+void Value_Serialise(const RValue& value, IBuffer* buffer);
+// Reads one value of that form at the cursor into value, which owns
+// nothing. A truncated or malformed form is refused: false, the value is
+// undefined and the cursor is back where the value began.
+bool Value_DeSerialise(RValue& value, IBuffer* buffer);
+
+// Saved games: the global count, every global slot's value, the declared
+// flags. Restoring checks the whole block before it changes anything: a
+// count other than the game's ("Save game format has changed"), a flag
+// count the stream cannot hold, or a damaged value fails with nothing
+// changed.
+void Variable_Global_Serialise(IBuffer* buffer);
+bool Variable_Global_DeSerialise(IBuffer* buffer);
