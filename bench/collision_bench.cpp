@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
-#include "engine/datafile/game_options.h"
 #include "engine/core/timing.h"
-#include "engine/room/collision.h"
+#include "engine/datafile/game_options.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
+#include "engine/room/collision.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/sprite.h"

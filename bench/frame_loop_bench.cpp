@@ -5,7 +5,6 @@
 
 #include "engine/app/event_passes.h"
 #include "engine/app/frame_loop.h"
-#include "engine/room/run_state.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
@@ -15,6 +14,7 @@
 #include "engine/object/object_lists.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 
 namespace {
 

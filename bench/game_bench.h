@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
-#include "engine/room/run_state.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/builtins/variables_registration.h"
+#include "engine/room/run_state.h"
 #include "game/common/script_support.h"
 #include "game/link/game_link.h"
 #include "tests/support/written_game.h"

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/datafile/data_file.h"
-#include "engine/datafile/data_file_debug.h"
 #include "engine/app/startup.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/data_file_debug.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "engine/data/ini_document.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/buffer.h"
@@ -16,6 +15,7 @@
 #include "engine/data/ds_priority.h"
 #include "engine/data/ds_queue.h"
 #include "engine/data/ds_stack.h"
+#include "engine/data/ini_document.h"
 #include "engine/data/json_convert.h"
 #include "engine/image/image_bmp.h"
 #include "sprite/image_fixtures.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/data/ini_document.h"
 #include "engine/core/memory_manager.h"
+#include "engine/data/ini_document.h"
 
 namespace {
 volatile uint32_t g_sink;

@@ -18,7 +18,6 @@
 #include "engine/app/command_line.h"
 #include "engine/app/dev_download.h"
 #include "engine/app/frame_loop.h"
-#include "engine/room/run_state.h"
 #include "engine/app/menus.h"
 #include "engine/app/message_window_dialogs.h"
 #include "engine/app/module_slots.h"
@@ -29,9 +28,10 @@
 #include "engine/core/timing.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
+#include "engine/gfx/gl_view.h"
 #include "engine/gfx/render_states.h"
-#include "engine/platform/gl_view.h"
 #include "engine/platform/input_view.h"
+#include "engine/room/run_state.h"
 
 namespace {
 int64_t RealNow() { return Timing_Time(); }

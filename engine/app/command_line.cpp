@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "engine/app/module_slots.h"
-#include "engine/gfx/debug_overlay.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
-#include "engine/core/timing.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/timing.h"
+#include "engine/gfx/debug_overlay.h"
 
 namespace {
 

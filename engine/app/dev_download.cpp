@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "engine/app/app_delegate.h"
-#include "engine/datafile/data_file.h"
-#include "engine/data/ini_document.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/sha1.h"
+#include "engine/data/ini_document.h"
 #include "engine/data/path_containment.h"
+#include "engine/datafile/data_file.h"
 
 namespace {
 

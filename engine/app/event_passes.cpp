@@ -3,12 +3,12 @@
 #include "engine/app/event_passes.h"
 
 #include "engine/app/event_passes_walk.h"
-#include "engine/room/run_state.h"
-#include "engine/object/timeline.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
+#include "engine/object/timeline.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 
 void HandleAlarm() {
   for (int alarm = 0; alarm < INSTANCE_ALARM_COUNT; ++alarm) {

@@ -1,13 +1,13 @@
 // event_passes_draw.cpp -- the draw-event passes of a frame in the room
 // drawing's order; used while the room itself is not drawn.
 #include "engine/app/event_passes.h"
-#include "engine/room/run_state.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "engine/app/event_passes.h"
 #include "engine/app/event_passes_walk.h"
-#include "engine/room/run_state.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/camera.h"
 #include "engine/object/event.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "engine/app/input_dispatch.h"
 
 #include "engine/datafile/game_header.h"
-#include "engine/input/keyboard_mouse.h"
 #include "engine/gfx/window_view.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"

@@ -24,27 +24,27 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
-#include "engine/datafile/data_file.h"
-#include "engine/room/run_state.h"
-#include "engine/input/keyboard_mouse.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/builtins/random_builtins.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/rvalue.h"  // QXStrDup
+#include "engine/datafile/data_file.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 #ifdef TUFFET_GAME_LINKED
 #include "engine/game_api/compiled_code.h"
 #endif
-#include "engine/platform/gl_functions.h"
-#include "engine/platform/gl_view.h"
+#include "engine/gfx/gl_view.h"
 #include "engine/image/image_png_write.h"
+#include "engine/platform/gl_functions.h"
 
 namespace {
 

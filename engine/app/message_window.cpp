@@ -16,7 +16,7 @@
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/draw.h"
-#include "engine/platform/gl_view.h"
+#include "engine/gfx/gl_view.h"
 #include "engine/platform/input_view.h"
 #include "engine/platform/window_system.h"
 #include "engine/room/background.h"

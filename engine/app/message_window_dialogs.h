@@ -5,20 +5,8 @@
 // answers and the dialog built-ins queue into.
 #pragma once
 
-// The asynchronous dialog layer (message, yes/no, input and login dialogs
-// answered later through the "Dialog" asynchronous event). Every entry may
-// be null: queuing then answers -1 (no dialog) and nothing is answered.
-// Left null by start-up, and who fills them:
-//   every entry: the asynchronous dialog layer
-struct DialogHooks {
-  int (*showMessageAsync)(const char* caption, const char* text) = nullptr;
-  int (*questionAsync)(const char* caption, const char* text) = nullptr;
-  int (*inputAsync)(const char* caption, const char* prompt, const char* defaultText) = nullptr;
-  int (*loginAsync)(const char* user, const char* password) = nullptr;
-  // Marks a queued dialog answered with its value and text.
-  void (*setResult)(int id, int value, const char* text) = nullptr;
-};
-extern DialogHooks g_DialogHooks;
+#include "engine/builtins/interaction_builtins.h"  // DialogHooks
+
 extern int g_idDialog;  // dialog waiting for the error window's OK, -1 none
 
 // Makes the error path show its window here (done at launch).

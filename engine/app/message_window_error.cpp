@@ -1,7 +1,6 @@
 // message_window_error.cpp -- the error window as a system alert, with the
 // game window's events taken around it, and the debug window's actions.
 #include "engine/app/app_delegate.h"
-#include "engine/room/run_state.h"
 #include "engine/app/message_window.h"
 #include "engine/app/message_window_dialogs.h"
 #include "engine/app/module_slots.h"
@@ -9,8 +8,8 @@
 #include "engine/core/error.h"
 #include "engine/gfx/window_view.h"
 #include "engine/platform/message_box.h"
+#include "engine/room/run_state.h"
 
-DialogHooks g_DialogHooks;
 int g_idDialog = -1;
 bool g_DebugWindowShown = false;
 

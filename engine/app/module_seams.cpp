@@ -3,23 +3,27 @@
 
 #include "engine/app/app_delegate.h"
 
-#include "engine/room/run_state.h"
-#include "engine/datafile/game_header.h"
-#include "engine/datafile/game_options.h"
-#include "engine/object/timeline.h"
+#include "engine/app/message_window.h"
+#include "engine/audio/voice_gain.h"
+#include "engine/builtins/interaction_builtins.h"
 #include "engine/core/constants.h"
 #include "engine/core/script.h"
-#include "engine/gfx/debug_overlay.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/game_options.h"
 #include "engine/draw/display_builtins.h"
+#include "engine/gfx/debug_overlay.h"
+#include "engine/gfx/draw.h"
+#include "engine/gfx/gl_view.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/window_view.h"
-#include "engine/builtins/interaction_builtins.h"
 #include "engine/object/object.h"
 #include "engine/object/path.h"
+#include "engine/object/timeline.h"
 #include "engine/platform/window_system.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
 
@@ -63,15 +67,21 @@ void ModuleSeams_Install() {
   g_ConstantResourceFind[CONSTANT_RESOURCE_SCRIPT] = Script_Find;
   g_ConstantResourceFind[CONSTANT_RESOURCE_ROOM] = Room_Find;
   g_ConstantResourceFind[CONSTANT_RESOURCE_SHADER] = Shader_Find;
-  g_InteractionHooks.currentScore = [] { return Score; };
+  g_InteractionHooks.showMessage = Message_ShowMessage;
+  g_InteractionHooks.setMessageBackground = Message_SetBackground;
+  g_InteractionHooks.setMessageButtonSprite = Message_SetButtonSprite;
+  g_InteractionHooks.pumpModalEvents = Message_PumpModalEvents;
   g_DisplayBuiltinHooks.currentView = [] { return Current_View; };
   g_DebugOverlayHooks.gamePaused = [] { return Run_Paused; };
   g_DebugOverlayHooks.gameName = []() -> const char* { return g_pGameProjectName; };
   g_DebugOverlayHooks.gameVersion = GameVersion;
   g_DebugOverlayHooks.pointerSpace = PointerSpace;
   g_GameOptionsHooks.windowColour = GR_Window_Set_Color;
+  g_GameOptionsHooks.drawColour = QXOSL_draw_set_colour;
   g_GameOptionsHooks.fileVersion = [] { return g_wadVersion; };
   g_WindowViewHooks.ideVersion = [] { return g_IDE_Version; };
   g_WindowViewHooks.setRectangle = SetWindowRectangle;
   g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
+  g_GLViewHooks.waitForVBlank = WaitForVBlank;
+  g_pAudioRoomSpeed = [] { return Run_Room ? Run_Room->m_speed : 30; };
 }

@@ -6,21 +6,20 @@
 // built-ins and the place tests of motion planning.
 #include <cmath>
 
-#include "engine/datafile/chunk_dispatch.h"
-#include "engine/datafile/data_file.h"
-#include "engine/object/timeline.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/collector.h"
 #include "engine/core/error.h"
 #include "engine/core/script.h"
 #include "engine/core/with_iterator.h"
-#include "engine/draw/texture_builtins.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
-#include "engine/room/instance_commands_place.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/motion_grid.h"
 #include "engine/object/object.h"
+#include "engine/object/timeline.h"
+#include "engine/room/instance_commands_place.h"
 
 namespace {
 
@@ -182,11 +181,6 @@ void Object_Register() {
   g_TimeLineHooks.runScript = RunMomentScript;
 
   g_ErrorHooks.currentContext = CurrentContext;
-
-  // A negative frame of the texture built-ins is the caller's image_index.
-  g_TextureSelfFrameHook = [](CInstance* self) {
-    return self ? static_cast<int>(std::floor(self->m_imageIndex)) : 0;
-  };
 
   // The motion-planning commands test places and grid cells with the
   // instance collision commands.

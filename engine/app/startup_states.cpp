@@ -10,17 +10,17 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/dev_download.h"
-#include "engine/room/run_state.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
+#include "engine/datafile/game_header.h"
+#include "engine/gfx/gl_view.h"
 #include "engine/platform/gl_functions.h"
-#include "engine/platform/gl_view.h"
 #include "engine/platform/input_view.h"
 #include "engine/platform/window_system.h"
-#include "engine/core/launch_options.h"
-#include "engine/datafile/game_header.h"
+#include "engine/room/run_state.h"
 
 bool g_FirstRun = true;
 

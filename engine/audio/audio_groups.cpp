@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
 #include "engine/core/console.h"
@@ -17,6 +16,7 @@
 #include "engine/data/async_requests.h"
 #include "engine/data/ds_native.h"
 #include "engine/data/load_save.h"
+#include "engine/datafile/chunk_cursor.h"
 
 CAudioGroupMan g_AudioGroups;
 

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/launch_options.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/al.h"
 #include "engine/audio/alc.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/buffer_table.h"
 #include "engine/data/ds_native.h"
+#include "engine/datafile/data_file.h"
 
 namespace {
 

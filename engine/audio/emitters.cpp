@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "engine/core/launch_options.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/al.h"
 #include "engine/audio/alc.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/audio/voices.h"
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
 #include "engine/data/ds_native.h"
+#include "engine/datafile/data_file.h"
 
 std::vector<CEmitter*> emitters;
 CListener* g_pAudioListener = nullptr;

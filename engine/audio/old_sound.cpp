@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
 #include "engine/audio/buffer_sounds.h"
 #include "engine/audio/sync_groups.h"
 #include "engine/core/console.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/file_names.h"
 #include "engine/data/load_save.h"
+#include "engine/datafile/chunk_cursor.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/launch_options.h"
-#include "engine/data/save_paths.h"
 #include "engine/audio/al.h"
 #include "engine/audio/alut.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/file_names.h"
 #include "engine/data/load_save.h"
+#include "engine/data/save_paths.h"
 #include "engine/platform/mp3_decoder.h"
 
 namespace {

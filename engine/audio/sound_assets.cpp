@@ -6,10 +6,6 @@
 
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/datafile/chunk_dispatch.h"
-#include "engine/core/launch_options.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/al.h"
 #include "engine/audio/alc.h"
 #include "engine/audio/alut.h"
@@ -17,8 +13,12 @@
 #include "engine/audio/ogg_audio.h"
 #include "engine/audio/voices.h"
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/load_save.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
 
 int BASE_SOUND_INDEX = 400000;
 std::vector<cAudio_Sound*> g_AudioItems;

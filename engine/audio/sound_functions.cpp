@@ -4,8 +4,6 @@
 // engine.
 #include "engine/audio/sound_functions.h"
 
-#include "engine/core/launch_options.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/audio_groups.h"
 #include "engine/audio/buffer_sounds.h"
 #include "engine/audio/emitters.h"
@@ -18,7 +16,9 @@
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/rvalue.h"
+#include "engine/datafile/data_file.h"
 #include "engine/gfx/debug_overlay.h"
 
 namespace {

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-#include "engine/core/launch_options.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/al.h"
 #include "engine/audio/alut.h"
 #include "engine/audio/mixer.h"
@@ -13,6 +11,8 @@
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
+#include "engine/datafile/data_file.h"
 #include "engine/gfx/debug_overlay.h"
 
 namespace {

@@ -3,12 +3,12 @@
 // readers, its prepare step after the mixer opens, the per-frame tick that
 // runs its fades and then the audio engine's tick, and the sync-group view of
 // the debug overlay.
-#include "engine/datafile/chunk_dispatch.h"
-#include "engine/core/launch_options.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/audio/sync_groups.h"
+#include "engine/core/launch_options.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
 #include "engine/gfx/debug_overlay.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <chrono>
 #include <cstring>
 
-#include "engine/core/launch_options.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/audio_groups.h"
 #include "engine/audio/ogg_audio.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
+#include "engine/datafile/data_file.h"
 
 bool g_SyncGroupThreads = true;
 

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "engine/core/launch_options.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/al.h"
 #include "engine/audio/ogg_audio.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
+#include "engine/datafile/data_file.h"
 
 namespace {
 

@@ -4,18 +4,16 @@
 
 #include <cmath>
 
-#include "engine/core/launch_options.h"
-#include "engine/datafile/data_file.h"
-#include "engine/datafile/game_header.h"
 #include "engine/audio/al.h"
 #include "engine/audio/emitters.h"
 #include "engine/audio/ogg_audio.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/timing.h"
-#include "engine/room/room.h"
-#include "engine/room/room_registry.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
 
 namespace {
 
@@ -38,12 +36,14 @@ ALenum MixerModelOrReport(int32_t model) {
 
 }  // namespace
 
+int (*g_pAudioRoomSpeed)() = nullptr;
+
 int32_t Audio_FadeSteps(double milliseconds) {
   int32_t rate = 30;
   if (g_isVireo) {
     rate = static_cast<int32_t>(g_GameTimer.GetFPS());
-  } else if (Run_Room) {
-    rate = Run_Room->m_speed;
+  } else if (g_pAudioRoomSpeed) {
+    rate = g_pAudioRoomSpeed();
   }
   // A rate below one frame a second would divide by zero: the default then.
   if (rate < 1) rate = 30;

@@ -6,8 +6,11 @@
 #include <cstdint>
 
 // Ticks a fade of that many milliseconds takes at the game's frame rate (at
-// least 1).
+// least 1): the game timer's, or the current room's speed in first-generation
+// games.
 int32_t Audio_FadeSteps(double milliseconds);
+// The current room's speed; the shell installs it (null: 30).
+extern int (*g_pAudioRoomSpeed)();
 
 // id is a sound or a voice id; milliseconds 0 changes the gain at once.
 void Audio_SoundGain(int32_t id, double gain, double milliseconds);

@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-#include "engine/core/launch_options.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/alc.h"
 #include "engine/audio/audio_groups.h"
 #include "engine/audio/buffer_sounds.h"
@@ -18,7 +16,9 @@
 #include "engine/audio/sync_groups.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/timing.h"
+#include "engine/datafile/data_file.h"
 
 std::vector<CNoise*> playingsounds;
 std::vector<ALuint> g_pAudioSources;

@@ -3,7 +3,6 @@
 // change at once; the room's lists follow at the step's next apply point.
 #include "engine/builtins/activation_builtins.h"
 
-#include "engine/room/deferred_changes.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
@@ -11,6 +10,7 @@
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
 #include "engine/object/with_obj_iterator.h"
+#include "engine/room/deferred_changes.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/sprite_table.h"

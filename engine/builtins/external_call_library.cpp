@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/data/save_paths.h"
 #include "engine/core/console.h"
+#include "engine/data/save_paths.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "engine/builtins/game_family.h"
 
 #include "engine/builtins/activation_builtins.h"
-#include "engine/room/instance_commands.h"
 #include "engine/builtins/motion_builtins.h"
 #include "engine/builtins/query_builtins.h"
 #include "engine/builtins/room_builtins.h"
+#include "engine/room/instance_commands.h"
 
 GameCommandHooks g_GameCommandHooks;
 

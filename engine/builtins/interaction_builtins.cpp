@@ -6,26 +6,26 @@
 #include <cstring>
 #include <string>
 
-#include "engine/datafile/game_header.h"
-#include "engine/datafile/game_options.h"
-#include "engine/data/highscore.h"
-#include "engine/input/keyboard_mouse.h"
-#include "engine/app/message_window.h"
-#include "engine/app/message_window_dialogs.h"
 #include "engine/builtins/string_builtins.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/hash_line_breaks.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/file_whitelist.h"
+#include "engine/data/highscore.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/game_options.h"
+#include "engine/gfx/window_bridge.h"
 #include "engine/gfx/window_view.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/platform/dialog_file.h"
 #include "engine/platform/input_view.h"
+#include "engine/room/run_state.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
-#include "engine/gfx/window_bridge.h"
 
 InteractionHooks g_InteractionHooks;
+DialogHooks g_DialogHooks;
 bool g_fDoubleClickAsMbRight = false;
 
 char* splash_opt_caption = nullptr;
@@ -197,14 +197,16 @@ BUILTIN(show_message_ext) {
   const char* b1 = QXGetString(args, 1);
   const char* b2 = QXGetString(args, 2);
   const char* b3 = QXGetString(args, 3);
-  RValue_SetReal(&result, Message_ShowMessage(text, b1, b2, b3));
+  RValue_SetReal(&result, g_InteractionHooks.showMessage ? g_InteractionHooks.showMessage(text, b1, b2, b3) : 0);
   IO_Clear();
 }
 
-BUILTIN(message_background) { Message_SetBackground(QXGetInt32(args, 0)); }
+BUILTIN(message_background) {
+  if (g_InteractionHooks.setMessageBackground) g_InteractionHooks.setMessageBackground(QXGetInt32(args, 0));
+}
 BUILTIN(message_button) {
   const int sprite = QXGetInt32(args, 0);
-  if (Sprite_Exists(sprite)) Message_SetButtonSprite(sprite);
+  if (Sprite_Exists(sprite) && g_InteractionHooks.setMessageButtonSprite) g_InteractionHooks.setMessageButtonSprite(sprite);
 }
 
 #define NOT_IMPLEMENTED(name, text) \
@@ -311,7 +313,7 @@ BUILTIN(highscore_show_ext) {
 BUILTIN(highscore_clear) { HighScore_Clear(); }
 BUILTIN(highscore_add) { HighScore_Add(QXGetString(args, 0), QXGetInt32(args, 1)); }
 BUILTIN(highscore_add_current) {
-  HighScore_Add("DEFAULT", g_InteractionHooks.currentScore ? g_InteractionHooks.currentScore() : 0);
+  HighScore_Add("DEFAULT", Score);
   IO_Clear();
 }
 BUILTIN(highscore_value) { RValue_SetReal(&result, HighScore_Value(QXGetInt32(args, 0))); }
@@ -518,7 +520,7 @@ const Row kRows[] = {
 static char* RunPanel(bool save, const char* filter, const char* name, const char* folder, const char* title) {
   FileDialogRequest request = {save, filter, name, folder, title};
   std::string chosen;
-  if (!g_pFileDialogRun(request, &chosen, Message_PumpModalEvents)) return nullptr;
+  if (!g_pFileDialogRun(request, &chosen, g_InteractionHooks.pumpModalEvents)) return nullptr;
   return QXStrDup(chosen.c_str());
 }
 

@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-#include "engine/core/launch_options.h"
 #include "engine/builtins/alarm_builtins.h"
 #include "engine/builtins/date_builtins.h"
 #include "engine/builtins/event_builtins.h"
 #include "engine/builtins/external_call.h"
 #include "engine/builtins/reflection_builtins.h"
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/debug_overlay.h"
 #include "engine/platform/gl_context.h"

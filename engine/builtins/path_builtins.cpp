@@ -1,11 +1,11 @@
 // path_builtins.cpp -- the path start and end built-ins and the script
 // faces of the linear, potential-field and grid planners, with the
 // registration of their group.
+#include "engine/builtins/room_builtins.h"
 #include "engine/core/error.h"
 #include "engine/object/instance.h"
 #include "engine/object/motion_grid.h"
 #include "engine/object/path.h"
-#include "engine/builtins/room_builtins.h"
 #include "engine/object/with_obj_iterator.h"
 
 namespace {

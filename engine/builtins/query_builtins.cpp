@@ -3,16 +3,16 @@
 // self, nearest and furthest, and the instance of a list position.
 #include "engine/builtins/query_builtins.h"
 
-#include "engine/room/deferred_changes.h"
-#include "engine/datafile/game_header.h"
+#include "engine/builtins/query_builtins_collision.h"
 #include "engine/core/collector.h"
 #include "engine/core/function_table.h"
 #include "engine/core/rvalue.h"
+#include "engine/datafile/game_header.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
-#include "engine/room/instance_commands.h"
-#include "engine/builtins/query_builtins_collision.h"
 #include "engine/object/with_obj_iterator.h"
+#include "engine/room/deferred_changes.h"
+#include "engine/room/instance_commands.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/datafile/game_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/ds_list.h"
+#include "engine/datafile/game_options.h"
 #include "engine/object/instance.h"
 #include "engine/room/instance_commands_place.h"
 

@@ -2,8 +2,8 @@
 // sleep built-ins, and the registration of the rooms-to-geometry group.
 #include "engine/builtins/room_builtins.h"
 
-#include "engine/core/timing.h"
 #include "engine/builtins/game_family.h"
+#include "engine/core/timing.h"
 #include "engine/room/instance_commands.h"
 #include "engine/room/room_registry.h"
 

@@ -7,10 +7,6 @@
 #include <ctime>
 #include <string>
 
-#include "engine/room/run_state.h"
-#include "engine/datafile/game_header.h"
-#include "engine/input/keyboard_mouse.h"
-#include "engine/data/save_paths.h"
 #include "engine/builtins/date_builtins.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
@@ -20,10 +16,14 @@
 #include "engine/core/utf8.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/full_path.h"
+#include "engine/data/save_paths.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/window_view.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/object/event.h"
+#include "engine/room/run_state.h"
 #include "engine/sprite/font_glyph_cache.h"
 
 int g_EventDataMap = -1;

@@ -3,19 +3,19 @@
 // 0 (the caption "") and writes change nothing and report false.
 #include "engine/builtins/variables_room.h"
 
-#include "engine/room/run_state.h"
-#include "engine/datafile/game_header.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/timing.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/device.h"
 #include "engine/object/instance.h"
-#include "engine/room/instance_commands.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
+#include "engine/room/instance_commands.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 
 #include <cstdio>
 

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-#include "engine/core/game_format.h"
 #include "engine/core/code_debug.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
+#include "engine/core/game_format.h"
 #include "engine/core/link_record.h"
-#include "engine/core/qx_rvalue.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/qx_rvalue.h"
 
 CodeRecord* g_pCodeRecords = nullptr;
 uint32_t g_CodeRecordCount = 0;

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/core/error.h"
 #include "engine/core/game_format.h"
 #include "engine/core/launch_options.h"
-#include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/string_helpers.h"
 

@@ -10,11 +10,11 @@
 #include "engine/core/collector.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
+#include "engine/core/game_format.h"
 #include "engine/core/link_record.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/ref_array.h"
-#include "engine/core/game_format.h"
 
 CScript** Script_Main_items = nullptr;
 char** Script_Main_names = nullptr;

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "engine/core/launch_options.h"
 #include "engine/core/collector.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/variable_names.h"

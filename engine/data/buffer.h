@@ -122,13 +122,6 @@ class IBuffer {
   // element at each multiple of stride (below 1: the alignment); with
   // zeroGaps the bytes between elements are zeroed.
   virtual void Fill(int offset, int size, eBuffer_Type type, RValue* value, int stride, bool zeroGaps);
-  // The surface's pixels (4 bytes each), row by row from offset with rowGap
-  // bytes after each row; nothing when the surface is missing or the rows
-  // do not fit. mode is not used.
-  virtual bool GetSurface(int surface, int mode, int offset, int rowGap);
-  // Replaces the surface's pixels with the tightly packed bytes at offset
-  // when they fit; rowGap is not used.
-  virtual bool SetSurface(int surface, int offset, int rowGap);
   // zlib form (default level) of a range in a new memory-manager block the
   // caller frees, its length in *outLength; null for an empty range.
   virtual uint8_t* Compress(int offset, int size, int* outLength);
@@ -169,6 +162,8 @@ class IBuffer {
   // tell their buffer from a later one that took over the same id.
   uint64_t m_Serial;
 
+  // Raises the used size to cover bytes up to end.
+  void CoverUsed(int64_t end);
  protected:
   // A grow buffer doubles its size (from at least 1) until end fits; false
   // when that would pass kMaxBufferSize or the allocation fails.
@@ -177,8 +172,6 @@ class IBuffer {
   // there (below 0: all) cut to what remains.
   int32_t ClampOffset(int offset) const;
   int32_t CutSize(int32_t from, int size) const;
-  // Raises the used size to cover bytes up to end.
-  void CoverUsed(int64_t end);
 
  private:
   bool Allocate(int size);

@@ -13,8 +13,6 @@
 #include "engine/core/sha1.h"
 #include "engine/data/buffer.h"
 #include "engine/data/load_save.h"
-#include "engine/gfx/surface.h"
-#include "engine/gfx/texture_table.h"
 
 namespace {
 
@@ -37,8 +35,6 @@ unsigned char* ReadBufferFile(const char* name, int* length) {
   if (LoadSave::BundleFileExists(name)) return LoadSave::ReadBundleFile(name, length);
   return nullptr;
 }
-
-Texture* SurfaceTexture(int surface) { return GR_Texture_Get_Surface(GR_Surface_Get_Texture(surface)); }
 
 // Base64 text as an encoder writes it: alphabet bytes, then at most two "="
 // that end the text; padded texts come in groups of four, and no length
@@ -419,24 +415,3 @@ uint8_t* IBuffer::Decompress(int* outLength, int64_t limit) {
   return block;
 }
 
-bool IBuffer::GetSurface(int surface, int, int offset, int rowGap) {
-  if (!GR_Surface_Exists(surface) || offset < 0 || rowGap < 0) return false;
-  int w = GR_Surface_Get_Width(surface), h = GR_Surface_Get_Height(surface);
-  if (w <= 0 || h <= 0) return false;
-  int64_t row = static_cast<int64_t>(w) * 4;
-  if (offset + (row + rowGap) * h > m_Size) return false;
-  uint8_t* pixels = Graphics::Surface_GrabRect(SurfaceTexture(surface), 0, 0, w, h);
-  if (!pixels) return false;
-  for (int y = 0; y < h; ++y) memcpy(m_pData + offset + (row + rowGap) * y, pixels + row * y, static_cast<size_t>(row));
-  MEM_FREE(pixels);
-  CoverUsed(offset + (row + rowGap) * h);
-  return true;
-}
-
-bool IBuffer::SetSurface(int surface, int offset, int) {
-  if (!GR_Surface_Exists(surface) || offset < 0) return false;
-  int w = GR_Surface_Get_Width(surface), h = GR_Surface_Get_Height(surface);
-  if (w <= 0 || h <= 0 || offset + static_cast<int64_t>(w) * h * 4 > m_Size) return false;
-  Graphics::Surface_SetRect(m_pData + offset, SurfaceTexture(surface), 0, 0, w, h);
-  return true;
-}

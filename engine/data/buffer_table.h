@@ -33,7 +33,5 @@ void FreeAllBuffers();
 
 // Creates the reservation lock "Buffer_Alloc" (once).
 void AllocBuffer_InitLock();
-// Creates the reservation lock and registers the buffer built-ins.
-void InitBufferFunctions();
 // buffer_write for compiled code: the write's result; -1 after the id error.
 int QXOSL_BUFFER_Write(int id, int type, RValue* value);

@@ -9,18 +9,18 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/launch_options.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/host_info.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
+#include "engine/data/archive_unpack.h"
 #include "engine/data/csv_loader.h"
 #include "engine/data/file_family.h"
 #include "engine/data/file_names.h"
 #include "engine/data/file_search.h"
 #include "engine/data/full_path.h"
 #include "engine/data/load_save.h"
-#include "engine/data/archive_unpack.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/data/save_paths.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
+#include "engine/data/save_paths.h"
 
 char* g_pWorkingDirectory = nullptr;
 

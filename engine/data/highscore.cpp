@@ -8,10 +8,10 @@
 #include <string>
 #include <system_error>
 
-#include "engine/data/save_paths.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/load_save.h"
+#include "engine/data/save_paths.h"
 
 HighScoreEntry g_hiScores[kHighScoreCount] = {};
 bool g_HighScore_Changed = false;

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/data/ini_document.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/file_family.h"
+#include "engine/data/ini_document.h"
 #include "engine/data/load_save.h"
 #include "engine/data/sandbox_text.h"
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "engine/data/save_paths.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/file_whitelist.h"
 #include "engine/data/full_path.h"
 #include "engine/data/load_save.h"
 #include "engine/data/path_containment.h"
+#include "engine/data/save_paths.h"
 
 namespace {
 

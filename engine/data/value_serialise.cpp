@@ -5,15 +5,15 @@
 
 #include <cstdint>
 
+#include "engine/core/builtin_variables.h"
+#include "engine/core/collector.h"
+#include "engine/core/error.h"
+#include "engine/core/global_variables.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/rvalue.h"
-#include "engine/core/builtin_variables.h"
-#include "engine/core/error.h"
-#include "engine/core/global_variables.h"
 #include "engine/core/script_object.h"
 #include "engine/data/buffer.h"
-#include "engine/core/collector.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/console.h"
 #include "engine/core/function_table.h"
 #include "engine/core/link_record.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/variable_names.h"
+#include "engine/datafile/chunk_cursor.h"
 
 namespace {
 

@@ -14,18 +14,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/console.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/script.h"
+#include "engine/data/full_path.h"
+#include "engine/data/ini_document.h"
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/code_chunk.h"
 #include "engine/datafile/data_file_debug.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
-#include "engine/data/ini_document.h"
 #include "engine/datafile/string_chunk.h"
-#include "engine/data/full_path.h"
-#include "engine/core/console.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/script.h"
 
 uint8_t* g_pGameFileBuffer = nullptr;
 int64_t g_GameFileLength = 0;

@@ -7,8 +7,8 @@
 
 #include "engine/core/game_format.h"
 #include "engine/core/launch_options.h"
-#include "engine/data/save_paths.h"
 #include "engine/core/memory_in_wad.h"
+#include "engine/data/save_paths.h"
 
 #include <cstdint>
 

@@ -2,11 +2,11 @@
 // its tables with every offset checked against the file.
 #include "engine/datafile/data_file_debug.h"
 
+#include "engine/core/console.h"
+#include "engine/core/memory_manager.h"
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
-#include "engine/core/console.h"
-#include "engine/core/memory_manager.h"
 
 uint8_t* g_pDebugFile = nullptr;
 int64_t g_DebugFileSize = 0;

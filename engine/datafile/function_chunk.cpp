@@ -2,11 +2,11 @@
 // occurrences.
 #include "engine/datafile/function_chunk.h"
 
+#include "engine/core/function_table.h"
+#include "engine/core/variable_names.h"
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/occurrence_chain.h"
 #include "engine/datafile/variable_chunk.h"
-#include "engine/core/function_table.h"
-#include "engine/core/variable_names.h"
 
 namespace {
 

@@ -6,19 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/datafile/chunk_dispatch.h"
-#include "engine/core/launch_options.h"
-#include "engine/datafile/data_file.h"
-#include "engine/datafile/game_header.h"
-#include "engine/data/ini_document.h"
-#include "engine/datafile/languages.h"
 #include "engine/core/error.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/timing.h"
+#include "engine/data/ini_document.h"
 #include "engine/data/load_save.h"
-#include "engine/gfx/draw.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/languages.h"
 
 bool option_fullscreen = false;
 bool option_interpolate = false;
@@ -71,7 +70,7 @@ bool g_OrientLandscapeFlipped = false;
 bool g_OrientPortrait = false;
 bool g_OrientPortraitFlipped = false;
 
-GameOptionsHooks g_GameOptionsHooks = {nullptr, nullptr, nullptr, nullptr};
+GameOptionsHooks g_GameOptionsHooks = {};
 
 namespace {
 
@@ -267,7 +266,7 @@ void ReadConstants(ChunkCursor& c) {
       }
       if (strcmp(name, "@@DrawColour") == 0) {
         uint32_t colour = ParseColour(value);
-        QXOSL_draw_set_colour(colour);
+        if (g_GameOptionsHooks.drawColour) g_GameOptionsHooks.drawColour(colour);
         if (g_GameOptionsHooks.initialDrawColour) g_GameOptionsHooks.initialDrawColour(colour);
         continue;
       }

@@ -66,11 +66,13 @@ extern bool g_OrientLandscapeFlipped;
 extern bool g_OrientPortrait;
 extern bool g_OrientPortraitFlipped;
 
-// What the options hand to modules built elsewhere; null entries are skipped.
-// Left null by start-up, and who fills them:
+// What the options hand to the modules above them; null entries are skipped.
+// The shell fills windowColour, drawColour, initialDrawColour and
+// fileVersion at start-up; left null by start-up, and who fills them:
 //   restrictOrientation: platform services (screen orientation)
 struct GameOptionsHooks {
   void (*windowColour)(uint32_t colour);  // the colour outside the views
+  void (*drawColour)(uint32_t colour);         // sets the draw colour now
   void (*initialDrawColour)(uint32_t colour);  // the draw colour a game starts with
   void (*restrictOrientation)(bool landscape, bool portrait, bool landscapeFlipped, bool portraitFlipped);
   // The header's file version; null counts as a current file (above 4).

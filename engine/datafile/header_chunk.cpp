@@ -2,13 +2,13 @@
 // field is read through the chunk's cursor, so a short header fails the load.
 #include "engine/datafile/header_chunk.h"
 
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/core/launch_options.h"
-#include "engine/datafile/game_header.h"
 #include "engine/core/collector.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/timing.h"
 #include "engine/core/variable_names.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/game_header.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
+#include "engine/datafile/chunk_cursor.h"
 
 CLangMan g_LangMan;
 

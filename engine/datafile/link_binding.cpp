@@ -1,7 +1,6 @@
 // link_binding.cpp -- making, filling and binding the link record at load.
 #include "engine/datafile/link_binding.h"
 
-#include "engine/datafile/variable_chunk.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/console.h"
 #include "engine/core/function_table.h"
@@ -9,6 +8,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/script_object.h"
 #include "engine/core/variable_names.h"
+#include "engine/datafile/variable_chunk.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/datafile/chunk_cursor.h"
 #include "engine/core/rvalue.h"
+#include "engine/datafile/chunk_cursor.h"
 
 // Reads count offsets from c; each non-zero one points at a record that
 // starts with its name and holds at least recordHeader bytes. T is made

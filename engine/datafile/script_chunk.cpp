@@ -1,10 +1,10 @@
 // script_chunk.cpp -- reading the script chunk into the script table.
 #include "engine/datafile/script_chunk.h"
 
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/datafile/data_file.h"
 #include "engine/core/function_table.h"
 #include "engine/core/script.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/data_file.h"
 
 namespace {
 constexpr uint32_t kRecordSize = 8;

@@ -2,8 +2,8 @@
 // the image.
 #include "engine/datafile/string_chunk.h"
 
-#include "engine/datafile/chunk_cursor.h"
 #include "engine/core/memory_manager.h"
+#include "engine/datafile/chunk_cursor.h"
 
 const char** g_ppQXString = nullptr;
 uint32_t g_QXStringCount = 0;

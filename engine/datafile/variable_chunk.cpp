@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/datafile/data_file.h"
-#include "engine/datafile/occurrence_chain.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/script_object.h"
 #include "engine/core/variable_names.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/occurrence_chain.h"
 
 int g_nLocalVariables = 0;
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "engine/datafile/game_header.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/rvalue.h"
+#include "engine/datafile/game_header.h"
 #include "engine/draw/sprite_builtins.h"
 #include "engine/gfx/draw.h"
 #include "engine/room/background.h"

@@ -12,8 +12,8 @@
 #include "engine/draw/window_builtins.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
+#include "engine/gfx/gl_view.h"
 #include "engine/gfx/window_view.h"
-#include "engine/platform/gl_view.h"
 #include "engine/image/image_png_write.h"
 
 DisplayBuiltinHooks g_DisplayBuiltinHooks;

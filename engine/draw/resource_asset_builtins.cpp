@@ -3,7 +3,6 @@
 // back. Every prefetch and flush message goes to the debug console only.
 #include <cstdint>
 
-#include "engine/object/timeline.h"
 #include "engine/core/console.h"
 #include "engine/core/constants.h"
 #include "engine/core/ref_array.h"
@@ -16,6 +15,7 @@
 #include "engine/gfx/texture_table.h"
 #include "engine/object/object.h"
 #include "engine/object/path.h"
+#include "engine/object/timeline.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room_registry.h"

@@ -10,10 +10,10 @@
 #include "engine/core/rvalue.h"
 #include "engine/draw/resource_builtins.h"
 #include "engine/gfx/surface.h"
-#include "engine/room/background.h"
-#include "engine/room/background_table.h"
 #include "engine/image/bitmap.h"
 #include "engine/image/bitmap32.h"
+#include "engine/room/background.h"
+#include "engine/room/background_table.h"
 
 namespace {
 

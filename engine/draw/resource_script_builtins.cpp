@@ -1,7 +1,6 @@
 // resource_script_builtins.cpp -- script and timeline built-ins: names and
 // texts of scripts, running a script (or a callable script object) chosen
 // at run time, and building timelines of script moments.
-#include "engine/object/timeline.h"
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
@@ -11,6 +10,7 @@
 #include "engine/core/script_object.h"
 #include "engine/draw/resource_builtins.h"
 #include "engine/object/instance.h"
+#include "engine/object/timeline.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // built-ins: adding, replacing, discarding, restoring and deleting its
 // sounds and reading their kind and preload flag; sound_exists and
 // sound_get_name also answer for the audio engine.
-#include "engine/core/launch_options.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/core/error.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/rvalue.h"
+#include "engine/datafile/data_file.h"
 #include "engine/draw/resource_builtins.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "engine/core/error.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/texture_table.h"
+#include "engine/object/path.h"
 
-bool (*g_DrawPathHook)(int path, float x, float y, bool absolute) = nullptr;
 
 namespace {
 
@@ -142,8 +142,12 @@ void F_DrawPath(RValue&, CInstance*, CInstance*, int, RValue* args) {
     x = F(args, 1);
     y = F(args, 2);
   }
-  if (g_DrawPathHook == nullptr || !g_DrawPathHook(path, x, y, absolute))
+  const CPath* p = Path_Data(path);
+  if (p == nullptr) {
     Error_Show_Action("Trying to drawn non-existing path.", false);
+    return;
+  }
+  p->Draw(x, y, absolute);
 }
 
 void F_DrawSetCirclePrecision(RValue&, CInstance*, CInstance*, int, RValue* args) {

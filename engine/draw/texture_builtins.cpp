@@ -4,21 +4,22 @@
 #include "engine/draw/texture_builtins.h"
 
 #include <climits>
+#include <cmath>
 
 #include "engine/core/error.h"
 #include "engine/core/ref_array.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/texture_table.h"
+#include "engine/image/image_png.h"
+#include "engine/object/instance.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_table.h"
-#include "engine/image/image_png.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 
-int (*g_TextureSelfFrameHook)(CInstance* self) = nullptr;
 
 namespace {
 
@@ -55,7 +56,8 @@ CSprite* SpriteArg(const RValue* args) {
 int FrameArg(CInstance* self, const RValue* args) {
   const int frame = QXGetInt32(args, 1);
   if (frame >= 0) return frame;
-  return g_TextureSelfFrameHook != nullptr ? g_TextureSelfFrameHook(self) : 0;
+  // A negative frame is the caller's image_index.
+  return self ? static_cast<int>(std::floor(self->m_imageIndex)) : 0;
 }
 
 CBackground* BackgroundArg(const RValue* args) {

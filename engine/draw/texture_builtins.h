@@ -8,9 +8,6 @@
 // Adds the group's 18 rows to the function table, in their fixed order.
 void TextureBuiltins_Register();
 
-// The frame a negative frame argument stands for: floor of the calling
-// instance's image_index. Set by the instance module; null gives frame 0.
-extern int (*g_TextureSelfFrameHook)(CInstance* self);
 
 // The UV rectangle of a texture value: for a page entry the renderer handed
 // out, its page coordinates, trim offset and trim scale; for anything else

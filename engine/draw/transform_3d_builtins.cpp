@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "engine/datafile/game_header.h"
 #include "engine/core/ref_array.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
@@ -21,7 +21,6 @@ int mstacktop = -1;
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
-constexpr float kDepthLimit = 16000.0f;
 
 void SetMatrix(int which, const qxMatrix& m) {
   Graphics::SetMatrix(which, m.Data());
@@ -100,23 +99,6 @@ void RectangleView(float x, float y, float w, float h, float angle, float eyeZ) 
 float TargetSign() { return g_RenderTargetActive < 0 ? -1.0f : 1.0f; }
 
 }  // namespace
-
-bool GR_3D_Set_Mode(bool on) {
-  if (on == GR_3DMode) return true;
-  Graphics::Flush();
-  GR_3DMode = on;
-  GR_D3D_Set_Perspective(on);
-  SetZBuffer(on);
-  return true;
-}
-
-void GR_3D_Set_Depth(float depth) {
-  if (GR_3DMode || g_isVireo) {
-    GR_Depth = depth < -kDepthLimit ? -kDepthLimit : (depth > kDepthLimit ? kDepthLimit : depth);
-  } else {
-    GR_Depth = 0.0f;
-  }
-}
 
 void GR_3D_Projection_LookAt(float xf, float yf, float zf, float xt, float yt, float zt, float xu, float yu, float zu) {
   LookAt(xf, yf, zf, xt, yt, zt, xu, yu, zu);

@@ -5,6 +5,7 @@
 
 #include "engine/core/function_table.h"
 #include "engine/gfx/matrix.h"
+#include "engine/gfx/render_states.h"  // GR_3D_Set_Mode, GR_3D_Set_Depth
 
 constexpr int MAXMSTACK = 50;  // highest slot of the world-matrix stack
 
@@ -12,8 +13,6 @@ constexpr int MAXMSTACK = 50;  // highest slot of the world-matrix stack
 extern qxMatrix mstack[MAXMSTACK + 1];
 extern int mstacktop;
 
-bool GR_3D_Set_Mode(bool on);
-void GR_3D_Set_Depth(float depth);
 void GR_3D_Projection_LookAt(float xfrom, float yfrom, float zfrom, float xto, float yto, float zto, float xup,
                              float yup, float zup);
 void GR_3D_Projection_LookAt_Ext(float xfrom, float yfrom, float zfrom, float xto, float yto, float zto, float xup,

@@ -3,9 +3,9 @@
 // settings do nothing on this platform.
 #include "engine/draw/window_builtins.h"
 
-#include "engine/gfx/window_bridge.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "engine/gfx/window_bridge.h"
 #include "engine/gfx/window_view.h"
 #include "engine/platform/window_system.h"
 

@@ -54,9 +54,15 @@
 #include "engine/data/value_compare.h"
 
 // Typed direct entry points of the built-in families.
+#include "engine/builtins/activation_builtins.h"
 #include "engine/builtins/event_builtins.h"
+#include "engine/builtins/game_family.h"
+#include "engine/builtins/interaction_builtins.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
+#include "engine/builtins/motion_builtins.h"
+#include "engine/builtins/query_builtins.h"
+#include "engine/builtins/query_builtins_collision.h"
 #include "engine/builtins/random_builtins.h"
 #include "engine/builtins/string_builtins.h"
 #include "engine/data/ds_grid.h"
@@ -70,12 +76,6 @@
 #include "engine/gfx/draw.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/surface_target.h"
-#include "engine/builtins/activation_builtins.h"
-#include "engine/builtins/game_family.h"
-#include "engine/builtins/interaction_builtins.h"
-#include "engine/builtins/motion_builtins.h"
-#include "engine/builtins/query_builtins.h"
-#include "engine/builtins/query_builtins_collision.h"
 
 // Defined by the game: registers its InitLLVM through LinkRecord_Register.
 // The program calls it once before start-up reads the game, so nothing

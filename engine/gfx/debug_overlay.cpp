@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/input/keyboard_mouse.h"
 #include "engine/core/timing.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
@@ -16,6 +15,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
+#include "engine/input/keyboard_mouse.h"
 
 DebugOverlayHooks g_DebugOverlayHooks;
 float g_curRoomFPS = 0;

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
-#include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/batch.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/matrix.h"
 #include "engine/gfx/render_states.h"

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "engine/core/console.h"
+#include "engine/core/game_format.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
-#include "engine/gfx/texture.h"
 #include "engine/gfx/device_state.h"
+#include "engine/gfx/draw.h"
+#include "engine/gfx/texture.h"
 #include "engine/platform/gl_functions.h"
 
 RenderStateManager g_States;
@@ -385,4 +387,25 @@ void GR_D3D_Settings_Init() {
   Graphics::SetTextureBlending(true);
   GR_D3D_Set_Texture_Repeat(set_texrepeat[0]);
   g_States.Force();
+}
+
+namespace {
+constexpr float kDepthLimit = 16000.0f;
+}  // namespace
+
+bool GR_3D_Set_Mode(bool on) {
+  if (on == GR_3DMode) return true;
+  Graphics::Flush();
+  GR_3DMode = on;
+  GR_D3D_Set_Perspective(on);
+  SetZBuffer(on);
+  return true;
+}
+
+void GR_3D_Set_Depth(float depth) {
+  if (GR_3DMode || g_isVireo) {
+    GR_Depth = depth < -kDepthLimit ? -kDepthLimit : (depth > kDepthLimit ? kDepthLimit : depth);
+  } else {
+    GR_Depth = 0.0f;
+  }
 }

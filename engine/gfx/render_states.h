@@ -148,3 +148,9 @@ bool GR_D3D_Get_Texture_Interpolation_Ext(int stage);
 bool GR_D3D_Get_Texture_Repeat_Ext(int stage);
 void GR_D3D_Set_Texture_Blending(bool on);
 void GR_D3D_Settings_Init();
+
+// The legacy 3D mode: perspective and the depth buffer on or off together.
+bool GR_3D_Set_Mode(bool on);
+// The depth of 2D drawing: kept within +-16000 in 3D mode or second-
+// generation games, else 0.
+void GR_3D_Set_Depth(float depth);

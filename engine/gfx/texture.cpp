@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/console.h"
+#include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device_state.h"
@@ -15,9 +16,8 @@
 #include "engine/gfx/shader_manager.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
-#include "engine/core/memory_in_wad.h"
-#include "engine/platform/gl_functions.h"
 #include "engine/image/image_png.h"
+#include "engine/platform/gl_functions.h"
 
 namespace {
 // PNG blobs decode through the image codec's decode slot. A blob inside the

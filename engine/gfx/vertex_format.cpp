@@ -2,13 +2,12 @@
 // swapping the byte order of vertex data written in them.
 #include "engine/gfx/vertex_format.h"
 
-#include <GL/gl.h>
-
 #include <cstdio>
 
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/gfx_error.h"
+#include "engine/platform/gl_functions.h"
 
 namespace {
 constexpr int kBuckets = 128;

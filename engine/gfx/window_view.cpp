@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/datafile/game_header.h"
-#include "engine/input/keyboard_mouse.h"
 #include "engine/core/memory_manager.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/view_room.h"
+#include "engine/input/keyboard_mouse.h"
 
 WindowView g_WindowViews[kWindowViews] = {};
 int g_WindowViewCount = 0;

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/input/gamepad_builtins.h"
-#include "engine/input/gamepad_mapping.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/ds_native.h"
-#include "engine/platform/gamepad_sdl.h"
+#include "engine/input/gamepad_builtins.h"
+#include "engine/input/gamepad_mapping.h"
+#include "engine/input/gamepad_source.h"
 
 ZUGamePad** ZUGamePad::ms_ppGamePads = nullptr;
 int ZUGamePad::msGamePadCount = 0;

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "engine/input/gamepad.h"
-#include "engine/input/gamepad_mapping.h"
 #include "engine/core/console.h"
 #include "engine/core/function_table.h"
 #include "engine/core/rvalue.h"
-#include "engine/platform/gamepad_sdl.h"
+#include "engine/input/gamepad.h"
+#include "engine/input/gamepad_mapping.h"
+#include "engine/input/gamepad_source.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/data/save_paths.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
-#include "engine/platform/gamepad_sdl.h"
+#include "engine/data/save_paths.h"
+#include "engine/input/gamepad_source.h"
 
 SGamepadMapping* SGamepadMapping::s_pGPDatabaseEntries = nullptr;
 

@@ -7,15 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/launch_options.h"
-#include "engine/input/gamepad_mapping.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/utf8.h"
-#include "engine/platform/gamepad_sdl.h"
+#include "engine/input/gamepad_mapping.h"
+#include "engine/input/gamepad_source.h"
 #include "engine/platform/input_view.h"
-#include "engine/room/gui_view.h"
 
 static_assert(std::endian::native == std::endian::little,
               "recorded input frames are the tables' little-endian bytes");
@@ -25,6 +24,7 @@ uint8_t _IO_KeyDown[kKeyCount];
 uint8_t _IO_KeyPressed[kKeyCount];
 uint8_t _IO_KeyReleased[kKeyCount];
 int32_t _IO_KeyMap[kKeyCount];
+float g_ScreenToGUITransform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 int32_t _IO_CurrentKey = 0;
 int32_t _IO_LastKey = 0;
 uint16_t _IO_LastChar = 0;
@@ -143,6 +143,7 @@ void OpenRecordFile() {
 // ---- Life cycle.
 
 void IO_Init() {
+  g_pInputViewKeyMap = IO_Keymap_Get;
   memset(g_InputEvents, 0, sizeof g_InputEvents);
   ClearStrings();
   _IO_CurrentKey = _IO_LastKey = 0;
@@ -334,7 +335,6 @@ void IO_Button_Clear_All(int device) {
 // ---- Key map.
 
 int IO_Keymap_Get(int key) { return ValidKey(key) ? _IO_KeyMap[key] : key; }
-extern "C" int cIO_Keymap_Get(int key) { return IO_Keymap_Get(key); }
 
 void IO_Keymap_Set(int key, int to) {
   if (ValidKey(key) && ValidKey(to)) _IO_KeyMap[key] = to;

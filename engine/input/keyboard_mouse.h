@@ -18,6 +18,9 @@ extern uint8_t _IO_KeyDown[kKeyCount];
 extern uint8_t _IO_KeyPressed[kKeyCount];
 extern uint8_t _IO_KeyReleased[kKeyCount];
 extern int32_t _IO_KeyMap[kKeyCount];
+// Window pixels to GUI coordinates (row vectors), where the virtual keys are
+// hit: the GUI view keeps it up to date.
+extern float g_ScreenToGUITransform[16];
 extern int32_t _IO_CurrentKey;
 extern int32_t _IO_LastKey;
 extern uint16_t _IO_LastChar;
@@ -74,7 +77,6 @@ void IO_Button_Clear_All(int device);
 
 // Key map: code k is reported as _IO_KeyMap[k].
 int IO_Keymap_Get(int key);
-extern "C" int cIO_Keymap_Get(int key);
 // Targets outside 0-255 are refused: the tables hold codes 0-255 only.
 void IO_Keymap_Set(int key, int to);
 void IO_Keymap_Clear();

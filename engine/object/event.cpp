@@ -2,16 +2,16 @@
 // filter, the nesting limit and the current-event globals around each run.
 #include "engine/object/event.h"
 
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/datafile/data_file.h"
-#include "engine/object/timeline.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/rvalue.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/data_file.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
+#include "engine/object/timeline.h"
 
 int Current_Object = 0;
 int Current_Event_Type = 0;

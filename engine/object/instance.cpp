@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "engine/core/memory_manager.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
-#include "engine/core/memory_manager.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
 

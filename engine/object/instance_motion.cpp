@@ -3,9 +3,9 @@
 // gravity, and the per-step image advance.
 #include <cmath>
 
+#include "engine/core/timing.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
-#include "engine/core/timing.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"

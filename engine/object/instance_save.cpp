@@ -2,14 +2,14 @@
 // 4-byte little-endian items, then its variable slots) and its debug dump.
 #include <cstring>
 
+#include "engine/core/builtin_variables.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/variable_names.h"
-#include "engine/core/builtin_variables.h"
 #include "engine/data/buffer.h"
+#include "engine/data/value_serialise.h"
 #include "engine/object/instance.h"
 #include "engine/sprite/sprite_table.h"
-#include "engine/data/value_serialise.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // with its defaults, physics settings by file version and its event table.
 #include <cstdio>
 
+#include "engine/core/memory_manager.h"
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/game_header.h"
-#include "engine/core/memory_manager.h"
 #include "engine/object/event.h"
 #include "engine/object/object.h"
 

@@ -2,9 +2,9 @@
 // pair list once per game start, so that the passes never scan all objects.
 #include "engine/object/object_lists.h"
 
+#include "engine/core/memory_manager.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
-#include "engine/core/memory_manager.h"
 #include "engine/object/event.h"
 #include "engine/object/object.h"
 

@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/datafile/chunk_dispatch.h"
-#include "engine/datafile/data_file.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
-#include "engine/draw/shape_builtins.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/path.h"
 
@@ -64,19 +63,10 @@ void HookPosition(int path, double fraction, double* x, double* y, double* speed
   *speed = fs;
 }
 
-// draw_path: the path's segments, false for no path.
-bool HookDraw(int path, float x, float y, bool absolute) {
-  const CPath* p = Path_Data(path);
-  if (!p) return false;
-  p->Draw(x, y, absolute);
-  return true;
-}
-
 void InstallPathHooks() {
   g_PathHooks.exists = HookExists;
   g_PathHooks.length = HookLength;
   g_PathHooks.position = HookPosition;
-  g_DrawPathHook = HookDraw;
 }
 
 void (*g_previousRunnerFormQuit)() = nullptr;

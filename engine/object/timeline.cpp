@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/memory_manager.h"
+#include "engine/core/rvalue.h"
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
-#include "engine/core/memory_manager.h"
-#include "engine/core/rvalue.h"
 
 TimeLineHooks g_TimeLineHooks;
 

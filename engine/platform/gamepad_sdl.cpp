@@ -1,25 +1,17 @@
-// gamepad_sdl.cpp -- SDL game controllers as the pad source: controller i
-// fills slot i with the extended layout (face buttons, shoulders, start as a
-// one-update pulse, d-pad, triggers, two sticks).
+// gamepad_sdl.cpp -- SDL game controllers: controller n in device order
+// fills slot n with the extended layout.
 #include "engine/platform/gamepad_sdl.h"
 
 #include <SDL.h>
 
-#include "engine/input/gamepad.h"
-#include "engine/input/gamepad_mapping.h"
-#include "engine/core/console.h"
-
 namespace {
-
-constexpr int kExtendedButtons = 23;
-constexpr int kExtendedAxes = 4;
 
 struct Slot {
   SDL_GameController* controller = nullptr;
   SDL_JoystickID instance = -1;
   bool startWasDown = false;
 };
-Slot s_slots[kGamepadSlots];
+Slot s_slots[kControllerSlots];
 bool s_open = false;
 
 float Digital(SDL_GameController* c, SDL_GameControllerButton b) {
@@ -46,10 +38,8 @@ int NthController(int n) {
   return -1;
 }
 
-void FillPad(ZUGamePad* pad, Slot& slot) {
+void FillValues(Slot& slot, float* buttons, float* axes) {
   SDL_GameController* c = slot.controller;
-  float buttons[kExtendedButtons];
-  float axes[kExtendedAxes];
   static constexpr SDL_GameControllerButton kFace[6] = {
       SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
       SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
@@ -69,92 +59,48 @@ void FillPad(ZUGamePad* pad, Slot& slot) {
   axes[1] = Axis(c, SDL_CONTROLLER_AXIS_LEFTY);
   axes[2] = Axis(c, SDL_CONTROLLER_AXIS_RIGHTX);
   axes[3] = Axis(c, SDL_CONTROLLER_AXIS_RIGHTY);
-  pad->Update(buttons, axes);
 }
 
 }  // namespace
 
-void GamepadInitM() {
-  ZUGamePad::SetGamePadCount(kGamepadSlots);
-  rel_csol->Output("GamepadInitM");
-  for (int i = 0; i < kGamepadSlots; ++i) {
-    delete ZUGamePad::ms_ppGamePads[i];
-    ZUGamePad::ms_ppGamePads[i] = new ZUGamePad(kExtendedButtons, kExtendedAxes);
-    g_PadType[i] = 0;
-  }
-  s_open = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (!s_open) return;
-  // Oldest first, so a newer mapping of the same controller wins.
-  int count = 0;
-  for (SGamepadMapping* m = SGamepadMapping::s_pGPDatabaseEntries; m; m = m->next) ++count;
-  for (int n = count - 1; n >= 0; --n) {
-    SGamepadMapping* m = SGamepadMapping::s_pGPDatabaseEntries;
-    for (int i = 0; i < n; ++i) m = m->next;
-    if (m->text) SDL_GameControllerAddMapping(m->text);
-  }
+bool Controllers_Open() {
+  if (!s_open) s_open = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  return s_open;
 }
 
-void GamepadQuitM() {
+void Controllers_Close() {
   for (Slot& slot : s_slots) CloseSlot(slot);
-  for (int i = 0; i < ZUGamePad::msGamePadCount; ++i) {
-    delete ZUGamePad::ms_ppGamePads[i];
-    ZUGamePad::ms_ppGamePads[i] = nullptr;
-  }
-  for (int& type : g_PadType) type = 0;
-  ZUGamePad::SetGamePadCount(0);
-  rel_csol->Output("GamepadQuitM\n");
   if (s_open) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   s_open = false;
 }
 
-void GamepadUpdateM() {
-  if (!s_open) return;
-  SDL_GameControllerUpdate();
-  for (int i = 0; i < kGamepadSlots && i < ZUGamePad::msGamePadCount; ++i) {
-    ZUGamePad* pad = ZUGamePad::ms_ppGamePads[i];
-    if (!pad) continue;
-    Slot& slot = s_slots[i];
-    const int device = NthController(i);
-    if (device < 0) {
-      CloseSlot(slot);
-      g_PadType[i] = 0;
-      if (pad->IsConnected()) {
-        pad->SetDeviceId("");
-        pad->SetConnected(false);
-      }
-      continue;
-    }
-    if (SDL_JoystickGetDeviceInstanceID(device) != slot.instance) {
-      // Another controller took this position: the old one is lost first.
-      CloseSlot(slot);
-      if (pad->IsConnected()) pad->SetConnected(false);
-      slot.controller = SDL_GameControllerOpen(device);
-      slot.instance = SDL_JoystickGetDeviceInstanceID(device);
-    }
-    if (!slot.controller) {
-      g_PadType[i] = 0;
-      if (!pad->IsConnected()) {
-        pad->SetDeviceId("Unrecognised Controller");
-        pad->SetConnected(true);
-      }
-      continue;
-    }
-    g_PadType[i] = 2;
-    pad->UpdateCounts(kExtendedButtons, kExtendedAxes);
-    if (!pad->IsConnected()) {
-      pad->SetDeviceId("iOS Extended Controller");
-      pad->SetConnected(true);
-    }
-    FillPad(pad, slot);
-  }
+bool Controllers_IsOpen() { return s_open; }
+
+void Controllers_AddMapping(const char* text) {
+  if (s_open && text) SDL_GameControllerAddMapping(text);
 }
 
-bool GamepadSupportedM() { return true; }
-void GamepadReportFailureM() {}
+void Controllers_Update() {
+  if (s_open) SDL_GameControllerUpdate();
+}
 
-int TranslateGamepadButtonM(int device, int constant) { return TranslateIOSGamepadButton(device, constant); }
-int TranslateGamepadAxisM(int device, int constant) { return TranslateIOSGamepadAxis(device, constant); }
-
-void GamepadMappingAddedM(const char* text) {
-  if (s_open && text) SDL_GameControllerAddMapping(text);
+ControllerRead Controllers_Read(int n, bool* replaced, float buttons[kControllerButtons],
+                                float axes[kControllerAxes]) {
+  *replaced = false;
+  if (!s_open || n < 0 || n >= kControllerSlots) return ControllerRead::None;
+  Slot& slot = s_slots[n];
+  const int device = NthController(n);
+  if (device < 0) {
+    CloseSlot(slot);
+    return ControllerRead::None;
+  }
+  if (SDL_JoystickGetDeviceInstanceID(device) != slot.instance) {
+    CloseSlot(slot);
+    *replaced = true;
+    slot.controller = SDL_GameControllerOpen(device);
+    slot.instance = SDL_JoystickGetDeviceInstanceID(device);
+  }
+  if (!slot.controller) return ControllerRead::Unrecognised;
+  FillValues(slot, buttons, axes);
+  return ControllerRead::Read;
 }

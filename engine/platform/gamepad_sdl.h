@@ -1,18 +1,29 @@
-// gamepad_sdl.h -- the platform source of the pads: SDL game controllers
-// read into the four pad slots once a step.
+// gamepad_sdl.h -- the platform's game controllers: controller n in device
+// order read into slot n with the extended layout (face buttons, shoulders,
+// start as a one-read pulse, d-pad, triggers, two sticks).
 #pragma once
 
-// Makes the four slots (23 buttons, 4 axes each, disconnected) and opens
-// the controller layer with every mapping of the database.
-void GamepadInitM();
-// Destroys the pads and closes the controller layer.
-void GamepadQuitM();
-// Reads the attached controllers into the slots (the input step).
-void GamepadUpdateM();
-bool GamepadSupportedM();
-void GamepadReportFailureM();
-int TranslateGamepadButtonM(int device, int constant);
-int TranslateGamepadAxisM(int device, int constant);
-// A mapping line was added to the database: the controller layer takes it
-// too while it is open.
-void GamepadMappingAddedM(const char* text);
+constexpr int kControllerSlots = 4;
+constexpr int kControllerButtons = 23;
+constexpr int kControllerAxes = 4;
+
+// What a slot holds after a read.
+enum class ControllerRead {
+  None,          // no controller at this position
+  Unrecognised,  // a controller the layer could not open
+  Read,          // buttons and axes filled
+};
+
+// Opens the controller layer; false when it cannot be opened.
+bool Controllers_Open();
+// Closes every slot and the layer.
+void Controllers_Close();
+bool Controllers_IsOpen();
+// Hands a mapping line (GUID, name, bindings) to the layer while it is open.
+void Controllers_AddMapping(const char* text);
+// Takes the controllers' new state (once a step, before reading slots).
+void Controllers_Update();
+// Reads slot n. *replaced is set when another controller took the position
+// since the last read (the old one counts as lost first).
+ControllerRead Controllers_Read(int slot, bool* replaced, float buttons[kControllerButtons],
+                                float axes[kControllerAxes]);

@@ -7,8 +7,9 @@
 
 #include <cstring>
 
-#include "engine/input/keyboard_mouse.h"
 #include "engine/platform/keyboard_map.h"
+
+int (*g_pInputViewKeyMap)(int code) = nullptr;
 
 uint8_t g_mac_keysDown[kViewKeyCount];
 uint8_t g_mac_keysDownEdge[kViewKeyCount];
@@ -96,7 +97,7 @@ void KeyDown(const SDL_KeyboardEvent& key) {
   }
   const int32_t base = KeyboardMap_FromScancode(key.keysym.scancode);
   if (base == 0) return;
-  const int32_t code = cIO_Keymap_Get(base);
+  const int32_t code = g_pInputViewKeyMap ? g_pInputViewKeyMap(base) : base;
   if (!ValidCode(code)) return;
   g_mac_curkey = code;
   g_mac_lastkey = code;
@@ -118,7 +119,7 @@ void KeyUp(const SDL_KeyboardEvent& key) {
   }
   const int32_t base = KeyboardMap_FromScancode(key.keysym.scancode);
   if (base == 0) return;
-  const int32_t code = cIO_Keymap_Get(base);
+  const int32_t code = g_pInputViewKeyMap ? g_pInputViewKeyMap(base) : base;
   if (!ValidCode(code)) return;
   ReleaseCode(code);
 }

@@ -27,6 +27,10 @@ extern int32_t g_DoMouseButton;       // bit 0 left, bit 1 right held
 extern int32_t g_DoMouseButton_Last;  // the engine's copy of the previous step
 extern bool g_MouseWheelUp, g_MouseWheelDown;
 
+// The engine's key map, applied to every key code before the tables see it;
+// the input layer installs it (null: codes as they are).
+extern int (*g_pInputViewKeyMap)(int code);
+
 // One pointer record of the touch table; active while bit 31 of state is
 // set. Record 0 is the mouse.
 struct SInputEvent {

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/datafile/game_header.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/load_save.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/texture.h"
 #include "engine/image/bitmap.h"
 #include "engine/image/bitmap32.h"

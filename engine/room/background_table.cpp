@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/datafile/chunk_dispatch.h"
-#include "engine/datafile/named_chunk_list.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/ds_native.h"
 #include "engine/data/load_save.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/named_chunk_list.h"
 #include "engine/room/background.h"
 
 namespace Background_Main {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/datafile/game_options.h"
 #include "engine/core/memory_manager.h"
+#include "engine/datafile/game_options.h"
 #include "engine/object/collision_tests.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/room/run_state.h"
 #include "engine/core/memory_manager.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 
 DeferredInstanceList g_InstanceChangeArray;
 DeferredInstanceList g_InstanceChangeDepth;

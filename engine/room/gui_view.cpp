@@ -10,13 +10,13 @@
 #include "engine/gfx/surface.h"
 #include "engine/gfx/transform.h"
 #include "engine/gfx/window_view.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/room/room_draw.h"
 #include "engine/sprite/sprite_rect.h"
 
 int g_GUI_Width = -1, g_GUI_Height = -1;
 bool g_GUI_Maximise = false;
 float g_GUI_Xoffset = kNoGUIOffset, g_GUI_Yoffset = kNoGUIOffset, g_GUI_X_Scale = 1, g_GUI_Y_Scale = 1;
-float g_ScreenToGUITransform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 bool g_InGUI_Zone = false;
 Texture* g_pHardwareCursorTexture = nullptr;
 

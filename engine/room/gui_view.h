@@ -14,8 +14,7 @@ extern int g_GUI_Width, g_GUI_Height;
 constexpr float kNoGUIOffset = 2147483648.0f;
 extern bool g_GUI_Maximise;
 extern float g_GUI_Xoffset, g_GUI_Yoffset, g_GUI_X_Scale, g_GUI_Y_Scale;
-// Window pixels to GUI coordinates (row vectors; the input step reads it).
-extern float g_ScreenToGUITransform[16];
+// g_ScreenToGUITransform (keyboard_mouse.h) follows the GUI view.
 // True while the three GUI passes are drawn.
 extern bool g_InGUI_Zone;
 // The mouse-cursor texture DrawHardwareCursor draws; none by default.

@@ -6,16 +6,16 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/room/deferred_changes.h"
-#include "engine/room/run_state.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
 #include "engine/object/with_obj_iterator.h"
+#include "engine/room/deferred_changes.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 

@@ -8,8 +8,8 @@
 
 #include "engine/data/ds_list.h"
 #include "engine/object/instance.h"
-#include "engine/room/instance_commands.h"
 #include "engine/object/object.h"
+#include "engine/room/instance_commands.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 

@@ -2,9 +2,9 @@
 // and the layers of a room resource read from the data file's layer records.
 #include "engine/room/layer.h"
 
-#include "engine/datafile/chunk_cursor.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
+#include "engine/datafile/chunk_cursor.h"
 #include "engine/object/instance.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/datafile/game_header.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
+#include "engine/datafile/game_header.h"
 #include "engine/object/instance.h"
 #include "engine/room/instance_commands.h"
 #include "engine/room/room.h"

@@ -2,12 +2,12 @@
 // run-time data of elements at room start and end, and the room hooks.
 #include <cstring>
 
-#include "engine/datafile/game_header.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
+#include "engine/datafile/game_header.h"
 #include "engine/object/instance.h"
-#include "engine/room/instance_commands.h"
 #include "engine/object/instance_world.h"
+#include "engine/room/instance_commands.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/draw/transform_3d_builtins.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device_state.h"
+#include "engine/gfx/render_states.h"
 #include "engine/object/instance.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"

@@ -6,11 +6,8 @@
 
 #include <cmath>
 
-#include "engine/room/run_state.h"
-#include "engine/datafile/game_header.h"
-#include "engine/input/keyboard_mouse.h"
 #include "engine/core/error.h"
-#include "engine/draw/transform_3d_builtins.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
@@ -22,6 +19,7 @@
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
 #include "engine/gfx/window_view.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/room/background.h"
@@ -31,6 +29,7 @@
 #include "engine/room/room.h"
 #include "engine/room/room_draw.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_rect.h"
 #include "engine/sprite/sprite_table.h"

@@ -3,20 +3,20 @@
 // marked instances, the per-step advance of layers and legacy backgrounds.
 #include <cstring>
 
-#include "engine/datafile/game_header.h"
-#include "engine/datafile/game_options.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/game_options.h"
 #include "engine/gfx/camera.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
+#include "engine/room/collision.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/room_storage.h"
-#include "engine/room/collision.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/datafile/chunk_dispatch.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/chunk_dispatch.h"
 #include "engine/gfx/view_room.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"

@@ -3,13 +3,13 @@
 // rooms made at run time, the older stream form and the debugging dump.
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/datafile/game_header.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/stream.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/camera.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"

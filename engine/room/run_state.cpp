@@ -2,12 +2,12 @@
 // release at the end of a game.
 #include "engine/room/run_state.h"
 
-#include "engine/datafile/game_header.h"
-#include "engine/data/save_paths.h"
 #include "engine/core/collector.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/script_object.h"
 #include "engine/data/full_path.h"
+#include "engine/data/save_paths.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/surface.h"
 #include "engine/room/room_registry.h"
 
@@ -23,8 +23,6 @@ bool g_DoResizeEvent = false;
 int64_t g_OSL_LastTime = 0;
 int64_t g_OSL_DeltaTime = 0;
 bool g_bRoomSpeedSync = true;
-bool g_ForceSleepTiming = false;
-int g_SyncInterval = 1;
 
 int Current_Room = 0;
 int New_Room = ROOM_NONE;

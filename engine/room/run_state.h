@@ -78,5 +78,3 @@ extern bool g_DoResizeEvent; // raise the window-resize draw event next step
 extern int64_t g_OSL_LastTime;   // start of the last step
 extern int64_t g_OSL_DeltaTime;  // between the starts of the last two steps (delta_time)
 extern bool g_bRoomSpeedSync;    // pace the frames to the rate
-extern bool g_ForceSleepTiming;  // pace by sleeping, never by the vertical blank
-extern int g_SyncInterval;       // vertical blanks the presenter waits for

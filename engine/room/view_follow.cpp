@@ -4,17 +4,17 @@
 // the window region a room asks for.
 #include <cmath>
 
-#include "engine/room/run_state.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/gl_view.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/window_view.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
-#include "engine/platform/gl_view.h"
 #include "engine/room/room.h"
 #include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 
 float g_DisplayScaleX = 1, g_DisplayScaleY = 1;
 

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/gfx/debug_overlay.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/utf8.h"
 #include "engine/data/stream.h"
-#include "engine/sprite/font_glyph_cache.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/image/image_limits.h"
+#include "engine/sprite/font_glyph_cache.h"
 
 FontSpriteHooks g_FontSpriteHooks = {};
 

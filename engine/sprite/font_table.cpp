@@ -7,13 +7,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/datafile/chunk_dispatch.h"
-#include "engine/datafile/named_chunk_list.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/utf8.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/named_chunk_list.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_glyph_cache.h"
 

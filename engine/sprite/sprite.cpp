@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/memory_manager.h"
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/game_header.h"
-#include "engine/core/memory_manager.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/image/bitmap32.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/datafile/game_header.h"
 #include "engine/core/console.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/texture_table.h"

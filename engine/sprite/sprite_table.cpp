@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "engine/datafile/chunk_cursor.h"
 #include "engine/core/memory_manager.h"
+#include "engine/datafile/chunk_cursor.h"
 #include "engine/sprite/sprite.h"
 
 int g_NumberOfSprites = 0;

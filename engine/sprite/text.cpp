@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/datafile/game_header.h"
 #include "engine/core/hash_line_breaks.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/utf8.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/draw.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_table.h"

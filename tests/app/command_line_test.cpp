@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/app/module_slots.h"
-#include "engine/gfx/debug_overlay.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
+#include "engine/gfx/debug_overlay.h"
 
 namespace {
 

@@ -17,14 +17,11 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
-#include "engine/datafile/data_file.h"
 #include "engine/app/frame_loop.h"
-#include "engine/room/run_state.h"
-#include "engine/datafile/game_options.h"
 #include "engine/app/input_dispatch.h"
 #include "engine/app/room_switch.h"
 #include "engine/app/startup.h"
-#include "engine/object/timeline.h"
+#include "engine/builtins/interaction_builtins.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/constants.h"
 #include "engine/core/error.h"
@@ -33,21 +30,24 @@
 #include "engine/core/script.h"
 #include "engine/core/variable_names.h"
 #include "engine/core/with_iterator.h"
-#include "engine/gfx/debug_overlay.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_options.h"
 #include "engine/draw/display_builtins.h"
 #include "engine/draw/shape_builtins.h"
 #include "engine/draw/texture_builtins.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/surface_target.h"
 #include "engine/gfx/view_room.h"
 #include "engine/gfx/window_view.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
-#include "engine/room/instance_commands.h"
 #include "engine/object/instance_world.h"
-#include "engine/builtins/interaction_builtins.h"
 #include "engine/object/motion_grid.h"
+#include "engine/object/timeline.h"
+#include "engine/room/instance_commands.h"
 #include "engine/room/room.h"
+#include "engine/room/run_state.h"
 #include "engine/sprite/font.h"
 #include "tests/app/input_test_events.h"
 #include "tests/app/key_game_code.h"
@@ -251,11 +251,13 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_PathHooks.exists), SEAM(g_PathHooks.length), SEAM(g_PathHooks.position),
       SEAM(g_MotionCommandHooks.isFree), SEAM(g_MotionCommandHooks.isEmpty), SEAM(g_MotionCommandHooks.isMeeting),
       SEAM(g_MotionCommandHooks.collisionRectangle),
-      SEAM(g_InteractionHooks.currentScore),
+      SEAM(g_InteractionHooks.showMessage), SEAM(g_InteractionHooks.setMessageBackground),
+      SEAM(g_InteractionHooks.setMessageButtonSprite), SEAM(g_InteractionHooks.pumpModalEvents),
       SEAM(g_TimeLineHooks.loadEvent), SEAM(g_TimeLineHooks.newEvent), SEAM(g_TimeLineHooks.deleteEvent),
       SEAM(g_TimeLineHooks.compileEvent), SEAM(g_TimeLineHooks.runEvent), SEAM(g_TimeLineHooks.runScript),
       SEAM(g_InputDispatchHooks.pointInInstance),
-      SEAM(g_GameOptionsHooks.windowColour), SEAM(g_GameOptionsHooks.initialDrawColour),
+      SEAM(g_GameOptionsHooks.windowColour), SEAM(g_GameOptionsHooks.drawColour),
+      SEAM(g_GameOptionsHooks.initialDrawColour),
       SEAM(g_GameOptionsHooks.fileVersion),
       SEAM(g_FontSpriteHooks.exists), SEAM(g_FontSpriteHooks.info), SEAM(g_FontSpriteHooks.frameExtent),
       SEAM(g_FontSpriteHooks.draw), SEAM(g_FontSpriteHooks.drawGeneral),
@@ -279,7 +281,6 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_DisplayBuiltinHooks.currentView),
       SEAM(g_DebugOverlayHooks.gamePaused), SEAM(g_DebugOverlayHooks.gameName),
       SEAM(g_DebugOverlayHooks.gameVersion), SEAM(g_DebugOverlayHooks.pointerSpace),
-      SEAM(g_DrawPathHook), SEAM(g_TextureSelfFrameHook),
   };
 #undef SEAM
   for (const auto& seam : seams) EXPECT_TRUE(seam.set) << seam.name << " is not set at start-up";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/script.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
 #include "tools/datafile/data_file_writer.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/memory_manager.h"
+#include "engine/data/ini_document.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/data_file_debug.h"
-#include "engine/data/ini_document.h"
-#include "engine/core/memory_manager.h"
 #include "tools/datafile/data_file_writer.h"
 
 using datafile::DataFileWriter;

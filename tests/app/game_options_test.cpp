@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/chunk_dispatch.h"
 #include "engine/app/command_line.h"
-#include "engine/datafile/data_file.h"
-#include "engine/datafile/game_header.h"
-#include "engine/data/ini_document.h"
-#include "engine/datafile/languages.h"
 #include "engine/app/startup.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/timing.h"
+#include "engine/data/ini_document.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/languages.h"
 #include "engine/gfx/draw.h"
 #include "tools/datafile/lang_writer.h"
 #include "tools/datafile/optn_writer.h"
@@ -162,6 +162,7 @@ TEST_F(Options, ConstantsKeepFileOrderAndSettingsAreApplied) {
   g_SleepMargin = 25;  // as "-sleepmargin" left it
   static uint32_t s_initial;
   g_GameOptionsHooks.initialDrawColour = [](uint32_t c) { s_initial = c; };
+  g_GameOptionsHooks.drawColour = QXOSL_draw_set_colour;  // as start-up wires it
   ASSERT_TRUE(LoadOptions(r));
   EXPECT_EQ(g_SleepMargin, 4);
   EXPECT_EQ(Draw_Color & 0xFFFFFF, 0xFF8040u);

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/gamepad.h"
-#include "engine/input/gamepad_builtins.h"
-#include "engine/input/gamepad_mapping.h"
 #include "engine/app/event_passes.h"
 #include "engine/core/function_table.h"
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_native.h"
-#include "engine/platform/gamepad_sdl.h"
+#include "engine/input/gamepad.h"
+#include "engine/input/gamepad_builtins.h"
+#include "engine/input/gamepad_mapping.h"
+#include "engine/input/gamepad_source.h"
 #include "engine/platform/gamepad_virtual.h"
 #include "tests/builtins/builtin_call.h"
 #include "tests/support/async_events.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/input/gamepad.h"
 #include "engine/core/error.h"
-#include "engine/platform/gamepad_sdl.h"
+#include "engine/input/gamepad.h"
+#include "engine/input/gamepad_source.h"
 
 namespace {
 

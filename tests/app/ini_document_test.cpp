@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/ini_document.h"
 #include "engine/core/memory_manager.h"
+#include "engine/data/ini_document.h"
 
 namespace {
 

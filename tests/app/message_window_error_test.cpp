@@ -9,9 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/room/run_state.h"
 #include "engine/app/app_delegate.h"
-#include "engine/datafile/game_options.h"
 #include "engine/app/menus.h"
 #include "engine/app/message_window.h"
 #include "engine/app/message_window_dialogs.h"
@@ -20,8 +18,11 @@
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
+#include "engine/data/file_names.h"
+#include "engine/datafile/game_options.h"
 #include "engine/gfx/window_view.h"
 #include "engine/platform/message_box.h"
+#include "engine/room/run_state.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // message_window_test.cpp -- the in-view message and get-string boxes: their
 // layout, and boxes run by the real modal loop and closed by synthetic SDL
 // events under the offscreen video driver.
-#include "engine/room/run_state.h"
 #include "engine/app/message_window.h"
+#include "engine/room/run_state.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,11 +16,11 @@
 #include "engine/app/startup_states.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/gl_view.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/platform/gl_context.h"
-#include "engine/platform/gl_view.h"
 #include "engine/platform/input_view.h"
 #include "engine/platform/window_system.h"
 

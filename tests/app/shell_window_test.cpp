@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/app_delegate.h"
-#include "engine/room/run_state.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"
-#include "engine/datafile/game_header.h"
 #include "engine/core/launch_options.h"
+#include "engine/datafile/game_header.h"
+#include "engine/room/run_state.h"
 #include "tests/app/shell_fakes.h"
 
 namespace {

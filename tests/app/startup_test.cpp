@@ -15,11 +15,11 @@
 #include <unistd.h>
 
 #include "engine/app/command_line.h"
-#include "engine/datafile/data_file.h"
-#include "engine/room/run_state.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
+#include "engine/datafile/data_file.h"
+#include "engine/room/run_state.h"
 
 namespace {
 

@@ -9,23 +9,23 @@
 #include <vector>
 #include "engine/app/event_passes.h"
 #include "engine/app/frame_loop.h"
-#include "engine/room/deferred_changes.h"
-#include "engine/room/run_state.h"
 #include "engine/app/room_switch.h"
-#include "engine/object/timeline.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/ds_native.h"
+#include "engine/gfx/gl_view.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
-#include "engine/platform/gl_view.h"
+#include "engine/object/timeline.h"
+#include "engine/room/deferred_changes.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 
 namespace step_world {
 

@@ -1,12 +1,12 @@
 // test_game.cpp -- the test game's link record and compiled functions.
 #include "tests/app/test_game.h"
 
-#include "engine/datafile/data_file.h"
 #include "engine/app/game_chunks.h"
 #include "engine/core/compiled_calls.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/script.h"
+#include "engine/datafile/data_file.h"
 
 namespace test_game {
 

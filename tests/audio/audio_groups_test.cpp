@@ -9,11 +9,11 @@
 #include "audio/mixer_fixture.h"
 #include "audio/sound_image.h"
 #include "audio/temp_bundle.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/audio_groups.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
 #include "engine/core/thread.h"
+#include "engine/datafile/data_file.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include "audio/mixer_fixture.h"
 #include "engine/app/command_line.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/buffer_sounds.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
@@ -17,6 +16,7 @@
 #include "engine/data/buffer_table.h"
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_native.h"
+#include "engine/datafile/data_file.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "audio/mixer_fixture.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/emitters.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/audio/voices.h"
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_native.h"
+#include "engine/datafile/data_file.h"
 #include "support/value_helpers.h"
 
 namespace {

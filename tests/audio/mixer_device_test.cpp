@@ -9,10 +9,10 @@
 
 #include "audio/mixer_fixture.h"
 #include "engine/app/command_line.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/audio/voices.h"
 #include "engine/core/thread.h"
+#include "engine/datafile/data_file.h"
 
 namespace {
 

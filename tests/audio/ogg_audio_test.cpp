@@ -13,12 +13,12 @@
 #include "audio/mixer_fixture.h"
 #include "audio/ogg_tone.h"
 #include "audio/temp_bundle.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/ogg_audio.h"
-#include "engine/audio/voice_gain.h"
 #include "engine/audio/sound_assets.h"
+#include "engine/audio/voice_gain.h"
 #include "engine/audio/voices.h"
 #include "engine/core/rvalue.h"
+#include "engine/datafile/data_file.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "audio/temp_bundle.h"
 #include "audio/wave_image.h"
 #include "engine/app/command_line.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/old_sound.h"
 #include "engine/core/timing.h"
+#include "engine/datafile/data_file.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "audio/sound_image.h"
 #include "audio/temp_bundle.h"
 #include "audio/wave_image.h"
-#include "engine/datafile/chunk_cursor.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/datafile/data_file.h"
 
 namespace {
 

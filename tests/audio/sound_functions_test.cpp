@@ -9,7 +9,6 @@
 #include "audio/sound_image.h"
 #include "audio/wave_image.h"
 #include "engine/app/command_line.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/sound_functions.h"
@@ -18,6 +17,7 @@
 #include "engine/core/function_table.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/ds_native.h"
+#include "engine/datafile/data_file.h"
 #include "engine/gfx/debug_overlay.h"
 #include "tests/support/script_errors.h"
 

@@ -11,11 +11,11 @@
 
 #include "audio/mixer_fixture.h"
 #include "audio/temp_bundle.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/mixer_debug.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/sync_groups.h"
 #include "engine/audio/voices.h"
+#include "engine/datafile/data_file.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "audio/mixer_fixture.h"
-#include "engine/datafile/data_file.h"
-#include "engine/datafile/game_header.h"
 #include "engine/audio/emitters.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/audio/voices.h"
 #include "engine/core/timing.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
 
 namespace {
 

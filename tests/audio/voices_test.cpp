@@ -6,9 +6,9 @@
 
 #include "audio/mixer_fixture.h"
 #include "engine/app/command_line.h"
-#include "engine/datafile/data_file.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
+#include "engine/datafile/data_file.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // rows without a physics world.
 #include <gtest/gtest.h>
 
-#include "engine/room/run_state.h"
-#include "engine/input/keyboard_mouse.h"
 #include "engine/builtins/variables_game.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/script.h"
 #include "engine/data/full_path.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 #include "engine/sprite/font_glyph_cache.h"
 #include "tests/builtins/variables_test_access.h"
 #include "tests/object/object_test_support.h"

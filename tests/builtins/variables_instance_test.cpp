@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "engine/room/deferred_changes.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
+#include "engine/room/deferred_changes.h"
 #include "tests/builtins/variables_test_access.h"
 #include "tests/support/script_errors.h"
 

@@ -3,12 +3,12 @@
 // room speed check, captions and the instance list.
 #include <gtest/gtest.h>
 
-#include "engine/room/run_state.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/device.h"
 #include "engine/object/instance.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 #include "tests/builtins/variables_test_access.h"
 #include "tests/support/script_errors.h"
 

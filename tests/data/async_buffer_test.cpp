@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins/buffer_builtins.h"
 #include "engine/data/async_buffer.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/buffer_table.h"

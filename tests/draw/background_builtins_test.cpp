@@ -4,8 +4,8 @@
 // and report an index that names nothing once without drawing.
 #include <vector>
 
-#include "engine/datafile/game_header.h"
 #include "engine/core/console.h"
+#include "engine/datafile/game_header.h"
 #include "engine/draw/background_builtins.h"
 #include "engine/draw/sprite_builtins.h"
 #include "engine/gfx/view_room.h"

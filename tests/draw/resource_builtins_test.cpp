@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/data_file.h"
-#include "engine/datafile/game_header.h"
-#include "engine/object/timeline.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/console.h"
 #include "engine/core/constants.h"
 #include "engine/core/link_record.h"
 #include "engine/core/script.h"
+#include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
 #include "engine/draw/resource_builtins.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
 #include "engine/object/path.h"
+#include "engine/object/timeline.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"

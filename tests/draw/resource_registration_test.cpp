@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/function_table.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
-#include "engine/core/function_table.h"
 #include "engine/draw/resource_builtins.h"
 
 namespace {

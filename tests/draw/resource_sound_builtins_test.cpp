@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "engine/datafile/data_file.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/core/rvalue.h"
+#include "engine/datafile/data_file.h"
 #include "engine/draw/resource_builtins.h"
 #include "audio/temp_bundle.h"
 #include "tests/builtins/builtin_call.h"

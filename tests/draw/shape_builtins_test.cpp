@@ -8,6 +8,7 @@
 #include "engine/draw/shape_builtins.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/texture_table.h"
+#include "engine/object/path.h"
 
 using namespace drawtest;
 
@@ -228,23 +229,23 @@ TEST_F(ShapeBuiltins, HealthbarColoursTheBarByAmount) {
   EXPECT_EQ(d[0].vertices[0].colour, 0xFF404040u);
 }
 
-bool FakePath(int path, float x, float y, bool absolute) {
-  if (path != 3) return false;
-  GR_Draw_Line(x, y, absolute ? 1.0f : x + 1, y);
-  return true;
-}
-
 TEST_F(ShapeBuiltins, MissingPathIsReportedAndDrawsNothing) {
   CallNumbers("draw_path", {0, 10, 10, 0});
   EXPECT_EQ(LastError(), "Trying to drawn non-existing path.");
   EXPECT_TRUE(Drawn().empty());
-  g_DrawPathHook = &FakePath;
-  CallNumbers("draw_path", {3, 10, 10, 0});
+  // A straight path of length 8 drawn from its start at (10, 10).
+  Path_Init();
+  const int path = Path_Add();
+  Path_Data(path)->AddPoint(2, 5, 100);
+  Path_Data(path)->AddPoint(10, 5, 100);
+  CallNumbers("draw_path", {static_cast<double>(path), 10, 10, 0});
   EXPECT_EQ(LastError(), "");
   std::vector<RecordedDraw> d = Drawn();
   ASSERT_EQ(d.size(), 1u);
-  EXPECT_FLOAT_EQ(d[0].vertices[0].x, 10.01f);
-  g_DrawPathHook = nullptr;
+  ASSERT_FALSE(d[0].vertices.empty());
+  EXPECT_FLOAT_EQ(d[0].vertices[0].x, 10.0f);
+  EXPECT_FLOAT_EQ(d[0].vertices[0].y, 10.0f);
+  Path_Quit();
 }
 
 }  // namespace

@@ -2,17 +2,17 @@
 // the 36-frame target stack, drawing into a surface and reading it back,
 // resizing, the size checks, PNG files in the save area, screenshots, and
 // surfaces surviving display requests.
-#include "engine/room/run_state.h"
 #include "engine/draw/surface_builtins.h"
+#include "engine/room/run_state.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/draw/display_builtins.h"
+#include "engine/gfx/gl_view.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/surface_target.h"
 #include "engine/gfx/window_view.h"
-#include "engine/platform/gl_view.h"
 #include "gfx/gfx_fixture.h"
 #include "tests/draw/display_test_support.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/game_header.h"
 #include "engine/core/ref_array.h"
+#include "engine/datafile/game_header.h"
 #include "engine/draw/text_builtins.h"
 #include "engine/gfx/draw.h"
 #include "engine/sprite/font.h"

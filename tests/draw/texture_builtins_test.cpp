@@ -8,6 +8,7 @@
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/image/image_png.h"
+#include "engine/object/instance.h"
 #include "engine/sprite/sprite.h"
 #include "sprite/sprite_test_file.h"
 
@@ -33,14 +34,18 @@ class TextureBuiltins : public DrawTest {
     ASSERT_TRUE(file_.Load());
   }
   void TearDown() override {
-    g_TextureSelfFrameHook = nullptr;
+    self_ = nullptr;
     FINALIZE_Sprite_Main();
     DrawTest::TearDown();
   }
   spritetest::SpriteFile file_;
 };
 
-int FrameOne(CInstance*) { return 1; }
+// A calling instance showing frame 1.
+struct FrameOneCaller {
+  FrameOneCaller() { instance.m_imageIndex = 1.7f; }
+  CInstance instance{0, 0, 0, -1, false};
+};
 
 TEST_F(TextureBuiltins, SpriteUVsLocateTheFrameOnItsPage) {
   EXPECT_EQ(Cells(CallNumbers("sprite_get_uvs", {0, 0})),
@@ -50,12 +55,16 @@ TEST_F(TextureBuiltins, SpriteUVsLocateTheFrameOnItsPage) {
             (std::vector<double>{10.0 / 256, 10.0 / 256, 18.0 / 256, 16.0 / 256, 2, 3, 0.5, 0.5}));
   // Frames wrap by the count; a negative frame is the caller's image_index.
   EXPECT_EQ(Cells(CallNumbers("sprite_get_uvs", {0, 2}))[0], 0.25);
-  g_TextureSelfFrameHook = &FrameOne;
+  FrameOneCaller caller;
+  self_ = &caller.instance;
   EXPECT_EQ(Cells(CallNumbers("sprite_get_uvs", {0, -1}))[4], 2);
+  self_ = nullptr;
+  EXPECT_EQ(Cells(CallNumbers("sprite_get_uvs", {0, -1}))[4], 0);  // no caller: frame 0
 }
 
 TEST_F(TextureBuiltins, SpriteTextureIsAPointerValueThatDrawsTheFrame) {
-  g_TextureSelfFrameHook = &FrameOne;
+  FrameOneCaller caller;
+  self_ = &caller.instance;
   RValue texture = CallNumbers("sprite_get_texture", {0, -1});
   ASSERT_EQ(RValue_Kind(&texture), VALUE_PTR);
   EXPECT_EQ(texture.v64, Sprite_Data(0)->GetTexture(1));

@@ -2,8 +2,8 @@
 // platform layer over a headless window: sizes, position, full screen,
 // caption, cursor, colour, the fixed display answers and the timing switches.
 #include "engine/app/frame_loop.h"
-#include "engine/room/run_state.h"
 #include "engine/draw/window_builtins.h"
+#include "engine/room/run_state.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,9 @@
 #include "engine/app/module_slots.h"
 #include "engine/core/timing.h"
 #include "engine/draw/display_builtins.h"
+#include "engine/gfx/device_state.h"
+#include "engine/gfx/gl_view.h"
 #include "engine/gfx/window_view.h"
-#include "engine/platform/gl_view.h"
 #include "engine/platform/window_system.h"
 #include "tests/draw/display_test_support.h"
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/data_file.h"
 #include "engine/app/game_chunks.h"
 #include "engine/app/startup.h"
 #include "engine/builtins/variables_registration.h"
@@ -19,6 +18,7 @@
 #include "engine/core/link_record.h"
 #include "engine/core/script.h"
 #include "engine/core/variable_names.h"
+#include "engine/datafile/data_file.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"

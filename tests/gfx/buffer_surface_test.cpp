@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/data/buffer.h"
+#include "engine/gfx/buffer_surface.h"
 #include "engine/gfx/surface.h"
 #include "gfx_fixture.h"
 
@@ -17,12 +18,12 @@ TEST_F(BufferSurfaces, PixelsTravelBothWays) {
   Buffer_Standard in(16, buffer_fixed, 1);
   const uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
   memcpy(in.m_pData, pixels, 16);
-  EXPECT_TRUE(in.SetSurface(id, 0, 99));  // the row gap is not used here
+  EXPECT_TRUE(Buffer_SetSurface(in, id, 0, 99));  // the row gap is not used here
 
   // Read back from offset 2 with a gap of 3 bytes after each 8-byte row.
   Buffer_Standard out(2 + 2 * (8 + 3), buffer_fixed, 1);
   memset(out.m_pData, 0xEE, static_cast<size_t>(out.m_Size));
-  ASSERT_TRUE(out.GetSurface(id, 0, 2, 3));
+  ASSERT_TRUE(Buffer_GetSurface(out, id, 0, 2, 3));
   std::vector<uint8_t> expected = {0xEE, 0xEE};
   for (int row = 0; row < 2; ++row) {
     expected.insert(expected.end(), pixels + row * 8, pixels + row * 8 + 8);
@@ -32,11 +33,12 @@ TEST_F(BufferSurfaces, PixelsTravelBothWays) {
 
   // One byte short, a missing surface, a negative offset: nothing moves.
   Buffer_Standard small(2 * (8 + 3) + 1, buffer_fixed, 1);
-  EXPECT_FALSE(small.GetSurface(id, 0, 2, 3));
-  EXPECT_FALSE(small.GetSurface(id + 1, 0, 0, 0));
-  EXPECT_FALSE(small.GetSurface(id, 0, -1, 0));
-  EXPECT_FALSE(Buffer_Standard(15, buffer_fixed, 1).SetSurface(id, 0, 0));
-  EXPECT_FALSE(in.SetSurface(id, 1, 0));
+  EXPECT_FALSE(Buffer_GetSurface(small, id, 0, 2, 3));
+  EXPECT_FALSE(Buffer_GetSurface(small, id + 1, 0, 0, 0));
+  EXPECT_FALSE(Buffer_GetSurface(small, id, 0, -1, 0));
+  Buffer_Standard narrow(15, buffer_fixed, 1);
+  EXPECT_FALSE(Buffer_SetSurface(narrow, id, 0, 0));
+  EXPECT_FALSE(Buffer_SetSurface(in, id, 1, 0));
   EXPECT_EQ(std::vector<uint8_t>(small.m_pData, small.m_pData + small.m_Size), std::vector<uint8_t>(23, 0));
   GR_Surface_Free(id, false);
 }

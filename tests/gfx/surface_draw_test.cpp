@@ -9,8 +9,8 @@
 #include "engine/gfx/gfx_error.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/surface_target.h"
-#include "engine/platform/gl_functions.h"
 #include "engine/image/bitmap.h"
+#include "engine/platform/gl_functions.h"
 #include "gfx_fixture.h"
 
 using gfxtest::GfxTest;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins/buffer_builtins.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/buffer_table.h"

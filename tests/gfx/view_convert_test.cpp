@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/datafile/game_header.h"
-#include "engine/input/keyboard_mouse.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/view_room.h"
 #include "engine/gfx/window_view.h"
+#include "engine/input/keyboard_mouse.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <ostream>
 
 #include "engine/app/event_passes.h"
-#include "engine/core/ref_array.h"
 #include "engine/builtins/activation_builtins.h"
+#include "engine/core/ref_array.h"
 #include "object/instance_commands_fixture.h"
 
 using commands_test::Room;

@@ -4,8 +4,8 @@
 // timeline moments included.
 #include <gtest/gtest.h>
 
-#include "engine/object/timeline.h"
 #include "engine/core/error.h"
+#include "engine/object/timeline.h"
 #include "tests/object/object_test_support.h"
 
 using object_test::g_ran;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/function_table.h"
 #include "engine/builtins/game_family.h"
+#include "engine/builtins/room_builtins.h"
+#include "engine/core/function_table.h"
 #include "engine/object/motion_grid.h"
 #include "engine/object/path.h"
-#include "engine/builtins/room_builtins.h"
 #include "tests/support/script_errors.h"
 #include "tests/support/value_helpers.h"
 

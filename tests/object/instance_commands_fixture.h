@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
-#include "engine/room/deferred_changes.h"
-#include "engine/room/run_state.h"
-#include "engine/core/function_table.h"
 #include "engine/builtins/activation_builtins.h"
 #include "engine/builtins/motion_builtins.h"
 #include "engine/builtins/query_builtins.h"
+#include "engine/core/function_table.h"
+#include "engine/room/deferred_changes.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "object/object_test_support.h"

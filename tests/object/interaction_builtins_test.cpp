@@ -10,15 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/game_header.h"
-#include "engine/datafile/game_options.h"
-#include "engine/data/highscore.h"
 #include "engine/app/message_window_dialogs.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/data/file_whitelist.h"
+#include "engine/data/highscore.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/game_options.h"
 #include "engine/gfx/window_view.h"
 #include "engine/platform/dialog_file.h"
+#include "engine/room/run_state.h"
 #include "tests/app/input_test_events.h"
 #include "tests/support/value_helpers.h"
 
@@ -218,11 +219,11 @@ TEST_F(Interaction, HighscoreTableThroughTheBuiltins) {
   EXPECT_EQ(Text("highscore_name", {Real(1)}), "nobody");
   Call("highscore_add", {Str("Ann"), Real(50)});
   Call("highscore_add", {Str("Bob"), Real(70)});
-  g_InteractionHooks.currentScore = [] { return 60; };
+  Score = 60;
   Type(SDL_SCANCODE_A, SDLK_a, "a");
   Step();
   Call("highscore_add_current");
-  g_InteractionHooks.currentScore = nullptr;
+  Score = 0;
   EXPECT_EQ(Number("keyboard_check", {Real(65)}), 0);  // the input was cleared
   EXPECT_EQ(Text("highscore_name", {Real(1)}), "Bob");
   EXPECT_EQ(Text("highscore_name", {Real(2)}), "DEFAULT");

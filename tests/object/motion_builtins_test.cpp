@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "engine/core/random.h"
 #include "engine/builtins/motion_builtins.h"
+#include "engine/core/random.h"
 #include "object/instance_commands_fixture.h"
 
 using commands_test::Room;

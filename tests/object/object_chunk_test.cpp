@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/code_entry.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
-#include "engine/core/code_entry.h"
 #include "engine/object/event.h"
 #include "engine/object/object.h"
 #include "tools/datafile/object_writer.h"

@@ -4,8 +4,8 @@
 // the instance of a list position.
 #include <gtest/gtest.h>
 
-#include "engine/datafile/game_header.h"
 #include "engine/builtins/query_builtins.h"
+#include "engine/datafile/game_header.h"
 #include "object/instance_commands_fixture.h"
 
 using commands_test::Room;

@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "engine/core/console.h"
+#include "engine/image/bitmap32.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
-#include "engine/image/bitmap32.h"
 #include "gfx/gfx_fixture.h"
 #include "sprite/font_data_file.h"
 #include "tools/datafile/bgnd_writer.h"

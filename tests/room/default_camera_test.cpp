@@ -9,6 +9,7 @@
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/surface.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/room/default_camera.h"
 #include "engine/room/gui_view.h"
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/datafile/game_header.h"
 #include "engine/core/memory_in_wad.h"
+#include "engine/datafile/game_header.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"

@@ -8,14 +8,14 @@
 #include <random>
 #include <vector>
 
-#include "engine/room/run_state.h"
 #include "engine/datafile/game_header.h"
 #include "engine/object/instance.h"
-#include "engine/room/instance_commands.h"
 #include "engine/object/object.h"
+#include "engine/room/instance_commands.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 
 namespace {
 

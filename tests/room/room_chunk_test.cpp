@@ -5,11 +5,11 @@
 
 #include <cmath>
 
+#include "engine/app/game_chunks.h"
+#include "engine/core/code_entry.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
-#include "engine/app/game_chunks.h"
 #include "engine/datafile/game_header.h"
-#include "engine/core/code_entry.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"

@@ -11,11 +11,11 @@
 
 #include "support/draw_recorder.h"
 #include "engine/app/event_passes.h"
-#include "engine/datafile/game_header.h"
 #include "engine/core/collector.h"
 #include "engine/core/link_record.h"
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/script.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "engine/app/event_passes.h"
-#include "engine/room/run_state.h"
-#include "engine/datafile/game_header.h"
 #include "engine/core/error.h"
 #include "engine/core/rvalue.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
@@ -34,6 +33,7 @@
 #include "engine/room/room.h"
 #include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 #include "tests/object/object_test_support.h"
 
 namespace frametest {

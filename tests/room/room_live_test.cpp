@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/room/deferred_changes.h"
-#include "engine/room/run_state.h"
-#include "engine/datafile/game_options.h"
 #include "engine/data/stream.h"
+#include "engine/datafile/game_options.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
+#include "engine/room/collision.h"
+#include "engine/room/deferred_changes.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
-#include "engine/room/collision.h"
+#include "engine/room/run_state.h"
 #include "room/room_test_file.h"
 
 namespace {

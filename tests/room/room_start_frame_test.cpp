@@ -7,16 +7,16 @@
 
 #include <memory>
 
-#include "engine/room/run_state.h"
-#include "engine/datafile/game_header.h"
 #include "engine/app/room_switch.h"
 #include "engine/core/memory_in_wad.h"
+#include "engine/datafile/game_header.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/window_view.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 #include "room/room_test_file.h"
 #include "tests/object/object_test_support.h"
 #include "tools/datafile/room_layer_writer.h"

@@ -4,12 +4,12 @@
 // view's index names (an instance id or the first live instance of an object).
 #include <gtest/gtest.h>
 
-#include "engine/room/run_state.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/window_view.h"
 #include "engine/room/room.h"
 #include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 #include "tests/object/object_test_support.h"
 
 namespace {

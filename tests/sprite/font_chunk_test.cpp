@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/chunk_cursor.h"
 #include "engine/data/stream.h"
+#include "engine/datafile/chunk_cursor.h"
+#include "engine/gfx/texture_table.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_table.h"
-#include "engine/gfx/texture_table.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "font_data_file.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "engine/app/module_slots.h"
-#include "engine/gfx/debug_overlay.h"
 #include "engine/core/console.h"
 #include "engine/data/file_whitelist.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/texture.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_glyph_cache.h"

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/memory_in_wad.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
-#include "engine/core/memory_in_wad.h"
 #include "engine/gfx/texture_chunk.h"
 #include "engine/sprite/sprite_table.h"
 #include "tools/datafile/sprt_writer.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/datafile/game_header.h"
 #include "engine/core/utf8.h"
+#include "engine/datafile/game_header.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/text.h"

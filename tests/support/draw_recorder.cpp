@@ -131,7 +131,7 @@ const RValue& DrawTest::CallVector(const char* name, std::vector<RValue>& argv) 
   if (id < 0 || id >= the_numb) return result_;
   FunctionTableEntry* saved = g_pFunction;
   g_pFunction = &the_functions[id];
-  the_functions[id].function(result_, nullptr, nullptr, static_cast<int>(argv.size()), argv.data());
+  the_functions[id].function(result_, self_, self_, static_cast<int>(argv.size()), argv.data());
   g_pFunction = saved;
   return result_;
 }

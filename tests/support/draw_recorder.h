@@ -56,6 +56,8 @@ class DrawTest : public gfxtest::GfxTest {
   std::string LastError() { return test_errors::TakeLastErrorMessage(); }
 
   RValue result_{};
+  // The calling instance of the calls, null for none.
+  CInstance* self_ = nullptr;
 };
 
 inline RValue Num(double d) {

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "engine/app/app_delegate.h"
-#include "engine/datafile/data_file.h"
 #include "engine/app/frame_loop.h"
-#include "engine/room/run_state.h"
 #include "engine/app/game_chunks.h"
 #include "engine/app/module_seams.h"
 #include "engine/core/builtin_variables.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
-#include "engine/platform/gl_view.h"
+#include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
-#include "engine/core/launch_options.h"
+#include "engine/gfx/gl_view.h"
+#include "engine/room/run_state.h"
 #include "tools/datafile/sprt_writer.h"
 
 namespace written_game {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/gfx/device.h"
-#include "engine/platform/gamepad_sdl.h"
+#include "engine/input/gamepad_source.h"
 #include "engine/platform/gamepad_virtual.h"
 #include "game/camera/camera.h"
 #include "tests/app/input_test_events.h"

@@ -9,8 +9,8 @@
 
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device_state.h"
-#include "engine/platform/gl_functions.h"
 #include "engine/image/image_png_write.h"
+#include "engine/platform/gl_functions.h"
 #include "tests/game/camera/camera_room.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // correction, with the window's size reported by a stand-in.
 #include <cmath>
 
-#include "engine/room/run_state.h"
 #include "engine/platform/window_system.h"
+#include "engine/room/run_state.h"
 #include "game/kit/kit_scripts.h"
 #include "tests/game/game_room.h"
 

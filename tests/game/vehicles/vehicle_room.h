@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/keyboard_mouse.h"
 #include "engine/core/function_table.h"
 #include "engine/core/script.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/platform/input_view.h"
 #include "game/vehicles/vehicle_support.h"
 #include "tests/game/audio_stand_in.h"

@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "engine/room/run_state.h"
 #include "engine/data/ds_list.h"
 #include "engine/gfx/draw.h"
+#include "engine/room/run_state.h"
 #include "game/link/game_link.h"
 #include "tests/game/vehicles/props_room.h"
 #include "tests/support/script_errors.h"

@@ -1,7 +1,7 @@
 // gl_view.cpp -- the GL view: context through the window layer, render
 // size, splash loading and proportional drawing, and the frame bracket with
 // the vertical-blank wait before presenting.
-#include "engine/platform/gl_view.h"
+#include "engine/gfx/gl_view.h"
 
 #include <cstdio>
 #include <vector>
@@ -10,15 +10,13 @@
 #include "engine/core/memory_manager.h"
 #include "engine/data/load_save.h"
 #include "engine/gfx/device_state.h"
+#include "engine/image/image_png.h"
 #include "engine/platform/gl_functions.h"
 #include "engine/platform/window_system.h"
-#include "engine/image/image_png.h"
 
-// Provided by the application shell (the display-link wait and the frame
-// loop's swap-interval settings).
-void WaitForVBlank(int count);
-extern int g_SyncInterval;
-extern bool g_ForceSleepTiming;
+int g_SyncInterval = 1;
+bool g_ForceSleepTiming = false;
+GLViewHooks g_GLViewHooks;
 
 bool g_fFlip = false;
 bool g_Sync = true;
@@ -224,7 +222,7 @@ void GLView_EndRender(bool flipped) {
     g_GL.ColorMask(mask[0], mask[1], mask[2], mask[3]);
   }
   g_GL.Finish();
-  if (!g_ForceSleepTiming) WaitForVBlank(g_SyncInterval);
+  if (!g_ForceSleepTiming && g_GLViewHooks.waitForVBlank) g_GLViewHooks.waitForVBlank(g_SyncInterval);
   if (g_pGLViewBeforePresent) g_pGLViewBeforePresent(g_DeviceWidth, g_DeviceHeight);
   g_WindowSystem.swap();
 }

@@ -1,4 +1,4 @@
-// buffer_functions_test.cpp -- the buffer built-ins: their registration,
+// buffer_builtins_test.cpp -- the buffer built-ins: their registration,
 // ids handed out lowest first in a doubling table, the id and argument
 // errors, and typed data, digests, Base64, compression and files through
 // the script-facing calls.
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ds_fixture.h"
+#include "engine/builtins/buffer_builtins.h"
 #include "engine/core/function_table.h"
 #include "engine/data/buffer_table.h"
 #include "sandbox_fixture.h"

@@ -6,6 +6,19 @@
 
 #include <cstdint>
 
+// Frame pacing of the presenter, set by the frame loop and the display
+// built-ins.
+extern int g_SyncInterval;       // vertical blanks the presenter waits for
+extern bool g_ForceSleepTiming;  // pace by sleeping, never by the vertical blank
+
+// What the view needs of the shell above it; null does nothing. The shell
+// fills it at start-up:
+//   waitForVBlank: the display link's wait for count vertical blanks
+struct GLViewHooks {
+  void (*waitForVBlank)(int count) = nullptr;
+};
+extern GLViewHooks g_GLViewHooks;
+
 struct GLViewSplash {
   int32_t width;
   int32_t height;

@@ -1,4 +1,4 @@
-// buffer_functions.cpp -- the buffer built-in functions: buffers created,
+// buffer_builtins.cpp -- the buffer built-in functions: buffers created,
 // used and freed by id from scripts, with the id and argument errors.
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +11,8 @@
 #include "engine/core/rvalue.h"
 #include "engine/data/async_buffer.h"
 #include "engine/data/buffer_table.h"
+#include "engine/builtins/buffer_builtins.h"
+#include "engine/gfx/buffer_surface.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/vertex_buffer.h"
 #include "engine/gfx/vertex_format.h"
@@ -421,12 +423,12 @@ IBuffer* SurfaceArgs(RValue* args, int* surface) {
 BUFFER_BUILTIN(F_BUFFER_GetSurface) {
   int surface = -1;
   if (IBuffer* b = SurfaceArgs(args, &surface))
-    b->GetSurface(surface, QXGetInt32(args, 2), QXGetInt32(args, 3), QXGetInt32(args, 4));
+    Buffer_GetSurface(*b, surface, QXGetInt32(args, 2), QXGetInt32(args, 3), QXGetInt32(args, 4));
 }
 
 BUFFER_BUILTIN(F_BUFFER_SetSurface) {
   int surface = -1;
-  if (IBuffer* b = SurfaceArgs(args, &surface)) b->SetSurface(surface, QXGetInt32(args, 3), QXGetInt32(args, 4));
+  if (IBuffer* b = SurfaceArgs(args, &surface)) Buffer_SetSurface(*b, surface, QXGetInt32(args, 3), QXGetInt32(args, 4));
 }
 
 }  // namespace
