@@ -20,13 +20,6 @@ namespace {
 // and every byte from 0x80 up.
 inline bool IsSeparator(char c) { return static_cast<signed char>(c) < 33; }
 
-// Replaces a kept text with a copy of text, freeing the old one.
-void ReplaceText(char** variable, const char* text) {
-  char* copy = QXStrDup(text);
-  MEM_FREE(*variable);
-  *variable = copy;
-}
-
 void ForgetTokens() {
   for (int i = 0; i < g_nArgC; ++i) {
     MEM_FREE(g_pArgV[i]);
@@ -39,7 +32,7 @@ void ForgetTokens() {
 // one trailing "/" removed.
 void SetPlayerLaunchArg(const char* token) {
   const char* rest = strncmp(token, "zuplayer://", 11) == 0 ? token + 11 : token + 9;
-  ReplaceText(&g_pPlayerLaunchArg, rest);
+  QXStrReplace(&g_pPlayerLaunchArg, rest);
   size_t n = strlen(g_pPlayerLaunchArg);
   if (n > 0 && g_pPlayerLaunchArg[n - 1] == '/') g_pPlayerLaunchArg[n - 1] = '\0';
 }
@@ -115,14 +108,14 @@ void ProcessCommandLine(const char* text) {
     } else if (strcmp(cmd, "-inawindow") == 0) {
       g_fInAWindow = true;
     } else if (strcmp(cmd, "-game") == 0) {
-      ReplaceText(&g_pGameName, argument());
+      QXStrReplace(&g_pGameName, argument());
     } else if (strcmp(cmd, "-exit") == 0) {
-      ReplaceText(&g_pExitGame_CMD, argument());
+      QXStrReplace(&g_pExitGame_CMD, argument());
     } else if (strcmp(cmd, "-dir") == 0) {
-      ReplaceText(&g_pCommandLineDir, argument());
+      QXStrReplace(&g_pCommandLineDir, argument());
     } else if (strcmp(cmd, "-record") == 0) {
       g_IO_Record = true;
-      ReplaceText(&g_pIO_RecordFileName, argument());
+      QXStrReplace(&g_pIO_RecordFileName, argument());
     } else if (strcmp(cmd, "-steam") == 0) {
       g_SteamWorkshop = true;
     } else if (strcmp(cmd, "-software") == 0) {
@@ -135,7 +128,7 @@ void ProcessCommandLine(const char* text) {
     } else if (strcmp(cmd, "-vanillaGFX") == 0) {
     } else if (strcmp(cmd, "-playback") == 0) {
       g_IO_Playback = true;
-      ReplaceText(&g_pIO_RecordFileName, argument());
+      QXStrReplace(&g_pIO_RecordFileName, argument());
     } else if (strcmp(cmd, "-output") == 0) {
       g_ConsoleOutput = true;
       Console_SetReleaseFile(argument());
@@ -150,7 +143,7 @@ void ProcessCommandLine(const char* text) {
       g_fNoErrorWindow = true;
       g_fDisableWindow = true;
     } else if (strcmp(cmd, "-profiledump") == 0) {
-      ReplaceText(&g_ProfileDumpFileName, argument());
+      QXStrReplace(&g_ProfileDumpFileName, argument());
       g_ProfileDumpInterval = atoi(argument());
     } else if (strncmp(cmd, "zuplayer:", 9) == 0) {
       SetPlayerLaunchArg(cmd);

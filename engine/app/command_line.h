@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstddef>
-
 #include "engine/core/launch_options.h"
+
 
 // Reads the token starting at or after pos into g_CmdBuffer, keeps a copy in
 // the token table and returns the position of the byte that ended it.

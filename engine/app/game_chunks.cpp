@@ -34,6 +34,7 @@
 #include "engine/object/timeline.h"
 #include "engine/room/background_table.h"
 #include "engine/room/default_camera.h"
+#include "engine/room/instance_commands_place.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/font_table.h"
@@ -120,6 +121,7 @@ void GameChunks_Install() {
   TimeLine_Register();
   Path_Register();
   Object_Register();
+  InstanceCommands_InstallMotionHooks();
   PrepareGame_SetStep(kPrepareConstants, GameChunks_PrepareConstants);
   PrepareGame_SetStep(kPrepareScripts, Script_Prepare);
   PrepareGame_SetStep(kPrepareRooms, Room_Prepare);

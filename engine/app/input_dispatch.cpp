@@ -2,8 +2,8 @@
 // own instances, skipping those removed, deactivated or created during the
 // pass, with the mouse point test for the local mouse events.
 #include "engine/app/input_dispatch.h"
-
 #include "engine/datafile/game_header.h"
+
 #include "engine/gfx/window_view.h"
 #include "engine/input/keyboard_mouse.h"
 #include "engine/object/event.h"

@@ -26,7 +26,6 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
-#include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/builtins/random_builtins.h"
 #include "engine/core/console.h"

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "engine/app/app_delegate.h"
-#include "engine/app/module_slots.h"
 #include "engine/app/startup_states.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"

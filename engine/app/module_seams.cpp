@@ -29,11 +29,6 @@
 
 namespace {
 
-void GameVersion(int* major, int* minor) {
-  *major = g_GameVersionMajor;
-  *minor = g_GameVersionMinor;
-}
-
 // The overlay's pointer space: view 0's port when views are on and view 0
 // is visible, else the room; without a room the device size stays.
 void PointerSpace(int* width, int* height) {
@@ -71,15 +66,11 @@ void ModuleSeams_Install() {
   g_InteractionHooks.setMessageBackground = Message_SetBackground;
   g_InteractionHooks.setMessageButtonSprite = Message_SetButtonSprite;
   g_InteractionHooks.pumpModalEvents = Message_PumpModalEvents;
-  g_DisplayBuiltinHooks.currentView = [] { return Current_View; };
   g_DebugOverlayHooks.gamePaused = [] { return Run_Paused; };
-  g_DebugOverlayHooks.gameName = []() -> const char* { return g_pGameProjectName; };
-  g_DebugOverlayHooks.gameVersion = GameVersion;
   g_DebugOverlayHooks.pointerSpace = PointerSpace;
   g_GameOptionsHooks.windowColour = GR_Window_Set_Color;
   g_GameOptionsHooks.drawColour = QXOSL_draw_set_colour;
   g_GameOptionsHooks.fileVersion = [] { return g_wadVersion; };
-  g_WindowViewHooks.ideVersion = [] { return g_IDE_Version; };
   g_WindowViewHooks.setRectangle = SetWindowRectangle;
   g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
   g_GLViewHooks.waitForVBlank = WaitForVBlank;

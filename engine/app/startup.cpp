@@ -46,7 +46,6 @@
 #include "engine/data/highscore.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
-#include "engine/datafile/game_options.h"
 #include "engine/draw/family_3d.h"
 #include "engine/draw/graphic_family.h"
 #include "engine/draw/resource_builtins.h"

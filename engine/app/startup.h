@@ -4,8 +4,8 @@
 #pragma once
 
 #include <string>
-
 #include "engine/data/save_paths.h"
+
 
 // Process state.
 extern int g_argc;

@@ -10,7 +10,6 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/dev_download.h"
-#include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
 #include "engine/core/launch_options.h"

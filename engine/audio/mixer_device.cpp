@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/audio/mixer_context.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ring_buffer.h"

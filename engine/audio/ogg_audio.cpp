@@ -32,7 +32,9 @@ void LogToThread(void* user, const char* text) { static_cast<COggThread*>(user)-
 
 ALenum FormatOf(const vorbis_info* info) { return info && info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
 
-void UnqueueAll(ALuint source) {
+}  // namespace
+
+void Ogg_UnqueueAll(ALuint source) {
   ALint queued = 0;
   alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
   for (ALint i = 0; i < queued; ++i) {
@@ -40,8 +42,6 @@ void UnqueueAll(ALuint source) {
     alSourceUnqueueBuffers(source, 1, &b);
   }
 }
-
-}  // namespace
 
 // ---- Memory callbacks.
 
@@ -311,7 +311,7 @@ void COggThread::Decode(SOggChannel& c, ALuint buffer, bool loop, int* result) {
 
 void COggThread::EndChannel(SOggChannel& c, bool clearActive) {
   alSourceStop(c.source);
-  UnqueueAll(c.source);
+  Ogg_UnqueueAll(c.source);
   c.Close();
   c.streamState = 0;
   c.buffersPlayed = 0;
@@ -360,7 +360,7 @@ void COggThread::SeekChannel(SOggChannel& c) {
   ALint state = 0;
   alGetSourcei(c.source, AL_SOURCE_STATE, &state);
   alSourceStop(c.source);
-  UnqueueAll(c.source);
+  Ogg_UnqueueAll(c.source);
   c.buffersPlayed = 0;
   ov_time_seek(&c.decoder, c.seekMilliseconds);
   if (!FillBoth(c)) return;
@@ -451,7 +451,7 @@ void* COggThread::ThreadFunc(CThread* thread) {
   for (SOggChannel* c : self->channels) {
     if (c->streamState == 0) continue;
     alSourceStop(c->source);
-    UnqueueAll(c->source);
+    Ogg_UnqueueAll(c->source);
     c->Close();
     c->streamState = 0;
     c->buffersPlayed = 0;

@@ -149,3 +149,6 @@ bool COggAudio_StreamInUse(const cAudio_Sound* sound);
 void GetStreamInfo(cAudio_Sound* sound);
 // Forms and keeps the bundle path of a streamed sound whose file exists.
 void Ogg_FindStreamPath(cAudio_Sound* sound);
+
+// Takes every buffer queued on a source off it.
+void Ogg_UnqueueAll(ALuint source);

@@ -27,15 +27,6 @@ bool Off() { return g_fNoAudio || !g_UseNewAudio; }
 
 void LogTo(void* user, const char* text) { static_cast<std::string*>(user)->append(text); }
 
-void UnqueueAll(ALuint source) {
-  ALint queued = 0;
-  alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-  for (ALint i = 0; i < queued; ++i) {
-    ALuint b = 0;
-    alSourceUnqueueBuffers(source, 1, &b);
-  }
-}
-
 }  // namespace
 
 CSyncLayer::CSyncLayer() : channel(std::make_unique<SOggChannel>()) {}
@@ -63,7 +54,7 @@ CSyncGroup::~CSyncGroup() {
     m_thread.join();
   }
   alSourceStop(source);
-  UnqueueAll(source);
+  Ogg_UnqueueAll(source);
   for (auto& layer : m_layers) CloseLayer(*layer);
   if (!m_errors.empty()) dbg_csol->Output("%s", m_errors.c_str());
   alDeleteSources(1, &source);
@@ -270,7 +261,7 @@ void CSyncGroup::Pass() {
   }
   if (stop) {
     alSourceStop(source);
-    UnqueueAll(source);
+    Ogg_UnqueueAll(source);
     m_inUse = 0;
   }
   const bool ranDry = state == AL_STOPPED && m_inUse > 0 && !started;

@@ -13,7 +13,6 @@
 #include "engine/core/launch_options.h"
 #include "engine/core/timing.h"
 #include "engine/datafile/data_file.h"
-#include "engine/datafile/game_header.h"
 
 namespace {
 

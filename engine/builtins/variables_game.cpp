@@ -10,7 +10,6 @@
 #include "engine/builtins/date_builtins.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
-#include "engine/core/memory_manager.h"
 #include "engine/core/script.h"
 #include "engine/core/timing.h"
 #include "engine/core/utf8.h"

@@ -2,11 +2,11 @@
 // registration order; a row's index is its variable id, resolved by name at
 // load.
 #include "engine/builtins/variables_registration.h"
-
 #include "engine/builtins/variables_game.h"
 #include "engine/builtins/variables_instance.h"
 #include "engine/builtins/variables_physics.h"
 #include "engine/builtins/variables_room.h"
+
 #include "engine/core/builtin_variables.h"
 
 namespace {

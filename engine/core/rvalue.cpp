@@ -546,6 +546,12 @@ char* QXStrDup(const char* text) {
 
 void QXStrFree(const char* text) { MEM_FREE(const_cast<char*>(text)); }
 
+void QXStrReplace(char** slot, const char* text) {
+  char* copy = QXStrDup(text);
+  MEM_FREE(*slot);
+  *slot = copy;
+}
+
 char* QXOSL_AddString(const char* a, const char* b) {
   if (!a) return QXStrDup(b);
   if (!b) return QXStrDup(a);

@@ -205,6 +205,9 @@ void QXCreateString(RValue* v, const RefString* s);
 void QXSetString(RValue* v, const char* text);
 char* QXStrDup(const char* text);
 void QXStrFree(const char* text);
+// Replaces the copy a slot holds with a copy of text (null: none), freeing
+// the old one after copying, so text may point into it.
+void QXStrReplace(char** slot, const char* text);
 char* QXOSL_AddString(const char* a, const char* b);
 int QXstrnlen(const char* s, int max);
 

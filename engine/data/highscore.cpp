@@ -55,10 +55,6 @@ const char* NobodyText() {
 }
 
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 // Replaces a display text, releasing the one it held.
 void SetText(RValue* v, const char* text) {
   FREE_RValue(v);
@@ -116,16 +112,16 @@ void HighScore_Show(int) {}
 
 std::vector<uint8_t> HighScore_Encode() {
   std::vector<uint8_t> out(kMagic, kMagic + 4);
-  PutU32(out, 0);  // the total length, filled in below
+  AppendU32(out, 0);  // the total length, filled in below
   for (const HighScoreEntry& e : g_hiScores) {
     uint32_t n = e.name ? static_cast<uint32_t>(strlen(e.name)) : 0;
-    PutU32(out, n);
+    AppendU32(out, n);
     out.insert(out.end(), e.name, e.name + n);
     while (n % 4 != 0) {
       out.push_back(kPadding);
       ++n;
     }
-    PutU32(out, static_cast<uint32_t>(e.score));
+    AppendU32(out, static_cast<uint32_t>(e.score));
   }
   uint32_t total = static_cast<uint32_t>(out.size());
   for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(total >> (8 * i));

@@ -5,11 +5,11 @@
 // preparation of the loaded game, and the loader's finaliser.
 #pragma once
 
+
 #include "engine/core/game_format.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/data/save_paths.h"
-
 #include <cstdint>
 
 class IniFile;

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-
 #include "engine/core/code_debug.h"
+
 
 struct DataChunk;
 

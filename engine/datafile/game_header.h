@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-
 #include "engine/core/game_format.h"
+
 
 
 extern const uint8_t* g_pQXHeader;     // the header record in the image, or null

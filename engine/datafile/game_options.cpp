@@ -16,7 +16,6 @@
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
-#include "engine/datafile/game_header.h"
 #include "engine/datafile/languages.h"
 
 bool option_fullscreen = false;
@@ -281,11 +280,6 @@ void ReadConstants(ChunkCursor& c) {
   MEM_FREE(values);
 }
 
-void ReplaceText(char** variable, const char* text) {
-  QXStrFree(*variable);
-  *variable = text ? QXStrDup(text) : nullptr;
-}
-
 }  // namespace
 
 void Option_Init() {
@@ -352,8 +346,8 @@ bool Option_ParseBool(const char* text) {
 
 void Platform_SetupM(IniFile* ini) {
   if (!ini) return;
-  ReplaceText(&g_pOptionsDisplayName, ini->ReadString("Mac", "DisplayName", nullptr));
-  ReplaceText(&g_pOptionsCopyright, ini->ReadString("Mac", "Copyright", nullptr));
+  QXStrReplace(&g_pOptionsDisplayName, ini->ReadString("Mac", "DisplayName", nullptr));
+  QXStrReplace(&g_pOptionsCopyright, ini->ReadString("Mac", "Copyright", nullptr));
   g_OptionsMajorVersion = ini->ReadInt("Mac", "MajorVersion", 1);
   g_OptionsMinorVersion = ini->ReadInt("Mac", "MinorVersion", 0);
   g_OptionsBuildVersion = ini->ReadInt("Mac", "BuildVersion", 0);

@@ -37,11 +37,6 @@ int EditorGeneration(int flags, int current) {
   return current;
 }
 
-void Replace(char** variable, const char* text) {
-  MEM_FREE(*variable);
-  *variable = text ? QXStrDup(text) : nullptr;
-}
-
 uint32_t U32At(ChunkCursor& c, DataChunk& chunk, uint32_t offset) {
   c.Seek(chunk.offset + offset);
   return c.U32();
@@ -87,8 +82,8 @@ bool Header_FirstPass(DataChunk& chunk) {
   if (!c.Ok()) return false;
   g_pQXHeader = chunk.Data();
   g_DebugBuild = debug != 0;
-  Replace(&g_pKopaConfig, config);
-  Replace(&g_pGameProjectName, project);
+  QXStrReplace(&g_pKopaConfig, config);
+  QXStrReplace(&g_pGameProjectName, project);
   Game_Id = static_cast<int>(gameId);
 
   int flags = g_InitialScreenFlags;
@@ -102,7 +97,7 @@ bool Header_FirstPass(DataChunk& chunk) {
   g_FunctionClassifications = ~0ull;
   if (version >= 10) {
     uint32_t displayName = U32At(c, chunk, kDisplayName);
-    if ((g_IDE_Version == 2 || g_IDE_Version == 3) && displayName) Replace(&g_pGameDisplayName, c.String(displayName));
+    if ((g_IDE_Version == 2 || g_IDE_Version == 3) && displayName) QXStrReplace(&g_pGameDisplayName, c.String(displayName));
     if (version >= 12) g_FunctionClassifications = (c.Seek(chunk.offset + kClassifications), c.U64());
     if (version >= 13) g_SteamAppId = U32At(c, chunk, kSteamAppId);
     if (version >= 14) g_DebuggerServerPort = static_cast<int>(U32At(c, chunk, kDebuggerPort));

@@ -8,7 +8,6 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/script_object.h"
 #include "engine/core/variable_names.h"
-#include "engine/datafile/variable_chunk.h"
 
 namespace {
 

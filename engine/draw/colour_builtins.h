@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-
 #include "engine/core/function_table.h"
+
 
 // Adds the group's 36 rows to the function table, in their fixed order.
 void ColourBuiltins_Register();

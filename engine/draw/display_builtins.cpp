@@ -16,7 +16,6 @@
 #include "engine/gfx/window_view.h"
 #include "engine/image/image_png_write.h"
 
-DisplayBuiltinHooks g_DisplayBuiltinHooks;
 
 namespace {
 
@@ -153,7 +152,7 @@ DISPLAY_BUILTIN(screen_save_part) {
 
 DISPLAY_BUILTIN(draw_getpixel_ext) {
   float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1);
-  int view = g_DisplayBuiltinHooks.currentView != nullptr ? g_DisplayBuiltinHooks.currentView() : 0;
+  int view = Current_View;
   int wx = 0, wy = 0;
   GR_Window_View_Convert_World(view, x, y, wx, wy);
   Number(result, GR_D3D_GetPixel(wx, wy));

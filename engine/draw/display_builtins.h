@@ -7,14 +7,6 @@
 
 #include "engine/core/function_table.h"
 
-// While off, the frame loop does not draw the room.
-
-// What the group needs of the room drawing (built later).
-struct DisplayBuiltinHooks {
-  int (*currentView)() = nullptr;  // the view being drawn; default: view 0
-};
-extern DisplayBuiltinHooks g_DisplayBuiltinHooks;
-
 // Registers rows 1-71 of the drawing family: display_*, draw_enable_drawevent,
 // window_*, screen_save, screen_save_part, draw_getpixel, draw_getpixel_ext.
 void InitDisplayFunctions();

@@ -4,8 +4,8 @@
 // added in exactly this order; which blocks exist depends on the data's
 // generation.
 #include "engine/draw/family_3d.h"
-
 #include "engine/datafile/game_header.h"
+
 #include "engine/draw/transform_3d_builtins.h"
 #include "engine/gfx/draw.h"
 

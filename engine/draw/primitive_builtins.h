@@ -4,5 +4,6 @@
 
 #include "engine/core/function_table.h"
 
+
 // Adds the group's 9 rows to the function table, in their fixed order.
 void PrimitiveBuiltins_Register();

@@ -5,7 +5,6 @@
 
 #include "engine/core/console.h"
 #include "engine/datafile/data_file.h"
-#include "engine/datafile/game_header.h"
 
 void Resource_AddRows(const ResourceRow* rows, size_t count) {
   for (size_t i = 0; i < count; ++i) Function_Add(rows[i].name, rows[i].function, rows[i].arguments, rows[i].flag);

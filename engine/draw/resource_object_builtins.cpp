@@ -177,21 +177,16 @@ void F_RoomSetHeight(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 
 // Frees the text a room held and keeps a copy of the new one.
-void ReplaceText(char** slot, const char* text) {
-  MEM_FREE(*slot);
-  *slot = QXStrDup(text != nullptr ? text : "");
-}
-
 void F_RoomSetCaption(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CRoom* r = RoomArg(args);
   const char* text = QXGetString(args, 1);
-  if (r != nullptr) ReplaceText(&r->m_pCaption, text);
+  if (r != nullptr) QXStrReplace(&r->m_pCaption, text != nullptr ? text : "");
 }
 
 void F_RoomSetCode(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CRoom* r = RoomArg(args);
   const char* text = QXGetString(args, 1);
-  if (r != nullptr) ReplaceText(&r->m_pCode, text);
+  if (r != nullptr) QXStrReplace(&r->m_pCode, text != nullptr ? text : "");
 }
 
 void F_RoomSetPersistent(RValue&, CInstance*, CInstance*, int, RValue* args) {

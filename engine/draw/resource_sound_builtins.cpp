@@ -5,7 +5,6 @@
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/core/error.h"
-#include "engine/core/launch_options.h"
 #include "engine/core/rvalue.h"
 #include "engine/datafile/data_file.h"
 #include "engine/draw/resource_builtins.h"

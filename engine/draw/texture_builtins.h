@@ -5,6 +5,7 @@
 
 #include "engine/core/function_table.h"
 
+
 // Adds the group's 18 rows to the function table, in their fixed order.
 void TextureBuiltins_Register();
 

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "engine/core/ref_array.h"
-#include "engine/datafile/game_header.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/function_table.h"
+
 #include "engine/gfx/matrix.h"
 #include "engine/gfx/render_states.h"  // GR_3D_Set_Mode, GR_3D_Set_Depth
 

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "engine/core/timing.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/game_options.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
@@ -121,10 +123,9 @@ void DrawBanner() {
     Put(v[3], static_cast<float>(width), 100, 0.6f, 0xC0000000u, 0, 0);
   }
   GraphicsPerf::cprintf(40, width, 0xFFFFFFFFu, "Kopa Games Runner v%d.%d(%d)[%s]%c", 1, 0, 9999, "r45043", ' ');
-  if (g_DebugOverlayHooks.gameName != nullptr && g_DebugOverlayHooks.gameName() != nullptr) {
-    int major = 0, minor = 0;
-    if (g_DebugOverlayHooks.gameVersion) g_DebugOverlayHooks.gameVersion(&major, &minor);
-    GraphicsPerf::cprintf(54, width, 0xFFFFFFFFu, "Game : %s v%d.%d", g_DebugOverlayHooks.gameName(), major, minor);
+  if (g_pGameProjectName != nullptr) {
+    GraphicsPerf::cprintf(54, width, 0xFFFFFFFFu, "Game : %s v%d.%d", g_pGameProjectName, g_GameVersionMajor,
+                          g_GameVersionMinor);
   }
   GraphicsPerf::printf(static_cast<float>(width - 80), 80, 0xFFFFFFFFu, "CLOSE");
   if (GraphicsPerf::ms_DisplayFlags & kPerfShowMenu) {

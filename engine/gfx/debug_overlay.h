@@ -35,8 +35,6 @@ struct PerfSequenceStep {
 //   loadDebugFont: platform services (built-in debug-font sheet)
 struct DebugOverlayHooks {
   bool (*gamePaused)() = nullptr;         // default: running
-  const char* (*gameName)() = nullptr;    // name for the banner; default: no game line
-  void (*gameVersion)(int* major, int* minor) = nullptr;
   void (*audioDebugDraw)() = nullptr;     // audio debug panel
   void (*audioSyncDebugDraw)() = nullptr; // audio sync debug panel
   // The size the pointer is scaled to (view 0's port or the room); default:

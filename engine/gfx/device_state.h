@@ -4,6 +4,7 @@
 
 #include "engine/datafile/game_header.h"
 
+
 #include <cstdint>
 
 extern bool g_GraphicsInitialised;  // the device is open

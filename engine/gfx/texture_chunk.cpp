@@ -9,7 +9,6 @@
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
-#include "engine/datafile/game_header.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/texture_table.h"
 

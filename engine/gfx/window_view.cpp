@@ -285,7 +285,7 @@ void GR_Window_Set_Color(uint32_t colour) { g_OutsideViewColour = colour | 0xFF0
 uint32_t GR_Window_Get_Color() { return g_OutsideViewColour & 0xFFFFFFu; }
 
 void GR_Window_Set_Caption(const char* text, bool force) {
-  int version = g_WindowViewHooks.ideVersion != nullptr ? g_WindowViewHooks.ideVersion() : 3;
+  int version = g_IDE_Version;
   if (!force && version != 2 && version != 3) return;
   if (g_pWindowCaption != nullptr) MEM_FREE(g_pWindowCaption);
   size_t n = text != nullptr ? std::strlen(text) : 0;

@@ -35,7 +35,6 @@ struct WindowViewHooks {
   void (*clientSize)(int* width, int* height) = nullptr;      // default: the device size
   bool (*keepAspectRatio)() = nullptr;                         // default: off
   void (*displayScale)(float* x, float* y) = nullptr;          // default: 1 x 1
-  int (*ideVersion)() = nullptr;                               // default: 3
   void (*setCaption)(const char* text, bool force) = nullptr;  // the platform window's title
   void (*setRectangle)(int x, int y, int w, int h) = nullptr;  // moves and resizes the window
 };

@@ -5,25 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/byte_order.h"
 #include "engine/core/memory_manager.h"
-
-namespace {
-
-uint8_t* Put32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-  return p + 4;
-}
-
-uint8_t* Put16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  return p + 2;
-}
-
-}  // namespace
 
 unsigned char* CreateBMP(void* pixels, int w, int h, int* length, int step) {
   if (length) *length = 0;
@@ -38,17 +21,17 @@ unsigned char* CreateBMP(void* pixels, int w, int h, int* length, int step) {
   uint8_t* p = file;
   *p++ = 'B';
   *p++ = 'M';
-  p = Put32(p, uint32_t(fileLength));
-  p = Put16(p, 0);
-  p = Put16(p, 0);
-  p = Put32(p, 54);
-  p = Put32(p, 40);
-  p = Put32(p, uint32_t(w));
-  p = Put32(p, uint32_t(h));
-  p = Put16(p, 1);
-  p = Put16(p, 24);
-  p = Put32(p, 0);
-  p = Put32(p, uint32_t(imageSize));
+  p = WriteU32(p, uint32_t(fileLength));
+  p = WriteU16(p, 0);
+  p = WriteU16(p, 0);
+  p = WriteU32(p, 54);
+  p = WriteU32(p, 40);
+  p = WriteU32(p, uint32_t(w));
+  p = WriteU32(p, uint32_t(h));
+  p = WriteU16(p, 1);
+  p = WriteU16(p, 24);
+  p = WriteU32(p, 0);
+  p = WriteU32(p, uint32_t(imageSize));
   // Resolution and palette words stay zero (the block is cleared).
 
   const auto* src = static_cast<const uint8_t*>(pixels);

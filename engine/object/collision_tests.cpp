@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/datafile/game_options.h"
 #include "engine/object/instance.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"

@@ -7,11 +7,45 @@
 
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
+#include "engine/core/script.h"
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
+#include "engine/object/event.h"
 
 TimeLineHooks g_TimeLineHooks;
+
+// ---- moments: events counted like every other dispatch
+
+CEvent* TimeLine_LoadMomentEvent(DataChunk& chunk, uint32_t eventOffset) {
+  auto* e = new CEvent;
+  if (!e->LoadFromChunk(chunk, eventOffset)) {
+    delete e;
+    return nullptr;
+  }
+  return e;
+}
+CEvent* TimeLine_NewMomentEvent() { return new CEvent; }
+void TimeLine_DeleteMomentEvent(CEvent* e) { CEvent_Free(e); }
+bool TimeLine_CompileMomentEvent(CEvent* e, int timeline, int step) {
+  Current_Object = timeline;
+  Current_Event_Type = EVENT_TYPE_TIMELINE;
+  Current_Event_Number = step;
+  return e->Compile();
+}
+void TimeLine_RunMomentEvent(CEvent* e, CInstance* self, CInstance* other) {
+  if (e->HasCode() && Event_Enter()) e->Execute(self, other);
+  Event_Leave();
+}
+void TimeLine_RunMomentScript(int script, CInstance* self, CInstance* other) {
+  if (Event_Enter()) {
+    RValue result;
+    RValue_SetUndefined(&result);
+    Script_Perform(script, self, other, 0, &result, nullptr);
+    FREE_RValue(&result);
+  }
+  Event_Leave();
+}
 
 // ---- CTimeLine ----
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/named_table.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/ds_native.h"
@@ -36,12 +37,7 @@ struct WebRequest {
 };
 
 void Resize(int count) {
-  items = static_cast<CBackground**>(MEM_REALLOC(items, sizeof(CBackground*) * static_cast<size_t>(count > 0 ? count : 1)));
-  names = static_cast<char**>(MEM_REALLOC(names, sizeof(char*) * static_cast<size_t>(count > 0 ? count : 1)));
-  for (int i = number; i < count; ++i) {
-    items[i] = nullptr;
-    names[i] = nullptr;
-  }
+  NamedTable_Resize(items, names, number, count);
   number = count;
 }
 

@@ -13,13 +13,13 @@
 #include "engine/object/object.h"
 #include "engine/object/with_obj_iterator.h"
 #include "engine/room/deferred_changes.h"
+#include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 
-InstanceLayerHooks g_InstanceLayerHooks;
 
 namespace {
 
@@ -154,7 +154,7 @@ CInstance* Command_Create_Depth(int object, float x, float y, int depth) {
 
 CInstance* Command_Create_Layer(int object, float x, float y, int layerId) {
   if (!CheckCreatable(object)) return nullptr;
-  CLayer* layer = g_InstanceLayerHooks.fromId ? g_InstanceLayerHooks.fromId(Run_Room, layerId) : nullptr;
+  CLayer* layer = CLayerManager::GetLayerFromID(Run_Room, layerId);
   if (!layer) {
     dbg_csol->Output("Specified layer does not exist\n");
     return nullptr;
@@ -164,8 +164,7 @@ CInstance* Command_Create_Layer(int object, float x, float y, int layerId) {
 
 CInstance* Command_Create_Layer(int object, float x, float y, const char* layerName) {
   if (!CheckCreatable(object)) return nullptr;
-  CLayer* layer =
-      g_InstanceLayerHooks.fromName && layerName ? g_InstanceLayerHooks.fromName(Run_Room, layerName) : nullptr;
+  CLayer* layer = layerName ? CLayerManager::GetLayerFromName(Run_Room, layerName) : nullptr;
   if (!layer) {
     QXError("instance_create_layer :: specified layer \"%s\" does not exist", layerName ? layerName : "");
     return nullptr;

@@ -40,10 +40,3 @@ void Command_CurrentRoom(int transition = 0);
 void Command_EndGame();
 void Command_RestartGame();
 
-// What instance creation on a layer needs of the layer manager: the layer of
-// a room by id or by name. Without entries no layer is found.
-struct InstanceLayerHooks {
-  CLayer* (*fromId)(CRoom* room, int id) = nullptr;
-  CLayer* (*fromName)(CRoom* room, const char* name) = nullptr;
-};
-extern InstanceLayerHooks g_InstanceLayerHooks;

@@ -8,6 +8,7 @@
 
 #include "engine/data/ds_list.h"
 #include "engine/object/instance.h"
+#include "engine/object/motion_grid.h"
 #include "engine/object/object.h"
 #include "engine/room/instance_commands.h"
 #include "engine/room/room.h"
@@ -222,4 +223,16 @@ void Command_ChangeAt(float x, float y, int object, bool performEvents) {
     if (i->Collision_Point(x, y, true)) Command_Change(i, object, performEvents);
     i = next;
   }
+}
+
+void InstanceCommands_InstallMotionHooks() {
+  // The motion-planning commands test places and grid cells with the
+  // instance collision commands.
+  g_MotionCommandHooks.isFree = Command_IsFree;
+  g_MotionCommandHooks.isEmpty = Command_IsEmpty;
+  g_MotionCommandHooks.isMeeting = Command_IsMeeting;
+  g_MotionCommandHooks.collisionRectangle = [](CInstance* instance, float x1, float y1, float x2, float y2,
+                                               bool precise) {
+    return instance->Collision_Rectangle(x1, y1, x2, y2, precise);
+  };
 }

@@ -34,3 +34,7 @@ void Command_MoveOutside(CInstance* self, float direction, float maximum, bool a
 void Command_Bounce(CInstance* self, bool advanced, bool all);
 void Command_DestroyAt(float x, float y);
 void Command_ChangeAt(float x, float y, int object, bool performEvents);
+
+// Serves the motion planners' place and cell tests (motion_grid.h) with the
+// commands above; start-up calls it once.
+void InstanceCommands_InstallMotionHooks();

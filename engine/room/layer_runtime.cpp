@@ -292,7 +292,5 @@ void CLayerManager::InstallRoomHooks() {
   g_RoomHooks.layerDepth = HookLayerDepth;
   // The instance commands find layers by id and name (instance_create_layer),
   // and activation moves an instance's element within its layer.
-  g_InstanceLayerHooks.fromId = GetLayerFromID;
-  g_InstanceLayerHooks.fromName = GetLayerFromName;
   g_InstanceWorldHooks.layerActivation = HookLayerActivation;
 }

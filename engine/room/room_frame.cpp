@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "engine/core/error.h"
-#include "engine/datafile/game_header.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"

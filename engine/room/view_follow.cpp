@@ -3,8 +3,8 @@
 // follow step, the window views are rebuilt and the display scale set; and
 // the window region a room asks for.
 #include <cmath>
-
 #include "engine/datafile/game_header.h"
+
 #include "engine/gfx/camera.h"
 #include "engine/gfx/gl_view.h"
 #include "engine/gfx/surface.h"

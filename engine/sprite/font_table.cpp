@@ -9,6 +9,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/named_table.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/utf8.h"
 #include "engine/datafile/chunk_cursor.h"
@@ -29,12 +30,7 @@ using namespace Font_Main;
 namespace {
 
 void Resize(int slots) {
-  items = static_cast<CFontZU**>(MEM_REALLOC(items, sizeof(CFontZU*) * static_cast<size_t>(slots > 0 ? slots : 1)));
-  names = static_cast<char**>(MEM_REALLOC(names, sizeof(char*) * static_cast<size_t>(slots > 0 ? slots : 1)));
-  for (int i = capacity; i < slots; ++i) {
-    items[i] = nullptr;
-    names[i] = nullptr;
-  }
+  NamedTable_Resize(items, names, capacity, slots);
   capacity = slots;
 }
 

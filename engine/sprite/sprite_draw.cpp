@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/core/console.h"
-#include "engine/datafile/game_header.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/texture_table.h"

@@ -240,7 +240,6 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_DataFileHooks.fillLinkRecord), SEAM(g_DataFileHooks.locateFile), SEAM(g_DataFileHooks.fileExists),
       SEAM(g_DataFileHooks.readFile), SEAM(g_DataFileHooks.applyOptions), SEAM(g_DataFileHooks.afterHeader),
       SEAM(g_DataFileHooks.beforeSecondPass), SEAM(g_DataFileHooks.afterSecondPass),
-      SEAM(g_InstanceLayerHooks.fromId), SEAM(g_InstanceLayerHooks.fromName),
       SEAM(g_InstanceWorldHooks.activeHead), SEAM(g_InstanceWorldHooks.roomChangePending),
       SEAM(g_InstanceWorldHooks.roomPersistent), SEAM(g_InstanceWorldHooks.resortActive),
       SEAM(g_InstanceWorldHooks.queueObjectChange), SEAM(g_InstanceWorldHooks.queueDepthChange),
@@ -265,7 +264,7 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_CameraHooks.followTarget), SEAM(g_CameraHooks.runScript), SEAM(g_CameraHooks.createScriptInstance),
       SEAM(g_CameraHooks.deleteScriptInstance),
       SEAM(g_WindowViewHooks.keepAspectRatio), SEAM(g_WindowViewHooks.displayScale),
-      SEAM(g_WindowViewHooks.ideVersion), SEAM(g_WindowViewHooks.setCaption), SEAM(g_WindowViewHooks.setRectangle),
+      SEAM(g_WindowViewHooks.setCaption), SEAM(g_WindowViewHooks.setRectangle),
       SEAM(g_RoomViewHooks.roomSize), SEAM(g_RoomViewHooks.roomView),
       SEAM(g_VariableNameHooks.scriptParentName),
       SEAM(g_InstanceTargetHooks.forEach), SEAM(g_InstanceTargetHooks.find), SEAM(g_InstanceTargetHooks.state),
@@ -278,9 +277,7 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_WithTargetHooks.forEachPendingActivation), SEAM(g_WithTargetHooks.objectIndexOf),
       SEAM(g_WithTargetHooks.isLive), SEAM(g_WithTargetHooks.findById),
       SEAM(g_FunctionTableHooks.scriptFind),
-      SEAM(g_DisplayBuiltinHooks.currentView),
-      SEAM(g_DebugOverlayHooks.gamePaused), SEAM(g_DebugOverlayHooks.gameName),
-      SEAM(g_DebugOverlayHooks.gameVersion), SEAM(g_DebugOverlayHooks.pointerSpace),
+      SEAM(g_DebugOverlayHooks.gamePaused), SEAM(g_DebugOverlayHooks.pointerSpace),
   };
 #undef SEAM
   for (const auto& seam : seams) EXPECT_TRUE(seam.set) << seam.name << " is not set at start-up";

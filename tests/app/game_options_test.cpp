@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/app/command_line.h"
+#include "engine/app/options_ini.h"
 #include "engine/app/startup.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
@@ -360,12 +361,14 @@ TEST_F(Options, OptionsIniBesideTheGameIsApplied) {
   MEM_FREE(g_pGameName);
   g_pGameName = QXStrDup(path.c_str());
   DebugMode = false;
+  g_DataFileHooks.applyOptions = GameOptions_ApplyIni;  // as start-up wires it
   testing::internal::CaptureStdout();
   RunnerLoadGame();
   testing::internal::GetCapturedStdout();
   EXPECT_STREQ(g_pOptionsDisplayName, "From The File");
   EXPECT_TRUE(DebugMode);
   FINALIZE_Runner_Form();
+  g_DataFileHooks.applyOptions = nullptr;
   delete g_pGameINI;
   g_pGameINI = nullptr;
   SetDebugMode(false);

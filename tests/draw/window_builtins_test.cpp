@@ -24,9 +24,12 @@ namespace {
 struct WindowBuiltins : ErrorRecorder {
   void SetUp() override {
     ErrorRecorder::SetUp();
+    // A size change fits the view to the window, as start-up wires it.
+    g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
     ASSERT_TRUE(GLView_Create(320, 240));
   }
   void TearDown() override {
+    g_WindowBridgeHooks = WindowBridgeHooks{};
     GLView_Destroy();
     ErrorRecorder::TearDown();
   }

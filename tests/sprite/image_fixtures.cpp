@@ -1,5 +1,6 @@
 // image_fixtures.cpp -- in-memory PNG, JPEG and GIF encoders for the tests.
 #include "sprite/image_fixtures.h"
+#include "engine/core/byte_order.h"
 
 #include <gif_lib.h>
 #include <png.h>
@@ -151,14 +152,6 @@ void PutBE32(uint8_t* p, uint32_t v) {
   p[3] = uint8_t(v);
 }
 
-void PutLE32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
+void PutLE32(uint8_t* p, uint32_t v) { WriteU32(p, v); }
 
-void PutLE16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
+void PutLE16(uint8_t* p, uint16_t v) { WriteU16(p, v); }

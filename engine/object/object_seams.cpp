@@ -1,9 +1,7 @@
 // object_seams.cpp -- the services that objects and instances give the
 // modules built before them: the "OBJT" reader and preparation step,
-// variable access and with blocks by target, running timeline moments
-// under the nesting limit, the running event for error reports, the
-// instances as roots of the collector, the caller's frame for the texture
-// built-ins and the place tests of motion planning.
+// variable access and with blocks by target, the running event for error
+// reports and the instances as roots of the collector.
 #include <cmath>
 
 #include "engine/core/builtin_variables.h"
@@ -16,10 +14,8 @@
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
-#include "engine/object/motion_grid.h"
 #include "engine/object/object.h"
 #include "engine/object/timeline.h"
-#include "engine/room/instance_commands_place.h"
 
 namespace {
 
@@ -95,38 +91,6 @@ void WithPendingActivations(WithVisit visit, void* context) {
 }
 bool InstanceLive(CInstance* i) { return i->IsLive(); }
 
-// ---- timeline moments: counted like every other dispatch
-
-CEvent* LoadMomentEvent(DataChunk& chunk, uint32_t eventOffset) {
-  auto* e = new CEvent;
-  if (!e->LoadFromChunk(chunk, eventOffset)) {
-    delete e;
-    return nullptr;
-  }
-  return e;
-}
-CEvent* NewMomentEvent() { return new CEvent; }
-void DeleteMomentEvent(CEvent* e) { CEvent_Free(e); }
-bool CompileMomentEvent(CEvent* e, int timeline, int step) {
-  Current_Object = timeline;
-  Current_Event_Type = EVENT_TYPE_TIMELINE;
-  Current_Event_Number = step;
-  return e->Compile();
-}
-void RunMomentEvent(CEvent* e, CInstance* self, CInstance* other) {
-  if (e->HasCode() && Event_Enter()) e->Execute(self, other);
-  Event_Leave();
-}
-void RunMomentScript(int script, CInstance* self, CInstance* other) {
-  if (Event_Enter()) {
-    RValue result;
-    RValue_SetUndefined(&result);
-    Script_Perform(script, self, other, 0, &result, nullptr);
-    FREE_RValue(&result);
-  }
-  Event_Leave();
-}
-
 // ---- error reports: the running event
 
 void CurrentContext(ErrorContext* c) {
@@ -173,24 +137,7 @@ void Object_Register() {
   g_WithTargetHooks.isLive = InstanceLive;
   g_WithTargetHooks.findById = Instance_Find;
 
-  g_TimeLineHooks.loadEvent = LoadMomentEvent;
-  g_TimeLineHooks.newEvent = NewMomentEvent;
-  g_TimeLineHooks.deleteEvent = DeleteMomentEvent;
-  g_TimeLineHooks.compileEvent = CompileMomentEvent;
-  g_TimeLineHooks.runEvent = RunMomentEvent;
-  g_TimeLineHooks.runScript = RunMomentScript;
-
   g_ErrorHooks.currentContext = CurrentContext;
-
-  // The motion-planning commands test places and grid cells with the
-  // instance collision commands.
-  g_MotionCommandHooks.isFree = Command_IsFree;
-  g_MotionCommandHooks.isEmpty = Command_IsEmpty;
-  g_MotionCommandHooks.isMeeting = Command_IsMeeting;
-  g_MotionCommandHooks.collisionRectangle = [](CInstance* instance, float x1, float y1, float x2, float y2,
-                                               bool precise) {
-    return instance->Collision_Rectangle(x1, y1, x2, y2, precise);
-  };
 
   if (!s_rootRegistered) {
     GC_AddRootMarker(MarkInstances, nullptr);
