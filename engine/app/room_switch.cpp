@@ -54,12 +54,8 @@ bool s_haveDrawColour = false;
 uint32_t s_initialDrawColour = 0;
 
 // Layers come with the second-generation rooms; without them nothing is on a layer.
-void LayerAdd(CRoom* room, CInstance* inst) {
-  if (g_RoomHooks.layerAddInstance) g_RoomHooks.layerAddInstance(room, inst);
-}
-void LayerRemove(CRoom* room, CInstance* inst) {
-  if (g_RoomHooks.layerRemoveInstance) g_RoomHooks.layerRemoveInstance(room, inst);
-}
+void LayerAdd(CRoom* room, CInstance* inst) { CLayerManager::AddInstance(room, inst); }
+void LayerRemove(CRoom* room, CInstance* inst) { CLayerManager::RemoveInstance(room, inst); }
 
 void RemoveMarked(CRoom* room) {
   if (room) room->RemoveMarked();

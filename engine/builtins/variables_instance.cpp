@@ -9,6 +9,7 @@
 #include "engine/room/room_registry.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
+#include "engine/room/layer_manager.h"
 
 // The accessors run for every built-in access of compiled code: no lookups
 // beyond the sprite table and no allocation. A null self (no instance) reads
@@ -305,9 +306,9 @@ BUILTIN_VARIABLE(SV_Layer) {
   (void)arrayIndex;
   GUARD_SELF;
   double v = Variable_Real(value);
-  if (Run_Room && self->m_onLayer && g_RoomHooks.layerRemoveInstance) g_RoomHooks.layerRemoveInstance(Run_Room, self);
+  if (Run_Room && self->m_onLayer) CLayerManager::RemoveInstance(Run_Room, self);
   self->m_layerId = Variable_TruncInt(v);
   CLayer* layer = RoomLayer(self->m_layerId);
-  if (layer && g_RoomHooks.layerAddInstanceToLayer) g_RoomHooks.layerAddInstanceToLayer(Run_Room, layer, self);
+  if (layer) CLayerManager::AddInstanceToLayer(Run_Room, layer, self);
   return true;
 }

@@ -68,6 +68,10 @@ class CLayerManager {
   static void AddInstanceToLayer(CRoom* room, CLayer* layer, CInstance* instance);
   static void RemoveInstance(CRoom* room, CInstance* instance);
   static void RemoveInstanceFromLayer(CRoom* room, CLayer* layer, CInstance* instance);
+  // A placed instance onto the layer its placement in the room names.
+  static void AddPlacedInstance(CRoom* room, CInstance* instance);
+  // The depth of instances made on a layer (0 for none).
+  static float LayerDepth(CLayer* layer);
   static void RemoveStorageInstanceFromLayer(CRoom* room, CLayer* layer, int id);
   static void UpdateInstanceActivation(CRoom* room, CInstance* instance);
   static void SortDeactivatedInstances(CLayer* layer);

@@ -269,28 +269,17 @@ void CLayerManager::LinkLayerAtBack(CRoom* room, CLayer* layer) {
 
 namespace {
 
-void HookBuild(CRoom* room, DataChunk& chunk, uint32_t list) { CLayerManager::BuildRoomLayers(room, chunk, list); }
-void HookAddPlaced(CRoom* room, CInstance* instance) {
-  CLayerManager::AddInstanceToLayer(
-      room, CLayerManager::GetLayerFromID(room, CLayerManager::GetLayerIDForInstance(room, instance->m_id)),
-      instance);
-}
-float HookLayerDepth(CLayer* layer) { return layer ? static_cast<float>(layer->m_depth) : 0.0f; }
 void HookLayerActivation(CInstance* instance, bool) { CLayerManager::UpdateInstanceActivation(Run_Room, instance); }
 
 }  // namespace
 
+void CLayerManager::AddPlacedInstance(CRoom* room, CInstance* instance) {
+  AddInstanceToLayer(room, GetLayerFromID(room, GetLayerIDForInstance(room, instance->m_id)), instance);
+}
+
+float CLayerManager::LayerDepth(CLayer* layer) { return layer ? static_cast<float>(layer->m_depth) : 0.0f; }
+
 void CLayerManager::InstallRoomHooks() {
-  g_RoomHooks.buildRoomLayers = HookBuild;
-  g_RoomHooks.duplicateRoomLayers = DuplicateRoomLayers;
-  g_RoomHooks.cleanRoomLayers = CleanRoomLayers;
-  g_RoomHooks.updateLayers = UpdateLayers;
-  g_RoomHooks.layerAddInstance = AddInstance;
-  g_RoomHooks.layerAddInstanceToLayer = AddInstanceToLayer;
-  g_RoomHooks.layerAddPlacedInstance = HookAddPlaced;
-  g_RoomHooks.layerRemoveInstance = RemoveInstance;
-  g_RoomHooks.layerDepth = HookLayerDepth;
-  // The instance commands find layers by id and name (instance_create_layer),
-  // and activation moves an instance's element within its layer.
+  // Activation moves an instance's element within its layer.
   g_InstanceWorldHooks.layerActivation = HookLayerActivation;
 }

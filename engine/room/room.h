@@ -198,8 +198,8 @@ class CRoom {
   void Place(CInstance* instance);  // a new instance: physics body, list, id table
 };
 
-// What a room needs of modules built apart from it (physics, layers); null
-// entries do nothing.
+// What a room needs of the physics module, built above it; null entries do
+// nothing.
 // Left null by start-up, and who fills them:
 //   createPhysicsWorld, copyPhysicsWorld, destroyPhysicsWorld, createPhysicsBody: physics
 struct RoomHooks {
@@ -208,21 +208,6 @@ struct RoomHooks {
   void* (*createPhysicsWorld)(float pixelsToMetres, int speed, float gravityX, float gravityY) = nullptr;
   void* (*copyPhysicsWorld)(void* world) = nullptr;
   void (*destroyPhysicsWorld)(void* world) = nullptr;
-  // Layers: built from the record's layer list (an image offset), copied
-  // from another room, cleaned.
-  void (*buildRoomLayers)(CRoom* room, DataChunk& chunk, uint32_t layerList) = nullptr;
-  void (*duplicateRoomLayers)(CRoom* room, CRoom* source) = nullptr;
-  void (*cleanRoomLayers)(CRoom* room) = nullptr;
-  // Advances the layers and their elements by one step.
-  void (*updateLayers)(CRoom* room) = nullptr;
-  // Instances on layers: onto its layer or a dynamic one (AddInstance), onto
-  // a given layer, onto the layer its placement names, off its layer; the
-  // depth of a layer.
-  void (*layerAddInstance)(CRoom* room, CInstance* instance) = nullptr;
-  void (*layerAddInstanceToLayer)(CRoom* room, CLayer* layer, CInstance* instance) = nullptr;
-  void (*layerAddPlacedInstance)(CRoom* room, CInstance* instance) = nullptr;
-  void (*layerRemoveInstance)(CRoom* room, CInstance* instance) = nullptr;
-  float (*layerDepth)(CLayer* layer) = nullptr;
   // The instance's physics body when the room has a physics world.
   void (*createPhysicsBody)(CInstance* instance, CRoom* room) = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/room_storage.h"
+#include "engine/room/layer_manager.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ RoomInstanceList* CRoom::ListOf(CInstance* instance) {
 }
 
 void CRoom::Destroy(RoomInstanceList& list, CInstance* instance) {
-  if (g_RoomHooks.layerRemoveInstance) g_RoomHooks.layerRemoveInstance(this, instance);
+  CLayerManager::RemoveInstance(this, instance);
   Instance_RemoveFromIDTable(instance);
   Unlink(list, instance);
   delete instance;
@@ -141,7 +142,7 @@ void CRoom::Assign(CRoom* source, bool clear, bool createInstances) {
     if (m_pPhysicsWorldObject && g_RoomHooks.destroyPhysicsWorld) g_RoomHooks.destroyPhysicsWorld(m_pPhysicsWorldObject);
     m_pPhysicsWorldObject = g_RoomHooks.copyPhysicsWorld(source->m_pPhysicsWorldObject);
   }
-  if (g_RoomHooks.duplicateRoomLayers) g_RoomHooks.duplicateRoomLayers(this, source);
+  CLayerManager::DuplicateRoomLayers(this, source);
 
   if (m_ownsStorage) {
     CreateWADStorage();
@@ -181,7 +182,7 @@ void CRoom::Assign(CRoom* source, bool clear, bool createInstances) {
         instance->m_imageAngle = r->angle;
         instance->m_bboxDirty = true;
         if (g_RoomHooks.createPhysicsBody) g_RoomHooks.createPhysicsBody(instance, this);
-        if (g_RoomHooks.layerAddPlacedInstance) g_RoomHooks.layerAddPlacedInstance(this, instance);
+        CLayerManager::AddPlacedInstance(this, instance);
         InsertByDepth(instance);
         Instance_AddToIDTable(instance);
         CollisionInsert(instance);
@@ -242,7 +243,7 @@ void CRoom::Assign(CRoom* source, bool clear, bool createInstances) {
 CInstance* CRoom::AddInstance(float x, float y, int object) {
   auto* instance = new CInstance(x, y, ++room_maxid, object, true);
   Place(instance);
-  if (g_RoomHooks.layerAddInstance) g_RoomHooks.layerAddInstance(this, instance);
+  CLayerManager::AddInstance(this, instance);
   CollisionInsert(instance);
   return instance;
 }
@@ -251,7 +252,7 @@ CInstance* CRoom::AddInstance(float x, float y, int depth, int object) {
   auto* instance = new CInstance(x, y, ++room_maxid, object, true);
   instance->m_depth = static_cast<float>(depth);
   Place(instance);
-  if (g_RoomHooks.layerAddInstance) g_RoomHooks.layerAddInstance(this, instance);
+  CLayerManager::AddInstance(this, instance);
   CollisionInsert(instance);
   return instance;
 }
@@ -259,9 +260,9 @@ CInstance* CRoom::AddInstance(float x, float y, int depth, int object) {
 CInstance* CRoom::AddInstance(float x, float y, CLayer* layer, int object) {
   if (layer == nullptr) return nullptr;
   auto* instance = new CInstance(x, y, ++room_maxid, object, true);
-  if (g_RoomHooks.layerDepth) instance->m_depth = g_RoomHooks.layerDepth(layer);
+  instance->m_depth = CLayerManager::LayerDepth(layer);
   Place(instance);
-  if (g_RoomHooks.layerAddInstanceToLayer) g_RoomHooks.layerAddInstanceToLayer(this, layer, instance);
+  CLayerManager::AddInstanceToLayer(this, layer, instance);
   CollisionInsert(instance);
   return instance;
 }
@@ -270,7 +271,7 @@ void CRoom::AddInstance(CInstance* instance) {
   if (instance == nullptr) return;
   InsertByDepth(instance);
   Instance_AddToIDTable(instance);
-  if (g_RoomHooks.layerAddInstance) g_RoomHooks.layerAddInstance(this, instance);
+  CLayerManager::AddInstance(this, instance);
   CollisionInsert(instance);
 }
 
@@ -285,7 +286,7 @@ void CRoom::DeleteInstance(CInstance* instance) {
   if (list == nullptr) {
     // In neither list of this room: it only leaves its layer and the table.
     if (instance == nullptr) return;
-    if (g_RoomHooks.layerRemoveInstance) g_RoomHooks.layerRemoveInstance(this, instance);
+    CLayerManager::RemoveInstance(this, instance);
     Instance_RemoveFromIDTable(instance);
     delete instance;
     return;
@@ -362,7 +363,7 @@ void CRoom::CleanUpActive() {
 // ---- the step
 
 void CRoom::UpdateLayers() {
-  if (g_isVireo && g_RoomHooks.updateLayers) g_RoomHooks.updateLayers(this);
+  if (g_isVireo) CLayerManager::UpdateLayers(this);
 }
 
 void CRoom::ScrollBackground() {

@@ -16,6 +16,7 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/room_storage.h"
+#include "engine/room/layer_manager.h"
 
 RoomHooks g_RoomHooks;
 
@@ -115,7 +116,7 @@ void CRoom::Clear() {
   m_pPlacedIds = nullptr;
   m_placedCount = 0;
   ClearTiles();
-  if (g_RoomHooks.cleanRoomLayers) g_RoomHooks.cleanRoomLayers(this);
+  CLayerManager::CleanRoomLayers(this);
   m_pLastElementLookedUp = nullptr;
 }
 
@@ -247,8 +248,7 @@ bool CRoom::LoadFromChunk(DataChunk& chunk, uint32_t offset) {
   // The live tiles are made when a live room is built from this resource;
   // until then the resource has none (its count matches its empty array).
 
-  if (format >= kRoomLayerFormat && g_RoomHooks.buildRoomLayers)
-    g_RoomHooks.buildRoomLayers(this, chunk, record->layers);
+  if (format >= kRoomLayerFormat) CLayerManager::BuildRoomLayers(this, chunk, record->layers);
   return true;
 }
 

@@ -234,9 +234,6 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
     const char* name;
     bool set;
   } seams[] = {
-      SEAM(g_RoomHooks.buildRoomLayers), SEAM(g_RoomHooks.duplicateRoomLayers), SEAM(g_RoomHooks.cleanRoomLayers),
-      SEAM(g_RoomHooks.updateLayers), SEAM(g_RoomHooks.layerAddInstance), SEAM(g_RoomHooks.layerAddInstanceToLayer),
-      SEAM(g_RoomHooks.layerAddPlacedInstance), SEAM(g_RoomHooks.layerRemoveInstance), SEAM(g_RoomHooks.layerDepth),
       SEAM(g_DataFileHooks.fillLinkRecord), SEAM(g_DataFileHooks.locateFile), SEAM(g_DataFileHooks.fileExists),
       SEAM(g_DataFileHooks.readFile), SEAM(g_DataFileHooks.applyOptions), SEAM(g_DataFileHooks.afterHeader),
       SEAM(g_DataFileHooks.beforeSecondPass), SEAM(g_DataFileHooks.afterSecondPass),

@@ -13,6 +13,9 @@
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"
+#include "engine/room/layer_manager.h"
+#include "engine/core/memory_in_wad.h"
+#include "tools/datafile/room_layer_writer.h"
 #include "room/room_test_file.h"
 #include "tools/datafile/header_writer.h"
 
@@ -104,6 +107,7 @@ class RoomChunk : public ::testing::Test {
   }
   void TearDown() override {
     Room_Free();
+    CLayerManager::Close();
     Background_Init();
   }
 };
@@ -223,31 +227,30 @@ TEST_F(RoomChunk, FlagsChooseViewsClearsAndLayers) {
       {0x20000, false, false, true, true},
       {0x30005, true, false, false, true},
   };
-  static uint32_t s_layerList;
-  static int s_builds;
-  g_RoomHooks.buildRoomLayers = [](CRoom*, DataChunk&, uint32_t list) {
-    ++s_builds;
-    s_layerList = list;
-  };
+  datafile::RoomLayerRecord layer;
+  layer.id = 5;
+  layer.type = 2;
+  layer.name = "built";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    s_builds = 0;
-    s_layerList = 0;
     RoomRecord r = FullRoom();
     r.flags = c.flags;
-    r.layers = [](datafile::DataFileWriter& w) { w.U32(0); };
+    r.layers = datafile::RoomLayers({layer});
     RoomFile file({r});
+    // The layers' names stay in the image, as the loaded data file's do.
+    g_pWADBaseAddress = file.bytes.data();
+    g_pWADEndAddress = file.bytes.data() + file.bytes.size();
     ASSERT_TRUE(file.Load());
     CRoom* room = Room_Data(0);
     EXPECT_EQ(room->m_enableViews, c.views);
     EXPECT_EQ(room->m_clearScreen, c.clearView);
     EXPECT_EQ(room->m_clearDisplayBuffer, c.clearDisplay);
-    EXPECT_EQ(s_builds, c.layers ? 1 : 0);
-    if (c.layers) {
-      EXPECT_EQ(s_layerList, file.U32At(file.Record(0) + 88));
-    }
+    // The layer list (at record offset 88) is read only with the layer flag.
+    EXPECT_EQ(room->m_layerCount, c.layers ? 1 : 0);
+    EXPECT_EQ(CLayerManager::GetLayerFromID(room, 5) != nullptr, c.layers);
+    Room_Free();  // the rooms go with the image they point into
+    g_pWADBaseAddress = g_pWADEndAddress = nullptr;
   }
-  g_RoomHooks = RoomHooks();
 }
 
 TEST_F(RoomChunk, EmptyInstanceListIsDroppedFromTheRecord) {

@@ -1,4 +1,4 @@
-// unzip_test.cpp -- archives unpacked into the save area: files and their
+// archive_unpack_test.cpp -- archives unpacked into the save area: files and their
 // names, folders counted but not written, names that leave the destination
 // refused, and restored permission bits kept from opening files to others.
 #include <gtest/gtest.h>

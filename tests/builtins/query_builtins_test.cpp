@@ -6,7 +6,7 @@
 
 #include "engine/builtins/query_builtins.h"
 #include "engine/datafile/game_header.h"
-#include "object/instance_commands_fixture.h"
+#include "room/instance_commands_fixture.h"
 
 using commands_test::Room;
 using object_test::g_ran;

@@ -1,4 +1,4 @@
-// activation_test.cpp -- deactivation and activation on a small live room:
+// activation_builtins_test.cpp -- deactivation and activation on a small live room:
 // all with notme, by object with descendants, by region inside and outside,
 // the special region with keep and deactivate sets, and the room's lists
 // following at the apply point.
@@ -11,7 +11,7 @@
 #include "engine/app/event_passes.h"
 #include "engine/builtins/activation_builtins.h"
 #include "engine/core/ref_array.h"
-#include "object/instance_commands_fixture.h"
+#include "room/instance_commands_fixture.h"
 
 using commands_test::Room;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/room/instance_commands.h"
-#include "object/instance_commands_fixture.h"
+#include "room/instance_commands_fixture.h"
 
 using commands_test::Room;
 using object_test::g_ran;

@@ -7,7 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/data/ds_list.h"
 #include "engine/room/instance_commands_place.h"
-#include "object/instance_commands_fixture.h"
+#include "room/instance_commands_fixture.h"
 
 using commands_test::Room;
 

@@ -12,7 +12,7 @@
 #include "engine/data/async_requests.h"
 #include "engine/data/buffer_table.h"
 #include "engine/data/ds_map.h"
-#include "step_world.h"
+#include "tests/app/step_world.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/builtins/motion_builtins.h"
 #include "engine/core/random.h"
-#include "object/instance_commands_fixture.h"
+#include "room/instance_commands_fixture.h"
 
 using commands_test::Room;
 

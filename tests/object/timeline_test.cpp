@@ -13,6 +13,8 @@
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
+#include "engine/core/code_entry.h"
+#include "engine/object/event.h"
 #include "tools/datafile/tmln_writer.h"
 
 using datafile::DataFileWriter;
@@ -214,17 +216,28 @@ TEST_F(TimeLines, DamagedChunksFailAndKeepTheRegistry) {
   }
 }
 
+// By default a moment's event comes from the event model: read from its
+// record with the code entry its action names (no compiled function is
+// bound here, so running it does nothing). With the seam emptied, moments
+// exist without events.
 TEST(TimeLinesWithoutEvents, MomentsExistWithoutCode) {
   DataFileWriter w;
   WriteTimelines(w, {{false, "plain", {{1, 3}, {4, 5}}}});
   std::vector<uint8_t> image = w.Finish();
   TimeLine_Register();
-  ASSERT_TRUE(LoadGameData(image.data(), static_cast<int64_t>(image.size())));
-  ASSERT_EQ(TimeLine_Data(0)->GetCount(), 2);
-  EXPECT_EQ(TimeLine_Data(0)->GetEvent(0), 0u);
-  EXPECT_TRUE(TimeLine_RunMoment(0, 0, nullptr, nullptr));
-  EXPECT_TRUE(TimeLine_Prepare());
-  FINALIZE_Timeline_Main();
+  for (bool seam : {true, false}) {
+    SCOPED_TRACE(seam ? "the event model" : "no seam");
+    if (!seam) g_TimeLineHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    ASSERT_TRUE(LoadGameData(image.data(), static_cast<int64_t>(image.size())));
+    ASSERT_EQ(TimeLine_Data(0)->GetCount(), 2);
+    const CEvent* event = TimeLine_Event(TimeLine_Data(0)->GetEvent(0));
+    EXPECT_EQ(event != nullptr, seam);
+    if (event && event->m_pCode) EXPECT_EQ(event->m_pCode->m_CodeIndex, 3);
+    EXPECT_TRUE(TimeLine_RunMoment(0, 0, nullptr, nullptr));
+    EXPECT_TRUE(TimeLine_Prepare());
+    FINALIZE_Timeline_Main();
+  }
+  g_TimeLineHooks = TimeLineHooks{};
   ChunkDispatch_Clear();
 }
 
