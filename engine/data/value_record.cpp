@@ -9,62 +9,30 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 #include "engine/data/stream.h"
+#include "engine/data/value_walk.h"
 
 namespace {
 
 // ---- writing ----
 
-void WriteAt(CStream* s, const RValue* v, const RefDynamicArrayOfRValue** path, int depth) {
-  uint32_t kind = v->kind;
-  switch (kind) {
-    case VALUE_REAL:
-    case VALUE_BOOL:
-      s->WriteInteger(static_cast<int32_t>(kind));
-      s->WriteReal(v->val);
-      break;
-    case VALUE_STRING:
-      s->WriteInteger(static_cast<int32_t>(kind));
-      s->WriteString(v->pRefString ? v->pRefString->m_thing : nullptr);
-      break;
-    case VALUE_ARRAY: {
-      s->WriteInteger(static_cast<int32_t>(kind));
-      const RefDynamicArrayOfRValue* r = v->pRefArray;
-      bool cycle = false;
-      for (int i = 0; r && i < depth; ++i) cycle = cycle || path[i] == r;
-      if (r && (cycle || depth >= kValueRecordMaxDepth)) {
-        dbg_csol->Output("WriteValue: array holding itself or nested too deep written without rows\n");
-        r = nullptr;
-      }
-      int32_t rows = r && r->pArray ? r->length : 0;
-      s->WriteInteger(rows);
-      if (rows <= 0) break;
-      path[depth] = r;
-      for (int i = 0; i < rows; ++i) {
-        const DynamicArrayOfRValue& row = r->pArray[i];
-        int32_t cells = row.arr ? row.length : 0;
-        s->WriteInteger(cells);
-        for (int j = 0; j < cells; ++j) WriteAt(s, &row.arr[j], path, depth + 1);
-      }
-      break;
-    }
-    case VALUE_PTR:
-    case VALUE_INT64:
-      s->WriteInteger(static_cast<int32_t>(kind));
-      s->WriteInteger64(v->v64);
-      break;
-    case VALUE_INT32:
-      s->WriteInteger(static_cast<int32_t>(kind));
-      s->WriteInteger(v->v32);
-      break;
-    case VALUE_UNDEFINED:
-      s->WriteInteger(static_cast<int32_t>(kind));
-      break;
-    default:
-      s->WriteInteger(static_cast<int32_t>(kind));
+// The stream record's items: int32 words and counts, doubles, 64-bit
+// integers and length-prefixed texts.
+struct StreamSink {
+  CStream* s;
+  int maxDepth = kValueRecordMaxDepth;
+  uint32_t KindOf(const RValue* v) const { return v->kind; }
+  void Kind(int32_t kind) { s->WriteInteger(kind); }
+  void Real(double value) { s->WriteReal(value); }
+  void Text(const char* text) { s->WriteString(text); }
+  void Count(int32_t n) { s->WriteInteger(n); }
+  void Int64(int64_t value) { s->WriteInteger64(value); }
+  void Int32(int32_t value) { s->WriteInteger(value); }
+  void Cut() { dbg_csol->Output("WriteValue: array holding itself or nested too deep written without rows\n"); }
+  void Unsupported(uint32_t kind) {
+    if (kind != VALUE_UNDEFINED)
       dbg_csol->Output("Attempting to WriteValue for unsupported type %d\n", static_cast<int>(kind));
-      break;
   }
-}
+};
 
 // ---- reading ----
 
@@ -242,8 +210,8 @@ void Reader::Value(RValue* v, int encoding, int depth) {
 
 void WriteValue(CStream* stream, const RValue* value) {
   if (!stream || !value) return;
-  const RefDynamicArrayOfRValue* path[kValueRecordMaxDepth];
-  WriteAt(stream, value, path, 0);
+  StreamSink sink{stream};
+  value_walk::Write(sink, value);
 }
 
 bool ReadValue(RValue* value, CStream* stream, int encoding) {

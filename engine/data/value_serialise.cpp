@@ -14,6 +14,7 @@
 #include "engine/core/rvalue.h"
 #include "engine/core/script_object.h"
 #include "engine/data/buffer.h"
+#include "engine/data/value_walk.h"
 
 namespace {
 
@@ -47,57 +48,29 @@ void PutU64(IBuffer* b, int64_t value) {
   b->Write(buffer_u64, s);
 }
 
-struct PathNode {
-  const RefDynamicArrayOfRValue* record;
-  const PathNode* outer;
+// The buffer form's items: s32 words and counts, f64 numbers, u64 integers
+// and the buffer's own strings.
+struct BufferSink {
+  IBuffer* b;
+  int maxDepth = SERIALISE_MAX_NESTING;
+  uint32_t KindOf(const RValue* v) const { return RValue_Kind(v); }
+  void Kind(int32_t kind) { PutS32(b, kind); }
+  void Real(double value) { PutF64(b, value); }
+  void Text(const char* text) { b->Write(text); }
+  void Count(int32_t n) { PutS32(b, n); }
+  void Int64(int64_t value) { PutU64(b, value); }
+  void Int32(int32_t value) { PutS32(b, value); }
+  void Cut() {}
+  void Unsupported(uint32_t) {}
 };
 
-bool OnPath(const PathNode* path, const RefDynamicArrayOfRValue* record) {
-  for (; path; path = path->outer)
-    if (path->record == record) return true;
-  return false;
-}
-
-void WriteValue(const RValue* v, IBuffer* b, const PathNode* path, int depth) {
-  PutS32(b, static_cast<double>(static_cast<int32_t>(v->kind)));
-  switch (RValue_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL:
-      PutF64(b, v->val);
-      break;
-    case VALUE_STRING:
-      b->Write(v->pRefString ? v->pRefString->m_thing : nullptr);
-      break;
-    case VALUE_ARRAY: {
-      const RefDynamicArrayOfRValue* r = v->pRefArray;
-      // A missing record still carries its row count, so that the reader,
-      // which always reads one, stays in step.
-      if (!r || depth >= SERIALISE_MAX_NESTING || OnPath(path, r)) {
-        PutS32(b, 0);
-        break;
-      }
-      PathNode node{r, path};
-      PutS32(b, r->length);
-      for (int i = 0; i < r->length; ++i) {
-        const DynamicArrayOfRValue& row = r->pArray[i];
-        PutS32(b, row.length);
-        for (int j = 0; j < row.length; ++j) WriteValue(&row.arr[j], b, &node, depth + 1);
-      }
-      break;
-    }
-    case VALUE_PTR:
-    case VALUE_INT64:
-      PutU64(b, v->v64);
-      break;
-    case VALUE_INT32:
-      PutS32(b, v->v32);
-      break;
-    default:
-      break;
-  }
+void WriteValue(const RValue* v, IBuffer* b) {
+  BufferSink sink{b};
+  value_walk::Write(sink, v);
   FREE_RValue(&b->m_Scratch);
   RValue_SetUndefined(&b->m_Scratch);
 }
+
 
 // ---- reading ----
 
@@ -219,7 +192,7 @@ void FreeValues(RValue* values, int count) {
 
 }  // namespace
 
-void Value_Serialise(const RValue& value, IBuffer* buffer) { WriteValue(&value, buffer, nullptr, 0); }
+void Value_Serialise(const RValue& value, IBuffer* buffer) { WriteValue(&value, buffer); }
 
 bool Value_DeSerialise(RValue& value, IBuffer* buffer) {
   int32_t cursor = buffer->m_Cursor;
