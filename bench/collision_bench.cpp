@@ -30,17 +30,20 @@ struct BenchRoom {
   CSprite* items[1] = {&sprite};
   std::vector<CInstance*> instances;
   uint32_t seed = 1;
+  bool savedFastCollision = true;
 
   explicit BenchRoom(int n, bool tree) {
     Timing_Init();
     INITIALIZE_Instance_Class();
     FrameLoop_Install();
-    option_use_fast_collision = true;
+    // Without the tree the instances are kept out of it (the option off
+    // makes the live room's insertions do nothing) and moves leave it alone.
+    savedFastCollision = option_use_fast_collision;
+    option_use_fast_collision = tree;
     if (!tree) {
       g_InstanceWorldHooks.collisionMarkDirty = nullptr;
       g_InstanceWorldHooks.collisionUpdate = nullptr;
       g_InstanceWorldHooks.collisionRemove = nullptr;
-      g_RoomHooks.collisionInsert = nullptr;
     }
     sprite.m_numb = 1;
     sprite.m_width = sprite.m_height = 16;
@@ -74,7 +77,7 @@ struct BenchRoom {
     g_SpriteItems = nullptr;
     g_NumberOfSprites = 0;
     g_InstanceWorldHooks = InstanceWorldHooks{};
-    g_RoomHooks = RoomHooks{};
+    option_use_fast_collision = savedFastCollision;
   }
   uint32_t Next() {
     seed = seed * 1664525u + 1013904223u;

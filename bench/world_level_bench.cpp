@@ -63,7 +63,7 @@ double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The draw passes of a step, timed through the frame loop's draw hook.
+// The draw passes of a step, timed by wrapping the frame loop's room drawing.
 double s_drawPassMs = 0;
 void (*s_drawRoom)() = nullptr;
 void TimedDrawRoom() {
@@ -142,8 +142,8 @@ bool Started(benchmark::State& state) {
     // Counted before the first step culls anything.
     s_busiest = BusiestArena();
     bench_gl::CountDraws();
-    s_drawRoom = g_FrameLoopHooks.drawRoom;
-    g_FrameLoopHooks.drawRoom = TimedDrawRoom;
+    s_drawRoom = g_FrameLoopDrawRoom;
+    g_FrameLoopDrawRoom = TimedDrawRoom;
     Draw_Automatic = true;
     Frames(kSettleFrames);
     return true;

@@ -34,7 +34,7 @@
 
 
 FrameLoopHooks g_FrameLoopHooks;
-bool g_FrameLoopDrawsRoom = true;
+void (*g_FrameLoopDrawRoom)() = Draw_Room;
 
 namespace {
 
@@ -278,7 +278,7 @@ void DoAStep() {
   room = Run_Room;
   if (room) room->RemoveMarked();
   if (Draw_Automatic) {
-    if (g_FrameLoopDrawsRoom) Draw_Room();
+    if (g_FrameLoopDrawRoom) g_FrameLoopDrawRoom();
     else DrawEventPasses();
     UpdateActiveLists();
   }

@@ -33,9 +33,10 @@ struct FrameLoopHooks {
   void (*debuggerTick)() = nullptr;
 };
 extern FrameLoopHooks g_FrameLoopHooks;
-// The step draws the room (Draw_Room); false runs only its draw events
-// (DrawEventPasses), for runs that never look at the picture.
-extern bool g_FrameLoopDrawsRoom;
+// How the step draws the room: Draw_Room, or, when null, only the room's
+// draw events (DrawEventPasses) for runs that never look at the picture.
+// Benchmarks wrap it to time the drawing.
+extern void (*g_FrameLoopDrawRoom)();
 
 // Pacing of one frame: the sleep before it and the presenter's swap interval.
 struct FramePacing {

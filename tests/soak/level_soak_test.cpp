@@ -183,14 +183,15 @@ class LevelSoak : public CameraRoom {
     // The frames run their Draw events but leave out painting the room to
     // the window, and the software renderer never fills a pixel: nothing
     // here looks at them, and the game reads none back.
-    g_FrameLoopDrawsRoom = false;
+    savedDrawRoom_ = g_FrameLoopDrawRoom;
+    g_FrameLoopDrawRoom = nullptr;
     savedGL_ = g_GL;
     g_GL.DrawArrays = [](GLenum, GLint, GLsizei) {};
     g_GL.DrawElements = [](GLenum, GLsizei, GLenum, const void*) {};
     g_GL.Clear = [](GLbitfield) {};
   }
   void TearDown() override {
-    g_FrameLoopDrawsRoom = true;
+    g_FrameLoopDrawRoom = savedDrawRoom_;
     g_GL.DrawArrays = savedGL_.DrawArrays;
     g_GL.DrawElements = savedGL_.DrawElements;
     g_GL.Clear = savedGL_.Clear;
@@ -401,6 +402,7 @@ class LevelSoak : public CameraRoom {
   std::vector<std::pair<double, double>> places_;
   std::optional<SoakClock> clock_;
   SilentOutput output_;
+  void (*savedDrawRoom_)() = nullptr;
   GLFunctions savedGL_{};
   int man_ = -1;
   int leg_ = 0, jump_ = 0, grab_ = 0, sinceCheck_ = 0;

@@ -53,8 +53,9 @@ class NeighbourLevel : public GameRoom {
   // window, which nothing here looks at.
   void Run(int frames, const std::function<void()>& eachFrame, const std::function<void()>& afterFrame = [] {}) {
     struct NoRoomPaint {
-      NoRoomPaint() { g_FrameLoopDrawsRoom = false; }
-      ~NoRoomPaint() { g_FrameLoopDrawsRoom = true; }
+      void (*saved)() = g_FrameLoopDrawRoom;
+      NoRoomPaint() { g_FrameLoopDrawRoom = nullptr; }
+      ~NoRoomPaint() { g_FrameLoopDrawRoom = saved; }
     } noPaint;
     for (int frame = 0; frame < frames; ++frame) {
       game::Set(camera_, kSlot_menu, 0);
