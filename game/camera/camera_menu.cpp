@@ -32,6 +32,18 @@ void LetGo(CInstance* self, CInstance* other, int character) {
   With(self, other, character, [&](CInstance* s, CInstance* o) { ScriptAt(s, o, kScript_man_let_go); });
 }
 
+// Play goes on after the pause menu, however it was closed: the player
+// character, and in a two-player game the neighbour, are under control
+// again at once, and the key that closed the menu neither grabs nor jumps.
+// Left without control, their own logic would start the intro walk.
+void ResumePlay(CInstance* self) {
+  bool twoPlayers = !Truthy(SelfGet(self, kSlot_tamber_AI));
+  for (int slot : {kSlot_controlled, kSlot_forced_let_go, kSlot_prevent_jump}) {
+    Set(kObject_man, slot, 1);
+    if (twoPlayers) Set(kObject_buurman, slot, 1);
+  }
+}
+
 bool Fullscreen(CInstance* self, CInstance* other) {
   return Truthy(Builtin(self, other, g_FUNC_window_get_fullscreen, {}));
 }
@@ -65,8 +77,7 @@ void CameraPauseToggle(CInstance* self, CInstance* other) {
     LetGo(self, other, kObject_man);
     if (!ai) LetGo(self, other, kObject_buurman);
   } else {
-    Set(kObject_man, kSlot_forced_let_go, 1);
-    if (!ai) Set(kObject_buurman, kSlot_forced_let_go, 1);
+    ResumePlay(self);
     SelfSet(self, kSlot_opties, 0);
     SelfSet(self, kSlot_menu_sel, 0);
   }
@@ -107,8 +118,7 @@ void CameraMenuInput(CInstance* self, CInstance* other) {
         SelfSet(self, kSlot_ga_uit_menu, 1);
       } else {
         SelfSet(self, kSlot_escape_menu, 0);
-        // The confirming key neither grabs nor jumps.
-        for (int slot : {kSlot_controlled, kSlot_forced_let_go, kSlot_prevent_jump}) Set(kObject_man, slot, 1);
+        ResumePlay(self);
       }
     }
     if (on(0, 1)) {

@@ -41,10 +41,19 @@ TEST_F(CameraMenu, EscapeTogglesThePauseMenuOnlyDuringControlledPlay) {
   EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 0);
   EXPECT_DOUBLE_EQ(C(kSlot_menu_sel), 0);
   // The toggle forces a let-go, which the character's grab stage ends in its
-  // own step of the same frame: its grab is up while it has no control.
+  // own step of the same frame: its grab is up.
   EXPECT_DOUBLE_EQ(game::Get(man_, kSlot_forced_let_go), 0);
-  // The player character is not under control now: Escape does nothing.
-  EXPECT_DOUBLE_EQ(game::Get(man_, kSlot_controlled), 0);
+  // Play goes on at once: the player character is under control again, its
+  // intro walk does not take over, and Escape pauses again.
+  EXPECT_DOUBLE_EQ(game::Get(man_, kSlot_controlled), 1);
+  Frame(3);
+  EXPECT_DOUBLE_EQ(game::Get(man_, kSlot_controlled), 1);
+  Escape();
+  EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 1);
+  Escape();
+  EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 0);
+  // Without control (walking out of the title scene) Escape does nothing.
+  game::Set(man_, kSlot_controlled, 0);
   Escape();
   EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 0);
   // Nor while the title menu is open.
@@ -52,6 +61,60 @@ TEST_F(CameraMenu, EscapeTogglesThePauseMenuOnlyDuringControlledPlay) {
   SetC(kSlot_menu, 1);
   Escape();
   EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 0);
+}
+
+// However the pause menu closes (Escape, the pad's start button or
+// "continue"), both players play on under control, and the jump key held
+// as it closes jumps neither of them; a computer-driven neighbour is left
+// to its own control.
+TEST_F(CameraMenu, ClosingThePauseMenuHandsControlBackToEveryPlayer) {
+  IntroAhead();
+  int pad = AttachPad();
+  int buurman = At(kObject_buurman, 5200, 5000);
+  struct Row {
+    const char* how;
+    std::function<void()> close;
+  };
+  const Row closes[] = {
+      {"Escape", Escape},
+      {"start",
+       [pad] {
+         VirtualPad_SetButton(pad, kVirtualPadStart, true);
+         Frame();
+         VirtualPad_SetButton(pad, kVirtualPadStart, false);
+       }},
+      {"continue", Confirm},
+  };
+  for (double ai : {0.0, 1.0}) {
+    for (const Row& row : closes) {
+      SCOPED_TRACE(testing::Message() << row.how << (ai > 0.5 ? ", neighbour on AI" : ", two players"));
+      SetC(kSlot_tamber_AI, ai);
+      game::Set(buurman, kSlot_controlled, 1 - ai);
+      Frame();
+      Escape();
+      ASSERT_DOUBLE_EQ(C(kSlot_escape_menu), 1);
+      Frame(2);
+      EXPECT_DOUBLE_EQ(game::Get(man_, kSlot_controlled), 0);
+      if (ai < 0.5) {
+        EXPECT_DOUBLE_EQ(game::Get(buurman, kSlot_controlled), 0);
+      }
+      HoldKey(SDL_SCANCODE_Z, true);
+      HoldKey(SDL_SCANCODE_N, true);
+      row.close();
+      EXPECT_DOUBLE_EQ(C(kSlot_escape_menu), 0);
+      for (int slot : {kSlot_jump_pressed, kSlot_jump_down}) {
+        EXPECT_DOUBLE_EQ(game::Get(man_, slot), 0) << slot;
+        if (ai < 0.5) {
+          EXPECT_DOUBLE_EQ(game::Get(buurman, slot), 0) << slot;
+        }
+      }
+      HoldKey(SDL_SCANCODE_Z, false);
+      HoldKey(SDL_SCANCODE_N, false);
+      Frame(3);
+      EXPECT_DOUBLE_EQ(game::Get(man_, kSlot_controlled), 1);
+      EXPECT_DOUBLE_EQ(game::Get(buurman, kSlot_controlled), ai < 0.5 ? 1 : 0);
+    }
+  }
 }
 
 TEST_F(CameraMenu, ThePadsStartButtonOpensThePauseMenu) {

@@ -144,6 +144,25 @@ TEST_F(Playback, ATyreLetGoByTheKartsLastWheelIsFittedToIt) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(game::Get(static_cast<int>(game::GetAt(kart, kSlot_wiel, i)), kSlot_attached), 0) << i;
 }
 
+// Paused and unpaused with Escape, the player plays on under the keys: up
+// and to the left of the screen (smaller x and larger y under the camera's
+// turn here), not off towards the intro arena up and to the right.
+TEST_F(Playback, AfterEscapeClosesThePauseMenuTheKeysWalkThePlayerOn) {
+  Bring(100, 560);
+  Play(30);
+  const game::Vec3 man0 = At(man_);
+  sounds_->clear();
+  PlayScript("pause_and_walk_on");
+  std::vector<double> menu;
+  for (const SoundRequest& r : sounds_->requests())
+    if (r.asset == 45 || r.asset == 47) menu.push_back(r.asset);
+  EXPECT_EQ(menu, (std::vector<double>{45, 47})) << "paused and closed by the toggle";
+  EXPECT_EQ(C(kSlot_escape_menu), 0);
+  EXPECT_EQ(game::Get(man_, kSlot_controlled), 1);
+  EXPECT_LT(game::X(man_), man0.x - 60);
+  EXPECT_GT(game::Y(man_), man0.y + 60);
+}
+
 TEST_F(Playback, ASheepFollowsTheAppleThePlayerCarries) {
   int sheep = NearestOf(kObject_obj_schaap, -160, 320);
   MoveSheep(sheep, 660, 80);
