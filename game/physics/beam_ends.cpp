@@ -159,7 +159,9 @@ void osl_Object_obj_capsule_Step_0(CInstance* self, CInstance* other) {
              {double(me), double(ander), SelfGet(self, kSlot_length), SelfGet(self, kSlot_rigidity)});
     for (int i = 0; Below(i, SelfGet(self, kSlot_connect_list_length)); ++i) {
       int c = static_cast<int>(SelfGetAt(self, kSlot_connections_capsules, i));
-      if (c == kNoone) continue;
+      // A record naming no beam, or a beam destroyed since the tie, holds
+      // no joint: it neither tightens nor damps this beam.
+      if (c == kNoone || !Truthy(Script(osl_Script_instance_exists_real, self, other, {double(c)}))) continue;
       double p = SelfGetAt(self, kSlot_connections_lerp, i);
       p += (1 - p) * 0.15;
       SelfSetAt(self, kSlot_connections_lerp, i, p);

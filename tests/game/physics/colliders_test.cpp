@@ -130,6 +130,50 @@ TEST_F(Colliders, AStretchedBeamReturnsToItsLengthAndAJointTightens) {
   EXPECT_EQ(game::GetAt(beam, kSlot_connections_lerp, 0), p);
 }
 
+// A joint whose beam has been destroyed since the tie is skipped as an
+// empty entry is: the surviving beam moves exactly as a beam without any
+// joint, undamped, and the joint does not tighten.
+TEST_F(Colliders, AJointToABeamThatIsGoneNeitherDampsNorTightens) {
+  struct Case {
+    const char* what;
+    bool named;
+  };
+  for (Case c : {Case{"naming no beam", false}, Case{"naming a destroyed beam", true}}) {
+    SCOPED_TRACE(c.what);
+    int tied = Drawn(kObject_obj_capsule, 0, 0), loose = Drawn(kObject_obj_capsule, 0, 2000);
+    int gone = Drawn(kObject_obj_capsule, 0, 300);
+    DoAStep();
+    game::Set(tied, kSlot_connect_list_length, 1);
+    game::SetAt(tied, kSlot_connections_capsules, 0, c.named ? gone : kNoone);
+    game::SetAt(tied, kSlot_connections_t1, 0, 0.5);
+    game::SetAt(tied, kSlot_connections_t2, 0, 0.5);
+    game::SetAt(tied, kSlot_connections_dist, 0, 40);
+    game::SetAt(tied, kSlot_connections_lerp, 0, 0);
+    Destroy(game::Ander(gone));
+    Destroy(gone);
+    // Both beams lying at their length in the same pose, sliding alike.
+    for (int beam : {tied, loose}) {
+      double y = game::Y(beam);
+      int end = game::Ander(beam);
+      for (auto [id, x] : {std::pair{beam, 0.0}, {end, 150.0}}) {
+        game::SetBuiltin(id, g_VAR_x, x);
+        game::SetBuiltin(id, g_VAR_y, y);
+        game::Set(id, kSlot_hspd, 2);
+        game::Set(id, kSlot_vspd, -1);
+      }
+    }
+    DoAStep();
+    for (auto [a, b] : {std::pair{tied, loose}, {game::Ander(tied), game::Ander(loose)}})
+      for (int slot : {kSlot_hspd, kSlot_vspd, kSlot_zspd}) EXPECT_NEAR(game::Get(a, slot), game::Get(b, slot), 1e-5) << slot;
+    EXPECT_EQ(game::GetAt(tied, kSlot_connections_lerp, 0), 0);
+    for (int id : {tied, loose}) {
+      Destroy(game::Ander(id));
+      Destroy(id);
+    }
+    DoAStep();
+  }
+}
+
 TEST_F(Colliders, ALeaderWithoutItsOtherEndStaysFinite) {
   int beam = Drawn(kObject_obj_capsule, 0, 0);
   Destroy(game::Ander(beam));
