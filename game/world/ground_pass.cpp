@@ -128,7 +128,7 @@ void DrawObjectShadows(CInstance* self, CInstance* other) {
   });
 }
 
-// The frame's shadows drawn black where the drawing goes, the batch then
+// The frame's shadows drawn black into the shadow surface, the batch then
 // emptied, and the target before it set again.
 void DrawShadows(CInstance* self, CInstance* other, QXStackTraceNode& trace) {
   Builtin(self, other, g_FUNC_draw_clear_alpha, {0, 0});
@@ -163,14 +163,13 @@ double KeptSurface(CInstance* self, CInstance* other, int slot, double w, double
 // while the instances are made.
 void osl_Object_world_Draw_72(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_world_Draw_72");
-  // A view of no width or height can hold no surface: the shadows of the
-  // frame are dropped with the batch.
+  // A view of no width or height can hold no surface, and a surface that
+  // cannot be made the target takes no shadows: either way the shadows of
+  // the frame are dropped with the batch and the ground is left as drawn.
   trace.Line(6);
   double w = ViewElement0(self, g_VAR_view_wview), h = ViewElement0(self, g_VAR_view_hview);
   bool shadows = Above(w, 0) && Above(h, 0);
   double surface = shadows ? KeptSurface(self, other, kSlot_shadow_surface, w, h) : SelfGet(self, kSlot_shadow_surface);
-  // A surface that cannot be the target leaves the shadows to be drawn
-  // after the ground, where the drawing goes.
   trace.Line(9);
   bool filled = shadows && Truthy(Builtin(self, other, g_FUNC_surface_set_target, {surface}));
   double overlay = surface;
@@ -207,11 +206,10 @@ void osl_Object_world_Draw_72(CInstance* self, CInstance* other) {
   Colour(self, other, Hex(self, other, kPostSpotColour));
   GroundDisc(self, other, kObject_obj_paaltje, kPostSpotRadius, true);
   trace.Line(9);
-  if (!shadows) {
+  if (!filled) {
     SelfSet(self, kSlot_shadow_balls, 0);
     SelfSet(self, kSlot_shadow_lines, 0);
   } else {
-    if (!filled) DrawShadows(self, other, trace);
     trace.Line(18);
     Colour(self, other, kWhiteColour);
     Alpha(self, other, kShadowAlpha);

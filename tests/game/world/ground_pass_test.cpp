@@ -7,6 +7,7 @@
 // alpha the pass is entered with, the shadows at full alpha.
 #include <cmath>
 
+#include "engine/gfx/surface_target.h"
 #include "game/kit/camera_view.h"
 #include "game/kit/kit_scripts.h"
 #include "game/world/world_support.h"
@@ -200,6 +201,32 @@ TEST_F(GroundPass, AViewOfNoSizeDropsTheFramesShadows) {
   Pass();
   EXPECT_FALSE(ShadowSurfaceExists());
   EXPECT_EQ(game::Get(kWorld, kSlot_shadow_balls), 0);
+}
+
+// With the target stack full the shadow surface cannot take the frame's
+// shadows: they are dropped with the batch, and the ground stays as drawn,
+// with neither last frame's shadows laid over it nor a target taken off the
+// stack that the pass never set.
+TEST_F(GroundPass, AShadowSurfaceThatCannotBeTheTargetLeavesTheGroundWithoutShadows) {
+  Ball(-50, 0, 0, 10);
+  Pass();
+  ASSERT_TRUE(SameColour(At(-50, 0), FromHex(kGround), 0.9));
+  Ball(50, 0, 0, 10);
+  int pushed = 0;
+  for (; pushed < 1000 && QXOSL_surface_set_target(static_cast<int>(screen_)); ++pushed) {
+  }
+  ASSERT_LT(pushed, 1000) << "the target stack has no end";
+  const int full = StackSP;
+  osl_Object_world_Draw_72(World(), World());
+  EXPECT_EQ(StackSP, full);
+  for (int i = 0; i < pushed; ++i) QXOSL_surface_reset_target();
+  EXPECT_EQ(game::Get(kWorld, kSlot_shadow_balls), 0);
+  for (auto [x, y] : {std::pair{-50.0, 0.0}, {50.0, 0.0}, {-200.0, -100.0}})
+    EXPECT_TRUE(SameColour(At(x, y), FromHex(kGround))) << x << ", " << y;
+  // The next frame the surface takes shadows again.
+  Ball(50, 0, 0, 10);
+  Pass();
+  EXPECT_TRUE(SameColour(At(50, 0), FromHex(kGround), 0.9));
 }
 
 TEST_F(GroundPass, TheGoalAreasShowOnlyInTheEditorsDebugMode) {
