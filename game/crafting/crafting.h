@@ -1,7 +1,7 @@
 // crafting.h -- the crafting, fence, search, felling and tool scripts and
 // the tools' events by the names of their code entries, and what their code
 // shares: texts in variables, instance creation and removal, the nearest
-// instance of an object, the integer-part flag test and kept voices.
+// instance of an object and the integer-part flag test.
 #pragma once
 
 #include "game/kit/kit_scripts.h"
@@ -87,9 +87,5 @@ inline void SelfSetDepth(CInstance* self, double depth) {
   Variable_SetValue_Direct(self, g_VAR_depth.id, ARRAY_INDEX_NONE, &v);
 }
 inline void DebugLine(const char* text) { QXOSL_show_debug_message(QXRValue(text)); }
-
-// The sound scripts answer a voice, or 0 (or less) when they started none;
-// 0 is also a sound asset, so it is never kept as a voice.
-inline double KeptVoice(double answer) { return answer > 0 ? answer : kNoone; }
 
 }  // namespace game

@@ -34,7 +34,7 @@ void Pour(CInstance* self, CInstance* other) {
     }
   }
   double voice = SelfGet(self, kSlot_cur_playing_sound);
-  if (!Same(voice, kNoone) && Playing(self, other, voice)) {
+  if (IsVoice(voice) && Playing(self, other, voice)) {
     CallIfOffered(self, other, g_FUNC_audio_sound_gain, {voice, 0.05, 100});
   } else {
     double started = ScriptAt(kScript_sound_world, self, other,
@@ -107,7 +107,7 @@ void osl_Object_obj_gieter_Step_0(CInstance* self, CInstance* other) {
   } else {
     SelfSet(self, kSlot_ind, 0);
     double voice = SelfGet(self, kSlot_cur_playing_sound);
-    if (!Same(voice, kNoone)) CallIfOffered(self, other, g_FUNC_audio_sound_gain, {voice, 0, 100});
+    if (IsVoice(voice)) CallIfOffered(self, other, g_FUNC_audio_sound_gain, {voice, 0, 100});
   }
   // The picture faces away from whoever holds the can.
   trace.Line(4);

@@ -63,6 +63,15 @@ namespace game {
 
 constexpr double kWhiteColour = 16777215;
 
+// What the sound scripts answer is a voice only from the first voice id the
+// audio engine hands out: below it lie noone, -1 (a sound that did not
+// start) and 0 (a world sound out of hearing range, and also sound asset 0),
+// and no answer at all (audio off) reads as 0. Code that keeps a voice, or
+// asks whether it holds one, goes by this one rule.
+constexpr double kFirstVoice = 400001;
+inline bool IsVoice(double id) { return id - kFirstVoice >= -g_OSLMathEpsilon; }
+inline double KeptVoice(double answer) { return IsVoice(answer) ? answer : kNoone; }
+
 // A built-in by its link-record index with arguments of any kind (texture
 // pointers, texts); its result.
 inline QXRValue BuiltinValue(CInstance* self, CInstance* other, const LinkFunctionRecord& f,

@@ -63,7 +63,7 @@ void DriveSound(CInstance* self, CInstance* other, double fwd) {
     QXRValue started;
     NumberArgs a({p.x, p.y, p.z, kDriveSound, 1.6, 0, 1});
     QXOSL_CallScriptFunction(self, other, started, a.count, kScript_sound_world, a.args);
-    voice = HasValue(started) ? Real(started) : kNoone;
+    voice = KeptVoice(Real(started));
     SelfSet(self, kSlot_drive_sound, voice);
   }
   double pitch = SelfGet(self, kSlot_drive_pitch), vol = SelfGet(self, kSlot_drive_vol);

@@ -1,7 +1,6 @@
 // vehicle_support.h -- what the vehicles, tyres, props and puffs share: the
 // single-precision direction built-ins, draw colour and depth, the kit's
-// shapes with number arguments, the wheel arrays of a vehicle and the test
-// for a drive-sound voice.
+// shapes with number arguments and the wheel arrays of a vehicle.
 #pragma once
 
 #include <algorithm>
@@ -15,11 +14,6 @@ extern LinkVariableRecord g_VAR_depth, g_VAR_xstart, g_VAR_ystart;
 extern LinkFunctionRecord g_FUNC_audio_is_playing, g_FUNC_instance_nearest, g_FUNC_choose;
 
 namespace game {
-
-// The first voice id the audio engine hands out; anything below (noone, 0
-// for a sound out of hearing range, -1 for a failed start) is no voice.
-constexpr double kFirstVoice = 400001;
-inline bool IsVoice(double id) { return !Below(id, kFirstVoice); }
 
 inline int IdAt(CInstance* self, int slot, int i) { return static_cast<int>(SelfGetAt(self, slot, i)); }
 inline int IdIn(CInstance* self, int slot) { return static_cast<int>(SelfGet(self, slot)); }

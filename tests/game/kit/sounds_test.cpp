@@ -3,6 +3,7 @@
 // camera, checked through a recording stand-in registered in place of the
 // audio built-ins.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,43 @@ TEST_F(Sounds, WithoutTheAudioFamilySoundsPlayAsWithAudioSwitchedOff) {
   QXRValue got = CallSound(osl_Script_sound, {14, 1, 1, 1});
   EXPECT_TRUE(g_calls.empty());
   EXPECT_EQ(got.kind & KIND_MASK, VALUE_UNDEFINED);
+}
+
+// Whatever the sound scripts answer when they start nothing is no voice by
+// the one rule every keeper of a voice asks, 0 out of hearing range (also
+// sound asset 0) among them; what they answer for a started sound is.
+TEST_F(Sounds, OnlyAStartedSoundsAnswerIsAVoice) {
+  SetCamera(0, 0, 0, 0, 1, 1, 1);
+  struct Case {
+    const char* what;
+    std::function<QXRValue()> play;
+    bool voice;
+  } cases[] = {
+      {"a world sound in hearing range", [&] { return CallSound(osl_Script_sound_world, {0, 0, 0, 14, 1, 1}); }, true},
+      {"a sound", [&] { return CallSound(osl_Script_sound, {14}); }, true},
+      {"a world sound out of hearing range", [&] { return CallSound(osl_Script_sound_world, {5000, 0, 0, 14, 1, 1}); },
+       false},
+      {"a sound that did not start",
+       [&] {
+         g_nextVoice = -1;
+         return CallSound(osl_Script_sound, {14});
+       },
+       false},
+      {"a sound with audio off",
+       [&] {
+         g_FUNC_audio_play_sound.index = -1;
+         return CallSound(osl_Script_sound, {14});
+       },
+       false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QXRValue answer = c.play();
+    double id = game::Real(answer);
+    EXPECT_EQ(game::IsVoice(id), c.voice) << id;
+    EXPECT_EQ(game::KeptVoice(id), c.voice ? id : game::kNoone);
+  }
+  EXPECT_FALSE(game::IsVoice(game::kNoone));
 }
 
 }  // namespace
