@@ -75,7 +75,21 @@ class DsTest : public ::testing::Test {
     g_ErrorSettings.noErrorWindow = true;
     g_ErrorHooks.clearInput = [] { ++ErrorCount(); };
     ErrorCount() = 0;
+    // Empty tables as a program starts them: lengths and ids do not depend
+    // on what earlier cases in the process made.
+    FreeAllDataStructures();
+    Fresh(thestacks);
+    Fresh(thequeues);
+    Fresh(thelists);
+    Fresh(themaps);
+    Fresh(theprio);
+    Fresh(thegrids);
     InitDataStructuresFunctions();
+  }
+  template <typename T>
+  static void Fresh(DsTable<T>& table) {
+    MEM_FREE(table.slots);
+    table = DsTable<T>{};
   }
   void TearDown() override { FreeAllDataStructures(); }
 
