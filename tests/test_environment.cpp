@@ -1,8 +1,9 @@
 // test_environment.cpp -- linked into every test program: the headless
 // environment the tests run in (offscreen video, a silent audio device,
-// Mesa's software renderer), the folder of the test fixtures, and a data
-// folder of the process's own. Values already set by the caller are kept,
-// except the data folder: a test never writes into the user's.
+// Mesa's software renderer drawing on the calling thread), the folder of the
+// test fixtures, and a data folder of the process's own. Values already set
+// by the caller are kept, except the data folder: a test never writes into
+// the user's.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -16,6 +17,11 @@ struct HeadlessEnvironment {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // The software renderer starts a rasterising thread per core in every
+    // process; test frames are small and many test processes run side by
+    // side, so they draw on the calling thread (same pixels, no threads
+    // fighting over the cores).
+    setenv("LP_NUM_THREADS", "0", 0);
     setenv("TUFFET_TEST_FIXTURES", TUFFET_TEST_FIXTURES_DIR, 0);
     // Test processes run side by side: the save folder and what the engine
     // keeps in the user's data folder (highscores, settings) are each

@@ -74,6 +74,10 @@ bool GR_D3D_Init(void*, int width, int height, int flags) {
   region_height = height < dh || dh == 0 ? height : dh;
   g_DeviceWidth = dw;
   g_DeviceHeight = dh;
+  // Vertices gathered while no device was up belong to the one before (a
+  // game that ended since, whose textures and data file may be gone): the
+  // first flush of this start must not draw them or read their texture.
+  Graphics::ResetVBuffers();
   g_GraphicsInitialised = true;
   g_KeepAspectRatio = (flags & 0x10) != 0;  // the header's window option
   InitTextureResources();

@@ -17,6 +17,7 @@
 #include "engine/datafile/named_chunk_list.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_glyph_cache.h"
+#include "engine/sprite/text.h"
 
 namespace Font_Main {
 int capacity = 0;
@@ -156,6 +157,13 @@ bool Font_Delete(int id) {
 void Font_InitTextures() {
   for (int i = 0; i < number; ++i)
     if (items[i] != nullptr) items[i]->InitTexture();
+  // The default font's sheet entry belonged to the texture table of the
+  // device before (a start empties the table): it is made anew on first need.
+  if (Graphics_Text::deffont != nullptr) {
+    if (Graphics_Text::thefont == Graphics_Text::deffont) Graphics_Text::thefont = nullptr;
+    delete Graphics_Text::deffont;
+    Graphics_Text::deffont = nullptr;
+  }
 }
 void Font_FreeTextures() {
   for (int i = 0; i < number; ++i)

@@ -13,6 +13,7 @@
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
+#include "engine/core/memory_manager.h"
 #include "engine/gfx/debug_overlay.h"
 
 namespace {
@@ -28,7 +29,16 @@ struct TokenCase {
   std::vector<std::string> tokens;
 };
 
-TEST(CommandLine, TokenisesQuotesEmptyTokensAndSeparators) {
+// No game named yet, as a program starts: an earlier case's "-game" would
+// make the passes read what follows it differently.
+struct CommandLine : ::testing::Test {
+  void SetUp() override {
+    MEM_FREE(g_pGameName);
+    g_pGameName = nullptr;
+  }
+};
+
+TEST_F(CommandLine, TokenisesQuotesEmptyTokensAndSeparators) {
   const TokenCase cases[] = {
       {"ab\" c\"d", {"ab cd"}},
       {"\"\"", {""}},
@@ -50,7 +60,7 @@ TEST(CommandLine, TokenisesQuotesEmptyTokensAndSeparators) {
   }
 }
 
-TEST(CommandLine, GetNextCmdReturnsThePositionThatEndedTheToken) {
+TEST_F(CommandLine, GetNextCmdReturnsThePositionThatEndedTheToken) {
   const char* text = "ab  \"c d\"e ";
   g_nArgC = 0;
   size_t pos = GetNextCmd(0, text);
@@ -71,7 +81,7 @@ struct OptionCase {
   std::function<bool()> applied;
 };
 
-TEST(CommandLine, AppliesEveryOption) {
+TEST_F(CommandLine, AppliesEveryOption) {
   const OptionCase cases[] = {
       {"-debug", [] { return DebugMode && GraphicsPerf::ms_DisplayFlags == 2; }},
       {"-trace", [] { return g_fVMTrace; }},
@@ -109,7 +119,7 @@ TEST(CommandLine, AppliesEveryOption) {
   }
 }
 
-TEST(CommandLine, DebugOnlyBeforeAGameName) {
+TEST_F(CommandLine, DebugOnlyBeforeAGameName) {
   ProcessCommandLine("-debug -game a.dat");
   EXPECT_TRUE(DebugMode);
   // The game name is known now: the next pass ignores "-debug" and its reset
@@ -119,7 +129,7 @@ TEST(CommandLine, DebugOnlyBeforeAGameName) {
   EXPECT_EQ(GraphicsPerf::ms_DisplayFlags, 0);
 }
 
-TEST(CommandLine, EveryPassResetsTheSwitchesAndKeepsTheTexts) {
+TEST_F(CommandLine, EveryPassResetsTheSwitchesAndKeepsTheTexts) {
   ProcessCommandLine("-noaudio -inawindow -ext -oldexec -record r.rec -audiodebug -game g.dat x y");
   ASSERT_EQ(g_nArgC, 11);
   ProcessCommandLine("");
@@ -140,14 +150,14 @@ TEST(CommandLine, EveryPassResetsTheSwitchesAndKeepsTheTexts) {
   EXPECT_EQ(g_nArgC, 3);
 }
 
-TEST(CommandLine, RecordAndPlaybackShareOneFileNameLastWins) {
+TEST_F(CommandLine, RecordAndPlaybackShareOneFileNameLastWins) {
   ProcessCommandLine("-record a.rec -playback b.rec");
   EXPECT_TRUE(g_IO_Record);
   EXPECT_TRUE(g_IO_Playback);
   EXPECT_STREQ(g_pIO_RecordFileName, "b.rec");
 }
 
-TEST(CommandLine, MissingArgumentTakesTheEmptyToken) {
+TEST_F(CommandLine, MissingArgumentTakesTheEmptyToken) {
   ProcessCommandLine("-sleepmargin many -game");
   EXPECT_EQ(g_SleepMargin, 0);
   ASSERT_NE(g_pGameName, nullptr);
@@ -157,7 +167,7 @@ TEST(CommandLine, MissingArgumentTakesTheEmptyToken) {
   EXPECT_EQ(g_ProfileDumpInterval, 0);
 }
 
-TEST(CommandLine, LaunchArgumentDropsPrefixAndOneTrailingSlash) {
+TEST_F(CommandLine, LaunchArgumentDropsPrefixAndOneTrailingSlash) {
   const std::pair<const char*, const char*> cases[] = {
       {"zuplayer://level3/", "level3"},
       {"zuplayer:level3", "level3"},
@@ -174,7 +184,7 @@ TEST(CommandLine, LaunchArgumentDropsPrefixAndOneTrailingSlash) {
   EXPECT_STREQ(g_pPlayerLaunchArg, "") << "a token that only looks alike leaves the argument";
 }
 
-TEST(CommandLine, LongTokenIsCutAndTheNextTokenStillReads) {
+TEST_F(CommandLine, LongTokenIsCutAndTheNextTokenStillReads) {
   std::string text = "-game " + std::string(10000, 'x') + " -noaudio";
   ProcessCommandLine(text.c_str());
   ASSERT_EQ(g_nArgC, 3);
@@ -184,7 +194,7 @@ TEST(CommandLine, LongTokenIsCutAndTheNextTokenStillReads) {
   EXPECT_TRUE(g_fNoAudio);
 }
 
-TEST(CommandLine, TokensPastTheTableAreAppliedButNotKept) {
+TEST_F(CommandLine, TokensPastTheTableAreAppliedButNotKept) {
   std::string text;
   for (int i = 0; i < 150; ++i) text += "t" + std::to_string(i) + " ";
   text += "-noaudio -game last.dat";
@@ -195,7 +205,7 @@ TEST(CommandLine, TokensPastTheTableAreAppliedButNotKept) {
   EXPECT_STREQ(g_pGameName, "last.dat");
 }
 
-TEST(CommandLine, LaunchPassQuotesEveryArgumentAndRunsOnce) {
+TEST_F(CommandLine, LaunchPassQuotesEveryArgumentAndRunsOnce) {
   char prog[] = "/usr/bin/tuffet";
   char game[] = "-game";
   char file[] = "/g/with blank.dat";
@@ -211,7 +221,7 @@ TEST(CommandLine, LaunchPassQuotesEveryArgumentAndRunsOnce) {
   EXPECT_FALSE(g_fNoAudio);
 }
 
-TEST(CommandLine, HugeArgumentListNeverWritesPastTheBuffers) {
+TEST_F(CommandLine, HugeArgumentListNeverWritesPastTheBuffers) {
   // 3,000 arguments of 200 bytes: far past every fixed buffer.
   std::vector<std::string> storage(3000, std::string(200, 'a'));
   storage.front() = "/usr/bin/tuffet";

@@ -29,6 +29,7 @@ std::vector<std::vector<double>> g_recordings;  // buffer, channel, length
 double Number(const char* key) {
   CDS_Map* map = GetDsMap(g_HTTP_AsyncLoad);
   RValue k;
+  RValue_SetUndefined(&k);
   QXCreateString(&k, key);
   MapStore* found = map ? map->Find(&k) : nullptr;
   FREE_RValue(&k);

@@ -54,6 +54,10 @@ class OggVoicesTest : public MixerTest {
   void SetUp() override {
     MixerTest::SetUp();
     g_UseNewAudio = true;
+    // The voice counts as a program starts with them (an audio end restores
+    // them too; earlier cases may have made fewer sources without one).
+    g_NumSources = 128;
+    g_MaxNumPlayingSounds = 127;
     Audio_Init();
   }
   void TearDown() override {

@@ -138,6 +138,7 @@ TEST_F(Arrays, WritersCheckTheArrayThenTheArgumentCount) {
 }
 
 TEST_F(Arrays, EqualsComparesShapeAndCellsWithinTheTolerance) {
+  g_OSLMathEpsilon = 1e-10;  // the engine's tolerance, whatever an earlier case set
   QXRValue a = Numbers({1, 2, 3});
   QXRValue b = Numbers({1, 2, 3 + 1e-11});
   QXRValue c = Numbers({1, 2, 3 + 1e-9});

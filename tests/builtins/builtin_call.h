@@ -60,6 +60,7 @@ inline std::vector<double> Row0(const RValue& v) {
 // readable. Every error is taken, not only the first.
 struct ErrorRecorder : ::testing::Test {
   void SetUp() override {
+    Clear();  // no report left by an earlier case in the process
     g_ErrorSettings.noErrorWindow = true;
     g_ErrorSettings.launchedFromPlayer = true;
     g_ErrorHooks.gameEnd = [] {};

@@ -78,12 +78,14 @@ TEST_F(EventBuiltins, ChainOfInheritingHandlersRunsFromTheTopDown) {
     g_finished.push_back(Current_Object);
   };
   CInstance* child = Make(C);
+  Current_Event_Type = EVENT_DRAW;  // the caller's registers
   Perform_Event(child, child, EVENT_CREATE, 0);
   EXPECT_EQ(g_finished, (std::vector<int>{A, B, C}));
   ASSERT_EQ(g_ran.size(), 3u);
   EXPECT_EQ(g_ran[2].object, A);
-  // The registers are the outer handler's again after each call.
-  EXPECT_EQ(Current_Event_Type, EVENT_CREATE);
+  // The registers are the outer handler's again after each call, and the
+  // caller's after the event.
+  EXPECT_EQ(Current_Event_Type, EVENT_DRAW);
 }
 
 TEST_F(EventBuiltins, InheritedWithoutParentOrOutsideAnyHandlerDoesNothing) {

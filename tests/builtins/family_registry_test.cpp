@@ -44,6 +44,7 @@ struct RecordingConsole : tagIConsole {
 struct FamilyRegistry : ErrorRecorder {
   void SetUp() override {
     ErrorRecorder::SetUp();
+    FINALIZE_Code_Function();  // an empty table, whatever earlier cases registered
     saved = init_csol;
     init_csol = &console;
     // The game's install names the running row in argument messages.

@@ -21,6 +21,7 @@ int IdOf(const char* name) {
 }  // namespace
 
 TEST(CoreFamilyRegistration, RowsComeInTheirFixedOrder) {
+  FINALIZE_Code_Function();  // rows from an empty table, as at start-up
   const int base = the_numb;
   InitMathFunctions();
   ASSERT_EQ(the_numb - base, 117);
@@ -44,6 +45,7 @@ TEST(CoreFamilyRegistration, RowsComeInTheirFixedOrder) {
 }
 
 TEST(CoreFamilyRegistration, OnlyClampAndLerpCarryTheFlagAndNamesAreUnique) {
+  FINALIZE_Code_Function();  // rows from an empty table, as at start-up
   const int base = the_numb;
   InitMathFunctions();
   std::set<std::string> names;

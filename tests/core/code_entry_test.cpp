@@ -15,6 +15,7 @@ TEST(CodeEntry, ConstantEntryCopiesItsValueSharingTheString) {
   code.m_kind = CODE_KIND_CONSTANT;
   QXCreateString(&code.m_value, "abc");
   RValue result;
+  RValue_SetUndefined(&result);
   QXCreateString(&result, "old");
   EXPECT_TRUE(Code_Execute(nullptr, nullptr, &code, &result, 0));
   ASSERT_EQ(RValue_Kind(&result), VALUE_STRING);

@@ -24,6 +24,11 @@ ErrorContext g_context;
 
 struct ErrorPath : ::testing::Test {
   void SetUp() override {
+    // The program's error settings and no error state an earlier case left.
+    g_ErrorSettings = ErrorSettings{};
+    aborterror = false;
+    Code_Error_Occured = false;
+    Display_Error_Occurred = false;
     g_windowCount = 0;
     g_pendingRoom = -1;
     g_inputClears = 0;
@@ -197,12 +202,23 @@ TEST(ErrorWindow, MessageIsLoggedWithoutWindow) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Orvane: hello\n");
 }
 
-TEST(ScriptError, FatalErrorEndsProcessWithStatusOne) {
+// The program's error settings and hooks, whatever an earlier case set.
+struct ScriptError : ::testing::Test {
+  void SetUp() override {
+    g_ErrorSettings = ErrorSettings{};
+    g_ErrorHooks = ErrorHooks{};
+    aborterror = false;
+    Code_Error_Occured = false;
+    Display_Error_Occurred = false;
+  }
+};
+
+TEST_F(ScriptError, FatalErrorEndsProcessWithStatusOne) {
   EXPECT_EXIT(QXError("bad value %d", 5), ::testing::ExitedWithCode(1),
               "Orvane: \r\n_+\r\n#+\r\nFATAL ERROR in\r\naction number 1\r\nof \r\nfor object :\r\n\r\nbad value 5\r\n#+");
 }
 
-TEST(ScriptError, HeadlessFatalErrorStillEndsProcess) {
+TEST_F(ScriptError, HeadlessFatalErrorStillEndsProcess) {
   g_ErrorSettings.noErrorWindow = true;
   EXPECT_EXIT(
       {
@@ -212,7 +228,7 @@ TEST(ScriptError, HeadlessFatalErrorStillEndsProcess) {
       ::testing::ExitedWithCode(1), "^$");
 }
 
-TEST(ScriptError, InterpreterErrorEndsProcessWithMinusOne) {
+TEST_F(ScriptError, InterpreterErrorEndsProcessWithMinusOne) {
   EXPECT_EXIT(VMError(nullptr, "vm %s", "fault"), ::testing::ExitedWithCode(255), "vm fault");
 }
 

@@ -26,15 +26,18 @@ inline int FindAllocSlot(QXObjectBase*, const char* name) {
   return it->second;
 }
 
-inline void InstallNames() {
-  g_pfnFindSlotFromName = FindSlot;
-  g_pfnFindAllocSlotFromName = FindAllocSlot;
-}
-
 // Calls of the counting built-in: the self of each call.
 inline std::vector<QXObjectBase*>& Calls() {
   static std::vector<QXObjectBase*> calls;
   return calls;
+}
+
+// A case's set-up: the name table installed, and no calls counted yet (an
+// earlier case in the process may have counted some).
+inline void InstallNames() {
+  g_pfnFindSlotFromName = FindSlot;
+  g_pfnFindAllocSlotFromName = FindAllocSlot;
+  Calls().clear();
 }
 
 inline void CountingBuiltin(RValue& result, CInstance* self, CInstance*, int, RValue*) {

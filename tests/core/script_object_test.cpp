@@ -165,6 +165,7 @@ TEST(ScriptObjectFreeList, FreeVarsReleasesStringsAndRegexData) {
   QXObjectBase* o = NewPlain();
   o->Add("name", "a text", 7);
   RValue shared;
+  RValue_SetUndefined(&shared);
   QXCreateString(&shared, "shared");
   o->Add("copy", shared, 0);
   EXPECT_EQ(shared.pRefString->m_refCount, 2);

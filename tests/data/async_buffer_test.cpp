@@ -178,9 +178,11 @@ TEST_F(AsyncBuffers, NamesAndBuffersThatMustNotBeUsed) {
   EXPECT_EQ(g_events.back().status, 0);
   EXPECT_EQ(Bytes(later), "");
 
-  // The temporary location is kept, but it opens no path to the sandbox.
+  // The temporary location is kept, but it opens no path to the sandbox:
+  // the list keeps the entries it had (earlier cases may have added some).
+  const QXWhitelistFilename* listed = g_pSaveWhitelist;
   EXPECT_EQ(Call("buffer_async_group_option", {"temprloc", outside.c_str()}).Real(), 0);
-  EXPECT_EQ(g_pSaveWhitelist, nullptr);
+  EXPECT_EQ(g_pSaveWhitelist, listed);
 }
 
 }  // namespace

@@ -75,7 +75,27 @@ class DsTest : public ::testing::Test {
     g_ErrorSettings.noErrorWindow = true;
     g_ErrorHooks.clearInput = [] { ++ErrorCount(); };
     ErrorCount() = 0;
+    // No report left by an earlier case in the process.
+    if (Display_Error_Message) Display_Error_Message->dec();
+    Display_Error_Message = nullptr;
+    Display_Error_Occurred = false;
+    Code_Error_Occured = false;
+    aborterror = false;
+    // Empty tables as a program starts them: lengths and ids do not depend
+    // on what earlier cases in the process made.
+    FreeAllDataStructures();
+    Fresh(thestacks);
+    Fresh(thequeues);
+    Fresh(thelists);
+    Fresh(themaps);
+    Fresh(theprio);
+    Fresh(thegrids);
     InitDataStructuresFunctions();
+  }
+  template <typename T>
+  static void Fresh(DsTable<T>& table) {
+    MEM_FREE(table.slots);
+    table = DsTable<T>{};
   }
   void TearDown() override { FreeAllDataStructures(); }
 

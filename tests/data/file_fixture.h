@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "ds_fixture.h"
+#include "engine/data/ini_document.h"
 #include "engine/core/console.h"
 #include "engine/data/ds_family.h"
 #include "engine/data/file_family.h"
+#include "engine/data/ini_builtins.h"
 #include "sandbox_fixture.h"
 
 // Keeps every line printed on the debug console.
@@ -43,6 +45,15 @@ class FileTest : public Sandbox {
     g_ErrorSettings.noErrorWindow = true;
     g_ErrorHooks.clearInput = [] { ++dstest::ErrorCount(); };
     dstest::ErrorCount() = 0;
+    // No report left by an earlier case in the process.
+    if (Display_Error_Message) Display_Error_Message->dec();
+    Display_Error_Message = nullptr;
+    Display_Error_Occurred = false;
+    Code_Error_Occured = false;
+    aborterror = false;
+    // Nor an INI document an earlier case left open (dropped unsaved).
+    delete g_IniFile;
+    g_IniFile = nullptr;
     saved = dbg_csol;
     dbg_csol = &console;
     InitFileFunctions();

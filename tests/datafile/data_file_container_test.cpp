@@ -49,7 +49,9 @@ std::vector<uint8_t> Chunks(std::initializer_list<std::pair<const char*, std::st
   return w.Finish();
 }
 
+// Every case's readers; no calls recorded yet (an earlier case may have left some).
 void RegisterAll() {
+  g_calls.clear();
   for (const char* tag : {"GEN8", "GEN7", "GENL"}) {
     char t[5] = {};
     memcpy(t, tag, 4);

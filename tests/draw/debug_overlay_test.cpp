@@ -59,6 +59,11 @@ TEST(DebugOverlay, NestingBeyondTheStackIsNotTimedButBalances) {
 
 TEST(DebugOverlay, FrameRateStatisticsStartAfterFrame101) {
   FakeClock clock(1000000, 0);  // time moves only as the test says
+  // The statistics as a program starts, whatever frames earlier cases ran.
+  GraphicsPerf::ms_frameCount = 0;
+  GraphicsPerf::ms_minFPS = INT_MAX;
+  GraphicsPerf::ms_maxFPS = INT_MIN;
+  GraphicsPerf::ms_avgFPS = 30;
   for (int frame = 0; frame < 101; ++frame) {
     GraphicsPerf::BeginFrame();
     GraphicsPerf::EndFrame();

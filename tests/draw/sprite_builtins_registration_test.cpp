@@ -113,6 +113,7 @@ const std::vector<Expected> kAA = {
 };
 
 TEST(SpriteBuiltinsRegistration, GroupsTakeTheirRowsInOrder) {
+  FINALIZE_Code_Function();  // rows from an empty table, as at start-up
   const int before = the_numb;
   InitGraphicFunctions();
   ExpectGroup(kText);

@@ -53,6 +53,7 @@ class TextBuiltins : public test_errors::ScriptErrors {
   void SetUp() override {
     ScriptErrors::SetUp();
     g_isVireo = true;
+    Graphics_Text::halign = Graphics_Text::valign = 0;  // as a program starts
     g_FontSpriteHooks = {Exists, Info, nullptr, Draw, DrawGeneral};
     Font_Init();
     font_ = Font_AddSpriteExt(0, kMap, false, 0);

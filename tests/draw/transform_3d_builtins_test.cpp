@@ -241,6 +241,7 @@ TEST_F(Transform3D, DepthTestKeepsTheNearerShapeIn3DMode) {
 }
 
 TEST(Family3D, GenerationsRegisterTheirOwnNames) {
+  FINALIZE_Code_Function();  // rows from an empty table, as at start-up
   g_isVireo = false;
   Init3DFunctions();
   int start = -1, depth = -1, projection = -1, vertex = -1;
@@ -255,6 +256,7 @@ TEST(Family3D, GenerationsRegisterTheirOwnNames) {
 }
 
 TEST(Family3D, SecondGenerationHasNoLegacyNamesAndDrawsWhite) {
+  FINALIZE_Code_Function();  // rows from an empty table, as at start-up
   g_isVireo = true;
   Draw_Color = 0xFF000000u;
   Init3DFunctions();

@@ -93,7 +93,9 @@ TEST(GameBinding, IndexConstantsAndRecordsTheGameCodeNamesAgreeWithTheTables) {
   EXPECT_EQ(kSprite_spr_circle_256, 10);
   EXPECT_EQ(kSound_snd_music_normal_89, 89);
   EXPECT_STREQ(g_VAR_radius.pName, "radius");
-  EXPECT_EQ(g_VAR_radius.id, kSlot_radius);
+  // The record holds the slot as generated; once a case has loaded the game
+  // the binding has made it the engine's id of that instance variable.
+  EXPECT_TRUE(g_VAR_radius.id == kSlot_radius || g_VAR_radius.id == 100000 + kSlot_radius) << g_VAR_radius.id;
   EXPECT_STREQ(g_VAR_x.pName, "x");
   EXPECT_STREQ(g_FUNC_instance_create.pName, "instance_create");
 }

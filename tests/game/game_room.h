@@ -16,12 +16,14 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/room_switch.h"
 #include "engine/builtins/variables_registration.h"
+#include "engine/core/random.h"
 #include "engine/gfx/surface.h"
 #include "engine/object/instance.h"
 #include "engine/room/collision.h"
 #include "game/common/scripts.h"
 #include "game/physics/physics_support.h"
 #include "game/link/game_link.h"
+#include "tests/support/script_errors.h"
 #include "tests/support/written_game.h"
 
 extern LinkFunctionRecord g_FUNC_ds_map_create;
@@ -56,6 +58,11 @@ class GameRoom : public ::testing::Test {
   virtual RecordInit LinkRecord() const { return BuildsLevel() ? Game_InitLLVM : InitLLVMWithoutLevel; }
 
   void SetUp() override {
+    // Each case starts as a fresh process would: no script error pending
+    // from an earlier case, the random generator as the engine starts it.
+    test_errors::TakeLastErrorMessage();
+    InitRandom(0);
+    ChangeToOldPoly(false);
     written_game::Start(LinkRecord());
     INITIALIZE_Variable_BuiltIn();
     BeforeLoad();

@@ -1,5 +1,9 @@
 // device_test.cpp -- view areas and their culling rectangles, the region,
-// lights, clearing and view port changes on the headless device.
+// lights, clearing and view port changes on the headless device, and what
+// a restart of the device leaves behind.
+#include <cstring>
+#include <vector>
+
 #include "gfx_fixture.h"
 
 using gfxtest::g_drawCalls;
@@ -131,4 +135,30 @@ TEST_F(GfxTest, ASecondStartMakesItsSolidWhiteTextureAnew) {
   EXPECT_EQ(g_SolidWhiteTexturePtr, GR_Texture_Entry(g_SolidWhiteTexture));
   ASSERT_NE(g_SolidWhiteTexturePtr, nullptr);
   EXPECT_NE(g_SolidWhiteTexturePtr->texture, nullptr);
+}
+
+// A game's end takes the device down and then frees the data file its page
+// textures point into; whatever was gathered for drawing in between belongs
+// to that game. The next start, and the one after it, begin with nothing
+// left to draw: no draw call of the old vertices reaches the new device and
+// no texture of the old game is read (its blob is gone).
+TEST_F(GfxTest, EachRestartOfTheDeviceDropsWhatWasGatheredWhileItWasDown) {
+  for (int restart = 0; restart < 2; ++restart) {
+    std::vector<uint8_t> blob(16 + 4 * 4, 0xFF);  // a 2 x 2 RAW page of white
+    std::memcpy(blob.data(), "RAW ", 4);
+    const uint32_t header[3] = {2, 2, 0};
+    std::memcpy(blob.data() + 4, header, sizeof header);
+    Texture* page = Graphics::CreateTextureFromFile(blob.data(), static_cast<uint32_t>(blob.size()), nullptr, 0, false);
+    GR_D3D_End();
+    // With no device a quad only gathers its vertices.
+    Vertex24* v = Graphics::AllocQuads(page, 1);
+    ASSERT_NE(v, nullptr) << restart;
+    for (int i = 0; i < 6; ++i) v[i] = {static_cast<float>(i % 2) * 8, static_cast<float>(i / 3) * 8, 0, 0xFF0000FFu, 0, 0};
+    blob = {};
+    g_drawCalls = 0;
+    ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0)) << restart;
+    Graphics::Flush();
+    EXPECT_EQ(g_drawCalls, 0) << restart;
+    Graphics::FreeTexture(page);
+  }
 }

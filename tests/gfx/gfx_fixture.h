@@ -49,6 +49,8 @@ class GfxTest : public ::testing::Test {
     g_realDrawElements = g_GL.DrawElements;
     g_GL.DrawElements = &CountingDrawElements;
     ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
+    // Every light off, as a program starts: earlier cases may have lit some.
+    for (int light = 0; light < 8; ++light) GR_3D_Light_Enable(light, false);
     INITIALIZE_Graphics_Draw();
     QXOSL_draw_set_alpha(1.0f);
     QXOSL_draw_set_colour(0xFFFFFF);

@@ -22,6 +22,7 @@ class Surfaces : public GfxTest {
  protected:
   void SetUp() override {
     GfxTest::SetUp();
+    g_currSurfID = 0;  // surface ids as a program starts them
     GR_D3D_Set_Texture_Interpolation(false);
     ClearTo(0);
   }

@@ -31,8 +31,9 @@ TEST_F(VertexFormats, OffsetsStrideAndIdsFollowTheElements) {
   VertexFormat_AddPosition3D();
   VertexFormat_AddColour();
   VertexFormat_AddTexcoord();
+  // Ids count up from 0x1000000 over the process (earlier cases made some).
   int id = VertexFormat_End();
-  EXPECT_EQ(id, 0x1000000);
+  EXPECT_GE(id, 0x1000000);
   const VertexFormat* f = GetVertexFormat(id);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->elements[0].offset, 0);
@@ -44,8 +45,8 @@ TEST_F(VertexFormats, OffsetsStrideAndIdsFollowTheElements) {
   VertexFormat_Delete(id);
   EXPECT_EQ(GetVertexFormat(id), nullptr);
   VertexFormat_Begin();
-  EXPECT_EQ(VertexFormat_End(), 0x1000001);  // ids are never reused
-  EXPECT_EQ(GetVertexFormat(0x1000001)->stride, 0);
+  EXPECT_EQ(VertexFormat_End(), id + 1);  // ids are never reused
+  EXPECT_EQ(GetVertexFormat(id + 1)->stride, 0);
   VertexFormat_Delete(0x7777);  // unknown: silent
   EXPECT_TRUE(g_messages.empty());
 }

@@ -21,12 +21,14 @@ TEST_F(Events, ChildWithoutEventRunsItsParentsWithTheParentAsCurrentObject) {
   AddObject(2, 1);
   SetEvent(parent, EVENT_STEP, STEP_NORMAL);
   CInstance* grandchild = Make(2);
+  Current_Event_Type = EVENT_DRAW;  // the caller's
+  Current_Object = 5;
   Perform_Event(grandchild, grandchild, EVENT_STEP, STEP_NORMAL);
   ASSERT_EQ(g_ran.size(), 1u);
   EXPECT_EQ(g_ran[0], (Ran{0, EVENT_STEP, 0, grandchild->m_id}));
-  // The globals are back afterwards.
-  EXPECT_EQ(Current_Event_Type, 0);
-  EXPECT_EQ(Current_Object, 0);
+  // The globals are the caller's again afterwards.
+  EXPECT_EQ(Current_Event_Type, EVENT_DRAW);
+  EXPECT_EQ(Current_Object, 5);
   int found = -1;
   EXPECT_NE(Find_Event(2, EVENT_STEP, 0, found), nullptr);
   EXPECT_EQ(found, 0);

@@ -25,6 +25,7 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "engine/sprite/sprite_table.h"
 #include "tests/support/written_game.h"
 #include "tools/datafile/code_writer.h"
 #include "tools/datafile/data_file_writer.h"
@@ -116,6 +117,7 @@ class CollisionGame : public ::testing::TestWithParam<bool> {
   void TearDown() override {
     Run_FreeRooms();
     FINALIZE_Collision();
+    FINALIZE_Sprite_Main();  // the next case's load would drop the table's sprites
     option_use_fast_collision = false;
   }
   std::vector<uint8_t> image_;

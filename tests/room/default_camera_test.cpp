@@ -31,7 +31,19 @@ int UsedSlots() {
   return n;
 }
 
-TEST(DefaultCameraCache, HitsWithinTheEpsilonOnEveryField) {
+// The cache cases start with every slot free and no camera, as a program
+// starts, whatever an earlier case in the process left.
+class FreshCache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (CachedDefaultCamera& s : CachedDefaultCameras) s = CachedDefaultCamera{};
+    g_CM.Clean();
+  }
+};
+class DefaultCameraCache : public FreshCache {};
+class DefaultCamera : public FreshCache {};
+
+TEST_F(DefaultCameraCache, HitsWithinTheEpsilonOnEveryField) {
   g_OSLMathEpsilon = 0.01;
   GraphicsPerf::ms_frameCount = 5;
   CCamera c = At(10, 20, 100, 50, 30);
@@ -47,7 +59,7 @@ TEST(DefaultCameraCache, HitsWithinTheEpsilonOnEveryField) {
   EXPECT_EQ(CachedDefaultCameras[0].lastUsed, 9);
 }
 
-TEST(DefaultCameraCache, ReplacesTheLeastRecentlyUsedSlot) {
+TEST_F(DefaultCameraCache, ReplacesTheLeastRecentlyUsedSlot) {
   for (int i = 0; i < kCachedDefaultCameras; ++i) {
     GraphicsPerf::ms_frameCount = 100 + i;
     CCamera c = At(static_cast<float>(i));
@@ -70,7 +82,7 @@ TEST(DefaultCameraCache, ReplacesTheLeastRecentlyUsedSlot) {
   EXPECT_EQ(FindCachedCamera(900, 0, 100, 50, 0), nullptr);
 }
 
-TEST(DefaultCamera, PublishesTheAreaAndReusesItsSetUp) {
+TEST_F(DefaultCamera, PublishesTheAreaAndReusesItsSetUp) {
   g_CM.Clean();
   CreateDefaultCamera();
   EXPECT_EQ(g_DefaultCameraID, 0);

@@ -42,6 +42,10 @@ class LayerBuild : public ::testing::Test {
   void SetUp() override {
     g_wadVersion = 6;
     g_isVireo = true;
+    // The id counters as a program starts; they outlive a game's rooms.
+    CLayerManager::m_CurrentElementID = 0;
+    CLayerManager::m_CurrentLayerID = 0;
+    CLayerManager::m_LayerIDWatermark = 0;
     Room_Init();
     CLayerManager::InstallRoomHooks();
   }

@@ -99,6 +99,7 @@ class RoomChunk : public ::testing::Test {
  protected:
   void SetUp() override {
     g_wadVersion = 6;
+    g_isVireo = false;  // first-generation data, whatever was loaded before
     Room_Init();
     Background_Init();
     Background_Data(Background_AddEmpty())->m_width = 100;
@@ -115,6 +116,8 @@ class RoomChunk : public ::testing::Test {
 }  // namespace
 
 TEST_F(RoomChunk, RoundTripKeepsEveryField) {
+  // Code entries are appended after those earlier loads in the process made.
+  const int first = g_nCodeCurrEntry;
   RoomFile file({FullRoom(), RoomRecord()});
   ASSERT_TRUE(file.Load());
   ASSERT_EQ(Room_Number(), 2);
@@ -193,10 +196,10 @@ TEST_F(RoomChunk, RoundTripKeepsEveryField) {
   EXPECT_EQ(a->xscale, 2.0f);
   EXPECT_EQ(a->colour, 0x80FF0000u);
   EXPECT_EQ(a->angle, 45.0f);
-  EXPECT_EQ(a->creationCode, 0);
-  EXPECT_EQ(a->preCreationCode, 1);
-  EXPECT_EQ(room->m_pStoredInstances->items[1]->creationCode, 2);
-  EXPECT_EQ(g_nCodeCurrEntry, 4);
+  EXPECT_EQ(a->creationCode, first);
+  EXPECT_EQ(a->preCreationCode, first + 1);
+  EXPECT_EQ(room->m_pStoredInstances->items[1]->creationCode, first + 2);
+  EXPECT_EQ(g_nCodeCurrEntry, first + 4);
   EXPECT_EQ(room->m_pStoredInstances->items[1]->object, -1);
 
   ASSERT_NE(room->m_pStoredTiles, nullptr);
@@ -311,6 +314,7 @@ TEST_F(RoomChunk, DamagedChunksAreRefusedBeforeAnythingChanges) {
 // Through the loader: the header's room order and id counters apply once
 // the rooms are read.
 TEST(RoomLoad, GameLoadTakesRoomsOrderAndCounters) {
+  g_isVireo = false;  // the header below is first-generation data
   GameChunks_Install();
   datafile::DataFileWriter w;
   datafile::HeaderSpec header;

@@ -193,6 +193,7 @@ TEST(SpriteLoad, DamagedRecordsFailTheLoadWithoutReadingPastTheFile) {
 }
 
 TEST(SpriteLoad, PagesWhoseImagesRunOutsideTheFileFailTheLoad) {
+  Texture_FreePages();  // none left by an earlier load in the process
   SpriteFile f;
   f.pages.push_back(datafile::RawPage(TestPage(), 8, 8));
   f.Build();

@@ -6,12 +6,15 @@
 
 #include <cstring>
 
+#include "engine/datafile/game_header.h"
 #include "engine/core/error.h"
+#include "engine/core/function_table.h"
 #include "engine/core/ref_array.h"
 #include "engine/draw/family_3d.h"
 #include "engine/draw/graphic_family.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/texture.h"
+#include "engine/sprite/text.h"
 
 namespace drawtest {
 namespace {
@@ -105,6 +108,12 @@ void DrawTest::SetUp() {
   GfxTest::SetUp();
   g_ErrorSettings.launchedFromPlayer = true;
   g_ErrorSettings.noErrorWindow = true;
+  // The function table (first-generation names), the font and the text
+  // alignment as a program starts them, whatever earlier cases left.
+  FINALIZE_Code_Function();
+  g_isVireo = false;
+  Graphics_Text::fontid = -1;
+  Graphics_Text::halign = Graphics_Text::valign = 0;
   InitGraphicFunctions();
   Init3DFunctions();
   RValue_SetUndefined(&result_);

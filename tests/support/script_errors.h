@@ -28,6 +28,7 @@ struct ScriptErrors : ::testing::Test {
   void SetUp() override {
     g_ErrorSettings.launchedFromPlayer = true;
     g_ErrorSettings.noErrorWindow = true;
+    TakeLastErrorMessage();  // none left by an earlier case in the process
   }
   void TearDown() override { LastError(); }
   std::string LastError() { return TakeLastErrorMessage(); }

@@ -36,8 +36,10 @@ class CameraRoom : public GameRoom {
     Place(self_, -100000, -100000);
   }
   void TearDown() override {
-    for (auto& [code, down] : heldKeys_)
-      if (down) Key(code, SDL_GetKeyFromScancode(code), false);
+    // Every key still down is let go, however it was pressed, so that the
+    // next case in the process starts with none held.
+    const std::map<SDL_Scancode, SDL_Keycode> down = KeysDown();
+    for (const auto& [code, sym] : down) Key(code, sym, false);
     heldKeys_.clear();
     for (int pad : pads_)
       if (pad >= 0) VirtualPad_Detach(pad);
@@ -68,6 +70,15 @@ class CameraRoom : public GameRoom {
   }
   static void Key(SDL_Scancode scancode, SDL_Keycode sym, bool down) {
     Send(KeyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, scancode, sym));
+    if (down)
+      KeysDown()[scancode] = sym;
+    else
+      KeysDown().erase(scancode);
+  }
+  // The keys sent down and not yet up, by scancode.
+  static std::map<SDL_Scancode, SDL_Keycode>& KeysDown() {
+    static std::map<SDL_Scancode, SDL_Keycode> down;
+    return down;
   }
   // Keys held down and let go by scancode, each sent only when it changes;
   // whatever is still held is let go at tear-down.
