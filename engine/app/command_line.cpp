@@ -10,6 +10,7 @@
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/timing.h"
 #include "engine/gfx/debug_overlay.h"

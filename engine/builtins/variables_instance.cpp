@@ -5,11 +5,11 @@
 
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
+#include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
-#include "engine/room/layer_manager.h"
 
 // The accessors run for every built-in access of compiled code: no lookups
 // beyond the sprite table and no allocation. A null self (no instance) reads

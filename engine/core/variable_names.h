@@ -37,10 +37,10 @@ extern char** VarNames;
 extern int VarNumb;
 
 // Set from the data file's header: the current format with separate global,
-// instance and local lists; script objects are collected (the global object
-// then uses instance slots).
+// instance and local lists. With script objects collected
+// (g_fJSGarbageCollection, collector.h) the global object uses instance
+// slots.
 extern bool g_subFunctionsOption;
-extern bool g_fJSGarbageCollection;
 
 // Scopes of a variable name.
 constexpr int VARIABLE_SCOPE_INSTANCE = -1;

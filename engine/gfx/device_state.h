@@ -31,7 +31,6 @@ inline void Device_ClipRect(int& x, int& y, int& w, int& h) {
 extern bool GR_3DMode;              // legacy 3D mode switch
 extern bool g_InterpolatePixels;    // the data file's interpolation option
 extern bool g_KeepAspectRatio;      // the application surface is letterboxed in the window
-extern bool g_bManualClear;         // "-intel": clear by drawing a quad
 
 // A device reset asked for: 2 or more partial (the frame loop counts down),
 // 1 full, 0 none.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/launch_options.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"

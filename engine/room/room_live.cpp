@@ -14,10 +14,10 @@
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
 #include "engine/room/collision.h"
+#include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/room_storage.h"
-#include "engine/room/layer_manager.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "engine/gfx/camera.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
+#include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/room_storage.h"
-#include "engine/room/layer_manager.h"
 
 RoomHooks g_RoomHooks;
 

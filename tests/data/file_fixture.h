@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "ds_fixture.h"
-#include "engine/data/ini_document.h"
 #include "engine/core/console.h"
 #include "engine/data/ds_family.h"
 #include "engine/data/file_family.h"
 #include "engine/data/ini_builtins.h"
+#include "engine/data/ini_document.h"
 #include "sandbox_fixture.h"
 
 // Keeps every line printed on the debug console.

@@ -2,6 +2,7 @@
 // lights, clearing and view port changes on the headless device, and what
 // a restart of the device leaves behind.
 #include <cstring>
+#include "engine/core/launch_options.h"
 #include <vector>
 
 #include "gfx_fixture.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/code_entry.h"
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
-#include "engine/core/code_entry.h"
 #include "engine/object/event.h"
 #include "tools/datafile/tmln_writer.h"
 

@@ -5,6 +5,7 @@
 // (plain, or textured under a user shader).
 #include "room_draw_fixture.h"
 
+#include "engine/core/collector.h"
 #include "engine/gfx/window_view.h"
 #include "engine/object/event.h"
 #include "engine/room/layer_script.h"

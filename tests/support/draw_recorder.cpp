@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "engine/datafile/game_header.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/ref_array.h"
+#include "engine/datafile/game_header.h"
 #include "engine/draw/family_3d.h"
 #include "engine/draw/graphic_family.h"
 #include "engine/gfx/batch.h"
