@@ -88,15 +88,10 @@ void ApplyHeaderWindow() {
   g_ApplicationHeight = g_InitialScreenSizeY;
 }
 
-bool HeaderFirstPass(DataChunk& chunk) {
-  bool ok = Header_FirstPass(chunk);
-  ApplyHeaderWindow();
-  return ok;
-}
-
-bool HeaderLoad(DataChunk& chunk) {
-  g_HeaderGaveWindow = false;
-  bool ok = Header_Load(chunk);
+// A header reader, then the window size it gave applied.
+template <bool (*Read)(DataChunk&)>
+bool ReadHeader(DataChunk& chunk) {
+  bool ok = Read(chunk);
   ApplyHeaderWindow();
   return ok;
 }
@@ -105,7 +100,7 @@ bool HeaderLoad(DataChunk& chunk) {
 
 void GameChunks_Install() {
   for (uint32_t tag : {ChunkTag("GEN8"), ChunkTag("GEN7"), ChunkTag("GENL")})
-    ChunkDispatch_Register(tag, HeaderFirstPass, HeaderLoad);
+    ChunkDispatch_Register(tag, ReadHeader<Header_FirstPass>, ReadHeader<Header_Load>);
   ChunkDispatch_Register(ChunkTag("CODE"), Code_Load, Code_Patch);
   ChunkDispatch_Register(ChunkTag("STRG"), String_Load, nullptr);
   ChunkDispatch_Register(ChunkTag("VARI"), VARI_Load, nullptr);

@@ -25,7 +25,8 @@ extern uint32_t g_HeaderLastTileId;      // highest tile id the rooms use
 extern int g_InitialScreenSizeX;
 extern int g_InitialScreenSizeY;
 extern int g_InitialScreenFlags;
-// The header chunk's last pass gave the window values above.
+// The header chunk's last read gave the window values above (each read
+// starts by clearing it).
 extern bool g_HeaderGaveWindow;
 
 // The room order: count room indices in play order, in the image.

@@ -112,6 +112,7 @@ bool Header_FirstPass(DataChunk& chunk) {
 }
 
 bool Header_Load(DataChunk& chunk) {
+  g_HeaderGaveWindow = false;
   ChunkCursor c(chunk);
   c.U8();
   int version = c.U8();
