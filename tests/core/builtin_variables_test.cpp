@@ -9,6 +9,7 @@
 #include "engine/core/error.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/script_object.h"
+#include "tests/support/script_errors.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ bool GetSeven(CInstance*, int, RValue* result) {
 class BuiltinVariables : public ::testing::Test {
  protected:
   void SetUp() override {
+    test_errors::ClearErrorState();
     g_shown.clear();
     g_ErrorHooks.showWindow = [](const char*, const char* text) { g_shown = text; };
   }

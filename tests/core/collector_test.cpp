@@ -18,19 +18,22 @@ using namespace test_values;
 
 namespace {
 
-class Collector : public ::testing::Test {
+class Collector : public FreshObjects {
  protected:
   void SetUp() override {
-    InstallNames();
+    FreshObjects::SetUp();
     g_fJSGarbageCollection = true;
     g_pGlobal = NewPlain();
   }
   static bool Freed(const QXObjectBase* o) { return !Registered(o) && OnFreeList(o); }
 };
 
+class CollectorOff : public FreshObjects {};
+class CollectorContextStack : public FreshObjects {};
+
 }  // namespace
 
-TEST(CollectorOff, CollectionDoesNothing) {
+TEST_F(CollectorOff, CollectionDoesNothing) {
   g_fJSGarbageCollection = false;
   QXObjectBase* lost = NewPlain();
   uint32_t counter = QXObjectBase::ms_currentCounter;
@@ -273,7 +276,7 @@ TEST_F(Collector, ResetEmptiesTheGenerationRecords) {
   EXPECT_EQ(g_GCframe, 0);
 }
 
-TEST(CollectorContextStack, PushPopAndTopOnlyWhileCollecting) {
+TEST_F(CollectorContextStack, PushPopAndTopOnlyWhileCollecting) {
   QXObjectBase* a = NewPlain();
   QXObjectBase* b = NewPlain();
   PushContextStack(a);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/error.h"
+#include "tests/support/script_errors.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ std::string g_shown;
 class Constants : public ::testing::Test {
  protected:
   void SetUp() override {
+    test_errors::ClearErrorState();
     g_shown.clear();
     g_ErrorHooks.showWindow = [](const char*, const char* text) { g_shown = text; };
   }

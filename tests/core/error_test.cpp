@@ -15,6 +15,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/link_record.h"
+#include "tests/support/script_errors.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ ErrorContext g_context;
 
 struct ErrorPath : ::testing::Test {
   void SetUp() override {
+    test_errors::ClearErrorState();
     // The program's error settings and no error state an earlier case left.
     g_ErrorSettings = ErrorSettings{};
     aborterror = false;

@@ -14,6 +14,8 @@ void FnB(RValue& r, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(&r, 2
 
 class FunctionTable : public ::testing::Test {
  protected:
+  // Rows another case registered are gone: ids count from the first row.
+  void SetUp() override { FINALIZE_Code_Function(); }
   void TearDown() override {
     FINALIZE_Code_Function();
     g_FunctionTableHooks = FunctionTableHooks{};

@@ -19,6 +19,7 @@
 #include "engine/data/buffer.h"
 #include "engine/data/value_serialise.h"
 #include "tests/support/value_helpers.h"
+#include "tests/support/script_errors.h"
 
 using namespace test_values;
 
@@ -36,6 +37,7 @@ void CountCall(RValue& result, CInstance*, CInstance*, int, RValue*) {
 class GlobalVariables : public ::testing::Test {
  protected:
   void SetUp() override {
+    test_errors::ClearErrorState();
     g_nGlobalVariables = 4;
     g_nInstanceVariables = 6;
     Variable_Global_Init();
@@ -43,6 +45,7 @@ class GlobalVariables : public ::testing::Test {
     g_ErrorSettings.launchedFromPlayer = true;
     g_ErrorHooks.showWindow = [](const char*, const char* text) { g_errorText = text; };
     g_errorText.clear();
+    g_calls = 0;
   }
   void TearDown() override {
     FreeAllObjects();

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/memory_bucket.h"
@@ -65,18 +68,30 @@ TEST_F(MemoryManagerTest, SizesPickTheirClassOrASystemBlock) {
   }
 }
 
+// Only a process that has not started the buckets shows the start, so the
+// case runs in a fresh copy of the test program (the threadsafe death-test
+// style executes it again) and reports through its exit code.
 TEST(MemoryManagerStartTest, BlocksMadeBeforeBucketsAreEnabledFreeAfterwards) {
-  void* early = MEM_ALLOC(16);
-  ASSERT_NE(early, nullptr);
-  EXPECT_TRUE(IsSystemBlock(early));
-  MemoryManager::Init();
-  void* later = MEM_ALLOC(16);
-  EXPECT_FALSE(IsSystemBlock(later));
-  int32_t count = MemoryManager::m_StandardCount;
-  MEM_FREE(early);
-  EXPECT_EQ(MemoryManager::m_StandardCount, count - 1);
-  EXPECT_FALSE(MemoryManager::IsAllocated(early));
-  MEM_FREE(later);
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        void* early = MEM_ALLOC(16);
+        const char* wrong = nullptr;
+        if (!early || !IsSystemBlock(early)) wrong = "an early block is not a system block";
+        MemoryManager::Init();
+        void* later = MEM_ALLOC(16);
+        if (!wrong && IsSystemBlock(later)) wrong = "a block after Init is not a bucket block";
+        int32_t count = MemoryManager::m_StandardCount;
+        MEM_FREE(early);
+        if (!wrong && MemoryManager::m_StandardCount != count - 1) wrong = "the early block is still counted";
+        if (!wrong && MemoryManager::IsAllocated(early)) wrong = "the early block is still allocated";
+        MEM_FREE(later);
+        std::fprintf(stderr, "%s\n", wrong ? wrong : "start ok");
+        std::_Exit(wrong ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "start ok");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(MemoryManagerStartTest, ZeroSizeGivesNullAndNullFreesNothing) {

@@ -39,15 +39,21 @@ struct ReferenceWell512 {
   }
 };
 
+// Read while the program's statics are initialised, before any case runs
+// (the generator's state is constant-initialised).
+const std::array<uint32_t, 16> g_stateAtStart = CurrentState();
+const int g_seedAtStart = g_nRandSeed;
+
 }  // namespace
 
 TEST(Random, StartsInTheStateOfSeedZero) {
-  EXPECT_EQ(CurrentState(), kSeedZeroState);
-  EXPECT_EQ(g_nRandSeed, 0);
-  const uint32_t firstFromStart = QXRandom();
+  // What the generator held before any case drew or reseeded.
+  EXPECT_EQ(g_stateAtStart, kSeedZeroState);
+  EXPECT_EQ(g_seedAtStart, 0);
   InitRandom(0);
   EXPECT_EQ(CurrentState(), kSeedZeroState);
-  EXPECT_EQ(QXRandom(), firstFromStart);
+  ReferenceWell512 fromStart{kSeedZeroState};
+  EXPECT_EQ(QXRandom(), fromStart.Next());
 }
 
 TEST(Random, SeedKeepsSeedAndReplaysTheSameSequence) {

@@ -12,6 +12,7 @@
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "tests/support/scoped_value.h"
 #include "tests/support/script_errors.h"
 #include "tests/support/value_helpers.h"
 
@@ -35,14 +36,17 @@ const char* FunctionName() { return "test_builtin"; }
 // the latest one can be read back.
 struct ReturningErrors : ::testing::Test {
   void SetUp() override {
+    test_errors::ClearErrorState();
     g_ErrorSettings.launchedFromPlayer = true;
     g_ErrorSettings.noErrorWindow = true;
     g_pfnRunningFunctionName = FunctionName;
   }
   void TearDown() override {
-    if (Display_Error_Message) Display_Error_Message->dec();
-    Display_Error_Message = nullptr;
+    test_errors::ClearErrorState();
+    g_pfnRunningFunctionName = m_programRunningName;
   }
+  const char* (*const m_programRunningName)() = g_pfnRunningFunctionName;
+
   // The message of the last error (the report's heading ends with it).
   std::string LastError() { return test_errors::TakeLastErrorMessage(); }
 };
@@ -146,10 +150,11 @@ TEST(RValueText, BufferGrowsAndStaysTerminated) {
 
 TEST(RValueText, ObjectsPrintThroughToString) {
   static int calls = 0;
-  g_pfnObjectToString = [](QXObjectBase*, RValue* result) {
-    ++calls;
-    QXCreateString(result, "obj!");
-  };
+  test_support::ScopedValue<void (*)(QXObjectBase*, RValue*)> toString(g_pfnObjectToString,
+                                                                         [](QXObjectBase*, RValue* result) {
+                                                                           ++calls;
+                                                                           QXCreateString(result, "obj!");
+                                                                         });
   int dummy = 0;
   RValue o = Kind(VALUE_OBJECT);
   o.pObj = reinterpret_cast<QXObjectBase*>(&dummy);
@@ -373,7 +378,8 @@ TEST_F(ReturningErrors, GettersRejectKindsWithTheirMessages) {
 }
 
 TEST(RValueGetters, RejectedArgumentEndsTheProcess) {
-  g_pfnRunningFunctionName = FunctionName;
+  test_support::ScopedValue<const char* (*)()> running(g_pfnRunningFunctionName, FunctionName);
+  test_errors::ClearErrorState();
   RValue args[] = {Real(1), Kind(VALUE_UNDEFINED)};
   EXPECT_EXIT(QXGetString(args, 1), ::testing::ExitedWithCode(1),
               "test_builtin argument 2 incorrect type \\(undefined\\) expecting a String \\(QXGS\\)");
@@ -484,10 +490,10 @@ TEST(RValueKinds, NamesOfEveryKind) {
   RValue unknown = Kind(15), unset = Kind(VALUE_UNSET);
   EXPECT_STREQ(KindName(&unknown), "unknown");
   EXPECT_STREQ(KindName(&unset), "unknown");
-  g_pfnJSIsCallableObject = [](QXObjectBase*) { return true; };
+  test_support::ScopedValue<bool (*)(QXObjectBase*)> callable(g_pfnJSIsCallableObject,
+                                                               [](QXObjectBase*) { return true; });
   RValue o = Kind(VALUE_OBJECT, 8);
   EXPECT_STREQ(KindName(&o), "method");
-  g_pfnJSIsCallableObject = nullptr;
 }
 
 TEST(RValueFlags, ArgumentRelativeStoresWhetherOne) {

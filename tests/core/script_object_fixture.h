@@ -3,10 +3,14 @@
 // script references that count their calls.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/core/collector.h"
+#include "engine/core/memory_manager.h"
 #include "engine/core/script_object.h"
 
 namespace testobj {
@@ -51,6 +55,40 @@ inline CScriptRef* BuiltinRef(TRoutine routine) {
   ref->m_callCpp = routine;
   return ref;
 }
+
+// The name lookups the program starts with, put back after a case.
+inline int (*const kProgramFindSlot)(QXObjectBase*, const char*) = g_pfnFindSlotFromName;
+inline int (*const kProgramFindAllocSlot)(QXObjectBase*, const char*) = g_pfnFindAllocSlotFromName;
+
+// No object anywhere: every registered object freed (without dispose), the
+// free list deleted, the slot table given back and the collection counter
+// at its start, as in a process that has made none yet.
+inline void EmptyObjectWorld() {
+  bool collecting = g_fJSGarbageCollection;
+  g_fJSGarbageCollection = true;
+  FreeAllObjects();
+  g_fJSGarbageCollection = collecting;
+  QXObjectBase::FreeAll();
+  MEM_FREE(g_slotObjects.m_pObjects);
+  g_slotObjects = QXSlot<QXObjectBase>{};
+  QXObjectBase::ms_currentCounter = 0;
+}
+
+// The cases of script objects start with no object and the test's name
+// table, and leave no object, the program's name lookups and collection off.
+class FreshObjects : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EmptyObjectWorld();
+    InstallNames();
+  }
+  void TearDown() override {
+    EmptyObjectWorld();
+    g_pfnFindSlotFromName = kProgramFindSlot;
+    g_pfnFindAllocSlotFromName = kProgramFindAllocSlot;
+    g_fJSGarbageCollection = false;
+  }
+};
 
 inline bool OnFreeList(const QXObjectBase* o) {
   for (QXObjectBase* f = QXObjectBase::ms_pFreeList; f; f = f->m_pNextFree)

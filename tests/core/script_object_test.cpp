@@ -19,7 +19,20 @@
 using namespace testobj;
 using namespace test_values;
 
-TEST(ScriptObjectSlots, FirstReadMakesAnEightBucketMapAndAnUnsetCell) {
+namespace {
+class ScriptObjectDebug : public FreshObjects {};
+class ScriptObjectDispose : public FreshObjects {};
+class ScriptObjectFreeList : public FreshObjects {};
+class ScriptObjectMembers : public FreshObjects {};
+class ScriptObjectPool : public FreshObjects {};
+class ScriptObjectRefs : public FreshObjects {};
+class ScriptObjectSlotTable : public FreshObjects {};
+class ScriptObjectSlots : public FreshObjects {};
+class ScriptObjectText : public FreshObjects {};
+}  // namespace
+
+
+TEST_F(ScriptObjectSlots, FirstReadMakesAnEightBucketMapAndAnUnsetCell) {
   QXObjectBase* o = NewPlain();
   EXPECT_EQ(o->m_numVars, 0);
   EXPECT_EQ(o->m_yyvarsMap, nullptr);
@@ -34,7 +47,7 @@ TEST(ScriptObjectSlots, FirstReadMakesAnEightBucketMapAndAnUnsetCell) {
   EXPECT_EQ(o->m_yyvarsMap->m_numUsed, 1);
 }
 
-TEST(ScriptObjectSlots, MapDoublesPastSixtyPercentOfItsBuckets) {
+TEST_F(ScriptObjectSlots, MapDoublesPastSixtyPercentOfItsBuckets) {
   struct Case {
     int slots;
     int buckets;
@@ -48,12 +61,12 @@ TEST(ScriptObjectSlots, MapDoublesPastSixtyPercentOfItsBuckets) {
   }
 }
 
-TEST(ScriptObjectSlots, NewCellsTakeTheObjectsNewSlotKind) {
+TEST_F(ScriptObjectSlots, NewCellsTakeTheObjectsNewSlotKind) {
   QXObjectBase* o = QXObjectBase::Alloc(0, VALUE_UNDEFINED, false);
   EXPECT_EQ(o->InternalGetQXVar(3)->kind, VALUE_UNDEFINED);
 }
 
-TEST(ScriptObjectSlots, FlatCellsServeTheirSlotsAndTheMapTheRest) {
+TEST_F(ScriptObjectSlots, FlatCellsServeTheirSlotsAndTheMapTheRest) {
   QXObjectBase* o = QXObjectBase::Alloc(4, VALUE_INT32, true);
   ASSERT_NE(o->m_yyvars, nullptr);
   EXPECT_EQ(o->m_capacity, 4);
@@ -69,13 +82,13 @@ TEST(ScriptObjectSlots, FlatCellsServeTheirSlotsAndTheMapTheRest) {
   EXPECT_EQ(o->m_yyvarsMap->Find(-1)->v, negative);
 }
 
-TEST(ScriptObjectSlots, FlatCellsOfUndefinedKindReadAsZero) {
+TEST_F(ScriptObjectSlots, FlatCellsOfUndefinedKindReadAsZero) {
   QXObjectBase* o = QXObjectBase::Alloc(2, VALUE_UNDEFINED, true);
   EXPECT_EQ(o->m_yyvars[1].kind, VALUE_REAL);
   EXPECT_EQ(o->m_yyvars[1].val, 0.0);
 }
 
-TEST(ScriptObjectPool, ForeignCellsAreNotTakenIn) {
+TEST_F(ScriptObjectPool, ForeignCellsAreNotTakenIn) {
   RValue foreign;
   RValuePool_Free(&foreign);
   RValue* a = RValuePool_Alloc();
@@ -84,7 +97,7 @@ TEST(ScriptObjectPool, ForeignCellsAreNotTakenIn) {
   EXPECT_EQ(RValuePool_Alloc(), a);
 }
 
-TEST(ScriptObjectSlotTable, GrowsByHalfWhenFull) {
+TEST_F(ScriptObjectSlotTable, GrowsByHalfWhenFull) {
   std::vector<QXObjectBase*> objects;
   for (int i = 0; i < 128; ++i) objects.push_back(NewPlain());
   EXPECT_EQ(g_slotObjects.m_size, 128);
@@ -95,7 +108,7 @@ TEST(ScriptObjectSlotTable, GrowsByHalfWhenFull) {
   for (int i = 129; i < 192; ++i) EXPECT_EQ(g_slotObjects.m_pObjects[i], nullptr);
 }
 
-TEST(ScriptObjectSlotTable, FreedEntryIsTakenByTheNextObject) {
+TEST_F(ScriptObjectSlotTable, FreedEntryIsTakenByTheNextObject) {
   std::vector<QXObjectBase*> objects;
   for (int i = 0; i < 10; ++i) objects.push_back(NewPlain());
   int slot = objects[4]->m_slot;
@@ -106,7 +119,7 @@ TEST(ScriptObjectSlotTable, FreedEntryIsTakenByTheNextObject) {
   EXPECT_EQ(next->m_slot, slot);
 }
 
-TEST(ScriptObjectFreeList, ReusedObjectComesBackClean) {
+TEST_F(ScriptObjectFreeList, ReusedObjectComesBackClean) {
   QXObjectBase* o = QXObjectBase::Alloc(0, VALUE_UNSET, false);
   QXObjectBase* proto = NewPlain();
   o->m_flags = 0x40;  // not extensible, layer bits set
@@ -148,7 +161,7 @@ TEST(ScriptObjectFreeList, ReusedObjectComesBackClean) {
   EXPECT_EQ(QXObjectBase::ms_pFreeList, nullptr);
 }
 
-TEST(ScriptObjectFreeList, ReuseAsFlatGivesCellsOfTheNewKind) {
+TEST_F(ScriptObjectFreeList, ReuseAsFlatGivesCellsOfTheNewKind) {
   QXObjectBase* o = QXObjectBase::Alloc(2, VALUE_INT32, true);
   o->m_yyvars[0].kind = VALUE_BOOL;
   QXObjectBase::Free(o);
@@ -160,8 +173,7 @@ TEST(ScriptObjectFreeList, ReuseAsFlatGivesCellsOfTheNewKind) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(again->m_yyvars[i].kind, VALUE_INT64);
 }
 
-TEST(ScriptObjectFreeList, FreeVarsReleasesStringsAndRegexData) {
-  InstallNames();
+TEST_F(ScriptObjectFreeList, FreeVarsReleasesStringsAndRegexData) {
   QXObjectBase* o = NewPlain();
   o->Add("name", "a text", 7);
   RValue shared;
@@ -182,15 +194,14 @@ TEST(ScriptObjectFreeList, FreeVarsReleasesStringsAndRegexData) {
   FREE_RValue(&shared);
 }
 
-TEST(ScriptObjectFreeList, FreeAllDeletesTheFreeList) {
+TEST_F(ScriptObjectFreeList, FreeAllDeletesTheFreeList) {
   for (int i = 0; i < 3; ++i) QXObjectBase::Free(NewPlain());
   ASSERT_NE(QXObjectBase::ms_pFreeList, nullptr);
   QXObjectBase::FreeAll();
   EXPECT_EQ(QXObjectBase::ms_pFreeList, nullptr);
 }
 
-TEST(ScriptObjectMembers, AddersStoreKindPayloadAndAttributes) {
-  InstallNames();
+TEST_F(ScriptObjectMembers, AddersStoreKindPayloadAndAttributes) {
   QXObjectBase* o = NewPlain();
   QXObjectBase* other = NewPlain();
   int pointee = 0;
@@ -232,8 +243,7 @@ TEST(ScriptObjectMembers, AddersStoreKindPayloadAndAttributes) {
   EXPECT_EQ(o->FindValue("txt")->kind, VALUE_REAL);
 }
 
-TEST(ScriptObjectMembers, NonExtensibleObjectIsLeftUnchanged) {
-  InstallNames();
+TEST_F(ScriptObjectMembers, NonExtensibleObjectIsLeftUnchanged) {
   QXObjectBase* o = NewPlain();
   o->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
   o->Add("x", 5, 0);
@@ -243,8 +253,7 @@ TEST(ScriptObjectMembers, NonExtensibleObjectIsLeftUnchanged) {
   EXPECT_FALSE(o->HasValue("x"));
 }
 
-TEST(ScriptObjectMembers, LookupsByName) {
-  InstallNames();
+TEST_F(ScriptObjectMembers, LookupsByName) {
   QXObjectBase* o = NewPlain();
   // No slot for the name: nothing found, nothing made.
   EXPECT_EQ(o->FindValue("never"), nullptr);
@@ -265,8 +274,7 @@ TEST(ScriptObjectMembers, LookupsByName) {
   EXPECT_EQ(o->FindOrAllocValue("other"), nullptr);
 }
 
-TEST(ScriptObjectMembers, AddingACopiedArrayCountsItAndMakesTheCellOwner) {
-  InstallNames();
+TEST_F(ScriptObjectMembers, AddingACopiedArrayCountsItAndMakesTheCellOwner) {
   QXObjectBase* o = NewPlain();
   RValue arr;
   RValue_SetUndefined(&arr);
@@ -285,8 +293,7 @@ TEST(ScriptObjectMembers, AddingACopiedArrayCountsItAndMakesTheCellOwner) {
   EXPECT_EQ(cell->pRefArray->pArray[0].arr[2].val, 4.0);
 }
 
-TEST(ScriptObjectMembers, AssignVarsCopiesEveryMemberUnderItsSlot) {
-  InstallNames();
+TEST_F(ScriptObjectMembers, AssignVarsCopiesEveryMemberUnderItsSlot) {
   QXObjectBase* source = NewPlain();
   source->Add("s", "text", 3);
   source->Add("n", 2.0, 0);
@@ -304,8 +311,7 @@ TEST(ScriptObjectMembers, AssignVarsCopiesEveryMemberUnderItsSlot) {
   EXPECT_FALSE(target->HasValue("old"));
 }
 
-TEST(ScriptObjectDispose, CallableDisposeRunsOnceWithTheObjectAsSelf) {
-  InstallNames();
+TEST_F(ScriptObjectDispose, CallableDisposeRunsOnceWithTheObjectAsSelf) {
   QXObjectBase* o = NewPlain();
   o->Add("dispose", BuiltinRef(CountingBuiltin), 0);
   QXObjectBase::Free(o);
@@ -314,8 +320,7 @@ TEST(ScriptObjectDispose, CallableDisposeRunsOnceWithTheObjectAsSelf) {
   EXPECT_TRUE(OnFreeList(o));
 }
 
-TEST(ScriptObjectDispose, DisposeIsFoundThroughThePrototype) {
-  InstallNames();
+TEST_F(ScriptObjectDispose, DisposeIsFoundThroughThePrototype) {
   QXObjectBase* proto = NewPlain();
   proto->Add("dispose", BuiltinRef(CountingBuiltin), 0);
   QXObjectBase* o = NewPlain();
@@ -325,8 +330,7 @@ TEST(ScriptObjectDispose, DisposeIsFoundThroughThePrototype) {
   EXPECT_EQ(Calls()[0], o);
 }
 
-TEST(ScriptObjectDispose, NoCallWithoutACallableDispose) {
-  InstallNames();
+TEST_F(ScriptObjectDispose, NoCallWithoutACallableDispose) {
   struct Case {
     const char* what;
     void (*setUp)(QXObjectBase*);
@@ -354,7 +358,7 @@ TEST(ScriptObjectDispose, NoCallWithoutACallableDispose) {
   }
 }
 
-TEST(ScriptObjectRefs, ScriptReferenceIsRegisteredCallableAndDeletedOnFree) {
+TEST_F(ScriptObjectRefs, ScriptReferenceIsRegisteredCallableAndDeletedOnFree) {
   RValue v;
   QXSetScriptRef(&v);
   ASSERT_EQ(v.kind, VALUE_OBJECT);
@@ -372,7 +376,7 @@ TEST(ScriptObjectRefs, ScriptReferenceIsRegisteredCallableAndDeletedOnFree) {
   EXPECT_EQ(QXObjectBase::ms_pFreeList, nullptr);
 }
 
-TEST(ScriptObjectRefs, CallUsesTheBoundSelfAndPushesIt) {
+TEST_F(ScriptObjectRefs, CallUsesTheBoundSelfAndPushesIt) {
   g_fJSGarbageCollection = true;
   CScriptRef* ref = BuiltinRef([](RValue& result, CInstance* self, CInstance* other, int argc, RValue*) {
     Calls().push_back(reinterpret_cast<QXObjectBase*>(self));
@@ -398,7 +402,7 @@ TEST(ScriptObjectRefs, CallUsesTheBoundSelfAndPushesIt) {
   EXPECT_EQ(g_pfnCallRValue(caller, &result, &number, 0, nullptr), 1);
 }
 
-TEST(ScriptObjectRefs, InstanceValueIsAPlainObjectOfTheInstanceSlotCount) {
+TEST_F(ScriptObjectRefs, InstanceValueIsAPlainObjectOfTheInstanceSlotCount) {
   g_nInstanceVariables = 12;
   RValue v;
   QXSetInstance(&v);
@@ -409,8 +413,7 @@ TEST(ScriptObjectRefs, InstanceValueIsAPlainObjectOfTheInstanceSlotCount) {
   EXPECT_STREQ(KindName(&v), "object");
 }
 
-TEST(ScriptObjectText, ObjectPrintsThroughItsToStringOnce) {
-  InstallNames();
+TEST_F(ScriptObjectText, ObjectPrintsThroughItsToStringOnce) {
   QXObjectBase* o = NewPlain();
   o->Add("toString", BuiltinRef(CountingBuiltin), 0);
   RValue v = ObjectValue(o);
@@ -423,7 +426,7 @@ TEST(ScriptObjectText, ObjectPrintsThroughItsToStringOnce) {
   EXPECT_EQ(Calls().size(), 1u);
 }
 
-TEST(ScriptObjectDebug, CreationTraceOnlyWhileScriptDebugging) {
+TEST_F(ScriptObjectDebug, CreationTraceOnlyWhileScriptDebugging) {
   QXObjectBase* quiet = NewPlain();
   EXPECT_EQ(quiet->m_pCreationTraceVM, nullptr);
   g_fVMDebug = true;

@@ -12,6 +12,7 @@
 #include "engine/core/ref_array.h"
 #include "engine/core/script_object.h"
 #include "tests/support/value_helpers.h"
+#include "tests/support/script_errors.h"
 
 using namespace test_values;
 
@@ -84,6 +85,7 @@ int g_gameEnds = 0;
 class VariableTarget : public ::testing::Test {
  protected:
   void SetUp() override {
+    test_errors::ClearErrorState();
     g_world = &world;
     g_InstanceTargetHooks.forEach = ForEach;
     g_InstanceTargetHooks.find = [](int id) -> CInstance* {

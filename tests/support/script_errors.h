@@ -24,11 +24,24 @@ inline std::string TakeLastErrorMessage() {
   return r.substr(b + 3, e - b - 3);
 }
 
+// The error state of a process that has shown no error: default settings, no
+// hooks, no message kept, nothing aborted or suppressed.
+inline void ClearErrorState() {
+  if (Display_Error_Message) Display_Error_Message->dec();
+  Display_Error_Message = nullptr;
+  g_ErrorSettings = ErrorSettings{};
+  g_ErrorHooks = ErrorHooks{};
+  aborterror = false;
+  Code_Error_Occured = false;
+  Display_Error_Occurred = false;
+  g_fSuppressErrors = false;
+}
+
 struct ScriptErrors : ::testing::Test {
   void SetUp() override {
+    ClearErrorState();  // nothing left by an earlier case in the process
     g_ErrorSettings.launchedFromPlayer = true;
     g_ErrorSettings.noErrorWindow = true;
-    TakeLastErrorMessage();  // none left by an earlier case in the process
   }
   void TearDown() override { LastError(); }
   std::string LastError() { return TakeLastErrorMessage(); }
