@@ -468,6 +468,8 @@ void FINALIZE_Runner_Form() {
   if (g_imageOwned) MEM_FREE(g_pGameFileBuffer);
   g_imageOwned = false;
   g_pGameFileBuffer = nullptr;
+  MEM_FREE(g_pGameFileName);
+  g_pGameFileName = nullptr;
   g_GameFileLength = 0;
   g_GameFileSize = 0;
   g_pWADBaseAddress = nullptr;

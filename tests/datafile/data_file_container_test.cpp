@@ -16,6 +16,9 @@ using datafile::DataFileWriter;
 
 namespace {
 
+// The file routines the program starts with (the hooks are constant-initialised).
+const DataFileHooks kProgramDataFileHooks = g_DataFileHooks;
+
 std::vector<std::string> g_calls;
 int g_versionSeenByHeader = 0;
 
@@ -49,8 +52,11 @@ std::vector<uint8_t> Chunks(std::initializer_list<std::pair<const char*, std::st
   return w.Finish();
 }
 
-// Every case's readers; no calls recorded yet (an earlier case may have left some).
+// Every case's readers and no others; no calls recorded yet (an earlier
+// case may have left readers and calls).
 void RegisterAll() {
+  ChunkDispatch_Clear();
+  g_DataFileHooks = kProgramDataFileHooks;
   g_calls.clear();
   for (const char* tag : {"GEN8", "GEN7", "GENL"}) {
     char t[5] = {};
@@ -99,6 +105,10 @@ TEST(DataFileSecondPass, DispatchesInFileOrderAndIgnoresFirstPassAndKnownTags) {
   auto file = Chunks({{"GEN8", "hhhh"}, {"VARI", "v"}, {"STRG", "s"}, {"OBJT", "oo"}, {"HELP", "x"},
                       {"STAT", "x"}, {"RASP", "x"}, {"PSPS", "x"}, {"DAFL", "x"}, {"CODE", "c"},
                       {"SPRT", "no owner yet"}});
+  // As in the program, the first pass has read the header (and set the
+  // version the header's second reader sees).
+  ASSERT_TRUE(GetResolution(file.data(), static_cast<int64_t>(file.size())));
+  g_calls.clear();
   EXPECT_TRUE(LoadGameData(file.data(), static_cast<int64_t>(file.size())));
   EXPECT_EQ(g_calls, (std::vector<std::string>{"header:GEN8:4", "second:OBJT:2", "second:CODE:1"}));
   EXPECT_EQ(g_versionSeenByHeader, 800);

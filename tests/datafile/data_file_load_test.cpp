@@ -20,18 +20,41 @@ using datafile::DataFileWriter;
 
 namespace {
 
+// The file routines the program starts with (the hooks are constant-initialised).
+const DataFileHooks kProgramDataFileHooks = g_DataFileHooks;
+
+IniFile* g_appliedIni = nullptr;
+void ApplyOptions(IniFile* ini) { g_appliedIni = ini; }
+int g_noGameCalls = 0;
+void NoGame() { ++g_noGameCalls; }
+std::string g_message;
+void ShowMessage(const char* text) { g_message = text; }
+
 struct LoadFixture : ::testing::Test {
   std::string dir;
   void SetUp() override {
     dir = testing::TempDir() + "data_file_load_" + std::to_string(getpid()) + "_" +
           testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(dir);
+    ForgetTheGame();
   }
   void TearDown() override {
-    FINALIZE_Runner_Form();
+    ForgetTheGame();
     delete g_pGameINI;
     g_pGameINI = nullptr;
     std::filesystem::remove_all(dir);
+  }
+  // No game named, read or loaded, no hooks and nothing counted.
+  static void ForgetTheGame() {
+    FINALIZE_Runner_Form();
+    MEM_FREE(g_pGameName);
+    g_pGameName = nullptr;
+    MEM_FREE(g_pOrigName);
+    g_pOrigName = nullptr;
+    g_DataFileHooks = kProgramDataFileHooks;
+    g_noGameCalls = 0;
+    g_message.clear();
+    g_appliedIni = nullptr;
   }
   void SetGameName(const std::string& path) {
     MEM_FREE(g_pGameName);
@@ -51,12 +74,6 @@ std::vector<uint8_t> SmallGame() {
   return w.Finish();
 }
 
-IniFile* g_appliedIni = nullptr;
-void ApplyOptions(IniFile* ini) { g_appliedIni = ini; }
-int g_noGameCalls = 0;
-void NoGame() { ++g_noGameCalls; }
-std::string g_message;
-void ShowMessage(const char* text) { g_message = text; }
 
 TEST_F(LoadFixture, ReadsTheFileWithOptionsIniBesideIt) {
   auto game = SmallGame();

@@ -30,9 +30,17 @@ using namespace datafile;
 
 namespace {
 
+// The file routines the program starts with (the hooks are constant-initialised).
+const DataFileHooks kProgramDataFileHooks = g_DataFileHooks;
+
 class Options : public ::testing::Test {
  protected:
   void SetUp() override {
+    // No readers, hooks or options file left by an earlier case.
+    ChunkDispatch_Clear();
+    g_DataFileHooks = kProgramDataFileHooks;
+    delete g_pGameINI;
+    g_pGameINI = nullptr;
     GameOptions_RegisterChunks();
     Option_Init();
   }

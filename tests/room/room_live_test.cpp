@@ -14,6 +14,7 @@
 #include "engine/object/object.h"
 #include "engine/room/collision.h"
 #include "engine/room/deferred_changes.h"
+#include "engine/core/game_format.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
@@ -46,6 +47,8 @@ class LiveRoom : public ::testing::Test {
     Collision_Install();
     fastCollision_ = option_use_fast_collision;
     option_use_fast_collision = true;
+    vireo_ = g_isVireo;
+    g_isVireo = false;  // instances of a first-generation room join no layer
     room = new CRoom();
   }
   void TearDown() override {
@@ -53,6 +56,7 @@ class LiveRoom : public ::testing::Test {
     Room_Free();
     FINALIZE_Collision();
     option_use_fast_collision = fastCollision_;
+    g_isVireo = vireo_;
     FINALIZE_Instance_Class();
     g_RoomHooks = RoomHooks();
   }
@@ -65,6 +69,7 @@ class LiveRoom : public ::testing::Test {
   int object[2] = {};
   CRoom* room = nullptr;
   bool fastCollision_ = true;
+  bool vireo_ = false;
 };
 
 }  // namespace
