@@ -68,6 +68,9 @@ void ColourOf(uint32_t colour, float* out) {
 bool GR_D3D_Init(void*, int width, int height, int flags) {
   // The window layer owns the context; this device layer needs it current.
   if (!GLContext_IsCurrent() || g_GL.DrawArrays == nullptr) return false;
+  // A start over a running device ends it first: its textures, surfaces and
+  // buffers are given back instead of being dropped with the tables.
+  if (g_GraphicsInitialised) GR_D3D_End();
   int dw = 0, dh = 0;
   GLContext_GetDrawableSize(&dw, &dh);
   region_width = width < dw || dw == 0 ? width : dw;

@@ -36,6 +36,7 @@ struct CommandLine : ::testing::Test {
   void SetUp() override {
     MEM_FREE(g_pGameName);
     g_pGameName = nullptr;
+    g_CommandLineProcessed = false;  // the launch pass runs once a process
   }
 };
 

@@ -60,6 +60,7 @@
 #include "tools/datafile/room_writer.h"
 #include "tools/datafile/script_writer.h"
 #include "tools/datafile/sprt_writer.h"
+#include "tests/app/fresh_shell.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ class CompiledGameInput : public ::testing::Test {
  protected:
   std::filesystem::path folder;
   void SetUp() override {
+    shell_test::FreshShell();
     folder = std::filesystem::temp_directory_path() / ("tuffet_compiled_input_" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -130,6 +132,7 @@ class CompiledGameInput : public ::testing::Test {
     for (int i = 0; i < 3; ++i) args[i] = argv_[i].data();
     g_argc = 3;
     g_argv = args;
+    g_CommandLineProcessed = false;  // an earlier case in the process launched too
     CommandLine_ProcessLaunchArguments(g_argc, g_argv);
     g_requestedExecutableFile = QXStrDup(g_pGameName);
     AppDelegate_Launch();

@@ -27,6 +27,7 @@
 #include "tools/datafile/object_writer.h"
 #include "tools/datafile/room_writer.h"
 #include "tools/datafile/sprt_writer.h"
+#include "tests/app/fresh_shell.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ std::vector<uint8_t> BuildGame() {
 class CompiledGameRules : public ::testing::Test {
  protected:
   void SetUp() override {
+    shell_test::FreshShell();
     g_record.clear();
     g_frame = 0;
     g_beginStep = g_step = g_endStep = nullptr;

@@ -38,6 +38,7 @@
 #include "tools/datafile/object_writer.h"
 #include "tools/datafile/room_writer.h"
 #include "tools/datafile/tmln_writer.h"
+#include "tests/app/fresh_shell.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ std::vector<uint8_t> BuildGame() {
 class EndToEndGame : public ::testing::Test {
  protected:
   void SetUp() override {
+    shell_test::FreshShell();
     g_record.clear();
     g_frame = 0;
     g_behave = nullptr;

@@ -33,6 +33,7 @@
 #include "tools/datafile/object_writer.h"
 #include "tools/datafile/path_writer.h"
 #include "tools/datafile/room_writer.h"
+#include "tests/app/fresh_shell.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ RValue Call(const char* name, std::vector<RValue> args, CInstance* self) {
 class GameControl : public ::testing::Test {
  protected:
   void SetUp() override {
+    shell_test::FreshShell();
     g_record.clear();
     g_frame = 0;
     g_step = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/datafile/game_header.h"
 #include "tests/app/input_test_events.h"
 #include "tests/object/object_test_support.h"
+#include "tests/app/fresh_shell.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ bool InSquare(CInstance* i, float x, float y) {
 class InputDispatch : public object_test::Fixture {
  protected:
   void SetUp() override {
+    shell_test::FreshShell();
     Fixture::SetUp();
     g_IO_Record = g_IO_Playback = false;
     g_pIO_RecordFileName = nullptr;

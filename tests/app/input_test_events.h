@@ -14,6 +14,7 @@
 #include "engine/app/command_line.h"
 #include "engine/input/keyboard_mouse.h"
 #include "engine/platform/input_view.h"
+#include "tests/app/fresh_shell.h"
 
 inline SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, bool repeat = false) {
   SDL_Event e{};
@@ -70,6 +71,7 @@ inline void Type(SDL_Scancode scancode, SDL_Keycode sym, const char* text, bool 
 class InputTest : public testing::Test {
  protected:
   void SetUp() override {
+    shell_test::FreshShell();
     g_IO_Record = g_IO_Playback = false;
     g_pIO_RecordFileName = nullptr;
     InputView_Reset();
@@ -90,6 +92,7 @@ class InputTest : public testing::Test {
 class RecordFileTest : public InputTest {
  protected:
   void SetUp() override {
+    shell_test::FreshShell();
     InputTest::SetUp();
     char name[] = "/tmp/input_record_XXXXXX";
     const int fd = mkstemp(name);

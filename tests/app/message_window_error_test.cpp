@@ -23,6 +23,7 @@
 #include "engine/gfx/window_view.h"
 #include "engine/platform/message_box.h"
 #include "engine/room/run_state.h"
+#include "tests/app/fresh_shell.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ Answer g_answer;
 class ErrorAlert : public ::testing::Test {
  protected:
   void SetUp() override {
+    shell_test::FreshShell();
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     g_pMessageBoxShow = AlertWhileQuitIsRequested;
     g_DialogHooks.setResult = [](int id, int value, const char* text) { g_answer = {id, value, text}; };

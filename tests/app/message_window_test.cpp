@@ -23,6 +23,7 @@
 #include "engine/platform/gl_context.h"
 #include "engine/platform/input_view.h"
 #include "engine/platform/window_system.h"
+#include "tests/app/fresh_shell.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void CloseWindow() {
 class MessageWindow : public ::testing::Test {
  protected:
   void SetUp() override {
+    shell_test::FreshShell();
     ASSERT_TRUE(GLView_Create(kView, kView));
     ASSERT_TRUE(GR_D3D_Init(nullptr, kView, kView, 0));
     INITIALIZE_Graphics_Draw();

@@ -16,6 +16,7 @@
 #include "tools/datafile/data_file_writer.h"
 #include "tools/datafile/draw_fixture_game.h"
 #include "tools/datafile/test_game_file.h"
+#include "tests/app/fresh_shell.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ struct Outcome {
 class ProgramRefusal : public testing::Test {
  protected:
   void SetUp() override {
+    shell_test::FreshShell();
     char pattern[] = "/tmp/tuffet_refusal_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;

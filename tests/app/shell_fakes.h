@@ -7,6 +7,7 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/platform/window_system.h"
+#include "tests/app/fresh_shell.h"
 
 struct FakeWindow {
   int w = 0, h = 0, x = 0, y = 0;
@@ -29,6 +30,7 @@ inline void FakeSleep(int64_t us) {
 }
 
 inline void InstallFakes() {
+  shell_test::FreshShell();
   g_fake = FakeWindow{};
   g_fakeNow = 1000000;
   g_fakeSleeps.clear();

@@ -21,6 +21,7 @@
 #include "engine/datafile/data_file.h"
 #include "engine/room/run_state.h"
 #include "tests/app/shell_fakes.h"
+#include "tests/app/fresh_shell.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ class ShellStates : public ::testing::Test {
  protected:
   std::filesystem::path home;
   void SetUp() override {
+    shell_test::FreshShell();
     home = std::filesystem::temp_directory_path() / ("tuffet_states_" + std::to_string(getpid()));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);

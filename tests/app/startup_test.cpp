@@ -20,6 +20,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/data_file.h"
 #include "engine/room/run_state.h"
+#include "tests/app/fresh_shell.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void Record(const char* routine) { g_trace.emplace_back(routine); }
 class Startup : public ::testing::Test {
  protected:
   void SetUp() override {
+    shell_test::FreshShell();
     g_trace.clear();
     g_pStartupTrace = Record;
     // Without a game the loader would end the process; these tests go on.

@@ -26,6 +26,7 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "tests/app/fresh_shell.h"
 
 namespace step_world {
 
@@ -43,6 +44,7 @@ inline const CompiledFunctionEntry kRecord = {"osl_Record", CompiledFunction(&Re
 class StepWorld : public ::testing::Test {
  protected:
   void SetUp() override {
+    shell_test::FreshShell();
     g_events.clear();
     g_behaviour = nullptr;
     Timing_Init();

@@ -15,6 +15,7 @@
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/ref_array.h"
 #include "tests/support/qx_value_helpers.h"
+#include "tests/support/script_errors.h"
 
 namespace builtin_test {
 
@@ -60,12 +61,14 @@ inline std::vector<double> Row0(const RValue& v) {
 // readable. Every error is taken, not only the first.
 struct ErrorRecorder : ::testing::Test {
   void SetUp() override {
-    Clear();  // no report left by an earlier case in the process
+    // No report, setting or hook left by an earlier case in the process.
+    test_errors::ClearErrorState();
     g_ErrorSettings.noErrorWindow = true;
     g_ErrorSettings.launchedFromPlayer = true;
     g_ErrorHooks.gameEnd = [] {};
   }
-  void TearDown() override { Clear(); }
+  void TearDown() override { test_errors::ClearErrorState(); }
+  // Forgets the last report and lets the next error through.
   static void Clear() {
     if (Display_Error_Message) Display_Error_Message->dec();
     Display_Error_Message = nullptr;

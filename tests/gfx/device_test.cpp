@@ -163,3 +163,24 @@ TEST_F(GfxTest, EachRestartOfTheDeviceDropsWhatWasGatheredWhileItWasDown) {
     Graphics::FreeTexture(page);
   }
 }
+
+// A start over a running device (no end in between) ends the running one
+// first: the textures its table held are given back, not dropped with the
+// table, so starting again and again holds no more than one start does.
+TEST_F(GfxTest, AStartOverARunningDeviceGivesBackWhatItHeld) {
+  auto live = [] {
+    int n = 0;
+    for (Texture* t = Texture::ms_pFirst; t != nullptr; t = t->next) ++n;
+    return n;
+  };
+  ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
+  const int afterStart = live();
+  for (int restart = 0; restart < 3; ++restart) {
+    const std::vector<uint32_t> pixels(4 * 4, 0xFFFFFFFFu);
+    for (int i = 0; i < 5; ++i)
+      ASSERT_GE(GR_Texture_Create_And_Fill(4, 4, pixels.data(), static_cast<uint32_t>(pixels.size() * 4)), 0);
+    EXPECT_EQ(live(), afterStart + 5) << restart;
+    ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0)) << restart;
+    EXPECT_EQ(live(), afterStart) << restart;
+  }
+}

@@ -37,6 +37,7 @@ class GamepadBuiltins : public builtin_test::ErrorRecorder {
  protected:
   void SetUp() override {
     ErrorRecorder::SetUp();
+    test_async::DrainAsyncEvents({});  // none left by an earlier case
     InitGamepadBuiltins();
     GamepadInitM();
   }

@@ -8,6 +8,7 @@
 #include "engine/core/error.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/gamepad_source.h"
+#include "tests/support/script_errors.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ TEST(GamepadSlots, FourDisconnectedSlotsWithoutControllers) {
 
 TEST(GamepadSlots, ThresholdAndDeadZoneOutsideZeroToOneShowTheErrorAndKeepTheValue) {
   static std::string shown;
+  test_errors::ClearErrorState();
   g_ErrorHooks.showWindow = [](const char*, const char* text) { shown += text; };
   GamepadInitM();
   EXPECT_FALSE(Gamepad_SetAxisDeadzone(0, 1.5f));
