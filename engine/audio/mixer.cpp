@@ -12,9 +12,6 @@
 #include <cstring>
 #include <mutex>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/audio/mixer_context.h"
 #include "engine/audio/mixer_device.h"
@@ -109,64 +106,26 @@ PairGain PlanGain(float cur, float goal, float inc, uint32_t R, uint32_t N) {
   return g;
 }
 
-// Four frames of a source of A channels added into stereo output at the
-// gains gl (left) and gr (right) of those frames.
-#if defined(__SSE2__)
-template <int A>
-void AddFour(const float* samples, float* base, __m128 gl, __m128 gr) {
-  if constexpr (A == 1) {
-    __m128 x = _mm_loadu_ps(samples);
-    __m128 left = _mm_mul_ps(x, gl), right = _mm_mul_ps(x, gr);
-    _mm_storeu_ps(base, _mm_add_ps(_mm_loadu_ps(base), _mm_unpacklo_ps(left, right)));
-    _mm_storeu_ps(base + 4, _mm_add_ps(_mm_loadu_ps(base + 4), _mm_unpackhi_ps(left, right)));
+// Resamples m frames of a source of one or two channels and adds them into
+// stereo output, each side ramping from its current to its target gain over
+// R frames (R is 0 or m): the sums of resampling and then Mix.
+void AddStereo(int channels, int bytes, float* base, const ALsource& src, uint32_t step, const float* current,
+               const float* target, uint32_t R, uint32_t m) {
+  const float inc = R >= 1 ? 1.0f / static_cast<float>(R) : 0.0f;
+  PairGain l = PlanGain(current[0], target[0], inc, R, m);
+  PairGain r = PlanGain(current[1], target[1], inc, R, m);
+  // A ramp covers every frame mixed; without one both sides hold.
+  MixerStereoGains g;
+  if (l.ramp > 0 || r.ramp > 0) {
+    g.start[0] = l.start;
+    g.start[1] = r.start;
+    g.delta[0] = l.delta;
+    g.delta[1] = r.delta;
   } else {
-    __m128 x01 = _mm_mul_ps(_mm_loadu_ps(samples), _mm_unpacklo_ps(gl, gr));
-    __m128 x23 = _mm_mul_ps(_mm_loadu_ps(samples + 4), _mm_unpackhi_ps(gl, gr));
-    _mm_storeu_ps(base, _mm_add_ps(_mm_loadu_ps(base), x01));
-    _mm_storeu_ps(base + 4, _mm_add_ps(_mm_loadu_ps(base + 4), x23));
+    g.start[0] = l.after;
+    g.start[1] = r.after;
   }
-}
-#endif
-
-// Stereo output from a source of A channels: both pairs in one pass, four
-// frames at a time where SSE2 is there (the same products and sums as one
-// frame at a time).
-template <int A>
-void MixStereo(const float* samples, float* base, const float* current, const float* target, float inc, uint32_t R,
-               uint32_t N) {
-  PairGain l = PlanGain(current[0], target[0], inc, R, N);
-  PairGain r = PlanGain(current[1], target[1], inc, R, N);
-  const uint32_t ramp = std::max(l.ramp, r.ramp);
-  constexpr int kRight = A - 1;
-  uint32_t k = 0;
-#if defined(__SSE2__)
-  {
-    const __m128 ls = _mm_set1_ps(l.start), ld = _mm_set1_ps(l.delta);
-    const __m128 rs = _mm_set1_ps(r.start), rd = _mm_set1_ps(r.delta);
-    const __m128 four = _mm_set1_ps(4.0f);
-    __m128 fk = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
-    for (; k + 4 <= ramp; k += 4) {
-      AddFour<A>(samples + k * A, base + 2 * k, _mm_add_ps(ls, _mm_mul_ps(fk, ld)), _mm_add_ps(rs, _mm_mul_ps(fk, rd)));
-      fk = _mm_add_ps(fk, four);
-    }
-  }
-#endif
-  for (; k < ramp; ++k) {
-    const float fk = static_cast<float>(k);
-    base[2 * k] += samples[k * A] * (l.start + fk * l.delta);
-    base[2 * k + 1] += samples[k * A + kRight] * (r.start + fk * r.delta);
-  }
-  if (l.after == 0 && r.after == 0) return;
-#if defined(__SSE2__)
-  {
-    const __m128 gl = _mm_set1_ps(l.after), gr = _mm_set1_ps(r.after);
-    for (; k + 4 <= N; k += 4) AddFour<A>(samples + k * A, base + 2 * k, gl, gr);
-  }
-#endif
-  for (; k < N; ++k) {
-    base[2 * k] += samples[k * A] * l.after;
-    base[2 * k + 1] += samples[k * A + kRight] * r.after;
-  }
+  if (MixerStereoAdder add = Mixer_PickStereoAdder(channels, bytes)) add(base, m, src, step, g);
 }
 
 // True when no channel pair of a source would add anything this block: none
@@ -192,8 +151,6 @@ void Mix(int a, const float* samples, int b, float* out, const float* current, c
          uint32_t o, uint32_t N) {
   const float inc = R >= 1 ? 1.0f / static_cast<float>(R) : 0.0f;
   float* base = out + static_cast<size_t>(o) * b;
-  if (b == 2 && a == 1) return MixStereo<1>(samples, base, current, target, inc, R, N);
-  if (b == 2 && a == 2) return MixStereo<2>(samples, base, current, target, inc, R, N);
   for (int j = 0; j < b; ++j) {
     for (int i = 0; i < a; ++i) {
       float route = Route(a, b, i, j);
@@ -394,9 +351,15 @@ void aluMixData(ALCdevice_struct* device, void* out, uint32_t n) {
       continue;
     }
     uint32_t step = Mixer_Step(b.frequency, s.pitch, device->frequency);
-    uint32_t produced = resample(g_pTempMixingBuffer, m, s, step);
-    Mix(channels, g_pTempMixingBuffer, C, g_pMixingBuffer, s.params.gains, target.gains, ramp, first,
-        std::min(m, produced));
+    if (C == 2) {
+      // Stereo output: resampled and added in one pass.
+      AddStereo(channels, bytes, g_pMixingBuffer + static_cast<size_t>(first) * 2, s, step, s.params.gains,
+                target.gains, ramp, m);
+    } else {
+      uint32_t produced = resample(g_pTempMixingBuffer, m, s, step);
+      Mix(channels, g_pTempMixingBuffer, C, g_pMixingBuffer, s.params.gains, target.gains, ramp, first,
+          std::min(m, produced));
+    }
     s.params = target;
     s.appliedGain = s.gain;
   }

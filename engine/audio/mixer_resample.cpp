@@ -42,43 +42,114 @@ struct Float32 {
   static float Get(const T* d, size_t i) { return Load(d, i); }
 };
 
-// ---- Runs: frames whose sample after pos lies inside the buffer.
+// ---- Where frames go.
 
-// count samples from d[i] on, converted one for one.
-template <typename R>
-void CopyRun(float* o, const typename R::T* d, size_t i, size_t count) {
+// Frame k of a run into a float block of Ch channels per frame. Four(k, x)
+// takes four mono frames, Four(k, x01, x23) four stereo frames (two each).
+template <int Ch>
+struct Store {
+  float* out;
+  void One(size_t k, const float* frame) {
+    for (int ch = 0; ch < Ch; ++ch) out[k * Ch + ch] = frame[ch];
+  }
+#if defined(__SSE2__)
+  void Four(size_t k, __m128 x) { _mm_storeu_ps(out + k, x); }
+  void Four(size_t k, __m128 x01, __m128 x23) {
+    _mm_storeu_ps(out + 2 * k, x01);
+    _mm_storeu_ps(out + 2 * k + 4, x23);
+  }
+#endif
+};
+
+// Frame k of a run added into stereo output at the gains of frame k, the
+// channels of a stereo source to their own sides, a mono one to both.
+template <int Ch>
+struct AddStereo {
+  float* out;
+  MixerStereoGains g;
+  float Gain(int side, size_t k) const { return g.start[side] + static_cast<float>(k) * g.delta[side]; }
+  void One(size_t k, const float* frame) {
+    out[2 * k] += frame[0] * Gain(0, k);
+    out[2 * k + 1] += frame[Ch - 1] * Gain(1, k);
+  }
+#if defined(__SSE2__)
+  // The gains of frames k .. k + 3 of each side: the same products and sums
+  // as Gain, four at a time.
+  __m128 Gains(int side, size_t k) const {
+    __m128 fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(k)), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f));
+    return _mm_add_ps(_mm_set1_ps(g.start[side]), _mm_mul_ps(fk, _mm_set1_ps(g.delta[side])));
+  }
+  static void Add(float* at, __m128 x) { _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), x)); }
+  void Four(size_t k, __m128 x) {
+    __m128 left = _mm_mul_ps(x, Gains(0, k)), right = _mm_mul_ps(x, Gains(1, k));
+    Add(out + 2 * k, _mm_unpacklo_ps(left, right));
+    Add(out + 2 * k + 4, _mm_unpackhi_ps(left, right));
+  }
+  void Four(size_t k, __m128 x01, __m128 x23) {
+    __m128 left = Gains(0, k), right = Gains(1, k);
+    Add(out + 2 * k, _mm_mul_ps(x01, _mm_unpacklo_ps(left, right)));
+    Add(out + 2 * k + 4, _mm_mul_ps(x23, _mm_unpackhi_ps(left, right)));
+  }
+#endif
+};
+
+// ---- Runs: frames whose sample after pos lies inside the buffer. Each
+// gives frames k0 .. k0 + run - 1 to the sink.
+
+// Frames from frame i on, one for one.
+template <typename R, int Ch, typename Sink>
+void CopyRun(Sink& sink, size_t k0, const typename R::T* d, size_t i, size_t run) {
   size_t r = 0;
+  d += i * Ch;
 #if defined(__SSE2__)
   if constexpr (std::is_same_v<R, Signed16>) {
     const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
-    for (; r + 8 <= count; r += 8) {
-      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + r));
-      __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16);
-      __m128i hi = _mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16);
-      _mm_storeu_ps(o + r, _mm_mul_ps(_mm_cvtepi32_ps(lo), scale));
-      _mm_storeu_ps(o + r + 4, _mm_mul_ps(_mm_cvtepi32_ps(hi), scale));
+    // Eight samples: eight mono frames or four stereo ones.
+    constexpr size_t kStep = 8 / Ch;
+    for (; r + kStep <= run; r += kStep) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + r * Ch));
+      __m128 lo = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16)), scale);
+      __m128 hi = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16)), scale);
+      if constexpr (Ch == 1) {
+        sink.Four(k0 + r, lo);
+        sink.Four(k0 + r + 4, hi);
+      } else {
+        sink.Four(k0 + r, lo, hi);
+      }
     }
   } else if constexpr (std::is_same_v<R, Float32>) {
-    std::memcpy(o, reinterpret_cast<const unsigned char*>(d) + i * sizeof(float), count * sizeof(float));
-    return;
+    const float* f = reinterpret_cast<const float*>(d);  // loaded unaligned only
+    for (; r + 4 <= run; r += 4) {
+      if constexpr (Ch == 1) {
+        sink.Four(k0 + r, _mm_loadu_ps(f + r));
+      } else {
+        sink.Four(k0 + r, _mm_loadu_ps(f + 2 * r), _mm_loadu_ps(f + 2 * r + 4));
+      }
+    }
   }
 #endif
-  for (; r < count; ++r) o[r] = R::Get(d, i + r);
-}
-
-// run frames from fixed-point position q, each the sample at q alone.
-template <typename R, int Ch>
-void PickRun(float* o, const typename R::T* d, uint64_t q, uint32_t step, size_t run) {
-  for (size_t r = 0; r < run; ++r, q += step) {
-    size_t at = static_cast<size_t>(q >> kFractionBits);
-    for (int ch = 0; ch < Ch; ++ch) o[r * Ch + ch] = R::Get(d, at * Ch + ch);
+  for (; r < run; ++r) {
+    float frame[Ch];
+    for (int ch = 0; ch < Ch; ++ch) frame[ch] = R::Get(d, r * Ch + ch);
+    sink.One(k0 + r, frame);
   }
 }
 
-// run frames from fixed-point position q, each leaning from the sample at q
+// Frames from fixed-point position q on, each the sample at q alone.
+template <typename R, int Ch, typename Sink>
+void PickRun(Sink& sink, size_t k0, const typename R::T* d, uint64_t q, uint32_t step, size_t run) {
+  for (size_t r = 0; r < run; ++r, q += step) {
+    size_t at = static_cast<size_t>(q >> kFractionBits);
+    float frame[Ch];
+    for (int ch = 0; ch < Ch; ++ch) frame[ch] = R::Get(d, at * Ch + ch);
+    sink.One(k0 + r, frame);
+  }
+}
+
+// Frames from fixed-point position q on, each leaning from the sample at q
 // toward the next by q's fraction.
-template <typename R, int Ch>
-void LerpRun(float* o, const typename R::T* d, uint64_t q, uint32_t step, size_t run) {
+template <typename R, int Ch, typename Sink>
+void LerpRun(Sink& sink, size_t k0, const typename R::T* d, uint64_t q, uint32_t step, size_t run) {
   size_t r = 0;
 #if defined(__SSE2__)
   // The fractions of four frames side by side; their 32-bit sums may wrap,
@@ -90,39 +161,39 @@ void LerpRun(float* o, const typename R::T* d, uint64_t q, uint32_t step, size_t
   const __m128i mask = _mm_set1_epi32(static_cast<int>(kFractionMask));
   auto at = [&](uint32_t n) { return static_cast<size_t>((q + static_cast<uint64_t>(n) * step) >> kFractionBits); };
   if constexpr (std::is_same_v<R, Signed16>) {
-    // Each 32-bit lane weighs a sample pair (c, c') with (16384 - f, f).
+    // Each 32-bit lane weighs a sample pair (c, c') with (16384 - f, f) in
+    // integers, exactly; one scale makes the float.
     const __m128i one = _mm_set1_epi32(static_cast<int>(kFractionOne));
     const __m128 scale = _mm_set1_ps(1.0f / (32768.0f * static_cast<float>(kFractionOne)));
     auto weights = [&] {
       __m128i f = _mm_and_si128(fraction, mask);
       return _mm_or_si128(_mm_sub_epi32(one, f), _mm_slli_epi32(f, 16));
     };
-    auto pair = [&](size_t i) {  // c and c' of one channel, c low
-      int32_t v;
-      std::memcpy(&v, reinterpret_cast<const unsigned char*>(d) + i * sizeof(int16_t), sizeof v);
-      return _mm_cvtsi32_si128(v);
-    };
+    auto lerp = [&](__m128i pairs, __m128i w) { return _mm_mul_ps(_mm_cvtepi32_ps(_mm_madd_epi16(pairs, w)), scale); };
     if constexpr (Ch == 1) {
+      auto pair = [&](size_t i) {  // c low, c' high
+        int32_t v;
+        std::memcpy(&v, d + i, sizeof v);
+        return _mm_cvtsi32_si128(v);
+      };
       for (; r + 4 <= run; r += 4) {
         __m128i p01 = _mm_unpacklo_epi32(pair(at(0)), pair(at(1)));
         __m128i p23 = _mm_unpacklo_epi32(pair(at(2)), pair(at(3)));
-        __m128i sum = _mm_madd_epi16(_mm_unpacklo_epi64(p01, p23), weights());
-        _mm_storeu_ps(o + r, _mm_mul_ps(_mm_cvtepi32_ps(sum), scale));
+        sink.Four(k0 + r, lerp(_mm_unpacklo_epi64(p01, p23), weights()));
         fraction = _mm_add_epi32(fraction, fourSteps);
         q += 4 * static_cast<uint64_t>(step);
       }
     } else {
       // A frame and its next, L R L' R', become L L' R R'.
       auto frame = [&](size_t i) {
-        __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + 2 * i));
-        return _mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 1, 2, 0));
+        return _mm_shufflelo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + 2 * i)),
+                                   _MM_SHUFFLE(3, 1, 2, 0));
       };
       for (; r + 4 <= run; r += 4) {
         __m128i w = weights();
-        __m128i s01 = _mm_madd_epi16(_mm_unpacklo_epi64(frame(at(0)), frame(at(1))), _mm_unpacklo_epi32(w, w));
-        __m128i s23 = _mm_madd_epi16(_mm_unpacklo_epi64(frame(at(2)), frame(at(3))), _mm_unpackhi_epi32(w, w));
-        _mm_storeu_ps(o + 2 * r, _mm_mul_ps(_mm_cvtepi32_ps(s01), scale));
-        _mm_storeu_ps(o + 2 * r + 4, _mm_mul_ps(_mm_cvtepi32_ps(s23), scale));
+        __m128 x01 = lerp(_mm_unpacklo_epi64(frame(at(0)), frame(at(1))), _mm_unpacklo_epi32(w, w));
+        __m128 x23 = lerp(_mm_unpacklo_epi64(frame(at(2)), frame(at(3))), _mm_unpackhi_epi32(w, w));
+        sink.Four(k0 + r, x01, x23);
         fraction = _mm_add_epi32(fraction, fourSteps);
         q += 4 * static_cast<uint64_t>(step);
       }
@@ -141,15 +212,13 @@ void LerpRun(float* o, const typename R::T* d, uint64_t q, uint32_t step, size_t
       if constexpr (Ch == 1) {
         __m128 c = _mm_setr_ps(get(i0), get(i1), get(i2), get(i3));
         __m128 next = _mm_setr_ps(get(i0 + 1), get(i1 + 1), get(i2 + 1), get(i3 + 1));
-        _mm_storeu_ps(o + r, lean(c, next, f));
+        sink.Four(k0 + r, lean(c, next, f));
       } else {
-        __m128 f01 = _mm_unpacklo_ps(f, f), f23 = _mm_unpackhi_ps(f, f);
         __m128 c01 = _mm_setr_ps(get(2 * i0), get(2 * i0 + 1), get(2 * i1), get(2 * i1 + 1));
         __m128 n01 = _mm_setr_ps(get(2 * i0 + 2), get(2 * i0 + 3), get(2 * i1 + 2), get(2 * i1 + 3));
         __m128 c23 = _mm_setr_ps(get(2 * i2), get(2 * i2 + 1), get(2 * i3), get(2 * i3 + 1));
         __m128 n23 = _mm_setr_ps(get(2 * i2 + 2), get(2 * i2 + 3), get(2 * i3 + 2), get(2 * i3 + 3));
-        _mm_storeu_ps(o + 2 * r, lean(c01, n01, f01));
-        _mm_storeu_ps(o + 2 * r + 4, lean(c23, n23, f23));
+        sink.Four(k0 + r, lean(c01, n01, _mm_unpacklo_ps(f, f)), lean(c23, n23, _mm_unpackhi_ps(f, f)));
       }
       fraction = _mm_add_epi32(fraction, fourSteps);
       q += 4 * static_cast<uint64_t>(step);
@@ -159,11 +228,13 @@ void LerpRun(float* o, const typename R::T* d, uint64_t q, uint32_t step, size_t
   for (; r < run; ++r, q += step) {
     size_t at = static_cast<size_t>(q >> kFractionBits);
     float f = static_cast<float>(q & kFractionMask) * kInvFraction;
+    float frame[Ch];
     for (int ch = 0; ch < Ch; ++ch) {
       float a = R::Get(d, at * Ch + ch);
       float b = R::Get(d, (at + 1) * Ch + ch);
-      o[r * Ch + ch] = b * f + a * (1.0f - f);
+      frame[ch] = b * f + a * (1.0f - f);
     }
+    sink.One(k0 + r, frame);
   }
 }
 
@@ -197,8 +268,9 @@ bool Settle(const ALsource& src, ReadCursor& c) {
   return true;
 }
 
-template <typename R, int Ch, bool Interpolate>
-uint32_t Resample(float* out, uint32_t m, const ALsource& src, uint32_t step) {
+// Up to m frames of the source to the sink; answers the frames given.
+template <typename R, int Ch, bool Interpolate, typename Sink>
+uint32_t Walk(Sink& sink, uint32_t m, const ALsource& src, uint32_t step) {
   ReadCursor c{src.current, src.queueIndex, src.playPosition};
   uint32_t frac = src.fraction;
   if (!Settle(src, c)) return 0;
@@ -212,13 +284,12 @@ uint32_t Resample(float* out, uint32_t m, const ALsource& src, uint32_t step) {
     if (p < limit) {
       uint64_t run = (limit - p + step - 1) / step;
       run = std::min<uint64_t>(run, m - k);
-      float* o = out + static_cast<size_t>(k) * Ch;
       if (step == kFractionOne && (!Interpolate || frac == 0)) {
-        CopyRun<R>(o, d, static_cast<size_t>(c.pos) * Ch, static_cast<size_t>(run) * Ch);
+        CopyRun<R, Ch>(sink, k, d, static_cast<size_t>(c.pos), static_cast<size_t>(run));
       } else if (!Interpolate) {
-        PickRun<R, Ch>(o, d, p, step, static_cast<size_t>(run));
+        PickRun<R, Ch>(sink, k, d, p, step, static_cast<size_t>(run));
       } else {
-        LerpRun<R, Ch>(o, d, p, step, static_cast<size_t>(run));
+        LerpRun<R, Ch>(sink, k, d, p, step, static_cast<size_t>(run));
       }
       k += static_cast<uint32_t>(run);
       p += run * step;
@@ -238,11 +309,13 @@ uint32_t Resample(float* out, uint32_t m, const ALsource& src, uint32_t step) {
       if (next >= frames) next = at;
     }
     float f = Interpolate ? static_cast<float>(frac) * kInvFraction : 0.0f;
+    float frame[Ch];
     for (int ch = 0; ch < Ch; ++ch) {
       float a = R::Get(d, at * Ch + ch);
       float b = R::Get(d, next * Ch + ch);
-      out[static_cast<size_t>(k) * Ch + ch] = Interpolate ? b * f + a * (1.0f - f) : a;
+      frame[ch] = Interpolate ? b * f + a * (1.0f - f) : a;
     }
+    sink.One(k, frame);
     ++k;
     uint64_t total = static_cast<uint64_t>(frac) + step;
     c.pos += total >> kFractionBits;
@@ -252,17 +325,37 @@ uint32_t Resample(float* out, uint32_t m, const ALsource& src, uint32_t step) {
   return k;
 }
 
+template <typename R, int Ch, bool Interpolate>
+uint32_t Resample(float* out, uint32_t m, const ALsource& src, uint32_t step) {
+  Store<Ch> sink{out};
+  return Walk<R, Ch, Interpolate>(sink, m, src, step);
+}
+
+template <typename R, int Ch, bool Interpolate>
+uint32_t ResampleIntoStereo(float* out, uint32_t m, const ALsource& src, uint32_t step, const MixerStereoGains& g) {
+  AddStereo<Ch> sink{out, g};
+  return Walk<R, Ch, Interpolate>(sink, m, src, step);
+}
+
+// The six formats' forms of a resampling function F.
+#define TUFFET_PICK_FORMAT(F, channels, bytes)              \
+  do {                                                      \
+    if ((channels) == 1) {                                  \
+      if ((bytes) == 1) return F<Unsigned8, 1, false>;      \
+      if ((bytes) == 2) return F<Signed16, 1, true>;        \
+      if ((bytes) == 4) return F<Float32, 1, true>;         \
+    } else if ((channels) == 2) {                           \
+      if ((bytes) == 1) return F<Unsigned8, 2, true>;       \
+      if ((bytes) == 2) return F<Signed16, 2, true>;        \
+      if ((bytes) == 4) return F<Float32, 2, true>;         \
+    }                                                       \
+    return nullptr;                                         \
+  } while (0)
+
 }  // namespace
 
-MixerResampler Mixer_PickResampler(int channels, int bytes) {
-  if (channels == 1) {
-    if (bytes == 1) return Resample<Unsigned8, 1, false>;
-    if (bytes == 2) return Resample<Signed16, 1, true>;
-    if (bytes == 4) return Resample<Float32, 1, true>;
-  } else if (channels == 2) {
-    if (bytes == 1) return Resample<Unsigned8, 2, true>;
-    if (bytes == 2) return Resample<Signed16, 2, true>;
-    if (bytes == 4) return Resample<Float32, 2, true>;
-  }
-  return nullptr;
+MixerResampler Mixer_PickResampler(int channels, int bytes) { TUFFET_PICK_FORMAT(Resample, channels, bytes); }
+
+MixerStereoAdder Mixer_PickStereoAdder(int channels, int bytes) {
+  TUFFET_PICK_FORMAT(ResampleIntoStereo, channels, bytes);
 }

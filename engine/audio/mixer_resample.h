@@ -16,3 +16,18 @@ using MixerResampler = uint32_t (*)(float* out, uint32_t frames, const ALsource&
 // The resampler of a buffer of channels and bytes per sample, or null for a
 // format the mixer does not play.
 MixerResampler Mixer_PickResampler(int channels, int bytes);
+
+// The gains of one block of stereo output: frame k at start + k x delta on
+// each side (delta 0 for a side that holds its gain).
+struct MixerStereoGains {
+  float start[2] = {0, 0};
+  float delta[2] = {0, 0};
+};
+
+// Like a resampler, but adds each frame into stereo output (out at the
+// source's first frame) at the frame's gains instead of writing it: a stereo
+// source's channels to their own sides, a mono source to both. The sums are
+// those of resampling and then adding frame by frame.
+using MixerStereoAdder = uint32_t (*)(float* out, uint32_t frames, const ALsource& source, uint32_t step,
+                                      const MixerStereoGains& gains);
+MixerStereoAdder Mixer_PickStereoAdder(int channels, int bytes);
