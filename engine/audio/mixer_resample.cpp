@@ -7,11 +7,17 @@
 #include "engine/audio/mixer_resample.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// AVX2 forms, chosen at run time, where the compiler can build them.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TUFFET_MIXER_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -238,6 +244,112 @@ void LerpRun(Sink& sink, size_t k0, const typename R::T* d, uint64_t q, uint32_t
   }
 }
 
+// ---- AVX2: eight mono 16-bit frames at a time into stereo output, for
+// processors that have it (checked once at run time). The same products and
+// sums as the SSE2 forms, eight lanes wide.
+
+#if defined(TUFFET_MIXER_AVX2)
+
+std::atomic<bool> g_wideAllowed{true};
+
+bool UseAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have && g_wideAllowed.load(std::memory_order_relaxed);
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+// Eight mono frames x (frames k .. k + 7) added into stereo output.
+inline void AddEight(AddStereo<1>& sink, size_t k, __m256 x) {
+  const __m256 lanes = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+  __m256 fk = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(k)), lanes);
+  __m256 left = _mm256_mul_ps(
+      x, _mm256_add_ps(_mm256_set1_ps(sink.g.start[0]), _mm256_mul_ps(fk, _mm256_set1_ps(sink.g.delta[0]))));
+  __m256 right = _mm256_mul_ps(
+      x, _mm256_add_ps(_mm256_set1_ps(sink.g.start[1]), _mm256_mul_ps(fk, _mm256_set1_ps(sink.g.delta[1]))));
+  __m256 lo = _mm256_unpacklo_ps(left, right);  // frames 0 1 | 4 5
+  __m256 hi = _mm256_unpackhi_ps(left, right);  // frames 2 3 | 6 7
+  float* o = sink.out + 2 * k;
+  _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), _mm256_permute2f128_ps(lo, hi, 0x20)));
+  _mm256_storeu_ps(o + 8, _mm256_add_ps(_mm256_loadu_ps(o + 8), _mm256_permute2f128_ps(lo, hi, 0x31)));
+}
+
+// Mono 16-bit frames d[0 ..] one for one; answers the frames done (a
+// multiple of eight).
+size_t CopyMono16Avx2(AddStereo<1>& sink, size_t k0, const int16_t* d, size_t run) {
+  const __m256 scale = _mm256_set1_ps(1.0f / 32768.0f);
+  size_t r = 0;
+  for (; r + 8 <= run; r += 8) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + r));
+    AddEight(sink, k0 + r, _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(x)), scale));
+  }
+  return r;
+}
+
+// Mono 16-bit frames leaning from fixed-point position q on; answers the
+// frames done (a multiple of eight).
+size_t LerpMono16Avx2(AddStereo<1>& sink, size_t k0, const int16_t* d, uint64_t q, uint32_t step, size_t run) {
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(kFractionMask));
+  const __m256i one = _mm256_set1_epi32(static_cast<int>(kFractionOne));
+  const __m256 scale = _mm256_set1_ps(1.0f / (32768.0f * static_cast<float>(kFractionOne)));
+  const __m256i eightSteps = _mm256_set1_epi32(static_cast<int>(8 * step));
+  __m256i fraction = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(q))),
+                                      _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                         _mm256_set1_epi32(static_cast<int>(step))));
+  auto pair = [&](uint32_t n) {  // c low, c' high, of frame n from q
+    int32_t v;
+    std::memcpy(&v, d + static_cast<size_t>((q + static_cast<uint64_t>(n) * step) >> kFractionBits), sizeof v);
+    return _mm_cvtsi32_si128(v);
+  };
+  size_t r = 0;
+  for (; r + 8 <= run; r += 8) {
+    __m128i p0 = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair(0), pair(1)), _mm_unpacklo_epi32(pair(2), pair(3)));
+    __m128i p1 = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair(4), pair(5)), _mm_unpacklo_epi32(pair(6), pair(7)));
+    __m256i f = _mm256_and_si256(fraction, mask);
+    __m256i w = _mm256_or_si256(_mm256_sub_epi32(one, f), _mm256_slli_epi32(f, 16));
+    __m256i sum = _mm256_madd_epi16(_mm256_inserti128_si256(_mm256_castsi128_si256(p0), p1, 1), w);
+    AddEight(sink, k0 + r, _mm256_mul_ps(_mm256_cvtepi32_ps(sum), scale));
+    fraction = _mm256_add_epi32(fraction, eightSteps);
+    q += 8 * static_cast<uint64_t>(step);
+  }
+  return r;
+}
+
+#pragma GCC pop_options
+#endif
+
+// The widest form of each run the sink and the processor allow.
+template <typename R, int Ch, typename Sink>
+void BestCopyRun(Sink& sink, size_t k0, const typename R::T* d, size_t i, size_t run) {
+#if defined(TUFFET_MIXER_AVX2)
+  if constexpr (std::is_same_v<R, Signed16> && std::is_same_v<Sink, AddStereo<1>>) {
+    if (UseAvx2()) {
+      size_t done = CopyMono16Avx2(sink, k0, d + i, run);
+      k0 += done;
+      i += done;
+      run -= done;
+    }
+  }
+#endif
+  CopyRun<R, Ch>(sink, k0, d, i, run);
+}
+
+template <typename R, int Ch, typename Sink>
+void BestLerpRun(Sink& sink, size_t k0, const typename R::T* d, uint64_t q, uint32_t step, size_t run) {
+#if defined(TUFFET_MIXER_AVX2)
+  if constexpr (std::is_same_v<R, Signed16> && std::is_same_v<Sink, AddStereo<1>>) {
+    if (UseAvx2()) {
+      size_t done = LerpMono16Avx2(sink, k0, d, q, step, run);
+      k0 += done;
+      q += done * step;
+      run -= done;
+    }
+  }
+#endif
+  LerpRun<R, Ch>(sink, k0, d, q, step, run);
+}
+
 // ---- Walking the buffers.
 
 // Where a source reads: its buffer, that buffer's place in the queue and the
@@ -285,11 +397,11 @@ uint32_t Walk(Sink& sink, uint32_t m, const ALsource& src, uint32_t step) {
       uint64_t run = (limit - p + step - 1) / step;
       run = std::min<uint64_t>(run, m - k);
       if (step == kFractionOne && (!Interpolate || frac == 0)) {
-        CopyRun<R, Ch>(sink, k, d, static_cast<size_t>(c.pos), static_cast<size_t>(run));
+        BestCopyRun<R, Ch>(sink, k, d, static_cast<size_t>(c.pos), static_cast<size_t>(run));
       } else if (!Interpolate) {
         PickRun<R, Ch>(sink, k, d, p, step, static_cast<size_t>(run));
       } else {
-        LerpRun<R, Ch>(sink, k, d, p, step, static_cast<size_t>(run));
+        BestLerpRun<R, Ch>(sink, k, d, p, step, static_cast<size_t>(run));
       }
       k += static_cast<uint32_t>(run);
       p += run * step;
@@ -358,4 +470,12 @@ MixerResampler Mixer_PickResampler(int channels, int bytes) { TUFFET_PICK_FORMAT
 
 MixerStereoAdder Mixer_PickStereoAdder(int channels, int bytes) {
   TUFFET_PICK_FORMAT(ResampleIntoStereo, channels, bytes);
+}
+
+void Mixer_AllowWideVectors(bool allow) {
+#if defined(TUFFET_MIXER_AVX2)
+  g_wideAllowed.store(allow, std::memory_order_relaxed);
+#else
+  (void)allow;
+#endif
 }

@@ -31,3 +31,8 @@ struct MixerStereoGains {
 using MixerStereoAdder = uint32_t (*)(float* out, uint32_t frames, const ALsource& source, uint32_t step,
                                       const MixerStereoGains& gains);
 MixerStereoAdder Mixer_PickStereoAdder(int channels, int bytes);
+
+// Whether the AVX2 forms may be used where the processor has them (the
+// default); false keeps every run to its SSE2 form, so tests can compare
+// both.
+void Mixer_AllowWideVectors(bool allow);

@@ -71,10 +71,12 @@ struct TestBuffer {
   }
 };
 
-// The block resampler and the scalar one on the same source, frame for frame.
+// The block resampler and the scalar one on the same source, frame for
+// frame; and the one-pass stereo adder, in its SSE2 and (where the processor
+// has it) AVX2 forms, against the scalar frames times ramping gains.
 void ExpectSameAsScalar(const ALsource& src, uint32_t step, uint32_t m, const std::string& what) {
-  const int channels = channelsFromFormat(src.current->format);
-  MixerResampler resample = Mixer_PickResampler(channels, bytesFromFormat(src.current->format));
+  const int channels = channelsFromFormat(src.current->format), bytes = bytesFromFormat(src.current->format);
+  MixerResampler resample = Mixer_PickResampler(channels, bytes);
   ASSERT_NE(resample, nullptr) << what;
   std::vector<float> got(static_cast<size_t>(m) * channels, -99.0f), want(got.size(), -99.0f);
   uint32_t gotFrames = resample(got.data(), m, src, step);
@@ -82,6 +84,31 @@ void ExpectSameAsScalar(const ALsource& src, uint32_t step, uint32_t m, const st
   ASSERT_EQ(gotFrames, wantFrames) << what;
   for (size_t i = 0; i < static_cast<size_t>(wantFrames) * channels; ++i) {
     ASSERT_NEAR(got[i], want[i], 1e-6) << what << " sample " << i;
+  }
+
+  MixerStereoAdder add = Mixer_PickStereoAdder(channels, bytes);
+  ASSERT_NE(add, nullptr) << what;
+  MixerStereoGains gains;
+  gains.start[0] = 0.3f;
+  gains.start[1] = 0.9f;
+  gains.delta[0] = 0.0007f;
+  gains.delta[1] = -0.0006f;
+  for (bool wide : {false, true}) {
+    Mixer_AllowWideVectors(wide);
+    std::vector<float> mixed(2 * static_cast<size_t>(m), 0.25f);
+    uint32_t addedFrames = add(mixed.data(), m, src, step, gains);
+    Mixer_AllowWideVectors(true);
+    ASSERT_EQ(addedFrames, wantFrames) << what;
+    for (uint32_t k = 0; k < m; ++k) {
+      for (int side = 0; side < 2; ++side) {
+        float expected = 0.25f;
+        if (k < wantFrames) {
+          float gain = gains.start[side] + static_cast<float>(k) * gains.delta[side];
+          expected += want[static_cast<size_t>(k) * channels + (channels == 2 ? side : 0)] * gain;
+        }
+        ASSERT_NEAR(mixed[2 * k + side], expected, 1e-6) << what << " wide " << wide << " frame " << k;
+      }
+    }
   }
 }
 
