@@ -260,29 +260,42 @@ bool UseAvx2() {
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
-// Eight mono frames x (frames k .. k + 7) added into stereo output.
-inline void AddEight(AddStereo<1>& sink, size_t k, __m256 x) {
-  const __m256 lanes = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
-  __m256 fk = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(k)), lanes);
-  __m256 left = _mm256_mul_ps(
-      x, _mm256_add_ps(_mm256_set1_ps(sink.g.start[0]), _mm256_mul_ps(fk, _mm256_set1_ps(sink.g.delta[0]))));
-  __m256 right = _mm256_mul_ps(
-      x, _mm256_add_ps(_mm256_set1_ps(sink.g.start[1]), _mm256_mul_ps(fk, _mm256_set1_ps(sink.g.delta[1]))));
-  __m256 lo = _mm256_unpacklo_ps(left, right);  // frames 0 1 | 4 5
-  __m256 hi = _mm256_unpackhi_ps(left, right);  // frames 2 3 | 6 7
-  float* o = sink.out + 2 * k;
-  _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), _mm256_permute2f128_ps(lo, hi, 0x20)));
-  _mm256_storeu_ps(o + 8, _mm256_add_ps(_mm256_loadu_ps(o + 8), _mm256_permute2f128_ps(lo, hi, 0x31)));
-}
+// Eight mono frames at a time added into stereo output; fk holds the frame
+// numbers of the next eight as floats.
+struct AddEight {
+  AddStereo<1>& sink;
+  __m256 fk, leftStart, leftDelta, rightStart, rightDelta;
+
+  AddEight(AddStereo<1>& s, size_t k)
+      : sink(s),
+        fk(_mm256_add_ps(_mm256_set1_ps(static_cast<float>(k)),
+                         _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f))),
+        leftStart(_mm256_set1_ps(s.g.start[0])),
+        leftDelta(_mm256_set1_ps(s.g.delta[0])),
+        rightStart(_mm256_set1_ps(s.g.start[1])),
+        rightDelta(_mm256_set1_ps(s.g.delta[1])) {}
+  // Frames k .. k + 7, k the frame fk starts at.
+  void Add(size_t k, __m256 x) {
+    __m256 left = _mm256_mul_ps(x, _mm256_add_ps(leftStart, _mm256_mul_ps(fk, leftDelta)));
+    __m256 right = _mm256_mul_ps(x, _mm256_add_ps(rightStart, _mm256_mul_ps(fk, rightDelta)));
+    fk = _mm256_add_ps(fk, _mm256_set1_ps(8.0f));
+    __m256 lo = _mm256_unpacklo_ps(left, right);  // frames 0 1 | 4 5
+    __m256 hi = _mm256_unpackhi_ps(left, right);  // frames 2 3 | 6 7
+    float* o = sink.out + 2 * k;
+    _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), _mm256_permute2f128_ps(lo, hi, 0x20)));
+    _mm256_storeu_ps(o + 8, _mm256_add_ps(_mm256_loadu_ps(o + 8), _mm256_permute2f128_ps(lo, hi, 0x31)));
+  }
+};
 
 // Mono 16-bit frames d[0 ..] one for one; answers the frames done (a
 // multiple of eight).
 size_t CopyMono16Avx2(AddStereo<1>& sink, size_t k0, const int16_t* d, size_t run) {
   const __m256 scale = _mm256_set1_ps(1.0f / 32768.0f);
+  AddEight add(sink, k0);
   size_t r = 0;
   for (; r + 8 <= run; r += 8) {
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + r));
-    AddEight(sink, k0 + r, _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(x)), scale));
+    add.Add(k0 + r, _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(x)), scale));
   }
   return r;
 }
@@ -302,6 +315,7 @@ size_t LerpMono16Avx2(AddStereo<1>& sink, size_t k0, const int16_t* d, uint64_t 
     std::memcpy(&v, d + static_cast<size_t>((q + static_cast<uint64_t>(n) * step) >> kFractionBits), sizeof v);
     return _mm_cvtsi32_si128(v);
   };
+  AddEight add(sink, k0);
   size_t r = 0;
   for (; r + 8 <= run; r += 8) {
     __m128i p0 = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair(0), pair(1)), _mm_unpacklo_epi32(pair(2), pair(3)));
@@ -309,7 +323,7 @@ size_t LerpMono16Avx2(AddStereo<1>& sink, size_t k0, const int16_t* d, uint64_t 
     __m256i f = _mm256_and_si256(fraction, mask);
     __m256i w = _mm256_or_si256(_mm256_sub_epi32(one, f), _mm256_slli_epi32(f, 16));
     __m256i sum = _mm256_madd_epi16(_mm256_inserti128_si256(_mm256_castsi128_si256(p0), p1, 1), w);
-    AddEight(sink, k0 + r, _mm256_mul_ps(_mm256_cvtepi32_ps(sum), scale));
+    add.Add(k0 + r, _mm256_mul_ps(_mm256_cvtepi32_ps(sum), scale));
     fraction = _mm256_add_epi32(fraction, eightSteps);
     q += 8 * static_cast<uint64_t>(step);
   }
