@@ -1,8 +1,10 @@
 // mixer.cpp -- one block of output from the mixer state: the playing sources
 // are collected, given per-channel gains from distance, cone and panning,
-// resampled from their buffers in place with a 14-bit position fraction and
-// added into a float mix with a gain ramp from the previous block; then every
-// playing source moves on and stops at the end of its data.
+// resampled from their buffers in place with a 14-bit position fraction
+// (mixer_resample.cpp) and added into a float mix with a gain ramp from the
+// previous block, in one pass for stereo output; sources that would add
+// nothing are skipped. Then every playing source moves on and stops at the
+// end of its data.
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-
 
 #include "engine/audio/mixer_context.h"
 #include "engine/audio/mixer_device.h"

@@ -160,9 +160,9 @@ void LerpRun(Sink& sink, size_t k0, const typename R::T* d, uint64_t q, uint32_t
 #if defined(__SSE2__)
   // The fractions of four frames side by side; their 32-bit sums may wrap,
   // the low 14 bits stay right.
-  __m128i fraction = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(q))),
-                                   _mm_setr_epi32(0, static_cast<int>(step), static_cast<int>(2 * step),
-                                                  static_cast<int>(3 * step)));
+  __m128i fraction =
+      _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(q))),
+                    _mm_setr_epi32(0, static_cast<int>(step), static_cast<int>(2 * step), static_cast<int>(3 * step)));
   const __m128i fourSteps = _mm_set1_epi32(static_cast<int>(4 * step));
   const __m128i mask = _mm_set1_epi32(static_cast<int>(kFractionMask));
   auto at = [&](uint32_t n) { return static_cast<size_t>((q + static_cast<uint64_t>(n) * step) >> kFractionBits); };
@@ -257,8 +257,7 @@ bool UseAvx2() {
   return have && g_wideAllowed.load(std::memory_order_relaxed);
 }
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+#define TUFFET_AVX2 __attribute__((target("avx2")))
 
 // Eight mono frames at a time added into stereo output; fk holds the frame
 // numbers of the next eight as floats.
@@ -266,7 +265,7 @@ struct AddEight {
   AddStereo<1>& sink;
   __m256 fk, leftStart, leftDelta, rightStart, rightDelta;
 
-  AddEight(AddStereo<1>& s, size_t k)
+  TUFFET_AVX2 AddEight(AddStereo<1>& s, size_t k)
       : sink(s),
         fk(_mm256_add_ps(_mm256_set1_ps(static_cast<float>(k)),
                          _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f))),
@@ -275,7 +274,7 @@ struct AddEight {
         rightStart(_mm256_set1_ps(s.g.start[1])),
         rightDelta(_mm256_set1_ps(s.g.delta[1])) {}
   // Frames k .. k + 7, k the frame fk starts at.
-  void Add(size_t k, __m256 x) {
+  TUFFET_AVX2 void Add(size_t k, __m256 x) {
     __m256 left = _mm256_mul_ps(x, _mm256_add_ps(leftStart, _mm256_mul_ps(fk, leftDelta)));
     __m256 right = _mm256_mul_ps(x, _mm256_add_ps(rightStart, _mm256_mul_ps(fk, rightDelta)));
     fk = _mm256_add_ps(fk, _mm256_set1_ps(8.0f));
@@ -289,7 +288,7 @@ struct AddEight {
 
 // Mono 16-bit frames d[0 ..] one for one; answers the frames done (a
 // multiple of eight).
-size_t CopyMono16Avx2(AddStereo<1>& sink, size_t k0, const int16_t* d, size_t run) {
+TUFFET_AVX2 size_t CopyMono16Avx2(AddStereo<1>& sink, size_t k0, const int16_t* d, size_t run) {
   const __m256 scale = _mm256_set1_ps(1.0f / 32768.0f);
   AddEight add(sink, k0);
   size_t r = 0;
@@ -302,14 +301,15 @@ size_t CopyMono16Avx2(AddStereo<1>& sink, size_t k0, const int16_t* d, size_t ru
 
 // Mono 16-bit frames leaning from fixed-point position q on; answers the
 // frames done (a multiple of eight).
-size_t LerpMono16Avx2(AddStereo<1>& sink, size_t k0, const int16_t* d, uint64_t q, uint32_t step, size_t run) {
+TUFFET_AVX2 size_t LerpMono16Avx2(AddStereo<1>& sink, size_t k0, const int16_t* d, uint64_t q, uint32_t step,
+                                  size_t run) {
   const __m256i mask = _mm256_set1_epi32(static_cast<int>(kFractionMask));
   const __m256i one = _mm256_set1_epi32(static_cast<int>(kFractionOne));
   const __m256 scale = _mm256_set1_ps(1.0f / (32768.0f * static_cast<float>(kFractionOne)));
   const __m256i eightSteps = _mm256_set1_epi32(static_cast<int>(8 * step));
-  __m256i fraction = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(q))),
-                                      _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                         _mm256_set1_epi32(static_cast<int>(step))));
+  __m256i fraction = _mm256_add_epi32(
+      _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(q))),
+      _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(static_cast<int>(step))));
   auto pair = [&](uint32_t n) {  // c low, c' high, of frame n from q
     int32_t v;
     std::memcpy(&v, d + static_cast<size_t>((q + static_cast<uint64_t>(n) * step) >> kFractionBits), sizeof v);
@@ -330,7 +330,7 @@ size_t LerpMono16Avx2(AddStereo<1>& sink, size_t k0, const int16_t* d, uint64_t 
   return r;
 }
 
-#pragma GCC pop_options
+#undef TUFFET_AVX2
 #endif
 
 // The widest form of each run the sink and the processor allow.
@@ -464,18 +464,18 @@ uint32_t ResampleIntoStereo(float* out, uint32_t m, const ALsource& src, uint32_
 }
 
 // The six formats' forms of a resampling function F.
-#define TUFFET_PICK_FORMAT(F, channels, bytes)              \
-  do {                                                      \
-    if ((channels) == 1) {                                  \
-      if ((bytes) == 1) return F<Unsigned8, 1, false>;      \
-      if ((bytes) == 2) return F<Signed16, 1, true>;        \
-      if ((bytes) == 4) return F<Float32, 1, true>;         \
-    } else if ((channels) == 2) {                           \
-      if ((bytes) == 1) return F<Unsigned8, 2, true>;       \
-      if ((bytes) == 2) return F<Signed16, 2, true>;        \
-      if ((bytes) == 4) return F<Float32, 2, true>;         \
-    }                                                       \
-    return nullptr;                                         \
+#define TUFFET_PICK_FORMAT(F, channels, bytes)         \
+  do {                                                 \
+    if ((channels) == 1) {                             \
+      if ((bytes) == 1) return F<Unsigned8, 1, false>; \
+      if ((bytes) == 2) return F<Signed16, 1, true>;   \
+      if ((bytes) == 4) return F<Float32, 1, true>;    \
+    } else if ((channels) == 2) {                      \
+      if ((bytes) == 1) return F<Unsigned8, 2, true>;  \
+      if ((bytes) == 2) return F<Signed16, 2, true>;   \
+      if ((bytes) == 4) return F<Float32, 2, true>;    \
+    }                                                  \
+    return nullptr;                                    \
   } while (0)
 
 }  // namespace

@@ -26,7 +26,8 @@ float SignalAt(Signal signal, int n, int ch) {
       double t = n / static_cast<double>(kFrames);
       return static_cast<float>(0.9 * std::sin(6.2831853 * (2.0 + 40.0 * t) * t + ch));
     }
-    case Signal::kStep: return (n + 17 * ch) % 100 < 50 ? 0.75f : -1.0f;
+    case Signal::kStep:
+      return (n + 17 * ch) % 100 < 50 ? 0.75f : -1.0f;
     case Signal::kNoise: {
       uint32_t seed = static_cast<uint32_t>(n * 2 + ch) * 2654435761u;
       seed ^= seed >> 13;
@@ -37,20 +38,23 @@ float SignalAt(Signal signal, int n, int ch) {
   return 0;
 }
 
-// A buffer of frames in a format, its data in a heap block of exactly its
-// size so the address checker sees any read past its end.
+// A buffer of frames in a format, its data ending where its heap block ends
+// so the address checker sees any read past it; at an odd address when asked
+// (data in a file lies anywhere).
 struct TestBuffer {
-  std::unique_ptr<unsigned char[]> bytes;
+  std::unique_ptr<unsigned char[]> block;
+  unsigned char* bytes;
   ALbuffer buffer;
 
-  TestBuffer(ALenum format, Signal signal, int frames, uint32_t loopStart = 0) {
+  TestBuffer(ALenum format, Signal signal, int frames, uint32_t loopStart = 0, bool odd = false) {
     const int channels = channelsFromFormat(format), width = bytesFromFormat(format);
     const size_t size = static_cast<size_t>(frames) * channels * width;
-    bytes = std::make_unique<unsigned char[]>(size);
+    block = std::make_unique<unsigned char[]>(size + (odd ? 1 : 0));
+    bytes = block.get() + (odd ? 1 : 0);
     for (int n = 0; n < frames; ++n) {
       for (int ch = 0; ch < channels; ++ch) {
         float x = SignalAt(signal, n, ch);
-        unsigned char* at = bytes.get() + (static_cast<size_t>(n) * channels + ch) * width;
+        unsigned char* at = bytes + (static_cast<size_t>(n) * channels + ch) * width;
         if (width == 1) {
           *at = static_cast<uint8_t>(std::lround(std::fmin(255.0f, 128.0f + x * 127.0f)));
         } else if (width == 2) {
@@ -61,7 +65,7 @@ struct TestBuffer {
         }
       }
     }
-    buffer.data = bytes.get();
+    buffer.data = bytes;
     buffer.size = static_cast<int32_t>(size);
     buffer.format = format;
     buffer.frequency = 44100;
@@ -112,8 +116,8 @@ void ExpectSameAsScalar(const ALsource& src, uint32_t step, uint32_t m, const st
   }
 }
 
-const ALenum kFormats[] = {AL_FORMAT_MONO8,        AL_FORMAT_STEREO8,        AL_FORMAT_MONO16,
-                           AL_FORMAT_STEREO16,     AL_FORMAT_MONO_FLOAT32,   AL_FORMAT_STEREO_FLOAT32};
+const ALenum kFormats[] = {AL_FORMAT_MONO8,    AL_FORMAT_STEREO8,      AL_FORMAT_MONO16,
+                           AL_FORMAT_STEREO16, AL_FORMAT_MONO_FLOAT32, AL_FORMAT_STEREO_FLOAT32};
 // Steps for pitches 0.5, 1, 1.5 and 2, and odd ones: 44.1 to 48 kHz, just
 // off 1, a fraction of a unit, and well above 2.
 const uint32_t kSteps[] = {8192, 16384, 24576, 32768, 15052, 16385, 16383, 6069, 1, 60620, 119603};
@@ -122,11 +126,19 @@ TEST(BlockResampler, MatchesTheScalarFormFromEveryPlaceAndPitch) {
   struct Start {
     uint32_t pos, fraction;
   };
-  const Start starts[] = {{0, 0}, {0, 8191}, {1, 1}, {150, 16383}, {kFrames - 9, 5000},
-                          {kFrames - 3, 0}, {kFrames - 2, 12000}, {kFrames - 1, 0}, {kFrames - 1, 16383}};
+  const Start starts[] = {{0, 0},
+                          {0, 8191},
+                          {1, 1},
+                          {150, 16383},
+                          {kFrames - 9, 5000},
+                          {kFrames - 3, 0},
+                          {kFrames - 2, 12000},
+                          {kFrames - 1, 0},
+                          {kFrames - 1, 16383}};
   for (ALenum format : kFormats) {
     for (Signal signal : {Signal::kSweep, Signal::kStep, Signal::kNoise}) {
-      TestBuffer b(format, signal, kFrames, 40);
+      // The noise lies at an odd address.
+      TestBuffer b(format, signal, kFrames, 40, signal == Signal::kNoise);
       for (bool looping : {false, true}) {
         for (uint32_t step : kSteps) {
           for (const Start& start : starts) {
@@ -139,7 +151,8 @@ TEST(BlockResampler, MatchesTheScalarFormFromEveryPlaceAndPitch) {
                                std::to_string(static_cast<int>(signal)) + " looping " + std::to_string(looping) +
                                " step " + std::to_string(step) + " at " + std::to_string(start.pos) + "+" +
                                std::to_string(start.fraction);
-            for (uint32_t m : {1u, 3u, 7u, 64u, 1023u}) ExpectSameAsScalar(src, step, m, what + " m " + std::to_string(m));
+            for (uint32_t m : {1u, 3u, 7u, 64u, 1023u})
+              ExpectSameAsScalar(src, step, m, what + " m " + std::to_string(m));
           }
         }
       }
@@ -196,7 +209,7 @@ TEST_F(MixerTest, GainRampsOfLongBlocksRampEveryPairLinearly) {
   for (ALenum format : {AL_FORMAT_MONO16, AL_FORMAT_STEREO16, AL_FORMAT_MONO_FLOAT32}) {
     const int channels = channelsFromFormat(format);
     TestBuffer data(format, Signal::kNoise, 4000);
-    ALuint buffer = Buffer(format, data.bytes.get(), data.buffer.size, 44100);
+    ALuint buffer = Buffer(format, data.bytes, data.buffer.size, 44100);
     ALuint s = 0;
     alGenSources(1, &s);
     alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
@@ -225,8 +238,8 @@ TEST_F(MixerTest, GainRampsOfLongBlocksRampEveryPairLinearly) {
           float gain = block == 0 ? olds[j] : news[j];
           if (block == 1) gain = olds[j] + static_cast<float>(k) * ((news[j] - olds[j]) / kBlock);
           float sample = samples[static_cast<size_t>(k) * channels + (channels == 2 ? j : 0)];
-          ASSERT_NEAR(out[2 * k + j], sample * gain, 1e-6) << "format " << format << " block " << block << " frame "
-                                                          << k << " channel " << j;
+          ASSERT_NEAR(out[2 * k + j], sample * gain, 1e-6)
+              << "format " << format << " block " << block << " frame " << k << " channel " << j;
         }
       }
     }
