@@ -463,27 +463,30 @@ uint32_t ResampleIntoStereo(float* out, uint32_t m, const ALsource& src, uint32_
   return Walk<R, Ch, Interpolate>(sink, m, src, step);
 }
 
-// The six formats' forms of a resampling function F.
-#define TUFFET_PICK_FORMAT(F, channels, bytes)         \
-  do {                                                 \
-    if ((channels) == 1) {                             \
-      if ((bytes) == 1) return F<Unsigned8, 1, false>; \
-      if ((bytes) == 2) return F<Signed16, 1, true>;   \
-      if ((bytes) == 4) return F<Float32, 1, true>;    \
-    } else if ((channels) == 2) {                      \
-      if ((bytes) == 1) return F<Unsigned8, 2, true>;  \
-      if ((bytes) == 2) return F<Signed16, 2, true>;   \
-      if ((bytes) == 4) return F<Float32, 2, true>;    \
-    }                                                  \
-    return nullptr;                                    \
-  } while (0)
+// The form of a buffer's channels and bytes per sample among the six, given
+// as mono 8-bit, 16-bit, float, then stereo 8-bit, 16-bit, float.
+template <typename Fn>
+Fn PickFormat(int channels, int bytes, const Fn (&forms)[6]) {
+  const int row = channels == 1 ? 0 : channels == 2 ? 3 : -1;
+  const int column = bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : -1;
+  return row < 0 || column < 0 ? nullptr : forms[row + column];
+}
 
 }  // namespace
 
-MixerResampler Mixer_PickResampler(int channels, int bytes) { TUFFET_PICK_FORMAT(Resample, channels, bytes); }
+MixerResampler Mixer_PickResampler(int channels, int bytes) {
+  static constexpr MixerResampler kForms[6] = {
+      Resample<Unsigned8, 1, false>, Resample<Signed16, 1, true>, Resample<Float32, 1, true>,
+      Resample<Unsigned8, 2, true>,  Resample<Signed16, 2, true>, Resample<Float32, 2, true>};
+  return PickFormat(channels, bytes, kForms);
+}
 
 MixerStereoAdder Mixer_PickStereoAdder(int channels, int bytes) {
-  TUFFET_PICK_FORMAT(ResampleIntoStereo, channels, bytes);
+  static constexpr MixerStereoAdder kForms[6] = {
+      ResampleIntoStereo<Unsigned8, 1, false>, ResampleIntoStereo<Signed16, 1, true>,
+      ResampleIntoStereo<Float32, 1, true>,    ResampleIntoStereo<Unsigned8, 2, true>,
+      ResampleIntoStereo<Signed16, 2, true>,   ResampleIntoStereo<Float32, 2, true>};
+  return PickFormat(channels, bytes, kForms);
 }
 
 void Mixer_AllowWideVectors(bool allow) {
