@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -259,6 +260,13 @@ bool UseAvx2() {
 
 #define TUFFET_AVX2 __attribute__((target("avx2")))
 
+// Asks for the samples 512 bytes on from p: a voice reads only a few cache
+// lines a block, too few for the processor to find the stream in time on its
+// own. A prefetch never faults, so it may point past the data.
+inline void PrefetchAhead(const void* p) {
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + 512), _MM_HINT_T0);
+}
+
 // Eight mono frames at a time added into stereo output; fk holds the frame
 // numbers of the next eight as floats.
 struct AddEight {
@@ -293,6 +301,7 @@ TUFFET_AVX2 size_t CopyMono16Avx2(AddStereo<1>& sink, size_t k0, const int16_t* 
   AddEight add(sink, k0);
   size_t r = 0;
   for (; r + 8 <= run; r += 8) {
+    if ((r & 31) == 0) PrefetchAhead(d + r);
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + r));
     add.Add(k0 + r, _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(x)), scale));
   }
@@ -310,9 +319,10 @@ TUFFET_AVX2 size_t LerpMono16Avx2(AddStereo<1>& sink, size_t k0, const int16_t* 
   __m256i fraction = _mm256_add_epi32(
       _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(q))),
       _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(static_cast<int>(step))));
+  auto at = [&](uint32_t n) { return static_cast<size_t>((q + static_cast<uint64_t>(n) * step) >> kFractionBits); };
   auto pair = [&](uint32_t n) {  // c low, c' high, of frame n from q
     int32_t v;
-    std::memcpy(&v, d + static_cast<size_t>((q + static_cast<uint64_t>(n) * step) >> kFractionBits), sizeof v);
+    std::memcpy(&v, d + at(n), sizeof v);
     return _mm_cvtsi32_si128(v);
   };
   AddEight add(sink, k0);
