@@ -1,9 +1,11 @@
-// mixer_resample.cpp -- the six resamplers behind Mixer_PickResampler. Each
-// walks the source's buffers in runs whose next sample lies inside the
-// buffer, so the inner loops carry no end checks; the last frame of a buffer
-// is done on its own (its next sample wraps for a looping source). Inside a
-// run, 16-bit and float data are read four frames at a time with SSE2: the
-// 16-bit lerp weighs both samples in integers (exact) and scales once.
+// mixer_resample.cpp -- the six resamplers behind Mixer_PickResampler and
+// their one-pass forms into stereo output (Mixer_PickStereoAdder). Each walks
+// the source's buffers in runs whose next sample lies inside the buffer, so
+// the inner loops carry no end checks; the last frame of a buffer is done on
+// its own (its next sample wraps for a looping source). Inside a run, 16-bit
+// and float data are read four frames at a time with SSE2, mono 16-bit into
+// stereo eight at a time with AVX2 where the processor has it; the 16-bit
+// lerp weighs both samples in integers (exact) and scales once.
 #include "engine/audio/mixer_resample.h"
 
 #include <algorithm>

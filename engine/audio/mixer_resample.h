@@ -1,7 +1,7 @@
 // mixer_resample.h -- the mixer's resamplers: a source's buffers read in
 // place from its play position, at its step (1/16384 frames per output
-// frame), into float frames, a run at a time with SSE2 where the format has
-// a vector form.
+// frame), into float frames or added straight into stereo output at ramping
+// gains; a run at a time with SSE2, or AVX2 where the processor has it.
 #pragma once
 
 #include <cstdint>
