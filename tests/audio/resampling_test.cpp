@@ -248,4 +248,21 @@ TEST_F(MixerTest, GainRampsOfLongBlocksRampEveryPairLinearly) {
   }
 }
 
+// A source at gain 0 is not resampled, yet it moves on: when its gain comes
+// back it ramps in from where it has got to.
+TEST_F(MixerTest, SilentSourceIsSkippedButKeepsItsPlace) {
+  std::vector<int16_t> pcm(64);
+  for (int i = 0; i < 64; ++i) pcm[static_cast<size_t>(i)] = static_cast<int16_t>(100 * (i + 1));
+  ALuint s = Unpanned(Buffer(AL_FORMAT_MONO16, pcm.data(), 128), 0.0f);
+  alSourcePlay(s);
+  EXPECT_SAMPLES_NEAR(MixLeft(10), std::vector<float>(10, 0.0f));
+  alSourcef(s, AL_GAIN, 1.0f);
+  std::vector<float> ramp, held;
+  for (int k = 0; k < 10; ++k)
+    ramp.push_back(100.0f * static_cast<float>(11 + k) / 32768.0f * 0.1f * static_cast<float>(k));
+  for (int k = 0; k < 4; ++k) held.push_back(100.0f * static_cast<float>(21 + k) / 32768.0f);
+  EXPECT_SAMPLES_NEAR(MixLeft(10), ramp);
+  EXPECT_SAMPLES_NEAR(MixLeft(4), held);
+}
+
 }  // namespace
