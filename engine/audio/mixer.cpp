@@ -1,8 +1,10 @@
 // mixer.cpp -- one block of output from the mixer state: the playing sources
 // are collected, given per-channel gains from distance, cone and panning,
-// resampled from their buffers in place with a 14-bit position fraction and
-// added into a float mix with a gain ramp from the previous block; then every
-// playing source moves on and stops at the end of its data.
+// resampled from their buffers in place with a 14-bit position fraction
+// (mixer_resample.cpp) and added into a float mix with a gain ramp from the
+// previous block, in one pass for stereo output; sources that would add
+// nothing are skipped. Then every playing source moves on and stops at the
+// end of its data.
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 
 #include "engine/audio/mixer_context.h"
 #include "engine/audio/mixer_device.h"
+#include "engine/audio/mixer_resample.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/timing.h"
@@ -62,148 +65,6 @@ Vec3 Normalise(Vec3 v) {
 }
 Vec3 FromArray(const float* a) { return {a[0], a[1], a[2]}; }
 
-// ---- Sample readers.
-
-struct Unsigned8 {
-  using T = uint8_t;
-  static float Get(const T* d, size_t i) { return (static_cast<float>(d[i]) - 128.0f) * (1.0f / 128.0f); }
-};
-// Buffer data is read where it lies, which may be anywhere in a data file:
-// the wider samples are copied out rather than loaded through an aligned type.
-template <typename T>
-T Load(const T* d, size_t i) {
-  T v;
-  std::memcpy(&v, reinterpret_cast<const unsigned char*>(d) + i * sizeof(T), sizeof(T));
-  return v;
-}
-struct Signed16 {
-  using T = int16_t;
-  static float Get(const T* d, size_t i) { return static_cast<float>(Load(d, i)) * (1.0f / 32768.0f); }
-};
-struct Float32 {
-  using T = float;
-  static float Get(const T* d, size_t i) { return Load(d, i); }
-};
-
-// Where a source reads: its buffer, that buffer's place in the queue and the
-// frame in it. Settle brings a position at or past the buffer's end back
-// inside the data: a looping source wraps (however far past the end an
-// offset put it), any other moves into the next queued buffer. False when the
-// data has ended.
-struct ReadCursor {
-  const ALbuffer* buffer;
-  int queueIndex;
-  uint64_t pos;
-};
-
-bool Settle(const ALsource& src, ReadCursor& c) {
-  while (c.pos >= c.buffer->frameCount) {
-    uint32_t frames = c.buffer->frameCount;
-    if (src.looping) {
-      if (frames <= c.buffer->loopStart) return false;
-      c.pos = c.buffer->loopStart + (c.pos - frames) % (frames - c.buffer->loopStart);
-      return true;
-    }
-    if (c.queueIndex < 0 || c.queueIndex + 1 >= static_cast<int>(src.queue.size())) return false;
-    ++c.queueIndex;
-    c.pos = c.pos - frames;
-    c.buffer = src.queue[static_cast<size_t>(c.queueIndex)];
-    c.pos += c.buffer->loopStart;
-  }
-  return true;
-}
-
-// Resamples up to m output frames of the source into out (Ch floats per
-// frame); answers the frames produced. Reads only inside each buffer's data.
-template <typename R, int Ch, bool Interpolate>
-uint32_t Resample(float* out, uint32_t m, const ALsource& src, uint32_t step) {
-  ReadCursor c{src.current, src.queueIndex, src.playPosition};
-  uint32_t frac = src.fraction;
-  if (!Settle(src, c)) return 0;
-  uint32_t k = 0;
-  const float kInv = 1.0f / static_cast<float>(kFractionOne);
-  while (k < m) {
-    const auto* d = static_cast<const typename R::T*>(c.buffer->data);
-    const uint64_t frames = c.buffer->frameCount;
-    // A run of frames whose next sample lies inside this buffer.
-    uint64_t p = (c.pos << kFractionBits) | frac;
-    const uint64_t limit = frames >= 1 ? (frames - 1) << kFractionBits : 0;
-    if (p < limit) {
-      uint64_t run = (limit - p + step - 1) / step;
-      run = std::min<uint64_t>(run, m - k);
-      float* o = out + static_cast<size_t>(k) * Ch;
-      if (!Interpolate || (step == kFractionOne && frac == 0)) {
-        size_t i = static_cast<size_t>(c.pos);
-        if (step == kFractionOne) {
-          for (uint64_t r = 0; r < run; ++r, ++i) {
-            for (int ch = 0; ch < Ch; ++ch) o[r * Ch + ch] = R::Get(d, i * Ch + ch);
-          }
-        } else {
-          uint64_t q = p;
-          for (uint64_t r = 0; r < run; ++r, q += step) {
-            size_t at = static_cast<size_t>(q >> kFractionBits);
-            for (int ch = 0; ch < Ch; ++ch) o[r * Ch + ch] = R::Get(d, at * Ch + ch);
-          }
-        }
-      } else {
-        uint64_t q = p;
-        for (uint64_t r = 0; r < run; ++r, q += step) {
-          size_t at = static_cast<size_t>(q >> kFractionBits);
-          float f = static_cast<float>(q & kFractionMask) * kInv;
-          for (int ch = 0; ch < Ch; ++ch) {
-            float a = R::Get(d, at * Ch + ch);
-            float b = R::Get(d, (at + 1) * Ch + ch);
-            o[r * Ch + ch] = b * f + a * (1.0f - f);
-          }
-        }
-      }
-      k += static_cast<uint32_t>(run);
-      p += run * step;
-      c.pos = p >> kFractionBits;
-      frac = static_cast<uint32_t>(p & kFractionMask);
-      if (c.pos >= frames && !Settle(src, c)) return k;
-      continue;
-    }
-    // The last frame of the buffer: the next sample wraps for a looping
-    // source and is the frame itself otherwise.
-    size_t at = static_cast<size_t>(c.pos);
-    size_t next = at;
-    if (at + 1 < frames) {
-      next = at + 1;
-    } else if (src.looping) {
-      next = static_cast<size_t>(at + 1 - frames + c.buffer->loopStart);
-      if (next >= frames) next = at;
-    }
-    float f = Interpolate ? static_cast<float>(frac) * kInv : 0.0f;
-    for (int ch = 0; ch < Ch; ++ch) {
-      float a = R::Get(d, at * Ch + ch);
-      float b = R::Get(d, next * Ch + ch);
-      out[static_cast<size_t>(k) * Ch + ch] = Interpolate ? b * f + a * (1.0f - f) : a;
-    }
-    ++k;
-    uint64_t total = static_cast<uint64_t>(frac) + step;
-    c.pos += total >> kFractionBits;
-    frac = static_cast<uint32_t>(total & kFractionMask);
-    if (c.pos >= frames && !Settle(src, c)) return k;
-  }
-  return k;
-}
-
-using Resampler = uint32_t (*)(float* out, uint32_t m, const ALsource& src, uint32_t step);
-
-Resampler PickResampler(int channels, int bytes) {
-  if (channels == 1) {
-    if (bytes == 1) return Resample<Unsigned8, 1, false>;
-    if (bytes == 2) return Resample<Signed16, 1, true>;
-    if (bytes == 4) return Resample<Float32, 1, true>;
-  } else if (channels == 2) {
-    if (bytes == 1) return Resample<Unsigned8, 2, true>;
-    if (bytes == 2) return Resample<Signed16, 2, true>;
-    if (bytes == 4) return Resample<Float32, 2, true>;
-  }
-  return nullptr;
-}
-
 // Routing factor of source channel i of a channels source into output j of
 // an outputs-channel mix.
 float Route(int channels, int outputs, int i, int j) {
@@ -246,24 +107,42 @@ PairGain PlanGain(float cur, float goal, float inc, uint32_t R, uint32_t N) {
   return g;
 }
 
-// Stereo output from a source of A channels: both pairs in one pass.
-template <int A>
-void MixStereo(const float* samples, float* base, const float* current, const float* target, float inc, uint32_t R,
-               uint32_t N) {
-  PairGain l = PlanGain(current[0], target[0], inc, R, N);
-  PairGain r = PlanGain(current[1], target[1], inc, R, N);
-  const uint32_t ramp = std::max(l.ramp, r.ramp);
-  constexpr int kRight = A - 1;
-  for (uint32_t k = 0; k < ramp; ++k) {
-    const float fk = static_cast<float>(k);
-    base[2 * k] += samples[k * A] * (l.start + fk * l.delta);
-    base[2 * k + 1] += samples[k * A + kRight] * (r.start + fk * r.delta);
+// Resamples m frames of a source of one or two channels and adds them into
+// stereo output, each side ramping from its current to its target gain over
+// R frames (R is 0 or m): the sums of resampling and then Mix.
+void AddStereo(int channels, int bytes, float* base, const ALsource& src, uint32_t step, const float* current,
+               const float* target, uint32_t R, uint32_t m) {
+  const float inc = R >= 1 ? 1.0f / static_cast<float>(R) : 0.0f;
+  PairGain l = PlanGain(current[0], target[0], inc, R, m);
+  PairGain r = PlanGain(current[1], target[1], inc, R, m);
+  // A ramp covers every frame mixed; without one both sides hold.
+  MixerStereoGains g;
+  if (l.ramp > 0 || r.ramp > 0) {
+    g.start[0] = l.start;
+    g.start[1] = r.start;
+    g.delta[0] = l.delta;
+    g.delta[1] = r.delta;
+  } else {
+    g.start[0] = l.after;
+    g.start[1] = r.after;
   }
-  if (l.after == 0 && r.after == 0) return;
-  for (uint32_t k = ramp; k < N; ++k) {
-    base[2 * k] += samples[k * A] * l.after;
-    base[2 * k + 1] += samples[k * A + kRight] * r.after;
+  if (MixerStereoAdder add = Mixer_PickStereoAdder(channels, bytes)) add(base, m, src, step, g);
+}
+
+// True when no channel pair of a source would add anything this block: none
+// ramps and every gain is at or below the silent gain. Such a source is not
+// resampled at all.
+bool AddsNothing(int a, int b, const float* current, const float* target, uint32_t R, uint32_t N) {
+  const float inc = R >= 1 ? 1.0f / static_cast<float>(R) : 0.0f;
+  for (int j = 0; j < b; ++j) {
+    for (int i = 0; i < a; ++i) {
+      float route = Route(a, b, i, j);
+      if (route == 0) continue;
+      PairGain g = PlanGain(current[j] * route, target[j] * route, inc, R, N);
+      if (g.ramp > 0 || g.after != 0) return false;
+    }
   }
+  return true;
 }
 
 // Adds N resampled frames (a channels each) into the b-channel mix from frame
@@ -273,8 +152,6 @@ void Mix(int a, const float* samples, int b, float* out, const float* current, c
          uint32_t o, uint32_t N) {
   const float inc = R >= 1 ? 1.0f / static_cast<float>(R) : 0.0f;
   float* base = out + static_cast<size_t>(o) * b;
-  if (b == 2 && a == 1) return MixStereo<1>(samples, base, current, target, inc, R, N);
-  if (b == 2 && a == 2) return MixStereo<2>(samples, base, current, target, inc, R, N);
   for (int j = 0; j < b; ++j) {
     for (int i = 0; i < a; ++i) {
       float route = Route(a, b, i, j);
@@ -463,15 +340,27 @@ void aluMixData(ALCdevice_struct* device, void* out, uint32_t n) {
     SMixingParams target;
     calcSourceParams(s, *ctx, *device, s.gain, &target);
 
-    Resampler resample = PickResampler(channels, bytes);
+    MixerResampler resample = Mixer_PickResampler(channels, bytes);
     if (!resample) {
       Mixer_ReportFromThread("no mixing function for %d source channels %d source bytes\n", channels, bytes);
       continue;
     }
+    const uint32_t ramp = wasFirst ? 0 : m;
+    if (AddsNothing(channels, C, s.params.gains, target.gains, ramp, m)) {
+      s.params = target;
+      s.appliedGain = s.gain;
+      continue;
+    }
     uint32_t step = Mixer_Step(b.frequency, s.pitch, device->frequency);
-    uint32_t produced = resample(g_pTempMixingBuffer, m, s, step);
-    Mix(channels, g_pTempMixingBuffer, C, g_pMixingBuffer, s.params.gains, target.gains, wasFirst ? 0 : m, first,
-        std::min(m, produced));
+    if (C == 2) {
+      // Stereo output: resampled and added in one pass.
+      AddStereo(channels, bytes, g_pMixingBuffer + static_cast<size_t>(first) * 2, s, step, s.params.gains,
+                target.gains, ramp, m);
+    } else {
+      uint32_t produced = resample(g_pTempMixingBuffer, m, s, step);
+      Mix(channels, g_pTempMixingBuffer, C, g_pMixingBuffer, s.params.gains, target.gains, ramp, first,
+          std::min(m, produced));
+    }
     s.params = target;
     s.appliedGain = s.gain;
   }

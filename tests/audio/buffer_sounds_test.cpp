@@ -51,6 +51,9 @@ class BufferSoundsTest : public MixerTest {
     g_UseNewAudio = true;
     g_ErrorSettings.noErrorWindow = true;
     Audio_CreateSources(4);
+    // Events an earlier case queued on its way out (its shutdown) are not
+    // this case's.
+    AsyncRequests_Clear();
     g_playback.clear();
     g_recordings.clear();
   }

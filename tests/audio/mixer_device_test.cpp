@@ -237,6 +237,7 @@ TEST(MixerCapture, LongAndShortReadsStayInsideTheBuffers) {
 }
 
 TEST(SoundHardware, NoAudioOpensNothing) {
+  g_MaxNumPlayingSounds = 127;  // the program's own count, whatever a case before set
   g_fNoAudio = true;
   g_UseNewAudio = true;
   SND_Init();

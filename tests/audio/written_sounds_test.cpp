@@ -66,6 +66,7 @@ void InitLLVM(SLLVMVars* record) { written_game::FillRecord(record, g_rows, 1, g
 class WrittenSounds : public ::testing::Test {
  protected:
   void SetUp() override {
+    AsyncRequests_Clear();  // what an earlier case left queued
     test_async::Raised().clear();
     m_tone = EncodeTone(m_files.bundle + "tone.ogg", 48000, 1, 48000);
     ASSERT_GT(m_tone.size(), 100u);
