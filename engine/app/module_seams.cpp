@@ -21,6 +21,7 @@
 #include "engine/object/object.h"
 #include "engine/object/path.h"
 #include "engine/object/timeline.h"
+#include "engine/particles/effects.h"
 #include "engine/particles/particle_draw.h"
 #include "engine/particles/particle_layers.h"
 #include "engine/particles/particle_system.h"
@@ -86,4 +87,5 @@ void ModuleSeams_Install() {
   PartDraw_Install();
   g_RoomSwitchHooks.particlesToLayers = ParticleSystem_AddAllToLayers;
   g_RoomSwitchHooks.particlesFromLayers = ParticleSystem_RemoveAllFromLayers;
+  g_RoomSwitchHooks.clearEffects = Effect_Clear;
 }

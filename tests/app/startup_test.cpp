@@ -19,6 +19,7 @@
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/data_file.h"
+#include "engine/particles/particle_draw.h"
 #include "engine/room/run_state.h"
 
 namespace {
@@ -177,6 +178,9 @@ TEST_F(Startup, FirstPhaseWithoutGameDataReportsItAndStillCreatesTheWindow) {
                                       "VM::Init", "Run_Score::Create", "RunnerLoadWad"}));
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(g_StartFailed);
+  // The particle shapes and the flat texture exist from the second phase on.
+  for (Texture* t : g_ParticleTextures) EXPECT_NE(t, nullptr);
+  EXPECT_EQ(g_pFlatTexture, g_ParticleTextures[kParticleShapeCount]);
 }
 
 TEST_F(Startup, FirstPhasePrintsItsStepsOnTheStartupConsole) {
