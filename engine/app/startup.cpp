@@ -64,6 +64,7 @@
 #include "engine/object/object_lists.h"
 #include "engine/object/path.h"
 #include "engine/object/timeline.h"
+#include "engine/particles/particle_builtins.h"
 #include "engine/particles/particle_draw.h"
 #include "engine/particles/particle_system.h"
 #include "engine/room/background_table.h"

@@ -17,6 +17,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/console.h"
+#include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/data_file.h"
 #include "engine/particles/particle_draw.h"
@@ -103,6 +104,10 @@ TEST_F(Startup, InitOSLFunctionsRegistersTheFamiliesInOrderAndEndsWithFini) {
   ASSERT_GE(printed.size(), before.size() + after.size());
   EXPECT_EQ(printed.substr(0, before.size()), before);
   EXPECT_EQ(printed.substr(printed.size() - after.size()), after);
+  // The particle family is there with the rest.
+  int id = -1;
+  EXPECT_TRUE(Code_Function_Find("part_system_create", &id));
+  EXPECT_TRUE(Code_Function_Find("effect_create_below", &id));
 }
 
 TEST_F(Startup, StartupConsoleStaysSilentWithoutDebugOutput) {
