@@ -241,15 +241,14 @@ PART_BUILTIN(F_part_system_layer) {
   if (CLayer* layer = LayerArgument(args, 1)) ParticleSystem_Layer(system, layer->m_id);
 }
 
-PART_BUILTIN(F_effect_create_below) {
-  Effect_Create(true, QXGetInt32(args, 0), QXGetFloat(args, 1), QXGetFloat(args, 2), QXGetInt32(args, 3),
+// kind, x, y, size, colour
+void CreateEffect(bool below, const RValue* args) {
+  Effect_Create(below, QXGetInt32(args, 0), QXGetFloat(args, 1), QXGetFloat(args, 2), QXGetInt32(args, 3),
                 static_cast<uint32_t>(QXGetInt32(args, 4)));
 }
 
-PART_BUILTIN(F_effect_create_above) {
-  Effect_Create(false, QXGetInt32(args, 0), QXGetFloat(args, 1), QXGetFloat(args, 2), QXGetInt32(args, 3),
-                static_cast<uint32_t>(QXGetInt32(args, 4)));
-}
+PART_BUILTIN(F_effect_create_below) { CreateEffect(true, args); }
+PART_BUILTIN(F_effect_create_above) { CreateEffect(false, args); }
 
 #undef PART_BUILTIN
 

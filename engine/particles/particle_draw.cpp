@@ -74,36 +74,58 @@ void DrawQuad(Texture* texture, float px, float py, float dx, float dy, float an
   }
 }
 
+// How the particles of one type look: its sprite, else its shape's image
+// or texture; broken when nothing can be drawn (a sprite without frames, a
+// shape outside 0-13). Kept while neighbours share the type.
+struct Look {
+  const RParticleType* type = nullptr;
+  CSprite* sprite = nullptr;
+  EmbeddedImage* image = nullptr;
+  Texture* texture = nullptr;
+  bool broken = false;
+
+  void For(const RParticleType& t) {
+    if (&t == type) return;
+    type = &t;
+    sprite = Sprite_Exists(t.sprite) ? Sprite_Data(t.sprite) : nullptr;
+    image = nullptr;
+    texture = nullptr;
+    broken = false;
+    if (sprite) {
+      broken = sprite->m_numb <= 0;
+    } else if (t.shape < 0 || t.shape >= kParticleShapeCount) {
+      broken = true;
+    } else {
+      image = g_ParticleImages[t.shape];
+      if (!image || !image->entry) {
+        image = nullptr;
+        texture = ShapeTexture(t.shape);
+      }
+    }
+  }
+};
+
 // Draws one particle; false when it cannot be drawn (its look is broken),
 // and it is skipped.
-bool DrawOne(const RParticleSystem& s, const RParticle& p, const RParticleType& t, bool& additive) {
-  CSprite* sprite = Sprite_Exists(t.sprite) ? Sprite_Data(t.sprite) : nullptr;
+bool DrawOne(const RParticleSystem& s, const RParticle& p, const RParticleType& t, Look& look, bool& additive) {
+  look.For(t);
+  if (look.broken) return false;
   int frame = 0;
-  Texture* texture = nullptr;
-  EmbeddedImage* image = nullptr;
-  if (sprite) {
-    if (sprite->m_numb <= 0) return false;
+  if (look.sprite) {
     frame = p.frameOffset;
     if (t.animate) {
       if (t.stretch) {
         if (p.life < 1) return false;
-        frame += static_cast<int>(static_cast<int64_t>(p.age) * sprite->m_numb / p.life);
+        frame += static_cast<int>(static_cast<int64_t>(p.age) * look.sprite->m_numb / p.life);
       } else {
         frame += p.age;
       }
     }
-  } else {
-    if (t.shape < 0 || t.shape >= kParticleShapeCount) return false;
-    image = g_ParticleImages[t.shape];
-    if (!image || !image->entry) {
-      image = nullptr;
-      texture = ShapeTexture(t.shape);
-    }
   }
-  float wa = Tri(static_cast<float>((p.age + 2 * p.wigglePhase) % 16) * 0.25f);
-  float wz = Tri(static_cast<float>((p.age + p.wigglePhase) % 16) * 0.25f);
-  float angle = wa * t.angleWiggle + p.angle + (t.angleRelative ? p.direction : 0);
-  float size = p.size + wz * t.sizeWiggle;
+  float angle = p.angle + (t.angleRelative ? p.direction : 0);
+  if (t.angleWiggle != 0) angle += Tri(static_cast<float>((p.age + 2 * p.wigglePhase) % 16) * 0.25f) * t.angleWiggle;
+  float size = p.size;
+  if (t.sizeWiggle != 0) size += Tri(static_cast<float>((p.age + p.wigglePhase) % 16) * 0.25f) * t.sizeWiggle;
 
   if (t.additive != additive) {
     GR_D3D_Set_Blend(t.additive ? 1 : 0);
@@ -111,18 +133,19 @@ bool DrawOne(const RParticleSystem& s, const RParticle& p, const RParticleType& 
   }
   float x = p.x + s.x, y = p.y + s.y;
   float xs = t.xScale * size, ys = t.yScale * size;
-  if (sprite) sprite->Draw(frame, x, y, xs, ys, angle, p.colour, p.alpha);
-  else if (image) GR_Texture_Draw(image->entry, 32, 32, x, y, xs, ys, angle * kDegToRad, p.colour, p.alpha);
-  else DrawQuad(texture, x, y, 32 * xs, 32 * ys, angle, p.colour, p.alpha);
+  if (look.sprite) look.sprite->Draw(frame, x, y, xs, ys, angle, p.colour, p.alpha);
+  else if (look.image) GR_Texture_Draw(look.image->entry, 32, 32, x, y, xs, ys, angle * kDegToRad, p.colour, p.alpha);
+  else DrawQuad(look.texture, x, y, 32 * xs, 32 * ys, angle, p.colour, p.alpha);
   return true;
 }
 
 void DrawParticles(const RParticleSystem& s, int first, int stop, int step) {
   bool additive = false;
+  Look look;
   for (int i = first; i != stop; i += step) {
     const RParticle& p = s.particles[i];
     const RParticleType* t = ParticleType_GetLive(p.type, p.typeSerial);
-    if (t) DrawOne(s, p, *t, additive);
+    if (t) DrawOne(s, p, *t, look, additive);
   }
   GR_D3D_Set_Blend(0);
 }

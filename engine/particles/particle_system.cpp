@@ -200,42 +200,53 @@ void HandleLife(int index, RParticleSystem* s) {
   s->particleCount = kept;
 }
 
-void HandleMotion(RParticleSystem* s) {
-  for (int i = 0; i < s->particleCount; ++i) {
-    RParticle& p = s->particles[i];
-    const RParticleType* t = ParticleType_GetLive(p.type, p.typeSerial);
-    if (!t) continue;
-    p.xprev = p.x;
-    p.yprev = p.y;
-    p.speed += t->speedIncrement;
-    if (p.speed < 0) p.speed = 0;
-    p.direction += t->directionIncrement;
-    p.angle += t->angleIncrement;
-    if (t->gravityAmount != 0) {
-      double vx = std::cos(p.direction * kDegToRad) * p.speed + std::cos(t->gravityDirection * kDegToRad) * t->gravityAmount;
-      double vy = -std::sin(p.direction * kDegToRad) * p.speed - std::sin(t->gravityDirection * kDegToRad) * t->gravityAmount;
-      Vector_To_Direction(vx, vy, &p.direction, &p.speed);
-    }
-    float sp = p.speed, dir = p.direction;
-    if (t->speedWiggle != 0)
-      sp += Tri(static_cast<float>((p.age + 4 * p.wigglePhase) % 20) * 0.2f) * t->speedWiggle;
-    if (t->directionWiggle != 0)
-      dir += Tri(static_cast<float>((p.age + 3 * p.wigglePhase) % 24) * 0.16666667f) * t->directionWiggle;
-    p.x = static_cast<float>(p.xprev + std::cos(dir * kDegToRad) * sp);
-    p.y = static_cast<float>(p.yprev - std::sin(dir * kDegToRad) * sp);
+// The gravity of a type as a vector, kept while neighbours share the type.
+struct GravityCache {
+  const RParticleType* type = nullptr;
+  double gx = 0, gy = 0;
+  void For(const RParticleType* t) {
+    if (t == type) return;
+    type = t;
+    gx = std::cos(t->gravityDirection * kDegToRad) * t->gravityAmount;
+    gy = std::sin(t->gravityDirection * kDegToRad) * t->gravityAmount;
   }
+};
+
+// Motion (position, speed, direction, angle), then shape (size, colour,
+// alpha) of one particle; the two stages read disjoint fields, so running
+// them particle by particle gives what two passes give.
+void MoveAndShade(RParticle& p, const RParticleType* t, GravityCache& gravity) {
+  p.xprev = p.x;
+  p.yprev = p.y;
+  p.speed += t->speedIncrement;
+  if (p.speed < 0) p.speed = 0;
+  p.direction += t->directionIncrement;
+  p.angle += t->angleIncrement;
+  if (t->gravityAmount != 0) {
+    gravity.For(t);
+    double vx = std::cos(p.direction * kDegToRad) * p.speed + gravity.gx;
+    double vy = -std::sin(p.direction * kDegToRad) * p.speed - gravity.gy;
+    Vector_To_Direction(vx, vy, &p.direction, &p.speed);
+  }
+  float sp = p.speed, dir = p.direction;
+  if (t->speedWiggle != 0) sp += Tri(static_cast<float>((p.age + 4 * p.wigglePhase) % 20) * 0.2f) * t->speedWiggle;
+  if (t->directionWiggle != 0)
+    dir += Tri(static_cast<float>((p.age + 3 * p.wigglePhase) % 24) * 0.16666667f) * t->directionWiggle;
+  p.x = static_cast<float>(p.xprev + std::cos(dir * kDegToRad) * sp);
+  p.y = static_cast<float>(p.yprev - std::sin(dir * kDegToRad) * sp);
+
+  p.size += t->sizeIncrement;
+  if (p.size < 0) p.size = 0;
+  Compute_Color(p, *t);
+  float f = p.life < 1 ? 1.0f : 2.0f * static_cast<float>(p.age) / static_cast<float>(p.life);
+  p.alpha = f < 1 ? (1 - f) * t->alphaStart + f * t->alphaMiddle : (2 - f) * t->alphaMiddle + (f - 1) * t->alphaEnd;
 }
 
-void HandleShape(RParticleSystem* s) {
+void HandleMotionAndShape(RParticleSystem* s) {
+  GravityCache gravity;
   for (int i = 0; i < s->particleCount; ++i) {
     RParticle& p = s->particles[i];
-    const RParticleType* t = ParticleType_GetLive(p.type, p.typeSerial);
-    if (!t) continue;
-    p.size += t->sizeIncrement;
-    if (p.size < 0) p.size = 0;
-    Compute_Color(p, *t);
-    float f = p.life < 1 ? 1.0f : 2.0f * static_cast<float>(p.age) / static_cast<float>(p.life);
-    p.alpha = f < 1 ? (1 - f) * t->alphaStart + f * t->alphaMiddle : (2 - f) * t->alphaMiddle + (f - 1) * t->alphaEnd;
+    if (const RParticleType* t = ParticleType_GetLive(p.type, p.typeSerial)) MoveAndShade(p, t, gravity);
   }
 }
 
@@ -505,8 +516,7 @@ void ParticleSystem_Update(int index) {
   RParticleSystem* s = ParticleSystem_Get(index);
   if (!s) return;
   HandleLife(index, s);
-  HandleMotion(s);
-  HandleShape(s);
+  HandleMotionAndShape(s);
   for (int e = 0; e < s->emitterSlots; ++e) {
     RParticleEmitter copy = s->emitters[e];
     if (copy.inUse && copy.streamNumber != 0) Burst(index, s, copy, copy.streamType, copy.streamNumber);
