@@ -18,7 +18,6 @@ class CRoom;
 //   platformUpdate: platform services
 //   networking: networking
 //   physicsStep: physics (physics step)
-//   particlesUpdate: particles
 //   debuggerTick: platform services (debugger)
 struct FrameLoopHooks {
   void (*deviceReset)(bool full) = nullptr;          // renderer: partial or full reset
@@ -28,7 +27,7 @@ struct FrameLoopHooks {
   void (*networking)() = nullptr;                    // networking and platform callbacks
   // Steps the room's physics world when it has one; true then.
   bool (*physicsStep)(CRoom* room, int rate, bool anyPath) = nullptr;
-  void (*particlesUpdate)() = nullptr;
+  void (*particlesUpdate)() = nullptr;              // ParticleSystem_UpdateAll (ModuleSeams_Install)
   void (*ioRender)() = nullptr;                      // on-screen virtual keys
   void (*debuggerTick)() = nullptr;
 };

@@ -32,6 +32,7 @@
 #include "engine/object/object.h"
 #include "engine/object/path.h"
 #include "engine/object/timeline.h"
+#include "engine/particles/particle_draw.h"
 #include "engine/room/background_table.h"
 #include "engine/room/default_camera.h"
 #include "engine/room/instance_commands_place.h"
@@ -72,6 +73,7 @@ void GameChunks_AfterSecondPass() {
   Room_LoadOrder(g_pRoomOrder, g_RoomOrderCount);
   Room_Set_maxid(static_cast<int>(g_HeaderLastInstanceId));
   Room_Set_maxtileid(static_cast<int>(g_HeaderLastTileId));
+  Part_SetupEmbeddedImages();
 }
 
 // The game's own constants from its options join the named constants.

@@ -2,6 +2,8 @@
 #include "engine/app/module_seams.h"
 
 #include "engine/app/app_delegate.h"
+#include "engine/app/frame_loop.h"
+#include "engine/app/room_switch.h"
 
 #include "engine/app/message_window.h"
 #include "engine/audio/voice_gain.h"
@@ -19,6 +21,10 @@
 #include "engine/object/object.h"
 #include "engine/object/path.h"
 #include "engine/object/timeline.h"
+#include "engine/particles/effects.h"
+#include "engine/particles/particle_draw.h"
+#include "engine/particles/particle_layers.h"
+#include "engine/particles/particle_system.h"
 #include "engine/platform/window_system.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"
@@ -75,4 +81,11 @@ void ModuleSeams_Install() {
   g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
   g_GLViewHooks.waitForVBlank = WaitForVBlank;
   g_pAudioRoomSpeed = [] { return Run_Room ? Run_Room->m_speed : 30; };
+  // Particles: the update after End Step, the room drawing's depth walk and
+  // layer elements, and the systems' moves at room start and end.
+  g_FrameLoopHooks.particlesUpdate = ParticleSystem_UpdateAll;
+  PartDraw_Install();
+  g_RoomSwitchHooks.particlesToLayers = ParticleSystem_AddAllToLayers;
+  g_RoomSwitchHooks.particlesFromLayers = ParticleSystem_RemoveAllFromLayers;
+  g_RoomSwitchHooks.clearEffects = Effect_Clear;
 }

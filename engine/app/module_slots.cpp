@@ -14,11 +14,9 @@ void ModuleSlots_Install() {
 void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
-void INITIALIZE_Particle_Main() {}  // particles
 void InitKopaBuiltInVariables() {}  // platform services
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitActionFunctions() {}  // action built-ins
-void InitParticlesFunctions() {}  // particles
 void InitPhysicsFunctions() {}  // physics
 void InitNetworkingFunctions() {}  // networking
 void InitShaderFunctions() {}  // renderer core: shaders
@@ -27,7 +25,6 @@ void InitPushFunctions() {}  // platform services
 void InitKopaFunctions() {}  // core built-ins
 void InitMetroFunctions() {}  // platform services
 void InitKopaFunctionConstants() {}  // platform services: appends its constants
-void Part_CreateTextures() {}  // particles
 void Debug_InitRemoteInterface() {}  // platform services: debugger
 void VM::Init() {}  // interpreter
 void VM::Quit() {}  // interpreter
@@ -37,7 +34,6 @@ void CleanGestures() {}  // gestures
 void QuitKopaFunctions() {}  // core built-ins
 void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services
-void FINALIZE_Particle_Main() {}  // particles
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none

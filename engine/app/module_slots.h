@@ -22,7 +22,6 @@ struct RomDisk {  // data-file loader
   static void Init(const uint8_t* table);
 };
 extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
-void INITIALIZE_Particle_Main();        // particles
 
 // ---- Rows of the platform-service family, installed as the hooks of the
 // constants and of the built-in variables (rows 203-208).
@@ -31,7 +30,6 @@ void InitKopaBuiltInVariables();     // platform services
 
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitActionFunctions();          // action built-ins
-void InitParticlesFunctions();       // particles
 void InitPhysicsFunctions();         // physics
 void InitNetworkingFunctions();      // networking
 void InitShaderFunctions();          // renderer core: shaders
@@ -41,7 +39,6 @@ void InitKopaFunctions();            // core built-ins
 void InitMetroFunctions();           // platform services
 
 // ---- Second start phase and the running game.
-void Part_CreateTextures();      // particles
 void Debug_InitRemoteInterface();  // platform services: debugger
 namespace VM {                   // interpreter
 void Init();
@@ -57,7 +54,6 @@ void CleanGestures();            // gestures
 void QuitKopaFunctions();        // core built-ins
 void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
-void FINALIZE_Particle_Main();   // particles
 void FINALIZE_Graphics_Display();  // renderer core
 void FINALIZE_Graphics_Texture();  // renderer core
 extern void* g_pMainWindow;      // renderer core: the main window, null when none

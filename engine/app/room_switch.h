@@ -14,8 +14,9 @@ extern int persnumb;
 // entries succeed and do nothing.
 // Left null by start-up, and who fills them:
 //   extensionsInitialise, extensionsFinalise: extensions
-//   clearEffects, particlesToLayers, particlesFromLayers: particles
 //   rebuildPhysicsBody: physics
+// The particle entries are set by ModuleSeams_Install (Effect_Clear and the
+// systems' layer moves).
 struct RoomSwitchHooks {
   bool (*extensionsInitialise)() = nullptr;  // false: the game does not start
   bool (*extensionsFinalise)() = nullptr;    // false: the rest of the game end is skipped

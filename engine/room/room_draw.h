@@ -55,10 +55,9 @@ void DoSlowDrawRoom(const tagQXRECT& rect);
 void DrawInstancesOnly(const tagQXRECT& rect);
 void DrawInstancesParticlesOnly(const tagQXRECT& rect);
 
-// What room drawing needs of the particle systems, which are built with
-// physics; the defaults answer "no particle system".
-// Left null by start-up, and who fills them:
-//   every entry: particles
+// What room drawing needs of the particle systems (the particles module
+// above); the defaults answer "no particle system". Filled at start-up by
+// PartDraw_Install (ModuleSeams_Install).
 struct ParticleDrawHooks {
   float (*largestDepth)() = nullptr;        // greatest depth of a system; -1e9 or below: none
   float (*nextDepth)(float depth) = nullptr;  // the next depth below depth

@@ -17,8 +17,10 @@
 #include "engine/app/command_line.h"
 #include "engine/app/module_slots.h"
 #include "engine/core/console.h"
+#include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/data_file.h"
+#include "engine/particles/particle_draw.h"
 #include "engine/room/run_state.h"
 #include "tests/app/fresh_shell.h"
 
@@ -104,6 +106,10 @@ TEST_F(Startup, InitOSLFunctionsRegistersTheFamiliesInOrderAndEndsWithFini) {
   ASSERT_GE(printed.size(), before.size() + after.size());
   EXPECT_EQ(printed.substr(0, before.size()), before);
   EXPECT_EQ(printed.substr(printed.size() - after.size()), after);
+  // The particle family is there with the rest.
+  int id = -1;
+  EXPECT_TRUE(Code_Function_Find("part_system_create", &id));
+  EXPECT_TRUE(Code_Function_Find("effect_create_below", &id));
 }
 
 TEST_F(Startup, StartupConsoleStaysSilentWithoutDebugOutput) {
@@ -179,6 +185,9 @@ TEST_F(Startup, FirstPhaseWithoutGameDataReportsItAndStillCreatesTheWindow) {
                                       "VM::Init", "Run_Score::Create", "RunnerLoadWad"}));
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(g_StartFailed);
+  // The particle shapes and the flat texture exist from the second phase on.
+  for (Texture* t : g_ParticleTextures) EXPECT_NE(t, nullptr);
+  EXPECT_EQ(g_pFlatTexture, g_ParticleTextures[kParticleShapeCount]);
 }
 
 TEST_F(Startup, FirstPhasePrintsItsStepsOnTheStartupConsole) {

@@ -1,0 +1,269 @@
+// particle_draw_test.cpp -- particles drawn on the headless device with every
+// draw recorded: the rotated quads of the shape textures, the draw order,
+// blend switching, the sprite fallback, the broken particles skipped, the
+// depth walk of rooms without layers, and systems as layer elements.
+#include <cmath>
+#include <limits>
+
+#include "engine/core/random.h"
+#include "engine/gfx/render_states.h"
+#include "engine/particles/particle_draw.h"
+#include "engine/particles/particle_layers.h"
+#include "engine/particles/particle_system.h"
+#include "room/room_draw_fixture.h"
+
+namespace {
+
+class ParticleDraw : public roomdraw::RoomDraw {
+ protected:
+  void SetUp() override {
+    RoomDraw::SetUp();
+    InitRandom(7);
+    INITIALIZE_Particle_Main();
+    PartDraw_Install();
+    Part_CreateTextures();
+    g_isVireo = false;
+    drawtest::Recorder_Take();
+  }
+  void TearDown() override {
+    g_isVireo = true;
+    INITIALIZE_Particle_Main();
+    Part_FreeTextures();
+    square.m_numb = 1;
+    RoomDraw::TearDown();
+  }
+
+  // A type drawing shape 1 at a fixed look: no wiggles, size 1.
+  int Plain(bool additive = false) {
+    int t = ParticleType_Create();
+    ParticleType_Shape(t, 1);
+    ParticleType_Blend(t, additive);
+    return t;
+  }
+  // Vertices drawn since the last take.
+  size_t Vertices() {
+    size_t n = 0;
+    for (const drawtest::RecordedDraw& d : drawtest::Recorder_Take()) n += d.vertices.size();
+    return n;
+  }
+  uint32_t DestBlend() { return g_States.GetRenderState(RS_DESTBLEND); }
+};
+
+TEST_F(ParticleDraw, ShapeQuadCornersFollowTheAngle) {
+  struct Row {
+    float angle;
+    float x0, y0;  // top-left corner
+  } rows[] = {{0, 10 - 32, 20 - 64}, {90, 10 - 64, 20 + 32}};
+  for (const Row& row : rows) {
+    int s = ParticleSystem_Create(-1, true);
+    int t = Plain();
+    ParticleType_Scale(t, 1, 2);
+    ParticleType_Orientation(t, row.angle, row.angle, 0, 0, false);
+    ParticleType_Alpha1(t, 0.5f);
+    ParticleSystem_Particles_Create_Color(s, 10.7f, 20.2f, t, 0x112233, 1);
+    ParticleSystem_Draw(s);
+    std::vector<drawtest::RecordedDraw> draws = drawtest::Recorder_Take();
+    ASSERT_EQ(draws.size(), 1u) << row.angle;
+    ASSERT_EQ(draws[0].vertices.size(), 6u);
+    EXPECT_EQ(draws[0].texture, g_ParticleTextures[1]);
+    const drawtest::RecordedVertex& v = draws[0].vertices[0];
+    EXPECT_NEAR(v.x, row.x0, 1e-3) << row.angle;
+    EXPECT_NEAR(v.y, row.y0, 1e-3) << row.angle;
+    EXPECT_EQ(v.u, 0);
+    EXPECT_EQ(v.v, 0);
+    EXPECT_EQ(v.colour, (127u << 24) | 0x112233u);
+    EXPECT_EQ(draws[0].vertices[2].u, 1);
+    EXPECT_EQ(draws[0].vertices[2].v, 1);
+    ParticleSystem_Destroy(s);
+  }
+}
+
+TEST_F(ParticleDraw, ShapeTexturesCarryTheirShapes) {
+  // A disk of half size in red in the middle of the black device: red at
+  // the centre, black in the corners the disk does not reach.
+  Graphics::Clear(0xFF000000, 1, 0, CLEAR_COLOUR);
+  int s = ParticleSystem_Create(-1, true);
+  int t = Plain();
+  ParticleType_Size(t, 0.5f, 0.5f, 0, 0);
+  ParticleSystem_Particles_Create_Color(s, 32, 32, t, 0x0000FF, 1);
+  ParticleSystem_Draw(s);
+  Graphics::Flush();
+  uint32_t centre = GR_D3D_GetPixel(32, 32), corner = GR_D3D_GetPixel(18, 18);
+  EXPECT_GT(centre & 0xFF, 240u);
+  EXPECT_LT((centre >> 8) & 0xFF, 10u);
+  EXPECT_LT(corner & 0xFF, 10u);
+  // Every shape has some opaque art and a transparent corner.
+  for (int shape = 0; shape < kParticleShapeCount; ++shape) {
+    const std::vector<uint8_t>& raw = ParticleShape_RawImage(shape);
+    ASSERT_EQ(raw.size(), 16u + 64 * 64 * 4);
+    int opaque = 0;
+    for (size_t i = 16 + 3; i < raw.size(); i += 4) opaque += raw[i] > 200;
+    EXPECT_GT(opaque, 0) << shape;
+    EXPECT_EQ(raw[16 + 3], 0) << shape;
+  }
+  EXPECT_EQ(ParticleShape_FlatImage().size(), 16400u);
+}
+
+TEST_F(ParticleDraw, DrawOrderRunsOldToNewOrBack) {
+  int s = ParticleSystem_Create(-1, true);
+  int t = Plain();
+  ParticleSystem_Particles_Create(s, 5, 5, t, 1);
+  ParticleSystem_Particles_Create(s, 30, 5, t, 1);
+  ParticleSystem_Draw(s);
+  std::vector<drawtest::RecordedDraw> draws = drawtest::Recorder_Take();
+  ASSERT_EQ(draws.size(), 1u);
+  ASSERT_EQ(draws[0].vertices.size(), 12u);
+  EXPECT_LT(draws[0].vertices[0].x, draws[0].vertices[6].x);
+  ParticleSystem_DrawOrder(s, false);
+  ParticleSystem_Draw(s);
+  draws = drawtest::Recorder_Take();
+  ASSERT_EQ(draws[0].vertices.size(), 12u);
+  EXPECT_GT(draws[0].vertices[0].x, draws[0].vertices[6].x);
+}
+
+TEST_F(ParticleDraw, BlendSwitchesOnlyBetweenUnlikeNeighboursAndIsRestored) {
+  int s = ParticleSystem_Create(-1, true);
+  int normal = Plain(false), additive = Plain(true);
+  for (int t : {normal, normal, additive, additive, normal}) ParticleSystem_Particles_Create(s, 10, 10, t, 1);
+  ParticleSystem_Draw(s);
+  std::vector<drawtest::RecordedDraw> draws = drawtest::Recorder_Take();
+  ASSERT_EQ(draws.size(), 3u);
+  EXPECT_EQ(draws[0].vertices.size(), 12u);
+  EXPECT_EQ(draws[1].vertices.size(), 12u);
+  EXPECT_EQ(draws[2].vertices.size(), 6u);
+  EXPECT_EQ(DestBlend(), 6u);
+
+  // Ending on an additive particle still leaves normal blending behind.
+  ParticleSystem_Particles_Clear(s);
+  ParticleSystem_Particles_Create(s, 10, 10, additive, 1);
+  ParticleSystem_Draw(s);
+  EXPECT_EQ(drawtest::Recorder_Take().size(), 1u);
+  EXPECT_EQ(DestBlend(), 6u);
+}
+
+TEST_F(ParticleDraw, MissingSpriteFallsBackToTheShape) {
+  int s = ParticleSystem_Create(-1, true);
+  int t = ParticleType_Create();
+  ParticleType_Shape(t, 2);
+  ParticleType_Sprite(t, 0, false, false, false);
+  ParticleSystem_Particles_Create(s, 20, 20, t, 1);
+  ParticleSystem_Draw(s);
+  std::vector<drawtest::RecordedDraw> draws = drawtest::Recorder_Take();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_NE(draws[0].texture, g_ParticleTextures[2]) << "drawn as its sprite";
+  ParticleType_Sprite(t, 5, false, false, false);  // no sprite 5
+  ParticleSystem_Draw(s);
+  draws = drawtest::Recorder_Take();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].texture, g_ParticleTextures[2]);
+}
+
+TEST_F(ParticleDraw, BrokenParticlesAreSkippedAndTheRestDrawn) {
+  int s = ParticleSystem_Create(-1, true);
+  int badShape = ParticleType_Create();
+  ParticleType_Shape(badShape, 20);
+  ParticleType_Blend(badShape, true);
+  int negativeShape = ParticleType_Create();
+  ParticleType_Shape(negativeShape, -1);
+  int stretched = ParticleType_Create();
+  ParticleType_Sprite(stretched, 0, true, true, false);
+  ParticleType_Life(stretched, 0, 0);
+  ParticleType_Blend(stretched, true);
+  int good = Plain();
+  for (int t : {badShape, negativeShape, stretched, good}) ParticleSystem_Particles_Create(s, 10, 10, t, 1);
+  ParticleSystem_Draw(s);
+  EXPECT_EQ(Vertices(), 6u);
+  EXPECT_EQ(DestBlend(), 6u);
+
+  // A sprite without frames.
+  ParticleSystem_Particles_Clear(s);
+  int frameless = ParticleType_Create();
+  ParticleType_Sprite(frameless, 0, true, false, false);
+  ParticleSystem_Particles_Create(s, 10, 10, frameless, 1);
+  ParticleSystem_Particles_Create(s, 10, 10, good, 1);
+  square.m_numb = 0;
+  ParticleSystem_Draw(s);
+  EXPECT_EQ(Vertices(), 6u);
+}
+
+TEST_F(ParticleDraw, DepthWalkDrawsEachSystemOnceAndSkipsAutomaticDrawOff) {
+  EXPECT_EQ(PartDraw_LargestDepth(), -1e9f);
+  int a = ParticleSystem_Create(-1, true);
+  int b = ParticleSystem_Create(-1, true);
+  int off = ParticleSystem_Create(-1, true);
+  ParticleSystem_Depth(a, 10.004f);
+  ParticleSystem_Depth(b, 10.0f);
+  ParticleSystem_Depth(off, 500);
+  ParticleSystem_AutomaticDraw(off, false);
+  int t = Plain();
+  for (int s : {a, b, off}) ParticleSystem_Particles_Create(s, 10, 10, t, 1);
+  EXPECT_FLOAT_EQ(PartDraw_LargestDepth(), 10.004f);
+  EXPECT_FLOAT_EQ(PartDraw_NextDepth(10.004f), 10.0f);
+  EXPECT_EQ(PartDraw_NextDepth(10.0f), -1e9f);
+
+  // The room without layers walks the depths: each system once, the one
+  // with automatic draw off never.
+  DoSlowDrawRoom(rect);
+  EXPECT_EQ(Vertices(), 12u);
+  DoSlowDrawRoom(rect);
+  EXPECT_EQ(Vertices(), 12u) << "the next room drawing draws them again";
+  ParticleSystem_Draw(off);
+  EXPECT_EQ(Vertices(), 6u);
+}
+
+TEST_F(ParticleDraw, SystemsSitOnLayersAndFollowTheRoom) {
+  g_isVireo = true;
+  CLayer* named = CLayerManager::AddLayer(&room, 200, "Effects");
+  int plain = ParticleSystem_Create(-1, true);
+  const RParticleSystem* p = ParticleSystem_Get(plain);
+  CLayer* on = nullptr;
+  ASSERT_NE(CLayerManager::GetElementFromID(&room, p->elementId, &on), nullptr);
+  EXPECT_EQ(on->m_depth, 0);
+  EXPECT_EQ(ParticleSystem_GetLayer(plain), -1);
+
+  EXPECT_EQ(ParticleSystem_Create(987654, false), -1) << "no such layer";
+  int layered = ParticleSystem_Create(named->m_id, false);
+  ASSERT_GE(layered, 0);
+  const RParticleSystem* l = ParticleSystem_Get(layered);
+  ASSERT_NE(CLayerManager::GetElementFromID(&room, l->elementId, &on), nullptr);
+  EXPECT_EQ(on, named);
+  EXPECT_EQ(l->depth, 200);
+  EXPECT_EQ(ParticleSystem_GetLayer(layered), named->m_id);
+
+  // Drawn as elements when their layers are drawn, not when drawing is off.
+  int t = Plain();
+  ParticleSystem_Particles_Create(plain, 10, 10, t, 1);
+  ParticleSystem_Particles_Create(layered, 10, 10, t, 1);
+  DrawRoomLayers(rect);
+  EXPECT_EQ(Vertices(), 12u);
+  ParticleSystem_AutomaticDraw(plain, false);
+  DrawRoomLayers(rect);
+  EXPECT_EQ(Vertices(), 6u);
+
+  // Depth moves a system to a layer of that depth; NaN and huge depths clamp.
+  ParticleSystem_Depth(plain, 75);
+  ASSERT_NE(CLayerManager::GetElementFromID(&room, ParticleSystem_Get(plain)->elementId, &on), nullptr);
+  EXPECT_EQ(on->m_depth, 75);
+  ParticleSystem_Depth(plain, std::numeric_limits<float>::quiet_NaN());
+  ASSERT_NE(CLayerManager::GetElementFromID(&room, ParticleSystem_Get(plain)->elementId, &on), nullptr);
+  EXPECT_EQ(on->m_depth, 0);
+  ParticleSystem_Depth(plain, 1e30f);
+  ASSERT_NE(CLayerManager::GetElementFromID(&room, ParticleSystem_Get(plain)->elementId, &on), nullptr);
+  EXPECT_EQ(on->m_depth, 2147483647);
+  EXPECT_EQ(ParticleLayers_DepthToInt(-1e30f), -2147483647 - 1);
+
+  // Room end: every element leaves, the non-persistent system goes.
+  ParticleSystem_RemoveAllFromLayers();
+  EXPECT_FALSE(ParticleSystem_Exists(layered));
+  ASSERT_TRUE(ParticleSystem_Exists(plain));
+  EXPECT_EQ(ParticleSystem_Get(plain)->elementId, -1);
+  // Room start: back on its layer, or at its depth.
+  ParticleSystem_Layer(plain, named->m_id);
+  EXPECT_EQ(ParticleSystem_GetLayer(plain), named->m_id);
+  ParticleSystem_RemoveAllFromLayers();
+  ParticleSystem_AddAllToLayers();
+  ASSERT_NE(CLayerManager::GetElementFromID(&room, ParticleSystem_Get(plain)->elementId, &on), nullptr);
+  EXPECT_EQ(on, named);
+}
+
+}  // namespace
