@@ -6,7 +6,9 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/core/console.h"
+#include "engine/core/game_format.h"
 #include "engine/core/launch_options.h"
+#include "engine/core/link_record.h"
 #include "engine/data/save_paths.h"
 #include "tests/support/script_errors.h"
 
@@ -17,6 +19,8 @@ inline void FreshShell() {
   g_CommandLineProcessed = false;
   g_InitFilePathBuffer = false;  // the save and file prefixes follow this case's folders
   Console_Reset();
+  g_isVireo = false;                // until a header says otherwise
+  LinkRecord_Register(nullptr);     // no compiled game registered yet
   test_errors::ClearErrorState();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/app/startup.h"
+#include "engine/core/builtin_variables.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/collector.h"
 #include "engine/core/compiled_calls.h"
@@ -44,7 +45,10 @@ uint32_t WordAt(const std::vector<uint8_t>& image, uint32_t offset) {
 
 class GameLoad : public testing::Test {
  protected:
-  void SetUp() override { file_ = BuildTestGameFile(); }
+  void SetUp() override {
+    FINALIZE_Variable_Main();  // variable names start empty, as in a new process
+    file_ = BuildTestGameFile();
+  }
   datafile::TestGameFile file_;
 };
 

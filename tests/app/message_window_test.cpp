@@ -23,6 +23,7 @@
 #include "engine/platform/gl_context.h"
 #include "engine/platform/input_view.h"
 #include "engine/platform/window_system.h"
+#include "engine/input/keyboard_mouse.h"
 #include "tests/app/fresh_shell.h"
 
 namespace {
@@ -100,6 +101,8 @@ class MessageWindow : public ::testing::Test {
     ASSERT_TRUE(GR_D3D_Init(nullptr, kView, kView, 0));
     INITIALIZE_Graphics_Draw();
     InputView_Reset();
+    IO_Clear();  // no button or key held, and no window event queued, from an earlier case
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     g_script.clear();
     g_frame = 0;
     g_ranAway = false;

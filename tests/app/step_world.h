@@ -45,6 +45,7 @@ class StepWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     shell_test::FreshShell();
+    Current_Event_Type = 0;  // no event running
     g_events.clear();
     g_behaviour = nullptr;
     Timing_Init();
