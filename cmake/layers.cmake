@@ -13,6 +13,7 @@
 #   gfx        renderer, textures, surfaces, cameras, the window bridge
 #   sprite audio
 #   object     instances, objects, events, collision, motion, paths
+#   net        sockets, servers, the socket pool, reliable datagrams
 #   room       rooms, layers, room drawing, the run state
 #   builtins   built-in families over the logic below
 #   draw       drawing and resource built-ins
@@ -28,6 +29,7 @@ set(TUFFET_LAYERS
   "gfx"
   "sprite audio"
   "object"
+  "net"
   "room"
   "builtins"
   "draw"

@@ -3,11 +3,13 @@
 
 #include "engine/app/app_delegate.h"
 
+#include "engine/app/frame_loop.h"
 #include "engine/app/message_window.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/core/constants.h"
 #include "engine/core/script.h"
+#include "engine/data/ds_family.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
 #include "engine/draw/display_builtins.h"
@@ -16,6 +18,7 @@
 #include "engine/gfx/gl_view.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/window_view.h"
+#include "engine/net/socket_pool.h"
 #include "engine/object/object.h"
 #include "engine/object/path.h"
 #include "engine/object/timeline.h"
@@ -75,4 +78,6 @@ void ModuleSeams_Install() {
   g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
   g_GLViewHooks.waitForVBlank = WaitForVBlank;
   g_pAudioRoomSpeed = [] { return Run_Room ? Run_Room->m_speed : 30; };
+  g_FrameLoopHooks.networking = ProcessNetworking;
+  g_pfnDsForgetEventMaps = Network_ForgetEventMap;
 }

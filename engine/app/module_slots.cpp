@@ -20,7 +20,6 @@ void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view b
 void InitActionFunctions() {}  // action built-ins
 void InitParticlesFunctions() {}  // particles
 void InitPhysicsFunctions() {}  // physics
-void InitNetworkingFunctions() {}  // networking
 void InitShaderFunctions() {}  // renderer core: shaders
 void InitSteamFunctions() {}  // platform services
 void InitPushFunctions() {}  // platform services
@@ -35,7 +34,6 @@ void CProfiler::ProfileDump() {}  // platform services: profiler
 void CProfiler::Clean() {}  // platform services: profiler
 void CleanGestures() {}  // gestures
 void QuitKopaFunctions() {}  // core built-ins
-void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services
 void FINALIZE_Particle_Main() {}  // particles
 void FINALIZE_Graphics_Display() {}  // renderer core

@@ -33,7 +33,6 @@ void InitKopaBuiltInVariables();     // platform services
 void InitActionFunctions();          // action built-ins
 void InitParticlesFunctions();       // particles
 void InitPhysicsFunctions();         // physics
-void InitNetworkingFunctions();      // networking
 void InitShaderFunctions();          // renderer core: shaders
 void InitSteamFunctions();           // platform services
 void InitPushFunctions();            // platform services
@@ -55,7 +54,6 @@ struct CProfiler {               // platform services: profiler
 };
 void CleanGestures();            // gestures
 void QuitKopaFunctions();        // core built-ins
-void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
 void FINALIZE_Particle_Main();   // particles
 void FINALIZE_Graphics_Display();  // renderer core
