@@ -173,9 +173,12 @@ void qxSocket::CutMessages(qxServer* server) {
         whole = static_cast<uint64_t>(length) + kNetFrameHeader;
       else if (magic == kNetDebugMagic && header == kNetDebugHeader && length >= kNetDebugHeader)
         whole = length;
-      if (whole == 0) {  // raw data: everything that has come
-        HandOver(server, p, available);
-        start += available;
+      if (whole == 0) {
+        // Raw data: everything that has come; from a client that is still to
+        // answer the greeting, only the answer, so data behind it stays.
+        int take = server && m_State == 1 && available > kNetAnswerSize ? kNetAnswerSize : available;
+        HandOver(server, p, take);
+        start += take;
         continue;
       }
       if (whole > static_cast<uint64_t>(g_NetworkMaxMessage) + kNetDebugHeader) {
@@ -186,6 +189,7 @@ void qxSocket::CutMessages(qxServer* server) {
         m_Held = 0;
         m_Expected = 0;
         m_PeerGone = true;
+        Close();
         return;
       }
       m_Expected = static_cast<int>(whole);

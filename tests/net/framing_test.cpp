@@ -143,6 +143,34 @@ TEST_F(Handshakes, BlockingConnectFailsOnAShortGreeting) {
   if (accepted >= 0) g_NetSockets.close(accepted);
 }
 
+TEST_F(Handshakes, DataRightBehindTheAnswerIsKept) {
+  int server = Server(0, 4);
+  RawPeer peer;
+  ASSERT_TRUE(peer.Connect(Port(server)));
+  ASSERT_EQ(peer.TakeStepping(kNetGreetingSize).size(), static_cast<size_t>(kNetGreetingSize));
+  peer.Send(peer.Answer() + Frame("early"));
+  Steps(2);
+  ASSERT_EQ(g_netEvents.size(), 2u);
+  EXPECT_EQ(g_netEvents[0].type, 1);
+  EXPECT_EQ(g_netEvents[1].bytes, "early");
+}
+
+TEST_F(Handshakes, DataTheServerSendsOnConnectIsTheClientsFirstEvent) {
+  int server = Server(0, 4);
+  g_onNetEvent = [](const NetEvent& e) {
+    if (e.type != 1) return;
+    int b = Buffer("welcome");
+    Call(Fn("network_send_packet"), {Num(e.socket), Num(b), Num(7)});
+    FreeIBuffer(b);
+  };
+  int client = Socket(0);
+  ASSERT_EQ(Connect(client, Port(server)), 0);
+  Steps(2);
+  ASSERT_EQ(Events(3).size(), 1u);
+  EXPECT_EQ(Events(3)[0].id, client);
+  EXPECT_EQ(Events(3)[0].bytes, "welcome");
+}
+
 TEST_F(Handshakes, DatagramFramingIsStrippedAndRawDatagramsArriveWhole) {
   int server = Server(1, 4);
   ASSERT_GE(server, 0);
