@@ -27,16 +27,24 @@ void StartupOnce() {
 
 void Fail(const char* text) { Error_Show_Action(text, false); }
 
-// The first size bytes of a buffer (size limited to the buffer); false for
-// a missing buffer or a negative size.
-bool BufferBytes(RValue* args, int bufferArg, int sizeArg, const uint8_t** data, int* size) {
+// What a send built-in sends: the socket of argument 0 (a server's
+// listening one), and the first size bytes of the buffer of argument
+// bufferArg, the size following it (limited to the buffer's size).
+struct Outgoing {
+  qxSocket* socket = nullptr;
+  const uint8_t* data = nullptr;
+  int size = 0;
+};
+
+// False for a bad socket id, a missing buffer or a negative size.
+bool SendArguments(RValue* args, int bufferArg, Outgoing* out) {
+  out->socket = Network_SocketOf(QXGetInt32(args, 0));
   IBuffer* b = GetIBuffer(QXGetInt32(args, bufferArg));
-  if (!b) return false;
-  int n = QXGetInt32(args, sizeArg);
+  if (!out->socket || !b) return false;
+  int n = QXGetInt32(args, bufferArg + 1);
   if (n < 0) return false;
-  if (n > b->m_Size) n = b->m_Size;
-  *data = b->m_pData;
-  *size = n;
+  out->data = b->m_pData;
+  out->size = n > b->m_Size ? b->m_Size : n;
   return true;
 }
 
@@ -162,21 +170,15 @@ NET_BUILTIN(F_NETWORK_Connect_Raw) {
 NET_BUILTIN(F_NETWORK_Send_Packet) {
   (void)argc;
   RValue_SetReal(&result, -1);
-  qxSocket* s = Network_SocketOf(QXGetInt32(args, 0));
-  const uint8_t* data = nullptr;
-  int size = 0;
-  if (!s || !BufferBytes(args, 1, 2, &data, &size)) return;
-  RValue_SetReal(&result, s->SendPacket(data, size));
+  Outgoing out;
+  if (SendArguments(args, 1, &out)) RValue_SetReal(&result, out.socket->SendPacket(out.data, out.size));
 }
 
 NET_BUILTIN(F_NETWORK_Send_Raw) {
   (void)argc;
   RValue_SetReal(&result, -1);
-  qxSocket* s = Network_SocketOf(QXGetInt32(args, 0));
-  const uint8_t* data = nullptr;
-  int size = 0;
-  if (!s || !BufferBytes(args, 1, 2, &data, &size)) return;
-  RValue_SetReal(&result, s->Write(data, size));
+  Outgoing out;
+  if (SendArguments(args, 1, &out)) RValue_SetReal(&result, out.socket->Write(out.data, out.size));
 }
 
 NET_BUILTIN(F_NETWORK_Send_Broadcast) {
@@ -187,38 +189,31 @@ NET_BUILTIN(F_NETWORK_Send_Broadcast) {
     Fail("Illegal Buffer ID");
     return;
   }
-  qxSocket* s = Network_SocketOf(QXGetInt32(args, 0));
-  const uint8_t* data = nullptr;
-  int size = 0;
-  if (!s || !BufferBytes(args, 2, 3, &data, &size)) return;
-  int r = s->Broadcast(QXGetInt32(args, 1), data, size);
-  RValue_SetReal(&result, r == 0 ? size : r);
+  Outgoing out;
+  if (!SendArguments(args, 2, &out)) return;
+  int r = out.socket->Broadcast(QXGetInt32(args, 1), out.data, out.size);
+  RValue_SetReal(&result, r == 0 ? out.size : r);
 }
 
 NET_BUILTIN(F_NETWORK_Send_UDP) {
   (void)argc;
   RValue_SetReal(&result, -1);
-  int id = QXGetInt32(args, 0);
-  qxSocket* s = Network_SocketOf(id);
-  const uint8_t* data = nullptr;
-  int size = 0;
-  if (!s || !BufferBytes(args, 3, 4, &data, &size)) return;
+  Outgoing out;
+  if (!SendArguments(args, 3, &out)) return;
   const char* host = QXGetString(args, 1);
   int port = QXGetInt32(args, 2);
-  if (s->m_Reliable)
-    RValue_SetReal(&result, RelySendReliable(id, host, port, QXGetInt32(args, 3), size));
+  if (out.socket->m_Reliable)
+    RValue_SetReal(&result, RelySendReliable(QXGetInt32(args, 0), host, port, QXGetInt32(args, 3), out.size));
   else
-    RValue_SetReal(&result, s->SendUDPPacket(host, port, data, size, true));
+    RValue_SetReal(&result, out.socket->SendUDPPacket(host, port, out.data, out.size, true));
 }
 
 NET_BUILTIN(F_NETWORK_Send_UDP_Raw) {
   (void)argc;
   RValue_SetReal(&result, -1);
-  qxSocket* s = Network_SocketOf(QXGetInt32(args, 0));
-  const uint8_t* data = nullptr;
-  int size = 0;
-  if (!s || !BufferBytes(args, 3, 4, &data, &size)) return;
-  RValue_SetReal(&result, s->SendUDPPacket(QXGetString(args, 1), QXGetInt32(args, 2), data, size, false));
+  Outgoing out;
+  if (SendArguments(args, 3, &out))
+    RValue_SetReal(&result, out.socket->SendUDPPacket(QXGetString(args, 1), QXGetInt32(args, 2), out.data, out.size, false));
 }
 
 NET_BUILTIN(F_NETWORK_Resolve) {

@@ -63,9 +63,8 @@ void qxSocket::AllocateBuffer(int size) {
 
 void qxSocket::CommonDestructor() {
   MEM_FREE(m_pBuffer);
-  MEM_FREE(m_pEventBuffer);
-  m_pBuffer = m_pEventBuffer = nullptr;
-  m_BufferSize = m_EventBufferSize = 0;
+  m_pBuffer = nullptr;
+  m_BufferSize = 0;
 }
 
 void qxSocket::Grow(int capacity) {

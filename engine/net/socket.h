@@ -135,8 +135,6 @@ class qxSocket {
   int m_BufferSize = 0;
   uint8_t* m_pSendBuffer = nullptr;
   int m_SendBufferSize = 0;
-  uint8_t* m_pEventBuffer = nullptr;
-  int m_EventBufferSize = 0;
   int m_SocketID = -1;
   char m_IP[64] = {};
   int m_Port = 0;

@@ -3,16 +3,17 @@
 // server, and the networking event raised for every instance that has it.
 #include "engine/net/socket_pool.h"
 
+#include <cstring>
+
 #include "engine/data/async_requests.h"
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_native.h"
+#include "engine/data/ds_tables.h"
 #include "engine/net/reliable_udp.h"
 #include "engine/net/server.h"
 #include "engine/net/socket.h"
 #include "engine/object/event.h"
-#include "engine/object/instance.h"
-#include "engine/object/object.h"
-#include "engine/object/object_lists.h"
+#include "engine/object/event_walk.h"
 
 SocketPoolSlot g_SocketPool[kSocketPoolSize];
 int g_Network_DSMAP = -1;
@@ -48,47 +49,87 @@ void FlushFrees() {
     if (g_SocketPool[i].freeing) FreeNow(i);
 }
 
-// async_load's map for the next event: made on first use (or again when a
-// script destroyed it), else emptied.
-int EventMap() {
-  if (g_Network_DSMAP < 0 || !GetDsMap(g_Network_DSMAP))
-    g_Network_DSMAP = dsMapCreate();
-  else
-    dsMapClear(g_Network_DSMAP);
-  return g_Network_DSMAP;
+// The keys of the event maps, made once: an event holds its map's lock once
+// and adds shared key texts (many events run every step).
+enum EventKey { KEY_TYPE, KEY_ID, KEY_SOCKET, KEY_BUFFER, KEY_SIZE, KEY_PORT, KEY_OTHER_PORT, KEY_SUCCEEDED, KEY_IP, KEY_COUNT };
+const RValue* Key(EventKey k) {
+  static RValue keys[KEY_COUNT];
+  static bool made = false;
+  if (!made) {
+    const char* names[KEY_COUNT] = {"type", "id", "socket", "buffer", "size", "port", "other_port", "succeeded", "ip"};
+    for (int i = 0; i < KEY_COUNT; ++i) {
+      RValue_SetUndefined(&keys[i]);
+      QXCreateString(&keys[i], names[i]);
+    }
+    made = true;
+  }
+  return &keys[k];
 }
+
+// async_load's map for the next event, made on first use (or again when a
+// script destroyed it) and emptied before the event's keys go in. When it
+// holds exactly the keys of the last event (the usual run of data events),
+// their values are replaced in place, which leaves the same map.
+class EventMap {
+ public:
+  EventMap() = default;
+  EventMap(const EventMap&) = delete;
+  EventMap& operator=(const EventMap&) = delete;
+  ~EventMap() {
+    DS_AutoMutex lock;
+    CDS_Map* map = g_Network_DSMAP >= 0 ? themaps.Get(g_Network_DSMAP) : nullptr;
+    if (!map) {
+      g_Network_DSMAP = DS_CreateMap(8);
+      map = themaps.Get(g_Network_DSMAP);
+    }
+    if (!map) return;
+    bool same = map->Size() == count_;
+    for (int i = 0; same && i < count_; ++i) same = map->Replace(Key(keys_[i]), &values_[i]);
+    if (same) return;
+    map->Clear();
+    for (int i = 0; i < count_; ++i) map->Add(Key(keys_[i]), &values_[i]);
+  }
+  EventMap& Real(EventKey key, double value) {
+    keys_[count_] = key;
+    RValue_SetReal(&values_[count_++], value);
+    return *this;
+  }
+  EventMap& Text(EventKey key, const char* text) {
+    // The last address text is kept: most events come from the same peer.
+    static RValue last;
+    static bool made = false;
+    if (!made || strcmp(last.pRefString->m_thing, text) != 0) {
+      if (!made) RValue_SetUndefined(&last);
+      QXCreateString(&last, text);
+      made = true;
+    }
+    keys_[count_] = key;
+    values_[count_++] = last;  // the map takes its own reference
+    return *this;
+  }
+  // "ip" and "port" of a slot: a server's listening socket, else its socket.
+  EventMap& Address(int id) {
+    qxSocket* s = Network_SocketOf(id);
+    return Text(KEY_IP, s ? s->m_IP : "").Real(KEY_PORT, s ? s->m_Port : 0);
+  }
+
+ private:
+  EventKey keys_[KEY_COUNT] = {};
+  RValue values_[KEY_COUNT] = {};
+  int count_ = 0;
+};
 
 // Runs the networking event for every instance of every object that has it.
 void Raise(bool data) {
   int saved = g_HTTP_AsyncLoad;
   g_HTTP_AsyncLoad = g_Network_DSMAP;
-  int64_t taken = CInstance::ms_CurrentCreateCounter++;
-  const int32_t count = obj_numb_event[EVENT_OTHER][kNetworkEventSubtype];
-  const int32_t* objects = obj_has_event[EVENT_OTHER][kNetworkEventSubtype].objects;
-  for (int k = 0; k < count; ++k) {
-    CObjectZU* object = Object_Data(objects[k]);
-    if (!object) continue;
-    for (auto* node = object->m_Instances.m_pFirst; node;) {
-      auto* next = node->m_pNext;
-      CInstance* inst = node->m_pObj;
-      if (!inst) break;
-      if (inst->IsLive() && inst->m_createCounter <= taken) {
-        if (data)
-          Perform_Event_Object_ASync(inst, inst, inst->m_objectIndex, EVENT_OTHER, kNetworkEventSubtype);
-        else
-          Perform_Event(inst, inst, EVENT_OTHER, kNetworkEventSubtype);
-      }
-      node = next;
-    }
-  }
+  EventWalk(EVENT_OTHER, kNetworkEventSubtype, [data](CInstance* inst, int) {
+    if (data)
+      Perform_Event_Object_ASync(inst, inst, inst->m_objectIndex, EVENT_OTHER, kNetworkEventSubtype);
+    else
+      Perform_Event(inst, inst, EVENT_OTHER, kNetworkEventSubtype);
+  });
   g_HTTP_AsyncLoad = saved;
-}
-
-// "ip" and "port" of a slot: a server's listening socket, else its socket.
-void AddAddress(int map, int id) {
-  qxSocket* s = Network_SocketOf(id);
-  dsMapAddString(map, "ip", s ? s->m_IP : "");
-  dsMapAddDouble(map, "port", s ? s->m_Port : 0);
 }
 
 }  // namespace
@@ -180,34 +221,34 @@ void PollServersOnly() {
 
 void ThrowConnectingSocketNetworkEvent(int serverId, int socketId, int port, int otherPort, const char* ip,
                                        bool connected) {
-  int map = EventMap();
-  dsMapAddDouble(map, "type", connected ? 1 : 2);
-  dsMapAddDouble(map, "id", serverId);
-  dsMapAddDouble(map, "socket", socketId);
-  dsMapAddDouble(map, "port", port);
-  dsMapAddDouble(map, "other_port", otherPort);
-  dsMapAddString(map, "ip", ip ? ip : "");
+  {
+    EventMap map;
+    map.Real(KEY_TYPE, connected ? 1 : 2)
+        .Real(KEY_ID, serverId)
+        .Real(KEY_SOCKET, socketId)
+        .Real(KEY_PORT, port)
+        .Real(KEY_OTHER_PORT, otherPort)
+        .Text(KEY_IP, ip ? ip : "");
+  }
   Raise(false);
 }
 
 void ThrowNonBlockingConnectSocketNetworkEvent(int socketId, bool succeeded) {
   if (!Valid(socketId)) return;
-  int map = EventMap();
-  dsMapAddDouble(map, "type", 4);
-  dsMapAddDouble(map, "socket", socketId);
-  dsMapAddDouble(map, "id", socketId);
-  dsMapAddDouble(map, "succeeded", succeeded ? 1 : 0);
-  AddAddress(map, socketId);
+  {
+    EventMap map;
+    map.Real(KEY_TYPE, 4).Real(KEY_SOCKET, socketId).Real(KEY_ID, socketId).Real(KEY_SUCCEEDED, succeeded ? 1 : 0);
+    map.Address(socketId);
+  }
   Raise(false);
 }
 
 void ThrowNetworkEvent(int socketId, int buffer, int size) {
   if (!Valid(socketId)) return;
-  int map = EventMap();
-  dsMapAddDouble(map, "type", 3);
-  dsMapAddDouble(map, "id", socketId);
-  dsMapAddDouble(map, "buffer", buffer);
-  dsMapAddDouble(map, "size", size);
-  AddAddress(map, socketId);
+  {
+    EventMap map;
+    map.Real(KEY_TYPE, 3).Real(KEY_ID, socketId).Real(KEY_BUFFER, buffer).Real(KEY_SIZE, size);
+    map.Address(socketId);
+  }
   Raise(true);
 }

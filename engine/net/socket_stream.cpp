@@ -22,6 +22,10 @@ const char kNetRefusal[kNetRefusalSize] = {'N', 'o', 'R', 'o', 'o', 'm'};
 
 namespace {
 
+// How far a stream's receive buffer grows for reading alone (a message
+// longer than this still gets the room it needs).
+constexpr int kLargestReadBuffer = 256 << 10;
+
 constexpr uint32_t kAnswerWords[2] = {0xCAFE5EEDu, 0x0000ACE5u};
 constexpr uint32_t kConfirmWords[2] = {0xC0FFEE11u, 0x00000BEDu};
 
@@ -142,6 +146,8 @@ bool qxSocket::ReadAndProcessDataStream(qxServer* server) {
     readAnything = true;
     CutMessages(server);
     if (n < want) break;
+    // The reads fill the buffer: fewer, larger reads from now on.
+    if (m_BufferSize < kLargestReadBuffer) Grow(m_BufferSize * 2);
   }
   return readAnything;
 }
@@ -219,13 +225,11 @@ void qxSocket::SendDataToEvent(int size, const uint8_t* data) {
   }
   // A message of a socket without a pool slot reaches no script.
   if (m_SocketID < 0) return;
-  GrowBlock(&m_pEventBuffer, &m_EventBufferSize, size > 0 ? size : 1);
-  if (size > 0) memcpy(m_pEventBuffer, data, static_cast<size_t>(size));
-  const uint8_t* payload = m_pEventBuffer;
+  const uint8_t* payload = data;
   int length = size;
-  if (size >= 12 && ReadU32(m_pEventBuffer) == kNetFrameMagic && ReadU32(m_pEventBuffer + 4) == kNetFrameHeader) {
-    uint32_t announced = ReadU32(m_pEventBuffer + 8);
-    payload = m_pEventBuffer + 12;
+  if (size >= 12 && ReadU32(data) == kNetFrameMagic && ReadU32(data + 4) == kNetFrameHeader) {
+    uint32_t announced = ReadU32(data + 8);
+    payload = data + 12;
     length = announced < static_cast<uint32_t>(size - 12) ? static_cast<int>(announced) : size - 12;
   }
   // An empty message still gets a buffer (of one byte) and "size" 0.
