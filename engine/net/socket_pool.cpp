@@ -77,12 +77,16 @@ class EventMap {
   EventMap& operator=(const EventMap&) = delete;
   ~EventMap() {
     DS_AutoMutex lock;
+    // A map a script destroyed, or one of its own that took over the id, is
+    // not the event map any more.
+    static uint64_t made = 0;
     CDS_Map* map = g_Network_DSMAP >= 0 ? themaps.Get(g_Network_DSMAP) : nullptr;
-    if (!map) {
+    if (!map || map->m_serial != made) {
       g_Network_DSMAP = DS_CreateMap(8);
       map = themaps.Get(g_Network_DSMAP);
+      if (!map) return;
+      made = map->m_serial;
     }
-    if (!map) return;
     bool same = map->Size() == count_;
     for (int i = 0; same && i < count_; ++i) same = map->Replace(Key(keys_[i]), &values_[i]);
     if (same) return;

@@ -72,6 +72,24 @@ TEST_F(Framing, StreamsAreCutIntoTheMessagesThatWereSent) {
   }
 }
 
+TEST_F(Framing, AFloodingPeerIsReadABudgetAStep) {
+  const int saved = g_NetworkReadBudget;
+  g_NetworkReadBudget = 64;
+  std::string flood;
+  std::vector<std::string> sent;
+  for (int i = 0; i < 10; ++i) {
+    sent.push_back("message " + std::to_string(i));
+    flood += Frame(sent.back());
+  }
+  ASSERT_EQ(SendRaw(client_, flood), static_cast<int>(flood.size()));
+  Steps(1);
+  EXPECT_LT(g_netEvents.size(), sent.size());
+  EXPECT_FALSE(g_netEvents.empty());
+  Steps(10);
+  EXPECT_EQ(Received(), sent);
+  g_NetworkReadBudget = saved;
+}
+
 TEST_F(Framing, SendPacketFramesTheBufferAndTheSizeIsLimitedToIt) {
   int b = Buffer("framed");
   EXPECT_EQ(N(Call(Fn("network_send_packet"), {Num(client_), Num(b), Num(6)})), 18);

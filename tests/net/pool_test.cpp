@@ -113,6 +113,28 @@ TEST_F(Pool, ASocketBoundToAPortReceivesDatagramsSentToIt) {
   EXPECT_EQ(Events(3)[0].port, peer.Port());
 }
 
+TEST_F(Pool, AHandlerThatDestroysAsyncLoadLeavesItsOwnMapsAlone) {
+  int server = Server(0, 4, true);
+  RawPeer peer;
+  ASSERT_TRUE(peer.Connect(Port(server)));
+  Steps(1);
+  static int own = -1;
+  g_onNetEvent = [](const NetEvent& e) {
+    if (e.type != 3 || own >= 0) return;
+    DestroyDsMap(g_HTTP_AsyncLoad);
+    own = dsMapCreate();  // may take the freed id
+    dsMapAddDouble(own, "mine", 1);
+  };
+  peer.Send(Frame("first") + Frame("second"));
+  Steps(2);
+  ASSERT_EQ(Events(3).size(), 2u);
+  EXPECT_EQ(Events(3)[1].bytes, "second");
+  CDS_Map* mine = GetDsMap(own);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(mine->Size(), 1);
+  own = -1;
+}
+
 TEST_F(Pool, TheFrameLoopRaisesTheNetworkingEventThroughTheStartUpsHook) {
   ModuleSeams_Install();
   ASSERT_EQ(g_FrameLoopHooks.networking, &ProcessNetworking);
