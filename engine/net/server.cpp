@@ -55,12 +55,13 @@ int qxServer::Init(eSocketType type, int port, int maxClients, bool debugger) {
     }
   }
   NetAddress local;
-  m_pListen->m_Port = g_NetSockets.localName(m_pListen->m_Descriptor, &local) == 0 ? local.port : port;
+  m_BoundPort = g_NetSockets.localName(m_pListen->m_Descriptor, &local) == 0 ? local.port : port;
+  m_pListen->m_Port = m_BoundPort;
   m_Table[0] = m_pListen;
   return 0;
 }
 
-int qxServer::Port() const { return m_pListen ? m_pListen->m_Port : 0; }
+int qxServer::Port() const { return m_BoundPort; }
 
 void qxServer::SetSocketID(int id) {
   m_ServerID = id;
@@ -123,7 +124,7 @@ bool qxServer::AcceptClient() {
   m_Table[entry] = client;
   client->ResolveIP();
   dbg_csol->Output("Client(%d) Connected: %s\n", slot, client->m_IP);
-  client->m_Port = m_pListen->m_Port;
+  client->m_Port = m_BoundPort;
   client->m_SocketID = slot;
   if (!m_Raw) {
     client->m_State = 1;

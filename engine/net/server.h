@@ -41,6 +41,7 @@ class qxServer {
   eSocketType m_Type = eSocketType_TCP;
   int m_MaxClients = kServerMaxClients;
   int m_ClientCount = 0;
+  int m_BoundPort = 0;  // the listening socket's own port (its port field follows datagram senders)
   bool m_InPass = false;   // Process is running (a nested poll leaves it alone)
   bool m_Freeing = false;  // destroyed by a script during a pass
 
