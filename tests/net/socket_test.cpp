@@ -60,6 +60,38 @@ TEST_F(SocketLayer, NonBlockingConnectToAClosedPortReportsOneFailure) {
   EXPECT_FALSE(g_SocketPool[id].socket->m_Connecting);
 }
 
+// A peer that never answers a connect: the platform table says "still
+// connecting" for ever.
+struct NeverAnswers {
+  NetSockets saved = g_NetSockets;
+  NeverAnswers() {
+    g_NetSockets.connect = [](int, const NetAddress*) { return 1; };
+    g_NetSockets.finishConnect = [](int, int) { return 0; };
+  }
+  ~NeverAnswers() { g_NetSockets = saved; }
+};
+
+TEST_F(SocketLayer, ConnectsToAPeerThatNeverAnswersTimeOut) {
+  NeverAnswers never;
+  qxSocket blocking(eSocketType_TCP);
+  EXPECT_EQ(blocking.Connect("127.0.0.1", 9), -5);
+  EXPECT_EQ(blocking.m_Descriptor, -1);
+
+  int id = Socket(0);
+  Call(Fn("network_set_config"), {Num(0), Num(1000)});
+  Call(Fn("network_set_config"), {Num(1), Num(1)});
+  EXPECT_EQ(N(Call(Fn("network_connect_raw"), {Num(id), Str("127.0.0.1"), Num(9)})), 0);
+  Steps(5);
+  EXPECT_TRUE(g_netEvents.empty());
+  g_fakeNow += 1'100'000;
+  Steps(5);
+  ASSERT_EQ(g_netEvents.size(), 1u);
+  EXPECT_EQ(g_netEvents[0].type, 4);
+  EXPECT_EQ(g_netEvents[0].succeeded, 0);
+  EXPECT_FALSE(g_SocketPool[id].socket->m_Connecting);
+  EXPECT_EQ(g_SocketPool[id].socket->m_Descriptor, -1);
+}
+
 TEST_F(SocketLayer, WriteToAPeerThatHasGoneReturnsMinusOneWithoutASignal) {
   RawPeer listener;
   ASSERT_TRUE(listener.Listen());
