@@ -13,6 +13,7 @@
 #   gfx        renderer, textures, surfaces, cameras, the window bridge
 #   sprite audio
 #   object     instances, objects, events, collision, motion, paths
+#   net        sockets, servers, the socket pool, reliable datagrams
 #   room       rooms, layers, room drawing, the run state
 #   particles  particle types, systems, emitters, their drawing, the effects
 #   builtins   built-in families over the logic below
@@ -29,6 +30,7 @@ set(TUFFET_LAYERS
   "gfx"
   "sprite audio"
   "object"
+  "net"
   "room"
   "particles"
   "builtins"

@@ -17,6 +17,10 @@
 #include "engine/data/ds_stack.h"
 #include "engine/data/ini_document.h"
 #include "engine/data/json_convert.h"
+#include "engine/core/byte_order.h"
+#include "engine/core/crc32.h"
+#include "engine/net/reliable_udp.h"
+#include "engine/net/socket.h"
 #include "engine/image/image_bmp.h"
 #include "sprite/image_fixtures.h"
 #include "tools/datafile/data_file_writer.h"
@@ -241,12 +245,89 @@ std::vector<Seed> JsonCsvSeeds() {
   return seeds;
 }
 
+// A framed packet of the payload.
+std::vector<uint8_t> NetFrame(const std::string& payload) {
+  std::vector<uint8_t> out;
+  AppendU32(out, kNetFrameMagic);
+  AppendU32(out, kNetFrameHeader);
+  AppendU32(out, static_cast<uint32_t>(payload.size()));
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+// Split counts and lengths first, then the stream.
+std::vector<uint8_t> Pieces(std::vector<uint8_t> splits, const std::vector<uint8_t>& stream) {
+  std::vector<uint8_t> out{static_cast<uint8_t>(splits.size())};
+  out.insert(out.end(), splits.begin(), splits.end());
+  out.insert(out.end(), stream.begin(), stream.end());
+  return out;
+}
+
+std::vector<Seed> NetStreamSeeds() {
+  std::vector<uint8_t> two = NetFrame("ab");
+  std::vector<uint8_t> next = NetFrame("cde");
+  two.insert(two.end(), next.begin(), next.end());
+  std::vector<uint8_t> empty = NetFrame("");
+  std::vector<uint8_t> debug;
+  AppendU32(debug, kNetDebugMagic);
+  AppendU32(debug, kNetDebugHeader);
+  AppendU32(debug, 48);
+  debug.resize(48, 0);
+  std::vector<uint8_t> huge;
+  AppendU32(huge, kNetFrameMagic);
+  AppendU32(huge, kNetFrameHeader);
+  AppendU32(huge, 0xFFFFFFFFu);
+  return {{"two_frames", Pieces({}, two)},
+          {"split_header", Pieces({4, 2}, two)},
+          {"raw", Pieces({1}, TextBytes("hello raw"))},
+          {"empty_frame", Pieces({0}, empty)},
+          {"debugger_packet", Pieces({20}, debug)},
+          {"huge_length", Pieces({}, huge)}};
+}
+
+std::vector<Seed> NetAnswerSeeds() {
+  uint8_t answer[kNetAnswerSize];
+  NetHandshake_Answer(answer);
+  std::vector<uint8_t> good(answer, answer + sizeof answer);
+  std::vector<uint8_t> frame = NetFrame("after");
+  std::vector<uint8_t> goodThenData = good;
+  goodThenData.insert(goodThenData.end(), frame.begin(), frame.end());
+  return {{"answer", Pieces({}, good)},
+          {"answer_then_frame", Pieces({16}, goodThenData)},
+          {"short_answer", Pieces({}, std::vector<uint8_t>(good.begin(), good.begin() + 8))},
+          {"wrong_answer", Pieces({}, TextBytes("0123456789abcdef"))}};
+}
+
+std::vector<uint8_t> RelyPacket(uint32_t type, uint32_t id, const std::string& payload) {
+  std::vector<uint8_t> out;
+  AppendU32(out, 0);
+  AppendU32(out, type);
+  if (type != kRelyPlain) AppendU32(out, id);
+  out.insert(out.end(), payload.begin(), payload.end());
+  WriteU32(out.data(), CalcCRC(out.data() + 4, static_cast<int>(out.size() - 4)));
+  return out;
+}
+
+std::vector<Seed> RelyFilterSeeds() {
+  auto one = [](std::vector<uint8_t> packet) {
+    packet.insert(packet.begin(), 0);
+    return packet;
+  };
+  std::string ids;
+  for (uint32_t id : {1u, 2u, 3u}) ids.append(reinterpret_cast<const char*>(&id), 4);
+  return {{"plain", one(RelyPacket(kRelyPlain, 0, "plain"))},
+          {"reliable", one(RelyPacket(kRelyReliable, 7, "payload"))},
+          {"ack", one(RelyPacket(kRelyAck, 8, ids))},
+          {"unknown_type", one(RelyPacket(9, 1, "x"))}};
+}
+
 }  // namespace
 
 const std::vector<std::string>& Targets() {
   static const std::vector<std::string> kTargets = {"datafile", "png", "jpeg", "gif",
                                                     "bmp", "container_text", "ini", "command_line",
-                                                    "buffer", "json_csv"};
+                                                    "buffer", "json_csv", "net_stream", "net_answer",
+                                                    "rely_filter"};
   return kTargets;
 }
 
@@ -261,6 +342,9 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "command_line") return CommandLineSeeds();
   if (target == "buffer") return BufferSeeds();
   if (target == "json_csv") return JsonCsvSeeds();
+  if (target == "net_stream") return NetStreamSeeds();
+  if (target == "net_answer") return NetAnswerSeeds();
+  if (target == "rely_filter") return RelyFilterSeeds();
   return {};
 }
 

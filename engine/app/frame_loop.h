@@ -16,7 +16,6 @@ class CRoom;
 //   deviceReset, ioRender: renderer core (device reset, drawing shown virtual keys)
 //   checkLoadGameState, commandLoadGame: saved games
 //   platformUpdate: platform services
-//   networking: networking
 //   physicsStep: physics (physics step)
 //   debuggerTick: platform services (debugger)
 struct FrameLoopHooks {
@@ -24,7 +23,7 @@ struct FrameLoopHooks {
   void (*checkLoadGameState)() = nullptr;            // saved games: apply a queued load
   void (*commandLoadGame)(const char* name) = nullptr;  // saved games: queue a load
   void (*platformUpdate)() = nullptr;                // per-step platform update
-  void (*networking)() = nullptr;                    // networking and platform callbacks
+  void (*networking)() = nullptr;                    // networking (ProcessNetworking, set by ModuleSeams_Install)
   // Steps the room's physics world when it has one; true then.
   bool (*physicsStep)(CRoom* room, int rate, bool anyPath) = nullptr;
   void (*particlesUpdate)() = nullptr;              // ParticleSystem_UpdateAll (ModuleSeams_Install)

@@ -5,11 +5,13 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/room_switch.h"
 
+#include "engine/app/frame_loop.h"
 #include "engine/app/message_window.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/core/constants.h"
 #include "engine/core/script.h"
+#include "engine/data/ds_family.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
 #include "engine/draw/display_builtins.h"
@@ -18,6 +20,7 @@
 #include "engine/gfx/gl_view.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/window_view.h"
+#include "engine/net/socket_pool.h"
 #include "engine/object/object.h"
 #include "engine/object/path.h"
 #include "engine/object/timeline.h"
@@ -88,4 +91,7 @@ void ModuleSeams_Install() {
   g_RoomSwitchHooks.particlesToLayers = ParticleSystem_AddAllToLayers;
   g_RoomSwitchHooks.particlesFromLayers = ParticleSystem_RemoveAllFromLayers;
   g_RoomSwitchHooks.clearEffects = Effect_Clear;
+  // Networking: the per-step pass and the event maps the data-structure sweep frees.
+  g_FrameLoopHooks.networking = ProcessNetworking;
+  g_pfnDsForgetEventMaps = Network_ForgetEventMap;
 }

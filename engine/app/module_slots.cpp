@@ -18,7 +18,6 @@ void InitKopaBuiltInVariables() {}  // platform services
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitActionFunctions() {}  // action built-ins
 void InitPhysicsFunctions() {}  // physics
-void InitNetworkingFunctions() {}  // networking
 void InitShaderFunctions() {}  // renderer core: shaders
 void InitSteamFunctions() {}  // platform services
 void InitPushFunctions() {}  // platform services
@@ -32,7 +31,6 @@ void CProfiler::ProfileDump() {}  // platform services: profiler
 void CProfiler::Clean() {}  // platform services: profiler
 void CleanGestures() {}  // gestures
 void QuitKopaFunctions() {}  // core built-ins
-void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core

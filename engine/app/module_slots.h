@@ -31,7 +31,6 @@ void InitKopaBuiltInVariables();     // platform services
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitActionFunctions();          // action built-ins
 void InitPhysicsFunctions();         // physics
-void InitNetworkingFunctions();      // networking
 void InitShaderFunctions();          // renderer core: shaders
 void InitSteamFunctions();           // platform services
 void InitPushFunctions();            // platform services
@@ -52,7 +51,6 @@ struct CProfiler {               // platform services: profiler
 };
 void CleanGestures();            // gestures
 void QuitKopaFunctions();        // core built-ins
-void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
 void FINALIZE_Graphics_Display();  // renderer core
 void FINALIZE_Graphics_Texture();  // renderer core

@@ -13,5 +13,5 @@ void FreeAllDataStructures();
 
 // Called at the end of the sweep so that the modules holding the ids of
 // event maps (networking, async_load) forget them; null when none does.
-// Left null by start-up until networking fills it.
+// Start-up (ModuleSeams_Install) points it at the networking module's.
 extern void (*g_pfnDsForgetEventMaps)();

@@ -102,6 +102,7 @@ TEST_F(FamilyRegistry, MarkedFamiliesRegisterAfterTheirConsoleLineInTheFixedOrde
   EXPECT_EQ(added["Misc.."], 96);
   EXPECT_EQ(added["DS.."], 130);
   EXPECT_EQ(added["Gamepad.."], 21);
+  EXPECT_EQ(added["Networking.."], 15);
   // Ids within a family are its start plus the row: the first and the 140th
   // Graphic rows, the Math and Misc families' first and last rows.
   EXPECT_EQ(IdOf("is_bool"), lines[2].rows);

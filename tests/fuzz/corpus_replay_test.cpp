@@ -26,6 +26,9 @@ int TuffetFuzz_ini_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_command_line_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_buffer_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_json_csv_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_net_stream_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_net_answer_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_rely_filter_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -46,6 +49,9 @@ const Target kTargets[] = {
     {"command_line", TuffetFuzz_command_line_fuzz},
     {"buffer", TuffetFuzz_buffer_fuzz},
     {"json_csv", TuffetFuzz_json_csv_fuzz},
+    {"net_stream", TuffetFuzz_net_stream_fuzz},
+    {"net_answer", TuffetFuzz_net_answer_fuzz},
+    {"rely_filter", TuffetFuzz_rely_filter_fuzz},
 };
 
 struct Input {

@@ -1,0 +1,56 @@
+// server.h -- qxServer, a TCP or UDP server: a listening qxSocket, the table
+// of its accepted clients watched together each step, the rules that let a
+// client in (a maximum, the connect handshake unless the server is raw) and
+// what becomes of each client's messages.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/net/socket.h"
+
+constexpr int kServerTableSize = 1024;
+constexpr int kServerMaxClients = 1014;
+// Clients that may wait to be accepted (enough for many to connect at once).
+constexpr int kServerBacklog = 256;
+
+class qxServer {
+ public:
+  explicit qxServer(bool raw);
+  ~qxServer();
+  qxServer(const qxServer&) = delete;
+  qxServer& operator=(const qxServer&) = delete;
+
+  // Opens the server; 0 or a negative error.
+  int Init(eSocketType type, int port, int maxClients, bool debugger);
+  void Process();
+  void ProcessTCP();
+  void ProcessUDP();
+  void ProcessDataPacket(qxSocket* client, const uint8_t* data, int length);
+  // Takes the socket out of the table (and the client count); false when absent.
+  bool DeleteSocket(qxSocket* socket);
+  void SetSocketID(int id);
+  // The port the server listens on (the system's choice when asked for 0).
+  int Port() const;
+
+  qxSocket* m_pListen = nullptr;
+  qxSocket* m_Table[kServerTableSize] = {};
+  uint8_t* m_pDatagram = nullptr;
+  int m_DatagramSize = 65536;
+  int m_ServerID = -1;
+  bool m_Raw = false;
+  eSocketType m_Type = eSocketType_TCP;
+  int m_MaxClients = kServerMaxClients;
+  int m_ClientCount = 0;
+  int m_BoundPort = 0;  // the listening socket's own port (its port field follows datagram senders)
+  bool m_InPass = false;   // Process is running (a nested poll leaves it alone)
+  bool m_Freeing = false;  // destroyed by a script during a pass
+
+ private:
+  // Accepts one waiting client; false when none waited.
+  bool AcceptClient();
+  void Refuse(qxSocket* client);
+  // The client leaves the server; a connected one raises the disconnect event.
+  void Leave(qxSocket* client);
+  // A client that never finished the handshake leaves without an event.
+  void Drop(qxSocket* client, const char* why);
+};

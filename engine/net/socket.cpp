@@ -1,0 +1,288 @@
+// socket.cpp -- qxSocket's descriptor operations: creation, binding,
+// listening and accepting, reads and writes, datagrams and broadcasts, name
+// resolution, options, the blocking and non-blocking connect and the
+// per-step progress of a non-blocking connect and handshake.
+#include "engine/net/socket.h"
+
+#include <cstring>
+
+#include "engine/core/console.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/timing.h"
+#include "engine/net/socket_pool.h"
+#include "engine/platform/net_sockets.h"
+
+int qxSocket::m_LastError = 0;
+bool g_SocketInitDone = false;
+int g_network_connect_timeout = 50000;
+bool g_network_async_connect = false;
+char g_NetworkBindAddress[64] = "0.0.0.0";
+char g_NetworkBroadcastAddress[64] = "255.255.255.255";
+int g_NetworkMaxMessage = 16 << 20;
+int g_NetworkReadBudget = 4 << 20;
+
+namespace {
+char gs_AddressBuffer[256];
+}  // namespace
+
+qxSocket::qxSocket(eSocketType type) { InitSocket(type); }
+
+qxSocket::qxSocket(int descriptor, eSocketType type, bool withBuffer) {
+  InitSocket(type);
+  m_Descriptor = descriptor;
+  if (withBuffer) AllocateBuffer(4096);
+}
+
+qxSocket::~qxSocket() {
+  CommonDestructor();
+  MEM_FREE(m_pSendBuffer);
+  m_pSendBuffer = nullptr;
+  if (m_Descriptor != -1) g_NetSockets.close(m_Descriptor);
+  if (m_BroadcastDescriptor != -1) g_NetSockets.close(m_BroadcastDescriptor);
+}
+
+int qxSocket::Startup() { return 0; }
+
+void qxSocket::InitSocket(eSocketType type) {
+  m_Descriptor = m_BroadcastDescriptor = -1;
+  m_Type = type;
+  m_State = 0;
+  m_Debugger = m_Connecting = m_HandshakeWanted = m_Handshaking = m_Reliable = m_PeerGone = m_Freeing = false;
+  m_ConnectStart = 0;
+  m_ReadTimeout = m_WriteTimeout = 120;
+  m_Expected = m_Held = 0;
+  memset(m_IP, 0, sizeof m_IP);
+}
+
+void qxSocket::AllocateBuffer(int size) {
+  MEM_FREE(m_pBuffer);
+  m_pBuffer = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(size)));
+  m_BufferSize = size;
+  m_Expected = m_Held = 0;
+}
+
+void qxSocket::CommonDestructor() {
+  MEM_FREE(m_pBuffer);
+  m_pBuffer = nullptr;
+  m_BufferSize = 0;
+}
+
+void qxSocket::Grow(int capacity) {
+  if (capacity <= m_BufferSize) return;
+  m_pBuffer = static_cast<uint8_t*>(MEM_REALLOC(m_pBuffer, static_cast<size_t>(capacity)));
+  m_BufferSize = capacity;
+}
+
+int qxSocket::CreateSocket() {
+  m_Descriptor = g_NetSockets.open(m_Type == eSocketType_UDP ? NET_DATAGRAM : NET_STREAM, false);
+  return m_Descriptor;
+}
+
+int qxSocket::Create() {
+  if (m_Type != eSocketType_TCP && m_Type != eSocketType_UDP) return -1;
+  if (m_Descriptor == -1) {
+    m_Descriptor = g_NetSockets.open(m_Type == eSocketType_UDP ? NET_DATAGRAM : NET_STREAM, false);
+    if (m_Descriptor == -1) {
+      dbg_csol->Output("Error: Can't create socket\n");
+      return -1;
+    }
+  }
+  if (m_Type == eSocketType_TCP) {
+    int r = g_NetSockets.setNoDelay(m_Descriptor);
+    if (r != 0) return r;
+    r = g_NetSockets.setLinger(m_Descriptor, m_Debugger, 0);
+    if (r != 0) return r;
+  }
+  if (g_NetSockets.setNonBlocking(m_Descriptor, true) != 0) dbg_csol->Output("Error: Can't put socket into ASYNC mode\n");
+  return SetTimeout(m_ReadTimeout, m_WriteTimeout);
+}
+
+int qxSocket::Bind(uint32_t ip, int port) {
+  NetAddress a{ip, static_cast<uint16_t>(port)};
+  if (g_NetSockets.bind(m_Descriptor, &a) == 0) return 0;
+  dbg_csol->Output("Error: Socket %d Can't bind port %d -- %d\n", m_Descriptor, port, g_NetSockets.lastError());
+  return -1;
+}
+
+int qxSocket::Listen(int backlog) {
+  if (g_NetSockets.listen(m_Descriptor, backlog) == 0) return 0;
+  dbg_csol->Output("Error: Can't listen to socket\n");
+  return -1;
+}
+
+int qxSocket::Accept() {
+  NetAddress peer;
+  int fd = g_NetSockets.accept(m_Descriptor, &peer);
+  if (fd >= 0) {
+    m_PeerIP = peer.ip;
+    m_PeerPort = peer.port;
+  }
+  return fd;
+}
+
+int qxSocket::Read(void* data, int size) {
+  long n = g_NetSockets.recv(m_Descriptor, data, static_cast<size_t>(size));
+  return n < 0 ? -1 : static_cast<int>(n);
+}
+
+int qxSocket::ReadFrom(void* data, int size, const char** sender, int* senderPort, bool* truncated) {
+  NetAddress from;
+  bool cut = false;
+  long n = g_NetSockets.recvFrom(m_Descriptor, data, static_cast<size_t>(size), &from, &cut);
+  if (truncated) *truncated = cut;
+  if (n < 0) return -1;
+  NetAddress_Format(from.ip, gs_AddressBuffer, sizeof gs_AddressBuffer);
+  if (sender) *sender = gs_AddressBuffer;
+  if (senderPort) *senderPort = from.port;
+  return static_cast<int>(n);
+}
+
+int qxSocket::Peek() { return m_Descriptor == -1 ? 0 : g_NetSockets.pending(m_Descriptor); }
+
+int qxSocket::Write(const void* data, int size) {
+  if (m_Descriptor == -1 || size < 0) return -1;
+  return static_cast<int>(g_NetSockets.send(m_Descriptor, data, static_cast<size_t>(size)));
+}
+
+int qxSocket::SendTo(const char* host, int port, const void* data, int size) {
+  uint32_t ip = 0;
+  if (Resolve(host, &ip) != 0) return -2;
+  NetAddress to{ip, static_cast<uint16_t>(port)};
+  long sent = g_NetSockets.sendTo(m_Descriptor, data, static_cast<size_t>(size), &to);
+  if (sent < 0) return -2;
+  return sent < size ? -3 : 0;
+}
+
+int qxSocket::Broadcast(int port, const void* data, int size) {
+  if (m_BroadcastDescriptor == -1) {
+    m_BroadcastDescriptor = g_NetSockets.open(NET_DATAGRAM, false);
+    if (m_BroadcastDescriptor == -1) return -1;
+    if (g_NetSockets.setBroadcast(m_BroadcastDescriptor) != 0) dbg_csol->Output("Error setting SO_BROADCAST\n");
+  }
+  uint32_t ip = 0;
+  if (!NetAddress_Parse(g_NetworkBroadcastAddress, &ip)) return -2;
+  NetAddress to{ip, static_cast<uint16_t>(port)};
+  long sent = g_NetSockets.sendTo(m_BroadcastDescriptor, data, static_cast<size_t>(size), &to);
+  if (sent < 0) return -2;
+  return sent < size ? -3 : 0;
+}
+
+void qxSocket::Close() {
+  if (m_Descriptor == -1) return;
+  g_NetSockets.close(m_Descriptor);
+  m_Descriptor = -1;
+}
+
+int qxSocket::Resolve(const char* host, uint32_t* ip) {
+  if (!host) host = "";
+  if (strcmp(host, "localhost") == 0) host = "127.0.0.1";
+  if (NetAddress_Parse(host, ip)) {
+    m_LastError = 0;
+    return 0;
+  }
+  NetAddress a;
+  m_LastError = g_NetSockets.resolve(host, &a);
+  if (m_LastError == 0) *ip = a.ip;
+  return m_LastError;
+}
+
+char* qxSocket::ResolveToString(const char* host) {
+  uint32_t ip = 0;
+  if (Resolve(host, &ip) != 0) return nullptr;
+  char text[20];
+  NetAddress_Format(ip, text, sizeof text);
+  size_t length = strlen(text) + 1;
+  char* copy = static_cast<char*>(MEM_ALLOC(length));
+  memcpy(copy, text, length);
+  return copy;
+}
+
+int qxSocket::Connect(const char* host, int port) {
+  m_Port = port;
+  uint32_t ip = 0;
+  if (Resolve(host, &ip) != 0) return m_LastError;
+  NetAddress a{ip, static_cast<uint16_t>(port)};
+  NetAddress_Format(ip, m_IP, sizeof m_IP);
+  if (m_Descriptor == -1) m_Descriptor = g_NetSockets.open(NET_STREAM, false);
+  if (m_Descriptor == -1) return -1;
+  g_NetSockets.setNonBlocking(m_Descriptor, true);
+  // Each message goes out in one write: nothing to gain from holding it back.
+  g_NetSockets.setNoDelay(m_Descriptor);
+  if (g_NetSockets.connect(m_Descriptor, &a) < 0) {
+    dbg_csol->Output("socket error connecting %d\n", g_NetSockets.lastError());
+    Close();
+    return -1;
+  }
+  m_LastError = 0;
+  if (g_network_async_connect) {
+    m_Connecting = true;
+    m_ConnectStart = Timing_Time();
+    return 0;
+  }
+  int done = g_NetSockets.finishConnect(m_Descriptor, g_network_connect_timeout);
+  if (done == 0) {
+    dbg_csol->Output("Socket timeout connecting\n");
+    Close();
+    return -5;
+  }
+  if (done < 0) {
+    // A refused or failed connect fails at once rather than counting as made.
+    dbg_csol->Output("socket error connecting %d\n", g_NetSockets.lastError());
+    Close();
+    return -1;
+  }
+  // Blocking again, with the socket's time-outs so that no write waits for ever.
+  g_NetSockets.setNonBlocking(m_Descriptor, false);
+  g_NetSockets.setTimeouts(m_Descriptor, m_ReadTimeout, m_WriteTimeout);
+  return m_LastError;
+}
+
+void qxSocket::ResolveIP() {
+  NetAddress peer;
+  if (g_NetSockets.peerName(m_Descriptor, &peer) != 0) return;
+  NetAddress_Format(peer.ip, m_IP, sizeof m_IP);
+  m_OtherPort = peer.port;
+}
+
+int qxSocket::SetTimeout(int readMs, int writeMs) {
+  m_ReadTimeout = readMs;
+  m_WriteTimeout = writeMs;
+  if (m_Descriptor == -1) return 0;
+  return g_NetSockets.setTimeouts(m_Descriptor, readMs < 0 ? 0 : readMs, writeMs < 0 ? 0 : writeMs);
+}
+
+int qxSocket::AvoidTimeWait() { return g_NetSockets.setLinger(m_Descriptor, false, 0); }
+
+bool qxSocket::ExpiredSince(int64_t start) const {
+  return Timing_Time() - start > static_cast<int64_t>(g_network_connect_timeout) * 1000;
+}
+
+void qxSocket::Process() {
+  if (m_Connecting) {
+    int done = g_NetSockets.finishConnect(m_Descriptor, 0);
+    if (done > 0) {
+      m_ConnectStart = 0;
+      m_Connecting = false;
+      if (m_HandshakeWanted) {
+        m_HandshakeState = 0;
+        m_Handshaking = true;
+      } else {
+        ThrowNonBlockingConnectSocketNetworkEvent(m_SocketID, true);
+      }
+    } else if (done < 0 || ExpiredSince(m_ConnectStart)) {
+      // A connect that failed is reported at once, not after the time-out.
+      m_ConnectStart = 0;
+      m_Connecting = false;
+      Close();
+      ThrowNonBlockingConnectSocketNetworkEvent(m_SocketID, false);
+      return;
+    }
+  }
+  if (m_Handshaking && !m_Freeing) {
+    int step = ProcessZUBHandshake();
+    if (step == 2 || step == 0) {
+      m_Handshaking = false;
+      ThrowNonBlockingConnectSocketNetworkEvent(m_SocketID, step == 2);
+    }
+  }
+}
