@@ -199,6 +199,9 @@ class LayerBuiltins : public builtin_test::ErrorRecorder {
     }
   }
 
+  // The id of the running room's sprite element "spr_tree" (on "Assets").
+  int SpriteElement() { return CLayerManager::GetElementFromName(live.get(), "spr_tree")->m_id; }
+
   CLayer* LiveLayer(int id) { return CLayerManager::GetLayerFromID(live.get(), id); }
   CInstance* AddOn(int layerId, int object) { return live->AddInstance(0, 0, LiveLayer(layerId), object); }
 
