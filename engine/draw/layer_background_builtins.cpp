@@ -21,23 +21,6 @@ CBackZU2* RecordArg(const RValue* args) {
   return e ? e->m_pBackground : nullptr;
 }
 
-// A setter: result -1; the value is read only once the record is found.
-template <typename Set>
-void SetField(RValue& result, int argc, RValue* args, const char* name, Set set) {
-  RValue_SetReal(&result, -1);
-  if (!ArgCountNamed(argc, 2, name)) return;
-  if (CBackZU2* b = RecordArg(args)) set(*b);
-}
-
-// A getter: -1 on a wrong count, else the default for a miss.
-template <typename Field>
-void GetField(RValue& result, int argc, RValue* args, const char* name, double fallback, Field field) {
-  RValue_SetReal(&result, -1);
-  if (!ArgCountNamed(argc, 1, name)) return;
-  CBackZU2* b = RecordArg(args);
-  RValue_SetReal(&result, b ? static_cast<double>(field(*b)) : fallback);
-}
-
 }  // namespace
 
 void F_LayerBackgroundGetID(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -90,73 +73,73 @@ void F_LayerBackgroundDestroy(RValue& result, CInstance*, CInstance*, int argc, 
 }
 
 void F_LayerBackgroundVisible(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_background_visible", [&](CBackZU2& b) { b.visible = QXGetBool(args, 1); });
+  SetFoundField(result, argc, args, "layer_background_visible", RecordArg, [&](CBackZU2& b) { b.visible = QXGetBool(args, 1); });
 }
 void F_LayerBackgroundHtiled(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_background_htiled", [&](CBackZU2& b) { b.htiled = QXGetBool(args, 1); });
+  SetFoundField(result, argc, args, "layer_background_htiled", RecordArg, [&](CBackZU2& b) { b.htiled = QXGetBool(args, 1); });
 }
 void F_LayerBackgroundVtiled(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_background_vtiled", [&](CBackZU2& b) { b.vtiled = QXGetBool(args, 1); });
+  SetFoundField(result, argc, args, "layer_background_vtiled", RecordArg, [&](CBackZU2& b) { b.vtiled = QXGetBool(args, 1); });
 }
 void F_LayerBackgroundStretch(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_background_stretch", [&](CBackZU2& b) { b.stretch = QXGetBool(args, 1); });
+  SetFoundField(result, argc, args, "layer_background_stretch", RecordArg, [&](CBackZU2& b) { b.stretch = QXGetBool(args, 1); });
 }
 void F_LayerBackgroundXscale(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_background_xscale", [&](CBackZU2& b) { b.xscale = QXGetFloat(args, 1); });
+  SetFoundField(result, argc, args, "layer_background_xscale", RecordArg, [&](CBackZU2& b) { b.xscale = QXGetFloat(args, 1); });
 }
 void F_LayerBackgroundYscale(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_background_yscale", [&](CBackZU2& b) { b.yscale = QXGetFloat(args, 1); });
+  SetFoundField(result, argc, args, "layer_background_yscale", RecordArg, [&](CBackZU2& b) { b.yscale = QXGetFloat(args, 1); });
 }
 void F_LayerBackgroundBlend(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_background_blend",
+  SetFoundField(result, argc, args, "layer_background_blend", RecordArg,
            [&](CBackZU2& b) { b.blend = static_cast<uint32_t>(QXGetInt32(args, 1)); });
 }
 void F_LayerBackgroundAlpha(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_background_alpha", [&](CBackZU2& b) { b.alpha = QXGetFloat(args, 1); });
+  SetFoundField(result, argc, args, "layer_background_alpha", RecordArg, [&](CBackZU2& b) { b.alpha = QXGetFloat(args, 1); });
 }
 void F_LayerBackgroundIndex(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_background_index", [&](CBackZU2& b) { b.imageIndex = QXGetFloat(args, 1); });
+  SetFoundField(result, argc, args, "layer_background_index", RecordArg, [&](CBackZU2& b) { b.imageIndex = QXGetFloat(args, 1); });
 }
 void F_LayerBackgroundSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_background_speed", [&](CBackZU2& b) { b.imageSpeed = QXGetFloat(args, 1); });
+  SetFoundField(result, argc, args, "layer_background_speed", RecordArg, [&](CBackZU2& b) { b.imageSpeed = QXGetFloat(args, 1); });
 }
 // Registered as layer_background_sprite and as layer_background_change.
 void F_LayerBackgroundSprite(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_background_sprite", [&](CBackZU2& b) { b.index = QXGetInt32(args, 1); });
+  SetFoundField(result, argc, args, "layer_background_sprite", RecordArg, [&](CBackZU2& b) { b.index = QXGetInt32(args, 1); });
 }
 
 void F_LayerBackgroundGetVisible(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_background_get_visible", 1, [](const CBackZU2& b) { return b.visible ? 1 : 0; });
+  GetFoundField(result, argc, args, "layer_background_get_visible", 1, RecordArg, [](const CBackZU2& b) { return b.visible ? 1 : 0; });
 }
 void F_LayerBackgroundGetSprite(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_background_get_sprite", -1, [](const CBackZU2& b) { return b.index; });
+  GetFoundField(result, argc, args, "layer_background_get_sprite", -1, RecordArg, [](const CBackZU2& b) { return b.index; });
 }
 void F_LayerBackgroundGetHtiled(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_background_get_htiled", 0, [](const CBackZU2& b) { return b.htiled ? 1 : 0; });
+  GetFoundField(result, argc, args, "layer_background_get_htiled", 0, RecordArg, [](const CBackZU2& b) { return b.htiled ? 1 : 0; });
 }
 void F_LayerBackgroundGetVtiled(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_background_get_vtiled", 0, [](const CBackZU2& b) { return b.vtiled ? 1 : 0; });
+  GetFoundField(result, argc, args, "layer_background_get_vtiled", 0, RecordArg, [](const CBackZU2& b) { return b.vtiled ? 1 : 0; });
 }
 void F_LayerBackgroundGetStretch(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_background_get_stretch", 0,
+  GetFoundField(result, argc, args, "layer_background_get_stretch", 0, RecordArg,
            [](const CBackZU2& b) { return b.stretch ? 1 : 0; });
 }
 void F_LayerBackgroundGetXscale(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_background_get_xscale", 1, [](const CBackZU2& b) { return b.xscale; });
+  GetFoundField(result, argc, args, "layer_background_get_xscale", 1, RecordArg, [](const CBackZU2& b) { return b.xscale; });
 }
 void F_LayerBackgroundGetYscale(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_background_get_yscale", 1, [](const CBackZU2& b) { return b.yscale; });
+  GetFoundField(result, argc, args, "layer_background_get_yscale", 1, RecordArg, [](const CBackZU2& b) { return b.yscale; });
 }
 void F_LayerBackgroundGetBlend(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_background_get_blend", 0,
+  GetFoundField(result, argc, args, "layer_background_get_blend", 0, RecordArg,
            [](const CBackZU2& b) { return static_cast<int32_t>(b.blend); });
 }
 void F_LayerBackgroundGetAlpha(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_background_get_alpha", 0, [](const CBackZU2& b) { return b.alpha; });
+  GetFoundField(result, argc, args, "layer_background_get_alpha", 0, RecordArg, [](const CBackZU2& b) { return b.alpha; });
 }
 void F_LayerBackgroundGetIndex(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_background_get_index", -1, [](const CBackZU2& b) { return b.imageIndex; });
+  GetFoundField(result, argc, args, "layer_background_get_index", -1, RecordArg, [](const CBackZU2& b) { return b.imageIndex; });
 }
 void F_LayerBackgroundGetSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_background_get_speed", 0, [](const CBackZU2& b) { return b.imageSpeed; });
+  GetFoundField(result, argc, args, "layer_background_get_speed", 0, RecordArg, [](const CBackZU2& b) { return b.imageSpeed; });
 }

@@ -71,20 +71,14 @@ CRoom* Target() { return CLayerManager::GetTargetRoomObj(); }
 
 void NotFound(const char* line) { dbg_csol->Output("%s", line); }
 
-// A getter of one layer field: the default stands for a missing layer.
+// The layer of the first argument in the target room.
+CLayer* TargetLayer(const RValue* args) { return LayerArg(Target(), args, 0); }
+
+// A getter of one layer field: the default stands for a wrong count too.
 template <typename Field>
 void GetField(RValue& result, int argc, RValue* args, const char* name, double fallback, Field field) {
-  RValue_SetReal(&result, fallback);
-  if (!ArgCountNamed(argc, 1, name)) return;
-  if (CLayer* layer = LayerArg(Target(), args, 0)) RValue_SetReal(&result, field(layer));
-}
-
-// A setter of one layer field, read once the layer is found; result -1.
-template <typename Set>
-void SetField(RValue& result, int argc, RValue* args, const char* name, Set set) {
-  RValue_SetReal(&result, -1);
-  if (!ArgCountNamed(argc, 2, name)) return;
-  if (CLayer* layer = LayerArg(Target(), args, 0)) set(layer);
+  GetFoundField(result, argc, args, name, fallback, TargetLayer, field);
+  if (argc != 1) RValue_SetReal(&result, fallback);
 }
 
 void SetScript(int32_t& slot, int32_t script) {
@@ -298,47 +292,47 @@ void F_LayerExists(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 }
 
 void F_LayerX(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_x", [&](CLayer* l) { l->m_xoffset = QXGetFloat(args, 1); });
+  SetFoundField(result, argc, args, "layer_x", TargetLayer, [&](CLayer& l) { l.m_xoffset = QXGetFloat(args, 1); });
 }
 void F_LayerY(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_y", [&](CLayer* l) { l->m_yoffset = QXGetFloat(args, 1); });
+  SetFoundField(result, argc, args, "layer_y", TargetLayer, [&](CLayer& l) { l.m_yoffset = QXGetFloat(args, 1); });
 }
 void F_LayerHspeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_hspeed", [&](CLayer* l) { l->m_hspeed = QXGetFloat(args, 1); });
+  SetFoundField(result, argc, args, "layer_hspeed", TargetLayer, [&](CLayer& l) { l.m_hspeed = QXGetFloat(args, 1); });
 }
 void F_LayerVspeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_vspeed", [&](CLayer* l) { l->m_vspeed = QXGetFloat(args, 1); });
+  SetFoundField(result, argc, args, "layer_vspeed", TargetLayer, [&](CLayer& l) { l.m_vspeed = QXGetFloat(args, 1); });
 }
 void F_LayerScriptBegin(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_script_begin",
-           [&](CLayer* l) { SetScript(l->m_beginScript, QXGetInt32(args, 1)); });
+  SetFoundField(result, argc, args, "layer_script_begin", TargetLayer,
+           [&](CLayer& l) { SetScript(l.m_beginScript, QXGetInt32(args, 1)); });
 }
 void F_LayerScriptEnd(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_script_end",
-           [&](CLayer* l) { SetScript(l->m_endScript, QXGetInt32(args, 1)); });
+  SetFoundField(result, argc, args, "layer_script_end", TargetLayer,
+           [&](CLayer& l) { SetScript(l.m_endScript, QXGetInt32(args, 1)); });
 }
 void F_LayerShader(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetField(result, argc, args, "layer_shader", [&](CLayer* l) { l->m_shaderID = QXGetInt32(args, 1); });
+  SetFoundField(result, argc, args, "layer_shader", TargetLayer, [&](CLayer& l) { l.m_shaderID = QXGetInt32(args, 1); });
 }
 
 void F_LayerGetX(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_get_x", 0, [](CLayer* l) { return l->m_xoffset; });
+  GetField(result, argc, args, "layer_get_x", 0, [](const CLayer& l) { return l.m_xoffset; });
 }
 void F_LayerGetY(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_get_y", 0, [](CLayer* l) { return l->m_yoffset; });
+  GetField(result, argc, args, "layer_get_y", 0, [](const CLayer& l) { return l.m_yoffset; });
 }
 void F_LayerGetHspeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_get_hspeed", 0, [](CLayer* l) { return l->m_hspeed; });
+  GetField(result, argc, args, "layer_get_hspeed", 0, [](const CLayer& l) { return l.m_hspeed; });
 }
 void F_LayerGetVspeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_get_vspeed", 0, [](CLayer* l) { return l->m_vspeed; });
+  GetField(result, argc, args, "layer_get_vspeed", 0, [](const CLayer& l) { return l.m_vspeed; });
 }
 void F_LayerGetScriptBegin(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_get_script_begin", -1, [](CLayer* l) { return l->m_beginScript; });
+  GetField(result, argc, args, "layer_get_script_begin", -1, [](const CLayer& l) { return l.m_beginScript; });
 }
 void F_LayerGetScriptEnd(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_get_script_end", -1, [](CLayer* l) { return l->m_endScript; });
+  GetField(result, argc, args, "layer_get_script_end", -1, [](const CLayer& l) { return l.m_endScript; });
 }
 void F_LayerGetShader(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GetField(result, argc, args, "layer_get_shader", -1, [](CLayer* l) { return l->m_shaderID; });
+  GetField(result, argc, args, "layer_get_shader", -1, [](const CLayer& l) { return l.m_shaderID; });
 }

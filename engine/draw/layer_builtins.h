@@ -213,6 +213,27 @@ void RemoveElementNotInstance(CRoom* room, const RValue* args, int index);
 // when the room is the running one. Answers the element id.
 int AddElement(CRoom* room, CLayer* layer, CLayerElementBase* element);
 
+// A setter of one field of what find answers for the arguments (a layer or
+// an element's record): result -1, the count checked, the value read by set
+// only once find answered.
+template <typename Find, typename Set>
+void SetFoundField(RValue& result, int argc, RValue* args, const char* name, Find find, Set set) {
+  RValue_SetReal(&result, -1);
+  if (!ArgCountNamed(argc, 2, name)) return;
+  if (auto* found = find(args)) set(*found);
+}
+
+// A getter of one field: -1 on a wrong count, fallback when find answers
+// nothing.
+template <typename Find, typename Field>
+void GetFoundField(RValue& result, int argc, RValue* args, const char* name, double fallback, Find find,
+                   Field field) {
+  RValue_SetReal(&result, -1);
+  if (!ArgCountNamed(argc, 1, name)) return;
+  auto* found = find(args);
+  RValue_SetReal(&result, found ? static_cast<double>(field(*found)) : fallback);
+}
+
 // The result kinds of the family.
 void SetBool(RValue& result, bool value);
 // A new one-row array of the given numbers.
