@@ -10,6 +10,7 @@ void CLayerManager::InitLayerFunctions() {
     int arguments;
   };
   static const Row kRows[] = {
+      // layers
       {"layer_get_id", F_LayerGetId, 1},
       {"layer_get_id_at_depth", F_LayerGetIdAtDepth, 1},
       {"layer_get_depth", F_LayerGetDepth, 1},
@@ -35,6 +36,7 @@ void CLayerManager::InitLayerFunctions() {
       {"layer_get_script_begin", F_LayerGetScriptBegin, 1},
       {"layer_get_script_end", F_LayerGetScriptEnd, 1},
       {"layer_get_shader", F_LayerGetShader, 1},
+      // background elements
       {"layer_background_get_id", F_LayerBackgroundGetID, 1},
       {"layer_background_exists", F_LayerBackgroundExists, 2},
       {"layer_background_create", F_LayerBackgroundCreate, 2},
@@ -62,6 +64,7 @@ void CLayerManager::InitLayerFunctions() {
       {"layer_background_get_alpha", F_LayerBackgroundGetAlpha, 1},
       {"layer_background_get_index", F_LayerBackgroundGetIndex, 1},
       {"layer_background_get_speed", F_LayerBackgroundGetSpeed, 1},
+      // sprite elements
       {"layer_sprite_get_id", F_LayerSpriteGetID, 2},
       {"layer_sprite_exists", F_LayerSpriteExists, 2},
       {"layer_sprite_create", F_LayerSpriteCreate, 4},
@@ -86,6 +89,28 @@ void CLayerManager::InitLayerFunctions() {
       {"layer_sprite_get_alpha", F_LayerSpriteGetAlpha, 1},
       {"layer_sprite_get_x", F_LayerSpriteGetX, 1},
       {"layer_sprite_get_y", F_LayerSpriteGetY, 1},
+      // tile elements
+      {"layer_tile_exists", F_LayerTileExists, 2},
+      {"layer_tile_create", F_LayerTileCreate, 8},
+      {"layer_tile_destroy", F_LayerTileDestroy, 1},
+      {"layer_tile_change", F_LayerTileChange, 2},
+      {"layer_tile_xscale", F_LayerTileXScale, 2},
+      {"layer_tile_yscale", F_LayerTileYScale, 2},
+      {"layer_tile_blend", F_LayerTileBlend, 2},
+      {"layer_tile_alpha", F_LayerTileAlpha, 2},
+      {"layer_tile_x", F_LayerTileX, 2},
+      {"layer_tile_y", F_LayerTileY, 2},
+      {"layer_tile_region", F_LayerTileRegion, 5},
+      {"layer_tile_visible", F_LayerTileVisible, 2},
+      {"layer_tile_get_sprite", F_LayerTileGetSprite, 1},
+      {"layer_tile_get_xscale", F_LayerTileGetXScale, 1},
+      {"layer_tile_get_yscale", F_LayerTileGetYScale, 1},
+      {"layer_tile_get_blend", F_LayerTileGetBlend, 1},
+      {"layer_tile_get_alpha", F_LayerTileGetAlpha, 1},
+      {"layer_tile_get_x", F_LayerTileGetX, 1},
+      {"layer_tile_get_y", F_LayerTileGetY, 1},
+      {"layer_tile_get_region", F_LayerTileGetRegion, 1},
+      {"layer_tile_get_visible", F_LayerTileGetVisible, 1},
   };
   for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, true);
 }
