@@ -138,9 +138,10 @@ void CalcLayerTilemapParams(CBackground* tileset, Texture*& texture, float& uOri
     return;
   }
   if (e->ow <= 0 || e->oh <= 0) return;
+  // A trimmed entry: parts are taken in the untrimmed image's pixels and the
+  // entry's drawer places them on the page, trim and stored size included,
+  // so the parts need no scale of their own.
   texture = row->texture;
-  scaleX = static_cast<float>(e->w) / static_cast<float>(e->ow);
-  scaleY = static_cast<float>(e->h) / static_cast<float>(e->oh);
 }
 
 void DrawLayerTilemapElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBase* element, float x, float y,

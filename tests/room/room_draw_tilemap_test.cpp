@@ -190,8 +190,9 @@ TEST_F(TilemapDraw, TilesetParametersByKindOfTexture) {
       // Stored at half size at (8, 4) of the page.
       {"untrimmed entry", true, {8, 4, 16, 8, 0, 0, 32, 16, 32, 16, static_cast<int16_t>(page)}, true, true,
        0.1328125f, 0.078125f, 0.0625f, 0.0625f, 0.078125f, 0.09375f, 0.5f, 0.5f},
+      // Parts of a trimmed entry are in untrimmed pixels: the entry's drawer scales them.
       {"trimmed entry", true, {8, 4, 16, 8, 2, 0, 32, 16, 40, 32, static_cast<int16_t>(page)}, true, false, 0, 0, 0,
-       0, 0, 0, 0.4f, 0.25f},
+       0, 0, 0, 1, 1},
       {"entry on a page not in use", true, {8, 4, 16, 8, 0, 0, 32, 16, 32, 16, 999}, false, false, 0, 0, 0, 0, 0, 0,
        1, 1},
   };
