@@ -36,6 +36,20 @@ void CLayerManager::InitLayerFunctions() {
       {"layer_get_script_begin", F_LayerGetScriptBegin, 1},
       {"layer_get_script_end", F_LayerGetScriptEnd, 1},
       {"layer_get_shader", F_LayerGetShader, 1},
+      // target room, listings, depths, element moves, forced depth
+      {"layer_set_target_room", F_LayerSetTargetRoom, 1},
+      {"layer_get_target_room", F_LayerGetTargetRoom, 0},
+      {"layer_reset_target_room", F_LayerResetTargetRoom, 0},
+      {"layer_get_all", F_LayerGetAll, 0},
+      {"layer_get_all_elements", F_LayerGetAllElements, 1},
+      {"layer_get_name", F_LayerGetName, 1},
+      {"layer_depth", F_LayerDepth, 2},
+      {"layer_get_element_layer", F_LayerGetElementLayer, 1},
+      {"layer_get_element_type", F_LayerGetElementType, 1},
+      {"layer_element_move", F_LayerElementMove, 2},
+      {"layer_force_draw_depth", F_LayerForceDrawDepth, 2},
+      {"layer_is_draw_depth_forced", F_LayerIsDrawDepthForced, 0},
+      {"layer_get_forced_depth", F_LayerGetForcedDepth, 0},
       // background elements
       {"layer_background_get_id", F_LayerBackgroundGetID, 1},
       {"layer_background_exists", F_LayerBackgroundExists, 2},
@@ -89,6 +103,9 @@ void CLayerManager::InitLayerFunctions() {
       {"layer_sprite_get_alpha", F_LayerSpriteGetAlpha, 1},
       {"layer_sprite_get_x", F_LayerSpriteGetX, 1},
       {"layer_sprite_get_y", F_LayerSpriteGetY, 1},
+      // the instances of a layer
+      {"instance_activate_layer", F_LayerActivate, 1},
+      {"instance_deactivate_layer", F_LayerDeactivate, 1},
       // tilemaps and tile words
       {"layer_tilemap_get_id", F_LayerTilemapGetID, 1},
       {"layer_tilemap_exists", F_LayerTilemapExists, 2},
@@ -152,6 +169,8 @@ void CLayerManager::InitLayerFunctions() {
       {"layer_tile_get_y", F_LayerTileGetY, 1},
       {"layer_tile_get_region", F_LayerTileGetRegion, 1},
       {"layer_tile_get_visible", F_LayerTileGetVisible, 1},
+      // the instance of an instance element
+      {"layer_instance_get_instance", F_LayerInstanceGetInstance, 1},
   };
   for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, true);
 }
