@@ -26,19 +26,15 @@ CBackZU2* RecordArg(const RValue* args) {
 void F_LayerBackgroundGetID(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   RValue_SetReal(&result, -1);
   if (!ArgCountNamed(argc, 1, "layer_background_get_id")) return;
-  CLayer* layer = LayerArg(CLayerManager::GetTargetRoomObj(), args, 0);
-  if (!layer || !layer->m_pName) return;
-  CLayerElementBase* e = CLayerManager::GetElementFromName(layer, layer->m_pName);
-  if (e && e->m_type == eLayerElement_Background) RValue_SetReal(&result, e->m_id);
+  RValue_SetReal(&result, ElementNamedLikeLayer(LayerArg(CLayerManager::GetTargetRoomObj(), args, 0),
+                                                eLayerElement_Background));
 }
 
 void F_LayerBackgroundExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   RValue_SetReal(&result, 0);
   if (!ArgCountNamed(argc, 2, "layer_background_exists")) return;
-  CLayer* layer = LayerArg(CLayerManager::GetTargetRoomObj(), args, 0);
-  if (!layer) return;
-  CLayerElementBase* e = CLayerManager::GetElementFromID(layer, QXGetInt32(args, 1));
-  RValue_SetReal(&result, e && e->m_type == eLayerElement_Background ? 1 : 0);
+  if (CLayer* layer = LayerArg(CLayerManager::GetTargetRoomObj(), args, 0))
+    RValue_SetReal(&result, LayerHoldsKind(layer, args, 1, eLayerElement_Background));
 }
 
 void F_LayerBackgroundCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

@@ -35,6 +35,17 @@ CLayer* LayerArg(CRoom* room, const RValue* args, int index) {
   return CLayerManager::GetLayerFromID(room, QXGetInt32(args, index));
 }
 
+int LayerHoldsKind(CLayer* layer, const RValue* args, int index, int32_t type) {
+  CLayerElementBase* e = CLayerManager::GetElementFromID(layer, QXGetInt32(args, index));
+  return e && e->m_type == type ? 1 : 0;
+}
+
+int ElementNamedLikeLayer(CLayer* layer, int32_t type) {
+  if (!layer || !layer->m_pName) return -1;
+  CLayerElementBase* e = CLayerManager::GetElementFromName(layer, layer->m_pName);
+  return e && e->m_type == type ? e->m_id : -1;
+}
+
 void RemoveElementNotInstance(CRoom* room, const RValue* args, int index) {
   if (!room) return;
   const int id = QXGetInt32(args, index);

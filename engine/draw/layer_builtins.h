@@ -204,6 +204,13 @@ T* ElementArg(CRoom* room, const RValue* args, int index) {
   return e && e->m_type == T::kType ? static_cast<T*>(e) : nullptr;
 }
 
+// 1 when the first element of the layer with the id argument is of kind
+// type, else 0.
+int LayerHoldsKind(CLayer* layer, const RValue* args, int index, int32_t type);
+// The id of the layer's first element named like the layer, when it is of
+// kind type; -1 otherwise (and for a layer without a name).
+int ElementNamedLikeLayer(CLayer* layer, int32_t type);
+
 // Removes the element of the id argument (an emptied dynamic layer with it),
 // unless it is an instance element: an instance leaves its layer only
 // through the instance calls, never through the destroy call of another kind.

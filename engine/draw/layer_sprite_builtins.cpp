@@ -27,10 +27,8 @@ void F_LayerSpriteGetID(RValue& result, CInstance*, CInstance*, int argc, RValue
 void F_LayerSpriteExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   RValue_SetReal(&result, 0);
   if (!ArgCountNamed(argc, 2, "layer_sprite_exists")) return;
-  CLayer* layer = LayerArg(CLayerManager::GetTargetRoomObj(), args, 0);
-  if (!layer) return;
-  CLayerElementBase* e = CLayerManager::GetElementFromID(layer, QXGetInt32(args, 1));
-  RValue_SetReal(&result, e && e->m_type == eLayerElement_Sprite ? 1 : 0);
+  if (CLayer* layer = LayerArg(CLayerManager::GetTargetRoomObj(), args, 0))
+    RValue_SetReal(&result, LayerHoldsKind(layer, args, 1, eLayerElement_Sprite));
 }
 
 void F_LayerSpriteCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

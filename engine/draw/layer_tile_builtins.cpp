@@ -43,10 +43,7 @@ void F_LayerTileExists(RValue& result, CInstance*, CInstance*, int argc, RValue*
     RValue_SetReal(&result, ElementArg<CLayerTileElement>(room, args, 0) ? 1 : 0);
     return;
   }
-  CLayer* layer = LayerArg(room, args, 0);
-  if (!layer) return;
-  CLayerElementBase* e = CLayerManager::GetElementFromID(layer, QXGetInt32(args, 1));
-  RValue_SetReal(&result, e && e->m_type == eLayerElement_Tile ? 1 : 0);
+  if (CLayer* layer = LayerArg(room, args, 0)) RValue_SetReal(&result, LayerHoldsKind(layer, args, 1, eLayerElement_Tile));
 }
 
 void F_LayerTileCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

@@ -106,6 +106,18 @@ void Resize(RValue& result, int argc, RValue* args, const char* name, NewSize ne
   if (!tm->Resize(width, height)) Report(name, "tilemap size too large");
 }
 
+// A field of the tileset of the tilemap of argument 0: silent for a missing
+// tilemap, reported for a missing tileset.
+template <typename Field>
+void TilesetField(RValue& result, int argc, RValue* args, const char* name, Field field) {
+  RValue_SetReal(&result, -1);
+  if (!ArgCountNamed(argc, 1, name)) return;
+  CLayerTilemapElement* tm = TilemapArg(args);
+  if (!tm) return;
+  if (CBackground* ts = Background_Data(tm->m_backgroundIndex)) RValue_SetReal(&result, field(*ts));
+  else Report(name, "could not find tileset for this map");
+}
+
 // The depth a drawing call draws at: the calling instance's.
 float CallerDepth(CInstance* self) { return self ? self->m_depth : GR_Depth; }
 
@@ -137,9 +149,7 @@ void F_LayerTilemapGetID(RValue& result, CInstance*, CInstance*, int argc, RValu
     Line("layer_tilemap_get_id", "specified tilemap not found");
     return;
   }
-  if (!layer->m_pName) return;
-  CLayerElementBase* e = CLayerManager::GetElementFromName(layer, layer->m_pName);
-  if (e && e->m_type == eLayerElement_Tilemap) RValue_SetReal(&result, e->m_id);
+  RValue_SetReal(&result, ElementNamedLikeLayer(layer, eLayerElement_Tilemap));
 }
 
 void F_LayerTilemapExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -150,8 +160,7 @@ void F_LayerTilemapExists(RValue& result, CInstance*, CInstance*, int argc, RVal
     Line("layer_tilemap_exists", "specified tilemap not found");
     return;
   }
-  CLayerElementBase* e = CLayerManager::GetElementFromID(layer, QXGetInt32(args, 1));
-  RValue_SetReal(&result, e && e->m_type == eLayerElement_Tilemap ? 1 : 0);
+  RValue_SetReal(&result, LayerHoldsKind(layer, args, 1, eLayerElement_Tilemap));
 }
 
 void F_LayerTilemapCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -281,21 +290,11 @@ void F_TilemapGetTileset(RValue& result, CInstance*, CInstance*, int argc, RValu
 }
 
 void F_TilemapGetTileWidth(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  RValue_SetReal(&result, -1);
-  if (!ArgCountNamed(argc, 1, "tilemap_get_tile_width")) return;
-  CLayerTilemapElement* tm = TilemapArg(args);
-  if (!tm) return;
-  if (CBackground* ts = Background_Data(tm->m_backgroundIndex)) RValue_SetReal(&result, ts->m_tileWidth);
-  else Report("tilemap_get_tile_width", "could not find tileset for this map");
+  TilesetField(result, argc, args, "tilemap_get_tile_width", [](const CBackground& b) { return b.m_tileWidth; });
 }
 
 void F_TilemapGetTileHeight(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  RValue_SetReal(&result, -1);
-  if (!ArgCountNamed(argc, 1, "tilemap_get_tile_height")) return;
-  CLayerTilemapElement* tm = TilemapArg(args);
-  if (!tm) return;
-  if (CBackground* ts = Background_Data(tm->m_backgroundIndex)) RValue_SetReal(&result, ts->m_tileHeight);
-  else Report("tilemap_get_tile_height", "could not find tileset for this map");
+  TilesetField(result, argc, args, "tilemap_get_tile_height", [](const CBackground& b) { return b.m_tileHeight; });
 }
 
 void F_TilemapGetWidth(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
