@@ -158,16 +158,16 @@ void F_LayerDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
   // Deactivated instances lose their element but live on; they keep the id
   // of the layer that went, so that reactivated they join a dynamic layer of
   // their depth instead of staying on none.
-  std::vector<CInstance*> resting;
+  std::vector<int> resting;
   for (CLayerElementBase* e = layer->m_elements.head; e; e = e->m_pNext)
     if (e->m_type == eLayerElement_Instance) {
       CInstance* i = static_cast<CLayerInstanceElement*>(e)->m_pInstance;
-      if (i && i->m_deactivated && !i->m_marked) resting.push_back(i);
+      if (i && i->m_deactivated && !i->m_marked) resting.push_back(i->m_id);
     }
   const int id = layer->m_id;
   CLayerManager::RemoveLayer(room, id);
-  for (CInstance* i : resting)
-    if (Instance_Find(i->m_id) == i && !i->m_onLayer) i->m_layerId = id;
+  for (int instanceId : resting)
+    if (CInstance* i = Instance_Find(instanceId); i && !i->m_onLayer) i->m_layerId = id;
 }
 
 void F_LayerDestroyInstances(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -180,16 +180,17 @@ void F_LayerDestroyInstances(RValue& result, CInstance*, CInstance*, int argc, R
     NotFound("layer_destroy_instances() - can't find specified layer\n");
     return;
   }
-  CLayerElementBase* e = layer->m_elements.head;
-  while (e) {
-    if (e->m_type != eLayerElement_Instance) {
-      e = e->m_pNext;
-      continue;
-    }
-    CLayerElementBase* before = e->m_pPrev;
-    CLayerElementBase* found = CLayerManager::GetElementFromID(room, e->m_id);
-    CLayerManager::RemoveElement(room, layer, found ? found : e, true);
-    e = before ? before->m_pNext : layer->m_elements.head;
+  // The instance elements there now, front to back. The Destroy events of
+  // their instances may change the layer, even remove it, so each is looked
+  // up again by id before it goes.
+  std::vector<int> elements;
+  for (CLayerElementBase* e = layer->m_elements.head; e; e = e->m_pNext)
+    if (e->m_type == eLayerElement_Instance) elements.push_back(e->m_id);
+  const int layerId = layer->m_id;
+  for (int id : elements) {
+    if (CLayerManager::GetLayerFromID(room, layerId) != layer) break;
+    CLayerElementBase* e = CLayerManager::GetElementFromID(room, id);
+    if (e && e->m_pLayer == layer && e->m_type == eLayerElement_Instance) CLayerManager::RemoveElement(room, layer, e, true);
   }
 }
 

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/event.h"
 #include "engine/object/instance.h"
+#include "engine/object/object_lists.h"
+#include "tests/object/object_test_support.h"
 #include "layer_builtins_fixture.h"
 
 using namespace layertest;
@@ -266,6 +269,31 @@ TEST_F(Layers, DestroyingAResourceLayerSparesLiveInstancesWithTheStoredIds) {
   CLayerManager::m_nTargetRoom = -1;
   Call("layer_destroy", {"Instances"});  // the running room's own layer does destroy it
   EXPECT_TRUE(placed->m_marked);
+}
+
+}  // namespace
+
+namespace {
+
+// A Destroy event that destroys the layer being emptied: the walk looks each
+// element up again and stops once the layer is gone.
+TEST_F(Layers, DestroyEventsThatRemoveTheLayerEndTheWalkSafely) {
+  CObjectZU* o = Object_Data(other);
+  CEvent* slot = o->QXCreateEvent(EVENT_DESTROY, 0);
+  CEvent_Free(slot);
+  o->m_events[EVENT_DESTROY].events[0] = object_test::RecordingEvent();
+  Create_Object_Lists();
+  std::vector<CInstance*> doomed;
+  for (int k = 0; k < 3; ++k) doomed.push_back(AddOn(kAssetsLayer, other));
+  object_test::g_ran.clear();
+  object_test::g_onRun = [](CInstance*, CInstance*) { Call("layer_destroy", {kAssetsLayer}); };
+  Call("layer_destroy_instances", {"Assets"});
+  object_test::g_onRun = nullptr;
+  EXPECT_EQ(LiveLayer(kAssetsLayer), nullptr);
+  for (CInstance* i : doomed) EXPECT_TRUE(i->m_marked);
+  EXPECT_EQ(object_test::g_ran.size(), 3u);
+  TakeLog();
+  FINALIZE_Object_Lists();
 }
 
 }  // namespace
