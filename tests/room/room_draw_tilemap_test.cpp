@@ -9,6 +9,8 @@
 
 #include "room_draw_fixture.h"
 
+#include "engine/core/memory_manager.h"
+
 using namespace roomdraw;
 
 namespace {
@@ -114,6 +116,28 @@ TEST_F(TilemapDraw, OnALayerTheTilemapMovesWithItAtTheDrawingDepth) {
   EXPECT_EQ(draws[0].vertices[0].x, 14);
   EXPECT_EQ(draws[0].vertices[0].y, 26);
   EXPECT_EQ(draws[0].vertices[0].z, 33);
+}
+
+// While a drawing depth is forced, every layer draws at it instead of its own.
+TEST_F(TilemapDraw, AForcedDepthDrawsEveryLayerAtIt) {
+  CLayerTilemapElement* e = CLayerManager::GetNewTilemapElement();
+  e->m_backgroundIndex = tileset;
+  e->m_mapWidth = e->m_mapHeight = 1;
+  e->m_pTiles = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(sizeof(uint32_t)));
+  e->m_pTiles[0] = 1;
+  CLayer* layer = CLayerManager::AddLayer(&room, 10, "near");
+  CLayerManager::AddNewElement(&room, layer, e, true);
+  for (bool force : {false, true}) {
+    SCOPED_TRACE(force);
+    CLayerManager::m_ForceDepth = force;
+    CLayerManager::m_ForcedDepth = -25;
+    DrawRoomLayers(rect);
+    std::vector<drawtest::RecordedDraw> draws = drawtest::Recorder_Take();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].vertices[0].z, force ? -25 : 10);
+  }
+  CLayerManager::m_ForceDepth = false;
+  CLayerManager::m_ForcedDepth = 0;
 }
 
 TEST_F(TilemapDraw, OnlyCellsInViewAreVisited) {
