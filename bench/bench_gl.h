@@ -79,6 +79,14 @@ class Shortcuts {
   Graphics::BatchShortcuts kept_;
 };
 
+// The median of a run of frame times (sorts them; 0 for none).
+inline double Median(std::vector<double>& t) {
+  std::sort(t.begin(), t.end());
+  if (t.empty()) return 0.0;
+  const size_t h = t.size() / 2;
+  return t.size() % 2 != 0 ? t[h] : 0.5 * (t[h - 1] + t[h]);
+}
+
 // Draws frames alternately with the batch's shortcuts on and off, so both
 // meet the same load of a shared machine, and reports the median frame of
 // each (on_ms, plain_ms) and their ratio. frame() draws, flushes and finishes.
@@ -97,13 +105,7 @@ void AlternateShortcuts(benchmark::State& state, Frame frame) {
     }
     first = 1 - first;
   }
-  for (auto& t : times) std::sort(t.begin(), t.end());
-  auto median = [](const std::vector<double>& t) {
-    if (t.empty()) return 0.0;
-    const size_t h = t.size() / 2;
-    return t.size() % 2 != 0 ? t[h] : 0.5 * (t[h - 1] + t[h]);
-  };
-  const double on = median(times[1]), plain = median(times[0]);
+  const double on = Median(times[1]), plain = Median(times[0]);
   state.counters["on_ms"] = on;
   state.counters["plain_ms"] = plain;
   state.counters["on_over_plain"] = plain > 0 ? on / plain : 0.0;

@@ -2,6 +2,8 @@
 // and the layers of a room resource read from the data file's layer records.
 #include "engine/room/layer.h"
 
+#include <algorithm>
+
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/chunk_cursor.h"
@@ -23,7 +25,7 @@ int32_t CLayerManager::m_CurrentLayerID = 0;
 int32_t CLayerManager::m_LayerIDWatermark = 0;
 int32_t CLayerManager::m_nTargetRoom = -1;
 bool CLayerManager::m_ForceDepth = false;
-float CLayerManager::m_ForcedDepth = 0;
+int32_t CLayerManager::m_ForcedDepth = 0;
 uint32_t CLayerManager::m_TiledataMask = 0x7FFFFFFF;
 CInstance* CLayerManager::m_pScriptInstance = nullptr;
 bool CLayerManager::m_bInitialised = false;
@@ -58,6 +60,26 @@ void LayerElements_Unlink(CLayerElementList& list, CLayerElementBase* e) {
   else list.tail = e->m_pPrev;
   e->m_pNext = e->m_pPrev = nullptr;
   --list.count;
+}
+
+bool CLayerTilemapElement::Resize(int width, int height) {
+  if (width == m_mapWidth && height == m_mapHeight) return true;
+  if (width < 1) width = 1;
+  if (height < 1) height = 1;
+  const int64_t cells = static_cast<int64_t>(width) * height;
+  if (cells > kTilemapMaxCells) return false;
+  auto* grid = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(cells) * sizeof(uint32_t)));
+  if (m_pTiles) {
+    const int rows = std::min(m_mapHeight, height), columns = std::min(m_mapWidth, width);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c)
+        grid[static_cast<int64_t>(r) * width + c] = m_pTiles[static_cast<int64_t>(r) * m_mapWidth + c];
+    if (!MemoryInWad(m_pTiles)) MEM_FREE(m_pTiles);
+  }
+  m_pTiles = grid;
+  m_mapWidth = width;
+  m_mapHeight = height;
+  return true;
 }
 
 namespace {
@@ -102,8 +124,6 @@ void CLayerManager::Close() {
   DestroyScriptInstance();
   m_bInitialised = false;
 }
-
-void CLayerManager::InitLayerFunctions() {}
 
 CLayer* CLayerManager::TakeLayer() {
   if (!m_bInitialised) Init();

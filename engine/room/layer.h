@@ -110,10 +110,21 @@ constexpr uint32_t kTileMirror = 0x10000000;
 constexpr uint32_t kTileFlip = 0x20000000;
 constexpr uint32_t kTileRotate = 0x40000000;
 
+// The most cells a tilemap made or resized at run time may hold (64 MB of
+// tile words).
+constexpr int64_t kTilemapMaxCells = int64_t{1} << 24;
+
 class CLayerTilemapElement : public CLayerElementBase {
  public:
   static constexpr int32_t kType = eLayerElement_Tilemap;
   CLayerTilemapElement() { m_type = kType; }
+  // Resizes the grid, every cell keeping its column and row and new cells
+  // empty; a size of 0 or less becomes 1. The same size changes nothing.
+  // False, with nothing changed, when the new grid would hold more than
+  // kTilemapMaxCells cells.
+  bool Resize(int width, int height);
+  // Whether the element has cells to read and write.
+  bool HasCells() const { return m_pTiles != nullptr && m_mapWidth > 0 && m_mapHeight > 0; }
   int32_t m_backgroundIndex = -1;  // tileset
   float m_x = 0, m_y = 0;
   int32_t m_mapWidth = 0, m_mapHeight = 0;

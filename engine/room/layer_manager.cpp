@@ -14,6 +14,7 @@
 #include "engine/object/instance.h"
 #include "engine/room/instance_commands.h"
 #include "engine/room/room.h"
+#include "engine/room/room_registry.h"
 
 namespace {
 
@@ -54,12 +55,14 @@ void MarkOffLayer(CInstance* instance) {
   instance->m_layerId = -1;
 }
 
-// Destroys the instance of an instance element that was removed: its Destroy
-// and Clean Up events run and it goes with the room's next removal of marked
-// instances. Marked and deactivated instances are left alone.
-void DestroyInstance(int id) {
+// Destroys the instance that was bound to a removed instance element: its
+// Destroy and Clean Up events run and it goes with the room's next removal
+// of marked instances. Marked and deactivated instances are left alone, and
+// so is a live instance that merely shares the id of an unbound element (an
+// element of a room resource, or one whose instance has not joined yet).
+void DestroyInstance(int id, CInstance* bound) {
   CInstance* instance = Instance_Find(id);
-  if (!instance || instance->m_marked || instance->m_deactivated) return;
+  if (!instance || instance != bound || instance->m_marked || instance->m_deactivated) return;
   Command_Destroy(instance);
 }
 
@@ -166,6 +169,12 @@ CLayer* CLayerManager::GetLayerWithDepth(CRoom* room, int depth, bool dynamicOnl
   return nullptr;
 }
 
+CRoom* CLayerManager::GetTargetRoomObj() {
+  if (m_nTargetRoom == -1) return Run_Room;
+  CRoom* target = Room_Data(m_nTargetRoom);
+  return target ? target : Run_Room;
+}
+
 int CLayerManager::GetNumLayersInRoom(CRoom* room) { return room ? room->m_layerCount : 0; }
 
 CLayer* CLayerManager::GetNthLayerInRoom(CRoom* room, int n) {
@@ -240,6 +249,9 @@ void CLayerManager::ForgetElement(CRoom* room, CLayerElementBase* element) {
 void CLayerManager::RemoveElement(CRoom* room, CLayer* layer, CLayerElementBase* element, bool destroyInstance) {
   if (!layer || !element) return;
   if (room) ForgetElement(room, element);
+  CInstance* bound = element->m_type == eLayerElement_Instance
+                         ? static_cast<CLayerInstanceElement*>(element)->m_pInstance
+                         : nullptr;
   CleanElementRuntimeData(element);
   int destroyId = -1;
   switch (element->m_type) {
@@ -252,8 +264,8 @@ void CLayerManager::RemoveElement(CRoom* room, CLayer* layer, CLayerElementBase*
     case eLayerElement_Instance: {
       auto* e = static_cast<CLayerInstanceElement*>(element);
       if (room) room->m_InstanceElementLookup.Delete(e->m_instanceID);
-      if (e->m_pInstance) MarkOffLayer(e->m_pInstance);
-      if (destroyInstance && e->m_instanceID != -14) destroyId = e->m_instanceID;
+      if (bound) MarkOffLayer(bound);
+      if (destroyInstance && e->m_instanceID != -14 && bound) destroyId = e->m_instanceID;
       break;
     }
     case eLayerElement_OldTilemap: {
@@ -279,7 +291,7 @@ void CLayerManager::RemoveElement(CRoom* room, CLayer* layer, CLayerElementBase*
   ReturnElement(element);
   // The instance's events run once the element is gone, so whatever they do
   // to the layers never meets a half-removed element.
-  if (destroyId != -1) DestroyInstance(destroyId);
+  if (destroyId != -1) DestroyInstance(destroyId, bound);
 }
 
 void CLayerManager::RemoveElement(CRoom* room, int id, bool removeEmptyDynamicLayer, bool destroyInstance) {

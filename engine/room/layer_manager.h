@@ -13,7 +13,8 @@ class CLayerManager {
   // ---- lifetime
   static void Init();
   static void Close();
-  // Registers the layer built-ins (they come with the layer built-in family).
+  // Registers the layer, tilemap and tile built-ins (defined with the family,
+  // engine/draw/layer_family.cpp).
   static void InitLayerFunctions();
 
   // ---- building from the data file, copying, cleaning
@@ -42,6 +43,10 @@ class CLayerManager {
   static CLayer* GetLayerWithDepth(CRoom* room, int depth, bool dynamicOnly);
   static int GetNumLayersInRoom(CRoom* room);
   static CLayer* GetNthLayerInRoom(CRoom* room, int n);
+  // The room the layer built-ins act on: the running room while no target
+  // room is set, else the resource of the target room's index (the running
+  // room when that index names no room).
+  static CRoom* GetTargetRoomObj();
 
   // ---- elements
   static CLayerBackgroundElement* GetNewBackgroundElement() { return m_BackgroundElementPool.GetFromPool(); }
@@ -101,7 +106,7 @@ class CLayerManager {
   static int32_t m_LayerIDWatermark;
   static int32_t m_nTargetRoom;
   static bool m_ForceDepth;
-  static float m_ForcedDepth;
+  static int32_t m_ForcedDepth;
   static uint32_t m_TiledataMask;
   static CInstance* m_pScriptInstance;
   static bool m_bInitialised;

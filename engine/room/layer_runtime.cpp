@@ -108,7 +108,10 @@ void CLayerManager::CleanElementRuntimeData(CLayerElementBase* element) {
   if (!element) return;
   if (element->m_type == eLayerElement_Instance) {
     auto* e = static_cast<CLayerInstanceElement*>(element);
-    if (CInstance* instance = Instance_Find(e->m_instanceID)) {
+    // Only the instance bound to this element leaves its layer: an element
+    // of a room resource shares its id with a live instance on another.
+    CInstance* instance = Instance_Find(e->m_instanceID);
+    if (instance && instance == e->m_pInstance) {
       instance->m_onLayer = false;
       instance->m_layerId = -1;
     }
@@ -269,7 +272,16 @@ void CLayerManager::LinkLayerAtBack(CRoom* room, CLayer* layer) {
 
 namespace {
 
-void HookLayerActivation(CInstance* instance, bool) { CLayerManager::UpdateInstanceActivation(Run_Room, instance); }
+// An instance whose layer went away while it was deactivated keeps that
+// layer's id without being on a layer; reactivated, it joins a dynamic layer
+// of its depth, as any instance of the room is on a layer.
+void HookLayerActivation(CInstance* instance, bool activate) {
+  if (activate && Run_Room && !instance->m_onLayer && instance->m_layerId != -1 && !instance->m_marked) {
+    CLayerManager::AddInstance(Run_Room, instance);
+    return;
+  }
+  CLayerManager::UpdateInstanceActivation(Run_Room, instance);
+}
 
 }  // namespace
 

@@ -267,7 +267,7 @@ void DrawRoomLayers(const tagQXRECT& rect) {
   if (!room) return;
   for (CLayer* layer = room->m_pLastLayer; layer; layer = layer->m_pPrev) {
     if (!layer->m_visible) continue;
-    GR_3D_Set_Depth(CLayerManager::m_ForceDepth ? std::trunc(CLayerManager::m_ForcedDepth)
+    GR_3D_Set_Depth(CLayerManager::m_ForceDepth ? static_cast<float>(CLayerManager::m_ForcedDepth)
                                                 : static_cast<float>(layer->m_depth));
     InLayer(layer, EVENT_DRAW, DRAW_NORMAL, [&] {
       for (CLayerElementBase* e = layer->m_elements.head; e; e = e->m_pNext) {

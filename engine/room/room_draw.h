@@ -3,6 +3,8 @@
 // drawing of the layers' elements.
 #pragma once
 
+#include <cstdint>
+
 struct tagQXRECT;
 struct Texture;
 class CBackground;
@@ -28,6 +30,12 @@ void DrawLayerParticleElement(const tagQXRECT& rect, CLayer* layer, CLayerElemen
 // at its own position moved by the layer's at the current drawing depth.
 void DrawLayerTilemapElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBase* element, float x = 0,
                              float y = 0, float depth = 0);
+// One tile of a tileset at (x, y): the word's index (after the global tile
+// mask) in the given frame of the tile's animation, mirrored, flipped and
+// rotated by its bits; at depth on the fast path, at the current drawing
+// depth on the slow one. Nothing without a rectangle or tileset, for the
+// empty tile, or for an index or frame outside the tileset's tile table.
+void DrawTile(const tagQXRECT* rect, CBackground* tileset, uint32_t word, int frame, float x, float y, float depth);
 // Texture coordinates of a tileset: where the first tile lies, the size of
 // a tile and the step from one cell to the next; fast is set when the
 // tiles can go straight into the batch (the image is untrimmed). texture is

@@ -35,6 +35,61 @@ uint32_t TileOf(const CBackground* ts, uint32_t word, int64_t frame) {
   return ts->m_tileTable[at];
 }
 
+// What the fast path needs of a tileset to place one tile.
+struct TileQuadParams {
+  float u0, v0, tileU, tileV, cellU, cellV;
+  float width, height;  // of a tile, in room pixels
+  uint32_t columns;
+};
+
+// The six vertices (two triangles) of a tile at (x, y), its texture corners
+// turned by the word's mirror, flip and rotate bits.
+void WriteTileQuad(Vertex24* v, const TileQuadParams& p, uint32_t tile, uint32_t word, float x0, float y0,
+                   float depth) {
+  float uL = static_cast<float>(tile % p.columns) * p.cellU + p.u0, uR = uL + p.tileU;
+  float vT = static_cast<float>(tile / p.columns) * p.cellV + p.v0, vB = vT + p.tileV;
+  if (word & kTileMirror) std::swap(uL, uR);
+  if (word & kTileFlip) std::swap(vT, vB);
+  struct UV { float u, v; } tl, tr, bl, br;
+  if (word & kTileRotate) {
+    tl = {uL, vB}; tr = {uL, vT}; bl = {uR, vB}; br = {uR, vT};
+  } else {
+    tl = {uL, vT}; tr = {uR, vT}; bl = {uL, vB}; br = {uR, vB};
+  }
+  const float x1 = x0 + p.width, y1 = y0 + p.height;
+  const uint32_t white = 0xFFFFFFFF;
+  v[0] = {x0, y0, depth, white, tl.u, tl.v};
+  v[1] = {x1, y0, depth, white, tr.u, tr.v};
+  v[2] = {x0, y1, depth, white, bl.u, bl.v};
+  v[3] = {x0, y1, depth, white, bl.u, bl.v};
+  v[4] = {x1, y0, depth, white, tr.u, tr.v};
+  v[5] = {x1, y1, depth, white, br.u, br.v};
+}
+
+// One tile of a tileset on a trimmed page entry, drawn as a part of the
+// image at (x, y) at the current drawing depth.
+void DrawTilePart(CBackground* ts, uint32_t tile, uint32_t word, float x, float y, float sx, float sy) {
+  const int tw = ts->m_tileWidth, th = ts->m_tileHeight;
+  const uint32_t C = static_cast<uint32_t>(ts->m_tileColumns);
+  const bool mirror = (word & kTileMirror) != 0, flip = (word & kTileFlip) != 0;
+  const bool rotate = (word & kTileRotate) != 0;
+  const float left = static_cast<float>(tile % C) * static_cast<float>(tw + 2 * ts->m_borderX) * sx +
+                     static_cast<float>(ts->m_borderX) * sx;
+  const float top = static_cast<float>(tile / C) * static_cast<float>(th + 2 * ts->m_borderY) * sy +
+                    static_cast<float>(ts->m_borderY) * sy;
+  float dx, dy;
+  if (!rotate) {
+    dx = mirror ? static_cast<float>(tw) : 0;
+    dy = flip ? static_cast<float>(th) : 0;
+  } else {
+    dx = !flip ? static_cast<float>(th) : 0;
+    dy = mirror ? static_cast<float>(tw) : 0;
+  }
+  ts->DrawGeneral(left, top, static_cast<float>(tw) * sx, static_cast<float>(th) * sy, x + dx, y + dy,
+                  (mirror ? -1.0f : 1.0f) / sx, (flip ? -1.0f : 1.0f) / sy, rotate ? -90.0f : 0.0f, 0xFFFFFF,
+                  0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1.0f);
+}
+
 }  // namespace
 
 void CalcLayerTilemapParams(CBackground* tileset, Texture*& texture, float& uOrigin, float& vOrigin, float& tileU,
@@ -83,9 +138,10 @@ void CalcLayerTilemapParams(CBackground* tileset, Texture*& texture, float& uOri
     return;
   }
   if (e->ow <= 0 || e->oh <= 0) return;
+  // A trimmed entry: parts are taken in the untrimmed image's pixels and the
+  // entry's drawer places them on the page, trim and stored size included,
+  // so the parts need no scale of their own.
   texture = row->texture;
-  scaleX = static_cast<float>(e->w) / static_cast<float>(e->ow);
-  scaleY = static_cast<float>(e->h) / static_cast<float>(e->oh);
 }
 
 void DrawLayerTilemapElement(const tagQXRECT& rect, CLayer* layer, CLayerElementBase* element, float x, float y,
@@ -119,24 +175,7 @@ void DrawLayerTilemapElement(const tagQXRECT& rect, CLayer* layer, CLayerElement
         const uint32_t word = data[row * W + col] & mask;
         const uint32_t tile = TileOf(ts, word, frame);
         if (tile == 0) continue;
-        const bool mirror = (word & kTileMirror) != 0, flip = (word & kTileFlip) != 0;
-        const bool rotate = (word & kTileRotate) != 0;
-        const float left = static_cast<float>(tile % C) * static_cast<float>(tw + 2 * ts->m_borderX) * sx +
-                           static_cast<float>(ts->m_borderX) * sx;
-        const float top = static_cast<float>(tile / C) * static_cast<float>(th + 2 * ts->m_borderY) * sy +
-                          static_cast<float>(ts->m_borderY) * sy;
-        float dx, dy;
-        if (!rotate) {
-          dx = mirror ? static_cast<float>(tw) : 0;
-          dy = flip ? static_cast<float>(th) : 0;
-        } else {
-          dx = !flip ? static_cast<float>(th) : 0;
-          dy = mirror ? static_cast<float>(tw) : 0;
-        }
-        ts->DrawGeneral(left, top, static_cast<float>(tw) * sx, static_cast<float>(th) * sy,
-                        x + static_cast<float>(col * tw) + dx, y + static_cast<float>(row * th) + dy,
-                        (mirror ? -1.0f : 1.0f) / sx, (flip ? -1.0f : 1.0f) / sy, rotate ? -90.0f : 0.0f, 0xFFFFFF,
-                        0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1.0f);
+        DrawTilePart(ts, tile, word, x + static_cast<float>(col * tw), y + static_cast<float>(row * th), sx, sy);
       }
     return;
   }
@@ -156,7 +195,8 @@ void DrawLayerTilemapElement(const tagQXRECT& rect, CLayer* layer, CLayerElement
   int64_t left = (r1 - r0) * (c1 - c0);
   Vertex24* v = nullptr;
   int64_t room = 0;
-  const uint32_t white = 0xFFFFFFFF;
+  const TileQuadParams params{u0, v0, tileU, tileV, cellU, cellV, static_cast<float>(tw), static_cast<float>(th),
+                              static_cast<uint32_t>(C)};
   for (int64_t row = r0; row < r1; ++row)
     for (int64_t col = c0; col < c1; ++col, --left) {
       const uint32_t word = data[row * W + col] & mask;
@@ -168,26 +208,37 @@ void DrawLayerTilemapElement(const tagQXRECT& rect, CLayer* layer, CLayerElement
             Graphics::AllocVerts(PT_TRIANGLELIST, texture, sizeof(Vertex24), static_cast<int>(room * 6)));
         if (!v) return;
       }
-      float uL = static_cast<float>(tile % C) * cellU + u0, uR = uL + tileU;
-      float vT = static_cast<float>(tile / C) * cellV + v0, vB = vT + tileV;
-      if (word & kTileMirror) std::swap(uL, uR);
-      if (word & kTileFlip) std::swap(vT, vB);
-      struct UV { float u, v; } tl, tr, bl, br;
-      if (word & kTileRotate) {
-        tl = {uL, vB}; tr = {uL, vT}; bl = {uR, vB}; br = {uR, vT};
-      } else {
-        tl = {uL, vT}; tr = {uR, vT}; bl = {uL, vB}; br = {uR, vB};
-      }
-      const float x0 = x + static_cast<float>(col * tw), y0 = y + static_cast<float>(row * th);
-      const float x1 = x0 + static_cast<float>(tw), y1 = y0 + static_cast<float>(th);
-      v[0] = {x0, y0, depth, white, tl.u, tl.v};
-      v[1] = {x1, y0, depth, white, tr.u, tr.v};
-      v[2] = {x0, y1, depth, white, bl.u, bl.v};
-      v[3] = {x0, y1, depth, white, bl.u, bl.v};
-      v[4] = {x1, y0, depth, white, tr.u, tr.v};
-      v[5] = {x1, y1, depth, white, br.u, br.v};
+      WriteTileQuad(v, params, tile, word, x + static_cast<float>(col * tw), y + static_cast<float>(row * th), depth);
       v += 6;
       --room;
     }
   if (room > 0) Graphics::FreeVerts(static_cast<int>(room * 6));
+}
+
+void DrawTile(const tagQXRECT* rect, CBackground* ts, uint32_t word, int frame, float x, float y, float depth) {
+  if (!rect || !ts) return;
+  Texture* texture = nullptr;
+  float u0, v0, tileU, tileV, cellU, cellV, sx, sy;
+  bool fast = false;
+  CalcLayerTilemapParams(ts, texture, u0, v0, tileU, tileV, cellU, cellV, sx, sy, fast);
+  if (!texture) return;
+  // A tileset without a cell size, columns or frames has no tile to show.
+  const int tw = ts->m_tileWidth, th = ts->m_tileHeight, C = ts->m_tileColumns, F = ts->m_framesPerTile;
+  if (tw <= 0 || th <= 0 || C <= 0 || F <= 0 || !ts->m_tileTable) return;
+  word &= CLayerManager::m_TiledataMask;
+  // The frame within the tile's animation, never negative.
+  int64_t f = frame % F;
+  if (f < 0) f += F;
+  const uint32_t tile = TileOf(ts, word, f);
+  if (tile == 0) return;
+  if (!fast) {
+    if (!(sx > 0) || !(sy > 0)) return;
+    DrawTilePart(ts, tile, word, x, y, sx, sy);
+    return;
+  }
+  auto* v = static_cast<Vertex24*>(Graphics::AllocVerts(PT_TRIANGLELIST, texture, sizeof(Vertex24), 6));
+  if (!v) return;
+  const TileQuadParams params{u0, v0, tileU, tileV, cellU, cellV, static_cast<float>(tw), static_cast<float>(th),
+                              static_cast<uint32_t>(C)};
+  WriteTileQuad(v, params, tile, word, x, y, depth);
 }

@@ -9,6 +9,8 @@
 
 #include "room_draw_fixture.h"
 
+#include "engine/core/memory_manager.h"
+
 using namespace roomdraw;
 
 namespace {
@@ -116,6 +118,28 @@ TEST_F(TilemapDraw, OnALayerTheTilemapMovesWithItAtTheDrawingDepth) {
   EXPECT_EQ(draws[0].vertices[0].z, 33);
 }
 
+// While a drawing depth is forced, every layer draws at it instead of its own.
+TEST_F(TilemapDraw, AForcedDepthDrawsEveryLayerAtIt) {
+  CLayerTilemapElement* e = CLayerManager::GetNewTilemapElement();
+  e->m_backgroundIndex = tileset;
+  e->m_mapWidth = e->m_mapHeight = 1;
+  e->m_pTiles = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(sizeof(uint32_t)));
+  e->m_pTiles[0] = 1;
+  CLayer* layer = CLayerManager::AddLayer(&room, 10, "near");
+  CLayerManager::AddNewElement(&room, layer, e, true);
+  for (bool force : {false, true}) {
+    SCOPED_TRACE(force);
+    CLayerManager::m_ForceDepth = force;
+    CLayerManager::m_ForcedDepth = -25;
+    DrawRoomLayers(rect);
+    std::vector<drawtest::RecordedDraw> draws = drawtest::Recorder_Take();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].vertices[0].z, force ? -25 : 10);
+  }
+  CLayerManager::m_ForceDepth = false;
+  CLayerManager::m_ForcedDepth = 0;
+}
+
 TEST_F(TilemapDraw, OnlyCellsInViewAreVisited) {
   Map(200, 20, std::vector<uint32_t>(200 * 20, 1));
   tagQXRECT view{100, 20, 740, 120};
@@ -190,8 +214,9 @@ TEST_F(TilemapDraw, TilesetParametersByKindOfTexture) {
       // Stored at half size at (8, 4) of the page.
       {"untrimmed entry", true, {8, 4, 16, 8, 0, 0, 32, 16, 32, 16, static_cast<int16_t>(page)}, true, true,
        0.1328125f, 0.078125f, 0.0625f, 0.0625f, 0.078125f, 0.09375f, 0.5f, 0.5f},
+      // Parts of a trimmed entry are in untrimmed pixels: the entry's drawer scales them.
       {"trimmed entry", true, {8, 4, 16, 8, 2, 0, 32, 16, 40, 32, static_cast<int16_t>(page)}, true, false, 0, 0, 0,
-       0, 0, 0, 0.4f, 0.25f},
+       0, 0, 0, 1, 1},
       {"entry on a page not in use", true, {8, 4, 16, 8, 0, 0, 32, 16, 32, 16, 999}, false, false, 0, 0, 0, 0, 0, 0,
        1, 1},
   };
