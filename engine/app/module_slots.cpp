@@ -4,7 +4,6 @@
 
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/constants.h"
-#include "engine/gfx/camera.h"
 
 void ModuleSlots_Install() {
   g_ConstantHooks.platformServiceConstants = InitKopaFunctionConstants;
@@ -16,7 +15,6 @@ void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void INITIALIZE_Particle_Main() {}  // particles
 void InitKopaBuiltInVariables() {}  // platform services
-void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitActionFunctions() {}  // action built-ins
 void InitParticlesFunctions() {}  // particles
 void InitPhysicsFunctions() {}  // physics
