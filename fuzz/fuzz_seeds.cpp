@@ -23,6 +23,7 @@
 #include "tools/datafile/draw_fixture_game.h"
 #include "tools/datafile/font_writer.h"
 #include "tools/datafile/header_writer.h"
+#include "tools/datafile/shdr_writer.h"
 #include "tools/datafile/path_writer.h"
 #include "tools/datafile/test_game_file.h"
 #include "tools/datafile/tpag_writer.h"
@@ -241,12 +242,37 @@ std::vector<Seed> JsonCsvSeeds() {
   return seeds;
 }
 
+// A file of two shaders (one with the extended part and its blobs' slots,
+// one with an empty slot before it), and the bare chunk of one shader.
+std::vector<Seed> ShaderChunkSeeds() {
+  using namespace datafile;
+  const std::string vs = "attribute vec3 in_Position; void main() { gl_Position = vec4(in_Position, 1.0); }";
+  const std::string fs = "void main() { gl_FragColor = vec4(1.0); }";
+  DataFileWriter file;
+  WriteShaderChunk(file, {{"sh_plain", 1, vs, fs, {"in_Position"}, -1},
+                          {},
+                          {"sh_extended", 2, vs, fs, {"in_Position", "in_Colour"}, 2}});
+  std::vector<Seed> seeds = {{"two_shaders", file.Finish()}};
+  std::vector<uint8_t> bare = {1, 0, 0, 0, 8, 0, 0, 0};
+  const uint32_t name = 52, text = 56;
+  auto put = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bare.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(name);
+  put(1);
+  for (uint32_t k = 0; k < 8; ++k) put(k == 2 || k == 3 ? text : 0);
+  put(0);  // no attributes
+  for (uint8_t c : {'s', 'h', '\0', '\0', 'm', 'a', 'i', 'n', '\0'}) bare.push_back(c);
+  seeds.push_back({"bare_chunk", bare});
+  return seeds;
+}
+
 }  // namespace
 
 const std::vector<std::string>& Targets() {
   static const std::vector<std::string> kTargets = {"datafile", "png", "jpeg", "gif",
                                                     "bmp", "container_text", "ini", "command_line",
-                                                    "buffer", "json_csv"};
+                                                    "buffer", "json_csv", "shader_chunk"};
   return kTargets;
 }
 
@@ -261,6 +287,7 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "command_line") return CommandLineSeeds();
   if (target == "buffer") return BufferSeeds();
   if (target == "json_csv") return JsonCsvSeeds();
+  if (target == "shader_chunk") return ShaderChunkSeeds();
   return {};
 }
 

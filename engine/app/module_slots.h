@@ -34,7 +34,6 @@ void InitActionFunctions();          // action built-ins
 void InitParticlesFunctions();       // particles
 void InitPhysicsFunctions();         // physics
 void InitNetworkingFunctions();      // networking
-void InitShaderFunctions();          // renderer core: shaders
 void InitSteamFunctions();           // platform services
 void InitPushFunctions();            // platform services
 void InitKopaFunctions();            // core built-ins
