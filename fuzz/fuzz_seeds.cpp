@@ -267,12 +267,29 @@ std::vector<Seed> ShaderChunkSeeds() {
   return seeds;
 }
 
+// Formats of one to three elements over a few vertices' bytes, with offsets
+// and counts inside, at and beyond the bytes.
+std::vector<Seed> VertexBufferSeeds() {
+  std::vector<Seed> seeds;
+  const std::vector<uint8_t> body(96, 7);
+  auto seed = [&](const char* name, std::vector<uint8_t> head) {
+    head.insert(head.end(), body.begin(), body.end());
+    seeds.push_back({name, head});
+  };
+  // elements, (type, usage)..., wrap, offset (pick, byte), count (pick, byte)
+  seed("position_colour", {2, 2, 1, 5, 2, 0, 0, 8, 0, 4});
+  seed("wrapped_run", {1, 3, 1, 1, 0, 40, 0, 30});
+  seed("edges", {3, 4, 1, 5, 2, 2, 4, 0, 0x85, 0, 0x84, 0});
+  seed("no_elements", {0, 0, 0, 0, 0, 1});
+  return seeds;
+}
+
 }  // namespace
 
 const std::vector<std::string>& Targets() {
   static const std::vector<std::string> kTargets = {"datafile", "png", "jpeg", "gif",
                                                     "bmp", "container_text", "ini", "command_line",
-                                                    "buffer", "json_csv", "shader_chunk"};
+                                                    "buffer", "json_csv", "shader_chunk", "vertex_buffer"};
   return kTargets;
 }
 
@@ -288,6 +305,7 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "buffer") return BufferSeeds();
   if (target == "json_csv") return JsonCsvSeeds();
   if (target == "shader_chunk") return ShaderChunkSeeds();
+  if (target == "vertex_buffer") return VertexBufferSeeds();
   return {};
 }
 

@@ -27,6 +27,7 @@ int TuffetFuzz_command_line_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_buffer_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_json_csv_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_shader_chunk_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_vertex_buffer_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -48,6 +49,7 @@ const Target kTargets[] = {
     {"buffer", TuffetFuzz_buffer_fuzz},
     {"json_csv", TuffetFuzz_json_csv_fuzz},
     {"shader_chunk", TuffetFuzz_shader_chunk_fuzz},
+    {"vertex_buffer", TuffetFuzz_vertex_buffer_fuzz},
 };
 
 struct Input {
