@@ -14,22 +14,11 @@
 #include "engine/gfx/batch.h"
 #include "engine/gfx/vertex_buffer.h"
 #include "engine/gfx/vertex_format.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
-struct Input {
-  const uint8_t* p;
-  size_t left;
-  uint8_t U8() {
-    if (!left) return 0;
-    --left;
-    return *p++;
-  }
-  int32_t I32() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(U8()) << (8 * i);
-    return static_cast<int32_t>(v);
-  }
+struct Input : fuzzinput::Bytes {
   // Mostly small numbers, sometimes the edges of the int range.
   int32_t Number() {
     static const int32_t kEdges[] = {INT32_MIN, -1, 0x7FFFFFF, 0x10000000, INT32_MAX - 3, INT32_MAX};
@@ -67,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_ConsoleSettings.inhibitStdout = true;
   g_fSuppressErrors = true;
   g_ErrorSettings.noErrorWindow = true;
-  Input in{data, size};
+  Input in{{data, size}};
 
   VertexFormat_Begin();
   const int elements = in.U8() % 10;

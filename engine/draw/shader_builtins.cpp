@@ -125,22 +125,23 @@ void F_shader_set_uniform_f(RValue& result, CInstance*, CInstance*, int argc, RV
   SetUniformValues(argc, QXGetInt32(args, 0), [&](int i) { return QXGetReal(args, i); }, false);
 }
 
-void F_shader_set_uniform_i_array(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+// An array uniform from the first row of the second argument.
+template <typename T>
+void SetUniformArray(RValue& result, RValue* args, T (*read)(const RValue*, int), bool (*set)(int, int, const T*)) {
   Result(result, -1);
   const DynamicArrayOfRValue* row = ArrayRow(&args[1], 1);
   if (row == nullptr) return;
-  std::vector<int> values(static_cast<size_t>(row->length));
-  for (int i = 0; i < row->length; ++i) values[static_cast<size_t>(i)] = QXGetInt32(row->arr, i);
-  Shader_Set_Uniform_IA(QXGetInt32(args, 0), row->length, values.data());
+  std::vector<T> values(static_cast<size_t>(row->length));
+  for (int i = 0; i < row->length; ++i) values[static_cast<size_t>(i)] = read(row->arr, i);
+  set(QXGetInt32(args, 0), row->length, values.data());
+}
+
+void F_shader_set_uniform_i_array(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  SetUniformArray<int>(result, args, QXGetInt32, Shader_Set_Uniform_IA);
 }
 
 void F_shader_set_uniform_f_array(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  Result(result, -1);
-  const DynamicArrayOfRValue* row = ArrayRow(&args[1], 1);
-  if (row == nullptr) return;
-  std::vector<float> values(static_cast<size_t>(row->length));
-  for (int i = 0; i < row->length; ++i) values[static_cast<size_t>(i)] = QXGetFloat(row->arr, i);
-  Shader_Set_Uniform_FA(QXGetInt32(args, 0), row->length, values.data());
+  SetUniformArray<float>(result, args, QXGetFloat, Shader_Set_Uniform_FA);
 }
 
 void F_shader_set_uniform_matrix(RValue& result, CInstance*, CInstance*, int, RValue* args) {
