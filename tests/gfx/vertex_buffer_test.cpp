@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/startup.h"
 #include "engine/builtins/buffer_builtins.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
@@ -656,4 +657,28 @@ TEST_F(VertexBufferDrawing, LongLineStripsAndFansOverlapTheirPieces) {
     EXPECT_EQ(next, 39999);
   }
   drawtest::Recorder_Uninstall();
+}
+
+// The rows carry flag 0; the debug mode of the start-up swaps both writer
+// sets, and the fast set skips the argument count the validating one checks.
+TEST_F(VertexBuffers, DebugModeSwapsTheWriterSets) {
+  for (const char* name : {"vertex_create_buffer", "vertex_position", "vertex_submit", "vertex_freeze",
+                           "vertex_create_buffer_from_buffer_ext"}) {
+    int id = -1;
+    ASSERT_TRUE(Code_Function_Find(name, &id)) << name;
+    EXPECT_FALSE(the_functions[id].flag) << name;
+  }
+  const TRoutine checked = Fn("vertex_position");
+  const int format = PositionColourFormat();
+  const int a = static_cast<int>(Call("vertex_create_buffer"));
+  Call("vertex_begin", {Num(a), Num(format)});
+  SetDebugMode(false);
+  EXPECT_NE(Fn("vertex_position"), checked);
+  Call("vertex_position", {Num(a), Num(1), Num(2), Num(3)});  // one too many: written anyway
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(GetBufferVertex(a)->writePosition, 8u);
+  SetDebugMode(true);
+  EXPECT_EQ(Fn("vertex_position"), checked);
+  Call("vertex_position", {Num(a), Num(1), Num(2), Num(3)});
+  EXPECT_EQ(LastError(), "VERTEX BUILDER: Illegal argument count");
 }
