@@ -256,7 +256,7 @@ void VertexBuffer_Submit(Buffer_Vertex* b, int kind, Texture* texture) {
   const int count = std::min(b->vertexCount, static_cast<int>(b->writePosition / static_cast<uint32_t>(stride)));
   // What one batch request takes, in vertices and in bytes.
   const int limit = std::min(kBatchVertexLimit, kBatchStoreBytes / stride);
-  if (limit < 3) return;  // a vertex wider than a sixth of the store
+  if (limit < 3) return;  // a vertex wider than a third of the store
   if (count <= limit) {
     Piece(b, f, kind, texture, 0, count);
     return;
