@@ -682,3 +682,54 @@ TEST_F(VertexBuffers, DebugModeSwapsTheWriterSets) {
   Call("vertex_position", {Num(a), Num(1), Num(2), Num(3)});
   EXPECT_EQ(LastError(), "VERTEX BUILDER: Illegal argument count");
 }
+
+// Each writer's bytes, through the registered row, into a format of just
+// the element it writes.
+TEST_F(VertexBuffers, WriterEncodingTable) {
+  struct Row {
+    const char* writer;
+    std::vector<double> values;
+    int type, usage;
+    std::vector<uint8_t> bytes;
+  };
+  auto f32 = [](std::initializer_list<float> fs) {
+    std::vector<uint8_t> out;
+    for (float f : fs) {
+      uint8_t b[4];
+      memcpy(b, &f, 4);
+      out.insert(out.end(), b, b + 4);
+    }
+    return out;
+  };
+  const Row rows[] = {
+      {"vertex_position", {1.5, -2}, VT_FLOAT2, VU_POSITION, f32({1.5f, -2.0f})},
+      {"vertex_position_3d", {1, 2, 3}, VT_FLOAT3, VU_POSITION, f32({1, 2, 3})},
+      {"vertex_colour", {0x123456, 0.5}, VT_COLOUR, VU_COLOUR, {0x56, 0x34, 0x12, 0x7F}},
+      {"vertex_color", {0xFF123456, 7}, VT_COLOUR, VU_COLOUR, {0x56, 0x34, 0x12, 0xFF}},
+      {"vertex_colour", {0x123456, -3}, VT_COLOUR, VU_COLOUR, {0x56, 0x34, 0x12, 0x00}},
+      {"vertex_argb", {0x80112233}, VT_COLOUR, VU_COLOUR, {0x11, 0x22, 0x33, 0x80}},
+      {"vertex_texcoord", {0.25, 0.75}, VT_FLOAT2, VU_TEXCOORD, f32({0.25f, 0.75f})},
+      {"vertex_normal", {0, 0, -1}, VT_FLOAT3, VU_NORMAL, f32({0, 0, -1})},
+      {"vertex_float1", {9}, VT_FLOAT1, VU_TEXCOORD, f32({9})},
+      {"vertex_float2", {9, 8}, VT_FLOAT2, VU_TEXCOORD, f32({9, 8})},
+      {"vertex_float3", {9, 8, 7}, VT_FLOAT3, VU_NORMAL, f32({9, 8, 7})},
+      {"vertex_float4", {9, 8, 7, 6}, VT_FLOAT4, VU_TEXCOORD, f32({9, 8, 7, 6})},
+      {"vertex_ubyte4", {1, 0x102, 255, 256}, VT_UBYTE4, VU_COLOUR, {1, 2, 255, 0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.writer);
+    Call("vertex_format_begin");
+    Call("vertex_format_add_custom", {Num(r.type), Num(r.usage)});
+    const int format = static_cast<int>(Call("vertex_format_end"));
+    const int id = static_cast<int>(Call("vertex_create_buffer"));
+    Call("vertex_begin", {Num(id), Num(format)});
+    std::vector<QXRValue> args = {Num(id)};
+    for (double v : r.values) args.push_back(Num(v));
+    QXRValue result;
+    Fn(r.writer)(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+    Call("vertex_end", {Num(id)});
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(Bytes(id), r.bytes);
+    EXPECT_EQ(Call("vertex_get_number", {Num(id)}), 1);
+  }
+}
