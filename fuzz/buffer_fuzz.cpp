@@ -9,25 +9,14 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/buffer.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
 volatile uint32_t g_sink;
 
 // Reads the operation list: each step takes bytes from the input in turn.
-struct Input {
-  const uint8_t* p;
-  size_t left;
-  uint8_t U8() {
-    if (!left) return 0;
-    --left;
-    return *p++;
-  }
-  int32_t I32() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(U8()) << (8 * i);
-    return static_cast<int32_t>(v);
-  }
+struct Input : fuzzinput::Bytes {
   // Mostly small offsets around the buffers' sizes, sometimes one at the
   // edges of the int range. Offsets that ask a grow buffer for gigabytes it
   // may legitimately take are left out: they only measure the memory.
@@ -108,6 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Buffer_Standard wrap(7, buffer_wrap, 4);
   wrap.Base64decode(textCopy.data(), size ? data[0] : 0, -1);
   // As operations.
-  RunOperations(Input{data, size});
+  RunOperations(Input{{data, size}});
   return 0;
 }

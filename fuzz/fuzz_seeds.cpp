@@ -27,6 +27,7 @@
 #include "tools/datafile/draw_fixture_game.h"
 #include "tools/datafile/font_writer.h"
 #include "tools/datafile/header_writer.h"
+#include "tools/datafile/shdr_writer.h"
 #include "tools/datafile/path_writer.h"
 #include "tools/datafile/test_game_file.h"
 #include "tools/datafile/tpag_writer.h"
@@ -321,13 +322,56 @@ std::vector<Seed> RelyFilterSeeds() {
           {"unknown_type", one(RelyPacket(9, 1, "x"))}};
 }
 
+// A file of two shaders (one with the extended part and its blobs' slots,
+// one with an empty slot before it), and the bare chunk of one shader.
+std::vector<Seed> ShaderChunkSeeds() {
+  using namespace datafile;
+  const std::string vs = "attribute vec3 in_Position; void main() { gl_Position = vec4(in_Position, 1.0); }";
+  const std::string fs = "void main() { gl_FragColor = vec4(1.0); }";
+  DataFileWriter file;
+  WriteShaderChunk(file, {{"sh_plain", 1, vs, fs, {"in_Position"}, -1},
+                          {},
+                          {"sh_extended", 2, vs, fs, {"in_Position", "in_Colour"}, 2}});
+  std::vector<Seed> seeds = {{"two_shaders", file.Finish()}};
+  std::vector<uint8_t> bare = {1, 0, 0, 0, 8, 0, 0, 0};
+  const uint32_t name = 52, text = 56;
+  auto put = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bare.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(name);
+  put(1);
+  for (uint32_t k = 0; k < 8; ++k) put(k == 2 || k == 3 ? text : 0);
+  put(0);  // no attributes
+  for (uint8_t c : {'s', 'h', '\0', '\0', 'm', 'a', 'i', 'n', '\0'}) bare.push_back(c);
+  seeds.push_back({"bare_chunk", bare});
+  return seeds;
+}
+
+// Formats of one to three elements over a few vertices' bytes, with offsets
+// and counts inside, at and beyond the bytes.
+std::vector<Seed> VertexBufferSeeds() {
+  std::vector<Seed> seeds;
+  const std::vector<uint8_t> body(96, 7);
+  auto seed = [&](const char* name, std::vector<uint8_t> head) {
+    head.insert(head.end(), body.begin(), body.end());
+    seeds.push_back({name, head});
+  };
+  // elements, (type, usage)..., wrap, offset (pick, byte), count (pick, byte)
+  seed("position_colour", {2, 2, 1, 5, 2, 0, 0, 8, 0, 4});
+  seed("wrapped_run", {1, 3, 1, 1, 0, 40, 0, 30});
+  seed("edges", {3, 4, 1, 5, 2, 2, 4, 0, 0x85, 0, 0x84, 0});
+  seed("no_elements", {0, 0, 0, 0, 0, 1});
+  return seeds;
+}
+
 }  // namespace
 
 const std::vector<std::string>& Targets() {
   static const std::vector<std::string> kTargets = {"datafile", "png", "jpeg", "gif",
                                                     "bmp", "container_text", "ini", "command_line",
                                                     "buffer", "json_csv", "net_stream", "net_answer",
-                                                    "rely_filter"};
+                                                    "rely_filter", "shader_chunk",
+                                                    "vertex_buffer"};
   return kTargets;
 }
 
@@ -345,6 +389,8 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "net_stream") return NetStreamSeeds();
   if (target == "net_answer") return NetAnswerSeeds();
   if (target == "rely_filter") return RelyFilterSeeds();
+  if (target == "shader_chunk") return ShaderChunkSeeds();
+  if (target == "vertex_buffer") return VertexBufferSeeds();
   return {};
 }
 

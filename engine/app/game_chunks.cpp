@@ -26,6 +26,7 @@
 #include "engine/datafile/string_chunk.h"
 #include "engine/datafile/variable_chunk.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/shader.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture_chunk.h"
 #include "engine/gfx/texture_table.h"
@@ -110,6 +111,7 @@ void GameChunks_Install() {
   ChunkDispatch_Register(ChunkTag("SCPT"), nullptr, Script_Load);
   ChunkDispatch_Register(ChunkTag("TXTR"), nullptr, Texture_LoadChunk);
   ChunkDispatch_Register(ChunkTag("SPRT"), nullptr, Sprite_Load);
+  ChunkDispatch_Register(ChunkTag("SHDR"), nullptr, Shader_LoadChunk);
   Background_RegisterChunk();
   Room_RegisterChunk();
   CLayerManager::InstallRoomHooks();

@@ -4,7 +4,6 @@
 
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/constants.h"
-#include "engine/gfx/camera.h"
 
 void ModuleSlots_Install() {
   g_ConstantHooks.platformServiceConstants = InitKopaFunctionConstants;
@@ -15,10 +14,8 @@ void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void InitKopaBuiltInVariables() {}  // platform services
-void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitActionFunctions() {}  // action built-ins
 void InitPhysicsFunctions() {}  // physics
-void InitShaderFunctions() {}  // renderer core: shaders
 void InitSteamFunctions() {}  // platform services
 void InitPushFunctions() {}  // platform services
 void InitKopaFunctions() {}  // core built-ins

@@ -31,7 +31,6 @@ void InitKopaBuiltInVariables();     // platform services
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitActionFunctions();          // action built-ins
 void InitPhysicsFunctions();         // physics
-void InitShaderFunctions();          // renderer core: shaders
 void InitSteamFunctions();           // platform services
 void InitPushFunctions();            // platform services
 void InitKopaFunctions();            // core built-ins

@@ -49,6 +49,7 @@
 #include "engine/draw/family_3d.h"
 #include "engine/draw/graphic_family.h"
 #include "engine/draw/resource_builtins.h"
+#include "engine/draw/shader_builtins.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"

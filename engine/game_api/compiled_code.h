@@ -69,6 +69,7 @@
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_stack.h"
 #include "engine/draw/colour_builtins.h"
+#include "engine/draw/shader_builtins.h"
 #include "engine/draw/sprite_builtins.h"
 #include "engine/draw/surface_builtins.h"
 #include "engine/draw/text_builtins.h"

@@ -209,7 +209,10 @@ void CCamera::ApplyMatrices() {
 
 void CCamera::CameraUpdate() {
   if (m_updateScript != -1) {
+    const int id = m_id;
     RunScript(m_updateScript);
+    // The script may have destroyed this camera.
+    if (g_CM.GetCamera(id) == nullptr) return;
   } else if (m_target >= 0 && g_CameraHooks.followTarget != nullptr) {
     float ix = 0, iy = 0;
     if (g_CameraHooks.followTarget(m_target, &ix, &iy)) {

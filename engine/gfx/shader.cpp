@@ -1,13 +1,14 @@
 // shader.cpp -- shader resources of the data file, the deferred selection of
 // the shader in effect, and setting its uniforms and sampler textures.
-#include "engine/core/byte_order.h"
 #include "engine/gfx/shader.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
+#include "engine/datafile/chunk_cursor.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
@@ -25,8 +26,6 @@ namespace {
 Shader* g_NextActiveUserShader = nullptr;
 Shader* g_ActiveUserShader = nullptr;
 bool g_ShaderDirty = false;
-
-const char* Text(const uint8_t* base, uint32_t offset) { return offset != 0 ? reinterpret_cast<const char*>(base + offset) : nullptr; }
 
 GLSLShader* ProgramInEffect(const ShaderUniform** uniform, int handle) {
   if (handle < 0 || !g_UsingGL2 || g_ActiveUserShader == nullptr) return nullptr;
@@ -115,7 +114,8 @@ Shader* AddShader(const char* name, int type, const char* const sources[8], cons
 }
 
 bool Shader_Load(Shader* s) {
-  if (!g_UsingGL2) {
+  // Without an open device there is nothing to compile with either.
+  if (!g_UsingGL2 || !g_GraphicsInitialised) {
     dbg_csol->Output("NOGL2!!! Shader_Load\n");
     return false;
   }
@@ -132,48 +132,62 @@ bool Shader_Load(Shader* s) {
   return true;
 }
 
-bool Shader_Load(const uint8_t* chunk, uint32_t size, const uint8_t* base) {
+bool Shader_LoadChunk(DataChunk& chunk) {
   Shader_FreeAll();
-  if (chunk == nullptr || size < 4) return true;
-  uint32_t count = ReadU32(chunk);
-  if (count > (size - 4) / 4) count = (size - 4) / 4;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t offset = ReadU32(chunk + 4 + 4 * i);
+  if (chunk.length < 4) return true;
+  ChunkCursor c(chunk);
+  const uint32_t count = c.Count(4);
+  for (uint32_t i = 0; i < count && c.Ok(); ++i) {
+    const uint32_t offset = c.U32();
     if (offset == 0) continue;
-    const uint8_t* r = base + offset;
-    uint32_t type = ReadU32(r + 4);
+    ChunkCursor r = c.At(offset, 44);
+    const char* name = r.ReadString();
+    const uint32_t type = r.U32();
     const char* sources[8];
-    for (int k = 0; k < 8; ++k) sources[k] = Text(base, ReadU32(r + 8 + 4 * k));
-    int n = static_cast<int>(ReadU32(r + 40));
-    if (n < 0) n = 0;
-    const char* names[64];
-    const char** attrs = n <= 64 ? names : static_cast<const char**>(MEM_ALLOC(sizeof(char*) * n));
-    for (int k = 0; k < n; ++k) attrs[k] = Text(base, ReadU32(r + 44 + 4 * k));
-    const void* blobs[4] = {}, *blobs2[2] = {};
+    for (const char*& source : sources) source = r.ReadString();
+    const uint32_t n = r.Count(4);
+    std::vector<const char*> attributes(n);
+    for (const char*& attribute : attributes) attribute = r.ReadString();
+    const void* blobs[4] = {};
+    const void* blobs2[2] = {};
     int sizes[4] = {};
     if ((type & 0x80000000u) != 0) {
-      int version = static_cast<int>(ReadU32(r + 44 + 4 * n));
-      if (version >= 1)
+      const int32_t version = r.S32();
+      if (version >= 1) {
         for (int k = 0; k < 4; ++k) {
-          uint32_t bo = ReadU32(r + 48 + 4 * n + 8 * k);
-          blobs[k] = bo != 0 ? base + bo : nullptr;
-          sizes[k] = static_cast<int>(ReadU32(r + 52 + 4 * n + 8 * k));
+          const uint32_t at = r.U32(), size = r.U32();
+          blobs[k] = at != 0 ? r.Range(at, size) : nullptr;
+          sizes[k] = static_cast<int>(size & 0x7FFFFFFFu);
         }
-      if (version >= 2)
-        for (int k = 0; k < 2; ++k) {
-          uint32_t bo = ReadU32(r + 80 + 4 * n + 8 * k);
-          blobs2[k] = bo != 0 ? base + bo : nullptr;
+      }
+      if (version >= 2) {
+        for (const void*& blob : blobs2) {
+          const uint32_t at = r.U32();
+          r.U32();  // not read
+          blob = at != 0 ? r.Range(at, 1) : nullptr;
         }
+      }
     }
-    Shader* s = AddShader(Text(base, ReadU32(r)), static_cast<int>(type & 0x7FFFFFFF), sources, blobs, sizes, blobs2, n, attrs);
-    if (attrs != names) MEM_FREE(attrs);
+    if (!r.Ok()) return false;  // the cursor has reported the record
+    Shader* s = AddShader(name, static_cast<int>(type & 0x7FFFFFFF), sources, blobs, sizes, blobs2,
+                          static_cast<int>(n), attributes.data());
     if (!Shader_Load(s) && s->error == nullptr) {
       dbg_csol->Output("Invalid shader (is it marked as incompatible type for this target?) \"%s\":\n",
                        s->name != nullptr ? s->name : "");
       SetupErrorString(&s->error, "Invalid shader");
     }
   }
-  return true;
+  return c.Ok();
+}
+
+bool Shader_Load(const uint8_t* chunk, uint32_t size, const uint8_t* base) {
+  if (chunk == nullptr || base == nullptr || chunk < base) return false;
+  DataChunk c;
+  c.image = const_cast<uint8_t*>(base);
+  c.offset = static_cast<uint32_t>(chunk - base);
+  c.length = size;
+  c.imageLength = c.offset + size;
+  return Shader_LoadChunk(c);
 }
 
 Shader* GetShader(int index) { return (index >= 0 && index < g_ShaderTotal) ? g_ShaderArray[index] : nullptr; }
@@ -257,6 +271,10 @@ void FlushShader() {
 }
 
 Shader* Shader_InEffect() { return g_ActiveUserShader; }
+void Shader_ApplyPending() {
+  if (g_ShaderDirty) FlushShader();
+}
+bool Graphics::ShadersSupported() { return g_UsingGL2; }
 Shader* Shader_Requested() { return g_NextActiveUserShader; }
 
 bool Shader_Set_Uniform_I(int handle, int n, double a, double b, double c, double d) {

@@ -22,7 +22,14 @@ struct Shader {
 extern Shader** g_ShaderArray;
 extern int g_ShaderTotal;
 
+struct DataChunk;
+
+// Reads the shader chunk (every offset from the start of base); the image is
+// taken to end with the chunk.
 bool Shader_Load(const uint8_t* chunk, uint32_t size, const uint8_t* base);
+// The data-file loader's reader of "SHDR": every record, text and blob must
+// lie inside the image, else the chunk fails (the shaders read before stay).
+bool Shader_LoadChunk(DataChunk& chunk);
 Shader* AddShader(const char* name, int type, const char* const sources[8], const void* const blobs[4], const int sizes[4],
                   const void* const blobs2[2], int attributeCount, const char* const* attributeNames);
 bool Shader_Load(Shader* shader);
@@ -38,6 +45,13 @@ Shader* Shader_InEffect();
 Shader* Shader_Requested();
 // The script's selection rule ("shader_set"/"shader_reset").
 void Shader_Select(Shader* shader);
+// Applies a selection that waits (Shader_Set) at once.
+void Shader_ApplyPending();
+
+namespace Graphics {
+// True when the device layer runs shader programs.
+bool ShadersSupported();
+}  // namespace Graphics
 
 bool Shader_Set_Uniform_I(int handle, int n, double a, double b, double c, double d);
 bool Shader_Set_Uniform_F(int handle, int n, double a, double b, double c, double d);

@@ -16,17 +16,27 @@ int g_VertexBufferCount = 0;
 
 namespace {
 
-void Grow(Buffer_Vertex* b, uint32_t stride) {
-  if (b->capacity >= b->writePosition + stride) return;
-  const uint32_t capacity = b->capacity + b->capacity / 2 + stride;
-  auto* data = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(capacity));
+// Room for need more bytes at the write position: the capacity grows by half
+// plus need (need is the format's stride, or a larger element). False, and
+// the buffer unchanged, when the size would leave 31 bits.
+bool Grow(Buffer_Vertex* b, uint32_t need) {
+  const uint64_t end = static_cast<uint64_t>(b->writePosition) + need;
+  if (end <= b->capacity) return true;
+  uint64_t capacity = static_cast<uint64_t>(b->capacity) + b->capacity / 2 + need;
+  if (capacity < end) capacity = end;
+  if (capacity > 0x7FFFFFFFu) return false;
+  auto* data = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(capacity)));
+  if (data == nullptr) return false;
   if (b->data != nullptr) {
     memcpy(data, b->data, b->writePosition);
     MEM_FREE(b->data);
   }
   b->data = data;
-  b->capacity = capacity;
+  b->capacity = static_cast<uint32_t>(capacity);
+  return true;
 }
+
+void Fatal(const char* message) { Error_Show_Action(message, true); }
 
 void DestroyBuffer(Buffer_Vertex* b) {
   if (b == nullptr) return;
@@ -92,9 +102,7 @@ bool _FreezeBuffer(Buffer_Vertex* b) {
   delete b->gpu;
   b->gpu = gpu;
   b->frozen = true;
-  MEM_FREE(b->data);
-  b->data = nullptr;
-  b->capacity = 0;
+  // The bytes stay: a GPU copy lost with its device is made again from them.
   return true;
 }
 
@@ -145,7 +153,10 @@ bool VertexBuffer_WriteChecked(Buffer_Vertex* b, int usage, int type, const void
     Error_Show_Action("VERTEX BUILDER: vertex format invalid\n\n", true);
     return false;
   }
-  if (b->writtenBits == 0) Grow(b, static_cast<uint32_t>(f->stride));
+  if (b->writtenBits == 0 && !Grow(b, static_cast<uint32_t>(f->stride))) {
+    Fatal("VERTEX BUILDER: vertex buffer too large");
+    return false;
+  }
   bool written = false;
   for (int i = 0; i < f->elementCount; ++i) {
     const VertexElement& e = f->elements[i];
@@ -170,12 +181,26 @@ bool VertexBuffer_WriteChecked(Buffer_Vertex* b, int usage, int type, const void
 }
 
 void VertexBuffer_WriteFast(Buffer_Vertex* b, const void* bytes, int size) {
-  // Nothing is checked but what keeps the write inside the buffer: a buffer
-  // that is not being written, or whose format is gone, takes nothing.
-  if (b == nullptr || b->frozen) return;
+  // The cheap checks of the validating set, with its fatal messages; the
+  // element's place is not looked up.
+  if (b == nullptr || b->frozen) {
+    Fatal("VERTEX BUILDER: Illegal vertex buffer specified.");
+    return;
+  }
+  if (b->buildingFormat == -1) {
+    Fatal("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
+    return;
+  }
   const VertexFormat* f = GetVertexFormat(b->buildingFormat);
-  if (f == nullptr) return;
-  Grow(b, static_cast<uint32_t>(std::max(f->stride, size)));
+  if (f == nullptr) {
+    Fatal("VERTEX BUILDER: vertex format invalid\n\n");
+    return;
+  }
+  // The room covers the bytes written, even an element larger than a vertex.
+  if (!Grow(b, static_cast<uint32_t>(std::max(f->stride, size)))) {
+    Fatal("VERTEX BUILDER: vertex buffer too large");
+    return;
+  }
   memcpy(b->data + b->writePosition, bytes, static_cast<size_t>(size));
   b->writePosition += static_cast<uint32_t>(size);
   if (++b->elementIndex >= b->elementsPerVertex) {
@@ -184,49 +209,106 @@ void VertexBuffer_WriteFast(Buffer_Vertex* b, const void* bytes, int size) {
   }
 }
 
+namespace {
+
+// Copies count vertices from first into the batch; false when the batch
+// refused the request.
+bool Piece(const Buffer_Vertex* b, const VertexFormat* f, int kind, Texture* texture, int first, int count) {
+  void* room = Graphics::AllocVerts(kind, texture, f->id, count);
+  if (room == nullptr) return false;
+  const size_t stride = static_cast<size_t>(f->stride);
+  memcpy(room, b->data + static_cast<size_t>(first) * stride, static_cast<size_t>(count) * stride);
+  return true;
+}
+
+// A fan too long for the batch: each piece repeats the centre and the last
+// rim vertex of the piece before it.
+void FanPieces(const Buffer_Vertex* b, const VertexFormat* f, Texture* texture, int count, int limit) {
+  const size_t stride = static_cast<size_t>(f->stride);
+  for (int start = 1; start + 1 < count;) {
+    const int n = std::min(limit - 1, count - start);
+    auto* room = static_cast<uint8_t*>(Graphics::AllocVerts(PT_TRIANGLEFAN, texture, f->id, n + 1));
+    if (room == nullptr) return;
+    memcpy(room, b->data, stride);
+    memcpy(room + stride, b->data + static_cast<size_t>(start) * stride, static_cast<size_t>(n) * stride);
+    start += n - 1;
+  }
+}
+
+}  // namespace
+
 void VertexBuffer_Submit(Buffer_Vertex* b, int kind, Texture* texture) {
   if (b == nullptr || b->vertexCount <= 0) return;
   if (b->frozen) {
-    if ((b->gpu == nullptr || !b->gpu->IsValid()) && b->data != nullptr) _FreezeBuffer(b);
-    if (b->gpu == nullptr || !b->gpu->IsValid()) return;  // the copy is lost with its device
-    Graphics::DrawArrayFromVB(kind, b->vertexCount, 0, b->finishedFormat, texture, b->gpu);
-    return;
+    // A copy lost with its device is made again from the kept bytes; when no
+    // copy can be made the bytes go through the batch.
+    if (b->gpu == nullptr || !b->gpu->IsValid()) _FreezeBuffer(b);
+    if (b->gpu != nullptr && b->gpu->IsValid() && b->gpu->stride > 0) {
+      // Never more vertices than the copy holds bytes for.
+      const int held = static_cast<int>(b->writePosition / static_cast<uint32_t>(b->gpu->stride));
+      Graphics::DrawArrayFromVB(kind, std::min(b->vertexCount, held), 0, b->finishedFormat, texture, b->gpu);
+      return;
+    }
   }
   const VertexFormat* f = GetVertexFormat(b->finishedFormat);
   if (f == nullptr || f->stride <= 0 || b->data == nullptr) return;
-  const int M = Graphics::GetMaxDynamicVertexCount();
-  const int S = Graphics::GetMaxDynamicVertexSpace();
   const int stride = f->stride;
   const int count = std::min(b->vertexCount, static_cast<int>(b->writePosition / static_cast<uint32_t>(stride)));
-  if (count < M && static_cast<long long>(count) * stride < S) {
-    void* room = Graphics::AllocVerts(kind, texture, f->id, count);
-    if (room != nullptr) memcpy(room, b->data, static_cast<size_t>(count) * static_cast<size_t>(stride));
+  // What one batch request takes, in vertices and in bytes.
+  const int limit = std::min(kBatchVertexLimit, kBatchStoreBytes / stride);
+  if (limit < 3) return;  // a vertex wider than a third of the store
+  if (count <= limit) {
+    Piece(b, f, kind, texture, 0, count);
     return;
   }
-  int perPrimitive = 0;
-  if (kind == PT_POINTLIST) perPrimitive = 1;
-  if (kind == PT_LINELIST) perPrimitive = 2;
-  if (kind == PT_TRIANGLELIST) perPrimitive = 3;
-  if (perPrimitive == 0) return;  // a strip or fan this long cannot be cut
-  int piece = std::min(M, S / stride);
-  piece -= piece % perPrimitive;
-  if (piece <= 0) return;
-  for (int done = 0; done < count;) {
-    const int n = std::min(piece, count - done);
-    void* room = Graphics::AllocVerts(kind, texture, f->id, n);
-    if (room == nullptr) return;
-    memcpy(room, b->data + static_cast<size_t>(done) * static_cast<size_t>(stride),
-           static_cast<size_t>(n) * static_cast<size_t>(stride));
-    done += n;
+  // Lists are cut between primitives; strips and fans into pieces that
+  // overlap by the vertices their first primitive shares with the last one
+  // before (a triangle strip by an even count, keeping each triangle's
+  // winding).
+  switch (kind) {
+    case PT_POINTLIST:
+    case PT_LINELIST:
+    case PT_TRIANGLELIST: {
+      const int per = kind == PT_POINTLIST ? 1 : kind == PT_LINELIST ? 2 : 3;
+      const int piece = limit - limit % per;
+      for (int done = 0; done < count; done += piece)
+        if (!Piece(b, f, kind, texture, done, std::min(piece, count - done))) return;
+      return;
+    }
+    case PT_LINESTRIP:
+      for (int start = 0; start + 1 < count;) {
+        const int n = std::min(limit, count - start);
+        if (!Piece(b, f, kind, texture, start, n)) return;
+        start += n - 1;
+      }
+      return;
+    case PT_TRIANGLESTRIP: {
+      const int piece = limit - limit % 2;
+      for (int start = 0; start + 2 < count;) {
+        const int n = std::min(piece, count - start);
+        if (!Piece(b, f, kind, texture, start, n)) return;
+        start += n - 2;
+      }
+      return;
+    }
+    case PT_TRIANGLEFAN:
+      FanPieces(b, f, texture, count, limit);
+      return;
+    default:
+      return;
   }
 }
 
 int VertexBuffer_CreateFrom(const uint8_t* bytes, int length, int offset, int count, const VertexFormat* f,
                             bool srcWraps) {
   // A format without elements has no vertex size to count vertices by.
-  if (f == nullptr || f->stride <= 0 || count < 0) return -1;
+  if (f == nullptr || f->stride <= 0 || count < 0 || length < 0) return -1;
   const long long size = static_cast<long long>(count) * f->stride;
   if (size > 0x7fffffff) return -1;
+  // The run must lie inside the bytes; a wrap buffer's run goes round its end.
+  if (srcWraps ? (size > 0 && length == 0)
+               : (offset < 0 || offset > length || size > static_cast<long long>(length) - offset))
+    return -1;
   const int id = AllocBufferVertex(static_cast<int>(size));
   Buffer_Vertex* b = GetBufferVertex(id);
   if (size > 0) {

@@ -174,12 +174,9 @@ Texture* TextureOf(int64_t value) {
   }
 }
 
-void F_VertexSubmit_Checked(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetReal(result, -1);
-  if (argc != 3) {
-    Fatal("vertex_submit: Illegal argument count");
-    return;
-  }
+// What both sets check before drawing: the fast one only skips the argument
+// count.
+void Submit(RValue* args) {
   Buffer_Vertex* b = GetBufferVertex(QXGetInt32(args, 0));
   if (b == nullptr) {
     Fatal("vertex_submit: Illegal vertex buffer specified.");
@@ -201,20 +198,21 @@ void F_VertexSubmit_Checked(RValue& result, CInstance*, CInstance*, int argc, RV
   VertexBuffer_Submit(b, kind, TextureOf(QXGetPtrOrInt(args, 2)));
 }
 
-void F_VertexSubmit_Fast(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+void F_VertexSubmit_Checked(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   SetReal(result, -1);
-  const int kind = QXGetInt32(args, 1);
-  // Unchecked, but never a kind the batch cannot draw.
-  if (kind < PT_POINTLIST || kind > PT_TRIANGLEFAN) return;
-  VertexBuffer_Submit(GetBufferVertex(QXGetInt32(args, 0)), kind, TextureOf(QXGetPtrOrInt(args, 2)));
-}
-
-void F_VertexFreeze_Checked(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetReal(result, -1);
-  if (argc != 1) {
-    Fatal("vertex_freeze: Illegal argument count");
+  if (argc != 3) {
+    Fatal("vertex_submit: Illegal argument count");
     return;
   }
+  Submit(args);
+}
+
+void F_VertexSubmit_Fast(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  SetReal(result, -1);
+  Submit(args);
+}
+
+void Freeze(RValue* args) {
   Buffer_Vertex* b = GetBufferVertex(QXGetInt32(args, 0));
   if (b == nullptr || b->frozen) {
     Fatal("vertex_freeze: Illegal vertex buffer specified.");
@@ -227,10 +225,18 @@ void F_VertexFreeze_Checked(RValue& result, CInstance*, CInstance*, int argc, RV
   _FreezeBuffer(b);
 }
 
+void F_VertexFreeze_Checked(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  SetReal(result, -1);
+  if (argc != 1) {
+    Fatal("vertex_freeze: Illegal argument count");
+    return;
+  }
+  Freeze(args);
+}
+
 void F_VertexFreeze_Fast(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   SetReal(result, -1);
-  Buffer_Vertex* b = GetBufferVertex(QXGetInt32(args, 0));
-  if (b != nullptr && !b->frozen && b->buildingFormat == -1) _FreezeBuffer(b);
+  Freeze(args);
 }
 
 void F_VertexGetNumber(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

@@ -144,10 +144,9 @@ void DrawViews(CRoom* room) {
     }
     if (g_isVireo) {
       g_CM.SetActiveCamera(v.cameraId);
-      if (CCamera* camera = g_CM.GetActiveCamera()) {
-        camera->Begin();
-        camera->ApplyMatrices();
-      }
+      if (CCamera* camera = g_CM.GetActiveCamera()) camera->Begin();
+      // The begin script may have destroyed the camera: look it up again.
+      if (CCamera* camera = g_CM.GetActiveCamera()) camera->ApplyMatrices();
     } else {
       GR_D3D_Set_View_Area(v.xview, v.yview, v.wview, v.hview, v.angle);
     }

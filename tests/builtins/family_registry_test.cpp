@@ -92,6 +92,7 @@ TEST_F(FamilyRegistry, MarkedFamiliesRegisterAfterTheirConsoleLineInTheFixedOrde
     added[lines[i].text] = lines[i + 1].rows - lines[i].rows;
   // The camera rows come first, before the start-up console speaks.
   EXPECT_EQ(lines[0].rows, cameraRows);
+  EXPECT_EQ(cameraRows, 47);
   EXPECT_EQ(added["HighScore.."], 0);  // loads the table, registers nothing
   // Families whose rows are all built so far register their full counts.
   // (Camera 47, Game 102, the Resource family's sound rows and the Graphic
