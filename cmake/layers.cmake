@@ -14,6 +14,7 @@
 #   sprite audio
 #   object     instances, objects, events, collision, motion, paths
 #   room       rooms, layers, room drawing, the run state
+#   physics    the room physics world on Box2D, its bodies, joints and particles
 #   builtins   built-in families over the logic below
 #   draw       drawing and resource built-ins
 #   game_api   the one header compiled game code includes
@@ -29,6 +30,7 @@ set(TUFFET_LAYERS
   "sprite audio"
   "object"
   "room"
+  "physics"
   "builtins"
   "draw"
   "game_api"

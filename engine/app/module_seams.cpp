@@ -3,7 +3,9 @@
 
 #include "engine/app/app_delegate.h"
 
+#include "engine/app/frame_loop.h"
 #include "engine/app/message_window.h"
+#include "engine/app/room_switch.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/core/constants.h"
@@ -19,6 +21,7 @@
 #include "engine/object/object.h"
 #include "engine/object/path.h"
 #include "engine/object/timeline.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/window_system.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"
@@ -75,4 +78,6 @@ void ModuleSeams_Install() {
   g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
   g_GLViewHooks.waitForVBlank = WaitForVBlank;
   g_pAudioRoomSpeed = [] { return Run_Room ? Run_Room->m_speed : 30; };
+  g_FrameLoopHooks.physicsStep = Physics_Step;
+  g_RoomSwitchHooks.rebuildPhysicsBody = Physics_RebuildBody;
 }

@@ -19,7 +19,6 @@ void InitKopaBuiltInVariables() {}  // platform services
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitActionFunctions() {}  // action built-ins
 void InitParticlesFunctions() {}  // particles
-void InitPhysicsFunctions() {}  // physics
 void InitNetworkingFunctions() {}  // networking
 void InitShaderFunctions() {}  // renderer core: shaders
 void InitSteamFunctions() {}  // platform services
@@ -42,4 +41,3 @@ void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none
 bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again
-void CPhysicsWorld::SetDebugMode() {}  // physics: installs the library's assert hook

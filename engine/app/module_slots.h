@@ -32,7 +32,6 @@ void InitKopaBuiltInVariables();     // platform services
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitActionFunctions();          // action built-ins
 void InitParticlesFunctions();       // particles
-void InitPhysicsFunctions();         // physics
 void InitNetworkingFunctions();      // networking
 void InitShaderFunctions();          // renderer core: shaders
 void InitSteamFunctions();           // platform services
@@ -63,7 +62,3 @@ void FINALIZE_Graphics_Texture();  // renderer core
 extern void* g_pMainWindow;      // renderer core: the main window, null when none
 extern bool g_bWindowFirstShow;  // renderer core: the next game shows its window again
 
-// ---- Reached from the command line and the debug mode.
-struct CPhysicsWorld {           // physics: installs the library's assert hook
-  static void SetDebugMode();
-};
