@@ -49,7 +49,11 @@ struct PhysicsRoom : commands_test::Room {
     return world->CreateBody(f, i, 0, 0);
   }
   // Whether the latest error report holds text (the report is taken).
-  bool Reported(const std::string& text) { return LastError().find(text) != std::string::npos; }
+  bool Reported(const std::string& text) {
+    const std::string raw = Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
+    LastError();
+    return raw.find(text) != std::string::npos;
+  }
   b2Body* Body(CInstance* i) { return i->m_pPhysicsObject ? i->m_pPhysicsObject->m_pBody : nullptr; }
 
   CPhysicsWorld* world = nullptr;
