@@ -268,6 +268,11 @@ int CPhysicsWorld::CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, CPhysic
   };
   if (!gearable(j1) || !gearable(j2)) return -1;
   if (!Joinable(this, a, b, {ratio})) return -1;
+  // The library gears the second body of each joint, which must move; the
+  // two instances must be those bodies (its joint lists depend on it).
+  if (j1->m_pJoint->GetBodyB() != a->m_pBody || j2->m_pJoint->GetBodyB() != b->m_pBody ||
+      a->m_pBody->GetType() != b2_dynamicBody || b->m_pBody->GetType() != b2_dynamicBody)
+    return Refuse("A gear joint's instances must be the dynamic second bodies of its two joints");
   Wake(a, b);
   b2GearJointDef def;
   def.bodyA = a->m_pBody;
