@@ -25,10 +25,12 @@ const char* ObjectNameOf(const CInstance* instance) {
   return name ? name : "<undefined>";
 }
 
+}  // namespace
+
 // The convex hull the library would build from points (its welding and
 // wrapping); false when it has fewer than 3 points or no area, which the
 // library would not survive.
-bool HullIsValid(const std::vector<b2Vec2>& points) {
+bool Physics_PolygonHullValid(const std::vector<b2Vec2>& points) {
   const int count = std::min(static_cast<int>(points.size()), kPhysicsMaxPolygonPoints);
   b2Vec2 ps[kPhysicsMaxPolygonPoints];
   int n = 0;
@@ -78,6 +80,8 @@ bool HullIsValid(const std::vector<b2Vec2>& points) {
   }
   return area > 4 * b2_epsilon;
 }
+
+namespace {
 
 // Whether the chain's points suit the library: enough of them, and no two
 // neighbours closer than its slop.
@@ -217,7 +221,7 @@ bool CPhysicsFixture::Finalise(CInstance* instance) {
       Error_Show_Action(text, true);
       return false;
     }
-    if (!HullIsValid(m_points)) {
+    if (!Physics_PolygonHullValid(m_points)) {
       std::snprintf(text, sizeof text, "The polygon shape for fixture %d has no area", m_id);
       Error_Show_Action(text, false);
       return false;

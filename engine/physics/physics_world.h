@@ -27,6 +27,9 @@ constexpr int kPhysicsMaxPolygonPoints = 8;
 
 // Whether every value is a finite number.
 bool Physics_Finite(std::initializer_list<float> values);
+// Whether the library can make a polygon of these points: at least 3 left
+// after welding near ones, and an area.
+bool Physics_PolygonHullValid(const std::vector<b2Vec2>& points);
 
 // ---- fixture definitions (kept by id, bound to instances later)
 

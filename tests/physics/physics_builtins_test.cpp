@@ -75,7 +75,32 @@ const Row kRigidRows[] = {
     {"physics_joint_set_value", 3, true}, {"physics_joint_delete", 1, true},
 };
 
-TEST_F(PhysicsBuiltins, RigidBodyRowsAreRegisteredInOrder) {
+const Row kParticleRows[] = {
+    {"physics_particle_create", 8, true}, {"physics_particle_delete", 1, true},
+    {"physics_particle_delete_region_circle", 3, false}, {"physics_particle_delete_region_box", 4, false},
+    {"physics_particle_delete_region_poly", 1, false}, {"physics_particle_set_flags", 2, false},
+    {"physics_particle_set_category_flags", 2, false}, {"physics_particle_draw", 4, true},
+    {"physics_particle_draw_ext", 9, true}, {"physics_particle_count", 0, true},
+    {"physics_particle_get_data", 2, true}, {"physics_particle_get_data_particle", 3, true},
+    {"physics_particle_group_begin", 12, true}, {"physics_particle_group_circle", 2, true},
+    {"physics_particle_group_box", 3, true}, {"physics_particle_group_polygon", 1, true},
+    {"physics_particle_group_add_point", 3, true}, {"physics_particle_group_end", 0, true},
+    {"physics_particle_group_join", 2, true}, {"physics_particle_group_delete", 1, true},
+    {"physics_particle_group_count", 1, true}, {"physics_particle_group_get_data", 3, true},
+    {"physics_particle_group_get_mass", 1, false}, {"physics_particle_group_get_inertia", 1, false},
+    {"physics_particle_group_get_centre_x", 1, false}, {"physics_particle_group_get_centre_y", 1, false},
+    {"physics_particle_group_get_vel_x", 1, false}, {"physics_particle_group_get_vel_y", 1, false},
+    {"physics_particle_group_get_ang_vel", 1, false}, {"physics_particle_group_get_x", 1, false},
+    {"physics_particle_group_get_y", 1, false}, {"physics_particle_group_get_angle", 1, false},
+    {"physics_particle_set_group_flags", 2, false}, {"physics_particle_get_group_flags", 1, false},
+    {"physics_particle_get_max_count", 0, false}, {"physics_particle_get_radius", 0, false},
+    {"physics_particle_get_density", 0, false}, {"physics_particle_get_damping", 0, false},
+    {"physics_particle_get_gravity_scale", 0, false}, {"physics_particle_set_max_count", 1, false},
+    {"physics_particle_set_radius", 1, false}, {"physics_particle_set_density", 1, false},
+    {"physics_particle_set_damping", 1, false}, {"physics_particle_set_gravity_scale", 1, false},
+};
+
+TEST_F(PhysicsBuiltins, AllNinetyEightRowsAreRegisteredInOrder) {
   int first = -1;
   ASSERT_TRUE(Code_Function_Find("physics_world_create", &first));
   int k = 0;
@@ -85,7 +110,14 @@ TEST_F(PhysicsBuiltins, RigidBodyRowsAreRegisteredInOrder) {
     EXPECT_EQ(e.argumentCount, r.args) << r.name;
     EXPECT_EQ(e.flag, r.flag) << r.name;
   }
-  EXPECT_EQ(k, 54);
+  for (const Row& r : kParticleRows) {
+    const FunctionTableEntry& e = the_functions[first + k++];
+    EXPECT_STREQ(e.Name(), r.name);
+    EXPECT_EQ(e.argumentCount, r.args) << r.name;
+    EXPECT_EQ(e.flag, r.flag) << r.name;
+  }
+  EXPECT_EQ(k, 98);
+  EXPECT_EQ(first + k, the_numb);  // the family ends there
 }
 
 TEST_F(PhysicsBuiltins, MissingRoomWorldFixtureBodyAndJointAreReported) {
