@@ -4,7 +4,11 @@
 // centre.
 #include <cmath>
 
+#include "engine/core/memory_manager.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/texture_table.h"
+#include "engine/physics/soft_particles.h"
+#include "engine/sprite/sprite.h"
 #include "physics/physics_fixture.h"
 #include "support/draw_recorder.h"
 
@@ -118,6 +122,54 @@ TEST_F(PhysicsDraw, JointsOfABodyDrawByKind) {
   ASSERT_EQ(Vertices(draws), 2u);  // the distance joint: one line between its anchors
   EXPECT_NEAR(draws[0].vertices[0].x, 100, 0.6);
   EXPECT_NEAR(draws[0].vertices[1].x, 200, 0.6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsDraw, ParticlesDrawAsQuadsWithoutChangingTheFrame) {
+  const int texture = GR_Texture_Create_Empty(32, 32, false, false, 0);
+  ASSERT_GE(texture, 0);
+  QXTPageEntry entry{};
+  entry.x = 8;
+  entry.y = 0;
+  entry.w = 8;
+  entry.h = 8;
+  entry.XOffset = 2;
+  entry.YOffset = 1;
+  entry.CropWidth = 0;  // a zero frame size draws as 1 and stays 0
+  entry.CropHeight = 4;
+  entry.tp = static_cast<int16_t>(texture);
+  CSprite sprite;
+  sprite.m_numb = 1;
+  sprite.m_ppTPE = static_cast<QXTPageEntry**>(MEM_ALLOC(sizeof(QXTPageEntry*)));  // the sprite frees it
+  sprite.m_ppTPE[0] = &entry;
+  sprite.m_xOrigin = 4;
+  sprite.m_yOrigin = 3;
+  CSoftParticles* p = world->m_pParticles;
+  p->CreateParticle(0, 100, 50, 0, 0, 0x0000FF, 1, 0);
+  p->CreateParticle(4, 200, 50, 0, 0, 0x00FF00, 0.5f, 7);  // a wall particle of category 7
+  drawtest::Recorder_Take();
+  p->DrawParticles(0, 0, &sprite, -1);  // type mask 0: only plain liquid; frame -1 wraps to 0
+  auto draws = drawtest::Recorder_Take();
+  ASSERT_EQ(Vertices(draws), 6u);
+  const auto& v = draws[0].vertices;
+  EXPECT_FLOAT_EQ(v[0].x, 98);  // 100 + (2 - 4)
+  EXPECT_FLOAT_EQ(v[0].y, 48);  // 50 + (1 - 3)
+  EXPECT_FLOAT_EQ(v[1].x, 99);  // one pixel wide
+  EXPECT_FLOAT_EQ(v[2].y, 52);
+  EXPECT_EQ(v[0].colour, 0xFF0000FFu);
+  EXPECT_FLOAT_EQ(v[0].u, 8.0f / 32.0f);
+  EXPECT_EQ(entry.CropWidth, 0);
+  p->DrawParticles(4, 7, &sprite, 0);  // the wall particle of category 7
+  EXPECT_EQ(Vertices(drawtest::Recorder_Take()), 6u);
+  p->DrawParticlesExt(4 | 1, 0, &sprite, 0, 2, 1, 0, 0x123456, 0.5f);
+  draws = drawtest::Recorder_Take();
+  ASSERT_EQ(Vertices(draws), 12u);
+  EXPECT_EQ(draws[0].vertices[0].colour, 0x7F123456u);
+  EXPECT_FLOAT_EQ(draws[0].vertices[0].x, 100 - (4 - 2) * 2);
+  GR_Texture_Free(texture);
 }
 
 }  // namespace
