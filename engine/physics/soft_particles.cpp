@@ -238,8 +238,10 @@ SoftParticleGroup* CSoftParticles::GetParticleGroup(int index) const {
 }
 
 void CSoftParticles::Reorder(const std::vector<int>& order) {
+  // order names the particles to keep, in their new order.
   auto apply = [&order](auto& v) {
     auto copy = v;
+    v.resize(order.size());
     for (size_t i = 0; i < order.size(); ++i) v[i] = copy[size_t(order[i])];
   };
   apply(m_pos);
@@ -469,17 +471,7 @@ void CSoftParticles::Compact() {
   for (int i = 0; i < Count(); ++i)
     if (!(m_flags[size_t(i)] & kParticleZombie)) keep.push_back(i);
   if (static_cast<int>(keep.size()) == Count()) return;
-  auto apply = [&keep](auto& v) {
-    for (size_t i = 0; i < keep.size(); ++i) v[i] = v[size_t(keep[i])];
-    v.resize(keep.size());
-  };
-  apply(m_pos);
-  apply(m_vel);
-  apply(m_flags);
-  apply(m_colour);
-  apply(m_user);
-  apply(m_group);
-  RegroupRanges();
+  Reorder(keep);
   // A group left empty goes, and its slot is free again.
   for (size_t s = 0; s < m_slots.size(); ++s)
     if (m_slots[s] && m_slots[s]->count == 0) {
