@@ -3,6 +3,9 @@
 // world destroyed while its room is not running.
 #include <cmath>
 
+#include "engine/app/frame_loop.h"
+#include "engine/app/module_seams.h"
+#include "engine/app/room_switch.h"
 #include "engine/object/event.h"
 #include "engine/room/room_registry.h"
 #include "physics/physics_fixture.h"
@@ -187,6 +190,27 @@ TEST_F(PhysicsWorld, StartUpHooksMakeCopyAndDestroyWorlds) {
   EXPECT_TRUE(Physics_Step(room, 60, false));
   CRoom none;
   EXPECT_FALSE(Physics_Step(&none, 60, false));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsWorld, TheFrameLoopStepsTheWorldThroughTheStartUpSeams) {
+  ModuleSeams_Install();
+  ASSERT_EQ(g_FrameLoopHooks.physicsStep, &Physics_Step);
+  ASSERT_EQ(g_RoomSwitchHooks.rebuildPhysicsBody, &Physics_RebuildBody);
+  CInstance* i = Add(PhysicsObject(), 100, 100);
+  BindBox(i, 1);
+  world->SetGravity(0, 10);
+  EXPECT_TRUE(HandleInstanceMovement(false));  // the world moved the instance, not its speed
+  EXPECT_GT(i->m_y, 100);
+  room->m_pPhysicsWorldObject = nullptr;
+  i->m_vspeed = 0;
+  EXPECT_FALSE(HandleInstanceMovement(false));
+  room->m_pPhysicsWorldObject = world;
+  g_FrameLoopHooks = FrameLoopHooks{};
+  g_RoomSwitchHooks = RoomSwitchHooks{};
 }
 
 }  // namespace
