@@ -138,6 +138,12 @@ TEST_F(PhysicsWorld, CategoriesFollowCollisionPairsAndRunOutAtThirtyTwo) {
   CRunnerContactFilter filter;
   EXPECT_TRUE(filter.ShouldCollide(Body(high)->GetFixtureList(), Body(low)->GetFixtureList()));
   EXPECT_FALSE(filter.ShouldCollide(Body(high)->GetFixtureList(), Body(peer)->GetFixtureList()));
+  // The world's own filter lets the pair touch: a step runs its event.
+  object_test::g_ran.clear();
+  world->Update(60, false);
+  bool collided = false;
+  for (const auto& r : object_test::g_ran) collided |= r.type == EVENT_COLLISION && r.number == wall;
+  EXPECT_TRUE(collided);
   // A shared positive group overrides the masks.
   b2Filter group = Body(peer)->GetFixtureList()->GetFilterData();
   group.groupIndex = 3;
