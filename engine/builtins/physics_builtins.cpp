@@ -107,12 +107,17 @@ void F_PhysicsWorldGravity(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 void F_PhysicsWorldUpdateSpeed(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int speed = QXGetInt32(args, 0);
-  if (RoomAndWorld()) Physics_CurrentWorld()->m_updateSpeed = speed;
+  if (!RoomAndWorld()) return;
+  if (speed < 0) return Report("The physics update speed must not be negative");
+  Physics_CurrentWorld()->m_updateSpeed = speed;
 }
 
 void F_PhysicsWorldUpdateIterations(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int iterations = QXGetInt32(args, 0);
-  if (RoomAndWorld()) Physics_CurrentWorld()->m_iterations = iterations;
+  if (!RoomAndWorld()) return;
+  // Each library step runs this many passes: a huge count would stall it.
+  if (iterations < 0 || iterations > 1000) return Report("The physics iterations must be between 0 and 1000");
+  Physics_CurrentWorld()->m_iterations = iterations;
 }
 
 void F_PhysicsWorldDrawDebug(RValue&, CInstance*, CInstance*, int, RValue* args) {

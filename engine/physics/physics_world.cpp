@@ -35,6 +35,8 @@ CPhysicsObject* Physics_Object(CInstance* instance) { return instance ? instance
 
 namespace {
 
+constexpr int kMaxSubSteps = 1000;
+
 CInstance* BodyInstance(b2Body* body) {
   return reinterpret_cast<CInstance*>(body->GetUserData().pointer);
 }
@@ -142,7 +144,9 @@ void CPhysicsWorld::Update(int stepRate, bool withPaths) {
   if (m_updateSpeed > 0) {
     float c = static_cast<float>(m_updateSpeed) / static_cast<float>(stepRate);
     const float d = 1.0f / static_cast<float>(m_updateSpeed);
-    while (c > 0) {
+    // A script's speed cannot stall the game: at most kMaxSubSteps library
+    // steps per game step.
+    for (int n = 0; c > 0 && n < kMaxSubSteps; ++n) {
       m_pWorld->Step(c > 1 ? d : c * d, m_iterations, m_iterations);
       if (m_pParticles) m_pParticles->Step(c > 1 ? d : c * d);
       c -= 1;

@@ -256,6 +256,8 @@ TEST_F(PhysicsBuiltins, HostileValuesAreRefusedWithAReport) {
   } cases[] = {
       {"physics_world_create", {-1}},
       {"physics_world_gravity", {nan, 0}},
+      {"physics_world_update_speed", {-5}},
+      {"physics_world_update_iterations", {1e9}},
       {"physics_fixture_set_density", {f, -1}},
       {"physics_fixture_set_linear_damping", {f, -0.5}},
       {"physics_fixture_set_friction", {f, inf}},
@@ -285,6 +287,8 @@ TEST_F(PhysicsBuiltins, HostileValuesAreRefusedWithAReport) {
   EXPECT_EQ(world->m_pWorld->GetJointCount(), 0);
   EXPECT_FLOAT_EQ(CPhysicsFixtureFactory::FindFixture(unsigned(f))->m_def.density, 1);
   EXPECT_FLOAT_EQ(world->m_scale, 0.1f);
+  EXPECT_EQ(world->m_updateSpeed, 60);
+  EXPECT_EQ(world->m_iterations, 10);
   EXPECT_TRUE(std::isfinite(Body(a)->GetLinearVelocity().x));
   for (int k = 0; k < 5; ++k) world->Update(60, false);  // still alive and stepping
 }

@@ -56,6 +56,17 @@ TEST_F(PhysicsWorld, StepRateZeroDoesNothingAndUpdateSpeedZeroStillWritesBack) {
   EXPECT_FLOAT_EQ(i->m_pPhysicsObject->m_prevX, 5);
 }
 
+TEST_F(PhysicsWorld, AHugeUpdateSpeedIsBoundedPerGameStep) {
+  CInstance* i = Add(PhysicsObject(), 100, 100);
+  BindBox(i, 1);
+  world->SetGravity(0, 10);
+  world->m_updateSpeed = 2000000000;
+  world->Update(1, false);  // at most a thousand tiny steps, then on
+  const float vy = Body(i)->GetLinearVelocity().y;
+  EXPECT_GT(vy, 0);
+  EXPECT_NEAR(vy, 10 * 1000 / 2e9f, 1e-7f);
+}
+
 TEST_F(PhysicsWorld, PausedWorldKeepsBodiesAndInstancesStill) {
   CInstance* i = Add(PhysicsObject(), 100, 100);
   BindBox(i, 1);
