@@ -16,6 +16,7 @@
 #   net        sockets, servers, the socket pool, reliable datagrams
 #   room       rooms, layers, room drawing, the run state
 #   particles  particle types, systems, emitters, their drawing, the effects
+#   physics    the room physics world on Box2D, its bodies, joints and particles
 #   builtins   built-in families over the logic below
 #   draw       drawing and resource built-ins
 #   game_api   the one header compiled game code includes
@@ -32,7 +33,7 @@ set(TUFFET_LAYERS
   "object"
   "net"
   "room"
-  "particles"
+  "particles physics"
   "builtins"
   "draw"
   "game_api"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/app/module_slots.h"
+#include "engine/physics/physics_world.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"

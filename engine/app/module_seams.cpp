@@ -7,6 +7,7 @@
 
 #include "engine/app/frame_loop.h"
 #include "engine/app/message_window.h"
+#include "engine/app/room_switch.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/core/constants.h"
@@ -28,6 +29,7 @@
 #include "engine/particles/particle_draw.h"
 #include "engine/particles/particle_layers.h"
 #include "engine/particles/particle_system.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/window_system.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"
@@ -94,4 +96,6 @@ void ModuleSeams_Install() {
   // Networking: the per-step pass and the event maps the data-structure sweep frees.
   g_FrameLoopHooks.networking = ProcessNetworking;
   g_pfnDsForgetEventMaps = Network_ForgetEventMap;
+  g_FrameLoopHooks.physicsStep = Physics_Step;
+  g_RoomSwitchHooks.rebuildPhysicsBody = Physics_RebuildBody;
 }

@@ -15,7 +15,6 @@ void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void InitKopaBuiltInVariables() {}  // platform services
 void InitActionFunctions() {}  // action built-ins
-void InitPhysicsFunctions() {}  // physics
 void InitSteamFunctions() {}  // platform services
 void InitPushFunctions() {}  // platform services
 void InitKopaFunctions() {}  // core built-ins
@@ -33,4 +32,3 @@ void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none
 bool g_bWindowFirstShow = true;  // renderer core: the next game shows its window again
-void CPhysicsWorld::SetDebugMode() {}  // physics: installs the library's assert hook

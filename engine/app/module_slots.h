@@ -30,7 +30,6 @@ void InitKopaBuiltInVariables();     // platform services
 
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitActionFunctions();          // action built-ins
-void InitPhysicsFunctions();         // physics
 void InitSteamFunctions();           // platform services
 void InitPushFunctions();            // platform services
 void InitKopaFunctions();            // core built-ins
@@ -56,7 +55,3 @@ void FINALIZE_Graphics_Texture();  // renderer core
 extern void* g_pMainWindow;      // renderer core: the main window, null when none
 extern bool g_bWindowFirstShow;  // renderer core: the next game shows its window again
 
-// ---- Reached from the command line and the debug mode.
-struct CPhysicsWorld {           // physics: installs the library's assert hook
-  static void SetDebugMode();
-};

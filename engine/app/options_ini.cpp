@@ -2,6 +2,7 @@
 #include "engine/app/options_ini.h"
 
 #include "engine/app/module_slots.h"
+#include "engine/physics/physics_world.h"
 #include "engine/app/startup.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/core/launch_options.h"

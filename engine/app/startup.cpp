@@ -17,6 +17,8 @@
 #include "engine/app/game_chunks.h"
 #include "engine/app/module_seams.h"
 #include "engine/app/module_slots.h"
+#include "engine/builtins/physics_builtins.h"
+#include "engine/physics/physics_world.h"
 #include "engine/app/room_switch.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_functions.h"
@@ -191,6 +193,7 @@ bool Init() {
   GameChunks_Install();
   FrameLoop_Install();
   ModuleSeams_Install();
+  Physics_Install();
   return true;
 }
 

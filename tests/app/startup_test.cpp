@@ -15,12 +15,17 @@
 #include <unistd.h>
 
 #include "engine/app/command_line.h"
+#include "engine/app/frame_loop.h"
 #include "engine/app/module_slots.h"
+#include "engine/app/room_switch.h"
 #include "engine/core/console.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/data_file.h"
+#include "engine/object/instance_world.h"
 #include "engine/particles/particle_draw.h"
+#include "engine/physics/physics_world.h"
+#include "engine/room/room.h"
 #include "engine/room/run_state.h"
 #include "tests/app/fresh_shell.h"
 
@@ -78,6 +83,21 @@ TEST_F(Startup, InitRunsTheInitialisersInTheirFixedOrder) {
   bool result = false;
   EXPECT_EQ(Traced([&] { result = Init(); }), expected);
   EXPECT_TRUE(result);
+}
+
+TEST_F(Startup, InitFillsThePhysicsHooks) {
+  g_RoomHooks = RoomHooks{};
+  g_InstanceWorldHooks.destroyPhysicsBody = nullptr;
+  g_FrameLoopHooks.physicsStep = nullptr;
+  g_RoomSwitchHooks.rebuildPhysicsBody = nullptr;
+  ASSERT_TRUE(Init());
+  EXPECT_EQ(g_RoomHooks.createPhysicsWorld != nullptr, true);
+  EXPECT_EQ(g_RoomHooks.copyPhysicsWorld != nullptr, true);
+  EXPECT_EQ(g_RoomHooks.destroyPhysicsWorld != nullptr, true);
+  EXPECT_EQ(g_RoomHooks.createPhysicsBody, &Physics_CreateInstanceBody);
+  EXPECT_EQ(g_InstanceWorldHooks.destroyPhysicsBody, &Physics_DestroyBody);
+  EXPECT_EQ(g_FrameLoopHooks.physicsStep, &Physics_Step);
+  EXPECT_EQ(g_RoomSwitchHooks.rebuildPhysicsBody, &Physics_RebuildBody);
 }
 
 TEST_F(Startup, InitOSLFunctionsRegistersTheFamiliesInOrderAndEndsWithFini) {

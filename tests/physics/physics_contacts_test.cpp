@@ -1,0 +1,141 @@
+// physics_contacts_test.cpp -- contacts become Collision events: resting
+// bodies until they sleep, the eight-manifold cap, sensors without points,
+// point numbering across manifolds, and bodies destroyed inside an event.
+#include "engine/object/event.h"
+#include "physics/physics_fixture.h"
+
+using physics_test::PhysicsRoom;
+
+namespace {
+
+struct PhysicsContacts : PhysicsRoom {
+  void SetUp() override {
+    PhysicsRoom::SetUp();
+    box = PhysicsObject();
+    ground = PhysicsObject();
+    Record(box, EVENT_COLLISION, ground);
+    Record(ground, EVENT_COLLISION, box);
+    world->SetGravity(0, 10);
+  }
+  // A dynamic box resting on a wide static ground.
+  void Scene() {
+    b = Add(box, 100, 92);
+    g = Add(ground, 100, 108);
+    BindBox(b, 1);
+    BindBox(g, 0, 100, 8);
+  }
+  int Collisions() const {
+    int n = 0;
+    for (const auto& r : object_test::g_ran) n += r.type == EVENT_COLLISION;
+    return n;
+  }
+  int box = 0, ground = 0;
+  CInstance* b = nullptr;
+  CInstance* g = nullptr;
+};
+
+TEST_F(PhysicsContacts, RestingBoxesRunEventsEveryStepUntilAsleep) {
+  Scene();
+  int steps = 0;
+  while (Body(b)->IsAwake() && steps < 600) {
+    object_test::g_ran.clear();
+    world->Update(60, false);
+    ++steps;
+    if (Body(b)->IsAwake() && steps > 5) {
+      // One entry per step: the box's event, then the ground's.
+      ASSERT_EQ(Collisions(), 2) << steps;
+      EXPECT_EQ(object_test::g_ran[0].number, object_test::g_ran[0].object == box ? ground : box);
+    }
+  }
+  ASSERT_LT(steps, 600);
+  for (int k = 0; k < 5; ++k) {
+    object_test::g_ran.clear();
+    world->Update(60, false);
+    EXPECT_EQ(Collisions(), 0);
+  }
+}
+
+TEST_F(PhysicsContacts, OneFixturePairKeepsAtMostEightManifolds) {
+  Scene();
+  for (int k = 0; k < 10; ++k) world->Update(60, false);  // touching, still awake
+  world->m_updateSpeed = 600;  // ten library steps per game step
+  int manifolds = -1;
+  static CPhysicsWorld* current;
+  static int* seen;
+  current = world;
+  seen = &manifolds;
+  object_test::g_onRun = [](CInstance*, CInstance*) { *seen = current->m_pCurrentContact->manifoldCount; };
+  world->Update(60, false);
+  EXPECT_EQ(manifolds, kPhysicsMaxManifolds);
+  EXPECT_EQ(Collisions(), 2 * 10 + 2);
+}
+
+TEST_F(PhysicsContacts, SensorRunsOneEventPairWithoutPoints) {
+  b = Add(box, 100, 60);
+  g = Add(ground, 100, 108);
+  CPhysicsFixture* f = CPhysicsFixtureFactory::CreateFixture();
+  f->SetBoxShape(0.8f, 0.8f);
+  f->m_def.density = 1;
+  f->m_def.isSensor = true;
+  world->CreateBody(f, b, 0, 0);
+  BindBox(g, 0, 100, 8);
+  static CPhysicsWorld* current;
+  static std::vector<int> points;
+  current = world;
+  points.clear();
+  object_test::g_onRun = [](CInstance* self, CInstance*) { points.push_back(current->GetCurrentContactPointCount(self)); };
+  for (int k = 0; k < 60; ++k) world->Update(60, false);
+  EXPECT_EQ(Collisions(), 2);
+  EXPECT_EQ(points, (std::vector<int>{0, 0}));
+}
+
+TEST_F(PhysicsContacts, PointsAreNumberedAcrossManifolds) {
+  Scene();
+  PhysicsContactEntry e;
+  e.manifoldCount = 2;
+  e.fixtureA = Body(b)->GetFixtureList();
+  e.fixtureB = Body(g)->GetFixtureList();
+  e.manifolds[0].pointCount = 2;
+  e.manifolds[1].pointCount = 2;
+  for (int m = 0; m < 2; ++m) {
+    e.worldManifolds[m].normal.Set(0, m == 0 ? 1.f : -1.f);
+    e.worldManifolds[m].points[0].Set(float(m), 0);
+    e.worldManifolds[m].points[1].Set(float(m), 1);
+  }
+  world->m_pCurrentContact = &e;
+  struct Case {
+    int n;
+    bool found;
+    float x, y, ny;
+  } cases[] = {{0, true, 0, 0, 1}, {1, true, 0, 10, 1}, {2, true, 10, 0, -1}, {3, true, 10, 10, -1},
+               {4, false, 0, 0, 0}, {-1, false, 0, 0, 0}};
+  for (const Case& c : cases) {
+    float x = -7, y = -7, nx = -7, ny = -7;
+    EXPECT_EQ(world->GetCurrentContactPosition(b, c.n, x, y), c.found) << c.n;
+    EXPECT_EQ(world->GetCurrentContactNormal(g, c.n, nx, ny), c.found) << c.n;
+    if (!c.found) continue;
+    EXPECT_FLOAT_EQ(x, c.x);
+    EXPECT_FLOAT_EQ(y, c.y);
+    EXPECT_FLOAT_EQ(ny, c.ny);
+  }
+  EXPECT_EQ(world->GetCurrentContactPointCount(b), 4);
+  CInstance* stranger = Add(box, 0, 0);
+  EXPECT_EQ(world->GetCurrentContactPointCount(stranger), 0);
+  world->m_pCurrentContact = nullptr;
+  EXPECT_EQ(world->GetCurrentContactPointCount(b), 0);
+}
+
+TEST_F(PhysicsContacts, ObjectChangeInsideACollisionEventSkipsTheDeadBody) {
+  Scene();
+  static int other;
+  other = box;
+  object_test::g_onRun = [](CInstance* self, CInstance*) {
+    if (self->m_pPhysicsObject) self->ChangeObjectIndex(other);  // drops the body at once
+  };
+  for (int k = 0; k < 40; ++k) world->Update(60, false);
+  // The first event destroyed one body: its partner's event was skipped.
+  EXPECT_EQ(Collisions(), 1);
+  EXPECT_TRUE(b->m_pPhysicsObject == nullptr || g->m_pPhysicsObject == nullptr);
+}
+
+}  // namespace
