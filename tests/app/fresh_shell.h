@@ -5,22 +5,36 @@
 #pragma once
 
 #include "engine/app/app_delegate.h"
+#include "engine/app/startup.h"
 #include "engine/core/console.h"
 #include "engine/core/game_format.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/link_record.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/script_object.h"
 #include "engine/data/save_paths.h"
 #include "tests/support/script_errors.h"
 
 namespace shell_test {
 
+// The program's clock (constant-initialised), for cases that fake only a part.
+inline const ShellClock kProgramShellClock = g_ShellClock;
+
 inline void FreshShell() {
   g_AppDelegate = AppDelegate{};
+  g_ShellClock = kProgramShellClock;
   g_CommandLineProcessed = false;
+  MEM_FREE(g_pCommandLine);  // the kept command line is built from this case's arguments
+  g_pCommandLine = nullptr;
   g_InitFilePathBuffer = false;  // the save and file prefixes follow this case's folders
   Console_Reset();
   g_isVireo = false;                // until a header says otherwise
-  LinkRecord_Register(nullptr);     // no compiled game registered yet
+  // No compiled game registered or linked yet, and no variable slots.
+  LinkRecord_Register(nullptr);
+  MEM_FREE(g_pLLVMVars);
+  g_pLLVMVars = nullptr;
+  g_ppQXStackTrace = nullptr;
+  g_nInstanceVariables = g_nGlobalVariables = 0;
   test_errors::ClearErrorState();
 }
 

@@ -31,6 +31,7 @@
 #include "engine/object/timeline.h"
 #include "tests/app/test_game.h"
 #include "tools/datafile/test_game_file.h"
+#include "tests/app/fresh_shell.h"
 
 namespace {
 
@@ -46,7 +47,9 @@ uint32_t WordAt(const std::vector<uint8_t>& image, uint32_t offset) {
 class GameLoad : public testing::Test {
  protected:
   void SetUp() override {
-    FINALIZE_Variable_Main();  // variable names start empty, as in a new process
+    // No linked game, slots or variable names, as in a new process.
+    shell_test::FreshShell();
+    FINALIZE_Variable_Main();
     file_ = BuildTestGameFile();
   }
   datafile::TestGameFile file_;

@@ -93,6 +93,9 @@ void CloseWindow() {
   Push(e);
 }
 
+// The message box as the program starts (constant-initialised).
+const MessageWindowState kFreshMessageWindow = g_MessageWindow;
+
 class MessageWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -101,7 +104,11 @@ class MessageWindow : public ::testing::Test {
     ASSERT_TRUE(GR_D3D_Init(nullptr, kView, kView, 0));
     INITIALIZE_Graphics_Draw();
     InputView_Reset();
-    IO_Clear();  // no button or key held, and no window event queued, from an earlier case
+    // No box, caret phase, button held, key held or window event left by an
+    // earlier case.
+    g_MessageWindow = kFreshMessageWindow;
+    g_MessageCaretBlink = 0;
+    IO_Clear();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     g_script.clear();
     g_frame = 0;
