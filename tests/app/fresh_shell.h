@@ -24,6 +24,7 @@ inline void FreshShell() {
   g_AppDelegate = AppDelegate{};
   g_ShellClock = kProgramShellClock;
   g_CommandLineProcessed = false;
+  g_ReStart = false;
   MEM_FREE(g_pCommandLine);  // the kept command line is built from this case's arguments
   g_pCommandLine = nullptr;
   g_InitFilePathBuffer = false;  // the save and file prefixes follow this case's folders
