@@ -345,8 +345,9 @@ void CutFace(Image& im, double cx, double cy, double r, uint32_t seed, bool crac
 void Grain(Image& im, uint32_t seed, uint32_t base, uint32_t dark) {
   Box(im, 0, 0, im.width, im.height, 0, base);
   Recolour(im, [&](int x, int y, uint32_t p) {
-    double n = Noise(x * 0.25, y * 2.5, 1, seed);
-    return n > 0.72 ? Mix(p, dark, 0.7) : Shade(p, 0.92 + 0.16 * Noise(x, y, 3, seed + 1));
+    // Long streaks along x, a row each: stretched, they stay lines.
+    double n = Noise(x * 0.12, y, 1, seed);
+    return n > 0.7 ? Mix(p, dark, 0.6) : Shade(p, 0.9 + 0.2 * Noise(x * 0.2, y, 1, seed + 1));
   });
 }
 
