@@ -795,21 +795,9 @@ void Paint(int index, Image& im, int frame) {
       }
       return;
     }
-    case 39: {  // a branch's leaf tuft, tinted by the leaf colour: leaves fanned from the stalk
-      const int leaves = 11;
-      for (int k = 0; k < leaves; ++k) {
-        double a = -kPi / 2 + (k - (leaves - 1) / 2.0) * 0.27;
-        double len = 20 + 9 * Random01(k, 0, 39) - std::fabs(k - 5.0);
-        double cx = w / 2 + std::cos(a) * len, cy = h - 4 + std::sin(a) * len;
-        uint32_t c = Shade(k % 3 == 0 ? kLeafLight : kLeafMid, 0.9 + 0.1 * Random01(k, 1, 39));
-        Oval(im, cx, cy, len * 0.55 + 1, len * 0.3 + 1, kLeafDark, a);
-        Oval(im, cx, cy, len * 0.55, len * 0.3, c, a);
-        Stroke(im, w / 2 + std::cos(a) * len * 0.4, h - 4 + std::sin(a) * len * 0.4, cx + std::cos(a) * len * 0.4,
-               cy + std::sin(a) * len * 0.4, 1, Shade(kLeafMid, 0.85));
-      }
-      Oval(im, w / 2, h * 0.45, w * 0.28, h * 0.22, Alpha(kLeafLight, 140));
+    case 39:  // a branch's leaf tuft, tinted by the leaf colour: a small leafy rounded cluster
+      LeafyBlob(im, 0, 39, 12);
       return;
-    }
     case 45:  // the mouth: 0 closed, 1 open
       if (frame == 0) {
         std::vector<std::pair<double, double>> smile;
