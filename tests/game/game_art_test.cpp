@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -127,9 +128,15 @@ TEST(GameArt, EveryFrameShowsAShapePaintedWithoutTheTextRenderer) {
 }
 
 // The frames of a sprite differ from each other (a sway, a step, a map
-// quarter, a goal's tick), and the painting is the same on every run.
+// quarter, a goal's tick), and the painting is the same on every run,
+// whatever rounding mode the caller's thread is in.
 TEST(GameArt, FramesDifferWithinASpriteAndEveryRunPaintsTheSameBytes) {
+  // A caller left rounding upwards gets the same painting, and its mode back.
+  const int mode = std::fegetround();
+  std::fesetround(FE_UPWARD);
   const std::vector<SpriteArt> again = GameSprites();
+  EXPECT_EQ(std::fegetround(), FE_UPWARD);
+  std::fesetround(mode);
   ASSERT_EQ(again.size(), Sprites().size());
   for (size_t i = 0; i < Sprites().size(); ++i) {
     const SpriteArt& s = Sprites()[i];

@@ -5,6 +5,7 @@
 // routines and a seeded integer-hash noise only; and the texture-page
 // packer.
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -980,6 +981,16 @@ SpriteSpec Spec(int index) {
 }  // namespace
 
 std::vector<SpriteArt> GameSprites() {
+  // The painting's sums round to nearest whatever mode the caller's thread
+  // was left in (a test program's drivers may change it), so every caller
+  // gets the same bytes.
+  std::fenv_t caller;
+  std::feholdexcept(&caller);
+  std::fesetround(FE_TONEAREST);
+  struct Restore {
+    std::fenv_t* env;
+    ~Restore() { std::fesetenv(env); }
+  } restore{&caller};
   std::vector<SpriteArt> sprites(72);
   // The kit: white, frame 0 drawn, origin at the centre (the half discs at
   // the middle of their straight edge).
