@@ -1,8 +1,9 @@
 // game_assets.h -- the game's generated art, fonts and sounds: the drawing
 // kit's white discs, half discs and line block exactly, every other sprite
-// index as a legible placeholder of the size, frame count and origin its
-// role needs, glyph sheets rendered from a packaged TrueType face, and
-// short generated sounds of a distinct pitch per role.
+// index painted from its role (shapes only, never a font) at the size,
+// frame count and origin the role needs, glyph sheets rendered from a
+// packaged TrueType face, and short generated sounds of a distinct pitch
+// per role.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,22 @@
 
 namespace gamegen {
 
+// The routines that painted an image, a bit each: the art's shape routines
+// and the font rasterizer (glyph sheets). A sprite frame carries shape bits
+// only.
+enum PaintedBy : uint32_t {
+  kByEllipse = 1u << 0,
+  kByBox = 1u << 1,
+  kByLine = 1u << 2,
+  kByNoise = 1u << 3,
+  kByText = 1u << 8,
+};
+
 // Pixels 0xAABBGGRR (red in the low byte), rows top to bottom.
 struct Image {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
+  uint32_t paintedBy = 0;  // PaintedBy bits of the routines that drew into it
   Image() = default;
   Image(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0) {}
   uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }

@@ -57,6 +57,7 @@ FontArt Render(FT_Library library, const std::string& path, const char* name, in
   art.size = pixels;
   art.sheet = Image(sheet.width, sheet.height);
   art.sheet.pixels = sheet.pixels;
+  art.sheet.paintedBy = kByText;
   art.glyphs = sheet.glyphs;
   return art;
 }
