@@ -26,6 +26,7 @@ int TuffetFuzz_ini_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_command_line_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_buffer_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_json_csv_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_saved_game_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -46,6 +47,7 @@ const Target kTargets[] = {
     {"command_line", TuffetFuzz_command_line_fuzz},
     {"buffer", TuffetFuzz_buffer_fuzz},
     {"json_csv", TuffetFuzz_json_csv_fuzz},
+    {"saved_game", TuffetFuzz_saved_game_fuzz},
 };
 
 struct Input {
