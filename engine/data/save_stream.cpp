@@ -59,27 +59,19 @@ uint32_t SaveReader::U32() {
   return v;
 }
 
-float SaveReader::F32() {
-  if (!Has(4)) return 0;
+double SaveReader::Real(int type, int bytes) {
+  if (!Has(bytes)) return 0;
   RValue r;
   RValue_SetUndefined(&r);
-  if (b->Read(buffer_f32, &r) != 0) {
-    ok = false;
-    return 0;
-  }
-  return static_cast<float>(r.val);
-}
-
-double SaveReader::F64() {
-  if (!Has(8)) return 0;
-  RValue r;
-  RValue_SetUndefined(&r);
-  if (b->Read(buffer_f64, &r) != 0) {
+  if (b->Read(static_cast<eBuffer_Type>(type), &r) != 0) {
     ok = false;
     return 0;
   }
   return r.val;
 }
+
+float SaveReader::F32() { return static_cast<float>(Real(buffer_f32, 4)); }
+double SaveReader::F64() { return Real(buffer_f64, 8); }
 
 char* SaveReader::Text() {
   if (!ok) return nullptr;

@@ -43,6 +43,8 @@ struct SaveReader {
   void Fail() { ok = false; }
   // Whether bytes more can be read; failed when not.
   bool Has(int64_t bytes);
+  // A float item of the buffer type and byte size.
+  double Real(int type, int bytes);
 };
 
 // An s32 field holding a float: truncated toward zero, non-numbers as 0.

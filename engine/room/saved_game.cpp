@@ -109,6 +109,11 @@ bool ReadRunGlobals(IBuffer* buffer, RunGlobals& g) {
   g.cursorSprite = r.S32();
   g.cursorSubimage = r.S32();
   g.drawAutomatic = r.Bool();
+  // The pending room change takes effect after the load: it must be one of
+  // the change codes or a room the game has.
+  int32_t n = g.newRoom;
+  bool code = n == ROOM_NONE || n == ROOM_ENDGAME || n == ROOM_RESTART || n == ROOM_LOADGAME || n == ROOM_ABORT;
+  if (r.ok && !code && !Room_Exists(n)) r.Fail();
   return r.ok;
 }
 
@@ -352,7 +357,9 @@ bool Check_LoadGameState() {
   s_queuedBuffer = -1;
   IBuffer* buffer = GetIBuffer(id);
   bool loaded = false;
-  if (buffer && buffer->m_Serial == s_queuedSerial) {
+  if (!buffer || buffer->m_Serial != s_queuedSerial) {
+    dbg_csol->Output("WARNING: No buffer available for %d\n", id);
+  } else {
     int32_t elementId = CLayerManager::m_CurrentElementID;
     {
       StagedGame staged;

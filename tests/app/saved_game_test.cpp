@@ -358,6 +358,7 @@ TEST_F(SavedGame, DamagedStreamsAreRefusedWholeAndChangeNothing) {
       {"current room in an empty slot", 8, 2},
       {"current room past the slots", 8, 3},
       {"negative current room", 8, -1},
+      {"pending change to a room the game does not have", 12, 1000000},
       {"camera count past the data", cameras, 0x7FFFFFFF},
       {"slot count past the data", slots, 0x40000000},
       {"negative slot count", slots, -5},
@@ -404,6 +405,7 @@ TEST_F(SavedGame, AScriptBufferFreedBeforeTheStepIsNotRead) {
   FreeIBuffer(id);
   EXPECT_FALSE(Check_LoadGameState());
   EXPECT_EQ(Run_Room, room_);
+  EXPECT_EQ(console.Count("WARNING: No buffer available for"), 1);
   EXPECT_FALSE(Command_LoadGame(9999));
   EXPECT_EQ(console.Count("WARNING: No buffer available for 9999"), 1);
 }
