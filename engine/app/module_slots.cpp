@@ -17,7 +17,6 @@ const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in fil
 void INITIALIZE_Particle_Main() {}  // particles
 void InitKopaBuiltInVariables() {}  // platform services
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
-void InitActionFunctions() {}  // action built-ins
 void InitParticlesFunctions() {}  // particles
 void InitPhysicsFunctions() {}  // physics
 void InitNetworkingFunctions() {}  // networking

@@ -30,7 +30,6 @@ void InitKopaFunctionConstants();    // platform services
 void InitKopaBuiltInVariables();     // platform services
 
 // ---- Built-in function families (called by InitOSLFunctions).
-void InitActionFunctions();          // action built-ins
 void InitParticlesFunctions();       // particles
 void InitPhysicsFunctions();         // physics
 void InitNetworkingFunctions();      // networking
