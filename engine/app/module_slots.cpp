@@ -32,7 +32,6 @@ void VM::Init() {}  // interpreter
 void VM::Quit() {}  // interpreter
 void CProfiler::ProfileDump() {}  // platform services: profiler
 void CProfiler::Clean() {}  // platform services: profiler
-void CleanGestures() {}  // gestures
 void QuitKopaFunctions() {}  // core built-ins
 void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services

@@ -52,7 +52,6 @@ struct CProfiler {               // platform services: profiler
   static void ProfileDump();
   static void Clean();
 };
-void CleanGestures();            // gestures
 void QuitKopaFunctions();        // core built-ins
 void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services

@@ -23,6 +23,7 @@
 #include "engine/audio/sound_hardware.h"
 #include "engine/builtins/buffer_builtins.h"
 #include "engine/builtins/game_family.h"
+#include "engine/builtins/gestures.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
