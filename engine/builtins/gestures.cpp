@@ -455,6 +455,24 @@ struct CTwoFingerGesture : CGesture {
     cy = (a->Latest().y + b->Latest().y) / 2.0f;
     view = GR_Window_Views_Get_ID(static_cast<int>(cx), static_cast<int>(cy));
   }
+  void EmitValues(int kind, const char* centre, const char* relativeKey, double relative, const char* absoluteKey,
+                  double absolute, CTouchAction* a, CTouchAction* b) {
+    int map = BaseMap(a, b, centre);
+    Put(map, relativeKey, relative);
+    Put(map, absoluteKey, absolute);
+    Emit(kind, map, instances);
+  }
+  // State 0: a gesture whose touches are gone ends; else the centre and the
+  // listeners there are fixed. True when it goes on.
+  bool Begin(bool live, CTouchAction* a, CTouchAction* b, std::initializer_list<int> kinds) {
+    if (!live) {
+      state = -1;
+      return false;
+    }
+    Centre(a, b);
+    ListAt(kinds);
+    return true;
+  }
   void ListAt(std::initializer_list<int> kinds) {
     bool first = true;
     for (int k : kinds) {
@@ -489,21 +507,13 @@ struct CGesturePinch : CTwoFingerGesture {
   float startDistance = 0, previousDistance = 0;
   CGesturePinch() { kind = 4; }
   void EmitScales(int kind, double relative, double absolute, CTouchAction* a, CTouchAction* b) {
-    int map = BaseMap(a, b, "midpoint");
-    Put(map, "relativescale", relative);
-    Put(map, "absolutescale", absolute);
-    Emit(kind, map, instances);
+    EmitValues(kind, "midpoint", "relativescale", relative, "absolutescale", absolute, a, b);
   }
   void Update(int64_t) override {
     CTouchAction *a, *b;
     bool live = Touches(&a, &b);
     if (state == 0) {
-      if (!live) {
-        state = -1;
-        return;
-      }
-      Centre(a, b);
-      ListAt({kPinchIn, kPinchOut, kPinchStart, kPinchEnd});
+      if (!Begin(live, a, b, {kPinchIn, kPinchOut, kPinchStart, kPinchEnd})) return;
       startDistance = previousDistance = InchesApart(a, b);
       EmitScales(kPinchStart, 1, 1, a, b);
       state = 1;
@@ -529,21 +539,13 @@ struct CGestureRotate : CTwoFingerGesture {
   double startAngle = 0, previousAngle = 0, accumulated = 0;
   CGestureRotate() { kind = 5; }
   void EmitAngles(int kind, double relative, double absolute, CTouchAction* a, CTouchAction* b) {
-    int map = BaseMap(a, b, "pivot");
-    Put(map, "relativeangle", relative * kToDegrees);
-    Put(map, "absoluteangle", absolute * kToDegrees);
-    Emit(kind, map, instances);
+    EmitValues(kind, "pivot", "relativeangle", relative * kToDegrees, "absoluteangle", absolute * kToDegrees, a, b);
   }
   void Update(int64_t) override {
     CTouchAction *a, *b;
     bool live = Touches(&a, &b);
     if (state == 0) {
-      if (!live) {
-        state = -1;
-        return;
-      }
-      Centre(a, b);
-      ListAt({kRotating, kRotateStart, kRotateEnd});
+      if (!Begin(live, a, b, {kRotating, kRotateStart, kRotateEnd})) return;
       double angle = 0;
       if (AngleOf(a->Latest().xin, a->Latest().yin, b->Latest().xin, b->Latest().yin, &angle))
         startAngle = previousAngle = angle;
@@ -589,79 +591,83 @@ void StartTwoFinger(CTouchAction* p, CTouchAction* q, int64_t time) {
   g_Gestures.push_back(g);
 }
 
+// Each pair of live touches (q after p) not already taken by a G or half
+// taken by another two-touch gesture.
+template <class G, class Test>
+void ForEachFreePair(Test test) {
+  for (size_t i = 0; i < g_TouchActions.size(); ++i)
+    for (size_t j = i + 1; j < g_TouchActions.size(); ++j) {
+      CTouchAction *p = g_TouchActions[i], *q = g_TouchActions[j];
+      if (p->released || q->released || p->Empty() || q->Empty() || PairTaken<G>(p->uid, q->uid)) continue;
+      test(p, q);
+    }
+}
+
 void TestForNewPinches(int64_t time) {
   const double cT = std::cos(g_GesturePinchPointAngleTowardsThreshold / kToDegrees);
   const double cA = std::cos(g_GesturePinchPointAngleAwayThreshold / kToDegrees);
   const double cV = std::cos(g_GesturePinchVelAngleAwayThreshold / kToDegrees);
   const double D = g_GesturePinchTriggerDistance;
-  for (size_t i = 0; i < g_TouchActions.size(); ++i) {
-    for (size_t j = i + 1; j < g_TouchActions.size(); ++j) {
-      CTouchAction *p = g_TouchActions[i], *q = g_TouchActions[j];
-      if (p->released || q->released || p->Empty() || q->Empty() || PairTaken<CGesturePinch>(p->uid, q->uid)) continue;
-      double mpx = p->Latest().xin - p->start.xin, mpy = p->Latest().yin - p->start.yin;
-      double mqx = q->Latest().xin - q->start.xin, mqy = q->Latest().yin - q->start.yin;
-      double lp = std::hypot(mpx, mpy), lq = std::hypot(mqx, mqy);
-      if (!(lp > D || lq > D)) continue;
-      double ux = q->Latest().xin - p->Latest().xin, uy = q->Latest().yin - p->Latest().yin;
-      double lu = std::hypot(ux, uy);
-      if (lu > 0) {
-        ux /= lu;
-        uy /= lu;
-      } else {
-        ux = uy = 0;
-      }
-      double ap = lp > 0 ? (ux * mpx + uy * mpy) / lp : 0;
-      double aq = lq > 0 ? -(ux * mqx + uy * mqy) / lq : 0;
-      bool pinch;
-      if (lp < 0.001 || lq < 0.001) {
-        double a = lp < 0.001 ? aq : ap;
-        pinch = a > cT || a < -cA;
-      } else {
-        if (!((mpx * mqx + mpy * mqy) / (lp * lq) < -cV)) continue;
-        pinch = ap > cT || ap < -cA || aq > cT || aq < -cA;
-      }
-      if (pinch) StartTwoFinger<CGesturePinch>(p, q, time);
+  ForEachFreePair<CGesturePinch>([&](CTouchAction* p, CTouchAction* q) {
+    double mpx = p->Latest().xin - p->start.xin, mpy = p->Latest().yin - p->start.yin;
+    double mqx = q->Latest().xin - q->start.xin, mqy = q->Latest().yin - q->start.yin;
+    double lp = std::hypot(mpx, mpy), lq = std::hypot(mqx, mqy);
+    if (!(lp > D || lq > D)) return;
+    double ux = q->Latest().xin - p->Latest().xin, uy = q->Latest().yin - p->Latest().yin;
+    double lu = std::hypot(ux, uy);
+    if (lu > 0) {
+      ux /= lu;
+      uy /= lu;
+    } else {
+      ux = uy = 0;
     }
-  }
+    double ap = lp > 0 ? (ux * mpx + uy * mpy) / lp : 0;
+    double aq = lq > 0 ? -(ux * mqx + uy * mqy) / lq : 0;
+    bool pinch;
+    if (lp < 0.001 || lq < 0.001) {
+      double a = lp < 0.001 ? aq : ap;
+      pinch = a > cT || a < -cA;
+    } else {
+      if (!((mpx * mqx + mpy * mqy) / (lp * lq) < -cV)) return;
+      pinch = ap > cT || ap < -cA || aq > cT || aq < -cA;
+    }
+    if (pinch) StartTwoFinger<CGesturePinch>(p, q, time);
+  });
 }
 
 void TestForNewRotates(int64_t time) {
   const double theta = g_GestureRotateTriggerAngle / kToDegrees;
   const int64_t cutoff = time - g_GestureRotateTriggerTime;
-  for (size_t i = 0; i < g_TouchActions.size(); ++i) {
-    for (size_t j = i + 1; j < g_TouchActions.size(); ++j) {
-      CTouchAction *p = g_TouchActions[i], *q = g_TouchActions[j];
-      if (p->released || q->released || p->Empty() || q->Empty() || PairTaken<CGestureRotate>(p->uid, q->uid)) continue;
-      int ip = 0, iq = 0;
-      TouchRecord rp, rq;
-      double total = 0, previous = 0;
-      bool havePrevious = false;
-      int64_t oldest = INT64_MAX;
-      while (p->Back(ip, &rp) && q->Back(iq, &rq)) {
-        oldest = rp.time < rq.time ? rp.time : rq.time;
-        if (rp.time < cutoff && rq.time < cutoff) break;
-        double a;
-        if (AngleOf(rp.xin, rp.yin, rq.xin, rq.yin, &a)) {
-          if (havePrevious) {
-            // Walking back in time: the turn from this older angle to the newer one.
-            double step = Wrap(previous - a);
-            double sum = total + step;
-            if (total != 0 && (sum > 0) != (total > 0)) break;
-            total = sum;
-          }
-          previous = a;
-          havePrevious = true;
+  ForEachFreePair<CGestureRotate>([&](CTouchAction* p, CTouchAction* q) {
+    int ip = 0, iq = 0;
+    TouchRecord rp, rq;
+    double total = 0, previous = 0;
+    bool havePrevious = false;
+    int64_t oldest = INT64_MAX;
+    while (p->Back(ip, &rp) && q->Back(iq, &rq)) {
+      oldest = rp.time < rq.time ? rp.time : rq.time;
+      if (rp.time < cutoff && rq.time < cutoff) break;
+      double a;
+      if (AngleOf(rp.xin, rp.yin, rq.xin, rq.yin, &a)) {
+        if (havePrevious) {
+          // Walking back in time: the turn from this older angle to the newer one.
+          double step = Wrap(previous - a);
+          double sum = total + step;
+          if (total != 0 && (sum > 0) != (total > 0)) break;
+          total = sum;
         }
-        if (rp.time > rq.time) ++ip;
-        else if (rq.time > rp.time) ++iq;
-        else {
-          ++ip;
-          ++iq;
-        }
+        previous = a;
+        havePrevious = true;
       }
-      if (oldest <= cutoff && std::fabs(total) > theta) StartTwoFinger<CGestureRotate>(p, q, time);
+      if (rp.time > rq.time) ++ip;
+      else if (rq.time > rp.time) ++iq;
+      else {
+        ++ip;
+        ++iq;
+      }
     }
-  }
+    if (oldest <= cutoff && std::fabs(total) > theta) StartTwoFinger<CGestureRotate>(p, q, time);
+  });
 }
 
 // ---- the pass

@@ -30,6 +30,7 @@
 #include "engine/room/saved_game.h"
 #include "engine/app/startup.h"
 #include "step_world.h"
+#include "tests/support/line_console.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/variable_names.h"
@@ -39,23 +40,6 @@ namespace {
 using step_world::StepWorld;
 using step_world::g_events;
 
-struct LineConsole : tagIConsole {
-  std::vector<std::string> lines;
-  bool Create(const wchar_t*, bool) override { return true; }
-  void Output(const char* format, ...) override {
-    char text[2048];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    lines.push_back(text);
-  }
-  int Count(const std::string& start) const {
-    int n = 0;
-    for (const std::string& l : lines) n += l.rfind(start, 0) == 0;
-    return n;
-  }
-};
 
 constexpr int32_t kMaxId = 123457;
 constexpr int32_t kMaxTileId = 10000042;
