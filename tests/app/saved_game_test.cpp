@@ -107,6 +107,14 @@ class SavedGame : public StepWorld {
     map->m_pTiles[0] = 1;
     map->m_pTiles[1] = 2;
     CLayerManager::AddNewElement(room_, layer, map, false);
+    auto* bg = CLayerManager::GetNewBackgroundElement();
+    bg->m_pBackground = static_cast<CBackZU2*>(MEM_ALLOC(sizeof(CBackZU2)));
+    new (bg->m_pBackground) CBackZU2();
+    bg->m_pBackground->alpha = 0.25f;
+    CLayerManager::AddNewElement(room_, layer, bg, false);
+    auto* tileElement = CLayerManager::GetNewTileElement();
+    tileElement->m_x = 64;
+    CLayerManager::AddNewElement(room_, layer, tileElement, false);
     first = Place(10, 20, object);
     CLayerManager::AddInstance(room_, first);
     Place(30, 40, object)->m_hspeed = 0;
@@ -271,6 +279,14 @@ TEST_F(SavedGame, ABufferSaveComesBackAtTheNextStepWithNoEventRun) {
   EXPECT_TRUE(back->m_onLayer);
   EXPECT_EQ(Object_Data(object)->m_Instances.Count(), 2);
   EXPECT_EQ(CLayerManager::GetLayerFromName(Run_Room, "later"), nullptr);
+  CLayer* things = CLayerManager::GetLayerFromName(Run_Room, "things");
+  ASSERT_NE(things, nullptr);
+  std::vector<int> kinds;
+  for (CLayerElementBase* e = things->m_elements.head; e; e = e->m_pNext)
+    if (e->m_type != eLayerElement_Instance) kinds.push_back(e->m_type);
+  EXPECT_EQ(kinds, (std::vector<int>{eLayerElement_Background, eLayerElement_Tilemap, eLayerElement_Sprite,
+                                     eLayerElement_Tile}));
+  EXPECT_EQ(Run_Room->m_tileCount, 1);
   EXPECT_EQ(room_maxid, kMaxId);
   EXPECT_EQ(g_pVirtualKeys[0].flags, 1);
   EXPECT_EQ(g_pVirtualKeys[0].key, 65);
