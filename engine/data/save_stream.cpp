@@ -34,6 +34,7 @@ void SaveWriter::TruncF32(float v) { S32(Save_TruncToS32(v)); }
 
 void SaveWriter::Text(const char* text) {
   RValue r;
+  RValue_SetUndefined(&r);
   QXCreateString(&r, text ? text : "");
   b->Write(buffer_string, &r);
   FREE_RValue(&r);

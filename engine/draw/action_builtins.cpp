@@ -527,7 +527,6 @@ ACTION(IfHealth) { SetResultBool(result, Compare<double>(Health, QXGetReal(args,
 void SetCaption(RefString*& caption, const char* text) {
   if (caption) caption->dec();
   caption = RefString::Create(text ? text : "");
-  caption->inc();
 }
 ACTION(SetCaption) {
   Score_ShowCaptionSet = true;

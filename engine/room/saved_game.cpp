@@ -120,7 +120,6 @@ bool ReadRunGlobals(IBuffer* buffer, RunGlobals& g) {
 void SetCaption(RefString*& caption, const char* text) {
   if (caption) caption->dec();
   caption = RefString::Create(text ? text : "");
-  caption->inc();
 }
 
 void ApplyRunGlobals(const RunGlobals& g) {

@@ -43,7 +43,12 @@ class Actions : public Room {
     g_ActionParticleHooks = ActionParticleHooks();
     Room::TearDown();
   }
-  RValue Act(const char* name, std::initializer_list<RValue> args) { return Call(name, args, self); }
+  // Calls the action on self; the text arguments made by S are released.
+  RValue Act(const char* name, std::initializer_list<RValue> args) {
+    RValue result = Call(name, args, self);
+    for (RValue a : args) FREE_RValue(&a);
+    return result;
+  }
   int obj = -1;
   CInstance* self = nullptr;
 };
