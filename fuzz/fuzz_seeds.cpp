@@ -2,6 +2,7 @@
 // writers, the image encoders of the codec tests, the containers' own text
 // writers and the INI document.
 #include "fuzz/fuzz_seeds.h"
+#include "fuzz/saved_game_world.h"
 
 #include <cstring>
 
@@ -366,12 +367,21 @@ std::vector<Seed> VertexBufferSeeds() {
 
 }  // namespace
 
+// Saves of the small running game: whole, and cut in half.
+std::vector<Seed> SavedGameSeeds() {
+  savedgame_world::Build();
+  std::vector<uint8_t> whole = savedgame_world::Save();
+  savedgame_world::Drop();
+  std::vector<uint8_t> half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+  return {{"running_game", whole}, {"cut_in_half", half}};
+}
+
 const std::vector<std::string>& Targets() {
   static const std::vector<std::string> kTargets = {"datafile", "png", "jpeg", "gif",
                                                     "bmp", "container_text", "ini", "command_line",
                                                     "buffer", "json_csv", "net_stream", "net_answer",
                                                     "rely_filter", "shader_chunk",
-                                                    "vertex_buffer"};
+                                                    "vertex_buffer", "saved_game"};
   return kTargets;
 }
 
@@ -391,6 +401,7 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "rely_filter") return RelyFilterSeeds();
   if (target == "shader_chunk") return ShaderChunkSeeds();
   if (target == "vertex_buffer") return VertexBufferSeeds();
+  if (target == "saved_game") return SavedGameSeeds();
   return {};
 }
 

@@ -31,6 +31,7 @@
 #include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "engine/room/saved_game.h"
 
 
 FrameLoopHooks g_FrameLoopHooks;
@@ -215,7 +216,7 @@ void DoAStep() {
 
   MarkAndSweep(nullptr);
   if (g_GraphicsInitialised) g_States.Force();  // without a device there is nothing to resend
-  if (g_FrameLoopHooks.checkLoadGameState) g_FrameLoopHooks.checkLoadGameState();
+  Check_LoadGameState();
   IO_Start_Step();
   if (g_FrameLoopHooks.platformUpdate) g_FrameLoopHooks.platformUpdate();
 

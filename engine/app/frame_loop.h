@@ -14,14 +14,11 @@ class CRoom;
 // (the step runs those stages empty).
 // Left null by start-up, and who fills them:
 //   deviceReset, ioRender: renderer core (device reset, drawing shown virtual keys)
-//   checkLoadGameState, commandLoadGame: saved games
 //   platformUpdate: platform services
 //   physicsStep: physics (physics step)
 //   debuggerTick: platform services (debugger)
 struct FrameLoopHooks {
   void (*deviceReset)(bool full) = nullptr;          // renderer: partial or full reset
-  void (*checkLoadGameState)() = nullptr;            // saved games: apply a queued load
-  void (*commandLoadGame)(const char* name) = nullptr;  // saved games: queue a load
   void (*platformUpdate)() = nullptr;                // per-step platform update
   void (*networking)() = nullptr;                    // networking (ProcessNetworking, set by ModuleSeams_Install)
   // Steps the room's physics world when it has one; true then.

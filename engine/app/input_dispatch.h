@@ -6,8 +6,7 @@
 struct CInstance;
 
 // What the passes need of modules built elsewhere; null gives the default.
-// Left null by start-up, and who fills them:
-//   handleGestures: gestures
+// Start-up sets handleGestures to the gesture pass (module_seams.cpp).
 struct InputDispatchHooks {
   // The instance's point test with precise checking (default: never inside).
   bool (*pointInInstance)(CInstance* instance, float x, float y) = nullptr;

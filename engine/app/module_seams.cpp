@@ -9,6 +9,8 @@
 #include "engine/app/message_window.h"
 #include "engine/app/room_switch.h"
 #include "engine/audio/voice_gain.h"
+#include "engine/app/input_dispatch.h"
+#include "engine/builtins/gestures.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/core/constants.h"
 #include "engine/core/script.h"
@@ -77,6 +79,8 @@ void ModuleSeams_Install() {
   g_InteractionHooks.setMessageBackground = Message_SetBackground;
   g_InteractionHooks.setMessageButtonSprite = Message_SetButtonSprite;
   g_InteractionHooks.pumpModalEvents = Message_PumpModalEvents;
+  g_InteractionHooks.registerGestures = AddGestureFunctions;
+  g_InputDispatchHooks.handleGestures = HandleGestures;
   g_DebugOverlayHooks.gamePaused = [] { return Run_Paused; };
   g_DebugOverlayHooks.pointerSpace = PointerSpace;
   g_GameOptionsHooks.windowColour = GR_Window_Set_Color;

@@ -14,7 +14,6 @@ void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void InitKopaBuiltInVariables() {}  // platform services
-void InitActionFunctions() {}  // action built-ins
 void InitSteamFunctions() {}  // platform services
 void InitPushFunctions() {}  // platform services
 void InitKopaFunctions() {}  // core built-ins
@@ -25,7 +24,6 @@ void VM::Init() {}  // interpreter
 void VM::Quit() {}  // interpreter
 void CProfiler::ProfileDump() {}  // platform services: profiler
 void CProfiler::Clean() {}  // platform services: profiler
-void CleanGestures() {}  // gestures
 void QuitKopaFunctions() {}  // core built-ins
 void Steam_Shutdown() {}  // platform services
 void FINALIZE_Graphics_Display() {}  // renderer core

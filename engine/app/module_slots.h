@@ -29,7 +29,6 @@ void InitKopaFunctionConstants();    // platform services
 void InitKopaBuiltInVariables();     // platform services
 
 // ---- Built-in function families (called by InitOSLFunctions).
-void InitActionFunctions();          // action built-ins
 void InitSteamFunctions();           // platform services
 void InitPushFunctions();            // platform services
 void InitKopaFunctions();            // core built-ins
@@ -47,7 +46,6 @@ struct CProfiler {               // platform services: profiler
   static void ProfileDump();
   static void Clean();
 };
-void CleanGestures();            // gestures
 void QuitKopaFunctions();        // core built-ins
 void Steam_Shutdown();           // platform services
 void FINALIZE_Graphics_Display();  // renderer core

@@ -35,6 +35,7 @@
 #include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "engine/room/saved_game.h"
 #include "engine/sprite/text.h"
 
 CInstance** persinst = nullptr;
@@ -357,7 +358,7 @@ void Run_EndGame() {
 void LoadGame() {
   New_Room = ROOM_NONE;
   IO_Clear();
-  if (g_FrameLoopHooks.commandLoadGame) g_FrameLoopHooks.commandLoadGame(Load_GameName);
+  Command_LoadGame(Load_GameName);
 }
 
 void Run_FreeRooms() {

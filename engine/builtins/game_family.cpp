@@ -8,7 +8,6 @@
 #include "engine/builtins/room_builtins.h"
 #include "engine/room/instance_commands.h"
 
-GameCommandHooks g_GameCommandHooks;
 
 void InitGameFunctions() {
   MotionBuiltins_Register();      // move_random ... distance_to_object

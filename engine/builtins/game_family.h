@@ -7,17 +7,6 @@
 // fixed order (once, during the first start phase).
 void InitGameFunctions();
 
-// The saved-game commands; null entries do nothing.
-// Left null by start-up, and who fills them:
-//   every entry: saved games
-struct GameCommandHooks {
-  void (*loadGame)(const char* name) = nullptr;
-  void (*saveGame)(const char* name) = nullptr;
-  void (*saveGameBuffer)(int buffer) = nullptr;
-  void (*loadGameBuffer)(int buffer) = nullptr;
-};
-extern GameCommandHooks g_GameCommandHooks;
-
 void QXOSL_room_goto_previous();
 void QXOSL_room_goto_next();
 void QXOSL_room_restart();

@@ -7,9 +7,8 @@
 #include "engine/core/function_table.h"
 
 // What the family needs of modules above it; null gives the default noted at
-// each. The shell fills the message-window entries at start-up; left null by
-// start-up, and who fills them:
-//   registerGestures: gestures
+// each. The shell fills the message-window entries and registerGestures
+// (the gesture family) at start-up.
 struct InteractionHooks {
   void (*registerGestures)() = nullptr;  // the gesture family, second-generation data (default none)
   // The modal message box: the button clicked, 1-3 (default 0, no box).

@@ -6,6 +6,7 @@
 #include "engine/core/timing.h"
 #include "engine/room/instance_commands.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/saved_game.h"
 
 namespace {
 
@@ -20,22 +21,10 @@ void F_RoomRestart(RValue&, CInstance*, CInstance*, int, RValue*) { QXOSL_room_r
 void F_GameEnd(RValue&, CInstance*, CInstance*, int, RValue*) { QXOSL_game_end(); }
 void F_GameRestart(RValue&, CInstance*, CInstance*, int, RValue*) { QXOSL_game_restart(); }
 
-void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const char* name = QXGetString(args, 0);
-  if (g_GameCommandHooks.loadGame) g_GameCommandHooks.loadGame(name);
-}
-void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const char* name = QXGetString(args, 0);
-  if (g_GameCommandHooks.saveGame) g_GameCommandHooks.saveGame(name);
-}
-void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  int buffer = QXGetInt32(args, 0);
-  if (g_GameCommandHooks.saveGameBuffer) g_GameCommandHooks.saveGameBuffer(buffer);
-}
-void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  int buffer = QXGetInt32(args, 0);
-  if (g_GameCommandHooks.loadGameBuffer) g_GameCommandHooks.loadGameBuffer(buffer);
-}
+void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) { Command_LoadGame(QXGetString(args, 0)); }
+void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) { Command_SaveGame(QXGetString(args, 0)); }
+void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) { Command_SaveGame(QXGetInt32(args, 0)); }
+void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) { Command_LoadGame(QXGetInt32(args, 0)); }
 
 // The legacy room transitions do not exist on this platform.
 void F_TransitionDefine(RValue& result, CInstance*, CInstance*, int, RValue*) { SetNumber(result, -1); }

@@ -228,11 +228,16 @@ void Variable_Global_Serialise(IBuffer* buffer) {
   for (int i = 0; i < g_GlobalDeclaredSize; ++i) PutS32(buffer, g_pGlobalDeclared[i] ? 1 : 0);
 }
 
-bool Variable_Global_DeSerialise(IBuffer* buffer) {
+bool Variable_Global_Read(IBuffer* buffer, GlobalsBlock* block) {
+  *block = GlobalsBlock();
   int32_t cursor = buffer->m_Cursor;
   int32_t count = 0;
   int current = g_nGlobalVariables > 0 ? g_nGlobalVariables : 0;
-  if (!buffer->ReadS32(&count) || count != current) {
+  if (!buffer->ReadS32(&count)) {
+    buffer->m_Cursor = cursor;
+    return false;
+  }
+  if (count != current) {
     buffer->m_Cursor = cursor;
     QXError("Save game format has changed");
     return false;
@@ -242,7 +247,7 @@ bool Variable_Global_DeSerialise(IBuffer* buffer) {
     return false;
   }
   // Everything is read into temporaries first: the globals change only once
-  // the whole block has been read.
+  // the whole block (and the caller's whole stream) has been read.
   RValue* values = nullptr;
   if (count > 0) {
     if (count > Remaining(buffer) / 4) {
@@ -277,20 +282,44 @@ bool Variable_Global_DeSerialise(IBuffer* buffer) {
     buffer->m_Cursor = cursor;
     return false;
   }
+  block->values = values;
+  block->count = count;
+  block->flags = flags;
+  block->flagCount = flagCount;
+  return true;
+}
 
-  PushContextStack(g_pGlobal);
-  for (int slot = 0; slot < count; ++slot) {
-    RValue* cell = g_pGlobal->GetSlotRef(slot);
-    bool wasSet = IsSet(cell);
-    uint32_t memberFlags = cell->flags;
-    FREE_RValue(cell);
-    RValue_MoveInto(cell, &values[slot]);
-    cell->flags = wasSet ? memberFlags : (IsSet(cell) ? kMemberDefault : 0);
+void Variable_Global_Apply(GlobalsBlock* block) {
+  if (block->count > 0 && g_pGlobal) {
+    PushContextStack(g_pGlobal);
+    for (int slot = 0; slot < block->count; ++slot) {
+      RValue* cell = g_pGlobal->GetSlotRef(slot);
+      bool wasSet = IsSet(cell);
+      uint32_t memberFlags = cell->flags;
+      FREE_RValue(cell);
+      RValue_MoveInto(cell, &block->values[slot]);
+      cell->flags = wasSet ? memberFlags : (IsSet(cell) ? kMemberDefault : 0);
+    }
+    PopContextStack();
+    MEM_FREE(block->values);
+  } else {
+    FreeValues(block->values, block->count);
   }
-  PopContextStack();
-  MEM_FREE(values);
   MEM_FREE(g_pGlobalDeclared);
-  g_pGlobalDeclared = flags;
-  g_GlobalDeclaredSize = flagCount;
+  g_pGlobalDeclared = block->flags;
+  g_GlobalDeclaredSize = block->flagCount;
+  *block = GlobalsBlock();
+}
+
+void Variable_Global_Discard(GlobalsBlock* block) {
+  FreeValues(block->values, block->count);
+  MEM_FREE(block->flags);
+  *block = GlobalsBlock();
+}
+
+bool Variable_Global_DeSerialise(IBuffer* buffer) {
+  GlobalsBlock block;
+  if (!Variable_Global_Read(buffer, &block)) return false;
+  Variable_Global_Apply(&block);
   return true;
 }

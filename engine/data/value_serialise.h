@@ -3,6 +3,8 @@
 // saved game.
 #pragma once
 
+#include <cstdint>
+
 struct RValue;
 class IBuffer;
 
@@ -20,3 +22,17 @@ bool Value_DeSerialise(RValue& value, IBuffer* buffer);
 // changed.
 void Variable_Global_Serialise(IBuffer* buffer);
 bool Variable_Global_DeSerialise(IBuffer* buffer);
+
+// The same block in two stages, for a loader that changes nothing until a
+// whole stream has been read: Read checks and keeps the block (false with
+// nothing kept and the cursor back), Apply moves it into the globals, and
+// Discard frees a block that is not applied.
+struct GlobalsBlock {
+  RValue* values = nullptr;
+  int count = 0;
+  uint8_t* flags = nullptr;
+  int32_t flagCount = 0;
+};
+bool Variable_Global_Read(IBuffer* buffer, GlobalsBlock* block);
+void Variable_Global_Apply(GlobalsBlock* block);
+void Variable_Global_Discard(GlobalsBlock* block);

@@ -485,3 +485,22 @@ bool CCameraManager::DeSerialize(IBuffer* b) {
   m_cachedIndex = 0;
   return true;
 }
+
+void CCameraManager::TakeCamerasFrom(CCameraManager& staged) {
+  CInstance* script = m_scriptInstance;
+  int next = m_nextID > staged.m_nextID ? m_nextID : staged.m_nextID;
+  Clean();
+  if (m_cameras != nullptr) MEM_FREE(m_cameras);
+  m_cameras = staged.m_cameras;
+  m_capacity = staged.m_capacity;
+  m_count = staged.m_count;
+  m_nextID = next;
+  m_scriptInstance = script;
+  staged.m_cameras = nullptr;
+  staged.m_capacity = 1;
+  staged.m_count = 0;
+  staged.m_nextID = 0;
+  staged.m_cachedIndex = 0;
+  staged.m_active = nullptr;
+  for (CCamera*& c : staged.m_roomCameras) c = nullptr;
+}

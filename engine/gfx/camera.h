@@ -131,6 +131,11 @@ class CCameraManager {
   void Serialize(IBuffer* buffer) const;
   // False when the buffer ends inside the table; what was read completely is kept.
   bool DeSerialize(IBuffer* buffer);
+  // Replaces every camera with those of staged (a manager a saved game was
+  // read into), which is left empty; no camera is active and the next id
+  // lies past every id either manager gave. The room camera list is the
+  // caller's to rebuild.
+  void TakeCamerasFrom(CCameraManager& staged);
   // Registers the camera and view built-ins.
   static void SetupOSLFunctions();
 

@@ -9,6 +9,7 @@
 #include "engine/data/buffer.h"
 #include "engine/data/value_serialise.h"
 #include "engine/object/instance.h"
+#include "engine/object/object.h"
 #include "engine/sprite/sprite_table.h"
 
 namespace {
@@ -103,7 +104,9 @@ bool CInstance::DeSerialise(IBuffer* b, bool joinLists) {
   m_id = r.S32();
   m_deactivated = r.Bool();
   int objectIndex = r.S32();
-  if (!r.ok) return false;
+  // An instance of an object the game does not have would run no events
+  // and break every object query: the record is refused.
+  if (!r.ok || !Object_Exists(objectIndex)) return false;
   SetObjectIndex(objectIndex, joinLists && !m_deactivated);
   m_spriteIndex = r.S32();
   m_imageIndex = r.F32();

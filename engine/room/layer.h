@@ -7,6 +7,7 @@
 #include "engine/room/tile.h"
 
 class CRoom;
+class IBuffer;
 struct CInstance;
 struct DataChunk;
 
@@ -25,6 +26,10 @@ struct CBackZU2 {
   float imageIndex = 0;
   float imageSpeed = 0;
   int32_t speedType = 0;
+
+  // The saved-game record (room_save_layers.cpp); a bad record leaves it.
+  void Serialise(IBuffer* buffer) const;
+  bool DeSerialise(IBuffer* buffer);
 };
 
 enum LayerElementType : int32_t {
@@ -180,6 +185,10 @@ class CLayer {
   CLayerElementList m_elements;
   CLayer* m_pNext = nullptr;
   CLayer* m_pPrev = nullptr;
+
+  // The saved-game record with its background, tilemap, sprite and tile
+  // elements (room_save_layers.cpp).
+  void Serialize(IBuffer* buffer) const;
 };
 
 // Links of an element list.

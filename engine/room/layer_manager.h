@@ -91,6 +91,11 @@ class CLayerManager {
   // Puts the layer operations into the room's hooks.
   static void InstallRoomHooks();
 
+  // Reads one saved layer record and its elements into the room (appended
+  // in saved order); false at the first short or bad item, with what was
+  // read already held by the room.
+  static bool DeSerializeLayer(CRoom* room, IBuffer* buffer);
+
   // ---- state
   static ObjectPool<CLayer> m_LayerPool;
   static ObjectPool<CLayerBackgroundElement> m_BackgroundElementPool;

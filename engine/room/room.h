@@ -16,6 +16,7 @@ class CStream;
 class CLayer;
 class CLayerElementBase;
 class CLayerInstanceElement;
+class IBuffer;
 
 // One legacy background slot.
 struct CBackZU {
@@ -30,6 +31,9 @@ struct CBackZU {
   float alpha = 1;
 
   void Clear() { *this = CBackZU(); }
+  // The saved-game record (room_save.cpp); a bad record leaves the slot.
+  void Serialise(IBuffer* buffer) const;
+  bool DeSerialise(IBuffer* buffer);
 };
 
 // One view: the room rectangle it shows and the window port it shows it in.
@@ -47,6 +51,9 @@ struct CViewZU {
   // Every field but the surface id; the camera (second-generation data) is
   // destroyed first.
   void Clear();
+  // The saved-game record (room_save.cpp); a bad record leaves the view.
+  void Serialise(IBuffer* buffer) const;
+  bool DeSerialise(IBuffer* buffer);
 };
 
 // The records of a room resource (count + record pointers; an empty pointer
@@ -85,6 +92,16 @@ class CRoom {
   // The older stream form; false when the stream does not begin with 541.
   bool LoadFromStream(CStream* stream);
   void Debug();
+
+  // ---- saved games (room_save.cpp)
+  // Writes the live room's record; a room with a physics world raises the
+  // error that ends the game and writes nothing (false).
+  bool Serialise(IBuffer* buffer);
+  // Reads a record into a room made fresh for the load. With
+  // registerInstances its instances join their object lists, the id table
+  // and their layers. False at the first short or bad item: the room holds
+  // what was read so far and is the caller's to discard.
+  bool DeSerialise(IBuffer* buffer, bool registerInstances);
 
   // ---- the live room (room_live.cpp)
   void Assign(CRoom* source, bool clear, bool createInstances);

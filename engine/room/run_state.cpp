@@ -1,6 +1,7 @@
 // run_state.cpp -- the run globals, their start values and their
 // release at the end of a game.
 #include "engine/room/run_state.h"
+#include "engine/room/saved_game.h"
 
 #include "engine/core/collector.h"
 #include "engine/core/memory_manager.h"
@@ -88,6 +89,7 @@ void ResetApplicationSurface() {
 }  // namespace
 
 void INITIALIZE_Run_Global() {
+  SavedGame_Clear();
   Run_Room = nullptr;
   Run_Running = false;
   Run_Paused = false;
@@ -119,6 +121,7 @@ void INITIALIZE_Run_Global() {
 }
 
 void FINALIZE_Run_Global() {
+  SavedGame_Clear();
   ReleaseCaption(Score_Caption);
   ReleaseCaption(Lives_Caption);
   ReleaseCaption(Health_Caption);

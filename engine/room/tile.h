@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class IBuffer;
+
 struct RTile {
   float x = 0, y = 0;
   int32_t index = -1;  // background
@@ -14,6 +16,11 @@ struct RTile {
   uint32_t blend = 0xFFFFFF;  // 0x00BBGGRR
   float alpha = 1;
   bool visible = true;
+
+  // The saved-game record (room_save.cpp); a short or bad record is
+  // refused with the tile unchanged.
+  void Serialise(IBuffer* buffer) const;
+  bool DeSerialise(IBuffer* buffer);
 };
 
 // True when the point lies under the tile: half-open on both axes, with the

@@ -126,7 +126,6 @@ class GameControl : public ::testing::Test {
   void TearDown() override {
     g_step = nullptr;
     Run_FreeRooms();
-    g_GameCommandHooks = GameCommandHooks();
   }
   int RunFrames(int limit) {
     int frames = 0;

@@ -16,12 +16,18 @@
 
 #include "engine/app/command_line.h"
 #include "engine/app/frame_loop.h"
+#include "engine/app/input_dispatch.h"
+#include "engine/app/module_seams.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/room_switch.h"
+#include "engine/builtins/gestures.h"
+#include "engine/builtins/interaction_builtins.h"
 #include "engine/core/console.h"
 #include "engine/core/function_table.h"
+#include "engine/core/game_format.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/data_file.h"
+#include "engine/draw/action_builtins.h"
 #include "engine/object/instance_world.h"
 #include "engine/particles/particle_draw.h"
 #include "engine/physics/physics_world.h"
@@ -436,6 +442,32 @@ TEST_F(Startup, SetDebugModeStoresTheMode) {
   EXPECT_TRUE(DebugMode);
   SetDebugMode(false);
   EXPECT_FALSE(DebugMode);
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up's own wiring puts the gesture pass into the mouse pass and the
+// gesture family into the interaction family (second-generation data), and
+// the action family registers at its place.
+TEST(StartupWiring, GesturesAndActionsAreWiredByTheStartUpItself) {
+  g_InputDispatchHooks = InputDispatchHooks();
+  g_InteractionHooks = InteractionHooks();
+  ModuleSeams_Install();
+  EXPECT_EQ(g_InputDispatchHooks.handleGestures, &HandleGestures);
+  EXPECT_EQ(g_InteractionHooks.registerGestures, &AddGestureFunctions);
+  g_isVireo = true;
+  InitInteractionFunctions();
+  InitActionFunctions();
+  int id = -1;
+  EXPECT_TRUE(Code_Function_Find("gesture_get_tap_count", &id));
+  EXPECT_TRUE(Code_Function_Find("action_if_number", &id));
+  FINALIZE_Code_Function();
+  g_isVireo = false;
+  InitInteractionFunctions();
+  EXPECT_FALSE(Code_Function_Find("gesture_get_tap_count", &id));
+  FINALIZE_Code_Function();
 }
 
 }  // namespace

@@ -17,25 +17,8 @@
 #include "engine/data/ini_builtins.h"
 #include "engine/data/ini_document.h"
 #include "sandbox_fixture.h"
+#include "tests/support/line_console.h"
 
-// Keeps every line printed on the debug console.
-struct LineConsole : tagIConsole {
-  std::vector<std::string> lines;
-  bool Create(const wchar_t*, bool) override { return true; }
-  void Output(const char* format, ...) override {
-    char text[2048];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    lines.push_back(text);
-  }
-  bool Printed(const std::string& line) const {
-    for (const std::string& l : lines)
-      if (l == line) return true;
-    return false;
-  }
-};
 
 class FileTest : public Sandbox {
  protected:
