@@ -13,6 +13,9 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/script_object.h"
 #include "engine/data/save_paths.h"
+#include "engine/gfx/device.h"
+#include "engine/gfx/device_state.h"
+#include "engine/gfx/gl_view.h"
 #include "tests/support/script_errors.h"
 
 namespace shell_test {
@@ -24,6 +27,10 @@ inline void FreshShell() {
   g_AppDelegate = AppDelegate{};
   g_ShellClock = kProgramShellClock;
   g_CommandLineProcessed = false;
+  g_argc = 0;  // an earlier case's arguments may be gone
+  g_argv = nullptr;
+  MEM_FREE(g_pGameName);
+  g_pGameName = nullptr;
   g_ReStart = false;
   MEM_FREE(g_pCommandLine);  // the kept command line is built from this case's arguments
   g_pCommandLine = nullptr;
@@ -37,6 +44,9 @@ inline void FreshShell() {
   g_ppQXStackTrace = nullptr;
   g_nInstanceVariables = g_nGlobalVariables = 0;
   test_errors::ClearErrorState();
+  // No device and no window: start-up opens its own.
+  if (g_GraphicsInitialised) GR_D3D_End();
+  if (GLView_HasContext()) GLView_Destroy();
 }
 
 }  // namespace shell_test
