@@ -6,6 +6,7 @@
 #include "engine/draw/family_3d.h"
 #include "engine/datafile/game_header.h"
 
+#include "engine/draw/prim_builder_3d.h"
 #include "engine/draw/transform_3d_builtins.h"
 #include "engine/gfx/draw.h"
 
@@ -17,6 +18,7 @@ void Init3DFunctions() {
     // d3d_set_shading, d3d_set_fog, d3d_set_culling, d3d_set_zwriteenable
 
     // d3d_primitive_begin, d3d_primitive_begin_texture, d3d_primitive_end, d3d_vertex*, d3d_draw_*
+    PrimBuilder3D_RegisterFunctions();
 
     // d3d_set_projection*, d3d_transform_set_*, d3d_transform_add_*, d3d_transform_stack_*, d3d_transform_vertex
     Transform3D_RegisterTransformFunctions();
@@ -37,9 +39,8 @@ void Init3DFunctions() {
 
     // matrix_stack_*
 
-    // gpu_set_* render and sampler states, then gpu_get_* in the same order
-
-    // gpu_push_state, gpu_pop_state, gpu_get_state, gpu_set_state
+    // gpu_set_* render and sampler states, then gpu_get_* in the same order,
+    // then gpu_push_state, gpu_pop_state, gpu_get_state, gpu_set_state
 
     // draw_light_*, draw_set_lighting, draw_get_lighting
 
