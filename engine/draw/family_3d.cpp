@@ -6,6 +6,7 @@
 #include "engine/draw/family_3d.h"
 #include "engine/datafile/game_header.h"
 
+#include "engine/draw/matrix_builtins.h"
 #include "engine/draw/prim_builder_3d.h"
 #include "engine/draw/transform_3d_builtins.h"
 #include "engine/gfx/draw.h"
@@ -31,6 +32,7 @@ void Init3DFunctions() {
   }
 
   // matrix_get .. matrix_transform_vertex, frustum_build, frustum_test_sphere
+  Matrix_RegisterFunctions();
 
   // draw_texture_flush, draw_flush
 
@@ -38,6 +40,7 @@ void Init3DFunctions() {
     Draw_Color = 0xFFFFFFFFu;  // second-generation games start drawing in opaque white
 
     // matrix_stack_*
+    Matrix_RegisterStackFunctions();
 
     // gpu_set_* render and sampler states, then gpu_get_* in the same order,
     // then gpu_push_state, gpu_pop_state, gpu_get_state, gpu_set_state
@@ -45,5 +48,6 @@ void Init3DFunctions() {
     // draw_light_*, draw_set_lighting, draw_get_lighting
 
     // matrix stack slot 0 set to the identity
+    Matrix_StackReset();
   }
 }
