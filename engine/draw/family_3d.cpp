@@ -7,6 +7,7 @@
 #include "engine/datafile/game_header.h"
 
 #include "engine/draw/gpu_state_builtins.h"
+#include "engine/draw/light_builtins.h"
 #include "engine/draw/matrix_builtins.h"
 #include "engine/draw/prim_builder_3d.h"
 #include "engine/draw/transform_3d_builtins.h"
@@ -29,6 +30,7 @@ void Init3DFunctions() {
     // d3d_model_*
 
     // d3d_light_define_ambient, d3d_light_define_direction, d3d_light_define_point, d3d_light_enable, d3d_set_lighting
+    Lights_RegisterLegacyFunctions();
 
     // Kopa_EnableAlphaBlend, draw_enable_alphablend
     GPUState_RegisterLegacyAlphaBlend();
@@ -51,6 +53,7 @@ void Init3DFunctions() {
     GPUState_RegisterFunctions();
 
     // draw_light_*, draw_set_lighting, draw_get_lighting
+    Lights_RegisterFunctions();
 
     // matrix stack slot 0 set to the identity
     Matrix_StackReset();
