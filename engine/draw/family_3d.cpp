@@ -9,6 +9,7 @@
 #include "engine/draw/gpu_state_builtins.h"
 #include "engine/draw/light_builtins.h"
 #include "engine/draw/matrix_builtins.h"
+#include "engine/draw/model_3d.h"
 #include "engine/draw/prim_builder_3d.h"
 #include "engine/draw/transform_3d_builtins.h"
 #include "engine/gfx/draw.h"
@@ -28,6 +29,7 @@ void Init3DFunctions() {
     Transform3D_RegisterTransformFunctions();
 
     // d3d_model_*
+    Model3D_RegisterFunctions();
 
     // d3d_light_define_ambient, d3d_light_define_direction, d3d_light_define_point, d3d_light_enable, d3d_set_lighting
     Lights_RegisterLegacyFunctions();

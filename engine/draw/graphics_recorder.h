@@ -9,15 +9,27 @@
 #include "engine/draw/prim_builder_3d.h"
 
 struct Texture;
+struct VertexBuffer;
 
 class GraphicsRecorder {
  public:
   GraphicsRecorder() = default;
   GraphicsRecorder(const GraphicsRecorder&) = delete;
   GraphicsRecorder& operator=(const GraphicsRecorder&) = delete;
+  ~GraphicsRecorder();
 
   // One finished primitive of the builder: strips and fans become lists.
   void AddPrims(int kind, int count, const SVertexNormal_Float* vertices);
+  // Vertices that followed the draw colour take the new one (bit 0 clear).
+  void ChangeColour(uint32_t colour);
+  // Draws the lists moved by (x, y, z) under the current world matrix.
+  void Draw(float x, float y, float z);
+  void DeleteHWBuffers();
+  // The texture argument still names what it named at recording.
+  bool StillValid() const;
+  // What a texture argument draws with: a table texture, the texture of an
+  // issued page entry, or none.
+  static Texture* Resolve(int64_t textureArg);
 
   GraphicsRecorder* next = nullptr;
   GraphicsRecorder* previous = nullptr;
@@ -25,6 +37,8 @@ class GraphicsRecorder {
   int64_t textureArg = -1;    // -1, a texture id, or a texture-page entry
   Texture* texture = nullptr;  // what the argument resolved to
   std::vector<SVertexNormal_Float> triangles, lines, points;
+  std::vector<VertexBuffer*> buffers;  // the triangles on the GPU, made at the first draw
+  std::vector<int> bufferCounts;
 
  private:
   static void Append(std::vector<SVertexNormal_Float>& list, const SVertexNormal_Float* v, int n);
