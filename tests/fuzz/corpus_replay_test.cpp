@@ -29,6 +29,7 @@ int TuffetFuzz_json_csv_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_net_stream_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_net_answer_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_rely_filter_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_model_text_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -52,6 +53,7 @@ const Target kTargets[] = {
     {"net_stream", TuffetFuzz_net_stream_fuzz},
     {"net_answer", TuffetFuzz_net_answer_fuzz},
     {"rely_filter", TuffetFuzz_rely_filter_fuzz},
+    {"model_text", TuffetFuzz_model_text_fuzz},
 };
 
 struct Input {
