@@ -36,13 +36,16 @@ class C3D_Model {
   // for text that is not a whole, well-formed model.
   bool ReadText(const char* data, size_t length);
 
+  // Every entry as its primitive-builder call, the texture passed to begins
+  // and shapes (what a recording is made from).
+  void Replay(int64_t texture) const;
+
   const std::vector<ModelEntry>& Entries() const { return entries_; }
   int RecorderCount() const;
   const GraphicsRecorder* FirstRecorder() const { return head_; }
 
  private:
   void DropRecorders();
-  void Replay(int64_t texture) const;
 
   std::vector<ModelEntry> entries_;
   GraphicsRecorder* head_ = nullptr;
