@@ -22,13 +22,17 @@ constexpr int kSize = 64;
 int MakeModel() {
   const int m = GR_3DM_Create();
   GR_3DM_Primitive_Begin(m, 4);
+  // Small triangles scattered over the view, so that filling pixels does
+  // not hide what the vertices cost.
   uint32_t seed = 99;
-  for (int i = 0; i < kTriangles * 3; ++i) {
+  for (int t = 0; t < kTriangles; ++t) {
     seed = seed * 1664525u + 1013904223u;
-    const float x = static_cast<float>(seed >> 26) * 0.02f - 0.6f;
+    const float x = static_cast<float>(seed >> 24) / 128.0f - 1.0f;
     seed = seed * 1664525u + 1013904223u;
-    const float y = static_cast<float>(seed >> 26) * 0.02f - 0.6f;
+    const float y = static_cast<float>(seed >> 24) / 128.0f - 1.0f;
     GR_3DM_Vertex(m, x, y, 0.5f);
+    GR_3DM_Vertex(m, x + 0.02f, y, 0.5f);
+    GR_3DM_Vertex(m, x, y + 0.02f, 0.5f);
   }
   GR_3DM_Primitive_End(m);
   return m;
