@@ -335,15 +335,6 @@ TEST_F(Model3D, FrontEndsFindFilesAndReportTheirResults) {
   const std::string two = "100\n2\n2 1 2 3 0 0 0 0 0 0 0\n1 0 0 0 0 0 0 0 0 0 0\n";
   // Not found anywhere: 0 and a console line.
   EXPECT_EQ(Number("d3d_model_load", {0, 0}), 0);
-  Call("d3d_model_load", {Num(0), [] {
-                            RValue v;
-                            v.pRefString = RefString::Create("nowhere.d3d");
-                            v.flags = 0;
-                            v.kind = VALUE_STRING;
-                            return v;
-                          }()});
-  EXPECT_EQ(console_.lines.back(), "d3d_model_load - unable to find file nowhere.d3d\n");
-  EXPECT_EQ(result_.val, 0);
   auto name = [](const char* text) {
     RValue v;
     v.pRefString = RefString::Create(text);
@@ -351,13 +342,14 @@ TEST_F(Model3D, FrontEndsFindFilesAndReportTheirResults) {
     v.kind = VALUE_STRING;
     return v;
   };
-  std::vector<RValue> held;
   auto call = [&](const char* fn, int model, const char* file) {
     std::vector<RValue> args = {Num(model), name(file)};
     const double r = CallVector(fn, args).val;
     FREE_RValue(&args[1]);
     return r;
   };
+  EXPECT_EQ(call("d3d_model_load", 0, "nowhere.d3d"), 0);
+  EXPECT_EQ(console_.lines.back(), "d3d_model_load - unable to find file nowhere.d3d\n");
   // The bundle alone, then the save area before the bundle.
   Put(bundle_ + "m.d3d", one);
   EXPECT_EQ(call("d3d_model_load", 0, "m.d3d"), 1);
