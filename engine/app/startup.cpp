@@ -49,7 +49,6 @@
 #include "engine/draw/family_3d.h"
 #include "engine/draw/graphic_family.h"
 #include "engine/draw/resource_builtins.h"
-#include "engine/draw/model_3d.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
@@ -377,7 +376,6 @@ void Quit() {
   RUN(FINALIZE_Sound);
   RUN(FINALIZE_All);
   RUN(CProfiler::Clean);
-  RUN(GR_3DM_FreeAll);
   RUN(GR_D3D_End);
   if (g_pMainWindow) {
     Trace("qxDestroyWindow");
