@@ -18,6 +18,7 @@
 #include "engine/data/ds_stack.h"
 #include "engine/data/ini_document.h"
 #include "engine/data/json_convert.h"
+#include "engine/draw/model_3d.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/crc32.h"
 #include "engine/net/reliable_udp.h"
@@ -203,6 +204,25 @@ std::vector<Seed> IniSeeds() {
                                         "[IO_VIRTUAL_BUTTONS]\nn=2\n")}};
 }
 
+// Models written by the model writer: every entry kind, in the file and the
+// buffer number forms, and a last line without its line end.
+std::vector<Seed> ModelTextSeeds() {
+  C3D_Model m;
+  ModelEntry e;
+  for (int kind = 0; kind < 16; ++kind) {
+    e.kind = kind;
+    for (int slot = 0; slot < 10; ++slot) {
+      if (ModelEntry_IsInteger(kind, slot)) e.v[slot].i = slot == 8 && kind != 13 ? 1 : 24;
+      else e.v[slot].f = static_cast<float>(slot) * 1.5f - 3.0f;
+    }
+    m.Add(e);
+  }
+  const std::string file = m.Text(true), buffer = m.Text(false);
+  return {{"every_kind_file", std::vector<uint8_t>(file.begin(), file.end())},
+          {"every_kind_buffer", std::vector<uint8_t>(buffer.begin(), buffer.end())},
+          {"no_last_line_end", TextBytes("100\r\n1\r\n2 1 2 3 0 0 0 0 0 0 0")}};
+}
+
 std::vector<Seed> CommandLineSeeds() {
   return {{"program_game", TextBytes("\"/usr/bin/tuffet\" -game \"my game.ios\" -headless ")},
           {"options", TextBytes("tuffet -debugoutput log.txt -output out.txt -profiledump p.txt 60 -noaudio")},
@@ -381,7 +401,8 @@ const std::vector<std::string>& Targets() {
                                                     "bmp", "container_text", "ini", "command_line",
                                                     "buffer", "json_csv", "net_stream", "net_answer",
                                                     "rely_filter", "shader_chunk",
-                                                    "vertex_buffer", "saved_game"};
+                                                    "vertex_buffer", "saved_game",
+                                                    "model_text"};
   return kTargets;
 }
 
@@ -402,6 +423,7 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "shader_chunk") return ShaderChunkSeeds();
   if (target == "vertex_buffer") return VertexBufferSeeds();
   if (target == "saved_game") return SavedGameSeeds();
+  if (target == "model_text") return ModelTextSeeds();
   return {};
 }
 

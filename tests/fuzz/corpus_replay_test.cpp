@@ -32,6 +32,7 @@ int TuffetFuzz_rely_filter_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_shader_chunk_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_vertex_buffer_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_saved_game_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_model_text_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -58,6 +59,7 @@ const Target kTargets[] = {
     {"shader_chunk", TuffetFuzz_shader_chunk_fuzz},
     {"vertex_buffer", TuffetFuzz_vertex_buffer_fuzz},
     {"saved_game", TuffetFuzz_saved_game_fuzz},
+    {"model_text", TuffetFuzz_model_text_fuzz},
 };
 
 struct Input {

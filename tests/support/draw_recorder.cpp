@@ -23,6 +23,9 @@ std::vector<RecordedDraw> s_draws;
 size_t s_taken = 0;
 const uint8_t* s_base = nullptr;
 int s_stride = 0;
+// Set when the attributes are offsets into a bound buffer object: there is
+// no client memory to read the vertices from.
+bool s_fromBuffer = false;
 decltype(GLFunctions::VertexAttribPointer) s_realPointer = nullptr;
 decltype(GLFunctions::DrawArrays) s_realDraw = nullptr;
 decltype(GLFunctions::DrawElements) s_realDrawIndexed = nullptr;
@@ -32,6 +35,7 @@ void APIENTRY RecordPointer(GLuint index, GLint size, GLenum type, GLboolean nor
   // The position attribute comes first and starts the vertex: the lowest
   // address of a draw's attribute pointers is the vertex block.
   const auto* p = static_cast<const uint8_t*>(pointer);
+  if (reinterpret_cast<uintptr_t>(p) < 65536) s_fromBuffer = true;
   if (s_base == nullptr || p < s_base) {
     s_base = p;
     s_stride = stride;
@@ -50,7 +54,7 @@ RecordedVertex VertexAt(size_t n) {
   return r;
 }
 
-bool Readable() { return s_base != nullptr && (s_stride == 16 || s_stride == 24 || s_stride == 36); }
+bool Readable() { return !s_fromBuffer && s_base != nullptr && (s_stride == 16 || s_stride == 24 || s_stride == 36); }
 
 void APIENTRY RecordDraw(GLenum mode, GLint first, GLsizei count) {
   RecordedDraw d{mode, Texture_BoundAt(g_DefaultTextureStage), s_stride, {}};
@@ -58,6 +62,7 @@ void APIENTRY RecordDraw(GLenum mode, GLint first, GLsizei count) {
     for (GLsizei i = 0; i < count; ++i) d.vertices.push_back(VertexAt(static_cast<size_t>(first + i)));
   s_draws.push_back(std::move(d));
   s_base = nullptr;
+  s_fromBuffer = false;
   s_realDraw(mode, first, count);
 }
 
@@ -69,6 +74,7 @@ void APIENTRY RecordDrawIndexed(GLenum mode, GLsizei count, GLenum type, const v
     for (GLsizei i = 0; i < count; ++i) d.vertices.push_back(VertexAt(static_cast<const uint16_t*>(indices)[i]));
   s_draws.push_back(std::move(d));
   s_base = nullptr;
+  s_fromBuffer = false;
   s_realDrawIndexed(mode, count, type, indices);
 }
 
@@ -80,6 +86,7 @@ void Recorder_Install() {
   s_draws.clear();
   s_taken = 0;
   s_base = nullptr;
+  s_fromBuffer = false;
   s_realPointer = g_GL.VertexAttribPointer;
   s_realDraw = g_GL.DrawArrays;
   s_realDrawIndexed = g_GL.DrawElements;
