@@ -14,6 +14,8 @@
 #   sprite audio
 #   object     instances, objects, events, collision, motion, paths
 #   room       rooms, layers, room drawing, the run state
+#   services   platform services: achievement cache, queued script calls,
+#              URLs and relaunch, text and file digests
 #   builtins   built-in families over the logic below
 #   draw       drawing and resource built-ins
 #   game_api   the one header compiled game code includes
@@ -29,6 +31,7 @@ set(TUFFET_LAYERS
   "sprite audio"
   "object"
   "room"
+  "services"
   "builtins"
   "draw"
   "game_api"

@@ -15,7 +15,7 @@ class CRoom;
 // Left null by start-up, and who fills them:
 //   deviceReset, ioRender: renderer core (device reset, drawing shown virtual keys)
 //   checkLoadGameState, commandLoadGame: saved games
-//   platformUpdate: platform services
+//   platformUpdate: platform services (set by the shell in ModuleSeams_Install)
 //   networking: networking
 //   physicsStep: physics (physics step)
 //   particlesUpdate: particles

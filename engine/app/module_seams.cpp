@@ -3,9 +3,14 @@
 
 #include "engine/app/app_delegate.h"
 
+#include "engine/app/frame_loop.h"
 #include "engine/app/message_window.h"
+#include "engine/app/startup.h"
+#include "engine/app/startup_states.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/builtins/interaction_builtins.h"
+#include "engine/builtins/platform_builtins.h"
+#include "engine/builtins/variables_registration.h"
 #include "engine/core/constants.h"
 #include "engine/core/script.h"
 #include "engine/datafile/game_header.h"
@@ -24,6 +29,8 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "engine/services/platform_steps.h"
+#include "engine/services/player_run.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
 
@@ -75,4 +82,10 @@ void ModuleSeams_Install() {
   g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
   g_GLViewHooks.waitForVBlank = WaitForVBlank;
   g_pAudioRoomSpeed = [] { return Run_Room ? Run_Room->m_speed : 30; };
+  g_ConstantHooks.platformServiceConstants = InitKopaFunctionConstants;
+  g_VariableRegistrationHooks.platformServiceVariables = InitKopaBuiltInVariables;
+  g_FrameLoopHooks.platformUpdate = UpdateKopaFunctions;
+  g_PlayerLaunchHooks.request = RequestPlayerRun;
+  g_PlayerLaunchHooks.restarted = [] { return !g_FirstRun; };
+  g_PlayerLaunchHooks.setDebugMode = SetDebugMode;
 }

@@ -7,15 +7,12 @@
 #include "engine/gfx/camera.h"
 
 void ModuleSlots_Install() {
-  g_ConstantHooks.platformServiceConstants = InitKopaFunctionConstants;
-  g_VariableRegistrationHooks.platformServiceVariables = InitKopaBuiltInVariables;
 }
 
 void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void INITIALIZE_Particle_Main() {}  // particles
-void InitKopaBuiltInVariables() {}  // platform services
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitActionFunctions() {}  // action built-ins
 void InitParticlesFunctions() {}  // particles
@@ -24,9 +21,7 @@ void InitNetworkingFunctions() {}  // networking
 void InitShaderFunctions() {}  // renderer core: shaders
 void InitSteamFunctions() {}  // platform services
 void InitPushFunctions() {}  // platform services
-void InitKopaFunctions() {}  // core built-ins
 void InitMetroFunctions() {}  // platform services
-void InitKopaFunctionConstants() {}  // platform services: appends its constants
 void Part_CreateTextures() {}  // particles
 void Debug_InitRemoteInterface() {}  // platform services: debugger
 void VM::Init() {}  // interpreter
@@ -34,7 +29,6 @@ void VM::Quit() {}  // interpreter
 void CProfiler::ProfileDump() {}  // platform services: profiler
 void CProfiler::Clean() {}  // platform services: profiler
 void CleanGestures() {}  // gestures
-void QuitKopaFunctions() {}  // core built-ins
 void QuitNetworkingFunctions() {}  // networking
 void Steam_Shutdown() {}  // platform services
 void FINALIZE_Particle_Main() {}  // particles

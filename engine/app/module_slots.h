@@ -24,11 +24,6 @@ struct RomDisk {  // data-file loader
 extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
 void INITIALIZE_Particle_Main();        // particles
 
-// ---- Rows of the platform-service family, installed as the hooks of the
-// constants and of the built-in variables (rows 203-208).
-void InitKopaFunctionConstants();    // platform services
-void InitKopaBuiltInVariables();     // platform services
-
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitActionFunctions();          // action built-ins
 void InitParticlesFunctions();       // particles
@@ -37,7 +32,6 @@ void InitNetworkingFunctions();      // networking
 void InitShaderFunctions();          // renderer core: shaders
 void InitSteamFunctions();           // platform services
 void InitPushFunctions();            // platform services
-void InitKopaFunctions();            // core built-ins
 void InitMetroFunctions();           // platform services
 
 // ---- Second start phase and the running game.
@@ -54,7 +48,6 @@ struct CProfiler {               // platform services: profiler
   static void Clean();
 };
 void CleanGestures();            // gestures
-void QuitKopaFunctions();        // core built-ins
 void QuitNetworkingFunctions();  // networking
 void Steam_Shutdown();           // platform services
 void FINALIZE_Particle_Main();   // particles
