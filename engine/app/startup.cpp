@@ -155,9 +155,7 @@ void Mac_Startup() {
   if (!g_RelaunchArguments.empty()) {
     // A relaunch: its argument vector, never a command text to re-split.
     dbg_csol->Output("Processing relaunch arguments\n");
-    std::vector<std::string> arguments;
-    arguments.swap(g_RelaunchArguments);
-    ProcessCommandArguments(arguments);
+    ProcessCommandArguments(g_RelaunchArguments);
   } else {
     dbg_csol->Output("Processing command line %s\n", g_pCommandLine ? g_pCommandLine : "");
     ProcessCommandLine(g_pCommandLine);

@@ -19,8 +19,8 @@ extern char* g_requestedExecutableFile;   // the data file the application found
 extern bool g_bGetResolution;             // BeginToEnd runs the first phase
 extern bool g_ReStart;                    // a relaunch is pending
 extern char* g_pExecuteGame;              // player-run request: the game to start
-// The arguments the next start processes in place of the command line (a
-// relaunch); empty otherwise.
+// The arguments every start processes in place of the command line once a
+// relaunch has set them (kept like the command line); empty before.
 extern std::vector<std::string> g_RelaunchArguments;
 extern char* g_pExitGame;                 //   and the game to return to
 extern char* g_pExitGame_CMD;             // "-exit": the game to start after this one

@@ -96,7 +96,7 @@ void AchievementCache_Init() {
 
 void UpdateCache() {
   std::lock_guard<std::recursive_mutex> hold(g_cacheLock);
-  if (!g_cache.empty()) return;
+  if (!g_cache.empty() || !LoadSave::SaveFileExists(kAchievementCacheFile)) return;
   int length = 0;
   unsigned char* block = LoadSave::ReadSaveFile(kAchievementCacheFile, &length);
   if (!block) return;
