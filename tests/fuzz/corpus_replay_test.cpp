@@ -26,6 +26,9 @@ int TuffetFuzz_ini_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_command_line_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_buffer_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_json_csv_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_achievement_cache_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_base64_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_unicode_text_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -46,6 +49,9 @@ const Target kTargets[] = {
     {"command_line", TuffetFuzz_command_line_fuzz},
     {"buffer", TuffetFuzz_buffer_fuzz},
     {"json_csv", TuffetFuzz_json_csv_fuzz},
+    {"achievement_cache", TuffetFuzz_achievement_cache_fuzz},
+    {"base64", TuffetFuzz_base64_fuzz},
+    {"unicode_text", TuffetFuzz_unicode_text_fuzz},
 };
 
 struct Input {
