@@ -123,20 +123,22 @@ void F_Kopa_MouseYRaw(RValue& result, CInstance*, CInstance*, int, RValue* args)
   RValue_SetReal(&result, GetRawMouseY(QXGetInt32(args, 0)));
 }
 
-void F_MouseXToGUI(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+namespace {
+
+// The to_gui built-ins: the floor of the device's GUI position; devices
+// outside 0-9 leave the result undefined.
+void DeviceToGui(RValue& result, RValue* args, bool vertical) {
   int device = QXGetInt32(args, 0);
   if (!IsDevice(device)) return;
   float gx = 0, gy = 0;
   ConvertRawToGUI(static_cast<float>(g_MousePosX[device]), static_cast<float>(g_MousePosY[device]), &gx, &gy);
-  RValue_SetReal(&result, std::floor(gx));
+  RValue_SetReal(&result, std::floor(vertical ? gy : gx));
 }
-void F_MouseYToGUI(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  int device = QXGetInt32(args, 0);
-  if (!IsDevice(device)) return;
-  float gx = 0, gy = 0;
-  ConvertRawToGUI(static_cast<float>(g_MousePosX[device]), static_cast<float>(g_MousePosY[device]), &gx, &gy);
-  RValue_SetReal(&result, std::floor(gy));
-}
+
+}  // namespace
+
+void F_MouseXToGUI(RValue& result, CInstance*, CInstance*, int, RValue* args) { DeviceToGui(result, args, false); }
+void F_MouseYToGUI(RValue& result, CInstance*, CInstance*, int, RValue* args) { DeviceToGui(result, args, true); }
 
 void F_Kopa_GetTiltX(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(&result, g_AccelX); }
 void F_Kopa_GetTiltY(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(&result, g_AccelY); }

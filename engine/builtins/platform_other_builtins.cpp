@@ -100,12 +100,11 @@ TILE_TEXT(F_Kopa_WinPhone_SetTile_Iconic_SmallIconImage, "winphone_tile_small_ic
 TILE_TEXT(F_Kopa_WinPhone_SetTile_Cycle_SmallBackgroundImage, "winphone_tile_small_background_image", "filename")
 #undef TILE_TEXT
 
-void F_Kopa_WinPhone_SetTile_Common_Count(RValue&, CInstance*, CInstance*, int, RValue*) {
-  dbg_csol->Output("%s", kNotSupported);
-}
-void F_Kopa_WinPhone_SetTile_Common_BackgroundColour(RValue&, CInstance*, CInstance*, int, RValue*) {
-  dbg_csol->Output("%s", kNotSupported);
-}
+#define TILE_NOT_SUPPORTED(fn) \
+  void fn(RValue&, CInstance*, CInstance*, int, RValue*) { dbg_csol->Output("%s", kNotSupported); }
+TILE_NOT_SUPPORTED(F_Kopa_WinPhone_SetTile_Common_Count)
+TILE_NOT_SUPPORTED(F_Kopa_WinPhone_SetTile_Common_BackgroundColour)
+#undef TILE_NOT_SUPPORTED
 void F_Kopa_WinPhone_SetTile_Iconic_WideContent(RValue& result, CInstance*, CInstance*, int, RValue*) {
   Zero(result);
   dbg_csol->Output("%s", kNotSupported);

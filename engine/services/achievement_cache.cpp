@@ -45,6 +45,14 @@ void WriteFile() {
   g_CacheDirty = false;
 }
 
+// An empty list with no post in flight.
+void ResetList() {
+  g_cache.clear();
+  g_ComsState = kComsIdle;
+  g_HaveComsEntry = false;
+  g_SleepCount = 0;
+}
+
 float AsFloat(uint32_t bits) {
   float f;
   memcpy(&f, &bits, sizeof f);
@@ -87,10 +95,7 @@ std::vector<uint8_t> AchievementCache_Serialise(const std::vector<AchievementCac
 
 void AchievementCache_Init() {
   std::lock_guard<std::recursive_mutex> hold(g_cacheLock);
-  g_cache.clear();
-  g_ComsState = kComsIdle;
-  g_HaveComsEntry = false;
-  g_SleepCount = 0;
+  ResetList();
   UpdateCache();
 }
 
@@ -203,10 +208,7 @@ ComsState AchievementCache_State() {
 
 void AchievementCache_Forget() {
   std::lock_guard<std::recursive_mutex> hold(g_cacheLock);
-  g_cache.clear();
-  g_ComsState = kComsIdle;
-  g_HaveComsEntry = false;
-  g_SleepCount = 0;
+  ResetList();
   g_OnlineSystemAvailable = false;
   g_CacheDirty = false;
 }
