@@ -17,6 +17,8 @@
 #   room       rooms, layers, room drawing, the run state
 #   particles  particle types, systems, emitters, their drawing, the effects
 #   physics    the room physics world on Box2D, its bodies, joints and particles
+#   services   platform services: achievement cache, queued script calls,
+#              URLs and relaunch, text and file digests
 #   builtins   built-in families over the logic below
 #   draw       drawing and resource built-ins
 #   game_api   the one header compiled game code includes
@@ -34,6 +36,7 @@ set(TUFFET_LAYERS
   "net"
   "room"
   "particles physics"
+  "services"
   "builtins"
   "draw"
   "game_api"

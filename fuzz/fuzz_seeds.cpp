@@ -24,6 +24,8 @@
 #include "engine/net/reliable_udp.h"
 #include "engine/net/socket.h"
 #include "engine/image/image_bmp.h"
+#include "engine/services/achievement_cache.h"
+#include "engine/services/text_digests.h"
 #include "sprite/image_fixtures.h"
 #include "tools/datafile/data_file_writer.h"
 #include "tools/datafile/draw_fixture_game.h"
@@ -229,6 +231,27 @@ std::vector<Seed> CommandLineSeeds() {
           {"quotes_and_tabs", TextBytes("a\t\"b c\"d  \"unclosed text")}};
 }
 
+// Two records written by the cache's own writer, and the same cut short.
+std::vector<Seed> AchievementCacheSeeds() {
+  std::vector<uint8_t> two = AchievementCache_Serialise({{2, "first", 0x3FC00000u}, {1, "board", 100}});
+  std::vector<uint8_t> cut(two.begin(), two.end() - 3);
+  return {{"two_records", two}, {"cut_record", cut}, {"empty", {}}};
+}
+
+// Encoded texts, padding and the characters that stop decoding.
+std::vector<Seed> Base64Seeds() {
+  return {{"text", TextBytes(Base64Of("hello, world", 12).c_str())},
+          {"padding", TextBytes("YQ==YWJj")},
+          {"stops", TextBytes("YW Jj\x01+/==")}};
+}
+
+// UTF-8 of one, two and three bytes, a four-byte sequence and cut ones.
+std::vector<Seed> UnicodeTextSeeds() {
+  return {{"mixed", TextBytes("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80")},
+          {"cut", TextBytes("ab\xE2\x82")},
+          {"stray", TextBytes("\x80\xBF\xC3(")}};
+}
+
 // A compressed buffer, its Base64 text and an operation list, all made by
 // the buffer itself.
 std::vector<Seed> BufferSeeds() {
@@ -402,7 +425,8 @@ const std::vector<std::string>& Targets() {
                                                     "buffer", "json_csv", "net_stream", "net_answer",
                                                     "rely_filter", "shader_chunk",
                                                     "vertex_buffer", "saved_game",
-                                                    "model_text"};
+                                                    "model_text", "achievement_cache",
+                                                    "base64", "unicode_text"};
   return kTargets;
 }
 
@@ -424,6 +448,9 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "vertex_buffer") return VertexBufferSeeds();
   if (target == "saved_game") return SavedGameSeeds();
   if (target == "model_text") return ModelTextSeeds();
+  if (target == "achievement_cache") return AchievementCacheSeeds();
+  if (target == "base64") return Base64Seeds();
+  if (target == "unicode_text") return UnicodeTextSeeds();
   return {};
 }
 

@@ -46,7 +46,6 @@ double g_backingScaleFactor = 1.0;
 bool PassedInitialSetup = false;
 bool g_TransitioningToFullScreen = false;
 bool g_FS_Flags_AllowDockAndMenuPopup = false;
-bool g_OSPauseEventRaised = false;
 double g_DisplayRefresh = 60.0;
 int64_t g_CurrVSync = 0;
 int64_t g_LastVSync = 0;

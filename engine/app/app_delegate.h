@@ -3,6 +3,8 @@
 // machine, the vertical-blank counter and wait and orderly closing.
 #pragma once
 
+#include "engine/services/platform_steps.h"  // g_OSPauseEventRaised
+
 #include "engine/gfx/window_view.h"  // window region and size limits
 
 #include <cstdint>
@@ -45,7 +47,6 @@ extern double g_backingScaleFactor;
 extern bool PassedInitialSetup;
 extern bool g_TransitioningToFullScreen;
 extern bool g_FS_Flags_AllowDockAndMenuPopup;
-extern bool g_OSPauseEventRaised;
 extern double g_DisplayRefresh;
 extern int64_t g_CurrVSync;
 extern int64_t g_LastVSync;

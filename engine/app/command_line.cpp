@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/app/module_slots.h"
 #include "engine/physics/physics_world.h"
@@ -66,7 +68,9 @@ size_t GetNextCmd(size_t pos, const char* text) {
   return pos;
 }
 
-void ProcessCommandLine(const char* text) {
+namespace {
+
+void ResetOptions() {
   DebugMode = false;
   ExtDisabled = false;
   g_IO_Record = false;
@@ -75,20 +79,15 @@ void ProcessCommandLine(const char* text) {
   g_fInAWindow = false;
   g_fVMUse = true;
   GraphicsPerf::ms_DisplayFlags = 0;
-  if (!text) return;
-  // The copies of an earlier pass are freed, not only forgotten.
-  ForgetTokens();
-  if (text[0] == '\0') return;
+}
 
-  size_t pos = 0;
-  // The option's argument: the next token, empty at the end of the text.
-  auto argument = [&]() -> const char* {
-    pos = GetNextCmd(pos, text);
-    return g_CmdBuffer;
-  };
-  while (text[pos] != '\0') {
-    pos = GetNextCmd(pos, text);
-    const char* cmd = g_CmdBuffer;
+// Applies the options of a token list in order; an option's argument is the
+// next token, empty at the end.
+void ApplyOptions(const std::vector<std::string>& tokens) {
+  size_t next = 0;
+  auto argument = [&]() -> const char* { return next < tokens.size() ? tokens[next++].c_str() : ""; };
+  while (next < tokens.size()) {
+    const char* cmd = tokens[next++].c_str();
     if (strcmp(cmd, "-debug") == 0) {
       if (!g_pGameName) {
         DebugMode = true;
@@ -155,6 +154,31 @@ void ProcessCommandLine(const char* text) {
     // "-multivb", "-novb", "-compresstextures", "-manualvsync" and
     // "-nodirectinput" are accepted without effect, like any other token.
   }
+}
+
+}  // namespace
+
+void ProcessCommandLine(const char* text) {
+  ResetOptions();
+  if (!text) return;
+  // The copies of an earlier pass are freed, not only forgotten.
+  ForgetTokens();
+  if (text[0] == '\0') return;
+  std::vector<std::string> tokens;
+  for (size_t pos = 0; text[pos] != '\0';) {
+    pos = GetNextCmd(pos, text);
+    tokens.emplace_back(g_CmdBuffer);
+  }
+  ApplyOptions(tokens);
+}
+
+void ProcessCommandArguments(const std::vector<std::string>& arguments) {
+  ResetOptions();
+  ForgetTokens();
+  // Each argument is one token as it stands: no quote or blank in it is read.
+  for (const std::string& a : arguments)
+    if (g_nArgC < kMaxArgs) g_pArgV[g_nArgC++] = QXStrDup(a.c_str());
+  ApplyOptions(arguments);
 }
 
 void CommandLine_ProcessLaunchArguments(int argc, char** argv) {

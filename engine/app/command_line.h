@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 #include "engine/core/launch_options.h"
 
 
@@ -12,6 +14,8 @@ size_t GetNextCmd(size_t pos, const char* text);
 
 // Resets the option state, then tokenises text and applies every option.
 void ProcessCommandLine(const char* text);
+// The same for an argument vector: each argument is one token as it is.
+void ProcessCommandArguments(const std::vector<std::string>& arguments);
 
 // The launch-time pass: joins the process arguments, the program path first,
 // each in double quotes and followed by a blank, and processes them; only the

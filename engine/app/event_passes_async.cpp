@@ -3,7 +3,12 @@
 // them, with their maps in async_load.
 #include "engine/app/event_passes.h"
 #include "engine/data/async_requests.h"
+#include "engine/services/script_call_queue.h"
 
-void HandleAsyncEvents() { AsyncRequests_Dispatch(HandleWebEvent); }
+void HandleAsyncEvents() {
+  // Script calls queued by other threads run first, then the request list.
+  ProcessOSLCallbacks();
+  AsyncRequests_Dispatch(HandleWebEvent);
+}
 
 void AsyncEvents_Clear() { AsyncRequests_Clear(); }

@@ -14,7 +14,9 @@ class CRoom;
 // (the step runs those stages empty).
 // Left null by start-up, and who fills them:
 //   deviceReset, ioRender: renderer core (device reset, drawing shown virtual keys)
-//   platformUpdate: platform services
+//   checkLoadGameState, commandLoadGame: saved games
+//   platformUpdate: platform services (set by the shell in ModuleSeams_Install)
+//   networking: networking
 //   physicsStep: physics (physics step)
 //   debuggerTick: platform services (debugger)
 struct FrameLoopHooks {

@@ -8,10 +8,14 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/message_window.h"
 #include "engine/app/room_switch.h"
+#include "engine/app/startup.h"
+#include "engine/app/startup_states.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/app/input_dispatch.h"
 #include "engine/builtins/gestures.h"
 #include "engine/builtins/interaction_builtins.h"
+#include "engine/builtins/platform_builtins.h"
+#include "engine/builtins/variables_registration.h"
 #include "engine/core/constants.h"
 #include "engine/core/script.h"
 #include "engine/data/ds_family.h"
@@ -37,6 +41,8 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "engine/services/platform_steps.h"
+#include "engine/services/player_run.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
 
@@ -102,4 +108,11 @@ void ModuleSeams_Install() {
   g_pfnDsForgetEventMaps = Network_ForgetEventMap;
   g_FrameLoopHooks.physicsStep = Physics_Step;
   g_RoomSwitchHooks.rebuildPhysicsBody = Physics_RebuildBody;
+  // Platform services: constants, variables, the step hook and the relaunch request.
+  g_ConstantHooks.platformServiceConstants = InitKopaFunctionConstants;
+  g_VariableRegistrationHooks.platformServiceVariables = InitKopaBuiltInVariables;
+  g_FrameLoopHooks.platformUpdate = UpdateKopaFunctions;
+  g_PlayerLaunchHooks.request = RequestPlayerRun;
+  g_PlayerLaunchHooks.restarted = [] { return !g_FirstRun; };
+  g_PlayerLaunchHooks.setDebugMode = SetDebugMode;
 }

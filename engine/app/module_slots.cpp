@@ -6,25 +6,19 @@
 #include "engine/core/constants.h"
 
 void ModuleSlots_Install() {
-  g_ConstantHooks.platformServiceConstants = InitKopaFunctionConstants;
-  g_VariableRegistrationHooks.platformServiceVariables = InitKopaBuiltInVariables;
 }
 
 void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
-void InitKopaBuiltInVariables() {}  // platform services
 void InitSteamFunctions() {}  // platform services
 void InitPushFunctions() {}  // platform services
-void InitKopaFunctions() {}  // core built-ins
 void InitMetroFunctions() {}  // platform services
-void InitKopaFunctionConstants() {}  // platform services: appends its constants
 void Debug_InitRemoteInterface() {}  // platform services: debugger
 void VM::Init() {}  // interpreter
 void VM::Quit() {}  // interpreter
 void CProfiler::ProfileDump() {}  // platform services: profiler
 void CProfiler::Clean() {}  // platform services: profiler
-void QuitKopaFunctions() {}  // core built-ins
 void Steam_Shutdown() {}  // platform services
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core

@@ -23,15 +23,9 @@ struct RomDisk {  // data-file loader
 };
 extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
 
-// ---- Rows of the platform-service family, installed as the hooks of the
-// constants and of the built-in variables (rows 203-208).
-void InitKopaFunctionConstants();    // platform services
-void InitKopaBuiltInVariables();     // platform services
-
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitSteamFunctions();           // platform services
 void InitPushFunctions();            // platform services
-void InitKopaFunctions();            // core built-ins
 void InitMetroFunctions();           // platform services
 
 // ---- Second start phase and the running game.
@@ -46,7 +40,6 @@ struct CProfiler {               // platform services: profiler
   static void ProfileDump();
   static void Clean();
 };
-void QuitKopaFunctions();        // core built-ins
 void Steam_Shutdown();           // platform services
 void FINALIZE_Graphics_Display();  // renderer core
 void FINALIZE_Graphics_Texture();  // renderer core

@@ -29,6 +29,7 @@
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
+#include "engine/builtins/platform_builtins.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/code_entry.h"
@@ -77,6 +78,7 @@
 #include "engine/room/layer_manager.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "engine/services/platform_steps.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
@@ -89,6 +91,7 @@ char* g_requestedExecutableFile = nullptr;
 bool g_bGetResolution = true;
 bool g_ReStart = false;
 char* g_pExecuteGame = nullptr;
+std::vector<std::string> g_RelaunchArguments;
 char* g_pExitGame = nullptr;
 char* g_pExitGame_CMD = nullptr;
 char* g_pPrevSaveDirectory = nullptr;
@@ -158,8 +161,14 @@ void Mac_Startup() {
   }
   MemoryManager::Init();
   dbg_csol->Output("MemoryManager allocated: %d\n", static_cast<int>(MemoryManager::m_Total));
-  dbg_csol->Output("Processing command line %s\n", g_pCommandLine ? g_pCommandLine : "");
-  ProcessCommandLine(g_pCommandLine);
+  if (!g_RelaunchArguments.empty()) {
+    // A relaunch: its argument vector, never a command text to re-split.
+    dbg_csol->Output("Processing relaunch arguments\n");
+    ProcessCommandArguments(g_RelaunchArguments);
+  } else {
+    dbg_csol->Output("Processing command line %s\n", g_pCommandLine ? g_pCommandLine : "");
+    ProcessCommandLine(g_pCommandLine);
+  }
   Init();
   // Every start-up reads its game: after a relaunch the finalisers have
   // dropped the previous image, so the first phase must run again.
@@ -396,16 +405,14 @@ void Quit() {
 
 void RunGame() {
   if (g_pExecuteGame) {
-    std::string line = "-game \"";
-    line += g_pExecuteGame;
-    line += '"';
+    // The relaunch hands its names over as separate arguments: a quote or a
+    // blank in a file name stays part of that name.
+    g_RelaunchArguments = {"-game", g_pExecuteGame};
     if (g_pExitGame) {
-      line += " -exit \"";
-      line += g_pExitGame;
-      line += '"';
+      g_RelaunchArguments.push_back("-exit");
+      g_RelaunchArguments.push_back(g_pExitGame);
     }
-    KeepCommandLine(line, kRelaunchLineSize);
-    if (!g_ConsoleSettings.inhibitStdout) printf("%s\n", g_pCommandLine);
+    if (!g_ConsoleSettings.inhibitStdout) printf("-game %s\n", g_pExecuteGame);
     g_bLaunchedFromPlayer = true;
     g_ReStart = true;
     MEM_FREE(g_pExecuteGame);
@@ -414,10 +421,7 @@ void RunGame() {
     g_pExitGame = nullptr;
   } else if (g_pExitGame_CMD) {
     aborterror = false;
-    std::string line = "-game \"";
-    line += g_pExitGame_CMD;
-    line += '"';
-    KeepCommandLine(line, kRelaunchLineSize);
+    g_RelaunchArguments = {"-game", g_pExitGame_CMD};
     g_bLaunchedFromPlayer = false;
     MEM_FREE(g_pPrevSaveDirectory);
     g_pPrevSaveDirectory = nullptr;
@@ -425,6 +429,12 @@ void RunGame() {
     MEM_FREE(g_pExitGame_CMD);
     g_pExitGame_CMD = nullptr;
   }
+}
+
+void RequestPlayerRun(const PlayerRunRequest& request) {
+  QXStrReplace(&g_pExecuteGame, request.game.c_str());
+  QXStrReplace(&g_pExitGame, request.exitGame.empty() ? nullptr : request.exitGame.c_str());
+  QXStrReplace(&g_pPrevSaveDirectory, request.prevSave.c_str());
 }
 
 void SetDebugMode(bool mode) {

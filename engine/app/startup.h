@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "engine/services/player_run.h"
 #include "engine/data/save_paths.h"
 
 
@@ -16,6 +19,9 @@ extern char* g_requestedExecutableFile;   // the data file the application found
 extern bool g_bGetResolution;             // BeginToEnd runs the first phase
 extern bool g_ReStart;                    // a relaunch is pending
 extern char* g_pExecuteGame;              // player-run request: the game to start
+// The arguments every start processes in place of the command line once a
+// relaunch has set them (kept like the command line); empty before.
+extern std::vector<std::string> g_RelaunchArguments;
 extern char* g_pExitGame;                 //   and the game to return to
 extern char* g_pExitGame_CMD;             // "-exit": the game to start after this one
 extern char* g_pPrevSaveDirectory;        // save folder of the requesting game
@@ -26,7 +32,6 @@ extern bool g_StartFailed;                // the second start phase could not st
 extern void (*g_pStartupTrace)(const char* routine);
 
 constexpr size_t kCommandLineSize = 8192;   // least size of the built command line
-constexpr size_t kRelaunchLineSize = 4096;  // least size of a relaunch command line
 
 void Mac_Startup();
 bool Init();
@@ -40,6 +45,8 @@ void Mac_End();
 void EndOfGame();
 void Quit();
 void RunGame();
+// The shell's side of qxk_player_run: the game to start at the end of the frame.
+void RequestPlayerRun(const PlayerRunRequest& request);
 void InitOSLFunctions();
 void SetDebugMode(bool mode);
 void SetLaunchedFromPlayer(const char* name, bool flag);

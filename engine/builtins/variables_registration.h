@@ -10,7 +10,7 @@ void InitGlobalVariables();
 
 // The rows of families not built yet, added after the global rows; null adds
 // none. Left null here; the shell installs the stand-ins, and who fills them:
-//   platformServiceVariables: platform-service family (rows 203-208)
+//   platformServiceVariables: platform-service family (rows 203-208, ModuleSeams_Install)
 struct VariableRegistrationHooks {
   void (*platformServiceVariables)() = nullptr;
 };

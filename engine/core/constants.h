@@ -67,7 +67,7 @@ void FINALIZE_Code_Constant();
 // The constants of families built above this layer, appended after the
 // built-in ones; null appends none. Left null here; the shell installs the
 // stand-ins, and who fills them:
-//   platformServiceConstants: platform-service family
+//   platformServiceConstants: platform-service family (ModuleSeams_Install)
 struct ConstantHooks {
   void (*platformServiceConstants)() = nullptr;
 };

@@ -37,6 +37,8 @@ uint8_t _IO_ButtonReleased[kMouseDevices * kMouseButtons];
 uint8_t _IO_WheelUp[kMouseDevices];
 uint8_t _IO_WheelDown[kMouseDevices];
 int32_t g_MousePosX[kMouseDevices];
+float g_AccelX = 0, g_AccelY = 0, g_AccelZ = 0;
+bool g_fKeypadOpen = false;
 int32_t g_MousePosY[kMouseDevices];
 int32_t g_IOFrameCount = 0;
 

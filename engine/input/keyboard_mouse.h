@@ -35,6 +35,9 @@ extern uint8_t _IO_WheelDown[kMouseDevices];
 extern int32_t g_MousePosX[kMouseDevices];
 extern int32_t g_MousePosY[kMouseDevices];
 extern int32_t g_IOFrameCount;
+// Device tilt and the on-screen keypad; nothing on this platform sets them.
+extern float g_AccelX, g_AccelY, g_AccelZ;
+extern bool g_fKeypadOpen;
 
 // Life cycle.
 void IO_Init();

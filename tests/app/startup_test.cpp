@@ -49,8 +49,12 @@ class Startup : public ::testing::Test {
     g_pStartupTrace = Record;
     // Without a game the loader would end the process; these tests go on.
     g_DataFileHooks.noGame = [] {};
+    g_RelaunchArguments.clear();
   }
-  void TearDown() override { g_pStartupTrace = nullptr; }
+  void TearDown() override {
+    g_pStartupTrace = nullptr;
+    g_RelaunchArguments.clear();
+  }
 
   // Runs f and answers the routines it ran, in order.
   template <typename F>
@@ -309,7 +313,9 @@ TEST_F(Startup, HugeArgumentListIsKeptWhole) {
   EXPECT_STREQ(g_pGameName, "/g/game.ios");
 }
 
-TEST_F(Startup, ExitFileBecomesTheNextCommandLine) {
+using Arguments = std::vector<std::string>;
+
+TEST_F(Startup, ExitFileBecomesTheNextStartsArguments) {
   ProcessCommandLine("-game a.dat -exit \"/menu/main game.dat\"");
   aborterror = true;
   g_bLaunchedFromPlayer = true;
@@ -317,7 +323,7 @@ TEST_F(Startup, ExitFileBecomesTheNextCommandLine) {
   g_ConsoleSettings.inhibitStdout = true;
   Run_Running = false;
   Mac_End();
-  EXPECT_STREQ(g_pCommandLine, "-game \"/menu/main game.dat\"");
+  EXPECT_EQ(g_RelaunchArguments, (Arguments{"-game", "/menu/main game.dat"}));
   EXPECT_TRUE(g_ReStart);
   EXPECT_EQ(g_pExitGame_CMD, nullptr);
   EXPECT_FALSE(aborterror);
@@ -336,15 +342,15 @@ TEST_F(Startup, ExitFileBecomesTheNextCommandLine) {
   EXPECT_FALSE(g_ReStart);
 }
 
-TEST_F(Startup, PlayerRunRequestBecomesTheNextCommandLine) {
+TEST_F(Startup, PlayerRunRequestBecomesTheNextStartsArguments) {
   struct Case {
     const char* execute;
     const char* exit;
-    const char* expected;
+    Arguments expected;
   };
   const Case cases[] = {
-      {"/games/b.dat", "/games/a.dat", "-game \"/games/b.dat\" -exit \"/games/a.dat\""},
-      {"/games/b.dat", nullptr, "-game \"/games/b.dat\""},
+      {"/games/b.dat", "/games/a.dat", {"-game", "/games/b.dat", "-exit", "/games/a.dat"}},
+      {"/games/b.dat", nullptr, {"-game", "/games/b.dat"}},
   };
   g_ConsoleSettings.inhibitStdout = true;
   for (const Case& c : cases) {
@@ -354,7 +360,7 @@ TEST_F(Startup, PlayerRunRequestBecomesTheNextCommandLine) {
     g_ReStart = false;
     g_bLaunchedFromPlayer = false;
     RunGame();
-    EXPECT_STREQ(g_pCommandLine, c.expected);
+    EXPECT_EQ(g_RelaunchArguments, c.expected);
     EXPECT_TRUE(g_ReStart);
     EXPECT_TRUE(g_bLaunchedFromPlayer);
     EXPECT_EQ(g_pExecuteGame, nullptr);
@@ -363,17 +369,38 @@ TEST_F(Startup, PlayerRunRequestBecomesTheNextCommandLine) {
     MEM_FREE(g_pExitGame_CMD);
     g_pExitGame_CMD = nullptr;
   }
-  // A launched game keeps the relaunch command line: start-up builds none.
-  std::string kept = g_pCommandLine;
+  // A launched game starts from the relaunch arguments: start-up builds no
+  // command line.
+  char* kept = g_pCommandLine;
   Mac_Startup();
   EXPECT_EQ(kept, g_pCommandLine);
   EXPECT_STREQ(g_pGameName, "/games/b.dat");
+}
+
+TEST_F(Startup, QuotesAndBlanksInRelaunchedNamesAddNoOptions) {
+  g_ConsoleSettings.inhibitStdout = true;
+  const char* sly = "/games/b\" -debugoutput \"/tmp/stolen.txt\" -game \"/games/c.dat";
+  g_pExecuteGame = Copy(sly);
+  g_pExitGame = Copy("/games/a\" -headless \"x");
+  g_DebugConsoleOutput = false;
+  g_fHeadless = false;
+  RunGame();
+  Mac_Startup();
+  EXPECT_STREQ(g_pGameName, sly);
+  EXPECT_STREQ(g_pExitGame_CMD, "/games/a\" -headless \"x");
+  EXPECT_FALSE(g_DebugConsoleOutput);
+  EXPECT_FALSE(g_fHeadless);
+  MEM_FREE(g_pExitGame_CMD);
+  g_pExitGame_CMD = nullptr;
+  g_ReStart = false;
+  g_bLaunchedFromPlayer = false;
 }
 
 TEST_F(Startup, NothingPendingLeavesTheCommandLineAlone) {
   g_pCommandLine = Copy("-game \"x.dat\" ");
   RunGame();
   EXPECT_STREQ(g_pCommandLine, "-game \"x.dat\" ");
+  EXPECT_TRUE(g_RelaunchArguments.empty());
   EXPECT_FALSE(g_ReStart);
 }
 
@@ -381,7 +408,7 @@ TEST_F(Startup, RelaunchOfAVeryLongPathIsKeptWhole) {
   std::string path = "/" + std::string(6000, 'p') + ".dat";
   g_pExitGame_CMD = Copy(path.c_str());
   RunGame();
-  EXPECT_EQ(std::string(g_pCommandLine), "-game \"" + path + "\"");
+  EXPECT_EQ(g_RelaunchArguments, (Arguments{"-game", path}));
 }
 
 TEST_F(Startup, FilePrefixIsTheGameFolder) {

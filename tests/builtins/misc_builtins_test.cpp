@@ -12,6 +12,7 @@
 #include "engine/app/command_line.h"
 #include "engine/core/console.h"
 #include "engine/gfx/debug_overlay.h"
+#include "support/recording_console.h"
 #include "tests/builtins/builtin_call.h"
 
 using namespace builtin_test;
@@ -19,18 +20,7 @@ using namespace builtin_test;
 namespace {
 
 // Keeps every chunk printed on it.
-struct RecordingConsole : tagIConsole {
-  std::vector<std::string> chunks;
-  bool Create(const wchar_t*, bool) override { return true; }
-  void Output(const char* format, ...) override {
-    va_list args;
-    va_start(args, format);
-    char* text = nullptr;
-    if (vasprintf(&text, format, args) >= 0) chunks.emplace_back(text);
-    free(text);
-    va_end(args);
-  }
-};
+using RecordingConsole = ChunkConsole;
 
 struct Misc : ErrorRecorder {
   RecordingConsole console;

@@ -33,6 +33,9 @@ int TuffetFuzz_shader_chunk_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_vertex_buffer_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_saved_game_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_model_text_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_achievement_cache_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_base64_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_unicode_text_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -60,6 +63,9 @@ const Target kTargets[] = {
     {"vertex_buffer", TuffetFuzz_vertex_buffer_fuzz},
     {"saved_game", TuffetFuzz_saved_game_fuzz},
     {"model_text", TuffetFuzz_model_text_fuzz},
+    {"achievement_cache", TuffetFuzz_achievement_cache_fuzz},
+    {"base64", TuffetFuzz_base64_fuzz},
+    {"unicode_text", TuffetFuzz_unicode_text_fuzz},
 };
 
 struct Input {

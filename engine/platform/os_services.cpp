@@ -1,0 +1,149 @@
+// os_services.cpp -- the Linux backend of the host services: the locale from
+// LC_ALL, LC_MESSAGES or LANG, the version from uname, the machine
+// identifier, interfaces from getifaddrs and xdg-open started by posix_spawnp.
+#include "engine/platform/os_services.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/platform/gl_context.h"
+#include "engine/platform/gl_functions.h"
+#include "engine/platform/machine_id.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kDefaultDpi = 96;
+
+int DisplayDpi(bool horizontal) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return kDefaultDpi;
+  float diagonal = 0, h = 0, v = 0;
+  if (SDL_GetDisplayDPI(0, &diagonal, &h, &v) != 0) return kDefaultDpi;
+  float dpi = horizontal ? h : v;
+  return dpi >= 1.0f ? static_cast<int>(dpi + 0.5f) : kDefaultDpi;
+}
+
+const char* LocaleText() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = getenv(name);
+    if (value && value[0]) return value;
+  }
+  return "";
+}
+
+class LinuxOsServices : public OsServices {
+ public:
+  std::string LanguageCode() override {
+    std::string language, region;
+    Os_ParseLocale(LocaleText(), &language, &region);
+    return language;
+  }
+  std::string RegionCode() override {
+    std::string language, region;
+    Os_ParseLocale(LocaleText(), &language, &region);
+    return region;
+  }
+  int32_t Version() override {
+    struct utsname name {};
+    if (uname(&name) != 0) return 0;
+    return Os_PackVersion(name.release);
+  }
+  int DpiX() override { return DisplayDpi(true); }
+  int DpiY() override { return DisplayDpi(false); }
+  std::string DeviceIdentifier() override { return Platform_MachineIdentifier(); }
+  bool NetworkConnected() override {
+    struct ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    bool up = false;
+    for (struct ifaddrs* a = list; a && !up; a = a->ifa_next)
+      up = a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK);
+    freeifaddrs(list);
+    return up;
+  }
+  std::string LoopbackHostName() override { return "localhost"; }
+  bool OpenUrl(const std::string& url) override {
+    // The address is the handler's only argument; no shell reads it.
+    char program[] = "xdg-open";
+    std::string copy = url;
+    char* argv[] = {program, copy.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+    // xdg-open hands over to the handler and ends; reap it so no zombie stays.
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  bool IsRegularFile(const std::string& path) override {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
+};
+
+LinuxOsServices g_linux;
+OsServices* g_services = &g_linux;
+
+}  // namespace
+
+OsServices& Os() { return *g_services; }
+
+OsServices* Os_Install(OsServices* services) {
+  OsServices* previous = g_services;
+  g_services = services ? services : &g_linux;
+  return previous;
+}
+
+void Os_ParseLocale(const char* locale, std::string* language, std::string* region) {
+  language->clear();
+  region->clear();
+  if (!locale) locale = "";
+  size_t n = strcspn(locale, "_.@");
+  language->assign(locale, n);
+  if (locale[n] == '_') {
+    const char* r = locale + n + 1;
+    region->assign(r, strcspn(r, ".@"));
+  }
+  if (language->empty() || *language == "C" || *language == "POSIX") {
+    *language = "en";
+    region->clear();
+  }
+}
+
+int32_t Os_PackVersion(const char* release) {
+  int part[3] = {0, 0, 0};
+  const char* p = release ? release : "";
+  for (int i = 0; i < 3; ++i) {
+    if (*p < '0' || *p > '9') break;
+    long v = strtol(p, const_cast<char**>(&p), 10);
+    part[i] = static_cast<int>(v < 0 ? 0 : (v > 4095 ? 4095 : v));
+    if (*p != '.') break;
+    ++p;
+  }
+  if (part[0] > 127) part[0] = 127;
+  return (part[0] << 24) | (part[1] << 12) | part[2];
+}
+
+bool RecordingOsServices::IsRegularFile(const std::string& path) { return g_linux.IsRegularFile(path); }
+
+void Os_GLStrings(std::string* vendor, std::string* renderer, std::string* version) {
+  auto text = [](GLenum which) -> std::string {
+    if (!g_GL.GetString || !GLContext_IsCurrent()) return "";
+    const GLubyte* s = g_GL.GetString(which);
+    return s ? reinterpret_cast<const char*>(s) : "";
+  };
+  *vendor = text(GL_VENDOR);
+  *renderer = text(GL_RENDERER);
+  *version = text(GL_VERSION);
+}

@@ -1,0 +1,70 @@
+// os_services.h -- what the platform-service built-ins ask of the host: the
+// preferred language and region, the OS version, the display's dots per
+// inch, the device identifier, network reachability, the loopback host name
+// and handing a web address or file URI to the desktop's handler. The real
+// backend asks Linux; tests install a recording one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class OsServices {
+ public:
+  virtual ~OsServices() = default;
+  virtual std::string LanguageCode() = 0;   // two-letter language ("en")
+  virtual std::string RegionCode() = 0;     // two-letter region ("GB"), "" when unknown
+  // major * 2^24 + minor * 2^12 + patch of the running system.
+  virtual int32_t Version() = 0;
+  virtual int DpiX() = 0;
+  virtual int DpiY() = 0;
+  virtual std::string DeviceIdentifier() = 0;
+  virtual bool NetworkConnected() = 0;
+  virtual std::string LoopbackHostName() = 0;
+  // Hands url to the desktop's default handler as one argument (no shell).
+  // False when the handler could not be started.
+  virtual bool OpenUrl(const std::string& url) = 0;
+  // True for an existing regular file (not a folder, device or fifo).
+  virtual bool IsRegularFile(const std::string& path) = 0;
+};
+
+// The services in use: the Linux backend unless a test installed another.
+OsServices& Os();
+// Installs services (null: back to the Linux backend); answers the previous.
+OsServices* Os_Install(OsServices* services);
+
+// Splits a locale text such as "de_AT.UTF-8" or "pt_BR@euro" into its
+// language and region parts; "C", "POSIX" and "" give "en" and "".
+void Os_ParseLocale(const char* locale, std::string* language, std::string* region);
+// Packs "6.1.0-13-amd64" as major * 2^24 + minor * 2^12 + patch.
+int32_t Os_PackVersion(const char* release);
+
+// The GL vendor, renderer and version strings of the current context, each
+// "" without one.
+void Os_GLStrings(std::string* vendor, std::string* renderer, std::string* version);
+
+// A null backend for headless runs and tests: fixed answers that the test
+// may change, and every URL it was asked to open, in order.
+class RecordingOsServices : public OsServices {
+ public:
+  std::string language = "en", region = "US", udid = "test-device";
+  int32_t version = (6 << 24) | (1 << 12);
+  int dpi = 96;
+  bool network = false;
+  bool openSucceeds = true;
+  std::vector<std::string> opened;
+
+  std::string LanguageCode() override { return language; }
+  std::string RegionCode() override { return region; }
+  int32_t Version() override { return version; }
+  int DpiX() override { return dpi; }
+  int DpiY() override { return dpi; }
+  std::string DeviceIdentifier() override { return udid; }
+  bool NetworkConnected() override { return network; }
+  std::string LoopbackHostName() override { return "localhost"; }
+  bool OpenUrl(const std::string& url) override {
+    opened.push_back(url);
+    return openSucceeds;
+  }
+  bool IsRegularFile(const std::string& path) override;  // asks the file system
+};

@@ -1,0 +1,152 @@
+// platform_services_wiring_test.cpp -- the platform-service family as the
+// real start-up wires it: registered by InitOSLFunctions, its step hook run
+// by the frame loop, queued script calls drained by the asynchronous pass,
+// the relaunch handed to the shell as arguments.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "app/step_world.h"
+#include "data/sandbox_fixture.h"
+#include "engine/app/module_seams.h"
+#include "engine/app/module_slots.h"
+#include "engine/app/startup.h"
+#include "engine/builtins/platform_builtins.h"
+#include "engine/core/console.h"
+#include "engine/core/constants.h"
+#include "engine/core/function_table.h"
+#include "engine/core/launch_options.h"
+#include "engine/core/script.h"
+#include "engine/services/platform_steps.h"
+#include "engine/services/player_run.h"
+#include "engine/services/script_call_queue.h"
+#include "tests/builtins/builtin_call.h"
+
+namespace {
+
+double Number(const char* name, std::initializer_list<QXRValue> args = {}) {
+  QXRValue r = builtin_test::Call(builtin_test::Fn(name), args);
+  return r.val;
+}
+
+std::vector<int> g_ran;
+QXRValue& Queued(CInstance* self, CInstance*, QXRValue& result, int argc, QXRValue** args) {
+  g_ran.push_back(argc > 0 ? static_cast<int>(args[0]->val) : -1);
+  EXPECT_EQ(self, nullptr);
+  return result;
+}
+CompiledFunctionEntry g_queued{"scr_queued", CompiledFunction(Queued)};
+
+class PlatformWiring : public step_world::StepWorld {
+ protected:
+  void SetUp() override {
+    StepWorld::SetUp();
+    ModuleSlots_Install();
+    ModuleSeams_Install();
+    FINALIZE_Code_Function();
+    InitKopaFunctions();
+    g_OSPauseEventRaised = false;
+    g_OSPauseEvent = false;
+    OSLCallback_Clear();
+    g_ran.clear();
+  }
+  void TearDown() override {
+    OSLCallback_Clear();
+    Script_Init();
+    FINALIZE_Code_Function();
+    g_OSPauseEvent = false;
+    StepWorld::TearDown();
+  }
+};
+
+TEST_F(PlatformWiring, StartUpInstallsTheFamilysHooks) {
+  EXPECT_EQ(g_FrameLoopHooks.platformUpdate, &UpdateKopaFunctions);
+  EXPECT_EQ(g_ConstantHooks.platformServiceConstants, &InitKopaFunctionConstants);
+  EXPECT_EQ(g_PlayerLaunchHooks.request, &RequestPlayerRun);
+  ASSERT_NE(g_PlayerLaunchHooks.setDebugMode, nullptr);
+  const bool kept = DebugMode;
+  Number("osl_release_mode", {builtin_test::Num(0)});
+  EXPECT_TRUE(DebugMode);
+  Number("osl_release_mode", {builtin_test::Num(1)});
+  EXPECT_FALSE(DebugMode);
+  SetDebugMode(kept);
+}
+
+TEST_F(PlatformWiring, InitOSLFunctionsRegistersTheFamily) {
+  FINALIZE_Code_Function();
+  InitOSLFunctions();
+  int id = -1;
+  for (const char* name : {"url_open", "md5_file", "qxk_player_run", "virtual_key_add", "xboxone_suspend"})
+    EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
+}
+
+TEST_F(PlatformWiring, APauseNotificationIsVisibleForExactlyOneStep) {
+  EXPECT_EQ(Number("os_is_paused"), 0);
+  RaiseOSPauseEvent();
+  DoAStep();
+  EXPECT_EQ(Number("os_is_paused"), 1);
+  DoAStep();
+  EXPECT_EQ(Number("os_is_paused"), 0);
+}
+
+TEST_F(PlatformWiring, CallsQueuedByAnotherThreadRunAtTheNextStepsAsyncStage) {
+  Script_Table_Begin(1);
+  auto* s = new CScript("scr_queued");
+  s->m_pFunc = &g_queued;
+  Script_Table_Set(0, s);
+  std::thread worker([] {
+    for (int i = 1; i <= 2; ++i) {
+      OSLValue arg = OSLValue::Number(i);
+      OSLCallback(0, 1, &arg);
+    }
+  });
+  worker.join();
+  EXPECT_TRUE(g_ran.empty());
+  DoAStep();
+  EXPECT_EQ(g_ran, (std::vector<int>{1, 2}));
+}
+
+class PlayerRunWiring : public Sandbox {
+ protected:
+  void SetUp() override {
+    Sandbox::SetUp();
+    ModuleSeams_Install();
+    FINALIZE_Code_Function();
+    InitKopaFunctions();
+    g_RelaunchArguments.clear();
+  }
+  void TearDown() override {
+    MEM_FREE(g_pExecuteGame);
+    g_pExecuteGame = nullptr;
+    MEM_FREE(g_pExitGame);
+    g_pExitGame = nullptr;
+    g_RelaunchArguments.clear();
+    FINALIZE_Code_Function();
+    Sandbox::TearDown();
+  }
+};
+
+TEST_F(PlayerRunWiring, QxkPlayerRunRelaunchesWithAnArgumentVector) {
+  Put(bundle + "other_\"x\".ios", "game");  // shipped files keep folded names
+  Number("qxk_player_run", {builtin_test::Str("other \"x\".ios"), builtin_test::Str("slot")});
+  ASSERT_NE(g_pExecuteGame, nullptr);
+  EXPECT_EQ(std::string(g_pExecuteGame), bundle + "other_\"x\".ios");
+  g_ConsoleSettings.inhibitStdout = true;
+  RunGame();
+  ASSERT_GE(g_RelaunchArguments.size(), 2u);
+  EXPECT_EQ(g_RelaunchArguments[0], "-game");
+  EXPECT_EQ(g_RelaunchArguments[1], bundle + "other_\"x\".ios");
+}
+
+TEST_F(PlayerRunWiring, NamesLeavingTheSandboxAreRefused) {
+  builtin_test::ErrorRecorder::Clear();
+  g_ErrorSettings.noErrorWindow = true;
+  g_ErrorSettings.launchedFromPlayer = true;
+  Number("qxk_player_run", {builtin_test::Str("../outside/secret.txt"), builtin_test::Str("slot")});
+  EXPECT_EQ(g_pExecuteGame, nullptr);
+  EXPECT_TRUE(builtin_test::ErrorRecorder::Reported("the game file must lie in the save area or the bundle"));
+  builtin_test::ErrorRecorder::Clear();
+}
+
+}  // namespace

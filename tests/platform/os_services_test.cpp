@@ -1,0 +1,48 @@
+// os_services_test.cpp -- the Linux backend's parsing of locales and kernel
+// versions, and the recording backend's part in tests.
+#include "engine/platform/os_services.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OsServices, LocaleTextsGiveLanguageAndRegion) {
+  struct Row {
+    const char* locale;
+    const char* language;
+    const char* region;
+  };
+  const Row rows[] = {
+      {"de_AT.UTF-8", "de", "AT"}, {"pt_BR@euro", "pt", "BR"}, {"fr", "fr", ""},
+      {"C", "en", ""},             {"POSIX", "en", ""},         {"", "en", ""},
+      {"en_GB.ISO-8859-1@x", "en", "GB"},
+  };
+  for (const Row& r : rows) {
+    std::string language, region;
+    Os_ParseLocale(r.locale, &language, &region);
+    EXPECT_EQ(language, r.language) << r.locale;
+    EXPECT_EQ(region, r.region) << r.locale;
+  }
+}
+
+TEST(OsServices, KernelReleasesPackIntoTheVersionNumber) {
+  EXPECT_EQ(Os_PackVersion("6.1.0-13-amd64"), (6 << 24) | (1 << 12));
+  EXPECT_EQ(Os_PackVersion("5.15.133"), (5 << 24) | (15 << 12) | 133);
+  EXPECT_EQ(Os_PackVersion("4.19"), (4 << 24) | (19 << 12));
+  EXPECT_EQ(Os_PackVersion("garbage"), 0);
+  EXPECT_EQ(Os_PackVersion("3.99999.1"), (3 << 24) | (4095 << 12) | 1);
+  EXPECT_GT(Os().Version(), 0);  // this machine's kernel
+}
+
+TEST(OsServices, TheRecordingBackendReplacesTheRealOneUntilRemoved) {
+  RecordingOsServices fake;
+  OsServices* previous = Os_Install(&fake);
+  EXPECT_TRUE(Os().OpenUrl("https://example.com"));
+  EXPECT_EQ(fake.opened, std::vector<std::string>{"https://example.com"});
+  EXPECT_EQ(Os().DpiX(), 96);
+  Os_Install(previous);
+  EXPECT_NE(&Os(), static_cast<OsServices*>(&fake));
+  EXPECT_EQ(Os().LoopbackHostName(), "localhost");
+}
+
+}  // namespace
