@@ -25,8 +25,6 @@ void InitKopaFunctions() {}  // core built-ins
 void InitMetroFunctions() {}  // platform services
 void InitKopaFunctionConstants() {}  // platform services: appends its constants
 void Debug_InitRemoteInterface() {}  // platform services: debugger
-void VM::Init() {}  // interpreter
-void VM::Quit() {}  // interpreter
 void CProfiler::ProfileDump() {}  // platform services: profiler
 void CProfiler::Clean() {}  // platform services: profiler
 void CleanGestures() {}  // gestures
