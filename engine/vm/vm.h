@@ -146,6 +146,9 @@ extern int g_SingleStepRetCount;
 // a RangeError.
 constexpr int VM_MAX_CALL_DEPTH = 4096;
 extern int g_VMCallDepth;
+// Instructions a run may still execute before it ends with an error; 0 for
+// no limit (fuzzing and tests of endless loops set one).
+extern int64_t g_VMStepBudget;
 
 // ---- code buffers
 

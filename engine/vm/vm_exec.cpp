@@ -26,6 +26,7 @@ const char* g_SingleStepCurrentScript = nullptr;
 int g_SingleStepCurrentLine = -1;
 int g_SingleStepRetCount = 0;
 int g_VMCallDepth = 0;
+int64_t g_VMStepBudget = 0;
 
 namespace {
 
@@ -303,6 +304,15 @@ void VM_PopTry() {
 
 namespace {
 
+// Counts one instruction against the budget; false when it is spent.
+inline bool Budget(VMExec& exec) {
+  if (g_VMStepBudget == 0) return true;
+  if (--g_VMStepBudget > 0) return true;
+  g_VMStepBudget = 1;
+  VM_Fail(&exec, "instruction budget exhausted in %s", exec.codeName);
+  return false;
+}
+
 // After a handler: an exception this frame catches continues at its catch.
 inline bool TakeException(VMExec& exec, uint8_t*& sp) {
   if (g_caughtExec != &exec) return false;
@@ -370,6 +380,7 @@ void VM::ExecRelease(VMExec& exec, RValue* result) {
   exec.nextIndex = exec.index[exec.pc / 4];
   for (;;) {
     while (exec.pc < exec.codeSize) {
+      if (g_VMStepBudget && !Budget(exec)) break;
       const VMInstr& in = exec.instrs[exec.nextIndex++];
       exec.currentOffset = exec.pc;
       const uint8_t* operand = exec.code + exec.pc + 4;
@@ -394,6 +405,7 @@ void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) {
   exec.nextIndex = exec.index[exec.pc / 4];
   for (;;) {
     while (exec.pc < exec.codeSize) {
+      if (g_VMStepBudget && !Budget(exec)) break;
       uint32_t at = exec.pc;
       const VMInstr& in = exec.instrs[exec.nextIndex++];
       exec.currentOffset = at;

@@ -43,6 +43,9 @@ struct VMFixture : ::testing::Test {
     Script_Table_Begin(0);
   }
   void TearDown() override {
+    // Scripts own their code entries; these belong to the case.
+    for (int i = 0; i < Script_Main_number; ++i)
+      if (Script_Main_items && Script_Main_items[i]) Script_Main_items[i]->m_pCode = nullptr;
     Script_Free();
     for (CCode* c : codes) delete c;
     codes.clear();
@@ -83,6 +86,8 @@ struct VMFixture : ::testing::Test {
   }
   // Scripts 0.. of the table, each running one code entry.
   void Scripts(const std::vector<CCode*>& entries) {
+    for (int i = 0; i < Script_Main_number; ++i)
+      if (Script_Main_items && Script_Main_items[i]) Script_Main_items[i]->m_pCode = nullptr;
     Script_Table_Begin(static_cast<int>(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
       auto* script = new CScript(entries[i]->m_pName);

@@ -143,6 +143,7 @@ std::vector<uint32_t> Assemble(const std::string& source, std::string* error) {
       if (suffix.size() >= 1) t1 = TypeCode(suffix[0]);
       if (suffix.size() >= 3) t2 = TypeCode(suffix[2]);
       if (t1 < 0 || t2 < 0) return fail(line.number, "unknown type in " + op);
+      if (suffix.empty() && (base == "pushloc" || base == "pushglb" || base == "pushbltn")) t1 = 5;
     }
     uint32_t w = static_cast<uint32_t>(opcode) << 24 | static_cast<uint32_t>(t1) << 16 | static_cast<uint32_t>(t2) << 20;
     std::vector<uint32_t> operand;
