@@ -442,8 +442,10 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
   if (g_fVMTrace) dbg_csol->Output("script = %s\n", name);
   if (argc < 0 || (argc > 0 && !args)) argc = 0;
   if (!VM_PrepareBuffer(buffer, static_cast<uint32_t>(code->m_offset), name)) {
+    // Refused code never runs; the run it was asked for ends at once.
     std::string why = VM_CheckBuffer(buffer, static_cast<uint32_t>(code->m_offset), name);
-    VM_Fail(g_pCurrentExec, "Code %s refused: %s", name, why.c_str());
+    LastError() = "Code " + std::string(name) + " refused: " + why;
+    rel_csol->Output("%s\n", LastError().c_str());
     return;
   }
   if (g_VMCallDepth >= VM_MAX_CALL_DEPTH) {

@@ -29,6 +29,8 @@ int TuffetFuzz_json_csv_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_net_stream_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_net_answer_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_rely_filter_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_vm_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_qxdebug_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -52,6 +54,8 @@ const Target kTargets[] = {
     {"net_stream", TuffetFuzz_net_stream_fuzz},
     {"net_answer", TuffetFuzz_net_answer_fuzz},
     {"rely_filter", TuffetFuzz_rely_filter_fuzz},
+    {"vm", TuffetFuzz_vm_fuzz},
+    {"qxdebug", TuffetFuzz_qxdebug_fuzz},
 };
 
 struct Input {
