@@ -372,32 +372,13 @@ bool StepStops(VMExec& exec, uint32_t offset) {
 
 }  // namespace
 
-void VM::ExecRelease(VMExec& exec, RValue* result) {
-  ++g_execCount;
-  uint8_t* sp = reinterpret_cast<uint8_t*>(exec.record);
-  int savedArgc = g_ArgumentCount;
-  g_pCurrentExec = &exec;
-  exec.nextIndex = exec.index[exec.pc / 4];
-  for (;;) {
-    while (exec.pc < exec.codeSize) {
-      if (g_VMStepBudget && !Budget(exec)) break;
-      const VMInstr& in = exec.instrs[exec.nextIndex++];
-      exec.currentOffset = exec.pc;
-      const uint8_t* operand = exec.code + exec.pc + 4;
-      exec.pc = in.next;
-      sp = in.handler(in.word, sp, operand, &exec);
-      if (g_fDoExceptionUnwind && !TakeException(exec, sp)) {
-        exec.pc = exec.codeSize;
-        break;
-      }
-    }
-    if (g_fDoExceptionUnwind) break;
-    if (AtEnd(exec, sp)) break;
-  }
-  Finish(exec, sp, result, savedArgc, true);
-}
+namespace {
 
-void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) {
+// Both loops: the release loop dispatches through the prepared table; the
+// debug loop also runs the single-step test and lets break words written
+// into the code take effect.
+template <bool kDebug>
+void Loop(VMExec& exec, RValue* result, bool freeLocals) {
   ++g_execCount;
   uint8_t* sp = reinterpret_cast<uint8_t*>(exec.record);
   int savedArgc = g_ArgumentCount;
@@ -406,22 +387,26 @@ void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) {
   for (;;) {
     while (exec.pc < exec.codeSize) {
       if (g_VMStepBudget && !Budget(exec)) break;
-      uint32_t at = exec.pc;
+      const uint32_t at = exec.pc;
       const VMInstr& in = exec.instrs[exec.nextIndex++];
       exec.currentOffset = at;
       const uint8_t* operand = exec.code + at + 4;
       exec.pc = in.next;
-      g_pCurrentExec = &exec;
-      if (s_debugger && StepStops(exec, at)) {
-        g_DoSingleStep = false;
-        g_DebugStepType = -1;
-        sp = DoBreak(VM_STEP_BREAK_WORD, 0, sp, operand, &exec, true);
+      if constexpr (kDebug) {
+        g_pCurrentExec = &exec;
+        if (s_debugger && StepStops(exec, at)) {
+          g_DoSingleStep = false;
+          g_DebugStepType = -1;
+          sp = DoBreak(VM_STEP_BREAK_WORD, 0, sp, operand, &exec, true);
+        } else {
+          // A break word written over the instruction takes effect here; any
+          // other word runs as it was verified.
+          uint32_t word = VM_Read<uint32_t>(exec.code + at);
+          if (!VM_IsBreakWord(word)) word = in.word;
+          sp = g_instructions[VM_Opcode(word)](word, sp, operand, &exec);
+        }
       } else {
-        // A break word written over the instruction takes effect here; any
-        // other word runs as it was verified.
-        uint32_t word = VM_Read<uint32_t>(exec.code + at);
-        if (!VM_IsBreakWord(word)) word = in.word;
-        sp = g_instructions[VM_Opcode(word)](word, sp, operand, &exec);
+        sp = in.handler(in.word, sp, operand, &exec);
       }
       if (g_fDoExceptionUnwind && !TakeException(exec, sp)) {
         exec.pc = exec.codeSize;
@@ -433,6 +418,12 @@ void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) {
   }
   Finish(exec, sp, result, savedArgc, freeLocals);
 }
+
+}  // namespace
+
+void VM::ExecRelease(VMExec& exec, RValue* result) { Loop<false>(exec, result, true); }
+
+void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) { Loop<true>(exec, result, freeLocals); }
 
 void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* result, QXObjectBase* locals, int argc,
               RValue* args, int, QXObjectBase* argumentsObject) {
@@ -493,7 +484,9 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
   TakeTables(&exec);
   ++g_VMCallDepth;
   if (!locals) {
-    exec.locals = QXObjectBase::Alloc(static_cast<unsigned>(g_nLocalVariables > 0 ? g_nLocalVariables : 0), VALUE_UNSET, false);
+    // Flat cells: locals are read and written by slot on every step.
+    int count = g_nLocalVariables > code->m_locals ? g_nLocalVariables : code->m_locals;
+    exec.locals = QXObjectBase::Alloc(static_cast<unsigned>(count > 0 ? count : 0), VALUE_UNSET, count > 0);
     exec.locals->m_className = "Locals";
     exec.localsBorrowed = 0;
   } else {

@@ -231,8 +231,36 @@ bool IntegerOp(int op, T a, T b, uint32_t word, T* out) {
   }
 }
 
+// Numbers of 16-byte values and doubles: the common case, without the rule
+// table. False when an operand is of any other kind.
+inline bool FastNumber(int type, const uint8_t* item, double* out) {
+  if (type == VMT_DOUBLE) {
+    *out = VM_Read<double>(item);
+    return true;
+  }
+  if (type != VMT_VARIABLE) return false;
+  const RValue* v = reinterpret_cast<const RValue*>(item);
+  if (RValue_Kind(v) != VALUE_REAL) return false;
+  *out = v->val;
+  return true;
+}
+
 uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
   const int t1 = VM_Type1(word), t2 = VM_Type2(word), mode = VM_SubKind(word);
+  if ((word & 0xF00) == 0 && (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) && op >= OP_MUL && op <= OP_SUB &&
+      op != OP_REM && op != OP_MOD) {
+    const int w1 = ParamSizeOnStack(t1);
+    double a, b;
+    if (FastNumber(t1, sp, &b) && FastNumber(t2, sp + w1, &a)) {
+      double r = op == OP_ADD ? a + b : op == OP_SUB ? a - b : op == OP_MUL ? a * b : a / b;
+      uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 16;
+      RValue* v = VM_Value(at);
+      v->val = r;
+      v->flags = 0;
+      v->kind = VALUE_REAL;
+      return at;
+    }
+  }
   const int w1 = ParamSizeOnStack(t1), w2 = ParamSizeOnStack(t2);
   uint8_t* rItem = sp;
   uint8_t* lItem = sp + w1;

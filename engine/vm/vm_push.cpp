@@ -185,7 +185,39 @@ void DecodeReference(uint32_t word, const uint8_t* operand, uint8_t** sp, int* t
   *id = static_cast<int>(ref & VMREF_ID_MASK);
 }
 
+// Plain values a scalar read copies as they are.
+inline bool PlainKind(const RValue* v) {
+  switch (RValue_Kind(v)) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+    case VALUE_STRING:
+    case VALUE_UNDEFINED:
+      return true;
+    default:
+      return false;
+  }
+}
+constexpr uint32_t kScalarImmediate = VMREF_SCALAR | VMREF_TARGET_IMMEDIATE;
+
 uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec) {
+  if (word & VM_HAS_OPERAND) {
+    // The common read: a scalar slot of the locals or of self.
+    uint32_t ref = VM_Read<uint32_t>(operand);
+    int target = VM_Immediate(word);
+    if ((ref & (kScalarImmediate | VMREF_ADD_INSTANCE)) == kScalarImmediate &&
+        (target == VMTARGET_LOCAL || target == VMTARGET_SELF)) {
+      QXObjectBase* scope = target == VMTARGET_LOCAL ? exec->locals : exec->self;
+      int id = static_cast<int>(ref & VMREF_ID_MASK);
+      RValue* cell = scope && id >= 100000 ? scope->PeekSlotRef(id - 100000) : nullptr;
+      if (cell && PlainKind(cell)) {
+        sp -= 16;
+        COPY_RValue(VM_Value(sp), cell);
+        return sp;
+      }
+    }
+  }
   int target, id, index;
   bool dynamic = false;
   if (word & VM_HAS_OPERAND) {
@@ -489,6 +521,25 @@ VM_HANDLER(DoPop) {
   RValue value;
   RValue_SetUndefined(&value);
   uint8_t* p = sp;
+  {
+    // The common store: a scalar slot of the locals.
+    uint32_t ref = VM_Read<uint32_t>(operand);
+    int id = static_cast<int>(ref & VMREF_ID_MASK);
+    if ((ref & (kScalarImmediate | VMREF_ADD_INSTANCE | VMREF_NO_CONFIGURE)) == kScalarImmediate &&
+        VM_Immediate(word) == VMTARGET_LOCAL && exec->locals && id >= 100000) {
+      int width = TakePopValue(t2, t1 == VMT_INT, p, &value);
+      if (PlainKind(&value)) {
+        RValue* cell = exec->locals->GetSlotRef(id - 100000);
+        FREE_RValue(cell);
+        *cell = value;
+        return p + width;
+      }
+      // Only a 16-byte value can be of another kind: it goes back on the
+      // stack for the general store below.
+      memcpy(p, &value, 16);
+      RValue_SetUndefined(&value);
+    }
+  }
   if (t1 == VMT_INT) p += TakePopValue(t2, true, p, &value);
   int target, id, index;
   bool dynamic = !(VM_Read<uint32_t>(operand) & VMREF_TARGET_IMMEDIATE);
