@@ -19,7 +19,9 @@
 
 namespace {
 
-CInstance* AsInstance(QXObjectBase* o) { return static_cast<CInstance*>(o); }
+// Built-ins take the running self as an instance; a script object other than
+// an instance is handed over as it is, as the variable getters do.
+CInstance* AsInstance(QXObjectBase* o) { return reinterpret_cast<CInstance*>(o); }
 
 uint8_t* ReplaceArguments(uint8_t* sp, int n, RValue* result) {
   VM_ReleaseArguments(reinterpret_cast<RValue*>(sp), n);
