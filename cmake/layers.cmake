@@ -13,6 +13,7 @@
 #   gfx        renderer, textures, surfaces, cameras, the window bridge
 #   sprite audio
 #   object     instances, objects, events, collision, motion, paths
+#   vm         the bytecode interpreter: verified buffers, loops, breakpoints
 #   net        sockets, servers, the socket pool, reliable datagrams
 #   room       rooms, layers, room drawing, the run state
 #   particles  particle types, systems, emitters, their drawing, the effects
@@ -33,6 +34,7 @@ set(TUFFET_LAYERS
   "gfx"
   "sprite audio"
   "object"
+  "vm"
   "net"
   "room"
   "particles physics"

@@ -17,6 +17,7 @@
 #include "engine/data/ds_queue.h"
 #include "engine/data/ds_stack.h"
 #include "engine/data/ini_document.h"
+#include "tools/datafile/assembler.h"
 #include "engine/data/json_convert.h"
 #include "engine/draw/model_3d.h"
 #include "engine/core/byte_order.h"
@@ -408,6 +409,46 @@ std::vector<Seed> VertexBufferSeeds() {
   return seeds;
 }
 
+// Code buffers: the entry offset word, then assembled words.
+std::vector<Seed> VMSeeds() {
+  auto seed = [](const char* name, const char* source) {
+    std::vector<uint32_t> words = datafile::Assemble(source);
+    words.insert(words.begin(), 0u);
+    std::vector<uint8_t> bytes(words.size() * 4);
+    memcpy(bytes.data(), words.data(), bytes.size());
+    return Seed{name, bytes};
+  };
+  return {seed("arith", "pushi 7\npushi 2\ndiv.i.i\nconv.i.v\nret.v\n"),
+          seed("loop", "top: pushi 1\npopz.i\nb top\n"),
+          seed("with", "pushi -3\npushenv end\nbody: pushi 1\npopz.i\nend: popenv body\nexit\n"),
+          seed("strings", "push.d 2\npush.d 3\nmul.d.d\nconv.d.s\ndup.s 0\nadd.s.s\nconv.s.v\nret.v\n"),
+          seed("vars", "push.d 1\npop.i.d local.100001\npush.v local.100001\npush.v\npop.e.v move 4 0\npopz.v\nret.v\n"),
+          seed("malformed", "push.d 1\nword 0x16000001\nword 0x40000000\n")};
+}
+
+// Debug-info files: {tag; length} then DBGI and SCPT chunks for one entry.
+std::vector<Seed> QXDebugSeeds() {
+  std::vector<uint32_t> w = {0x46464542u, 0};
+  const char text[] = "a = 1;\n#line scr 7\nb = 2;\n";
+  // DBGI {tag, size, count 1, offset} then the record block.
+  uint32_t dbgiAt = 8;
+  w.insert(w.end(), {0x49474244u, 8, 1, 0});
+  uint32_t recordAt = static_cast<uint32_t>(w.size() * 4);
+  w[dbgiAt / 4 + 3] = recordAt;
+  w.insert(w.end(), {4, 0, 0, 8, 12});
+  uint32_t scptAt = static_cast<uint32_t>(w.size() * 4);
+  w.insert(w.end(), {0x54504353u, 12, 1, 0, 0});
+  w[scptAt / 4 + 3] = scptAt + 16;
+  w[scptAt / 4 + 4] = scptAt + 20;
+  std::vector<uint8_t> bytes(w.size() * 4);
+  memcpy(bytes.data(), w.data(), bytes.size());
+  bytes.insert(bytes.end(), text, text + sizeof text);
+  while (bytes.size() % 4) bytes.push_back(0);
+  uint32_t length = static_cast<uint32_t>(bytes.size() - 8);
+  memcpy(bytes.data() + 4, &length, 4);
+  return {{"one_entry", bytes}, {"truncated", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 20)}};
+}
+
 }  // namespace
 
 // Saves of the small running game: whole, and cut in half.
@@ -426,7 +467,7 @@ const std::vector<std::string>& Targets() {
                                                     "rely_filter", "shader_chunk",
                                                     "vertex_buffer", "saved_game",
                                                     "model_text", "achievement_cache",
-                                                    "base64", "unicode_text"};
+                                                    "base64", "unicode_text", "vm", "qxdebug"};
   return kTargets;
 }
 
@@ -451,6 +492,10 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "achievement_cache") return AchievementCacheSeeds();
   if (target == "base64") return Base64Seeds();
   if (target == "unicode_text") return UnicodeTextSeeds();
+}
+
+  if (target == "vm") return VMSeeds();
+  if (target == "qxdebug") return QXDebugSeeds();
   return {};
 }
 

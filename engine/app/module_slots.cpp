@@ -15,8 +15,6 @@ void InitSteamFunctions() {}  // platform services
 void InitPushFunctions() {}  // platform services
 void InitMetroFunctions() {}  // platform services
 void Debug_InitRemoteInterface() {}  // platform services: debugger
-void VM::Init() {}  // interpreter
-void VM::Quit() {}  // interpreter
 void CProfiler::ProfileDump() {}  // platform services: profiler
 void CProfiler::Clean() {}  // platform services: profiler
 void Steam_Shutdown() {}  // platform services

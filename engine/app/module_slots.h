@@ -30,10 +30,6 @@ void InitMetroFunctions();           // platform services
 
 // ---- Second start phase and the running game.
 void Debug_InitRemoteInterface();  // platform services: debugger
-namespace VM {                   // interpreter
-void Init();
-void Quit();
-}  // namespace VM
 
 // ---- Shutdown (called by Mac_End, EndOfGame and Quit).
 struct CProfiler {               // platform services: profiler

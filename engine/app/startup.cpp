@@ -64,6 +64,7 @@
 #include "engine/input/gamepad.h"
 #include "engine/input/keyboard_mouse.h"
 #include "engine/net/network_builtins.h"
+#include "engine/vm/vm.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/motion_grid.h"

@@ -29,6 +29,7 @@ const char kEmptyText[] = "";
 VMBuffer::~VMBuffer() {
   MEM_FREE(m_pConvertedBuffer);
   MEM_FREE(m_pJumpBuffer);
+  MEM_FREE(m_pDepths);
   if (m_ownsBuffer) MEM_FREE(m_pBuffer);
 }
 

@@ -35,6 +35,14 @@ struct VMBuffer {
   void* m_pConvertedBuffer = nullptr;  // tables the interpreter builds
   void* m_pJumpBuffer = nullptr;
   bool m_ownsBuffer = false;  // the block lies outside the loaded data file
+  // The interpreter's check before first use: 0 not yet, 1 accepted, -1
+  // refused; the entry offset it was made for, the deepest stack in bytes
+  // and the stack depth at every instruction start (-1 unreachable).
+  int32_t m_verified = 0;
+  int32_t m_verifiedEntry = 0;
+  int32_t m_maxDepth = 0;
+  int32_t m_maxWith = 0;
+  int32_t* m_pDepths = nullptr;
   ~VMBuffer();
 };
 

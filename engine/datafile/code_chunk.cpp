@@ -33,6 +33,7 @@ uint32_t Code_OperandSize(uint32_t word) {
     case 4:
     case 5:
     case 6:
+    case 7:  // debugger strings
       return 4;
     default:
       return 0;

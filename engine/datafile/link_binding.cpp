@@ -33,8 +33,9 @@ uint32_t FixedSlots(uint32_t count, uint32_t records, const char* what) {
 }  // namespace
 
 void LinkRecord_Fill(uint8_t** image, int64_t* length) {
-  // Without game code linked in there is no record: nothing gets bound and
-  // no code runs.
+  // Without game code linked in there is no record: nothing gets bound, and
+  // code entries that carry bytecode run in the interpreter.
+  g_fQXC = g_pInitLLVM != nullptr;
   if (!g_pInitLLVM) return;
   if (!g_pLLVMVars) g_pLLVMVars = static_cast<SLLVMVars*>(MEM_ALLOC_CLEAR(sizeof(SLLVMVars)));
   g_pInitLLVM(g_pLLVMVars);

@@ -1,0 +1,246 @@
+// vm.h -- the bytecode interpreter: code buffers prepared and verified once,
+// frames and frame records on a value stack of fixed-size blocks, the
+// release and debug loops, the handler table, breakpoints, and the two small
+// interfaces it calls out through (extension functions, the debugger).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/code_entry.h"
+#include "engine/core/rvalue.h"
+#include "engine/vm/bytecode.h"
+
+struct CInstance;
+struct CScript;
+struct QXObjectBase;
+struct VMExec;
+
+// Every handler: (word, stack pointer, operand address, frame) -> new stack pointer.
+using VMHandler = uint8_t* (*)(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+extern VMHandler g_instructions[32];
+// One prepared instruction: its handler, its word as verified and the byte
+// offset of the next instruction. The release loop runs from these alone, so
+// words written into the code later (breakpoints) never reach it.
+struct VMInstr {
+  VMHandler handler;
+  uint32_t word;
+  uint32_t next;
+};
+
+// ---- interfaces of the modules the interpreter calls out to
+
+// Extension functions called by id (function id - 500000).
+class VMExtensions {
+ public:
+  virtual ~VMExtensions() = default;
+  virtual bool Exists(int id) const = 0;
+  virtual void Call(int id, int argc, RValue* args, RValue* result) = 0;
+};
+
+// The remote debugger: its message loop, breakpoint conditions and the
+// strings it patches into code it sends.
+class VMDebugger {
+ public:
+  virtual ~VMDebugger() = default;
+  // Serves commands until the debugger resumes or steps.
+  virtual void MessageLoop() = 0;
+  // Runs a verified condition and answers its number; *failed when it
+  // raised an error.
+  virtual double EvaluateCondition(VMBuffer* condition, bool* failed) = 0;
+  virtual uint32_t PatchStringCount() const = 0;
+  virtual const char* PatchString(uint32_t index) const = 0;
+};
+
+// Null: no extensions (their calls are errors), no debugger (release loop).
+void VM_SetExtensions(VMExtensions* extensions);
+VMExtensions* VM_Extensions();
+void VM_SetDebugger(VMDebugger* debugger);
+VMDebugger* VM_Debugger();
+
+// ---- frames
+
+// One try record of a frame record: where to go when an exception arrives.
+struct VMTry {
+  VMTry* next;
+  int32_t catchOffset;
+  int32_t finallyOffset;
+};
+
+// The state of one with block (kept beside the value stack, never on it).
+struct VMWith {
+  QXObjectBase* savedSelf;
+  QXObjectBase* savedOther;
+  std::vector<int32_t> ids;  // instances still to visit, by id
+  size_t next;               // position of the next one in ids
+  bool objectScope;          // a with over an object value
+};
+
+// Placed on the value stack below the arguments of each call.
+struct VMFrameRecord {
+  uint32_t pc;
+  int32_t argumentCount;
+  int32_t recordPos;       // caller's record as distance from the stack end; -1 none
+  QXObjectBase* self;
+  QXObjectBase* other;
+  VMBuffer* buffer;        // null in the bottom record
+  VMBuffer* debugBuffer;
+  const char* sourceText;
+  const char* codeName;
+  VMTry* tryList;
+  int32_t localsBorrowed;
+  QXObjectBase* locals;
+  int32_t argumentPos;     // caller's Argument as distance from the stack end
+  int32_t withHeight;      // with blocks open in the caller
+  uint32_t entryOffset;    // caller's entry offset
+  int32_t pad[3];
+};
+static_assert(sizeof(VMFrameRecord) % 16 == 0, "records keep 16-byte values aligned");
+
+struct VMExec {
+  VMExec* inner = nullptr;
+  VMExec* outer = nullptr;
+  uint8_t* stackBlock = nullptr;
+  int32_t localsBorrowed = 1;
+  QXObjectBase* locals = nullptr;
+  QXObjectBase* self = nullptr;
+  QXObjectBase* other = nullptr;
+  RValue* arguments = nullptr;
+  int32_t argumentCount = 0;
+  const uint8_t* code = nullptr;
+  VMFrameRecord* record = nullptr;
+  VMBuffer* buffer = nullptr;
+  const char* codeName = "";
+  VMBuffer* debugBuffer = nullptr;
+  const char* sourceText = nullptr;
+  int32_t stackSize = 0;
+  uint32_t pc = 0;
+  uint32_t nextIndex = 0;
+  int32_t callDepth = 0;
+  uint32_t codeSize = 0;
+  uint32_t currentOffset = 0;
+  uint32_t entryOffset = 0;
+  const struct VMInstr* instrs = nullptr;
+  uint32_t* index = nullptr;
+  bool stackFromBucket = false;
+  bool stopped = false;          // an error ended the run
+  int32_t nesting = 0;           // nested runs outside this one
+  std::vector<VMWith> withs;     // open with blocks of every script of the run
+};
+
+// ---- process-wide state
+extern VMExec* g_pCurrentExec;
+extern bool g_fVMTrace;  // engine/core/launch_options.h
+extern int64_t g_execCount;
+extern int64_t g_retCount;
+extern bool g_fDoExceptionUnwind;
+extern RValue g_exceptionVar;
+extern VMExec* g_caughtExec;
+extern int g_DebugStepType;         // -1: no step requested
+extern bool g_DoSingleStep;         // pause request
+extern const char* g_SingleStepCurrentScript;
+extern int g_SingleStepCurrentLine;
+extern int g_SingleStepRetCount;
+// Deepest nesting of script calls and nested runs together; one more raises
+// a RangeError.
+constexpr int VM_MAX_CALL_DEPTH = 4096;
+extern int g_VMCallDepth;
+// Instructions a run may still execute before it ends with an error; 0 for
+// no limit (fuzzing and tests of endless loops set one).
+extern int64_t g_VMStepBudget;
+
+// ---- code buffers
+
+// Verifies (once) and prepares the handler and index tables of a buffer for
+// an entry at entryOffset; false when the buffer is refused (the refusal is
+// reported with name). A buffer verified for another entry is verified again.
+bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name);
+// Why a buffer would be refused for an entry; empty when it is accepted.
+std::string VM_CheckBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name);
+// The prepare step alone (no verification): handler and index tables.
+void VMBuffer_Convert(VMBuffer* buffer);
+
+// Code offset to source position records of a debug buffer.
+struct VMDebugInfo {
+  int32_t codeOffset;
+  int32_t textPosition;
+};
+
+namespace VM {
+// The record covering a code offset, or null.
+VMDebugInfo* DebugInfo(VMBuffer* debug, int offset);
+// The source line of a record as text (a static buffer, at most 255 bytes).
+const char* DebugLine(VMDebugInfo* info, const char* text);
+// The line number of a record (-1 without one); *name receives a new copy
+// of a line directive's name when name is not null.
+int DebugLineNumber(VMDebugInfo* info, const char* text, char** name);
+void Init();
+void Quit();
+// Runs a code entry; result (may be null) receives the script's value.
+void Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* result, QXObjectBase* locals, int argc,
+          RValue* args, int unused, QXObjectBase* argumentsObject);
+void ExecRelease(VMExec& exec, RValue* result);
+void ExecDebug(VMExec& exec, RValue* result, bool freeLocals);
+
+// Breakpoints (Part of the debugger's commands).
+void ResetBreakpoints();
+bool SetBreakpoint(uint32_t* address, uint32_t conditionLength, const uint8_t* condition);
+void ClearBreakpoint(uint32_t* address);
+struct Breakpoint {
+  uint32_t savedWord;
+  uint64_t address;  // 0xFFFFFFFF: free
+  uint32_t conditionLength;
+  VMBuffer* condition;  // verified copy, or null
+  VMBuffer* buffer;     // the live buffer the address lies in
+};
+constexpr int BREAKPOINT_RECORDS = 256;
+constexpr int BREAKPOINT_USABLE = 255;
+Breakpoint* GetBreakpoint(uint32_t* address);
+void WriteBreakpointsToMemory();
+void ClearBreakpointsFromMemory();
+extern Breakpoint m_breakpoints[BREAKPOINT_RECORDS];
+}  // namespace VM
+
+// Interpreter pieces shared by the handler files.
+uint8_t* PerformReturn(uint8_t* sp, VMExec* exec);
+uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXObjectBase* locals,
+                      QXObjectBase* argumentsObject);
+void VM_TakeTables(VMExec* exec);
+uint8_t* DoBreak(uint32_t word, uint8_t unused, uint8_t* sp, const uint8_t* unusedPtr, VMExec* exec, bool stepBack);
+// Reports a script error of the run and ends the run.
+void VM_Fail(VMExec* exec, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The text of the latest script error of the interpreter ("" when none).
+const char* VM_LastError();
+void VM_ClearLastError();
+// Throws an exception value (moved from value) from the current frame.
+void VM_Throw(VMExec* exec, RValue* value);
+// Throws an error object {name, message} of the given class name.
+void VM_ThrowError(VMExec* exec, const char* errorName, const char* message);
+// Try records of the running script: the catch offset must be an instruction
+// start whose verified depth holds exactly the exception value.
+bool VM_PushTry(int32_t catchOffset, int32_t finallyOffset);
+void VM_PopTry();
+// The value stack's distance helpers.
+inline int32_t VM_Distance(const VMExec* exec, const void* p) {
+  return static_cast<int32_t>(exec->stackBlock + exec->stackSize - static_cast<const uint8_t*>(p));
+}
+inline uint8_t* VM_FromDistance(const VMExec* exec, int32_t distance) {
+  return exec->stackBlock + exec->stackSize - distance;
+}
+// Makes sure bytes more fit below sp (moves the stack when not); answers the
+// moved stack pointer.
+uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int64_t bytes);
+// Jumps the frame to a byte offset (an instruction start or the end).
+void VM_JumpTo(VMExec* exec, uint32_t offset);
+// Releases a typed stack item.
+void VM_ReleaseItem(int type, uint8_t* item);
+// Boxes a typed stack item into a 16-byte value; answers the position after it.
+uint8_t* boxType(RValue& out, int type, uint8_t* item);
+// The code hooks' entry: runs one code entry.
+void VM_RunCode(CInstance* self, CInstance* other, CCode* code, RValue* result);
+// The word of an instruction as loaded: a break word of a breakpoint gives
+// the word it replaced.
+uint32_t VM_OriginalWord(const uint8_t* at);
+// Makes the current exec stop (VMError's hook).
+void VM_StopExec(VMExec* exec);

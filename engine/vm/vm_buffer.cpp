@@ -1,0 +1,527 @@
+// vm_buffer.cpp -- operand sizes, the once-only check of a code buffer and
+// its handler and index tables.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/builtin_variables.h"
+#include "engine/core/console.h"
+#include "engine/core/function_table.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/script.h"
+#include "engine/datafile/code_chunk.h"
+#include "engine/datafile/string_chunk.h"
+#include "engine/vm/vm_handlers.h"
+
+int ParamSize(int type) { return static_cast<int>(Code_OperandSize(static_cast<uint32_t>(type & 0xF) << 16)); }
+
+int ParamSizeOnStack(int type) {
+  static const int kWidths[16] = {8, 4, 4, 8, 4, 16, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+  return type >= 0 && type < 16 ? kWidths[type] : 0;
+}
+
+namespace {
+
+VMHandler HandlerFor(uint32_t word, const uint8_t* operand) {
+  int op = VM_Opcode(word);
+  if (op == OP_POP && (word & 0xFFFFFF) == 0x55FFF9 && (word & VM_HAS_OPERAND)) return DoPopLocalVariable;
+  if (op == OP_CONV && (word & 0xFF0F00) == 0x520000) return DoConvIntToVariable;
+  if (op == OP_CALL && VM_Type1(word) == VMT_INT && (word & VM_HAS_OPERAND)) {
+    int32_t id = VM_Read<int32_t>(operand);
+    if (id <= 99999) return DoCallLibrary;
+    if (id < FUNCTION_ID_EXTENSION && id != FUNCTION_ID_SCRIPT_EXECUTE) return DoCallOSL;
+    return DoCall;  // script_execute and every extension function, 0 included
+  }
+  return g_instructions[op];
+}
+
+// ---- the check
+//
+// The verifier follows every path from the entry with an abstract stack: one
+// class letter per item, top last: '4' a 4-byte scalar, '8' an 8-byte
+// scalar, 's' a string record, 'v' a 16-byte value. Every pop must find
+// exactly the items it reads, so no handler ever takes bytes of one kind for
+// a pointer of another.
+
+char ClassOf(int type) {
+  switch (type) {
+    case VMT_DOUBLE:
+    case VMT_LONG:
+      return '8';
+    case VMT_FLOAT:
+    case VMT_INT:
+    case VMT_BOOL:
+      return '4';
+    case VMT_VARIABLE:
+      return 'v';
+    case VMT_STRING:
+    case VMT_DEBUG_STRING:
+      return 's';
+    default:
+      return 0;
+  }
+}
+int WidthOf(char c) { return c == '4' ? 4 : c == 'v' ? 16 : c ? 8 : 0; }
+std::string Cls(int type) {
+  char c = ClassOf(type);
+  return c ? std::string(1, c) : std::string();
+}
+
+struct Effect {
+  std::string pops;    // classes taken, top first
+  std::string pushes;  // classes left, bottom first
+  int withDelta = 0;
+  bool fallsThrough = true;
+  bool jumps = false;
+  int jumpWithDelta = 0;
+  bool jumpKeepsPops = false;  // the jump edge sees the stack before the pops
+  int64_t jumpTarget = 0;
+  int moveB0 = 0, moveB1 = 0, moveWidth = 0;
+  bool move = false;
+};
+
+class Checker {
+ public:
+  Checker(VMBuffer* buffer, const char* name) : buffer_(buffer), name_(name ? name : "<unnamed>") {}
+
+  bool Run(uint32_t entry) {
+    const uint32_t size = static_cast<uint32_t>(buffer_->m_size);
+    if (buffer_->m_size < 0 || (size & 3) != 0) return Fail(0, "code length is not a whole number of words");
+    if (size && !buffer_->m_pBuffer) return Fail(0, "code has no bytes");
+    words_ = size / 4;
+    start_.assign(words_ + 1, 0);
+    for (uint32_t pos = 0; pos < size;) {
+      uint32_t word = Word(pos);
+      if (VM_IsBreakWord(word)) return Fail(pos, "break word in code");
+      uint32_t length = VM_InstructionSize(word);
+      if (length > size - pos) return Fail(pos, "operand runs past the end of the code");
+      start_[pos / 4] = 1;
+      pos += length;
+    }
+    start_[words_] = 1;  // the end
+    if ((entry & 3) != 0 || entry > size || !start_[entry / 4]) return Fail(entry, "entry is not an instruction start");
+    states_.assign(words_ + 1, std::string());
+    reached_.assign(words_ + 1, 0);
+    with_.assign(words_ + 1, -1);
+    depth_.assign(words_ + 1, -1);
+    std::vector<uint32_t> work;
+    Join(entry, std::string(), 0, entry);
+    work.push_back(entry);
+    while (!work.empty() && !failed_) {
+      uint32_t pos = work.back();
+      work.pop_back();
+      if (pos >= size) continue;
+      uint32_t word = Word(pos);
+      Effect e;
+      if (!EffectOf(pos, word, &e)) return false;
+      std::string stack = states_[pos / 4];
+      int w = with_[pos / 4];
+      std::string before = stack;
+      if (e.move) {
+        if (!Move(pos, &stack, e.moveB0, e.moveB1, e.moveWidth)) return false;
+      } else {
+        for (char c : e.pops) {
+          if (stack.empty()) return Fail(pos, "stack would drop below the frame");
+          if (stack.back() != c) return Fail(pos, "stack item is not of the type the instruction reads");
+          stack.pop_back();
+        }
+        stack += e.pushes;
+      }
+      if (w + e.withDelta < 0) return Fail(pos, "pop-env without an open with block");
+      Track(stack, w + e.withDelta);
+      if (e.fallsThrough) {
+        uint32_t next = pos + VM_InstructionSize(word);
+        if (Join(next, stack, w + e.withDelta, pos)) work.push_back(next);
+      }
+      if (e.jumps && !failed_) {
+        if (e.jumpTarget < 0 || e.jumpTarget > size || (e.jumpTarget & 3) != 0 ||
+            !start_[static_cast<uint32_t>(e.jumpTarget) / 4])
+          return Fail(pos, "jump target is not an instruction start");
+        std::string jumpStack = stack;
+        if (e.jumpKeepsPops) {
+          jumpStack = before;
+          for (size_t i = 0; i < e.pops.size(); ++i) jumpStack.pop_back();
+          jumpStack += e.pushes;
+        }
+        Track(jumpStack, w + e.jumpWithDelta);
+        if (Join(static_cast<uint32_t>(e.jumpTarget), jumpStack, w + e.jumpWithDelta, pos))
+          work.push_back(static_cast<uint32_t>(e.jumpTarget));
+      }
+    }
+    return !failed_;
+  }
+
+  const std::string& Error() const { return error_; }
+  int MaxDepth() const { return maxDepth_; }
+  int MaxWith() const { return maxWith_; }
+  const std::vector<int32_t>& Depths() const { return depth_; }
+  const std::vector<int32_t>& Withs() const { return with_; }
+
+ private:
+  uint32_t Word(uint32_t pos) const { return VM_OriginalWord(buffer_->m_pBuffer + pos); }
+
+  bool Fail(uint32_t pos, const char* what) {
+    if (failed_) return false;
+    char text[256];
+    snprintf(text, sizeof text, "%s at offset %u", what, pos);
+    error_ = text;
+    failed_ = true;
+    return false;
+  }
+
+  static int Depth(const std::string& stack) {
+    int d = 0;
+    for (char c : stack) d += WidthOf(c);
+    return d;
+  }
+  void Track(const std::string& stack, int w) {
+    int d = Depth(stack);
+    if (d > maxDepth_) maxDepth_ = d;
+    if (w > maxWith_) maxWith_ = w;
+  }
+
+  // Records the stack at pos; true when pos is new (to be walked).
+  bool Join(uint32_t pos, const std::string& stack, int w, uint32_t from) {
+    uint32_t k = pos / 4;
+    if (!reached_[k]) {
+      reached_[k] = 1;
+      states_[k] = stack;
+      with_[k] = w;
+      depth_[k] = Depth(stack);
+      return true;
+    }
+    if (pos == static_cast<uint32_t>(buffer_->m_size)) return false;  // the end takes any stack
+    if (states_[k] != stack || with_[k] != w) Fail(from, "stack depths differ where paths join");
+    return false;
+  }
+
+  // The byte move of a pop with first type 15, done on item labels: every
+  // item must stay whole, and no string or value may be left twice.
+  bool Move(uint32_t pos, std::string* stack, int b0, int b1, int w) {
+    std::vector<int> label;  // per byte from the top: item number
+    std::vector<char> cls;
+    for (size_t i = stack->size(); i-- > 0;) {
+      int width = WidthOf((*stack)[i]);
+      int id = static_cast<int>(cls.size());
+      cls.push_back((*stack)[i]);
+      for (int b = 0; b < width; ++b) label.push_back(id);
+    }
+    int total = static_cast<int>(label.size());
+    int at = 4 * b0;
+    if (at - w < 0 || at + w > total || 4 * b1 > total || b1 < 0) return Fail(pos, "stack move outside the stack");
+    std::vector<int> saved(label.begin(), label.begin() + w);
+    for (int b = 0; b < w; ++b) label[static_cast<size_t>(at - w + b)] = label[static_cast<size_t>(at + b)];
+    for (int b = 0; b < w; ++b) label[static_cast<size_t>(at + b)] = saved[static_cast<size_t>(b)];
+    label.erase(label.begin(), label.begin() + 4 * b1);
+    std::string out;
+    std::vector<int> seen(cls.size(), 0);
+    for (size_t b = 0; b < label.size();) {
+      int id = label[b];
+      int width = WidthOf(cls[static_cast<size_t>(id)]);
+      if (b + static_cast<size_t>(width) > label.size()) return Fail(pos, "stack move splits an item");
+      for (int k = 0; k < width; ++k)
+        if (label[b + static_cast<size_t>(k)] != id) return Fail(pos, "stack move splits an item");
+      char c = cls[static_cast<size_t>(id)];
+      if ((c == 's' || c == 'v') && seen[static_cast<size_t>(id)]++) return Fail(pos, "stack move copies a value");
+      out.insert(out.begin(), c);
+      b += static_cast<size_t>(width);
+    }
+    *stack = out;
+    return true;
+  }
+
+  // Variable reference of push and pop: the items read for index, target
+  // and the object forms, top first.
+  bool Reference(uint32_t pos, uint32_t word, const uint8_t* operand, std::string* pops, bool isPop) {
+    uint32_t ref = VM_Read<uint32_t>(operand);
+    if (!(ref & VMREF_SCALAR)) *pops += '4';
+    int target = VM_Immediate(word);
+    bool dynamic = !(ref & VMREF_TARGET_IMMEDIATE);
+    if (dynamic) *pops += '4';
+    int id = static_cast<int>(ref & VMREF_ID_MASK);
+    if (!dynamic) {
+      if (ref & VMREF_ADD_INSTANCE) target += 100000;
+      if (target == VMTARGET_MEMBER) *pops += 'v';
+      if (target == VMTARGET_CONTAINER) *pops += "vv";
+      if (target < VMTARGET_UNSET) return Fail(pos, "unknown instance target");
+      if (isPop && (target == VMTARGET_ALL || target == VMTARGET_NOONE || target == VMTARGET_UNSET))
+        return Fail(pos, "store to an invalid object");
+      bool slotForm = target == VMTARGET_LOCAL || target == VMTARGET_MEMBER || target == VMTARGET_ENCLOSING;
+      if (slotForm && id < 100000) return Fail(pos, "variable id is not a slot");
+      if (target == VMTARGET_ARGUMENT || target == VMTARGET_CONTAINER || target == VMTARGET_UNSET) return true;
+    }
+    if (id < 100000 && id >= builtin_numb) return Fail(pos, "built-in variable id out of range");
+    return true;
+  }
+
+  bool EffectOf(uint32_t pos, uint32_t word, Effect* e) {
+    const int op = VM_Opcode(word);
+    const int t1 = VM_Type1(word);
+    const int t2 = VM_Type2(word);
+    const int mode = VM_SubKind(word);
+    const bool hasOperand = (word & VM_HAS_OPERAND) != 0;
+    const uint8_t* operand = buffer_->m_pBuffer + pos + 4;
+    switch (op) {
+      case OP_PUSH:
+        if (t1 == VMT_NONE) {
+          e->pushes = "4";
+        } else if (t1 <= VMT_BOOL) {
+          if (!hasOperand) return Fail(pos, "push without its operand");
+          e->pushes = Cls(t1);
+        } else if (t1 == VMT_STRING || t1 == VMT_DEBUG_STRING) {
+          if (!hasOperand) return Fail(pos, "push without its operand");
+          uint32_t n = VM_Read<uint32_t>(operand);
+          if (t1 == VMT_STRING && n >= g_QXStringCount) return Fail(pos, "string index out of range");
+          if (t1 == VMT_DEBUG_STRING && (!VM_Debugger() || n >= VM_Debugger()->PatchStringCount()))
+            return Fail(pos, "debug string index out of range");
+          e->pushes = "s";
+        } else if (t1 == VMT_VARIABLE) {
+          if (!hasOperand) {
+            if (VM_Immediate(word) != VMTARGET_UNSET) return Fail(pos, "variable push without a reference");
+          } else if (!Reference(pos, word, operand, &e->pops, false)) {
+            return false;
+          }
+          e->pushes = "v";
+        }
+        return true;
+      case OP_PUSH_LOCAL:
+      case OP_PUSH_GLOBAL:
+      case OP_PUSH_BUILTIN: {
+        if (!hasOperand || t1 != VMT_VARIABLE) return Fail(pos, "variable push without a reference");
+        int id = static_cast<int>(VM_Read<uint32_t>(operand) & VMREF_ID_MASK);
+        if (op == OP_PUSH_BUILTIN ? id >= builtin_numb : id < 100000) return Fail(pos, "variable id out of range");
+        e->pushes = "v";
+        return true;
+      }
+      case OP_PUSH_IMMEDIATE:
+        e->pushes = "4";
+        return true;
+      case OP_POP:
+        if (t1 == VMT_NONE) {
+          if (!ClassOf(t2)) return Fail(pos, "malformed stack move");
+          e->move = true;
+          e->moveB0 = static_cast<int8_t>(word & 0xFF);
+          e->moveB1 = static_cast<int8_t>((word >> 8) & 0xFF);
+          e->moveWidth = ParamSizeOnStack(t2);
+          return true;
+        }
+        if ((t1 != VMT_INT && t1 != VMT_VARIABLE) || !hasOperand) return Fail(pos, "malformed pop");
+        if (t2 == VMT_FLOAT || t2 == VMT_DEBUG_STRING || t2 > VMT_STRING) return Fail(pos, "pop of an unsupported value type");
+        if (t1 == VMT_INT) e->pops = Cls(t2);
+        if (!Reference(pos, word, operand, &e->pops, true)) return false;
+        if (t1 == VMT_VARIABLE) e->pops += Cls(t2);
+        return true;
+      case OP_DUP: {
+        int n = static_cast<int>(word & 0xFF) + 1;
+        char c = ClassOf(t1);
+        if ((word & 0xFF00) == 0) {
+          if (!c) return true;
+          e->pops.assign(static_cast<size_t>(n), c);
+          e->pushes.assign(static_cast<size_t>(2 * n), c);
+          return true;
+        }
+        if (t1 != VMT_VARIABLE) {
+          if (t1 <= VMT_STRING) return Fail(pos, "swap of an unsupported type");
+          return true;
+        }
+        int a = static_cast<int>((word >> 4) & 0xF), b = static_cast<int>(word & 0xF);
+        e->pops.assign(static_cast<size_t>(a + b), 'v');
+        e->pushes = e->pops;
+        return true;
+      }
+      case OP_CONV:
+        if (t1 > VMT_STRING || t2 > VMT_STRING) return Fail(pos, "conversion between unsupported types");
+        e->pops = Cls(t1);
+        if (mode == 0) e->pushes = Cls(t2);
+        else if (mode == 1) e->pushes = "4";
+        else if (mode == 2) e->pushes = "v";
+        else return Fail(pos, "unknown conversion mode");
+        return true;
+      case OP_MUL: case OP_DIV: case OP_REM: case OP_MOD: case OP_ADD: case OP_SUB:
+      case OP_AND: case OP_OR: case OP_XOR: case OP_SHL: case OP_SHR: {
+        int width = VM_BinaryResultWidth(op, t1, t2, mode);
+        if (width < 0) return Fail(pos, "no rule for these operand types");
+        e->pops = Cls(t1) + Cls(t2);
+        bool text = width == 8 && (t1 == VMT_STRING);
+        e->pushes = width == 16 ? "v" : width == 4 ? "4" : text ? "s" : "8";
+        return true;
+      }
+      case OP_NEG:
+      case OP_NOT:
+        if (t1 > VMT_VARIABLE) return Fail(pos, "unary operation on an unsupported type");
+        e->pops = Cls(t1);
+        if (mode == 0) e->pushes = Cls(t1);
+        else if (op == OP_NOT && mode == 1) e->pushes = "4";
+        else if (mode == 1 || mode == 2) e->pushes = "v";
+        else return Fail(pos, "unknown operation mode");
+        return true;
+      case OP_SET:
+        if (mode < 1 || mode > 15) return Fail(pos, "unknown comparison kind");
+        if ((t1 > VMT_STRING && t1 != VMT_UNDEFINED) || (t2 > VMT_STRING && t2 != VMT_UNDEFINED))
+          return Fail(pos, "comparison of unsupported types");
+        e->pops = Cls(t1) + Cls(t2);
+        e->pushes = "4";
+        return true;
+      case OP_BRANCH_TRUE:
+      case OP_BRANCH_FALSE:
+        e->pops = "4";
+        [[fallthrough]];
+      case OP_BRANCH:
+        e->jumps = true;
+        e->jumpTarget = static_cast<int64_t>(pos) + VM_BranchBytes(word);
+        e->fallsThrough = op != OP_BRANCH;
+        return true;
+      case OP_CALL: {
+        int n = static_cast<int>(word & 0xFFFF);
+        if (t1 == VMT_VARIABLE) {
+          e->pops.assign(static_cast<size_t>(n) + 2, 'v');
+          e->pushes = "v";
+          return true;
+        }
+        if (t1 != VMT_INT || !hasOperand) return Fail(pos, "malformed call");
+        int32_t id = VM_Read<int32_t>(operand);
+        e->pops.assign(static_cast<size_t>(n), 'v');
+        e->pushes = "v";
+        if (id < 0) return Fail(pos, "function id out of range");
+        if (id < FUNCTION_ID_SCRIPT) {
+          if (id >= the_numb) return Fail(pos, "built-in function id out of range");
+          int count = the_functions[id].argumentCount;
+          if (count >= 0 && count != n) return Fail(pos, "built-in called with the wrong argument count");
+        } else if (id == FUNCTION_ID_SCRIPT_EXECUTE) {
+          if (n < 1) return Fail(pos, "script_execute without a script");
+        } else if (id < FUNCTION_ID_EXTENSION) {
+          if (id - FUNCTION_ID_SCRIPT >= Script_Main_number) return Fail(pos, "script index out of range");
+        } else if (VM_Extensions() && !VM_Extensions()->Exists(id - FUNCTION_ID_EXTENSION)) {
+          return Fail(pos, "extension function id out of range");
+        }
+        return true;
+      }
+      case OP_PUSH_ENV:
+        e->pops = (word & (1u << 23)) ? "v" : "4";
+        e->withDelta = 1;
+        e->jumps = true;
+        e->jumpWithDelta = 1;
+        e->jumpTarget = static_cast<int64_t>(pos) + VM_BranchBytes(word & ~(1u << 23));
+        return true;
+      case OP_POP_ENV:
+        e->withDelta = -1;
+        if (((word >> 16) & 0xFF) == VM_EARLY_POP_ENV) return true;
+        e->jumps = true;
+        e->jumpWithDelta = 0;
+        e->jumpTarget = static_cast<int64_t>(pos) + VM_BranchBytes(word);
+        return true;
+      case OP_RET:
+        if (t1 != VMT_NONE && t1 > VMT_STRING) return Fail(pos, "return of an unsupported type");
+        e->pops = Cls(t1);
+        e->fallsThrough = false;
+        return true;
+      case OP_EXIT:
+        e->fallsThrough = false;
+        return true;
+      default:  // OP_POP_NULL, OP_POP_NULL_BREAK
+        e->pops = Cls(t1);
+        return true;
+    }
+  }
+
+  VMBuffer* buffer_;
+  const char* name_;
+  uint32_t words_ = 0;
+  std::vector<uint8_t> start_;
+  std::vector<std::string> states_;
+  std::vector<uint8_t> reached_;
+  std::vector<int32_t> with_;
+  std::vector<int32_t> depth_;
+  int maxDepth_ = 0;
+  int maxWith_ = 0;
+  bool failed_ = false;
+  std::string error_;
+};
+
+}  // namespace
+
+void VMBuffer_Convert(VMBuffer* buffer) {
+  if (!buffer || buffer->m_pConvertedBuffer) return;
+  const uint32_t size = buffer->m_size > 0 ? static_cast<uint32_t>(buffer->m_size) : 0;
+  uint32_t count = 0;
+  for (uint32_t pos = 0; pos + 4 <= size; pos += VM_InstructionSize(VM_OriginalWord(buffer->m_pBuffer + pos))) ++count;
+  auto* handlers = static_cast<VMInstr*>(MEM_ALLOC_CLEAR(sizeof(VMInstr) * (count + 1)));
+  auto* index = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(sizeof(uint32_t) * (size / 4 + 1)));
+  uint32_t k = 0;
+  for (uint32_t pos = 0; pos + 4 <= size && k < count; ++k) {
+    uint32_t word = VM_OriginalWord(buffer->m_pBuffer + pos);
+    index[pos / 4] = k;
+    handlers[k].handler = HandlerFor(word, buffer->m_pBuffer + pos + 4);
+    handlers[k].word = word;
+    pos += VM_InstructionSize(word);
+    handlers[k].next = pos;
+  }
+  index[size / 4] = count;
+  buffer->m_pConvertedBuffer = handlers;
+  buffer->m_pJumpBuffer = index;
+}
+
+namespace {
+bool Numeric(int t) { return t == VMT_DOUBLE || t == VMT_INT || t == VMT_LONG; }
+}  // namespace
+
+int VM_BinaryResultWidth(int op, int r, int l, int mode) {
+  if (mode != 0) {
+    bool boxable = (r <= VMT_STRING || r == VMT_UNDEFINED) && (l <= VMT_STRING || l == VMT_UNDEFINED);
+    bool known = op == OP_ADD ? mode <= 2
+                 : (op == OP_SUB || op == OP_MUL || op == OP_DIV || op == OP_MOD) ? mode == 1
+                 : (op == OP_AND || op == OP_OR || op == OP_XOR || op == OP_SHL || op == OP_SHR);
+    return boxable && known ? 16 : -1;
+  }
+  bool addLike = op == OP_ADD || op == OP_SUB || op == OP_MUL;
+  bool andOr = op == OP_AND || op == OP_OR;
+  bool bitwise = andOr || op == OP_XOR;
+  if (r == VMT_VARIABLE || l == VMT_VARIABLE) {
+    int other = r == VMT_VARIABLE ? l : r;
+    if (Numeric(other) || other == VMT_VARIABLE) return 16;
+    if (addLike && other == VMT_STRING) return 16;
+    if (andOr && other == VMT_BOOL) return 16;
+    return -1;
+  }
+  if (Numeric(r) && Numeric(l)) return (r == VMT_INT && l == VMT_INT) ? 4 : 8;
+  if (op == OP_ADD && r == VMT_STRING && l == VMT_STRING) return 8;
+  if (op == OP_MUL && r == VMT_STRING && (l == VMT_DOUBLE || l == VMT_INT)) return 8;
+  if (bitwise && r == VMT_BOOL && l == VMT_BOOL) return 4;
+  if (andOr && ((r == VMT_BOOL && l == VMT_DOUBLE) || (r == VMT_DOUBLE && l == VMT_BOOL))) return 8;
+  return -1;
+}
+
+bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) {
+  if (!buffer) return false;
+  if (buffer->m_verified == 1 && buffer->m_verifiedEntry == static_cast<int32_t>(entryOffset)) {
+    VMBuffer_Convert(buffer);
+    return true;
+  }
+  if (buffer->m_verified == -1 && buffer->m_verifiedEntry == static_cast<int32_t>(entryOffset)) return false;
+  Checker checker(buffer, name);
+  bool ok = checker.Run(entryOffset);
+  buffer->m_verifiedEntry = static_cast<int32_t>(entryOffset);
+  if (!ok) {
+    buffer->m_verified = -1;
+    dbg_csol->Output("Refused code %s: %s\n", name ? name : "<unnamed>", checker.Error().c_str());
+    return false;
+  }
+  buffer->m_verified = 1;
+  buffer->m_maxDepth = checker.MaxDepth();
+  buffer->m_maxWith = checker.MaxWith();
+  MEM_FREE(buffer->m_pDepths);
+  const auto& depths = checker.Depths();
+  // Depths of every word, then the open with blocks of every word.
+  buffer->m_pDepths = static_cast<int32_t*>(MEM_ALLOC(2 * sizeof(int32_t) * depths.size()));
+  memcpy(buffer->m_pDepths, depths.data(), sizeof(int32_t) * depths.size());
+  memcpy(buffer->m_pDepths + depths.size(), checker.Withs().data(), sizeof(int32_t) * depths.size());
+  VMBuffer_Convert(buffer);
+  return true;
+}
+
+// Refusal text of the last check, for tests and the error report.
+std::string VM_CheckBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) {
+  Checker checker(buffer, name);
+  return checker.Run(entryOffset) ? std::string() : checker.Error();
+}

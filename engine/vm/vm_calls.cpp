@@ -1,0 +1,481 @@
+// vm_calls.cpp -- calls of built-ins, scripts, extension functions and
+// callable values, branches, with blocks, return and exit.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/builtin_variables.h"
+#include "engine/core/collector.h"
+#include "engine/core/console.h"
+#include "engine/core/error.h"
+#include "engine/core/function_table.h"
+#include "engine/core/ref_array.h"
+#include "engine/core/script.h"
+#include "engine/core/script_object.h"
+#include "engine/core/with_iterator.h"
+#include "engine/datafile/variable_chunk.h"
+#include "engine/object/instance.h"
+#include "engine/vm/vm_handlers.h"
+
+namespace {
+
+// Built-ins take the running self as an instance; a script object other than
+// an instance is handed over as it is, as the variable getters do.
+CInstance* AsInstance(QXObjectBase* o) { return reinterpret_cast<CInstance*>(o); }
+
+uint8_t* ReplaceArguments(uint8_t* sp, int n, RValue* result) {
+  VM_ReleaseArguments(reinterpret_cast<RValue*>(sp), n);
+  sp += 16 * n;
+  return VM_PushValue(sp, *result);
+}
+
+}  // namespace
+
+void VM_TakeTables(VMExec* exec);
+
+VM_HANDLER(DoCallLibrary) {
+  const int n = static_cast<int>(word & 0xFFFF);
+  const int32_t id = VM_Read<int32_t>(operand);
+  FunctionTableEntry* row = &the_functions[id];
+  FunctionTableEntry* saved = g_pFunction;
+  g_pFunction = row;
+  SQXStackTrace node{SQXStackTrace::s_pStart, row->Name(), -1};
+  SQXStackTrace::s_pStart = &node;
+  RValue result;
+  RValue_SetUndefined(&result);
+  size_t mark = QXGetString_ScratchMark();
+  if (row->function) row->function(result, AsInstance(exec->self), AsInstance(exec->other), n, reinterpret_cast<RValue*>(sp));
+  QXGetString_ScratchRelease(mark);
+  SQXStackTrace::s_pStart = node.pPrev;
+  g_pFunction = saved;
+  g_pCurrentExec = exec;
+  if (g_fDoExceptionUnwind || exec->stopped) {
+    FREE_RValue(&result);
+    return sp;
+  }
+  return ReplaceArguments(sp, n, &result);
+}
+
+VM_HANDLER(DoCallOSL) {
+  const int n = static_cast<int>(word & 0xFFFF);
+  const int32_t id = VM_Read<int32_t>(operand);
+  return DoCallScript(Script_Data(id - FUNCTION_ID_SCRIPT), n, sp, exec, nullptr, nullptr);
+}
+
+uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXObjectBase* locals,
+                      QXObjectBase* argumentsObject) {
+  if (!script) {
+    VM_Fail(exec, "call to non-existent script\n");
+    return sp;
+  }
+  CCode* code = script->GetCode();
+  if (!code || !code->m_pVM || code->m_pVM->m_size <= 0) {
+    RValue zero;
+    RValue_SetReal(&zero, 0.0);
+    return ReplaceArguments(sp, argc, &zero);
+  }
+  VMBuffer* buffer = code->m_pVM;
+  const char* name = code->m_pName ? code->m_pName : (script->m_pName ? script->m_pName : "<unnamed>");
+  if (!VM_PrepareBuffer(buffer, static_cast<uint32_t>(code->m_offset), name)) {
+    std::string why = VM_CheckBuffer(buffer, static_cast<uint32_t>(code->m_offset), name);
+    VM_Fail(exec, "Code %s refused: %s", name, why.c_str());
+    return sp;
+  }
+  if (g_VMCallDepth >= VM_MAX_CALL_DEPTH) {
+    VM_ThrowError(exec, "RangeError", "Maximum call stack size exceeded");
+    return sp;
+  }
+  if (g_fVMTrace) dbg_csol->Output("script call = %s\n", script->m_pName ? script->m_pName : name);
+  sp = VM_EnsureStack(exec, sp, static_cast<int64_t>(sizeof(VMFrameRecord)) + buffer->m_maxDepth + 1024);
+  auto* args = reinterpret_cast<RValue*>(sp);
+  auto* r = reinterpret_cast<VMFrameRecord*>(sp) - 1;
+  memset(r, 0, sizeof *r);
+  r->pc = exec->pc;
+  r->argumentCount = g_ArgumentCount;
+  r->recordPos = exec->record ? VM_Distance(exec, exec->record) : -1;
+  r->self = exec->self;
+  r->other = exec->other;
+  r->buffer = exec->buffer;
+  r->debugBuffer = exec->debugBuffer;
+  r->sourceText = exec->sourceText;
+  r->codeName = exec->codeName;
+  r->localsBorrowed = exec->localsBorrowed;
+  r->locals = exec->locals;
+  bool argumentInside = Argument && reinterpret_cast<uint8_t*>(Argument) >= exec->stackBlock &&
+                        reinterpret_cast<uint8_t*>(Argument) < exec->stackBlock + exec->stackSize;
+  r->argumentPos = argumentInside ? VM_Distance(exec, Argument) : 0;
+  r->withHeight = static_cast<int32_t>(exec->withs.size());
+  r->entryOffset = exec->entryOffset;
+  exec->pc = static_cast<uint32_t>(code->m_offset);
+  exec->entryOffset = exec->pc;
+  exec->buffer = buffer;
+  exec->debugBuffer = code->m_pVMDebugInfo;
+  exec->sourceText = code->m_str;
+  exec->codeName = name;
+  exec->record = r;
+  VM_TakeTables(exec);
+  exec->nextIndex = exec->index[exec->pc / 4];
+  Argument = args;
+  g_ArgumentCount = argc;
+  exec->arguments = args;
+  exec->argumentCount = argc;
+  if (code->m_flags & 4) {
+    exec->locals = nullptr;
+    exec->localsBorrowed = 1;
+  } else if (!locals) {
+    exec->locals = QXObjectBase::Alloc(static_cast<unsigned>(code->m_locals > 0 ? code->m_locals : 0), VALUE_UNSET,
+                                       code->m_locals > 0);
+    exec->locals->m_className = "Locals";
+    exec->localsBorrowed = 0;
+  } else {
+    exec->locals = locals;
+    exec->localsBorrowed = 1;
+    if (g_fJSGarbageCollection && argumentsObject) {
+      RValue* slot = locals->GetSlotRef(0);
+      FREE_RValue(slot);
+      slot->pObj = argumentsObject;
+      slot->flags = 5;
+      slot->kind = VALUE_OBJECT;
+    }
+  }
+  ++exec->callDepth;
+  ++g_VMCallDepth;
+  return reinterpret_cast<uint8_t*>(r);
+}
+
+VM_HANDLER(DoCall) {
+  int n = static_cast<int>(word & 0xFFFF);
+  if (VM_Type1(word) == VMT_INT) {
+    const int32_t id = VM_Read<int32_t>(operand);
+    if (id == FUNCTION_ID_SCRIPT_EXECUTE) {
+      if (n < 1) {
+        VM_Fail(exec, "script_execute needs a script");
+        return sp;
+      }
+      int index = QXGetInt32(reinterpret_cast<RValue*>(sp), 0);
+      CScript* script = Script_Data(index);
+      if (!script) {
+        VM_Fail(exec, "call to non-existent script\n");
+        return sp;
+      }
+      VM_ReleaseArguments(reinterpret_cast<RValue*>(sp), 1);
+      return DoCallScript(script, n - 1, sp + 16, exec, nullptr, nullptr);
+    }
+    if (id >= FUNCTION_ID_EXTENSION) {
+      VMExtensions* ext = VM_Extensions();
+      int ext_id = id - FUNCTION_ID_EXTENSION;
+      if (!ext || !ext->Exists(ext_id)) {
+        VM_Fail(exec, "extension function %d is not available", ext_id);
+        return sp;
+      }
+      RValue result;
+      RValue_SetUndefined(&result);
+      ext->Call(ext_id, n, reinterpret_cast<RValue*>(sp), &result);
+      g_pCurrentExec = exec;
+      return ReplaceArguments(sp, n, &result);
+    }
+    if (id >= FUNCTION_ID_SCRIPT) return DoCallOSL(word, sp, operand, exec);
+    return DoCallLibrary(word, sp, operand, exec);
+  }
+  if (VM_Type1(word) != VMT_VARIABLE) {
+    VM_Fail(exec, "DoCall :: Execution Engine type error");
+    return sp;
+  }
+  // A value call: callee, this, then the arguments.
+  RValue* callee = VM_Value(sp);
+  RValue* thisValue = VM_Value(sp + 16);
+  uint32_t kind = RValue_Kind(callee);
+  CScriptRef* ref = nullptr;
+  if (kind == VALUE_OBJECT && callee->pObj && callee->pObj->m_kind == OBJECT_KIND_SCRIPTREF)
+    ref = static_cast<CScriptRef*>(callee->pObj);
+  if (kind == VALUE_UNSET || !ref || (!ref->m_callScript && !ref->m_callCpp)) {
+    const char* why = kind == VALUE_UNSET ? "Invalid callv target" : !ref ? "Invalid callv target #2" : "Invalid callv target #1";
+    FREE_RValue(callee);
+    RValue_SetUndefined(callee);
+    VM_ThrowError(exec, kind == VALUE_UNSET ? "ReferenceError" : "TypeError", why);
+    return sp + 16;
+  }
+  QXObjectBase* receiver = nullptr;
+  // Bound arguments go in front of the pushed ones.
+  std::vector<RValue> bound;
+  if (RValue_Kind(&ref->m_boundThis) == VALUE_OBJECT && ref->m_boundThis.pObj) {
+    receiver = ref->m_boundThis.pObj;
+    RValue* list = ref->FindValue("[[BoundArgs]]");
+    if (list && RValue_Kind(list) == VALUE_ARRAY && list->pRefArray && list->pRefArray->pArray &&
+        list->pRefArray->length > 0) {
+      DynamicArrayOfRValue* row = list->pRefArray->pArray;
+      for (int i = 0; i < row[0].length; ++i) {
+        RValue copy;
+        COPY_RValue(&copy, &row[0].arr[i]);
+        bound.push_back(copy);
+      }
+    }
+  } else if (RValue_Kind(thisValue) == VALUE_OBJECT) {
+    receiver = thisValue->pObj;
+  } else {
+    receiver = exec->self;  // a plain this value: the running self
+  }
+  QXObjectBase* calleeObject = callee->pObj;
+  (void)calleeObject;
+  // Drop callee and this: the arguments move up to sit where they were.
+  FREE_RValue(thisValue);
+  uint8_t* args = sp + 32;
+  int declared = 0;
+  if (ref->m_callScript) {
+    if (RValue* length = ref->FindValue("length")) declared = static_cast<int>(REAL_RValue_Ex(length));
+    if (declared > 1024) declared = 1024;
+  }
+  int total = n + static_cast<int>(bound.size());
+  int padded = declared > total ? declared : total;
+  int extra = padded - n;  // slots added below the pushed arguments
+  // The arguments end where they ended; they start (padded) slots earlier.
+  uint8_t* end = args + 16 * n;
+  if (extra > 2) {
+    int32_t endDistance = VM_Distance(exec, end);
+    sp = VM_EnsureStack(exec, sp, 16 * static_cast<int64_t>(extra));
+    end = VM_FromDistance(exec, endDistance);
+    args = end - 16 * n;
+  }
+  uint8_t* newArgs = end - 16 * padded;
+  memmove(newArgs + 16 * bound.size(), args, static_cast<size_t>(16 * n));
+  for (size_t i = 0; i < bound.size(); ++i) memcpy(newArgs + 16 * i, &bound[i], 16);
+  for (int i = total; i < padded; ++i) RValue_SetUndefined(VM_Value(newArgs + 16 * i));
+  if (ref->m_callScript) {
+    QXObjectBase* locals = nullptr;
+    CCode* code = ref->m_callScript->GetCode();
+    int flags = code ? code->m_flags : 0;
+    if (!(flags & 4)) {
+      locals = QXObjectBase::Alloc(static_cast<unsigned>(g_nLocalVariables > 0 ? g_nLocalVariables : 0), VALUE_UNSET, false);
+      locals->m_className = "Locals";
+      if (RValue_Kind(&ref->m_scope) == VALUE_OBJECT) locals->m_pScope = ref->m_scope.pObj;
+    }
+    int depthBefore = exec->callDepth;
+    uint8_t* result = DoCallScript(ref->m_callScript, padded, newArgs, exec, locals, nullptr);
+    if (exec->callDepth > depthBefore) {
+      exec->self = receiver;
+      if (locals && !(flags & 2)) exec->localsBorrowed = 0;
+    } else if (locals) {
+      QXObjectBase::Free(locals);
+    }
+    return result;
+  }
+  RValue result;
+  RValue_SetUndefined(&result);
+  ref->m_callCpp(result, AsInstance(receiver), AsInstance(exec->other), padded, reinterpret_cast<RValue*>(newArgs));
+  g_pCurrentExec = exec;
+  if (g_fDoExceptionUnwind) {
+    FREE_RValue(&result);
+    return newArgs;
+  }
+  return ReplaceArguments(newArgs, padded, &result);
+}
+
+// ---- branches
+
+VM_HANDLER(DoBranch) {
+  (void)sp;
+  (void)operand;
+  VM_JumpTo(exec, static_cast<uint32_t>(static_cast<int64_t>(exec->currentOffset) + VM_BranchBytes(word)));
+  return sp;
+}
+
+VM_HANDLER(DoBranchTrue) {
+  (void)operand;
+  int32_t v = VM_Read<int32_t>(sp);
+  if (v != 0) VM_JumpTo(exec, static_cast<uint32_t>(static_cast<int64_t>(exec->currentOffset) + VM_BranchBytes(word)));
+  return sp + 4;
+}
+
+VM_HANDLER(DoBranchFalse) {
+  (void)operand;
+  int32_t v = VM_Read<int32_t>(sp);
+  if (v == 0) VM_JumpTo(exec, static_cast<uint32_t>(static_cast<int64_t>(exec->currentOffset) + VM_BranchBytes(word)));
+  return sp + 4;
+}
+
+// ---- with blocks
+
+namespace {
+
+void Collect(CInstance* instance, void* context) {
+  static_cast<std::vector<CInstance*>*>(context)->push_back(instance);
+}
+
+bool Live(CInstance* instance) {
+  if (!instance) return false;
+  if (g_WithTargetHooks.isLive) return g_WithTargetHooks.isLive(instance);
+  return true;
+}
+
+// The instance of an id if it still exists and runs.
+CInstance* Resolve(int32_t id) {
+  CInstance* instance = g_WithTargetHooks.findById ? g_WithTargetHooks.findById(id) : nullptr;
+  return Live(instance) ? instance : nullptr;
+}
+
+// Instances a target names, in the order the block visits them.
+std::vector<int32_t> Targets(int target) {
+  std::vector<CInstance*> list;
+  if (target == VMTARGET_ALL) {
+    if (g_WithTargetHooks.forEachActive) g_WithTargetHooks.forEachActive(Collect, &list);
+  } else if (target >= 100000) {
+    if (CInstance* instance = g_WithTargetHooks.findById ? g_WithTargetHooks.findById(target) : nullptr) list.push_back(instance);
+  } else if (target >= 0) {
+    if (g_WithTargetHooks.objectExists && g_WithTargetHooks.objectExists(target) && g_WithTargetHooks.forEachOfObject) {
+      g_WithTargetHooks.forEachOfObject(target, Collect, &list);
+      std::vector<CInstance*> pending;
+      if (g_WithTargetHooks.forEachPendingChange) g_WithTargetHooks.forEachPendingChange(Collect, &pending);
+      if (g_WithTargetHooks.forEachPendingActivation) g_WithTargetHooks.forEachPendingActivation(Collect, &pending);
+      for (CInstance* p : pending)
+        if (g_WithTargetHooks.objectIndexOf && g_WithTargetHooks.objectIndexOf(p) == target) list.push_back(p);
+    }
+  }
+  std::vector<int32_t> ids;
+  for (CInstance* instance : list) {
+    if (!Live(instance)) continue;
+    bool seen = false;
+    for (int32_t id : ids) seen = seen || id == instance->m_id;
+    if (!seen) ids.push_back(instance->m_id);
+  }
+  // Two are visited in list order, three or more from the last to the first.
+  if (ids.size() >= 3) std::reverse(ids.begin(), ids.end());
+  return ids;
+}
+
+// Moves self to the next instance still alive; false when none is left.
+bool Advance(VMExec* exec, VMWith& with) {
+  while (with.next < with.ids.size()) {
+    CInstance* instance = Resolve(with.ids[with.next++]);
+    if (instance) {
+      exec->self = instance;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Close(VMExec* exec) {
+  VMWith& with = exec->withs.back();
+  exec->self = with.savedSelf;
+  exec->other = with.savedOther;
+  exec->withs.pop_back();
+}
+
+}  // namespace
+
+VM_HANDLER(DoPushEnv) {
+  (void)operand;
+  const uint32_t jump = static_cast<uint32_t>(static_cast<int64_t>(exec->currentOffset) + VM_BranchBytes(word & ~(1u << 23)));
+  VMWith with{exec->self, exec->other, {}, 0, false};
+  if (word & (1u << 23)) {
+    RValue* v = VM_Value(sp);
+    if (RValue_Kind(v) != VALUE_OBJECT || !v->pObj) {
+      FREE_RValue(v);
+      VM_Fail(exec, "FOo");
+      return sp + 16;
+    }
+    QXObjectBase* object = v->pObj;
+    FREE_RValue(v);
+    with.objectScope = true;
+    exec->withs.push_back(with);
+    exec->other = exec->self;
+    exec->self = object;
+    return sp + 16;
+  }
+  int32_t target = VM_Read<int32_t>(sp);
+  sp += 4;
+  if (target == VMTARGET_GLOBAL) {
+    VM_Fail(exec, "Cannot use global in with statement");
+    exec->withs.push_back(with);
+    return sp;
+  }
+  if (target == VMTARGET_LOCAL) {
+    VM_Fail(exec, "Cannot use local in with statement");
+    exec->withs.push_back(with);
+    return sp;
+  }
+  if (target == VMTARGET_SELF || target == VMTARGET_DECLARED_GLOBAL) {
+    exec->withs.push_back(with);
+    exec->other = exec->self;
+    return sp;
+  }
+  if (target == VMTARGET_OTHER) {
+    exec->withs.push_back(with);
+    QXObjectBase* self = exec->self;
+    exec->self = exec->other;
+    exec->other = self;
+    return sp;
+  }
+  if (target < VMTARGET_ALL) {
+    // noone and unknown targets: the body is skipped
+    exec->withs.push_back(with);
+    exec->withs.back().next = 0;
+    VM_JumpTo(exec, jump);
+    return sp;
+  }
+  with.ids = Targets(target);
+  exec->withs.push_back(with);
+  VMWith& open = exec->withs.back();
+  QXObjectBase* current = exec->self;
+  if (!Advance(exec, open)) {
+    VM_JumpTo(exec, jump);  // its pop-env ends the block
+    return sp;
+  }
+  exec->other = current;
+  return sp;
+}
+
+VM_HANDLER(DoPopEnv) {
+  (void)operand;
+  if (exec->withs.empty()) {
+    VM_Fail(exec, "with block state lost");
+    return sp;
+  }
+  if (((word >> 16) & 0xFF) == VM_EARLY_POP_ENV) {
+    Close(exec);
+    return sp;
+  }
+  VMWith& with = exec->withs.back();
+  if (!with.objectScope && Advance(exec, with)) {
+    VM_JumpTo(exec, static_cast<uint32_t>(static_cast<int64_t>(exec->currentOffset) + VM_BranchBytes(word)));
+    return sp;
+  }
+  Close(exec);
+  return sp;
+}
+
+// ---- leaving a script
+
+VM_HANDLER(DoRet) {
+  (void)operand;
+  const int t = VM_Type1(word);
+  RValue value;
+  if (t == VMT_NONE) {
+    RValue_SetUndefined(&value);
+  } else {
+    uint8_t* after = boxType(value, t, sp);
+    if (t == VMT_VARIABLE) RValue_SetUndefined(VM_Value(sp));
+    else if (t == VMT_STRING || t == VMT_DEBUG_STRING) VM_Write<RefString*>(sp, nullptr);
+    sp = after;
+  }
+  if (exec->callDepth == 0) {
+    ++g_retCount;
+    exec->pc = exec->codeSize;
+    return VM_PushValue(sp, value);
+  }
+  sp = PerformReturn(sp, exec);
+  return VM_PushValue(sp, value);
+}
+
+VM_HANDLER(DoExit) {
+  (void)word;
+  (void)operand;
+  if (exec->callDepth == 0) {
+    exec->pc = exec->codeSize;
+    return sp;
+  }
+  sp = PerformReturn(sp, exec);
+  RValue zero;
+  RValue_SetReal(&zero, 0.0);
+  return VM_PushValue(sp, zero);
+}

@@ -1,0 +1,514 @@
+// vm_exec.cpp -- running code entries: stack blocks, frames and frame
+// records, the release and debug loops, returns, errors and exceptions.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/collector.h"
+#include "engine/core/console.h"
+#include "engine/core/error.h"
+#include "engine/core/launch_options.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/script.h"
+#include "engine/core/script_object.h"
+#include "engine/datafile/variable_chunk.h"
+#include "engine/vm/vm_handlers.h"
+
+VMExec* g_pCurrentExec = nullptr;
+int64_t g_execCount = 0;
+int64_t g_retCount = 0;
+bool g_fDoExceptionUnwind = false;
+RValue g_exceptionVar = {{0.0}, 0, VALUE_UNDEFINED};
+VMExec* g_caughtExec = nullptr;
+int g_DebugStepType = -1;
+bool g_DoSingleStep = false;
+const char* g_SingleStepCurrentScript = nullptr;
+int g_SingleStepCurrentLine = -1;
+int g_SingleStepRetCount = 0;
+int g_VMCallDepth = 0;
+int64_t g_VMStepBudget = 0;
+
+namespace {
+
+VMExtensions* s_extensions = nullptr;
+VMDebugger* s_debugger = nullptr;
+uint8_t* s_exceptionSP = nullptr;
+
+// Fixed-size stack blocks cut from pages that live for the whole process.
+class StackPages {
+ public:
+  static constexpr size_t kBlock = 32768;
+  static constexpr size_t kBlocksPerPage = 31;
+  uint8_t* Alloc() {
+    if (!free_) AddPage();
+    Node* n = free_;
+    free_ = n->next;
+    --freeCount_;
+    ++used_;
+    return reinterpret_cast<uint8_t*>(n);
+  }
+  bool Free(uint8_t* block) {
+    for (Page* p = pages_; p; p = p->prev) {
+      uint8_t* first = p->First();
+      if (block >= first && block < first + kBlock * kBlocksPerPage && (block - first) % kBlock == 0) {
+        Node* n = reinterpret_cast<Node*>(block);
+        n->next = free_;
+        free_ = n;
+        ++freeCount_;
+        --used_;
+        return true;
+      }
+    }
+    return false;
+  }
+  int Used() const { return used_; }
+
+ private:
+  struct Node {
+    Node* next;
+  };
+  struct Page {
+    Page* prev;
+    uint8_t* First() {
+      uintptr_t start = reinterpret_cast<uintptr_t>(this) + 16 + kBlock;
+      return reinterpret_cast<uint8_t*>(start & ~(uintptr_t)(kBlock - 1));
+    }
+  };
+  void AddPage() {
+    size_t bytes = 1048576 + kBlock + 16;
+    auto* page = static_cast<Page*>(MemoryManager::Alloc(bytes, "Files/Code/VMBuffer", __LINE__, false));
+    memset(reinterpret_cast<uint8_t*>(page) + 16, 0x78, bytes - 16);
+    page->prev = pages_;
+    pages_ = page;
+    uint8_t* first = page->First();
+    for (size_t i = kBlocksPerPage; i-- > 0;) {
+      Node* n = reinterpret_cast<Node*>(first + i * kBlock);
+      n->next = free_;
+      free_ = n;
+      ++freeCount_;
+    }
+  }
+  Page* pages_ = nullptr;
+  Node* free_ = nullptr;
+  int freeCount_ = 0;
+  int used_ = 0;
+};
+StackPages& Pages() {
+  static StackPages pages;
+  return pages;
+}
+
+void GiveBackBlock(uint8_t* block) {
+  if (!Pages().Free(block)) MEM_FREE(block);
+}
+
+}  // namespace
+
+void VM_TakeTables(VMExec* exec) {
+  exec->instrs = static_cast<const VMInstr*>(exec->buffer->m_pConvertedBuffer);
+  exec->index = static_cast<uint32_t*>(exec->buffer->m_pJumpBuffer);
+  exec->code = exec->buffer->m_pBuffer;
+  exec->codeSize = static_cast<uint32_t>(exec->buffer->m_size);
+}
+
+namespace {
+void TakeTables(VMExec* exec) { VM_TakeTables(exec); }
+
+void FreeLocals(QXObjectBase* locals) {
+  if (locals) QXObjectBase::Free(locals);
+}
+
+}  // namespace
+
+void VM_SetExtensions(VMExtensions* extensions) { s_extensions = extensions; }
+VMExtensions* VM_Extensions() { return s_extensions; }
+void VM_SetDebugger(VMDebugger* debugger) { s_debugger = debugger; }
+VMDebugger* VM_Debugger() { return s_debugger; }
+
+void VM_ReleaseArguments(RValue* args, int n) {
+  for (int i = 0; i < n; ++i) {
+    FREE_RValue(&args[i]);
+    RValue_SetUndefined(&args[i]);
+  }
+}
+
+void VM_StopExec(VMExec* exec) {
+  if (!exec) return;
+  exec->stopped = true;
+  exec->pc = exec->codeSize;
+}
+
+namespace {
+std::string& LastError() {
+  static std::string text;
+  return text;
+}
+}  // namespace
+
+const char* VM_LastError() { return LastError().c_str(); }
+void VM_ClearLastError() { LastError().clear(); }
+
+void VM_Fail(VMExec* exec, const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  LastError() = text;
+  VMError(exec, "%s", text);
+  VM_StopExec(exec ? exec : g_pCurrentExec);
+}
+
+void VM_JumpTo(VMExec* exec, uint32_t offset) {
+  exec->pc = offset;
+  exec->nextIndex = exec->index[offset / 4];
+}
+
+uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int64_t bytes) {
+  if (sp - exec->stackBlock >= bytes) return sp;
+  int64_t used = exec->stackBlock + exec->stackSize - sp;
+  int64_t size = exec->stackSize + 16384;
+  while (size - used < bytes) size += 16384;
+  auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(size), "Files/Code/VM_Exec", __LINE__, false));
+  memcpy(block + size - used, sp, static_cast<size_t>(used));
+  auto move = [&](auto* p) -> decltype(p) {
+    if (!p) return p;
+    int32_t distance = VM_Distance(exec, p);
+    return reinterpret_cast<decltype(p)>(block + size - distance);
+  };
+  bool argumentInside = Argument && reinterpret_cast<uint8_t*>(Argument) >= exec->stackBlock &&
+                        reinterpret_cast<uint8_t*>(Argument) <= exec->stackBlock + exec->stackSize;
+  RValue* newArgument = argumentInside ? move(Argument) : Argument;
+  exec->record = move(exec->record);
+  exec->arguments = move(exec->arguments);
+  uint8_t* newSp = block + size - used;
+  GiveBackBlock(exec->stackBlock);
+  exec->stackBlock = block;
+  exec->stackSize = static_cast<int32_t>(size);
+  Argument = newArgument;
+  return newSp;
+}
+
+uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
+  ++g_retCount;
+  VMFrameRecord* r = exec->record;
+  if (!r->buffer) return reinterpret_cast<uint8_t*>(r + 1);
+  --exec->callDepth;
+  --g_VMCallDepth;
+  if (exec->withs.size() > static_cast<size_t>(r->withHeight)) exec->withs.resize(static_cast<size_t>(r->withHeight));
+  if (!exec->localsBorrowed) FreeLocals(exec->locals);
+  exec->self = r->self;
+  exec->other = r->other;
+  exec->pc = r->pc;
+  exec->buffer = r->buffer;
+  exec->debugBuffer = r->debugBuffer;
+  exec->sourceText = r->sourceText;
+  exec->codeName = r->codeName;
+  exec->entryOffset = r->entryOffset;
+  exec->locals = r->locals;
+  exec->localsBorrowed = r->localsBorrowed;
+  exec->record = r->recordPos == -1 ? nullptr : reinterpret_cast<VMFrameRecord*>(VM_FromDistance(exec, r->recordPos));
+  TakeTables(exec);
+  exec->nextIndex = exec->index[exec->pc / 4];
+  while (VMTry* t = r->tryList) {
+    r->tryList = t->next;
+    delete t;
+  }
+  auto* args = reinterpret_cast<RValue*>(r + 1);
+  int n = g_ArgumentCount;
+  VM_ReleaseArguments(args, n);
+  Argument = r->argumentPos ? reinterpret_cast<RValue*>(VM_FromDistance(exec, r->argumentPos)) : nullptr;
+  g_ArgumentCount = r->argumentCount;
+  exec->arguments = Argument;
+  exec->argumentCount = g_ArgumentCount;
+  return reinterpret_cast<uint8_t*>(args + n);
+}
+
+// ---- exceptions
+
+void VM_Throw(VMExec* exec, RValue* value) {
+  FREE_RValue(&g_exceptionVar);
+  g_exceptionVar = *value;
+  RValue_SetUndefined(value);
+  for (VMExec* e = exec; e; e = e->outer) {
+    for (;;) {
+      VMFrameRecord* r = e->record;
+      if (r->tryList) {
+        VMTry* t = r->tryList;
+        r->tryList = t->next;
+        if (e->withs.size() > static_cast<size_t>(r->withHeight)) {
+          e->self = e->withs[static_cast<size_t>(r->withHeight)].savedSelf;
+          e->other = e->withs[static_cast<size_t>(r->withHeight)].savedOther;
+          e->withs.resize(static_cast<size_t>(r->withHeight));
+        }
+        VM_JumpTo(e, static_cast<uint32_t>(t->catchOffset));
+        delete t;
+        g_fDoExceptionUnwind = true;
+        g_caughtExec = e;
+        s_exceptionSP = reinterpret_cast<uint8_t*>(r);
+        return;
+      }
+      if (!r->buffer) break;
+      PerformReturn(nullptr, e);
+    }
+    VM_StopExec(e);
+  }
+  // Nobody catches it: the script error report.
+  g_fDoExceptionUnwind = false;
+  const char* text = "exception";
+  RValue v = g_exceptionVar;
+  if (RValue_Kind(&v) == VALUE_OBJECT && v.pObj) {
+    if (RValue* m = v.pObj->FindValue("message"); m && RValue_Kind(m) == VALUE_STRING && m->pRefString &&
+                                                  m->pRefString->m_thing)
+      text = m->pRefString->m_thing;
+  } else if (RValue_Kind(&v) == VALUE_STRING && v.pRefString && v.pRefString->m_thing) {
+    text = v.pRefString->m_thing;
+  }
+  VM_Fail(exec, "Unhandled exception: %s", text);
+}
+
+void VM_ThrowError(VMExec* exec, const char* errorName, const char* message) {
+  QXObjectBase* error = QXObjectBase::Alloc(0, VALUE_UNSET, false);
+  error->m_className = "[[Error]]";
+  error->Add("name", errorName, 6);
+  error->Add("message", message, 6);
+  RValue v;
+  v.pObj = error;
+  v.flags = 0;
+  v.kind = VALUE_OBJECT;
+  VM_Throw(exec, &v);
+}
+
+bool VM_PushTry(int32_t catchOffset, int32_t finallyOffset) {
+  VMExec* exec = g_pCurrentExec;
+  if (!exec || !exec->record || !exec->buffer || !exec->buffer->m_pDepths) return false;
+  uint32_t words = static_cast<uint32_t>(exec->buffer->m_size) / 4 + 1;
+  if (catchOffset < 0 || (catchOffset & 3) || static_cast<uint32_t>(catchOffset) >= exec->codeSize) return false;
+  uint32_t w = static_cast<uint32_t>(catchOffset) / 4;
+  // The catch starts with the exception value alone on the script's stack.
+  if (exec->buffer->m_pDepths[w] != 16 || exec->buffer->m_pDepths[words + w] != 0) return false;
+  exec->record->tryList = new VMTry{exec->record->tryList, catchOffset, finallyOffset};
+  return true;
+}
+
+void VM_PopTry() {
+  VMExec* exec = g_pCurrentExec;
+  if (!exec || !exec->record) return;
+  if (VMTry* t = exec->record->tryList) {
+    exec->record->tryList = t->next;
+    delete t;
+  }
+}
+
+// ---- the loops
+
+namespace {
+
+// Counts one instruction against the budget; false when it is spent.
+inline bool Budget(VMExec& exec) {
+  if (g_VMStepBudget == 0) return true;
+  if (--g_VMStepBudget > 0) return true;
+  g_VMStepBudget = 1;
+  VM_Fail(&exec, "instruction budget exhausted in %s", exec.codeName);
+  return false;
+}
+
+// After a handler: an exception this frame catches continues at its catch.
+inline bool TakeException(VMExec& exec, uint8_t*& sp) {
+  if (g_caughtExec != &exec) return false;
+  sp = s_exceptionSP - 16;
+  memcpy(sp, &g_exceptionVar, 16);
+  RValue_SetUndefined(&g_exceptionVar);
+  g_fDoExceptionUnwind = false;
+  g_caughtExec = nullptr;
+  return true;
+}
+
+// The end of the code: a called script answers 0, the run ends.
+inline bool AtEnd(VMExec& exec, uint8_t*& sp) {
+  if (exec.stopped) {
+    while (exec.record && exec.record->buffer) sp = PerformReturn(sp, &exec);
+    exec.pc = exec.codeSize;
+    return true;
+  }
+  if (exec.callDepth < 1) return true;
+  sp = PerformReturn(sp, &exec);
+  RValue zero;
+  RValue_SetReal(&zero, 0.0);
+  sp = VM_PushValue(sp, zero);
+  return false;
+}
+
+void Finish(VMExec& exec, uint8_t* sp, RValue* result, int savedArgc, bool freeLocals) {
+  g_ArgumentCount = savedArgc;
+  if (result && !exec.stopped && !g_fDoExceptionUnwind && sp < reinterpret_cast<uint8_t*>(exec.record)) {
+    FREE_RValue(result);
+    memcpy(result, sp, 16);
+    RValue_SetUndefined(VM_Value(sp));
+  }
+  if (freeLocals && !exec.localsBorrowed && exec.locals) {
+    FreeLocals(exec.locals);
+    exec.locals = nullptr;
+  }
+}
+
+// Whether the debugger wants to stop before the instruction at offset.
+bool StepStops(VMExec& exec, uint32_t offset) {
+  bool stop = false;
+  if (g_DebugStepType >= 0 && exec.sourceText) {
+    int line = VM::DebugLineNumber(VM::DebugInfo(exec.debugBuffer, static_cast<int>(offset)), exec.sourceText, nullptr);
+    int depth = 0;
+    for (VMExec* e = &exec; e; e = e->outer) depth += e->callDepth + 1;
+    bool otherText = exec.sourceText != g_SingleStepCurrentScript;
+    if (otherText || line != g_SingleStepCurrentLine) {
+      if (g_DebugStepType == 0) stop = true;
+      else if (g_DebugStepType == 2) stop = otherText && depth <= g_SingleStepRetCount;
+      else stop = depth <= g_SingleStepRetCount;
+    }
+  }
+  if (g_DoSingleStep) stop = true;
+  return stop;
+}
+
+}  // namespace
+
+namespace {
+
+// Both loops: the release loop dispatches through the prepared table; the
+// debug loop also runs the single-step test and lets break words written
+// into the code take effect.
+template <bool kDebug>
+void Loop(VMExec& exec, RValue* result, bool freeLocals) {
+  ++g_execCount;
+  uint8_t* sp = reinterpret_cast<uint8_t*>(exec.record);
+  int savedArgc = g_ArgumentCount;
+  g_pCurrentExec = &exec;
+  exec.nextIndex = exec.index[exec.pc / 4];
+  for (;;) {
+    while (exec.pc < exec.codeSize) {
+      if (g_VMStepBudget && !Budget(exec)) break;
+      const uint32_t at = exec.pc;
+      const VMInstr& in = exec.instrs[exec.nextIndex++];
+      exec.currentOffset = at;
+      const uint8_t* operand = exec.code + at + 4;
+      exec.pc = in.next;
+      if constexpr (kDebug) {
+        g_pCurrentExec = &exec;
+        if (s_debugger && StepStops(exec, at)) {
+          g_DoSingleStep = false;
+          g_DebugStepType = -1;
+          sp = DoBreak(VM_STEP_BREAK_WORD, 0, sp, operand, &exec, true);
+        } else {
+          // A break word written over the instruction takes effect here; any
+          // other word runs as it was verified.
+          uint32_t word = VM_Read<uint32_t>(exec.code + at);
+          if (!VM_IsBreakWord(word)) word = in.word;
+          sp = g_instructions[VM_Opcode(word)](word, sp, operand, &exec);
+        }
+      } else {
+        sp = in.handler(in.word, sp, operand, &exec);
+      }
+      if (g_fDoExceptionUnwind && !TakeException(exec, sp)) {
+        exec.pc = exec.codeSize;
+        break;
+      }
+    }
+    if (g_fDoExceptionUnwind) break;
+    if (AtEnd(exec, sp)) break;
+  }
+  Finish(exec, sp, result, savedArgc, freeLocals);
+}
+
+}  // namespace
+
+void VM::ExecRelease(VMExec& exec, RValue* result) { Loop<false>(exec, result, true); }
+
+void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) { Loop<true>(exec, result, freeLocals); }
+
+void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* result, QXObjectBase* locals, int argc,
+              RValue* args, int, QXObjectBase* argumentsObject) {
+  if (!code || !code->m_pVM) return;
+  VMBuffer* buffer = code->m_pVM;
+  const char* name = code->m_pName ? code->m_pName : "<unnamed>";
+  if (g_fVMTrace) dbg_csol->Output("script = %s\n", name);
+  if (argc < 0 || (argc > 0 && !args)) argc = 0;
+  if (!VM_PrepareBuffer(buffer, static_cast<uint32_t>(code->m_offset), name)) {
+    // Refused code never runs; the run it was asked for ends at once.
+    std::string why = VM_CheckBuffer(buffer, static_cast<uint32_t>(code->m_offset), name);
+    LastError() = "Code " + std::string(name) + " refused: " + why;
+    rel_csol->Output("%s\n", LastError().c_str());
+    return;
+  }
+  if (g_VMCallDepth >= VM_MAX_CALL_DEPTH) {
+    if (g_pCurrentExec) VM_ThrowError(g_pCurrentExec, "RangeError", "Maximum call stack size exceeded");
+    else VM_Fail(nullptr, "Maximum call stack size exceeded in %s", name);
+    return;
+  }
+  VMExec exec;
+  int64_t need = 16 + 16 * static_cast<int64_t>(argc) + static_cast<int64_t>(sizeof(VMFrameRecord)) +
+                 buffer->m_maxDepth + 1024;
+  int64_t size = 16384;
+  while (size < need) size += 16384;
+  if (size <= static_cast<int64_t>(StackPages::kBlock)) {
+    exec.stackBlock = Pages().Alloc();
+  } else {
+    exec.stackBlock = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(size), "Files/Code/VM_Exec", __LINE__, false));
+  }
+  exec.stackSize = static_cast<int32_t>(size);
+  uint8_t* end = exec.stackBlock + size;
+  auto* copies = reinterpret_cast<RValue*>(end - 16 - 16 * argc);
+  for (int i = 0; i < argc; ++i) COPY_RValue(&copies[i], &args[i]);
+  int savedArgc = g_ArgumentCount;
+  RValue* savedArgument = Argument;
+  Argument = copies;
+  g_ArgumentCount = argc;
+  auto* record = reinterpret_cast<VMFrameRecord*>(copies) - 1;
+  memset(record, 0, sizeof *record);
+  record->recordPos = -1;
+  exec.self = self;
+  exec.other = other;
+  exec.buffer = buffer;
+  exec.codeName = name;
+  exec.debugBuffer = code->m_pVMDebugInfo;
+  exec.sourceText = code->m_str;
+  exec.record = record;
+  exec.arguments = copies;
+  exec.argumentCount = argc;
+  exec.pc = static_cast<uint32_t>(code->m_offset);
+  exec.entryOffset = exec.pc;
+  exec.callDepth = 0;
+  VMExec* outer = g_pCurrentExec;
+  if (outer) outer->inner = &exec;
+  exec.outer = outer;
+  g_pCurrentExec = &exec;
+  TakeTables(&exec);
+  ++g_VMCallDepth;
+  if (!locals) {
+    // Flat cells: locals are read and written by slot on every step.
+    int count = g_nLocalVariables > code->m_locals ? g_nLocalVariables : code->m_locals;
+    exec.locals = QXObjectBase::Alloc(static_cast<unsigned>(count > 0 ? count : 0), VALUE_UNSET, count > 0);
+    exec.locals->m_className = "Locals";
+    exec.localsBorrowed = 0;
+  } else {
+    exec.locals = locals;
+    exec.localsBorrowed = 1;
+  }
+  if (g_fJSGarbageCollection && argumentsObject) {
+    RValue* slot = exec.locals->GetSlotRef(0);
+    FREE_RValue(slot);
+    slot->pObj = argumentsObject;
+    slot->flags = 5;
+    slot->kind = VALUE_OBJECT;
+  }
+  if (s_debugger) VM::ExecDebug(exec, result, false);
+  else VM::ExecRelease(exec, result);
+  --g_VMCallDepth;
+  if (outer) outer->inner = nullptr;
+  g_pCurrentExec = outer;
+  VM_ReleaseArguments(reinterpret_cast<RValue*>(exec.record + 1), argc);
+  g_ArgumentCount = savedArgc;
+  Argument = savedArgument;
+  if (!exec.localsBorrowed && exec.locals) FreeLocals(exec.locals);
+  GiveBackBlock(exec.stackBlock);
+  (void)savedArgc;
+}

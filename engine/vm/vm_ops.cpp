@@ -1,0 +1,700 @@
+// vm_ops.cpp -- arithmetic, bitwise, shift, unary, conversion and comparison
+// handlers: operands by the word's types, one rule per operand pair.
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/core/qx_rvalue.h"
+#include "engine/core/rvalue.h"
+#include "engine/vm/vm_handlers.h"
+
+namespace {
+
+// Longest text a repetition may make.
+constexpr size_t kMaxRepeatBytes = 1u << 24;
+
+enum Kind { K_DOUBLE, K_INT, K_LONG, K_BOOL, K_STRING, K_UNDEFINED, K_BAD };
+
+struct Operand {
+  Kind kind = K_BAD;
+  double d = 0;
+  int32_t i = 0;
+  int64_t l = 0;
+  RefString* s = nullptr;
+  const char* error = nullptr;  // why a variable cannot be used
+};
+
+// Saturating truncation of a double to 64 bits; NaN gives 0.
+int64_t Trunc64(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 9.2233720368547758e18) return INT64_MAX;
+  if (d <= -9.2233720368547758e18) return INT64_MIN;
+  return static_cast<int64_t>(d);
+}
+int32_t Trunc32(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 2147483647.0) return INT32_MAX;
+  if (d <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(d);
+}
+
+Operand Read(int type, uint8_t* item) {
+  Operand o;
+  switch (type) {
+    case VMT_DOUBLE: o.kind = K_DOUBLE; o.d = VM_Read<double>(item); break;
+    case VMT_FLOAT: o.kind = K_DOUBLE; o.d = VM_Read<float>(item); break;
+    case VMT_INT: o.kind = K_INT; o.i = VM_Read<int32_t>(item); break;
+    case VMT_LONG: o.kind = K_LONG; o.l = VM_Read<int64_t>(item); break;
+    case VMT_BOOL: o.kind = K_BOOL; o.i = VM_Read<int32_t>(item); break;
+    case VMT_STRING:
+    case VMT_DEBUG_STRING: o.kind = K_STRING; o.s = VM_Read<RefString*>(item); break;
+    case VMT_UNDEFINED: o.kind = K_UNDEFINED; break;
+    case VMT_VARIABLE: {
+      RValue* v = VM_Value(item);
+      switch (RValue_Kind(v)) {
+        case VALUE_REAL: o.kind = K_DOUBLE; o.d = v->val; break;
+        case VALUE_BOOL: o.kind = K_DOUBLE; o.d = v->val; break;
+        case VALUE_INT32: o.kind = K_INT; o.i = v->v32; break;
+        case VALUE_INT64: o.kind = K_LONG; o.l = v->v64; break;
+        case VALUE_STRING: o.kind = K_STRING; o.s = v->pRefString; break;
+        case VALUE_ARRAY: o.error = "illegal array use"; break;
+        case VALUE_PTR: o.error = "illegal pointer use"; break;
+        case VALUE_UNDEFINED: o.kind = K_UNDEFINED; o.error = "undefined value"; break;
+        default: o.error = "Malformed variable"; break;
+      }
+      break;
+    }
+    default: break;
+  }
+  return o;
+}
+
+double AsDouble(const Operand& o) {
+  switch (o.kind) {
+    case K_DOUBLE: return o.d;
+    case K_INT:
+    case K_BOOL: return o.i;
+    case K_LONG: return static_cast<double>(o.l);
+    default: return 0;
+  }
+}
+int64_t AsLong(const Operand& o) {
+  switch (o.kind) {
+    case K_DOUBLE: return Trunc64(o.d);
+    case K_INT:
+    case K_BOOL: return o.i;
+    case K_LONG: return o.l;
+    default: return 0;
+  }
+}
+const char* Text(const Operand& o) { return o.s && o.s->m_thing ? o.s->m_thing : ""; }
+
+// A result to be written into the slot.
+struct Result {
+  Kind kind = K_DOUBLE;
+  double d = 0;
+  int32_t i = 0;
+  int64_t l = 0;
+  RefString* s = nullptr;
+};
+
+void Release(int type, uint8_t* item) { VM_ReleaseItem(type, item); }
+
+uint8_t* Write(uint8_t* end, int width, const Result& r) {
+  uint8_t* at = end - width;
+  if (width == 16) {
+    RValue v;
+    v.flags = 0;
+    switch (r.kind) {
+      case K_INT: v.v64 = 0; v.v32 = r.i; v.kind = VALUE_INT32; break;
+      case K_LONG: v.v64 = r.l; v.kind = VALUE_INT64; break;
+      case K_BOOL: v.val = r.i ? 1.0 : 0.0; v.kind = VALUE_BOOL; break;
+      case K_STRING: v.pRefString = r.s; v.kind = VALUE_STRING; break;
+      default: v.val = r.d; v.kind = VALUE_REAL; break;
+    }
+    memcpy(at, &v, 16);
+  } else if (width == 8) {
+    if (r.kind == K_STRING) VM_Write<RefString*>(at, r.s);
+    else if (r.kind == K_LONG) VM_Write<int64_t>(at, r.l);
+    else VM_Write<double>(at, r.kind == K_INT ? r.i : r.d);
+  } else if (width == 4) {
+    VM_Write<int32_t>(at, r.kind == K_DOUBLE ? Trunc32(r.d) : r.i);
+  }
+  return at;
+}
+
+const char* HandlerName(int op) {
+  switch (op) {
+    case OP_ADD: return "DoAdd";
+    case OP_SUB: return "DoSub";
+    case OP_MUL: return "DoMul";
+    case OP_DIV: return "DoDiv";
+    case OP_REM: return "DoRem";
+    case OP_MOD: return "DoMod";
+    case OP_AND: return "DoAnd";
+    case OP_OR: return "DoOr";
+    case OP_XOR: return "DoXor";
+    case OP_SHL: return "DoShl";
+    case OP_SHR: return "DoShr";
+    case OP_NEG: return "DoNeg";
+    case OP_NOT: return "DoNot";
+    case OP_CONV: return "DoConv";
+    default: return "DoSet";
+  }
+}
+
+// ECMAScript-style number of an operand (strings parse, undefined is NaN).
+double ToNumber(const Operand& o) {
+  if (o.kind == K_STRING) {
+    const char* t = Text(o);
+    char* end = nullptr;
+    double d = strtod(t, &end);
+    while (end && (*end == ' ' || *end == '\t' || *end == '\n')) ++end;
+    return end && *end == 0 && end != t ? d : (*t == 0 ? 0.0 : NAN);
+  }
+  if (o.kind == K_UNDEFINED || o.kind == K_BAD) return NAN;
+  return AsDouble(o);
+}
+int32_t ToInt32(double d) {
+  if (!std::isfinite(d)) return 0;
+  double m = std::fmod(std::trunc(d), 4294967296.0);
+  if (m < 0) m += 4294967296.0;
+  return static_cast<int32_t>(static_cast<uint32_t>(m));
+}
+std::string ToText(const Operand& o) {
+  char buf[64];
+  switch (o.kind) {
+    case K_STRING: return Text(o);
+    case K_INT: snprintf(buf, sizeof buf, "%d", o.i); return buf;
+    case K_LONG: snprintf(buf, sizeof buf, "%" PRId64, o.l); return buf;
+    case K_BOOL: return o.i ? "true" : "false";
+    case K_UNDEFINED: return "undefined";
+    case K_DOUBLE: snprintf(buf, sizeof buf, "%.15g", o.d); return buf;
+    default: return "";
+  }
+}
+
+// The script-object forms (bits 8-11 not 0) over plain values.
+bool ScriptForm(int op, int mode, uint32_t word, const Operand& l, const Operand& r, Result* out) {
+  if (op == OP_ADD && mode == 1 && (l.kind == K_STRING || r.kind == K_STRING)) {
+    out->kind = K_STRING;
+    out->s = VM_NewString((ToText(l) + ToText(r)).c_str());
+    return true;
+  }
+  double a = ToNumber(l), b = ToNumber(r);
+  out->kind = K_DOUBLE;
+  switch (op) {
+    case OP_ADD: out->d = a + b; return true;
+    case OP_SUB: out->d = a - b; return true;
+    case OP_MUL: out->d = a * b; return true;
+    case OP_DIV: out->d = a / b; return true;
+    case OP_MOD: out->d = std::fmod(a, b); return true;
+    case OP_AND: out->d = ToInt32(a) & ToInt32(b); return true;
+    case OP_OR: out->d = ToInt32(a) | ToInt32(b); return true;
+    case OP_XOR: out->d = ToInt32(a) ^ ToInt32(b); return true;
+    case OP_SHL: out->d = static_cast<int32_t>(static_cast<uint32_t>(ToInt32(a)) << (static_cast<uint32_t>(ToInt32(b)) & 31)); return true;
+    case OP_SHR:
+      if (word & 0x8000) out->d = static_cast<uint32_t>(ToInt32(a)) >> (static_cast<uint32_t>(ToInt32(b)) & 31);
+      else out->d = ToInt32(a) >> (static_cast<uint32_t>(ToInt32(b)) & 31);
+      return true;
+    default: return false;
+  }
+}
+
+// Integer operations that never trap: wrapping add, sub, mul; division by
+// -1 of the smallest value wraps; remainder by -1 is 0.
+template <typename T, typename U>
+bool IntegerOp(int op, T a, T b, uint32_t word, T* out) {
+  constexpr T kMin = std::numeric_limits<T>::min();
+  constexpr int kBits = sizeof(T) * 8;
+  switch (op) {
+    case OP_ADD: *out = static_cast<T>(static_cast<U>(a) + static_cast<U>(b)); return true;
+    case OP_SUB: *out = static_cast<T>(static_cast<U>(a) - static_cast<U>(b)); return true;
+    case OP_MUL: *out = static_cast<T>(static_cast<U>(a) * static_cast<U>(b)); return true;
+    case OP_DIV:
+    case OP_REM:
+      *out = (a == kMin && b == -1) ? kMin : a / b;
+      return true;
+    case OP_MOD: *out = b == -1 ? 0 : a % b; return true;
+    case OP_AND: *out = a & b; return true;
+    case OP_OR: *out = a | b; return true;
+    case OP_XOR: *out = a ^ b; return true;
+    case OP_SHL: *out = static_cast<T>(static_cast<U>(a) << (static_cast<U>(b) % kBits)); return true;
+    case OP_SHR:
+      if (word & 0x8000) *out = static_cast<T>(static_cast<U>(a) >> (static_cast<U>(b) % kBits));
+      else *out = a >> (static_cast<U>(b) % kBits);
+      return true;
+    default: return false;
+  }
+}
+
+// Numbers of 16-byte values and doubles: the common case, without the rule
+// table. False when an operand is of any other kind.
+inline bool FastNumber(int type, const uint8_t* item, double* out) {
+  if (type == VMT_DOUBLE) {
+    *out = VM_Read<double>(item);
+    return true;
+  }
+  if (type != VMT_VARIABLE) return false;
+  const RValue* v = reinterpret_cast<const RValue*>(item);
+  if (RValue_Kind(v) != VALUE_REAL) return false;
+  *out = v->val;
+  return true;
+}
+
+uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word), mode = VM_SubKind(word);
+  if ((word & 0xF00) == 0 && (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) && op >= OP_MUL && op <= OP_SUB &&
+      op != OP_REM && op != OP_MOD) {
+    const int w1 = ParamSizeOnStack(t1);
+    double a, b;
+    if (FastNumber(t1, sp, &b) && FastNumber(t2, sp + w1, &a)) {
+      double r = op == OP_ADD ? a + b : op == OP_SUB ? a - b : op == OP_MUL ? a * b : a / b;
+      uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 16;
+      RValue* v = VM_Value(at);
+      v->val = r;
+      v->flags = 0;
+      v->kind = VALUE_REAL;
+      return at;
+    }
+  }
+  const int w1 = ParamSizeOnStack(t1), w2 = ParamSizeOnStack(t2);
+  uint8_t* rItem = sp;
+  uint8_t* lItem = sp + w1;
+  uint8_t* end = lItem + w2;
+  int width = VM_BinaryResultWidth(op, t1, t2, mode);
+  if (width < 0) width = 16;
+  Operand r = Read(t1, rItem), l = Read(t2, lItem);
+  Result out;
+  bool ok = true;
+  auto done = [&](bool written) {
+    Release(t1, rItem);
+    Release(t2, lItem);
+    if (!written) {
+      out = Result();
+      if (width == 8 && t1 == VMT_STRING) {
+        out.kind = K_STRING;
+        out.s = VM_NewString("");
+      }
+    }
+    return Write(end, width, out);
+  };
+  if (mode != 0) {
+    ok = ScriptForm(op, mode, word, l, r, &out);
+    return done(ok);
+  }
+  const char* name = HandlerName(op);
+  if (t1 == VMT_VARIABLE && r.error && r.kind != K_UNDEFINED) {
+    VM_Fail(exec, "%s :1: %s", name, r.error);
+    return done(false);
+  }
+  if (t2 == VMT_VARIABLE && l.error && l.kind != K_UNDEFINED) {
+    VM_Fail(exec, "%s :2: %s", name, l.error);
+    return done(false);
+  }
+  bool strings = l.kind == K_STRING || r.kind == K_STRING;
+  if (strings) {
+    if (op == OP_ADD && l.kind == K_STRING && r.kind == K_STRING) {
+      out.kind = K_STRING;
+      out.s = VM_NewString((std::string(Text(l)) + Text(r)).c_str());
+      return done(true);
+    }
+    if (op == OP_MUL && r.kind == K_STRING && (l.kind == K_DOUBLE || l.kind == K_INT)) {
+      int64_t count = l.kind == K_INT ? l.i : Trunc64(l.d);
+      std::string text;
+      size_t unit = strlen(Text(r));
+      if (count > 0 && unit > 0) {
+        if (static_cast<uint64_t>(count) * unit > kMaxRepeatBytes) count = static_cast<int64_t>(kMaxRepeatBytes / unit);
+        text.reserve(static_cast<size_t>(count) * unit);
+        for (int64_t i = 0; i < count; ++i) text += Text(r);
+      }
+      out.kind = K_STRING;
+      out.s = VM_NewString(text.c_str());
+      return done(true);
+    }
+    if (t1 == VMT_VARIABLE && r.kind == K_STRING) VM_Fail(exec, "%s :1: Execution Engine - Cannot operate on string type", name);
+    else if (t2 == VMT_VARIABLE && l.kind == K_STRING) VM_Fail(exec, "%s :2: Execution Engine - Cannot operate on string type", name);
+    else VM_Fail(exec, "%s :: Execution Engine - Cannot operate on string type", name);
+    return done(false);
+  }
+  if (l.kind == K_UNDEFINED || r.kind == K_UNDEFINED) {
+    VM_Fail(exec, "%s :%d: undefined value", name, r.kind == K_UNDEFINED ? 1 : 2);
+    return done(false);
+  }
+  bool bitwise = op == OP_AND || op == OP_OR || op == OP_XOR;
+  if (l.kind == K_BOOL || r.kind == K_BOOL) {
+    if (bitwise && l.kind == K_BOOL && r.kind == K_BOOL) {
+      bool a = l.i != 0, b = r.i != 0;
+      out.kind = K_BOOL;
+      out.i = op == OP_AND ? (a && b) : op == OP_OR ? (a || b) : (a != b);
+      return done(true);
+    }
+    if ((op == OP_AND || op == OP_OR) && (l.kind == K_DOUBLE || r.kind == K_DOUBLE)) {
+      const Operand& b = l.kind == K_BOOL ? l : r;
+      const Operand& d = l.kind == K_BOOL ? r : l;
+      int64_t bv = op == OP_AND ? b.i : (b.i == 1 ? 1 : 0);
+      out.kind = K_DOUBLE;
+      out.d = static_cast<double>(op == OP_AND ? (bv & Trunc64(d.d)) : (bv | Trunc64(d.d)));
+      return done(true);
+    }
+    VM_Fail(exec, "%s :: Execution Error", name);
+    return done(false);
+  }
+  bool anyDouble = l.kind == K_DOUBLE || r.kind == K_DOUBLE;
+  bool divLike = op == OP_DIV || op == OP_REM || op == OP_MOD;
+  if (anyDouble) {
+    double a = AsDouble(l), b = AsDouble(r);
+    out.kind = K_DOUBLE;
+    switch (op) {
+      case OP_ADD: out.d = a + b; return done(true);
+      case OP_SUB: out.d = a - b; return done(true);
+      case OP_MUL: out.d = a * b; return done(true);
+      case OP_DIV: out.d = a / b; return done(true);
+      case OP_REM: {
+        int64_t ia = AsLong(l), ib = AsLong(r);
+        if (ib == 0) {
+          VM_Fail(exec, "DoRem :: Divide by zero");
+          return done(false);
+        }
+        out.d = static_cast<double>((ia == INT64_MIN && ib == -1) ? INT64_MIN : ia / ib);
+        return done(true);
+      }
+      case OP_MOD:
+        if ((r.kind == K_DOUBLE && std::fabs(b) < 1e-10) || (r.kind != K_DOUBLE && b == 0)) {
+          VM_Fail(exec, "DoMod :: Divide by zero");
+          return done(false);
+        }
+        out.d = std::fmod(a, b);
+        return done(true);
+      default: {
+        int64_t ia = AsLong(l), ib = AsLong(r), res = 0;
+        if (op == OP_SHL || op == OP_SHR) {
+          int count = static_cast<int>(ib & 0xFF);
+          if (l.kind == K_INT && op == OP_SHR && (word & 0x8000))
+            res = static_cast<uint32_t>(l.i) >> (count % 32);
+          else if (l.kind == K_INT)
+            IntegerOp<int32_t, uint32_t>(op, l.i, count, word, reinterpret_cast<int32_t*>(&out.i)), res = out.i;
+          else
+            IntegerOp<int64_t, uint64_t>(op, ia, count, word, &res);
+        } else {
+          IntegerOp<int64_t, uint64_t>(op, ia, ib, word, &res);
+        }
+        out.kind = K_DOUBLE;
+        out.d = static_cast<double>(res);
+        return done(true);
+      }
+    }
+  }
+  if (l.kind == K_INT && r.kind == K_INT) {
+    if (divLike && r.i == 0) {
+      VM_Fail(exec, "%s :: Divide by zero", name);
+      return done(false);
+    }
+    int32_t b = r.i;
+    if (op == OP_SHL || op == OP_SHR) b &= 0xFF;
+    out.kind = K_INT;
+    IntegerOp<int32_t, uint32_t>(op, l.i, b, word, &out.i);
+    if (width != 4) {
+      out.kind = K_INT;
+    }
+    return done(true);
+  }
+  int64_t a = AsLong(l), b = AsLong(r);
+  if (divLike && b == 0) {
+    VM_Fail(exec, "%s :: Divide by zero", name);
+    return done(false);
+  }
+  if (op == OP_SHL || op == OP_SHR) b &= 0xFF;
+  out.kind = K_LONG;
+  IntegerOp<int64_t, uint64_t>(op, a, b, word, &out.l);
+  return done(true);
+}
+
+}  // namespace
+
+VM_HANDLER(DoMul) { (void)operand; return Binary(OP_MUL, word, sp, exec); }
+VM_HANDLER(DoDiv) { (void)operand; return Binary(OP_DIV, word, sp, exec); }
+VM_HANDLER(DoRem) { (void)operand; return Binary(OP_REM, word, sp, exec); }
+VM_HANDLER(DoMod) { (void)operand; return Binary(OP_MOD, word, sp, exec); }
+VM_HANDLER(DoAdd) { (void)operand; return Binary(OP_ADD, word, sp, exec); }
+VM_HANDLER(DoSub) { (void)operand; return Binary(OP_SUB, word, sp, exec); }
+VM_HANDLER(DoAnd) { (void)operand; return Binary(OP_AND, word, sp, exec); }
+VM_HANDLER(DoOr) { (void)operand; return Binary(OP_OR, word, sp, exec); }
+VM_HANDLER(DoXor) { (void)operand; return Binary(OP_XOR, word, sp, exec); }
+VM_HANDLER(DoShl) { (void)operand; return Binary(OP_SHL, word, sp, exec); }
+VM_HANDLER(DoShr) { (void)operand; return Binary(OP_SHR, word, sp, exec); }
+
+namespace {
+uint8_t* Unary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
+  const int t = VM_Type1(word), mode = VM_SubKind(word);
+  const int w = ParamSizeOnStack(t);
+  uint8_t* end = sp + w;
+  Operand o = Read(t, sp);
+  Result out;
+  if (mode != 0) {
+    int width = 16;
+    if (op == OP_NOT && mode == 1) {
+      bool truth = o.kind == K_STRING ? *Text(o) != 0 : o.kind == K_UNDEFINED || o.kind == K_BAD ? false : AsDouble(o) != 0;
+      out.kind = K_BOOL;
+      out.i = !truth;
+      width = 4;
+    } else if (op == OP_NOT) {
+      out.kind = K_DOUBLE;
+      out.d = ~ToInt32(ToNumber(o));
+    } else {
+      out.kind = K_DOUBLE;
+      out.d = -ToNumber(o);
+    }
+    VM_ReleaseItem(t, sp);
+    return Write(end, width, out);
+  }
+  const char* name = HandlerName(op);
+  if (o.kind == K_STRING) {
+    VM_Fail(exec, "%s :: Execution Engine - Cannot operate on string type", name);
+  } else if (o.kind == K_BAD || o.kind == K_UNDEFINED) {
+    VM_Fail(exec, "%s :1: %s", name, o.error ? o.error : "Malformed variable");
+  }
+  VM_ReleaseItem(t, sp);
+  if (t == VMT_FLOAT) {
+    float f = VM_Read<float>(sp);
+    if (op == OP_NEG) f = -f;
+    else f = static_cast<float>(~Trunc32(f));
+    VM_Write<float>(sp, f);
+    return sp;
+  }
+  out.kind = o.kind;
+  switch (o.kind) {
+    case K_DOUBLE: out.d = op == OP_NEG ? -o.d : static_cast<double>(~Trunc64(o.d)); break;
+    case K_INT: out.i = op == OP_NEG ? static_cast<int32_t>(0u - static_cast<uint32_t>(o.i)) : ~o.i; break;
+    case K_BOOL:
+      if (op == OP_NEG) {
+        out.kind = K_INT;
+        out.i = -o.i;
+      } else {
+        out.i = !o.i;
+      }
+      break;
+    case K_LONG: out.l = op == OP_NEG ? static_cast<int64_t>(0ull - static_cast<uint64_t>(o.l)) : ~o.l; break;
+    default: out = Result(); break;
+  }
+  if (t == VMT_BOOL && op == OP_NOT) {
+    VM_Write<int32_t>(sp, out.i);
+    return sp;
+  }
+  return Write(end, w, out);
+}
+}  // namespace
+
+VM_HANDLER(DoNeg) { (void)operand; return Unary(OP_NEG, word, sp, exec); }
+VM_HANDLER(DoNot) { (void)operand; return Unary(OP_NOT, word, sp, exec); }
+
+VM_HANDLER(DoConv) {
+  (void)operand;
+  const int from = VM_Type1(word), to = VM_Type2(word), mode = VM_SubKind(word);
+  const int wf = ParamSizeOnStack(from);
+  uint8_t* end = sp + wf;
+  Operand o = Read(from, sp);
+  Result out;
+  if (mode != 0) {
+    if (mode == 1) {
+      bool truth = o.kind == K_STRING ? *Text(o) != 0 : (o.kind == K_UNDEFINED || o.kind == K_BAD) ? false : AsDouble(o) != 0 && !std::isnan(AsDouble(o));
+      VM_ReleaseItem(from, sp);
+      out.kind = K_BOOL;
+      out.i = truth;
+      return Write(end, 4, out);
+    }
+    out.kind = K_DOUBLE;
+    out.d = ToNumber(o);
+    VM_ReleaseItem(from, sp);
+    return Write(end, 16, out);
+  }
+  if (from == VMT_VARIABLE) {
+    RValue* v = VM_Value(sp);
+    uint32_t kind = RValue_Kind(v);
+    if (kind == VALUE_UNDEFINED || kind == VALUE_NULL) {
+      o.kind = K_BOOL;
+      o.i = 0;
+    } else if (o.error) {
+      const char* why = kind == VALUE_UNSET ? "Could not find variable" : o.error;
+      VM_Fail(exec, "DoConv :1: %s", why);
+      VM_ReleaseItem(from, sp);
+      return Write(end, ParamSizeOnStack(to), Result());
+    }
+    if (kind == VALUE_BOOL) {
+      o.kind = K_BOOL;
+      o.i = v->val != 0;
+    }
+  }
+  if (from == to) return sp;
+  const int wt = ParamSizeOnStack(to);
+  char text[64];
+  RefString* moved = nullptr;
+  switch (to) {
+    case VMT_DOUBLE:
+    case VMT_FLOAT: {
+      double d = o.kind == K_STRING ? atof(Text(o)) : AsDouble(o);
+      VM_ReleaseItem(from, sp);
+      uint8_t* at = end - wt;
+      if (to == VMT_FLOAT) VM_Write<float>(at, static_cast<float>(d));
+      else VM_Write<double>(at, d);
+      return at;
+    }
+    case VMT_INT:
+    case VMT_LONG:
+    case VMT_BOOL: {
+      int64_t n;
+      if (o.kind == K_STRING) {
+        n = to == VMT_BOOL ? strcmp(Text(o), "true") == 0 : to == VMT_INT ? atoi(Text(o)) : atol(Text(o));
+      } else if (to == VMT_BOOL) {
+        n = o.kind == K_DOUBLE ? o.d > 0.5 : o.kind == K_LONG ? o.l > 0 : o.i > 0;
+      } else {
+        n = o.kind == K_LONG ? o.l : AsLong(o);
+        if (to == VMT_INT && o.kind == K_DOUBLE) n = Trunc32(o.d);
+      }
+      VM_ReleaseItem(from, sp);
+      uint8_t* at = end - wt;
+      if (to == VMT_LONG) VM_Write<int64_t>(at, n);
+      else VM_Write<int32_t>(at, static_cast<int32_t>(n));
+      return at;
+    }
+    case VMT_VARIABLE: {
+      out.kind = o.kind == K_BOOL ? K_BOOL : o.kind == K_LONG ? K_LONG : o.kind == K_STRING ? K_STRING : K_DOUBLE;
+      out.d = AsDouble(o);
+      out.l = o.l;
+      out.i = o.i;
+      if (o.kind == K_STRING) {
+        moved = VM_Read<RefString*>(sp);
+        VM_Write<RefString*>(sp, nullptr);
+        out.s = moved;
+      }
+      return Write(end, 16, out);
+    }
+    case VMT_STRING: {
+      switch (o.kind) {
+        case K_DOUBLE: snprintf(text, sizeof text, "%g", o.d); break;
+        case K_INT: snprintf(text, sizeof text, "%d", o.i); break;
+        case K_LONG: snprintf(text, sizeof text, "%lld", static_cast<long long>(o.l)); break;
+        case K_BOOL: snprintf(text, sizeof text, "%s", o.i ? "true" : "false"); break;
+        case K_STRING: {
+          // a variable holding a string: the record moves
+          moved = VM_Value(sp)->pRefString;
+          RValue_SetUndefined(VM_Value(sp));
+          uint8_t* at = end - 8;
+          VM_Write<RefString*>(at, moved);
+          return at;
+        }
+        default: text[0] = 0; break;
+      }
+      VM_ReleaseItem(from, sp);
+      uint8_t* at = end - 8;
+      VM_Write<RefString*>(at, VM_NewString(text));
+      return at;
+    }
+    default:
+      VM_Fail(exec, "DoConv :: Execution Error");
+      return sp;
+  }
+}
+
+namespace {
+bool Compare(int k, double diff) {
+  const double e = g_OSLMathEpsilon;
+  switch (k) {
+    case 1: return diff < -e;
+    case 2: return diff <= e;
+    case 3: return diff >= -e && diff <= e;
+    case 4: return diff < -e || diff > e;
+    case 5: return diff >= -e;
+    case 6: return diff > e;
+    default: return false;
+  }
+}
+}  // namespace
+
+VM_HANDLER(DoSet) {
+  (void)operand;
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word), k = VM_SubKind(word);
+  const int w1 = ParamSizeOnStack(t1), w2 = ParamSizeOnStack(t2);
+  uint8_t* end = sp + w1 + w2;
+  Operand r = Read(t1, sp), l = Read(t2, sp + w1);
+  bool result = false;
+  bool numeric = (l.kind == K_DOUBLE || l.kind == K_INT || l.kind == K_LONG || l.kind == K_BOOL) &&
+                 (r.kind == K_DOUBLE || r.kind == K_INT || r.kind == K_LONG || r.kind == K_BOOL);
+  bool longWithBool = (l.kind == K_LONG && r.kind == K_BOOL) || (l.kind == K_BOOL && r.kind == K_LONG);
+  if (k <= 6) {
+    double diff = 0;
+    bool known = true;
+    if (numeric && !longWithBool) {
+      if ((l.kind == K_INT || l.kind == K_LONG || l.kind == K_BOOL) && (r.kind == K_INT || r.kind == K_LONG || r.kind == K_BOOL)) {
+        int64_t a = AsLong(l), b = AsLong(r);
+        diff = a < b ? -1 : a > b ? 1 : 0;
+      } else {
+        diff = AsDouble(l) - AsDouble(r);
+      }
+    } else if (l.kind == K_STRING && r.kind == K_STRING) {
+      int c = strcmp(Text(l), Text(r));
+      diff = c < 0 ? -1 : c > 0 ? 1 : 0;
+    } else if (l.kind == K_UNDEFINED && r.kind == K_UNDEFINED) {
+      diff = 0;
+    } else if ((t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) && l.kind == K_BAD && r.kind == K_BAD) {
+      int64_t a = VM_Value(sp + w1)->v64, b = VM_Value(sp)->v64;
+      diff = a == b ? 0 : 1;
+      known = RValue_Kind(VM_Value(sp + w1)) == RValue_Kind(VM_Value(sp));
+    } else {
+      known = false;
+    }
+    result = known ? Compare(k, diff) : k == 4;
+  } else if (k >= 12) {
+    bool eq;
+    if (numeric) eq = AsDouble(l) == AsDouble(r);
+    else if (l.kind == K_STRING && r.kind == K_STRING) eq = strcmp(Text(l), Text(r)) == 0;
+    else if (l.kind == K_UNDEFINED || r.kind == K_UNDEFINED) eq = l.kind == r.kind;
+    else eq = false;
+    result = (k == 12 || k == 14) ? eq : !eq;
+  } else if (k == 11) {
+    VM_ThrowError(exec, "TypeError", "right-hand side of in operator must be an object");
+  } else {
+    double a = ToNumber(l), b = ToNumber(r);
+    if (l.kind == K_STRING && r.kind == K_STRING) {
+      int c = strcmp(Text(l), Text(r));
+      a = c;
+      b = 0;
+    }
+    if (std::isnan(a) || std::isnan(b)) result = false;
+    else if (k == 7) result = a < b;
+    else if (k == 8) result = b < a;
+    else if (k == 9) result = !(b < a);
+    else result = !(a < b);
+  }
+  VM_ReleaseItem(t1, sp);
+  VM_ReleaseItem(t2, sp + w1);
+  uint8_t* at = end - 4;
+  VM_Write<int32_t>(at, result ? 1 : 0);
+  return at;
+}
+
+uint8_t* boxType(RValue& out, int type, uint8_t* item) {
+  switch (type) {
+    case VMT_DOUBLE: RValue_SetReal(&out, VM_Read<double>(item)); return item + 8;
+    case VMT_FLOAT: RValue_SetReal(&out, VM_Read<float>(item)); return item + 4;
+    case VMT_INT: RValue_SetReal(&out, VM_Read<int32_t>(item)); return item + 4;
+    case VMT_LONG: RValue_SetReal(&out, static_cast<double>(VM_Read<int64_t>(item))); return item + 8;
+    case VMT_BOOL:
+      out.val = VM_Read<int32_t>(item) ? 1.0 : 0.0;
+      out.flags = 0;
+      out.kind = VALUE_BOOL;
+      return item + 4;
+    case VMT_VARIABLE: memcpy(&out, item, 16); return item + 16;
+    case VMT_STRING:
+    case VMT_DEBUG_STRING:
+      out.pRefString = VM_Read<RefString*>(item);
+      out.flags = 0;
+      out.kind = VALUE_STRING;
+      return item + 8;
+    case VMT_UNDEFINED: RValue_SetUndefined(&out); return item;
+    default: return item;
+  }
+}

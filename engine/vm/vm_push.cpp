@@ -1,0 +1,628 @@
+// vm_push.cpp -- moving values between constants, variables of every scope
+// and the value stack: push, pop, duplicate and discard.
+#include <cstring>
+
+#include "engine/core/builtin_variables.h"
+#include "engine/core/collector.h"
+#include "engine/core/error.h"
+#include "engine/core/global_variables.h"
+#include "engine/core/ref_array.h"
+#include "engine/core/script.h"
+#include "engine/core/script_object.h"
+#include "engine/core/variable_names.h"
+#include "engine/datafile/string_chunk.h"
+#include "engine/vm/vm_handlers.h"
+
+RefString* VM_NewString(const char* text) { return RefString::Create(text ? text : ""); }
+
+const char* VM_ItemText(const uint8_t* item) {
+  auto* record = VM_Read<RefString*>(item);
+  return record && record->m_thing ? record->m_thing : "";
+}
+
+void VM_ReleaseItem(int type, uint8_t* item) {
+  if (type == VMT_STRING || type == VMT_DEBUG_STRING) {
+    if (auto* record = VM_Read<RefString*>(item)) record->dec();
+    VM_Write<RefString*>(item, nullptr);
+  } else if (type == VMT_VARIABLE) {
+    FREE_RValue(VM_Value(item));
+    RValue_SetUndefined(VM_Value(item));
+  }
+}
+
+namespace {
+
+const char* VarName(int id) {
+  if (id < 100000) return Variable_BuiltIn_Find_Name(id);
+  const char* name = Variable_GetName(id);
+  return name ? name : "<unknown variable>";
+}
+
+// A 16-byte object value on the stack as an object, or null (kinds other
+// than object raise the reference errors).
+QXObjectBase* ObjectOf(VMExec* exec, RValue* v, int id, bool* failed) {
+  uint32_t kind = RValue_Kind(v);
+  if (kind == VALUE_OBJECT) return v->pObj;
+  *failed = true;
+  char text[256];
+  snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown>", VarName(id), id, VM_NO_INDEX);
+  if (kind == VALUE_UNSET) VM_ThrowError(exec, "ReferenceError", text);
+  else VM_ThrowError(exec, "TypeError", kind == VALUE_UNDEFINED ? text : "unable to convert to object");
+  return nullptr;
+}
+
+// The cell of a member along the prototype chain, or null.
+RValue* MemberCell(QXObjectBase* object, int slot) {
+  for (int guard = 0; object && guard < 1000; object = object->m_pPrototype, ++guard) {
+    if (RValue* cell = object->PeekSlotRef(slot)) {
+      if (RValue_Kind(cell) != VALUE_UNSET) return cell;
+    }
+  }
+  return nullptr;
+}
+
+// Reads variable id of target into out; false when the read failed.
+bool ReadVariable(VMExec* exec, int target, int id, int index, RValue* out, uint8_t** sp) {
+  switch (target) {
+    case VMTARGET_SELF:
+      return Variable_GetValue_Direct(exec->self, id, index, out);
+    case VMTARGET_OTHER:
+      return Variable_GetValue_Direct(exec->other, id, index, out);
+    case VMTARGET_NOONE:
+      g_fInstanceNotFound = true;
+      return false;
+    case VMTARGET_GLOBAL:
+      return Variable_Global_GetVar(id, index, out);
+    case VMTARGET_DECLARED_GLOBAL:
+      if (Variable_Global_Declared(id)) return Variable_Global_GetVar(id, index, out);
+      return Variable_GetValue_Direct(exec->self, id, index, out);
+    case VMTARGET_LOCAL:
+      if (!exec->locals || id < 100000) return false;
+      return Variable_GetValue_Direct(exec->locals, id, index, out);
+    case VMTARGET_LOCAL_OR_SELF:
+      if (exec->locals && id >= 100000 && Variable_GetValue_Direct(exec->locals, id, index, out) &&
+          RValue_Kind(out) != VALUE_UNSET)
+        return true;
+      RValue_SetUnset(out);
+      return Variable_GetValue_Direct(exec->self, id, index, out);
+    case VMTARGET_MEMBER: {
+      RValue* v = VM_Value(*sp);
+      bool failed = false;
+      QXObjectBase* object = ObjectOf(exec, v, id, &failed);
+      FREE_RValue(v);
+      *sp += 16;
+      if (failed) {
+        RValue_SetUndefined(out);
+        return true;
+      }
+      RValue* cell = MemberCell(object, id - 100000);
+      if (!cell) {
+        RValue_SetUndefined(out);
+        return true;
+      }
+      if (RValue_Kind(cell) == VALUE_OBJECT && cell->pObj && cell->pObj->m_kind == OBJECT_KIND_ACCESSOR) {
+        RValue_SetUndefined(out);  // accessors are the object layer's
+        return true;
+      }
+      return GET_RValue(out, cell, index);
+    }
+    case VMTARGET_CONTAINER: {
+      RValue* container = VM_Value(*sp);
+      RValue* key = VM_Value(*sp + 16);
+      bool ok = true;
+      uint32_t kind = RValue_Kind(container);
+      if (kind == VALUE_ARRAY) {
+        double k = RValue_Kind(key) == VALUE_INT32 ? key->v32 : REAL_RValue_Ex(key);
+        int at = k >= 0 && k < 2147483647.0 ? static_cast<int>(k) : -1;
+        ok = GET_RValue(out, container, at);
+      } else if (kind == VALUE_OBJECT && container->pObj && RValue_Kind(key) == VALUE_STRING && key->pRefString) {
+        RValue* cell = container->pObj->FindValue(key->pRefString->m_thing ? key->pRefString->m_thing : "");
+        if (cell) COPY_RValue(out, cell);
+        else RValue_SetUndefined(out);
+      } else {
+        char text[256];
+        snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", "<container>", "<key>", id, index);
+        VM_ThrowError(exec, kind == VALUE_UNSET ? "ReferenceError" : "TypeError", text);
+        RValue_SetUndefined(out);
+      }
+      FREE_RValue(container);
+      FREE_RValue(key);
+      *sp += 32;
+      if (RValue_Kind(out) == VALUE_UNSET) RValue_SetUndefined(out);
+      return ok;
+    }
+    case VMTARGET_SCOPE:
+      return Variable_Scope_GetVar(id, index, out);
+    case VMTARGET_ENCLOSING:
+      for (QXObjectBase* scope = exec->locals; scope; scope = scope->m_pScope) {
+        RValue* cell = scope->PeekSlotRef(id - 100000);
+        if (cell && RValue_Kind(cell) != VALUE_UNSET) return GET_RValue(out, cell, index);
+      }
+      return false;
+    case VMTARGET_ARGUMENT: {
+      int depth = (id >> 8) & 0xFF, slot = id & 0xFF;
+      if (depth == 0) {
+        if (slot >= g_ArgumentCount || !Argument) return false;
+        COPY_RValue(out, &Argument[slot]);
+        return true;
+      }
+      QXObjectBase* scope = exec->locals;
+      for (int i = 0; i < depth && scope; ++i) scope = scope->m_pScope;
+      if (!scope) return false;
+      RValue* argsObject = scope->PeekSlotRef(0);
+      if (!argsObject || RValue_Kind(argsObject) != VALUE_OBJECT || !argsObject->pObj) return false;
+      RValue* inner = argsObject->pObj->PeekSlotRef(1);
+      if (!inner || RValue_Kind(inner) != VALUE_OBJECT || !inner->pObj) return false;
+      RValue* cell = inner->pObj->PeekSlotRef(slot);
+      if (!cell) return false;
+      COPY_RValue(out, cell);
+      return true;
+    }
+    case VMTARGET_UNSET:
+      RValue_SetUnset(out);
+      return true;
+    default:
+      if (target >= 0 || target == VMTARGET_ALL) return Variable_GetValue(target, id, index, out);
+      return false;
+  }
+}
+
+// Decodes a reference: index, target and id; sp moves over what is popped.
+void DecodeReference(uint32_t word, const uint8_t* operand, uint8_t** sp, int* target, int* id, int* index) {
+  uint32_t ref = VM_Read<uint32_t>(operand);
+  *index = VM_NO_INDEX;
+  if (!(ref & VMREF_SCALAR)) {
+    *index = VM_Read<int32_t>(*sp);
+    *sp += 4;
+  }
+  if (ref & VMREF_TARGET_IMMEDIATE) {
+    *target = VM_Immediate(word);
+  } else {
+    *target = VM_Read<int32_t>(*sp);
+    *sp += 4;
+  }
+  if (ref & VMREF_ADD_INSTANCE) *target += 100000;
+  *id = static_cast<int>(ref & VMREF_ID_MASK);
+}
+
+// Plain values a scalar read copies as they are.
+inline bool PlainKind(const RValue* v) {
+  switch (RValue_Kind(v)) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+    case VALUE_STRING:
+    case VALUE_UNDEFINED:
+      return true;
+    default:
+      return false;
+  }
+}
+constexpr uint32_t kScalarImmediate = VMREF_SCALAR | VMREF_TARGET_IMMEDIATE;
+
+uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec) {
+  if (word & VM_HAS_OPERAND) {
+    // The common read: a scalar slot of the locals or of self.
+    uint32_t ref = VM_Read<uint32_t>(operand);
+    int target = VM_Immediate(word);
+    if ((ref & (kScalarImmediate | VMREF_ADD_INSTANCE)) == kScalarImmediate &&
+        (target == VMTARGET_LOCAL || target == VMTARGET_SELF)) {
+      QXObjectBase* scope = target == VMTARGET_LOCAL ? exec->locals : exec->self;
+      int id = static_cast<int>(ref & VMREF_ID_MASK);
+      RValue* cell = scope && id >= 100000 ? scope->PeekSlotRef(id - 100000) : nullptr;
+      if (cell && PlainKind(cell)) {
+        sp -= 16;
+        COPY_RValue(VM_Value(sp), cell);
+        return sp;
+      }
+    }
+  }
+  int target, id, index;
+  bool dynamic = false;
+  if (word & VM_HAS_OPERAND) {
+    dynamic = !(VM_Read<uint32_t>(operand) & VMREF_TARGET_IMMEDIATE);
+    DecodeReference(word, operand, &sp, &target, &id, &index);
+  } else {
+    target = VM_Immediate(word);
+    id = -1;
+    index = VM_NO_INDEX;
+  }
+  RValue result;
+  RValue_SetUnset(&result);
+  if (dynamic && (target == VMTARGET_MEMBER || target == VMTARGET_CONTAINER || target < VMTARGET_UNSET)) {
+    VM_Fail(exec, "Push :: Execution Error - Variable references invalid object (%d).%s", target, VarName(id));
+    return VM_PushValue(sp, result);
+  }
+  g_fInstanceNotFound = false;
+  bool ok = ReadVariable(exec, target, id, index, &result, &sp);
+  if (g_fDoExceptionUnwind) return VM_PushValue(sp, result);
+  if (ok && RValue_Kind(&result) == VALUE_UNSET && target != VMTARGET_UNSET && !g_fJSGarbageCollection) {
+    VM_Fail(exec, "Variable %s.%s(%d, %d) not set before reading it.", Variable_GetObjectName(target, id), VarName(id),
+            id, index);
+  } else if (!ok) {
+    if (g_fIndexOutOfRange) {
+      g_fIndexOutOfRange = false;
+      VM_Fail(exec, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
+              g_nIndexOutOfRange1, g_nIndexOutOfRange2, g_nMaxIndexRange1, g_nMaxIndexRange2, target, VarName(id), id,
+              index);
+    } else if (g_fInstanceNotFound) {
+      VM_Fail(exec, "Unable to find any instance for object index '%d' name '%s'", target,
+              Variable_GetObjectName(target, id));
+    } else {
+      VM_Fail(exec, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", target, VarName(id), id, index);
+    }
+  }
+  return VM_PushValue(sp, result);
+}
+
+// Writes value into variable id of target; false when the store failed.
+bool WriteVariable(VMExec* exec, int target, int id, int index, RValue* value, RValue* object, RValue* container,
+                   RValue* key) {
+  switch (target) {
+    case VMTARGET_SELF:
+      return Variable_SetValue_Direct(exec->self, id, index, value);
+    case VMTARGET_OTHER:
+      return Variable_SetValue_Direct(exec->other, id, index, value);
+    case VMTARGET_GLOBAL:
+      Variable_Global_SetVar(id, index, value);
+      return true;
+    case VMTARGET_DECLARED_GLOBAL:
+    case VMTARGET_LOCAL_OR_SELF:
+      if (Variable_Global_Declared(id)) {
+        Variable_Global_SetVar(id, index, value);
+        return true;
+      }
+      return Variable_SetValue_Direct(exec->self, id, index, value);
+    case VMTARGET_LOCAL:
+      if (!exec->locals) return true;
+      return Variable_SetValue_Direct(exec->locals, id, index, value);
+    case VMTARGET_MEMBER: {
+      bool failed = false;
+      QXObjectBase* o = ObjectOf(exec, object, id, &failed);
+      if (failed || !o) return true;
+      SET_RValue(o->GetSlotRef(id - 100000), value, index);
+      return true;
+    }
+    case VMTARGET_CONTAINER: {
+      uint32_t kind = RValue_Kind(container);
+      if (kind == VALUE_ARRAY) {
+        double k = RValue_Kind(key) == VALUE_INT32 ? key->v32 : REAL_RValue_Ex(key);
+        if (!(k >= 0 && k < 2147483647.0)) return false;
+        SET_RValue(container, value, static_cast<int>(k));
+        return true;
+      }
+      if (kind == VALUE_OBJECT && container->pObj && RValue_Kind(key) == VALUE_STRING && key->pRefString) {
+        RValue* cell = container->pObj->FindOrAllocValue(key->pRefString->m_thing ? key->pRefString->m_thing : "");
+        if (cell) {
+          FREE_RValue(cell);
+          COPY_RValue(cell, value);
+        }
+        return true;
+      }
+      VM_Fail(exec, "Variable %s[%s](%d, %d) cannot be resolved.", "<container>", "<key>", id, index);
+      return true;
+    }
+    case VMTARGET_SCOPE:
+      Variable_Scope_SetVar(id, index, value);
+      return true;
+    case VMTARGET_ENCLOSING:
+      for (QXObjectBase* scope = exec->locals; scope; scope = scope->m_pScope) {
+        RValue* cell = scope->PeekSlotRef(id - 100000);
+        if (cell && RValue_Kind(cell) != VALUE_UNSET) {
+          SET_RValue(cell, value, index);
+          return true;
+        }
+      }
+      return false;
+    case VMTARGET_ARGUMENT: {
+      int depth = (id >> 8) & 0xFF, slot = id & 0xFF;
+      if (depth == 0) {
+        if (slot >= g_ArgumentCount || !Argument) return false;
+        FREE_RValue(&Argument[slot]);
+        COPY_RValue(&Argument[slot], value);
+        return true;
+      }
+      QXObjectBase* scope = exec->locals;
+      for (int i = 0; i < depth && scope; ++i) scope = scope->m_pScope;
+      RValue* argsObject = scope ? scope->PeekSlotRef(0) : nullptr;
+      RValue* inner = argsObject && RValue_Kind(argsObject) == VALUE_OBJECT && argsObject->pObj
+                          ? argsObject->pObj->PeekSlotRef(1)
+                          : nullptr;
+      if (!inner || RValue_Kind(inner) != VALUE_OBJECT || !inner->pObj) {
+        VM_Fail(exec, "Unable to find any instance for argument scope '%d / %d'", depth, slot);
+        return true;
+      }
+      RValue* cell = inner->pObj->GetSlotRef(slot);
+      FREE_RValue(cell);
+      COPY_RValue(cell, value);
+      return true;
+    }
+    default:
+      if (target >= 0) return Variable_SetValue(target, id, index, value);
+      VM_Fail(exec, "Pop :: Execution Error - Variable references invalid object (%d).%s", target, VarName(id));
+      return true;
+  }
+}
+
+// Reads the popped value of type t at item into v (owning it); answers the width.
+int TakePopValue(int t, bool longAsNumber, uint8_t* item, RValue* v) {
+  switch (t) {
+    case VMT_DOUBLE:
+      RValue_SetReal(v, VM_Read<double>(item));
+      return 8;
+    case VMT_INT:
+      RValue_SetReal(v, VM_Read<int32_t>(item));
+      return 4;
+    case VMT_BOOL:
+      v->val = VM_Read<int32_t>(item) ? 1.0 : 0.0;
+      v->flags = 0;
+      v->kind = VALUE_BOOL;
+      return 4;
+    case VMT_LONG:
+      if (longAsNumber) {
+        RValue_SetReal(v, static_cast<double>(VM_Read<int64_t>(item)));
+      } else {
+        v->v64 = VM_Read<int64_t>(item);
+        v->flags = 0;
+        v->kind = VALUE_INT64;
+      }
+      return 8;
+    case VMT_STRING:
+      v->pRefString = VM_Read<RefString*>(item);
+      v->flags = 0;
+      v->kind = VALUE_STRING;
+      VM_Write<RefString*>(item, nullptr);
+      return 8;
+    case VMT_VARIABLE:
+      memcpy(v, item, 16);
+      RValue_SetUndefined(VM_Value(item));
+      return 16;
+    default:
+      RValue_SetUndefined(v);
+      return 0;
+  }
+}
+
+}  // namespace
+
+VM_HANDLER(DoPush) {
+  switch (VM_Type1(word)) {
+    case VMT_DOUBLE:
+    case VMT_LONG:
+      sp -= 8;
+      memcpy(sp, operand, 8);
+      return sp;
+    case VMT_FLOAT:
+    case VMT_INT:
+    case VMT_BOOL:
+      sp -= 4;
+      memcpy(sp, operand, 4);
+      return sp;
+    case VMT_NONE:
+      sp -= 4;
+      VM_Write<int32_t>(sp, VM_Immediate(word));
+      return sp;
+    case VMT_STRING:
+    case VMT_DEBUG_STRING: {
+      uint32_t n = VM_Read<uint32_t>(operand);
+      const char* text = nullptr;
+      if (VM_Type1(word) == VMT_STRING) text = n < g_QXStringCount ? String_Get(n) : nullptr;
+      else if (VM_Debugger() && n < VM_Debugger()->PatchStringCount()) text = VM_Debugger()->PatchString(n);
+      sp -= 8;
+      VM_Write<RefString*>(sp, text || VM_Type1(word) == VMT_STRING ? VM_NewString(text) : nullptr);
+      return sp;
+    }
+    case VMT_VARIABLE:
+      return PushVariable(word, sp, operand, exec);
+    default:
+      return sp;
+  }
+}
+
+namespace {
+uint8_t* PushSlot(VMExec* exec, uint8_t* sp, QXObjectBase* scope, int id, bool local) {
+  RValue v;
+  RValue_SetUnset(&v);
+  RValue* cell = scope ? scope->PeekSlotRef(id - 100000) : nullptr;
+  if (cell) COPY_RValue(&v, cell);
+  sp = VM_PushValue(sp, v);
+  if (RValue_Kind(&v) == VALUE_UNSET) {
+    if (local) VM_Fail(exec, "local variable %s(%d, %d) not set before reading it.", VarName(id), id, VM_NO_INDEX);
+    else VM_Fail(exec, "global variable name '%s' index (%d) not set before reading it.", VarName(id), id);
+  }
+  return sp;
+}
+}  // namespace
+
+VM_HANDLER(DoPushLocal) {
+  return PushSlot(exec, sp, exec->locals, static_cast<int>(VM_Read<uint32_t>(operand) & VMREF_ID_MASK), true);
+  (void)word;
+}
+
+VM_HANDLER(DoPushGlobal) {
+  (void)word;
+  int id = static_cast<int>(VM_Read<uint32_t>(operand) & VMREF_ID_MASK);
+  RValue v;
+  RValue_SetUnset(&v);
+  Variable_Global_GetVar(id, VM_NO_INDEX, &v);
+  sp = VM_PushValue(sp, v);
+  if (RValue_Kind(&v) == VALUE_UNSET)
+    VM_Fail(exec, "global variable name '%s' index (%d) not set before reading it.", VarName(id), id);
+  return sp;
+}
+
+VM_HANDLER(DoPushBuiltin) {
+  (void)word;
+  int id = static_cast<int>(VM_Read<uint32_t>(operand) & VMREF_ID_MASK);
+  RValue v;
+  RValue_SetReal(&v, 0.0);
+  if (id >= builtin_numb) {
+    VM_Fail(exec, "DoPushBuiltin :: variable index is out of range %d max is %d", id, builtin_numb);
+  } else if (builtin_variables[id].getter) {
+    builtin_variables[id].getter(nullptr, VM_NO_INDEX, &v);
+  }
+  return VM_PushValue(sp, v);
+}
+
+VM_HANDLER(DoPushImmediate) {
+  (void)operand;
+  (void)exec;
+  sp -= 4;
+  VM_Write<int32_t>(sp, VM_Immediate(word));
+  return sp;
+}
+
+VM_HANDLER(DoConvIntToVariable) {
+  (void)word;
+  (void)operand;
+  (void)exec;
+  int32_t i = VM_Read<int32_t>(sp);
+  sp -= 12;
+  RValue v;
+  RValue_SetReal(&v, i);
+  memcpy(sp, &v, 16);
+  return sp;
+}
+
+VM_HANDLER(DoPopLocalVariable) {
+  uint32_t ref = VM_Read<uint32_t>(operand);
+  int index = VM_NO_INDEX;
+  if (!(ref & VMREF_SCALAR)) {
+    index = VM_Read<int32_t>(sp);
+    sp += 4;
+  }
+  if (!(ref & VMREF_TARGET_IMMEDIATE)) sp += 4;
+  (void)word;
+  RValue* v = VM_Value(sp);
+  int id = static_cast<int>(ref & VMREF_ID_MASK);
+  if (exec->locals) SET_RValue(exec->locals->GetSlotRef(id - 100000), v, index);
+  FREE_RValue(v);
+  RValue_SetUndefined(v);
+  return sp + 16;
+}
+
+VM_HANDLER(DoPop) {
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
+  if (t1 == VMT_NONE) {
+    int w = ParamSizeOnStack(t2);
+    int b0 = static_cast<int8_t>(word & 0xFF), b1 = static_cast<int8_t>((word >> 8) & 0xFF);
+    uint8_t saved[16];
+    memcpy(saved, sp, static_cast<size_t>(w));
+    uint8_t* at = sp + 4 * b0;
+    memmove(at - w, at, static_cast<size_t>(w));
+    memcpy(at, saved, static_cast<size_t>(w));
+    return sp + 4 * b1;
+  }
+  if (t1 != VMT_INT && t1 != VMT_VARIABLE) {
+    VM_Fail(exec, "Pop :: Execution Error - Instruction malformed");
+    return sp;
+  }
+  RValue value;
+  RValue_SetUndefined(&value);
+  uint8_t* p = sp;
+  {
+    // The common store: a scalar slot of the locals.
+    uint32_t ref = VM_Read<uint32_t>(operand);
+    int id = static_cast<int>(ref & VMREF_ID_MASK);
+    if ((ref & (kScalarImmediate | VMREF_ADD_INSTANCE | VMREF_NO_CONFIGURE)) == kScalarImmediate &&
+        VM_Immediate(word) == VMTARGET_LOCAL && exec->locals && id >= 100000) {
+      int width = TakePopValue(t2, t1 == VMT_INT, p, &value);
+      if (PlainKind(&value)) {
+        RValue* cell = exec->locals->GetSlotRef(id - 100000);
+        FREE_RValue(cell);
+        *cell = value;
+        return p + width;
+      }
+      // Only a 16-byte value can be of another kind: it goes back on the
+      // stack for the general store below.
+      memcpy(p, &value, 16);
+      RValue_SetUndefined(&value);
+    }
+  }
+  if (t1 == VMT_INT) p += TakePopValue(t2, true, p, &value);
+  int target, id, index;
+  bool dynamic = !(VM_Read<uint32_t>(operand) & VMREF_TARGET_IMMEDIATE);
+  DecodeReference(word, operand, &p, &target, &id, &index);
+  RValue* object = nullptr;
+  RValue* container = nullptr;
+  RValue* key = nullptr;
+  if (dynamic && (target == VMTARGET_MEMBER || target == VMTARGET_CONTAINER)) {
+    target = -100;  // a popped target cannot name the object forms
+  } else if (target == VMTARGET_MEMBER) {
+    object = VM_Value(p);
+    p += 16;
+  } else if (target == VMTARGET_CONTAINER) {
+    container = VM_Value(p);
+    key = VM_Value(p + 16);
+    p += 32;
+  }
+  if (t1 == VMT_VARIABLE) p += TakePopValue(t2, false, p, &value);
+  if (t1 == VMT_INT && RValue_Kind(&value) != VALUE_UNSET && (VM_Read<uint32_t>(operand) & VMREF_NO_CONFIGURE) &&
+      t2 == VMT_VARIABLE)
+    value.flags &= ~2u;
+  if (g_fJSGarbageCollection && RValue_Kind(&value) == VALUE_UNSET) {
+    char text[256];
+    snprintf(text, sizeof text, "Attempting to set variable %s to an invalid value", VarName(id));
+    VM_ThrowError(exec, "ReferenceError", text);
+  } else if (target == VMTARGET_ALL || target == VMTARGET_NOONE || target < VMTARGET_ARGUMENT) {
+    VM_Fail(exec, "Pop :: Execution Error - Variable references invalid object (%d).%s", target, VarName(id));
+  } else if (!WriteVariable(exec, target, id, index, &value, object, container, key)) {
+    if (g_fIndexOutOfRange) {
+      g_fIndexOutOfRange = false;
+      VM_Fail(exec, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
+              g_nIndexOutOfRange1, g_nIndexOutOfRange2, g_nMaxIndexRange1, g_nMaxIndexRange2, target, VarName(id), id,
+              index);
+    } else {
+      VM_Fail(exec, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(id));
+    }
+  }
+  FREE_RValue(&value);
+  if (object) FREE_RValue(object);
+  if (container) FREE_RValue(container);
+  if (key) FREE_RValue(key);
+  return p;
+}
+
+VM_HANDLER(DoDup) {
+  (void)operand;
+  const int t = VM_Type1(word);
+  if ((word & 0xFF00) == 0) {
+    int n = static_cast<int>(word & 0xFF) + 1;
+    int w = ParamSizeOnStack(t);
+    if (w == 0) return sp;
+    uint8_t* from = sp;
+    sp -= n * w;
+    memcpy(sp, from, static_cast<size_t>(n * w));
+    for (int i = 0; i < n; ++i) {
+      uint8_t* item = sp + i * w;
+      if (t == VMT_VARIABLE) COPY_RValue(VM_Value(item), VM_Value(from + i * w));
+      else if ((t == VMT_STRING || t == VMT_DEBUG_STRING) && VM_Read<RefString*>(item)) VM_Read<RefString*>(item)->inc();
+    }
+    return sp;
+  }
+  if (t != VMT_VARIABLE) {
+    if (t <= VMT_STRING) QXError("Argument type %d currently unhandled by DoDup swap mode", t);
+    VM_StopExec(exec);
+    return sp;
+  }
+  int a = static_cast<int>((word >> 4) & 0xF), b = static_cast<int>(word & 0xF);
+  if (a + b == 0) return sp;
+  uint8_t temp[16 * 30];
+  memcpy(temp, sp, static_cast<size_t>(16 * a));
+  memmove(sp, sp + 16 * a, static_cast<size_t>(16 * b));
+  memcpy(sp + 16 * b, temp, static_cast<size_t>(16 * a));
+  return sp;
+}
+
+VM_HANDLER(DoPopNull) {
+  (void)operand;
+  if (VM_IsBreakWord(word)) return DoBreak(word, 0, sp, operand, exec, true);
+  const int t = VM_Type1(word);
+  if (t == VMT_VARIABLE && RValue_Kind(VM_Value(sp)) == VALUE_UNSET) {
+    VM_ThrowError(exec, "ReferenceError", "DoPopNull : Could not find variable");
+    return sp + 16;
+  }
+  VM_ReleaseItem(t, sp);
+  return sp + ParamSizeOnStack(t);
+}

@@ -1,0 +1,66 @@
+// vm_fuzz.cpp -- libFuzzer target: arbitrary words as a code buffer. Every
+// buffer goes through the verifier; an accepted one runs in the release
+// loop and in the debug loop under an instruction budget, on no instances.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/core/code_entry.h"
+#include "engine/core/error.h"
+#include "engine/core/memory_manager.h"
+#include "engine/vm/vm.h"
+
+namespace {
+
+class QuietDebugger : public VMDebugger {
+ public:
+  void MessageLoop() override {}
+  double EvaluateCondition(VMBuffer*, bool* failed) override {
+    *failed = false;
+    return 1;
+  }
+  uint32_t PatchStringCount() const override { return 1; }
+  const char* PatchString(uint32_t) const override { return "s"; }
+};
+
+void RunOnce(CCode& code, bool debug) {
+  static QuietDebugger debugger;
+  VM_SetDebugger(debug ? &debugger : nullptr);
+  g_VMStepBudget = 20000;
+  RValue result;
+  RValue_SetUndefined(&result);
+  VM::Exec(&code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+  FREE_RValue(&result);
+  g_VMStepBudget = 0;
+  g_fDoExceptionUnwind = false;
+  g_caughtExec = nullptr;
+  FREE_RValue(&g_exceptionVar);
+  RValue_SetUndefined(&g_exceptionVar);
+  VM_SetDebugger(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  bool saved = g_fSuppressErrors;
+  g_fSuppressErrors = true;
+  g_ErrorHooks.stopExec = VM_StopExec;
+  // The first word is the entry offset; the rest is the code.
+  uint32_t entry;
+  memcpy(&entry, data, 4);
+  size_t length = (size - 4) & ~size_t{3};
+  CCode code(-1, false);
+  code.m_pVM = new VMBuffer;
+  code.m_pVM->m_size = static_cast<int32_t>(length);
+  code.m_pVM->m_pBuffer = static_cast<uint8_t*>(MEM_ALLOC(length + 4));
+  memcpy(code.m_pVM->m_pBuffer, data + 4, length);
+  code.m_pVM->m_ownsBuffer = true;
+  code.m_offset = static_cast<int32_t>(entry % (length + 4)) & ~3;
+  code.m_pName = "gml_fuzz";
+  RunOnce(code, false);
+  RunOnce(code, true);
+  g_fSuppressErrors = saved;
+  Code_Error_Occured = false;
+  return 0;
+}

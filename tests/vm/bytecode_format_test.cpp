@@ -1,0 +1,195 @@
+// bytecode_format_test.cpp -- operand sizes, prepared handler and index
+// tables, the checks every buffer passes before it can run, and positions
+// mapped to source lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/memory_manager.h"
+#include "engine/vm/vm_handlers.h"
+#include "tests/vm/vm_fixture.h"
+
+namespace {
+
+using vm_test::VMFixture;
+
+TEST(BytecodeSizes, OneOperandTableServesEveryWalker) {
+  const int operand[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+  const int stack[16] = {8, 4, 4, 8, 4, 16, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int t = 0; t < 16; ++t) {
+    EXPECT_EQ(ParamSize(t), operand[t]) << t;
+    EXPECT_EQ(ParamSizeOnStack(t), stack[t]) << t;
+  }
+  // The debugger's string push steps over its 4-byte operand everywhere.
+  EXPECT_EQ(VM_InstructionSize(0x40070000u), 8u);
+}
+
+TEST_F(VMFixture, EmptyBufferGetsOneNullHandlerAndOneIndexEntry) {
+  VMBuffer buffer;
+  VMBuffer_Convert(&buffer);
+  auto* instrs = static_cast<const VMInstr*>(buffer.m_pConvertedBuffer);
+  auto* index = static_cast<const uint32_t*>(buffer.m_pJumpBuffer);
+  ASSERT_NE(instrs, nullptr);
+  EXPECT_EQ(instrs[0].handler, nullptr);
+  EXPECT_EQ(index[0], 0u);
+  EXPECT_TRUE(VM_PrepareBuffer(&buffer, 0, "empty"));
+}
+
+TEST_F(VMFixture, PreparedTablesSubstituteTheLoadTimeForms) {
+  int builtin = Builtin("vm_test_nothing", [](RValue&, CInstance*, CInstance*, int, RValue*) {}, 0);
+  CCode* code = Code(
+      "call " + std::to_string(builtin) + " 0\n"
+      "call 100000 0\n"
+      "call 500000 0\n"
+      "call 499999 1\n"
+      "call 500001 0\n"
+      "pop.v.v local.100001\n"
+      "conv.i.v\n"
+      "pushi 1\n");
+  VMBuffer* b = code->m_pVM;
+  VMBuffer_Convert(b);
+  auto* instrs = static_cast<const VMInstr*>(b->m_pConvertedBuffer);
+  auto* index = static_cast<const uint32_t*>(b->m_pJumpBuffer);
+  EXPECT_EQ(instrs[0].handler, DoCallLibrary);
+  EXPECT_EQ(instrs[1].handler, DoCallOSL);
+  EXPECT_EQ(instrs[2].handler, DoCall);  // extension function 0, not a script
+  EXPECT_EQ(instrs[3].handler, DoCall);
+  EXPECT_EQ(instrs[4].handler, DoCall);
+  EXPECT_EQ(instrs[5].handler, DoPopLocalVariable);
+  EXPECT_EQ(instrs[6].handler, DoConvIntToVariable);
+  EXPECT_EQ(instrs[7].handler, DoPushImmediate);
+  EXPECT_EQ(instrs[8].handler, nullptr);
+  // Operand words index 0; every instruction start its number.
+  EXPECT_EQ(index[0], 0u);
+  EXPECT_EQ(index[1], 0u);
+  EXPECT_EQ(index[2], 1u);
+  EXPECT_EQ(index[10], 5u);
+  EXPECT_EQ(index[12], 6u);
+  EXPECT_EQ(index[b->m_size / 4], 8u);
+}
+
+// Each malformed buffer is refused before it runs, and the refusal names
+// the entry and what is wrong.
+TEST_F(VMFixture, VerifierRefusesEveryMalformedBuffer) {
+  struct Case {
+    const char* what;
+    std::string source;
+    const char* reason;
+  };
+  int builtin = Builtin("vm_test_one_argument", [](RValue&, CInstance*, CInstance*, int, RValue*) {}, 1);
+  const Case cases[] = {
+      {"operand cut off", "word 0x40000000", "operand runs past the end"},
+      {"jump into an operand", "word 0x16000002\npush.d 1.0\npopz.d", "jump target"},
+      {"jump outside", "word 0x16000040", "jump target"},
+      {"pop below the frame", "popz.i", "below the frame"},
+      {"wrong item type", "push.d 1.5\npopz.v", "not of the type"},
+      {"depths differ at join", "pushi 1\nbt end\npushi 2\nend: exit", "differ where paths join"},
+      {"string index", "push.s 99\npopz.s", "string index out of range"},
+      {"debug string without debugger", "push.S 0\npopz.S", "debug string index"},
+      {"built-in id", "call 99998 0\npopz.v", "built-in function id out of range"},
+      {"built-in argument count", "call " + std::to_string(builtin) + " 0\npopz.v", "wrong argument count"},
+      {"script index", "call 100005 0\npopz.v", "script index out of range"},
+      {"script_execute without script", "call 499999 0\npopz.v", "script_execute without a script"},
+      {"built-in variable id", "push.v self.499\npopz.v", "built-in variable id out of range"},
+      {"break word", "word 0xFFFF0000", "break word"},
+      {"pop-env without with", "popenv.exit", "without an open with block"},
+      {"store to all", "push.d 1\npop.i.d all.100001", "invalid object"},
+      {"swap of scalars", "pushi 1\npushi 2\ndup.i swap 1 1", "swap of an unsupported type"},
+      {"no rule", "push.d 1\npush.s 0\nsub.s.d\npopz.d", "no rule"},
+      {"comparison kind 0", "pushi 1\npushi 1\nset.i.i 0\npopz.i", "comparison kind"},
+      {"stack move copying a value", "push.v\npush.v\npush.v\npop.e.v move 8 0", "copies a value"},
+      {"length not whole words", "", "whole number of words"},
+  };
+  for (const Case& c : cases) {
+    CCode* code = c.source.empty() ? nullptr : Code(c.source, "gml_bad");
+    if (!code) {
+      code = Raw({0x04020001u}, "gml_bad");
+      code->m_pVM->m_size = 6;
+    }
+    VM_ClearLastError();
+    RValue r = Run(code);
+    EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED) << c.what;
+    std::string error = VM_LastError();
+    EXPECT_NE(error.find("gml_bad"), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(code->m_pVM->m_verified, -1) << c.what;
+  }
+}
+
+TEST_F(VMFixture, VerifierKeepsTheDeepestStackAndAcceptsWellFormedCode) {
+  CCode* code = Code(
+      "pushi 3\n"
+      "loop: pushi 1\n"
+      "sub.i.i\n"
+      "dup.i 0\n"
+      "pushi 0\n"
+      "set.i.i gt\n"
+      "bt loop\n"
+      "conv.i.v\n"
+      "ret.v\n");
+  EXPECT_TRUE(VM_PrepareBuffer(code->m_pVM, 0, "gml_loop"));
+  EXPECT_EQ(code->m_pVM->m_maxDepth, 16);  // the boxed result
+  EXPECT_DOUBLE_EQ(Number(code), 0.0);
+}
+
+struct DebugText {
+  VMBuffer buffer;
+  int32_t records[2] = {0, 0};
+  DebugText() {
+    buffer.m_pBuffer = reinterpret_cast<uint8_t*>(records);
+    buffer.m_size = 8;
+  }
+  ~DebugText() { buffer.m_pBuffer = nullptr; }
+  VMDebugInfo* At(int position) {
+    records[1] = position;
+    return VM::DebugInfo(&buffer, 0);
+  }
+};
+
+TEST(BytecodeDebugLines, LineNumbersCountNewlinesAndFollowLineDirectives) {
+  DebugText d;
+  const char* plain = "a\nb\nc";
+  EXPECT_EQ(VM::DebugLineNumber(d.At(0), plain, nullptr), 1);
+  EXPECT_EQ(VM::DebugLineNumber(d.At(2), plain, nullptr), 2);
+  EXPECT_EQ(VM::DebugLineNumber(d.At(4), plain, nullptr), 3);
+  EXPECT_EQ(VM::DebugLineNumber(d.At(400), plain, nullptr), 3);  // clamped to the text
+  const char* directive = "x\n#line scr_walk 10\nfirst\nsecond";
+  char* name = nullptr;
+  EXPECT_EQ(VM::DebugLineNumber(d.At(5), directive, &name), 9);  // on the directive line
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "scr_walk");
+  MemoryManager::Free(name);
+  EXPECT_EQ(VM::DebugLineNumber(d.At(21), directive, nullptr), 10);
+  EXPECT_EQ(VM::DebugLineNumber(d.At(28), directive, nullptr), 11);
+  EXPECT_EQ(VM::DebugLineNumber(nullptr, plain, nullptr), -1);
+  EXPECT_STREQ(VM::DebugLine(nullptr, plain), "<unknown source line>");
+  EXPECT_EQ(VM::DebugInfo(nullptr, 0), nullptr);
+}
+
+TEST(BytecodeDebugLines, RecordSearchAndLineTextCutAt255BytesOnACharacter) {
+  int32_t records[6] = {0, 0, 8, 2, 16, 4};
+  VMBuffer buffer;
+  buffer.m_pBuffer = reinterpret_cast<uint8_t*>(records);
+  buffer.m_size = 24;
+  EXPECT_EQ(VM::DebugInfo(&buffer, 12), reinterpret_cast<VMDebugInfo*>(&records[2]));
+  EXPECT_EQ(VM::DebugInfo(&buffer, 100), reinterpret_cast<VMDebugInfo*>(&records[4]));
+  records[0] = 4;
+  EXPECT_EQ(VM::DebugInfo(&buffer, 2), nullptr);  // before the first record
+  // A line of 127 two-byte characters and one more: 254 bytes fit, the next
+  // character would pass 255.
+  std::string line;
+  for (int i = 0; i < 130; ++i) line += "\xC3\xA9";
+  std::string text = "a\n" + line + "\nz";
+  int32_t at[2] = {0, 5};
+  VMBuffer one;
+  one.m_pBuffer = reinterpret_cast<uint8_t*>(at);
+  one.m_size = 8;
+  std::string got = VM::DebugLine(VM::DebugInfo(&one, 0), text.c_str());
+  EXPECT_EQ(got.size(), 254u);
+  EXPECT_EQ(got, line.substr(0, 254));
+  buffer.m_pBuffer = nullptr;
+  one.m_pBuffer = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// bytecode_game_test.cpp -- a game whose code entries carry bytecode,
+// written by the data-file writer with the assembler and started by the real
+// program start-up: its Create and Step events run in the interpreter
+// through the event path, and a Step calls a script.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/app/app_delegate.h"
+#include "engine/app/command_line.h"
+#include "engine/app/startup.h"
+#include "engine/core/code_entry.h"
+#include "engine/core/error.h"
+#include "engine/core/function_table.h"
+#include "engine/core/global_variables.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/ref_array.h"
+#include "engine/core/rvalue.h"
+#include "engine/data/save_paths.h"
+#include "engine/datafile/data_file.h"
+#include "engine/object/event.h"
+#include "engine/room/run_state.h"
+#include "engine/vm/vm.h"
+#include "tests/app/fresh_shell.h"
+#include "tests/app/shell_fakes.h"
+#include "tools/datafile/assembler.h"
+#include "tools/datafile/code_writer.h"
+#include "tools/datafile/data_file_writer.h"
+#include "tools/datafile/header_writer.h"
+#include "tools/datafile/object_writer.h"
+#include "tools/datafile/room_writer.h"
+#include "tools/datafile/script_writer.h"
+
+namespace {
+
+constexpr int kId = 100001;
+
+std::vector<uint8_t> BuildGame() {
+  using namespace datafile;
+  DataFileWriter w;
+  HeaderSpec header;
+  header.majorVersion = 1;
+  header.width = header.height = 100;
+  header.lastInstanceId = kId;
+  header.roomOrder = {0};
+  WriteHeaderChunk(w, header);
+  std::vector<CodeEntrySpec> code(3);
+  // Create: global 0 = 1; self 0 = 10.
+  code[0] = {"gml_Object_obj_counter_Create_0",
+             Assemble("push.d 1\npop.i.d global.100000\npush.d 10\npop.i.d self.100000\n"), 0, 0, 0, 0, true};
+  // Step: global 0 = global 0 + scr_double(self 0) inside a with over all.
+  code[1] = {"gml_Object_obj_counter_Step_0",
+             Assemble("pushi -3\n"
+                      "pushenv end\n"
+                      "body: push.v self.100000\n"
+                      "call 100000 1\n"
+                      "push.v global.100000\n"
+                      "add.v.v\n"
+                      "pop.i.v global.100000\n"
+                      "end: popenv body\n"),
+             0, 0, 0, 0, true};
+  code[2] = {"gml_Script_scr_double", Assemble("push.v argument.0\npush.d 2\nmul.d.v\nret.v\n"), 0, 1, 0, 0, true};
+  WriteCodeChunk(w, code);
+  WriteScriptChunk(w, {{"scr_double", 2}});
+  ObjectRecord counter;
+  counter.name = "obj_counter";
+  counter.events = {{EVENT_CREATE, 0, 0}, {EVENT_STEP, STEP_NORMAL, 1}};
+  WriteObjects(w, {counter}, header.version);
+  RoomRecord room;
+  room.name = "rm_count";
+  room.width = room.height = 100;
+  room.instances = {{10, 10, 0, kId}};
+  WriteRoomChunk(w, {room});
+  return w.Finish();
+}
+
+class BytecodeGame : public ::testing::Test {
+ protected:
+  std::filesystem::path folder;
+  std::vector<std::string> argv_;
+  void SetUp() override {
+    shell_test::FreshShell();
+    folder = std::filesystem::temp_directory_path() / ("tuffet_bytecode_game_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    g_ShellClock = {FakeNow, FakeSleep};
+    g_fakeNow = 1000000;
+    std::string path = (folder / "bytecode_game.ios").string();
+    std::vector<uint8_t> bytes = BuildGame();
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    argv_ = {"tuffet", "-game", path};
+    static char* args[3];
+    for (int i = 0; i < 3; ++i) args[i] = argv_[i].data();
+    g_argc = 3;
+    g_argv = args;
+    g_CommandLineProcessed = false;
+    CommandLine_ProcessLaunchArguments(g_argc, g_argv);
+    g_requestedExecutableFile = QXStrDup(g_pGameName);
+    AppDelegate_Launch();
+    for (int i = 0; i < 400 && g_AppDelegate.engineState != 11; ++i) Tick();
+    ASSERT_EQ(g_AppDelegate.engineState, 11);
+    ASSERT_TRUE(Run_Running);
+  }
+  void TearDown() override {
+    AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
+    while (g_AppDelegate.engineState != 13) AppDelegate_TimerFunc();
+    std::filesystem::remove_all(folder);
+    g_fQXC = true;  // the next game may link compiled code again
+    // The next case names its own game.
+    MEM_FREE(g_pGameName);
+    g_pGameName = nullptr;
+    MEM_FREE(g_pGameFileName);
+    g_pGameFileName = nullptr;
+  }
+  static void Tick() {
+    g_WindowSystem.pumpEvents(AppDelegate_HandleWindowEvent);
+    AppDelegate_TimerFunc();
+    g_fakeNow += 50000;
+  }
+  static double Global() {
+    RValue v;
+    RValue_SetUndefined(&v);
+    Variable_Global_GetVar(100000, ARRAY_INDEX_NONE, &v);
+    double d = RValue_Kind(&v) == VALUE_REAL ? v.val : -1;
+    FREE_RValue(&v);
+    return d;
+  }
+};
+
+TEST_F(BytecodeGame, EventsRunTheirBytecodeThroughTheRealStartUp) {
+  EXPECT_EQ(g_CodeHooks.runBytecode, VM_RunCode);
+  EXPECT_EQ(g_ErrorHooks.stopExec, VM_StopExec);
+  double start = Global();
+  EXPECT_GE(start, 1.0);
+  // Every step adds twice the instance's 10 through the script.
+  double before = Global();
+  Tick();
+  Tick();
+  double after = Global();
+  EXPECT_GT(after, before);
+  EXPECT_EQ(static_cast<long long>(after - 1) % 20, 0) << after;
+  EXPECT_EQ(std::string(VM_LastError()), "");
+}
+
+}  // namespace

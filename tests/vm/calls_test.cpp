@@ -1,0 +1,147 @@
+// calls_test.cpp -- built-ins, scripts, script_execute, extension functions
+// and callable values called from bytecode, and with blocks over instances.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/with_iterator.h"
+#include "engine/object/instance.h"
+#include "tests/vm/vm_fixture.h"
+
+namespace {
+
+using vm_test::Real;
+using vm_test::VMFixture;
+
+void Sum(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  double s = 0;
+  for (int i = 0; i < argc; ++i) s = s * 10 + args[i].val;
+  RValue_SetReal(&result, s);
+}
+void ArgumentCount(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(&result, g_ArgumentCount); }
+
+class FakeExtensions : public VMExtensions {
+ public:
+  bool Exists(int id) const override { return id == 0 || id == 1; }
+  void Call(int id, int argc, RValue* args, RValue* result) override {
+    calls.push_back(id);
+    RValue_SetReal(result, 100 * id + argc + (argc ? args[0].val : 0));
+  }
+  std::vector<int> calls;
+};
+
+TEST_F(VMFixture, CallsOfBuiltinsScriptsScriptExecuteAndExtensions) {
+  int sum = Builtin("vm_test_sum", Sum, 2);
+  // The first argument is on top: pushed last.
+  CCode* builtin = Code("push.d 2\nconv.d.v\npush.d 1\nconv.d.v\ncall " + std::to_string(sum) + " 2\nret.v\n");
+  EXPECT_DOUBLE_EQ(Number(builtin), 12.0);
+  CCode* twice = Code("push.v argument.0\npush.d 2\nmul.d.v\nret.v\n", "gml_twice");
+  Scripts({twice});
+  EXPECT_DOUBLE_EQ(Number(Code("push.d 4\nconv.d.v\ncall 100000 1\nret.v\n")), 8.0);
+  // script_execute: the first argument names the script, the rest go on.
+  EXPECT_DOUBLE_EQ(Number(Code("push.d 5\nconv.d.v\npush.d 0\nconv.d.v\ncall 499999 2\nret.v\n")), 10.0);
+  Run(Code("push.d 7\nconv.d.v\ncall 499999 1\nret.v\n", "gml_bad_exec"));
+  EXPECT_NE(std::string(VM_LastError()).find("non-existent script"), std::string::npos);
+  VM_ClearLastError();
+  // Extension function 0 (id 500000) is an extension call, not a script.
+  FakeExtensions ext;
+  VM_SetExtensions(&ext);
+  EXPECT_DOUBLE_EQ(Number(Code("push.d 3\nconv.d.v\ncall 500000 1\nret.v\n", "gml_ext0")), 4.0);
+  EXPECT_DOUBLE_EQ(Number(Code("call 500001 0\nret.v\n", "gml_ext1")), 100.0);
+  EXPECT_EQ(ext.calls, (std::vector<int>{0, 1}));
+  Run(Code("call 500009 0\nret.v\n", "gml_ext9"));
+  EXPECT_NE(std::string(VM_LastError()).find("extension function id out of range"), std::string::npos);
+}
+
+CScriptRef* g_ref = nullptr;
+void RefValue(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  result.pObj = g_ref;
+  result.flags = 0;
+  result.kind = VALUE_OBJECT;
+}
+
+TEST_F(VMFixture, ValueCallsPadArgumentsToTheDeclaredLength) {
+  int count = Builtin("vm_test_argument_count", ArgumentCount, 0);
+  int ref = Builtin("vm_test_ref", RefValue, 0);
+  CCode* callee = Code("call " + std::to_string(count) + " 0\npush.v argument.0\nadd.v.v\nret.v\n", "gml_callee");
+  Scripts({callee});
+  g_ref = new CScriptRef(0, VALUE_UNSET);
+  g_ref->m_callScript = Script_Data(0);
+  g_ref->Add("length", 3.0, 0);
+  // callv 1: arguments, then this, then the callee on top.
+  CCode* caller = Code("push.d 10\nconv.d.v\npush.v\ncall " + std::to_string(ref) + " 0\ncallv 1\nret.v\n", "gml_callv");
+  EXPECT_DOUBLE_EQ(Number(caller), 13.0);  // three arguments, the first 10
+  EXPECT_EQ(VM_LastError(), std::string());
+  delete g_ref;
+  g_ref = nullptr;
+}
+
+// Fake instances for with blocks: a room list and ids that can die.
+std::vector<CInstance*> g_room;
+std::vector<int> g_dead;
+std::vector<int> g_visits;
+int g_killOnFirstVisit = 0;
+bool IsLive(CInstance* i) {
+  for (int d : g_dead)
+    if (d == i->m_id) return false;
+  return true;
+}
+void Visit(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  g_visits.push_back(self->m_id);
+  if (g_visits.size() == 1 && g_killOnFirstVisit) g_dead.push_back(g_killOnFirstVisit);
+  RValue_SetReal(&result, 0);
+}
+
+struct WithBlocks : VMFixture {
+  void SetUp() override {
+    VMFixture::SetUp();
+    g_WithTargetHooks.forEachActive = [](WithVisit visit, void* context) {
+      for (CInstance* i : g_room) visit(i, context);
+    };
+    g_WithTargetHooks.isLive = IsLive;
+    g_WithTargetHooks.findById = [](int id) -> CInstance* {
+      for (CInstance* i : g_room)
+        if (i->m_id == id) return i;
+      return nullptr;
+    };
+    visit = Builtin("vm_test_visit", Visit, 0);
+  }
+  void TearDown() override {
+    for (CInstance* i : g_room) delete i;
+    g_room.clear();
+    g_dead.clear();
+    g_visits.clear();
+    g_killOnFirstVisit = 0;
+    g_WithTargetHooks = WithTargetHooks{};
+    VMFixture::TearDown();
+  }
+  std::vector<int> Over(int count, int target) {
+    for (int i = 0; i < count; ++i) g_room.push_back(new CInstance(0, 0, 100001 + i, 0, false));
+    CCode* code = Code("push.i " + std::to_string(target) + "\npushenv end\nbody: call " + std::to_string(visit) +
+                           " 0\npopz.v\nend: popenv body\nexit\n",
+                       "gml_with");
+    Run(code);
+    return g_visits;
+  }
+  int visit = 0;
+};
+
+TEST_F(WithBlocks, OneTwoAndThreeInstancesInTheirOrders) {
+  EXPECT_EQ(Over(1, -3), (std::vector<int>{100001}));
+}
+TEST_F(WithBlocks, TwoInstancesInListOrder) { EXPECT_EQ(Over(2, -3), (std::vector<int>{100001, 100002})); }
+TEST_F(WithBlocks, ThreeInstancesFromTheLast) {
+  EXPECT_EQ(Over(3, -3), (std::vector<int>{100003, 100002, 100001}));
+}
+TEST_F(WithBlocks, NooneSkipsTheBodyAndKeepsSelf) {
+  EXPECT_EQ(Over(2, -4), std::vector<int>{});
+  EXPECT_EQ(VM_LastError(), std::string());
+}
+TEST_F(WithBlocks, InstancesDestroyedDuringTheBodyAreSkipped) {
+  g_killOnFirstVisit = 100001;
+  EXPECT_EQ(Over(3, -3), (std::vector<int>{100003, 100002}));
+}
+TEST_F(WithBlocks, OneInstanceById) { EXPECT_EQ(Over(3, 100002), (std::vector<int>{100002})); }
+
+}  // namespace

@@ -1,0 +1,102 @@
+// operations_test.cpp -- the operator rules by operand types, their
+// integer edge cases, conversions and the fifteen comparison kinds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "tests/vm/vm_fixture.h"
+
+namespace {
+
+using vm_test::VMFixture;
+
+TEST_F(VMFixture, ArithmeticRulesByOperandTypes) {
+  struct Case {
+    const char* source;  // leaves one value for ret.v
+    double expected;
+  };
+  const Case cases[] = {
+      {"pushi 7\npushi 2\ndiv.i.i\nconv.i.v", 3},
+      {"push.d 7\npush.d 2\ndiv.d.d\nconv.d.v", 3.5},
+      {"push.d 7.9\npush.d 2.0\nrem.d.d\nconv.d.v", 3},
+      {"push.d 5.5\npushi 2\nmod.i.d\nconv.d.v", 1.5},
+      {"push.l 9\npushi 4\nrem.i.l\nconv.l.v", 2},
+      {"pushi 7\npush.d 0.5\nmul.d.i\nconv.d.v", 3.5},
+      {"push.d 1\nconv.d.v\npush.d 2\nconv.d.v\nadd.v.v", 3},
+      {"push.i -2147483648\npushi -1\ndiv.i.i\nconv.i.v", -2147483648.0},  // wraps
+      {"push.i -2147483648\npushi -1\nmod.i.i\nconv.i.v", 0},
+      {"push.l -9223372036854775807\npush.l 1\nsub.l.l\npush.l -1\ndiv.l.l\nconv.l.v", -9223372036854775808.0},
+      {"push.i 2147483647\npushi 1\nadd.i.i\nconv.i.v", -2147483648.0},
+      {"pushi 1\npushi 33\nshl.i.i\nconv.i.v", 2},  // count modulo the width
+      {"pushi -8\npushi 1\nshr.i.i logical\nconv.i.v", 2147483644.0},
+      {"pushi -8\npushi 1\nshr.i.i\nconv.i.v", -4},
+      {"push.d 6\npushi 3\nand.i.d\nconv.d.v", 2},
+      {"push.b 1\npush.b 0\nor.b.b\nconv.b.v", 1},
+      {"push.d 2.5\nneg.d\nconv.d.v", -2.5},
+      {"pushi 5\nnot.i\nconv.i.v", -6},
+      {"push.d 0.1\npush.d 0.2\nadd.d.d\npush.d 0.3\nset.d.d eq\nconv.b.v", 1},
+      {"push.d 1e-9\npush.d 0\nset.d.d ne\nconv.b.v", 1},
+      {"push.l 5\npush.b 1\nset.b.l eq\nconv.b.v", 0},
+      {"push.l 5\npush.b 1\nset.b.l ne\nconv.b.v", 1},
+      {"push.d 0.5\nconv.d.b\nconv.b.v", 0},
+      {"push.d 0.50001\nconv.d.b\nconv.b.v", 1},
+      {"push.d nan\nconv.d.i\nconv.i.v", 0},
+      {"push.d 1e300\nconv.d.i\nconv.i.v", 2147483647.0},
+      {"push.d -1e300\nconv.d.l\nconv.l.v", -9223372036854775808.0},
+      {"push.s 3\nconv.s.d\nconv.d.v", 12.5},
+      {"push.s 2\nconv.s.b\nconv.b.v", 1},
+      {"push.d 3\npush.d 4\nsub.d.d mode 1\n", -1},
+      {"push.s 3\npush.d 1\nadd.d.s mode 2", 13.5},
+  };
+  for (const Case& c : cases) {
+    VM_ClearLastError();
+    double got = Number(Code(std::string(c.source) + "\nret.v\n", "gml_op"));
+    EXPECT_EQ(VM_LastError(), std::string()) << c.source;
+    EXPECT_DOUBLE_EQ(got, c.expected) << c.source;
+  }
+}
+
+TEST_F(VMFixture, ZeroDivisorsAreErrorsExceptForDoubleDivision) {
+  const char* errors[][2] = {
+      {"pushi 1\npushi 0\ndiv.i.i\nconv.i.v", "DoDiv :: Divide by zero"},
+      {"push.d 7.9\npush.d 0.5\nrem.d.d\nconv.d.v", "DoRem :: Divide by zero"},
+      {"push.d 5.5\npush.d 1e-11\nmod.d.d\nconv.d.v", "DoMod :: Divide by zero"},
+      {"push.l 1\npush.l 0\nmod.l.l\nconv.l.v", "DoMod :: Divide by zero"},
+      {"push.s 0\nconv.s.v\npush.d 1\nsub.d.v", "DoSub :2: Execution Engine - Cannot operate on string type"},
+      {"push.s 0\nneg.s", "unary operation on an unsupported type"},  // refused before it runs
+  };
+  for (auto& e : errors) {
+    VM_ClearLastError();
+    RValue r = Run(Code(std::string(e[0]) + "\nret.v\n", "gml_zero"));
+    FREE_RValue(&r);
+    EXPECT_NE(std::string(VM_LastError()).find(e[1]), std::string::npos) << e[0] << ": " << VM_LastError();
+  }
+  VM_ClearLastError();
+  EXPECT_TRUE(std::isinf(Number(Code("push.d 1\npush.d 0\ndiv.d.d\nconv.d.v\nret.v\n"))));
+  EXPECT_EQ(VM_LastError(), std::string());
+}
+
+TEST_F(VMFixture, TextRulesConcatenateAndRepeatWithinALimit) {
+  EXPECT_EQ(Text(Code("push.s 0\npush.s 1\nadd.s.s\nconv.s.v\nret.v\n")), "abhello");
+  EXPECT_EQ(Text(Code("pushi 3\npush.s 0\nmul.s.i\nconv.s.v\nret.v\n")), "ababab");
+  EXPECT_EQ(Text(Code("pushi -1\npush.s 0\nmul.s.i\nconv.s.v\nret.v\n")), "");
+  EXPECT_EQ(Text(Code("push.d 2.5\nconv.d.s\nconv.s.v\nret.v\n")), "2.5");
+  EXPECT_EQ(Text(Code("push.b 1\nconv.b.s\nconv.s.v\nret.v\n")), "true");
+  std::string huge = Text(Code("push.i 2000000000\npush.s 0\nmul.s.i\nconv.s.v\nret.v\n"));
+  EXPECT_EQ(huge.size(), size_t{1} << 24);
+}
+
+TEST_F(VMFixture, ComparisonKindsOneToFifteen) {
+  // L = 1, R = 2 for every kind; 11 (in) needs an object on the right.
+  const int expected[16] = {-1, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0, -1, 0, 1, 0, 1};
+  for (int k = 1; k <= 15; ++k) {
+    if (k == 11) continue;
+    std::string source = "pushi 1\npushi 2\nset.i.i " + std::to_string(k) + "\nconv.b.v\nret.v\n";
+    EXPECT_DOUBLE_EQ(Number(Code(source, "gml_set")), expected[k]) << k;
+  }
+  EXPECT_DOUBLE_EQ(Number(Code("push.s 0\npush.s 1\nset.s.s lt\nconv.b.v\nret.v\n")), 1.0);
+  EXPECT_DOUBLE_EQ(Number(Code("push.s 0\npush.s 0\nset.s.s 12\nconv.b.v\nret.v\n")), 1.0);
+}
+
+}  // namespace
