@@ -492,8 +492,6 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "achievement_cache") return AchievementCacheSeeds();
   if (target == "base64") return Base64Seeds();
   if (target == "unicode_text") return UnicodeTextSeeds();
-}
-
   if (target == "vm") return VMSeeds();
   if (target == "qxdebug") return QXDebugSeeds();
   return {};
