@@ -109,6 +109,7 @@ void GameChunks_Install() {
   ChunkDispatch_Register(ChunkTag("FUNC"), nullptr, FUNC_Load);
   ChunkDispatch_Register(ChunkTag("SCPT"), nullptr, Script_Load);
   ChunkDispatch_Register(ChunkTag("TXTR"), nullptr, Texture_LoadChunk);
+  ChunkDispatch_Register(ChunkTag("EMBI"), nullptr, EmbeddedImages_LoadChunk);
   ChunkDispatch_Register(ChunkTag("SPRT"), nullptr, Sprite_Load);
   Background_RegisterChunk();
   Room_RegisterChunk();

@@ -12,8 +12,6 @@ void ModuleSlots_Install() {
 }
 
 void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
-void RomDisk::Init(const uint8_t*) {}  // data-file loader
-const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void InitKopaBuiltInVariables() {}  // platform services
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitActionFunctions() {}  // action built-ins

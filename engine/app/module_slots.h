@@ -17,12 +17,6 @@ void ModuleSlots_Install();
 // ---- Settings of "options.ini" (applied when the data file is found).
 void IO_Setup(IniFile* ini);     // input: on-screen virtual buttons
 
-// ---- Module initialisers (called by Init).
-struct RomDisk {  // data-file loader
-  static void Init(const uint8_t* table);
-};
-extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
-
 // ---- Rows of the platform-service family, installed as the hooks of the
 // constants and of the built-in variables (rows 203-208).
 void InitKopaFunctionConstants();    // platform services

@@ -46,6 +46,7 @@
 #include "engine/data/highscore.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
+#include "engine/datafile/rom_disk.h"
 #include "engine/draw/family_3d.h"
 #include "engine/draw/graphic_family.h"
 #include "engine/draw/resource_builtins.h"
