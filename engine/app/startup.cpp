@@ -15,6 +15,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/game_chunks.h"
+#include "engine/app/hook_report.h"
 #include "engine/app/module_seams.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/room_switch.h"
@@ -254,6 +255,8 @@ bool DoTheWork() {
   RUN(Variable_Global_Init);
   dbg_csol->Output("PrepareGame()\n");
   if (!RUN(PrepareGame)) return false;
+  // What the start-up left unwired, for whoever reads the debug output.
+  if (g_ConsoleSettings.debugFileName) HookReport_Write(dbg_csol);
   dbg_csol->Output("Run_Start\n");
   RUN(Run_Start);
   // A game whose start failed (its extensions) has said so and does not run.
