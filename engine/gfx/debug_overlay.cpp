@@ -145,6 +145,9 @@ uint32_t s_savedZ, s_savedCull, s_savedLighting, s_savedFog;
 void GraphicsPerf::Init() {
   ms_Resolution = 66666.664f;
   s_sp = 0;
+  // A device started anew has an empty texture table: the font of the
+  // previous device is gone and is loaded again.
+  if (s_debugFont >= 0 && !GR_Texture_Exists(s_debugFont)) s_debugFont = -1;
   if (s_debugFont < 0 && g_DebugOverlayHooks.loadDebugFont != nullptr) s_debugFont = g_DebugOverlayHooks.loadDebugFont();
   s_begun = false;
   ms_heightFont = GlyphOf('@').h + 2;

@@ -208,4 +208,25 @@ TEST_F(StartupWiring, DebugOverlayLoadsItsFontFromTheTable) {
   g_pDebugFont = before;
 }
 
+// The overlay's frame-rate line in the debug font, read back from the
+// device: above the timing bars (rows 0 to 7) only the text's glyphs light
+// pixels.
+TEST_F(StartupWiring, DebugOverlayPrintsItsFrameRateLine) {
+  auto litAboveTheBars = [this] {
+    ClearTo(0);
+    GraphicsPerf::ms_DisplayFlags = kPerfShowTimings;
+    GraphicsPerf::BeginFrame();
+    GraphicsPerf::EndFrame();
+    GraphicsPerf::ms_DisplayFlags = 0;
+    int lit = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < kSize; ++x) lit += Pixel(x, y).r > 200;
+    return lit;
+  };
+  g_pDebugFont = nullptr;  // the previous case's device took its texture along
+  GraphicsPerf::Init();
+  EXPECT_EQ(GraphicsPerf::ms_heightFont, 15);
+  EXPECT_GT(litAboveTheBars(), 20);
+}
+
 }  // namespace
