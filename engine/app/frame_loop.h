@@ -13,7 +13,7 @@ class CRoom;
 // What the frame needs of services built later; null entries do nothing
 // (the step runs those stages empty).
 // Left null by start-up, and who fills them:
-//   deviceReset, ioRender: renderer core (device reset, drawing shown virtual keys)
+//   deviceReset: renderer core (device reset)
 //   checkLoadGameState, commandLoadGame: saved games
 //   platformUpdate: platform services
 //   physicsStep: physics (physics step)
@@ -27,7 +27,7 @@ struct FrameLoopHooks {
   // Steps the room's physics world when it has one; true then.
   bool (*physicsStep)(CRoom* room, int rate, bool anyPath) = nullptr;
   void (*particlesUpdate)() = nullptr;              // ParticleSystem_UpdateAll (ModuleSeams_Install)
-  void (*ioRender)() = nullptr;                      // on-screen virtual keys
+  void (*ioRender)() = nullptr;                      // on-screen virtual keys (IO_Render, ModuleSeams_Install)
   void (*debuggerTick)() = nullptr;
 };
 extern FrameLoopHooks g_FrameLoopHooks;

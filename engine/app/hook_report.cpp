@@ -53,14 +53,14 @@ struct HookRow {
 #define HOOK(table, entry, owner) {#table "." #entry, [] { return table.entry != nullptr; }, owner}
 
 const HookRow kHooks[] = {
-    HOOK(g_FrameLoopHooks, deviceReset, "renderer core (device reset, drawing shown virtual keys)"),
+    HOOK(g_FrameLoopHooks, deviceReset, "renderer core (device reset)"),
     HOOK(g_FrameLoopHooks, checkLoadGameState, "saved games"),
     HOOK(g_FrameLoopHooks, commandLoadGame, "saved games"),
     HOOK(g_FrameLoopHooks, platformUpdate, "platform services"),
     HOOK(g_FrameLoopHooks, networking, "engine/app/frame_loop.h"),
     HOOK(g_FrameLoopHooks, physicsStep, "physics (physics step)"),
     HOOK(g_FrameLoopHooks, particlesUpdate, "engine/app/frame_loop.h"),
-    HOOK(g_FrameLoopHooks, ioRender, "renderer core (device reset, drawing shown virtual keys)"),
+    HOOK(g_FrameLoopHooks, ioRender, "engine/room/virtual_key_draw.h"),
     HOOK(g_FrameLoopHooks, debuggerTick, "platform services (debugger)"),
     HOOK(g_InputDispatchHooks, pointInInstance, "engine/app/input_dispatch.h"),
     HOOK(g_InputDispatchHooks, handleGestures, "gestures"),

@@ -36,6 +36,7 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "engine/room/virtual_key_draw.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
@@ -127,6 +128,7 @@ void ModuleSeams_Install() {
   // Particles: the update after End Step, the room drawing's depth walk and
   // layer elements, and the systems' moves at room start and end.
   g_FrameLoopHooks.particlesUpdate = ParticleSystem_UpdateAll;
+  g_FrameLoopHooks.ioRender = IO_Render;
   PartDraw_Install();
   g_RoomSwitchHooks.particlesToLayers = ParticleSystem_AddAllToLayers;
   g_RoomSwitchHooks.particlesFromLayers = ParticleSystem_RemoveAllFromLayers;

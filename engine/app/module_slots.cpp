@@ -11,7 +11,6 @@ void ModuleSlots_Install() {
   g_VariableRegistrationHooks.platformServiceVariables = InitKopaBuiltInVariables;
 }
 
-void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
 void InitKopaBuiltInVariables() {}  // platform services
 void CCameraManager::SetupOSLFunctions() {}  // renderer core: camera and view built-ins (declared in camera.h)
 void InitActionFunctions() {}  // action built-ins

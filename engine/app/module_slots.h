@@ -14,9 +14,6 @@ class IniFile;
 // tables (start-up calls it first).
 void ModuleSlots_Install();
 
-// ---- Settings of "options.ini" (applied when the data file is found).
-void IO_Setup(IniFile* ini);     // input: on-screen virtual buttons
-
 // ---- Rows of the platform-service family, installed as the hooks of the
 // constants and of the built-in variables (rows 203-208).
 void InitKopaFunctionConstants();    // platform services

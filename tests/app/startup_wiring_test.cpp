@@ -21,6 +21,10 @@
 #include "engine/gfx/general_font_table.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/image/image_png_write.h"
+#include "engine/input/keyboard_mouse.h"
+#include "engine/app/frame_loop.h"
+#include "engine/data/ini_document.h"
+#include "engine/datafile/data_file.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
 #include "engine/sprite/sprite.h"
@@ -227,6 +231,46 @@ TEST_F(StartupWiring, DebugOverlayPrintsItsFrameRateLine) {
   GraphicsPerf::Init();
   EXPECT_EQ(GraphicsPerf::ms_heightFont, 15);
   EXPECT_GT(litAboveTheBars(), 20);
+}
+
+// The options file's virtual buttons reach the slots through the loader's
+// options hook, also though the input start clears the slots afterwards;
+// the frame loop's hook draws the shown ones.
+TEST_F(StartupWiring, OptionsFileVirtualButtonsAreReadAndShownOnesDrawn) {
+  IniFile ini;
+  ini.SetText(
+      "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=3\nTEXTURE=keys.png\n"
+      "[IO_BUTTON_0]\nX=8\nY=16\nW=16\nH=8\nKEY=VK_SPACE\n"
+      "[IO_BUTTON_1]\nX=40\nY=40\nW=10\nH=10\nBUTTON=MB_LEFT\n"
+      "[IO_BUTTON_2]\nKEY=A\n");
+  ASSERT_NE(g_DataFileHooks.applyOptions, nullptr);
+  g_DataFileHooks.applyOptions(&ini);
+  IO_Init();  // the second start phase
+  ASSERT_NE(g_pVirtualKeys, nullptr);
+  EXPECT_EQ(g_pVirtualKeys[0].flags, 1);
+  EXPECT_EQ(g_pVirtualKeys[0].key, 32);
+  EXPECT_EQ(g_pVirtualKeys[0].right, 24);
+  EXPECT_EQ(g_pVirtualKeys[0].bottom, 24);
+  EXPECT_EQ(g_pVirtualKeys[1].key, 0);
+  EXPECT_EQ(g_pVirtualKeys[1].button, 1);
+  EXPECT_EQ(g_pVirtualKeys[2].key, 'A');
+  EXPECT_EQ(g_pVirtualKeys[3].flags, 0);
+  EXPECT_STREQ(g_VirtualKeyTexture, "keys.png");
+
+  ASSERT_NE(g_FrameLoopHooks.ioRender, nullptr);
+  ClearTo(0);
+  g_FrameLoopHooks.ioRender();  // none shown: nothing drawn
+  EXPECT_TRUE(IsColour(10, 20, 0, 0, 0));
+  g_pVirtualKeys[0].flags |= 2;
+  g_FrameLoopHooks.ioRender();
+  EXPECT_TRUE(IsColour(10, 20, 255, 255, 255));
+  EXPECT_TRUE(IsColour(23, 17, 255, 255, 255));
+  EXPECT_TRUE(IsColour(30, 20, 0, 0, 0));
+  EXPECT_TRUE(IsColour(45, 45, 0, 0, 0));  // active, not shown
+  IniFile empty;
+  IO_Setup(&empty);
+  IO_Init();
+  EXPECT_EQ(g_pVirtualKeys[0].flags, 0);
 }
 
 }  // namespace
