@@ -13,13 +13,12 @@ class CRoom;
 // What the frame needs of services built later; null entries do nothing
 // (the step runs those stages empty).
 // Left null by start-up, and who fills them:
-//   deviceReset: renderer core (device reset)
 //   checkLoadGameState, commandLoadGame: saved games
 //   platformUpdate: platform services
 //   physicsStep: physics (physics step)
 //   debuggerTick: platform services (debugger)
 struct FrameLoopHooks {
-  void (*deviceReset)(bool full) = nullptr;          // renderer: partial or full reset
+  void (*deviceReset)(bool full) = nullptr;          // renderer: partial or full reset (ModuleSeams_Install)
   void (*checkLoadGameState)() = nullptr;            // saved games: apply a queued load
   void (*commandLoadGame)(const char* name) = nullptr;  // saved games: queue a load
   void (*platformUpdate)() = nullptr;                // per-step platform update

@@ -28,6 +28,7 @@
 #include "engine/draw/sprite_builtins.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/debug_overlay.h"
+#include "engine/gfx/device_reset.h"
 #include "engine/gfx/gl_view.h"
 #include "engine/gfx/surface_target.h"
 #include "engine/gfx/view_room.h"
@@ -53,7 +54,8 @@ struct HookRow {
 #define HOOK(table, entry, owner) {#table "." #entry, [] { return table.entry != nullptr; }, owner}
 
 const HookRow kHooks[] = {
-    HOOK(g_FrameLoopHooks, deviceReset, "renderer core (device reset)"),
+    HOOK(g_FrameLoopHooks, deviceReset, "engine/gfx/device_reset.h"),
+    HOOK(g_DeviceResetHooks, graphicsReset, "engine/app/app_delegate.h"),
     HOOK(g_FrameLoopHooks, checkLoadGameState, "saved games"),
     HOOK(g_FrameLoopHooks, commandLoadGame, "saved games"),
     HOOK(g_FrameLoopHooks, platformUpdate, "platform services"),

@@ -18,6 +18,7 @@
 #include "engine/datafile/rom_disk.h"
 #include "engine/draw/display_builtins.h"
 #include "engine/gfx/debug_overlay.h"
+#include "engine/gfx/device_reset.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/gl_view.h"
 #include "engine/gfx/shader.h"
@@ -83,6 +84,15 @@ bool StartWebGet(const char* url, WebDone done, void (*cleanup)(void* user), voi
   return true;
 }
 
+// The frame loop's device reset: partial while the countdown runs, then full.
+void DeviceReset(bool full) {
+  if (full) {
+    GR_D3D_Reset();
+  } else {
+    GR_D3D_PartialReset();
+  }
+}
+
 // The overlay's font: the built-in glyph sheet, made once; the default text
 // font draws from the same texture.
 int LoadDebugFont() {
@@ -123,6 +133,8 @@ void ModuleSeams_Install() {
   g_SpriteHttpHooks.get = StartWebGet;
   g_BackgroundHttpHooks.get = StartWebGet;
   g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
+  g_FrameLoopHooks.deviceReset = DeviceReset;
+  g_DeviceResetHooks.graphicsReset = GraphicsResetM;
   g_GLViewHooks.waitForVBlank = WaitForVBlank;
   g_pAudioRoomSpeed = [] { return Run_Room ? Run_Room->m_speed : 30; };
   // Particles: the update after End Step, the room drawing's depth walk and

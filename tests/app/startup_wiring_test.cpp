@@ -32,6 +32,11 @@
 #include "engine/sprite/text.h"
 #include "gfx/gfx_fixture.h"
 #include "tests/app/fresh_shell.h"
+#include "tests/app/shell_fakes.h"
+#include "engine/gfx/window_bridge.h"
+#include "engine/gfx/device_state.h"
+#include "engine/datafile/game_header.h"
+#include "engine/gfx/surface.h"
 
 namespace {
 
@@ -271,6 +276,37 @@ TEST_F(StartupWiring, OptionsFileVirtualButtonsAreReadAndShownOnesDrawn) {
   IO_Setup(&empty);
   IO_Init();
   EXPECT_EQ(g_pVirtualKeys[0].flags, 0);
+}
+
+// window_set_fullscreen asks for a device reset; the frame loop's reset
+// (as it runs at the start of the next frame) switches the window through
+// the window system and frees the surfaces, and back again.
+TEST_F(StartupWiring, FullScreenSwitchGoesThroughTheDeviceReset) {
+  InstallFakes();
+  const int flags = g_InitialScreenFlags;
+  g_InitialScreenFlags |= 0x80;  // the game allows switching
+  ASSERT_NE(g_FrameLoopHooks.deviceReset, nullptr);
+  int surface = GR_Surface_Create(8, 8, -1);
+  ASSERT_TRUE(GR_Surface_Exists(surface));
+  GR_Window_Set_FullScreen(true);
+  EXPECT_EQ(g_DoReset, 1);
+  testing::internal::CaptureStdout();
+  g_FrameLoopHooks.deviceReset(false);  // earlier counts only update the size
+  EXPECT_FALSE(g_fake.full);
+  g_FrameLoopHooks.deviceReset(true);
+  g_DoReset = 0;
+  EXPECT_TRUE(g_fake.full);
+  EXPECT_TRUE(wind_fullscreen);
+  EXPECT_FALSE(GR_Surface_Exists(surface));
+  GR_Window_Set_FullScreen(false);
+  g_FrameLoopHooks.deviceReset(true);
+  g_DoReset = 0;
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Calling GraphicsResetM"), std::string::npos);
+  EXPECT_FALSE(g_fake.full);
+  EXPECT_FALSE(wind_fullscreen);
+  EXPECT_EQ(g_fake.fullScreenCalls, 2);
+  g_InitialScreenFlags = flags;
+  RemoveFakes();
 }
 
 }  // namespace
