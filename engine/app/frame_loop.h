@@ -13,20 +13,19 @@ class CRoom;
 // What the frame needs of services built later; null entries do nothing
 // (the step runs those stages empty).
 // Left null by start-up, and who fills them:
-//   deviceReset, ioRender: renderer core (device reset, drawing shown virtual keys)
 //   checkLoadGameState, commandLoadGame: saved games
 //   platformUpdate: platform services (set by the shell in ModuleSeams_Install)
 //   networking: networking
 //   physicsStep: physics (physics step)
 //   debuggerTick: platform services (debugger)
 struct FrameLoopHooks {
-  void (*deviceReset)(bool full) = nullptr;          // renderer: partial or full reset
+  void (*deviceReset)(bool full) = nullptr;          // renderer: partial or full reset (ModuleSeams_Install)
   void (*platformUpdate)() = nullptr;                // per-step platform update
   void (*networking)() = nullptr;                    // networking (ProcessNetworking, set by ModuleSeams_Install)
   // Steps the room's physics world when it has one; true then.
   bool (*physicsStep)(CRoom* room, int rate, bool anyPath) = nullptr;
   void (*particlesUpdate)() = nullptr;              // ParticleSystem_UpdateAll (ModuleSeams_Install)
-  void (*ioRender)() = nullptr;                      // on-screen virtual keys
+  void (*ioRender)() = nullptr;                      // on-screen virtual keys (IO_Render, ModuleSeams_Install)
   void (*debuggerTick)() = nullptr;
 };
 extern FrameLoopHooks g_FrameLoopHooks;

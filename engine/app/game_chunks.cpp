@@ -110,6 +110,7 @@ void GameChunks_Install() {
   ChunkDispatch_Register(ChunkTag("FUNC"), nullptr, FUNC_Load);
   ChunkDispatch_Register(ChunkTag("SCPT"), nullptr, Script_Load);
   ChunkDispatch_Register(ChunkTag("TXTR"), nullptr, Texture_LoadChunk);
+  ChunkDispatch_Register(ChunkTag("EMBI"), nullptr, EmbeddedImages_LoadChunk);
   ChunkDispatch_Register(ChunkTag("SPRT"), nullptr, Sprite_Load);
   ChunkDispatch_Register(ChunkTag("SHDR"), nullptr, Shader_LoadChunk);
   Background_RegisterChunk();

@@ -18,14 +18,18 @@
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/constants.h"
 #include "engine/core/script.h"
+#include "engine/data/async_requests.h"
 #include "engine/data/ds_family.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
+#include "engine/datafile/rom_disk.h"
 #include "engine/draw/display_builtins.h"
 #include "engine/gfx/debug_overlay.h"
+#include "engine/gfx/device_reset.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/gl_view.h"
 #include "engine/gfx/shader.h"
+#include "engine/gfx/texture_table.h"
 #include "engine/gfx/window_view.h"
 #include "engine/net/socket_pool.h"
 #include "engine/object/object.h"
@@ -41,10 +45,12 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "engine/room/virtual_key_draw.h"
 #include "engine/services/platform_steps.h"
 #include "engine/services/player_run.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
+#include "engine/sprite/text.h"
 
 namespace {
 
@@ -60,6 +66,48 @@ void PointerSpace(int* width, int* height) {
     *width = room->m_width;
     *height = room->m_height;
   }
+}
+
+// Web images: a GET on the asynchronous request list whose reply goes to
+// the resource's own callback (which raises its Image Loaded event).
+using WebDone = void (*)(const char* url, int httpStatus, const uint8_t* data, int length, void* user);
+struct WebGet {
+  WebDone done;
+  void (*cleanup)(void* user);
+  void* user;
+};
+
+int WebGetReply(HTTP_REQ_CONTEXT* r, void* user, int*) {
+  auto* w = static_cast<WebGet*>(user);
+  w->done(r->m_pURL, r->m_httpStatus, r->m_pData, r->m_dataLength, w->user);
+  return 0;  // the callback raised the event itself
+}
+
+void WebGetCleanup(HTTP_REQ_CONTEXT* r) {
+  auto* w = static_cast<WebGet*>(r->m_pUserData);
+  if (w->cleanup) w->cleanup(w->user);
+  delete w;
+}
+
+bool StartWebGet(const char* url, WebDone done, void (*cleanup)(void* user), void* user) {
+  LoadSave::HTTP_Get(url, WebGetReply, WebGetCleanup, new WebGet{done, cleanup, user});
+  return true;
+}
+
+// The frame loop's device reset: partial while the countdown runs, then full.
+void DeviceReset(bool full) {
+  if (full) {
+    GR_D3D_Reset();
+  } else {
+    GR_D3D_PartialReset();
+  }
+}
+
+// The overlay's font: the built-in glyph sheet, made once; the default text
+// font draws from the same texture.
+int LoadDebugFont() {
+  if (!g_pDebugFont) g_pDebugFont = RomDisk::LoadTexture(kRomDiskDebugFont);
+  return g_pDebugFont ? GR_Texture_Add(g_pDebugFont, 256, 128) : -1;
 }
 
 void SetWindowRectangle(int x, int y, int w, int h) {
@@ -89,16 +137,22 @@ void ModuleSeams_Install() {
   g_InputDispatchHooks.handleGestures = HandleGestures;
   g_DebugOverlayHooks.gamePaused = [] { return Run_Paused; };
   g_DebugOverlayHooks.pointerSpace = PointerSpace;
+  g_DebugOverlayHooks.loadDebugFont = LoadDebugFont;
   g_GameOptionsHooks.windowColour = GR_Window_Set_Color;
   g_GameOptionsHooks.drawColour = QXOSL_draw_set_colour;
   g_GameOptionsHooks.fileVersion = [] { return g_wadVersion; };
   g_WindowViewHooks.setRectangle = SetWindowRectangle;
+  g_SpriteHttpHooks.get = StartWebGet;
+  g_BackgroundHttpHooks.get = StartWebGet;
   g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
+  g_FrameLoopHooks.deviceReset = DeviceReset;
+  g_DeviceResetHooks.graphicsReset = GraphicsResetM;
   g_GLViewHooks.waitForVBlank = WaitForVBlank;
   g_pAudioRoomSpeed = [] { return Run_Room ? Run_Room->m_speed : 30; };
   // Particles: the update after End Step, the room drawing's depth walk and
   // layer elements, and the systems' moves at room start and end.
   g_FrameLoopHooks.particlesUpdate = ParticleSystem_UpdateAll;
+  g_FrameLoopHooks.ioRender = IO_Render;
   PartDraw_Install();
   g_RoomSwitchHooks.particlesToLayers = ParticleSystem_AddAllToLayers;
   g_RoomSwitchHooks.particlesFromLayers = ParticleSystem_RemoveAllFromLayers;

@@ -8,9 +8,6 @@
 void ModuleSlots_Install() {
 }
 
-void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
-void RomDisk::Init(const uint8_t*) {}  // data-file loader
-const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void InitSteamFunctions() {}  // platform services
 void InitPushFunctions() {}  // platform services
 void InitMetroFunctions() {}  // platform services

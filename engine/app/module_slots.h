@@ -14,14 +14,6 @@ class IniFile;
 // tables (start-up calls it first).
 void ModuleSlots_Install();
 
-// ---- Settings of "options.ini" (applied when the data file is found).
-void IO_Setup(IniFile* ini);     // input: on-screen virtual buttons
-
-// ---- Module initialisers (called by Init).
-struct RomDisk {  // data-file loader
-  static void Init(const uint8_t* table);
-};
-extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file table
 
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitSteamFunctions();           // platform services

@@ -10,6 +10,7 @@
 #include "engine/data/load_save.h"
 #include "engine/datafile/game_options.h"
 #include "engine/gfx/debug_overlay.h"
+#include "engine/input/keyboard_mouse.h"
 
 namespace {
 

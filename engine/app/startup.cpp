@@ -15,6 +15,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/game_chunks.h"
+#include "engine/app/hook_report.h"
 #include "engine/app/module_seams.h"
 #include "engine/app/module_slots.h"
 #include "engine/builtins/physics_builtins.h"
@@ -50,6 +51,7 @@
 #include "engine/data/highscore.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
+#include "engine/datafile/rom_disk.h"
 #include "engine/draw/action_builtins.h"
 #include "engine/draw/family_3d.h"
 #include "engine/draw/graphic_family.h"
@@ -269,6 +271,8 @@ bool DoTheWork() {
   RUN(Variable_Global_Init);
   dbg_csol->Output("PrepareGame()\n");
   if (!RUN(PrepareGame)) return false;
+  // What the start-up left unwired, for whoever reads the debug output.
+  if (g_ConsoleSettings.debugFileName) HookReport_Write(dbg_csol);
   dbg_csol->Output("Run_Start\n");
   RUN(Run_Start);
   // A game whose start failed (its extensions) has said so and does not run.

@@ -10,6 +10,7 @@
 
 #include "engine/audio/alc.h"
 #include "engine/audio/sound_assets.h"
+#include "engine/audio/sync_groups.h"
 #include "engine/audio/voices.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
@@ -466,7 +467,9 @@ void* COggThread::ThreadFunc(CThread* thread) {
 void COggAudio::Init(int32_t count, int32_t channels) {
   Quit();
   if (count <= 0) return;
-  totalChannels = channels - channels % count;
+  // Every mixer source gets a channel: the threads past channels mod count
+  // serve one channel fewer.
+  totalChannels = channels;
   for (int32_t i = 0; i < count; ++i) threads.push_back(new COggThread());
 }
 
@@ -474,13 +477,15 @@ void COggAudio::Quit() {
   for (COggThread* t : threads) delete t;
   threads.clear();
   totalChannels = 0;
+  Audio_FreeSyncGroups();
 }
 
 COggThread* COggAudio::ThreadFor(int32_t channel, int32_t* slot) {
   const int32_t n = static_cast<int32_t>(threads.size());
   if (n == 0 || channel < 0 || channel >= totalChannels) return nullptr;
-  COggThread* t = threads[static_cast<size_t>(channel % n)];
-  if (!t->created && !t->Create(channel % n, n, totalChannels / n)) return nullptr;
+  const int32_t first = channel % n;
+  COggThread* t = threads[static_cast<size_t>(first)];
+  if (!t->created && !t->Create(first, n, (totalChannels - first + n - 1) / n)) return nullptr;
   *slot = channel / n;
   return t;
 }
@@ -493,8 +498,10 @@ int32_t COggAudio::Play_Sound(int32_t channel, cAudio_Sound* sound, bool loop, f
                      sound->fileName ? sound->fileName : "");
     return -1;
   }
-  // Sync groups are not built: a sound handed to one plays nowhere.
-  if (syncGroup != -1) return 0;
+  if (syncGroup != -1) {
+    CSyncGroup* g = Audio_GetSyncGroup(syncGroup);
+    return g ? g->AddSound(sound) : 0;
+  }
   int32_t slot = 0;
   COggThread* t = ThreadFor(channel, &slot);
   if (!t) return -1;
@@ -537,8 +544,12 @@ void COggAudio::Pause_Sound(int32_t channel) { PauseOrResume(channel, true); }
 void COggAudio::Resume_Sound(int32_t channel) { PauseOrResume(channel, false); }
 
 SOggChannel* COggAudio::GetOggChannel(int32_t channel, int32_t syncGroup) {
+  if (syncGroup != -1) {
+    CSyncGroup* g = Audio_GetSyncGroup(syncGroup);
+    return g ? g->ChannelNumbered(channel) : nullptr;
+  }
   const int32_t n = static_cast<int32_t>(threads.size());
-  if (syncGroup != -1 || n == 0 || channel < 0 || channel >= totalChannels) return nullptr;
+  if (n == 0 || channel < 0 || channel >= totalChannels) return nullptr;
   COggThread* t = threads[static_cast<size_t>(channel % n)];
   return t->created ? t->channels[static_cast<size_t>(channel / n)] : nullptr;
 }
@@ -574,6 +585,7 @@ void COggAudio::Suspend() {
     while (!t->suspended) t->WaitForPasses(1);
     dbg_csol->Output("Ogg thread %d suspended\n", static_cast<int>(i));
   }
+  Audio_SuspendSyncGroups();
 }
 
 void COggAudio::Unsuspend() { g_bOggSuspendRequest = false; }

@@ -88,10 +88,24 @@ int32_t CSyncGroup::AddSound(cAudio_Sound* sound) {
     return capacity;
   }
   auto layer = std::make_unique<CSyncLayer>();
+  layer->channel->channelNumber = added;
   layer->sound = sound;
   layer->active = true;
   m_layers.push_back(std::move(layer));
   return added++;
+}
+
+SOggChannel* CSyncGroup::ChannelNumbered(int32_t number) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  for (auto& layer : m_layers) {
+    if (layer->channel->channelNumber == number) return layer->channel.get();
+  }
+  return nullptr;
+}
+
+bool CSyncGroup::Suspended() {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_suspended;
 }
 
 void CSyncGroup::RequestStart() {
@@ -243,7 +257,9 @@ void CSyncGroup::Pass() {
   bool start, stop, pause, resume;
   {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (m_failed) return;
+    // While the audio is suspended the group does nothing, requests wait.
+    m_suspended = g_bOggSuspendRequest;
+    if (m_failed || m_suspended) return;
     start = m_start, stop = m_stop, pause = m_pause, resume = m_resume;
     m_start = m_stop = m_pause = m_resume = false;
   }
@@ -354,8 +370,7 @@ int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId) {
     return -1;
   }
   if (sound->streamed) Ogg_FindStreamPath(sound);
-  CSyncGroup* g = Audio_GetSyncGroup(group);
-  return g ? g->AddSound(sound) : 0;
+  return g_OggAudio.Play_Sound(-1, sound, false, 0, 1, group);
 }
 
 void Audio_StartSyncGroup(int32_t group) {
@@ -393,6 +408,15 @@ void Audio_SyncGroupPass(int32_t group) {
 void Audio_TickSyncGroups() {
   for (size_t i = 0; i < g_SyncGroups.size(); ++i) {
     if (g_SyncGroups[i] && g_SyncGroups[i]->Tick()) Audio_DestroySyncGroup(static_cast<int32_t>(i));
+  }
+}
+
+void Audio_SuspendSyncGroups() {
+  for (size_t i = 0; i < g_SyncGroups.size(); ++i) {
+    CSyncGroup* g = g_SyncGroups[i];
+    if (!g) continue;
+    while (g->Threaded() && !g->Suspended()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    dbg_csol->Output("Ogg thread %d suspended\n", static_cast<int>(i));
   }
 }
 

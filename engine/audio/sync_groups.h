@@ -48,6 +48,11 @@ class CSyncGroup {
   void Pass();
   // The channel the sound got; the capacity when the group is full.
   int32_t AddSound(cAudio_Sound* sound);
+  // The channel of the layer numbered so (the channel AddSound answered), or null.
+  SOggChannel* ChannelNumbered(int32_t number);
+  // True while the latest pass saw the suspend request.
+  bool Suspended();
+  bool Threaded() const { return m_thread.joinable(); }
   void RequestStart();
   void RequestStop();
   void RequestPause();
@@ -93,6 +98,7 @@ class CSyncGroup {
   std::string m_errors;
   std::thread m_thread;
   bool m_quit = false;
+  bool m_suspended = false;
 };
 
 // When false (tests), groups get no thread and Audio_SyncGroupPass drives them.
@@ -121,6 +127,9 @@ void Audio_SyncGroupPass(int32_t group);
 void Audio_TickSyncGroups();
 // Deletes every group (audio end).
 void Audio_FreeSyncGroups();
+// Waits until every group's thread has seen the suspend request, writing
+// "Ogg thread %d suspended" for each.
+void Audio_SuspendSyncGroups();
 
 struct MixerDebugCanvas;
 // The debug view of the group chosen with Audio_SyncGroupDebug: its

@@ -135,7 +135,12 @@ void Audio_FreeVoices() {
   for (ALuint s : g_pAudioSources) alSourcei(s, AL_BUFFER, 0);
   if (!g_pAudioSources.empty()) alDeleteSources(static_cast<ALsizei>(g_pAudioSources.size()), g_pAudioSources.data());
   g_pAudioSources.clear();
-  for (CNoise* v : playingsounds) delete v;
+  // Stopping an Ogg voice only posts the stop to its channel, so no voice
+  // may be assumed off its emitter yet: the emitter must not keep it.
+  for (CNoise* v : playingsounds) {
+    OffEmitter(v);
+    delete v;
+  }
   playingsounds.clear();
 }
 
@@ -310,6 +315,8 @@ void Audio_SetNoiseInactive(CNoise* voice) {
   voice->stopCountdown = 0;
   voice->stopIssued = false;
   OffEmitter(voice);
+  // A play queue's held buffers come back with their events.
+  Audio_Unqueue_Processed_Buffers(voice, voice->soundId, true);
   alSourcei(Audio_SourceOf(voice), AL_BUFFER, 0);
 }
 

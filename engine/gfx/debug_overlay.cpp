@@ -12,6 +12,7 @@
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
+#include "engine/gfx/general_font_table.h"
 #include "engine/gfx/matrix.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/texture.h"
@@ -45,15 +46,15 @@ int s_batchesAtStart = 0;
 int s_debugFont = -1;  // texture-table index, -1 none
 float s_posX = 0, s_posY = 0;
 
-// The glyph table of the debug font, 4 bytes per code 32-136: u, v, width,
-// height in pixels of the 256 x 128 texture (cells of 8 x 16, glyphs 8 x 13).
+// The debug font's glyphs: GeneralFontTable's rectangles on the 256 x 128
+// sheet.
 struct Glyph {
   uint8_t u, v, w, h;
 };
-constexpr int kFirstGlyph = 32, kLastGlyph = 136;
+constexpr int kFirstGlyph = kGeneralFontFirst, kLastGlyph = kGeneralFontLast;
 Glyph GlyphOf(int code) {
-  int i = code - kFirstGlyph;
-  return {static_cast<uint8_t>((i % 32) * 8), static_cast<uint8_t>((i / 32) * 16), 8, 13};
+  const unsigned char* g = GeneralFontTable + 4 * (code - kFirstGlyph);
+  return {g[0], g[1], g[2], g[3]};
 }
 
 // The banner sequence (7 steps) and the menu sequence (8 steps).
@@ -144,6 +145,9 @@ uint32_t s_savedZ, s_savedCull, s_savedLighting, s_savedFog;
 void GraphicsPerf::Init() {
   ms_Resolution = 66666.664f;
   s_sp = 0;
+  // A device started anew has an empty texture table: the font of the
+  // previous device is gone and is loaded again.
+  if (s_debugFont >= 0 && !GR_Texture_Exists(s_debugFont)) s_debugFont = -1;
   if (s_debugFont < 0 && g_DebugOverlayHooks.loadDebugFont != nullptr) s_debugFont = g_DebugOverlayHooks.loadDebugFont();
   s_begun = false;
   ms_heightFont = GlyphOf('@').h + 2;

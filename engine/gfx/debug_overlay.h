@@ -30,9 +30,9 @@ struct PerfSequenceStep {
 
 // What the overlay needs of modules built elsewhere; null means the default
 // noted at each.
-// Left null by start-up, and who fills them:
+// Set by start-up: gamePaused, pointerSpace, loadDebugFont (the built-in
+// glyph sheet). Left null by start-up, and who fills them:
 //   audioDebugDraw, audioSyncDebugDraw: audio
-//   loadDebugFont: platform services (built-in debug-font sheet)
 struct DebugOverlayHooks {
   bool (*gamePaused)() = nullptr;         // default: running
   void (*audioDebugDraw)() = nullptr;     // audio debug panel

@@ -5,6 +5,7 @@
 #include "engine/gfx/texture.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/core/console.h"
 #include "engine/core/memory_in_wad.h"
@@ -18,6 +19,7 @@
 #include "engine/gfx/transform.h"
 #include "engine/image/image_png.h"
 #include "engine/platform/gl_functions.h"
+#include "engine/platform/pvrtc.h"
 
 namespace {
 // PNG blobs decode through the image codec's decode slot. A blob inside the
@@ -296,11 +298,24 @@ void CreateGLTexture(Texture* t, bool resetBinding, int mipSetting) {
         ApplyMipRule(t, reinterpret_cast<const uint32_t*>(rows), mipSetting);
       }
     } else if (kind == BLOB_PVR) {
-      // PVRTC data needs a decompressor this platform does not have.
-      dbg_csol->Output("PVRTC texture data is not supported\n");
-      g_GL.DeleteTextures(1, &name);
-      t->glTexture = -1;
-      return;
+      t->width = static_cast<int>(ReadU32(t->blob + 8));
+      t->height = static_cast<int>(ReadU32(t->blob + 4));
+      t->format = TF_RGBA8;
+      const uint32_t header = ReadU32(t->blob);
+      const bool twoBit = ReadU32(t->blob + 24) == 2;
+      std::vector<uint32_t> px;
+      const bool sized = t->width > 0 && t->height > 0 && t->width <= 16384 && t->height <= 16384 &&
+                         header >= 52 && header <= t->blobSize;
+      if (sized) px.resize(static_cast<size_t>(t->width) * static_cast<size_t>(t->height));
+      if (!sized || !PVRTC_Decompress(t->blob + header, t->blobSize - header, twoBit, t->width, t->height,
+                                      reinterpret_cast<uint8_t*>(px.data()))) {
+        dbg_csol->Output("PVRTC texture data could not be decoded\n");
+        g_GL.DeleteTextures(1, &name);
+        t->glTexture = -1;
+        return;
+      }
+      UploadLevel(0, t->width, t->height, px.data());
+      t->content = Texture_ClassifyPixels(px.data(), t->width, t->height);
     } else {
       dbg_csol->Output("FAILED\n");
       g_GL.DeleteTextures(1, &name);

@@ -84,3 +84,16 @@ bool Texture_LoadChunk(DataChunk& chunk) {
   if (g_pTexturePageChunk != nullptr) TPageEntries_Load(g_pTexturePageChunk, g_TexturePageChunkLength, chunk.image);
   return Texture_Load(chunk.Data(), chunk.length, chunk.image);
 }
+
+bool EmbeddedImages_LoadChunk(DataChunk& chunk) {
+  ChunkCursor c(chunk);
+  if (c.U32() != 1 || !c.Ok()) return true;  // only version 1 is read
+  uint32_t count = c.Count(8);
+  for (uint32_t i = 0; i < count && c.Ok(); ++i) {
+    uint32_t name = c.U32(), entry = c.U32();
+    if (name != 0) c.String(name);
+    if (entry != 0) c.Range(entry, sizeof(QXTPageEntry));
+  }
+  if (chunk.failed || !c.Ok()) return false;
+  return EmbeddedImages_Load(chunk.Data(), chunk.length, chunk.image);
+}

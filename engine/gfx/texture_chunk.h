@@ -8,3 +8,8 @@ struct DataChunk;
 // False (and the chunk marked failed, nothing loaded) when a record lies
 // outside the file.
 bool Texture_LoadChunk(DataChunk& chunk);
+
+// The "EMBI" reader: checks that every embedded image's name and page entry
+// lie inside the file, then keeps the table (EmbeddedImages_Load). Another
+// version than 1 is ignored; a record outside the file fails the chunk.
+bool EmbeddedImages_LoadChunk(DataChunk& chunk);

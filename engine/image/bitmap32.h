@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CStream;
 class IBitmap;
 
 // The pixel block: length in bytes (width x height x 4) and the pixels.
@@ -39,6 +40,11 @@ class CBitmap32 {
   CBitmap32(IBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha);
   // The opaque copy (the first argument has no effect).
   CBitmap32(int, IBitmap* bitmap, bool removeBackground, bool smooth);
+  // The stream form: version 800 (width, height, a plain sub-stream of the
+  // pixels) or 540 (a valid flag, then width, height and a compressed
+  // sub-stream). Any other version, or pixels that do not fill the size,
+  // give an invalid bitmap of size 0 (engine/data/bitmap32_stream.cpp).
+  explicit CBitmap32(CStream* stream);
   virtual ~CBitmap32();
   CBitmap32(const CBitmap32&) = delete;
   CBitmap32& operator=(const CBitmap32&) = delete;
@@ -62,6 +68,8 @@ class CBitmap32 {
   // pixels; null for an invalid bitmap.
   IBitmap* CreateBitmap24();
   IBitmap* CreateBitmap32();
+  // Writes the stream form, version 540; true.
+  bool SaveToStream(CStream* stream);
   // Writes an 8-bit RGBA PNG to the path as given; true on success.
   bool SaveToFile(const char* path);
   void __Free();

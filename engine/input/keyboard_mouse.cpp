@@ -169,6 +169,8 @@ void IO_Init() {
   g_NumSoftwareKeys = kNumVirtualKeys;
   for (int i = 0; i < kNumVirtualKeys; ++i) g_pVirtualKeys[i].id = static_cast<int16_t>(i);
   memset(g_LastVirtualKeys, 0, sizeof g_LastVirtualKeys);
+  // "options.ini" was read before the slots were cleared.
+  IO_ApplyIniButtons();
 }
 
 void IO_Clear() {

@@ -112,6 +112,18 @@ void FreeVirtualKey(SVirtualKeyDef* key);
 void DeleteAllVirtualKeys();
 void ProcessVirtualKeys();
 
+// The virtual buttons of "options.ini" (sections "IO_VIRTUAL_BUTTONS" and
+// "IO_BUTTON_<n>"), kept and put into free slots at once and again after
+// each IO_Init (engine/input/virtual_key_setup.cpp).
+class IniFile;
+void IO_Setup(IniFile* ini);
+void IO_ApplyIniButtons();
+// "KEY": "VK_..." names a key constant (low 8 bits), "MB_..." gives 0, else
+// the first character (0 for white space); "BUTTON": an "MB_..." constant.
+int ValueToKey(const char* value);
+int ValueToButton(const char* value);
+extern char* g_VirtualKeyTexture;  // "TEXTURE" of the section, kept only
+
 // The saved-game block of the virtual keys in its stream form: s32 tag 851,
 // s32 slot count, then per slot s16 flags, s16 id and ten s32 values. The
 // reader changes nothing and answers false for a wrong tag, a count outside

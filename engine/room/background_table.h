@@ -16,10 +16,8 @@ extern char** names;
 
 // What the web path needs of the HTTP layer: starts an asynchronous GET and
 // calls done with the HTTP status and the body (null when none arrived) once
-// it completes, then cleanup. False when no request could be started. Null
-// (the default): web names are accepted but never fetched.
-// Left null by start-up, and who fills them:
-//   get: networking (HTTP)
+// it completes, then cleanup. False when no request could be started.
+// Set by start-up (engine/app/module_seams.cpp) to a GET on the request list.
 struct BackgroundHttpHooks {
   bool (*get)(const char* url, void (*done)(const char* url, int httpStatus, const uint8_t* data, int length, void* user),
               void (*cleanup)(void* user), void* user);

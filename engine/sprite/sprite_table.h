@@ -34,8 +34,7 @@ void FINALIZE_Sprite_Class();
 // What the web path needs of the asynchronous request list: starts a GET and
 // calls done once with the HTTP status and the body (null when none came),
 // then cleanup. False when no request could be started.
-// Left null by start-up, and who fills them:
-//   get: networking (HTTP)
+// Set by start-up (engine/app/module_seams.cpp) to a GET on the request list.
 struct SpriteHttpHooks {
   bool (*get)(const char* url, void (*done)(const char* url, int httpStatus, const uint8_t* data, int length, void* user),
               void (*cleanup)(void* user), void* user) = nullptr;

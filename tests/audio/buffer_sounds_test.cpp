@@ -203,6 +203,28 @@ TEST_F(BufferSoundsTest, FreeingAQueueReleasesWhatIsStillQueued) {
   EXPECT_EQ(GetIBuffer(b)->m_Others, 0);
 }
 
+// Stopping a queue's voice at once gives back every buffer it held, each
+// with its event marked as a shutdown.
+TEST_F(BufferSoundsTest, StoppingAQueueVoiceReleasesItsBuffers) {
+  const int32_t queue = Audio_CreatePlayQueue(4, 8000, 0);
+  const int a = S16Buffer({8192, 8192}), b = S16Buffer({-8192, 5, 6});
+  Audio_QueueBufferSound(queue, a, 0, 0);
+  Audio_QueueBufferSound(queue, b, 0, 0);
+  ASSERT_GT(Audio_PlaySound(queue, 1, 0), BASE_SOUND_INDEX);
+  MixLeft(3);  // the first has played, the second is under way
+  Audio_StopAll(true);
+  AsyncRequests_Dispatch(Raise);
+  ASSERT_EQ(g_playback.size(), 2u);
+  EXPECT_EQ(g_playback[0].buffer, a);
+  EXPECT_EQ(g_playback[1].buffer, b);
+  for (const Playback& p : g_playback) {
+    EXPECT_EQ(p.queue, queue);
+    EXPECT_EQ(p.shutdown, 1);
+  }
+  EXPECT_EQ(GetIBuffer(a)->m_Others, 0);
+  EXPECT_EQ(GetIBuffer(b)->m_Others, 0);
+}
+
 // A change of channel count remakes every voice: the queue's buffers are
 // released as at shutdown and the queue takes a fresh voice afterwards.
 TEST_F(BufferSoundsTest, QueueOutlivesAChangeOfChannelCount) {

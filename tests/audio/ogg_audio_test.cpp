@@ -13,6 +13,7 @@
 #include "audio/mixer_fixture.h"
 #include "audio/ogg_tone.h"
 #include "audio/temp_bundle.h"
+#include "engine/audio/emitters.h"
 #include "engine/audio/ogg_audio.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voice_gain.h"
@@ -160,6 +161,51 @@ TEST_F(OggVoicesTest, ChannelCountRebuildsTheThreads) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(g_OggAudio.totalChannels, 8);
   for (COggThread* t : g_OggAudio.threads) EXPECT_FALSE(t->created);
+}
+
+// A remake of the voices leaves no emitter pointing at a deleted voice,
+// streamed voices (whose stop only reaches their channel) included.
+TEST_F(OggVoicesTest, ChannelCountTakesEveryVoiceOffItsEmitter) {
+  static const float level[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+  auto* wav = new cAudio_Sound();
+  wav->mixerBuffer = static_cast<int32_t>(Buffer(AL_FORMAT_MONO_FLOAT32, level, sizeof level));
+  g_AudioItems.push_back(wav);
+  const int32_t wavSound = static_cast<int32_t>(g_AudioItems.size() - 1);
+  const int32_t oggSound = MemorySound({1, 2, 3, 4});
+  const int32_t emitter = Audio_CreateEmitter();
+  ASSERT_GT(Audio_PlaySoundOn(emitter, wavSound, 1, 1), 0);
+  ASSERT_GT(Audio_PlaySoundOn(emitter, oggSound, 1, 1), 0);
+  CEmitter* e = Audio_GetEmitter(emitter);
+  ASSERT_NE(e, nullptr);
+  testing::internal::CaptureStdout();
+  Audio_SetNumChannels(8);
+  testing::internal::GetCapturedStdout();
+  for (CNoise* v : e->voices) EXPECT_EQ(v, nullptr);
+  Audio_UpdateEmitters();  // reads the emitter's list
+  Audio_ReleaseEmitter(emitter);
+}
+
+// With 6 or 10 sources, the sources past the last multiple of four have
+// channels too: a stream played on them is served.
+TEST_F(OggVoicesTest, EverySourceHasAnOggChannel) {
+  const int32_t sound = MemorySound({1, 2, 3});
+  struct Case {
+    int32_t asked, sources;
+  } cases[] = {{5, 6}, {7, 10}, {2, 2}};
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    Audio_SetNumChannels(c.asked);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(g_NumSources, c.sources);
+    for (int32_t ch = 0; ch < c.sources; ++ch) {
+      EXPECT_EQ(g_OggAudio.Play_Sound(ch, Audio_GetSound(sound), false, 0, 1, -1), ch / 4) << ch;
+      SOggChannel* channel = g_OggAudio.GetOggChannel(ch, -1);
+      ASSERT_NE(channel, nullptr) << ch;
+      EXPECT_EQ(channel->channelNumber, ch);
+      EXPECT_EQ(channel->source, g_pAudioSources[static_cast<size_t>(ch)]);
+    }
+    EXPECT_EQ(g_OggAudio.Play_Sound(c.sources, Audio_GetSound(sound), false, 0, 1, -1), -1);
+  }
 }
 
 // A second of a 440 Hz tone at 8000 Hz, written by the system's Vorbis

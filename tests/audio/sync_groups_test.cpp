@@ -12,9 +12,11 @@
 #include "audio/mixer_fixture.h"
 #include "audio/temp_bundle.h"
 #include "engine/audio/mixer_debug.h"
+#include "engine/audio/ogg_audio.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/sync_groups.h"
 #include "engine/audio/voices.h"
+#include "engine/core/rvalue.h"
 #include "engine/datafile/data_file.h"
 
 namespace {
@@ -162,6 +164,55 @@ TEST_F(SyncGroupsTest, AStreamThatCannotOpenDeletesTheGroup) {
   testing::internal::CaptureStdout();
   Audio_Tick();
   EXPECT_NE(testing::internal::GetCapturedStdout().find("failed to open stream file!"), std::string::npos);
+  EXPECT_EQ(Audio_GetSyncGroup(group), nullptr);
+}
+
+// A layer joins through the streaming layer: a stream without its file in
+// the bundle is refused, and the group's channels are found by number.
+TEST_F(SyncGroupsTest, LayersJoinThroughTheStreamingLayer) {
+  auto* missing = new cAudio_Sound();
+  missing->streamed = missing->compressed = true;
+  missing->fileName = QXStrDup("nowhere.ogg");
+  g_AudioItems.push_back(missing);
+  const int32_t group = Audio_CreateSyncGroup(true);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Audio_PlayInSyncGroup(group, 0), -1);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("could not find audio file for sound nowhere.ogg"),
+            std::string::npos);
+  EXPECT_EQ(Audio_GetSyncGroup(group)->added, 0);
+  const int32_t tone = Tone(800);
+  EXPECT_EQ(Audio_PlayInSyncGroup(group, tone), 0);
+  EXPECT_EQ(Audio_PlayInSyncGroup(group, tone), 1);
+  EXPECT_EQ(g_OggAudio.Play_Sound(-1, Audio_GetSound(tone), false, 0, 1, group + 3), 0);  // no such group
+  EXPECT_NE(g_OggAudio.GetOggChannel(1, group), nullptr);
+  EXPECT_EQ(g_OggAudio.GetOggChannel(2, group), nullptr);
+  EXPECT_EQ(g_OggAudio.GetOggChannel(0, group + 3), nullptr);
+}
+
+// The suspend request holds a group's passes: a start waits until the
+// request is lifted.
+TEST_F(SyncGroupsTest, SuspendedGroupWaits) {
+  const int32_t group = Audio_CreateSyncGroup(true);
+  Audio_PlayInSyncGroup(group, Tone(8000));
+  CSyncGroup* g = Audio_GetSyncGroup(group);
+  Audio_StartSyncGroup(group);
+  testing::internal::CaptureStdout();
+  g_OggAudio.Suspend();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Ogg thread 0 suspended"), std::string::npos);
+  Audio_SyncGroupPass(group);
+  EXPECT_TRUE(g->Suspended());
+  EXPECT_NE(State(g->source), AL_PLAYING);
+  g_OggAudio.Unsuspend();
+  Audio_SyncGroupPass(group);
+  EXPECT_FALSE(g->Suspended());
+  EXPECT_EQ(State(g->source), AL_PLAYING);
+}
+
+// Ending the streaming layer (as a new channel count does) ends the groups.
+TEST_F(SyncGroupsTest, StreamingLayerEndEndsTheGroups) {
+  const int32_t group = Audio_CreateSyncGroup(true);
+  Audio_PlayInSyncGroup(group, Tone(800));
+  g_OggAudio.Quit();
   EXPECT_EQ(Audio_GetSyncGroup(group), nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class TestHttpServer {
@@ -49,6 +50,11 @@ class TestHttpServer {
   std::vector<Request> Requests() {
     std::lock_guard<std::mutex> l(mutex_);
     return requests_;
+  }
+  // A reply of status 200 with the body for the path (set before requests come).
+  void SetReply(const std::string& path, const std::string& body) {
+    std::lock_guard<std::mutex> l(mutex_);
+    extra_.push_back({path, body});
   }
   // Lets the held reply of "/slow" finish.
   void Release() {
@@ -122,7 +128,17 @@ class TestHttpServer {
       std::lock_guard<std::mutex> l(mutex_);
       requests_.push_back(r);
     }
-    if (r.path == "/hello") {
+    std::string extraBody;
+    bool extra = false;
+    {
+      std::lock_guard<std::mutex> l(mutex_);
+      for (const auto& e : extra_) {
+        if (e.first == r.path) extraBody = e.second, extra = true;
+      }
+    }
+    if (extra) {
+      Send(c, Reply(200, "OK", extraBody));
+    } else if (r.path == "/hello") {
       Send(c, Reply(200, "OK", "Hello", "X-Test: yes\r\n"));
     } else if (r.path == "/echo") {
       Send(c, Reply(200, "OK", r.method + "|" + r.body));
@@ -155,4 +171,5 @@ class TestHttpServer {
   std::condition_variable cv_;
   bool released_ = false;
   std::vector<Request> requests_;
+  std::vector<std::pair<std::string, std::string>> extra_;
 };

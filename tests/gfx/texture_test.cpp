@@ -252,3 +252,37 @@ TEST(ColourMerge, RoundsEachChannel) {
   EXPECT_EQ(GR_Color_Merge(0x000000, 0xFFFFFF, 0.5f), 0x808080u);
   EXPECT_EQ(GR_Color_Merge(0x0000FF, 0x00FF00, 0.25f), 0x0040BFu);
 }
+
+// A PVR blob of 8 x 8 pixels in 4-bit PVRTC, every block colour B (opaque
+// red): the texture is decoded, uploaded and draws red; a blob whose data is
+// cut short is refused with its message.
+TEST_F(GfxTest, PvrtcBlobIsDecodedAndDraws) {
+  std::vector<uint8_t> blob(52 + 4 * 8, 0);
+  Put32(blob, 0, 52);  // header size
+  Put32(blob, 4, 8);   // height
+  Put32(blob, 8, 8);   // width
+  Put32(blob, 24, 4);  // bits per pixel
+  std::memcpy(blob.data() + 44, "PVR!", 4);
+  for (int i = 0; i < 4; ++i) {
+    Put32(blob, 52 + 8 * i, 0xFFFFFFFFu);
+    Put32(blob, 56 + 8 * i, 0x80000000u | (31u << 26) | 0x8000u);
+  }
+  ImageInfo info{};
+  Texture* t = Graphics::CreateTextureFromFile(blob.data(), static_cast<uint32_t>(blob.size()), &info, TF_RGBA8, false);
+  Graphics::PrefetchTexture(t);
+  ASSERT_GE(t->glTexture, 0);
+  EXPECT_EQ(t->width, 8);
+  int index = GR_Texture_Add(t, 8, 8);
+  ClearTo(0);
+  GR_Texture_Draw_Simple(index, 0, 0);
+  EXPECT_TRUE(IsColour(3, 3, 255, 0, 0));
+
+  std::vector<uint8_t> cut(blob.begin(), blob.end() - 8);
+  Texture* broken = Graphics::CreateTextureFromFile(cut.data(), static_cast<uint32_t>(cut.size()), &info, TF_RGBA8, false);
+  testing::internal::CaptureStdout();
+  Graphics::PrefetchTexture(broken);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("PVRTC texture data could not be decoded"), std::string::npos);
+  EXPECT_EQ(broken->glTexture, -1);
+  GR_Texture_Free(index);
+  Graphics::FreeTexture(broken);
+}

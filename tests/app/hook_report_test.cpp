@@ -1,0 +1,72 @@
+// hook_report_test.cpp -- the program itself, run on a written game with
+// "-debugoutput", names every hook table entry its start-up left null (and
+// every chunk without reader) with its owner; every one of them is in the
+// list below, whose modules are not built yet. An entry a built module
+// should fill that stays null fails, and so does a listed entry that became
+// set (the list is then out of date).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/app/hook_report.h"
+#include "tests/support/run_program.h"
+#include "tools/datafile/draw_fixture_game.h"
+
+namespace {
+
+// Entries the start-up leaves null, with the module still to come.
+const std::set<std::string> kLeftNull = {
+#include "tests/app/hook_report_left_null.inc"
+};
+
+class HookReport : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tuffet_hooks_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(HookReport, ProgramNamesWhatItsStartupLeftUnset) {
+  const std::vector<uint8_t> game = datafile::WriteDrawFixture(datafile::LayeredDrawFixture(), false);
+  const std::filesystem::path file = dir_ / "game.ios", log = dir_ / "debug.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(game.data()), static_cast<std::streamsize>(game.size()));
+  }
+  setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+  setenv("TUFFET_FRAME_LIMIT", "2", 1);
+  const int status = testsupport::RunProgram(
+      {"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM, "-headless", "-game", file.string(), "-debugoutput",
+       log.string()},
+      dir_ / "out.txt", dir_ / "err.txt");
+  ASSERT_EQ(status, 0) << testsupport::ReadAll(dir_ / "err.txt");
+  std::istringstream text(testsupport::ReadAll(log));
+  std::set<std::string> unset;
+  for (std::string line; std::getline(text, line);) {
+    if (line.rfind("Not set: ", 0) != 0) continue;
+    const size_t open = line.find(" (");
+    ASSERT_NE(open, std::string::npos) << line;
+    EXPECT_EQ(line.back(), ')') << line;
+    EXPECT_GT(line.size(), open + 3) << "no owner: " << line;
+    const std::string name = line.substr(9, open - 9);
+    unset.insert(name);
+    EXPECT_TRUE(kLeftNull.count(name)) << line;
+  }
+  EXPECT_FALSE(unset.empty()) << "no report in the debug output";
+  for (const std::string& name : kLeftNull) EXPECT_TRUE(unset.count(name)) << name << " is set now: drop it from the list";
+}
+
+}  // namespace

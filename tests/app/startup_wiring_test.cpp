@@ -1,0 +1,312 @@
+// startup_wiring_test.cpp -- what the real start-up (Init) wires: web
+// images fetched through the request list from a server on the loopback
+// address, the "EMBI" reader, the built-in file table and the debug font
+// the overlay loads from it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/http_server.h"
+#include "engine/app/startup.h"
+#include "engine/core/console.h"
+#include "engine/data/async_requests.h"
+#include "engine/data/ds_map.h"
+#include "engine/data/ds_tables.h"
+#include "engine/data/http_transport.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/rom_disk.h"
+#include "engine/gfx/debug_overlay.h"
+#include "engine/gfx/general_font_table.h"
+#include "engine/gfx/texture_table.h"
+#include "engine/image/image_png_write.h"
+#include "engine/input/keyboard_mouse.h"
+#include "engine/app/frame_loop.h"
+#include "engine/data/ini_document.h"
+#include "engine/datafile/data_file.h"
+#include "engine/room/background.h"
+#include "engine/room/background_table.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite_table.h"
+#include "engine/sprite/text.h"
+#include "gfx/gfx_fixture.h"
+#include "tests/app/fresh_shell.h"
+#include "tests/app/shell_fakes.h"
+#include "engine/gfx/window_bridge.h"
+#include "engine/gfx/device_state.h"
+#include "engine/datafile/game_header.h"
+#include "engine/gfx/surface.h"
+
+namespace {
+
+struct ImageEvent {
+  int subtype;
+  double id, status, httpStatus;
+};
+std::vector<ImageEvent> g_images;
+
+double Number(int map, const char* key) {
+  CDS_Map* m = themaps.Get(map);
+  for (MapStore* s = m ? m->FindFirst() : nullptr; s; s = m->FindNext(&s->m_key)) {
+    const RValue& k = s->m_key;
+    if (k.pRefString && k.pRefString->m_thing && std::strcmp(k.pRefString->m_thing, key) == 0) return s->m_value.val;
+  }
+  return -99;
+}
+
+void Record(int subtype) {
+  const int map = g_HTTP_AsyncLoad;
+  g_images.push_back({subtype, Number(map, "id"), Number(map, "status"), Number(map, "http_status")});
+}
+
+// A 3 x 2 image, every pixel opaque red.
+std::string RedPng() {
+  std::vector<uint8_t> pixels(3 * 2 * 4);
+  for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = 255, pixels[i + 3] = 255;
+  std::string out;
+  auto sink = [](const void* bytes, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(static_cast<const char*>(bytes), count);
+    return true;
+  };
+  EXPECT_TRUE(PNG_WriteRGBA(sink, &out, pixels.data(), 3, 2));
+  return out;
+}
+
+class StartupWiring : public gfxtest::GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    shell_test::FreshShell();
+    ASSERT_TRUE(Init());
+    // The families the loader registers once the header is read (the HTTP
+    // transport among them).
+    testing::internal::CaptureStdout();
+    InitOSLFunctions();
+    testing::internal::GetCapturedStdout();
+    AsyncRequests_Clear();
+    g_images.clear();
+  }
+  void TearDown() override {
+    AsyncRequests_Clear();
+    HttpTransport_Shutdown();
+    FINALIZE_Background();
+    GfxTest::TearDown();
+  }
+  // Frames until the image's event came (the network decides how many).
+  void AwaitImage() {
+    for (int round = 0; round < 3000 && g_images.empty(); ++round) {
+      HttpTransport_Poll(20);
+      AsyncRequests_Dispatch(Record);
+    }
+    ASSERT_EQ(g_images.size(), 1u);
+  }
+  TestHttpServer server;
+};
+
+TEST_F(StartupWiring, WebSpriteAndBackgroundArriveFromTheServer) {
+  server.SetReply("/red.png", RedPng());
+  int sprite = Sprite_Add(server.Url("/red.png").c_str(), 1, false, false, false, false, 0, 0);
+  ASSERT_GE(sprite, 0);
+  AwaitImage();
+  EXPECT_EQ(g_images[0].subtype, 60);
+  EXPECT_EQ(g_images[0].id, sprite);
+  EXPECT_EQ(g_images[0].status, 0);
+  EXPECT_EQ(g_images[0].httpStatus, 200);
+  EXPECT_EQ(Sprite_Data(sprite)->m_numb, 1);
+  EXPECT_EQ(Sprite_Data(sprite)->m_width, 3);
+
+  g_images.clear();
+  int background = Background_Add(server.Url("/red.png").c_str(), false, false, false);
+  ASSERT_GE(background, 0);
+  AwaitImage();
+  EXPECT_EQ(g_images[0].id, background);
+  EXPECT_EQ(g_images[0].status, 0);
+  EXPECT_EQ(Background_Data(background)->GetWidth(), 3);
+  EXPECT_EQ(Background_Data(background)->GetHeight(), 2);
+  EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(StartupWiring, WebImageThatIsNotThereFailsWithItsStatus) {
+  int sprite = Sprite_Add(server.Url("/missing").c_str(), 1, false, false, false, false, 0, 0);
+  AwaitImage();
+  EXPECT_EQ(g_images[0].id, sprite);
+  EXPECT_EQ(g_images[0].status, -1);
+  EXPECT_EQ(g_images[0].httpStatus, 404);
+}
+
+TEST_F(StartupWiring, EmbeddedImagesHaveTheirReader) {
+  const ChunkEntry* e = ChunkDispatch_Find(ChunkTag("EMBI"));
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(e->secondPass, nullptr);
+  // Version 1, one image: its name and its page entry inside the image; a
+  // second table whose entry lies past the end fails the chunk.
+  std::vector<uint8_t> image(64, 0);
+  auto put = [&](size_t at, uint32_t v) { std::memcpy(image.data() + at, &v, 4); };
+  put(0, 1), put(4, 1), put(8, 40), put(12, 16);
+  std::memcpy(image.data() + 40, "pt_shape_disk", 14);
+  DataChunk chunk;
+  chunk.image = image.data();
+  chunk.imageLength = static_cast<uint32_t>(image.size());
+  chunk.offset = 0;
+  chunk.length = 16;
+  ASSERT_TRUE(e->secondPass(chunk));
+  EmbeddedImage* found = EmbeddedImage_Find("disk", true);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->entry, reinterpret_cast<QXTPageEntry*>(image.data() + 16));
+  put(12, 60);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(e->secondPass(chunk));
+  testing::internal::GetCapturedStdout();
+  EmbeddedImages_Free();
+}
+
+// The table the build drew: a flat image, the 14 particle shapes and the
+// glyph sheet, whose glyphs lie inside their rectangles only.
+TEST_F(StartupWiring, BuiltInFileTableHoldsTheShapesAndTheGlyphSheet) {
+  ASSERT_EQ(RomDisk::Count(), 16u);
+  EXPECT_EQ(RomDisk::Load(16), nullptr);
+  EXPECT_EQ(RomDisk::Size(16), 0u);
+  auto u32 = [](const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  for (int n = 1; n <= 14; ++n) {
+    const uint8_t* f = RomDisk::Load(n);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::memcmp(f, "RAW ", 4), 0);
+    EXPECT_EQ(u32(f + 4), 64u);
+    EXPECT_EQ(RomDisk::Size(n), 16u + 64 * 64 * 4);
+    EXPECT_TRUE(RomDisk::MemoryInRomDisk(f + 100));
+  }
+  const uint8_t* sheet = RomDisk::Load(kRomDiskDebugFont);
+  ASSERT_EQ(RomDisk::Size(kRomDiskDebugFont), 16u + 256 * 128 * 4);
+  EXPECT_EQ(u32(sheet + 4), 256u);
+  EXPECT_EQ(u32(sheet + 8), 128u);
+  std::vector<bool> inGlyph(256 * 128, false);
+  for (int code = kGeneralFontFirst; code <= kGeneralFontLast; ++code) {
+    const unsigned char* r = GeneralFontTable + 4 * (code - kGeneralFontFirst);
+    int inked = 0;
+    for (int y = r[1]; y < r[1] + r[3]; ++y)
+      for (int x = r[0]; x < r[0] + r[2]; ++x) {
+        inGlyph[static_cast<size_t>(y * 256 + x)] = true;
+        inked += sheet[16 + (y * 256 + x) * 4 + 3] > 128;
+      }
+    if (code == ' ') {
+      EXPECT_EQ(inked, 0);
+    } else {
+      EXPECT_GT(inked, 0) << code;
+    }
+  }
+  for (int i = 0; i < 256 * 128; ++i) {
+    if (!inGlyph[static_cast<size_t>(i)]) ASSERT_EQ(sheet[16 + i * 4 + 3], 0) << i;
+  }
+}
+
+TEST_F(StartupWiring, DebugOverlayLoadsItsFontFromTheTable) {
+  ASSERT_NE(g_DebugOverlayHooks.loadDebugFont, nullptr);
+  Texture* before = g_pDebugFont;
+  g_pDebugFont = nullptr;
+  int index = g_DebugOverlayHooks.loadDebugFont();
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(GR_Texture_Entry(index)->width, 256);
+  EXPECT_EQ(GR_Texture_Entry(index)->height, 128);
+  EXPECT_EQ(GR_Texture_Get_Surface(index), g_pDebugFont);
+  GR_Texture_Free(index);
+  g_pDebugFont = before;
+}
+
+// The overlay's frame-rate line in the debug font, read back from the
+// device: above the timing bars (rows 0 to 7) only the text's glyphs light
+// pixels.
+TEST_F(StartupWiring, DebugOverlayPrintsItsFrameRateLine) {
+  auto litAboveTheBars = [this] {
+    ClearTo(0);
+    GraphicsPerf::ms_DisplayFlags = kPerfShowTimings;
+    GraphicsPerf::BeginFrame();
+    GraphicsPerf::EndFrame();
+    GraphicsPerf::ms_DisplayFlags = 0;
+    int lit = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < kSize; ++x) lit += Pixel(x, y).r > 200;
+    return lit;
+  };
+  g_pDebugFont = nullptr;  // the previous case's device took its texture along
+  GraphicsPerf::Init();
+  EXPECT_EQ(GraphicsPerf::ms_heightFont, 15);
+  EXPECT_GT(litAboveTheBars(), 20);
+}
+
+// The options file's virtual buttons reach the slots through the loader's
+// options hook, also though the input start clears the slots afterwards;
+// the frame loop's hook draws the shown ones.
+TEST_F(StartupWiring, OptionsFileVirtualButtonsAreReadAndShownOnesDrawn) {
+  IniFile ini;
+  ini.SetText(
+      "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=3\nTEXTURE=keys.png\n"
+      "[IO_BUTTON_0]\nX=8\nY=16\nW=16\nH=8\nKEY=VK_SPACE\n"
+      "[IO_BUTTON_1]\nX=40\nY=40\nW=10\nH=10\nBUTTON=MB_LEFT\n"
+      "[IO_BUTTON_2]\nKEY=A\n");
+  ASSERT_NE(g_DataFileHooks.applyOptions, nullptr);
+  g_DataFileHooks.applyOptions(&ini);
+  IO_Init();  // the second start phase
+  ASSERT_NE(g_pVirtualKeys, nullptr);
+  EXPECT_EQ(g_pVirtualKeys[0].flags, 1);
+  EXPECT_EQ(g_pVirtualKeys[0].key, 32);
+  EXPECT_EQ(g_pVirtualKeys[0].right, 24);
+  EXPECT_EQ(g_pVirtualKeys[0].bottom, 24);
+  EXPECT_EQ(g_pVirtualKeys[1].key, 0);
+  EXPECT_EQ(g_pVirtualKeys[1].button, 1);
+  EXPECT_EQ(g_pVirtualKeys[2].key, 'A');
+  EXPECT_EQ(g_pVirtualKeys[3].flags, 0);
+  EXPECT_STREQ(g_VirtualKeyTexture, "keys.png");
+
+  ASSERT_NE(g_FrameLoopHooks.ioRender, nullptr);
+  ClearTo(0);
+  g_FrameLoopHooks.ioRender();  // none shown: nothing drawn
+  EXPECT_TRUE(IsColour(10, 20, 0, 0, 0));
+  g_pVirtualKeys[0].flags |= 2;
+  g_FrameLoopHooks.ioRender();
+  EXPECT_TRUE(IsColour(10, 20, 255, 255, 255));
+  EXPECT_TRUE(IsColour(23, 17, 255, 255, 255));
+  EXPECT_TRUE(IsColour(30, 20, 0, 0, 0));
+  EXPECT_TRUE(IsColour(45, 45, 0, 0, 0));  // active, not shown
+  IniFile empty;
+  IO_Setup(&empty);
+  IO_Init();
+  EXPECT_EQ(g_pVirtualKeys[0].flags, 0);
+}
+
+// window_set_fullscreen asks for a device reset; the frame loop's reset
+// (as it runs at the start of the next frame) switches the window through
+// the window system and frees the surfaces, and back again.
+TEST_F(StartupWiring, FullScreenSwitchGoesThroughTheDeviceReset) {
+  InstallFakes();
+  const int flags = g_InitialScreenFlags;
+  g_InitialScreenFlags |= 0x80;  // the game allows switching
+  ASSERT_NE(g_FrameLoopHooks.deviceReset, nullptr);
+  int surface = GR_Surface_Create(8, 8, -1);
+  ASSERT_TRUE(GR_Surface_Exists(surface));
+  GR_Window_Set_FullScreen(true);
+  EXPECT_EQ(g_DoReset, 1);
+  testing::internal::CaptureStdout();
+  g_FrameLoopHooks.deviceReset(false);  // earlier counts only update the size
+  EXPECT_FALSE(g_fake.full);
+  g_FrameLoopHooks.deviceReset(true);
+  g_DoReset = 0;
+  EXPECT_TRUE(g_fake.full);
+  EXPECT_TRUE(wind_fullscreen);
+  EXPECT_FALSE(GR_Surface_Exists(surface));
+  GR_Window_Set_FullScreen(false);
+  g_FrameLoopHooks.deviceReset(true);
+  g_DoReset = 0;
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Calling GraphicsResetM"), std::string::npos);
+  EXPECT_FALSE(g_fake.full);
+  EXPECT_FALSE(wind_fullscreen);
+  EXPECT_EQ(g_fake.fullScreenCalls, 2);
+  g_InitialScreenFlags = flags;
+  RemoveFakes();
+}
+
+}  // namespace
