@@ -75,6 +75,7 @@
 #include "engine/room/layer_manager.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "engine/script/script_layer.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
@@ -194,6 +195,7 @@ bool Init() {
   FrameLoop_Install();
   ModuleSeams_Install();
   Physics_Install();
+  ScriptLayer_Install();
   return true;
 }
 
