@@ -202,6 +202,15 @@ std::vector<Seed> IniSeeds() {
                                         "[IO_VIRTUAL_BUTTONS]\nn=2\n")}};
 }
 
+std::vector<Seed> NumberTextSeeds() {
+  return {{"decimal", TextBytes("  -12.5e-1 ")},
+          {"hex", TextBytes("0x1A")},
+          {"infinity", TextBytes("+Infinity")},
+          {"unicode_space", TextBytes("\xE3\x80\x80" "7" "\xE2\x80\xA8")},
+          {"cut_sequence", TextBytes("1\xE2\x80")},
+          {"long_digits", TextBytes("123456789012345678901234567890.5e-300")}};
+}
+
 std::vector<Seed> CommandLineSeeds() {
   return {{"program_game", TextBytes("\"/usr/bin/tuffet\" -game \"my game.ios\" -headless ")},
           {"options", TextBytes("tuffet -debugoutput log.txt -output out.txt -profiledump p.txt 60 -noaudio")},
@@ -371,7 +380,7 @@ const std::vector<std::string>& Targets() {
                                                     "bmp", "container_text", "ini", "command_line",
                                                     "buffer", "json_csv", "net_stream", "net_answer",
                                                     "rely_filter", "shader_chunk",
-                                                    "vertex_buffer"};
+                                                    "vertex_buffer", "number_text"};
   return kTargets;
 }
 
@@ -391,6 +400,7 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "rely_filter") return RelyFilterSeeds();
   if (target == "shader_chunk") return ShaderChunkSeeds();
   if (target == "vertex_buffer") return VertexBufferSeeds();
+  if (target == "number_text") return NumberTextSeeds();
   return {};
 }
 

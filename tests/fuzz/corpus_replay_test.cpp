@@ -31,6 +31,7 @@ int TuffetFuzz_net_answer_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_rely_filter_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_shader_chunk_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_vertex_buffer_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_number_text_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -56,6 +57,7 @@ const Target kTargets[] = {
     {"rely_filter", TuffetFuzz_rely_filter_fuzz},
     {"shader_chunk", TuffetFuzz_shader_chunk_fuzz},
     {"vertex_buffer", TuffetFuzz_vertex_buffer_fuzz},
+    {"number_text", TuffetFuzz_number_text_fuzz},
 };
 
 struct Input {
