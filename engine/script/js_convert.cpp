@@ -275,7 +275,7 @@ int JS_CallFunction(QXObjectBase* self, RValue* out, QXObjectBase* function, int
   int rc = g_pfnCallRValue ? g_pfnCallRValue(self, out, &f, argc, args) : 1;
   PopContextStack();
   JS_LeaveNative();
-  if (g_bJSUnwinding) return 2;
+  if (g_fThrownExceptionUnwinding) return 2;
   return rc == 1 ? 1 : 0;
 }
 

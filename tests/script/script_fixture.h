@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/script_object_fixture.h"
+#include "engine/core/error.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_exception.h"
 #include "engine/script/js_object.h"
@@ -113,8 +114,14 @@ class ScriptCase : public testobj::FreshObjects {
     JS_ClearException();
     g_JSNativeDepth = 0;
     g_JSObjectPrototype = nullptr;
+    g_JSInterpreterHooks = JSInterpreterHooks{};
+    // No interpreter runs: every throw is uncaught, and its report returns.
+    g_fSuppressErrors = true;
   }
   void TearDown() override {
+    g_fSuppressErrors = false;
+    Code_Error_Occured = false;
+    g_JSInterpreterHooks = JSInterpreterHooks{};
     JS_ClearException();
     g_JSObjectPrototype = nullptr;
     testobj::FreshObjects::TearDown();
