@@ -11,6 +11,7 @@
 #include "engine/core/ref_array.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_exception.h"
+#include "engine/script/js_function.h"
 
 QXObjectBase* g_JSObjectPrototype = nullptr;
 QXObjectBase* g_JSFunctionPrototype = nullptr;
@@ -239,8 +240,15 @@ int JS_Object_Put(QXObjectBase* object, RValue* value, const char* name, bool th
   RValue own;
   JS_GetOwnProperty(object, &own, name);
   bool ownData = !IsUnset(&own) && !JS_IsAccessorHolder(&own);
+  uint32_t ownAttributes = own.flags & JS_ATTR_ALL;
   FREE_RValue(&own);
   RValue d;
+  if (ownData && object->m_className && strcmp(object->m_className, "Arguments") == 0) {
+    JS_MakeDataDescriptor(&d, value, ownAttributes);
+    JS_Argument_Put(object, &d, name);
+    FREE_RValue(&d);
+    return 0;
+  }
   if (ownData) {
     // Only the value changes; the attributes stay.
     JS_MakeDataDescriptor(&d, value, JS_DESC_PARTIAL | JS_DESC_HAS_VALUE);

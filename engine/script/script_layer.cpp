@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "engine/core/rvalue.h"
+#include "engine/core/script_object.h"
 #include "engine/script/js_convert.h"
+#include "engine/script/js_function.h"
 
 namespace {
 
@@ -18,4 +20,5 @@ void ToNumberSeam(RValue* result, const RValue* value) {
 
 void ScriptLayer_Install() {
   g_pfnJSToNumber = ToNumberSeam;
+  g_pfnCallRValue = Call_RValue;
 }
