@@ -183,6 +183,22 @@ const char* JS_StringText(const RValue* v) {
   return v->pRefString->m_thing;
 }
 
+bool JS_SameKindEquals(const RValue* x, const RValue* y) {
+  switch (RValue_Kind(x)) {
+    case VALUE_STRING:
+      return JS_StringEquals(x, y);
+    case VALUE_UNDEFINED:
+    case VALUE_NULL:
+      return true;
+    case VALUE_BOOL:
+      return (x->val != 0.0) == (y->val != 0.0);
+    case VALUE_OBJECT:
+      return x->pObj == y->pObj;
+    default:
+      return false;
+  }
+}
+
 bool JS_StringEquals(const RValue* x, const RValue* y) {
   if (x->pRefString == y->pRefString) return true;
   return strcmp(JS_StringText(x), JS_StringText(y)) == 0;
@@ -563,18 +579,7 @@ bool JS_Global_abstractStrictEqualityComparison(const RValue* x, const RValue* y
     double a = JS_NumberOf(x), b = JS_NumberOf(y);
     return a == b;
   }
-  if (kx != ky) return false;
-  switch (kx) {
-    case VALUE_STRING:
-      return JS_StringEquals(x, y);
-    case VALUE_UNDEFINED:
-    case VALUE_NULL:
-      return true;
-    case VALUE_OBJECT:
-      return x->pObj == y->pObj;
-    default:
-      return false;
-  }
+  return kx == ky && JS_SameKindEquals(x, y);
 }
 
 int JS_Global_abstractEqualityComparison(RValue* out, const RValue* x0, const RValue* y0) {
@@ -604,14 +609,10 @@ int JS_Global_abstractEqualityComparison(RValue* out, const RValue* x0, const RV
     uint32_t kx = RValue_Kind(&x), ky = RValue_Kind(&y);
     bool nx = IsNumberKind(kx), ny = IsNumberKind(ky);
     bool result;
-    if ((nx && ny) || (kx == ky && kx != VALUE_OBJECT)) {
-      if (nx && ny) result = JS_NumberOf(&x) == JS_NumberOf(&y);
-      else if (kx == VALUE_STRING) result = JS_StringEquals(&x, &y);
-      else if (kx == VALUE_UNDEFINED || kx == VALUE_NULL) result = true;
-      else if (kx == VALUE_BOOL) result = (x.val != 0.0) == (y.val != 0.0);
-      else result = false;
-    } else if (kx == VALUE_OBJECT && ky == VALUE_OBJECT) {
-      result = x.pObj == y.pObj;
+    if (nx && ny) {
+      result = JS_NumberOf(&x) == JS_NumberOf(&y);
+    } else if (kx == ky) {
+      result = JS_SameKindEquals(&x, &y);
     } else if ((kx == VALUE_UNDEFINED && ky == VALUE_NULL) || (kx == VALUE_NULL && ky == VALUE_UNDEFINED)) {
       result = true;
     } else {
@@ -639,7 +640,6 @@ int JS_Global_abstractEqualityComparison(RValue* out, const RValue* x0, const RV
           return rc == 2 ? 2 : fail("Failed to convert left-hand-side of == to a primitive.");
         replace(&x, &t);
       } else {
-        result = false;
         out->val = 0.0;
         return 0;
       }

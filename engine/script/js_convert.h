@@ -50,6 +50,9 @@ double JS_NumberOf(const RValue* value);
 // Text of a string value ("" when it has none).
 const char* JS_StringText(const RValue* value);
 bool JS_StringEquals(const RValue* x, const RValue* y);
+// Equality of two values of the same non-numeric kind (strings by text,
+// objects by identity; kinds without a payload always, others never).
+bool JS_SameKindEquals(const RValue* x, const RValue* y);
 // ToNumber of a text (StringNumericLiteral); never allocates.
 double JS_StringToNumber(const char* text);
 double JS_StringToNumber(const char* text, size_t length);

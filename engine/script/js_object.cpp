@@ -502,20 +502,7 @@ bool JS_SameValue(const RValue* x, const RValue* y) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
     return a == b && std::signbit(a) == std::signbit(b);
   }
-  if (kx != ky) return false;
-  switch (kx) {
-    case VALUE_STRING:
-      return JS_StringEquals(x, y);
-    case VALUE_UNDEFINED:
-    case VALUE_NULL:
-      return true;
-    case VALUE_BOOL:
-      return (x->val != 0.0) == (y->val != 0.0);
-    case VALUE_OBJECT:
-      return x->pObj == y->pObj;
-    default:
-      return false;
-  }
+  return kx == ky && JS_SameKindEquals(x, y);
 }
 
 int Call_Accessor_Get(QXObjectBase* self, RValue* out, RValue* accessor) {
