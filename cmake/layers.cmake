@@ -9,6 +9,7 @@
 #   image      bitmaps and the image codecs
 #   data       containers, streams, buffers, files and save paths, INI, HTTP
 #   datafile   the FORM container, its chunk registry and the code chunks
+#   script     script objects as ECMAScript objects: properties, conversions
 #   input      keyboard and mouse, record and playback, gamepads
 #   gfx        renderer, textures, surfaces, cameras, the window bridge
 #   sprite audio
@@ -30,6 +31,7 @@ set(TUFFET_LAYERS
   "image"
   "data"
   "datafile"
+  "script"
   "input"
   "gfx"
   "sprite audio"

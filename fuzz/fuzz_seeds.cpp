@@ -226,6 +226,15 @@ std::vector<Seed> ModelTextSeeds() {
           {"no_last_line_end", TextBytes("100\r\n1\r\n2 1 2 3 0 0 0 0 0 0 0")}};
 }
 
+std::vector<Seed> NumberTextSeeds() {
+  return {{"decimal", TextBytes("  -12.5e-1 ")},
+          {"hex", TextBytes("0x1A")},
+          {"infinity", TextBytes("+Infinity")},
+          {"unicode_space", TextBytes("\xE3\x80\x80" "7" "\xE2\x80\xA8")},
+          {"cut_sequence", TextBytes("1\xE2\x80")},
+          {"long_digits", TextBytes("123456789012345678901234567890.5e-300")}};
+}
+
 std::vector<Seed> CommandLineSeeds() {
   return {{"program_game", TextBytes("\"/usr/bin/tuffet\" -game \"my game.ios\" -headless ")},
           {"options", TextBytes("tuffet -debugoutput log.txt -output out.txt -profiledump p.txt 60 -noaudio")},
@@ -467,7 +476,8 @@ const std::vector<std::string>& Targets() {
                                                     "rely_filter", "shader_chunk",
                                                     "vertex_buffer", "saved_game",
                                                     "model_text", "achievement_cache",
-                                                    "base64", "unicode_text", "vm", "qxdebug"};
+                                                    "base64", "unicode_text", "vm", "qxdebug",
+                                                    "number_text"};
   return kTargets;
 }
 
@@ -494,6 +504,7 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "unicode_text") return UnicodeTextSeeds();
   if (target == "vm") return VMSeeds();
   if (target == "qxdebug") return QXDebugSeeds();
+  if (target == "number_text") return NumberTextSeeds();
   return {};
 }
 

@@ -81,6 +81,7 @@
 #include "engine/room/layer_manager.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "engine/script/script_layer.h"
 #include "engine/services/platform_steps.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
@@ -208,6 +209,7 @@ bool Init() {
   FrameLoop_Install();
   ModuleSeams_Install();
   Physics_Install();
+  ScriptLayer_Install();
   return true;
 }
 

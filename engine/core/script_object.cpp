@@ -266,9 +266,10 @@ bool QXObjectBase::WantsDispose(const QXObjectBase* object) {
 void QXObjectBase::Dispose(QXObjectBase* object) {
   RValue method;
   RValue_SetUnset(&method);
-  // The property read gives a copy by bits: it is not released here.
+  // The property read gives a counted copy.
   g_pfnJSGetProperty(object, &method, "dispose");
   if (ScriptObject_IsCallableValue(&method)) g_pfnCallRValue(object, nullptr, &method, 0, nullptr);
+  FREE_RValue(&method);
 }
 
 void QXObjectBase::Release(QXObjectBase* object) {
@@ -494,7 +495,7 @@ void JS_GetPropertyDefault(QXObjectBase* object, RValue* result, const char* nam
     } else if (o->m_yyvarsMap) {
       int slot = g_pfnFindSlotFromName ? g_pfnFindSlotFromName(o, name) : -1;
       if (slot >= 0)
-        if (SlotMap::Element* e = o->m_yyvarsMap->Find(slot)) own = *e->v;
+        if (SlotMap::Element* e = o->m_yyvarsMap->Find(slot)) COPY_RValue(&own, e->v);
     }
     if (RValue_Kind(&own) != VALUE_UNSET) {
       *result = own;
@@ -527,4 +528,5 @@ void ScriptObject_ToString(QXObjectBase* object, RValue* result) {
   RValue_SetUnset(&method);
   g_pfnJSGetProperty(object, &method, "toString");
   if (ScriptObject_IsCallableValue(&method)) g_pfnCallRValue(object, result, &method, 0, nullptr);
+  FREE_RValue(&method);
 }

@@ -189,8 +189,8 @@ extern int (*g_pfnFindSlotFromName)(QXObjectBase* object, const char* name);
 // Slot of a name, given one when it has none (default:
 // Code_Variable_FindAlloc_Slot_From_Name).
 extern int (*g_pfnFindAllocSlotFromName)(QXObjectBase* object, const char* name);
-// Named property with prototypes into result; result is untouched when no
-// object of the chain has it (default: own slot-map members, else the
+// Named property with prototypes into result, a counted copy the caller
+// releases; result is untouched when no object of the chain has it (default: own slot-map members, else the
 // get-own-property hook, along the prototype chain).
 extern void (*g_pfnJSGetProperty)(QXObjectBase* object, RValue* result, const char* name);
 // Calls a callable value; 1 when it is not callable (default: runs script

@@ -26,6 +26,7 @@
 #include "engine/core/function_table.h"
 #include "engine/core/game_format.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/rvalue.h"
 #include "engine/datafile/data_file.h"
 #include "engine/draw/action_builtins.h"
 #include "engine/object/instance_world.h"
@@ -108,6 +109,18 @@ TEST_F(Startup, InitFillsThePhysicsHooks) {
   EXPECT_EQ(g_InstanceWorldHooks.destroyPhysicsBody, &Physics_DestroyBody);
   EXPECT_EQ(g_FrameLoopHooks.physicsStep, &Physics_Step);
   EXPECT_EQ(g_RoomSwitchHooks.rebuildPhysicsBody, &Physics_RebuildBody);
+}
+
+TEST_F(Startup, InitRoutesTheNumberGettersThroughTheScriptLayer) {
+  g_pfnJSToNumber = nullptr;
+  ASSERT_TRUE(Init());
+  ASSERT_NE(g_pfnJSToNumber, nullptr);
+  // Unicode white space around a hexadecimal text: the layer's StringToNumber.
+  RValue arg;
+  RValue_SetUndefined(&arg);
+  QXCreateString(&arg, "\xE3\x80\x80 0x1A \xE2\x80\xA8");
+  EXPECT_EQ(QXGetReal(&arg, 0), 26);
+  FREE_RValue(&arg);
 }
 
 TEST_F(Startup, InitOSLFunctionsRegistersTheFamiliesInOrderAndEndsWithFini) {

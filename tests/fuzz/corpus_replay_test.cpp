@@ -38,6 +38,7 @@ int TuffetFuzz_base64_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_unicode_text_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_vm_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_qxdebug_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_number_text_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -70,6 +71,7 @@ const Target kTargets[] = {
     {"unicode_text", TuffetFuzz_unicode_text_fuzz},
     {"vm", TuffetFuzz_vm_fuzz},
     {"qxdebug", TuffetFuzz_qxdebug_fuzz},
+    {"number_text", TuffetFuzz_number_text_fuzz},
 };
 
 struct Input {

@@ -1,0 +1,540 @@
+// js_object.cpp -- members with attributes, accessor holders, descriptors and
+// the internal property operations ([[GetOwnProperty]] .. [[Delete]]).
+#include "engine/script/js_object.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/builtin_variables.h"
+#include "engine/core/collector.h"
+#include "engine/core/error.h"
+#include "engine/core/ref_array.h"
+#include "engine/script/js_convert.h"
+#include "engine/script/js_exception.h"
+#include "engine/script/js_function.h"
+
+QXObjectBase* g_JSObjectPrototype = nullptr;
+QXObjectBase* g_JSFunctionPrototype = nullptr;
+QXObjectBase* g_JSNumberPrototype = nullptr;
+QXObjectBase* g_JSStringPrototype = nullptr;
+QXObjectBase* g_JSBooleanPrototype = nullptr;
+QXObjectBase* g_JSErrorPrototype = nullptr;
+
+namespace {
+
+// Chains that loop are cut off rather than followed forever.
+constexpr int kMaxChain = 100000;
+
+GetOwnPropertyHook FindGetOwnHook(QXObjectBase* object) {
+  int hops = 0;
+  for (QXObjectBase* o = object; o && hops < kMaxChain; o = o->m_pPrototype, ++hops)
+    if (o->m_getOwnProperty) return o->m_getOwnProperty;
+  return nullptr;
+}
+
+DefineOwnPropertyHook FindDefineHook(QXObjectBase* object) {
+  int hops = 0;
+  for (QXObjectBase* o = object; o && hops < kMaxChain; o = o->m_pPrototype, ++hops)
+    if (o->m_defineOwnProperty) return o->m_defineOwnProperty;
+  return JS_DefineOwnProperty_Internal;
+}
+
+bool IsUnset(const RValue* v) { return RValue_Kind(v) == VALUE_UNSET; }
+
+// The function object of a getter or setter cell, null for none or undefined.
+QXObjectBase* AccessorFunction(const RValue* cell) {
+  if (!cell || IsUnset(cell)) return nullptr;
+  uint32_t k = RValue_Kind(cell);
+  return (k == VALUE_ACCESSOR || k == VALUE_OBJECT) ? cell->pObj : nullptr;
+}
+
+QXObjectBase* Holder(const RValue* v) { return JS_IsAccessorHolder(v) ? v->pObj : nullptr; }
+
+// One descriptor, its fields and which of them it has.
+struct Fields {
+  bool accessor = false;
+  bool hasValue = false, hasGet = false, hasSet = false;
+  bool hasE = false, hasC = false, hasW = false;
+  bool e = false, c = false, w = false;
+  const RValue* value = nullptr;
+  QXObjectBase* get = nullptr;
+  QXObjectBase* set = nullptr;
+};
+
+Fields Read(const RValue* d) {
+  Fields f;
+  if (IsUnset(d)) return f;
+  bool partial = (d->flags & JS_DESC_PARTIAL) != 0;
+  f.e = (d->flags & JS_ATTR_ENUMERABLE) != 0;
+  f.c = (d->flags & JS_ATTR_CONFIGURABLE) != 0;
+  f.w = (d->flags & JS_ATTR_WRITABLE) != 0;
+  f.hasE = !partial || (d->flags & JS_DESC_HAS_ENUMERABLE);
+  f.hasC = !partial || (d->flags & JS_DESC_HAS_CONFIGURABLE);
+  if (QXObjectBase* h = Holder(d)) {
+    f.accessor = true;
+    const RValue* g = h->PeekSlotRef(0);
+    const RValue* s = h->PeekSlotRef(1);
+    f.hasGet = g && !IsUnset(g);
+    f.hasSet = s && !IsUnset(s);
+    f.get = AccessorFunction(g);
+    f.set = AccessorFunction(s);
+    f.w = false;
+    return f;
+  }
+  f.hasW = !partial || (d->flags & JS_DESC_HAS_WRITABLE);
+  f.hasValue = !partial || (d->flags & JS_DESC_HAS_VALUE);
+  f.value = d;
+  return f;
+}
+
+bool IsData(const Fields& f) { return f.hasValue || f.hasW; }
+
+// Writes value with attributes into the member cell of name, releasing what
+// the cell held after the copy is counted up.
+void WriteMember(QXObjectBase* object, const char* name, const RValue* value, uint32_t attributes) {
+  int slot = g_pfnFindAllocSlotFromName ? g_pfnFindAllocSlotFromName(object, name) : -1;
+  if (slot < 0) return;
+  RValue* cell = object->InternalGetQXVar(slot);
+  RValue copy;
+  RValue_SetUnset(&copy);
+  if (value) COPY_RValue(&copy, value);
+  else RValue_SetUndefined(&copy);
+  FREE_RValue(cell);
+  *cell = copy;
+  if (RValue_Kind(cell) == VALUE_ARRAY && cell->pRefArray &&
+      (!cell->pRefArray->pOwner || cell->pRefArray->pOwner == &copy))
+    cell->pRefArray->pOwner = cell;
+  cell->flags = attributes & JS_ATTR_ALL;
+}
+
+void WriteAccessor(QXObjectBase* object, const char* name, bool hasGet, QXObjectBase* get, bool hasSet,
+                   QXObjectBase* set, uint32_t attributes) {
+  RValue v;
+  v.pObj = JS_NewAccessorHolder(hasGet, get, hasSet, set);
+  v.flags = 0;
+  v.kind = VALUE_OBJECT;
+  WriteMember(object, name, &v, attributes & (JS_ATTR_ENUMERABLE | JS_ATTR_CONFIGURABLE));
+}
+
+int Refuse(bool throwFlag) {
+  if (!throwFlag) return 0;
+  JSThrowTypeError("NoMessage");
+  return 2;
+}
+
+uint32_t Attributes(bool e, bool c, bool w) {
+  return (e ? JS_ATTR_ENUMERABLE : 0) | (c ? JS_ATTR_CONFIGURABLE : 0) | (w ? JS_ATTR_WRITABLE : 0);
+}
+
+// The built-in variable routine a function object carries, or null.
+void* CppBuiltin(QXObjectBase* function) {
+  auto* ref = function->m_kind == OBJECT_KIND_SCRIPTREF ? static_cast<CScriptRef*>(function) : nullptr;
+  if (ref && (ref->m_callScript || ref->m_callCpp)) return nullptr;
+  RValue member;
+  JS_DefaultGetOwnProperty(function, &member, "[[Call_Cpp_Builtin]]");
+  void* p = RValue_Kind(&member) == VALUE_PTR ? member.ptr : nullptr;
+  FREE_RValue(&member);
+  return p;
+}
+
+}  // namespace
+
+void JS_StandardSetup(QXObjectBase* object, const char* className) {
+  object->m_getOwnProperty = JS_DefaultGetOwnProperty;
+  object->m_deleteProperty = JS_DeleteProperty;
+  object->m_defineOwnProperty = JS_DefineOwnProperty_Internal;
+  object->m_className = className;
+  object->m_flags |= OBJECT_FLAG_EXTENSIBLE;
+  if (!object->m_pPrototype && object != g_JSObjectPrototype) object->m_pPrototype = g_JSObjectPrototype;
+}
+
+QXObjectBase* JS_ErrorPrototypeFor(const char*) { return g_JSErrorPrototype; }
+
+bool JS_IsAccessorHolder(const RValue* value) {
+  return RValue_Kind(value) == VALUE_OBJECT && value->pObj && value->pObj->m_kind == OBJECT_KIND_ACCESSOR;
+}
+
+QXObjectBase* JS_NewAccessorHolder(bool hasGet, QXObjectBase* getter, bool hasSet, QXObjectBase* setter) {
+  QXObjectBase* h = QXObjectBase::Alloc(2, static_cast<int>(VALUE_UNSET), false);
+  h->m_kind = OBJECT_KIND_ACCESSOR;
+  h->m_className = "Accessor";
+  const bool has[2] = {hasGet, hasSet};
+  QXObjectBase* fn[2] = {getter, setter};
+  for (int i = 0; i < 2; ++i) {
+    if (!has[i]) continue;
+    RValue* cell = h->InternalGetQXVar(i);
+    cell->pObj = fn[i];
+    cell->flags = 0;
+    cell->kind = VALUE_ACCESSOR;
+  }
+  return h;
+}
+
+void JS_DefaultGetOwnProperty(QXObjectBase* object, RValue* out, const char* name) {
+  RValue_SetUnset(out);
+  if (!object->m_yyvarsMap) return;
+  // A name never seen has no member anywhere: looking it up does not
+  // register it.
+  int slot = g_pfnFindSlotFromName ? g_pfnFindSlotFromName(object, name) : -1;
+  if (slot < 0) return;
+  if (SlotMap::Element* e = object->m_yyvarsMap->Find(slot)) COPY_RValue(out, e->v);
+}
+
+void JS_GetOwnProperty(QXObjectBase* object, RValue* out, const char* name) {
+  RValue_SetUnset(out);
+  if (GetOwnPropertyHook hook = FindGetOwnHook(object)) hook(object, out, name);
+}
+
+void JS_GetProperty(QXObjectBase* object, RValue* out, const char* name) {
+  RValue_SetUnset(out);
+  int hops = 0;
+  for (QXObjectBase* o = object; o && hops < kMaxChain; o = o->m_pPrototype, ++hops) {
+    JS_GetOwnProperty(o, out, name);
+    if (!IsUnset(out)) return;
+  }
+}
+
+int F_JS_Object_Get(QXObjectBase* object, RValue* out, const char* name) {
+  RValue found;
+  JS_GetProperty(object, &found, name);
+  if (!JS_IsAccessorHolder(&found)) {
+    *out = found;
+    return 0;
+  }
+  RValue_SetUndefined(out);
+  return Call_Accessor_Get(object, out, &found);
+}
+
+bool JS_HasProperty(QXObjectBase* object, const char* name) {
+  RValue found;
+  JS_GetProperty(object, &found, name);
+  bool has = !IsUnset(&found);
+  FREE_RValue(&found);
+  return has;
+}
+
+bool JS_CanPut(QXObjectBase* object, const char* name) {
+  RValue own;
+  JS_GetOwnProperty(object, &own, name);
+  if (!IsUnset(&own)) {
+    bool answer;
+    if (QXObjectBase* h = Holder(&own)) answer = AccessorFunction(h->PeekSlotRef(1)) != nullptr;
+    else answer = (own.flags & JS_ATTR_WRITABLE) != 0;
+    FREE_RValue(&own);
+    return answer;
+  }
+  if (!object->m_pPrototype) return object->IsExtensible();
+  RValue inherited;
+  JS_GetProperty(object->m_pPrototype, &inherited, name);
+  bool answer;
+  if (IsUnset(&inherited)) answer = object->IsExtensible();
+  else if (QXObjectBase* h = Holder(&inherited)) answer = AccessorFunction(h->PeekSlotRef(1)) != nullptr;
+  else answer = object->IsExtensible() && (inherited.flags & JS_ATTR_WRITABLE) != 0;
+  FREE_RValue(&inherited);
+  return answer;
+}
+
+int JS_Object_Put(QXObjectBase* object, RValue* value, const char* name, bool throwFlag) {
+  if (!JS_CanPut(object, name)) return Refuse(throwFlag);
+  DefineOwnPropertyHook define = FindDefineHook(object);
+  RValue own;
+  JS_GetOwnProperty(object, &own, name);
+  bool ownData = !IsUnset(&own) && !JS_IsAccessorHolder(&own);
+  uint32_t ownAttributes = own.flags & JS_ATTR_ALL;
+  FREE_RValue(&own);
+  RValue d;
+  if (ownData && object->m_className && strcmp(object->m_className, "Arguments") == 0) {
+    JS_MakeDataDescriptor(&d, value, ownAttributes);
+    JS_Argument_Put(object, &d, name);
+    FREE_RValue(&d);
+    return 0;
+  }
+  if (ownData) {
+    // Only the value changes; the attributes stay.
+    JS_MakeDataDescriptor(&d, value, JS_DESC_PARTIAL | JS_DESC_HAS_VALUE);
+    int rc = define(object, name, &d, throwFlag);
+    FREE_RValue(&d);
+    return rc == 2 ? 2 : 0;
+  }
+  RValue found;
+  JS_GetProperty(object, &found, name);
+  if (JS_IsAccessorHolder(&found)) return Call_Accessor_Set(object, value, &found);
+  FREE_RValue(&found);
+  JS_MakeDataDescriptor(&d, value, JS_ATTR_ALL);
+  int rc = define(object, name, &d, throwFlag);
+  FREE_RValue(&d);
+  return rc == 2 ? 2 : 0;
+}
+
+int JS_DefineOwnProperty(QXObjectBase* object, const char* name, RValue* descriptor, bool throwFlag) {
+  return FindDefineHook(object)(object, name, descriptor, throwFlag);
+}
+
+int JS_DefineOwnPropertyRV(QXObjectBase* object, RValue* name, RValue* descriptor, bool throwFlag) {
+  if (RValue_Kind(name) == VALUE_STRING)
+    return JS_DefineOwnProperty(object, name->pRefString && name->pRefString->m_thing ? name->pRefString->m_thing : "",
+                                descriptor, throwFlag);
+  RValue text;
+  RValue_SetUndefined(&text);
+  if (int rc = F_JS_ToString(&text, name)) return rc;
+  int rc = JS_DefineOwnPropertyRV(object, &text, descriptor, throwFlag);
+  FREE_RValue(&text);
+  return rc;
+}
+
+int JS_DefineOwnProperty_Internal(QXObjectBase* object, const char* name, RValue* descriptor, bool throwFlag) {
+  PushContextStack(object);
+  struct Pop {
+    ~Pop() { PopContextStack(); }
+  } pop;
+  Fields d = Read(descriptor);
+  RValue currentValue;
+  JS_GetOwnProperty(object, &currentValue, name);
+  struct Release {
+    RValue* v;
+    ~Release() { FREE_RValue(v); }
+  } release{&currentValue};
+
+  if (IsUnset(&currentValue)) {
+    if (!object->IsExtensible()) return Refuse(throwFlag);
+    if (d.accessor) WriteAccessor(object, name, d.hasGet, d.get, d.hasSet, d.set, Attributes(d.e, d.c, false));
+    else WriteMember(object, name, d.hasValue ? d.value : nullptr, Attributes(d.e && d.hasE, d.c && d.hasC, d.w && d.hasW));
+    return 1;
+  }
+  Fields c = Read(&currentValue);
+  if (!d.hasValue && !d.hasGet && !d.hasSet && !d.hasE && !d.hasC && !d.hasW) return 1;
+  // Every field given equals the current one: nothing changes.
+  bool same = (!d.hasE || (c.hasE && d.e == c.e)) && (!d.hasC || (c.hasC && d.c == c.c)) &&
+              (!d.hasW || (c.hasW && d.w == c.w)) && (!d.hasValue || (c.hasValue && JS_SameValue(d.value, c.value))) &&
+              (!d.hasGet || (c.hasGet && d.get == c.get)) && (!d.hasSet || (c.hasSet && d.set == c.set));
+  if (same) return 1;
+  if (!c.c) {
+    if (d.hasC && d.c) return Refuse(throwFlag);
+    if (d.hasE && d.e != c.e) return Refuse(throwFlag);
+  }
+  bool generic = !d.accessor && !IsData(d);
+  bool e = d.hasE ? d.e : c.e;
+  bool cf = d.hasC ? d.c : c.c;
+  if (generic) {
+    if (c.accessor) WriteAccessor(object, name, c.hasGet, c.get, c.hasSet, c.set, Attributes(e, cf, false));
+    else WriteMember(object, name, c.value, Attributes(e, cf, c.w));
+    return 1;
+  }
+  if (c.accessor != d.accessor) {
+    if (!c.c) return Refuse(throwFlag);
+    // The property changes kind: its other fields start from their defaults.
+    if (d.accessor) WriteAccessor(object, name, d.hasGet, d.get, d.hasSet, d.set, Attributes(e, cf, false));
+    else WriteMember(object, name, d.hasValue ? d.value : nullptr, Attributes(e, cf, d.hasW && d.w));
+    return 1;
+  }
+  if (!d.accessor) {
+    if (!c.c && !c.w) {
+      if (d.hasW && d.w) return Refuse(throwFlag);
+      if (d.hasValue && !JS_SameValue(d.value, c.value)) return Refuse(throwFlag);
+    }
+    WriteMember(object, name, d.hasValue ? d.value : c.value, Attributes(e, cf, d.hasW ? d.w : c.w));
+    return 1;
+  }
+  if (!c.c) {
+    if (d.hasSet && d.set != c.set) return Refuse(throwFlag);
+    if (d.hasGet && d.get != c.get) return Refuse(throwFlag);
+  }
+  bool hasGet = d.hasGet || c.hasGet, hasSet = d.hasSet || c.hasSet;
+  WriteAccessor(object, name, hasGet, d.hasGet ? d.get : c.get, hasSet, d.hasSet ? d.set : c.set,
+                Attributes(e, cf, false));
+  return 1;
+}
+
+void JS_DeleteProperty(QXObjectBase* object, RValue* out, const char* name, bool throwFlag) {
+  out->val = 1.0;
+  out->flags = 0;
+  out->kind = VALUE_BOOL;
+  int slot = g_pfnFindSlotFromName ? g_pfnFindSlotFromName(object, name) : -1;
+  if (slot < 0 || !object->m_yyvarsMap) return;
+  SlotMap::Element* e = object->m_yyvarsMap->Find(slot);
+  if (!e || IsUnset(e->v)) return;
+  if (!(e->v->flags & JS_ATTR_CONFIGURABLE)) {
+    if (throwFlag) JSThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
+    out->val = 0.0;
+    return;
+  }
+  FREE_RValue(e->v);
+  RValue_SetUnset(e->v);
+}
+
+bool JS_Object_Delete(QXObjectBase* object, const char* name, bool throwFlag) {
+  RValue own;
+  JS_GetOwnProperty(object, &own, name);
+  bool may = IsUnset(&own) || (own.flags & JS_ATTR_CONFIGURABLE);
+  FREE_RValue(&own);
+  if (!may && throwFlag) JSThrowTypeError("NoMessage");
+  return may;
+}
+
+void JS_MakeDataDescriptor(RValue* out, const RValue* value, uint32_t attributes) {
+  RValue_SetUnset(out);
+  if (value) COPY_RValue(out, value);
+  else RValue_SetUndefined(out);
+  if (RValue_Kind(out) == VALUE_UNSET) RValue_SetUndefined(out);
+  out->flags = attributes;
+}
+
+int F_JS_ToPropertyDescriptor(RValue* out, RValue* value) {
+  if (RValue_Kind(value) != VALUE_OBJECT || !value->pObj) return 1;
+  QXObjectBase* o = value->pObj;
+  RValue_SetUndefined(out);
+  uint32_t flags = JS_DESC_PARTIAL;
+  struct Bit {
+    const char* name;
+    uint32_t has, bit;
+  };
+  static const Bit bits[] = {{"enumerable", JS_DESC_HAS_ENUMERABLE, JS_ATTR_ENUMERABLE},
+                             {"configurable", JS_DESC_HAS_CONFIGURABLE, JS_ATTR_CONFIGURABLE},
+                             {"writable", JS_DESC_HAS_WRITABLE, JS_ATTR_WRITABLE}};
+  RValue field;
+  for (const Bit& b : bits) {
+    if (!JS_HasProperty(o, b.name)) continue;
+    if (F_JS_Object_Get(o, &field, b.name) == 2) return 2;
+    flags |= b.has | (JS_ToBoolean(&field) ? b.bit : 0);
+    FREE_RValue(&field);
+  }
+  RValue data;
+  RValue_SetUndefined(&data);
+  if (JS_HasProperty(o, "value")) {
+    if (F_JS_Object_Get(o, &data, "value") == 2) return 2;
+    flags |= JS_DESC_HAS_VALUE;
+  }
+  bool has[2] = {false, false};
+  QXObjectBase* fn[2] = {nullptr, nullptr};
+  const char* names[2] = {"get", "set"};
+  for (int i = 0; i < 2; ++i) {
+    if (!JS_HasProperty(o, names[i])) continue;
+    if (F_JS_Object_Get(o, &field, names[i]) == 2) {
+      FREE_RValue(&data);
+      return 2;
+    }
+    bool callable = RValue_Kind(&field) == VALUE_OBJECT && JS_IsCallable_Object(field.pObj);
+    if (!callable && RValue_Kind(&field) != VALUE_UNDEFINED) {
+      FREE_RValue(&field);
+      FREE_RValue(&data);
+      return 1;
+    }
+    has[i] = true;
+    fn[i] = callable ? field.pObj : nullptr;
+  }
+  if ((has[0] || has[1]) && (flags & (JS_DESC_HAS_VALUE | JS_DESC_HAS_WRITABLE))) {
+    FREE_RValue(&data);
+    return 1;
+  }
+  if (has[0] || has[1]) {
+    out->pObj = JS_NewAccessorHolder(has[0], fn[0], has[1], fn[1]);
+    out->kind = VALUE_OBJECT;
+  } else {
+    *out = data;
+  }
+  out->flags = flags;
+  return 0;
+}
+
+void F_JS_FromPropertyDescriptor(RValue* out, RValue* descriptor) {
+  if (IsUnset(descriptor)) {
+    RValue_SetUndefined(out);
+    return;
+  }
+  Fields f = Read(descriptor);
+  QXSetInstance(out);
+  QXObjectBase* o = out->pObj;
+  JS_StandardSetup(o, "Object");
+  RValue d;
+  auto put = [&](const char* name, const RValue* v) {
+    JS_MakeDataDescriptor(&d, v, JS_ATTR_ALL);
+    JS_DefineOwnProperty(o, name, &d, false);
+    FREE_RValue(&d);
+  };
+  auto boolean = [](bool b) {
+    RValue v;
+    v.val = b ? 1.0 : 0.0;
+    v.flags = 0;
+    v.kind = VALUE_BOOL;
+    return v;
+  };
+  auto function = [](QXObjectBase* fn) {
+    RValue v;
+    if (fn) {
+      v.pObj = fn;
+      v.flags = 0;
+      v.kind = VALUE_OBJECT;
+    } else {
+      RValue_SetUndefined(&v);
+    }
+    return v;
+  };
+  if (f.accessor) {
+    RValue g = function(f.get), s = function(f.set);
+    put("get", &g);
+    put("set", &s);
+  } else {
+    put("value", f.value);
+    RValue w = boolean(f.w);
+    put("writable", &w);
+  }
+  RValue e = boolean(f.e), c = boolean(f.c);
+  put("enumerable", &e);
+  put("configurable", &c);
+}
+
+bool JS_IsDataDescriptor(const RValue* descriptor) {
+  if (IsUnset(descriptor) || JS_IsAccessorHolder(descriptor)) return false;
+  return IsData(Read(descriptor));
+}
+
+bool JS_IsAccessorDescriptor(const RValue* descriptor) { return JS_IsAccessorHolder(descriptor); }
+
+bool JS_IsGenericDescriptor(const RValue* descriptor) {
+  return !JS_IsDataDescriptor(descriptor) && !JS_IsAccessorDescriptor(descriptor);
+}
+
+bool JS_SameValue(const RValue* x, const RValue* y) {
+  uint32_t kx = RValue_Kind(x), ky = RValue_Kind(y);
+  auto numeric = [](uint32_t k) { return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64; };
+  if (numeric(kx) && numeric(ky)) {
+    double a = JS_NumberOf(x), b = JS_NumberOf(y);
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return a == b && std::signbit(a) == std::signbit(b);
+  }
+  return kx == ky && JS_SameKindEquals(x, y);
+}
+
+int Call_Accessor_Get(QXObjectBase* self, RValue* out, RValue* accessor) {
+  QXObjectBase* h = Holder(accessor);
+  if (!h) return 0;
+  QXObjectBase* getter = AccessorFunction(h->PeekSlotRef(0));
+  if (!getter) {
+    RValue_SetUndefined(out);
+    return 0;
+  }
+  if (void* routine = CppBuiltin(getter)) {
+    RValue_SetUndefined(out);
+    reinterpret_cast<TGetVarRoutine>(routine)(reinterpret_cast<CInstance*>(self), 0, out);
+    return 0;
+  }
+  RValue_SetUndefined(out);
+  int rc = JS_CallFunction(self, out, getter, 0, nullptr);
+  return rc == 2 ? 2 : 0;
+}
+
+int Call_Accessor_Set(QXObjectBase* self, RValue* value, RValue* accessor) {
+  QXObjectBase* h = Holder(accessor);
+  if (!h) return 0;
+  QXObjectBase* setter = AccessorFunction(h->PeekSlotRef(1));
+  if (!setter) return 0;
+  if (void* routine = CppBuiltin(setter)) {
+    reinterpret_cast<TSetVarRoutine>(routine)(reinterpret_cast<CInstance*>(self), 0, value);
+    return 0;
+  }
+  RValue scratch;
+  RValue_SetUndefined(&scratch);
+  int rc = JS_CallFunction(self, &scratch, setter, 1, value);
+  FREE_RValue(&scratch);
+  return rc == 2 ? 2 : 0;
+}

@@ -1,0 +1,349 @@
+// js_convert_test.cpp -- ToNumber, ToString, the integer conversions,
+// [[DefaultValue]], typeof and the comparisons, from tables of expected
+// values.
+#include "engine/script/js_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/script/script_layer.h"
+#include "script_fixture.h"
+
+using namespace testjs;
+
+namespace {
+
+class ScriptConvert : public ScriptCase {};
+class ScriptCompare : public ScriptCase {};
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+bool SameNumber(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return a == b && std::signbit(a) == std::signbit(b);
+}
+
+int g_toStringCalls = 0;
+void ValueOfObject(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  result.pObj = reinterpret_cast<QXObjectBase*>(self);
+  result.flags = 0;
+  result.kind = VALUE_OBJECT;
+}
+void ValueOf5(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(&result, 5); }
+void ToString7(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  ++g_toStringCalls;
+  QXCreateString(&result, "7");
+}
+void Throwing(RValue&, CInstance*, CInstance*, int, RValue*) { JSThrowTypeError("thrown"); }
+
+void Method(QXObjectBase* o, const char* name, TRoutine routine) {
+  RValue f = Obj(Function(routine)), d;
+  JS_MakeDataDescriptor(&d, &f, JS_ATTR_ALL);
+  JS_DefineOwnProperty(o, name, &d, false);
+}
+
+}  // namespace
+
+TEST_F(ScriptConvert, StringToNumberTable) {
+  const struct {
+    const char* text;
+    double value;
+  } rows[] = {
+      {"", 0},
+      {"  ", 0},
+      {" 12 ", 12},
+      {"12px", kNaN},
+      {"0x1A", 26},
+      {" 0x1A ", 26},
+      {"0X1a", 26},
+      {"0x", kNaN},
+      {"0xG", kNaN},
+      {"0xFFFFFFFF", 4294967295.0},
+      {"0x100000000", 4294967296.0},
+      {"0x20000000000001", 9007199254740992.0},
+      {"Infinity", kInf},
+      {"+Infinity", kInf},
+      {"-Infinity", -kInf},
+      {"infinity", kNaN},
+      {"+inf", kNaN},
+      {"nan", kNaN},
+      {"-0x10", kNaN},
+      {".5", 0.5},
+      {"5.", 5},
+      {".", kNaN},
+      {"+.5e1", 5},
+      {"-0", -0.0},
+      {"1e5", 1e5},
+      {"1E+2", 100},
+      {"1e", kNaN},
+      {"e5", kNaN},
+      {"1 2", kNaN},
+      {"  -12.5e-1\t\n", -1.25},
+      {"\xC2\xA0" "12" "\xE2\x80\xA8", 12},
+      {"\xE3\x80\x80" "1" "\xEF\xBB\xBF", 1},
+      {"\xE2\x80", kNaN},
+      {"1\xE2", kNaN},
+      {"0.1", 0.1},
+      {"123456789012345678901234567890", 1.2345678901234568e29},
+  };
+  for (const auto& row : rows) {
+    Str s(row.text);
+    EXPECT_TRUE(SameNumber(ToNum(&s), row.value)) << '"' << row.text << "\" gave " << ToNum(&s);
+  }
+}
+
+TEST_F(ScriptConvert, ToNumberOfEveryKind) {
+  EXPECT_TRUE(std::isnan(ToNum(Undef())));
+  EXPECT_EQ(ToNum(Null()), 0);
+  EXPECT_EQ(ToNum(Bool(true)), 1);
+  EXPECT_EQ(ToNum(Int32(-4)), -4);
+  RValue array;
+  array.v64 = 0;
+  array.flags = 0;
+  array.kind = VALUE_ARRAY;
+  RValue out = Num(3);
+  EXPECT_EQ(F_JS_ToNumber(&out, &array), 0);
+  EXPECT_TRUE(std::isnan(out.val));
+}
+
+TEST_F(ScriptConvert, NumberToStringTable) {
+  const struct {
+    double value;
+    const char* text;
+  } rows[] = {
+      {1e21, "1e+21"},          {1.5e21, "1.5e+21"},   {1e20, "100000000000000000000"},
+      {123e-20, "1.23e-18"},    {0.000001, "0.000001"}, {1e-7, "1e-7"},
+      {1.5e-10, "1.5e-10"},     {-0.0, "0"},           {0.1, "0.1"},
+      {123.456, "123.456"},     {-42, "-42"},          {kNaN, "NaN"},
+      {kInf, "Infinity"},       {-kInf, "-Infinity"},  {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ToText(Num(row.value)), row.text) << row.value;
+  EXPECT_EQ(ToText(Int32(-5)), "-5");
+  RValue big;
+  big.v64 = 9007199254740993LL;
+  big.flags = 0;
+  big.kind = VALUE_INT64;
+  EXPECT_EQ(ToText(big), "9007199254740993");
+  EXPECT_EQ(ToText(Bool(true)), "true");
+  EXPECT_EQ(ToText(Bool(false)), "false");
+  EXPECT_EQ(ToText(Undef()), "undefined");
+  EXPECT_EQ(ToText(Null()), "null");
+  RValue array;
+  array.v64 = 0;
+  array.flags = 0;
+  array.kind = VALUE_ARRAY;
+  EXPECT_EQ(ToText(array), "[[unknown]]");
+}
+
+TEST_F(ScriptConvert, IntegerConversionsTable) {
+  const struct {
+    double in, int32, uint32, integer;
+  } rows[] = {
+      {2147483648.0, -2147483648.0, 2147483648.0, 2147483648.0},
+      {4294967297.0, 1, 1, 4294967297.0},
+      {-1.9, -1, 4294967295.0, -1},
+      {-1, -1, 4294967295.0, -1},
+      {1e20, 1661992960, 1661992960, 1e20},
+      {-4294967296.5, 0, 0, -4294967296.0},
+      {kNaN, 0, 0, 0},
+      {kInf, 0, 0, kInf},
+      {-kInf, 0, 0, -kInf},
+      {-0.0, 0, 0, -0.0},
+  };
+  for (const auto& row : rows) {
+    RValue in = Num(row.in), out = Num(-7);
+    ASSERT_EQ(F_JS_ToInt32(&out, &in), 0);
+    EXPECT_TRUE(SameNumber(out.val + 0.0, row.int32)) << row.in;
+    ASSERT_EQ(F_JS_ToUint32(&out, &in), 0);
+    EXPECT_TRUE(SameNumber(out.val + 0.0, row.uint32)) << row.in;
+    EXPECT_TRUE(SameNumber(F_JS_ToInteger(&in), row.integer)) << row.in;
+  }
+  Str text("  -3.7 ");
+  EXPECT_EQ(F_JS_ToInteger(&text), -3);
+}
+
+TEST_F(ScriptConvert, ToBooleanTable) {
+  EXPECT_FALSE(JS_ToBoolean(Tmp(Num(0))));
+  EXPECT_FALSE(JS_ToBoolean(Tmp(Num(kNaN))));
+  EXPECT_TRUE(JS_ToBoolean(Tmp(Num(-2))));
+  Str empty(""), text("0");
+  EXPECT_FALSE(JS_ToBoolean(&empty));
+  EXPECT_TRUE(JS_ToBoolean(&text));
+  EXPECT_FALSE(JS_ToBoolean(Tmp(Undef())));
+  EXPECT_FALSE(JS_ToBoolean(Tmp(Null())));
+  EXPECT_TRUE(JS_ToBoolean(Tmp(Obj(NewObject()))));
+  EXPECT_FALSE(JS_ToBoolean(Tmp(Int32(0))));
+}
+
+TEST_F(ScriptConvert, DefaultValueTriesValueOfAndToStringInHintOrder) {
+  g_toStringCalls = 0;
+  QXObjectBase* o = NewObject();
+  Method(o, "valueOf", ValueOfObject);  // an object: not taken
+  Method(o, "toString", ToString7);
+  EXPECT_EQ(ToNum(Obj(o)), 7);
+  EXPECT_EQ(g_toStringCalls, 1);
+
+  QXObjectBase* both = NewObject();
+  Method(both, "valueOf", ValueOf5);
+  Method(both, "toString", ToString7);
+  EXPECT_EQ(ToNum(Obj(both)), 5);
+  EXPECT_EQ(ToText(Obj(both)), "7");
+  RValue prim = Undef();
+  ASSERT_EQ(F_JS_ToPrimitive(&prim, Tmp(Obj(both)), JS_HINT_NONE), 0);
+  EXPECT_EQ(prim.val, 5);
+  // A Date without a hint goes through toString first.
+  both->m_className = "Date";
+  ASSERT_EQ(F_JS_ToPrimitive(&prim, Tmp(Obj(both)), JS_HINT_NONE), 0);
+  EXPECT_EQ(Text(&prim), "7");
+  FREE_RValue(&prim);
+
+  g_toStringCalls = 0;
+  QXObjectBase* thrower = NewObject();
+  Method(thrower, "valueOf", Throwing);
+  Method(thrower, "toString", ToString7);
+  RValue out = Num(1);
+  EXPECT_EQ(F_JS_ToNumber(&out, Tmp(Obj(thrower))), 2);
+  EXPECT_EQ(g_toStringCalls, 0);
+  EXPECT_EQ(out.val, 1);
+  EXPECT_EQ(Caught(), "TypeError: thrown");
+
+  // Neither method: the conversion fails for the caller to throw.
+  EXPECT_EQ(F_JS_ToNumber(&out, Tmp(Obj(NewObject()))), 1);
+  EXPECT_EQ(Caught(), "<none>");
+}
+
+TEST_F(ScriptConvert, NumberGettersConvertThroughTheLayer) {
+  auto* saved = g_pfnJSToNumber;
+  ScriptLayer_Install();
+  Str hex(" 0x1A "), space("\xC2\xA0" "3");
+  EXPECT_EQ(QXGetReal(&hex, 0), 26);
+  EXPECT_EQ(QXGetReal(&space, 0), 3);
+  QXObjectBase* o = NewObject();
+  Method(o, "valueOf", ValueOf5);
+  RValue arg = Obj(o);
+  EXPECT_EQ(QXGetReal(&arg, 0), 5);
+  EXPECT_EQ(QXGetInt32(&arg, 0), 5);
+  EXPECT_TRUE(std::isnan(QXGetReal(Tmp(Obj(NewObject())), 0)));
+  g_pfnJSToNumber = saved;
+}
+
+TEST_F(ScriptConvert, TypeOfTable) {
+  QXObjectBase* f = Function(ValueOf5);
+  RValue unset;
+  RValue_SetUnset(&unset);
+  Str s("x");
+  RValue array;
+  array.v64 = 0;
+  array.flags = 0;
+  array.kind = VALUE_ARRAY;
+  EXPECT_STREQ(JS_TypeOf(Tmp(Num(1))), "number");
+  EXPECT_STREQ(JS_TypeOf(Tmp(Int32(1))), "number");
+  EXPECT_STREQ(JS_TypeOf(&s), "string");
+  EXPECT_STREQ(JS_TypeOf(Tmp(Undef())), "undefined");
+  EXPECT_STREQ(JS_TypeOf(&unset), "undefined");
+  EXPECT_STREQ(JS_TypeOf(Tmp(Obj(f))), "function");
+  EXPECT_STREQ(JS_TypeOf(Tmp(Obj(NewObject()))), "object");
+  EXPECT_STREQ(JS_TypeOf(Tmp(Null())), "object");
+  EXPECT_STREQ(JS_TypeOf(Tmp(Bool(false))), "boolean");
+  EXPECT_STREQ(JS_TypeOf(&array), "[[unknown]]");
+  EXPECT_FALSE(JS_IsCallable(&array));
+  EXPECT_TRUE(JS_IsCallable(Tmp(Obj(f))));
+}
+
+TEST_F(ScriptCompare, EqualityTable) {
+  QXObjectBase* five = NewObject();
+  Method(five, "valueOf", ValueOf5);
+  QXObjectBase* other = NewObject();
+  Str one("1"), s5("5"), a("a"), a2("a"), empty(""), zero("0");
+  struct Row {
+    const char* what;
+    const RValue* x;
+    const RValue* y;
+    bool loose, strict;
+  };
+  RValue n1 = Num(1), n0 = Num(0), nan = Num(kNaN), t = Bool(true), f = Bool(false), i1 = Int32(1), u = Undef(),
+         nl = Null(), o5 = Obj(five), oo = Obj(other), n5 = Num(5), nz = Num(-0.0);
+  const std::vector<Row> rows = {
+      {"null == undefined", &nl, &u, true, false},
+      {"'1' == 1", &one, &n1, true, false},
+      {"true == '1'", &t, &one, true, false},
+      {"int32 1 == 1", &i1, &n1, true, true},
+      {"NaN == NaN", &nan, &nan, false, false},
+      {"object == 5 through valueOf", &o5, &n5, true, false},
+      {"'5' == object", &s5, &o5, true, false},
+      {"object == itself", &o5, &o5, true, true},
+      {"two objects", &o5, &oo, false, false},
+      {"1 === true is kept", &n1, &t, true, true},
+      {"'a' == 'a'", &a, &a2, true, true},
+      {"'' == 0", &empty, &n0, true, false},
+      {"'0' == false", &zero, &f, true, false},
+      {"null == 0", &nl, &n0, false, false},
+      {"undefined == 0", &u, &n0, false, false},
+      {"0 == -0", &n0, &nz, true, true},
+  };
+  for (const Row& row : rows) {
+    RValue out = Num(-1);
+    ASSERT_EQ(JS_Global_abstractEqualityComparison(&out, row.x, row.y), 0) << row.what;
+    EXPECT_EQ(out.val, row.loose ? 1.0 : 0.0) << row.what;
+    ASSERT_EQ(JS_Global_abstractEqualityComparison(&out, row.y, row.x), 0) << row.what;
+    EXPECT_EQ(out.val, row.loose ? 1.0 : 0.0) << row.what << " (swapped)";
+    EXPECT_EQ(JS_Global_abstractStrictEqualityComparison(row.x, row.y), row.strict) << row.what;
+  }
+  // An object without a primitive form: TypeError.
+  RValue out = Num(-1);
+  EXPECT_EQ(JS_Global_abstractEqualityComparison(&out, &oo, &n1), 1);
+  EXPECT_EQ(Caught(), "TypeError: Failed to convert left-hand-side of == to a primitive.");
+}
+
+TEST_F(ScriptCompare, RelationalTable) {
+  Str abc("abc"), abd("abd"), ab("ab"), empty(""), ten("10"), nine("9");
+  // U+FF61 is above the lead surrogate of U+1F600 in UTF-16 order.
+  Str bmp("\xEF\xBD\xA1"), astral("\xF0\x9F\x98\x80");
+  RValue nan = Num(kNaN), one = Num(1), zero = Num(0), minf = Num(-kInf), pinf = Num(kInf), n9 = Num(9);
+  const struct {
+    const RValue* x;
+    const RValue* y;
+    int expected;  // 1 true, 0 false, -1 undefined
+  } rows[] = {
+      {&abc, &abd, 1}, {&ab, &abc, 1},    {&abc, &ab, 0},    {&abc, &abc, 0},     {&empty, &ab, 1},
+      {&one, &nan, -1}, {&nan, &one, -1}, {&minf, &zero, 1}, {&pinf, &one, 0},    {&one, &pinf, 1},
+      {&ten, &nine, 1}, {&ten, &n9, 0},   {&astral, &bmp, 1}, {&bmp, &astral, 0},
+  };
+  int i = 0;
+  for (const auto& row : rows) {
+    RValue out = Num(-5);
+    ASSERT_EQ(JS_Global_abstractRelationalComparison(&out, row.x, row.y, true), 0) << i;
+    if (row.expected < 0) {
+      EXPECT_EQ(RValue_Kind(&out), VALUE_UNDEFINED) << i;
+    } else {
+      EXPECT_EQ(RValue_Kind(&out), VALUE_REAL) << i;
+      EXPECT_EQ(out.val, row.expected) << i;
+    }
+    ++i;
+  }
+  RValue out = Num(0);
+  EXPECT_EQ(JS_Global_abstractRelationalComparison(&out, Tmp(Obj(NewObject())), &one, true), 1);
+  EXPECT_EQ(Caught(), "TypeError: Comparison failed to convert left argument to primitive value.");
+}
+
+TEST_F(ScriptConvert, CodePointReaderStopsAtCutSequences) {
+  // Lead bytes whose continuation is missing or wrong give U+FFFD and one
+  // byte of progress; the text's end gives 0.
+  const char text[] = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x28\xC3";
+  CCodepointIterator_UTF8 it(text);
+  std::vector<uint32_t> got;
+  while (!it.AtEnd()) got.push_back(it.GetNext());
+  const std::vector<uint32_t> expected = {'a', 0xE9, 0x20AC, 0x1F600, 0xFFFD, '(', 0xFFFD};
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(it.GetNext(), 0u);
+  const char overlong[] = "\xC0\x80";
+  CCodepointIterator_UTF8 bad(overlong);
+  EXPECT_EQ(bad.GetNext(), 0xFFFDu);
+}
