@@ -23,7 +23,6 @@ CBackground** items = nullptr;
 char** names = nullptr;
 }  // namespace Background_Main
 
-
 using namespace Background_Main;
 
 namespace {
