@@ -185,7 +185,6 @@ const HookRow kHooks[] = {
     HOOK(g_TimeLineHooks, compileEvent, "engine/object/timeline.h"),
     HOOK(g_TimeLineHooks, runEvent, "engine/object/timeline.h"),
     HOOK(g_TimeLineHooks, runScript, "engine/object/timeline.h"),
-    HOOK(g_BackgroundHttpHooks, get, "engine/room/background_table.h"),
     HOOK(g_RoomHooks, createPhysicsWorld, "physics"),
     HOOK(g_RoomHooks, copyPhysicsWorld, "physics"),
     HOOK(g_RoomHooks, destroyPhysicsWorld, "physics"),
@@ -199,7 +198,6 @@ const HookRow kHooks[] = {
     HOOK(g_FontSpriteHooks, frameExtent, "engine/sprite/font.h"),
     HOOK(g_FontSpriteHooks, draw, "engine/sprite/font.h"),
     HOOK(g_FontSpriteHooks, drawGeneral, "engine/sprite/font.h"),
-    HOOK(g_SpriteHttpHooks, get, "engine/sprite/sprite_table.h"),
 };
 
 #undef HOOK

@@ -68,32 +68,6 @@ void PointerSpace(int* width, int* height) {
   }
 }
 
-// Web images: a GET on the asynchronous request list whose reply goes to
-// the resource's own callback (which raises its Image Loaded event).
-using WebDone = void (*)(const char* url, int httpStatus, const uint8_t* data, int length, void* user);
-struct WebGet {
-  WebDone done;
-  void (*cleanup)(void* user);
-  void* user;
-};
-
-int WebGetReply(HTTP_REQ_CONTEXT* r, void* user, int*) {
-  auto* w = static_cast<WebGet*>(user);
-  w->done(r->m_pURL, r->m_httpStatus, r->m_pData, r->m_dataLength, w->user);
-  return 0;  // the callback raised the event itself
-}
-
-void WebGetCleanup(HTTP_REQ_CONTEXT* r) {
-  auto* w = static_cast<WebGet*>(r->m_pUserData);
-  if (w->cleanup) w->cleanup(w->user);
-  delete w;
-}
-
-bool StartWebGet(const char* url, WebDone done, void (*cleanup)(void* user), void* user) {
-  LoadSave::HTTP_Get(url, WebGetReply, WebGetCleanup, new WebGet{done, cleanup, user});
-  return true;
-}
-
 // The frame loop's device reset: partial while the countdown runs, then full.
 void DeviceReset(bool full) {
   if (full) {
@@ -142,8 +116,6 @@ void ModuleSeams_Install() {
   g_GameOptionsHooks.drawColour = QXOSL_draw_set_colour;
   g_GameOptionsHooks.fileVersion = [] { return g_wadVersion; };
   g_WindowViewHooks.setRectangle = SetWindowRectangle;
-  g_SpriteHttpHooks.get = StartWebGet;
-  g_BackgroundHttpHooks.get = StartWebGet;
   g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
   g_FrameLoopHooks.deviceReset = DeviceReset;
   g_DeviceResetHooks.graphicsReset = GraphicsResetM;

@@ -44,8 +44,6 @@ int part_type[kSlots];
 int part_emit[kSlots];
 }  // namespace Function_Action
 
-ActionParticleHooks g_ActionParticleHooks;
-
 namespace action_detail {
 
 bool Relative() { return Argument_Relative != 0; }

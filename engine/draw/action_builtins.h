@@ -13,38 +13,6 @@ struct RValue;
 // Resets the action particle state and registers the 136 rows (start-up).
 void InitActionFunctions();
 
-// The particle and effect services the particle actions forward to; they
-// belong to the particle module. Left null by start-up, and who fills them:
-//   every entry: particles
-// A null entry does nothing (a null create answers -1).
-struct ActionParticleHooks {
-  int (*systemCreate)() = nullptr;
-  void (*systemDestroy)(int system) = nullptr;
-  void (*systemClear)(int system) = nullptr;
-  void (*systemDepth)(int system, float depth) = nullptr;
-  int (*typeCreate)() = nullptr;
-  void (*typeShape)(int type, int shape) = nullptr;
-  void (*typeSprite)(int type, int sprite, bool animate, bool stretch, bool random) = nullptr;
-  void (*typeSize)(int type, float minimum, float maximum, float increase, float wiggle) = nullptr;
-  void (*typeColor2)(int type, int colour1, int colour2) = nullptr;
-  void (*typeColorMix)(int type, int colour1, int colour2) = nullptr;
-  void (*typeAlpha2)(int type, float start, float end) = nullptr;
-  void (*typeLife)(int type, int minimum, int maximum) = nullptr;
-  void (*typeSpeed)(int type, float minimum, float maximum, float increase, float wiggle) = nullptr;
-  void (*typeDirection)(int type, float minimum, float maximum, float increase, float wiggle) = nullptr;
-  void (*typeGravity)(int type, float amount, float direction) = nullptr;
-  void (*typeStep)(int type, int count, int stepType) = nullptr;
-  void (*typeDeath)(int type, int count, int deathType) = nullptr;
-  int (*emitterCreate)(int system) = nullptr;
-  void (*emitterDestroy)(int system, int emitter) = nullptr;
-  void (*emitterRegion)(int system, int emitter, float xmin, float xmax, float ymin, float ymax, int shape,
-                        int distribution) = nullptr;
-  void (*emitterBurst)(int system, int emitter, int type, int number) = nullptr;
-  void (*emitterStream)(int system, int emitter, int type, int number) = nullptr;
-  void (*effectCreate)(bool below, int kind, float x, float y, int size, int colour) = nullptr;
-};
-extern ActionParticleHooks g_ActionParticleHooks;
-
 // The action particle state (-1: none or empty).
 namespace Function_Action {
 constexpr int kSlots = 16;

@@ -21,6 +21,10 @@
 #include "engine/gfx/draw.h"
 #include "engine/gfx/window_bridge.h"
 #include "engine/object/instance.h"
+#include "engine/particles/effects.h"
+#include "engine/particles/particle_layers.h"
+#include "engine/particles/particle_system.h"
+#include "engine/particles/particle_types.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"
@@ -143,7 +147,7 @@ bool SlotOk(int slot) {
   return false;
 }
 int System() {
-  if (part_syst < 0 && g_ActionParticleHooks.systemCreate) part_syst = g_ActionParticleHooks.systemCreate();
+  if (part_syst < 0) part_syst = ParticleSystem_Create(-1, true);
   return part_syst;
 }
 // The type of a slot, made when the slot is empty; -1 for a slot outside
@@ -151,81 +155,80 @@ int System() {
 int TypeOf(int slot) {
   System();
   if (!SlotOk(slot)) return -1;
-  if (part_type[slot] < 0 && g_ActionParticleHooks.typeCreate) part_type[slot] = g_ActionParticleHooks.typeCreate();
+  if (part_type[slot] < 0) part_type[slot] = ParticleType_Create();
   return part_type[slot];
 }
 ACTION(PartSystCreate) {
   System();
-  if (g_ActionParticleHooks.systemClear) g_ActionParticleHooks.systemClear(part_syst);
-  if (g_ActionParticleHooks.systemDepth) g_ActionParticleHooks.systemDepth(part_syst, QXGetFloat(args, 0));
+  ParticleSystem_Clear(part_syst);
+  ParticleSystem_Depth(part_syst, QXGetFloat(args, 0));
   for (int i = 0; i < kSlots; ++i) part_type[i] = part_emit[i] = -1;
 }
 ACTION(PartSystDestroy) {
-  if (part_syst >= 0 && g_ActionParticleHooks.systemDestroy) g_ActionParticleHooks.systemDestroy(part_syst);
+  if (part_syst >= 0) ParticleSystem_Destroy(part_syst);
   part_syst = -1;
 }
 ACTION(PartSystClear) {
-  if (part_syst >= 0 && g_ActionParticleHooks.systemClear) g_ActionParticleHooks.systemClear(part_syst);
+  if (part_syst >= 0) ParticleSystem_Particles_Clear(part_syst);
 }
-#define HOOK(name, ...) \
-  if (g_ActionParticleHooks.name) g_ActionParticleHooks.name(__VA_ARGS__)
+uint32_t Colour(RValue* args, int index) { return static_cast<uint32_t>(QXGetInt32(args, index)); }
 ACTION(PartTypeCreateOld) {
   int t = TypeOf(QXGetInt32(args, 0));
   if (t < 0) return;
-  HOOK(typeShape, t, QXGetInt32(args, 1));
-  HOOK(typeSize, t, QXGetFloat(args, 2), QXGetFloat(args, 3), 0, 0);
-  HOOK(typeColor2, t, QXGetInt32(args, 4), QXGetInt32(args, 5));
+  ParticleType_Shape(t, QXGetInt32(args, 1));
+  ParticleType_Size(t, QXGetFloat(args, 2), QXGetFloat(args, 3), 0, 0);
+  ParticleType_Color2(t, Colour(args, 4), Colour(args, 5));
 }
 ACTION(PartTypeCreate) {
   int t = TypeOf(QXGetInt32(args, 0));
   if (t < 0) return;
-  HOOK(typeShape, t, QXGetInt32(args, 1));
-  HOOK(typeSprite, t, QXGetInt32(args, 2), true, false, false);
-  HOOK(typeSize, t, QXGetFloat(args, 3), QXGetFloat(args, 4), QXGetFloat(args, 5), 0);
+  ParticleType_Shape(t, QXGetInt32(args, 1));
+  ParticleType_Sprite(t, QXGetInt32(args, 2), true, false, false);
+  ParticleType_Size(t, QXGetFloat(args, 3), QXGetFloat(args, 4), QXGetFloat(args, 5), 0);
 }
 ACTION(PartTypeColor) {
   int t = TypeOf(QXGetInt32(args, 0));
   if (t < 0) return;
-  if (QXGetInt32(args, 1) != 0) HOOK(typeColor2, t, QXGetInt32(args, 2), QXGetInt32(args, 3));
-  else HOOK(typeColorMix, t, QXGetInt32(args, 2), QXGetInt32(args, 3));
-  HOOK(typeAlpha2, t, QXGetFloat(args, 4), QXGetFloat(args, 5));
+  if (QXGetInt32(args, 1) != 0) ParticleType_Color2(t, Colour(args, 2), Colour(args, 3));
+  else ParticleType_Color_Mix(t, Colour(args, 2), Colour(args, 3));
+  ParticleType_Alpha2(t, QXGetFloat(args, 4), QXGetFloat(args, 5));
 }
 ACTION(PartTypeLife) {
   int t = TypeOf(QXGetInt32(args, 0));
-  if (t >= 0) HOOK(typeLife, t, QXGetInt32(args, 1), QXGetInt32(args, 2));
+  if (t >= 0) ParticleType_Life(t, QXGetInt32(args, 1), QXGetInt32(args, 2));
 }
 ACTION(PartTypeSpeed) {
   int t = TypeOf(QXGetInt32(args, 0));
   if (t < 0) return;
-  HOOK(typeSpeed, t, QXGetFloat(args, 1), QXGetFloat(args, 2), -QXGetFloat(args, 5), 0);
-  HOOK(typeDirection, t, QXGetFloat(args, 3), QXGetFloat(args, 4), 0, 0);
+  ParticleType_Speed(t, QXGetFloat(args, 1), QXGetFloat(args, 2), -QXGetFloat(args, 5), 0);
+  ParticleType_Direction(t, QXGetFloat(args, 3), QXGetFloat(args, 4), 0, 0);
 }
 ACTION(PartTypeGravity) {
   int t = TypeOf(QXGetInt32(args, 0));
-  if (t >= 0) HOOK(typeGravity, t, QXGetFloat(args, 1), QXGetFloat(args, 2));
+  if (t >= 0) ParticleType_Gravity(t, QXGetFloat(args, 1), QXGetFloat(args, 2));
 }
 ACTION(PartTypeSecondary) {
   int t = TypeOf(QXGetInt32(args, 0));
   if (t < 0) return;
   int step = QXGetInt32(args, 1), death = QXGetInt32(args, 3);
   if (!SlotOk(step) || !SlotOk(death)) return;
-  HOOK(typeStep, t, QXGetInt32(args, 2), part_type[step]);
-  HOOK(typeDeath, t, QXGetInt32(args, 4), part_type[death]);
+  ParticleType_Step(t, QXGetInt32(args, 2), part_type[step]);
+  ParticleType_Death(t, QXGetInt32(args, 4), part_type[death]);
 }
 ACTION(PartEmitCreate) {
   int system = System();
   int slot = QXGetInt32(args, 0);
   if (!SlotOk(slot)) return;
-  if (part_emit[slot] < 0 && g_ActionParticleHooks.emitterCreate) part_emit[slot] = g_ActionParticleHooks.emitterCreate(system);
+  if (part_emit[slot] < 0) part_emit[slot] = ParticleSystem_Emitter_Create(system);
   if (part_emit[slot] < 0) return;
-  HOOK(emitterRegion, system, part_emit[slot], QXGetFloat(args, 2), QXGetFloat(args, 3), QXGetFloat(args, 4),
-       QXGetFloat(args, 5), QXGetInt32(args, 1), 0);
+  ParticleSystem_Emitter_Region(system, part_emit[slot], QXGetFloat(args, 2), QXGetFloat(args, 3),
+                                QXGetFloat(args, 4), QXGetFloat(args, 5), QXGetInt32(args, 1), 0);
 }
 ACTION(PartEmitDestroy) {
   int system = System();
   int slot = QXGetInt32(args, 0);
   if (!SlotOk(slot) || part_emit[slot] < 0) return;
-  HOOK(emitterDestroy, system, part_emit[slot]);
+  ParticleSystem_Emitter_Destroy(system, part_emit[slot]);
   part_emit[slot] = -1;
 }
 // Burst or stream: the emitter slot must hold an emitter.
@@ -237,15 +240,15 @@ void Emit(RValue* args, bool burst) {
     Error_Show_Action("The particle emitter must first be created.", false);
     return;
   }
-  if (burst) HOOK(emitterBurst, system, part_emit[slot], part_type[typeSlot], QXGetInt32(args, 2));
-  else HOOK(emitterStream, system, part_emit[slot], part_type[typeSlot], QXGetInt32(args, 2));
+  if (burst) ParticleSystem_Emitter_Burst(system, part_emit[slot], part_type[typeSlot], QXGetInt32(args, 2));
+  else ParticleSystem_Emitter_Stream(system, part_emit[slot], part_type[typeSlot], QXGetInt32(args, 2));
 }
 ACTION(PartEmitBurst) { Emit(args, true); }
 ACTION(PartEmitStream) { Emit(args, false); }
 ACTION(Effect) {
   float x = QXGetFloat(args, 1), y = QXGetFloat(args, 2);
   Offset(self, x, y);
-  HOOK(effectCreate, QXGetBool(args, 5), QXGetInt32(args, 0), x, y, QXGetInt32(args, 3), QXGetInt32(args, 4));
+  Effect_Create(QXGetBool(args, 5), QXGetInt32(args, 0), x, y, QXGetInt32(args, 3), Colour(args, 4));
 }
 
 // ---- CD: this platform has no CD drive

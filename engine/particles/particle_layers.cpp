@@ -11,7 +11,7 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 
-CRoom* ParticleLayers_TargetRoom() { return Run_Room; }
+CRoom* ParticleLayers_TargetRoom() { return CLayerManager::GetTargetRoomObj(); }
 
 int ParticleLayers_DepthToInt(float depth) {
   if (std::isnan(depth)) return 0;

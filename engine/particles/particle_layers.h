@@ -7,8 +7,8 @@ struct RParticleSystem;
 class CRoom;
 class CLayer;
 
-// The room that layer lookups of the particle system read. The running room
-// until the layer built-ins' target room takes its place.
+// The room that layer lookups of the particle system read: the target room
+// of the layer built-ins (the running room while none is set).
 CRoom* ParticleLayers_TargetRoom();
 
 // A layer depth from a system depth: NaN becomes 0 and the value is clamped

@@ -23,8 +23,6 @@ CBackground** items = nullptr;
 char** names = nullptr;
 }  // namespace Background_Main
 
-BackgroundHttpHooks g_BackgroundHttpHooks = {};
-
 using namespace Background_Main;
 
 namespace {
@@ -53,16 +51,25 @@ int Append(CBackground* b) {
 
 bool IsWebName(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
 
-// When no request can be started the reply is a failure at once, so the
-// script still gets its Image Loaded event.
+int BackgroundWebReply(const char* url, int httpStatus, const uint8_t* data, int length, void* user);
+
+// The completion and clean-up of the request list: the finished record's
+// URL, status and body.
+int BackgroundHttpDone(HTTP_REQ_CONTEXT* record, void* user, int* map) {
+  *map = BackgroundWebReply(record->m_pURL, record->m_httpStatus, record->m_pData, record->m_dataLength, user);
+  return kImageLoadedSubtype;
+}
+void BackgroundHttpCleanup(HTTP_REQ_CONTEXT* record) {
+  MEM_FREE(record->m_pUserData);
+  record->m_pUserData = nullptr;
+}
+
+// Starts the GET; without a transport the request list completes it as a
+// failure, so the script still gets its Image Loaded event.
 void StartWebRequest(const char* url, int index, bool transparent, bool smooth, bool preload) {
   auto* r = static_cast<WebRequest*>(MEM_ALLOC(sizeof(WebRequest)));
   *r = {index, (transparent ? 1 : 0) | (smooth ? 2 : 0) | (preload ? 4 : 0)};
-  if (g_BackgroundHttpHooks.get != nullptr &&
-      g_BackgroundHttpHooks.get(url, ASYNCFunc_BackgroundAdd, ASYNCFunc_BackgroundCleanup, r))
-    return;
-  ASYNCFunc_BackgroundAdd(url, 0, nullptr, 0, r);
-  ASYNCFunc_BackgroundCleanup(r);
+  LoadSave::HTTP_Get(url, BackgroundHttpDone, BackgroundHttpCleanup, r);
 }
 
 }  // namespace
@@ -191,7 +198,10 @@ bool Background_Assign(int index, int source) {
 
 void FINALIZE_Background() { Background_Init(); }
 
-void ASYNCFunc_BackgroundAdd(const char* url, int httpStatus, const uint8_t* data, int length, void* user) {
+namespace {
+// The reply of a web add: decodes the body into the background when it
+// came with status 200; the async_load map of its Image Loaded event.
+int BackgroundWebReply(const char* url, int httpStatus, const uint8_t* data, int length, void* user) {
   auto* r = static_cast<WebRequest*>(user);
   const bool arrived = data != nullptr && length > 0;
   // "status" tells the script whether the image came: a body that arrives
@@ -199,11 +209,16 @@ void ASYNCFunc_BackgroundAdd(const char* url, int httpStatus, const uint8_t* dat
   const bool ok = arrived && httpStatus == 200;
   int map = CreateDsMap(4, "filename", url, 0.0, "id", nullptr, static_cast<double>(r != nullptr ? r->index : -1),
                         "http_status", nullptr, static_cast<double>(httpStatus), "status", nullptr, ok ? 0.0 : -1.0);
-  CreateAsynEventWithDSMap(map, kImageLoadedSubtype);
-  if (!ok || r == nullptr || !Background_Exists(r->index)) return;
+  if (!ok || r == nullptr || !Background_Exists(r->index)) return map;
   if (!items[r->index]->LoadFromFileData(url, data, length, (r->flags & 1) != 0, (r->flags & 2) != 0,
                                          (r->flags & 4) != 0, (r->flags & 1) == 0))
     dbg_csol->Output("Failed to decode data in Sprite_Add %s\n", url);
+  return map;
+}
+}  // namespace
+
+void ASYNCFunc_BackgroundAdd(const char* url, int httpStatus, const uint8_t* data, int length, void* user) {
+  CreateAsynEventWithDSMap(BackgroundWebReply(url, httpStatus, data, length, user), kImageLoadedSubtype);
 }
 
 void ASYNCFunc_BackgroundCleanup(void* user) { MEM_FREE(user); }

@@ -14,16 +14,6 @@ extern CBackground** items;  // null for an empty or deleted slot
 extern char** names;
 }  // namespace Background_Main
 
-// What the web path needs of the HTTP layer: starts an asynchronous GET and
-// calls done with the HTTP status and the body (null when none arrived) once
-// it completes, then cleanup. False when no request could be started.
-// Set by start-up (engine/app/module_seams.cpp) to a GET on the request list.
-struct BackgroundHttpHooks {
-  bool (*get)(const char* url, void (*done)(const char* url, int httpStatus, const uint8_t* data, int length, void* user),
-              void (*cleanup)(void* user), void* user);
-};
-extern BackgroundHttpHooks g_BackgroundHttpHooks;
-
 void Background_Init();
 // The "BGND" chunk reader; every offset and count is read within the image.
 bool Background_Load(DataChunk& chunk);

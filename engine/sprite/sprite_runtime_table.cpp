@@ -14,7 +14,6 @@
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 
-SpriteHttpHooks g_SpriteHttpHooks;
 void (*g_pfnSpriteReplaced)(int index) = nullptr;
 
 namespace {
@@ -88,17 +87,47 @@ void Rename(int index) {
   }
 }
 
-// Starts the GET; when no request can be started the reply is a failure
-// at once, so the script still gets its Image Loaded event.
+// The reply of a web add: fills the slot's sprite when an image came with
+// status 200; the async_load map of its Image Loaded event.
+int SpriteWebReply(const char* url, int httpStatus, const uint8_t* data, int length, void* user) {
+  auto* r = static_cast<SpriteWebRequest*>(user);
+  const bool arrived = data != nullptr && length > 0;
+  // A body that comes with an HTTP error (a 404 page) is no image: the
+  // script is told the load failed.
+  const bool ok = arrived && httpStatus == 200;
+  const int index = r != nullptr ? r->index : -1;
+  int map = CreateDsMap(4, "filename", url != nullptr ? url : "", 0.0, "id", nullptr, static_cast<double>(index),
+                        "http_status", nullptr, static_cast<double>(httpStatus), "status", nullptr, ok ? 0.0 : -1.0);
+  if (!ok || !Sprite_Exists(index)) return map;
+  CSprite* s = g_SpriteItems[index];
+  const bool removeBackground = (r->flags & 2) != 0;
+  if (!s->LoadFromImageData(data, length, r->frames, (r->flags & 1) != 0, removeBackground, (r->flags & 4) != 0,
+                            r->xOrigin, r->yOrigin, !removeBackground))
+    dbg_csol->Output("Failed to decode data in Sprite_Add %s\n", url != nullptr ? url : "");
+  Rename(index);
+  if (g_pfnSpriteReplaced != nullptr) g_pfnSpriteReplaced(index);
+  return map;
+}
+
+// The completion and clean-up of the request list: the finished record's
+// URL, status and body.
+int SpriteHttpDone(HTTP_REQ_CONTEXT* record, void* user, int* map) {
+  *map = SpriteWebReply(record->m_pURL, record->m_httpStatus, record->m_pData, record->m_dataLength, user);
+  return kImageLoadedSubtype;
+}
+void SpriteHttpCleanup(HTTP_REQ_CONTEXT* record) {
+  MEM_FREE(record->m_pUserData);
+  record->m_pUserData = nullptr;
+}
+
+// Starts the GET; without a transport the request list completes it as a
+// failure, so the script still gets its Image Loaded event.
 void StartWebRequest(const char* url, int index, int frames, bool precise, bool removeBackground, bool smooth,
                      bool preload, int xOrigin, int yOrigin) {
   auto* r = static_cast<SpriteWebRequest*>(MEM_ALLOC(sizeof(SpriteWebRequest)));
   *r = {index, frames, xOrigin, yOrigin,
         (precise ? 1 : 0) | (removeBackground ? 2 : 0) | (smooth ? 4 : 0) | (preload ? 8 : 0)};
-  if (g_SpriteHttpHooks.get != nullptr && g_SpriteHttpHooks.get(url, ASYNCFunc_SpriteAdd, ASYNCFunc_SpriteCleanup, r))
-    return;
-  ASYNCFunc_SpriteAdd(url, 0, nullptr, 0, r);
-  ASYNCFunc_SpriteCleanup(r);
+  LoadSave::HTTP_Get(url, SpriteHttpDone, SpriteHttpCleanup, r);
 }
 
 bool LoadInto(CSprite* s, const char* name, int frames, bool precise, bool removeBackground, bool smooth, bool preload,
@@ -212,23 +241,7 @@ bool Sprite_Delete(int index) {
 }
 
 void ASYNCFunc_SpriteAdd(const char* url, int httpStatus, const uint8_t* data, int length, void* user) {
-  auto* r = static_cast<SpriteWebRequest*>(user);
-  const bool arrived = data != nullptr && length > 0;
-  // A body that comes with an HTTP error (a 404 page) is no image: the
-  // script is told the load failed.
-  const bool ok = arrived && httpStatus == 200;
-  const int index = r != nullptr ? r->index : -1;
-  int map = CreateDsMap(4, "filename", url != nullptr ? url : "", 0.0, "id", nullptr, static_cast<double>(index),
-                        "http_status", nullptr, static_cast<double>(httpStatus), "status", nullptr, ok ? 0.0 : -1.0);
-  CreateAsynEventWithDSMap(map, kImageLoadedSubtype);
-  if (!ok || !Sprite_Exists(index)) return;
-  CSprite* s = g_SpriteItems[index];
-  const bool removeBackground = (r->flags & 2) != 0;
-  if (!s->LoadFromImageData(data, length, r->frames, (r->flags & 1) != 0, removeBackground, (r->flags & 4) != 0,
-                            r->xOrigin, r->yOrigin, !removeBackground))
-    dbg_csol->Output("Failed to decode data in Sprite_Add %s\n", url != nullptr ? url : "");
-  Rename(index);
-  if (g_pfnSpriteReplaced != nullptr) g_pfnSpriteReplaced(index);
+  CreateAsynEventWithDSMap(SpriteWebReply(url, httpStatus, data, length, user), kImageLoadedSubtype);
 }
 
 void ASYNCFunc_SpriteCleanup(void* user) { MEM_FREE(user); }

@@ -31,15 +31,6 @@ void FINALIZE_Sprite_Class();
 // ---- run-time slots (sprite_runtime_table.cpp). New slots are appended and
 // named "__newsprite%d"; a deleted slot stays empty and is never reused.
 
-// What the web path needs of the asynchronous request list: starts a GET and
-// calls done once with the HTTP status and the body (null when none came),
-// then cleanup. False when no request could be started.
-// Set by start-up (engine/app/module_seams.cpp) to a GET on the request list.
-struct SpriteHttpHooks {
-  bool (*get)(const char* url, void (*done)(const char* url, int httpStatus, const uint8_t* data, int length, void* user),
-              void (*cleanup)(void* user), void* user) = nullptr;
-};
-extern SpriteHttpHooks g_SpriteHttpHooks;
 // Called after a web reply refilled a sprite (the resource built-ins mark
 // the instances that show it); null: nothing is marked.
 extern void (*g_pfnSpriteReplaced)(int index);

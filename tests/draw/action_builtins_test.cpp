@@ -3,7 +3,8 @@
 // relative flag scoped to its event, relative alarms, no-more-lives and
 // no-more-health raised once, dice, alignment, instance counts, timelines,
 // the health-bar colour tables, random moves of an instance larger than the
-// room, and the particle slot errors.
+// room, the particle slot errors, and the particle actions' real systems,
+// types, emitters, particles and effects.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +13,11 @@
 
 #include "engine/core/random.h"
 #include "engine/core/rvalue.h"
+#include "engine/core/game_format.h"
 #include "engine/draw/action_builtins.h"
+#include "engine/particles/effects.h"
+#include "engine/particles/particle_system.h"
+#include "engine/particles/particle_types.h"
 #include "engine/object/event.h"
 #include "room/instance_commands_fixture.h"
 
@@ -30,8 +35,11 @@ class Actions : public Room {
  protected:
   void SetUp() override {
     Room::SetUp();
+    savedVireo_ = g_isVireo;
+    g_isVireo = false;
+    InitRandom(99);
+    INITIALIZE_Particle_Main();
     InitActionFunctions();
-    g_ActionParticleHooks = ActionParticleHooks();
     Argument_Relative = 0;
     Lives = 3;
     Health = 100;
@@ -40,7 +48,9 @@ class Actions : public Room {
   }
   void TearDown() override {
     Argument_Relative = 0;
-    g_ActionParticleHooks = ActionParticleHooks();
+    INITIALIZE_Particle_Main();
+    Function_Action::part_syst = -1;
+    g_isVireo = savedVireo_;
     Room::TearDown();
   }
   // Calls the action on self; the text arguments made by S are released.
@@ -51,6 +61,7 @@ class Actions : public Room {
   }
   int obj = -1;
   CInstance* self = nullptr;
+  bool savedVireo_ = false;
 };
 
 TEST_F(Actions, TheRowsRegisterInTheirOrderWithCountsAndFlags) {
@@ -286,23 +297,21 @@ TEST_F(Actions, ARandomMoveOfAnInstanceLargerThanTheRoomStaysInTheRange) {
 }
 
 TEST_F(Actions, EmitterSlotsMustHoldAnEmitterAndSlotsStayInTheTable) {
-  static int made;
-  made = 0;
-  g_ActionParticleHooks.systemCreate = [] { return 7; };
-  g_ActionParticleHooks.typeCreate = [] { return 100 + made++; };
-  g_ActionParticleHooks.emitterCreate = [](int) { return 40; };
   Act("action_partemit_burst", {N(3), N(0), N(5)});
   EXPECT_EQ(LastError(), "The particle emitter must first be created.");
+  int system = Function_Action::part_syst;
+  ASSERT_TRUE(ParticleSystem_Exists(system)) << "made by the first particle action";
   Act("action_partemit_create", {N(3), N(0), N(0), N(10), N(0), N(10)});
-  EXPECT_EQ(Function_Action::part_syst, 7);
-  EXPECT_EQ(Function_Action::part_emit[3], 40);
+  EXPECT_EQ(Function_Action::part_syst, system);
+  EXPECT_TRUE(ParticleSystem_Emitter_Exists(system, Function_Action::part_emit[3]));
   Act("action_partemit_burst", {N(3), N(0), N(5)});
   EXPECT_EQ(LastError(), "");
   Act("action_partemit_destroy", {N(3)});
+  EXPECT_EQ(Function_Action::part_emit[3], -1);
   Act("action_partemit_burst", {N(3), N(0), N(5)});
   EXPECT_EQ(LastError(), "The particle emitter must first be created.");
   Act("action_parttype_life", {N(2), N(10), N(20)});
-  EXPECT_EQ(Function_Action::part_type[2], 100);
+  EXPECT_TRUE(ParticleType_Exists(Function_Action::part_type[2]));
   for (double slot : {-1.0, 16.0, 1000.0}) {
     Act("action_parttype_life", {N(slot), N(1), N(2)});
     EXPECT_EQ(LastError(), "The particle slot must lie between 0 and 15.") << slot;
@@ -311,6 +320,139 @@ TEST_F(Actions, EmitterSlotsMustHoldAnEmitterAndSlotsStayInTheTable) {
   }
   Act("action_partsyst_create", {N(0)});
   EXPECT_EQ(Function_Action::part_type[2], -1);
+}
+
+// The type actions set the slot's real type as their rows say.
+TEST_F(Actions, TypeActionsSetTheSlotTypes) {
+  Act("action_parttype_create_old", {N(0), N(2), N(1), N(3), N(0x0000FF), N(0x00FF00)});
+  Act("action_parttype_create", {N(1), N(4), N(0), N(0.5), N(2), N(0.25)});
+  ASSERT_TRUE(ParticleSystem_Exists(Function_Action::part_syst));
+  const RParticleType* a = ParticleType_Get(Function_Action::part_type[0]);
+  const RParticleType* b = ParticleType_Get(Function_Action::part_type[1]);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(a, b);
+  EXPECT_EQ(a->shape, 2);
+  EXPECT_EQ(a->sizeMin, 1);
+  EXPECT_EQ(a->sizeMax, 3);
+  EXPECT_EQ(a->sizeIncrement, 0);
+  EXPECT_EQ(a->colourMode, kPartColourTwo);
+  EXPECT_EQ(a->colour[0], 0x0000FF);
+  EXPECT_EQ(a->colour[1], 0x00FF00);
+  EXPECT_EQ(b->shape, 4);
+  EXPECT_EQ(b->sprite, 0);
+  EXPECT_TRUE(b->animate);
+  EXPECT_FALSE(b->stretch);
+  EXPECT_FALSE(b->randomFrame);
+  EXPECT_EQ(b->sizeMin, 0.5f);
+  EXPECT_EQ(b->sizeMax, 2);
+  EXPECT_EQ(b->sizeIncrement, 0.25f);
+
+  Act("action_parttype_color", {N(0), N(1), N(0x102030), N(0x405060), N(0.75), N(0.25)});
+  Act("action_parttype_color", {N(1), N(0), N(0x102030), N(0x405060), N(1), N(0.5)});
+  EXPECT_EQ(a->colourMode, kPartColourTwo) << "changing";
+  EXPECT_EQ(a->colour[1], 0x405060);
+  EXPECT_EQ(a->alphaStart, 0.75f);
+  EXPECT_EQ(a->alphaEnd, 0.25f);
+  EXPECT_EQ(b->colourMode, kPartColourMix) << "mixed";
+  EXPECT_EQ(b->alphaEnd, 0.5f);
+
+  Act("action_parttype_life", {N(0), N(10), N(20)});
+  Act("action_parttype_speed", {N(0), N(1), N(2), N(10), N(20), N(0.5)});
+  Act("action_parttype_gravity", {N(0), N(0.3), N(180)});
+  Act("action_parttype_secondary", {N(0), N(1), N(2), N(1), N(3)});
+  EXPECT_EQ(a->lifeMin, 10);
+  EXPECT_EQ(a->lifeMax, 20);
+  EXPECT_EQ(a->speedMin, 1);
+  EXPECT_EQ(a->speedMax, 2);
+  EXPECT_EQ(a->speedIncrement, -0.5f) << "friction slows";
+  EXPECT_EQ(a->directionMin, 10);
+  EXPECT_EQ(a->directionMax, 20);
+  EXPECT_EQ(a->directionIncrement, 0);
+  EXPECT_NEAR(a->gravityAmount, 0.3, 1e-6);
+  EXPECT_EQ(a->gravityDirection, 180);
+  EXPECT_EQ(a->stepType, Function_Action::part_type[1]);
+  EXPECT_EQ(a->stepNumber, 2);
+  EXPECT_EQ(a->deathType, Function_Action::part_type[1]);
+  EXPECT_EQ(a->deathNumber, 3);
+}
+
+// The system and emitter actions: depth, region, a burst that makes
+// particles, a stream, clearing that keeps the emitters, and destruction.
+TEST_F(Actions, SystemAndEmitterActionsMakeRealParticles) {
+  Act("action_partsyst_create", {N(40)});
+  int system = Function_Action::part_syst;
+  ASSERT_TRUE(ParticleSystem_Exists(system));
+  EXPECT_EQ(ParticleSystem_Get(system)->depth, 40);
+  Act("action_parttype_life", {N(0), N(30), N(30)});
+  Act("action_partemit_create", {N(2), N(1), N(10), N(20), N(30), N(40)});
+  int emitter = Function_Action::part_emit[2];
+  ASSERT_TRUE(ParticleSystem_Emitter_Exists(system, emitter));
+  const RParticleEmitter& e = ParticleSystem_Get(system)->emitters[emitter];
+  EXPECT_EQ(e.xmin, 10);
+  EXPECT_EQ(e.xmax, 20);
+  EXPECT_EQ(e.ymin, 30);
+  EXPECT_EQ(e.ymax, 40);
+  EXPECT_EQ(e.shape, 1);
+  EXPECT_EQ(e.distribution, kPsDistrLinear);
+
+  Act("action_partemit_burst", {N(2), N(0), N(6)});
+  ASSERT_EQ(ParticleSystem_Particles_Count(system), 6);
+  const RParticleSystem* s = ParticleSystem_Get(system);
+  for (int i = 0; i < s->particleCount; ++i) {
+    EXPECT_EQ(s->particles[i].type, Function_Action::part_type[0]);
+    EXPECT_GE(s->particles[i].x, 10);
+    EXPECT_LE(s->particles[i].x, 20);
+  }
+  Act("action_partemit_stream", {N(2), N(0), N(3)});
+  EXPECT_EQ(e.streamNumber, 3);
+  EXPECT_EQ(e.streamType, Function_Action::part_type[0]);
+
+  Act("action_partsyst_clear", {});
+  EXPECT_EQ(ParticleSystem_Particles_Count(system), 0);
+  EXPECT_TRUE(ParticleSystem_Emitter_Exists(system, emitter)) << "clearing keeps the emitters";
+  Act("action_partemit_destroy", {N(2)});
+  EXPECT_FALSE(ParticleSystem_Emitter_Exists(system, emitter));
+
+  // Creating again clears the same system and empties the slots.
+  int type = Function_Action::part_type[0];
+  Act("action_partemit_create", {N(2), N(0), N(0), N(1), N(0), N(1)});
+  Act("action_partemit_burst", {N(2), N(0), N(4)});
+  EXPECT_EQ(ParticleSystem_Particles_Count(system), 4);
+  Act("action_partsyst_create", {N(-5)});
+  EXPECT_EQ(Function_Action::part_syst, system);
+  EXPECT_EQ(ParticleSystem_Particles_Count(system), 0);
+  EXPECT_EQ(ParticleSystem_Get(system)->depth, -5);
+  EXPECT_EQ(Function_Action::part_type[0], -1);
+  EXPECT_EQ(Function_Action::part_emit[2], -1);
+  EXPECT_TRUE(ParticleType_Exists(type)) << "the old type is only forgotten";
+
+  Act("action_parttype_life", {N(5), N(1), N(1)});
+  int kept = Function_Action::part_type[5];
+  Act("action_partsyst_destroy", {});
+  EXPECT_FALSE(ParticleSystem_Exists(system));
+  EXPECT_EQ(Function_Action::part_syst, -1);
+  EXPECT_EQ(Function_Action::part_type[5], kept) << "the slots keep their ids";
+  Act("action_partsyst_clear", {});
+  EXPECT_EQ(Function_Action::part_syst, -1) << "clearing makes no system";
+}
+
+// action_effect makes the built-in effect below or above the instances,
+// relative to the instance when the flag is set.
+TEST_F(Actions, TheEffectActionMakesEffectParticles) {
+  room->m_speed = 30;
+  Act("action_effect", {N(1), N(5), N(6), N(0), N(0x00FF00), N(1)});
+  ASSERT_TRUE(ParticleSystem_Exists(ps_below));
+  ASSERT_EQ(ParticleSystem_Particles_Count(ps_below), 1) << "a ring is one particle";
+  EXPECT_EQ(ParticleSystem_Particles_Count(ps_above), 0);
+  EXPECT_EQ(ParticleSystem_Get(ps_below)->particles[0].x, 5);
+  EXPECT_EQ(ParticleSystem_Get(ps_below)->particles[0].y, 6);
+  EXPECT_EQ(ParticleSystem_Get(ps_below)->particles[0].colour, 0x00FF00u);
+  Act("action_set_relative", {N(1)});
+  Act("action_effect", {N(1), N(5), N(6), N(2), N(0xFF), N(0)});
+  ASSERT_EQ(ParticleSystem_Particles_Count(ps_above), 1);
+  EXPECT_EQ(ParticleSystem_Get(ps_above)->particles[0].x, 105);
+  EXPECT_EQ(ParticleSystem_Get(ps_above)->particles[0].y, 106);
 }
 
 TEST_F(Actions, CreateObjectRandomWithNoRealObjectDoesNothing) {

@@ -79,6 +79,7 @@ class ResourceSprites : public gfxtest::GfxTest {
   }
   void TearDown() override {
     dbg_csol = saved_;
+    g_HttpFrontEnd = HttpFrontEnd();
     AsyncEvents_Clear();
     FINALIZE_Font_Main();
     FINALIZE_Sprite_Main();
@@ -253,6 +254,46 @@ TEST_F(ResourceSprites, WebLoadsWithoutARequestListFailThroughTheirEvent) {
   EXPECT_EQ(N("sprite_get_width", {Num(s)}), 4);
   ASYNCFunc_SpriteAdd("https://example.invalid/a.png", 200, rgba.data(), 12, &record);
   EXPECT_NE(Log().find("Failed to decode data in Sprite_Add https://example.invalid/a.png\n"), std::string::npos);
+}
+
+// With a transport the GET goes out and the slots stay empty until the
+// replies; an image with status 200 fills the sprite and the background, and
+// each reply raises one Image Loaded event with its map.
+TEST_F(ResourceSprites, WebLoadsGoThroughTheTransportAndTheReplyFillsTheSlot) {
+  static std::vector<std::pair<std::string, int>> started;
+  started.clear();
+  g_HttpFrontEnd.get = [](const char* url, int id) { started.emplace_back(url, id); };
+  const int s = static_cast<int>(N("sprite_add", {Str("https://example.invalid/a.png"), Num(2), Num(0), Num(0),
+                                                  Num(0), Num(0)}));
+  const int b = static_cast<int>(N("background_add", {Str("http://example.invalid/b.png"), Num(0), Num(0)}));
+  ASSERT_EQ(started.size(), 2u);
+  EXPECT_EQ(started[0].first, "https://example.invalid/a.png");
+  EXPECT_EQ(started[1].first, "http://example.invalid/b.png");
+  EXPECT_TRUE(test_async::DrainAsyncEvents({"id"}).empty()) << "no reply yet";
+  EXPECT_EQ(N("sprite_get_number", {Num(s)}), 0);
+
+  std::vector<uint8_t> png;
+  std::vector<uint8_t> rgba(8 * 4 * 4, 255);
+  ASSERT_TRUE(PNG_WriteRGBA(AppendBytes, &png, rgba.data(), 8, 4));
+  httpResult(png.data(), 200, "", started[0].second, static_cast<int>(png.size()), started[0].first.c_str());
+  httpResult(png.data(), 404, "", started[1].second, static_cast<int>(png.size()), started[1].first.c_str());
+  const auto events = test_async::DrainAsyncEvents({"id", "status", "http_status"});
+  ASSERT_EQ(events.size(), 2u);
+  // The list raises the newer request first; each event carries its own reply.
+  const bool spriteFirst = events[0].values.at("http_status") == "200";
+  const test_async::RaisedEvent& sprite = events[spriteFirst ? 0 : 1];
+  const test_async::RaisedEvent& background = events[spriteFirst ? 1 : 0];
+  EXPECT_EQ(sprite.subtype, 60);
+  EXPECT_EQ(sprite.values.at("id"), std::to_string(s));
+  EXPECT_EQ(sprite.values.at("status"), "0");
+  EXPECT_EQ(sprite.values.at("http_status"), "200");
+  EXPECT_EQ(background.subtype, 60);
+  EXPECT_EQ(background.values.at("id"), std::to_string(b));
+  EXPECT_EQ(background.values.at("status"), "-1");
+  EXPECT_EQ(background.values.at("http_status"), "404");
+  EXPECT_EQ(N("sprite_get_number", {Num(s)}), 2);
+  EXPECT_EQ(N("sprite_get_width", {Num(s)}), 4);
+  EXPECT_EQ(N("background_get_width", {Num(b)}), 0) << "a 404 page is no image";
 }
 
 TEST_F(ResourceSprites, SurfaceCapturesMakeSpritesAndEmptySlots) {

@@ -8,6 +8,7 @@
 #include "engine/core/function_table.h"
 #include "engine/particles/effects.h"
 #include "engine/particles/particle_builtins.h"
+#include "engine/particles/particle_layers.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
@@ -30,6 +31,10 @@ class ParticleBuiltins : public parttest::ParticleTest {
     if (Run_Room == &room_) {
       INITIALIZE_Particle_Main();
       CLayerManager::CleanRoomLayers(&room_);
+      CLayerManager::m_nTargetRoom = -1;
+      for (int i = 0; i < Room_Number(); ++i)
+        if (CRoom* r = Room_Data(i)) CLayerManager::CleanRoomLayers(r);
+      Room_Free();
       Run_Room = nullptr;
       CLayerManager::Close();
     }
@@ -150,6 +155,63 @@ TEST_F(ParticleBuiltins, LayerBuiltinsFindLayersByNameOrId) {
   CLayer* on = nullptr;
   ASSERT_NE(CLayerManager::GetElementFromID(&room_, ParticleSystem_Get(d)->elementId, &on), nullptr);
   EXPECT_EQ(on, layer);
+}
+
+// Layer lookups read the room the layer built-ins target: a room resource
+// while one is set (its layers, not the running room's), the running room
+// again after the reset or when the target names no room.
+TEST_F(ParticleBuiltins, LayerLookupsFollowTheLayerTargetRoom) {
+  Register(true);
+  CLayerManager::Init();
+  Room_Init();
+  Run_Room = &room_;
+  CLayer* sparks = CLayerManager::AddLayer(&room_, 300, "Sparks");
+  int other = Room_Add();
+  CRoom* resource = Room_Data(other);
+  ASSERT_NE(resource, nullptr);
+  CLayer* far = CLayerManager::AddLayer(resource, 400, "Far");
+  ASSERT_NE(far, nullptr);
+  CLayerManager::m_nTargetRoom = other;
+
+  EXPECT_EQ(Call("part_system_create_layer", {test_values::Str("Sparks"), Real(1)}), -1)
+      << "the target room has no such layer";
+  EXPECT_EQ(ParticleSystem_Create(sparks->m_id, true), -1);
+  EXPECT_EQ(pscount, 0) << "nothing made";
+
+  // Found in the target room, placed by depth in the running room.
+  int s = static_cast<int>(Call("part_system_create_layer", {test_values::Str("Far"), Real(1)}));
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(ParticleSystem_GetLayer(s), far->m_id);
+  CLayer* on = nullptr;
+  ASSERT_NE(CLayerManager::GetElementFromID(&room_, ParticleSystem_Get(s)->elementId, &on), nullptr);
+  EXPECT_EQ(on->m_depth, 0);
+  EXPECT_EQ(CLayerManager::GetElementFromID(resource, ParticleSystem_Get(s)->elementId), nullptr);
+  int direct = ParticleSystem_Create(far->m_id, false);
+  ASSERT_GE(direct, 0);
+  EXPECT_EQ(ParticleSystem_GetLayer(direct), far->m_id);
+
+  // part_system_layer: a layer of the target room is taken (placed by depth
+  // here), one only the running room has is not found.
+  int d = static_cast<int>(Call("part_system_create"));
+  Call("part_system_depth", {Real(d), Real(25)});
+  EXPECT_EQ(Call("part_system_layer", {Real(d), test_values::Str("Sparks")}), -1);
+  EXPECT_EQ(ParticleSystem_GetLayer(d), -1);
+  Call("part_system_layer", {Real(d), test_values::Str("far")});
+  EXPECT_EQ(ParticleSystem_GetLayer(d), far->m_id);
+  ASSERT_NE(CLayerManager::GetElementFromID(&room_, ParticleSystem_Get(d)->elementId, &on), nullptr);
+  EXPECT_EQ(on->m_depth, 25);
+
+  // A target that names no room, and the reset: the running room again.
+  for (int target : {1000, -1}) {
+    CLayerManager::m_nTargetRoom = target;
+    int t = static_cast<int>(Call("part_system_create_layer", {test_values::Str("Sparks")}));
+    ASSERT_GE(t, 0) << target;
+    ASSERT_NE(CLayerManager::GetElementFromID(&room_, ParticleSystem_Get(t)->elementId, &on), nullptr);
+    EXPECT_EQ(on, sparks) << target;
+    EXPECT_EQ(Call("part_system_create_layer", {test_values::Str("Far")}), -1) << target;
+    Call("part_system_layer", {Real(d), Real(sparks->m_id)});
+    EXPECT_EQ(ParticleSystem_GetLayer(d), sparks->m_id) << target;
+  }
 }
 
 }  // namespace

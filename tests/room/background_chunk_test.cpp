@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/console.h"
+#include "engine/data/async_requests.h"
 #include "engine/image/bitmap32.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
@@ -53,7 +54,8 @@ class Backgrounds : public gfxtest::GfxTest {
  protected:
   void TearDown() override {
     FINALIZE_Background();
-    g_BackgroundHttpHooks = {};
+    g_HttpFrontEnd = HttpFrontEnd();
+    AsyncRequests_Clear();
     GfxTest::TearDown();
   }
 };
@@ -176,29 +178,20 @@ TEST_F(Backgrounds, OversizedImageBecomesARedImageOfTheLargestSize) {
 }
 
 namespace {
-const char* g_url = nullptr;
-void (*g_done)(const char*, int, const uint8_t*, int, void*) = nullptr;
-void (*g_cleanup)(void*) = nullptr;
-void* g_user = nullptr;
-bool FakeGet(const char* url, void (*done)(const char*, int, const uint8_t*, int, void*), void (*cleanup)(void*),
-             void* user) {
-  g_url = url;
-  g_done = done;
-  g_cleanup = cleanup;
-  g_user = user;
-  return true;
-}
+int g_request = -1;
 }  // namespace
 
 TEST_F(Backgrounds, WebAddReturnsAtOnceAndAnErrorReplyLeavesItEmpty) {
-  g_BackgroundHttpHooks.get = FakeGet;
+  g_request = -1;
+  g_HttpFrontEnd.get = [](const char*, int id) { g_request = id; };
   int i = Background_Add("https://example.invalid/a.png", false, false, false);
   EXPECT_TRUE(Background_Exists(i));
-  ASSERT_NE(g_done, nullptr);
+  ASSERT_NE(g_request, -1);
   // A 404 page that happens to start like a PNG is not decoded.
   const uint8_t body[] = {0x89, 'P', 'N', 'G', 0, 0, 0, 0};
-  g_done(g_url, 404, body, sizeof(body), g_user);
-  g_cleanup(g_user);
+  httpResult(body, 404, "", g_request, sizeof(body), "https://example.invalid/a.png");
+  AsyncRequests_Dispatch(nullptr);
+  EXPECT_EQ(g_pHttpHead, nullptr) << "the request is finished";
   EXPECT_EQ(Background_Data(i)->GetBitmap(), nullptr);
   EXPECT_EQ(Background_Data(i)->GetTexture(), -1);
 }
