@@ -31,6 +31,7 @@
 #include "tools/datafile/path_writer.h"
 #include "tools/datafile/test_game_file.h"
 #include "tools/datafile/tpag_writer.h"
+#include "tools/datafile/vector_writer.h"
 
 namespace fuzzseeds {
 
@@ -364,6 +365,59 @@ std::vector<Seed> VertexBufferSeeds() {
   return seeds;
 }
 
+// Vector data of every version: shapes with fringes and lines, a gradient,
+// bitmaps, clip layers over two frames, run-code masks.
+std::vector<Seed> VectorDataSeeds() {
+  using namespace datafile;
+  std::vector<Seed> seeds;
+  for (int version : {4, 5, 6, 7, 8}) {
+    VectorArt art;
+    art.version = version;
+    if (version == 4) art.jpegTables.assign(6, 0xEE);
+    VectorItem shape;
+    shape.charId = 1;
+    VectorSubShape sub;
+    VectorFill solid, gradient;
+    solid.colour = 0xFF00FFFF;
+    gradient.kind = 2;
+    gradient.entries = {{0, 0xFF000000u}, {255, 0xFFFFFFFFu}};
+    sub.fills = {solid, gradient};
+    sub.lines = {0xFF0000FF};
+    VectorMesh m;
+    m.fillStyle = 0;
+    m.lineStyle = 0;
+    m.fillVerts = {0, 0, 100, 0, 100, 100};
+    m.edges = {0, 1};
+    m.fillTris = {0, 1, 2};
+    m.lineVerts = {0, 0, 10, 0, 10, 10};
+    m.lineTris = {0, 1, 2};
+    m.fillFringeEdges = {0, 1};
+    m.fillFringeOffsets = {1, 1, 1, 1, 1, 1};
+    m.lineFringeEdges = {1, 2};
+    m.lineFringeOffsets = {1, 0, 1, 0, 1, 0};
+    sub.meshes = {m};
+    shape.subshapes = {sub};
+    VectorItem bitmap;
+    bitmap.type = 2;
+    bitmap.charId = 2;
+    bitmap.bitmapKind = 5;
+    bitmap.width = bitmap.height = 2;
+    bitmap.data = {0, 1, 0, 0, 1, 0, 0, 0};
+    bitmap.palette = {1, 2, 3, 4, 5, 6, 7, 8};
+    art.items = {shape, bitmap};
+    VectorObject clip, shown;
+    clip.clipDepth = 3;
+    shown.depth = 2;
+    art.frames.resize(2);
+    art.frames[0].objects = {clip, shown};
+    art.frames[1].objects = {shown};
+    art.maskWidth = art.maskHeight = 4;
+    art.masks = {{0x85, 0x00, 0x88}};
+    seeds.push_back({"version_" + std::to_string(version), WriteVectorData(art)});
+  }
+  return seeds;
+}
+
 }  // namespace
 
 const std::vector<std::string>& Targets() {
@@ -371,7 +425,7 @@ const std::vector<std::string>& Targets() {
                                                     "bmp", "container_text", "ini", "command_line",
                                                     "buffer", "json_csv", "net_stream", "net_answer",
                                                     "rely_filter", "shader_chunk",
-                                                    "vertex_buffer"};
+                                                    "vertex_buffer", "vector_data"};
   return kTargets;
 }
 
@@ -391,6 +445,7 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "rely_filter") return RelyFilterSeeds();
   if (target == "shader_chunk") return ShaderChunkSeeds();
   if (target == "vertex_buffer") return VertexBufferSeeds();
+  if (target == "vector_data") return VectorDataSeeds();
   return {};
 }
 

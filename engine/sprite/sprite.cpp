@@ -54,7 +54,9 @@ void CSprite::Clear() {
   if (m_ppSWFEntries != nullptr) MEM_FREE(m_ppSWFEntries);
   m_ppSWFEntries = nullptr;
   m_numSWFEntries = 0;
+  ClearSWFData();
   m_pSWFData = nullptr;
+  m_SWFDataSize = 0;
   m_swfFromWAD = false;
   m_skeleton = {};
   if (m_pLocalTPE != nullptr) {
@@ -145,7 +147,10 @@ bool CSprite::LoadFromChunk(ChunkCursor& c) {
         }
       }
       m_swfFromWAD = true;
+      m_SWFDataSize = c.Remaining();
       m_pSWFData = c.Bytes(0);
+      // Damaged vector data leaves the sprite without it; the file still loads.
+      if (c.Ok()) BuildSWFData(m_pSWFData, m_SWFDataSize, m_xOrigin, m_yOrigin);
     } else if (m_kind == SPRITE_SKELETON) {
       c.U32();  // not read
       uint32_t json = c.U32(), atlas = c.U32(), png = c.U32();

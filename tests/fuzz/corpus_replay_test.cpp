@@ -30,6 +30,7 @@ int TuffetFuzz_net_stream_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_net_answer_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_rely_filter_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_shader_chunk_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_vector_data_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_vertex_buffer_fuzz(const uint8_t* data, size_t size);
 }
 
@@ -55,6 +56,7 @@ const Target kTargets[] = {
     {"net_answer", TuffetFuzz_net_answer_fuzz},
     {"rely_filter", TuffetFuzz_rely_filter_fuzz},
     {"shader_chunk", TuffetFuzz_shader_chunk_fuzz},
+    {"vector_data", TuffetFuzz_vector_data_fuzz},
     {"vertex_buffer", TuffetFuzz_vertex_buffer_fuzz},
 };
 
