@@ -324,8 +324,9 @@ static int DrawItem(CSprite* s, const SWF_DictionaryItem& item, const Affine& m,
   return drawn;
 }
 
-// The fringe width for a matrix: 2 / (the size of one unit on the screen),
-// times the extra scale.
+// The fringe width for a matrix: 2 / (the size of one unit across the view
+// port, from -1 to 1 being its width), times the extra scale: a fringe
+// offset of length 1 comes out one pixel wide.
 static float FringeScale(const Affine& m) {
   float vp[4];
   int x, y, w, h;
@@ -336,7 +337,7 @@ static float FringeScale(const Affine& m) {
   const float ux = m.a, uy = m.b;
   vp[0] = ux * wvp[0] + uy * wvp[4];
   vp[1] = ux * wvp[1] + uy * wvp[5];
-  const float size = std::sqrt(vp[0] * vp[0] + vp[1] * vp[1]) * static_cast<float>(w) * 0.5f;
+  const float size = std::sqrt(vp[0] * vp[0] + vp[1] * vp[1]) * static_cast<float>(w);
   const float scale = size == 0.0f ? 1.0f : 2.0f / size;
   return scale * std::clamp(g_AA_extrascale, 0.0f, 1.0f);
 }

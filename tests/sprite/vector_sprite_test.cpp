@@ -347,6 +347,38 @@ TEST_F(VectorDraw, ColourTransformAndDrawColourAndAlphaCombine) {
   EXPECT_TRUE(IsColour(4, 4, 124, 63, 124, 4));
 }
 
+TEST_F(VectorDraw, AntiAliasingFringesFadeOutsideTheEdges) {
+  VectorArt art = OneFrame({Rect(1, 10, 10, 20, 20, 0xFF0000FF)}, {Place(0, 1)}, 30, 30);
+  art.version = 5;
+  VectorMesh& m = art.items[0].subshapes[0].meshes[0];
+  m.fillFringeEdges = {0, 1, 1, 2, 2, 3, 3, 0};
+  m.fillFringeOffsets = {-1, -1, 1, -1, 1, 1, -1, 1};  // outward, one pixel at the fringe scale
+  CSprite* s = Load(art);
+  s->Draw(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_TRUE(IsColour(20, 15, 0, 0, 0));  // without anti-aliasing the edge is sharp
+  g_SWF_AA = true;
+  ClearTo(0);
+  s->Draw(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  g_SWF_AA = false;
+  const int edge = Pixel(20, 15).r;
+  EXPECT_GT(edge, 40);
+  EXPECT_LT(edge, 220);
+  EXPECT_TRUE(IsColour(15, 15, 254, 0, 0));
+  EXPECT_TRUE(IsColour(22, 15, 0, 0, 0));  // the fringe ends within a pixel
+}
+
+TEST_F(VectorDraw, AMeshPastTheBatchLimitIsDrawnInPieces) {
+  VectorArt art = OneFrame({Rect(1, 0, 0, 8, 8, 0xFF00FF00)}, {Place(0, 1)}, 8, 8);
+  std::vector<uint32_t>& tris = art.items[0].subshapes[0].meshes[0].fillTris;
+  const std::vector<uint32_t> quad = tris;
+  for (int i = 1; i < 3000; ++i) tris.insert(tris.end(), quad.begin(), quad.end());  // 18,000 vertices
+  CSprite* s = Load(art);
+  s->Draw(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(s->m_SWFTrianglesDrawn, 6000);
+  EXPECT_TRUE(IsColour(4, 4, 0, 254, 0));
+  EXPECT_EQ(std::string(log_.Text()).find("vert"), std::string::npos);
+}
+
 TEST_F(VectorDraw, TiledDrawingRepeatsOnTheTiledAxisOnly) {
   // A 10 x 10 sprite with a 6 x 6 red square, tiled horizontally over the window.
   VectorArt art = OneFrame({Rect(1, 0, 0, 6, 6, 0xFF0000FF)}, {Place(0, 1)}, 10, 10);
