@@ -12,6 +12,7 @@
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/texture_table.h"
+#include "engine/sprite/vector_data.h"
 #include "engine/image/bitmap32.h"
 
 bool CSprite::ms_ignoreCull = false;
@@ -226,6 +227,7 @@ void CSprite::ComputeBoundingBox() {
   if (m_kind == SPRITE_VECTOR) {
     // The timeline's bounds come with the vector data; without it the box is empty.
     m_bbox = {0, 0, 0, 0};
+    if (m_pSWF != nullptr) m_bbox = SWF_TimelineBox(m_pSWF->timeline);
     return;
   }
   if (m_bboxMode == 1) {

@@ -329,3 +329,8 @@ uint32_t SWF_SampleGradient(const SWF_GradientFillStyleData& g, int p) {
   }
   return out;
 }
+
+tagQXRECT SWF_TimelineBox(const SWF_Timeline& t) {
+  auto trunc = [](float v) { return static_cast<int32_t>(std::clamp(v, -1.0e9f, 1.0e9f)); };
+  return {trunc(t.bounds[0]), trunc(t.bounds[2]), trunc(t.bounds[1]), trunc(t.bounds[3])};
+}

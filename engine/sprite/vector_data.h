@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/gfx/matrix.h"
+#include "engine/sprite/sprite_rect.h"
 
 // Pixels per twip, and its inverse.
 extern float g_SWF_twipscale;
@@ -140,3 +141,6 @@ void SWF_ExpandRuns(const uint8_t* runs, uint32_t length, uint8_t* mask, size_t 
 
 // Colour of a gradient at position p (clamped to 0-255); 0 without entries.
 uint32_t SWF_SampleGradient(const SWF_GradientFillStyleData& g, int p);
+
+// The timeline's overall bounds as a box, each side truncated.
+tagQXRECT SWF_TimelineBox(const SWF_Timeline& t);

@@ -11,6 +11,7 @@
 #include "engine/gfx/batch.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/render_states.h"
+#include "engine/gfx/shader_manager.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
 #include "engine/sprite/sprite.h"
@@ -256,6 +257,19 @@ SavedStates g_maskSaved{};
 
 }  // namespace
 
+// While a user program draws, solid fills are textured with the sprite's
+// first page entry at the entry's place on its page, so the program can
+// sample it; false otherwise (or without an entry).
+static bool SolidFillTexture(const CSprite* s, TexMapping* out) {
+  if (Shader_BuiltInProgramDraws() || s->m_numSWFEntries <= 0 || s->m_ppSWFEntries == nullptr) return false;
+  const QXTPageEntry* e = s->m_ppSWFEntries[0];
+  TextureTableEntry* page = e != nullptr ? GR_Texture_Entry(e->tp) : nullptr;
+  if (page == nullptr || page->texture == nullptr) return false;
+  out->texture = page->texture;
+  out->toUV = {0, 0, 0, 0, e->x * page->uScale, e->y * page->vScale};
+  return true;
+}
+
 // Draws one shape item; answers the triangles emitted.
 static int DrawItem(CSprite* s, const SWF_DictionaryItem& item, const Affine& m, float fringe, bool aa,
                     const ShapeColours& k) {
@@ -272,6 +286,7 @@ static int DrawItem(CSprite* s, const SWF_DictionaryItem& item, const Affine& m,
         bool ok = true;
         if (f.kind == SWF_FILL_SOLID) {
           StyleColours(f.colour, k, &inner, &outer);
+          if (SolidFillTexture(s, &tex)) use = &tex;
         } else if (f.kind == SWF_FILL_GRADIENT) {
           TexturedColours(k, &inner, &outer);
           Affine square{1.0f / 32768.0f, 0, 0, 1.0f / 32768.0f, 0.5f, 0.5f}, into;

@@ -235,8 +235,7 @@ bool CSprite::BuildSWFData(const uint8_t* data, size_t length, int xOrigin, int 
     m_preload = true;
   }
   if (!(m_swfFromWAD && !m_precise)) {
-    auto trunc = [](float v) { return static_cast<int32_t>(std::clamp(v, -1.0e9f, 1.0e9f)); };
-    m_bbox = {trunc(t.bounds[0]), trunc(t.bounds[2]), trunc(t.bounds[1]), trunc(t.bounds[3])};
+    m_bbox = SWF_TimelineBox(t);
     m_xOrigin = xOrigin;
     m_yOrigin = yOrigin;
   }

@@ -553,6 +553,12 @@ TEST_F(VectorDraw, MasksFromRunCodesMakeTheSpritePrecise) {
   EXPECT_EQ(s->m_height, 2);
   EXPECT_EQ(std::vector<uint8_t>(s->m_pMasks[0].m_pMaskData, s->m_pMasks[0].m_pMaskData + 8),
             (std::vector<uint8_t>{1, 1, 1, 0, 1, 1, 1, 1}));
+  // The box is the timeline's bounds, also after a change of box mode.
+  EXPECT_EQ(s->m_bbox.right, 4);
+  EXPECT_EQ(s->m_bbox.bottom, 2);
+  s->SetBoundingBoxMode(1);
+  EXPECT_EQ(s->m_bbox.right, 4);
+  EXPECT_EQ(s->m_bbox.bottom, 2);
 }
 
 TEST_F(VectorDraw, DamagedRecordLeavesTheSpriteWithoutDataAndTheFileLoads) {
