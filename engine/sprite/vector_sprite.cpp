@@ -11,7 +11,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
-#include "engine/data/load_save.h"
+#include "engine/data/sandbox_text.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/image/image_gif.h"
 #include "engine/image/image_jpeg.h"
@@ -252,11 +252,7 @@ bool CSprite::BuildSWFData(const uint8_t* data, size_t length, int xOrigin, int 
 bool CSprite::LoadFromQXSFile(const char* file, int xOrigin, int yOrigin) {
   if (file == nullptr) return false;
   int length = 0;
-  unsigned char* bytes = nullptr;
-  if (LoadSave::SaveFileExists(file))
-    bytes = LoadSave::ReadSaveFile(file, &length);
-  else if (LoadSave::BundleFileExists(file))
-    bytes = LoadSave::ReadBundleFile(file, &length);
+  auto* bytes = reinterpret_cast<uint8_t*>(ReadSaveOrBundleText(file, &length));
   if (bytes == nullptr) return false;
   m_kind = SPRITE_VECTOR;
   m_swfFromWAD = false;

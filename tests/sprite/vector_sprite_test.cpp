@@ -572,6 +572,19 @@ TEST_F(VectorDraw, DamagedRecordLeavesTheSpriteWithoutDataAndTheFileLoads) {
   EXPECT_FALSE(s->Collision(1, 0, 0, 0, 1, 1, 1, 1));
 }
 
+TEST_F(VectorDraw, ATimelineWithoutFramesDrawsNothing) {
+  VectorArt art = OneFrame({Rect(1, 0, 0, 4, 4, 0xFFFFFFFF)}, {}, 4, 4);
+  art.frames.clear();
+  CSprite* s = Load(art);
+  ASSERT_TRUE(s->HasSWFData());
+  EXPECT_EQ(s->m_numb, 0);
+  s->DrawSWF(3, 0, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  s->DrawSWFTiled(-1, 0, 0, 1, 1, true, true, 0, 0, 64, 64, 0xFFFFFF, 1);
+  s->DrawShape(1, 1, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 0, 1);
+  EXPECT_TRUE(IsColour(11, 11, 0, 0, 0));
+  EXPECT_TRUE(s->Collision(1, 0, 0, 0, 1, 1, 1, 1));  // the dictionary still answers point tests
+}
+
 // ".qxs" files from the save area through the run-time loader.
 TEST_F(VectorDraw, QxsFilesLoadAndDamagedOnesAreRefused) {
   const auto home = std::filesystem::temp_directory_path() / ("tuffet_qxs_" + std::to_string(getpid()));
