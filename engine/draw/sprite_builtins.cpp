@@ -12,6 +12,7 @@
 #include "engine/gfx/draw.h"
 #include "engine/gfx/view_room.h"
 #include "engine/object/instance.h"
+#include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 
@@ -269,8 +270,11 @@ void QXOSL_draw_self(CInstance* self) {
     Error_Show_Action(kNoSprite, false);
     return;
   }
+  CInstance* outer = CSkeletonSprite::ms_drawInstance;
+  CSkeletonSprite::ms_drawInstance = self;  // its skeleton's events go to it
   s->Draw(FrameOf(std::floor(static_cast<double>(self->m_imageIndex))), self->m_x, self->m_y, self->m_imageScaleX,
           self->m_imageScaleY, self->m_imageAngle, self->m_imageBlend, self->m_imageAlpha);
+  CSkeletonSprite::ms_drawInstance = outer;
 }
 
 void QXOSL_draw_sprite(CInstance* self, int sprite, int frame, float x, float y) {

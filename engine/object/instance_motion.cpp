@@ -51,6 +51,8 @@ void CInstance::MarkBoxDirty() {
 
 void CInstance::SetSpriteIndex(int index) {
   m_spriteIndex = index;
+  // The old sprite's skeleton state goes (after a running pose or draw).
+  if (m_pSkeletonAnimation != nullptr) SkeletonAnimation();
   CSprite* sprite = Sprite_Data(index);
   int frames = sprite ? sprite->m_numb : 0;
   if (std::trunc(m_imageIndex) >= static_cast<float>(frames)) m_imageIndex = 0;

@@ -12,6 +12,7 @@
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/texture_table.h"
+#include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/vector_data.h"
 #include "engine/image/bitmap32.h"
 
@@ -60,6 +61,8 @@ void CSprite::Clear() {
   m_SWFDataSize = 0;
   m_swfFromWAD = false;
   m_skeleton = {};
+  delete m_pSkeletonSprite;
+  m_pSkeletonSprite = nullptr;
   if (m_pLocalTPE != nullptr) {
     for (int i = 0; i < m_numLocalTPE; ++i) TPageEntry_Unregister(&m_pLocalTPE[i]);
     MEM_FREE(m_pLocalTPE);
@@ -164,6 +167,10 @@ bool CSprite::LoadFromChunk(ChunkCursor& c) {
       m_skeleton.pngLength = png;
       m_skeleton.png = c.Bytes(png);
       m_numb = 2147483647;
+      if (c.Ok())
+        m_pSkeletonSprite = new CSkeletonSprite(m_skeleton.json, json, atlas, png,
+                                                static_cast<unsigned>(m_skeleton.textureWidth),
+                                                static_cast<unsigned>(m_skeleton.textureHeight));
     }
   } else {
     c.Fail("sprite record with a negative frame count", c.Position() - 4);

@@ -18,6 +18,7 @@ struct SWF_Bitmap;
 struct SWF_DictionaryItem;
 struct SWF_GradientFillStyleData;
 struct SWF_TimelineObject;
+class CSkeletonSprite;
 
 // One unpacked collision mask: width x height bytes, row by row, 1 solid.
 struct CMask {
@@ -224,8 +225,10 @@ class CSprite {
   uint32_t m_SWFDataSize = 0;  // bytes from m_pSWFData to the end of its chunk
   SWF_Data* m_pSWF = nullptr;  // the vector data read, owned
   uint8_t* m_pSWFOwned = nullptr;  // the bytes of a ".qxs" file, owned
-  // Skeleton sprites (kind 2).
+  // Skeleton sprites (kind 2): the payload in place, and the skeleton built
+  // from it (owned; without data when the documents were refused).
   SpriteSkeletonPayload m_skeleton{};
+  CSkeletonSprite* m_pSkeletonSprite = nullptr;
 
  private:
   int ComputeCullRadius() const;

@@ -8,6 +8,7 @@
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/texture_table.h"
+#include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite.h"
 
 namespace {
@@ -53,7 +54,10 @@ void CSprite::Draw(int frame, float x, float y, float xscale, float yscale, floa
             alpha);
     return;
   }
-  // Skeleton frames are drawn by the skeleton layer.
+  if (m_kind == SPRITE_SKELETON) {
+    if (m_pSkeletonSprite != nullptr) m_pSkeletonSprite->Draw(frame, x, y, xscale, yscale, angle, colour, alpha);
+    return;
+  }
   if (m_kind != SPRITE_BITMAP) return;
   const float xo = static_cast<float>(m_xOrigin), yo = static_cast<float>(m_yOrigin), a = angle * kDegToRad;
   DrawFrame(this, f, [&](auto t) { return GR_Texture_Draw(t, xo, yo, x, y, xscale, yscale, a, colour, alpha); });

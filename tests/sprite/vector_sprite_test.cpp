@@ -521,6 +521,27 @@ TEST_F(VectorDraw, BitmapFillDrawsItsTexelsAndZlibAlphaIsBounded) {
   EXPECT_EQ(shortAlpha.textureId, -1);
 }
 
+TEST_F(VectorDraw, LinearGradientFillSamplesAlongItsMatrix) {
+  // Black to red over a 20-pixel square: the fill's matrix maps the shape's
+  // twips onto the gradient square (-16384 .. 16384).
+  VectorItem sq = Rect(1, 0, 0, 20, 20, 0);
+  datafile::VectorFill g;
+  g.kind = 2;
+  g.entries = {{0, 0xFF000000u}, {255, 0xFF0000FFu}};
+  g.matrix.a = 32768.0f / (20 * kTw);
+  g.matrix.tx = -16384.0f;
+  sq.subshapes[0].fills = {g};
+  CSprite* s = Load(OneFrame({sq}, {Place(0, 1)}, 20, 20));
+  s->Draw(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  for (int x : {0, 5, 10, 15, 19}) {
+    // Pixel centre x + 0.5 samples texel (x + 0.5) / 20 * 256.
+    const int texel = static_cast<int>((x + 0.5f) / 20.0f * 256.0f);
+    const int want = SWF_SampleGradient(s->m_pSWF->dictionary[0].subshapes[0].fills[0].gradient, texel) & 0xFF;
+    EXPECT_TRUE(IsColour(x, 10, want, 0, 0, 4)) << x << " " << Pixel(x, 10).r << " " << want;
+  }
+  EXPECT_TRUE(IsColour(20, 10, 0, 0, 0));
+}
+
 TEST_F(VectorDraw, PointTestsAgainstFillTriangles) {
   // A right triangle with legs of 10 pixels: (0,0), (10,0), (0,10).
   VectorItem tri = Rect(5, 0, 0, 10, 10, 0xFFFFFFFF);
