@@ -21,46 +21,13 @@
 #include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
+#include "skeleton_fixture.h"
 #include "sprite_test_file.h"
 #include "tests/gfx/gfx_fixture.h"
 
 using namespace spritetest;
 
 namespace {
-
-// Page 16 x 16: body green (0, 0), body_red red (8, 0), arm blue (0, 8).
-std::vector<uint32_t> SkeletonPage() {
-  std::vector<uint32_t> px(256, 0);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) px[static_cast<size_t>(y * 16 + x)] = y < 8 ? (x < 8 ? kGreen : kRed) : (x < 8 ? kBlue : 0);
-  return px;
-}
-
-const char* const kAtlas = R"({"pages": [{"name": "hero.png", "width": 16, "height": 16, "regions": [
-  {"name": "body", "x": 0, "y": 0, "width": 8, "height": 8},
-  {"name": "body_red", "x": 8, "y": 0, "width": 8, "height": 8},
-  {"name": "arm", "x": 0, "y": 8, "width": 8, "height": 8}]}]})";
-
-// walk: 10 frames at 30 a second; idle: 2 seconds.
-std::string SkeletonJson(const std::string& meshTriangles = "[0, 1, 2, 2, 3, 0]") {
-  return R"({"bones": [{"name": "root"}, {"name": "arm", "parent": "root", "length": 4, "x": 8}],
- "slots": [{"name": "body", "bone": "root", "attachment": "body"},
-           {"name": "arm", "bone": "arm", "attachment": "armmesh"},
-           {"name": "hit", "bone": "root", "attachment": "hitbox"},
-           {"name": "empty", "bone": "root"}],
- "skins": [{"name": "default", "attachments": [
-     {"slot": "body", "name": "body", "width": 8, "height": 8},
-     {"slot": "arm", "name": "armmesh", "type": "mesh", "path": "arm",
-      "vertices": [0, -2, 8, -2, 8, 2, 0, 2], "uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": )" +
-         meshTriangles + R"(},
-     {"slot": "hit", "name": "hitbox", "type": "boundingbox", "vertices": [-4, -4, 4, -4, 4, 4, -4, 4]}]},
-   {"name": "red", "attachments": [{"slot": "body", "name": "body", "path": "body_red", "width": 8, "height": 8}]}],
- "events": [{"name": "step", "int": 7, "float": 0.25, "string": "left"}],
- "animations": [
-   {"name": "walk", "duration": 0.33333334, "bones": [{"bone": "arm", "rotate": [[0, 0], [0.33333334, 90]]}],
-    "events": [{"time": 0.1, "name": "step"}]},
-   {"name": "idle", "duration": 2}]})";
-}
 
 class SkeletonSprite : public gfxtest::GfxTest {
  protected:
@@ -87,13 +54,7 @@ class SkeletonSprite : public gfxtest::GfxTest {
     GfxTest::TearDown();
   }
   CSprite* Load(const std::string& json = SkeletonJson(), const std::string& atlas = kAtlas) {
-    datafile::SpriteRecord r = Record("spr_hero", 16, 16, 0, 0);
-    r.kind = 2;
-    r.skeletonJson = json;
-    r.skeletonAtlas = atlas;
-    r.skeletonPng = datafile::PNGPage(SkeletonPage(), 16, 16).blob;
-    r.skeletonPageWidth = r.skeletonPageHeight = 16;
-    file_.AddSprite(r, {});
+    file_.AddSprite(SkeletonRecord(json, atlas), {});
     EXPECT_TRUE(file_.Load());
     return Sprite_Data(0);
   }
