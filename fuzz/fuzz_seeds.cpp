@@ -418,6 +418,37 @@ std::vector<Seed> VectorDataSeeds() {
   return seeds;
 }
 
+// The fixture skeleton's atlas and skeleton documents, split by a zero byte,
+// with a bad parent, a triangle past its vertices and a region past its page.
+std::vector<Seed> SkeletonDocumentSeeds() {
+  const std::string atlas = R"({"pages": [{"name": "p.png", "width": 16, "height": 16, "regions": [
+    {"name": "body", "x": 0, "y": 0, "width": 8, "height": 8}, {"name": "arm", "x": 0, "y": 8, "width": 8, "height": 8}]}]})";
+  const std::string skeleton = R"({"bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 8}],
+    "slots": [{"name": "body", "bone": "root", "attachment": "body"}, {"name": "arm", "bone": "arm", "attachment": "m"},
+              {"name": "hit", "bone": "root", "attachment": "box"}],
+    "skins": [{"name": "default", "attachments": [{"slot": "body", "name": "body"},
+      {"slot": "arm", "name": "m", "type": "mesh", "path": "arm", "vertices": [0, 0, 8, 0, 8, 8], "uvs": [0, 0, 1, 0, 1, 1],
+       "triangles": [0, 1, 2]},
+      {"slot": "hit", "name": "box", "type": "boundingbox", "vertices": [-4, -4, 4, -4, 4, 4]}]}],
+    "events": [{"name": "e", "float": 1}],
+    "animations": [{"name": "a", "bones": [{"bone": "arm", "rotate": [[0, 0], [1, 90]], "translate": [[0, 1, 2]]}],
+      "slots": [{"slot": "body", "attachment": [[0.5, null]]}], "events": [{"time": 0.2, "name": "e"}]}]})";
+  auto seed = [](const std::string& a, const std::string& s) {
+    std::vector<uint8_t> b(a.begin(), a.end());
+    b.push_back(0);
+    b.insert(b.end(), s.begin(), s.end());
+    return b;
+  };
+  std::string badParent = skeleton, badTriangle = skeleton, badRegion = atlas;
+  badParent.replace(badParent.find("\"parent\": \"root\""), 16, "\"parent\": \"zzzz\"");
+  badTriangle.replace(badTriangle.find("[0, 1, 2]"), 9, "[0, 1, 7]");
+  badRegion.replace(badRegion.find("\"x\": 0, \"y\": 8"), 14, "\"x\": 9, \"y\": 8");
+  return {{"fixture", seed(atlas, skeleton)},
+          {"bad_parent", seed(atlas, badParent)},
+          {"triangle_past_vertices", seed(atlas, badTriangle)},
+          {"region_past_page", seed(badRegion, skeleton)}};
+}
+
 }  // namespace
 
 const std::vector<std::string>& Targets() {
@@ -425,7 +456,8 @@ const std::vector<std::string>& Targets() {
                                                     "bmp", "container_text", "ini", "command_line",
                                                     "buffer", "json_csv", "net_stream", "net_answer",
                                                     "rely_filter", "shader_chunk",
-                                                    "vertex_buffer", "vector_data"};
+                                                    "vertex_buffer", "vector_data",
+                                                    "skeleton_document"};
   return kTargets;
 }
 
@@ -446,6 +478,7 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "shader_chunk") return ShaderChunkSeeds();
   if (target == "vertex_buffer") return VertexBufferSeeds();
   if (target == "vector_data") return VectorDataSeeds();
+  if (target == "skeleton_document") return SkeletonDocumentSeeds();
   return {};
 }
 

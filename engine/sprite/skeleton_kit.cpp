@@ -49,6 +49,11 @@ float Num(json_object* o, const char* key, float fallback) {
   const double d = json_object_get_double(v);
   return std::isfinite(d) ? static_cast<float>(d) : fallback;
 }
+// A whole number field, clamped into a range every caller can add to.
+int Int(json_object* o, const char* key, int fallback) {
+  const float v = Num(o, key, static_cast<float>(fallback));
+  return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f));
+}
 std::string Text(json_object* o, const char* key) {
   json_object* v = Field(o, key);
   return v != nullptr && json_object_is_type(v, json_type_string) ? json_object_get_string(v) : "";
@@ -104,8 +109,8 @@ Atlas* ReadAtlas(const char* text, size_t length, std::string* error) {
     json_object* po = At(pages, p);
     AtlasPage page;
     page.name = Text(po, "name");
-    page.width = static_cast<int>(Num(po, "width", 0));
-    page.height = static_cast<int>(Num(po, "height", 0));
+    page.width = Int(po, "width", 0);
+    page.height = Int(po, "height", 0);
     if (page.name.empty()) {
       Fail(error, "atlas: a page without a name");
       return nullptr;
@@ -127,10 +132,10 @@ Atlas* ReadAtlas(const char* text, size_t length, std::string* error) {
       AtlasRegion r;
       r.name = Text(ro, "name");
       r.page = static_cast<int>(p);
-      r.x = static_cast<int>(Num(ro, "x", -1));
-      r.y = static_cast<int>(Num(ro, "y", -1));
-      r.width = static_cast<int>(Num(ro, "width", 0));
-      r.height = static_cast<int>(Num(ro, "height", 0));
+      r.x = Int(ro, "x", -1);
+      r.y = Int(ro, "y", -1);
+      r.width = Int(ro, "width", 0);
+      r.height = Int(ro, "height", 0);
       if (r.name.empty() || r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x + r.width > kept.width ||
           r.y + r.height > kept.height) {
         Fail(error, "atlas: region " + r.name + " lies outside its page");
@@ -348,7 +353,7 @@ SkeletonData* ReadSkeletonData(const char* json, size_t length, const Atlas& atl
     json_object* o = At(events, i);
     auto e = std::make_unique<EventData>();
     e->name = Text(o, "name");
-    e->intValue = static_cast<int>(Num(o, "int", 0));
+    e->intValue = Int(o, "int", 0);
     e->floatValue = Num(o, "float", 0);
     e->stringValue = Text(o, "string");
     data->events.push_back(std::move(e));
@@ -420,7 +425,7 @@ SkeletonData* ReadSkeletonData(const char* json, size_t length, const Atlas& atl
       Event ev;
       ev.data = ed;
       ev.time = std::max(Num(eo, "time", 0), 0.0f);
-      ev.intValue = static_cast<int>(Num(eo, "int", static_cast<float>(ed->intValue)));
+      ev.intValue = Int(eo, "int", ed->intValue);
       ev.floatValue = Num(eo, "float", ed->floatValue);
       ev.stringValue = Text(eo, "string");
       duration = std::max(duration, ev.time);

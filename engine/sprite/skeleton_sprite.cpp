@@ -107,7 +107,10 @@ Texture* TableTexture(int id) {
 
 }  // namespace
 
-int Skeleton_Frames(float duration, int fps) { return static_cast<int>(static_cast<float>(fps) * duration + 0.5f); }
+int Skeleton_Frames(float duration, int fps) {
+  const double f = static_cast<double>(fps) * duration + 0.5;
+  return std::isfinite(f) ? static_cast<int>(std::clamp(f, 0.0, 2.0e9)) : 0;
+}
 
 // ---- CSkeletonSprite
 
@@ -507,10 +510,12 @@ void CSkeletonInstance::SetAnimationTransformTime(float time, float x, float y, 
   if (m_pSkeleton == nullptr) return;
   int frame = 0;
   const skel::Track& t0 = m_pAnimationState->tracks[0];
-  if (m_pCurrentAnimation != nullptr && t0.animation != nullptr && m_pCurrentAnimation->duration > 0)
-    frame = static_cast<int>(time / m_pCurrentAnimation->duration *
-                                 static_cast<float>(Skeleton_Frames(t0.animation->duration, Fps())) +
-                             0.5f);
+  if (m_pCurrentAnimation != nullptr && t0.animation != nullptr && m_pCurrentAnimation->duration > 0) {
+    const double f = static_cast<double>(time) / m_pCurrentAnimation->duration *
+                         Skeleton_Frames(t0.animation->duration, Fps()) +
+                     0.5;
+    frame = std::isfinite(f) ? static_cast<int>(std::clamp(f, -2.0e9, 2.0e9)) : 0;
+  }
   SetAnimationTransform(frame, x, y, xscale, yscale, angle, nullptr);
 }
 

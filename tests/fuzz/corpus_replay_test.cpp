@@ -31,6 +31,7 @@ int TuffetFuzz_net_answer_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_rely_filter_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_shader_chunk_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_vector_data_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_skeleton_document_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_vertex_buffer_fuzz(const uint8_t* data, size_t size);
 }
 
@@ -57,6 +58,7 @@ const Target kTargets[] = {
     {"rely_filter", TuffetFuzz_rely_filter_fuzz},
     {"shader_chunk", TuffetFuzz_shader_chunk_fuzz},
     {"vector_data", TuffetFuzz_vector_data_fuzz},
+    {"skeleton_document", TuffetFuzz_skeleton_document_fuzz},
     {"vertex_buffer", TuffetFuzz_vertex_buffer_fuzz},
 };
 
