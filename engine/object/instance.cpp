@@ -162,7 +162,7 @@ CSkeletonInstance* CInstance::SkeletonAnimation() {
   const bool skeleton = s != nullptr && s->m_kind == SPRITE_SKELETON && s->m_pSkeletonSprite != nullptr &&
                         s->m_pSkeletonSprite->HasData();
   if (m_pSkeletonAnimation != nullptr &&
-      (!skeleton || m_pSkeletonAnimation->m_pSkeletonData != s->m_pSkeletonSprite->m_pData ||
+      (!skeleton || m_pSkeletonAnimation->m_spriteSerial != s->m_pSkeletonSprite->m_serial ||
        m_pSkeletonAnimation->m_pOwner != s)) {
     CSkeletonInstance::Release(m_pSkeletonAnimation);
     m_pSkeletonAnimation = nullptr;

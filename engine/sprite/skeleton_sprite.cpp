@@ -28,6 +28,10 @@ bool g_bFreeingSpineSprite = false;
 CInstance* CSkeletonSprite::ms_drawInstance = nullptr;
 
 namespace {
+uint64_t s_nextSerial = 1;
+}  // namespace
+
+namespace {
 
 // The page image of the skeleton being built from the data file.
 const uint8_t* gs_pTextureData = nullptr;
@@ -139,7 +143,8 @@ bool CSkeletonSprite::Build(const char* atlas, size_t atlasLength, const char* j
 }
 
 CSkeletonSprite::CSkeletonSprite(const uint8_t* buf, unsigned json, unsigned atlas, unsigned pngSize, unsigned pngWidth,
-                                 unsigned pngHeight) {
+                                 unsigned pngHeight)
+    : m_serial(s_nextSerial++) {
   if (buf == nullptr) return;
   gs_pTextureData = buf + json + atlas;
   gs_textureSize = static_cast<int>(pngSize);
@@ -155,7 +160,7 @@ CSkeletonSprite::CSkeletonSprite(const uint8_t* buf, unsigned json, unsigned atl
   gs_textureSize = 0;
 }
 
-CSkeletonSprite::CSkeletonSprite(const char* path) {
+CSkeletonSprite::CSkeletonSprite(const char* path) : m_serial(s_nextSerial++) {
   if (path == nullptr) return;
   std::string p = path;
   const size_t slash = p.find_last_of("/\\");
@@ -261,7 +266,7 @@ void CSkeletonSprite::Draw(int frame, float x, float y, float xscale, float ysca
   CInstance* instance = ms_drawInstance;
   CSkeletonInstance* state =
       instance != nullptr && g_SkeletonHooks.instanceState != nullptr ? g_SkeletonHooks.instanceState(instance) : nullptr;
-  if (state != nullptr && state->m_pSkeletonData == m_pData) {
+  if (state != nullptr && state->m_spriteSerial == m_serial) {
     CSkeletonInstance::Busy busy(state);
     state->SetAnimationTransform(frame, x, y, xscale, yscale, angle, instance);
     DrawSkeleton(state->m_pSkeleton, colour, alpha);
@@ -301,7 +306,7 @@ void CSkeletonSprite::Draw(const char* animation, const char* skin, int frame, f
   skel::g_YDown = true;
   CSkeletonInstance* state =
       instance != nullptr && g_SkeletonHooks.instanceState != nullptr ? g_SkeletonHooks.instanceState(instance) : nullptr;
-  if (state != nullptr && state->m_pSkeletonData != m_pData) state = nullptr;
+  if (state != nullptr && state->m_spriteSerial != m_serial) state = nullptr;
   std::unique_ptr<CSkeletonInstance> temporary;
   if (state == nullptr) {
     temporary.reset(Temporary());
@@ -375,6 +380,7 @@ void CSkeletonSprite::GetSlotData(int list) {
 // ---- CSkeletonInstance
 
 CSkeletonInstance::CSkeletonInstance(CSkeletonSprite* sprite) {
+  if (sprite != nullptr) m_spriteSerial = sprite->m_serial;
   if (sprite != nullptr && sprite->HasData()) SetupSkeletonData(sprite->m_pData);
 }
 
@@ -397,6 +403,7 @@ CSkeletonInstance::CSkeletonInstance(CSkeletonInstance* src) {
   if (src == nullptr || src->m_pSkeletonData == nullptr) return;
   SetupSkeletonData(src->m_pSkeletonData);
   m_pOwner = src->m_pOwner;
+  m_spriteSerial = src->m_spriteSerial;
   if (src->m_pCurrentAnimation != nullptr) SelectAnimation(src->m_pCurrentAnimation->name.c_str());
   skel::Skin* skin = nullptr;
   if (src->m_pSkeleton != nullptr && src->m_pSkeleton->skin != nullptr)
@@ -865,6 +872,22 @@ bool MapNumber(CDS_Map* map, const char* key, float* out) {
   return true;
 }
 
+// The five local values every bone map holds.
+void AddLocal(int map, float x, float y, float angle, float xscale, float yscale) {
+  dsMapAddDouble(map, "x", x);
+  dsMapAddDouble(map, "y", y);
+  dsMapAddDouble(map, "angle", angle);
+  dsMapAddDouble(map, "xscale", xscale);
+  dsMapAddDouble(map, "yscale", yscale);
+}
+void ReadLocal(CDS_Map* m, float* x, float* y, float* angle, float* xscale, float* yscale) {
+  MapNumber(m, "x", x);
+  MapNumber(m, "y", y);
+  MapNumber(m, "angle", angle);
+  MapNumber(m, "xscale", xscale);
+  MapNumber(m, "yscale", yscale);
+}
+
 }  // namespace
 
 bool CSkeletonInstance::GetBoneData(const char* bone, int map) const {
@@ -875,11 +898,7 @@ bool CSkeletonInstance::GetBoneData(const char* bone, int map) const {
   const skel::BoneData& b = m_pSkeletonData->bones[static_cast<size_t>(index)];
   dsMapClear(map);
   dsMapAddDouble(map, "length", b.length);
-  dsMapAddDouble(map, "x", b.x);
-  dsMapAddDouble(map, "y", b.y);
-  dsMapAddDouble(map, "angle", b.rotation);
-  dsMapAddDouble(map, "xscale", b.scaleX);
-  dsMapAddDouble(map, "yscale", b.scaleY);
+  AddLocal(map, b.x, b.y, b.rotation, b.scaleX, b.scaleY);
   if (b.parent >= 0) dsMapAddString(map, "parent", m_pSkeletonData->bones[static_cast<size_t>(b.parent)].name.c_str());
   return true;
 }
@@ -893,11 +912,7 @@ bool CSkeletonInstance::SetBoneData(const char* bone, int map) {
   // The setup values are shared by every instance of the data.
   auto& b = const_cast<skel::BoneData&>(m_pSkeletonData->bones[static_cast<size_t>(index)]);
   MapNumber(m, "length", &b.length);
-  MapNumber(m, "x", &b.x);
-  MapNumber(m, "y", &b.y);
-  MapNumber(m, "angle", &b.rotation);
-  MapNumber(m, "xscale", &b.scaleX);
-  MapNumber(m, "yscale", &b.scaleY);
+  ReadLocal(m, &b.x, &b.y, &b.rotation, &b.scaleX, &b.scaleY);
   return true;
 }
 
@@ -908,11 +923,7 @@ bool CSkeletonInstance::GetBoneState(const char* bone, int map) const {
   if (index < 0) return false;
   const skel::Bone& b = m_pSkeleton->bones[static_cast<size_t>(index)];
   dsMapClear(map);
-  dsMapAddDouble(map, "x", b.x);
-  dsMapAddDouble(map, "y", b.y);
-  dsMapAddDouble(map, "angle", b.rotation);
-  dsMapAddDouble(map, "xscale", b.scaleX);
-  dsMapAddDouble(map, "yscale", b.scaleY);
+  AddLocal(map, b.x, b.y, b.rotation, b.scaleX, b.scaleY);
   dsMapAddDouble(map, "worldX", b.worldX);
   dsMapAddDouble(map, "worldY", b.worldY);
   const double toDeg = 57.29577951308232;
@@ -921,9 +932,8 @@ bool CSkeletonInstance::GetBoneState(const char* bone, int map) const {
   dsMapAddDouble(map, "worldScaleX", std::sqrt(b.a * b.a + b.b * b.b));
   dsMapAddDouble(map, "worldScaleY", std::sqrt(b.c * b.c + b.d * b.d));
   dsMapAddDouble(map, "appliedAngle", b.rotation);
-  const bool flip = b.a * b.d - b.b * b.c < 0;
   dsMapAddDouble(map, "worldSignX", m_pSkeleton->flipX ? -1.0 : 1.0);
-  dsMapAddDouble(map, "worldSignY", (m_pSkeleton->flipY != flip) && flip ? -1.0 : (m_pSkeleton->flipY ? -1.0 : 1.0));
+  dsMapAddDouble(map, "worldSignY", m_pSkeleton->flipY ? -1.0 : 1.0);
   if (b.parent >= 0) dsMapAddString(map, "parent", m_pSkeleton->bones[static_cast<size_t>(b.parent)].data->name.c_str());
   return true;
 }
@@ -935,11 +945,7 @@ bool CSkeletonInstance::SetBoneState(const char* bone, int map) {
   const int index = m_pSkeleton->FindBone(bone);
   if (index < 0) return false;
   skel::Bone& b = m_pSkeleton->bones[static_cast<size_t>(index)];
-  MapNumber(m, "x", &b.x);
-  MapNumber(m, "y", &b.y);
-  MapNumber(m, "angle", &b.rotation);
-  MapNumber(m, "xscale", &b.scaleX);
-  MapNumber(m, "yscale", &b.scaleY);
+  ReadLocal(m, &b.x, &b.y, &b.rotation, &b.scaleX, &b.scaleY);
   return true;
 }
 

@@ -82,6 +82,8 @@ class CSkeletonSprite {
   skel::SkeletonData* m_pData = nullptr;
   skel::Atlas* m_pAtlas = nullptr;
   std::string m_error;  // why the documents were refused
+  // Tells skeletons apart even when a new one reuses a freed one's memory.
+  const uint64_t m_serial;
 
  private:
   bool Build(const char* atlas, size_t atlasLength, const char* json, size_t jsonLength);
@@ -160,6 +162,7 @@ class CSkeletonInstance {
   skel::MixTable* m_pAnimationStateData = nullptr;
   const skel::SkeletonData* m_pSkeletonData = nullptr;
   const CSprite* m_pOwner = nullptr;  // the sprite the state was made for
+  uint64_t m_spriteSerial = 0;        // and its skeleton's serial
   int m_poses = 0;  // poses computed (not skipped), for tests and benches
 
   // Keeps the state alive through a pose or draw.
