@@ -155,6 +155,10 @@ TEST_F(SkeletonBuiltins, AttachmentsBoundsAndBones) {
   const int map = dsMapCreate();
   EXPECT_EQ(Call("skeleton_bone_data_get", {S("arm"), N(map)}, self).val, 1);
   EXPECT_EQ(Call("skeleton_bone_data_get", {S("leg"), N(map)}, self).val, 0);
+  // The instance's box is its skeleton's bounding box in the current pose.
+  self->Compute_BoundingBox(false);
+  EXPECT_EQ(self->m_bbox.left, 16);
+  EXPECT_EQ(self->m_bbox.bottom, 24);
   EXPECT_EQ(Call("skeleton_collision_draw_set", {N(1)}, self).val, 1);
   EXPECT_TRUE(self->m_pSkeletonAnimation->m_drawBounds);
   DestroyDsMap(map);
