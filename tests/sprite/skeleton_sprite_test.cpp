@@ -356,12 +356,7 @@ TEST_F(SkeletonSprite, DamagedDocumentsLeaveTheSpriteWithoutData) {
 }
 
 TEST_F(SkeletonSprite, FilesLoadAndPagePathsStayInsideTheGamesFolders) {
-  const auto home = std::filesystem::temp_directory_path() / ("tuffet_skel_" + std::to_string(getpid()));
-  std::filesystem::create_directories(home / "game");
-  setenv("XDG_DATA_HOME", home.c_str(), 1);
-  g_InitFilePathBuffer = false;
-  std::string working = (home / "game").string() + "/";
-  g_pWorkingDirectory = working.data();
+  TemporarySaveArea area("tuffet_skel_");
   const std::vector<uint8_t> png = datafile::PNGPage(SkeletonPage(), 16, 16).blob;
   const std::string json = SkeletonJson(), atlas = kAtlas;
   ASSERT_TRUE(LoadSave::WriteFile("hero.png", png.data(), static_cast<int>(png.size())));
@@ -386,10 +381,6 @@ TEST_F(SkeletonSprite, FilesLoadAndPagePathsStayInsideTheGamesFolders) {
   const int index = Sprite_Add("hero.json", 1, false, false, false, true, 0, 0);
   ASSERT_GE(index, 0);
   EXPECT_EQ(Sprite_Data(index)->m_kind, SPRITE_SKELETON);
-  g_pWorkingDirectory = nullptr;
-  g_InitFilePathBuffer = false;
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
 }
 
 TEST_F(SkeletonSprite, AnimationOfNoLengthStaysAtFrameZero) {

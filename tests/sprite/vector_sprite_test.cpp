@@ -608,12 +608,7 @@ TEST_F(VectorDraw, ATimelineWithoutFramesDrawsNothing) {
 
 // ".qxs" files from the save area through the run-time loader.
 TEST_F(VectorDraw, QxsFilesLoadAndDamagedOnesAreRefused) {
-  const auto home = std::filesystem::temp_directory_path() / ("tuffet_qxs_" + std::to_string(getpid()));
-  std::filesystem::create_directories(home / "game");
-  setenv("XDG_DATA_HOME", home.c_str(), 1);
-  g_InitFilePathBuffer = false;
-  std::string working = (home / "game").string() + "/";
-  g_pWorkingDirectory = working.data();
+  TemporarySaveArea area("tuffet_qxs_");
   Sprite_Init();
   VectorArt art = OneFrame({Rect(1, 0, 0, 6, 6, 0xFF00FF00)}, {Place(0, 1)}, 6, 6);
   art.version = 5;
@@ -631,10 +626,6 @@ TEST_F(VectorDraw, QxsFilesLoadAndDamagedOnesAreRefused) {
   const int before = Sprite_Number();
   EXPECT_EQ(Sprite_Add("bad.qxs", 1, false, false, false, true, 0, 0), -1);
   EXPECT_EQ(Sprite_Number(), before);
-  g_pWorkingDirectory = nullptr;
-  g_InitFilePathBuffer = false;
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
 }
 
 }  // namespace
