@@ -36,6 +36,7 @@
 #include "tools/datafile/path_writer.h"
 #include "tools/datafile/test_game_file.h"
 #include "tools/datafile/tpag_writer.h"
+#include "tools/datafile/vector_writer.h"
 
 namespace fuzzseeds {
 
@@ -458,6 +459,90 @@ std::vector<Seed> QXDebugSeeds() {
   return {{"one_entry", bytes}, {"truncated", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 20)}};
 }
 
+// Vector data of every version: shapes with fringes and lines, a gradient,
+// bitmaps, clip layers over two frames, run-code masks.
+std::vector<Seed> VectorDataSeeds() {
+  using namespace datafile;
+  std::vector<Seed> seeds;
+  for (int version : {4, 5, 6, 7, 8}) {
+    VectorArt art;
+    art.version = version;
+    if (version == 4) art.jpegTables.assign(6, 0xEE);
+    VectorItem shape;
+    shape.charId = 1;
+    VectorSubShape sub;
+    VectorFill solid, gradient;
+    solid.colour = 0xFF00FFFF;
+    gradient.kind = 2;
+    gradient.entries = {{0, 0xFF000000u}, {255, 0xFFFFFFFFu}};
+    sub.fills = {solid, gradient};
+    sub.lines = {0xFF0000FF};
+    VectorMesh m;
+    m.fillStyle = 0;
+    m.lineStyle = 0;
+    m.fillVerts = {0, 0, 100, 0, 100, 100};
+    m.edges = {0, 1};
+    m.fillTris = {0, 1, 2};
+    m.lineVerts = {0, 0, 10, 0, 10, 10};
+    m.lineTris = {0, 1, 2};
+    m.fillFringeEdges = {0, 1};
+    m.fillFringeOffsets = {1, 1, 1, 1, 1, 1};
+    m.lineFringeEdges = {1, 2};
+    m.lineFringeOffsets = {1, 0, 1, 0, 1, 0};
+    sub.meshes = {m};
+    shape.subshapes = {sub};
+    VectorItem bitmap;
+    bitmap.type = 2;
+    bitmap.charId = 2;
+    bitmap.bitmapKind = 5;
+    bitmap.width = bitmap.height = 2;
+    bitmap.data = {0, 1, 0, 0, 1, 0, 0, 0};
+    bitmap.palette = {1, 2, 3, 4, 5, 6, 7, 8};
+    art.items = {shape, bitmap};
+    VectorObject clip, shown;
+    clip.clipDepth = 3;
+    shown.depth = 2;
+    art.frames.resize(2);
+    art.frames[0].objects = {clip, shown};
+    art.frames[1].objects = {shown};
+    art.maskWidth = art.maskHeight = 4;
+    art.masks = {{0x85, 0x00, 0x88}};
+    seeds.push_back({"version_" + std::to_string(version), WriteVectorData(art)});
+  }
+  return seeds;
+}
+
+// The fixture skeleton's atlas and skeleton documents, split by a zero byte,
+// with a bad parent, a triangle past its vertices and a region past its page.
+std::vector<Seed> SkeletonDocumentSeeds() {
+  const std::string atlas = R"({"pages": [{"name": "p.png", "width": 16, "height": 16, "regions": [
+    {"name": "body", "x": 0, "y": 0, "width": 8, "height": 8}, {"name": "arm", "x": 0, "y": 8, "width": 8, "height": 8}]}]})";
+  const std::string skeleton = R"({"bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 8}],
+    "slots": [{"name": "body", "bone": "root", "attachment": "body"}, {"name": "arm", "bone": "arm", "attachment": "m"},
+              {"name": "hit", "bone": "root", "attachment": "box"}],
+    "skins": [{"name": "default", "attachments": [{"slot": "body", "name": "body"},
+      {"slot": "arm", "name": "m", "type": "mesh", "path": "arm", "vertices": [0, 0, 8, 0, 8, 8], "uvs": [0, 0, 1, 0, 1, 1],
+       "triangles": [0, 1, 2]},
+      {"slot": "hit", "name": "box", "type": "boundingbox", "vertices": [-4, -4, 4, -4, 4, 4]}]}],
+    "events": [{"name": "e", "float": 1}],
+    "animations": [{"name": "a", "bones": [{"bone": "arm", "rotate": [[0, 0], [1, 90]], "translate": [[0, 1, 2]]}],
+      "slots": [{"slot": "body", "attachment": [[0.5, null]]}], "events": [{"time": 0.2, "name": "e"}]}]})";
+  auto seed = [](const std::string& a, const std::string& s) {
+    std::vector<uint8_t> b(a.begin(), a.end());
+    b.push_back(0);
+    b.insert(b.end(), s.begin(), s.end());
+    return b;
+  };
+  std::string badParent = skeleton, badTriangle = skeleton, badRegion = atlas;
+  badParent.replace(badParent.find("\"parent\": \"root\""), 16, "\"parent\": \"zzzz\"");
+  badTriangle.replace(badTriangle.find("[0, 1, 2]"), 9, "[0, 1, 7]");
+  badRegion.replace(badRegion.find("\"x\": 0, \"y\": 8"), 14, "\"x\": 9, \"y\": 8");
+  return {{"fixture", seed(atlas, skeleton)},
+          {"bad_parent", seed(atlas, badParent)},
+          {"triangle_past_vertices", seed(atlas, badTriangle)},
+          {"region_past_page", seed(badRegion, skeleton)}};
+}
+
 }  // namespace
 
 // Saves of the small running game: whole, and cut in half.
@@ -477,7 +562,8 @@ const std::vector<std::string>& Targets() {
                                                     "vertex_buffer", "saved_game",
                                                     "model_text", "achievement_cache",
                                                     "base64", "unicode_text", "vm", "qxdebug",
-                                                    "number_text"};
+                                                    "number_text", "vector_data",
+                                                    "skeleton_document"};
   return kTargets;
 }
 
@@ -505,6 +591,8 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "vm") return VMSeeds();
   if (target == "qxdebug") return QXDebugSeeds();
   if (target == "number_text") return NumberTextSeeds();
+  if (target == "vector_data") return VectorDataSeeds();
+  if (target == "skeleton_document") return SkeletonDocumentSeeds();
   return {};
 }
 

@@ -45,10 +45,15 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "engine/builtins/variables_game.h"
+#include "engine/core/timing.h"
+#include "engine/object/event.h"
+#include "engine/object/instance.h"
 #include "engine/room/virtual_key_draw.h"
 #include "engine/services/platform_steps.h"
 #include "engine/services/player_run.h"
 #include "engine/sprite/font_table.h"
+#include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
 
@@ -89,6 +94,13 @@ void SetWindowRectangle(int x, int y, int w, int h) {
   g_WindowSystem.setContentSize(w, h);
 }
 
+// Frames a second of skeleton animations: the game timer's in
+// second-generation data, else the room speed (30 without a room).
+int SkeletonFramesPerSecond() {
+  if (g_isVireo) return static_cast<int>(g_GameTimer.GetFPS());
+  return Run_Room != nullptr ? Run_Room->m_speed : 30;
+}
+
 }  // namespace
 
 void ModuleSeams_Install() {
@@ -110,6 +122,10 @@ void ModuleSeams_Install() {
   g_InteractionHooks.registerGestures = AddGestureFunctions;
   g_InputDispatchHooks.handleGestures = HandleGestures;
   g_DebugOverlayHooks.gamePaused = [] { return Run_Paused; };
+  g_SkeletonHooks.performEvent = [](CInstance* i, int subtype) { Perform_Event(i, i, EVENT_OTHER, subtype); };
+  g_SkeletonHooks.setEventData = [](int map) { g_EventDataMap = map; };
+  g_SkeletonHooks.framesPerSecond = SkeletonFramesPerSecond;
+  g_SkeletonHooks.instanceState = [](CInstance* i) { return i->SkeletonAnimation(); };
   g_DebugOverlayHooks.pointerSpace = PointerSpace;
   g_DebugOverlayHooks.loadDebugFont = LoadDebugFont;
   g_GameOptionsHooks.windowColour = GR_Window_Set_Color;

@@ -10,6 +10,7 @@
 #include "engine/draw/display_builtins.h"
 #include "engine/draw/primitive_builtins.h"
 #include "engine/draw/shape_builtins.h"
+#include "engine/draw/skeleton_builtins.h"
 #include "engine/draw/sprite_builtins.h"
 #include "engine/draw/surface_builtins.h"
 #include "engine/draw/text_builtins.h"
@@ -51,6 +52,7 @@ void InitGraphicFunctions() {
   InitSurfaceFunctions();
 
   // skeleton_* and draw_skeleton*
+  InitSkeletonFunctions();
 
   // draw_enable_swf_aa, draw_set_swf_aa_level, draw_get_swf_aa_level
   InitSpriteAAFunctions();

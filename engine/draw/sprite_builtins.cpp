@@ -12,12 +12,27 @@
 #include "engine/gfx/draw.h"
 #include "engine/gfx/view_room.h"
 #include "engine/object/instance.h"
+#include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 
-bool g_SWF_AA = false;
-float g_AA_extrascale = 1.0f;
-VectorSpriteHooks g_VectorSpriteHooks;
+namespace {
+
+// The vector sprite's point test: (x, y, angle, xscale, yscale, px, py); the
+// frame argument names the shape's character id.
+bool VectorCollision(CSprite* s, int charId, const float* n) {
+  return s->Collision(charId, n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
+}
+// Shape drawing: (character id, depth, clip depth, x, y, xscale, yscale,
+// angle, colour, second colour, alpha).
+void VectorDrawShape(CSprite* s, int charId, int depth, int clipDepth, const float* n, int c1, int c2, float alpha) {
+  s->DrawShape(charId, depth, clipDepth, n[0], n[1], n[2], n[3], n[4], static_cast<unsigned>(c1),
+               static_cast<unsigned>(c2), alpha);
+}
+
+}  // namespace
+
+VectorSpriteHooks g_VectorSpriteHooks{VectorCollision, VectorDrawShape};
 
 namespace {
 
@@ -255,8 +270,11 @@ void QXOSL_draw_self(CInstance* self) {
     Error_Show_Action(kNoSprite, false);
     return;
   }
+  CInstance* outer = CSkeletonSprite::ms_drawInstance;
+  CSkeletonSprite::ms_drawInstance = self;  // its skeleton's events go to it
   s->Draw(FrameOf(std::floor(static_cast<double>(self->m_imageIndex))), self->m_x, self->m_y, self->m_imageScaleX,
           self->m_imageScaleY, self->m_imageAngle, self->m_imageBlend, self->m_imageAlpha);
+  CSkeletonSprite::ms_drawInstance = outer;
 }
 
 void QXOSL_draw_sprite(CInstance* self, int sprite, int frame, float x, float y) {

@@ -11,14 +11,12 @@ void InitSpriteDrawFunctions();
 // Rows draw_enable_swf_aa, draw_set_swf_aa_level, draw_get_swf_aa_level.
 void InitSpriteAAFunctions();
 
-// Vector anti-aliasing switch and level (0..1), read by vector sprite drawing.
-extern bool g_SWF_AA;
-extern float g_AA_extrascale;
+// The vector anti-aliasing switch and level (0..1), g_SWF_AA and
+// g_AA_extrascale, live with vector sprite drawing (engine/sprite/sprite.h).
 
-// What the vector-sprite runtime supplies; null entries: the point test
-// answers false and shapes draw nothing.
-// Left null by start-up, and who fills them:
-//   every entry: vector sprites (sprites)
+// The vector-sprite calls of collision_shape and draw_shape; they start as
+// the sprites' own point test and shape drawing (a test may replace them);
+// null entries: the point test answers false and shapes draw nothing.
 struct VectorSpriteHooks {
   // The point test of collision_shape with its seven numbers.
   bool (*collision)(CSprite* sprite, int frame, const float* numbers) = nullptr;

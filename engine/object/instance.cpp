@@ -9,6 +9,9 @@
 #include "engine/datafile/game_options.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
+#include "engine/sprite/skeleton_sprite.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite_table.h"
 
 InstanceWorldHooks g_InstanceWorldHooks;
 
@@ -77,6 +80,10 @@ CInstance::~CInstance() {
   // An instance deleted while still listed by id must not leave its entry
   // behind as a dangling pointer.
   Instance_RemoveFromIDTable(this);
+  // A state being posed or drawn (an event script destroyed the instance)
+  // goes once that pose or draw returns.
+  CSkeletonInstance::Release(m_pSkeletonAnimation);
+  m_pSkeletonAnimation = nullptr;
   if (m_pAllPrev)
     m_pAllPrev->m_pAllNext = m_pAllNext;
   else if (ms_pFirstInstance == this)
@@ -150,12 +157,35 @@ void CInstance::SetDeactivated(bool flag) {
   if (g_isVireo && g_InstanceWorldHooks.layerActivation) g_InstanceWorldHooks.layerActivation(this, !flag);
 }
 
+CSkeletonInstance* CInstance::SkeletonAnimation() {
+  CSprite* s = Sprite_Data(m_spriteIndex);
+  const bool skeleton = s != nullptr && s->m_kind == SPRITE_SKELETON && s->m_pSkeletonSprite != nullptr &&
+                        s->m_pSkeletonSprite->HasData();
+  if (m_pSkeletonAnimation != nullptr &&
+      (!skeleton || m_pSkeletonAnimation->m_spriteSerial != s->m_pSkeletonSprite->m_serial ||
+       m_pSkeletonAnimation->m_pOwner != s)) {
+    CSkeletonInstance::Release(m_pSkeletonAnimation);
+    m_pSkeletonAnimation = nullptr;
+  }
+  if (skeleton && m_pSkeletonAnimation == nullptr) {
+    m_pSkeletonAnimation = new CSkeletonInstance(s->m_pSkeletonSprite);
+    m_pSkeletonAnimation->m_pOwner = s;
+  }
+  return m_pSkeletonAnimation;
+}
+
 void CInstance::Assign(CInstance* source, bool joinLists) {
   if (!source || source == this) return;
   if (m_pObject) m_pObject->RemoveInstance(this);
   m_carried = false;
   m_id = source->m_id;
   m_spriteIndex = source->m_spriteIndex;
+  // The skeleton state is copied with the instance.
+  CSkeletonInstance::Release(m_pSkeletonAnimation);
+  m_pSkeletonAnimation = nullptr;
+  if (source->m_pSkeletonAnimation != nullptr) {
+    m_pSkeletonAnimation = new CSkeletonInstance(source->m_pSkeletonAnimation);
+  }
   m_imageIndex = source->m_imageIndex;
   m_imageSpeed = source->m_imageSpeed;
   m_imageScaleX = source->m_imageScaleX;

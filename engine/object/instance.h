@@ -14,7 +14,7 @@ class IBuffer;
 struct CObjectZU;
 struct CCode;
 struct CPhysicsObject;
-struct CSkeletonInstance;
+class CSkeletonInstance;
 struct tagIConsole;
 
 // A node of an intrusive circular list of instances (collision test list,
@@ -75,6 +75,10 @@ struct CInstance : QXObjectBase {
 
   // ---- sprite and box
   void SetSpriteIndex(int index);
+  // The skeleton state of the instance's sprite: made on first need while
+  // the sprite is a skeleton sprite with data, made again when the sprite
+  // changed, null (the state released) for any other sprite.
+  CSkeletonInstance* SkeletonAnimation();
   // Frames of the sprite (0 without one).
   int GetImageNumber() const;
   void Set_MaskIndex(int index);

@@ -9,6 +9,7 @@
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
+#include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 
@@ -51,6 +52,8 @@ void CInstance::MarkBoxDirty() {
 
 void CInstance::SetSpriteIndex(int index) {
   m_spriteIndex = index;
+  // The old sprite's skeleton state goes (after a running pose or draw).
+  if (m_pSkeletonAnimation != nullptr) SkeletonAnimation();
   CSprite* sprite = Sprite_Data(index);
   int frames = sprite ? sprite->m_numb : 0;
   if (std::trunc(m_imageIndex) >= static_cast<float>(frames)) m_imageIndex = 0;
@@ -93,10 +96,27 @@ void CInstance::SetPosition(float x, float y) {
   MarkBoxDirty();
 }
 
+// A skeleton sprite's box is its bounding-box attachments' in the current
+// pose; the instance receives the pose's animation events meanwhile.
+static bool SkeletonBox(CInstance* i, tagQXRECT* box) {
+  CSkeletonInstance* state = i->m_maskIndex < 0 ? i->SkeletonAnimation() : nullptr;
+  if (state == nullptr) return false;
+  CInstance* outer = CSkeletonSprite::ms_drawInstance;
+  CSkeletonSprite::ms_drawInstance = i;
+  const bool ok = state->ComputeBoundingBox(box, static_cast<int>(i->m_imageIndex), i->m_x, i->m_y, i->m_imageScaleX,
+                                            i->m_imageScaleY, i->m_imageAngle);
+  CSkeletonSprite::ms_drawInstance = outer;
+  return ok;
+}
+
 void CInstance::Compute_BoundingBox(bool updateTree) {
   tagQXRECT old = m_bbox;
   CSprite* sprite = Sprite_Data(m_maskIndex >= 0 ? m_maskIndex : m_spriteIndex);
-  if (!sprite) {
+  tagQXRECT skeletonBox{};
+  if (sprite && sprite->m_kind == SPRITE_SKELETON && SkeletonBox(this, &skeletonBox)) {
+    m_bbox = skeletonBox;
+    m_precise = sprite->m_precise;
+  } else if (!sprite) {
     int x = static_cast<int>(std::trunc(m_x));
     int y = static_cast<int>(std::trunc(m_y));
     m_bbox = tagQXRECT{x, y, x, y};

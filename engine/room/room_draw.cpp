@@ -21,6 +21,7 @@
 #include "engine/room/layer_script.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_rect.h"
 #include "engine/sprite/sprite_table.h"
@@ -195,8 +196,12 @@ void DrawInstanceDefault(CInstance* i, bool roundDownFrame) {
 
 void DrawInstance(CInstance* i, bool roundDownFrame) {
   if (!i || !RoomDraw_CanDraw(i) || !i->m_pObject) return;
+  // The instance receives its skeleton's animation events while it draws.
+  CInstance* outer = CSkeletonSprite::ms_drawInstance;
+  CSkeletonSprite::ms_drawInstance = i;
   if (HasEvent(i, EVENT_DRAW, DRAW_NORMAL)) Perform_Event(i, i, EVENT_DRAW, DRAW_NORMAL);
   else DrawInstanceDefault(i, roundDownFrame);
+  CSkeletonSprite::ms_drawInstance = outer;
 }
 
 void DrawLayerInstanceElement(const tagQXRECT&, CLayer*, CLayerElementBase* element) {

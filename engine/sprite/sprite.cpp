@@ -12,6 +12,8 @@
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/texture_table.h"
+#include "engine/sprite/skeleton_sprite.h"
+#include "engine/sprite/vector_data.h"
 #include "engine/image/bitmap32.h"
 
 bool CSprite::ms_ignoreCull = false;
@@ -54,9 +56,13 @@ void CSprite::Clear() {
   if (m_ppSWFEntries != nullptr) MEM_FREE(m_ppSWFEntries);
   m_ppSWFEntries = nullptr;
   m_numSWFEntries = 0;
+  ClearSWFData();
   m_pSWFData = nullptr;
+  m_SWFDataSize = 0;
   m_swfFromWAD = false;
   m_skeleton = {};
+  delete m_pSkeletonSprite;
+  m_pSkeletonSprite = nullptr;
   if (m_pLocalTPE != nullptr) {
     for (int i = 0; i < m_numLocalTPE; ++i) TPageEntry_Unregister(&m_pLocalTPE[i]);
     MEM_FREE(m_pLocalTPE);
@@ -145,7 +151,10 @@ bool CSprite::LoadFromChunk(ChunkCursor& c) {
         }
       }
       m_swfFromWAD = true;
+      m_SWFDataSize = c.Remaining();
       m_pSWFData = c.Bytes(0);
+      // Damaged vector data leaves the sprite without it; the file still loads.
+      if (c.Ok()) BuildSWFData(m_pSWFData, m_SWFDataSize, m_xOrigin, m_yOrigin);
     } else if (m_kind == SPRITE_SKELETON) {
       c.U32();  // not read
       uint32_t json = c.U32(), atlas = c.U32(), png = c.U32();
@@ -158,6 +167,10 @@ bool CSprite::LoadFromChunk(ChunkCursor& c) {
       m_skeleton.pngLength = png;
       m_skeleton.png = c.Bytes(png);
       m_numb = 2147483647;
+      if (c.Ok())
+        m_pSkeletonSprite = new CSkeletonSprite(m_skeleton.json, json, atlas, png,
+                                                static_cast<unsigned>(m_skeleton.textureWidth),
+                                                static_cast<unsigned>(m_skeleton.textureHeight));
     }
   } else {
     c.Fail("sprite record with a negative frame count", c.Position() - 4);
@@ -221,6 +234,7 @@ void CSprite::ComputeBoundingBox() {
   if (m_kind == SPRITE_VECTOR) {
     // The timeline's bounds come with the vector data; without it the box is empty.
     m_bbox = {0, 0, 0, 0};
+    if (m_pSWF != nullptr) m_bbox = SWF_TimelineBox(m_pSWF->timeline);
     return;
   }
   if (m_bboxMode == 1) {

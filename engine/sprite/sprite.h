@@ -3,6 +3,7 @@
 // drawing forms and its pixel-exact collision tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/sprite/sprite_rect.h"
@@ -12,6 +13,12 @@ class ChunkCursor;
 class IBitmap;
 class IBitmapLoader;
 struct QXTPageEntry;
+struct SWF_Data;
+struct SWF_Bitmap;
+struct SWF_DictionaryItem;
+struct SWF_GradientFillStyleData;
+struct SWF_TimelineObject;
+class CSkeletonSprite;
 
 // One unpacked collision mask: width x height bytes, row by row, 1 solid.
 struct CMask {
@@ -115,6 +122,37 @@ class CSprite {
   // Rebuilds textures, local entries, the box and the masks of the frames.
   void RebuildFrames();
 
+  // ---- vector sprites (vector_sprite.cpp, vector_draw.cpp)
+  // Reads length bytes of vector data into the sprite with the given origin;
+  // false (the sprite keeps no vector data) for null or damaged data.
+  bool BuildSWFData(const uint8_t* data, size_t length, int xOrigin, int yOrigin);
+  // A ".qxs" file of the save area (first) or the bundle; false when it is
+  // missing or damaged.
+  bool LoadFromQXSFile(const char* file, int xOrigin, int yOrigin);
+  void ClearSWFData();
+  bool HasSWFData() const { return m_pSWF != nullptr; }
+  uint32_t SampleGradient(SWF_GradientFillStyleData* gradient, int position);
+  void SetupGradientTexture(SWF_GradientFillStyleData* gradient);
+  // (bitmap, kind, width, height, data length, alpha length, unused length,
+  // data, alpha, palette, JPEG tables, their length, palette length)
+  void SetupBitmapTexture(SWF_Bitmap* bitmap, int kind, int width, int height, int dataLength, int alphaLength,
+                          int unused, const uint8_t* data, const uint8_t* alpha, const uint8_t* palette,
+                          const uint8_t* jpegTables, unsigned jpegTablesLength, unsigned paletteLength);
+  void SetupSWFCollisionMasks(const uint8_t* const* runs, const uint32_t* lengths, int count);
+  void DrawSWF(int frame, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale, float angle,
+               unsigned colour, float alpha);
+  void DrawSWFTiled(int frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float areaLeft,
+                    float areaTop, float areaWidth, float areaHeight, unsigned colour, float alpha);
+  // The point (px, py) inside a fill triangle of the shape with that
+  // character id drawn at (x, y) with angle and scales.
+  bool Collision(int charId, float x, float y, float angle, float xscale, float yscale, float px, float py);
+  // Scripted shapes: charId -1 begins a mask sequence, -2 ends it.
+  void DrawShape(int charId, int depth, int clipDepth, float x, float y, float xscale, float yscale, float angle,
+                 unsigned colour, unsigned colour2, float alpha);
+  void DrawShapeString(int, const char*, float, float, float, float, float, unsigned, unsigned, float) {}
+  // Triangles drawn by the last DrawSWF or DrawShape (for tests and benches).
+  int m_SWFTrianglesDrawn = 0;
+
   // Collision masks.
   void UnpackWADMask(int unused);
   void CreateMask();
@@ -184,8 +222,13 @@ class CSprite {
   int32_t m_numSWFEntries = 0;
   QXTPageEntry** m_ppSWFEntries = nullptr;
   const uint8_t* m_pSWFData = nullptr;
-  // Skeleton sprites (kind 2).
+  uint32_t m_SWFDataSize = 0;  // bytes from m_pSWFData to the end of its chunk
+  SWF_Data* m_pSWF = nullptr;  // the vector data read, owned
+  uint8_t* m_pSWFOwned = nullptr;  // the bytes of a ".qxs" file, owned
+  // Skeleton sprites (kind 2): the payload in place, and the skeleton built
+  // from it (owned; without data when the documents were refused).
   SpriteSkeletonPayload m_skeleton{};
+  CSkeletonSprite* m_pSkeletonSprite = nullptr;
 
  private:
   int ComputeCullRadius() const;
@@ -195,6 +238,11 @@ class CSprite {
 // culled sprite is still drawn then in second-generation data). Null until
 // the camera module sets it: no camera, nothing is drawn after culling.
 extern bool (*g_SpriteActiveCameraIs3D)();
+
+// Vector anti-aliasing: the switch and the fringe level (0..1) the
+// drawing built-ins set.
+extern bool g_SWF_AA;
+extern float g_AA_extrascale;
 
 // Wraps v into [0, m) for m > 0; else v.
 float fwrap(float v, float m);

@@ -8,6 +8,7 @@
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/texture_table.h"
+#include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite.h"
 
 namespace {
@@ -48,7 +49,15 @@ void CSprite::Draw(int frame, float x, float y, float xscale, float yscale, floa
     float r = static_cast<float>(m_cullRadius);
     if (Culled(x, y, std::max(std::fabs(r * xscale), std::fabs(r * yscale)))) return;
   }
-  // Vector and skeleton frames are drawn by their own runtimes.
+  if (m_kind == SPRITE_VECTOR) {
+    DrawSWF(f, static_cast<float>(m_xOrigin), static_cast<float>(m_yOrigin), x, y, xscale, yscale, angle, colour,
+            alpha);
+    return;
+  }
+  if (m_kind == SPRITE_SKELETON) {
+    if (m_pSkeletonSprite != nullptr) m_pSkeletonSprite->Draw(frame, x, y, xscale, yscale, angle, colour, alpha);
+    return;
+  }
   if (m_kind != SPRITE_BITMAP) return;
   const float xo = static_cast<float>(m_xOrigin), yo = static_cast<float>(m_yOrigin), a = angle * kDegToRad;
   DrawFrame(this, f, [&](auto t) { return GR_Texture_Draw(t, xo, yo, x, y, xscale, yscale, a, colour, alpha); });
@@ -106,7 +115,12 @@ void CSprite::DrawGeneral(int frame, float left, float top, float w, float h, fl
 
 void CSprite::DrawTiled(int frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
                         float areaLeft, float areaTop, float areaWidth, float areaHeight, unsigned colour, float alpha) {
-  if (m_numb <= 0 || m_kind != SPRITE_BITMAP) return;
+  if (m_numb <= 0) return;
+  if (m_kind == SPRITE_VECTOR) {
+    DrawSWFTiled(frame, x, y, xscale, yscale, htiled, vtiled, areaLeft, areaTop, areaWidth, areaHeight, colour, alpha);
+    return;
+  }
+  if (m_kind != SPRITE_BITMAP) return;
   int f = Sprite_WrapFrame(frame, m_numb);
   const float xo = static_cast<float>(m_xOrigin), yo = static_cast<float>(m_yOrigin);
   DrawFrame(this, f, [&](auto t) {

@@ -2,6 +2,8 @@
 // bytes cut into frames, frames from bitmaps, frames appended, merged, alpha
 // taken from another sprite, copies, and data-file frames read back from
 // their texture pages. Such sprites keep one CBitmap32 per frame.
+#include <strings.h>
+
 #include <cstring>
 
 #include "engine/core/console.h"
@@ -15,6 +17,7 @@
 #include "engine/image/image_gif.h"
 #include "engine/image/image_jpeg.h"
 #include "engine/image/image_png.h"
+#include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite.h"
 
 namespace {
@@ -37,8 +40,22 @@ bool CSprite::LoadFromFile(const char* file, int frames, bool precise, bool remo
                            bool preload, int xOrigin, int yOrigin, bool ownAlpha) {
   (void)preload;  // every image load preloads its textures
   if (file == nullptr) return false;
-  // Skeleton files need the skeleton runtime, which this build does not
-  // carry: a ".json" name goes on as an image and fails to decode.
+  // A ".json" name is tried as a skeleton (with its ".atlas" beside it)
+  // first.
+  const size_t n = std::strlen(file);
+  if (n >= 5 && strcasecmp(file + n - 5, ".json") == 0) {
+    auto* skeleton = new CSkeletonSprite(file);
+    if (skeleton->HasData()) {
+      Clear();
+      m_kind = SPRITE_SKELETON;
+      m_pSkeletonSprite = skeleton;
+      m_numb = 2147483647;
+      m_xOrigin = xOrigin;
+      m_yOrigin = yOrigin;
+      return true;
+    }
+    delete skeleton;
+  }
   int length = 0;
   unsigned char* bytes = nullptr;
   if (LoadSave::SaveFileExists(file))

@@ -132,6 +132,10 @@ void StartWebRequest(const char* url, int index, int frames, bool precise, bool 
 
 bool LoadInto(CSprite* s, const char* name, int frames, bool precise, bool removeBackground, bool smooth, bool preload,
               int xOrigin, int yOrigin, bool ownAlpha) {
+  if (IsVectorFile(name)) {
+    s->Clear();
+    return s->LoadFromQXSFile(name, xOrigin, yOrigin);
+  }
   return s->LoadFromFile(name, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin, ownAlpha);
 }
 
@@ -140,9 +144,7 @@ int AddFromFile(const char* name, int frames, bool precise, bool removeBackgroun
   if (!FileExists(name)) return -1;
   const int index = AppendSlot();
   CSprite* s = g_SpriteItems[index];
-  // Vector files need the vector runtime, which this build does not carry.
-  const bool ok = !IsVectorFile(name) &&
-                  LoadInto(s, name, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin, ownAlpha);
+  const bool ok = LoadInto(s, name, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin, ownAlpha);
   if (!ok) {
     DropLastSlot();
     return -1;

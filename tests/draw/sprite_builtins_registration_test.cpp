@@ -106,6 +106,25 @@ const std::vector<Expected> kTile = {
     {"tile_layer_depth", 2, false},
 };
 
+// The skeleton rows, between the surface rows and the anti-aliasing rows.
+const std::vector<Expected> kSkeleton = {
+    {"skeleton_animation_set", 1, true},          {"skeleton_animation_get", 0, true},
+    {"skeleton_animation_get_ext", 1, true},      {"skeleton_animation_set_ext", 2, true},
+    {"skeleton_animation_mix", 3, true},          {"skeleton_animation_get_duration", 1, true},
+    {"skeleton_animation_get_frames", 1, true},   {"skeleton_animation_clear", 1, true},
+    {"skeleton_animation_get_frame", 1, true},    {"skeleton_animation_set_frame", 2, true},
+    {"skeleton_skin_set", 2, true},               {"skeleton_skin_get", 2, true},
+    {"skeleton_attachment_set", 2, true},         {"skeleton_attachment_get", 2, true},
+    {"skeleton_attachment_create", 8, true},      {"skeleton_collision_draw_set", 1, true},
+    {"skeleton_bone_data_get", 2, true},          {"skeleton_bone_data_set", 2, true},
+    {"skeleton_bone_state_get", 2, true},         {"skeleton_bone_state_set", 2, true},
+    {"skeleton_get_minmax", 0, true},             {"skeleton_get_num_bounds", 0, true},
+    {"skeleton_get_bounds", 1, true},             {"draw_skeleton", 11, true},
+    {"draw_skeleton_time", 11, true},             {"draw_skeleton_instance", 11, true},
+    {"draw_skeleton_collision", 9, true},         {"skeleton_animation_list", 2, true},
+    {"skeleton_skin_list", 2, true},              {"skeleton_slot_data", 2, true},
+};
+
 const std::vector<Expected> kAA = {
     {"draw_enable_swf_aa", 1, true},
     {"draw_set_swf_aa_level", 1, true},
@@ -120,8 +139,11 @@ TEST(SpriteBuiltinsRegistration, GroupsTakeTheirRowsInOrder) {
   ExpectGroup(kSprite);
   ExpectGroup(kBackground);
   ExpectGroup(kTile);
+  ExpectGroup(kSkeleton);
   ExpectGroup(kAA);
   EXPECT_EQ(kTile.size(), 35u);
+  EXPECT_EQ(kSkeleton.size(), 30u);
+  EXPECT_EQ(Id(kAA.front().name), Id(kSkeleton.back().name) + 1);
   // Only shader_enable_corner_id stands between the background and tile rows.
   EXPECT_GE(Id(kTile.front().name), Id(kBackground.back().name) + 1);
   EXPECT_LE(Id(kTile.front().name), Id(kBackground.back().name) + 2);

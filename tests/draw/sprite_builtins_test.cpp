@@ -12,6 +12,7 @@
 #include "sprite_builtins_capture.h"
 #include "tests/gfx/gfx_fixture.h"
 #include "tests/sprite/sprite_test_file.h"
+#include "tools/datafile/vector_writer.h"
 
 using namespace drawtest;
 
@@ -347,6 +348,7 @@ TEST_F(SpriteBuiltins, CollisionShapeAsksTheVectorRuntime) {
   EXPECT_EQ(RValue_Kind(&r), VALUE_BOOL);
   EXPECT_EQ(r.val, 0.0);
   static float seen[7];
+  const VectorSpriteHooks real = g_VectorSpriteHooks;
   g_VectorSpriteHooks.collision = [](CSprite*, int frame, const float* n) {
     for (int i = 0; i < 7; ++i) seen[i] = n[i];
     return frame == 3;
@@ -355,6 +357,7 @@ TEST_F(SpriteBuiltins, CollisionShapeAsksTheVectorRuntime) {
   EXPECT_EQ(RValue_Kind(&r), VALUE_BOOL);
   EXPECT_EQ(r.val, 1.0);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(seen[i], static_cast<float>(i + 1));
+  g_VectorSpriteHooks = real;
 }
 
 // On the device: the quadrants land on the expected pixels.
@@ -428,6 +431,71 @@ TEST_F(SpriteBuiltins, NegativeFrameIsTheInstancesImageIndex) {
     ASSERT_EQ(v.size(), 6u);
     EXPECT_FLOAT_EQ(v[0].u, c.directU);
   }
+}
+
+
+// collision_shape and draw_shape through their registered rows reach a real
+// vector sprite: a 10 x 10 square, character 4, on a data file of its own.
+class VectorShapeBuiltins : public gfxtest::GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    datafile::VectorArt art;
+    datafile::VectorItem sq;
+    sq.charId = 4;
+    datafile::VectorSubShape sub;
+    datafile::VectorFill fill;
+    fill.colour = 0xFF0000FF;
+    sub.fills = {fill};
+    datafile::VectorMesh m;
+    m.fillStyle = 0;
+    m.fillVerts = {0, 0, 200, 0, 200, 200, 0, 200};  // twips: 10 pixels a side
+    m.fillTris = {0, 1, 2, 2, 3, 0};
+    sub.meshes = {m};
+    sq.subshapes = {sub};
+    art.items = {sq};
+    art.frames.resize(1);
+    art.frames[0].objects.resize(1);
+    art.bounds[1] = art.bounds[3] = 200;
+    datafile::SpriteRecord r = spritetest::Record("spr_vector", 10, 10, 0, 0);
+    r.kind = 1;
+    r.vectorData = datafile::WriteVectorData(art);
+    file_.AddSprite(r, {});
+    saved_ = dbg_csol;
+    dbg_csol = &log_;
+    ASSERT_TRUE(file_.Load());
+    dbg_csol = saved_;
+    InitSpriteDrawFunctions();
+    ClearTo(0);
+  }
+  void TearDown() override {
+    dbg_csol = saved_;
+    FINALIZE_Sprite_Main();
+    GfxTest::TearDown();
+  }
+  spritetest::SpriteFile file_;
+  TErrStreamConsole log_;
+  tagIConsole* saved_ = nullptr;
+};
+
+TEST_F(VectorShapeBuiltins, CollisionShapeAndDrawShapeUseTheVectorSprite) {
+  ASSERT_TRUE(Sprite_Data(0)->HasSWFData());
+  struct Case {
+    double charId, x, y, angle, xs, ys, px, py;
+    bool hit;
+  } cases[] = {
+      {4, 0, 0, 0, 1, 1, 5, 5, true},    {4, 0, 0, 0, 1, 1, 11, 5, false}, {4, 20, 20, 0, 2, 2, 39, 39, true},
+      {4, 0, 0, 180, 1, 1, -5, -5, true}, {3, 0, 0, 0, 1, 1, 5, 5, false},
+  };
+  for (const Case& c : cases) {
+    QXRValue r = Call("collision_shape", {N(0), N(c.charId), N(c.x), N(c.y), N(c.angle), N(c.xs), N(c.ys), N(c.px),
+                                          N(c.py)});
+    EXPECT_EQ(r.val, c.hit ? 1.0 : 0.0) << c.charId << " " << c.px << "," << c.py;
+  }
+  // (sprite, character, depth, clip depth, x, y, xscale, yscale, angle, colour, second colour, alpha)
+  Call("draw_shape", {N(0), N(4), N(1), N(0), N(30), N(30), N(1), N(1), N(0), N(0xFFFFFF), N(0), N(1)});
+  EXPECT_TRUE(IsColour(35, 35, 253, 0, 0));
+  EXPECT_TRUE(IsColour(41, 35, 0, 0, 0));
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ int TuffetFuzz_net_stream_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_net_answer_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_rely_filter_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_shader_chunk_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_vector_data_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_skeleton_document_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_vertex_buffer_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_saved_game_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_model_text_fuzz(const uint8_t* data, size_t size);
@@ -63,6 +65,8 @@ const Target kTargets[] = {
     {"net_answer", TuffetFuzz_net_answer_fuzz},
     {"rely_filter", TuffetFuzz_rely_filter_fuzz},
     {"shader_chunk", TuffetFuzz_shader_chunk_fuzz},
+    {"vector_data", TuffetFuzz_vector_data_fuzz},
+    {"skeleton_document", TuffetFuzz_skeleton_document_fuzz},
     {"vertex_buffer", TuffetFuzz_vertex_buffer_fuzz},
     {"saved_game", TuffetFuzz_saved_game_fuzz},
     {"model_text", TuffetFuzz_model_text_fuzz},

@@ -3,10 +3,17 @@
 // through the loader's second pass with the sprite and texture readers.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/memory_in_wad.h"
+#include "engine/data/full_path.h"
+#include "engine/data/save_paths.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
@@ -80,6 +87,27 @@ struct SpriteFile {
 
   void Put32(uint32_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+};
+
+// Points the save area at a fresh temporary folder for one test, the game's
+// working directory beside it.
+struct TemporarySaveArea {
+  std::filesystem::path home;
+  std::string working;
+  explicit TemporarySaveArea(const char* tag) {
+    home = std::filesystem::temp_directory_path() / (std::string(tag) + std::to_string(getpid()));
+    std::filesystem::create_directories(home / "game");
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    g_InitFilePathBuffer = false;
+    working = (home / "game").string() + "/";
+    g_pWorkingDirectory = working.data();
+  }
+  ~TemporarySaveArea() {
+    g_pWorkingDirectory = nullptr;
+    g_InitFilePathBuffer = false;
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
   }
 };
 

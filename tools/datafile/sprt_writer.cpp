@@ -23,6 +23,15 @@ std::vector<uint8_t> MaskFromAlpha(const std::vector<uint32_t>& pixels) {
   return mask;
 }
 
+void ScrambleSkeletonText(uint8_t* bytes, size_t length) {
+  // Each byte is offset by a running key; the loader subtracts the same key.
+  uint8_t key = 0x5A;
+  for (size_t i = 0; i < length; ++i) {
+    bytes[i] = static_cast<uint8_t>(bytes[i] + key);
+    key = static_cast<uint8_t>(key * 13 + 7);
+  }
+}
+
 std::vector<uint32_t> WriteSPRT(DataFileWriter& out, const std::vector<std::optional<SpriteRecord>>& sprites,
                                 bool secondGeneration) {
   std::vector<uint32_t> offsets(sprites.size(), 0);
@@ -41,6 +50,39 @@ std::vector<uint32_t> WriteSPRT(DataFileWriter& out, const std::vector<std::opti
     w.S32(s.xOrigin);
     w.S32(s.yOrigin);
     const uint32_t frames = static_cast<uint32_t>(s.frames.size());
+    if (s.kind == 1 || s.kind == 2) {
+      w.S32(-1);
+      w.S32(1);  // format version
+      w.S32(s.kind);
+      if (secondGeneration) {
+        w.F32(s.playbackSpeed);
+        w.S32(s.playbackSpeedType);
+      }
+      if (s.kind == 1) {
+        w.U32(s.vectorVersion);
+        if (s.vectorVersion >= 8) {
+          w.U32(static_cast<uint32_t>(s.vectorEntries.size()));
+          for (uint32_t e : s.vectorEntries) w.U32(e);
+        }
+        w.Bytes(s.vectorData.data(), s.vectorData.size());
+      } else {
+        std::vector<uint8_t> json(s.skeletonJson.begin(), s.skeletonJson.end());
+        std::vector<uint8_t> atlas(s.skeletonAtlas.begin(), s.skeletonAtlas.end());
+        ScrambleSkeletonText(json.data(), json.size());
+        ScrambleSkeletonText(atlas.data(), atlas.size());
+        w.U32(0);
+        w.U32(static_cast<uint32_t>(json.size()));
+        w.U32(static_cast<uint32_t>(atlas.size()));
+        w.U32(static_cast<uint32_t>(s.skeletonPng.size()));
+        w.S32(s.skeletonPageWidth);
+        w.S32(s.skeletonPageHeight);
+        w.Bytes(json.data(), json.size());
+        w.Bytes(atlas.data(), atlas.size());
+        w.Bytes(s.skeletonPng.data(), s.skeletonPng.size());
+      }
+      w.Align(4);
+      return;
+    }
     if (s.versioned) {
       w.S32(-1);
       w.S32(1);  // format version

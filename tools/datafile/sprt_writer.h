@@ -26,7 +26,21 @@ struct SpriteRecord {
   bool versioned = false;
   float playbackSpeed = 30.0f;
   int32_t playbackSpeedType = 0;
+  // Versioned records of kind 1 (vector: its record version, the page-entry
+  // offsets of version 8 and later, and the vector data) and kind 2
+  // (skeleton: the JSON, the atlas text and the page PNG with its size; the
+  // writer scrambles the two texts as the loader expects).
+  int32_t kind = 0;
+  uint32_t vectorVersion = 8;
+  std::vector<uint32_t> vectorEntries;
+  std::vector<uint8_t> vectorData;
+  std::string skeletonJson, skeletonAtlas;
+  std::vector<uint8_t> skeletonPng;
+  int32_t skeletonPageWidth = 0, skeletonPageHeight = 0;
 };
+
+// The scrambling of skeleton texts in the data file (the loader undoes it).
+void ScrambleSkeletonText(uint8_t* bytes, size_t length);
 
 // One mask packed as the file stores it: height rows of ceil(width / 8)
 // bytes, bit 7 the leftmost pixel.

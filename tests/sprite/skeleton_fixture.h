@@ -1,0 +1,59 @@
+// skeleton_fixture.h -- the fixture skeleton of the skeleton sprite and
+// built-in tests: its atlas and skeleton documents (skeleton_format.md) and
+// its 16 x 16 page.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sprite_test_file.h"
+
+namespace spritetest {
+
+// Page 16 x 16: body green (0, 0), body_red red (8, 0), arm blue (0, 8).
+inline std::vector<uint32_t> SkeletonPage() {
+  std::vector<uint32_t> px(256, 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) px[static_cast<size_t>(y * 16 + x)] = y < 8 ? (x < 8 ? kGreen : kRed) : (x < 8 ? kBlue : 0);
+  return px;
+}
+
+inline const char* const kAtlas = R"({"pages": [{"name": "hero.png", "width": 16, "height": 16, "regions": [
+  {"name": "body", "x": 0, "y": 0, "width": 8, "height": 8},
+  {"name": "body_red", "x": 8, "y": 0, "width": 8, "height": 8},
+  {"name": "arm", "x": 0, "y": 8, "width": 8, "height": 8}]}]})";
+
+// walk: 10 frames at 30 a second; idle: 2 seconds.
+inline std::string SkeletonJson(const std::string& meshTriangles = "[0, 1, 2, 2, 3, 0]") {
+  return R"({"bones": [{"name": "root"}, {"name": "arm", "parent": "root", "length": 4, "x": 8}],
+ "slots": [{"name": "body", "bone": "root", "attachment": "body"},
+           {"name": "arm", "bone": "arm", "attachment": "armmesh"},
+           {"name": "hit", "bone": "root", "attachment": "hitbox"},
+           {"name": "empty", "bone": "root"}],
+ "skins": [{"name": "default", "attachments": [
+     {"slot": "body", "name": "body", "width": 8, "height": 8},
+     {"slot": "arm", "name": "armmesh", "type": "mesh", "path": "arm",
+      "vertices": [0, -2, 8, -2, 8, 2, 0, 2], "uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": )" +
+         meshTriangles + R"(},
+     {"slot": "hit", "name": "hitbox", "type": "boundingbox", "vertices": [-4, -4, 4, -4, 4, 4, -4, 4]}]},
+   {"name": "red", "attachments": [{"slot": "body", "name": "body", "path": "body_red", "width": 8, "height": 8}]}],
+ "events": [{"name": "step", "int": 7, "float": 0.25, "string": "left"}],
+ "animations": [
+   {"name": "walk", "duration": 0.33333334, "bones": [{"bone": "arm", "rotate": [[0, 0], [0.33333334, 90]]}],
+    "events": [{"time": 0.1, "name": "step"}]},
+   {"name": "idle", "duration": 2}]})";
+}
+
+
+// A data-file record of the fixture as a kind-2 sprite.
+inline datafile::SpriteRecord SkeletonRecord(const std::string& json = SkeletonJson(), const std::string& atlas = kAtlas) {
+  datafile::SpriteRecord r = Record("spr_hero", 16, 16, 0, 0);
+  r.kind = 2;
+  r.skeletonJson = json;
+  r.skeletonAtlas = atlas;
+  r.skeletonPng = datafile::PNGPage(SkeletonPage(), 16, 16).blob;
+  r.skeletonPageWidth = r.skeletonPageHeight = 16;
+  return r;
+}
+
+}  // namespace spritetest
