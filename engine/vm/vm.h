@@ -10,6 +10,7 @@
 
 #include "engine/core/code_entry.h"
 #include "engine/core/rvalue.h"
+#include "engine/script/js_exception.h"
 #include "engine/vm/bytecode.h"
 
 struct CInstance;
@@ -134,9 +135,8 @@ extern VMExec* g_pCurrentExec;
 extern bool g_fVMTrace;  // engine/core/launch_options.h
 extern int64_t g_execCount;
 extern int64_t g_retCount;
-extern bool g_fDoExceptionUnwind;
-extern RValue g_exceptionVar;
-extern VMExec* g_caughtExec;
+// The thrown value and the unwinding state are the script layer's
+// (engine/script/js_exception.h): a throw from either side unwinds both.
 extern int g_DebugStepType;         // -1: no step requested
 extern bool g_DoSingleStep;         // pause request
 extern const char* g_SingleStepCurrentScript;

@@ -17,9 +17,6 @@
 VMExec* g_pCurrentExec = nullptr;
 int64_t g_execCount = 0;
 int64_t g_retCount = 0;
-bool g_fDoExceptionUnwind = false;
-RValue g_exceptionVar = {{0.0}, 0, VALUE_UNDEFINED};
-VMExec* g_caughtExec = nullptr;
 int g_DebugStepType = -1;
 bool g_DoSingleStep = false;
 const char* g_SingleStepCurrentScript = nullptr;
