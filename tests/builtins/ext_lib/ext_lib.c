@@ -32,3 +32,31 @@ double ext_weigh16(double a1, double a2, double a3, double a4, double a5, double
   return a1 + 2 * a2 + 3 * a3 + 4 * a4 + 5 * a5 + 6 * a6 + 7 * a7 + 8 * a8 + 9 * a9 + 10 * a10 + 11 * a11 +
          12 * a12 + 13 * a13 + 14 * a14 + 15 * a15 + 16 * a16;
 }
+
+const char* ext_null(void) { return NULL; }
+
+/* The engine's entry points, kept so that a later call can raise an event. */
+typedef int (*ext_async_fn)(int map, int subtype);
+typedef int (*ext_map_fn)(int count, ...);
+typedef int (*ext_add_real_fn)(int map, const char* key, double value);
+typedef int (*ext_add_text_fn)(int map, const char* key, const char* value);
+static ext_async_fn s_async;
+static ext_map_fn s_map;
+static ext_add_real_fn s_add_real;
+static ext_add_text_fn s_add_text;
+
+void ext_RegisterCallbacks(char* a, char* b, char* c, char* d) {
+  s_async = (ext_async_fn)(void*)a;
+  s_map = (ext_map_fn)(void*)b;
+  s_add_real = (ext_add_real_fn)(void*)c;
+  s_add_text = (ext_add_text_fn)(void*)d;
+}
+
+/* Raises one event of the given subtype with a map of four entries. */
+double ext_raise(double subtype) {
+  if (s_async == NULL) return -1;
+  int map = s_map(2, "who", 0.0, "ext", "level", 3.0, (const char*)NULL);
+  s_add_real(map, "score", 12.5);
+  s_add_text(map, "note", "done");
+  return s_async(map, (int)subtype);
+}
