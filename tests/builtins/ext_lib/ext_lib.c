@@ -60,3 +60,9 @@ double ext_raise(double subtype) {
   s_add_text(map, "note", "done");
   return s_async(map, (int)subtype);
 }
+
+/* Start and end functions of an extension file, counted. */
+static int s_starts, s_ends;
+double ext_start(void) { return ++s_starts; }
+double ext_end(void) { return ++s_ends; }
+double ext_counts(void) { return 10.0 * s_starts + s_ends; }
