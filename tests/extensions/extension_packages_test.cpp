@@ -16,6 +16,8 @@
 #include "engine/app/startup.h"
 #include "engine/builtins/external_call_library.h"
 #include "engine/core/compiled_calls.h"
+#include "engine/core/constants.h"
+#include "engine/data/stream.h"
 #include "engine/core/function_table.h"
 #include "engine/core/link_record.h"
 #include "engine/core/script.h"
@@ -213,6 +215,60 @@ TEST_F(Extensions, HostileChunksAreRefused) {
   EXPECT_EQ(Extension_MaxFunction(), 0);
   EXPECT_EQ(Extension_Function_GetId("neg"), -1);
   EXPECT_EQ(CallById(0, {}), 42);
+}
+
+// The stream form of a file: one function, one constant; the constant
+// becomes a script constant when the package is prepared.
+TEST_F(Extensions, StreamFormFilesCarryConstants) {
+  CStream stream;
+  stream.WriteInteger(700);
+  stream.WriteString(library.c_str());
+  stream.WriteInteger(1);
+  stream.WriteString("");
+  stream.WriteString("");
+  stream.WriteInteger(1);
+  stream.WriteInteger(700);
+  stream.WriteString("sub");
+  stream.WriteString("ext_sub");
+  for (int32_t v : {12, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}) stream.WriteInteger(v);
+  stream.WriteInteger(7);  // not a type: a number
+  stream.WriteInteger(1);
+  stream.WriteInteger(700);
+  stream.WriteString("EXT_LIMIT");
+  stream.WriteString("16");
+  stream.SetPosition(0);
+  ASSERT_TRUE(Load({Package({})}));
+  CExtensionFile& file = Extension_Packages()[0]->files.emplace_back();
+  ASSERT_TRUE(file.LoadFromExeStream(&stream));
+  ASSERT_EQ(file.functions.size(), 1u);
+  EXPECT_EQ(file.functions[0].id, 4);
+  EXPECT_EQ(file.functions[0].returnType, 2);
+  ASSERT_TRUE(Extension_Prepare());
+  EXPECT_EQ(CallById(4, {9, 2}), 7);
+  RValue value;
+  RValue_SetReal(&value, 0);
+  ASSERT_TRUE(Code_Constant_Find("EXT_LIMIT", &value));
+  EXPECT_EQ(value.val, 16);
+  FINALIZE_Code_Constant();
+
+  // Another version leaves the record empty; a count beyond the stream is refused.
+  CStream other;
+  other.WriteInteger(699);
+  other.SetPosition(0);
+  CExtensionFile empty;
+  EXPECT_FALSE(empty.LoadFromExeStream(&other));
+  EXPECT_TRUE(empty.fileName.empty());
+  CStream huge;
+  huge.WriteInteger(700);
+  huge.WriteString("x.so");
+  huge.WriteInteger(1);
+  huge.WriteString("");
+  huge.WriteString("");
+  huge.WriteInteger(0x7FFFFFFF);
+  huge.SetPosition(0);
+  CExtensionFile broken;
+  EXPECT_FALSE(broken.LoadFromExeStream(&huge));
+  EXPECT_TRUE(broken.functions.empty());
 }
 
 }  // namespace

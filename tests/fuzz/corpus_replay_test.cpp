@@ -36,6 +36,7 @@ int TuffetFuzz_model_text_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_achievement_cache_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_base64_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_unicode_text_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_extension_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -66,6 +67,7 @@ const Target kTargets[] = {
     {"achievement_cache", TuffetFuzz_achievement_cache_fuzz},
     {"base64", TuffetFuzz_base64_fuzz},
     {"unicode_text", TuffetFuzz_unicode_text_fuzz},
+    {"extension", TuffetFuzz_extension_fuzz},
 };
 
 struct Input {
