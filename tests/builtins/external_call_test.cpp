@@ -95,6 +95,44 @@ TEST_F(External, CallsUpToSixteenNumbersAndFourMixedArguments) {
   EXPECT_EQ(CallWith(F_ExternalCall, sixteen).val, 0);
 }
 
+// Every kind sequence of zero to four arguments, with both result kinds:
+// reals i + 1.5 and texts of length i + 2 at position i.
+TEST_F(External, EveryMixedLayoutPassesItsArgumentsInOrder) {
+  int layouts = 0;
+  for (int count = 0; count <= 4; ++count) {
+    for (int mask = 0; mask < (1 << count); ++mask) {
+      std::string kinds;
+      std::vector<int> types;
+      std::vector<std::string> texts;
+      double expected = 0;
+      for (int i = 0; i < count; ++i) {
+        bool text = (mask >> i) & 1;
+        kinds += text ? 's' : 'r';
+        types.push_back(text ? 1 : 0);
+        expected += (i + 1) * (text ? i + 2 : i + 1.5);
+        texts.push_back(std::string(static_cast<size_t>(i + 2), 'x'));
+      }
+      for (int resultType : {0, 1}) {
+        std::string name = (resultType ? "ext_t_" : "ext_k_") + kinds;
+        double id = Define(name.c_str(), resultType, types);
+        ASSERT_GE(id, 0) << name;
+        std::vector<QXRValue> args = {Num(id)};
+        for (int i = 0; i < count; ++i) args.push_back(types[i] ? Str(texts[i].c_str()) : Num(i + 1.5));
+        QXRValue result = CallWith(F_ExternalCall, args);
+        if (resultType) {
+          char want[32];
+          snprintf(want, sizeof want, "%g", expected);
+          EXPECT_EQ(TextOf(result), want) << name;
+        } else {
+          EXPECT_EQ(result.val, expected) << name;
+        }
+      }
+      ++layouts;
+    }
+  }
+  EXPECT_EQ(layouts, 31);
+}
+
 TEST_F(External, FixedArityPairs) {
   double name = CallWith(F_ExternalDefine0, {Str(library.c_str()), Str("ext_name"), Num(1)}).val;
   double length = CallWith(F_ExternalDefine1, {Str(library.c_str()), Str("ext_length"), Num(1), Num(0)}).val;
