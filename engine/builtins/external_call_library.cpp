@@ -87,12 +87,20 @@ std::vector<std::string> SearchFolders(const std::string& save) {
 
 // Opens name from the first search folder that has it; null (and a console
 // line) when none has it or it cannot be opened.
-void* OpenFromFolders(const char* name, bool quiet) {
+// The library is remembered under label, the name the script gave, so that
+// freeing by that name finds it whichever file name was opened.
+void* OpenFromFolders(const char* label, const char* name, bool quiet) {
   std::string save = RealFolder(GetSavePrePend());
   for (const std::string& folder : SearchFolders(save)) {
     std::string path = folder + name;
-    for (LoadedLibrary& l : Libraries())
-      if (l.path == path) return l.handle;
+    for (LoadedLibrary& l : Libraries()) {
+      if (l.path != path) continue;
+      void* handle = l.handle;
+      bool known = false;
+      for (LoadedLibrary& k : Libraries()) known = known || (k.path == path && k.name == label);
+      if (!known) Libraries().push_back({label, path, handle});
+      return handle;
+    }
     if (!IsRegularFile(path)) continue;
     // The file itself may be a link into the save area.
     if (InOrBelow(RealFolder(path), save)) continue;
@@ -102,7 +110,7 @@ void* OpenFromFolders(const char* name, bool quiet) {
       rel_csol->Output("error trying to load %s - %s\n", path.c_str(), error.c_str());
       return nullptr;
     }
-    Libraries().push_back({name, path, handle});
+    Libraries().push_back({label, path, handle});
     return handle;
   }
   if (!quiet) dbg_csol->Output("External library %s not found in the game's folders\n", name);
@@ -113,14 +121,14 @@ void* OpenFromFolders(const char* name, bool quiet) {
 // the name without it as "%s.so" and then "lib%s.so".
 void* LoadLibrary(const char* name) {
   const char* dot = strrchr(name, '.');
-  void* handle = OpenFromFolders(name, dot != nullptr);
+  void* handle = OpenFromFolders(name, name, dot != nullptr);
   if (handle != nullptr || dot == nullptr) return handle;
   std::string stem(name, static_cast<size_t>(dot - name));
   if (stem.empty()) return nullptr;
   std::string plain = stem + ".so";
-  if (plain != name && (handle = OpenFromFolders(plain.c_str(), true)) != nullptr) return handle;
+  if (plain != name && (handle = OpenFromFolders(name, plain.c_str(), true)) != nullptr) return handle;
   std::string prefixed = "lib" + stem + ".so";
-  if (prefixed != name && (handle = OpenFromFolders(prefixed.c_str(), true)) != nullptr) return handle;
+  if (prefixed != name && (handle = OpenFromFolders(name, prefixed.c_str(), true)) != nullptr) return handle;
   dbg_csol->Output("External library %s not found in the game's folders\n", name);
   return nullptr;
 }
@@ -271,15 +279,15 @@ void DLL_Call(int id, int argumentCount, RValue* args, RValue* result) {
   }
 }
 
-void DLL_Free(const char* library) {
-  if (library == nullptr) return;
+// Closes a handle once and forgets every name it was loaded under; the
+// functions bound from it stay defined but answer 0.
+static void CloseHandle(void* handle) {
+  for (ExternalFunction& f : Functions())
+    if (f.library == handle) f.symbol = nullptr;
+  DynamicLibraryClose(handle);
   std::vector<LoadedLibrary>& libraries = Libraries();
   for (size_t i = 0; i < libraries.size();) {
-    if (libraries[i].name == library) {
-      // Every function bound from this handle, under whatever library name.
-      for (ExternalFunction& f : Functions())
-        if (f.library == libraries[i].handle) f.symbol = nullptr;
-      DynamicLibraryClose(libraries[i].handle);
+    if (libraries[i].handle == handle) {
       libraries.erase(libraries.begin() + static_cast<long>(i));
     } else {
       ++i;
@@ -287,8 +295,18 @@ void DLL_Free(const char* library) {
   }
 }
 
+void DLL_Free(const char* library) {
+  if (library == nullptr) return;
+  for (;;) {
+    void* handle = nullptr;
+    for (LoadedLibrary& l : Libraries())
+      if (l.name == library) handle = l.handle;
+    if (handle == nullptr) return;
+    CloseHandle(handle);
+  }
+}
+
 void DLL_FreeAll() {
-  for (LoadedLibrary& l : Libraries()) DynamicLibraryClose(l.handle);
-  Libraries().clear();
+  while (!Libraries().empty()) CloseHandle(Libraries().front().handle);
   Functions().clear();
 }

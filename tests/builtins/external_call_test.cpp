@@ -233,6 +233,15 @@ TEST_F(External, MissingNamesFallBackToSharedObjectNames) {
     ASSERT_GE(sub, 0) << name;
     EXPECT_EQ(CallWith(F_ExternalCall, {Num(sub), Num(10), Num(3)}).val, 7) << name;
   }
+  // Freeing by the name the script gave frees the file it stood for, and
+  // with it every function bound from that file under any name.
+  double viaFallback = Define("ext_sub", 0, {0, 0}, stem + ".dll");
+  double direct = Define("ext_sub", 0, {0, 0});
+  ASSERT_GE(viaFallback, 0);
+  ASSERT_GE(direct, 0);
+  CallWith(F_ExternalFree, {Str((stem + ".dll").c_str())});
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(viaFallback), Num(10), Num(3)}).val, 0);
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(direct), Num(10), Num(3)}).val, 0);
   // Without an extension there is nothing to fall back to.
   EXPECT_EQ(Define("ext_sub", 0, {0, 0}, stem), -1);
   EXPECT_EQ(Define("ext_sub", 0, {0, 0}, "nothing_like_it.dll"), -1);
