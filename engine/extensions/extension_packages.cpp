@@ -43,6 +43,27 @@ std::string StreamText(CStream* stream) {
   return copy;
 }
 
+// A u32 count and that many record offsets (0: an empty record), each
+// record read by read from a cursor of at least minSize bytes.
+template <typename Record>
+bool ReadTable(ChunkCursor& c, std::vector<Record>& records, uint32_t minSize, bool (*read)(ChunkCursor&, Record&),
+               const char* broken) {
+  uint32_t count = c.Count(4);
+  if (!c.Ok()) return false;
+  records.resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t offset = c.U32();
+    if (!c.Ok()) return false;
+    if (offset == 0) continue;
+    ChunkCursor r = c.At(offset, minSize);
+    if (!r.Ok() || !read(r, records[i])) {
+      c.Fail(broken, offset);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool ReadFunction(ChunkCursor& c, CExtensionFunction& f) {
   f.name = Text(c);
   f.id = c.S32();
@@ -69,40 +90,14 @@ bool ReadFile(ChunkCursor& c, CExtensionFile& file) {
   file.finalName = Text(c);
   file.initName = Text(c);
   file.kind = c.S32();
-  uint32_t count = c.Count(4);
-  if (!c.Ok()) return false;
-  file.functions.resize(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t offset = c.U32();
-    if (!c.Ok()) return false;
-    if (offset == 0) continue;
-    ChunkCursor f = c.At(offset, 24);
-    if (!f.Ok() || !ReadFunction(f, file.functions[i])) {
-      c.Fail("bad extension function record", offset);
-      return false;
-    }
-  }
-  return true;
+  return ReadTable(c, file.functions, 24, ReadFunction, "bad extension function record");
 }
 
 bool ReadPackage(ChunkCursor& c, CExtensionPackage& package) {
   package.folder = Text(c);
   package.name = Text(c);
   package.className = Text(c);
-  uint32_t count = c.Count(4);
-  if (!c.Ok()) return false;
-  package.files.resize(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t offset = c.U32();
-    if (!c.Ok()) return false;
-    if (offset == 0) continue;
-    ChunkCursor f = c.At(offset, 20);
-    if (!f.Ok() || !ReadFile(f, package.files[i])) {
-      c.Fail("bad extension file record", offset);
-      return false;
-    }
-  }
-  return true;
+  return ReadTable(c, package.files, 20, ReadFile, "bad extension file record");
 }
 
 bool InRange(int id) { return id >= 0 && id <= g_maxFunction && static_cast<size_t>(id) < g_callKind.size(); }
