@@ -11,8 +11,8 @@
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
-#include "fuzz/fuzz_chunk.h"
 #include "engine/gfx/shader.h"
+#include "fuzz/fuzz_chunk.h"
 
 namespace {
 
