@@ -22,6 +22,7 @@
 #   services   platform services: achievement cache, queued script calls,
 #              URLs and relaunch, text and file digests
 #   builtins   built-in families over the logic below
+#   extensions the data file's native extension packages
 #   draw       drawing and resource built-ins
 #   game_api   the one header compiled game code includes
 #   app        the shell: start-up, the frame loop, room switching
@@ -42,6 +43,7 @@ set(TUFFET_LAYERS
   "particles physics"
   "services"
   "builtins"
+  "extensions"
   "draw"
   "game_api"
   "app")

@@ -16,6 +16,7 @@
 #include "engine/data/ds_priority.h"
 #include "engine/data/ds_queue.h"
 #include "engine/data/ds_stack.h"
+#include "engine/data/stream.h"
 #include "engine/data/ini_document.h"
 #include "tools/datafile/assembler.h"
 #include "engine/data/json_convert.h"
@@ -30,6 +31,7 @@
 #include "sprite/image_fixtures.h"
 #include "tools/datafile/data_file_writer.h"
 #include "tools/datafile/draw_fixture_game.h"
+#include "tools/datafile/extn_writer.h"
 #include "tools/datafile/font_writer.h"
 #include "tools/datafile/header_writer.h"
 #include "tools/datafile/shdr_writer.h"
@@ -402,6 +404,40 @@ std::vector<Seed> ShaderChunkSeeds() {
   return seeds;
 }
 
+// A file of two packages (one empty slot), and a stream-form file with a
+// function and a constant.
+std::vector<Seed> ExtensionSeeds() {
+  using namespace datafile;
+  DataFileWriter file;
+  ExtnPackage first;
+  first.folder = "extensions";
+  first.name = "pkg";
+  first.files = {{"libext.so", "ext_end", "ext_start", 1, {{"sub", 3, 12, 2, "ext_sub", {2, 2}},
+                                                            {"join", 1, 12, 1, "ext_join", {1, 2, 1}}}}};
+  ExtnPackage empty;
+  empty.empty = true;
+  WriteExtensions(file, {first, empty});
+  std::vector<Seed> seeds = {{"two_packages", file.Finish()}};
+  CStream stream;
+  stream.WriteInteger(700);
+  stream.WriteString("libext.so");
+  stream.WriteInteger(1);
+  stream.WriteString("ext_start");
+  stream.WriteString("ext_end");
+  stream.WriteInteger(1);
+  stream.WriteInteger(700);
+  stream.WriteString("sub");
+  stream.WriteString("ext_sub");
+  for (int32_t v : {12, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}) stream.WriteInteger(v);
+  stream.WriteInteger(1);
+  stream.WriteInteger(700);
+  stream.WriteString("EXT_LIMIT");
+  stream.WriteString("16");
+  const uint8_t* bytes = stream.GetMemory();
+  seeds.push_back({"stream_file", std::vector<uint8_t>(bytes, bytes + stream.GetPosition())});
+  return seeds;
+}
+
 // Formats of one to three elements over a few vertices' bytes, with offsets
 // and counts inside, at and beyond the bytes.
 std::vector<Seed> VertexBufferSeeds() {
@@ -563,7 +599,7 @@ const std::vector<std::string>& Targets() {
                                                     "model_text", "achievement_cache",
                                                     "base64", "unicode_text", "vm", "qxdebug",
                                                     "number_text", "vector_data",
-                                                    "skeleton_document"};
+                                                    "skeleton_document", "extension"};
   return kTargets;
 }
 
@@ -593,6 +629,7 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "number_text") return NumberTextSeeds();
   if (target == "vector_data") return VectorDataSeeds();
   if (target == "skeleton_document") return SkeletonDocumentSeeds();
+  if (target == "extension") return ExtensionSeeds();
   return {};
 }
 

@@ -12,6 +12,7 @@
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
 #include "engine/gfx/shader.h"
+#include "fuzz/fuzz_chunk.h"
 
 namespace {
 
@@ -43,18 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_ConsoleSettings.inhibitStdout = true;
   if (size > (1u << 20)) return 0;
   std::vector<uint8_t> image(data, data + size);
-  const auto length = static_cast<uint32_t>(image.size());
-  if (length >= 8 && memcmp(image.data(), "FORM", 4) == 0 &&
-      DataFile_CheckContainer(image.data(), static_cast<int64_t>(length), "fuzz")) {
-    DataFile_WalkChunks(image.data(), length, "fuzz", ReadChunk, nullptr);
-  } else {
-    DataChunk chunk;
-    chunk.tag = ChunkTag("SHDR");
-    chunk.image = image.data();
-    chunk.imageLength = length;
-    chunk.length = length;
-    ReadChunk(chunk, nullptr);
-  }
+  fuzzchunk::ReadChunks(image, ChunkTag("SHDR"), ReadChunk);
   Shader_FreeAll();
   return 0;
 }

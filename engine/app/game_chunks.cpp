@@ -26,6 +26,7 @@
 #include "engine/datafile/string_chunk.h"
 #include "engine/datafile/variable_chunk.h"
 #include "engine/gfx/camera.h"
+#include "engine/extensions/extension_packages.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture_chunk.h"
@@ -124,6 +125,8 @@ void GameChunks_Install() {
   InstanceCommands_InstallMotionHooks();
   PrepareGame_SetStep(kPrepareConstants, GameChunks_PrepareConstants);
   PrepareGame_SetStep(kPrepareScripts, Script_Prepare);
+  ChunkDispatch_Register(ChunkTag("EXTN"), nullptr, Extension_Load);
+  PrepareGame_SetStep(kPrepareExtensions, Extension_Prepare);
   PrepareGame_SetStep(kPrepareRooms, Room_Prepare);
 
   g_DataFileHooks.fillLinkRecord = LinkRecord_Fill;
@@ -132,6 +135,8 @@ void GameChunks_Install() {
   g_DataFileHooks.beforeSecondPass = GameChunks_BeforeSecondPass;
   g_DataFileHooks.afterSecondPass = GameChunks_AfterSecondPass;
   g_FunctionTableHooks.scriptFind = Script_Find;
+  g_FunctionTableHooks.extensionFunctionGetId = Extension_Function_GetId;
+  g_FunctionTableHooks.extensionGetArguments = Extension_Function_GetArguments;
   g_VariableNameHooks.scriptParentName = [](const char* functionName) -> const char* {
     CScript* script = Script_Find_Parent(functionName);
     return script ? script->m_pName : nullptr;

@@ -16,6 +16,7 @@
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/builtins/platform_builtins.h"
 #include "engine/builtins/variables_registration.h"
+#include "engine/core/compiled_calls.h"
 #include "engine/core/constants.h"
 #include "engine/core/script.h"
 #include "engine/data/async_requests.h"
@@ -23,6 +24,7 @@
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
 #include "engine/datafile/rom_disk.h"
+#include "engine/extensions/extension_packages.h"
 #include "engine/draw/display_builtins.h"
 #include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device_reset.h"
@@ -149,6 +151,13 @@ void ModuleSeams_Install() {
   g_FrameLoopHooks.networking = ProcessNetworking;
   g_pfnDsForgetEventMaps = Network_ForgetEventMap;
   g_FrameLoopHooks.physicsStep = Physics_Step;
+  // Extension packages: their start and end functions and the calls by id.
+  g_RoomSwitchHooks.extensionsInitialise = Extension_Initialize;
+  g_RoomSwitchHooks.extensionsFinalise = Extension_Finalize;
+  g_ExtensionCallHooks.callKind = Extension_CallKind;
+  g_ExtensionCallHooks.dllCall = [](int id, int argc, RValue* args, RValue* result) {
+    Extension_Call_DLL_Function(id, argc, args, result);
+  };
   g_RoomSwitchHooks.rebuildPhysicsBody = Physics_RebuildBody;
   // Platform services: constants, variables, the step hook and the relaunch request.
   g_ConstantHooks.platformServiceConstants = InitKopaFunctionConstants;

@@ -13,8 +13,9 @@ extern int persnumb;
 // What starting and ending a game needs of services built later; null
 // entries succeed and do nothing.
 // Left null by start-up, and who fills them:
-//   extensionsInitialise, extensionsFinalise: extensions
 //   rebuildPhysicsBody: physics
+// extensionsInitialise and extensionsFinalise are set by ModuleSeams_Install
+// (the extension packages' start and end functions).
 // The particle entries are set by ModuleSeams_Install (Effect_Clear and the
 // systems' layer moves).
 struct RoomSwitchHooks {

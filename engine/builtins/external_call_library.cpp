@@ -3,10 +3,10 @@
 // function types built for every argument layout that can be defined.
 #include "engine/builtins/external_call_library.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,7 +15,11 @@
 #include <vector>
 
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
+#include "engine/data/async_requests.h"
+#include "engine/data/ds_native.h"
 #include "engine/data/save_paths.h"
+#include "engine/platform/dynamic_library.h"
 
 namespace {
 
@@ -59,39 +63,111 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// True when path is the folder below or anything inside or below it.
+bool InOrBelow(const std::string& path, const std::string& folder) {
+  if (folder.empty() || path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
+  return path.size() == folder.size() || path[folder.size()] == '/' || folder.back() == '/';
+}
+
 // The folders a library may come from: the bundle (the game file's folder),
-// then the program's folder; a folder that is the save area is skipped, so
-// downloaded or script-written files are never run.
-std::vector<std::string> SearchFolders() {
+// then the program's folder; anything in or below the save area is skipped,
+// so downloaded or script-written files are never run.
+std::vector<std::string> SearchFolders(const std::string& save) {
   std::vector<std::string> folders;
-  std::string save = RealFolder(GetSavePrePend());
   std::string exe = GetExeName();
   std::string candidates[2] = {GetFilePrePend(), exe.empty() ? std::string() : exe.substr(0, exe.rfind('/') + 1)};
   for (const std::string& c : candidates) {
     if (c.empty()) continue;
     std::string real = RealFolder(c);
-    if (real.empty() || (!save.empty() && real == save)) continue;
+    if (real.empty() || InOrBelow(real, save)) continue;
     folders.push_back(real + "/");
   }
   return folders;
 }
 
-void* LoadLibrary(const char* name) {
-  for (const std::string& folder : SearchFolders()) {
+// Opens name from the first search folder that has it; null (and a console
+// line) when none has it or it cannot be opened.
+// The library is remembered under label, the name the script gave, so that
+// freeing by that name finds it whichever file name was opened.
+void* OpenFromFolders(const char* label, const char* name, bool quiet) {
+  std::string save = RealFolder(GetSavePrePend());
+  for (const std::string& folder : SearchFolders(save)) {
     std::string path = folder + name;
-    for (LoadedLibrary& l : Libraries())
-      if (l.path == path) return l.handle;
+    for (LoadedLibrary& l : Libraries()) {
+      if (l.path != path) continue;
+      void* handle = l.handle;
+      bool known = false;
+      for (LoadedLibrary& k : Libraries()) known = known || (k.path == path && k.name == label);
+      if (!known) Libraries().push_back({label, path, handle});
+      return handle;
+    }
     if (!IsRegularFile(path)) continue;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The file itself may be a link into the save area.
+    if (InOrBelow(RealFolder(path), save)) continue;
+    std::string error;
+    void* handle = DynamicLibraryOpen(path.c_str(), &error);
     if (handle == nullptr) {
-      dbg_csol->Output("External library %s cannot be loaded: %s\n", path.c_str(), dlerror());
+      rel_csol->Output("error trying to load %s - %s\n", path.c_str(), error.c_str());
       return nullptr;
     }
-    Libraries().push_back({name, path, handle});
+    Libraries().push_back({label, path, handle});
     return handle;
   }
+  if (!quiet) dbg_csol->Output("External library %s not found in the game's folders\n", name);
+  return nullptr;
+}
+
+// The library by its name; when that fails and the name has an extension,
+// the name without it as "%s.so" and then "lib%s.so".
+void* LoadLibrary(const char* name) {
+  const char* dot = strrchr(name, '.');
+  void* handle = OpenFromFolders(name, name, dot != nullptr);
+  if (handle != nullptr || dot == nullptr) return handle;
+  std::string stem(name, static_cast<size_t>(dot - name));
+  if (stem.empty()) return nullptr;
+  std::string plain = stem + ".so";
+  if (plain != name && (handle = OpenFromFolders(name, plain.c_str(), true)) != nullptr) return handle;
+  std::string prefixed = "lib" + stem + ".so";
+  if (prefixed != name && (handle = OpenFromFolders(name, prefixed.c_str(), true)) != nullptr) return handle;
   dbg_csol->Output("External library %s not found in the game's folders\n", name);
   return nullptr;
+}
+
+// ---- Entry points handed to a library's "RegisterCallbacks" function.
+
+int ExtCreateAsyncEvent(int map, int subtype) { return CreateAsynEventWithDSMap(map, subtype); }
+
+// count triples of (key, number, text or null); the text wins when given.
+int ExtCreateDsMap(int count, ...) {
+  int map = dsMapCreate();
+  va_list ap;
+  va_start(ap, count);
+  for (int i = 0; i < count; ++i) {
+    const char* key = va_arg(ap, const char*);
+    double number = va_arg(ap, double);
+    const char* text = va_arg(ap, const char*);
+    if (map < 0 || key == nullptr) continue;
+    if (text != nullptr) {
+      AddToDsMap(map, key, text);
+    } else {
+      AddToDsMap(map, key, number);
+    }
+  }
+  va_end(ap);
+  return map;
+}
+
+bool ExtMapAddReal(int map, const char* key, double value) { return AddToDsMap(map, key, value); }
+bool ExtMapAddString(int map, const char* key, const char* value) {
+  return AddToDsMap(map, key, value != nullptr ? value : "");
+}
+
+void HandCallbacks(void* symbol) {
+  using Register = void (*)(void*, void*, void*, void*);
+  reinterpret_cast<Register>(symbol)(reinterpret_cast<void*>(&ExtCreateAsyncEvent),
+                                     reinterpret_cast<void*>(&ExtCreateDsMap),
+                                     reinterpret_cast<void*>(&ExtMapAddReal),
+                                     reinterpret_cast<void*>(&ExtMapAddString));
 }
 
 // ---- Calls: one function type per argument layout.
@@ -168,13 +244,15 @@ int DLL_Define(const char* library, const char* name, int, int argumentCount, co
   if (mask != 0 && argumentCount > kExternalMaxMixedArguments) return -1;
   void* handle = LoadLibrary(library);
   if (handle == nullptr) return -1;
-  void* symbol = dlsym(handle, name);
+  void* symbol = DynamicLibrarySymbol(handle, name);
   if (symbol == nullptr) {
     dbg_csol->Output("External function %s not found in %s\n", name, library);
     return -1;
   }
   Functions().push_back({handle, symbol, argumentCount, mask, resultIsString});
-  return static_cast<int>(Functions().size()) - 1;
+  int id = static_cast<int>(Functions().size()) - 1;
+  if (strstr(name, "RegisterCallbacks") != nullptr) HandCallbacks(symbol);
+  return id;
 }
 
 void DLL_Call(int id, int argumentCount, RValue* args, RValue* result) {
@@ -182,11 +260,12 @@ void DLL_Call(int id, int argumentCount, RValue* args, RValue* result) {
   std::vector<ExternalFunction>& functions = Functions();
   if (id < 0 || id >= static_cast<int>(functions.size())) return;
   const ExternalFunction& f = functions[static_cast<size_t>(id)];
-  if (f.symbol == nullptr || argumentCount != f.argumentCount) return;
+  if (f.symbol == nullptr || argumentCount != f.argumentCount || ExtDisabled) return;
   ExtArg a[kExternalMaxArguments];
   for (int i = 0; i < argumentCount; ++i) {
     if ((f.stringMask >> i) & 1u) {
-      a[i].s = QXGetString(args, i);
+      // Only a string passes its text; anything else passes "".
+      a[i].s = RValue_Kind(&args[i]) == VALUE_STRING ? QXGetString(args, i) : "";
     } else {
       a[i].d = QXGetReal(args, i);
     }
@@ -200,15 +279,15 @@ void DLL_Call(int id, int argumentCount, RValue* args, RValue* result) {
   }
 }
 
-void DLL_Free(const char* library) {
-  if (library == nullptr) return;
+// Closes a handle once and forgets every name it was loaded under; the
+// functions bound from it stay defined but answer 0.
+static void CloseHandle(void* handle) {
+  for (ExternalFunction& f : Functions())
+    if (f.library == handle) f.symbol = nullptr;
+  DynamicLibraryClose(handle);
   std::vector<LoadedLibrary>& libraries = Libraries();
   for (size_t i = 0; i < libraries.size();) {
-    if (libraries[i].name == library) {
-      // Every function bound from this handle, under whatever library name.
-      for (ExternalFunction& f : Functions())
-        if (f.library == libraries[i].handle) f.symbol = nullptr;
-      dlclose(libraries[i].handle);
+    if (libraries[i].handle == handle) {
       libraries.erase(libraries.begin() + static_cast<long>(i));
     } else {
       ++i;
@@ -216,8 +295,18 @@ void DLL_Free(const char* library) {
   }
 }
 
+void DLL_Free(const char* library) {
+  if (library == nullptr) return;
+  for (;;) {
+    void* handle = nullptr;
+    for (LoadedLibrary& l : Libraries())
+      if (l.name == library) handle = l.handle;
+    if (handle == nullptr) return;
+    CloseHandle(handle);
+  }
+}
+
 void DLL_FreeAll() {
-  for (LoadedLibrary& l : Libraries()) dlclose(l.handle);
-  Libraries().clear();
+  while (!Libraries().empty()) CloseHandle(Libraries().front().handle);
   Functions().clear();
 }

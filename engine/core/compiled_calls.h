@@ -27,8 +27,8 @@ QXRValue& QXOSL_CallExtensionFunction(CInstance* self, CInstance* other, QXRValu
                                       QXRValue** args);
 
 // What the extension call needs of the extension layer; null calls nothing.
-// Left null by start-up, and who fills them:
-//   every entry: extensions
+// callKind and dllCall are set by ModuleSeams_Install (the extension
+// packages); extCall is left null.
 struct ExtensionCallHooks {
   int (*callKind)(int extensionId) = nullptr;  // 0 library function, 2 extension call
   void (*dllCall)(int extensionId, int argc, RValue* args, RValue* result) = nullptr;

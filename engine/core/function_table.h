@@ -45,8 +45,8 @@ extern bool g_fQXC;
 
 // Lookups of the modules that own other callable names; null means the
 // module has nothing (no scripts, no extension functions).
-// Left null by start-up, and who fills them:
-//   extensionFunctionGetId, extensionGetArguments: extensions
+// Set by GameChunks_Install: scriptFind (scripts) and
+// extensionFunctionGetId, extensionGetArguments (the extension packages).
 struct FunctionTableHooks {
   int (*scriptFind)(const char* name) = nullptr;              // script index, or -1
   int (*extensionFunctionGetId)(const char* name) = nullptr;  // extension function id, or -1

@@ -13,6 +13,10 @@
 
 #include "engine/app/startup.h"
 #include "engine/builtins/external_call_library.h"
+#include "engine/core/launch_options.h"
+#include "engine/data/async_requests.h"
+#include "engine/data/ds_map.h"
+#include "engine/data/ds_native.h"
 #include "tests/builtins/builtin_call.h"
 
 using namespace builtin_test;
@@ -91,6 +95,44 @@ TEST_F(External, CallsUpToSixteenNumbersAndFourMixedArguments) {
   EXPECT_EQ(CallWith(F_ExternalCall, sixteen).val, 0);
 }
 
+// Every kind sequence of zero to four arguments, with both result kinds:
+// reals i + 1.5 and texts of length i + 2 at position i.
+TEST_F(External, EveryMixedLayoutPassesItsArgumentsInOrder) {
+  int layouts = 0;
+  for (int count = 0; count <= 4; ++count) {
+    for (int mask = 0; mask < (1 << count); ++mask) {
+      std::string kinds;
+      std::vector<int> types;
+      std::vector<std::string> texts;
+      double expected = 0;
+      for (int i = 0; i < count; ++i) {
+        bool text = (mask >> i) & 1;
+        kinds += text ? 's' : 'r';
+        types.push_back(text ? 1 : 0);
+        expected += (i + 1) * (text ? i + 2 : i + 1.5);
+        texts.push_back(std::string(static_cast<size_t>(i + 2), 'x'));
+      }
+      for (int resultType : {0, 1}) {
+        std::string name = (resultType ? "ext_t_" : "ext_k_") + kinds;
+        double id = Define(name.c_str(), resultType, types);
+        ASSERT_GE(id, 0) << name;
+        std::vector<QXRValue> args = {Num(id)};
+        for (int i = 0; i < count; ++i) args.push_back(types[i] ? Str(texts[i].c_str()) : Num(i + 1.5));
+        QXRValue result = CallWith(F_ExternalCall, args);
+        if (resultType) {
+          char want[32];
+          snprintf(want, sizeof want, "%g", expected);
+          EXPECT_EQ(TextOf(result), want) << name;
+        } else {
+          EXPECT_EQ(result.val, expected) << name;
+        }
+      }
+      ++layouts;
+    }
+  }
+  EXPECT_EQ(layouts, 31);
+}
+
 TEST_F(External, FixedArityPairs) {
   double name = CallWith(F_ExternalDefine0, {Str(library.c_str()), Str("ext_name"), Num(1)}).val;
   double length = CallWith(F_ExternalDefine1, {Str(library.c_str()), Str("ext_length"), Num(1), Num(0)}).val;
@@ -164,6 +206,114 @@ TEST_F(External, LibrariesOutsideTheGameFolderNeverLoad) {
   UseGameFolder(save);
   ASSERT_EQ(fs::weakly_canonical(GetFilePrePend()), fs::weakly_canonical(GetSavePrePend()));
   EXPECT_EQ(Define("ext_sub", 0, {0, 0}, "downloaded.so"), -1);
+
+  // Nor from a folder below it.
+  fs::create_directories(save / "sub");
+  fs::copy_file(TUFFET_TEST_EXT_LIB, save / "sub" / "below.so");
+  UseGameFolder(save / "sub");
+  EXPECT_EQ(Define("ext_sub", 0, {0, 0}, "below.so"), -1);
+
+  // Nor through a link in a game folder that points into the save area,
+  // while a real copy beside the link loads.
+  fs::path game = fs::path(getenv("XDG_DATA_HOME")) / "game";
+  fs::create_directories(game);
+  fs::create_symlink(save / "downloaded.so", game / "linked.so");
+  fs::copy_file(TUFFET_TEST_EXT_LIB, game / "copy.so");
+  UseGameFolder(game);
+  EXPECT_EQ(Define("ext_sub", 0, {0, 0}, "linked.so"), -1);
+  EXPECT_GE(Define("ext_sub", 0, {0, 0}, "copy.so"), 0);
+}
+
+TEST_F(External, MissingNamesFallBackToSharedObjectNames) {
+  ASSERT_EQ(library.rfind("lib", 0), 0u);
+  std::string stem = library.substr(3, library.rfind('.') - 3);
+  // "name.dll" -> "name.so" (missing) -> "libname.so"; "libname.dylib" -> "libname.so".
+  for (const std::string& name : {stem + ".dll", "lib" + stem + ".dylib"}) {
+    double sub = Define("ext_sub", 0, {0, 0}, name);
+    ASSERT_GE(sub, 0) << name;
+    EXPECT_EQ(CallWith(F_ExternalCall, {Num(sub), Num(10), Num(3)}).val, 7) << name;
+  }
+  // Freeing by the name the script gave frees the file it stood for, and
+  // with it every function bound from that file under any name.
+  double viaFallback = Define("ext_sub", 0, {0, 0}, stem + ".dll");
+  double direct = Define("ext_sub", 0, {0, 0});
+  ASSERT_GE(viaFallback, 0);
+  ASSERT_GE(direct, 0);
+  CallWith(F_ExternalFree, {Str((stem + ".dll").c_str())});
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(viaFallback), Num(10), Num(3)}).val, 0);
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(direct), Num(10), Num(3)}).val, 0);
+  // Without an extension there is nothing to fall back to.
+  EXPECT_EQ(Define("ext_sub", 0, {0, 0}, stem), -1);
+  EXPECT_EQ(Define("ext_sub", 0, {0, 0}, "nothing_like_it.dll"), -1);
+}
+
+TEST_F(External, TextsAreNeverNull) {
+  double none = Define("ext_null", 1, {});
+  double length = Define("ext_length", 0, {1});
+  ASSERT_GE(none, 0);
+  ASSERT_GE(length, 0);
+  QXRValue result = CallWith(F_ExternalCall, {Num(none)});
+  EXPECT_EQ(RValue_Kind(&result), static_cast<uint32_t>(VALUE_STRING));
+  EXPECT_EQ(TextOf(result), "");
+  // A number where a text belongs passes an empty text, not a null pointer.
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(length), Num(12345)}).val, 0);
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(length), Str("four")}).val, 4);
+}
+
+TEST_F(External, DisabledExtensionsAnswerZero) {
+  double answer = Define("ext_answer", 0, {});
+  double name = Define("ext_name", 1, {});
+  ASSERT_GE(answer, 0);
+  ASSERT_GE(name, 0);
+  ExtDisabled = true;
+  QXRValue number = CallWith(F_ExternalCall, {Num(answer)});
+  QXRValue text = CallWith(F_ExternalCall, {Num(name)});
+  ExtDisabled = false;
+  EXPECT_EQ(RValue_Kind(&number), static_cast<uint32_t>(VALUE_REAL));
+  EXPECT_EQ(number.val, 0);
+  EXPECT_EQ(RValue_Kind(&text), static_cast<uint32_t>(VALUE_REAL));
+  EXPECT_EQ(text.val, 0);
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(answer)}).val, 42);
+}
+
+struct Raised {
+  int subtype;
+  std::vector<std::string> entries;
+};
+std::vector<Raised> g_raised;
+
+std::string Entry(CDS_Map* map, const char* key) {
+  RValue k;
+  RValue_SetUndefined(&k);
+  QXCreateString(&k, key);
+  MapStore* found = map ? map->Find(&k) : nullptr;
+  FREE_RValue(&k);
+  if (found == nullptr) return "-";
+  if (RValue_Kind(&found->m_value) == VALUE_STRING) return QXGetString(&found->m_value, 0);
+  char number[32];
+  snprintf(number, sizeof number, "%g", found->m_value.val);
+  return number;
+}
+
+void RecordRaise(int subtype) {
+  CDS_Map* map = GetDsMap(g_HTTP_AsyncLoad);
+  g_raised.push_back({subtype, {Entry(map, "who"), Entry(map, "level"), Entry(map, "score"), Entry(map, "note")}});
+}
+
+TEST_F(External, RegisterCallbacksGetsEntryPointsThatQueueEvents) {
+  AsyncRequests_Clear();
+  g_raised.clear();
+  // The library keeps the entry points it was handed at definition time.
+  ASSERT_GE(Define("ext_RegisterCallbacks", 0, {1, 1, 1, 1}), 0);
+  double raise = Define("ext_raise", 0, {0});
+  ASSERT_GE(raise, 0);
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(raise), Num(70)}).val, 0);
+  AsyncRequests_Dispatch(RecordRaise);
+  ASSERT_EQ(g_raised.size(), 1u);
+  EXPECT_EQ(g_raised[0].subtype, 70);
+  EXPECT_EQ(g_raised[0].entries, (std::vector<std::string>{"ext", "3", "12.5", "done"}));
+  AsyncRequests_Clear();
+  g_raised.clear();
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ int TuffetFuzz_unicode_text_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_vm_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_qxdebug_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_number_text_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_extension_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -76,6 +77,7 @@ const Target kTargets[] = {
     {"vm", TuffetFuzz_vm_fuzz},
     {"qxdebug", TuffetFuzz_qxdebug_fuzz},
     {"number_text", TuffetFuzz_number_text_fuzz},
+    {"extension", TuffetFuzz_extension_fuzz},
 };
 
 struct Input {
