@@ -76,7 +76,13 @@ void PointerSpace(int* width, int* height) {
 }
 
 // The frame loop's device reset: partial while the countdown runs, then full.
+// A game whose header does not allow switching (option 0x80) keeps its
+// device: only the vertical-sync choice of a reset request is applied.
 void DeviceReset(bool full) {
+  if (!(g_InitialScreenFlags & 0x80)) {
+    if (full) GLView_SetWaitForVBlank(g_Sync);
+    return;
+  }
   if (full) {
     GR_D3D_Reset();
   } else {

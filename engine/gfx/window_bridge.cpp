@@ -119,7 +119,9 @@ int Display_Get_Visible_Rects(double** out, double left, double top, double righ
   return n;
 }
 
+// Only a change of the mode resets the device (a reset loses the surfaces).
 void GR_Window_Set_FullScreen(bool on) {
+  if (on == wind_fullscreen) return;
   wind_fullscreen = on;
   g_DoReset = true;
 }

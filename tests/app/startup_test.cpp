@@ -491,7 +491,7 @@ namespace {
 // The start-up's own wiring puts the gesture pass into the mouse pass and the
 // gesture family into the interaction family (second-generation data), and
 // the action family registers at its place.
-TEST(StartupWiring, GesturesAndActionsAreWiredByTheStartUpItself) {
+TEST(StartupSeams, GesturesAndActionsAreWiredByTheStartUpItself) {
   g_InputDispatchHooks = InputDispatchHooks();
   g_InteractionHooks = InteractionHooks();
   ModuleSeams_Install();

@@ -76,8 +76,8 @@ std::string RedPng() {
 class StartupWiring : public gfxtest::GfxTest {
  protected:
   void SetUp() override {
+    shell_test::FreshShell();  // before the fixture opens its window and device
     GfxTest::SetUp();
-    shell_test::FreshShell();
     ASSERT_TRUE(Init());
     // The families the loader registers once the header is read (the HTTP
     // transport among them).
