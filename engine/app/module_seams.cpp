@@ -17,6 +17,8 @@
 #include "engine/builtins/platform_builtins.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/constants.h"
+#include "engine/core/profiler.h"
+#include "engine/data/load_save.h"
 #include "engine/core/script.h"
 #include "engine/data/ds_family.h"
 #include "engine/datafile/game_header.h"
@@ -115,4 +117,8 @@ void ModuleSeams_Install() {
   g_PlayerLaunchHooks.request = RequestPlayerRun;
   g_PlayerLaunchHooks.restarted = [] { return !g_FirstRun; };
   g_PlayerLaunchHooks.setDebugMode = SetDebugMode;
+  // Profiler: the report's platform and game names, the dump file's save-area name.
+  g_ProfilerHooks.platformCode = Kopa_GetPlatform_DoWork;
+  g_ProfilerHooks.gameName = [] { return static_cast<const char*>(g_pGameDisplayName); };
+  g_ProfilerHooks.saveFileName = LoadSave::_GetSaveFileName;
 }

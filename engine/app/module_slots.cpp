@@ -17,8 +17,6 @@ void InitMetroFunctions() {}  // platform services
 void Debug_InitRemoteInterface() {}  // platform services: debugger
 void VM::Init() {}  // interpreter
 void VM::Quit() {}  // interpreter
-void CProfiler::ProfileDump() {}  // platform services: profiler
-void CProfiler::Clean() {}  // platform services: profiler
 void Steam_Shutdown() {}  // platform services
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core

@@ -36,10 +36,6 @@ void Quit();
 }  // namespace VM
 
 // ---- Shutdown (called by Mac_End, EndOfGame and Quit).
-struct CProfiler {               // platform services: profiler
-  static void ProfileDump();
-  static void Clean();
-};
 void Steam_Shutdown();           // platform services
 void FINALIZE_Graphics_Display();  // renderer core
 void FINALIZE_Graphics_Texture();  // renderer core

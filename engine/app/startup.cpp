@@ -39,6 +39,7 @@
 #include "engine/core/crc32.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
+#include "engine/core/profiler.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/script.h"
 #include "engine/core/timing.h"

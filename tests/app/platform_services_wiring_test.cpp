@@ -17,6 +17,7 @@
 #include "engine/core/constants.h"
 #include "engine/core/function_table.h"
 #include "engine/core/launch_options.h"
+#include "engine/core/profiler.h"
 #include "engine/core/script.h"
 #include "engine/services/platform_steps.h"
 #include "engine/services/player_run.h"
@@ -64,6 +65,9 @@ TEST_F(PlatformWiring, StartUpInstallsTheFamilysHooks) {
   EXPECT_EQ(g_FrameLoopHooks.platformUpdate, &UpdateKopaFunctions);
   EXPECT_EQ(g_ConstantHooks.platformServiceConstants, &InitKopaFunctionConstants);
   EXPECT_EQ(g_PlayerLaunchHooks.request, &RequestPlayerRun);
+  EXPECT_EQ(g_ProfilerHooks.platformCode, &Kopa_GetPlatform_DoWork);
+  EXPECT_NE(g_ProfilerHooks.gameName, nullptr);
+  EXPECT_NE(g_ProfilerHooks.saveFileName, nullptr);
   ASSERT_NE(g_PlayerLaunchHooks.setDebugMode, nullptr);
   const bool kept = DebugMode;
   Number("osl_release_mode", {builtin_test::Num(0)});
