@@ -12,8 +12,6 @@ void IO_Setup(IniFile*) {}  // input: on-screen virtual buttons
 void RomDisk::Init(const uint8_t*) {}  // data-file loader
 const uint8_t* g_pRomDiskTable = nullptr;  // data-file loader: the built-in file table
 void InitSteamFunctions() {}  // platform services
-void InitPushFunctions() {}  // platform services
-void InitMetroFunctions() {}  // platform services
 void Debug_InitRemoteInterface() {}  // platform services: debugger
 void VM::Init() {}  // interpreter
 void VM::Quit() {}  // interpreter

@@ -25,8 +25,6 @@ extern const uint8_t* g_pRomDiskTable;  // data-file loader: the built-in file t
 
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitSteamFunctions();           // platform services
-void InitPushFunctions();            // platform services
-void InitMetroFunctions();           // platform services
 
 // ---- Second start phase and the running game.
 void Debug_InitRemoteInterface();  // platform services: debugger

@@ -30,6 +30,7 @@
 #include "engine/builtins/math_builtins.h"
 #include "engine/builtins/misc_builtins.h"
 #include "engine/builtins/platform_builtins.h"
+#include "engine/builtins/service_stub_builtins.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/code_entry.h"

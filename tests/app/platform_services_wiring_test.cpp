@@ -81,7 +81,8 @@ TEST_F(PlatformWiring, InitOSLFunctionsRegistersTheFamily) {
   FINALIZE_Code_Function();
   InitOSLFunctions();
   int id = -1;
-  for (const char* name : {"url_open", "md5_file", "qxk_player_run", "virtual_key_add", "xboxone_suspend"})
+  for (const char* name : {"url_open", "md5_file", "qxk_player_run", "virtual_key_add", "xboxone_suspend",
+                           "win8_share_url", "push_local_notification"})
     EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
 }
 
