@@ -2,6 +2,7 @@
 #include "engine/app/module_seams.h"
 
 #include "engine/app/app_delegate.h"
+#include "engine/app/dialog_presenter.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/room_switch.h"
 
@@ -121,4 +122,6 @@ void ModuleSeams_Install() {
   g_ProfilerHooks.platformCode = Kopa_GetPlatform_DoWork;
   g_ProfilerHooks.gameName = [] { return static_cast<const char*>(g_pGameDisplayName); };
   g_ProfilerHooks.saveFileName = LoadSave::_GetSaveFileName;
+  // Dialogs: the asynchronous dialog built-ins queue into the dialog layer.
+  DialogPresenter_Install();
 }

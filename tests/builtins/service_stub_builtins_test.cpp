@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,13 @@
 using namespace builtin_test;
 
 namespace {
+
+// Counts lines from any thread.
+struct CountingConsole : tagIConsole {
+  std::atomic<int> lines{0};
+  bool Create(const wchar_t*, bool) override { return true; }
+  void Output(const char*, ...) override { ++lines; }
+};
 
 class ServiceStubs : public ::testing::Test {
  protected:
@@ -76,13 +84,16 @@ TEST_F(ServiceStubs, EveryNameAnswersAsThisPlatformDoes) {
 }
 
 TEST_F(ServiceStubs, PushEventsFromAnyThreadQueueAndTheAsyncPassFreesThem) {
-  console_.chunks.clear();
+  CountingConsole counting;
+  dbg_csol = &counting;
   std::vector<std::thread> senders;
   for (int t = 0; t < 4; ++t)
     senders.emplace_back([t] {
       for (int i = 0; i < 25; ++i) Push_SendEvent(t, PUSH_EVENT_LOCAL, "hello");
     });
   for (std::thread& s : senders) s.join();
+  dbg_csol = &console_;
+  EXPECT_EQ(counting.lines.load(), 100);
   EXPECT_EQ(Push_QueuedCount(), 100);
   ASSERT_NE(g_pPushHead, nullptr);
   EXPECT_STREQ(g_pPushHead->m_pText, "hello");
