@@ -39,6 +39,17 @@ struct BlockingWait {
 };
 BlockingWait* g_blocking = nullptr;
 
+// Takes a request out of the dialog queue.
+void Unqueue(DIALOG_REQ_CONTEXT* d) {
+  for (DIALOG_REQ_CONTEXT** p = &g_pFirstDialog; *p; p = &(*p)->m_pNextDialog) {
+    if (*p == d) {
+      *p = d->m_pNextDialog;
+      break;
+    }
+  }
+  if (g_idDialogShown == d->m_id) g_idDialogShown = -1;
+}
+
 // Completion of a done request (the asynchronous pass): builds the kind's
 // map, unqueues the request and shows the next one.
 int DialogDone(HTTP_REQ_CONTEXT* record, void*, int* map) {
@@ -70,14 +81,7 @@ int DialogDone(HTTP_REQ_CONTEXT* record, void*, int* map) {
   }
   F_DsMapAdd_Internal(id, "status", static_cast<double>(d->m_httpStatus));
   *map = id;
-  // Unqueue and show the next.
-  for (DIALOG_REQ_CONTEXT** p = &g_pFirstDialog; *p; p = &(*p)->m_pNextDialog) {
-    if (*p == d) {
-      *p = d->m_pNextDialog;
-      break;
-    }
-  }
-  if (g_idDialogShown == d->m_id) g_idDialogShown = -1;
+  Unqueue(d);
   DIALOG_REQ_CONTEXT::Kick();
   return kDialogEventSubtype;
 }
@@ -137,13 +141,7 @@ DIALOG_REQ_CONTEXT::DIALOG_REQ_CONTEXT(DialogKind kind, const char* first, const
 DIALOG_REQ_CONTEXT::~DIALOG_REQ_CONTEXT() {
   // A request dropped without its event (the end of the program) leaves
   // the queue too.
-  for (DIALOG_REQ_CONTEXT** p = &g_pFirstDialog; *p; p = &(*p)->m_pNextDialog) {
-    if (*p == this) {
-      *p = m_pNextDialog;
-      break;
-    }
-  }
-  if (g_idDialogShown == m_id) g_idDialogShown = -1;
+  Unqueue(this);
   free(m_pFirst);
   free(m_pSecond);
   free(m_pThird);
