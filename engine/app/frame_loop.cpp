@@ -14,7 +14,9 @@
 #include "engine/audio/sound_hardware.h"
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/profiler.h"
 #include "engine/core/timing.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/device.h"
@@ -141,7 +143,19 @@ int FrameLoop_Rate() {
   return Run_Room ? RoomSpeed(Run_Room) : kDefaultRate;
 }
 
+namespace {
+int MainLoop_ProcessFrame();
+}  // namespace
+
 int MainLoop_Process() {
+  g_Profiler.BeginFrame();
+  int rate = MainLoop_ProcessFrame();
+  g_Profiler.EndFrame();
+  return rate;
+}
+
+namespace {
+int MainLoop_ProcessFrame() {
   curtime = Timing_Time();
   if (curtime < lasttime) lasttime = curtime;  // the clock went back
 
@@ -167,7 +181,10 @@ int MainLoop_Process() {
                                       g_ForceSleepTiming, g_bRoomSpeedSync, g_SyncInterval);
   g_SyncInterval = pacing.syncInterval;
   slp = pacing.sleep;
-  if (g_bRoomSpeedSync && slp > 0) Timing_Wait(slp);
+  if (g_bRoomSpeedSync && slp > 0) {
+    ProfileScope wait(PROFILE_KIND_TAG, PROFILE_TAG_ROOM_SPEED_SYNC);
+    Timing_Wait(slp);
+  }
 
   int64_t now = Timing_Time();
   lasttime = now;
@@ -191,7 +208,9 @@ int MainLoop_Process() {
       g_DoReset = 0;
     }
     GR_D3D_Start_Frame();
+    if (g_bProfile) g_Profiler.BeginStep();
     DoAStep();
+    if (g_bProfile) g_Profiler.EndStep();
     if (g_FrameLoopHooks.ioRender) g_FrameLoopHooks.ioRender();
     // The shell presents a flipped frame at the end of its tick; finishing
     // the frame here must not present it a second time.
@@ -208,6 +227,7 @@ int MainLoop_Process() {
   if (g_FrameLoopHooks.debuggerTick) g_FrameLoopHooks.debuggerTick();
   return FrameLoop_Rate();
 }
+}  // namespace
 
 void DoAStep() {
   int64_t now = Timing_Time();
@@ -252,7 +272,10 @@ void DoAStep() {
   if (ApplyAndCheck()) return;
   if (anyTimeline) HandleTimeLine();
   if (ApplyAndCheck()) return;
-  HandleAlarm();
+  {
+    ProfileScope alarms(PROFILE_KIND_TAG, PROFILE_TAG_HANDLE_ALARM);
+    HandleAlarm();
+  }
   if (ApplyAndCheck()) return;
   HandleKeyboard();
   if (ApplyAndCheck()) return;
@@ -311,6 +334,8 @@ void MainLoop_Init() {
 }
 
 void Run_Start() {
+  // The profiler starts with the main loop (not under the debugger's run).
+  if (!DebugMode && !g_Profiler.m_ready) g_Profiler.Init(g_ProfileDumpFileName, g_ProfileDumpInterval);
   if (!Run_Running) {
     Run_Running = true;
     if (!StartGame()) {

@@ -2,6 +2,7 @@
 #include "engine/app/module_seams.h"
 
 #include "engine/app/app_delegate.h"
+#include "engine/app/dialog_presenter.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/room_switch.h"
 
@@ -18,6 +19,8 @@
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/compiled_calls.h"
 #include "engine/core/constants.h"
+#include "engine/core/profiler.h"
+#include "engine/data/load_save.h"
 #include "engine/core/script.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/ds_family.h"
@@ -172,4 +175,10 @@ void ModuleSeams_Install() {
   g_PlayerLaunchHooks.request = RequestPlayerRun;
   g_PlayerLaunchHooks.restarted = [] { return !g_FirstRun; };
   g_PlayerLaunchHooks.setDebugMode = SetDebugMode;
+  // Profiler: the report's platform and game names, the dump file's save-area name.
+  g_ProfilerHooks.platformCode = Kopa_GetPlatform_DoWork;
+  g_ProfilerHooks.gameName = [] { return static_cast<const char*>(g_pGameDisplayName); };
+  g_ProfilerHooks.saveFileName = LoadSave::_GetSaveFileName;
+  // Dialogs: the asynchronous dialog built-ins queue into the dialog layer.
+  DialogPresenter_Install();
 }

@@ -9,11 +9,7 @@ void ModuleSlots_Install() {
 }
 
 void InitSteamFunctions() {}  // platform services
-void InitPushFunctions() {}  // platform services
-void InitMetroFunctions() {}  // platform services
 void Debug_InitRemoteInterface() {}  // platform services: debugger
-void CProfiler::ProfileDump() {}  // platform services: profiler
-void CProfiler::Clean() {}  // platform services: profiler
 void Steam_Shutdown() {}  // platform services
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core

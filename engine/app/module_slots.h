@@ -17,17 +17,11 @@ void ModuleSlots_Install();
 
 // ---- Built-in function families (called by InitOSLFunctions).
 void InitSteamFunctions();           // platform services
-void InitPushFunctions();            // platform services
-void InitMetroFunctions();           // platform services
 
 // ---- Second start phase and the running game.
 void Debug_InitRemoteInterface();  // platform services: debugger
 
 // ---- Shutdown (called by Mac_End, EndOfGame and Quit).
-struct CProfiler {               // platform services: profiler
-  static void ProfileDump();
-  static void Clean();
-};
 void Steam_Shutdown();           // platform services
 void FINALIZE_Graphics_Display();  // renderer core
 void FINALIZE_Graphics_Texture();  // renderer core

@@ -11,6 +11,7 @@
 #include "engine/core/link_record.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/qx_rvalue.h"
+#include "engine/core/profiler.h"
 
 CodeRecord* g_pCodeRecords = nullptr;
 uint32_t g_CodeRecordCount = 0;
@@ -129,6 +130,7 @@ bool ExecuteIt(CInstance* self, CInstance* other, CCode* code, RValue* result, i
   Code_Error_Occured = false;
   if (!code) return true;
   if (code->m_kind == CODE_KIND_CODE || code->m_kind == CODE_KIND_CODE_ALT) {
+    ProfileScope node(PROFILE_KIND_CODE, code->m_CodeIndex);
     if (code->m_pFunc) {
       // A script row run as code (a data file whose entry the program holds
       // as a script) is called as the script it is, without arguments;

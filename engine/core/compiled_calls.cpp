@@ -9,6 +9,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
+#include "engine/core/profiler.h"
 
 ExtensionCallHooks g_ExtensionCallHooks;
 
@@ -57,7 +58,10 @@ QXRValue& QXOSL_CallLegacyFunction(CInstance* self, CInstance* other, QXRValue& 
   FunctionTableEntry* saved = g_pFunction;
   g_pFunction = &the_functions[index];
   size_t mark = QXGetString_ScratchMark();
-  g_pFunction->function(result, self, other, argc, copy.cells);
+  {
+    ProfileScope node(PROFILE_KIND_BUILTIN, index);
+    g_pFunction->function(result, self, other, argc, copy.cells);
+  }
   QXGetString_ScratchRelease(mark);
   g_pFunction = saved;
   return result;

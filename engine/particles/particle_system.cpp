@@ -20,6 +20,7 @@
 #include "engine/particles/particle_types.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room_registry.h"
+#include "engine/core/profiler.h"
 
 RParticleSystem** partsystems = nullptr;
 int pscount = 0;
@@ -524,6 +525,7 @@ void ParticleSystem_Update(int index) {
 }
 
 void ParticleSystem_UpdateAll() {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_PARTICLE_SYSTEM_UPDATE_ALL);
   for (int i = 0; i < pscount; ++i) {
     RParticleSystem* s = partsystems[i];
     if (s && s->automaticUpdate) ParticleSystem_Update(i);

@@ -17,6 +17,7 @@
 #include "engine/physics/soft_particles.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/core/profiler.h"
 
 bool CPhysicsWorld::ms_debugMode = false;
 char CPhysicsWorld::ms_debugTraceMsg[512] = "";
@@ -338,7 +339,10 @@ void CPhysicsWorld::ReleaseAssert(bool condition, const char* text) {
 bool Physics_Step(CRoom* room, int rate, bool anyPath) {
   auto* world = room ? static_cast<CPhysicsWorld*>(room->m_pPhysicsWorldObject) : nullptr;
   if (!world) return false;
-  world->Update(rate, anyPath);
+  {
+    ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_PHYSICS_WORLD_UPDATE);
+    world->Update(rate, anyPath);
+  }
   return true;
 }
 

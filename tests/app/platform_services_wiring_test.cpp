@@ -12,13 +12,17 @@
 #include "engine/app/module_seams.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
+#include "engine/builtins/interaction_builtins.h"
 #include "engine/builtins/platform_builtins.h"
 #include "engine/core/console.h"
 #include "engine/core/constants.h"
 #include "engine/core/function_table.h"
 #include "engine/core/launch_options.h"
+#include "engine/core/profiler.h"
 #include "engine/core/script.h"
 #include "engine/services/platform_steps.h"
+#include "engine/services/dialogs.h"
+#include "engine/platform/message_box.h"
 #include "engine/services/player_run.h"
 #include "engine/services/script_call_queue.h"
 #include "tests/builtins/builtin_call.h"
@@ -64,6 +68,9 @@ TEST_F(PlatformWiring, StartUpInstallsTheFamilysHooks) {
   EXPECT_EQ(g_FrameLoopHooks.platformUpdate, &UpdateKopaFunctions);
   EXPECT_EQ(g_ConstantHooks.platformServiceConstants, &InitKopaFunctionConstants);
   EXPECT_EQ(g_PlayerLaunchHooks.request, &RequestPlayerRun);
+  EXPECT_EQ(g_ProfilerHooks.platformCode, &Kopa_GetPlatform_DoWork);
+  EXPECT_NE(g_ProfilerHooks.gameName, nullptr);
+  EXPECT_NE(g_ProfilerHooks.saveFileName, nullptr);
   ASSERT_NE(g_PlayerLaunchHooks.setDebugMode, nullptr);
   const bool kept = DebugMode;
   Number("osl_release_mode", {builtin_test::Num(0)});
@@ -73,11 +80,38 @@ TEST_F(PlatformWiring, StartUpInstallsTheFamilysHooks) {
   SetDebugMode(kept);
 }
 
+int g_alertButton = 0;
+int FakeAlert(const char*, const char*, const char* const*, int) { return g_alertButton; }
+
+// Start-up fills the dialog seams; a question asked through them goes to a
+// Yes/No alert and its answer completes the request.
+TEST_F(PlatformWiring, StartUpWiresTheDialogsToTheAlertPresenter) {
+  EXPECT_EQ(g_DialogHooks.inputAsync, &InputQuery::InputAsync);
+  EXPECT_EQ(g_DialogHooks.questionAsync, &InputQuery::QuestionAsync);
+  EXPECT_EQ(g_DialogHooks.showMessageAsync, &InputQuery::ShowMessageASync);
+  EXPECT_EQ(g_DialogHooks.loginAsync, &InputQuery::LoginASync);
+  EXPECT_EQ(g_DialogHooks.setResult, &InputQuery::SetResult);
+  auto kept = g_pMessageBoxShow;
+  g_pMessageBoxShow = FakeAlert;
+  for (int button : {0, 1}) {
+    g_alertButton = button;
+    int id = g_DialogHooks.questionAsync("Cap", "Sure?");
+    ASSERT_GE(id, 0);
+    ASSERT_NE(g_pFirstDialog, nullptr);
+    EXPECT_EQ(g_pFirstDialog->m_status, HTTP_COMPLETE);
+    EXPECT_EQ(g_pFirstDialog->m_httpStatus, button == 0 ? 1 : 0);
+    AsyncRequests_Clear();
+    Dialog_Reset();
+  }
+  g_pMessageBoxShow = kept;
+}
+
 TEST_F(PlatformWiring, InitOSLFunctionsRegistersTheFamily) {
   FINALIZE_Code_Function();
   InitOSLFunctions();
   int id = -1;
-  for (const char* name : {"url_open", "md5_file", "qxk_player_run", "virtual_key_add", "xboxone_suspend"})
+  for (const char* name : {"url_open", "md5_file", "qxk_player_run", "virtual_key_add", "xboxone_suspend",
+                           "win8_share_url", "push_local_notification"})
     EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
 }
 

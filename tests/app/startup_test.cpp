@@ -145,7 +145,7 @@ TEST_F(Startup, InitOSLFunctionsRegistersTheFamiliesInOrderAndEndsWithFini) {
   const std::string before =
       "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS..Sound..Physics.."
       "Gamepad..";
-  const std::string after = "Buffers..Networking..Shaders..Kopa..Fini\n";
+  const std::string after = "Buffers..Networking..Shaders..InitPushFunctions...Kopa..Fini\n";
   ASSERT_GE(printed.size(), before.size() + after.size());
   EXPECT_EQ(printed.substr(0, before.size()), before);
   EXPECT_EQ(printed.substr(printed.size() - after.size()), after);

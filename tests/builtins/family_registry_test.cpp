@@ -84,7 +84,7 @@ TEST_F(FamilyRegistry, MarkedFamiliesRegisterAfterTheirConsoleLineInTheFixedOrde
   const std::vector<std::string> expected = {"HighScore..", "Game..",  "Math..",   "Graphic..",  "Action..",
                                              "File..",      "Resource..", "Interaction..", "3D..", "Particle..",
                                              "Misc..",      "DS..",    "Sound..",  "Physics..",  "Gamepad..",
-                                             "Buffers..",   "Networking..", "Shaders..", "Kopa..", "Fini\n"};
+                                             "Buffers..",   "Networking..", "Shaders..", "InitPushFunctions...", "Kopa..", "Fini\n"};
   ASSERT_EQ(texts, expected);
   // Rows each family added between its line and the next one.
   std::map<std::string, int> added;

@@ -13,6 +13,7 @@
 #include "engine/core/builtin_variables.h"
 #include "engine/core/game_format.h"
 #include "engine/core/link_record.h"
+#include "engine/core/profiler.h"
 #include "engine/datafile/data_file.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
@@ -135,6 +136,27 @@ TEST_P(ParticleGame, FramesUpdateTheSystemsAndRoomChangesMoveThem) {
   MainLoop_Process();
   EXPECT_EQ(ParticleSystem_Particles_Count(g_persistent), 8);
   Run_EndGame();
+}
+
+// With profiling on, the frame loop brackets each frame and step and the
+// particle update opens its own node under the step.
+TEST_P(ParticleGame, ProfiledFramesRecordTheStepAndTheParticleUpdate) {
+  Run_Start();
+  ASSERT_TRUE(g_Profiler.m_ready);
+  g_Profiler.Enable(true);
+  for (int frame = 0; frame < 2; ++frame) MainLoop_Process();
+  EXPECT_EQ(g_Profiler.m_frameCount, 2);
+  const ProfileNode* step = nullptr;
+  const ProfileNode* particles = nullptr;
+  for (const ProfileNode& n : g_Profiler.m_nodes) {
+    if (n.key == Profile_Key(PROFILE_KIND_TAG, PROFILE_TAG_DO_A_STEP)) step = &n;
+    if (n.key == Profile_Key(PROFILE_KIND_TAG, PROFILE_TAG_PARTICLE_SYSTEM_UPDATE_ALL)) particles = &n;
+  }
+  ASSERT_NE(step, nullptr);
+  ASSERT_NE(particles, nullptr);
+  EXPECT_EQ(step->calls, 2u);
+  EXPECT_EQ(particles->calls, 2u);
+  CProfiler::Clean();
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, ParticleGame, ::testing::Values(false, true),

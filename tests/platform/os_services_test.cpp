@@ -29,6 +29,7 @@ TEST(OsServices, KernelReleasesPackIntoTheVersionNumber) {
   EXPECT_EQ(Os_PackVersion("6.1.0-13-amd64"), (6 << 24) | (1 << 12));
   EXPECT_EQ(Os_PackVersion("5.15.133"), (5 << 24) | (15 << 12) | 133);
   EXPECT_EQ(Os_PackVersion("4.19"), (4 << 24) | (19 << 12));
+  EXPECT_EQ(Os_PackVersion("10.13.6"), 0x0A00D006);
   EXPECT_EQ(Os_PackVersion("garbage"), 0);
   EXPECT_EQ(Os_PackVersion("3.99999.1"), (3 << 24) | (4095 << 12) | 1);
   EXPECT_GT(Os().Version(), 0);  // this machine's kernel
