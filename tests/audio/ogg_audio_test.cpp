@@ -63,6 +63,8 @@ class OggVoicesTest : public MixerTest {
   }
   void TearDown() override {
     Audio_Quit();
+    for (CEmitter* e : emitters) delete e;  // the emitter table outlives the audio engine
+    emitters.clear();
     g_UseNewAudio = false;
     MixerTest::TearDown();
   }
