@@ -25,23 +25,11 @@
 #include "engine/draw/transform_3d_builtins.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/texture_table.h"
+#include "tests/support/line_console.h"
 
 using namespace drawtest;
 
 namespace {
-
-struct Lines : tagIConsole {
-  std::vector<std::string> lines;
-  bool Create(const wchar_t*, bool) override { return true; }
-  void Output(const char* format, ...) override {
-    char text[2048];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    lines.push_back(text);
-  }
-};
 
 class Model3D : public DrawTest {
  protected:
@@ -111,7 +99,7 @@ class Model3D : public DrawTest {
     return m;
   }
   std::string root_, bundle_, save_;
-  Lines console_;
+  LineConsole console_;
   tagIConsole* saved_ = nullptr;
   std::vector<int> buffers_;
 };
