@@ -112,9 +112,95 @@ void NodeValue(json_object* node, RValue* out, bool* ok) {
   }
 }
 
+bool IsJSONSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 bool AllWhitespace(const char* text, size_t from, size_t length) {
   for (size_t i = from; i < length; ++i)
-    if (!strchr(" \t\n\r", text[i])) return false;
+    if (!IsJSONSpace(text[i])) return false;
+  return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the number token at s[i]; *valid when it follows the JSON
+// number grammar (no 01, 1., .5, 1e or a lone -), *integer when it has no
+// fraction or exponent, *digits the count of its integer digits.
+size_t ScanNumber(const char* s, size_t i, size_t n, bool* valid, bool* integer, size_t* digits) {
+  size_t start = i;
+  *valid = true;
+  *integer = true;
+  if (i < n && s[i] == '-') ++i;
+  size_t first = i;
+  while (i < n && IsDigit(s[i])) ++i;
+  *digits = i - first;
+  if (*digits == 0 || (*digits > 1 && s[first] == '0')) *valid = false;
+  if (i < n && s[i] == '.') {
+    *integer = false;
+    size_t f = ++i;
+    while (i < n && IsDigit(s[i])) ++i;
+    if (i == f) *valid = false;
+  }
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    *integer = false;
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t e = i;
+    while (i < n && IsDigit(s[i])) ++i;
+    if (i == e) *valid = false;
+  }
+  // Whatever number character follows belongs to a malformed token.
+  if (i < n && (IsDigit(s[i]) || s[i] == '.' || s[i] == 'e' || s[i] == 'E' || s[i] == '+' || s[i] == '-'))
+    *valid = false;
+  return i > start ? i : start + 1;
+}
+
+// The text the tokener reads. It lets through what JSON does not have
+// (control characters inside strings, numbers such as 01, 1. or -), which
+// is refused here; and it cannot hold -0 or integers of more than 18 digits,
+// which get ".0" so that it reads them as doubles.
+struct PreparedText {
+  std::string text;
+  std::vector<size_t> insertions;  // offsets in text where ".0" was added
+
+  // The position in the script's text of a position in the prepared one.
+  size_t Original(size_t at) const {
+    size_t shift = 0;
+    for (size_t p : insertions)
+      if (p < at) shift += 2;
+    return at - shift;
+  }
+};
+
+bool Prepare(const char* s, size_t n, PreparedText* out) {
+  out->text.reserve(n + 2);
+  size_t i = 0;
+  while (i < n) {
+    char c = s[i];
+    if (c == '"') {
+      size_t start = i++;
+      while (i < n && s[i] != '"') {
+        if (static_cast<unsigned char>(s[i]) < 0x20) return false;
+        i += s[i] == '\\' ? 2 : 1;
+      }
+      i = i < n ? i + 1 : n;
+      out->text.append(s + start, i - start);
+    } else if (c == '-' || IsDigit(c)) {
+      bool valid, integer;
+      size_t digits;
+      size_t end = ScanNumber(s, i, n, &valid, &integer, &digits);
+      if (!valid) return false;
+      out->text.append(s + i, end - i);
+      bool negativeZero = end - i == 2 && c == '-' && s[i + 1] == '0';
+      if (integer && (digits > 18 || negativeZero)) {
+        out->insertions.push_back(out->text.size());
+        out->text += ".0";
+      }
+      i = end;
+    } else {
+      out->text += c;
+      ++i;
+    }
+  }
   return true;
 }
 
@@ -415,14 +501,18 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     JSThrowTypeError("Could not convert JSON.parse argument to string before parsing");
     return;
   }
-  const char* s = JS_StringText(&text);
-  size_t length = text.pRefString ? static_cast<size_t>(text.pRefString->m_size) : 0;
-  json_tokener* tok = AllWhitespace(s, 0, length) ? nullptr : json_tokener_new_ex(JS_JSON_MAX_DEPTH);
+  const char* source = JS_StringText(&text);
+  size_t sourceLength = text.pRefString ? static_cast<size_t>(text.pRefString->m_size) : 0;
+  PreparedText prepared;
+  bool readable = !AllWhitespace(source, 0, sourceLength) && Prepare(source, sourceLength, &prepared);
+  FREE_RValue(&text);
+  json_tokener* tok = readable ? json_tokener_new_ex(JS_JSON_MAX_DEPTH) : nullptr;
   if (!tok) {
-    FREE_RValue(&text);
     JSThrowSyntaxError("JSON.parse - error parsing input data");
     return;
   }
+  const char* s = prepared.text.c_str();
+  size_t length = prepared.text.size();
   json_tokener_set_flags(tok, JSON_TOKENER_STRICT | JSON_TOKENER_ALLOW_TRAILING_CHARS);
   // The terminating zero is passed too, so that a number at the very end of
   // the text is complete.
@@ -432,21 +522,19 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   json_tokener_free(tok);
   if (error != json_tokener_success) {
     json_object_put(tree);
-    FREE_RValue(&text);
     JSThrowSyntaxError("JSON.parse - error parsing input data");
     return;
   }
   if (end < length && !AllWhitespace(s, end, length)) {
     size_t at = end;
-    while (at < length && strchr(" \t\n\r", s[at])) ++at;
+    while (at < length && IsJSONSpace(s[at])) ++at;
     json_object_put(tree);
-    FREE_RValue(&text);
     char message[96];
-    snprintf(message, sizeof message, "JSON.parse - unexpected non-whitespace character at pos %zu of input", at);
+    snprintf(message, sizeof message, "JSON.parse - unexpected non-whitespace character at pos %zu of input",
+             prepared.Original(at));
     JSThrowSyntaxError(message);
     return;
   }
-  FREE_RValue(&text);
   RValue value;
   bool ok = true;
   NodeValue(tree, &value, &ok);

@@ -7,6 +7,7 @@
 
 #include <json-c/json.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/data/json_convert.h"
@@ -86,6 +87,14 @@ TEST_F(JSONObject, ParseGivesScriptValues) {
   EXPECT_EQ(RValue_Kind(&v), VALUE_NULL);
   ASSERT_EQ(Parse("-1.5e3", &v), 0);
   EXPECT_EQ(v.val, -1500);
+  ASSERT_EQ(Parse("-0", &v), 0);
+  EXPECT_TRUE(SameNumber(v.val, -0.0));
+  ASSERT_EQ(Parse("123456789012345678901234567890", &v), 0);
+  EXPECT_EQ(v.val, 1.2345678901234568e29);
+  ASSERT_EQ(Parse("-12345678901234567890", &v), 0);
+  EXPECT_EQ(v.val, -12345678901234567890.0);
+  ASSERT_EQ(Parse("1e400", &v), 0);
+  EXPECT_EQ(v.val, std::numeric_limits<double>::infinity());
   ASSERT_EQ(Parse("\"\\u00e9\\n\"", &v), 0);
   EXPECT_EQ(Text(&v), "\xC3\xA9\n");
   FREE_RValue(&v);
@@ -112,6 +121,19 @@ TEST_F(JSONObject, ParseRefusesWhatIsNotJSON) {
       {"[1", kBad},
       {"tru", kBad},
       {"NaN", kBad},
+      {"[NaN]", kBad},
+      {"[Infinity]", kBad},
+      {"-Infinity", kBad},
+      {"1.", kBad},
+      {"01", kBad},
+      {"-", kBad},
+      {"[.5]", kBad},
+      {"1e", kBad},
+      {"\"a\tb\"", kBad},
+      {"[1 2]", kBad},
+      {"/*c*/1", kBad},
+      {"[123456789012345678901234567890] x",
+       "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 33 of input"},
   };
   for (const auto& row : rows) {
     RValue v = Num(-1);
