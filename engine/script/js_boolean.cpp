@@ -65,6 +65,6 @@ void JS_BooleanObjectSetup() {
   JS_AddBuiltinFunction(prototype, "valueOf", JS_Boolean_prototype_valueOf, 0, 0);
   g_JSBooleanPrototype = prototype;
   CScriptRef* constructor =
-      JS_NewConstructor(F_JSBooleanCall, BooleanConstruct, 0, prototype, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
+      JS_NewConstructor(F_JSBooleanCall, BooleanConstruct, 0, prototype, JS_ATTR_BUILTIN);
   JS_AddToGlobal("Boolean", constructor);
 }

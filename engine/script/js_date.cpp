@@ -306,12 +306,11 @@ void JS_DateObjectSetup() {
       "setHours",       "setUTCHours",        "setDate",            "setUTCDate",
       "setMonth",       "setUTCMonth",        "setFullYear",        "setUTCFullYear",
       "toUTCString",    "toISOString",        "toJSON"};
-  constexpr uint32_t kAttr = JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE;
   for (const char* name : kMethods) {
     bool iso = strcmp(name, "toISOString") == 0;
-    JS_AddBuiltinFunction(prototype, name, iso ? JS_Date_toISOString : Unimplemented, 0, kAttr);
+    JS_AddBuiltinFunction(prototype, name, iso ? JS_Date_toISOString : Unimplemented, 0, JS_ATTR_BUILTIN);
   }
-  CScriptRef* constructor = JS_NewConstructor(JS_DateCall, JS_Date_constructor, 7, prototype, kAttr);
+  CScriptRef* constructor = JS_NewConstructor(JS_DateCall, JS_Date_constructor, 7, prototype, JS_ATTR_BUILTIN);
   JS_AddBuiltinFunction(constructor, "now", JS_Date_now, 0, 0);
   JS_AddBuiltinFunction(constructor, "UTC", JS_Date_UTC, 7, 0);
   JS_AddBuiltinFunction(constructor, "parse", JS_Date_parse, 0, 0);

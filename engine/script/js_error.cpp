@@ -68,15 +68,14 @@ void JS_Error_prototype_toString(RValue& result, CInstance* self, CInstance*, in
 
 CScriptRef* JS_CreateNativeErrorSetup(const char* name, TRoutine call, QXObjectBase** prototypeOut,
                                       QXObjectBase* parent) {
-  constexpr uint32_t kAttr = JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE;
   QXObjectBase* prototype = JS_NewPlainObject();
   prototype->m_pPrototype = parent;
   prototype->m_className = "[[Error]]";
-  prototype->Add("name", name, static_cast<int>(kAttr));
-  prototype->Add("message", "", static_cast<int>(kAttr));
-  JS_AddBuiltinFunction(prototype, "toString", JS_Error_prototype_toString, 0, kAttr);
+  prototype->Add("name", name, static_cast<int>(JS_ATTR_BUILTIN));
+  prototype->Add("message", "", static_cast<int>(JS_ATTR_BUILTIN));
+  JS_AddBuiltinFunction(prototype, "toString", JS_Error_prototype_toString, 0, JS_ATTR_BUILTIN);
   *prototypeOut = prototype;
-  return JS_NewConstructor(call, call, 0, prototype, kAttr);
+  return JS_NewConstructor(call, call, 0, prototype, JS_ATTR_BUILTIN);
 }
 
 void JS_ErrorObjectSetup() {

@@ -5,7 +5,6 @@
 #include <json-c/json.h>
 
 #include <algorithm>
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -54,12 +53,8 @@ void ScalarValue(json_object* node, RValue* out) {
       out->flags = 0;
       out->kind = VALUE_BOOL;
       break;
-    case json_type_string:
-      RValue_SetUndefined(out);
-      QXCreateString(out, json_object_get_string(node));
-      break;
     default:
-      // Numbers, as json_value reads them.
+      // Numbers and strings, as json_value reads them.
       json_value(node, out);
       break;
   }
@@ -371,85 +366,19 @@ json_object* EncodeValueIn(const RValue* v, Encoder& e, bool* omit) {
   }
 }
 
-void Quote(std::string& out, const char* s, size_t n) {
-  out += '"';
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char u[8];
-          snprintf(u, sizeof u, "\\u%04x", c);
-          out += u;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
+// Numbers as the script writes them; JSON has no NaN or infinities: null.
+void ScriptNumber(std::string& out, double d) {
+  char buffer[JS_NUMBER_TEXT_SIZE];
+  out += std::isfinite(d) ? JS_NumberToString(d, buffer) : "null";
 }
 
-void Write(std::string& out, json_object* node) {
-  switch (json_object_get_type(node)) {
-    case json_type_null:
-      out += "null";
-      break;
-    case json_type_boolean:
-      out += json_object_get_boolean(node) ? "true" : "false";
-      break;
-    case json_type_double: {
-      double d = json_object_get_double(node);
-      char buffer[JS_NUMBER_TEXT_SIZE];
-      out += std::isfinite(d) ? JS_NumberToString(d, buffer) : "null";
-      break;
-    }
-    case json_type_int: {
-      char buffer[32];
-      snprintf(buffer, sizeof buffer, "%" PRId64, json_object_get_int64(node));
-      out += buffer;
-      break;
-    }
-    case json_type_string:
-      Quote(out, json_object_get_string(node), static_cast<size_t>(json_object_get_string_len(node)));
-      break;
-    case json_type_array: {
-      out += '[';
-      size_t n = json_object_array_length(node);
-      for (size_t i = 0; i < n; ++i) {
-        if (i) out += ',';
-        Write(out, json_object_array_get_idx(node, i));
-      }
-      out += ']';
-      break;
-    }
-    case json_type_object: {
-      out += '{';
-      bool first = true;
-      json_object_object_foreach(node, key, member) {
-        if (!first) out += ',';
-        first = false;
-        Quote(out, key, strlen(key));
-        out += ':';
-        Write(out, member);
-      }
-      out += '}';
-      break;
-    }
-  }
-}
+const JSONTextStyle kScriptStyle = {true, false, ScriptNumber};
 
 }  // namespace
 
 std::string JS_JSONText(json_object* node) {
   std::string out;
-  Write(out, node);
+  JSON_WriteText(out, node, kScriptStyle);
   return out;
 }
 
@@ -551,9 +480,8 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 void JS_JSONObjectSetup() {
   QXObjectBase* json = JS_NewPlainObject();
   json->m_className = "JSON";
-  constexpr uint32_t kAttr = JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE;
-  JS_AddBuiltinFunction(json, "parse", JS_JSON_parse, 0, kAttr);
-  JS_AddBuiltinFunction(json, "stringify", JS_JSON_stringify, 0, kAttr);
+  JS_AddBuiltinFunction(json, "parse", JS_JSON_parse, 0, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(json, "stringify", JS_JSON_stringify, 0, JS_ATTR_BUILTIN);
   g_JSJSONObject = json;
   JS_AddToGlobal("JSON", json);
 }

@@ -215,16 +215,15 @@ void JS_Number_Prototype_toPrecision(RValue& result, CInstance* self, CInstance*
 void JS_NumberObjectSetup() {
   QXObjectBase* prototype = JS_NewPlainObject();
   prototype->m_className = "Number";
-  constexpr uint32_t kAttr = JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE;
-  JS_AddBuiltinFunction(prototype, "toString", JS_Number_Prototype_toString, 0, kAttr);
-  JS_AddBuiltinFunction(prototype, "toLocaleString", JS_Number_Prototype_toLocaleString, 0, kAttr);
-  JS_AddBuiltinFunction(prototype, "valueOf", JS_Number_Prototype_valueOf, 0, kAttr);
-  JS_AddBuiltinFunction(prototype, "toFixed", JS_Number_Prototype_toFixed, 1, kAttr);
-  JS_AddBuiltinFunction(prototype, "toExponential", JS_Number_Prototype_toExponential, 1, kAttr);
-  JS_AddBuiltinFunction(prototype, "toPrecision", JS_Number_Prototype_toPrecision, 1, kAttr);
+  JS_AddBuiltinFunction(prototype, "toString", JS_Number_Prototype_toString, 0, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(prototype, "toLocaleString", JS_Number_Prototype_toLocaleString, 0, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(prototype, "valueOf", JS_Number_Prototype_valueOf, 0, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(prototype, "toFixed", JS_Number_Prototype_toFixed, 1, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(prototype, "toExponential", JS_Number_Prototype_toExponential, 1, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(prototype, "toPrecision", JS_Number_Prototype_toPrecision, 1, JS_ATTR_BUILTIN);
   prototype->Add("[[PrimitiveValue]]", 0.0, 0);
   g_JSNumberPrototype = prototype;
-  CScriptRef* constructor = JS_NewConstructor(JS_Number_Call, NumberConstruct, 0, prototype, kAttr);
+  CScriptRef* constructor = JS_NewConstructor(JS_Number_Call, NumberConstruct, 0, prototype, JS_ATTR_BUILTIN);
   uint64_t nanBits = 0x7FFFFFFFFFFFFFFFull;
   double nan;
   memcpy(&nan, &nanBits, sizeof nan);
