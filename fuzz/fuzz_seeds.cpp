@@ -251,7 +251,9 @@ std::vector<Seed> JsonParseSeeds() {
           {"object", TextBytes("{\"k\": {\"n\": [1, {}]}, \"k\": \"\\u00e9\"}")},
           {"trailing", TextBytes("1 2")},
           {"deep", TextBytes(std::string(2000, '[').c_str())},
-          {"bad", TextBytes("{'a': 1,}")}};
+          {"bad", TextBytes("{'a': 1,}")},
+          {"cut_escape", TextBytes("[\"\\u12\", \"\\")},
+          {"numbers", TextBytes("[-0, 1e400, 123456789012345678901234567890, 01, 1.]")}};
 }
 
 std::vector<Seed> CommandLineSeeds() {

@@ -75,8 +75,8 @@ TEST_F(ErrorObjects, EveryFamilyHasItsConstructorAndPrototype) {
     ASSERT_NE(prototype, nullptr);
     EXPECT_STREQ(prototype->m_className, "[[Error]]");
     EXPECT_EQ(prototype->m_pPrototype, f.prototype == &g_JSErrorPrototype ? g_JSObjectPrototype : g_JSErrorPrototype);
-    EXPECT_EQ(Text(Tmp(Get(prototype, "name"))), f.name);
-    EXPECT_EQ(Text(Tmp(Get(prototype, "message"))), "");
+    EXPECT_EQ(GetText(prototype, "name"), f.name);
+    EXPECT_EQ(GetText(prototype, "message"), "");
     EXPECT_EQ(Get(prototype, "constructor").pObj, constructor);
     EXPECT_EQ(JS_ErrorPrototypeFor(f.name), prototype);
     // Called and constructed alike.
@@ -104,13 +104,13 @@ TEST_F(ErrorObjects, ErrorObjectsCarryNameMessageAndCallstack) {
     EXPECT_EQ(RValue_Kind(&v), VALUE_STRING) << own;
     FREE_RValue(&v);
   }
-  EXPECT_EQ(Text(Tmp(Get(e.pObj, "message"))), "x");
-  EXPECT_EQ(Text(Tmp(Get(e.pObj, "name"))), "TypeError");
-  EXPECT_EQ(Text(Tmp(Get(e.pObj, "callstack"))), "");
+  EXPECT_EQ(GetText(e.pObj, "message"), "x");
+  EXPECT_EQ(GetText(e.pObj, "name"), "TypeError");
+  EXPECT_EQ(GetText(e.pObj, "callstack"), "");
   // A message that is not a string is converted, not refused.
   RValue five;
   ASSERT_EQ(Call(g_pGlobal, "Error", {Num(5)}, &five), 0);
-  EXPECT_EQ(Text(Tmp(Get(five.pObj, "message"))), "5");
+  EXPECT_EQ(GetText(five.pObj, "message"), "5");
   EXPECT_EQ(CallText(five.pObj, "toString"), "Error: 5");
   // Without a message the prototype's empty one shows.
   RValue bare;

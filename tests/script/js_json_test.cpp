@@ -74,7 +74,7 @@ TEST_F(JSONObject, ParseGivesScriptValues) {
   EXPECT_STREQ(v.pObj->m_className, "Array");
   EXPECT_EQ(JS_NumberOf(Tmp(Get(v.pObj, "length"))), 5);
   EXPECT_EQ(Get(v.pObj, "0").val, 1);
-  EXPECT_EQ(Text(Tmp(Get(v.pObj, "1"))), "a");
+  EXPECT_EQ(GetText(v.pObj, "1"), "a");
   RValue t = Get(v.pObj, "2");
   EXPECT_EQ(RValue_Kind(&t), VALUE_BOOL);  // true stays true, not 1
   EXPECT_EQ(t.val, 1.0);

@@ -106,6 +106,14 @@ class StandardObjects : public ScriptCase {
     return v;
   }
 
+  // A member's text (its copy released).
+  static std::string GetText(QXObjectBase* o, const char* name) {
+    RValue v = Get(o, name);
+    std::string text = Text(&v);
+    FREE_RValue(&v);
+    return text;
+  }
+
   QXObjectBase* m_savedGlobal = nullptr;
 };
 
