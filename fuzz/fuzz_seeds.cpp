@@ -238,6 +238,24 @@ std::vector<Seed> NumberTextSeeds() {
           {"long_digits", TextBytes("123456789012345678901234567890.5e-300")}};
 }
 
+std::vector<Seed> DateParseSeeds() {
+  return {{"full", TextBytes("2015-06-15T10:20:30.250+02:00")},
+          {"zulu", TextBytes("1969-12-31T23:59:59.999Z")},
+          {"year", TextBytes("2015")},
+          {"cut_field", TextBytes("2015-06-1")},
+          {"no_year", TextBytes("x2015-01-01")}};
+}
+
+std::vector<Seed> JsonParseSeeds() {
+  return {{"array", TextBytes("[1, \"a\", true, null, -2.5e3]")},
+          {"object", TextBytes("{\"k\": {\"n\": [1, {}]}, \"k\": \"\\u00e9\"}")},
+          {"trailing", TextBytes("1 2")},
+          {"deep", TextBytes(std::string(2000, '[').c_str())},
+          {"bad", TextBytes("{'a': 1,}")},
+          {"cut_escape", TextBytes("[\"\\u12\", \"\\")},
+          {"numbers", TextBytes("[-0, 1e400, 123456789012345678901234567890, 01, 1.]")}};
+}
+
 std::vector<Seed> CommandLineSeeds() {
   return {{"program_game", TextBytes("\"/usr/bin/tuffet\" -game \"my game.ios\" -headless ")},
           {"options", TextBytes("tuffet -debugoutput log.txt -output out.txt -profiledump p.txt 60 -noaudio")},
@@ -599,7 +617,8 @@ const std::vector<std::string>& Targets() {
                                                     "model_text", "achievement_cache",
                                                     "base64", "unicode_text", "vm", "qxdebug",
                                                     "number_text", "vector_data",
-                                                    "skeleton_document", "extension"};
+                                                    "skeleton_document", "extension",
+                                                    "date_parse", "json_parse"};
   return kTargets;
 }
 
@@ -630,6 +649,8 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "vector_data") return VectorDataSeeds();
   if (target == "skeleton_document") return SkeletonDocumentSeeds();
   if (target == "extension") return ExtensionSeeds();
+  if (target == "date_parse") return DateParseSeeds();
+  if (target == "json_parse") return JsonParseSeeds();
   return {};
 }
 

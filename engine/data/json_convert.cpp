@@ -137,7 +137,7 @@ json_object* Encode(const RValue* value, EncodeState& state) {
 
 // ---- text form ----
 
-void Escape(std::string& out, const char* s, size_t n) {
+void Escape(std::string& out, const char* s, size_t n, bool escapeSlash) {
   static const char kHex[] = "0123456789abcdef";
   out += '"';
   for (size_t i = 0; i < n; ++i) {
@@ -145,7 +145,7 @@ void Escape(std::string& out, const char* s, size_t n) {
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
-      case '/': out += "\\/"; break;
+      case '/': out += escapeSlash ? "\\/" : "/"; break;
       case '\b': out += "\\b"; break;
       case '\f': out += "\\f"; break;
       case '\n': out += "\\n"; break;
@@ -178,49 +178,7 @@ void Number(std::string& out, double d) {
   out += text;
 }
 
-void Write(std::string& out, json_object* node) {
-  switch (json_object_get_type(node)) {
-    case json_type_null:
-      out += "null";
-      break;
-    case json_type_boolean:
-      out += json_object_get_boolean(node) ? "true" : "false";
-      break;
-    case json_type_double:
-      Number(out, json_object_get_double(node));
-      break;
-    case json_type_int:
-      out += std::to_string(static_cast<long long>(json_object_get_int64(node)));
-      break;
-    case json_type_string:
-      Escape(out, json_object_get_string(node), static_cast<size_t>(json_object_get_string_len(node)));
-      break;
-    case json_type_object: {
-      out += '{';
-      bool first = true;
-      json_object_object_foreach(node, key, member) {
-        if (!first) out += ',';
-        first = false;
-        out += ' ';
-        Escape(out, key, strlen(key));
-        out += ": ";
-        Write(out, member);
-      }
-      out += " }";
-      break;
-    }
-    case json_type_array: {
-      out += '[';
-      size_t n = json_object_array_length(node);
-      for (size_t i = 0; i < n; ++i) {
-        out += i == 0 ? " " : ", ";
-        Write(out, json_object_array_get_idx(node, i));
-      }
-      out += " ]";
-      break;
-    }
-  }
-}
+const JSONTextStyle kEngineStyle = {false, true, Number};
 
 // ---- decoding ----
 
@@ -371,9 +329,59 @@ json_object* EncodeDSMap(int id) {
   return EncodeMap(map, state);
 }
 
+void JSON_WriteText(std::string& out, json_object* node, const JSONTextStyle& style) {
+  const char* open = style.compact ? "" : " ";
+  switch (json_object_get_type(node)) {
+    case json_type_null:
+      out += "null";
+      break;
+    case json_type_boolean:
+      out += json_object_get_boolean(node) ? "true" : "false";
+      break;
+    case json_type_double:
+      style.number(out, json_object_get_double(node));
+      break;
+    case json_type_int:
+      out += std::to_string(static_cast<long long>(json_object_get_int64(node)));
+      break;
+    case json_type_string:
+      Escape(out, json_object_get_string(node), static_cast<size_t>(json_object_get_string_len(node)),
+             style.escapeSlash);
+      break;
+    case json_type_object: {
+      out += '{';
+      bool first = true;
+      json_object_object_foreach(node, key, member) {
+        if (!first) out += ',';
+        first = false;
+        out += open;
+        Escape(out, key, strlen(key), style.escapeSlash);
+        out += style.compact ? ":" : ": ";
+        JSON_WriteText(out, member, style);
+      }
+      if (!first) out += open;
+      else if (!style.compact) out += ' ';
+      out += '}';
+      break;
+    }
+    case json_type_array: {
+      out += '[';
+      size_t n = json_object_array_length(node);
+      for (size_t i = 0; i < n; ++i) {
+        out += i == 0 ? open : (style.compact ? "," : ", ");
+        JSON_WriteText(out, json_object_array_get_idx(node, i), style);
+      }
+      if (n > 0) out += open;
+      else if (!style.compact) out += ' ';
+      out += ']';
+      break;
+    }
+  }
+}
+
 char* JSON_ToText(json_object* node) {
   std::string out;
-  Write(out, node);
+  JSON_WriteText(out, node, kEngineStyle);
   char* text = static_cast<char*>(MEM_ALLOC(out.size() + 1));
   memcpy(text, out.c_str(), out.size() + 1);
   return text;

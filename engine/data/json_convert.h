@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "engine/core/rvalue.h"
 
@@ -26,6 +27,15 @@ json_object* EncodeDSMap(int id);
 // The text form: "{ \"a\": 1.000000, \"b\": \"x\" }", "[ 1, 2 ]". A
 // memory-manager block the caller frees.
 char* JSON_ToText(json_object* node);
+
+// How a tree is written as text: compact ({"a":1,"b":[2]}) or spaced
+// ({ "a": 1, "b": [ 2 ] }), whether "/" is escaped, and the number form.
+struct JSONTextStyle {
+  bool compact;
+  bool escapeSlash;
+  void (*number)(std::string& out, double value);
+};
+void JSON_WriteText(std::string& out, json_object* node, const JSONTextStyle& style);
 
 // Replaces *text (freeing what it held) with a new copy of the map's JSON
 // text; an id naming no map leaves *text alone.

@@ -134,7 +134,8 @@ void NativeErrorCall(const char* errorName, RValue* result, int argc, RValue* ar
   QXObjectBase* o = error.pObj;
   o->m_pPrototype = JS_ErrorPrototypeFor(errorName);
   JS_StandardSetup(o, "Error");
-  if (!o->m_pPrototype) o->Add("name", errorName, 6);
+  // Every error carries its own family name.
+  o->Add("name", errorName, 6);
   if (argc > 0 && RValue_Kind(&args[0]) != VALUE_UNDEFINED) {
     RValue message;
     RValue_SetUndefined(&message);

@@ -12,6 +12,7 @@
 #include "engine/script/js_convert.h"
 #include "engine/script/js_exception.h"
 #include "engine/script/js_function.h"
+#include "engine/script/js_standard.h"
 
 QXObjectBase* g_JSObjectPrototype = nullptr;
 QXObjectBase* g_JSFunctionPrototype = nullptr;
@@ -148,7 +149,22 @@ void JS_StandardSetup(QXObjectBase* object, const char* className) {
   if (!object->m_pPrototype && object != g_JSObjectPrototype) object->m_pPrototype = g_JSObjectPrototype;
 }
 
-QXObjectBase* JS_ErrorPrototypeFor(const char*) { return g_JSErrorPrototype; }
+QXObjectBase* JS_ErrorPrototypeFor(const char* className) {
+  struct Family {
+    const char* name;
+    QXObjectBase* const* prototype;
+  };
+  static const Family kFamilies[] = {{"EvalError", &g_JSEvalErrorPrototype},
+                                     {"RangeError", &g_JSRangeErrorPrototype},
+                                     {"ReferenceError", &g_JSReferenceErrorPrototype},
+                                     {"SyntaxError", &g_JSSyntaxErrorPrototype},
+                                     {"TypeError", &g_JSTypeErrorPrototype},
+                                     {"URIError", &g_JSURIErrorPrototype}};
+  if (className)
+    for (const Family& f : kFamilies)
+      if (strcmp(className, f.name) == 0 && *f.prototype) return *f.prototype;
+  return g_JSErrorPrototype;
+}
 
 bool JS_IsAccessorHolder(const RValue* value) {
   return RValue_Kind(value) == VALUE_OBJECT && value->pObj && value->pObj->m_kind == OBJECT_KIND_ACCESSOR;

@@ -6,7 +6,9 @@
 #include "engine/core/rvalue.h"
 #include "engine/core/script_object.h"
 #include "engine/script/js_convert.h"
+#include "engine/data/json_convert.h"
 #include "engine/script/js_function.h"
+#include "engine/script/js_json.h"
 
 namespace {
 
@@ -21,4 +23,5 @@ void ToNumberSeam(RValue* result, const RValue* value) {
 void ScriptLayer_Install() {
   g_pfnJSToNumber = ToNumberSeam;
   g_pfnCallRValue = Call_RValue;
+  g_pfnEncodeObject = EncodeObject;
 }

@@ -27,6 +27,7 @@
 #include "engine/core/game_format.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
+#include "engine/data/json_convert.h"
 #include "engine/datafile/data_file.h"
 #include "engine/draw/action_builtins.h"
 #include "engine/object/instance_world.h"
@@ -34,6 +35,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/room/room.h"
 #include "engine/room/run_state.h"
+#include "engine/script/js_json.h"
 #include "tests/app/fresh_shell.h"
 
 namespace {
@@ -121,6 +123,12 @@ TEST_F(Startup, InitRoutesTheNumberGettersThroughTheScriptLayer) {
   QXCreateString(&arg, "\xE3\x80\x80 0x1A \xE2\x80\xA8");
   EXPECT_EQ(QXGetReal(&arg, 0), 26);
   FREE_RValue(&arg);
+}
+
+TEST_F(Startup, InitEncodesScriptObjectsThroughTheScriptLayer) {
+  g_pfnEncodeObject = nullptr;
+  ASSERT_TRUE(Init());
+  EXPECT_EQ(g_pfnEncodeObject, &EncodeObject);
 }
 
 TEST_F(Startup, InitOSLFunctionsRegistersTheFamiliesInOrderAndEndsWithFini) {

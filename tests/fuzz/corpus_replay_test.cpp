@@ -42,6 +42,8 @@ int TuffetFuzz_vm_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_qxdebug_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_number_text_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_extension_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_date_parse_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_json_parse_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -78,6 +80,8 @@ const Target kTargets[] = {
     {"qxdebug", TuffetFuzz_qxdebug_fuzz},
     {"number_text", TuffetFuzz_number_text_fuzz},
     {"extension", TuffetFuzz_extension_fuzz},
+    {"date_parse", TuffetFuzz_date_parse_fuzz},
+    {"json_parse", TuffetFuzz_json_parse_fuzz},
 };
 
 struct Input {

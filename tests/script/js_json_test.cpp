@@ -1,0 +1,268 @@
+// js_json_test.cpp -- JSON.parse into script values, JSON.stringify into
+// text, their failures and bounds, and the engine's JSON encoder on script
+// objects.
+#include "engine/script/js_json.h"
+
+#include <gtest/gtest.h>
+
+#include <json-c/json.h>
+
+#include <limits>
+#include <string>
+
+#include "engine/data/json_convert.h"
+#include "standard_fixture.h"
+
+using namespace testjs;
+
+namespace {
+
+void Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+class JSONObject : public StandardObjects {
+ protected:
+  // Member names through the program's variable names, which also give
+  // the name of a slot back.
+  void ChooseNames() override {
+    g_pfnFindSlotFromName = testobj::kProgramFindSlot;
+    g_pfnFindAllocSlotFromName = testobj::kProgramFindAllocSlot;
+  }
+  // JSON.parse of text: the result code and value.
+  int Parse(const std::string& text, RValue* out) {
+    Str s(text.c_str());
+    return Call(Global("JSON"), "parse", {s.v}, out);
+  }
+  // JSON.stringify of a value: its text, "<undefined>", or the exception.
+  std::string Stringify(RValue v) {
+    RValue out;
+    Call(Global("JSON"), "stringify", {v}, &out);
+    std::string text = g_fThrownExceptionUnwinding ? Caught()
+                       : RValue_Kind(&out) == VALUE_UNDEFINED ? "<undefined>"
+                                                              : Text(&out);
+    FREE_RValue(&out);
+    return text;
+  }
+  std::string RoundTrip(const std::string& text) {
+    RValue v;
+    if (Parse(text, &v) != 0) return Caught();
+    std::string again = Stringify(v);
+    FREE_RValue(&v);
+    return again;
+  }
+  static void Put(QXObjectBase* o, const char* name, RValue v, uint32_t attributes = JS_ATTR_ALL) {
+    o->Add(name, v, static_cast<int>(attributes));
+  }
+};
+
+TEST_F(JSONObject, ObjectIsRegistered) {
+  QXObjectBase* json = Global("JSON");
+  EXPECT_EQ(json, g_JSJSONObject);
+  EXPECT_STREQ(json->m_className, "JSON");
+  for (const char* name : {"parse", "stringify"}) {
+    RValue fn;
+    JS_GetOwnProperty(json, &fn, name);
+    ASSERT_TRUE(JS_IsCallable(&fn));
+    EXPECT_EQ(fn.flags, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
+    EXPECT_EQ(JS_NumberOf(Tmp(Get(fn.pObj, "length"))), 0);
+  }
+}
+
+TEST_F(JSONObject, ParseGivesScriptValues) {
+  RValue v;
+  ASSERT_EQ(Parse("[1, \"a\", true, null, false]", &v), 0);
+  ASSERT_EQ(RValue_Kind(&v), VALUE_OBJECT);
+  EXPECT_STREQ(v.pObj->m_className, "Array");
+  EXPECT_EQ(JS_NumberOf(Tmp(Get(v.pObj, "length"))), 5);
+  EXPECT_EQ(Get(v.pObj, "0").val, 1);
+  EXPECT_EQ(GetText(v.pObj, "1"), "a");
+  RValue t = Get(v.pObj, "2");
+  EXPECT_EQ(RValue_Kind(&t), VALUE_BOOL);  // true stays true, not 1
+  EXPECT_EQ(t.val, 1.0);
+  EXPECT_EQ(RValue_Kind(Tmp(Get(v.pObj, "3"))), VALUE_NULL);
+  EXPECT_EQ(RValue_Kind(Tmp(Get(v.pObj, "4"))), VALUE_BOOL);
+  ASSERT_EQ(Parse(" 5 ", &v), 0);
+  EXPECT_EQ(RValue_Kind(&v), VALUE_REAL);
+  EXPECT_EQ(v.val, 5);
+  ASSERT_EQ(Parse("null", &v), 0);
+  EXPECT_EQ(RValue_Kind(&v), VALUE_NULL);
+  ASSERT_EQ(Parse("-1.5e3", &v), 0);
+  EXPECT_EQ(v.val, -1500);
+  ASSERT_EQ(Parse("-0", &v), 0);
+  EXPECT_TRUE(SameNumber(v.val, -0.0));
+  ASSERT_EQ(Parse("123456789012345678901234567890", &v), 0);
+  EXPECT_EQ(v.val, 1.2345678901234568e29);
+  ASSERT_EQ(Parse("-12345678901234567890", &v), 0);
+  EXPECT_EQ(v.val, -12345678901234567890.0);
+  ASSERT_EQ(Parse("1e400", &v), 0);
+  EXPECT_EQ(v.val, std::numeric_limits<double>::infinity());
+  ASSERT_EQ(Parse("\"\\u00e9\\n\"", &v), 0);
+  EXPECT_EQ(Text(&v), "\xC3\xA9\n");
+  FREE_RValue(&v);
+  ASSERT_EQ(Parse("{\"jsonKeyA\": {\"jsonKeyB\": [2]}, \"jsonKeyA\": 7}", &v), 0);
+  EXPECT_EQ(Get(v.pObj, "jsonKeyA").val, 7);  // the last of a repeated key
+  RValue member;
+  JS_GetOwnProperty(v.pObj, &member, "jsonKeyA");
+  EXPECT_EQ(member.flags, JS_ATTR_ALL);
+}
+
+TEST_F(JSONObject, ParseRefusesWhatIsNotJSON) {
+  const char* kBad = "SyntaxError: JSON.parse - error parsing input data";
+  const struct {
+    const char* text;
+    std::string expected;
+  } rows[] = {
+      {"1 2", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 2 of input"},
+      {"{\"a\":1}  x", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 9 of input"},
+      {"", kBad},
+      {"   ", kBad},
+      {"'a'", kBad},
+      {"[1,]", kBad},
+      {"{a:1}", kBad},
+      {"[1", kBad},
+      {"tru", kBad},
+      {"NaN", kBad},
+      {"[NaN]", kBad},
+      {"[Infinity]", kBad},
+      {"-Infinity", kBad},
+      {"1.", kBad},
+      {"01", kBad},
+      {"-", kBad},
+      {"[.5]", kBad},
+      {"1e", kBad},
+      {"\"a\tb\"", kBad},
+      {"[1 2]", kBad},
+      {"/*c*/1", kBad},
+      {"[123456789012345678901234567890] x",
+       "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 33 of input"},
+  };
+  for (const auto& row : rows) {
+    RValue v = Num(-1);
+    EXPECT_EQ(Parse(row.text, &v), 2) << row.text;
+    EXPECT_EQ(Caught(), row.expected) << row.text;
+  }
+  // Without a text of its own: ToString of undefined is "undefined".
+  RValue out;
+  EXPECT_EQ(Call(Global("JSON"), "parse", {}, &out), 2);
+  EXPECT_EQ(Caught(), kBad);
+  EXPECT_EQ(Call(Global("JSON"), "parse", {Obj(NewObject())}, &out), 2);
+  EXPECT_EQ(Caught(), "TypeError: Could not convert JSON.parse argument to string before parsing");
+}
+
+TEST_F(JSONObject, DeepNestingIsASyntaxErrorNotACrash) {
+  RValue v;
+  EXPECT_EQ(Parse(std::string(100000, '['), &v), 2);
+  EXPECT_EQ(Caught(), "SyntaxError: JSON.parse - error parsing input data");
+  EXPECT_EQ(Parse(std::string(100000, '[') + std::string(100000, ']'), &v), 2);
+  EXPECT_EQ(Caught(), "SyntaxError: JSON.parse - error parsing input data");
+  // Nesting within the limit parses and writes back.
+  std::string nested = std::string(400, '[') + std::string(400, ']');
+  EXPECT_EQ(RoundTrip(nested), nested);
+}
+
+TEST_F(JSONObject, StringifyWritesTheLanguagesText) {
+  Str quote("a\"b\\c\n\x01\xC3\xA9");
+  EXPECT_EQ(Stringify(Num(1.5)), "1.5");
+  EXPECT_EQ(Stringify(Num(1e21)), "1e+21");
+  EXPECT_EQ(Stringify(Num(-0.0)), "0");
+  EXPECT_EQ(Stringify(Num(std::nan(""))), "null");
+  EXPECT_EQ(Stringify(Int32(7)), "7");
+  EXPECT_EQ(Stringify(Bool(true)), "true");
+  EXPECT_EQ(Stringify(Null()), "null");
+  EXPECT_EQ(Stringify(quote.v), "\"a\\\"b\\\\c\\n\\u0001\xC3\xA9\"");
+  EXPECT_EQ(Stringify(Undef()), "<undefined>");
+  EXPECT_EQ(Stringify(Obj(Function(Nothing))), "<undefined>");
+  EXPECT_EQ(Stringify(Obj(Wrap(Num(3)))), "3");
+  EXPECT_EQ(Stringify(Obj(Wrap(Bool(false)))), "false");
+  EXPECT_EQ(RoundTrip("[1,\"a\",true,null,false,{}]"), "[1,\"a\",true,null,false,{}]");
+  EXPECT_EQ(RoundTrip(" { \"strFirst\" : [ 1 , 2.25 ] , \"strSecond\" : { \"strThird\" : \"x\" } } "),
+            "{\"strFirst\":[1,2.25],\"strSecond\":{\"strThird\":\"x\"}}");
+}
+
+TEST_F(JSONObject, StringifyLeavesOutWhatHasNoText) {
+  QXObjectBase* o = NewObject();
+  Put(o, "skipUndefined", Undef());
+  Put(o, "skipFunction", Obj(Function(Nothing)));
+  Put(o, "keepNumber", Num(1));
+  Put(o, "skipHidden", Num(2), JS_ATTR_WRITABLE);
+  RValue holder = Obj(JS_NewAccessorHolder(true, Function(Nothing), false, nullptr));
+  Put(o, "skipAccessor", holder, JS_ATTR_ENUMERABLE);
+  EXPECT_EQ(Stringify(Obj(o)), "{\"keepNumber\":1}");
+  // In arrays they are null.
+  RValue array;
+  ASSERT_EQ(Parse("[0, 0, 0]", &array), 0);
+  RValue undefined = Undef();
+  JS_Object_Put(array.pObj, &undefined, "0", false);
+  RValue fn = Obj(Function(Nothing));
+  JS_Object_Put(array.pObj, &fn, "2", false);
+  EXPECT_EQ(Stringify(array), "[null,0,null]");
+}
+
+TEST_F(JSONObject, CyclesAndDepthThrow) {
+  QXObjectBase* a = NewObject();
+  QXObjectBase* b = NewObject();
+  Put(a, "cycleChild", Obj(b));
+  Put(b, "cycleParent", Obj(a));
+  EXPECT_EQ(Stringify(Obj(a)), "TypeError: JSON.stringify : cyclic object value");
+  // The same object twice side by side is no cycle.
+  QXObjectBase* shared = NewObject();
+  QXObjectBase* pair = NewObject();
+  Put(pair, "sharedLeft", Obj(shared));
+  Put(pair, "sharedRight", Obj(shared));
+  EXPECT_EQ(Stringify(Obj(pair)), "{\"sharedLeft\":{},\"sharedRight\":{}}");
+  // A chain deeper than the limit.
+  QXObjectBase* top = NewObject();
+  QXObjectBase* at = top;
+  for (int i = 0; i < JS_JSON_MAX_DEPTH + 10; ++i) {
+    QXObjectBase* next = NewObject();
+    Put(at, "deeper", Obj(next));
+    at = next;
+  }
+  EXPECT_EQ(Stringify(Obj(top)), "RangeError: JSON.stringify : nesting too deep");
+  // An array claiming billions of elements is refused, not written.
+  RValue array;
+  ASSERT_EQ(Parse("[]", &array), 0);
+  RValue huge = Num(4294967295.0);
+  JS_Object_Put(array.pObj, &huge, "length", false);
+  EXPECT_EQ(Stringify(array), "RangeError: JSON.stringify : array too long");
+}
+
+TEST_F(JSONObject, TheEnginesEncoderWritesScriptObjects) {
+  QXObjectBase* o = NewObject();
+  Put(o, "encodedNumber", Num(2));
+  Put(o, "encodedSelf", Obj(o));
+  json_object* node = EncodeObject(o);
+  ASSERT_NE(node, nullptr);
+  // Outside stringify the cycle becomes null and the rest stays.
+  EXPECT_EQ(JS_JSONText(node), "{\"encodedNumber\":2,\"encodedSelf\":null}");
+  json_object_put(node);
+  // Through the encoder's hook, as the start-up installs it.
+  auto* saved = g_pfnEncodeObject;
+  g_pfnEncodeObject = EncodeObject;
+  RValue v = Obj(o);
+  node = EncodeValue(&v);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(json_object_get_type(node), json_type_object);
+  EXPECT_EQ(json_object_get_double(json_object_object_get(node, "encodedNumber")), 2);
+  json_object_put(node);
+  g_pfnEncodeObject = saved;
+  EXPECT_FALSE(g_fThrownExceptionUnwinding);
+}
+
+TEST_F(JSONObject, ArraysComeFromTheArrayMakerWhenOneIsSet) {
+  static int s_made = 0;
+  s_made = 0;
+  g_pfnJSNewArray = [](int count, RValue* values) {
+    ++s_made;
+    QXObjectBase* array = NewObject("Array");
+    array->Add("length", static_cast<double>(count), 4);
+    for (int i = 0; i < count; ++i) array->Add(std::to_string(i).c_str(), values[i], 7);
+    return array;
+  };
+  RValue v;
+  EXPECT_EQ(Parse("[[1],[]]", &v), 0);
+  g_pfnJSNewArray = nullptr;
+  EXPECT_EQ(s_made, 3);
+  EXPECT_EQ(Stringify(v), "[[1],[]]");
+}
+
+}  // namespace
