@@ -441,6 +441,7 @@ void StoreStats_Init() {
   s_leaderboards.reserve(64);
   s_statsReady = false;
   s_storeStats = false;
+  s_postId = 1;  // the layer starts once a run
   if (Stats()) Stats()->requestCurrentStats();
 }
 
