@@ -19,6 +19,9 @@
 #include "engine/core/console.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/buffer_table.h"
+#include "engine/data/ds_map.h"
+#include "engine/data/ds_native.h"
+#include "engine/core/ref_array.h"
 #include "engine/data/save_paths.h"
 #include "engine/datafile/game_header.h"
 #include "engine/store/store_client.h"
@@ -436,6 +439,55 @@ TEST_F(StoreFake, WorkshopItemsQueriesAndInstalledFolders) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].values["num_results"], "0");
   EXPECT_EQ(events[0].values.count("results_list"), 0u);
+}
+
+TEST_F(StoreFake, ItemUpdatesTagsProgressAndInstallMaps) {
+  Start();
+  // Tags: the string elements of the array's first row; none gives 0.
+  QXRValue numbers, mixed;
+  QXRValue n1(1.0), n2(2.0), red = Str("red"), blue = Str("blue");
+  SET_RValue(&numbers, &n1, 0);
+  SET_RValue(&numbers, &n2, 1);
+  SET_RValue(&mixed, &red, 0);
+  SET_RValue(&mixed, &n1, 1);
+  SET_RValue(&mixed, &blue, 2);
+  EXPECT_EQ(N("steam_ugc_set_item_tags", {Int64(8), numbers}), 0);
+  EXPECT_EQ(Calls().find("itemTags"), std::string::npos);
+  EXPECT_EQ(N("steam_ugc_set_item_tags", {Int64(8), mixed}), 1);
+  EXPECT_NE(Calls().find("itemTags 8 2 red blue\n"), std::string::npos) << Calls();
+
+  // Progress: a negative map fills nothing, a map gets replaced.
+  EXPECT_EQ(N("steam_ugc_get_item_update_progress", {Int64(8), Num(-1)}), 1);
+  const int map = dsMapCreate();
+  dsMapAddDouble(map, "stale", 1);
+  EXPECT_EQ(N("steam_ugc_get_item_update_progress", {Int64(8), Num(map)}), 1);
+  CDS_Map* m = GetDsMap(map);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Size(), 4);
+  // An item that is not installed: the map is cleared and nothing added.
+  EXPECT_EQ(N("steam_ugc_get_item_install_info", {Int64(9), Num(map)}), 0);
+  EXPECT_EQ(GetDsMap(map)->Size(), 0);
+  fake_client_script()->installFolder = "/tmp/store_items";
+  fake_client_script()->itemState = 4 | 2;  // installed, legacy: the folder is a file's
+  EXPECT_EQ(N("steam_ugc_get_item_install_info", {Int64(9), Num(map)}), 1);
+  EXPECT_EQ(GetDsMap(map)->Size(), 3);
+  EXPECT_NE(Log().find("Adding Workshop Item to whitelist: /tmp/store_items\n"), std::string::npos) << Log();
+  EXPECT_EQ(N("steam_ugc_get_item_update_info", {Int64(9), Num(map)}), 1);
+  EXPECT_EQ(GetDsMap(map)->Size(), 7);
+  DestroyDsMap(map);
+
+  // A created item's event carries the agreement flag and the item id.
+  const double id = N("steam_ugc_create_item", {Num(480), Num(0)});
+  StoreItemCreated created{1, 0x123456789ull, 1};
+  fake_client_finish(fake_client_last_handle(), &created, sizeof created, 0);
+  Step();
+  auto events = test_async::DrainAsyncEvents({"event_type", "id", "result", "legal_agreement_required",
+                                              "published_file_id"});
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].values["id"], std::to_string(static_cast<int>(id)));
+  EXPECT_EQ(events[0].values["result"], "1");
+  EXPECT_EQ(events[0].values["legal_agreement_required"], "1");
+  EXPECT_EQ(events[0].values["published_file_id"], std::to_string(0x123456789ll));
 }
 
 // ---- achievements, stats and leaderboards ----
