@@ -395,10 +395,11 @@ TEST_F(StoreFake, WorkshopItemsQueriesAndInstalledFolders) {
   FakeClientScript* s = fake_client_script();
   s->subscribed[0] = 31;
   s->subscribedCount = 1;
-  s->installFolder = "/tmp/store_items";
+  const std::string items = root + "/items";  // a folder of this case alone: the whitelist stays
+  s->installFolder = items.c_str();
   s->queryResults = 3;
   Start();
-  EXPECT_NE(Log().find("Adding Workshop Item to whitelist: /tmp/store_items/31\n"), std::string::npos);
+  EXPECT_NE(Log().find("Adding Workshop Item to whitelist: " + items + "/31\n"), std::string::npos);
   // Another app's subscription raises nothing; this app's does.
   StoreItemEvent other{999, 4};
   StoreItemEvent mine{480, 4};
@@ -467,11 +468,12 @@ TEST_F(StoreFake, ItemUpdatesTagsProgressAndInstallMaps) {
   // An item that is not installed: the map is cleared and nothing added.
   EXPECT_EQ(N("steam_ugc_get_item_install_info", {Int64(9), Num(map)}), 0);
   EXPECT_EQ(GetDsMap(map)->Size(), 0);
-  fake_client_script()->installFolder = "/tmp/store_items";
+  const std::string items = root + "/items";  // a folder of this case alone: the whitelist stays
+  fake_client_script()->installFolder = items.c_str();
   fake_client_script()->itemState = 4 | 2;  // installed, legacy: the folder is a file's
   EXPECT_EQ(N("steam_ugc_get_item_install_info", {Int64(9), Num(map)}), 1);
   EXPECT_EQ(GetDsMap(map)->Size(), 3);
-  EXPECT_NE(Log().find("Adding Workshop Item to whitelist: /tmp/store_items\n"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("Adding Workshop Item to whitelist: " + items + "\n"), std::string::npos) << Log();
   EXPECT_EQ(N("steam_ugc_get_item_update_info", {Int64(9), Num(map)}), 1);
   EXPECT_EQ(GetDsMap(map)->Size(), 7);
   DestroyDsMap(map);
