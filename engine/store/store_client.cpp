@@ -12,6 +12,7 @@
 #include "engine/core/console.h"
 #include "engine/core/mutex.h"
 #include "engine/data/async_requests.h"
+#include "engine/data/load_save.h"
 #include "engine/data/save_paths.h"
 #include "engine/datafile/game_header.h"
 #include "engine/platform/dynamic_library.h"
@@ -26,28 +27,7 @@ bool g_bStoreUse = false;
 bool g_bStoreInitialised = false;
 bool g_bStoreInitFailed = false;
 
-const char* const kStoreInterfaceVersions[20] = {
-    "StoreUser018",
-    "StoreFriends015",
-    "StoreUtils007",
-    "StoreMatchMaking009",
-    "StoreMatchMakingServers002",
-    "STOREUSERSTATS_INTERFACE_VERSION011",
-    "STOREAPPS_INTERFACE_VERSION007",
-    "StoreNetworking005",
-    "STOREREMOTESTORAGE_INTERFACE_VERSION013",
-    "STORESCREENSHOTS_INTERFACE_VERSION002",
-    "STOREHTTP_INTERFACE_VERSION002",
-    "STOREUNIFIEDMESSAGES_INTERFACE_VERSION001",
-    "StoreController003",
-    "STOREUGC_INTERFACE_VERSION007",
-    "STOREAPPLIST_INTERFACE_VERSION001",
-    "STOREMUSIC_INTERFACE_VERSION001",
-    "STOREMUSICREMOTE_INTERFACE_VERSION001",
-    "STOREHTMLSURFACE_INTERFACE_VERSION_003",
-    "STOREINVENTORY_INTERFACE_V001",
-    "STOREVIDEO_INTERFACE_V001",
-};
+const char* const kStoreInterfaceVersions[20] = STORE_INTERFACE_VERSIONS;
 
 namespace {
 
@@ -292,6 +272,17 @@ void StoreClient_Forget() {
   g_bStoreInitFailed = false;
   g_StoreContext = StoreContext{};
   s_errorMsg.clear();
+}
+
+bool StoreClient_LocalFile(const char* name, char* path, size_t size) {
+  if (LoadSave::SaveFileExists(name)) {
+    LoadSave::_GetSaveFileName(path, size, name);
+  } else if (LoadSave::BundleFileExists(name)) {
+    LoadSave::_GetBundleFileName(path, size, name);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 int StoreClient_NextRequestId() {

@@ -73,6 +73,10 @@ void Steam_Shutdown();
 // Forgets every state of the layer (the library stays loaded).
 void StoreClient_Forget();
 
+// The real path of a script's file name into path (size bytes): the save
+// area's when the file is there, else the bundle's; false when neither has it.
+bool StoreClient_LocalFile(const char* name, char* path, size_t size);
+
 // The next request id from the shared request counter.
 int StoreClient_NextRequestId();
 // Queues a map as a store event (subtype 69); the event owns it.

@@ -16,6 +16,17 @@ extern "C" {
 
 #define STORE_CLIENT_LIBRARY "libstore_client.so"
 
+/* The version names of the interfaces, in the order the engine asks the
+ * client object for them (an initialiser of 20 texts). */
+#define STORE_INTERFACE_VERSIONS                                                                          \
+  {"StoreUser018", "StoreFriends015", "StoreUtils007", "StoreMatchMaking009", "StoreMatchMakingServers002", \
+   "STOREUSERSTATS_INTERFACE_VERSION011", "STOREAPPS_INTERFACE_VERSION007", "StoreNetworking005",            \
+   "STOREREMOTESTORAGE_INTERFACE_VERSION013", "STORESCREENSHOTS_INTERFACE_VERSION002",                      \
+   "STOREHTTP_INTERFACE_VERSION002", "STOREUNIFIEDMESSAGES_INTERFACE_VERSION001", "StoreController003",      \
+   "STOREUGC_INTERFACE_VERSION007", "STOREAPPLIST_INTERFACE_VERSION001", "STOREMUSIC_INTERFACE_VERSION001",  \
+   "STOREMUSICREMOTE_INTERFACE_VERSION001", "STOREHTMLSURFACE_INTERFACE_VERSION_003",                       \
+   "STOREINVENTORY_INTERFACE_V001", "STOREVIDEO_INTERFACE_V001"}
+
 /* Callback ids of the callbacks and call results the engine listens to. */
 enum {
   STORE_CB_OVERLAY_ACTIVATED = 331,

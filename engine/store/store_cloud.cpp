@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/console.h"
-#include "engine/data/load_save.h"
 #include "engine/store/store_client.h"
 
 namespace {
@@ -113,11 +112,7 @@ int StoreCloud_FileWrite(const char* name, const char* text, int length) {
 
 int StoreCloud_FileWriteFile(const char* name, const char* localFile) {
   char path[1024];
-  if (LoadSave::SaveFileExists(localFile)) {
-    LoadSave::_GetSaveFileName(path, sizeof path, localFile);
-  } else if (LoadSave::BundleFileExists(localFile)) {
-    LoadSave::_GetBundleFileName(path, sizeof path, localFile);
-  } else {
+  if (!StoreClient_LocalFile(localFile, path, sizeof path)) {
     dbg_csol->Output("Failed to find local file %s\n", localFile);
     return 0;
   }

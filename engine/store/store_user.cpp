@@ -5,7 +5,6 @@
 
 #include "engine/core/console.h"
 #include "engine/data/ds_native.h"
-#include "engine/data/load_save.h"
 #include "engine/store/store_client.h"
 
 namespace {
@@ -138,11 +137,7 @@ int StoreScreenshots_IsScreenshotRequested() {
 
 int StoreScreenshots_Send(const char* file, int width, int height) {
   char path[1024];
-  if (LoadSave::SaveFileExists(file)) {
-    LoadSave::_GetSaveFileName(path, sizeof path, file);
-  } else if (LoadSave::BundleFileExists(file)) {
-    LoadSave::_GetBundleFileName(path, sizeof path, file);
-  } else {
+  if (!StoreClient_LocalFile(file, path, sizeof path)) {
     dbg_csol->Output("steam_send_screenshot: failed to find file %s\n", file);
     return -1;
   }

@@ -187,11 +187,7 @@ int StoreWorkshop_SetItemContent(uint64_t update, const char* folder) {
 
 int StoreWorkshop_SetItemPreview(uint64_t update, const char* file) {
   char path[1024];
-  if (LoadSave::SaveFileExists(file)) {
-    LoadSave::_GetSaveFileName(path, sizeof path, file);
-  } else if (LoadSave::BundleFileExists(file)) {
-    LoadSave::_GetBundleFileName(path, sizeof path, file);
-  } else {
+  if (!StoreClient_LocalFile(file, path, sizeof path)) {
     dbg_csol->Output("ERROR:failed to find preview file %s\n", file);
     return 0;
   }

@@ -462,26 +462,7 @@ static StoreWorkshopApi workshopApi = {
 /* ---- the client object ---- */
 static int dummyInterface;
 static void* GetInterface(int32_t user, int32_t pipe, const char* version) {
-  static const char* const order[20] = {"StoreUser018",
-                                        "StoreFriends015",
-                                        "StoreUtils007",
-                                        "StoreMatchMaking009",
-                                        "StoreMatchMakingServers002",
-                                        "STOREUSERSTATS_INTERFACE_VERSION011",
-                                        "STOREAPPS_INTERFACE_VERSION007",
-                                        "StoreNetworking005",
-                                        "STOREREMOTESTORAGE_INTERFACE_VERSION013",
-                                        "STORESCREENSHOTS_INTERFACE_VERSION002",
-                                        "STOREHTTP_INTERFACE_VERSION002",
-                                        "STOREUNIFIEDMESSAGES_INTERFACE_VERSION001",
-                                        "StoreController003",
-                                        "STOREUGC_INTERFACE_VERSION007",
-                                        "STOREAPPLIST_INTERFACE_VERSION001",
-                                        "STOREMUSIC_INTERFACE_VERSION001",
-                                        "STOREMUSICREMOTE_INTERFACE_VERSION001",
-                                        "STOREHTMLSURFACE_INTERFACE_VERSION_003",
-                                        "STOREINVENTORY_INTERFACE_V001",
-                                        "STOREVIDEO_INTERFACE_V001"};
+  static const char* const order[20] = STORE_INTERFACE_VERSIONS;
   Log("getInterface %d %d %s", user, pipe, version);
   int index = -1;
   for (int i = 0; i < 20; ++i)
