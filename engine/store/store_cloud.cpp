@@ -130,7 +130,7 @@ int StoreCloud_FileWriteFile(const char* name, const char* localFile) {
     }
   }
   fclose(f);
-  return WriteBytes(name, data.data(), static_cast<int>(data.size()));
+  return WriteBytes(name, data.empty() ? "" : data.data(), static_cast<int>(data.size()));
 }
 
 std::optional<std::string> StoreCloud_FileRead(const char* name) {
