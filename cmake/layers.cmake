@@ -21,6 +21,8 @@
 #   physics    the room physics world on Box2D, its bodies, joints and particles
 #   services   platform services: achievement cache, queued script calls,
 #              URLs and relaunch, text and file digests
+#   store      the optional store client library: loading, start-up, its
+#              user, cloud-file, workshop and stats services
 #   builtins   built-in families over the logic below
 #   extensions the data file's native extension packages
 #   draw       drawing and resource built-ins
@@ -42,6 +44,7 @@ set(TUFFET_LAYERS
   "room"
   "particles physics"
   "services"
+  "store"
   "builtins"
   "extensions"
   "draw"

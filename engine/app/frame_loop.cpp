@@ -270,6 +270,7 @@ void DoAStep() {
   if (ApplyAndCheck()) return;
   if (g_FrameLoopHooks.networking) g_FrameLoopHooks.networking();
   if (ApplyAndCheck()) return;
+  if (g_FrameLoopHooks.storeClient) g_FrameLoopHooks.storeClient();
   if (anyTimeline) HandleTimeLine();
   if (ApplyAndCheck()) return;
   {

@@ -22,6 +22,7 @@ struct FrameLoopHooks {
   void (*deviceReset)(bool full) = nullptr;          // renderer: partial or full reset (ModuleSeams_Install)
   void (*platformUpdate)() = nullptr;                // per-step platform update
   void (*networking)() = nullptr;                    // networking (ProcessNetworking, set by ModuleSeams_Install)
+  void (*storeClient)() = nullptr;                   // store client callbacks (StoreClient_Process, ModuleSeams_Install)
   // Steps the room's physics world when it has one; true then.
   bool (*physicsStep)(CRoom* room, int rate, bool anyPath) = nullptr;
   void (*particlesUpdate)() = nullptr;              // ParticleSystem_UpdateAll (ModuleSeams_Install)

@@ -58,6 +58,7 @@ const HookRow kHooks[] = {
     HOOK(g_DeviceResetHooks, graphicsReset, "engine/app/app_delegate.h"),
     HOOK(g_FrameLoopHooks, platformUpdate, "platform services"),
     HOOK(g_FrameLoopHooks, networking, "engine/app/frame_loop.h"),
+    HOOK(g_FrameLoopHooks, storeClient, "engine/app/frame_loop.h"),
     HOOK(g_FrameLoopHooks, physicsStep, "physics (physics step)"),
     HOOK(g_FrameLoopHooks, particlesUpdate, "engine/app/frame_loop.h"),
     HOOK(g_FrameLoopHooks, ioRender, "engine/room/virtual_key_draw.h"),

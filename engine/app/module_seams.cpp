@@ -57,6 +57,7 @@
 #include "engine/room/virtual_key_draw.h"
 #include "engine/services/platform_steps.h"
 #include "engine/services/player_run.h"
+#include "engine/store/store_client.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite_table.h"
@@ -160,6 +161,8 @@ void ModuleSeams_Install() {
   g_FrameLoopHooks.networking = ProcessNetworking;
   g_pfnDsForgetEventMaps = Network_ForgetEventMap;
   g_FrameLoopHooks.physicsStep = Physics_Step;
+  // Store client: its callbacks once per step, after the networking pass.
+  g_FrameLoopHooks.storeClient = StoreClient_Process;
   // Extension packages: their start and end functions and the calls by id.
   g_RoomSwitchHooks.extensionsInitialise = Extension_Initialize;
   g_RoomSwitchHooks.extensionsFinalise = Extension_Finalize;

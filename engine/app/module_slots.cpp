@@ -8,9 +8,7 @@
 void ModuleSlots_Install() {
 }
 
-void InitSteamFunctions() {}  // platform services
 void Debug_InitRemoteInterface() {}  // platform services: debugger
-void Steam_Shutdown() {}  // platform services
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none

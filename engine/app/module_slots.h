@@ -15,14 +15,10 @@ class IniFile;
 void ModuleSlots_Install();
 
 
-// ---- Built-in function families (called by InitOSLFunctions).
-void InitSteamFunctions();           // platform services
-
 // ---- Second start phase and the running game.
 void Debug_InitRemoteInterface();  // platform services: debugger
 
 // ---- Shutdown (called by Mac_End, EndOfGame and Quit).
-void Steam_Shutdown();           // platform services
 void FINALIZE_Graphics_Display();  // renderer core
 void FINALIZE_Graphics_Texture();  // renderer core
 extern void* g_pMainWindow;      // renderer core: the main window, null when none

@@ -18,6 +18,8 @@
 #include "engine/app/hook_report.h"
 #include "engine/app/module_seams.h"
 #include "engine/app/module_slots.h"
+#include "engine/builtins/store_client_builtins.h"
+#include "engine/store/store_client.h"
 #include "engine/builtins/physics_builtins.h"
 #include "engine/physics/physics_world.h"
 #include "engine/app/room_switch.h"

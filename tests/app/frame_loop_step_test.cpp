@@ -236,6 +236,26 @@ TEST_F(StepWorld, RoomChangeInBeginStepEndsTheStepAndTheFrameIsNotPresented) {
   EXPECT_EQ(New_Room, ROOM_NONE);
 }
 
+TEST_F(StepWorld, StoreClientWorkFollowsBeginStepAndNetworkingUnlessTheStepEndsEarly) {
+  int obj = AddObject();
+  On(obj, EVENT_STEP, STEP_BEGIN);
+  Place(0, 0, obj);
+  g_FrameLoopHooks.networking = [] { g_events.push_back("networking"); };
+  g_FrameLoopHooks.storeClient = [] { g_events.push_back("store client"); };
+  DoAStep();
+  ASSERT_EQ(g_events.size(), 3u);
+  EXPECT_EQ(g_events[0].rfind("BeginStep", 0), 0u);
+  EXPECT_EQ(g_events[1], "networking");
+  EXPECT_EQ(g_events[2], "store client");
+  g_events.clear();
+  g_behaviour = [](CInstance*) { New_Room = 1; };
+  DoAStep();  // a room change in Begin Step skips the rest of the step
+  EXPECT_EQ(g_events.size(), 1u);
+  g_FrameLoopHooks.networking = nullptr;
+  g_FrameLoopHooks.storeClient = nullptr;
+  New_Room = ROOM_NONE;
+}
+
 TEST_F(StepWorld, GameEndDuringAStepPresentsTheFrameAndStopsTheLoop) {
   int obj = AddObject();
   On(obj, EVENT_STEP, STEP_NORMAL);

@@ -33,6 +33,7 @@ inline std::string ValueText(const RValue& v) {
   if (RValue_Kind(&v) == VALUE_STRING) {
     return v.pRefString != nullptr && v.pRefString->m_thing != nullptr ? v.pRefString->m_thing : "";
   }
+  if (RValue_Kind(&v) == VALUE_INT64) return std::to_string(static_cast<long long>(v.v64));
   const double d = v.val;
   if (std::floor(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
   return std::to_string(d);

@@ -1,0 +1,18 @@
+// store_client_builtins.h -- the store client's built-in family: each
+// built-in calls its store operation while the store client layer is
+// running and its interface is there, else answers a fixed value of its own.
+#pragma once
+
+#include "engine/core/function_table.h"
+
+// Starts the store client layer (when the game has an app id), then
+// registers the family's 82 built-ins.
+void InitSteamFunctions();
+
+struct StoreBuiltinRow {
+  const char* name;
+  TRoutine function;
+  int arguments;
+};
+// The family's rows in registration order.
+extern const StoreBuiltinRow kStoreBuiltinRows[82];
