@@ -133,8 +133,10 @@ void NativeErrorCall(const char* errorName, RValue* result, int argc, RValue* ar
   QXSetInstance(&error);
   QXObjectBase* o = error.pObj;
   o->m_pPrototype = JS_ErrorPrototypeFor(errorName);
+  // Without its kind's prototype (which names it) the error names itself.
+  const bool named = o->m_pPrototype != nullptr;
   JS_StandardSetup(o, "Error");
-  if (!o->m_pPrototype) o->Add("name", errorName, 6);
+  if (!named) o->Add("name", errorName, 6);
   if (argc > 0 && RValue_Kind(&args[0]) != VALUE_UNDEFINED) {
     RValue message;
     RValue_SetUndefined(&message);
