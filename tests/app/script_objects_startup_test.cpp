@@ -111,14 +111,18 @@ TEST_F(ScriptObjectsStartup, CollectionOnBuildsTheStandardObjects) {
   EXPECT_EQ(g_pGlobal->m_pScope, zu);
   // A new instance reads its built-in variables through accessor members.
   auto* instance = new CInstance(5, 7, 100001, 0, false);
-  RValue x;
-  JS_GetOwnProperty(instance, &x, "x");
-  EXPECT_TRUE(JS_IsAccessorHolder(&x));
-  EXPECT_EQ(x.flags & JS_ATTR_ALL, JS_ATTR_ENUMERABLE);
-  EXPECT_EQ(Number(Member(instance, "x")), 5);
-  EXPECT_EQ(Number(Member(instance, "y")), 7);
+  for (auto [name, value] : {std::pair{"x", 5.0}, std::pair{"y", 7.0}}) {
+    RValue holder;
+    JS_DefaultGetOwnProperty(instance, &holder, name);
+    ASSERT_TRUE(JS_IsAccessorHolder(&holder)) << name;
+    EXPECT_EQ(holder.flags & JS_ATTR_ALL, JS_ATTR_ENUMERABLE) << name;
+    RValue read;
+    RValue_SetUndefined(&read);
+    EXPECT_EQ(Call_Accessor_Get(instance, &read, &holder), 0);
+    EXPECT_EQ(JS_NumberOf(&read), value) << name;
+  }
   RValue fps;
-  JS_GetOwnProperty(instance, &fps, "fps");  // a global built-in variable
+  JS_DefaultGetOwnProperty(instance, &fps, "fps");  // a global built-in variable
   EXPECT_EQ(RValue_Kind(&fps), VALUE_UNSET);
   delete instance;
   // A collection keeps all of it.
