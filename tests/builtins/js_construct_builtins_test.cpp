@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/script_object_fixture.h"
+#include "script/script_fixture.h"
 #include "engine/core/collector.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
@@ -17,6 +18,9 @@
 #include "tests/support/recording_console.h"
 
 namespace {
+
+using testjs::NewObject;
+using testjs::Obj;
 
 class ConstructBuiltins : public testobj::FreshObjects {
  protected:
@@ -38,19 +42,6 @@ class ConstructBuiltins : public testobj::FreshObjects {
     f(out, reinterpret_cast<CInstance*>(self), reinterpret_cast<CInstance*>(other), static_cast<int>(args.size()),
       args.data());
     return out;
-  }
-  static RValue Obj(QXObjectBase* o) {
-    RValue v;
-    v.pObj = o;
-    v.flags = 0;
-    v.kind = VALUE_OBJECT;
-    return v;
-  }
-  static QXObjectBase* NewObject() {
-    RValue v;
-    QXSetInstance(&v);
-    JS_StandardSetup(v.pObj, "Object");
-    return v.pObj;
   }
 };
 
