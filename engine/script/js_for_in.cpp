@@ -168,6 +168,12 @@ bool QXObject_PropertyNameIterator::NextInternal(RValue* name, RValue* value) {
     if (int positions = StringPositions(m_object); positions >= 0) {
       if (m_counter >= positions) break;
       snprintf(text, sizeof text, "%d", m_counter++);
+      // A position that is also a member was listed with the members.
+      RValue member;
+      JS_DefaultGetOwnProperty(m_object, &member, text);
+      bool listed = RValue_Kind(&member) != VALUE_UNSET;
+      FREE_RValue(&member);
+      if (listed) continue;
       MakeName(name, text);
       RValue_SetUndefined(value);
       value->flags = JS_ATTR_ENUMERABLE;

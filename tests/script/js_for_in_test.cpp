@@ -78,6 +78,10 @@ TEST_F(ScriptForIn, NullUndefinedAndNumbersListNothingAndStringsTheirPositions) 
   EXPECT_EQ(Loop(S("ab")), (NameList{"0", "1"}));
   RValue wrapper = Run(JS_String, {S("xyz")});
   EXPECT_EQ(Loop(wrapper), (NameList{"0", "1", "2"}));
+  // A position held as a member as well is listed once.
+  Define(wrapper.pObj, "1", Undef(), JS_ATTR_ALL);
+  NameList names = Loop(wrapper);
+  EXPECT_EQ(Sorted(names), (NameList{"0", "1", "2"}));
 }
 
 TEST_F(ScriptForIn, ArraysListNamedMembersThenElementsWithoutHoles) {

@@ -111,6 +111,8 @@ TEST_F(ScriptObjectFunctions, KeysListEnumerableNamesAndGetOwnPropertyNamesAll) 
   RValue a = Run(F_JSArrayCall, {S("p"), S("q")});
   std::vector<std::string> names = Elements(ObjectFn("keys", {a}).pObj);
   EXPECT_EQ(names, (std::vector<std::string>{"0", "1"}));
+  names = Sorted(Elements(ObjectFn("getOwnPropertyNames", {a}).pObj));
+  EXPECT_EQ(names, (std::vector<std::string>{"0", "1", "length"}));
 }
 
 TEST_F(ScriptObjectFunctions, CreateDefinePropertyAndDefineProperties) {
