@@ -97,11 +97,6 @@ int InternalSlots(const QXObjectBase* o) {
   return strcmp(o->m_className, "Boolean") == 0 ? 1 : 0;
 }
 
-bool SameEntry(const RValue* a, const RValue* b) {
-  if (RValue_Kind(a) != RValue_Kind(b)) return false;
-  return RValue_Kind(a) == VALUE_UNSET || a->v64 == b->v64;
-}
-
 }  // namespace
 
 const char* JS_DefaultSlotName(QXObjectBase* object, int slot) {
@@ -217,14 +212,16 @@ bool QXObject_PropertyNameIterator::Next(RValue* out) {
                 (!m_includeInternal && strncmp(text, "[[", 2) == 0 && strlen(text) >= 3) ||
                 (m_attributeMask == 1 && !(value.flags & JS_ATTR_ENUMERABLE));
     if (!skip && m_receiver) {
-      // A name shadowed between the loop's object and this prototype was
-      // listed already (or hidden by a non-enumerable member).
-      RValue onReceiver, here;
-      JS_GetProperty(m_receiver, &onReceiver, text);
-      JS_GetProperty(m_object, &here, text);
-      skip = !SameEntry(&onReceiver, &here);
-      FREE_RValue(&onReceiver);
-      FREE_RValue(&here);
+      // A name an object nearer the loop's object has (enumerable or not)
+      // shadows this one: it was listed there or is hidden.
+      int hops = 0;
+      for (QXObjectBase* o = m_receiver; o && o != m_object && !skip && hops < kMaxPrototypeDepth;
+           o = o->m_pPrototype, ++hops) {
+        RValue own;
+        JS_GetOwnProperty(o, &own, text);
+        skip = RValue_Kind(&own) != VALUE_UNSET;
+        FREE_RValue(&own);
+      }
     }
     FREE_RValue(&value);
     if (!skip) {
