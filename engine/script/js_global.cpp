@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/core/collector.h"
 #include "engine/core/constants.h"
@@ -309,10 +310,24 @@ bool isGlobalBuiltinVar(const char* name) {
 
 void JS_AddBuiltinVariableAccessors(QXObjectBase* instance) {
   if (!g_fJSGarbageCollection || !instance) return;
+  // Which rows are per instance, worked out again whenever the rows change.
+  static std::vector<const char*> s_names;
+  static std::vector<bool> s_perInstance;
+  bool same = static_cast<int>(s_names.size()) == builtin_numb;
+  for (int i = 0; same && i < builtin_numb; ++i) same = s_names[static_cast<size_t>(i)] == builtin_variables[i].name;
+  if (!same) {
+    s_names.assign(static_cast<size_t>(builtin_numb), nullptr);
+    s_perInstance.assign(static_cast<size_t>(builtin_numb), false);
+    for (int i = 0; i < builtin_numb; ++i) {
+      const char* name = builtin_variables[i].name;
+      s_names[static_cast<size_t>(i)] = name;
+      s_perInstance[static_cast<size_t>(i)] = name && !isGlobalBuiltinVar(name);
+    }
+  }
   PushContextStack(instance);
   for (int i = 0; i < builtin_numb; ++i) {
     const BuiltinVariableEntry& row = builtin_variables[i];
-    if (!row.name || isGlobalBuiltinVar(row.name)) continue;
+    if (!s_perInstance[static_cast<size_t>(i)]) continue;
     int slot = Code_Variable_FindAlloc_Slot_From_Name(instance, row.name);
     if (slot < 0) continue;
     QXObjectBase* h = JS_SetupBuiltinProperty(row.getter, row.setter);
