@@ -57,6 +57,16 @@ int ArgumentText(int argc, RValue* args, int index, RValue* text) {
   return F_JS_ToString(text, index < argc ? &args[index] : &undefined);
 }
 
+// O and the text of its property name P (argument 1), or null with the
+// TypeError of message thrown (or the conversion's exception pending).
+QXObjectBase* TargetAndName(int argc, RValue* args, RValue* name, const char* message) {
+  QXObjectBase* o = TargetObject(argc, args);
+  if (!o) return nullptr;
+  int rc = ArgumentText(argc, args, 1, name);
+  if (rc == 1) JSThrowTypeError(message);
+  return rc == 0 ? o : nullptr;
+}
+
 // The own names of an object (no prototypes, no internal names).
 std::vector<std::string> OwnNames(QXObjectBase* o, int mask) {
   std::vector<std::string> names;
@@ -224,12 +234,9 @@ void F_JS_Object_getPrototypeOf(RValue& result, CInstance*, CInstance*, int argc
 }
 
 void F_JS_Object_getOwnPropertyDescriptor(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  QXObjectBase* o = TargetObject(argc, args);
-  if (!o) return;
   RValue name;
-  int rc = ArgumentText(argc, args, 1, &name);
-  if (rc == 2) return;
-  if (rc == 1) return JSThrowTypeError("Could not convert property name to a string");
+  QXObjectBase* o = TargetAndName(argc, args, &name, "Could not convert property name to a string");
+  if (!o) return;
   RValue own;
   JS_GetOwnProperty(o, &own, JS_StringText(&name));
   FREE_RValue(&name);
@@ -261,17 +268,14 @@ void F_JS_Object_create(RValue& result, CInstance*, CInstance*, int argc, RValue
 }
 
 void F_JS_Object_defineProperty(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  QXObjectBase* o = TargetObject(argc, args);
-  if (!o) return;
   RValue name;
-  int rc = ArgumentText(argc, args, 1, &name);
-  if (rc == 2) return;
-  if (rc == 1) return JSThrowTypeError("NoMessage");
+  QXObjectBase* o = TargetAndName(argc, args, &name, "NoMessage");
+  if (!o) return;
   RValue undefined;
   RValue_SetUndefined(&undefined);
   RValue d;
   RValue_SetUnset(&d);
-  rc = F_JS_ToPropertyDescriptor(&d, argc > 2 ? &args[2] : &undefined);
+  int rc = F_JS_ToPropertyDescriptor(&d, argc > 2 ? &args[2] : &undefined);
   if (rc != 0) {
     FREE_RValue(&name);
     if (rc != 2) JSThrowTypeError("NoMessage");
