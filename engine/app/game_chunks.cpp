@@ -40,8 +40,27 @@
 #include "engine/room/instance_commands_place.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room_registry.h"
+#include "engine/script/js_global.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite_table.h"
+
+namespace {
+
+// The global object, made once per run; the compiled code is told of it
+// whenever it is made, whichever load step makes it first.
+void EnsureGlobalObject() {
+  if (g_pGlobal) return;
+  Variable_Global_Create();
+  if (g_pSetLLVMVar) g_pSetLLVMVar(0, g_pGlobal);
+}
+
+// The header's step of the second pass: the standard script objects.
+void InitialiseScriptObjects() {
+  EnsureGlobalObject();
+  INITIALIZE_JavaScript();
+}
+
+}  // namespace
 
 void GameChunks_BeforeSecondPass() {
   // Every resource table starts empty for the pass that fills it.
@@ -63,13 +82,11 @@ void GameChunks_BeforeSecondPass() {
   Script_Init();
   LinkRecord_BindVariables(g_pGlobal != nullptr);
   GC_InitGenerations();
-  if (!g_pGlobal) {
-    Variable_Global_Create();
-    if (g_pSetLLVMVar) g_pSetLLVMVar(0, g_pGlobal);
-  }
+  EnsureGlobalObject();
 }
 
 void GameChunks_AfterSecondPass() {
+  if (g_fJSGarbageCollection) JS_ResourceSetup();
   LinkRecord_BindNames();
   // The header came before the rooms; its order and id counters apply now.
   Room_LoadOrder(g_pRoomOrder, g_RoomOrderCount);
@@ -134,6 +151,7 @@ void GameChunks_Install() {
   g_DataFileHooks.afterHeader = InitOSLFunctions;
   g_DataFileHooks.beforeSecondPass = GameChunks_BeforeSecondPass;
   g_DataFileHooks.afterSecondPass = GameChunks_AfterSecondPass;
+  g_HeaderHooks.initialiseScriptObjects = InitialiseScriptObjects;
   g_FunctionTableHooks.scriptFind = Script_Find;
   g_FunctionTableHooks.extensionFunctionGetId = Extension_Function_GetId;
   g_FunctionTableHooks.extensionGetArguments = Extension_Function_GetArguments;

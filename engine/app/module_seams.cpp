@@ -62,6 +62,9 @@
 #include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
+#include "engine/audio/old_sound.h"
+#include "engine/audio/sound_assets.h"
+#include "engine/script/js_global.h"
 
 namespace {
 
@@ -113,9 +116,33 @@ int SkeletonFramesPerSecond() {
   return Run_Room != nullptr ? Run_Room->m_speed : 30;
 }
 
+// Where the script layer's resource-name object finds each kind's names.
+template <bool (*Exists)(int), const char* (*Name)(int)>
+const char* NameIfExists(int index) {
+  return Exists(index) ? Name(index) : nullptr;
+}
+
+void InstallScriptResourceNames() {
+  JSResourceNames* n = g_JSResourceNames;
+  n[JS_RESOURCE_OBJECT] = {[] { return g_ObjectNumber; }, NameIfExists<Object_Exists, Object_Name>};
+  n[JS_RESOURCE_SPRITE] = {Sprite_Number, NameIfExists<Sprite_Exists, Sprite_Name>};
+  n[JS_RESOURCE_SOUND] = {[] { return static_cast<int>(Sound_Number()); },
+                          [](int i) -> const char* { return Sound_Exists(i) ? Sound_Name(i) : nullptr; }};
+  n[JS_RESOURCE_AUDIO] = {Audio_Number, NameIfExists<Audio_Exists, Audio_Name>};
+  n[JS_RESOURCE_BACKGROUND] = {Background_Number, NameIfExists<Background_Exists, Background_Name>};
+  n[JS_RESOURCE_PATH] = {Path_Number, NameIfExists<Path_Exists, Path_Name>};
+  n[JS_RESOURCE_FONT] = {Font_Number, NameIfExists<Font_Exists, Font_Name>};
+  n[JS_RESOURCE_TIMELINE] = {TimeLine_Number, NameIfExists<TimeLine_Exists, TimeLine_Name>};
+  n[JS_RESOURCE_SCRIPT] = {Script_Number, NameIfExists<Script_Exists, Script_Name>};
+  n[JS_RESOURCE_ROOM] = {Room_Number, NameIfExists<Room_Exists, Room_Name>};
+  n[JS_RESOURCE_SHADER] = {[] { return g_ShaderTotal; },
+                           [](int i) -> const char* { return g_ShaderArray[i] ? g_ShaderArray[i]->name : nullptr; }};
+}
+
 }  // namespace
 
 void ModuleSeams_Install() {
+  InstallScriptResourceNames();
   // Resource names come before the named constants; sounds and audio
   // belong to the audio modules.
   g_ConstantResourceFind[CONSTANT_RESOURCE_SPRITE] = Sprite_Find;

@@ -1,6 +1,7 @@
 // platform_registration.cpp -- InitKopaFunctions and the family's
 // constants and platform variables.
 #include "engine/builtins/platform_builtins.h"
+#include "engine/builtins/js_construct_builtins.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/constants.h"
 #include "engine/gfx/gl_view.h"
@@ -400,6 +401,7 @@ void InitKopaFunctions() {
   PlatformServices_Init();
   for (const PlatformRow& r : kPlatformRows) Function_Add(r.name, r.function, r.arguments, r.flag);
   for (const PlatformStub& s : kPlatformStubs) Function_Add(s.name, F_Platform_Function_Not_Supported, s.arguments, true);
+  InitJavaScriptFunctions();
 }
 
 void InitKopaFunctionConstants() {

@@ -26,9 +26,8 @@ constexpr uint32_t MEMBER_CONFIGURABLE = 2;
 constexpr uint32_t MEMBER_WRITABLE = 4;
 
 // Accessor properties (script objects of kind 2) of the script object layer;
-// null: a read gives undefined and a write is dropped.
-// Left null by start-up, and who fills them:
-//   get, set: script object layer
+// null: a read gives undefined and a write is dropped. The script object
+// layer's install fills them.
 struct AccessorHooks {
   void (*get)(QXObjectBase* scope, RValue* accessor, RValue* result) = nullptr;
   void (*set)(QXObjectBase* scope, RValue* value, RValue* accessorSlot) = nullptr;

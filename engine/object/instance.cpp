@@ -1,5 +1,6 @@
 // instance.cpp -- the life of an instance: construction, destruction, the id
 // table, its object and object changes, copying and activation.
+#include "engine/script/js_global.h"
 #include "engine/object/instance.h"
 
 #include <cstring>
@@ -62,6 +63,7 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool joinLists)
   m_y = m_ystart = m_yprevious = y;
   m_id = id;
   SlotTable_Register(this);
+  JS_AddBuiltinVariableAccessors(this);
   m_kind = OBJECT_KIND_INSTANCE;
   m_pAllNext = ms_pFirstInstance;
   if (ms_pFirstInstance) ms_pFirstInstance->m_pAllPrev = this;

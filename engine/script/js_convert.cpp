@@ -13,6 +13,7 @@
 #include "engine/core/collector.h"
 #include "engine/core/error.h"
 #include "engine/core/script_object.h"
+#include "engine/script/js_construct.h"
 #include "engine/script/js_exception.h"
 #include "engine/script/js_object.h"
 
@@ -515,24 +516,14 @@ int F_JS_ToObject(RValue* out, const RValue* v) {
       Wrap(out, "Number", g_JSNumberPrototype, &n);
       return 0;
     }
-    case VALUE_STRING: {
-      Wrap(out, "String", g_JSStringPrototype, v);
-      RValue length;
-      RValue n;
-      SetNumber(&n, 0.0);
-      CCodepointIterator_UTF8 it(JS_StringText(v));
-      while (!it.AtEnd()) {
-        uint16_t u[2];
-        n.val += Units(it.GetNext(), u);
-      }
-      JS_MakeDataDescriptor(&length, &n, 0);
-      JS_DefineOwnProperty(out->pObj, "length", &length, false);
-      return 0;
-    }
+    case VALUE_STRING:
     case VALUE_BOOL: {
-      RValue b = *v;
-      b.val = v->val != 0.0 ? 1.0 : 0.0;
-      Wrap(out, "Boolean", g_JSBooleanPrototype, &b);
+      // String and Boolean objects are made by their constructors.
+      RValue made, argument = *v;
+      RValue_SetUndefined(&made);
+      (RValue_Kind(v) == VALUE_STRING ? JS_String : F_JSBooleanConstruct)(made, nullptr, nullptr, 1, &argument);
+      if (RValue_Kind(&made) != VALUE_OBJECT) return g_fThrownExceptionUnwinding ? 2 : 1;
+      *out = made;
       return 0;
     }
     case VALUE_OBJECT:

@@ -2,6 +2,8 @@
 // references and Function.prototype's functions.
 #include "engine/script/js_function.h"
 
+#include "engine/script/js_construct.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -266,6 +268,7 @@ void F_JSScriptRef(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   CCode* code = script->GetCode();
   ref->m_callScript = script;
   ref->m_code = code;
+  ref->m_construct = F_JSObjectConstructor;
   JS_SetupFunctionObject(ref, code ? code->m_args : 0);
   QXObjectBase* prototype =
       QXObjectBase::Alloc(static_cast<unsigned>(g_nInstanceVariables > 0 ? g_nInstanceVariables : 0),

@@ -3,12 +3,14 @@
 
 #include <limits>
 
+#include "engine/core/global_variables.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/script_object.h"
 #include "engine/script/js_convert.h"
 #include "engine/data/json_convert.h"
 #include "engine/script/js_function.h"
 #include "engine/script/js_json.h"
+#include "engine/script/js_object.h"
 
 namespace {
 
@@ -24,4 +26,12 @@ void ScriptLayer_Install() {
   g_pfnJSToNumber = ToNumberSeam;
   g_pfnCallRValue = Call_RValue;
   g_pfnEncodeObject = EncodeObject;
+  // Accessor members met on the scope chain (the built-ins object's global
+  // built-in variables among them) run their getter and setter.
+  g_AccessorHooks.get = [](QXObjectBase* scope, RValue* accessor, RValue* result) {
+    Call_Accessor_Get(scope, result, accessor);
+  };
+  g_AccessorHooks.set = [](QXObjectBase* scope, RValue* value, RValue* accessor) {
+    Call_Accessor_Set(scope, value, accessor);
+  };
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/sandbox_fixture.h"
+#include "engine/builtins/js_construct_builtins.h"
 #include "engine/builtins/platform_builtins.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/builtin_variables.h"
@@ -88,7 +89,9 @@ TEST_F(PlatformFamily, RowsAndStubsComeInTheTablesOrder) {
   constexpr int kStubs = sizeof kExpectedStubs / sizeof kExpectedStubs[0];
   ASSERT_EQ(kRows, 189);
   ASSERT_EQ(kStubs, 276);
-  ASSERT_EQ(the_numb - base_, kRows + kStubs);
+  // The script layer's construct built-ins come last.
+  ASSERT_EQ(the_numb - base_, kRows + kStubs + JS_ConstructBuiltinCount());
+  EXPECT_STREQ(the_functions[base_ + kRows + kStubs].Name(), "$PRINT");
   for (int i = 0; i < kRows + kStubs; ++i) {
     const ExpectedRow& e = i < kRows ? kExpectedRows[i] : kExpectedStubs[i - kRows];
     const FunctionTableEntry& row = the_functions[base_ + i];

@@ -1,0 +1,317 @@
+// js_for_in.cpp -- property name iteration and the for-in construct built-ins.
+#include "engine/script/js_for_in.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/collector.h"
+#include "engine/core/error.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/qx_rvalue.h"
+#include "engine/core/variable_names.h"
+#include "engine/script/js_convert.h"
+#include "engine/script/js_exception.h"
+#include "engine/script/js_object.h"
+
+const char* (*g_pfnJSSlotName)(QXObjectBase* object, int slot) = JS_DefaultSlotName;
+
+namespace {
+
+// Prototype chains longer than this are cut off (a chain may loop).
+constexpr int kMaxPrototypeDepth = 10000;
+
+QXObject_PropertyNameIterator* s_live = nullptr;
+
+void MarkLiveIterators(unsigned* bits, int size, void*) {
+  for (QXObject_PropertyNameIterator* i = s_live; i; i = i->m_nextLive) {
+    if (i->m_object) i->m_object->Mark4GC(bits, size);
+    if (i->m_receiver) i->m_receiver->Mark4GC(bits, size);
+  }
+}
+
+bool s_markerAdded = false;
+
+void MakeName(RValue* out, const char* text) {
+  RValue_SetUndefined(out);
+  QXCreateString(out, text);
+}
+
+// The element store of an array or arguments object (slot 1), else null.
+QXObjectBase* ElementStoreOf(QXObjectBase* object) {
+  if (!object->m_className) return nullptr;
+  if (strcmp(object->m_className, "Array") != 0 && strcmp(object->m_className, "Arguments") != 0) return nullptr;
+  const RValue* cell = object->PeekSlotRef(1);
+  return cell && RValue_Kind(cell) == VALUE_OBJECT ? cell->pObj : nullptr;
+}
+
+// The number of UTF-16 positions of a String object ("length"), else -1.
+int StringPositions(QXObjectBase* object) {
+  if (!object->m_className || strcmp(object->m_className, "String") != 0) return -1;
+  RValue length;
+  JS_DefaultGetOwnProperty(object, &length, "length");
+  int n = -1;
+  uint32_t k = RValue_Kind(&length);
+  if (k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64) n = static_cast<int>(JS_NumberOf(&length));
+  FREE_RValue(&length);
+  return n;
+}
+
+// Present indices of a store without flat cells, ascending.
+std::vector<int>* SortedIndices(QXObjectBase* store) {
+  auto* v = new std::vector<int>;
+  if (store->m_yyvarsMap)
+    store->m_yyvarsMap->ForEach([&](const SlotMap::Element& e) {
+      if (e.k >= 0 && e.k < store->m_numVars && RValue_Kind(e.v) != VALUE_UNSET) v->push_back(e.k);
+    });
+  std::sort(v->begin(), v->end());
+  return v;
+}
+
+// Index lists of iterators in state 1 over map-based stores.
+std::vector<std::pair<const QXObject_PropertyNameIterator*, std::vector<int>*>> s_indexLists;
+
+std::vector<int>* IndexListOf(const QXObject_PropertyNameIterator* it) {
+  for (auto& e : s_indexLists)
+    if (e.first == it) return e.second;
+  return nullptr;
+}
+
+void DropIndexList(const QXObject_PropertyNameIterator* it) {
+  for (size_t i = 0; i < s_indexLists.size(); ++i)
+    if (s_indexLists[i].first == it) {
+      delete s_indexLists[i].second;
+      s_indexLists.erase(s_indexLists.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+
+// Leading slots that hold an object's internals rather than members: the
+// constructor object and element store of arrays and arguments, the
+// prototype of functions and Boolean objects.
+int InternalSlots(const QXObjectBase* o) {
+  if (o->m_kind == OBJECT_KIND_SCRIPTREF) return 1;
+  if (!o->m_className) return 0;
+  if (strcmp(o->m_className, "Array") == 0 || strcmp(o->m_className, "Arguments") == 0) return 2;
+  return strcmp(o->m_className, "Boolean") == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+const char* JS_DefaultSlotName(QXObjectBase* object, int slot) {
+  const cARRAY_OF_POINTERS& names =
+      object == g_pGlobal && !g_fJSGarbageCollection ? g_VariableGlobalNames : g_VariableInstanceNames;
+  if (slot < 0 || slot >= names.count || !names.items) return nullptr;
+  return names.items[slot];
+}
+
+QXObject_PropertyNameIterator::QXObject_PropertyNameIterator(QXObjectBase* object, int attributeMask)
+    : m_object(object), m_attributeMask(attributeMask) {
+  if (!object) m_state = 2;
+  if (!s_markerAdded) {
+    GC_AddRootMarker(MarkLiveIterators, nullptr);
+    s_markerAdded = true;
+  }
+  m_nextLive = s_live;
+  if (s_live) s_live->m_prevLive = this;
+  s_live = this;
+}
+
+QXObject_PropertyNameIterator::~QXObject_PropertyNameIterator() {
+  delete m_prototypeIterator;
+  DropIndexList(this);
+  if (m_prevLive) m_prevLive->m_nextLive = m_nextLive;
+  else if (s_live == this) s_live = m_nextLive;
+  if (m_nextLive) m_nextLive->m_prevLive = m_prevLive;
+}
+
+bool QXObject_PropertyNameIterator::NextInternal(RValue* name, RValue* value) {
+  RValue_SetUnset(value);
+  while (m_state == 0) {
+    // Flat cells first, then the buckets of the slot map, by position.
+    QXObjectBase* o = m_object;
+    const int flat = o->m_yyvars ? o->m_numVars : 0;
+    if (m_counter < flat) {
+      int slot = m_counter++;
+      if (slot < InternalSlots(o)) continue;
+      const char* text = g_pfnJSSlotName ? g_pfnJSSlotName(o, slot) : nullptr;
+      if (!text || RValue_Kind(&o->m_yyvars[slot]) == VALUE_UNSET) continue;
+      MakeName(name, text);
+      COPY_RValue(value, &o->m_yyvars[slot]);
+      value->flags = o->m_yyvars[slot].flags;
+      return true;
+    }
+    const SlotMap* map = o->m_yyvarsMap;
+    const int bucket = m_counter - flat;
+    if (map && bucket < map->m_curSize) {
+      ++m_counter;
+      const SlotMap::Element& e = map->m_elements[bucket];
+      if (e.hash == 0 || !e.v || RValue_Kind(e.v) == VALUE_UNSET || e.k < InternalSlots(o)) continue;
+      const char* text = g_pfnJSSlotName ? g_pfnJSSlotName(o, e.k) : nullptr;
+      if (!text) continue;
+      MakeName(name, text);
+      COPY_RValue(value, e.v);
+      value->flags = e.v->flags;
+      return true;
+    }
+    m_state = 1;
+    m_counter = 0;
+  }
+  while (m_state == 1) {
+    char text[16];
+    if (int positions = StringPositions(m_object); positions >= 0) {
+      if (m_counter >= positions) break;
+      snprintf(text, sizeof text, "%d", m_counter++);
+      // A position that is also a member was listed with the members.
+      RValue member;
+      JS_DefaultGetOwnProperty(m_object, &member, text);
+      bool listed = RValue_Kind(&member) != VALUE_UNSET;
+      FREE_RValue(&member);
+      if (listed) continue;
+      MakeName(name, text);
+      RValue_SetUndefined(value);
+      value->flags = JS_ATTR_ENUMERABLE;
+      return true;
+    }
+    QXObjectBase* store = ElementStoreOf(m_object);
+    if (!store) break;
+    int index = -1;
+    if (store->m_yyvars) {
+      if (m_counter >= store->m_numVars) break;
+      index = m_counter++;
+    } else {
+      std::vector<int>* list = IndexListOf(this);
+      if (!list) {
+        list = SortedIndices(store);
+        s_indexLists.emplace_back(this, list);
+      }
+      if (m_counter >= static_cast<int>(list->size())) break;
+      index = (*list)[static_cast<size_t>(m_counter++)];
+    }
+    const RValue* cell = store->PeekSlotRef(index);
+    if (!cell || RValue_Kind(cell) == VALUE_UNSET) continue;
+    snprintf(text, sizeof text, "%d", index);
+    MakeName(name, text);
+    COPY_RValue(value, cell);
+    value->flags = cell->flags;
+    return true;
+  }
+  m_state = 2;
+  DropIndexList(this);
+  return false;
+}
+
+bool QXObject_PropertyNameIterator::Next(RValue* out) {
+  while (m_state != 2) {
+    RValue name, value;
+    RValue_SetUndefined(&name);
+    if (!NextInternal(&name, &value)) break;
+    const char* text = JS_StringText(&name);
+    bool skip = RValue_Kind(&value) == VALUE_UNSET ||
+                (!m_includeInternal && strncmp(text, "[[", 2) == 0 && strlen(text) >= 3) ||
+                (m_attributeMask == 1 && !(value.flags & JS_ATTR_ENUMERABLE));
+    if (!skip && m_receiver) {
+      // A name an object nearer the loop's object has (enumerable or not)
+      // shadows this one: it was listed there or is hidden.
+      int hops = 0;
+      for (QXObjectBase* o = m_receiver; o && o != m_object && !skip && hops < kMaxPrototypeDepth;
+           o = o->m_pPrototype, ++hops) {
+        RValue own;
+        JS_GetOwnProperty(o, &own, text);
+        skip = RValue_Kind(&own) != VALUE_UNSET;
+        FREE_RValue(&own);
+      }
+    }
+    FREE_RValue(&value);
+    if (!skip) {
+      *out = name;
+      return true;
+    }
+    FREE_RValue(&name);
+  }
+  if (!m_walkPrototypes || m_prototypesDone) return false;
+  if (!m_prototypeIterator) {
+    QXObjectBase* proto = m_object ? m_object->m_pPrototype : nullptr;
+    if (!proto || m_depth >= kMaxPrototypeDepth) {
+      m_prototypesDone = true;
+      return false;
+    }
+    m_prototypeIterator = new QXObject_PropertyNameIterator(proto, m_attributeMask);
+    m_prototypeIterator->m_walkPrototypes = true;
+    m_prototypeIterator->m_receiver = m_receiver ? m_receiver : m_object;
+    m_prototypeIterator->m_depth = m_depth + 1;
+  }
+  if (m_prototypeIterator->Next(out)) return true;
+  delete m_prototypeIterator;
+  m_prototypeIterator = nullptr;
+  m_prototypesDone = true;
+  return false;
+}
+
+// ---- for-in ----
+
+namespace {
+
+void ForInImbalance() {
+  QXError("For-in loop stack inbalance - expecting the iterator to be on top of the stack at this point");
+}
+
+}  // namespace
+
+void F_JSForInIterator(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  FREE_RValue(&result);
+  RValue_SetUndefined(&result);
+  if (argc < 1) return;
+  uint32_t k = RValue_Kind(&args[0]);
+  if (k == VALUE_UNDEFINED || k == VALUE_NULL || k == VALUE_UNSET) return;
+  if (k == VALUE_OBJECT && !args[0].pObj) return;
+  RValue object;
+  RValue_SetUndefined(&object);
+  if (F_JS_ToObject(&object, &args[0]) != 0 || RValue_Kind(&object) != VALUE_OBJECT || !object.pObj)
+    return JSThrowTypeError("Cannot convert argument of for-in loop to an object");
+  auto* it = new QXObject_PropertyNameIterator(object.pObj, 1);
+  it->m_walkPrototypes = true;
+  result.ptr = it;
+  result.flags = 0;
+  result.kind = VALUE_ITERATOR;
+}
+
+void F_JSForInIteratorGetNext(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  FREE_RValue(&result);
+  RValue_SetUndefined(&result);
+  if (argc < 1 || RValue_Kind(&args[0]) != VALUE_ITERATOR || !args[0].ptr) return ForInImbalance();
+  auto* it = static_cast<QXObject_PropertyNameIterator*>(args[0].ptr);
+  RValue name;
+  if (it->Next(&name)) result = name;
+}
+
+void F_JSForInIteratorDelete(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc < 1 || RValue_Kind(&args[0]) == VALUE_UNDEFINED) return;
+  if (RValue_Kind(&args[0]) != VALUE_ITERATOR) return ForInImbalance();
+  delete static_cast<QXObject_PropertyNameIterator*>(args[0].ptr);
+  RValue_SetUndefined(&args[0]);
+}
+
+char* ObjectBaseToString(QXObjectBase* object) {
+  QXStrBuilder text;
+  if (object) {
+    QXObject_PropertyNameIterator it(object, 0);
+    it.m_includeInternal = true;
+    RValue name;
+    while (it.Next(&name)) {
+      RValue value;
+      JS_GetOwnProperty(object, &value, JS_StringText(&name));
+      text << JS_StringText(&name) << " = ";
+      QXRValue shown;
+      static_cast<RValue&>(shown) = value;
+      text << shown << "\n";
+      RValue_SetUndefined(&shown);
+      FREE_RValue(&value);
+      FREE_RValue(&name);
+    }
+  }
+  char* copy = QXStrDup(text.length > 0 ? text.buffer : "");
+  MEM_FREE(text.buffer);
+  return copy;
+}
