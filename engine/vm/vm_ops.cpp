@@ -9,6 +9,8 @@
 
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/rvalue.h"
+#include "engine/script/js_convert.h"
+#include "engine/script/js_object.h"
 #include "engine/vm/vm_handlers.h"
 
 namespace {
@@ -655,7 +657,32 @@ VM_HANDLER(DoSet) {
     else eq = false;
     result = (k == 12 || k == 14) ? eq : !eq;
   } else if (k == 11) {
-    VM_ThrowError(exec, "TypeError", "right-hand side of in operator must be an object");
+    // in: whether the object on the right has the property named by the left
+    RValue rv, lv;
+    RValue_SetUnset(&rv);
+    RValue_SetUnset(&lv);
+    boxType(rv, t1, sp);
+    boxType(lv, t2, sp + w1);
+    if (RValue_Kind(&lv) == VALUE_UNSET) {
+      VM_ThrowError(exec, "ReferenceError", "could not find variable before 'in'");
+    } else if (RValue_Kind(&rv) == VALUE_UNSET) {
+      VM_ThrowError(exec, "ReferenceError", "could not find variable after 'in'");
+    } else if (RValue_Kind(&rv) != VALUE_OBJECT || !rv.pObj) {
+      VM_ThrowError(exec, "TypeError", "right-hand side of in operator must be an object");
+    } else {
+      RValue name;
+      RValue_SetUndefined(&name);
+      if (F_JS_ToString(&name, &lv) != 0 || RValue_Kind(&name) != VALUE_STRING) {
+        if (!g_fDoExceptionUnwind) VM_ThrowError(exec, "TypeError", "could not convert left-hand side of in operator to a string");
+      } else {
+        RValue found;
+        RValue_SetUnset(&found);
+        JS_GetProperty(rv.pObj, &found, name.pRefString && name.pRefString->m_thing ? name.pRefString->m_thing : "");
+        result = RValue_Kind(&found) != VALUE_UNSET;
+        FREE_RValue(&found);
+      }
+      FREE_RValue(&name);
+    }
   } else {
     double a = ToNumber(l), b = ToNumber(r);
     if (l.kind == K_STRING && r.kind == K_STRING) {

@@ -86,6 +86,7 @@ class BytecodeGame : public ::testing::Test {
   std::vector<std::string> argv_;
   void SetUp() override {
     shell_test::FreshShell();
+    VM_ClearLastError();
     folder = std::filesystem::temp_directory_path() / ("tuffet_bytecode_game_" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);

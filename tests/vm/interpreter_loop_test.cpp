@@ -114,8 +114,8 @@ TEST_F(VMFixture, MillionDeepRecursionRaisesARangeErrorThatATryCatches) {
   EXPECT_STREQ(name->pRefString->m_thing, "RangeError");
   EXPECT_EQ(g_VMCallDepth, 0);
   EXPECT_FALSE(g_fDoExceptionUnwind);
-  // A catch offset whose stack does not hold the exception value is refused.
-  g_catchAt = 0;
+  // A catch offset that is no instruction start is refused.
+  g_catchAt = 4;
   CCode* wrong = Code("call " + std::to_string(tryId) + " 0\nret.v\n", "gml_wrong_catch");
   RValue refused = Run(wrong);
   EXPECT_DOUBLE_EQ(refused.val, 0.0);

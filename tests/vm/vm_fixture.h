@@ -22,7 +22,7 @@
 
 namespace vm_test {
 
-inline const char* g_strings[] = {"ab", "hello", "true", "12.5"};
+inline const char* g_strings[] = {"ab", "hello", "true", "12.5", "length"};
 
 struct VMFixture : ::testing::Test {
   void SetUp() override {
@@ -37,7 +37,7 @@ struct VMFixture : ::testing::Test {
     savedStrings = g_ppQXString;
     savedCount = g_QXStringCount;
     g_ppQXString = g_strings;
-    g_QXStringCount = 4;
+    g_QXStringCount = 5;
     self = QXObjectBase::Alloc(0, VALUE_UNSET, false);
     other = QXObjectBase::Alloc(0, VALUE_UNSET, false);
     Script_Table_Begin(0);
