@@ -15,6 +15,7 @@
 
 struct CInstance;
 struct CScript;
+struct CScriptRef;
 struct QXObjectBase;
 struct VMExec;
 
@@ -242,6 +243,9 @@ void VM_JumpTo(VMExec* exec, uint32_t offset);
 void VM_ReleaseItem(int type, uint8_t* item);
 // Boxes a typed stack item into a 16-byte value; answers the position after it.
 uint8_t* boxType(RValue& out, int type, uint8_t* item);
+// The script layer's runner of script references that hold bytecode.
+void VM_RunScriptRef(CScriptRef* function, QXObjectBase* self, RValue* result, int argc, RValue* args,
+                     QXObjectBase* argumentsObject);
 // The code hooks' entry: runs one code entry.
 void VM_RunCode(CInstance* self, CInstance* other, CCode* code, RValue* result);
 // The word of an instruction as loaded: a break word of a breakpoint gives

@@ -5,6 +5,7 @@
 #include "engine/core/error.h"
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
+#include "engine/core/variable_names.h"
 #include "engine/datafile/variable_chunk.h"
 #include "engine/script/js_function.h"
 #include "engine/vm/vm_handlers.h"
@@ -44,6 +45,7 @@ void VM::Init() {
   g_CodeHooks.runBytecode = VM_RunCode;
   g_ErrorHooks.stopExec = VM_StopExec;
   g_pfnJSRunBytecode = VM_RunScriptRef;
+  g_VariableNameHooks.runningFunctionName = [] { return g_pCurrentExec ? g_pCurrentExec->codeName : nullptr; };
   VM_InstallExceptionHooks();
 }
 
