@@ -16,10 +16,6 @@
 
 int ParamSize(int type) { return static_cast<int>(Code_OperandSize(static_cast<uint32_t>(type & 0xF) << 16)); }
 
-int ParamSizeOnStack(int type) {
-  static const int kWidths[16] = {8, 4, 4, 8, 4, 16, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0};
-  return type >= 0 && type < 16 ? kWidths[type] : 0;
-}
 
 namespace {
 
@@ -33,6 +29,8 @@ VMHandler HandlerFor(uint32_t word, const uint8_t* operand) {
     if (id < FUNCTION_ID_EXTENSION && id != FUNCTION_ID_SCRIPT_EXECUTE) return DoCallOSL;
     return DoCall;  // script_execute and every extension function, 0 included
   }
+  if (VMHandler fast = VM_NumberHandler(word)) return fast;
+  if (VMHandler fast = VM_SlotHandler(word, operand)) return fast;
   return g_instructions[op];
 }
 

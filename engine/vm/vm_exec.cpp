@@ -422,7 +422,9 @@ namespace {
 // Both loops: the release loop dispatches through the prepared table; the
 // debug loop also runs the single-step test and lets break words written
 // into the code take effect.
-template <bool kDebug>
+// kBudget: an instruction budget was set when the run began (tests and
+// fuzzing); the plain loop does not look at it.
+template <bool kDebug, bool kBudget>
 void Loop(VMExec& exec, RValue* result, bool freeLocals) {
   ++g_execCount;
   uint8_t* sp = reinterpret_cast<uint8_t*>(exec.record);
@@ -431,7 +433,9 @@ void Loop(VMExec& exec, RValue* result, bool freeLocals) {
   exec.nextIndex = exec.index[exec.pc / 4];
   for (;;) {
     while (exec.pc < exec.codeSize) {
-      if (g_VMStepBudget && !Budget(exec)) break;
+      if constexpr (kBudget) {
+        if (!Budget(exec)) break;
+      }
       const uint32_t at = exec.pc;
       const VMInstr& in = exec.instrs[exec.nextIndex++];
       exec.currentOffset = at;
@@ -466,9 +470,15 @@ void Loop(VMExec& exec, RValue* result, bool freeLocals) {
 
 }  // namespace
 
-void VM::ExecRelease(VMExec& exec, RValue* result) { Loop<false>(exec, result, true); }
+void VM::ExecRelease(VMExec& exec, RValue* result) {
+  if (g_VMStepBudget) Loop<false, true>(exec, result, true);
+  else Loop<false, false>(exec, result, true);
+}
 
-void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) { Loop<true>(exec, result, freeLocals); }
+void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) {
+  if (g_VMStepBudget) Loop<true, true>(exec, result, freeLocals);
+  else Loop<true, false>(exec, result, freeLocals);
+}
 
 void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* result, QXObjectBase* locals, int argc,
               RValue* args, int, QXObjectBase* argumentsObject) {

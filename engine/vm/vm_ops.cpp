@@ -417,6 +417,75 @@ uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
 
 }  // namespace
 
+namespace {
+
+// Load-time forms of arithmetic and comparison over numbers: a double or a
+// 16-byte value on each side. Any other kind at run time takes the general
+// handler of the word, so they change speed, never results.
+template <int kOp>
+VM_HANDLER(DoNumberOp) {
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
+  const int w1 = ParamSizeOnStack(t1);
+  double a, b;
+  if (FastNumber(t1, sp, &b) && FastNumber(t2, sp + w1, &a)) {
+    double r = kOp == OP_ADD ? a + b : kOp == OP_SUB ? a - b : kOp == OP_MUL ? a * b : a / b;
+    uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 16;
+    RValue* v = VM_Value(at);
+    v->val = r;
+    v->flags = 0;
+    v->kind = VALUE_REAL;
+    return at;
+  }
+  return Binary(kOp, word, sp, exec);
+}
+
+template <int kKind>
+VM_HANDLER(DoNumberCompare) {
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
+  const int w1 = ParamSizeOnStack(t1);
+  double l, r;
+  if (FastNumber(t1, sp, &r) && FastNumber(t2, sp + w1, &l)) {
+    const double e = g_OSLMathEpsilon, d = l - r;
+    bool result = kKind == 1 ? d < -e : kKind == 2 ? d <= e : kKind == 3 ? (d >= -e && d <= e)
+                : kKind == 4 ? (d < -e || d > e) : kKind == 5 ? d >= -e : d > e;
+    uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 4;
+    VM_Write<int32_t>(at, result ? 1 : 0);
+    return at;
+  }
+  return DoSet(word, sp, operand, exec);
+}
+
+bool NumberTypes(uint32_t word) {
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
+  return (t1 == VMT_VARIABLE || t1 == VMT_DOUBLE) && (t2 == VMT_VARIABLE || t2 == VMT_DOUBLE) &&
+         (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE);
+}
+
+}  // namespace
+
+VMHandler VM_NumberHandler(uint32_t word) {
+  if (!NumberTypes(word)) return nullptr;
+  const int op = VM_Opcode(word), k = VM_SubKind(word);
+  if (op == OP_SET) {
+    static const VMHandler kCompare[7] = {nullptr,
+                                          DoNumberCompare<1>,
+                                          DoNumberCompare<2>,
+                                          DoNumberCompare<3>,
+                                          DoNumberCompare<4>,
+                                          DoNumberCompare<5>,
+                                          DoNumberCompare<6>};
+    return k >= 1 && k <= 6 ? kCompare[k] : nullptr;
+  }
+  if (k != 0) return nullptr;
+  switch (op) {
+    case OP_ADD: return DoNumberOp<OP_ADD>;
+    case OP_SUB: return DoNumberOp<OP_SUB>;
+    case OP_MUL: return DoNumberOp<OP_MUL>;
+    case OP_DIV: return DoNumberOp<OP_DIV>;
+    default: return nullptr;
+  }
+}
+
 VM_HANDLER(DoMul) { (void)operand; return Binary(OP_MUL, word, sp, exec); }
 VM_HANDLER(DoDiv) { (void)operand; return Binary(OP_DIV, word, sp, exec); }
 VM_HANDLER(DoRem) { (void)operand; return Binary(OP_REM, word, sp, exec); }

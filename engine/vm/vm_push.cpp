@@ -240,22 +240,31 @@ inline bool PlainKind(const RValue* v) {
 }
 constexpr uint32_t kScalarImmediate = VMREF_SCALAR | VMREF_TARGET_IMMEDIATE;
 
+// The common reads: a scalar slot of the locals or of self, or an argument
+// of the running script, holding a plain value; null when the word or the
+// value is of another form (nothing is pushed then).
+inline uint8_t* FastSlotPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec) {
+  uint32_t ref = VM_Read<uint32_t>(operand);
+  if ((ref & (kScalarImmediate | VMREF_ADD_INSTANCE)) != kScalarImmediate) return nullptr;
+  const int target = VM_Immediate(word);
+  const int id = static_cast<int>(ref & VMREF_ID_MASK);
+  const RValue* cell = nullptr;
+  if (target == VMTARGET_LOCAL || target == VMTARGET_SELF) {
+    QXObjectBase* scope = target == VMTARGET_LOCAL ? exec->locals : exec->self;
+    cell = scope && id >= 100000 ? scope->PeekSlotRef(id - 100000) : nullptr;
+  } else if (target == VMTARGET_ARGUMENT) {
+    const int slot = id & 0xFF;
+    if (((id >> 8) & 0xFF) == 0 && slot < g_ArgumentCount && Argument) cell = &Argument[slot];
+  }
+  if (!cell || !PlainKind(cell)) return nullptr;
+  sp -= 16;
+  COPY_RValue(VM_Value(sp), cell);
+  return sp;
+}
+
 uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec) {
   if (word & VM_HAS_OPERAND) {
-    // The common read: a scalar slot of the locals or of self.
-    uint32_t ref = VM_Read<uint32_t>(operand);
-    int target = VM_Immediate(word);
-    if ((ref & (kScalarImmediate | VMREF_ADD_INSTANCE)) == kScalarImmediate &&
-        (target == VMTARGET_LOCAL || target == VMTARGET_SELF)) {
-      QXObjectBase* scope = target == VMTARGET_LOCAL ? exec->locals : exec->self;
-      int id = static_cast<int>(ref & VMREF_ID_MASK);
-      RValue* cell = scope && id >= 100000 ? scope->PeekSlotRef(id - 100000) : nullptr;
-      if (cell && PlainKind(cell)) {
-        sp -= 16;
-        COPY_RValue(VM_Value(sp), cell);
-        return sp;
-      }
-    }
+    if (uint8_t* pushed = FastSlotPush(word, sp, operand, exec)) return pushed;
   }
   int target, id, index;
   bool dynamic = false;
@@ -643,6 +652,68 @@ VM_HANDLER(DoPopLocalVariable) {
   return sp + 16;
 }
 
+namespace {
+
+// The common store: a scalar slot of the locals taking a plain value; null
+// when the word or the value is of another form (the value stays on the
+// stack for the general store).
+inline uint8_t* FastLocalPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec) {
+  uint32_t ref = VM_Read<uint32_t>(operand);
+  int id = static_cast<int>(ref & VMREF_ID_MASK);
+  if ((ref & (kScalarImmediate | VMREF_ADD_INSTANCE | VMREF_NO_CONFIGURE)) != kScalarImmediate ||
+      VM_Immediate(word) != VMTARGET_LOCAL || !exec->locals || id < 100000)
+    return nullptr;
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
+  RValue value;
+  RValue_SetUndefined(&value);
+  int width = TakePopValue(t2, t1 == VMT_INT, sp, &value);
+  if (PlainKind(&value)) {
+    RValue* cell = exec->locals->GetSlotRef(id - 100000);
+    FREE_RValue(cell);
+    *cell = value;
+    return sp + width;
+  }
+  // Only a 16-byte value can be of another kind: it goes back.
+  memcpy(sp, &value, 16);
+  return nullptr;
+}
+
+VM_HANDLER(DoPushConstant8) {
+  (void)word;
+  (void)exec;
+  sp -= 8;
+  memcpy(sp, operand, 8);
+  return sp;
+}
+
+VM_HANDLER(DoPushScalarSlot) {
+  if (uint8_t* pushed = FastSlotPush(word, sp, operand, exec)) return pushed;
+  return DoPush(word, sp, operand, exec);
+}
+
+VM_HANDLER(DoPopScalarLocal) {
+  if (uint8_t* popped = FastLocalPop(word, sp, operand, exec)) return popped;
+  return DoPop(word, sp, operand, exec);
+}
+
+}  // namespace
+
+VMHandler VM_SlotHandler(uint32_t word, const uint8_t* operand) {
+  if (!(word & VM_HAS_OPERAND)) return nullptr;
+  const int op = VM_Opcode(word), t1 = VM_Type1(word), t2 = VM_Type2(word);
+  uint32_t ref = VM_Read<uint32_t>(operand);
+  bool scalarImmediate = (ref & (kScalarImmediate | VMREF_ADD_INSTANCE)) == kScalarImmediate;
+  int target = VM_Immediate(word);
+  if (op == OP_PUSH && (t1 == VMT_DOUBLE || t1 == VMT_LONG)) return DoPushConstant8;
+  if (op == OP_PUSH && t1 == VMT_VARIABLE && scalarImmediate &&
+      (target == VMTARGET_LOCAL || target == VMTARGET_SELF || target == VMTARGET_ARGUMENT))
+    return DoPushScalarSlot;
+  if (op == OP_POP && (t1 == VMT_INT || t1 == VMT_VARIABLE) && t2 != VMT_DELETE && t2 != VMT_UNDEFINED &&
+      scalarImmediate && !(ref & VMREF_NO_CONFIGURE) && target == VMTARGET_LOCAL)
+    return DoPopScalarLocal;
+  return nullptr;
+}
+
 VM_HANDLER(DoPop) {
   const int t1 = VM_Type1(word), t2 = VM_Type2(word);
   if (t1 == VMT_NONE) {
@@ -663,25 +734,7 @@ VM_HANDLER(DoPop) {
   RValue value;
   RValue_SetUndefined(&value);
   uint8_t* p = sp;
-  {
-    // The common store: a scalar slot of the locals.
-    uint32_t ref = VM_Read<uint32_t>(operand);
-    int id = static_cast<int>(ref & VMREF_ID_MASK);
-    if ((ref & (kScalarImmediate | VMREF_ADD_INSTANCE | VMREF_NO_CONFIGURE)) == kScalarImmediate &&
-        VM_Immediate(word) == VMTARGET_LOCAL && exec->locals && id >= 100000) {
-      int width = TakePopValue(t2, t1 == VMT_INT, p, &value);
-      if (PlainKind(&value)) {
-        RValue* cell = exec->locals->GetSlotRef(id - 100000);
-        FREE_RValue(cell);
-        *cell = value;
-        return p + width;
-      }
-      // Only a 16-byte value can be of another kind: it goes back on the
-      // stack for the general store below.
-      memcpy(p, &value, 16);
-      RValue_SetUndefined(&value);
-    }
-  }
+  if (uint8_t* popped = FastLocalPop(word, sp, operand, exec)) return popped;
   if (t1 == VMT_INT) p += TakePopValue(t2, true, p, &value);
   int target, id, index;
   bool dynamic = !(VM_Read<uint32_t>(operand) & VMREF_TARGET_IMMEDIATE);

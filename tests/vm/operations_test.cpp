@@ -100,3 +100,55 @@ TEST_F(VMFixture, ComparisonKindsOneToFifteen) {
 }
 
 }  // namespace
+
+namespace {
+
+class NoDebugger : public VMDebugger {
+ public:
+  void MessageLoop() override {}
+  double EvaluateCondition(VMBuffer*, bool* failed) override {
+    *failed = false;
+    return 1;
+  }
+  uint32_t PatchStringCount() const override { return 0; }
+  const char* PatchString(uint32_t) const override { return ""; }
+};
+
+// The release loop's load-time forms for numbers and scalar slots give what
+// the general handlers of the debug loop give, whatever the values' kinds.
+TEST_F(VMFixture, LoadTimeFormsMatchTheGeneralHandlersOnEveryKind) {
+  const char* sources[] = {
+      "push.l 5\nconv.l.v\npush.d 2\nadd.d.v",         // a 64-bit value and a double
+      "push.b 1\nconv.b.v\npush.d 2\nmul.d.v",         // a bool value
+      "push.s 0\nconv.s.v\npush.s 1\nconv.s.v\nadd.v.v",  // two texts
+      "push.s 3\nconv.s.v\npush.d 2\nsub.d.v",         // a text where numbers are wanted
+      "push.d 7\nconv.d.v\npush.d 0\ndiv.d.v",         // double division by zero
+      "push.l 5\nconv.l.v\npush.d 5\nset.d.v eq\nconv.b.v",
+      "push.s 0\nconv.s.v\npush.s 0\nconv.s.v\nset.v.v ge\nconv.b.v",
+      "push.d 0.1\nconv.d.v\npush.d 0.2\nadd.d.v\npush.d 0.3\nset.d.v eq\nconv.b.v",
+      "push.s 1\nconv.s.v\npop.v.v local.100001\npush.v local.100001",  // a text through a local
+      "push.v local.100002",                                             // an unset local
+      "push.v argument.3",                                               // past the last argument
+  };
+  NoDebugger debugger;
+  for (const char* source : sources) {
+    std::string results[2];
+    for (int debug = 0; debug < 2; ++debug) {
+      VM_SetDebugger(debug ? &debugger : nullptr);
+      VM_ClearLastError();
+      RValue r = Run(Code(std::string(source) + "\nret.v\n", "gml_forms"));
+      char text[128];
+      const uint32_t kind = RValue_Kind(&r);
+      snprintf(text, sizeof text, "%u:%.17g:", kind,
+               kind == VALUE_INT64 ? static_cast<double>(r.v64) : kind == VALUE_STRING ? 0.0 : r.val);
+      results[debug] = text;
+      if (RValue_Kind(&r) == VALUE_STRING) results[debug] += r.pRefString->m_thing;
+      results[debug] += VM_LastError();
+      FREE_RValue(&r);
+    }
+    EXPECT_EQ(results[0], results[1]) << source;
+  }
+  VM_SetDebugger(nullptr);
+}
+
+}  // namespace
