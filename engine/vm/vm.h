@@ -246,6 +246,10 @@ uint8_t* boxType(RValue& out, int type, uint8_t* item);
 // The script layer's runner of script references that hold bytecode.
 void VM_RunScriptRef(CScriptRef* function, QXObjectBase* self, RValue* result, int argc, RValue* args,
                      QXObjectBase* argumentsObject);
+// Locals objects of calls: made with count flat unset cells, and given back
+// (kept for reuse while no collector runs).
+QXObjectBase* VM_NewLocals(int count);
+void VM_FreeLocals(QXObjectBase* locals);
 // The code hooks' entry: runs one code entry.
 void VM_RunCode(CInstance* self, CInstance* other, CCode* code, RValue* result);
 // The word of an instruction as loaded: a break word of a breakpoint gives

@@ -132,9 +132,7 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
     exec->locals = nullptr;
     exec->localsBorrowed = 1;
   } else if (!locals) {
-    exec->locals = QXObjectBase::Alloc(static_cast<unsigned>(code->m_locals > 0 ? code->m_locals : 0), VALUE_UNSET,
-                                       code->m_locals > 0);
-    exec->locals->m_className = "Locals";
+    exec->locals = VM_NewLocals(code->m_locals);
     exec->localsBorrowed = 0;
   } else {
     exec->locals = locals;

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
@@ -111,8 +112,14 @@ void VM_TakeTables(VMExec* exec) {
 namespace {
 void TakeTables(VMExec* exec) { VM_TakeTables(exec); }
 
-void FreeLocals(QXObjectBase* locals) {
-  if (locals) QXObjectBase::Free(locals);
+void FreeLocals(QXObjectBase* locals) { VM_FreeLocals(locals); }
+
+// Locals objects of ended calls, kept for the next calls while no collector
+// runs: their cells are released and unset, nothing else of them changed.
+constexpr size_t kLocalsPool = 64;
+std::vector<QXObjectBase*>& LocalsPool() {
+  static std::vector<QXObjectBase*> pool;
+  return pool;
 }
 
 void FreeTries(VMFrameRecord* r) {
@@ -122,6 +129,43 @@ void FreeTries(VMFrameRecord* r) {
 }
 
 }  // namespace
+
+QXObjectBase* VM_NewLocals(int count) {
+  if (count < 0) count = 0;
+  std::vector<QXObjectBase*>& pool = LocalsPool();
+  if (!g_fJSGarbageCollection && count > 0) {
+    for (size_t i = pool.size(); i-- > 0;) {
+      QXObjectBase* o = pool[i];
+      if (o->m_capacity < count) continue;
+      pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
+      o->m_numVars = count;
+      for (int k = 0; k < count; ++k) RValue_SetUnset(&o->m_yyvars[k]);
+      return o;
+    }
+  }
+  QXObjectBase* o = QXObjectBase::Alloc(static_cast<unsigned>(count), VALUE_UNSET, count > 0);
+  o->m_className = "Locals";
+  return o;
+}
+
+void VM_FreeLocals(QXObjectBase* locals) {
+  if (!locals) return;
+  std::vector<QXObjectBase*>& pool = LocalsPool();
+  // Only plain flat locals as the interpreter made them go back to the pool.
+  bool plain = !g_fJSGarbageCollection && locals->m_yyvars && !locals->m_yyvarsMap && !locals->m_pScope &&
+               !locals->m_pPrototype && locals->m_kind == OBJECT_KIND_PLAIN &&
+               locals->m_flags == OBJECT_FLAG_EXTENSIBLE && locals->m_className &&
+               strcmp(locals->m_className, "Locals") == 0;
+  if (!plain || pool.size() >= kLocalsPool) {
+    QXObjectBase::Free(locals);
+    return;
+  }
+  for (int k = 0; k < locals->m_numVars; ++k) {
+    FREE_RValue(&locals->m_yyvars[k]);
+    RValue_SetUnset(&locals->m_yyvars[k]);
+  }
+  pool.push_back(locals);
+}
 
 void VM_SetExtensions(VMExtensions* extensions) { s_extensions = extensions; }
 VMExtensions* VM_Extensions() { return s_extensions; }
@@ -542,8 +586,7 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
   if (!locals) {
     // Flat cells: locals are read and written by slot on every step.
     int count = g_nLocalVariables > code->m_locals ? g_nLocalVariables : code->m_locals;
-    exec.locals = QXObjectBase::Alloc(static_cast<unsigned>(count > 0 ? count : 0), VALUE_UNSET, count > 0);
-    exec.locals->m_className = "Locals";
+    exec.locals = VM_NewLocals(count);
     exec.localsBorrowed = 0;
   } else {
     exec.locals = locals;
