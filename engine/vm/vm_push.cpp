@@ -257,8 +257,10 @@ inline uint8_t* FastSlotPush(uint32_t word, uint8_t* sp, const uint8_t* operand,
     if (((id >> 8) & 0xFF) == 0 && slot < g_ArgumentCount && Argument) cell = &Argument[slot];
   }
   if (!cell || !PlainKind(cell)) return nullptr;
+  // Plain kinds copy as their 16 bytes; a text counts its record up.
   sp -= 16;
-  COPY_RValue(VM_Value(sp), cell);
+  memcpy(sp, cell, 16);
+  if (RValue_Kind(cell) == VALUE_STRING && cell->pRefString) cell->pRefString->inc();
   return sp;
 }
 
