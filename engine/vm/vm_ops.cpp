@@ -247,21 +247,27 @@ inline bool FastNumber(int type, const uint8_t* item, double* out) {
   return true;
 }
 
+// Add, subtract, multiply or divide of two numbers (doubles or 16-byte
+// number values) into a 16-byte number; null when an operand is another kind.
+inline uint8_t* NumberArith(int op, uint32_t word, uint8_t* sp) {
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
+  const int w1 = ParamSizeOnStack(t1);
+  double a, b;
+  if (!FastNumber(t1, sp, &b) || !FastNumber(t2, sp + w1, &a)) return nullptr;
+  double r = op == OP_ADD ? a + b : op == OP_SUB ? a - b : op == OP_MUL ? a * b : a / b;
+  uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 16;
+  RValue* v = VM_Value(at);
+  v->val = r;
+  v->flags = 0;
+  v->kind = VALUE_REAL;
+  return at;
+}
+
 uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
   const int t1 = VM_Type1(word), t2 = VM_Type2(word), mode = VM_SubKind(word);
   if ((word & 0xF00) == 0 && (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) && op >= OP_MUL && op <= OP_SUB &&
       op != OP_REM && op != OP_MOD) {
-    const int w1 = ParamSizeOnStack(t1);
-    double a, b;
-    if (FastNumber(t1, sp, &b) && FastNumber(t2, sp + w1, &a)) {
-      double r = op == OP_ADD ? a + b : op == OP_SUB ? a - b : op == OP_MUL ? a * b : a / b;
-      uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 16;
-      RValue* v = VM_Value(at);
-      v->val = r;
-      v->flags = 0;
-      v->kind = VALUE_REAL;
-      return at;
-    }
+    if (uint8_t* at = NumberArith(op, word, sp)) return at;
   }
   const int w1 = ParamSizeOnStack(t1), w2 = ParamSizeOnStack(t2);
   uint8_t* rItem = sp;
@@ -424,18 +430,8 @@ namespace {
 // handler of the word, so they change speed, never results.
 template <int kOp>
 VM_HANDLER(DoNumberOp) {
-  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
-  const int w1 = ParamSizeOnStack(t1);
-  double a, b;
-  if (FastNumber(t1, sp, &b) && FastNumber(t2, sp + w1, &a)) {
-    double r = kOp == OP_ADD ? a + b : kOp == OP_SUB ? a - b : kOp == OP_MUL ? a * b : a / b;
-    uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 16;
-    RValue* v = VM_Value(at);
-    v->val = r;
-    v->flags = 0;
-    v->kind = VALUE_REAL;
-    return at;
-  }
+  (void)operand;
+  if (uint8_t* at = NumberArith(kOp, word, sp)) return at;
   return Binary(kOp, word, sp, exec);
 }
 

@@ -121,6 +121,7 @@ class BytecodeGame : public ::testing::Test {
     g_argv = args;
     g_CommandLineProcessed = false;
     CommandLine_ProcessLaunchArguments(g_argc, g_argv);
+    MEM_FREE(g_requestedExecutableFile);  // an earlier case's start left its own
     g_requestedExecutableFile = QXStrDup(g_pGameName);
     AppDelegate_Launch();
     for (int i = 0; i < 400 && g_AppDelegate.engineState != 11; ++i) Tick();
@@ -197,7 +198,7 @@ TEST_F(BytecodeGame, TryBlocksCatchThroughTheStartUpsHooks) {
   int catchAt = static_cast<int>(datafile::Assemble(head(0)).size() * 4);
   std::vector<uint32_t> words =
       datafile::Assemble(head(catchAt) + "call " + finishCatch + " 0\npopz.v\npush.d 100\nadd.d.v\nret.v\n");
-  CCode code(0, false);
+  CCode code(-1, false);
   code.m_pVM = new VMBuffer;
   code.m_pVM->m_size = static_cast<int32_t>(words.size() * 4);
   code.m_pVM->m_pBuffer = static_cast<uint8_t*>(MEM_ALLOC(words.size() * 4));

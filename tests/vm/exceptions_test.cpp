@@ -14,17 +14,6 @@ namespace {
 
 using vm_test::VMFixture;
 
-class QuietDebugger : public VMDebugger {
- public:
-  void MessageLoop() override {}
-  double EvaluateCondition(VMBuffer*, bool* failed) override {
-    *failed = false;
-    return 1;
-  }
-  uint32_t PatchStringCount() const override { return 0; }
-  const char* PatchString(uint32_t) const override { return ""; }
-};
-
 int g_marks = 0;
 void Mark(RValue& result, CInstance*, CInstance*, int, RValue*) {
   ++g_marks;
@@ -59,7 +48,7 @@ struct Exceptions : VMFixture, ::testing::WithParamInterface<bool> {
   static int Bytes(const std::string& source) { return static_cast<int>(datafile::Assemble(source).size() * 4); }
   std::string Throw5() { return "push.d 5\nconv.d.v\n" + Call(throwIt, 1) + "popz.v\n"; }
 
-  QuietDebugger debugger;
+  vm_test::SilentDebugger debugger;
   int tryHook = 0, unhook = 0, finishCatch = 0, finishFinally = 0, throwIt = 0, mark = 0;
 };
 

@@ -103,17 +103,6 @@ TEST_F(VMFixture, ComparisonKindsOneToFifteen) {
 
 namespace {
 
-class NoDebugger : public VMDebugger {
- public:
-  void MessageLoop() override {}
-  double EvaluateCondition(VMBuffer*, bool* failed) override {
-    *failed = false;
-    return 1;
-  }
-  uint32_t PatchStringCount() const override { return 0; }
-  const char* PatchString(uint32_t) const override { return ""; }
-};
-
 // The release loop's load-time forms for numbers and scalar slots give what
 // the general handlers of the debug loop give, whatever the values' kinds.
 TEST_F(VMFixture, LoadTimeFormsMatchTheGeneralHandlersOnEveryKind) {
@@ -130,7 +119,7 @@ TEST_F(VMFixture, LoadTimeFormsMatchTheGeneralHandlersOnEveryKind) {
       "push.v local.100002",                                             // an unset local
       "push.v argument.3",                                               // past the last argument
   };
-  NoDebugger debugger;
+  vm_test::SilentDebugger debugger;
   for (const char* source : sources) {
     std::string results[2];
     for (int debug = 0; debug < 2; ++debug) {

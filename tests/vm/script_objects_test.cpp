@@ -119,6 +119,15 @@ TEST_F(ScriptObjects, PropertiesGoThroughGetAndPutAndTheInOperatorAndDeleteAnswe
   RValue* twelve = object->FindValue("12");
   ASSERT_NE(twelve, nullptr);
   EXPECT_DOUBLE_EQ(twelve->val, 8.0);
+  // A named accessor property runs its getter and setter on the object.
+  RValue holder = Obj(JS_NewAccessorHolder(true, Native(Getter), true, Native(Setter)));
+  holder.flags = JS_ATTR_CONFIGURABLE;
+  JS_DefineOwnProperty(object, "true", &holder, false);  // string 2
+  EXPECT_DOUBLE_EQ(Number(Code("push.s 2\nconv.s.v\npush.v self.100001\npush.v container.100000\nret.v\n")), 42.0);
+  EXPECT_EQ(g_getterSelf, object);
+  Run(Code("push.d 6\nconv.d.v\npush.s 2\nconv.s.v\npush.v self.100001\npop.v.v container.100000\n"));
+  EXPECT_EQ(g_setterSelf, object);
+  EXPECT_DOUBLE_EQ(g_setterValue, 6.0);
   // in: the key on the left, the object on the right (on top).
   const std::string in = "push.v self.100001\nset.v.v 11\nconv.b.v\nret.v\n";
   EXPECT_DOUBLE_EQ(Number(Code("push.s 1\nconv.s.v\n" + in)), 1.0);

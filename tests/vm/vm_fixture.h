@@ -129,6 +129,18 @@ struct VMFixture : ::testing::Test {
   uint32_t savedCount = 0;
 };
 
+// A debugger that never stops: runs take the debug loop.
+class SilentDebugger : public VMDebugger {
+ public:
+  void MessageLoop() override {}
+  double EvaluateCondition(VMBuffer*, bool* failed) override {
+    *failed = false;
+    return 1;
+  }
+  uint32_t PatchStringCount() const override { return 0; }
+  const char* PatchString(uint32_t) const override { return ""; }
+};
+
 inline RValue Real(double d) {
   RValue v;
   RValue_SetReal(&v, d);
