@@ -714,13 +714,6 @@ VM_HANDLER(DoSet) {
       known = false;
     }
     result = known ? Compare(k, diff) : k == 4;
-  } else if (k >= 12) {
-    bool eq;
-    if (numeric) eq = AsDouble(l) == AsDouble(r);
-    else if (l.kind == K_STRING && r.kind == K_STRING) eq = strcmp(Text(l), Text(r)) == 0;
-    else if (l.kind == K_UNDEFINED || r.kind == K_UNDEFINED) eq = l.kind == r.kind;
-    else eq = false;
-    result = (k == 12 || k == 14) ? eq : !eq;
   } else if (k == 11) {
     // in: whether the object on the right has the property named by the left
     RValue rv, lv;
@@ -749,17 +742,42 @@ VM_HANDLER(DoSet) {
       FREE_RValue(&name);
     }
   } else {
-    double a = ToNumber(l), b = ToNumber(r);
-    if (l.kind == K_STRING && r.kind == K_STRING) {
-      int c = strcmp(Text(l), Text(r));
-      a = c;
-      b = 0;
+    // The script layer's comparisons: 7-10 relational, 12-13 equality,
+    // 14-15 strict equality, over the boxed operands.
+    RValue rv, lv;
+    RValue_SetUnset(&rv);
+    RValue_SetUnset(&lv);
+    boxType(rv, t1, sp);
+    boxType(lv, t2, sp + w1);
+    const bool lUnset = RValue_Kind(&lv) == VALUE_UNSET, rUnset = RValue_Kind(&rv) == VALUE_UNSET;
+    if (k <= 10 && (lUnset || rUnset)) {
+      VM_ThrowError(exec, "ReferenceError", "could not find lhs variable on assignment");
+    } else if (k <= 10) {
+      // 7 L < R, 8 R < L, 9 not R < L, 10 not L < R; undefined answers false
+      const bool swap = k == 8 || k == 9;
+      RValue out;
+      RValue_SetUndefined(&out);
+      JS_Global_abstractRelationalComparison(&out, swap ? &rv : &lv, swap ? &lv : &rv, !swap);
+      if (RValue_Kind(&out) != VALUE_UNDEFINED && !g_fDoExceptionUnwind) {
+        bool less = JS_NumberOf(&out) != 0;
+        result = (k == 7 || k == 8) ? less : !less;
+      }
+      FREE_RValue(&out);
+    } else if (lUnset || rUnset) {
+      const char* text = k <= 13 ? (lUnset ? "could not find variable before comparison" : "could not find variable after comparison")
+                         : k == 14 ? (lUnset ? "could not find variable before '==='" : "could not find variable after '==='")
+                                   : (lUnset ? "could not find variable before '!=='" : "could not find variable after '!=='");
+      VM_ThrowError(exec, "ReferenceError", text);
+    } else if (k <= 13) {
+      RValue out;
+      RValue_SetUndefined(&out);
+      JS_Global_abstractEqualityComparison(&out, &lv, &rv);
+      bool equal = !g_fDoExceptionUnwind && out.val == 1.0;
+      result = k == 12 ? equal : !equal;
+    } else {
+      bool equal = JS_Global_abstractStrictEqualityComparison(&lv, &rv);
+      result = k == 14 ? equal : !equal;
     }
-    if (std::isnan(a) || std::isnan(b)) result = false;
-    else if (k == 7) result = a < b;
-    else if (k == 8) result = b < a;
-    else if (k == 9) result = !(b < a);
-    else result = !(a < b);
   }
   VM_ReleaseItem(t1, sp);
   VM_ReleaseItem(t2, sp + w1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "tests/vm/vm_fixture.h"
@@ -97,6 +98,30 @@ TEST_F(VMFixture, ComparisonKindsOneToFifteen) {
   }
   EXPECT_DOUBLE_EQ(Number(Code("push.s 0\npush.s 1\nset.s.s lt\nconv.b.v\nret.v\n")), 1.0);
   EXPECT_DOUBLE_EQ(Number(Code("push.s 0\npush.s 0\nset.s.s 12\nconv.b.v\nret.v\n")), 1.0);
+  // The script comparisons convert as the language does (string 3 is "12.5",
+  // string 0 "ab"): equality converts, strict equality does not, NaN answers
+  // false for every relational kind.
+  struct Case {
+    const char* operands;  // L then R
+    int kind;
+    double expected;
+  };
+  const Case cases[] = {
+      {"push.s 3\npush.d 12.5", 12, 1}, {"push.s 3\npush.d 12.5", 13, 0}, {"push.s 3\npush.d 12.5", 14, 0},
+      {"push.s 3\npush.d 12.5", 15, 1}, {"push.d 1\npush.s 3", 7, 1},     {"push.s 3\npush.d 1", 8, 1},
+      {"push.s 0\npush.d 1", 7, 0},      {"push.s 0\npush.d 1", 9, 0},     {"push.s 0\npush.d 1", 10, 0},
+  };
+  for (const Case& c : cases) {
+    const char* lType = strncmp(c.operands, "push.s", 6) == 0 ? "s" : "d";
+    const char* rType = strstr(c.operands, "\npush.s") ? "s" : "d";
+    std::string code = std::string(c.operands) + "\nset." + rType + "." + lType + " " + std::to_string(c.kind) +
+                       "\nconv.b.v\nret.v\n";
+    VM_ClearLastError();
+    EXPECT_DOUBLE_EQ(Number(Code(code, "gml_js_set")), c.expected) << code;
+    EXPECT_EQ(VM_LastError(), std::string()) << code;
+  }
+  Run(Code("push.v\npush.d 1\nset.d.v 12\nconv.b.v\nret.v\n", "gml_unset_compare"));
+  EXPECT_NE(std::string(VM_LastError()).find("could not find variable before comparison"), std::string::npos);
 }
 
 }  // namespace
