@@ -166,44 +166,141 @@ int32_t ToInt32(double d) {
   if (m < 0) m += 4294967296.0;
   return static_cast<int32_t>(static_cast<uint32_t>(m));
 }
-std::string ToText(const Operand& o) {
-  char buf[64];
-  switch (o.kind) {
-    case K_STRING: return Text(o);
-    case K_INT: snprintf(buf, sizeof buf, "%d", o.i); return buf;
-    case K_LONG: snprintf(buf, sizeof buf, "%" PRId64, o.l); return buf;
-    case K_BOOL: return o.i ? "true" : "false";
-    case K_UNDEFINED: return "undefined";
-    case K_DOUBLE: snprintf(buf, sizeof buf, "%.15g", o.d); return buf;
-    default: return "";
+// Texts of the script forms' errors, per operation: the unset operand (left,
+// right) and the failed conversion (left, right).
+struct ScriptTexts {
+  const char* unsetL;
+  const char* unsetR;
+  const char* convertL;
+  const char* convertR;
+};
+ScriptTexts TextsOf(int op, int mode) {
+  switch (op) {
+    case OP_ADD:
+      if (mode == 1)
+        return {"could not find variable before '+' operator", "could not find variable after '+' operator",
+                "Could not convert left-hand-side of add operator to a number",
+                "Could not convert right-hand-side of add operator to a number"};
+      return {"could not find variable before '+'", "could not find variable after '+'",
+              "Could not convert left-hand-side of add operator to a number # 2",
+              "Could not convert right-hand-side of add operator to a number # 2"};
+    case OP_SUB:
+      return {"could not find variable before '-'", "could not find variable after '-'",
+              "Could not convert left-hand-side of subtraction operator to a number",
+              "Could not convert right-hand-side of subtraction operator to a number"};
+    case OP_MUL:
+      return {"could not find lhs variable on multiply", "could not find lhs variable on multiply",
+              "Could not convert left-hand-side of '*' operator to a number",
+              "Could not convert right-hand-side of '*' operator to a number"};
+    case OP_DIV:
+      return {"could not find lhs variable on div", "could not find lhs variable on div",
+              "Could not convert left-hand-side of '/' operator to a number",
+              "Could not convert right-hand-side of '/' operator to a number"};
+    case OP_MOD:
+      return {"could not find lhs variable on mod", "could not find lhs variable on mod",
+              "Could not convert left-hand-side of '%' operator to a number",
+              "Could not convert right-hand-side of '%' operator to a number"};
+    case OP_AND:
+      return {"could not find variable before '&'", "could not find variable after '&'",
+              "DoAdd - could not convert lhs expr to a number", "DoAdd - could not convert rhs expr to a number"};
+    case OP_OR:
+      return {"could not find variable before '|'", "could not find variable after '|'",
+              "DoOr - could not convert lhs expr to a number", "DoOr - could not convert rhs expr to a number"};
+    case OP_XOR:
+      return {"could not find variable before '^'", "could not find variable after '^'",
+              "DoXor - could not convert lhs expr to a number", "DoXor - could not convert rhs expr to a number"};
+    case OP_SHL:
+      return {"could not find variable before '<<'", "could not find variable after '<<'",
+              "DoOr - could not convert lhs expr to a number", "DoOr - could not convert rhs expr to a number"};
+    default:
+      return {"could not find variable before '>>'", "could not find variable after '>>'",
+              "DoOr - could not convert lhs expr to a number #1", "DoOr - could not convert rhs expr to a number #1"};
   }
 }
 
-// The script-object forms (bits 8-11 not 0) over plain values.
-bool ScriptForm(int op, int mode, uint32_t word, const Operand& l, const Operand& r, Result* out) {
-  if (op == OP_ADD && mode == 1 && (l.kind == K_STRING || r.kind == K_STRING)) {
-    out->kind = K_STRING;
-    out->s = VM_NewString((ToText(l) + ToText(r)).c_str());
-    return true;
+// The number of a value by the language's ToNumber (or ToInt32/ToUint32);
+// false when it failed (a TypeError with text is thrown) or threw.
+bool ScriptNumber(const RValue* v, int form, const char* text, VMExec* exec, double* out) {
+  RValue n;
+  RValue_SetUndefined(&n);
+  int rc = form == 0 ? F_JS_ToNumber(&n, v) : form == 1 ? F_JS_ToInt32(&n, v) : F_JS_ToUint32(&n, v);
+  *out = JS_NumberOf(&n);
+  FREE_RValue(&n);
+  if (rc == 0) return true;
+  if (rc == 1 && !g_fDoExceptionUnwind) VM_ThrowError(exec, "TypeError", text);
+  return false;
+}
+
+// The script forms of the two-operand operations (bits 8-11 not 0): both
+// operands boxed and converted as the language does, the result a 16-byte
+// value in place of both.
+uint8_t* ScriptBinary(int op, int mode, uint32_t word, uint8_t* sp, VMExec* exec) {
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
+  const int w1 = ParamSizeOnStack(t1), w2 = ParamSizeOnStack(t2);
+  uint8_t* end = sp + w1 + w2;
+  RValue rv, lv, result;
+  RValue_SetUnset(&rv);
+  RValue_SetUnset(&lv);
+  RValue_SetUndefined(&result);
+  boxType(rv, t1, sp);
+  boxType(lv, t2, sp + w1);
+  const ScriptTexts texts = TextsOf(op, mode);
+  if (RValue_Kind(&lv) == VALUE_UNSET || RValue_Kind(&rv) == VALUE_UNSET) {
+    VM_ThrowError(exec, "ReferenceError", RValue_Kind(&lv) == VALUE_UNSET ? texts.unsetL : texts.unsetR);
+  } else if (op == OP_ADD && mode == 1) {
+    // ToPrimitive of both; a text on either side joins the texts.
+    RValue pl, pr;
+    RValue_SetUndefined(&pl);
+    RValue_SetUndefined(&pr);
+    int rl = F_JS_ToPrimitive(&pl, &lv, JS_HINT_NONE);
+    int rr = rl == 0 ? F_JS_ToPrimitive(&pr, &rv, JS_HINT_NONE) : 0;
+    if (rl != 0 || rr != 0) {
+      if (!g_fDoExceptionUnwind)
+        VM_ThrowError(exec, "TypeError", rl != 0 ? "Could not convert left-hand-side of add operator to a primitive"
+                                                 : "Could not convert right-hand-side of add operator to a primitive");
+    } else if (RValue_Kind(&pl) == VALUE_STRING || RValue_Kind(&pr) == VALUE_STRING) {
+      RValue sl, sr;
+      RValue_SetUndefined(&sl);
+      RValue_SetUndefined(&sr);
+      if (F_JS_ToString(&sl, &pl) == 0 && F_JS_ToString(&sr, &pr) == 0)
+        QXCreateString(&result, (std::string(JS_StringText(&sl)) + JS_StringText(&sr)).c_str());
+      FREE_RValue(&sl);
+      FREE_RValue(&sr);
+    } else {
+      double a, b;
+      if (ScriptNumber(&pl, 0, texts.convertL, exec, &a) && ScriptNumber(&pr, 0, texts.convertR, exec, &b))
+        RValue_SetReal(&result, a + b);
+    }
+    FREE_RValue(&pl);
+    FREE_RValue(&pr);
+  } else {
+    const bool bits = op == OP_AND || op == OP_OR || op == OP_XOR || op == OP_SHL || op == OP_SHR;
+    const bool logical = op == OP_SHR && (word & 0x8000);
+    double a, b;
+    if (ScriptNumber(&lv, bits ? (logical ? 2 : 1) : 0, texts.convertL, exec, &a) &&
+        ScriptNumber(&rv, bits ? 2 : 0, texts.convertR, exec, &b)) {
+      const int32_t ia = static_cast<int32_t>(static_cast<int64_t>(a));
+      const uint32_t count = static_cast<uint32_t>(b) & 31;
+      double r = 0;
+      switch (op) {
+        case OP_ADD: r = a + b; break;
+        case OP_SUB: r = a - b; break;
+        case OP_MUL: r = a * b; break;
+        case OP_DIV: r = a / b; break;
+        case OP_MOD: r = std::fmod(a, b); break;
+        case OP_AND: r = ia & static_cast<int32_t>(static_cast<int64_t>(b)); break;
+        case OP_OR: r = ia | static_cast<int32_t>(static_cast<int64_t>(b)); break;
+        case OP_XOR: r = ia ^ static_cast<int32_t>(static_cast<int64_t>(b)); break;
+        case OP_SHL: r = static_cast<int32_t>(static_cast<uint32_t>(ia) << count); break;
+        default: r = logical ? static_cast<double>(static_cast<uint32_t>(a) >> count) : ia >> count; break;
+      }
+      RValue_SetReal(&result, r);
+    }
   }
-  double a = ToNumber(l), b = ToNumber(r);
-  out->kind = K_DOUBLE;
-  switch (op) {
-    case OP_ADD: out->d = a + b; return true;
-    case OP_SUB: out->d = a - b; return true;
-    case OP_MUL: out->d = a * b; return true;
-    case OP_DIV: out->d = a / b; return true;
-    case OP_MOD: out->d = std::fmod(a, b); return true;
-    case OP_AND: out->d = ToInt32(a) & ToInt32(b); return true;
-    case OP_OR: out->d = ToInt32(a) | ToInt32(b); return true;
-    case OP_XOR: out->d = ToInt32(a) ^ ToInt32(b); return true;
-    case OP_SHL: out->d = static_cast<int32_t>(static_cast<uint32_t>(ToInt32(a)) << (static_cast<uint32_t>(ToInt32(b)) & 31)); return true;
-    case OP_SHR:
-      if (word & 0x8000) out->d = static_cast<uint32_t>(ToInt32(a)) >> (static_cast<uint32_t>(ToInt32(b)) & 31);
-      else out->d = ToInt32(a) >> (static_cast<uint32_t>(ToInt32(b)) & 31);
-      return true;
-    default: return false;
-  }
+  VM_ReleaseItem(t1, sp);
+  VM_ReleaseItem(t2, sp + w1);
+  memcpy(end - 16, &result, 16);
+  return end - 16;
 }
 
 // Integer operations that never trap: wrapping add, sub, mul; division by
@@ -277,7 +374,6 @@ uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
   if (width < 0) width = 16;
   Operand r = Read(t1, rItem), l = Read(t2, lItem);
   Result out;
-  bool ok = true;
   auto done = [&](bool written) {
     Release(t1, rItem);
     Release(t2, lItem);
@@ -290,10 +386,7 @@ uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
     }
     return Write(end, width, out);
   };
-  if (mode != 0) {
-    ok = ScriptForm(op, mode, word, l, r, &out);
-    return done(ok);
-  }
+  if (mode != 0) return ScriptBinary(op, mode, word, sp, exec);
   const char* name = HandlerName(op);
   if (t1 == VMT_VARIABLE && r.error && r.kind != K_UNDEFINED) {
     VM_Fail(exec, "%s :1: %s", name, r.error);

@@ -231,6 +231,22 @@ TEST_F(ScriptObjects, AValueCallMakesTheArgumentsObjectTheCalleeAsksFor) {
   g_fJSGarbageCollection = false;
 }
 
+void Seven(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(&result, 7); }
+
+TEST_F(ScriptObjects, ScriptOperatorFormsConvertObjectsAndTextsAsTheLanguageDoes) {
+  object->Add("valueOf", static_cast<QXObjectBase*>(Native(Seven)), JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
+  // The object's valueOf gives its number: 7 + 1, 7 * 3, 7 | 8.
+  EXPECT_DOUBLE_EQ(Number(Code("push.v self.100001\npush.d 1\nadd.d.v mode 1\nret.v\n")), 8.0);
+  EXPECT_DOUBLE_EQ(Number(Code("push.v self.100001\npush.d 3\nmul.d.v mode 1\nret.v\n")), 21.0);
+  EXPECT_DOUBLE_EQ(Number(Code("push.v self.100001\npush.d 8\nor.d.v mode 1\nret.v\n")), 15.0);
+  // A text on either side of + joins (string 0 is "ab"); - converts it.
+  EXPECT_EQ(Text(Code("push.s 0\npush.d 5\nadd.d.s mode 1\nret.v\n")), "ab5");
+  EXPECT_DOUBLE_EQ(Number(Code("push.s 3\npush.d 0.5\nsub.d.s mode 1\nret.v\n")), 12.0);
+  EXPECT_EQ(VM_LastError(), std::string());
+  Run(Code("push.v\npush.d 1\nadd.d.v mode 1\nret.v\n", "gml_unset_add"));
+  EXPECT_NE(std::string(VM_LastError()).find("could not find variable before '+' operator"), std::string::npos);
+}
+
 void Twice(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   RValue_SetReal(&result, argc == 1 ? 2 * args[0].val : -1);
 }
