@@ -611,8 +611,9 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
   Argument = savedArgument;
   if (!exec.localsBorrowed && exec.locals) FreeLocals(exec.locals);
   GiveBackBlock(exec.stackBlock);
-  // Back in native code with no run left: a throw nothing caught is over.
-  if (!outer && (s_uncaught || g_fDoExceptionUnwind)) {
+  // Back in native code with no run left: a throw nothing caught, or one a
+  // catch block took without finishing, is over.
+  if (!outer && (s_uncaught || g_fDoExceptionUnwind || g_fThrownExceptionUnwinding)) {
     JS_ClearException();
     s_uncaught = false;
   }

@@ -148,24 +148,6 @@ const char* HandlerName(int op) {
   }
 }
 
-// ECMAScript-style number of an operand (strings parse, undefined is NaN).
-double ToNumber(const Operand& o) {
-  if (o.kind == K_STRING) {
-    const char* t = Text(o);
-    char* end = nullptr;
-    double d = strtod(t, &end);
-    while (end && (*end == ' ' || *end == '\t' || *end == '\n')) ++end;
-    return end && *end == 0 && end != t ? d : (*t == 0 ? 0.0 : NAN);
-  }
-  if (o.kind == K_UNDEFINED || o.kind == K_BAD) return NAN;
-  return AsDouble(o);
-}
-int32_t ToInt32(double d) {
-  if (!std::isfinite(d)) return 0;
-  double m = std::fmod(std::trunc(d), 4294967296.0);
-  if (m < 0) m += 4294967296.0;
-  return static_cast<int32_t>(static_cast<uint32_t>(m));
-}
 // Texts of the script forms' errors, per operation: the unset operand (left,
 // right) and the failed conversion (left, right).
 struct ScriptTexts {
@@ -588,29 +570,58 @@ VM_HANDLER(DoShl) { (void)operand; return Binary(OP_SHL, word, sp, exec); }
 VM_HANDLER(DoShr) { (void)operand; return Binary(OP_SHR, word, sp, exec); }
 
 namespace {
+// The script forms of negation, not and conversion (bits 8-11 not 0): the
+// operand boxed and converted as the language does. Not 1 and conversion 1
+// answer a 4-byte bool, the others a 16-byte number.
+uint8_t* ScriptUnary(int op, int mode, int t, uint8_t* sp, VMExec* exec) {
+  uint8_t* end = sp + ParamSizeOnStack(t);
+  RValue v;
+  RValue_SetUnset(&v);
+  boxType(v, t, sp);
+  const bool truthForm = mode == 1 && (op == OP_NOT || op == OP_CONV);
+  const char* unset = op == OP_NEG   ? (mode == 1 ? "could not find lhs variable in unary-" : "could not find lhs variable in unary - #2")
+                      : op == OP_NOT ? (mode == 1 ? "could not find lhs variable in logical not" : "could not find lhs variable in binary not")
+                                     : "could not find lhs variable on conv";
+  const char* convert = op == OP_NEG ? "Unary - could not convert expr to a number"
+                        : op == OP_NOT ? "Unary ~ could not convert expr to a number"
+                                       : "DoConv - could not convert expr to a number";
+  bool truth = false;
+  double number = 0;
+  if (RValue_Kind(&v) == VALUE_UNSET) {
+    VM_ThrowError(exec, "ReferenceError", unset);
+  } else if (truthForm) {
+    truth = JS_ToBoolean(&v);
+  } else {
+    RValue n;
+    RValue_SetUndefined(&n);
+    int rc = op == OP_NOT ? F_JS_ToInt32(&n, &v) : F_JS_ToNumber(&n, &v);
+    if (rc == 0) {
+      double d = JS_NumberOf(&n);
+      number = op == OP_NEG ? -d : op == OP_NOT ? ~static_cast<int32_t>(static_cast<int64_t>(d)) : d;
+    } else if (rc == 1 && !g_fDoExceptionUnwind) {
+      VM_ThrowError(exec, "TypeError", convert);
+    }
+    FREE_RValue(&n);
+  }
+  VM_ReleaseItem(t, sp);
+  if (truthForm) {
+    uint8_t* at = end - 4;
+    VM_Write<int32_t>(at, op == OP_NOT ? !truth : truth);
+    return at;
+  }
+  RValue result;
+  RValue_SetReal(&result, number);
+  memcpy(end - 16, &result, 16);
+  return end - 16;
+}
+
 uint8_t* Unary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
   const int t = VM_Type1(word), mode = VM_SubKind(word);
   const int w = ParamSizeOnStack(t);
   uint8_t* end = sp + w;
   Operand o = Read(t, sp);
   Result out;
-  if (mode != 0) {
-    int width = 16;
-    if (op == OP_NOT && mode == 1) {
-      bool truth = o.kind == K_STRING ? *Text(o) != 0 : o.kind == K_UNDEFINED || o.kind == K_BAD ? false : AsDouble(o) != 0;
-      out.kind = K_BOOL;
-      out.i = !truth;
-      width = 4;
-    } else if (op == OP_NOT) {
-      out.kind = K_DOUBLE;
-      out.d = ~ToInt32(ToNumber(o));
-    } else {
-      out.kind = K_DOUBLE;
-      out.d = -ToNumber(o);
-    }
-    VM_ReleaseItem(t, sp);
-    return Write(end, width, out);
-  }
+  if (mode != 0) return ScriptUnary(op, mode, t, sp, exec);
   const char* name = HandlerName(op);
   if (o.kind == K_STRING) {
     VM_Fail(exec, "%s :: Execution Engine - Cannot operate on string type", name);
@@ -658,19 +669,7 @@ VM_HANDLER(DoConv) {
   uint8_t* end = sp + wf;
   Operand o = Read(from, sp);
   Result out;
-  if (mode != 0) {
-    if (mode == 1) {
-      bool truth = o.kind == K_STRING ? *Text(o) != 0 : (o.kind == K_UNDEFINED || o.kind == K_BAD) ? false : AsDouble(o) != 0 && !std::isnan(AsDouble(o));
-      VM_ReleaseItem(from, sp);
-      out.kind = K_BOOL;
-      out.i = truth;
-      return Write(end, 4, out);
-    }
-    out.kind = K_DOUBLE;
-    out.d = ToNumber(o);
-    VM_ReleaseItem(from, sp);
-    return Write(end, 16, out);
-  }
+  if (mode != 0) return ScriptUnary(OP_CONV, mode, from, sp, exec);
   if (from == VMT_VARIABLE) {
     RValue* v = VM_Value(sp);
     uint32_t kind = RValue_Kind(v);

@@ -144,6 +144,7 @@ TEST_F(VMFixture, MillionDeepRecursionRaisesARangeErrorThatATryCatches) {
   EXPECT_STREQ(name->pRefString->m_thing, "RangeError");
   EXPECT_EQ(g_VMCallDepth, 0);
   EXPECT_FALSE(g_fDoExceptionUnwind);
+  EXPECT_FALSE(g_fThrownExceptionUnwinding);  // a catch that never finished ends with the run
   // A catch offset that is no instruction start is refused.
   g_catchAt = 4;
   CCode* wrong = Code("call " + std::to_string(tryId) + " 0\nret.v\n", "gml_wrong_catch");

@@ -242,6 +242,11 @@ TEST_F(ScriptObjects, ScriptOperatorFormsConvertObjectsAndTextsAsTheLanguageDoes
   // A text on either side of + joins (string 0 is "ab"); - converts it.
   EXPECT_EQ(Text(Code("push.s 0\npush.d 5\nadd.d.s mode 1\nret.v\n")), "ab5");
   EXPECT_DOUBLE_EQ(Number(Code("push.s 3\npush.d 0.5\nsub.d.s mode 1\nret.v\n")), 12.0);
+  // Negation, bitwise not and conversion take the same conversions.
+  EXPECT_DOUBLE_EQ(Number(Code("push.v self.100001\nneg.v mode 1\nret.v\n")), -7.0);
+  EXPECT_DOUBLE_EQ(Number(Code("push.v self.100001\nnot.v mode 2\nret.v\n")), -8.0);
+  EXPECT_DOUBLE_EQ(Number(Code("push.v self.100001\nconv.v.v mode 2\nret.v\n")), 7.0);
+  EXPECT_DOUBLE_EQ(Number(Code("push.s 0\nconv.s.b mode 1\nconv.b.v\nret.v\n")), 1.0);
   EXPECT_EQ(VM_LastError(), std::string());
   Run(Code("push.v\npush.d 1\nadd.d.v mode 1\nret.v\n", "gml_unset_add"));
   EXPECT_NE(std::string(VM_LastError()).find("could not find variable before '+' operator"), std::string::npos);

@@ -33,7 +33,7 @@ struct VMFixture : ::testing::Test {
     VM_SetDebugger(nullptr);
     VM_SetExtensions(nullptr);
     g_VMCallDepth = 0;
-    g_fDoExceptionUnwind = false;
+    JS_ClearException();
     savedStrings = g_ppQXString;
     savedCount = g_QXStringCount;
     g_ppQXString = g_strings;
