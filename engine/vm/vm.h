@@ -250,6 +250,8 @@ void VM_RunScriptRef(CScriptRef* function, QXObjectBase* self, RValue* result, i
 // (kept for reuse while no collector runs).
 QXObjectBase* VM_NewLocals(int count);
 void VM_FreeLocals(QXObjectBase* locals);
+// Frees the kept locals objects (start-up, and when the collector is on).
+void VM_DrainLocalsPool();
 // The code hooks' entry: runs one code entry.
 void VM_RunCode(CInstance* self, CInstance* other, CCode* code, RValue* result);
 // The word of an instruction as loaded: a break word of a breakpoint gives

@@ -130,9 +130,17 @@ void FreeTries(VMFrameRecord* r) {
 
 }  // namespace
 
+void VM_DrainLocalsPool() {
+  std::vector<QXObjectBase*>& pool = LocalsPool();
+  for (QXObjectBase* o : pool) QXObjectBase::Free(o);
+  pool.clear();
+}
+
 QXObjectBase* VM_NewLocals(int count) {
   if (count < 0) count = 0;
   std::vector<QXObjectBase*>& pool = LocalsPool();
+  // Under the collector kept objects would be unreachable: none are kept.
+  if (g_fJSGarbageCollection && !pool.empty()) VM_DrainLocalsPool();
   if (!g_fJSGarbageCollection && count > 0) {
     for (size_t i = pool.size(); i-- > 0;) {
       QXObjectBase* o = pool[i];

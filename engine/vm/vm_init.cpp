@@ -42,6 +42,7 @@ void VM_RunScriptRef(CScriptRef* function, QXObjectBase* self, RValue* result, i
 
 void VM::Init() {
   ResetBreakpoints();
+  VM_DrainLocalsPool();
   g_CodeHooks.runBytecode = VM_RunCode;
   g_ErrorHooks.stopExec = VM_StopExec;
   g_pfnJSRunBytecode = VM_RunScriptRef;
