@@ -295,6 +295,9 @@ JSTryStack* FrameTries(void* frame) {
   auto* r = static_cast<VMFrameRecord*>(frame);
   if (!r) return nullptr;
   if (!r->tries) r->tries = new JSTryStack;
+  // A frame built outside the interpreter's calls (the debugger's evaluator)
+  // may not name its code: the current run's code is the frame's.
+  if (!r->ownBuffer && g_pCurrentExec && g_pCurrentExec->record == r) r->ownBuffer = g_pCurrentExec->buffer;
   JSTryStack& tries = *r->tries;
   if (r->checkedTries > static_cast<int32_t>(tries.size())) r->checkedTries = static_cast<int32_t>(tries.size());
   for (size_t i = static_cast<size_t>(r->checkedTries); i < tries.size(); ++i) {
