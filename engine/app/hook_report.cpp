@@ -40,6 +40,7 @@
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"
 #include "engine/room/room_draw.h"
+#include "engine/script/js_exception.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/sprite_table.h"
 
@@ -105,6 +106,14 @@ const HookRow kHooks[] = {
     HOOK(g_AccessorHooks, get, "script object layer"),
     HOOK(g_AccessorHooks, set, "script object layer"),
     HOOK(g_VariableNameHooks, runningFunctionName, "interpreter"),
+    HOOK(g_JSInterpreterHooks, currentRun, "interpreter"),
+    HOOK(g_JSInterpreterHooks, outerRun, "interpreter"),
+    HOOK(g_JSInterpreterHooks, currentFrame, "interpreter"),
+    HOOK(g_JSInterpreterHooks, callDepth, "interpreter"),
+    HOOK(g_JSInterpreterHooks, returnFromFrame, "interpreter"),
+    HOOK(g_JSInterpreterHooks, frameTries, "interpreter"),
+    HOOK(g_JSInterpreterHooks, resumeAt, "interpreter"),
+    HOOK(g_JSInterpreterHooks, uncaught, "interpreter"),
     HOOK(g_VariableNameHooks, scriptParentName, "engine/core/variable_names.h"),
     HOOK(g_WithTargetHooks, forEachActive, "engine/core/with_iterator.h"),
     HOOK(g_WithTargetHooks, objectExists, "engine/core/with_iterator.h"),

@@ -65,8 +65,23 @@
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/script/js_global.h"
+#include "engine/vm/vm.h"
 
 namespace {
+
+// The interpreter's extension calls (function id - 500000) go to the
+// extension packages; an id the packages declare exists even when its
+// symbol was not found (its calls then leave the result undefined).
+class PackageExtensions : public VMExtensions {
+ public:
+  bool Exists(int id) const override {
+    return Extension_CallKind(id) == 0 || Extension_Function_GetName(id) != nullptr;
+  }
+  void Call(int id, int argc, RValue* args, RValue* result) override {
+    Extension_Call_DLL_Function(id, argc, args, result);
+  }
+};
+PackageExtensions g_packageExtensions;
 
 // The overlay's pointer space: view 0's port when views are on and view 0
 // is visible, else the room; without a room the device size stays.
@@ -197,6 +212,7 @@ void ModuleSeams_Install() {
   g_ExtensionCallHooks.dllCall = [](int id, int argc, RValue* args, RValue* result) {
     Extension_Call_DLL_Function(id, argc, args, result);
   };
+  VM_SetExtensions(&g_packageExtensions);
   g_RoomSwitchHooks.rebuildPhysicsBody = Physics_RebuildBody;
   // Platform services: constants, variables, the step hook and the relaunch request.
   g_ConstantHooks.platformServiceConstants = InitKopaFunctionConstants;

@@ -31,6 +31,7 @@ VMBuffer::~VMBuffer() {
   MEM_FREE(m_pConvertedBuffer);
   MEM_FREE(m_pJumpBuffer);
   MEM_FREE(m_pDepths);
+  MEM_FREE(m_pHandlerChecks);
   if (m_ownsBuffer) MEM_FREE(m_pBuffer);
 }
 

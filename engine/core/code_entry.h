@@ -43,6 +43,9 @@ struct VMBuffer {
   int32_t m_maxDepth = 0;
   int32_t m_maxWith = 0;
   int32_t* m_pDepths = nullptr;
+  // Exception handler starts the interpreter has checked, per code word:
+  // 0 not yet, -1 refused, else 1 + the deepest stack in bytes.
+  int32_t* m_pHandlerChecks = nullptr;
   ~VMBuffer();
 };
 

@@ -52,8 +52,7 @@ constexpr int VARIABLE_SCOPE_LOCAL = -7;
 enum EVariableType { eVT_Global = 0, eVT_Instance = 1, eVT_Local = 2, eVT_Any = 3 };
 
 // What the name tables need of later modules; null means none.
-// Left null by start-up, and who fills them:
-//   runningFunctionName: interpreter
+// Filled by the interpreter (VM::Init): runningFunctionName.
 struct VariableNameHooks {
   // Function name of the code that is running.
   const char* (*runningFunctionName)() = nullptr;

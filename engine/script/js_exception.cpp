@@ -88,6 +88,7 @@ void ReportUncaught() {
     FREE_RValue(&cs);
   }
   QXError("Unable to find a handler for exception %s\n%s\n", s.c_str(), stack.c_str());
+  if (g_JSInterpreterHooks.uncaught) g_JSInterpreterHooks.uncaught();
 }
 
 void Undefined(RValue& result) {

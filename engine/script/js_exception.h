@@ -43,6 +43,7 @@ struct JSInterpreterHooks {
   void (*returnFromFrame)(VMExec* run) = nullptr;  // leaves the current frame
   JSTryStack* (*frameTries)(void* frame) = nullptr;
   void (*resumeAt)(VMExec* run, int offset) = nullptr;  // program counter and instruction word
+  void (*uncaught)() = nullptr;  // after the report of a throw no frame caught
 };
 extern JSInterpreterHooks g_JSInterpreterHooks;
 

@@ -106,7 +106,10 @@ inline int32_t VM_BranchBytes(uint32_t word) {
 int ParamSize(int type);
 // Width on the value stack: 8, 4, 4, 8, 4, 16, 8, 8 for types 0-7, 0 else
 // (a debug string is a string record like type 6).
-int ParamSizeOnStack(int type);
+inline int ParamSizeOnStack(int type) {
+  static constexpr int kWidths[16] = {8, 4, 4, 8, 4, 16, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+  return type >= 0 && type < 16 ? kWidths[type] : 0;
+}
 // Bytes an instruction occupies.
 inline uint32_t VM_InstructionSize(uint32_t word) {
   return 4u + ((word & VM_HAS_OPERAND) ? static_cast<uint32_t>(ParamSize(VM_Type1(word))) : 0u);

@@ -15,6 +15,7 @@
 
 struct CInstance;
 struct CScript;
+struct CScriptRef;
 struct QXObjectBase;
 struct VMExec;
 
@@ -62,13 +63,6 @@ VMDebugger* VM_Debugger();
 
 // ---- frames
 
-// One try record of a frame record: where to go when an exception arrives.
-struct VMTry {
-  VMTry* next;
-  int32_t catchOffset;
-  int32_t finallyOffset;
-};
-
 // The state of one with block (kept beside the value stack, never on it).
 struct VMWith {
   QXObjectBase* savedSelf;
@@ -89,13 +83,17 @@ struct VMFrameRecord {
   VMBuffer* debugBuffer;
   const char* sourceText;
   const char* codeName;
-  VMTry* tryList;
+  JSTryStack* tries;       // this call's try records, made on first use
   int32_t localsBorrowed;
   QXObjectBase* locals;
   int32_t argumentPos;     // caller's Argument as distance from the stack end
   int32_t withHeight;      // with blocks open in the caller
   uint32_t entryOffset;    // caller's entry offset
-  int32_t pad[3];
+  int32_t checkedTries;    // try records whose handler offsets were checked
+  VMBuffer* ownBuffer;     // the code this call runs (its handlers lie in it)
+  int32_t handlerDepth;    // deepest stack of a checked handler, in bytes
+  int32_t profiled;        // a profiler node was opened for this call
+  int32_t pad[2];
 };
 static_assert(sizeof(VMFrameRecord) % 16 == 0, "records keep 16-byte values aligned");
 
@@ -217,10 +215,18 @@ void VM_ClearLastError();
 void VM_Throw(VMExec* exec, RValue* value);
 // Throws an error object {name, message} of the given class name.
 void VM_ThrowError(VMExec* exec, const char* errorName, const char* message);
-// Try records of the running script: the catch offset must be an instruction
-// start whose verified depth holds exactly the exception value.
+// Try records of the running script (the try built-ins push them through
+// the script layer's hooks): a handler offset must be an instruction start
+// from which the code verifies with the exception value alone on the stack;
+// false (nothing pushed) when one is refused.
 bool VM_PushTry(int32_t catchOffset, int32_t finallyOffset);
 void VM_PopTry();
+// The handler check: the deepest stack in bytes of code entered at offset
+// with one 16-byte value on the stack, or -1 when refused (why receives the
+// reason when not null). Results are kept per buffer.
+int VM_CheckHandler(VMBuffer* buffer, int32_t offset, std::string* why);
+// The script layer's view of the interpreter's runs and frames.
+void VM_InstallExceptionHooks();
 // The value stack's distance helpers.
 inline int32_t VM_Distance(const VMExec* exec, const void* p) {
   return static_cast<int32_t>(exec->stackBlock + exec->stackSize - static_cast<const uint8_t*>(p));
@@ -237,6 +243,15 @@ void VM_JumpTo(VMExec* exec, uint32_t offset);
 void VM_ReleaseItem(int type, uint8_t* item);
 // Boxes a typed stack item into a 16-byte value; answers the position after it.
 uint8_t* boxType(RValue& out, int type, uint8_t* item);
+// The script layer's runner of script references that hold bytecode.
+void VM_RunScriptRef(CScriptRef* function, QXObjectBase* self, RValue* result, int argc, RValue* args,
+                     QXObjectBase* argumentsObject);
+// Locals objects of calls: made with count flat unset cells, and given back
+// (kept for reuse while no collector runs).
+QXObjectBase* VM_NewLocals(int count);
+void VM_FreeLocals(QXObjectBase* locals);
+// Frees the kept locals objects (start-up, and when the collector is on).
+void VM_DrainLocalsPool();
 // The code hooks' entry: runs one code entry.
 void VM_RunCode(CInstance* self, CInstance* other, CCode* code, RValue* result);
 // The word of an instruction as loaded: a break word of a breakpoint gives

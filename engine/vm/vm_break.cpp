@@ -5,6 +5,7 @@
 #include "engine/core/code_entry.h"
 #include "engine/core/game_format.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/profiler.h"
 #include "engine/vm/vm_handlers.h"
 
 VM::Breakpoint VM::m_breakpoints[VM::BREAKPOINT_RECORDS];
@@ -144,6 +145,7 @@ uint8_t* DoBreak(uint32_t word, uint8_t, uint8_t* sp, const uint8_t*, VMExec* ex
       stop = failed || value > 0.5;
     }
   }
+  if (stop && debugger) g_Profiler.Pause(true);  // the debugger resumes it
   if (stepBack) VM_JumpTo(exec, exec->currentOffset);
   VM::ClearBreakpointsFromMemory();
   if (stop && debugger) debugger->MessageLoop();

@@ -16,10 +16,6 @@
 
 int ParamSize(int type) { return static_cast<int>(Code_OperandSize(static_cast<uint32_t>(type & 0xF) << 16)); }
 
-int ParamSizeOnStack(int type) {
-  static const int kWidths[16] = {8, 4, 4, 8, 4, 16, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0};
-  return type >= 0 && type < 16 ? kWidths[type] : 0;
-}
 
 namespace {
 
@@ -33,6 +29,8 @@ VMHandler HandlerFor(uint32_t word, const uint8_t* operand) {
     if (id < FUNCTION_ID_EXTENSION && id != FUNCTION_ID_SCRIPT_EXECUTE) return DoCallOSL;
     return DoCall;  // script_execute and every extension function, 0 included
   }
+  if (VMHandler fast = VM_NumberHandler(word)) return fast;
+  if (VMHandler fast = VM_SlotHandler(word, operand)) return fast;
   return g_instructions[op];
 }
 
@@ -85,7 +83,9 @@ class Checker {
  public:
   Checker(VMBuffer* buffer, const char* name) : buffer_(buffer), name_(name ? name : "<unnamed>") {}
 
-  bool Run(uint32_t entry) {
+  // Follows every path from entry, which starts with the items of initial
+  // (classes, bottom first) on the stack.
+  bool Run(uint32_t entry, const std::string& initial = std::string()) {
     const uint32_t size = static_cast<uint32_t>(buffer_->m_size);
     if (buffer_->m_size < 0 || (size & 3) != 0) return Fail(0, "code length is not a whole number of words");
     if (size && !buffer_->m_pBuffer) return Fail(0, "code has no bytes");
@@ -106,7 +106,8 @@ class Checker {
     with_.assign(words_ + 1, -1);
     depth_.assign(words_ + 1, -1);
     std::vector<uint32_t> work;
-    Join(entry, std::string(), 0, entry);
+    Join(entry, initial, 0, entry);
+    Track(initial, 0);
     work.push_back(entry);
     while (!work.empty() && !failed_) {
       uint32_t pos = work.back();
@@ -307,6 +308,20 @@ class Checker {
           return true;
         }
         if ((t1 != VMT_INT && t1 != VMT_VARIABLE) || !hasOperand) return Fail(pos, "malformed pop");
+        if (t2 == VMT_DELETE || t2 == VMT_UNDEFINED) {
+          // delete and declare: the reference alone; delete of a member, a
+          // property or a scope variable answers a value
+          uint32_t ref = VM_Read<uint32_t>(operand);
+          int target = VM_Immediate(word) + ((ref & VMREF_ADD_INSTANCE) ? 100000 : 0);
+          if (!(ref & VMREF_TARGET_IMMEDIATE)) return Fail(pos, "delete or declare of a computed target");
+          bool known = t2 == VMT_DELETE ? (target == VMTARGET_MEMBER || target == VMTARGET_CONTAINER ||
+                                           target == VMTARGET_SCOPE || target == VMTARGET_ENCLOSING)
+                                        : target == VMTARGET_ENCLOSING;
+          if (!known) return Fail(pos, "delete or declare of an unsupported target");
+          if (!Reference(pos, word, operand, &e->pops, false)) return false;
+          if (t2 == VMT_DELETE && target != VMTARGET_ENCLOSING) e->pushes = "v";
+          return true;
+        }
         if (t2 == VMT_FLOAT || t2 == VMT_DEBUG_STRING || t2 > VMT_STRING) return Fail(pos, "pop of an unsupported value type");
         if (t1 == VMT_INT) e->pops = Cls(t2);
         if (!Reference(pos, word, operand, &e->pops, true)) return false;
@@ -518,6 +533,29 @@ bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) 
   memcpy(buffer->m_pDepths + depths.size(), checker.Withs().data(), sizeof(int32_t) * depths.size());
   VMBuffer_Convert(buffer);
   return true;
+}
+
+int VM_CheckHandler(VMBuffer* buffer, int32_t offset, std::string* why) {
+  if (!buffer || buffer->m_size <= 0 || !buffer->m_pBuffer) {
+    if (why) *why = "no code";
+    return -1;
+  }
+  const uint32_t words = static_cast<uint32_t>(buffer->m_size) / 4;
+  if (offset < 0 || (offset & 3) != 0 || static_cast<uint32_t>(offset) >= static_cast<uint32_t>(buffer->m_size)) {
+    if (why) *why = "offset outside the code";
+    return -1;
+  }
+  if (!buffer->m_pHandlerChecks)
+    buffer->m_pHandlerChecks = static_cast<int32_t*>(MEM_ALLOC_CLEAR(sizeof(int32_t) * (words + 1)));
+  int32_t& known = buffer->m_pHandlerChecks[static_cast<uint32_t>(offset) / 4];
+  if (known == 0 || (known < 0 && why)) {
+    // The handler begins with the exception value alone on the stack.
+    Checker checker(buffer, "exception handler");
+    bool ok = checker.Run(static_cast<uint32_t>(offset), "v");
+    known = ok ? 1 + checker.MaxDepth() : -1;
+    if (!ok && why) *why = checker.Error();
+  }
+  return known < 0 ? -1 : known - 1;
 }
 
 // Refusal text of the last check, for tests and the error report.

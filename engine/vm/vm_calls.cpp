@@ -9,12 +9,16 @@
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
+#include "engine/core/profiler.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
 #include "engine/core/with_iterator.h"
 #include "engine/datafile/variable_chunk.h"
 #include "engine/object/instance.h"
+#include "engine/script/js_convert.h"
+#include "engine/script/js_function.h"
+#include "engine/script/js_object.h"
 #include "engine/vm/vm_handlers.h"
 
 namespace {
@@ -44,7 +48,12 @@ VM_HANDLER(DoCallLibrary) {
   RValue result;
   RValue_SetUndefined(&result);
   size_t mark = QXGetString_ScratchMark();
-  if (row->function) row->function(result, AsInstance(exec->self), AsInstance(exec->other), n, reinterpret_cast<RValue*>(sp));
+  if (g_fJSGarbageCollection) PushContextStack(nullptr);
+  if (row->function) {
+    ProfileScope node(PROFILE_KIND_BUILTIN, id);
+    row->function(result, AsInstance(exec->self), AsInstance(exec->other), n, reinterpret_cast<RValue*>(sp));
+  }
+  if (g_fJSGarbageCollection) PopContextStack();
   QXGetString_ScratchRelease(mark);
   SQXStackTrace::s_pStart = node.pPrev;
   g_pFunction = saved;
@@ -123,9 +132,7 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
     exec->locals = nullptr;
     exec->localsBorrowed = 1;
   } else if (!locals) {
-    exec->locals = QXObjectBase::Alloc(static_cast<unsigned>(code->m_locals > 0 ? code->m_locals : 0), VALUE_UNSET,
-                                       code->m_locals > 0);
-    exec->locals->m_className = "Locals";
+    exec->locals = VM_NewLocals(code->m_locals);
     exec->localsBorrowed = 0;
   } else {
     exec->locals = locals;
@@ -137,6 +144,11 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
       slot->flags = 5;
       slot->kind = VALUE_OBJECT;
     }
+  }
+  r->ownBuffer = buffer;
+  if (g_bProfile) {
+    g_Profiler.Push(PROFILE_KIND_CODE, code->m_CodeIndex);
+    r->profiled = 1;
   }
   ++exec->callDepth;
   ++g_VMCallDepth;
@@ -151,6 +163,24 @@ VM_HANDLER(DoCall) {
       if (n < 1) {
         VM_Fail(exec, "script_execute needs a script");
         return sp;
+      }
+      RValue* first = reinterpret_cast<RValue*>(sp);
+      if (RValue_Kind(first) == VALUE_OBJECT) {
+        // A method: it runs as a callable value with the other arguments.
+        RValue result;
+        RValue_SetUndefined(&result);
+        int called = Call_RValue(exec->self, &result, first, n - 1, first + 1);
+        g_pCurrentExec = exec;
+        if (called == 1) {
+          FREE_RValue(&result);
+          VM_ThrowError(exec, "TypeError", "script_execute argument is not a function");
+          return sp;
+        }
+        if (g_fDoExceptionUnwind || exec->stopped) {
+          FREE_RValue(&result);
+          return sp;
+        }
+        return ReplaceArguments(sp, n, &result);
       }
       int index = QXGetInt32(reinterpret_cast<RValue*>(sp), 0);
       CScript* script = Script_Data(index);
@@ -188,36 +218,62 @@ VM_HANDLER(DoCall) {
   CScriptRef* ref = nullptr;
   if (kind == VALUE_OBJECT && callee->pObj && callee->pObj->m_kind == OBJECT_KIND_SCRIPTREF)
     ref = static_cast<CScriptRef*>(callee->pObj);
+  // A bound function runs its target with the bound receiver and the bound
+  // arguments in front of the pushed ones; bindings of bindings nest.
+  QXObjectBase* receiver = nullptr;
+  std::vector<RValue> bound;
+  for (int level = 0; ref && !ref->m_callScript && !ref->m_callCpp && level < 64; ++level) {
+    RValue target, store;
+    JS_DefaultGetOwnProperty(ref, &target, "[[BoundTarget]]");
+    JS_DefaultGetOwnProperty(ref, &store, "[[BoundArgs]]");
+    if (RValue_Kind(&ref->m_boundThis) == VALUE_OBJECT && ref->m_boundThis.pObj) receiver = ref->m_boundThis.pObj;
+    std::vector<RValue> front;
+    if (RValue_Kind(&store) == VALUE_OBJECT && store.pObj && store.pObj->m_yyvars) {
+      for (int i = 0; i < store.pObj->m_numVars; ++i) {
+        RValue copy;
+        RValue_SetUnset(&copy);
+        COPY_RValue(&copy, &store.pObj->m_yyvars[i]);
+        front.push_back(copy);
+      }
+    }
+    bound.insert(bound.begin(), front.begin(), front.end());
+    CScriptRef* next = nullptr;
+    if (RValue_Kind(&target) == VALUE_OBJECT && target.pObj && target.pObj->m_kind == OBJECT_KIND_SCRIPTREF)
+      next = static_cast<CScriptRef*>(target.pObj);
+    FREE_RValue(&target);
+    FREE_RValue(&store);
+    ref = next;
+  }
   if (kind == VALUE_UNSET || !ref || (!ref->m_callScript && !ref->m_callCpp)) {
     const char* why = kind == VALUE_UNSET ? "Invalid callv target" : !ref ? "Invalid callv target #2" : "Invalid callv target #1";
+    VM_ReleaseArguments(bound.data(), static_cast<int>(bound.size()));
     FREE_RValue(callee);
     RValue_SetUndefined(callee);
     VM_ThrowError(exec, kind == VALUE_UNSET ? "ReferenceError" : "TypeError", why);
     return sp + 16;
   }
-  QXObjectBase* receiver = nullptr;
-  // Bound arguments go in front of the pushed ones.
-  std::vector<RValue> bound;
-  if (RValue_Kind(&ref->m_boundThis) == VALUE_OBJECT && ref->m_boundThis.pObj) {
-    receiver = ref->m_boundThis.pObj;
-    RValue* list = ref->FindValue("[[BoundArgs]]");
-    if (list && RValue_Kind(list) == VALUE_ARRAY && list->pRefArray && list->pRefArray->pArray &&
-        list->pRefArray->length > 0) {
-      DynamicArrayOfRValue* row = list->pRefArray->pArray;
-      for (int i = 0; i < row[0].length; ++i) {
-        RValue copy;
-        COPY_RValue(&copy, &row[0].arr[i]);
-        bound.push_back(copy);
+  if (RValue_Kind(&ref->m_boundThis) == VALUE_OBJECT && ref->m_boundThis.pObj) receiver = ref->m_boundThis.pObj;
+  if (!receiver) {
+    uint32_t thisKind = RValue_Kind(thisValue);
+    if (thisKind == VALUE_OBJECT && thisValue->pObj) {
+      receiver = thisValue->pObj;
+    } else if (thisKind == VALUE_UNDEFINED || thisKind == VALUE_NULL || thisKind == VALUE_UNSET ||
+               thisKind == VALUE_OBJECT) {
+      receiver = exec->self;  // a plain call: the running self
+    } else {
+      RValue object;
+      RValue_SetUndefined(&object);
+      if (F_JS_ToObject(&object, thisValue) != 0 || RValue_Kind(&object) != VALUE_OBJECT || !object.pObj) {
+        FREE_RValue(&object);
+        VM_ReleaseArguments(bound.data(), static_cast<int>(bound.size()));
+        VM_Fail(exec, "could not convert rvalue of kind=%d to object", static_cast<int>(thisKind));
+        return sp;
       }
+      receiver = object.pObj;  // the wrapper lives as long as the collector keeps it
     }
-  } else if (RValue_Kind(thisValue) == VALUE_OBJECT) {
-    receiver = thisValue->pObj;
-  } else {
-    receiver = exec->self;  // a plain this value: the running self
   }
-  QXObjectBase* calleeObject = callee->pObj;
-  (void)calleeObject;
   // Drop callee and this: the arguments move up to sit where they were.
+  FREE_RValue(callee);
   FREE_RValue(thisValue);
   uint8_t* args = sp + 32;
   int declared = 0;
@@ -249,8 +305,17 @@ VM_HANDLER(DoCall) {
       locals->m_className = "Locals";
       if (RValue_Kind(&ref->m_scope) == VALUE_OBJECT) locals->m_pScope = ref->m_scope.pObj;
     }
+    // The arguments object lives in slot 0 of the locals, which only the
+    // collector releases: without it none is made.
+    QXObjectBase* argumentsObject = nullptr;
+    if ((flags & 1) && locals && g_fJSGarbageCollection) {
+      RValue made;
+      RValue_SetUndefined(&made);
+      CreateArgumentsObject(&made, ref, padded, reinterpret_cast<RValue*>(newArgs), false);
+      if (RValue_Kind(&made) == VALUE_OBJECT) argumentsObject = made.pObj;
+    }
     int depthBefore = exec->callDepth;
-    uint8_t* result = DoCallScript(ref->m_callScript, padded, newArgs, exec, locals, nullptr);
+    uint8_t* result = DoCallScript(ref->m_callScript, padded, newArgs, exec, locals, argumentsObject);
     if (exec->callDepth > depthBefore) {
       exec->self = receiver;
       if (locals && !(flags & 2)) exec->localsBorrowed = 0;
@@ -261,9 +326,11 @@ VM_HANDLER(DoCall) {
   }
   RValue result;
   RValue_SetUndefined(&result);
+  if (g_fJSGarbageCollection) PushContextStack(nullptr);
   ref->m_callCpp(result, AsInstance(receiver), AsInstance(exec->other), padded, reinterpret_cast<RValue*>(newArgs));
+  if (g_fJSGarbageCollection) PopContextStack();
   g_pCurrentExec = exec;
-  if (g_fDoExceptionUnwind) {
+  if (g_fDoExceptionUnwind || exec->stopped) {
     FREE_RValue(&result);
     return newArgs;
   }

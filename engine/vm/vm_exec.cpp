@@ -3,12 +3,14 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/profiler.h"
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
 #include "engine/datafile/variable_chunk.h"
@@ -29,7 +31,6 @@ namespace {
 
 VMExtensions* s_extensions = nullptr;
 VMDebugger* s_debugger = nullptr;
-uint8_t* s_exceptionSP = nullptr;
 
 // Fixed-size stack blocks cut from pages that live for the whole process.
 class StackPages {
@@ -111,11 +112,68 @@ void VM_TakeTables(VMExec* exec) {
 namespace {
 void TakeTables(VMExec* exec) { VM_TakeTables(exec); }
 
-void FreeLocals(QXObjectBase* locals) {
-  if (locals) QXObjectBase::Free(locals);
+void FreeLocals(QXObjectBase* locals) { VM_FreeLocals(locals); }
+
+// Locals objects of ended calls, kept for the next calls while no collector
+// runs: their cells are released and unset, nothing else of them changed.
+constexpr size_t kLocalsPool = 64;
+std::vector<QXObjectBase*>& LocalsPool() {
+  static std::vector<QXObjectBase*> pool;
+  return pool;
+}
+
+void FreeTries(VMFrameRecord* r) {
+  delete r->tries;
+  r->tries = nullptr;
+  r->checkedTries = 0;
 }
 
 }  // namespace
+
+void VM_DrainLocalsPool() {
+  std::vector<QXObjectBase*>& pool = LocalsPool();
+  for (QXObjectBase* o : pool) QXObjectBase::Free(o);
+  pool.clear();
+}
+
+QXObjectBase* VM_NewLocals(int count) {
+  if (count < 0) count = 0;
+  std::vector<QXObjectBase*>& pool = LocalsPool();
+  // Under the collector kept objects would be unreachable: none are kept.
+  if (g_fJSGarbageCollection && !pool.empty()) VM_DrainLocalsPool();
+  if (!g_fJSGarbageCollection && count > 0) {
+    for (size_t i = pool.size(); i-- > 0;) {
+      QXObjectBase* o = pool[i];
+      if (o->m_capacity < count) continue;
+      pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
+      o->m_numVars = count;
+      for (int k = 0; k < count; ++k) RValue_SetUnset(&o->m_yyvars[k]);
+      return o;
+    }
+  }
+  QXObjectBase* o = QXObjectBase::Alloc(static_cast<unsigned>(count), VALUE_UNSET, count > 0);
+  o->m_className = "Locals";
+  return o;
+}
+
+void VM_FreeLocals(QXObjectBase* locals) {
+  if (!locals) return;
+  std::vector<QXObjectBase*>& pool = LocalsPool();
+  // Only plain flat locals as the interpreter made them go back to the pool.
+  bool plain = !g_fJSGarbageCollection && locals->m_yyvars && !locals->m_yyvarsMap && !locals->m_pScope &&
+               !locals->m_pPrototype && locals->m_kind == OBJECT_KIND_PLAIN &&
+               locals->m_flags == OBJECT_FLAG_EXTENSIBLE && locals->m_className &&
+               strcmp(locals->m_className, "Locals") == 0;
+  if (!plain || pool.size() >= kLocalsPool) {
+    QXObjectBase::Free(locals);
+    return;
+  }
+  for (int k = 0; k < locals->m_numVars; ++k) {
+    FREE_RValue(&locals->m_yyvars[k]);
+    RValue_SetUnset(&locals->m_yyvars[k]);
+  }
+  pool.push_back(locals);
+}
 
 void VM_SetExtensions(VMExtensions* extensions) { s_extensions = extensions; }
 VMExtensions* VM_Extensions() { return s_extensions; }
@@ -190,6 +248,7 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
   ++g_retCount;
   VMFrameRecord* r = exec->record;
   if (!r->buffer) return reinterpret_cast<uint8_t*>(r + 1);
+  if (r->profiled) g_Profiler.Pop();
   --exec->callDepth;
   --g_VMCallDepth;
   if (exec->withs.size() > static_cast<size_t>(r->withHeight)) exec->withs.resize(static_cast<size_t>(r->withHeight));
@@ -207,10 +266,7 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
   exec->record = r->recordPos == -1 ? nullptr : reinterpret_cast<VMFrameRecord*>(VM_FromDistance(exec, r->recordPos));
   TakeTables(exec);
   exec->nextIndex = exec->index[exec->pc / 4];
-  while (VMTry* t = r->tryList) {
-    r->tryList = t->next;
-    delete t;
-  }
+  FreeTries(r);
   auto* args = reinterpret_cast<RValue*>(r + 1);
   int n = g_ArgumentCount;
   VM_ReleaseArguments(args, n);
@@ -222,79 +278,122 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
 }
 
 // ---- exceptions
+//
+// Throws from either side go through the script layer (JSThrow): its
+// handler search walks the interpreter's runs and frames through the hooks
+// installed here, returns from frames without a live handler and points the
+// run that holds one at its catch or finally block; the loop then continues
+// there with the thrown value alone on the frame's stack.
 
-void VM_Throw(VMExec* exec, RValue* value) {
-  FREE_RValue(&g_exceptionVar);
-  g_exceptionVar = *value;
-  RValue_SetUndefined(value);
-  for (VMExec* e = exec; e; e = e->outer) {
-    for (;;) {
-      VMFrameRecord* r = e->record;
-      if (r->tryList) {
-        VMTry* t = r->tryList;
-        r->tryList = t->next;
-        if (e->withs.size() > static_cast<size_t>(r->withHeight)) {
-          e->self = e->withs[static_cast<size_t>(r->withHeight)].savedSelf;
-          e->other = e->withs[static_cast<size_t>(r->withHeight)].savedOther;
-          e->withs.resize(static_cast<size_t>(r->withHeight));
-        }
-        VM_JumpTo(e, static_cast<uint32_t>(t->catchOffset));
-        delete t;
-        g_fDoExceptionUnwind = true;
-        g_caughtExec = e;
-        s_exceptionSP = reinterpret_cast<uint8_t*>(r);
-        return;
+namespace {
+
+bool s_uncaught = false;
+
+// Handler offsets of a frame's try records are checked once against the code
+// the frame runs; a refused offset is dropped (the throw goes on outward).
+JSTryStack* FrameTries(void* frame) {
+  auto* r = static_cast<VMFrameRecord*>(frame);
+  if (!r) return nullptr;
+  if (!r->tries) r->tries = new JSTryStack;
+  // A frame built outside the interpreter's calls (the debugger's evaluator)
+  // may not name its code: the current run's code is the frame's.
+  if (!r->ownBuffer && g_pCurrentExec && g_pCurrentExec->record == r) r->ownBuffer = g_pCurrentExec->buffer;
+  JSTryStack& tries = *r->tries;
+  if (r->checkedTries > static_cast<int32_t>(tries.size())) r->checkedTries = static_cast<int32_t>(tries.size());
+  for (size_t i = static_cast<size_t>(r->checkedTries); i < tries.size(); ++i) {
+    for (int32_t* offset : {&tries[i].catchOffset, &tries[i].finallyOffset}) {
+      if (*offset == -1) continue;
+      std::string why;
+      int depth = VM_CheckHandler(r->ownBuffer, *offset, &why);
+      if (depth < 0) {
+        rel_csol->Output("Exception handler at offset %d refused: %s\n", *offset, why.c_str());
+        *offset = -1;
+      } else if (depth > r->handlerDepth) {
+        r->handlerDepth = depth;
       }
-      if (!r->buffer) break;
-      PerformReturn(nullptr, e);
     }
-    VM_StopExec(e);
   }
-  // Nobody catches it: the script error report.
-  g_fDoExceptionUnwind = false;
-  const char* text = "exception";
-  RValue v = g_exceptionVar;
+  r->checkedTries = static_cast<int32_t>(tries.size());
+  return r->tries;
+}
+
+VMExec* CurrentRun() { return g_pCurrentExec; }
+VMExec* OuterRun(VMExec* run) { return run->outer; }
+void* CurrentFrame(VMExec* run) { return run->record; }
+int CallDepth(VMExec* run) { return run->callDepth; }
+void ReturnFromFrame(VMExec* run) { PerformReturn(nullptr, run); }
+
+// The frame's with blocks end; the program counter moves to the handler.
+void ResumeAt(VMExec* run, int offset) {
+  VMFrameRecord* r = run->record;
+  size_t height = static_cast<size_t>(r->withHeight);
+  if (run->withs.size() > height) {
+    run->self = run->withs[height].savedSelf;
+    run->other = run->withs[height].savedOther;
+    run->withs.resize(height);
+  }
+  VM_JumpTo(run, static_cast<uint32_t>(offset));
+}
+
+// A throw nothing catches has been reported: every run ends.
+void Uncaught() {
+  std::string text = "exception";
+  const RValue& v = g_exceptionVar;
   if (RValue_Kind(&v) == VALUE_OBJECT && v.pObj) {
     if (RValue* m = v.pObj->FindValue("message"); m && RValue_Kind(m) == VALUE_STRING && m->pRefString &&
                                                   m->pRefString->m_thing)
       text = m->pRefString->m_thing;
   } else if (RValue_Kind(&v) == VALUE_STRING && v.pRefString && v.pRefString->m_thing) {
     text = v.pRefString->m_thing;
+  } else if (RValue_Kind(&v) == VALUE_REAL) {
+    char number[64];
+    snprintf(number, sizeof number, "%g", v.val);
+    text = number;
   }
-  VM_Fail(exec, "Unhandled exception: %s", text);
+  LastError() = "Unable to find a handler for exception " + text;
+  for (VMExec* e = g_pCurrentExec; e; e = e->outer) VM_StopExec(e);
+  s_uncaught = true;
 }
 
-void VM_ThrowError(VMExec* exec, const char* errorName, const char* message) {
-  QXObjectBase* error = QXObjectBase::Alloc(0, VALUE_UNSET, false);
-  error->m_className = "[[Error]]";
-  error->Add("name", errorName, 6);
-  error->Add("message", message, 6);
-  RValue v;
-  v.pObj = error;
-  v.flags = 0;
-  v.kind = VALUE_OBJECT;
-  VM_Throw(exec, &v);
+}  // namespace
+
+void VM_InstallExceptionHooks() {
+  JSInterpreterHooks& h = g_JSInterpreterHooks;
+  h.currentRun = CurrentRun;
+  h.outerRun = OuterRun;
+  h.currentFrame = CurrentFrame;
+  h.callDepth = CallDepth;
+  h.returnFromFrame = ReturnFromFrame;
+  h.frameTries = FrameTries;
+  h.resumeAt = ResumeAt;
+  h.uncaught = Uncaught;
 }
+
+void VM_Throw(VMExec*, RValue* value) {
+  FREE_RValue(&g_exceptionVar);
+  g_exceptionVar = *value;
+  RValue_SetUndefined(value);
+  g_fThrownExceptionUnwinding = true;
+  UnwindExceptionStack();
+}
+
+void VM_ThrowError(VMExec*, const char* errorName, const char* message) { JSThrowError(errorName, message); }
 
 bool VM_PushTry(int32_t catchOffset, int32_t finallyOffset) {
   VMExec* exec = g_pCurrentExec;
-  if (!exec || !exec->record || !exec->buffer || !exec->buffer->m_pDepths) return false;
-  uint32_t words = static_cast<uint32_t>(exec->buffer->m_size) / 4 + 1;
-  if (catchOffset < 0 || (catchOffset & 3) || static_cast<uint32_t>(catchOffset) >= exec->codeSize) return false;
-  uint32_t w = static_cast<uint32_t>(catchOffset) / 4;
-  // The catch starts with the exception value alone on the script's stack.
-  if (exec->buffer->m_pDepths[w] != 16 || exec->buffer->m_pDepths[words + w] != 0) return false;
-  exec->record->tryList = new VMTry{exec->record->tryList, catchOffset, finallyOffset};
+  if (!exec || !exec->record) return false;
+  for (int32_t offset : {catchOffset, finallyOffset})
+    if (offset != -1 && VM_CheckHandler(exec->record->ownBuffer, offset, nullptr) < 0) return false;
+  JSTryStack* tries = FrameTries(exec->record);
+  tries->push_back(JSTryRecord{catchOffset, finallyOffset});
+  FrameTries(exec->record);
   return true;
 }
 
 void VM_PopTry() {
   VMExec* exec = g_pCurrentExec;
-  if (!exec || !exec->record) return;
-  if (VMTry* t = exec->record->tryList) {
-    exec->record->tryList = t->next;
-    delete t;
-  }
+  if (!exec || !exec->record || !exec->record->tries) return;
+  if (!exec->record->tries->empty()) exec->record->tries->pop_back();
 }
 
 // ---- the loops
@@ -310,12 +409,16 @@ inline bool Budget(VMExec& exec) {
   return false;
 }
 
-// After a handler: an exception this frame catches continues at its catch.
-inline bool TakeException(VMExec& exec, uint8_t*& sp) {
-  if (g_caughtExec != &exec) return false;
-  sp = s_exceptionSP - 16;
-  memcpy(sp, &g_exceptionVar, 16);
-  RValue_SetUndefined(&g_exceptionVar);
+// After a handler: an exception this run catches continues at its catch or
+// finally block with the thrown value (a counted copy: the script layer
+// keeps it for a finally that throws it on) alone on the frame's stack.
+bool TakeException(VMExec& exec, uint8_t*& sp) {
+  if (g_caughtExec != &exec || exec.stopped) return false;
+  sp = VM_EnsureStack(&exec, reinterpret_cast<uint8_t*>(exec.record),
+                      static_cast<int64_t>(exec.record->handlerDepth) + 1024);
+  sp = reinterpret_cast<uint8_t*>(exec.record) - 16;
+  RValue_SetUnset(VM_Value(sp));
+  COPY_RValue(VM_Value(sp), &g_exceptionVar);
   g_fDoExceptionUnwind = false;
   g_caughtExec = nullptr;
   return true;
@@ -374,7 +477,9 @@ namespace {
 // Both loops: the release loop dispatches through the prepared table; the
 // debug loop also runs the single-step test and lets break words written
 // into the code take effect.
-template <bool kDebug>
+// kBudget: an instruction budget was set when the run began (tests and
+// fuzzing); the plain loop does not look at it.
+template <bool kDebug, bool kBudget>
 void Loop(VMExec& exec, RValue* result, bool freeLocals) {
   ++g_execCount;
   uint8_t* sp = reinterpret_cast<uint8_t*>(exec.record);
@@ -383,7 +488,9 @@ void Loop(VMExec& exec, RValue* result, bool freeLocals) {
   exec.nextIndex = exec.index[exec.pc / 4];
   for (;;) {
     while (exec.pc < exec.codeSize) {
-      if (g_VMStepBudget && !Budget(exec)) break;
+      if constexpr (kBudget) {
+        if (!Budget(exec)) break;
+      }
       const uint32_t at = exec.pc;
       const VMInstr& in = exec.instrs[exec.nextIndex++];
       exec.currentOffset = at;
@@ -418,9 +525,15 @@ void Loop(VMExec& exec, RValue* result, bool freeLocals) {
 
 }  // namespace
 
-void VM::ExecRelease(VMExec& exec, RValue* result) { Loop<false>(exec, result, true); }
+void VM::ExecRelease(VMExec& exec, RValue* result) {
+  if (g_VMStepBudget) Loop<false, true>(exec, result, true);
+  else Loop<false, false>(exec, result, true);
+}
 
-void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) { Loop<true>(exec, result, freeLocals); }
+void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) {
+  if (g_VMStepBudget) Loop<true, true>(exec, result, freeLocals);
+  else Loop<true, false>(exec, result, freeLocals);
+}
 
 void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* result, QXObjectBase* locals, int argc,
               RValue* args, int, QXObjectBase* argumentsObject) {
@@ -462,6 +575,7 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
   auto* record = reinterpret_cast<VMFrameRecord*>(copies) - 1;
   memset(record, 0, sizeof *record);
   record->recordPos = -1;
+  record->ownBuffer = buffer;
   exec.self = self;
   exec.other = other;
   exec.buffer = buffer;
@@ -483,8 +597,7 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
   if (!locals) {
     // Flat cells: locals are read and written by slot on every step.
     int count = g_nLocalVariables > code->m_locals ? g_nLocalVariables : code->m_locals;
-    exec.locals = QXObjectBase::Alloc(static_cast<unsigned>(count > 0 ? count : 0), VALUE_UNSET, count > 0);
-    exec.locals->m_className = "Locals";
+    exec.locals = VM_NewLocals(count);
     exec.localsBorrowed = 0;
   } else {
     exec.locals = locals;
@@ -499,6 +612,8 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
   }
   if (s_debugger) VM::ExecDebug(exec, result, false);
   else VM::ExecRelease(exec, result);
+  while (exec.callDepth > 0 && exec.record && exec.record->buffer) PerformReturn(nullptr, &exec);
+  FreeTries(exec.record);
   --g_VMCallDepth;
   if (outer) outer->inner = nullptr;
   g_pCurrentExec = outer;
@@ -507,5 +622,10 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
   Argument = savedArgument;
   if (!exec.localsBorrowed && exec.locals) FreeLocals(exec.locals);
   GiveBackBlock(exec.stackBlock);
-  (void)savedArgc;
+  // Back in native code with no run left: a throw nothing caught, or one a
+  // catch block took without finishing, is over.
+  if (!outer && (s_uncaught || g_fDoExceptionUnwind || g_fThrownExceptionUnwinding)) {
+    JS_ClearException();
+    s_uncaught = false;
+  }
 }

@@ -42,6 +42,12 @@ VM_HANDLER(DoRet);
 VM_HANDLER(DoExit);
 VM_HANDLER(DoPopNull);
 
+// Load-time forms chosen by the buffer preparation for the common cases of
+// a word (null when the word has none); each takes its general handler
+// whenever the values at run time are not the ones it is made for.
+VMHandler VM_NumberHandler(uint32_t word);
+VMHandler VM_SlotHandler(uint32_t word, const uint8_t* operand);
+
 // Width of a typed two-operand result slot (R first type, L second), or -1
 // when the pair has no rule.
 int VM_BinaryResultWidth(int op, int r, int l, int mode);

@@ -1,7 +1,13 @@
 // vm_init.cpp -- the handler table, start-up and shutdown of the
 // interpreter and the code hook through which events run bytecode.
 #include "engine/core/code_entry.h"
+#include "engine/core/collector.h"
 #include "engine/core/error.h"
+#include "engine/core/script.h"
+#include "engine/core/script_object.h"
+#include "engine/core/variable_names.h"
+#include "engine/datafile/variable_chunk.h"
+#include "engine/script/js_function.h"
 #include "engine/vm/vm_handlers.h"
 
 VMHandler g_instructions[32] = {
@@ -16,10 +22,32 @@ void VM_RunCode(CInstance* self, CInstance* other, CCode* code, RValue* result) 
            nullptr, 0, nullptr);
 }
 
+// The script layer's calls of script references that hold bytecode: a local
+// scope whose enclosing scope is the reference's bound scope, self as self
+// and other. The scope is freed afterwards unless the code keeps it or has
+// an arguments object in it (the collector releases those).
+void VM_RunScriptRef(CScriptRef* function, QXObjectBase* self, RValue* result, int argc, RValue* args,
+                     QXObjectBase* argumentsObject) {
+  CCode* code = function->m_code ? function->m_code
+                                 : (function->m_callScript ? function->m_callScript->GetCode() : nullptr);
+  if (!code || !code->m_pVM) return;
+  QXObjectBase* locals =
+      QXObjectBase::Alloc(static_cast<unsigned>(g_nLocalVariables > 0 ? g_nLocalVariables : 0), VALUE_UNSET, false);
+  locals->m_className = "Locals";
+  if (RValue_Kind(&function->m_scope) == VALUE_OBJECT) locals->m_pScope = function->m_scope.pObj;
+  VM::Exec(code, self, self, result, locals, argc, args, 0, argumentsObject);
+  bool kept = (code->m_flags & 2) || ((code->m_flags & 1) && g_fJSGarbageCollection);
+  if (!kept) QXObjectBase::Free(locals);
+}
+
 void VM::Init() {
   ResetBreakpoints();
+  VM_DrainLocalsPool();
   g_CodeHooks.runBytecode = VM_RunCode;
   g_ErrorHooks.stopExec = VM_StopExec;
+  g_pfnJSRunBytecode = VM_RunScriptRef;
+  g_VariableNameHooks.runningFunctionName = [] { return g_pCurrentExec ? g_pCurrentExec->codeName : nullptr; };
+  VM_InstallExceptionHooks();
 }
 
 void VM::Quit() {}

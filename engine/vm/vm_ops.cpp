@@ -9,6 +9,8 @@
 
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/rvalue.h"
+#include "engine/script/js_convert.h"
+#include "engine/script/js_object.h"
 #include "engine/vm/vm_handlers.h"
 
 namespace {
@@ -146,62 +148,141 @@ const char* HandlerName(int op) {
   }
 }
 
-// ECMAScript-style number of an operand (strings parse, undefined is NaN).
-double ToNumber(const Operand& o) {
-  if (o.kind == K_STRING) {
-    const char* t = Text(o);
-    char* end = nullptr;
-    double d = strtod(t, &end);
-    while (end && (*end == ' ' || *end == '\t' || *end == '\n')) ++end;
-    return end && *end == 0 && end != t ? d : (*t == 0 ? 0.0 : NAN);
-  }
-  if (o.kind == K_UNDEFINED || o.kind == K_BAD) return NAN;
-  return AsDouble(o);
-}
-int32_t ToInt32(double d) {
-  if (!std::isfinite(d)) return 0;
-  double m = std::fmod(std::trunc(d), 4294967296.0);
-  if (m < 0) m += 4294967296.0;
-  return static_cast<int32_t>(static_cast<uint32_t>(m));
-}
-std::string ToText(const Operand& o) {
-  char buf[64];
-  switch (o.kind) {
-    case K_STRING: return Text(o);
-    case K_INT: snprintf(buf, sizeof buf, "%d", o.i); return buf;
-    case K_LONG: snprintf(buf, sizeof buf, "%" PRId64, o.l); return buf;
-    case K_BOOL: return o.i ? "true" : "false";
-    case K_UNDEFINED: return "undefined";
-    case K_DOUBLE: snprintf(buf, sizeof buf, "%.15g", o.d); return buf;
-    default: return "";
+// Texts of the script forms' errors, per operation: the unset operand (left,
+// right) and the failed conversion (left, right).
+struct ScriptTexts {
+  const char* unsetL;
+  const char* unsetR;
+  const char* convertL;
+  const char* convertR;
+};
+ScriptTexts TextsOf(int op, int mode) {
+  switch (op) {
+    case OP_ADD:
+      if (mode == 1)
+        return {"could not find variable before '+' operator", "could not find variable after '+' operator",
+                "Could not convert left-hand-side of add operator to a number",
+                "Could not convert right-hand-side of add operator to a number"};
+      return {"could not find variable before '+'", "could not find variable after '+'",
+              "Could not convert left-hand-side of add operator to a number # 2",
+              "Could not convert right-hand-side of add operator to a number # 2"};
+    case OP_SUB:
+      return {"could not find variable before '-'", "could not find variable after '-'",
+              "Could not convert left-hand-side of subtraction operator to a number",
+              "Could not convert right-hand-side of subtraction operator to a number"};
+    case OP_MUL:
+      return {"could not find lhs variable on multiply", "could not find lhs variable on multiply",
+              "Could not convert left-hand-side of '*' operator to a number",
+              "Could not convert right-hand-side of '*' operator to a number"};
+    case OP_DIV:
+      return {"could not find lhs variable on div", "could not find lhs variable on div",
+              "Could not convert left-hand-side of '/' operator to a number",
+              "Could not convert right-hand-side of '/' operator to a number"};
+    case OP_MOD:
+      return {"could not find lhs variable on mod", "could not find lhs variable on mod",
+              "Could not convert left-hand-side of '%' operator to a number",
+              "Could not convert right-hand-side of '%' operator to a number"};
+    case OP_AND:
+      return {"could not find variable before '&'", "could not find variable after '&'",
+              "DoAdd - could not convert lhs expr to a number", "DoAdd - could not convert rhs expr to a number"};
+    case OP_OR:
+      return {"could not find variable before '|'", "could not find variable after '|'",
+              "DoOr - could not convert lhs expr to a number", "DoOr - could not convert rhs expr to a number"};
+    case OP_XOR:
+      return {"could not find variable before '^'", "could not find variable after '^'",
+              "DoXor - could not convert lhs expr to a number", "DoXor - could not convert rhs expr to a number"};
+    case OP_SHL:
+      return {"could not find variable before '<<'", "could not find variable after '<<'",
+              "DoOr - could not convert lhs expr to a number", "DoOr - could not convert rhs expr to a number"};
+    default:
+      return {"could not find variable before '>>'", "could not find variable after '>>'",
+              "DoOr - could not convert lhs expr to a number #1", "DoOr - could not convert rhs expr to a number #1"};
   }
 }
 
-// The script-object forms (bits 8-11 not 0) over plain values.
-bool ScriptForm(int op, int mode, uint32_t word, const Operand& l, const Operand& r, Result* out) {
-  if (op == OP_ADD && mode == 1 && (l.kind == K_STRING || r.kind == K_STRING)) {
-    out->kind = K_STRING;
-    out->s = VM_NewString((ToText(l) + ToText(r)).c_str());
-    return true;
+// The number of a value by the language's ToNumber (or ToInt32/ToUint32);
+// false when it failed (a TypeError with text is thrown) or threw.
+bool ScriptNumber(const RValue* v, int form, const char* text, VMExec* exec, double* out) {
+  RValue n;
+  RValue_SetUndefined(&n);
+  int rc = form == 0 ? F_JS_ToNumber(&n, v) : form == 1 ? F_JS_ToInt32(&n, v) : F_JS_ToUint32(&n, v);
+  *out = JS_NumberOf(&n);
+  FREE_RValue(&n);
+  if (rc == 0) return true;
+  if (rc == 1 && !g_fDoExceptionUnwind) VM_ThrowError(exec, "TypeError", text);
+  return false;
+}
+
+// The script forms of the two-operand operations (bits 8-11 not 0): both
+// operands boxed and converted as the language does, the result a 16-byte
+// value in place of both.
+uint8_t* ScriptBinary(int op, int mode, uint32_t word, uint8_t* sp, VMExec* exec) {
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
+  const int w1 = ParamSizeOnStack(t1), w2 = ParamSizeOnStack(t2);
+  uint8_t* end = sp + w1 + w2;
+  RValue rv, lv, result;
+  RValue_SetUnset(&rv);
+  RValue_SetUnset(&lv);
+  RValue_SetUndefined(&result);
+  boxType(rv, t1, sp);
+  boxType(lv, t2, sp + w1);
+  const ScriptTexts texts = TextsOf(op, mode);
+  if (RValue_Kind(&lv) == VALUE_UNSET || RValue_Kind(&rv) == VALUE_UNSET) {
+    VM_ThrowError(exec, "ReferenceError", RValue_Kind(&lv) == VALUE_UNSET ? texts.unsetL : texts.unsetR);
+  } else if (op == OP_ADD && mode == 1) {
+    // ToPrimitive of both; a text on either side joins the texts.
+    RValue pl, pr;
+    RValue_SetUndefined(&pl);
+    RValue_SetUndefined(&pr);
+    int rl = F_JS_ToPrimitive(&pl, &lv, JS_HINT_NONE);
+    int rr = rl == 0 ? F_JS_ToPrimitive(&pr, &rv, JS_HINT_NONE) : 0;
+    if (rl != 0 || rr != 0) {
+      if (!g_fDoExceptionUnwind)
+        VM_ThrowError(exec, "TypeError", rl != 0 ? "Could not convert left-hand-side of add operator to a primitive"
+                                                 : "Could not convert right-hand-side of add operator to a primitive");
+    } else if (RValue_Kind(&pl) == VALUE_STRING || RValue_Kind(&pr) == VALUE_STRING) {
+      RValue sl, sr;
+      RValue_SetUndefined(&sl);
+      RValue_SetUndefined(&sr);
+      if (F_JS_ToString(&sl, &pl) == 0 && F_JS_ToString(&sr, &pr) == 0)
+        QXCreateString(&result, (std::string(JS_StringText(&sl)) + JS_StringText(&sr)).c_str());
+      FREE_RValue(&sl);
+      FREE_RValue(&sr);
+    } else {
+      double a, b;
+      if (ScriptNumber(&pl, 0, texts.convertL, exec, &a) && ScriptNumber(&pr, 0, texts.convertR, exec, &b))
+        RValue_SetReal(&result, a + b);
+    }
+    FREE_RValue(&pl);
+    FREE_RValue(&pr);
+  } else {
+    const bool bits = op == OP_AND || op == OP_OR || op == OP_XOR || op == OP_SHL || op == OP_SHR;
+    const bool logical = op == OP_SHR && (word & 0x8000);
+    double a, b;
+    if (ScriptNumber(&lv, bits ? (logical ? 2 : 1) : 0, texts.convertL, exec, &a) &&
+        ScriptNumber(&rv, bits ? 2 : 0, texts.convertR, exec, &b)) {
+      const int32_t ia = static_cast<int32_t>(static_cast<int64_t>(a));
+      const uint32_t count = static_cast<uint32_t>(b) & 31;
+      double r = 0;
+      switch (op) {
+        case OP_ADD: r = a + b; break;
+        case OP_SUB: r = a - b; break;
+        case OP_MUL: r = a * b; break;
+        case OP_DIV: r = a / b; break;
+        case OP_MOD: r = std::fmod(a, b); break;
+        case OP_AND: r = ia & static_cast<int32_t>(static_cast<int64_t>(b)); break;
+        case OP_OR: r = ia | static_cast<int32_t>(static_cast<int64_t>(b)); break;
+        case OP_XOR: r = ia ^ static_cast<int32_t>(static_cast<int64_t>(b)); break;
+        case OP_SHL: r = static_cast<int32_t>(static_cast<uint32_t>(ia) << count); break;
+        default: r = logical ? static_cast<double>(static_cast<uint32_t>(a) >> count) : ia >> count; break;
+      }
+      RValue_SetReal(&result, r);
+    }
   }
-  double a = ToNumber(l), b = ToNumber(r);
-  out->kind = K_DOUBLE;
-  switch (op) {
-    case OP_ADD: out->d = a + b; return true;
-    case OP_SUB: out->d = a - b; return true;
-    case OP_MUL: out->d = a * b; return true;
-    case OP_DIV: out->d = a / b; return true;
-    case OP_MOD: out->d = std::fmod(a, b); return true;
-    case OP_AND: out->d = ToInt32(a) & ToInt32(b); return true;
-    case OP_OR: out->d = ToInt32(a) | ToInt32(b); return true;
-    case OP_XOR: out->d = ToInt32(a) ^ ToInt32(b); return true;
-    case OP_SHL: out->d = static_cast<int32_t>(static_cast<uint32_t>(ToInt32(a)) << (static_cast<uint32_t>(ToInt32(b)) & 31)); return true;
-    case OP_SHR:
-      if (word & 0x8000) out->d = static_cast<uint32_t>(ToInt32(a)) >> (static_cast<uint32_t>(ToInt32(b)) & 31);
-      else out->d = ToInt32(a) >> (static_cast<uint32_t>(ToInt32(b)) & 31);
-      return true;
-    default: return false;
-  }
+  VM_ReleaseItem(t1, sp);
+  VM_ReleaseItem(t2, sp + w1);
+  memcpy(end - 16, &result, 16);
+  return end - 16;
 }
 
 // Integer operations that never trap: wrapping add, sub, mul; division by
@@ -245,21 +326,27 @@ inline bool FastNumber(int type, const uint8_t* item, double* out) {
   return true;
 }
 
+// Add, subtract, multiply or divide of two numbers (doubles or 16-byte
+// number values) into a 16-byte number; null when an operand is another kind.
+inline uint8_t* NumberArith(int op, uint32_t word, uint8_t* sp) {
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
+  const int w1 = ParamSizeOnStack(t1);
+  double a, b;
+  if (!FastNumber(t1, sp, &b) || !FastNumber(t2, sp + w1, &a)) return nullptr;
+  double r = op == OP_ADD ? a + b : op == OP_SUB ? a - b : op == OP_MUL ? a * b : a / b;
+  uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 16;
+  RValue* v = VM_Value(at);
+  v->val = r;
+  v->flags = 0;
+  v->kind = VALUE_REAL;
+  return at;
+}
+
 uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
   const int t1 = VM_Type1(word), t2 = VM_Type2(word), mode = VM_SubKind(word);
   if ((word & 0xF00) == 0 && (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) && op >= OP_MUL && op <= OP_SUB &&
       op != OP_REM && op != OP_MOD) {
-    const int w1 = ParamSizeOnStack(t1);
-    double a, b;
-    if (FastNumber(t1, sp, &b) && FastNumber(t2, sp + w1, &a)) {
-      double r = op == OP_ADD ? a + b : op == OP_SUB ? a - b : op == OP_MUL ? a * b : a / b;
-      uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 16;
-      RValue* v = VM_Value(at);
-      v->val = r;
-      v->flags = 0;
-      v->kind = VALUE_REAL;
-      return at;
-    }
+    if (uint8_t* at = NumberArith(op, word, sp)) return at;
   }
   const int w1 = ParamSizeOnStack(t1), w2 = ParamSizeOnStack(t2);
   uint8_t* rItem = sp;
@@ -269,7 +356,6 @@ uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
   if (width < 0) width = 16;
   Operand r = Read(t1, rItem), l = Read(t2, lItem);
   Result out;
-  bool ok = true;
   auto done = [&](bool written) {
     Release(t1, rItem);
     Release(t2, lItem);
@@ -282,10 +368,7 @@ uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
     }
     return Write(end, width, out);
   };
-  if (mode != 0) {
-    ok = ScriptForm(op, mode, word, l, r, &out);
-    return done(ok);
-  }
+  if (mode != 0) return ScriptBinary(op, mode, word, sp, exec);
   const char* name = HandlerName(op);
   if (t1 == VMT_VARIABLE && r.error && r.kind != K_UNDEFINED) {
     VM_Fail(exec, "%s :1: %s", name, r.error);
@@ -415,6 +498,65 @@ uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
 
 }  // namespace
 
+namespace {
+
+// Load-time forms of arithmetic and comparison over numbers: a double or a
+// 16-byte value on each side. Any other kind at run time takes the general
+// handler of the word, so they change speed, never results.
+template <int kOp>
+VM_HANDLER(DoNumberOp) {
+  (void)operand;
+  if (uint8_t* at = NumberArith(kOp, word, sp)) return at;
+  return Binary(kOp, word, sp, exec);
+}
+
+template <int kKind>
+VM_HANDLER(DoNumberCompare) {
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
+  const int w1 = ParamSizeOnStack(t1);
+  double l, r;
+  if (FastNumber(t1, sp, &r) && FastNumber(t2, sp + w1, &l)) {
+    const double e = g_OSLMathEpsilon, d = l - r;
+    bool result = kKind == 1 ? d < -e : kKind == 2 ? d <= e : kKind == 3 ? (d >= -e && d <= e)
+                : kKind == 4 ? (d < -e || d > e) : kKind == 5 ? d >= -e : d > e;
+    uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 4;
+    VM_Write<int32_t>(at, result ? 1 : 0);
+    return at;
+  }
+  return DoSet(word, sp, operand, exec);
+}
+
+bool NumberTypes(uint32_t word) {
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
+  return (t1 == VMT_VARIABLE || t1 == VMT_DOUBLE) && (t2 == VMT_VARIABLE || t2 == VMT_DOUBLE) &&
+         (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE);
+}
+
+}  // namespace
+
+VMHandler VM_NumberHandler(uint32_t word) {
+  if (!NumberTypes(word)) return nullptr;
+  const int op = VM_Opcode(word), k = VM_SubKind(word);
+  if (op == OP_SET) {
+    static const VMHandler kCompare[7] = {nullptr,
+                                          DoNumberCompare<1>,
+                                          DoNumberCompare<2>,
+                                          DoNumberCompare<3>,
+                                          DoNumberCompare<4>,
+                                          DoNumberCompare<5>,
+                                          DoNumberCompare<6>};
+    return k >= 1 && k <= 6 ? kCompare[k] : nullptr;
+  }
+  if (k != 0) return nullptr;
+  switch (op) {
+    case OP_ADD: return DoNumberOp<OP_ADD>;
+    case OP_SUB: return DoNumberOp<OP_SUB>;
+    case OP_MUL: return DoNumberOp<OP_MUL>;
+    case OP_DIV: return DoNumberOp<OP_DIV>;
+    default: return nullptr;
+  }
+}
+
 VM_HANDLER(DoMul) { (void)operand; return Binary(OP_MUL, word, sp, exec); }
 VM_HANDLER(DoDiv) { (void)operand; return Binary(OP_DIV, word, sp, exec); }
 VM_HANDLER(DoRem) { (void)operand; return Binary(OP_REM, word, sp, exec); }
@@ -428,29 +570,58 @@ VM_HANDLER(DoShl) { (void)operand; return Binary(OP_SHL, word, sp, exec); }
 VM_HANDLER(DoShr) { (void)operand; return Binary(OP_SHR, word, sp, exec); }
 
 namespace {
+// The script forms of negation, not and conversion (bits 8-11 not 0): the
+// operand boxed and converted as the language does. Not 1 and conversion 1
+// answer a 4-byte bool, the others a 16-byte number.
+uint8_t* ScriptUnary(int op, int mode, int t, uint8_t* sp, VMExec* exec) {
+  uint8_t* end = sp + ParamSizeOnStack(t);
+  RValue v;
+  RValue_SetUnset(&v);
+  boxType(v, t, sp);
+  const bool truthForm = mode == 1 && (op == OP_NOT || op == OP_CONV);
+  const char* unset = op == OP_NEG   ? (mode == 1 ? "could not find lhs variable in unary-" : "could not find lhs variable in unary - #2")
+                      : op == OP_NOT ? (mode == 1 ? "could not find lhs variable in logical not" : "could not find lhs variable in binary not")
+                                     : "could not find lhs variable on conv";
+  const char* convert = op == OP_NEG ? "Unary - could not convert expr to a number"
+                        : op == OP_NOT ? "Unary ~ could not convert expr to a number"
+                                       : "DoConv - could not convert expr to a number";
+  bool truth = false;
+  double number = 0;
+  if (RValue_Kind(&v) == VALUE_UNSET) {
+    VM_ThrowError(exec, "ReferenceError", unset);
+  } else if (truthForm) {
+    truth = JS_ToBoolean(&v);
+  } else {
+    RValue n;
+    RValue_SetUndefined(&n);
+    int rc = op == OP_NOT ? F_JS_ToInt32(&n, &v) : F_JS_ToNumber(&n, &v);
+    if (rc == 0) {
+      double d = JS_NumberOf(&n);
+      number = op == OP_NEG ? -d : op == OP_NOT ? ~static_cast<int32_t>(static_cast<int64_t>(d)) : d;
+    } else if (rc == 1 && !g_fDoExceptionUnwind) {
+      VM_ThrowError(exec, "TypeError", convert);
+    }
+    FREE_RValue(&n);
+  }
+  VM_ReleaseItem(t, sp);
+  if (truthForm) {
+    uint8_t* at = end - 4;
+    VM_Write<int32_t>(at, op == OP_NOT ? !truth : truth);
+    return at;
+  }
+  RValue result;
+  RValue_SetReal(&result, number);
+  memcpy(end - 16, &result, 16);
+  return end - 16;
+}
+
 uint8_t* Unary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
   const int t = VM_Type1(word), mode = VM_SubKind(word);
   const int w = ParamSizeOnStack(t);
   uint8_t* end = sp + w;
   Operand o = Read(t, sp);
   Result out;
-  if (mode != 0) {
-    int width = 16;
-    if (op == OP_NOT && mode == 1) {
-      bool truth = o.kind == K_STRING ? *Text(o) != 0 : o.kind == K_UNDEFINED || o.kind == K_BAD ? false : AsDouble(o) != 0;
-      out.kind = K_BOOL;
-      out.i = !truth;
-      width = 4;
-    } else if (op == OP_NOT) {
-      out.kind = K_DOUBLE;
-      out.d = ~ToInt32(ToNumber(o));
-    } else {
-      out.kind = K_DOUBLE;
-      out.d = -ToNumber(o);
-    }
-    VM_ReleaseItem(t, sp);
-    return Write(end, width, out);
-  }
+  if (mode != 0) return ScriptUnary(op, mode, t, sp, exec);
   const char* name = HandlerName(op);
   if (o.kind == K_STRING) {
     VM_Fail(exec, "%s :: Execution Engine - Cannot operate on string type", name);
@@ -498,19 +669,7 @@ VM_HANDLER(DoConv) {
   uint8_t* end = sp + wf;
   Operand o = Read(from, sp);
   Result out;
-  if (mode != 0) {
-    if (mode == 1) {
-      bool truth = o.kind == K_STRING ? *Text(o) != 0 : (o.kind == K_UNDEFINED || o.kind == K_BAD) ? false : AsDouble(o) != 0 && !std::isnan(AsDouble(o));
-      VM_ReleaseItem(from, sp);
-      out.kind = K_BOOL;
-      out.i = truth;
-      return Write(end, 4, out);
-    }
-    out.kind = K_DOUBLE;
-    out.d = ToNumber(o);
-    VM_ReleaseItem(from, sp);
-    return Write(end, 16, out);
-  }
+  if (mode != 0) return ScriptUnary(OP_CONV, mode, from, sp, exec);
   if (from == VMT_VARIABLE) {
     RValue* v = VM_Value(sp);
     uint32_t kind = RValue_Kind(v);
@@ -647,27 +806,70 @@ VM_HANDLER(DoSet) {
       known = false;
     }
     result = known ? Compare(k, diff) : k == 4;
-  } else if (k >= 12) {
-    bool eq;
-    if (numeric) eq = AsDouble(l) == AsDouble(r);
-    else if (l.kind == K_STRING && r.kind == K_STRING) eq = strcmp(Text(l), Text(r)) == 0;
-    else if (l.kind == K_UNDEFINED || r.kind == K_UNDEFINED) eq = l.kind == r.kind;
-    else eq = false;
-    result = (k == 12 || k == 14) ? eq : !eq;
   } else if (k == 11) {
-    VM_ThrowError(exec, "TypeError", "right-hand side of in operator must be an object");
-  } else {
-    double a = ToNumber(l), b = ToNumber(r);
-    if (l.kind == K_STRING && r.kind == K_STRING) {
-      int c = strcmp(Text(l), Text(r));
-      a = c;
-      b = 0;
+    // in: whether the object on the right has the property named by the left
+    RValue rv, lv;
+    RValue_SetUnset(&rv);
+    RValue_SetUnset(&lv);
+    boxType(rv, t1, sp);
+    boxType(lv, t2, sp + w1);
+    if (RValue_Kind(&lv) == VALUE_UNSET) {
+      VM_ThrowError(exec, "ReferenceError", "could not find variable before 'in'");
+    } else if (RValue_Kind(&rv) == VALUE_UNSET) {
+      VM_ThrowError(exec, "ReferenceError", "could not find variable after 'in'");
+    } else if (RValue_Kind(&rv) != VALUE_OBJECT || !rv.pObj) {
+      VM_ThrowError(exec, "TypeError", "right-hand side of in operator must be an object");
+    } else {
+      RValue name;
+      RValue_SetUndefined(&name);
+      if (F_JS_ToString(&name, &lv) != 0 || RValue_Kind(&name) != VALUE_STRING) {
+        if (!g_fDoExceptionUnwind) VM_ThrowError(exec, "TypeError", "could not convert left-hand side of in operator to a string");
+      } else {
+        RValue found;
+        RValue_SetUnset(&found);
+        JS_GetProperty(rv.pObj, &found, name.pRefString && name.pRefString->m_thing ? name.pRefString->m_thing : "");
+        result = RValue_Kind(&found) != VALUE_UNSET;
+        FREE_RValue(&found);
+      }
+      FREE_RValue(&name);
     }
-    if (std::isnan(a) || std::isnan(b)) result = false;
-    else if (k == 7) result = a < b;
-    else if (k == 8) result = b < a;
-    else if (k == 9) result = !(b < a);
-    else result = !(a < b);
+  } else {
+    // The script layer's comparisons: 7-10 relational, 12-13 equality,
+    // 14-15 strict equality, over the boxed operands.
+    RValue rv, lv;
+    RValue_SetUnset(&rv);
+    RValue_SetUnset(&lv);
+    boxType(rv, t1, sp);
+    boxType(lv, t2, sp + w1);
+    const bool lUnset = RValue_Kind(&lv) == VALUE_UNSET, rUnset = RValue_Kind(&rv) == VALUE_UNSET;
+    if (k <= 10 && (lUnset || rUnset)) {
+      VM_ThrowError(exec, "ReferenceError", "could not find lhs variable on assignment");
+    } else if (k <= 10) {
+      // 7 L < R, 8 R < L, 9 not R < L, 10 not L < R; undefined answers false
+      const bool swap = k == 8 || k == 9;
+      RValue out;
+      RValue_SetUndefined(&out);
+      JS_Global_abstractRelationalComparison(&out, swap ? &rv : &lv, swap ? &lv : &rv, !swap);
+      if (RValue_Kind(&out) != VALUE_UNDEFINED && !g_fDoExceptionUnwind) {
+        bool less = JS_NumberOf(&out) != 0;
+        result = (k == 7 || k == 8) ? less : !less;
+      }
+      FREE_RValue(&out);
+    } else if (lUnset || rUnset) {
+      const char* text = k <= 13 ? (lUnset ? "could not find variable before comparison" : "could not find variable after comparison")
+                         : k == 14 ? (lUnset ? "could not find variable before '==='" : "could not find variable after '==='")
+                                   : (lUnset ? "could not find variable before '!=='" : "could not find variable after '!=='");
+      VM_ThrowError(exec, "ReferenceError", text);
+    } else if (k <= 13) {
+      RValue out;
+      RValue_SetUndefined(&out);
+      JS_Global_abstractEqualityComparison(&out, &lv, &rv);
+      bool equal = !g_fDoExceptionUnwind && out.val == 1.0;
+      result = k == 12 ? equal : !equal;
+    } else {
+      bool equal = JS_Global_abstractStrictEqualityComparison(&lv, &rv);
+      result = k == 14 ? equal : !equal;
+    }
   }
   VM_ReleaseItem(t1, sp);
   VM_ReleaseItem(t2, sp + w1);

@@ -11,6 +11,8 @@
 #include "engine/core/script_object.h"
 #include "engine/core/variable_names.h"
 #include "engine/datafile/string_chunk.h"
+#include "engine/script/js_convert.h"
+#include "engine/script/js_object.h"
 #include "engine/vm/vm_handlers.h"
 
 RefString* VM_NewString(const char* text) { return RefString::Create(text ? text : ""); }
@@ -38,17 +40,46 @@ const char* VarName(int id) {
   return name ? name : "<unknown variable>";
 }
 
-// A 16-byte object value on the stack as an object, or null (kinds other
-// than object raise the reference errors).
-QXObjectBase* ObjectOf(VMExec* exec, RValue* v, int id, bool* failed) {
+// The object a member access reads or writes: an object value as it is; an
+// unset value raises a ReferenceError, undefined and null a TypeError; other
+// kinds become their object form when convert is set (a TypeError when they
+// have none) and raise the TypeError otherwise. Null when it threw.
+QXObjectBase* ObjectOf(VMExec* exec, RValue* v, int id, int index, bool convert) {
   uint32_t kind = RValue_Kind(v);
-  if (kind == VALUE_OBJECT) return v->pObj;
-  *failed = true;
+  if (kind == VALUE_OBJECT && v->pObj) return v->pObj;
   char text[256];
-  snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown>", VarName(id), id, VM_NO_INDEX);
-  if (kind == VALUE_UNSET) VM_ThrowError(exec, "ReferenceError", text);
-  else VM_ThrowError(exec, "TypeError", kind == VALUE_UNDEFINED ? text : "unable to convert to object");
-  return nullptr;
+  snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown>", VarName(id), id, index);
+  if (kind == VALUE_UNSET) {
+    VM_ThrowError(exec, "ReferenceError", text);
+    return nullptr;
+  }
+  if (kind == VALUE_UNDEFINED || kind == VALUE_NULL || kind == VALUE_OBJECT || !convert) {
+    VM_ThrowError(exec, "TypeError", text);
+    return nullptr;
+  }
+  RValue object;
+  RValue_SetUndefined(&object);
+  if (F_JS_ToObject(&object, v) != 0 || RValue_Kind(&object) != VALUE_OBJECT || !object.pObj) {
+    FREE_RValue(&object);
+    if (!g_fDoExceptionUnwind) VM_ThrowError(exec, "TypeError", "unable to convert to object");
+    return nullptr;
+  }
+  return object.pObj;
+}
+
+// The property name of a key: its string form (a new string the caller
+// releases); false when the conversion failed or threw.
+bool KeyName(RValue* key, RValue* name) {
+  RValue_SetUndefined(name);
+  if (F_JS_ToString(name, key) != 0 || RValue_Kind(name) != VALUE_STRING) {
+    FREE_RValue(name);
+    RValue_SetUndefined(name);
+    return false;
+  }
+  return true;
+}
+inline const char* NameText(const RValue* name) {
+  return name->pRefString && name->pRefString->m_thing ? name->pRefString->m_thing : "";
 }
 
 // The cell of a member along the prototype chain, or null.
@@ -86,47 +117,55 @@ bool ReadVariable(VMExec* exec, int target, int id, int index, RValue* out, uint
       RValue_SetUnset(out);
       return Variable_GetValue_Direct(exec->self, id, index, out);
     case VMTARGET_MEMBER: {
+      // The member's slot on the object, else along its prototype chain; an
+      // accessor runs its getter on the object.
       RValue* v = VM_Value(*sp);
-      bool failed = false;
-      QXObjectBase* object = ObjectOf(exec, v, id, &failed);
+      QXObjectBase* object = ObjectOf(exec, v, id, index, true);
       FREE_RValue(v);
+      RValue_SetUndefined(v);
       *sp += 16;
-      if (failed) {
-        RValue_SetUndefined(out);
-        return true;
-      }
+      RValue_SetUndefined(out);
+      if (!object) return true;
       RValue* cell = MemberCell(object, id - 100000);
-      if (!cell) {
-        RValue_SetUndefined(out);
+      if (!cell) return true;
+      if (JS_IsAccessorHolder(cell)) {
+        RValue accessor = *cell;
+        Call_Accessor_Get(object, out, &accessor);
+        if (RValue_Kind(out) == VALUE_UNSET) RValue_SetUndefined(out);
         return true;
       }
-      if (RValue_Kind(cell) == VALUE_OBJECT && cell->pObj && cell->pObj->m_kind == OBJECT_KIND_ACCESSOR) {
-        RValue_SetUndefined(out);  // accessors are the object layer's
-        return true;
-      }
-      return GET_RValue(out, cell, index);
+      RValue_SetUnset(out);
+      bool ok = GET_RValue(out, cell, index);
+      if (RValue_Kind(out) == VALUE_UNSET) RValue_SetUndefined(out);
+      return ok;
     }
     case VMTARGET_CONTAINER: {
+      // An array by the key's number, any other object by the key's text
+      // through [[Get]] (prototypes, accessors and the object's own hooks).
       RValue* container = VM_Value(*sp);
       RValue* key = VM_Value(*sp + 16);
       bool ok = true;
       uint32_t kind = RValue_Kind(container);
+      RValue_SetUndefined(out);
       if (kind == VALUE_ARRAY) {
         double k = RValue_Kind(key) == VALUE_INT32 ? key->v32 : REAL_RValue_Ex(key);
         int at = k >= 0 && k < 2147483647.0 ? static_cast<int>(k) : -1;
+        RValue_SetUnset(out);
         ok = GET_RValue(out, container, at);
-      } else if (kind == VALUE_OBJECT && container->pObj && RValue_Kind(key) == VALUE_STRING && key->pRefString) {
-        RValue* cell = container->pObj->FindValue(key->pRefString->m_thing ? key->pRefString->m_thing : "");
-        if (cell) COPY_RValue(out, cell);
-        else RValue_SetUndefined(out);
-      } else {
-        char text[256];
-        snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", "<container>", "<key>", id, index);
-        VM_ThrowError(exec, kind == VALUE_UNSET ? "ReferenceError" : "TypeError", text);
-        RValue_SetUndefined(out);
+      } else if (QXObjectBase* object = ObjectOf(exec, container, id, index, true)) {
+        RValue name;
+        if (KeyName(key, &name)) {
+          RValue_SetUnset(out);
+          F_JS_Object_Get(object, out, NameText(&name));
+        } else if (!g_fDoExceptionUnwind) {
+          VM_ThrowError(exec, "TypeError", "could not convert array-style access key to a string");
+        }
+        FREE_RValue(&name);
       }
       FREE_RValue(container);
       FREE_RValue(key);
+      RValue_SetUndefined(container);
+      RValue_SetUndefined(key);
       *sp += 32;
       if (RValue_Kind(out) == VALUE_UNSET) RValue_SetUndefined(out);
       return ok;
@@ -201,22 +240,33 @@ inline bool PlainKind(const RValue* v) {
 }
 constexpr uint32_t kScalarImmediate = VMREF_SCALAR | VMREF_TARGET_IMMEDIATE;
 
+// The common reads: a scalar slot of the locals or of self, or an argument
+// of the running script, holding a plain value; null when the word or the
+// value is of another form (nothing is pushed then).
+inline uint8_t* FastSlotPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec) {
+  uint32_t ref = VM_Read<uint32_t>(operand);
+  if ((ref & (kScalarImmediate | VMREF_ADD_INSTANCE)) != kScalarImmediate) return nullptr;
+  const int target = VM_Immediate(word);
+  const int id = static_cast<int>(ref & VMREF_ID_MASK);
+  const RValue* cell = nullptr;
+  if (target == VMTARGET_LOCAL || target == VMTARGET_SELF) {
+    QXObjectBase* scope = target == VMTARGET_LOCAL ? exec->locals : exec->self;
+    cell = scope && id >= 100000 ? scope->PeekSlotRef(id - 100000) : nullptr;
+  } else if (target == VMTARGET_ARGUMENT) {
+    const int slot = id & 0xFF;
+    if (((id >> 8) & 0xFF) == 0 && slot < g_ArgumentCount && Argument) cell = &Argument[slot];
+  }
+  if (!cell || !PlainKind(cell)) return nullptr;
+  // Plain kinds copy as their 16 bytes; a text counts its record up.
+  sp -= 16;
+  memcpy(sp, cell, 16);
+  if (RValue_Kind(cell) == VALUE_STRING && cell->pRefString) cell->pRefString->inc();
+  return sp;
+}
+
 uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec) {
   if (word & VM_HAS_OPERAND) {
-    // The common read: a scalar slot of the locals or of self.
-    uint32_t ref = VM_Read<uint32_t>(operand);
-    int target = VM_Immediate(word);
-    if ((ref & (kScalarImmediate | VMREF_ADD_INSTANCE)) == kScalarImmediate &&
-        (target == VMTARGET_LOCAL || target == VMTARGET_SELF)) {
-      QXObjectBase* scope = target == VMTARGET_LOCAL ? exec->locals : exec->self;
-      int id = static_cast<int>(ref & VMREF_ID_MASK);
-      RValue* cell = scope && id >= 100000 ? scope->PeekSlotRef(id - 100000) : nullptr;
-      if (cell && PlainKind(cell)) {
-        sp -= 16;
-        COPY_RValue(VM_Value(sp), cell);
-        return sp;
-      }
-    }
+    if (uint8_t* pushed = FastSlotPush(word, sp, operand, exec)) return pushed;
   }
   int target, id, index;
   bool dynamic = false;
@@ -278,10 +328,33 @@ bool WriteVariable(VMExec* exec, int target, int id, int index, RValue* value, R
       if (!exec->locals) return true;
       return Variable_SetValue_Direct(exec->locals, id, index, value);
     case VMTARGET_MEMBER: {
-      bool failed = false;
-      QXObjectBase* o = ObjectOf(exec, object, id, &failed);
-      if (failed || !o) return true;
-      SET_RValue(o->GetSlotRef(id - 100000), value, index);
+      // In place when the object has the member (an accessor runs its
+      // setter); an inherited accessor runs its setter; otherwise the member
+      // is made with every attribute when the object may grow.
+      QXObjectBase* o = ObjectOf(exec, object, id, index, false);
+      if (!o) return true;
+      int slot = id - 100000;
+      RValue* own = o->PeekSlotRef(slot);
+      if (own && RValue_Kind(own) != VALUE_UNSET) {
+        if (JS_IsAccessorHolder(own)) {
+          RValue accessor = *own;
+          Call_Accessor_Set(o, value, &accessor);
+          return true;
+        }
+        uint32_t attributes = own->flags;
+        SET_RValue(own, value, index);
+        if (index == VM_NO_INDEX) own->flags = attributes;
+        return true;
+      }
+      if (RValue* inherited = MemberCell(o->m_pPrototype, slot); inherited && JS_IsAccessorHolder(inherited)) {
+        RValue accessor = *inherited;
+        Call_Accessor_Set(o, value, &accessor);
+        return true;
+      }
+      if (!o->IsExtensible()) return true;
+      RValue* cell = o->GetSlotRef(slot);
+      SET_RValue(cell, value, index);
+      if (index == VM_NO_INDEX) cell->flags = JS_ATTR_ALL;
       return true;
     }
     case VMTARGET_CONTAINER: {
@@ -292,12 +365,14 @@ bool WriteVariable(VMExec* exec, int target, int id, int index, RValue* value, R
         SET_RValue(container, value, static_cast<int>(k));
         return true;
       }
-      if (kind == VALUE_OBJECT && container->pObj && RValue_Kind(key) == VALUE_STRING && key->pRefString) {
-        RValue* cell = container->pObj->FindOrAllocValue(key->pRefString->m_thing ? key->pRefString->m_thing : "");
-        if (cell) {
-          FREE_RValue(cell);
-          COPY_RValue(cell, value);
+      if (kind == VALUE_OBJECT && container->pObj) {
+        RValue name;
+        if (!KeyName(key, &name)) {
+          if (!g_fDoExceptionUnwind) VM_ThrowError(exec, "TypeError", "could not convert array-style access key to a string");
+          return true;
         }
+        JS_Object_Put(container->pObj, value, NameText(&name), false);
+        FREE_RValue(&name);
         return true;
       }
       VM_Fail(exec, "Variable %s[%s](%d, %d) cannot be resolved.", "<container>", "<key>", id, index);
@@ -382,6 +457,83 @@ int TakePopValue(int t, bool longAsNumber, uint8_t* item, RValue* v) {
       RValue_SetUndefined(v);
       return 0;
   }
+}
+
+// Deletes a property through the delete hook the object carries or
+// inherits (the default one when none does); answer receives its result.
+void DeleteMember(QXObjectBase* object, const char* name, RValue* answer) {
+  DeletePropertyHook hook = nullptr;
+  int hops = 0;
+  for (QXObjectBase* o = object; o && !hook && hops < 100000; o = o->m_pPrototype, ++hops) hook = o->m_deleteProperty;
+  (hook ? hook : JS_DeleteProperty)(object, answer, name, false);
+  if (RValue_Kind(answer) != VALUE_BOOL) {
+    bool done = RValue_Kind(answer) == VALUE_REAL && answer->val != 0;
+    FREE_RValue(answer);
+    answer->val = done ? 1.0 : 0.0;
+    answer->flags = 0;
+    answer->kind = VALUE_BOOL;
+  }
+}
+
+// Pops with second type 8 (delete) and 9 (declare): no value is popped.
+uint8_t* DeleteOrDeclare(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec) {
+  int target, id, index;
+  uint8_t* p = sp;
+  DecodeReference(word, operand, &p, &target, &id, &index);
+  const bool erase = VM_Type2(word) == VMT_DELETE;
+  RValue answer;
+  answer.val = 1.0;
+  answer.flags = 0;
+  answer.kind = VALUE_BOOL;
+  if (target == VMTARGET_MEMBER || target == VMTARGET_CONTAINER) {
+    RValue* object = VM_Value(p);
+    RValue* key = target == VMTARGET_CONTAINER ? VM_Value(p + 16) : nullptr;
+    p += key ? 32 : 16;
+    uint32_t kind = RValue_Kind(object);
+    if (kind == VALUE_UNSET) {
+      VM_ThrowError(exec, "ReferenceError", "Cannot find variable to delete");
+    } else if (kind == VALUE_OBJECT && object->pObj) {
+      // The object's own delete hook decides (configurable members only).
+      if (!key) {
+        DeleteMember(object->pObj, Variable_GetName(id), &answer);
+      } else {
+        RValue name;
+        if (KeyName(key, &name)) DeleteMember(object->pObj, NameText(&name), &answer);
+        else if (!g_fDoExceptionUnwind) VM_ThrowError(exec, "TypeError", "could not convert array-style access key to a string");
+        FREE_RValue(&name);
+      }
+    }
+    FREE_RValue(object);
+    RValue_SetUndefined(object);
+    if (key) {
+      FREE_RValue(key);
+      RValue_SetUndefined(key);
+    }
+    return VM_PushValue(p, answer);
+  }
+  if (target == VMTARGET_SCOPE) {
+    answer.val = Variable_Scope_DeleteVar(id, index) ? 1.0 : 0.0;
+    return VM_PushValue(p, answer);
+  }
+  // -12: the slot of the scope chain.
+  if (erase) {
+    for (QXObjectBase* scope = exec->locals; scope; scope = scope->m_pScope) {
+      RValue* cell = scope->PeekSlotRef(id - 100000);
+      if (!cell || RValue_Kind(cell) == VALUE_UNSET) continue;
+      if (cell->flags & JS_ATTR_CONFIGURABLE) {
+        FREE_RValue(cell);
+        RValue_SetUnset(cell);
+      }
+      break;
+    }
+  } else if (id != 100000 && exec->locals) {
+    RValue* cell = exec->locals->GetSlotRef(id - 100000);
+    if (RValue_Kind(cell) == VALUE_UNSET) {
+      RValue_SetUndefined(cell);
+      cell->flags = JS_ATTR_ENUMERABLE | JS_ATTR_WRITABLE;
+    }
+  }
+  return p;
 }
 
 }  // namespace
@@ -502,6 +654,68 @@ VM_HANDLER(DoPopLocalVariable) {
   return sp + 16;
 }
 
+namespace {
+
+// The common store: a scalar slot of the locals taking a plain value; null
+// when the word or the value is of another form (the value stays on the
+// stack for the general store).
+inline uint8_t* FastLocalPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec) {
+  uint32_t ref = VM_Read<uint32_t>(operand);
+  int id = static_cast<int>(ref & VMREF_ID_MASK);
+  if ((ref & (kScalarImmediate | VMREF_ADD_INSTANCE | VMREF_NO_CONFIGURE)) != kScalarImmediate ||
+      VM_Immediate(word) != VMTARGET_LOCAL || !exec->locals || id < 100000)
+    return nullptr;
+  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
+  RValue value;
+  RValue_SetUndefined(&value);
+  int width = TakePopValue(t2, t1 == VMT_INT, sp, &value);
+  if (PlainKind(&value)) {
+    RValue* cell = exec->locals->GetSlotRef(id - 100000);
+    FREE_RValue(cell);
+    *cell = value;
+    return sp + width;
+  }
+  // Only a 16-byte value can be of another kind: it goes back.
+  memcpy(sp, &value, 16);
+  return nullptr;
+}
+
+VM_HANDLER(DoPushConstant8) {
+  (void)word;
+  (void)exec;
+  sp -= 8;
+  memcpy(sp, operand, 8);
+  return sp;
+}
+
+VM_HANDLER(DoPushScalarSlot) {
+  if (uint8_t* pushed = FastSlotPush(word, sp, operand, exec)) return pushed;
+  return DoPush(word, sp, operand, exec);
+}
+
+VM_HANDLER(DoPopScalarLocal) {
+  if (uint8_t* popped = FastLocalPop(word, sp, operand, exec)) return popped;
+  return DoPop(word, sp, operand, exec);
+}
+
+}  // namespace
+
+VMHandler VM_SlotHandler(uint32_t word, const uint8_t* operand) {
+  if (!(word & VM_HAS_OPERAND)) return nullptr;
+  const int op = VM_Opcode(word), t1 = VM_Type1(word), t2 = VM_Type2(word);
+  uint32_t ref = VM_Read<uint32_t>(operand);
+  bool scalarImmediate = (ref & (kScalarImmediate | VMREF_ADD_INSTANCE)) == kScalarImmediate;
+  int target = VM_Immediate(word);
+  if (op == OP_PUSH && (t1 == VMT_DOUBLE || t1 == VMT_LONG)) return DoPushConstant8;
+  if (op == OP_PUSH && t1 == VMT_VARIABLE && scalarImmediate &&
+      (target == VMTARGET_LOCAL || target == VMTARGET_SELF || target == VMTARGET_ARGUMENT))
+    return DoPushScalarSlot;
+  if (op == OP_POP && (t1 == VMT_INT || t1 == VMT_VARIABLE) && t2 != VMT_DELETE && t2 != VMT_UNDEFINED &&
+      scalarImmediate && !(ref & VMREF_NO_CONFIGURE) && target == VMTARGET_LOCAL)
+    return DoPopScalarLocal;
+  return nullptr;
+}
+
 VM_HANDLER(DoPop) {
   const int t1 = VM_Type1(word), t2 = VM_Type2(word);
   if (t1 == VMT_NONE) {
@@ -518,28 +732,11 @@ VM_HANDLER(DoPop) {
     VM_Fail(exec, "Pop :: Execution Error - Instruction malformed");
     return sp;
   }
+  if (t2 == VMT_DELETE || t2 == VMT_UNDEFINED) return DeleteOrDeclare(word, sp, operand, exec);
   RValue value;
   RValue_SetUndefined(&value);
   uint8_t* p = sp;
-  {
-    // The common store: a scalar slot of the locals.
-    uint32_t ref = VM_Read<uint32_t>(operand);
-    int id = static_cast<int>(ref & VMREF_ID_MASK);
-    if ((ref & (kScalarImmediate | VMREF_ADD_INSTANCE | VMREF_NO_CONFIGURE)) == kScalarImmediate &&
-        VM_Immediate(word) == VMTARGET_LOCAL && exec->locals && id >= 100000) {
-      int width = TakePopValue(t2, t1 == VMT_INT, p, &value);
-      if (PlainKind(&value)) {
-        RValue* cell = exec->locals->GetSlotRef(id - 100000);
-        FREE_RValue(cell);
-        *cell = value;
-        return p + width;
-      }
-      // Only a 16-byte value can be of another kind: it goes back on the
-      // stack for the general store below.
-      memcpy(p, &value, 16);
-      RValue_SetUndefined(&value);
-    }
-  }
+  if (uint8_t* popped = FastLocalPop(word, sp, operand, exec)) return popped;
   if (t1 == VMT_INT) p += TakePopValue(t2, true, p, &value);
   int target, id, index;
   bool dynamic = !(VM_Read<uint32_t>(operand) & VMREF_TARGET_IMMEDIATE);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/game_format.h"
+#include "engine/core/profiler.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -60,6 +61,24 @@ TEST_F(Breakpoints, BreakWordStopsInTheDebugLoopAndRunsTheInstruction) {
   EXPECT_EQ(debugger.stops, 1);
   VM::ClearBreakpointsFromMemory();
   EXPECT_NE(*At(code, 4), VM_BREAK_WORD);
+}
+
+TEST_F(Breakpoints, AStopPausesTheProfilerAndAConditionThatFailsDoesNot) {
+  CCode* code = Code(kSum, "gml_sum");
+  g_Profiler.m_paused = false;
+  debugger.value = 0.2;
+  std::vector<uint32_t> condition = datafile::Assemble("pushi 1\npopz.i\n");
+  ASSERT_TRUE(VM::SetBreakpoint(At(code, 4), 8, reinterpret_cast<uint8_t*>(condition.data())));
+  VM::WriteBreakpointsToMemory();
+  EXPECT_DOUBLE_EQ(Number(code), 5.0);
+  EXPECT_EQ(debugger.stops, 0);
+  EXPECT_FALSE(g_Profiler.m_paused);
+  debugger.value = 1;
+  EXPECT_DOUBLE_EQ(Number(code), 5.0);
+  EXPECT_EQ(debugger.stops, 1);
+  EXPECT_TRUE(g_Profiler.m_paused);
+  g_Profiler.m_paused = false;
+  g_bProfile = false;
 }
 
 TEST_F(Breakpoints, TableSetClearResetAnd255Records) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,12 +27,15 @@
 #include "engine/datafile/data_file.h"
 #include "engine/object/event.h"
 #include "engine/room/run_state.h"
+#include "engine/script/js_exception.h"
+#include "engine/script/js_function.h"
 #include "engine/vm/vm.h"
 #include "tests/app/fresh_shell.h"
 #include "tests/app/shell_fakes.h"
 #include "tools/datafile/assembler.h"
 #include "tools/datafile/code_writer.h"
 #include "tools/datafile/data_file_writer.h"
+#include "tools/datafile/extn_writer.h"
 #include "tools/datafile/header_writer.h"
 #include "tools/datafile/object_writer.h"
 #include "tools/datafile/room_writer.h"
@@ -51,9 +55,11 @@ std::vector<uint8_t> BuildGame() {
   header.roomOrder = {0};
   WriteHeaderChunk(w, header);
   std::vector<CodeEntrySpec> code(3);
-  // Create: global 0 = 1; self 0 = 10.
+  // Create: global 0 = 1; self 0 = 10; global 1 = ext_sub(10, 4), extension function 0.
   code[0] = {"gml_Object_obj_counter_Create_0",
-             Assemble("push.d 1\npop.i.d global.100000\npush.d 10\npop.i.d self.100000\n"), 0, 0, 0, 0, true};
+             Assemble("push.d 1\npop.i.d global.100000\npush.d 10\npop.i.d self.100000\n"
+                      "push.d 4\nconv.d.v\npush.d 10\nconv.d.v\ncall 500000 2\npop.i.v global.100001\n"),
+             0, 0, 0, 0, true};
   // Step: global 0 = global 0 + scr_double(self 0) inside a with over all.
   code[1] = {"gml_Object_obj_counter_Step_0",
              Assemble("pushi -3\n"
@@ -67,6 +73,14 @@ std::vector<uint8_t> BuildGame() {
              0, 0, 0, 0, true};
   code[2] = {"gml_Script_scr_double", Assemble("push.v argument.0\npush.d 2\nmul.d.v\nret.v\n"), 0, 1, 0, 0, true};
   WriteCodeChunk(w, code);
+  ExtnFile file;
+  file.fileName = std::filesystem::path(TUFFET_TEST_EXT_LIB).filename().string();
+  file.functions = {{"ext_sub", 0, 12, 2, "ext_sub", {2, 2}}};
+  ExtnPackage package;
+  package.folder = "extensions";
+  package.name = package.className = "tiny";
+  package.files = {file};
+  WriteExtensions(w, {package});
   WriteScriptChunk(w, {{"scr_double", 2}});
   ObjectRecord counter;
   counter.name = "obj_counter";
@@ -86,6 +100,7 @@ class BytecodeGame : public ::testing::Test {
   std::vector<std::string> argv_;
   void SetUp() override {
     shell_test::FreshShell();
+    VM_ClearLastError();
     folder = std::filesystem::temp_directory_path() / ("tuffet_bytecode_game_" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -93,6 +108,7 @@ class BytecodeGame : public ::testing::Test {
     g_ShellClock = {FakeNow, FakeSleep};
     g_fakeNow = 1000000;
     std::string path = (folder / "bytecode_game.ios").string();
+    std::filesystem::copy_file(TUFFET_TEST_EXT_LIB, folder / std::filesystem::path(TUFFET_TEST_EXT_LIB).filename());
     std::vector<uint8_t> bytes = BuildGame();
     FILE* f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -105,6 +121,7 @@ class BytecodeGame : public ::testing::Test {
     g_argv = args;
     g_CommandLineProcessed = false;
     CommandLine_ProcessLaunchArguments(g_argc, g_argv);
+    MEM_FREE(g_requestedExecutableFile);  // an earlier case's start left its own
     g_requestedExecutableFile = QXStrDup(g_pGameName);
     AppDelegate_Launch();
     for (int i = 0; i < 400 && g_AppDelegate.engineState != 11; ++i) Tick();
@@ -127,10 +144,10 @@ class BytecodeGame : public ::testing::Test {
     AppDelegate_TimerFunc();
     g_fakeNow += 50000;
   }
-  static double Global() {
+  static double Global(int id = 100000) {
     RValue v;
     RValue_SetUndefined(&v);
-    Variable_Global_GetVar(100000, ARRAY_INDEX_NONE, &v);
+    Variable_Global_GetVar(id, ARRAY_INDEX_NONE, &v);
     double d = RValue_Kind(&v) == VALUE_REAL ? v.val : -1;
     FREE_RValue(&v);
     return d;
@@ -140,6 +157,14 @@ class BytecodeGame : public ::testing::Test {
 TEST_F(BytecodeGame, EventsRunTheirBytecodeThroughTheRealStartUp) {
   EXPECT_EQ(g_CodeHooks.runBytecode, VM_RunCode);
   EXPECT_EQ(g_ErrorHooks.stopExec, VM_StopExec);
+  // The script layer runs bytecode and finds exception handlers through the
+  // interpreter; extension calls reach the extension packages.
+  EXPECT_EQ(g_pfnJSRunBytecode, VM_RunScriptRef);
+  EXPECT_NE(g_JSInterpreterHooks.frameTries, nullptr);
+  EXPECT_NE(g_JSInterpreterHooks.resumeAt, nullptr);
+  ASSERT_NE(VM_Extensions(), nullptr);
+  EXPECT_TRUE(VM_Extensions()->Exists(0));
+  EXPECT_DOUBLE_EQ(Global(100001), 6.0);  // the library's ext_sub(10, 4)
   double start = Global();
   EXPECT_GE(start, 1.0);
   // Every step adds twice the instance's 10 through the script.
@@ -150,6 +175,43 @@ TEST_F(BytecodeGame, EventsRunTheirBytecodeThroughTheRealStartUp) {
   EXPECT_GT(after, before);
   EXPECT_EQ(static_cast<long long>(after - 1) % 20, 0) << after;
   EXPECT_EQ(std::string(VM_LastError()), "");
+}
+
+int Row(const char* name, TRoutine routine, int argc) {
+  for (int i = 0; i < the_numb; ++i)
+    if (strcmp(the_functions[i].Name(), name) == 0) return i;
+  Function_Add(name, routine, argc, false);
+  return the_numb - 1;
+}
+
+TEST_F(BytecodeGame, TryBlocksCatchThroughTheStartUpsHooks) {
+  const std::string tryHook = std::to_string(Row("@@try_hook@@", F_JSTryHook, 2));
+  const std::string unhook = std::to_string(Row("@@try_unhook@@", F_JSTryUnHook, 0));
+  const std::string finishCatch = std::to_string(Row("@@finish_catch@@", F_JSFinishCatch, 0));
+  const std::string throwIt = std::to_string(Row("@@throw@@", F_JSThrow, 1));
+  // try { throw 5 } catch (e) { return e + 100 }: the catch follows the head.
+  auto head = [&](int catchAt) {
+    return "push.i -1\nconv.i.v\npush.i " + std::to_string(catchAt) + "\nconv.i.v\ncall " + tryHook +
+           " 2\npopz.v\npush.d 5\nconv.d.v\ncall " + throwIt + " 1\npopz.v\ncall " + unhook +
+           " 0\npopz.v\npush.d 0\nconv.d.v\nret.v\n";
+  };
+  int catchAt = static_cast<int>(datafile::Assemble(head(0)).size() * 4);
+  std::vector<uint32_t> words =
+      datafile::Assemble(head(catchAt) + "call " + finishCatch + " 0\npopz.v\npush.d 100\nadd.d.v\nret.v\n");
+  CCode code(-1, false);
+  code.m_pVM = new VMBuffer;
+  code.m_pVM->m_size = static_cast<int32_t>(words.size() * 4);
+  code.m_pVM->m_pBuffer = static_cast<uint8_t*>(MEM_ALLOC(words.size() * 4));
+  memcpy(code.m_pVM->m_pBuffer, words.data(), words.size() * 4);
+  code.m_pVM->m_ownsBuffer = true;
+  code.m_pName = "gml_try_catch";
+  RValue result;
+  RValue_SetUndefined(&result);
+  VM::Exec(&code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+  EXPECT_EQ(std::string(VM_LastError()), "");
+  ASSERT_EQ(RValue_Kind(&result), VALUE_REAL);
+  EXPECT_DOUBLE_EQ(result.val, 105.0);
+  EXPECT_FALSE(g_fThrownExceptionUnwinding);
 }
 
 }  // namespace

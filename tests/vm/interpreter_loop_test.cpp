@@ -75,6 +75,36 @@ const char* kCount =
     "add.d.v\n"
     "ret.v\n";
 
+TEST_F(VMFixture, EveryCallStartsWithUnsetLocalsAndReleasesWhatTheyHeld) {
+  // Script 0 reads its local 1 when argument 0 is 1, then stores a text there.
+  CCode* callee = Code("push.v argument.0\npush.d 1\nset.d.v eq\nbf store\npush.v local.100001\npopz.v\n"
+                       "store: push.s 1\nconv.s.v\npop.v.v local.100001\npush.d 0\nconv.d.v\nret.v\n",
+                       "gml_locals", 2);
+  Scripts({callee});
+  for (int round = 0; round < 3; ++round) {
+    VM_ClearLastError();
+    EXPECT_DOUBLE_EQ(Number(Code("push.d 0\nconv.d.v\ncall 100000 1\nret.v\n")), 0.0);
+    EXPECT_EQ(VM_LastError(), std::string());
+    // A later call finds its local unset, not the text an earlier call left.
+    Run(Code("push.d 1\nconv.d.v\ncall 100000 1\nret.v\n", "gml_read_local"));
+    EXPECT_NE(std::string(VM_LastError()).find("not set before reading it"), std::string::npos) << round;
+  }
+  // Locals given back hold nothing.
+  QXObjectBase* locals = VM_NewLocals(3);
+  RValue text;
+  RValue_SetUndefined(&text);
+  QXCreateString(&text, "kept");
+  RefString* record = text.pRefString;
+  record->inc();
+  *locals->GetSlotRef(2) = text;
+  VM_FreeLocals(locals);
+  EXPECT_EQ(record->m_refCount, 1);
+  record->dec();
+  QXObjectBase* again = VM_NewLocals(3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(RValue_Kind(again->GetSlotRef(i)), VALUE_UNSET) << i;
+  VM_FreeLocals(again);
+}
+
 TEST_F(VMFixture, StackMovesKeepTheFrameLinks) {
   CCode* count = Code(kCount, "gml_count");
   Scripts({count});
@@ -114,8 +144,9 @@ TEST_F(VMFixture, MillionDeepRecursionRaisesARangeErrorThatATryCatches) {
   EXPECT_STREQ(name->pRefString->m_thing, "RangeError");
   EXPECT_EQ(g_VMCallDepth, 0);
   EXPECT_FALSE(g_fDoExceptionUnwind);
-  // A catch offset whose stack does not hold the exception value is refused.
-  g_catchAt = 0;
+  EXPECT_FALSE(g_fThrownExceptionUnwinding);  // a catch that never finished ends with the run
+  // A catch offset that is no instruction start is refused.
+  g_catchAt = 4;
   CCode* wrong = Code("call " + std::to_string(tryId) + " 0\nret.v\n", "gml_wrong_catch");
   RValue refused = Run(wrong);
   EXPECT_DOUBLE_EQ(refused.val, 0.0);

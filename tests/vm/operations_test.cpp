@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "tests/vm/vm_fixture.h"
@@ -97,6 +98,71 @@ TEST_F(VMFixture, ComparisonKindsOneToFifteen) {
   }
   EXPECT_DOUBLE_EQ(Number(Code("push.s 0\npush.s 1\nset.s.s lt\nconv.b.v\nret.v\n")), 1.0);
   EXPECT_DOUBLE_EQ(Number(Code("push.s 0\npush.s 0\nset.s.s 12\nconv.b.v\nret.v\n")), 1.0);
+  // The script comparisons convert as the language does (string 3 is "12.5",
+  // string 0 "ab"): equality converts, strict equality does not, NaN answers
+  // false for every relational kind.
+  struct Case {
+    const char* operands;  // L then R
+    int kind;
+    double expected;
+  };
+  const Case cases[] = {
+      {"push.s 3\npush.d 12.5", 12, 1}, {"push.s 3\npush.d 12.5", 13, 0}, {"push.s 3\npush.d 12.5", 14, 0},
+      {"push.s 3\npush.d 12.5", 15, 1}, {"push.d 1\npush.s 3", 7, 1},     {"push.s 3\npush.d 1", 8, 1},
+      {"push.s 0\npush.d 1", 7, 0},      {"push.s 0\npush.d 1", 9, 0},     {"push.s 0\npush.d 1", 10, 0},
+  };
+  for (const Case& c : cases) {
+    const char* lType = strncmp(c.operands, "push.s", 6) == 0 ? "s" : "d";
+    const char* rType = strstr(c.operands, "\npush.s") ? "s" : "d";
+    std::string code = std::string(c.operands) + "\nset." + rType + "." + lType + " " + std::to_string(c.kind) +
+                       "\nconv.b.v\nret.v\n";
+    VM_ClearLastError();
+    EXPECT_DOUBLE_EQ(Number(Code(code, "gml_js_set")), c.expected) << code;
+    EXPECT_EQ(VM_LastError(), std::string()) << code;
+  }
+  Run(Code("push.v\npush.d 1\nset.d.v 12\nconv.b.v\nret.v\n", "gml_unset_compare"));
+  EXPECT_NE(std::string(VM_LastError()).find("could not find variable before comparison"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The release loop's load-time forms for numbers and scalar slots give what
+// the general handlers of the debug loop give, whatever the values' kinds.
+TEST_F(VMFixture, LoadTimeFormsMatchTheGeneralHandlersOnEveryKind) {
+  const char* sources[] = {
+      "push.l 5\nconv.l.v\npush.d 2\nadd.d.v",         // a 64-bit value and a double
+      "push.b 1\nconv.b.v\npush.d 2\nmul.d.v",         // a bool value
+      "push.s 0\nconv.s.v\npush.s 1\nconv.s.v\nadd.v.v",  // two texts
+      "push.s 3\nconv.s.v\npush.d 2\nsub.d.v",         // a text where numbers are wanted
+      "push.d 7\nconv.d.v\npush.d 0\ndiv.d.v",         // double division by zero
+      "push.l 5\nconv.l.v\npush.d 5\nset.d.v eq\nconv.b.v",
+      "push.s 0\nconv.s.v\npush.s 0\nconv.s.v\nset.v.v ge\nconv.b.v",
+      "push.d 0.1\nconv.d.v\npush.d 0.2\nadd.d.v\npush.d 0.3\nset.d.v eq\nconv.b.v",
+      "push.s 1\nconv.s.v\npop.v.v local.100001\npush.v local.100001",  // a text through a local
+      "push.v local.100002",                                             // an unset local
+      "push.v argument.3",                                               // past the last argument
+  };
+  vm_test::SilentDebugger debugger;
+  for (const char* source : sources) {
+    std::string results[2];
+    for (int debug = 0; debug < 2; ++debug) {
+      VM_SetDebugger(debug ? &debugger : nullptr);
+      VM_ClearLastError();
+      RValue r = Run(Code(std::string(source) + "\nret.v\n", "gml_forms"));
+      char text[128];
+      const uint32_t kind = RValue_Kind(&r);
+      snprintf(text, sizeof text, "%u:%.17g:", kind,
+               kind == VALUE_INT64 ? static_cast<double>(r.v64) : kind == VALUE_STRING ? 0.0 : r.val);
+      results[debug] = text;
+      if (RValue_Kind(&r) == VALUE_STRING) results[debug] += r.pRefString->m_thing;
+      results[debug] += VM_LastError();
+      FREE_RValue(&r);
+    }
+    EXPECT_EQ(results[0], results[1]) << source;
+  }
+  VM_SetDebugger(nullptr);
 }
 
 }  // namespace

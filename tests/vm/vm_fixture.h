@@ -22,7 +22,7 @@
 
 namespace vm_test {
 
-inline const char* g_strings[] = {"ab", "hello", "true", "12.5"};
+inline const char* g_strings[] = {"ab", "hello", "true", "12.5", "length"};
 
 struct VMFixture : ::testing::Test {
   void SetUp() override {
@@ -33,11 +33,11 @@ struct VMFixture : ::testing::Test {
     VM_SetDebugger(nullptr);
     VM_SetExtensions(nullptr);
     g_VMCallDepth = 0;
-    g_fDoExceptionUnwind = false;
+    JS_ClearException();
     savedStrings = g_ppQXString;
     savedCount = g_QXStringCount;
     g_ppQXString = g_strings;
-    g_QXStringCount = 4;
+    g_QXStringCount = 5;
     self = QXObjectBase::Alloc(0, VALUE_UNSET, false);
     other = QXObjectBase::Alloc(0, VALUE_UNSET, false);
     Script_Table_Begin(0);
@@ -127,6 +127,18 @@ struct VMFixture : ::testing::Test {
   std::vector<CCode*> codes;
   const char** savedStrings = nullptr;
   uint32_t savedCount = 0;
+};
+
+// A debugger that never stops: runs take the debug loop.
+class SilentDebugger : public VMDebugger {
+ public:
+  void MessageLoop() override {}
+  double EvaluateCondition(VMBuffer*, bool* failed) override {
+    *failed = false;
+    return 1;
+  }
+  uint32_t PatchStringCount() const override { return 0; }
+  const char* PatchString(uint32_t) const override { return ""; }
 };
 
 inline RValue Real(double d) {
