@@ -21,6 +21,7 @@
 #   physics    the room physics world on Box2D, its bodies, joints and particles
 #   services   platform services: achievement cache, queued script calls,
 #              URLs and relaunch, text and file digests
+#   debugger   the remote debugger: its server, state writers, structure dump
 #   builtins   built-in families over the logic below
 #   extensions the data file's native extension packages
 #   draw       drawing and resource built-ins
@@ -42,6 +43,7 @@ set(TUFFET_LAYERS
   "room"
   "particles physics"
   "services"
+  "debugger"
   "builtins"
   "extensions"
   "draw"

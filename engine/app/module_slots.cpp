@@ -9,7 +9,6 @@ void ModuleSlots_Install() {
 }
 
 void InitSteamFunctions() {}  // platform services
-void Debug_InitRemoteInterface() {}  // platform services: debugger
 void Steam_Shutdown() {}  // platform services
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core

@@ -19,7 +19,6 @@ void ModuleSlots_Install();
 void InitSteamFunctions();           // platform services
 
 // ---- Second start phase and the running game.
-void Debug_InitRemoteInterface();  // platform services: debugger
 
 // ---- Shutdown (called by Mac_End, EndOfGame and Quit).
 void Steam_Shutdown();           // platform services

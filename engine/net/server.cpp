@@ -13,6 +13,9 @@
 #include "engine/net/socket_pool.h"
 #include "engine/platform/net_sockets.h"
 
+NetDebuggerHooks g_NetDebuggerHooks;
+char g_DebuggerBindAddress[64] = "127.0.0.1";
+
 qxServer::qxServer(bool raw) : m_Raw(raw) {
   qxSocket::Startup();
   m_pDatagram = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(m_DatagramSize)));
@@ -37,7 +40,12 @@ int qxServer::Init(eSocketType type, int port, int maxClients, bool debugger) {
     return -1;
   }
   uint32_t ip = 0;
-  NetAddress_Parse(g_NetworkBindAddress, &ip);
+  if (!NetAddress_Parse(debugger ? g_DebuggerBindAddress : g_NetworkBindAddress, &ip) && debugger) {
+    dbg_csol->Output("Error: bad debugger address %s\n", g_DebuggerBindAddress);
+    delete m_pListen;
+    m_pListen = nullptr;
+    return -1;
+  }
   int r = m_pListen->Bind(ip, port);
   if (r != 0) {
     dbg_csol->Output("cannot bind port ");
@@ -160,6 +168,7 @@ void qxServer::Leave(qxSocket* client) {
   client->Close();
   client->m_State = 3;
   if (client->m_Debugger) {
+    if (previous == 2 && g_NetDebuggerHooks.left) g_NetDebuggerHooks.left(client);
     delete client;
     return;
   }
@@ -233,14 +242,20 @@ void qxServer::ProcessUDP() {
 void qxServer::ProcessDataPacket(qxSocket* client, const uint8_t* data, int length) {
   bool datagram = m_Type == eSocketType_UDP || m_Type == eSocketType_Datagram2;
   if (!datagram && client->m_State == 1) {
-    if (length >= kNetAnswerSize && NetHandshake_IsAnswer(data, length)) {
+    bool answered = length >= kNetAnswerSize && NetHandshake_IsAnswer(data, length);
+    // A debugger client is admitted only with the run's token.
+    if (client->m_Debugger) answered = g_NetDebuggerHooks.admit && g_NetDebuggerHooks.admit(data, length);
+    if (answered) {
       uint8_t confirmation[kNetConfirmSize];
       NetHandshake_Confirmation(confirmation);
       client->Write(confirmation, kNetConfirmSize);
       client->m_State = 2;
-      if (!client->m_Debugger)
+      if (client->m_Debugger) {
+        if (g_NetDebuggerHooks.connected) g_NetDebuggerHooks.connected(client);
+      } else {
         ThrowConnectingSocketNetworkEvent(m_ServerID, client->m_SocketID, client->m_Port, client->m_OtherPort,
                                           client->m_IP, true);
+      }
       return;
     }
     dbg_csol->Output("ERROR: login failed\n");
@@ -249,8 +264,10 @@ void qxServer::ProcessDataPacket(qxSocket* client, const uint8_t* data, int leng
   }
   if (datagram || client->m_State == 2) {
     // Debugger packets belong to the debugger; everything else to scripts.
-    if (client->m_Debugger && length >= 8 && ReadU32(data) == kNetDebugMagic && ReadU32(data + 4) == kNetDebugHeader)
+    if (client->m_Debugger && length >= 8 && ReadU32(data) == kNetDebugMagic && ReadU32(data + 4) == kNetDebugHeader) {
+      if (g_NetDebuggerHooks.packet) g_NetDebuggerHooks.packet(client, data, length);
       return;
+    }
     client->SendDataToEvent(length, data);
   }
 }

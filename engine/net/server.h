@@ -13,6 +13,20 @@ constexpr int kServerMaxClients = 1014;
 // Clients that may wait to be accepted (enough for many to connect at once).
 constexpr int kServerBacklog = 256;
 
+// The remote debugger's side of a server opened with the debugger flag,
+// filled by the debugger: whether a client's handshake answer admits it (the
+// answer must carry the run's token), the admitted client, each debugger
+// packet it sends, and its departure. Without them no client is admitted.
+struct NetDebuggerHooks {
+  bool (*admit)(const uint8_t* answer, int length) = nullptr;
+  void (*connected)(qxSocket* client) = nullptr;
+  void (*packet)(qxSocket* client, const uint8_t* data, int length) = nullptr;
+  void (*left)(qxSocket* client) = nullptr;
+};
+extern NetDebuggerHooks g_NetDebuggerHooks;
+// The address debugger servers listen on ("127.0.0.1": this machine only).
+extern char g_DebuggerBindAddress[64];
+
 class qxServer {
  public:
   explicit qxServer(bool raw);

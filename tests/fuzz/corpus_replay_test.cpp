@@ -42,6 +42,7 @@ int TuffetFuzz_vm_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_qxdebug_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_number_text_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_extension_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_debug_packet_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -78,6 +79,7 @@ const Target kTargets[] = {
     {"qxdebug", TuffetFuzz_qxdebug_fuzz},
     {"number_text", TuffetFuzz_number_text_fuzz},
     {"extension", TuffetFuzz_extension_fuzz},
+    {"debug_packet", TuffetFuzz_debug_packet_fuzz},
 };
 
 struct Input {
