@@ -18,6 +18,7 @@
 #include "engine/builtins/platform_builtins.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/compiled_calls.h"
+#include "engine/core/console.h"
 #include "engine/core/constants.h"
 #include "engine/core/profiler.h"
 #include "engine/data/load_save.h"
