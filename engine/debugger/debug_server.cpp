@@ -33,6 +33,7 @@
 #include "engine/data/buffer.h"
 #include "engine/data/buffer_table.h"
 #include "engine/data/load_save.h"
+#include "engine/data/save_paths.h"
 #include "engine/datafile/game_header.h"
 #include "engine/debugger/debug_handles.h"
 #include "engine/debugger/debug_state.h"
@@ -573,8 +574,8 @@ uint32_t MakeToken() {
     std::random_device random;
     while (token == 0) token = random();
   }
-  char path[4096];
-  LoadSave::_GetSaveFileName(path, sizeof path, kDebuggerTokenFile);
+  std::string file = Debugger_TokenPath();
+  const char* path = file.c_str();
   int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   bool written = false;
   if (fd >= 0) {
@@ -671,6 +672,8 @@ void Debugger_DestroyServer() {
 }
 
 uint32_t Debugger_Token() { return s_token; }
+
+std::string Debugger_TokenPath() { return std::string(GetSavePrePend()) + kDebuggerTokenFile; }
 
 void Debug_InitRemoteInterface() {}
 

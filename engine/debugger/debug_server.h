@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/rvalue.h"
 #include "engine/debugger/debug_wire.h"
@@ -91,6 +92,8 @@ bool Debugger_CreateServer(bool flag);
 void Debugger_DestroyServer();
 // The token of this run (0 before a server was made).
 uint32_t Debugger_Token();
+// The token file in the save area.
+std::string Debugger_TokenPath();
 
 void Debug_InitRemoteInterface();  // start-up's hook: makes no server
 void TickDebugger();

@@ -65,6 +65,15 @@ inline std::string Request(uint32_t command, const Bytes& body = {}) {
   return p.b + body.b;
 }
 
+// A request as the development environment sends it over the socket: at
+// least the 44 bytes of a bare command packet (the stream reader takes
+// nothing shorter as a debugger packet).
+inline std::string Padded(uint32_t command, const Bytes& body = {}) {
+  Bytes b = body;
+  while (b.b.size() < 28) b.U32(0);
+  return Request(command, b);
+}
+
 // A bare command packet: 44 bytes, the argument first among seven words.
 inline std::string Bare(uint32_t command, uint32_t argument = 0) {
   Bytes p;
