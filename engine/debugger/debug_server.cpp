@@ -126,6 +126,23 @@ class PatchScope {
   const Strings* m_saved;
 };
 
+// Debugger code is verified and run with this debugger's patch strings in
+// reach even while no server has installed it (it keeps one installed).
+class InterfaceScope {
+ public:
+  InterfaceScope() : m_saved(VM_Debugger()) {
+    if (!m_saved) VM_SetDebugger(&s_interface);
+  }
+  ~InterfaceScope() {
+    if (!m_saved) VM_SetDebugger(nullptr);
+  }
+  InterfaceScope(const InterfaceScope&) = delete;
+  InterfaceScope& operator=(const InterfaceScope&) = delete;
+
+ private:
+  VMDebugger* m_saved;
+};
+
 bool s_evaluationFailed = false;
 
 // Evaluates a verified buffer; whether it raised an error.
@@ -498,6 +515,7 @@ void SetBreakpoints(DebugRequest& in) {
     FreeStrings(strings, count);
     {
       PatchScope scope(&table);
+      InterfaceScope verifier;
       if (VM::SetBreakpoint(word, static_cast<uint32_t>(code->m_size), code->m_pBuffer)) s_conditionStrings[key] = table;
     }
     delete code;
@@ -862,6 +880,7 @@ void ExecuteDebugScript(VMBuffer* buffer, RValue* result) {
   g_DebugStepType = -1;
   g_VMStepBudget = kDebugEvaluationSteps;
   VM_ClearLastError();
+  InterfaceScope verifier;
   bool ok = VM_PrepareBuffer(buffer, 0, "watch");
   if (ok) {
     VMExec* current = g_pCurrentExec;

@@ -10,6 +10,7 @@
 #include "engine/core/variable_names.h"
 #include "engine/datafile/data_file_debug.h"
 #include "engine/debugger/debug_structure.h"
+#include "engine/object/instance.h"
 #include "engine/object/object.h"
 #include "engine/room/room_registry.h"
 #include "engine/object/timeline.h"
@@ -197,6 +198,42 @@ TEST_F(Protocol, WatchesEvaluateTheirCodeAndAnErrorAnswersUnableToEvaluate) {
   EXPECT_EQ(r.U32(), VALUE_STRING);
   EXPECT_EQ(r.Str(), "Unable to evaluate");
   EXPECT_TRUE(r.AtEnd());
+}
+
+TEST_F(Protocol, AStringPatchMakesAWordPushTheWatchsOwnString) {
+  // Word 0 becomes the push of debug string 0 (its operand, word 1, names
+  // it); the strings travel with the blob.
+  std::vector<uint32_t> words = {0x12345678u, 0};
+  for (uint32_t w : datafile::Assemble("conv.s.v\nret.v\n")) words.push_back(w);
+  Bytes patches = Bytes().U32(0).U32(0).U32(1).Str("hello").U32(1).U32(4);
+  Bytes body;
+  body.U32(1).U32(3).Str("s").Raw(Blob(words, patches).b);
+  std::string reply = Reply(Request(eNC_Watches, body), eNC_Watches);
+  Reader r{reply};
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(r.U32(), VALUE_STRING);
+  EXPECT_EQ(r.Str(), "hello");
+  EXPECT_TRUE(r.AtEnd());
+}
+
+TEST_F(Protocol, ALiveInstanceIsSentWithItsRecord) {
+  INITIALIZE_Instance_Class();
+  auto* in = new CInstance(3, 4, 100777, -1, false);
+  in->m_bboxDirty = false;
+  Instance_AddToIDTable(in);
+  const int in_objectIndex = in->m_objectIndex;
+  std::string reply = Reply(Request(eNC_Instances, Bytes().U32(1).U32(100777)), eNC_Instances);
+  Instance_RemoveFromIDTable(in);
+  delete in;
+  Reader r{reply};
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.U32(), 100777u);
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.U32(), 100777u);  // the record begins with id and object index
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(in_objectIndex));
+  EXPECT_EQ(r.F32(), 3.0f);
+  EXPECT_EQ(r.F32(), 4.0f);
 }
 
 TEST_F(Protocol, CodePatchesMustNameWholeWordsInsideTheBlob) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/app/message_window_dialogs.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
@@ -269,6 +270,86 @@ TEST_F(Server, ABlockingMessageBoxLeavesTheDebuggerServedEvery16MsUntilItCloses)
   int after = g_sleeps;
   for (int i = 0; i < 1000; ++i) std::this_thread::yield();
   EXPECT_EQ(g_sleeps.load(), after);
+  c.Close();
+}
+
+// Requests the development environment sends while the game is held at a
+// breakpoint, handed to the dispatch from the loop's message pump.
+std::vector<std::string> g_script;
+std::vector<std::string> g_answers;
+int g_pumps = 0;
+
+std::string Dispatch(const std::string& request) {
+  debugger_test::g_sent.clear();
+  DebugReply reply;
+  ProcessDebugPacket(nullptr, debugger_test::Keep, reply, reinterpret_cast<const uint8_t*>(request.data()),
+                     request.size());
+  return debugger_test::g_sent.empty() ? "" : debugger_test::g_sent[0];
+}
+
+TEST_F(Server, ABreakpointHoldsTheRunWhileRequestsSeeItsFrameAndAStepReleasesIt) {
+  ASSERT_TRUE(Debugger_CreateServer(true));
+  CCode* code = Code("pushi 2\npushi 3\nadd.i.i\nconv.i.v\nret.v\n", "gml_sum");
+  uint64_t h = DebugHandles::Code(code->m_pVM);
+  Dispatch(debugger_test::Request(eNC_Breakpoints, Bytes().U32(1).U64(h + 8).U32(1)));
+  VM::WriteBreakpointsToMemory();
+  std::vector<uint32_t> twice = datafile::Assemble("pushi 4\npushi 2\nmul.i.i\nconv.i.v\nret.v\n");
+  Bytes watch;
+  watch.U32(1).U32(1).Str("4*2").U32(static_cast<uint32_t>(twice.size() * 4));
+  for (uint32_t w : twice) watch.U32(w);
+  watch.U32(0).U32(0).U32(0).U32(0);
+  g_script = {debugger_test::Request(eNC_Update, Bytes().U32(DEBUG_STATE_LOCALS | DEBUG_STATE_CALL_STACK)),
+              debugger_test::Request(eNC_Watches, watch), Bare(eNC_Step, 0)};
+  g_answers.clear();
+  g_pumps = 0;
+  g_DebuggerHooks.processMessages = [] {
+    if (g_pumps < static_cast<int>(g_script.size())) g_answers.push_back(Dispatch(g_script[g_pumps]));
+    if (++g_pumps > 100) Run_Exit = true;  // bounded, whatever happens
+  };
+  RValue result = Run(code);
+  bool exited = Run_Exit;
+  Run_Exit = false;
+  EXPECT_FALSE(exited);
+  EXPECT_EQ(RValue_Kind(&result) == VALUE_INT32 ? result.v32 : result.val, 5);
+  ASSERT_EQ(g_answers.size(), 3u);
+  Reader update{g_answers[0]};
+  update.at = 12;
+  EXPECT_EQ(update.U32(), 1u);  // paused
+  update.U32();                 // memory
+  EXPECT_EQ(update.U64(), 0u);
+  EXPECT_EQ(update.U64(), h);   // the frame's code, as its handle
+  EXPECT_EQ(update.U32(), 8u);  // stopped at the breakpoint
+  Reader w{g_answers[1]};
+  w.at = 12;
+  EXPECT_EQ(w.U32(), 1u);
+  EXPECT_EQ(w.U32(), 1u);
+  uint32_t kind = w.U32();
+  EXPECT_EQ(kind == VALUE_INT32 ? static_cast<int32_t>(w.U32()) : w.F64(), 8);
+  EXPECT_EQ(g_answers[2], "");  // a step has no reply
+  FREE_RValue(&result);
+  g_DebugStepType = -1;
+}
+
+TEST_F(Server, AnErrorWhileADebuggerIsConnectedIsShownToItInsteadOfTheWindow) {
+  ASSERT_TRUE(Debugger_CreateServer(true));
+  Client c;
+  Admit(c);
+  ErrorHooks saved = g_ErrorHooks;
+  ErrorWindow_Install();
+  static std::string seen;
+  seen.clear();
+  g_pumps = 0;
+  g_DebuggerHooks.processMessages = [] {
+    if (g_pszDebuggerErrorMsg) seen = g_pszDebuggerErrorMsg;
+    Dispatch(Bare(eNC_Resume));
+    if (++g_pumps > 100) Run_Exit = true;
+  };
+  ShowMessage("it broke");
+  g_ErrorHooks = saved;
+  Run_Exit = false;
+  EXPECT_EQ(seen, "it broke");
+  EXPECT_EQ(g_pszDebuggerErrorMsg, nullptr);  // cleared after
+  EXPECT_FALSE(Run_Paused);
   c.Close();
 }
 
