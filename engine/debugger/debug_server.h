@@ -46,8 +46,6 @@ constexpr int kDebuggerServerBufferSize = 131072;
 constexpr int kDebuggerMaxRefusals = 5;
 constexpr int kDebuggerTagsPerFrame = 4096;
 constexpr int kDebuggerFpsSamples = 128;
-// Items one request may name at most (counts are also bounded by its bytes).
-constexpr uint32_t kDebuggerMaxItems = 65536;
 // The file in the save area that holds the run's token.
 constexpr const char* kDebuggerTokenFile = "debugger_token";
 

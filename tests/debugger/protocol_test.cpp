@@ -274,6 +274,16 @@ TEST_F(Protocol, BreakpointsNameCodeByHandleAndOffsetAndNothingElse) {
   EXPECT_EQ(VM::GetBreakpoint(word), nullptr);
 }
 
+TEST_F(Protocol, AReplyBeyondTheCapIsNotSent) {
+  int id = CreateBuffer(3000, buffer_fixed, 1);
+  size_t saved = g_DebuggerReplyLimit;
+  g_DebuggerReplyLimit = 512;
+  std::vector<std::string> sent = Send(Request(eNC_Buffers, Bytes().U32(1).U32(static_cast<uint32_t>(id)).U32(0)));
+  g_DebuggerReplyLimit = saved;
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(Send(Request(eNC_Buffers, Bytes().U32(1).U32(static_cast<uint32_t>(id)).U32(0))).size(), 1u);
+}
+
 TEST_F(Protocol, TheFirstGenerationFrameRateAverageOfNoFramesIsZero) {
   std::string body = Reply(Request(eNC_Ping, Bytes().U32(42).U32(2)), eNC_Ping);
   Reader r{body};

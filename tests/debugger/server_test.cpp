@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "engine/app/message_window_dialogs.h"
+#include "engine/app/options_ini.h"
+#include "engine/data/ini_document.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
@@ -369,6 +371,16 @@ TEST_F(Server, TagsOfAFrameStopAt4096WithOneWarning) {
   size_t first = all.find("Tag name array exceeds max length of 4096 per frame");
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(all.find("Tag name array exceeds", first + 1), std::string::npos);
+}
+
+TEST_F(Server, OptionsNameTheAddressAndTheToken) {
+  IniFile ini;
+  char text[] = "[Debugger]\nAddress=0.0.0.0\nToken=77\n";
+  ini.SetText(text);
+  Platform_Setup(&ini);
+  EXPECT_STREQ(g_DebuggerBindAddress, "0.0.0.0");
+  EXPECT_STREQ(g_DebuggerTokenSetting, "77");
+  snprintf(g_DebuggerBindAddress, sizeof g_DebuggerBindAddress, "127.0.0.1");
 }
 
 TEST_F(Server, StartUpMakesNoServer) {
