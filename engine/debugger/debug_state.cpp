@@ -82,10 +82,7 @@ float Getter(CInstance* instance, const char* name) {
 
 // Replaces a container cell by the value-copy rule (the container, a root
 // of the collector, then holds what the value refers to).
-void PokeCell(RValue* cell, const RValue* value) {
-  FREE_RValue__Pre(cell);
-  COPY_RValue(cell, value);
-}
+void PokeCell(RValue* cell, const RValue* value) { DS_SetValue(cell, value); }
 
 // The index-th entry of a map in its walk order, or null.
 MapStore* MapEntryAt(CDS_Map* map, int index) {
@@ -578,9 +575,8 @@ void VM::GetDS(DebugReply& out, uint32_t kind, int id, int start) {
 
 bool VM::PokeDSList(int id, int index, const RValue* value) {
   CDS_List* list = thelists.Get(id);
-  RValue* cell = list ? list->GetValue(index) : nullptr;
-  if (!cell) return false;
-  PokeCell(cell, value);
+  if (!list || !list->GetValue(index)) return false;
+  list->Replace(index, value);  // the list notes what it now holds
   return true;
 }
 
@@ -589,8 +585,12 @@ bool VM::PokeDSMap(int id, int index, const RValue* value) {
   CDS_Map* map = themaps.Get(id);
   MapStore* e = map ? MapEntryAt(map, index) : nullptr;
   if (!e) return false;
-  PokeCell(&e->m_value, value);
-  return true;
+  // Through the map, so that a nested container the value held is let go.
+  RValue key;
+  COPY_RValue(&key, &e->m_key);
+  bool written = map->Replace(&key, value);
+  FREE_RValue(&key);
+  return written;
 }
 
 bool VM::PokeDSStack(int id, int index, const RValue* value) {

@@ -22,6 +22,10 @@ qxServer::qxServer(bool raw) : m_Raw(raw) {
 }
 
 qxServer::~qxServer() {
+  for (qxSocket* s : m_Departed) delete s;
+  // Debugger clients belong to their server (the others to the pool).
+  for (int i = 1; i < kServerTableSize; ++i)
+    if (m_Table[i] && m_Table[i]->m_Debugger) delete m_Table[i];
   delete m_pListen;
   MEM_FREE(m_pDatagram);
 }
@@ -96,6 +100,8 @@ void qxServer::Process() {
   else
     ProcessUDP();
   m_InPass = false;
+  for (qxSocket* s : m_Departed) delete s;
+  m_Departed.clear();
 }
 
 void qxServer::Refuse(qxSocket* client) {
@@ -153,7 +159,12 @@ void qxServer::Drop(qxSocket* client, const char* why) {
   DeleteSocket(client);
   client->Close();
   client->m_State = 3;
-  if (client->m_Debugger || FreeSocket(client) < 0) delete client;
+  if (client->m_Debugger) {
+    client->m_Freeing = true;
+    m_Departed.push_back(client);
+    return;
+  }
+  if (FreeSocket(client) < 0) delete client;
 }
 
 void qxServer::Leave(qxSocket* client) {

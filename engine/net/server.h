@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/net/socket.h"
 
@@ -58,6 +59,9 @@ class qxServer {
   int m_BoundPort = 0;  // the listening socket's own port (its port field follows datagram senders)
   bool m_InPass = false;   // Process is running (a nested poll leaves it alone)
   bool m_Freeing = false;  // destroyed by a script during a pass
+  // Debugger clients dropped during a pass (perhaps inside their own read),
+  // deleted when it ends.
+  std::vector<qxSocket*> m_Departed;
 
  private:
   // Accepts one waiting client; false when none waited.
