@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/builtin_variables.h"
@@ -40,6 +41,8 @@ namespace {
 
 char* s_output = nullptr;  // the output buffer, made on first use
 int s_outputPos = 0;
+// Console lines may come from any thread.
+std::recursive_mutex s_outputLock;
 std::vector<uint8_t> s_globalNamesSent;
 bool s_haveGlobalNameTable = false;
 
@@ -110,6 +113,7 @@ void Debug_SetErrorMessage(const char* text) {
 
 void Debug_BufferOutput(const char* text) {
   if (!text) return;
+  std::lock_guard<std::recursive_mutex> lock(s_outputLock);
   if (!s_output) {
     s_output = static_cast<char*>(MEM_ALLOC_CLEAR(kDebugOutputBufferSize));
     s_outputPos = 0;
@@ -122,12 +126,14 @@ void Debug_BufferOutput(const char* text) {
 }
 
 void Debug_FreeOutput() {
+  std::lock_guard<std::recursive_mutex> lock(s_outputLock);
   MEM_FREE(s_output);
   s_output = nullptr;
   s_outputPos = 0;
 }
 
 void Debug_WriteOutput(DebugReply& out) {
+  std::lock_guard<std::recursive_mutex> lock(s_outputLock);
   if (!s_output) {
     out.String("");
     return;
