@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run_Paused = false;
   g_DebugStepType = -1;
   g_bKillDebugServer = false;
-  VM::ResetBreakpoints();
+  Debug_DeleteALLBreakPoints();
   DebugHandles::EndPause();
   Debug_FreeTags();
   g_fSuppressErrors = suppress;

@@ -4,7 +4,9 @@
 // names already sent and debug_get_callstack.
 #include <gtest/gtest.h>
 
+#include "engine/core/collector.h"
 #include "engine/core/error.h"
+#include "engine/core/variable_names.h"
 #include "engine/builtins/misc_builtins.h"
 #include "engine/core/function_table.h"
 #include "engine/object/instance.h"
@@ -286,6 +288,26 @@ TEST_F(StateWriters, GlobalNamesAreSentOnceAfterTheStructureMadeTheTable) {
   EXPECT_FALSE(DebuggerNeedsGlobalName(70));
   EXPECT_TRUE(DebuggerNeedsGlobalName(100000));  // instance ids always
   EXPECT_TRUE(DebuggerNeedsGlobalName(100000));
+}
+
+TEST_F(StateWriters, SecondGenerationGlobalsCarryTheirNameOnlyUntilItWasSent) {
+  QXObjectBase* saved = g_pGlobal;
+  g_pGlobal = QXObjectBase::Alloc(0, VALUE_UNSET, false);
+  RValue_SetReal(g_pGlobal->GetSlotRef(3), 7);
+  g_isVireo = true;
+  Debugger_ResetGlobalNames(4);  // as the structure dump leaves it, nothing sent yet
+  auto list = [] {
+    DebugReply out;
+    VM::GetGlobalVariables(out, true);
+    return std::string(reinterpret_cast<const char*>(out.Data()), out.Size());
+  };
+  const char* name = g_VariableGlobalNames.count > 3 && g_VariableGlobalNames.items ? g_VariableGlobalNames.items[3] : nullptr;
+  EXPECT_EQ(list(), Bytes().U32(1).U32(3).Str(name ? name : "<null>").U32(VALUE_REAL).F64(7).b);
+  EXPECT_EQ(list(), Bytes().U32(1).U32(3).U32(0).U32(VALUE_REAL).F64(7).b);
+  g_isVireo = false;
+  EXPECT_EQ(list(), Bytes().U32(1).U32(3).U32(VALUE_REAL).F64(7).b);  // no name field at all
+  QXObjectBase::Free(g_pGlobal);
+  g_pGlobal = saved;
 }
 
 TEST_F(StateWriters, CallstackOfThreeNodesIsThreeTextsAndTheNumberZero) {
