@@ -12,6 +12,7 @@
 #include "engine/debugger/debug_structure.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
+#include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/object/timeline.h"
 #include "tests/debugger/debugger_fixture.h"
@@ -313,6 +314,35 @@ TEST_F(Protocol, TheDebugInformationReplyIsTheFileAsLoadedOrTwelveBytes) {
   g_DebugFileSize = savedSize;
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], Bytes().U32(kNetDebugMagic).U32(static_cast<uint32_t>(8 + file.size())).Raw(file).b);
+}
+
+TEST_F(Protocol, ARoomWithoutCreationCodeCarriesFourFFBytesAndNoAddress) {
+  ASSERT_EQ(Room_Number(), 0);
+  int index = Room_Add();
+  CRoom* room = Room_Data(index);
+  ASSERT_NE(room, nullptr);
+  CCode* creation = Code("pushi 1\npopz.i\n", "gml_room_start");
+  creation->m_CodeIndex = 9;
+  int second = Room_Add();
+  Room_Data(second)->m_pCreationCode = creation;
+  DebugReply out;
+  AddCreationCode(out);
+  Room_Data(second)->m_pCreationCode = nullptr;
+  std::string got(reinterpret_cast<const char*>(out.Data()), out.Size());
+  const char* first = room->m_pName;
+  const char* next = Room_Data(second)->m_pName;
+  std::string expected = Bytes()
+                             .U32(2)
+                             .Str(first ? first : "<null>")
+                             .U32(0xFFFFFFFFu)
+                             .U32(0)
+                             .Str(next ? next : "<null>")
+                             .U32(9)
+                             .U64(DebugHandles::Code(creation->m_pVM))
+                             .U32(0)
+                             .b;
+  Room_Free();
+  EXPECT_EQ(got, expected);
 }
 
 TEST_F(Protocol, TheGameStructureListsCodeScriptsAndNamesByteForByte) {
