@@ -23,6 +23,7 @@
 #              URLs and relaunch, text and file digests
 #   store      the optional store client library: loading, start-up, its
 #              user, cloud-file, workshop and stats services
+#   debugger   the remote debugger: its server, state writers, structure dump
 #   builtins   built-in families over the logic below
 #   extensions the data file's native extension packages
 #   draw       drawing and resource built-ins
@@ -45,6 +46,7 @@ set(TUFFET_LAYERS
   "particles physics"
   "services"
   "store"
+  "debugger"
   "builtins"
   "extensions"
   "draw"

@@ -608,6 +608,32 @@ std::vector<Seed> SavedGameSeeds() {
   return {{"running_game", whole}, {"cut_in_half", half}};
 }
 
+// Debugger requests: the command word, then the body as the engine reads it.
+std::vector<Seed> DebugPacketSeeds() {
+  auto seed = [](const char* name, std::vector<uint32_t> words) {
+    std::vector<uint8_t> bytes(words.size() * 4);
+    memcpy(bytes.data(), words.data(), bytes.size());
+    return Seed{name, bytes};
+  };
+  // A watch: pushi 2, pushi 3, add, conv, ret; no names, strings or patches.
+  std::vector<uint32_t> watch = {10, 1, 7, 4, 0, 20};
+  for (uint32_t w : datafile::Assemble("pushi 2\npushi 3\nadd.i.i\nconv.i.v\nret.v\n")) watch.push_back(w);
+  watch.insert(watch.end(), {0, 0, 0, 0});
+  return {seed("ping", {1, 7, 0}),
+          seed("batch", {19, 3, 15, 99, 13, 1, 0, 0, 1}),
+          seed("containers", {13, 3, 0, 0, 1, 5, 0, 4294967295u, 0, 0, 70}),
+          seed("arrays", {12, 1, 0, 0, 4294967295u}),
+          seed("buffers", {16, 2, 0, 5, 7, 0}),
+          seed("poke_list", {17, 0, 0, 3, 0, 0, 0, 0x40240000u}),
+          seed("poke_text", {17, 5, 0, 1, 2, 1, 3, 0x00006968u}),
+          seed("watch", watch),
+          seed("breakpoint", {9, 1, 0xC0DEC0DEu, 4, 1}),
+          seed("update", {11, 127}),
+          seed("instances", {7, 2, 100000, 4294967295u}),
+          seed("structure", {2}),
+          seed("too_many", {7, 4000000000u})};
+}
+
 const std::vector<std::string>& Targets() {
   static const std::vector<std::string> kTargets = {"datafile", "png", "jpeg", "gif",
                                                     "bmp", "container_text", "ini", "command_line",
@@ -618,7 +644,7 @@ const std::vector<std::string>& Targets() {
                                                     "base64", "unicode_text", "vm", "qxdebug",
                                                     "number_text", "vector_data",
                                                     "skeleton_document", "extension",
-                                                    "date_parse", "json_parse"};
+                                                    "date_parse", "json_parse", "debug_packet"};
   return kTargets;
 }
 
@@ -651,6 +677,7 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "extension") return ExtensionSeeds();
   if (target == "date_parse") return DateParseSeeds();
   if (target == "json_parse") return JsonParseSeeds();
+  if (target == "debug_packet") return DebugPacketSeeds();
   return {};
 }
 

@@ -63,7 +63,7 @@ const HookRow kHooks[] = {
     HOOK(g_FrameLoopHooks, physicsStep, "physics (physics step)"),
     HOOK(g_FrameLoopHooks, particlesUpdate, "engine/app/frame_loop.h"),
     HOOK(g_FrameLoopHooks, ioRender, "engine/room/virtual_key_draw.h"),
-    HOOK(g_FrameLoopHooks, debuggerTick, "platform services (debugger)"),
+    HOOK(g_FrameLoopHooks, debuggerTick, "engine/debugger/debug_server.h"),
     HOOK(g_InputDispatchHooks, pointInInstance, "engine/app/input_dispatch.h"),
     HOOK(g_InputDispatchHooks, handleGestures, "gestures"),
     HOOK(g_RoomSwitchHooks, extensionsInitialise, "extensions"),

@@ -5,6 +5,8 @@
 #include "engine/app/message_window_dialogs.h"
 #include "engine/app/startup_states.h"
 #include "engine/core/error.h"
+#include "engine/debugger/debug_server.h"
+#include "engine/debugger/debug_state.h"
 #include "engine/gfx/window_view.h"
 #include "engine/platform/message_box.h"
 #include "engine/room/run_state.h"
@@ -14,7 +16,17 @@ bool g_DebugWindowShown = false;
 
 namespace {
 
-void ShowWindowHook(const char* title, const char* text) { ErrorWindow_OpenWithMessage(title, text); }
+void ShowWindowHook(const char* title, const char* text) {
+  // A connected debugger shows the error instead: the game is held until it
+  // resumes it.
+  if (DebuggerIsConnected()) {
+    Debug_SetErrorMessage(text);
+    DebuggerMessageLoop();
+    Debug_SetErrorMessage(nullptr);
+    return;
+  }
+  ErrorWindow_OpenWithMessage(title, text);
+}
 
 }  // namespace
 

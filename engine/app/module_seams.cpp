@@ -18,6 +18,7 @@
 #include "engine/builtins/platform_builtins.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/compiled_calls.h"
+#include "engine/core/console.h"
 #include "engine/core/constants.h"
 #include "engine/core/profiler.h"
 #include "engine/data/load_save.h"
@@ -27,6 +28,8 @@
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
 #include "engine/datafile/rom_disk.h"
+#include "engine/debugger/debug_server.h"
+#include "engine/debugger/debug_state.h"
 #include "engine/extensions/extension_packages.h"
 #include "engine/draw/display_builtins.h"
 #include "engine/gfx/debug_overlay.h"
@@ -227,4 +230,11 @@ void ModuleSeams_Install() {
   g_ProfilerHooks.saveFileName = LoadSave::_GetSaveFileName;
   // Dialogs: the asynchronous dialog built-ins queue into the dialog layer.
   DialogPresenter_Install();
+  // Remote debugger: the per-frame tick (idle without a server), the console
+  // text it collects, the message pump of its loop and the first room after
+  // the wait for it.
+  g_FrameLoopHooks.debuggerTick = TickDebugger;
+  g_pDebugBufferOutput = Debug_BufferOutput;
+  g_DebuggerHooks.processMessages = ProcessMessages;
+  g_DebuggerHooks.startRoom = StartRoom;
 }

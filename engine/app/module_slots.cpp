@@ -8,7 +8,6 @@
 void ModuleSlots_Install() {
 }
 
-void Debug_InitRemoteInterface() {}  // platform services: debugger
 void FINALIZE_Graphics_Display() {}  // renderer core
 void FINALIZE_Graphics_Texture() {}  // renderer core
 void* g_pMainWindow = nullptr;  // renderer core: the main window, null when none

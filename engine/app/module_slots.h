@@ -16,7 +16,6 @@ void ModuleSlots_Install();
 
 
 // ---- Second start phase and the running game.
-void Debug_InitRemoteInterface();  // platform services: debugger
 
 // ---- Shutdown (called by Mac_End, EndOfGame and Quit).
 void FINALIZE_Graphics_Display();  // renderer core

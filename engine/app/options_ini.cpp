@@ -1,6 +1,8 @@
 // options_ini.cpp -- applying "options.ini" to the modules it steers.
 #include "engine/app/options_ini.h"
 
+#include <cstdio>
+
 #include "engine/app/module_slots.h"
 #include "engine/physics/physics_world.h"
 #include "engine/app/startup.h"
@@ -9,6 +11,8 @@
 #include "engine/data/ini_document.h"
 #include "engine/data/load_save.h"
 #include "engine/datafile/game_options.h"
+#include "engine/debugger/debug_server.h"
+#include "engine/net/server.h"
 #include "engine/gfx/debug_overlay.h"
 #include "engine/input/keyboard_mouse.h"
 
@@ -39,6 +43,11 @@ void Platform_Setup(IniFile* ini) {
     }
   }
   if (ini->GetKey("Mac", "Trace") && ini->ReadInt("Mac", "Trace", 0) != 0) g_fVMTrace = true;
+  // The remote debugger's address (this machine unless widened) and token.
+  if (const char* address = ini->ReadString("Debugger", "Address", nullptr))
+    snprintf(g_DebuggerBindAddress, sizeof g_DebuggerBindAddress, "%s", address);
+  if (const char* token = ini->ReadString("Debugger", "Token", nullptr))
+    snprintf(g_DebuggerTokenSetting, sizeof g_DebuggerTokenSetting, "%s", token);
 }
 
 void GameOptions_ApplyIni(IniFile* ini) {

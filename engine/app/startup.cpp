@@ -55,6 +55,7 @@
 #include "engine/data/highscore.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
+#include "engine/debugger/debug_server.h"
 #include "engine/datafile/rom_disk.h"
 #include "engine/draw/action_builtins.h"
 #include "engine/draw/family_3d.h"

@@ -15,6 +15,7 @@
 #include "engine/data/highscore.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
+#include "engine/debugger/debug_server.h"
 #include "engine/gfx/window_bridge.h"
 #include "engine/gfx/window_view.h"
 #include "engine/input/keyboard_mouse.h"
@@ -133,7 +134,10 @@ BUILTIN(show_text) {
 
 BUILTIN(show_message) {
   char* text = MessageText(args[0]);
+  // The box blocks the main thread: a debugger is served meanwhile.
+  DebuggerRunBackgroundMessageLoop();
   ShowMessage(text);
+  DebuggerStopBackgroundMessageLoop();
   MEM_FREE(text);
   IO_Clear();
 }

@@ -3,6 +3,7 @@
 // do nothing on this platform.
 #include "engine/builtins/misc_builtins.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/builtins/alarm_builtins.h"
@@ -11,8 +12,12 @@
 #include "engine/builtins/external_call.h"
 #include "engine/builtins/reflection_builtins.h"
 #include "engine/core/console.h"
+#include "engine/core/error.h"
+#include "engine/core/game_format.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/ref_array.h"
+#include "engine/debugger/debug_server.h"
 #include "engine/gfx/debug_overlay.h"
 #include "engine/platform/gl_context.h"
 
@@ -22,11 +27,6 @@ bool g_TargetMultithreadedGC = false;
 namespace {
 
 constexpr int kDebugChunk = 1023;
-
-// Rows whose functions belong to modules not built yet (the interpreter's
-// call stack): each answers undefined until its module puts its own
-// function into the row.
-void F_NotYetBuilt(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
 // Does nothing on this platform; the result stays undefined.
 void F_DoesNothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
@@ -83,7 +83,10 @@ void QXOSL_show_debug_message(const RValue& value) {
   MEM_FREE(buffer);
 }
 
-void F_ShowDebugMessage(RValue&, CInstance*, CInstance*, int, RValue* args) { QXOSL_show_debug_message(args[0]); }
+void F_ShowDebugMessage(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  QXOSL_show_debug_message(args[0]);
+  if (g_isVireo && g_pServer) Debug_AddTag(1, "%s", QXGetString(args, 0));
+}
 
 void F_ShowDebugOverlay(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (QXGetBool(args, 0)) {
@@ -97,12 +100,34 @@ void F_DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const char* text = QXGetString(args, 0);
   if (text == nullptr) return;
   memLogEvent("%s", text);
+  if (g_isVireo) Debug_AddTag(1, "%s", text);
   for (const Command& c : kDebugCommands) {
     if (strncmp(text, c.text, c.compared) == 0) {
       c.act();
       break;
     }
   }
+}
+
+// The script stack trace from the innermost node outward: "name" or
+// "name:line", then the number 0.
+void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  FREE_RValue(&result);
+  RValue_SetUndefined(&result);
+  int i = 0;
+  for (const SQXStackTrace* node = SQXStackTrace::s_pStart; node; node = node->pPrev, ++i) {
+    char text[1024];
+    const char* name = node->pName ? node->pName : "";
+    if (node->line < 0)
+      snprintf(text, sizeof text, "%s", name);
+    else
+      snprintf(text, sizeof text, "%s:%d", name, node->line + 1);
+    RValue* cell = ARRAY_LVAL_RValue(&result, i);
+    cell->kind = VALUE_STRING;
+    cell->flags = 0;
+    cell->pRefString = RefString::Create(text);
+  }
+  RValue_SetReal(ARRAY_LVAL_RValue(&result, i), 0);
 }
 
 void F_WindowHandle(RValue& result, CInstance*, CInstance*, int, RValue*) { SetPointer(result, GLContext_Window()); }
@@ -148,7 +173,7 @@ void InitMiscFunctions() {
       {"show_debug_message", F_ShowDebugMessage, 1, false, false},
       {"show_debug_overlay", F_ShowDebugOverlay, 1, false, false},
       {"debug_event", F_DebugEvent, 1, false, false},
-      {"debug_get_callstack", F_NotYetBuilt, 0, false, false},
+      {"debug_get_callstack", F_DebugGetCallstack, 0, false, false},
       {"set_program_priority", F_DoesNothing, 1, false, false},
       {"set_application_title", F_DoesNothing, 1, false, false},
       {"alarm_set", F_AlarmSet, 2, false, false},

@@ -13,12 +13,19 @@
 #include "engine/net/socket_pool.h"
 #include "engine/platform/net_sockets.h"
 
+NetDebuggerHooks g_NetDebuggerHooks;
+char g_DebuggerBindAddress[64] = "127.0.0.1";
+
 qxServer::qxServer(bool raw) : m_Raw(raw) {
   qxSocket::Startup();
   m_pDatagram = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(m_DatagramSize)));
 }
 
 qxServer::~qxServer() {
+  for (qxSocket* s : m_Departed) delete s;
+  // Debugger clients belong to their server (the others to the pool).
+  for (int i = 1; i < kServerTableSize; ++i)
+    if (m_Table[i] && m_Table[i]->m_Debugger) delete m_Table[i];
   delete m_pListen;
   MEM_FREE(m_pDatagram);
 }
@@ -37,7 +44,12 @@ int qxServer::Init(eSocketType type, int port, int maxClients, bool debugger) {
     return -1;
   }
   uint32_t ip = 0;
-  NetAddress_Parse(g_NetworkBindAddress, &ip);
+  if (!NetAddress_Parse(debugger ? g_DebuggerBindAddress : g_NetworkBindAddress, &ip) && debugger) {
+    dbg_csol->Output("Error: bad debugger address %s\n", g_DebuggerBindAddress);
+    delete m_pListen;
+    m_pListen = nullptr;
+    return -1;
+  }
   int r = m_pListen->Bind(ip, port);
   if (r != 0) {
     dbg_csol->Output("cannot bind port ");
@@ -88,6 +100,8 @@ void qxServer::Process() {
   else
     ProcessUDP();
   m_InPass = false;
+  for (qxSocket* s : m_Departed) delete s;
+  m_Departed.clear();
 }
 
 void qxServer::Refuse(qxSocket* client) {
@@ -145,7 +159,12 @@ void qxServer::Drop(qxSocket* client, const char* why) {
   DeleteSocket(client);
   client->Close();
   client->m_State = 3;
-  if (client->m_Debugger || FreeSocket(client) < 0) delete client;
+  if (client->m_Debugger) {
+    client->m_Freeing = true;
+    m_Departed.push_back(client);
+    return;
+  }
+  if (FreeSocket(client) < 0) delete client;
 }
 
 void qxServer::Leave(qxSocket* client) {
@@ -160,6 +179,7 @@ void qxServer::Leave(qxSocket* client) {
   client->Close();
   client->m_State = 3;
   if (client->m_Debugger) {
+    if (previous == 2 && g_NetDebuggerHooks.left) g_NetDebuggerHooks.left(client);
     delete client;
     return;
   }
@@ -233,14 +253,20 @@ void qxServer::ProcessUDP() {
 void qxServer::ProcessDataPacket(qxSocket* client, const uint8_t* data, int length) {
   bool datagram = m_Type == eSocketType_UDP || m_Type == eSocketType_Datagram2;
   if (!datagram && client->m_State == 1) {
-    if (length >= kNetAnswerSize && NetHandshake_IsAnswer(data, length)) {
+    bool answered = length >= kNetAnswerSize && NetHandshake_IsAnswer(data, length);
+    // A debugger client is admitted only with the run's token.
+    if (client->m_Debugger) answered = g_NetDebuggerHooks.admit && g_NetDebuggerHooks.admit(data, length);
+    if (answered) {
       uint8_t confirmation[kNetConfirmSize];
       NetHandshake_Confirmation(confirmation);
       client->Write(confirmation, kNetConfirmSize);
       client->m_State = 2;
-      if (!client->m_Debugger)
+      if (client->m_Debugger) {
+        if (g_NetDebuggerHooks.connected) g_NetDebuggerHooks.connected(client);
+      } else {
         ThrowConnectingSocketNetworkEvent(m_ServerID, client->m_SocketID, client->m_Port, client->m_OtherPort,
                                           client->m_IP, true);
+      }
       return;
     }
     dbg_csol->Output("ERROR: login failed\n");
@@ -249,8 +275,10 @@ void qxServer::ProcessDataPacket(qxSocket* client, const uint8_t* data, int leng
   }
   if (datagram || client->m_State == 2) {
     // Debugger packets belong to the debugger; everything else to scripts.
-    if (client->m_Debugger && length >= 8 && ReadU32(data) == kNetDebugMagic && ReadU32(data + 4) == kNetDebugHeader)
+    if (client->m_Debugger && length >= 8 && ReadU32(data) == kNetDebugMagic && ReadU32(data + 4) == kNetDebugHeader) {
+      if (g_NetDebuggerHooks.packet) g_NetDebuggerHooks.packet(client, data, length);
       return;
+    }
     client->SendDataToEvent(length, data);
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/net/socket.h"
 
@@ -12,6 +13,20 @@ constexpr int kServerTableSize = 1024;
 constexpr int kServerMaxClients = 1014;
 // Clients that may wait to be accepted (enough for many to connect at once).
 constexpr int kServerBacklog = 256;
+
+// The remote debugger's side of a server opened with the debugger flag,
+// filled by the debugger: whether a client's handshake answer admits it (the
+// answer must carry the run's token), the admitted client, each debugger
+// packet it sends, and its departure. Without them no client is admitted.
+struct NetDebuggerHooks {
+  bool (*admit)(const uint8_t* answer, int length) = nullptr;
+  void (*connected)(qxSocket* client) = nullptr;
+  void (*packet)(qxSocket* client, const uint8_t* data, int length) = nullptr;
+  void (*left)(qxSocket* client) = nullptr;
+};
+extern NetDebuggerHooks g_NetDebuggerHooks;
+// The address debugger servers listen on ("127.0.0.1": this machine only).
+extern char g_DebuggerBindAddress[64];
 
 class qxServer {
  public:
@@ -44,6 +59,9 @@ class qxServer {
   int m_BoundPort = 0;  // the listening socket's own port (its port field follows datagram senders)
   bool m_InPass = false;   // Process is running (a nested poll leaves it alone)
   bool m_Freeing = false;  // destroyed by a script during a pass
+  // Debugger clients dropped during a pass (perhaps inside their own read),
+  // deleted when it ends.
+  std::vector<qxSocket*> m_Departed;
 
  private:
   // Accepts one waiting client; false when none waited.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,10 +24,10 @@ bool IsExecutable(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// "Name|*.a;*.b" pairs as the helper's filters "Name | *.a *.b".
-void AddFilters(const char* filter, std::vector<std::string>* args) {
-  if (filter == nullptr || *filter == '\0') return;
+// The parts of a filter between its "|" (none for an empty filter).
+std::vector<std::string> FilterParts(const char* filter) {
   std::vector<std::string> parts;
+  if (filter == nullptr || *filter == '\0') return parts;
   std::string part;
   for (const char* p = filter;; ++p) {
     if (*p == '|' || *p == '\0') {
@@ -37,12 +38,59 @@ void AddFilters(const char* filter, std::vector<std::string>* args) {
       part.push_back(*p);
     }
   }
+  return parts;
+}
+
+// "Name|*.a;*.b" pairs as the helper's filters "Name | *.a *.b"; a filter of
+// patterns alone as one filter of the extensions it allows.
+void AddFilters(const char* filter, std::vector<std::string>* args) {
+  std::vector<std::string> parts = FilterParts(filter);
+  if (parts.size() == 1) {
+    std::string patterns;
+    for (const std::string& e : FileDialog_ParseFilter(filter)) patterns += (patterns.empty() ? "*." : " *.") + e;
+    if (!patterns.empty()) args->push_back("--file-filter=" + parts[0] + " | " + patterns);
+    return;
+  }
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
     std::string patterns;
     for (char c : parts[i + 1]) patterns.push_back(c == ';' ? ' ' : c);
     args->push_back("--file-filter=" + parts[i] + " | " + patterns);
   }
 }
+
+}  // namespace
+
+std::vector<std::string> FileDialog_ParseFilter(const char* filter) {
+  static const char kRule[] = "-------------------------------";  // 31
+  std::vector<std::string> extensions;
+  fprintf(stderr, "%s\nfilters - original %s\n", kRule, filter ? filter : "");
+  std::vector<std::string> parts = FilterParts(filter);
+  std::vector<std::string> taken;
+  if (parts.empty()) {
+    fprintf(stderr, "WARNING: No file filters found '%s'\n", filter ? filter : "");
+  } else if (parts.size() == 1) {
+    const std::string& p = parts[0];
+    if (p != "*" && p != "*." && p != "*.*" && p != ".*") taken.push_back(p);
+  } else {
+    for (size_t i = 1; i < parts.size(); i += 2) taken.push_back(parts[i]);
+  }
+  for (std::string text : taken) {
+    for (size_t at; (at = text.find("*.")) != std::string::npos;) text.erase(at, 2);
+    size_t start = 0;
+    for (;;) {
+      size_t end = text.find(';', start);
+      std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      extensions.push_back(piece);
+      fprintf(stderr, "filter extension=%s\n", piece.c_str());
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  fprintf(stderr, "%s\n", kRule);
+  return extensions;
+}
+
+namespace {
 
 bool RunHelper(const std::vector<std::string>& args, std::string* out, void (*idle)()) {
   int fds[2];

@@ -22,6 +22,13 @@ bool FileDialog_Run(const FileDialogRequest& request, std::string* out, void (*i
 // The panel in use; starts as FileDialog_Run. Tests replace it.
 extern bool (*g_pFileDialogRun)(const FileDialogRequest& request, std::string* out, void (*idle)());
 
+// The file extensions a filter allows ("Images|*.png;*.jpg|All|*.*" gives
+// png, jpg and *): the patterns after each name, every "*." taken out, split
+// at ";". A filter of one part is itself the patterns unless it means every
+// file ("*", "*.", "*.*", ".*"); then, as for an empty filter, none. Each
+// step goes to the system log.
+std::vector<std::string> FileDialog_ParseFilter(const char* filter);
+
 // The helper's arguments for a request (the program name first).
 std::vector<std::string> FileDialog_HelperArguments(const char* program, const FileDialogRequest& request);
 // The first helper program found on the search path, empty for none.

@@ -14,9 +14,11 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/memory_manager.h"
 #include "engine/platform/gl_context.h"
 #include "engine/platform/gl_functions.h"
 #include "engine/platform/machine_id.h"
@@ -90,6 +92,22 @@ class LinuxOsServices : public OsServices {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   }
+  std::vector<OsScreen> Screens() override {
+    std::vector<OsScreen> screens;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return screens;
+    int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+      SDL_DisplayMode mode{};
+      if (SDL_GetDesktopDisplayMode(i, &mode) != 0) continue;
+      float diagonal = 0, h = 0, v = 0;
+      if (SDL_GetDisplayDPI(i, &diagonal, &h, &v) != 0 || h < 1 || v < 1) h = v = kDefaultDpi;
+      // Colour bits a channel: 24 and 32-bit modes carry 8.
+      int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+      int sample = bits >= 24 ? 8 : bits / 3;
+      screens.push_back({sample, static_cast<int>(h + 0.5f), static_cast<int>(v + 0.5f), mode.w, mode.h});
+    }
+    return screens;
+  }
 };
 
 LinuxOsServices g_linux;
@@ -98,6 +116,23 @@ OsServices* g_services = &g_linux;
 }  // namespace
 
 OsServices& Os() { return *g_services; }
+
+std::string Os_MonitorInfo(const std::vector<OsScreen>& screens) {
+  std::string text = std::to_string(screens.size());
+  for (const OsScreen& s : screens) {
+    char item[96];
+    snprintf(item, sizeof item, ",(%d, %d, %d, %d, %d)", s.bitsPerSample, s.dpiX, s.dpiY, s.width, s.height);
+    text += item;
+  }
+  return text;
+}
+
+char* GetMonitorInfo() {
+  std::string text = Os_MonitorInfo(Os().Screens());
+  auto* copy = static_cast<char*>(MEM_ALLOC(text.size() + 1));
+  memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
 
 OsServices* Os_Install(OsServices* services) {
   OsServices* previous = g_services;

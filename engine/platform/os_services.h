@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+// One screen as the monitor description lists it.
+struct OsScreen {
+  int bitsPerSample;
+  int dpiX, dpiY;
+  int width, height;
+};
+
 class OsServices {
  public:
   virtual ~OsServices() = default;
@@ -26,6 +33,8 @@ class OsServices {
   virtual bool OpenUrl(const std::string& url) = 0;
   // True for an existing regular file (not a folder, device or fifo).
   virtual bool IsRegularFile(const std::string& path) = 0;
+  // The screens attached (none while no display is open).
+  virtual std::vector<OsScreen> Screens() = 0;
 };
 
 // The services in use: the Linux backend unless a test installed another.
@@ -38,6 +47,12 @@ OsServices* Os_Install(OsServices* services);
 void Os_ParseLocale(const char* locale, std::string* language, std::string* region);
 // Packs "6.1.0-13-amd64" as major * 2^24 + minor * 2^12 + patch.
 int32_t Os_PackVersion(const char* release);
+
+// The monitor description: the number of screens, then ",(bits, dpi x,
+// dpi y, width, height)" for each.
+std::string Os_MonitorInfo(const std::vector<OsScreen>& screens);
+// The description of the screens in use as a new memory-manager text.
+char* GetMonitorInfo();
 
 // The GL vendor, renderer and version strings of the current context, each
 // "" without one.
@@ -67,4 +82,6 @@ class RecordingOsServices : public OsServices {
     return openSucceeds;
   }
   bool IsRegularFile(const std::string& path) override;  // asks the file system
+  std::vector<OsScreen> screens;
+  std::vector<OsScreen> Screens() override { return screens; }
 };

@@ -20,6 +20,9 @@
 #include "engine/core/launch_options.h"
 #include "engine/core/profiler.h"
 #include "engine/core/script.h"
+#include "engine/debugger/debug_server.h"
+#include "engine/debugger/debug_state.h"
+#include "engine/vm/vm.h"
 #include "engine/services/platform_steps.h"
 #include "engine/services/dialogs.h"
 #include "engine/platform/message_box.h"
@@ -78,6 +81,18 @@ TEST_F(PlatformWiring, StartUpInstallsTheFamilysHooks) {
   Number("osl_release_mode", {builtin_test::Num(1)});
   EXPECT_FALSE(DebugMode);
   SetDebugMode(kept);
+}
+
+// The debugger's tick, console text and message pump are wired, and no
+// server is made: the tick stays idle.
+TEST_F(PlatformWiring, StartUpWiresTheDebuggerAndMakesNoServer) {
+  EXPECT_EQ(g_FrameLoopHooks.debuggerTick, &TickDebugger);
+  EXPECT_EQ(g_pDebugBufferOutput, &Debug_BufferOutput);
+  EXPECT_EQ(g_DebuggerHooks.processMessages, &ProcessMessages);
+  Debug_InitRemoteInterface();
+  g_FrameLoopHooks.debuggerTick();
+  EXPECT_EQ(g_pServer, nullptr);
+  EXPECT_EQ(VM_Debugger(), nullptr);
 }
 
 int g_alertButton = 0;

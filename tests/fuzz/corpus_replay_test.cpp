@@ -44,6 +44,7 @@ int TuffetFuzz_number_text_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_extension_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_date_parse_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_json_parse_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_debug_packet_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -82,6 +83,7 @@ const Target kTargets[] = {
     {"extension", TuffetFuzz_extension_fuzz},
     {"date_parse", TuffetFuzz_date_parse_fuzz},
     {"json_parse", TuffetFuzz_json_parse_fuzz},
+    {"debug_packet", TuffetFuzz_debug_packet_fuzz},
 };
 
 struct Input {

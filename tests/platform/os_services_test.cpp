@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/memory_manager.h"
+#include "engine/platform/dialog_file.h"
+
 namespace {
 
 TEST(OsServices, LocaleTextsGiveLanguageAndRegion) {
@@ -44,6 +51,52 @@ TEST(OsServices, TheRecordingBackendReplacesTheRealOneUntilRemoved) {
   Os_Install(previous);
   EXPECT_NE(&Os(), static_cast<OsServices*>(&fake));
   EXPECT_EQ(Os().LoopbackHostName(), "localhost");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OsServices, MonitorInfoCountsTheScreensAndDescribesEach) {
+  EXPECT_EQ(Os_MonitorInfo({}), "0");
+  EXPECT_EQ(Os_MonitorInfo({{8, 96, 96, 1920, 1080}, {5, 72, 73, 800, 600}}),
+            "2,(8, 96, 96, 1920, 1080),(5, 72, 73, 800, 600)");
+  RecordingOsServices fake;
+  fake.screens = {{8, 110, 110, 2560, 1440}};
+  OsServices* previous = Os_Install(&fake);
+  char* text = GetMonitorInfo();
+  Os_Install(previous);
+  EXPECT_STREQ(text, "1,(8, 110, 110, 2560, 1440)");
+  MEM_FREE(text);
+}
+
+TEST(OsServices, FileFiltersGiveTheExtensionsTheyAllow) {
+  struct Row {
+    const char* filter;
+    std::vector<std::string> extensions;
+  };
+  const Row rows[] = {
+      {"Images|*.png;*.jpg", {"png", "jpg"}},
+      {"Images|*.png;*.jpg|All|*.*", {"png", "jpg", "*"}},
+      {"*.*", {}},
+      {"*", {}},
+      {"*.", {}},
+      {".*", {}},
+      {"*.txt", {"txt"}},
+      {"a|b|c", {"b"}},
+      {"", {}},
+      {nullptr, {}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(FileDialog_ParseFilter(r.filter), r.extensions) << (r.filter ? r.filter : "null");
+}
+
+TEST(OsServices, APatternFilterWithoutNamesBecomesOneHelperFilter) {
+  FileDialogRequest request = {false, "*.txt;*.md", "", "", ""};
+  std::vector<std::string> args = FileDialog_HelperArguments("zenity", request);
+  EXPECT_NE(std::find(args.begin(), args.end(), "--file-filter=*.txt;*.md | *.txt *.md"), args.end());
+  FileDialogRequest all = {false, "*.*", "", "", ""};
+  args = FileDialog_HelperArguments("zenity", all);
+  for (const std::string& a : args) EXPECT_EQ(a.rfind("--file-filter", 0), std::string::npos) << a;
 }
 
 }  // namespace
