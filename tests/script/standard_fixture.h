@@ -19,7 +19,8 @@
 
 namespace testjs {
 
-// Reads one literal value: numbers, 'texts', undefined, null, true, false,
+// Reads one literal value: numbers, 'texts' (a backslash takes the next
+// character as it is), undefined, null, true, false,
 // /pattern/flags and [arrays] with holes (an empty place between commas).
 class Literal {
  public:
@@ -29,7 +30,10 @@ class Literal {
     if (Peek() == '[') return ArrayValue();
     if (Peek() == '\'') {
       std::string t;
-      for (++p_; p_ < s_.size() && s_[p_] != '\''; ++p_) t += s_[p_];
+      for (++p_; p_ < s_.size() && s_[p_] != '\''; ++p_) {
+        if (s_[p_] == '\\' && p_ + 1 < s_.size()) ++p_;
+        t += s_[p_];
+      }
       ++p_;
       RValue v;
       QXCreateString(&v, t.c_str());
