@@ -25,6 +25,9 @@ constexpr uint32_t kMaxDense = 1u << 26;
 constexpr uint32_t kMaxReserve = 1u << 12;
 // The largest array index.
 constexpr uint32_t kMaxIndex = 0xFFFFFFFEu;
+// The slot holding an array's element store: below every slot a name can
+// have, so no member shares it and name listings pass it by.
+constexpr int kStoreSlot = -2;
 
 bool HoldsObject(const RValue* v) { return RValue_Kind(v) == VALUE_OBJECT && v->pObj; }
 bool IsUnset(const RValue* v) { return RValue_Kind(v) == VALUE_UNSET; }
@@ -138,7 +141,7 @@ struct ElementStore : QXObjectBase {
 
 ElementStore* StoreOf(const QXObjectBase* array) {
   if (!array || !array->m_className || strcmp(array->m_className, "Array") != 0) return nullptr;
-  const RValue* cell = array->PeekSlotRef(1);
+  const RValue* cell = array->PeekSlotRef(kStoreSlot);
   if (!cell || !HoldsObject(cell)) return nullptr;
   return dynamic_cast<ElementStore*>(cell->pObj);
 }
@@ -326,15 +329,10 @@ QXObjectBase* JS_NewArray(uint32_t capacity) {
   a->m_getOwnProperty = JS_Array_GetOwnProperty;
   a->m_defineOwnProperty = JS_Array_DefineOwnProperty;
   PushContextStack(a);
-  QXObjectBase* back = JS_NewPlainObject();
-  back->Add("constructor", a, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
-  RValue* slot0 = a->InternalGetQXVar(0);
-  *slot0 = JS_ObjectValue(back);
-  slot0->flags = 0;
   auto* store = new ElementStore(capacity < kMaxReserve ? capacity : kMaxReserve);
-  RValue* slot1 = a->InternalGetQXVar(1);
-  *slot1 = JS_ObjectValue(store);
-  slot1->flags = 0;
+  RValue* cell = a->InternalGetQXVar(kStoreSlot);
+  *cell = JS_ObjectValue(store);
+  cell->flags = 0;
   a->Add("length", LengthAccessor(), JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
   PopContextStack();
   return a;

@@ -96,8 +96,10 @@ void ReportError(int rc) {
   if (dbg_csol) dbg_csol->Output("%s", text);
 }
 
-// The text of pair k (unset when the group took no part) appended to a value list.
+// The text of pair k into out (overwritten, not released): undefined when
+// the group took no part.
 void PairValue(const char* text, const std::vector<int>& v, int pairs, int k, RValue* out) {
+  RValue_SetUndefined(out);
   if (k < pairs && v[size_t(2 * k)] >= 0) {
     std::string s(text + v[size_t(2 * k)], size_t(v[size_t(2 * k + 1)] - v[size_t(2 * k)]));
     QXCreateString(out, s.c_str());
@@ -451,6 +453,7 @@ int Build(std::string* out, const char* S, size_t length, const std::vector<Matc
       std::vector<RValue> call(m.pairs.begin(), m.pairs.end());
       RValue index, subject;
       RValue_SetReal(&index, m.start);
+      RValue_SetUndefined(&subject);
       QXCreateString(&subject, S);
       call.push_back(index);
       call.push_back(subject);

@@ -147,6 +147,7 @@ void C_UTF16String::ToUTF8(RValue* out, int start, int n) const {
   if (start > count) start = count;
   if (n < 0) n = 0;
   if (n > count - start) n = count - start;
+  RValue_SetUndefined(out);
   QXCreateString(out, JS_UTF16ToUTF8(units ? units + start : nullptr, n).c_str());
 }
 
@@ -470,6 +471,7 @@ void JS_String_prototype_trim(RValue& result, CInstance* self, CInstance*, int, 
 
 bool JS_SplitAppend(QXObjectBase* array, const char* text, size_t length) {
   RValue piece;
+  RValue_SetUndefined(&piece);
   QXCreateString(&piece, std::string(text, length).c_str());
   bool ok = JS_ArrayPush(array, &piece);
   FREE_RValue(&piece);

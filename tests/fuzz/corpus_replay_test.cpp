@@ -42,6 +42,8 @@ int TuffetFuzz_vm_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_qxdebug_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_number_text_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_extension_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_regexp_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_utf16_position_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -78,6 +80,8 @@ const Target kTargets[] = {
     {"qxdebug", TuffetFuzz_qxdebug_fuzz},
     {"number_text", TuffetFuzz_number_text_fuzz},
     {"extension", TuffetFuzz_extension_fuzz},
+    {"regexp", TuffetFuzz_regexp_fuzz},
+    {"utf16_position", TuffetFuzz_utf16_position_fuzz},
 };
 
 struct Input {

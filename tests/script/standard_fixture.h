@@ -36,6 +36,7 @@ class Literal {
       }
       ++p_;
       RValue v;
+      RValue_SetUndefined(&v);
       QXCreateString(&v, t.c_str());
       return v;
     }
@@ -48,6 +49,8 @@ class Literal {
       ++p_;
       while (p_ < s_.size() && isalpha(static_cast<unsigned char>(s_[p_]))) flags += s_[p_++];
       RValue args[2], result;
+      RValue_SetUndefined(&args[0]);
+      RValue_SetUndefined(&args[1]);
       QXCreateString(&args[0], pattern.c_str());
       QXCreateString(&args[1], flags.c_str());
       RValue_SetUndefined(&result);
