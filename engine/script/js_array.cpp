@@ -2,6 +2,7 @@
 // Array prototype's methods.
 #include "engine/script/js_array.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,8 @@ constexpr uint32_t kMaxIndex = 0xFFFFFFFEu;
 // The slot holding an array's element store: below every slot a name can
 // have, so no member shares it and name listings pass it by.
 constexpr int kStoreSlot = -2;
+// The longest text join builds.
+constexpr size_t kMaxText = size_t(1) << 29;
 
 bool HoldsObject(const RValue* v) { return RValue_Kind(v) == VALUE_OBJECT && v->pObj; }
 bool IsUnset(const RValue* v) { return RValue_Kind(v) == VALUE_UNSET; }
@@ -277,6 +280,86 @@ int PutLength(QXObjectBase* o, double length) {
   RValue n;
   RValue_SetReal(&n, length);
   return JS_Object_Put(o, &n, "length", true) == 2 ? 2 : 0;
+}
+
+// The indices a walk over [lo, hi) visits: every index, or for an Array
+// object much sparser than the range only those holding an element (a
+// snapshot, ascending), so a length near 2^32 costs what the array holds.
+struct Indices {
+  Indices(QXObjectBase* o, uint64_t lo, uint64_t hi) : lo(lo), hi(hi > lo ? hi : lo) {
+    ElementStore* s = StoreOf(o);
+    if (!s || this->hi - lo <= 64) return;
+    uint64_t present = s->m_yyvarsMap ? uint64_t(s->m_yyvarsMap->m_numUsed) : 0;
+    for (uint32_t i = 0; i < s->Dense(); ++i) present += !IsUnset(&s->m_yyvars[i]);
+    if (this->hi - lo <= 4 * present) return;
+    sparse = true;
+    for (uint64_t i = lo; i < this->hi && i < s->Dense(); ++i)
+      if (!IsUnset(&s->m_yyvars[i])) list.push_back(static_cast<uint32_t>(i));
+    size_t dense = list.size();
+    if (s->m_yyvarsMap)
+      s->m_yyvarsMap->ForEach([&](const SlotMap::Element& e) {
+        uint64_t k = static_cast<uint32_t>(e.k);
+        if (k >= lo && k < this->hi && k >= s->Dense() && !IsUnset(e.v)) list.push_back(static_cast<uint32_t>(k));
+      });
+    std::sort(list.begin() + static_cast<std::ptrdiff_t>(dense), list.end());
+  }
+  uint64_t Count() const { return sparse ? list.size() : hi - lo; }
+  uint64_t At(uint64_t i) const { return sparse ? list[static_cast<size_t>(i)] : lo + i; }
+  uint64_t lo, hi;
+  bool sparse = false;
+  std::vector<uint32_t> list;
+};
+
+// Moves the elements of [from, end) by delta as the standard's loops do:
+// the target range ends up with the source's elements and holes.
+int MoveBlock(QXObjectBase* o, uint64_t from, uint64_t end, int64_t delta) {
+  if (delta == 0 || end <= from) return 0;
+  Indices source(o, from, end);
+  if (!source.sparse) {
+    auto step = [&](uint64_t k) {
+      uint64_t to = uint64_t(int64_t(k) + delta);
+      if (!HasIndex(o, k)) return DeleteIndex(o, to);
+      Held v;
+      if (GetIndex(o, k, &v.v)) return 2;
+      return PutIndex(o, to, &v.v);
+    };
+    if (delta < 0) {
+      for (uint64_t k = from; k < end; ++k)
+        if (step(k)) return 2;
+    } else {
+      for (uint64_t k = end; k > from; --k)
+        if (step(k - 1)) return 2;
+    }
+    return 0;
+  }
+  // Sparse: copy the elements out, clear the target range, put them back.
+  std::vector<std::pair<uint64_t, RValue>> moved;
+  struct Release {
+    std::vector<std::pair<uint64_t, RValue>>* m;
+    ~Release() {
+      for (auto& e : *m) FREE_RValue(&e.second);
+    }
+  } release{&moved};
+  for (uint64_t i = 0; i < source.Count(); ++i) {
+    uint64_t k = source.At(i);
+    RValue v;
+    if (GetIndex(o, k, &v)) return 2;
+    moved.emplace_back(k, v);
+  }
+  Indices target(o, uint64_t(int64_t(from) + delta), uint64_t(int64_t(end) + delta));
+  for (uint64_t i = target.Count(); i-- > 0;)
+    if (HasIndex(o, target.At(i)) && DeleteIndex(o, target.At(i))) return 2;
+  for (auto& e : moved)
+    if (PutIndex(o, uint64_t(int64_t(e.first) + delta), &e.second)) return 2;
+  return 0;
+}
+
+// Deletes every element of [lo, hi), highest first.
+int DeleteRange(QXObjectBase* o, uint64_t lo, uint64_t hi) {
+  Indices range(o, lo, hi);
+  for (uint64_t i = range.Count(); i-- > 0;)
+    if (HasIndex(o, range.At(i)) && DeleteIndex(o, range.At(i))) return 2;
+  return 0;
 }
 
 // The object a method works on; null after a TypeError.
@@ -595,8 +678,22 @@ int JoinInto(QXObjectBase* o, const std::string& separator, std::string* out, co
     if (rc == 1) JSThrowTypeError(failure);
     return 2;
   }
-  for (uint64_t i = 0; i < len; ++i) {
-    if (i > 0) out->append(separator);
+  // Separators are written in runs up to each element, so holes cost nothing.
+  uint64_t separators = 0;
+  auto separate = [&](uint64_t upTo) {
+    uint64_t n = upTo - separators;
+    if (double(out->size()) + double(n) * double(separator.size()) > double(kMaxText)) {
+      JSThrowRangeError("NoMessage");
+      return false;
+    }
+    if (separator.empty()) separators = upTo;
+    for (; separators < upTo; ++separators) out->append(separator);
+    return true;
+  };
+  Indices indices(o, 0, len);
+  for (uint64_t at = 0; at < indices.Count(); ++at) {
+    const uint64_t i = indices.At(at);
+    if (!separate(i)) return 2;
     Held e;
     if (GetIndex(o, i, &e.v) == 2) return 2;
     uint32_t k = RValue_Kind(&e.v);
@@ -625,9 +722,13 @@ int JoinInto(QXObjectBase* o, const std::string& separator, std::string* out, co
       if (rc == 1) JSThrowTypeError(failure);
       return 2;
     }
+    if (out->size() + strlen(JS_StringText(&text.v)) > kMaxText) {
+      JSThrowRangeError("NoMessage");
+      return 2;
+    }
     out->append(JS_StringText(&text.v));
   }
-  return 0;
+  return len > 0 && !separate(len - 1) ? 2 : 0;
 }
 
 void JoinResult(RValue& result, CInstance* self, const std::string& separator, const char* failure, bool locale) {
@@ -693,16 +794,23 @@ void JS_Array_prototype_concat(RValue& result, CInstance* self, CInstance*, int 
     if (HoldsObject(e) && StoreOf(e->pObj)) {
       QXObjectBase* from = e->pObj;
       uint32_t len = JS_ArrayLength(from);
-      for (uint64_t k = 0; k < len && ok; ++k, ++n) {
+      if (n + len > uint64_t(kMaxIndex) + 1) {
+        JSThrowRangeError("NoMessage");
+        ok = false;
+        break;
+      }
+      Indices indices(from, 0, len);
+      for (uint64_t at = 0; at < indices.Count() && ok; ++at) {
+        const uint64_t k = indices.At(at);
         if (!HasIndex(from, k)) continue;
         Held v;
-        if (GetIndex(from, k, &v.v) == 2 || n > kMaxIndex) {
-          if (n > kMaxIndex) JSThrowRangeError("NoMessage");
+        if (GetIndex(from, k, &v.v) == 2) {
           ok = false;
           break;
         }
-        ok = JS_ArraySetElement(a, static_cast<uint32_t>(n), &v.v);
+        ok = JS_ArraySetElement(a, static_cast<uint32_t>(n + k), &v.v);
       }
+      n += len;
     } else {
       if (n > kMaxIndex) {
         JSThrowRangeError("NoMessage");
@@ -759,7 +867,20 @@ void JS_Array_prototype_reverse(RValue& result, CInstance* self, CInstance*, int
   if (!o) return;
   uint32_t len;
   if (LengthOf(o, &len)) return;
-  for (uint64_t lower = 0; lower < len / 2; ++lower) {
+  // The pairs to swap: all of them, or those holding an element.
+  Indices indices(o, 0, len);
+  std::vector<uint64_t> lowers;
+  if (indices.sparse) {
+    for (uint64_t at = 0; at < indices.Count(); ++at) {
+      uint64_t k = indices.At(at), partner = len - 1 - k;
+      if (k != partner) lowers.push_back(k < partner ? k : partner);
+    }
+    std::sort(lowers.begin(), lowers.end());
+    lowers.erase(std::unique(lowers.begin(), lowers.end()), lowers.end());
+  }
+  const uint64_t pairs = indices.sparse ? lowers.size() : len / 2;
+  for (uint64_t p = 0; p < pairs; ++p) {
+    uint64_t lower = indices.sparse ? lowers[static_cast<size_t>(p)] : p;
     uint64_t upper = len - 1 - lower;
     Held lv, uv;
     bool hasLower = HasIndex(o, lower), hasUpper = HasIndex(o, upper);
@@ -789,15 +910,7 @@ void JS_Array_prototype_shift(RValue& result, CInstance* self, CInstance*, int, 
   }
   Held first;
   if (GetIndex(o, 0, &first.v)) return;
-  for (uint64_t k = 1; k < len; ++k) {
-    if (HasIndex(o, k)) {
-      Held v;
-      if (GetIndex(o, k, &v.v) || PutIndex(o, k - 1, &v.v)) return;
-    } else if (DeleteIndex(o, k - 1)) {
-      return;
-    }
-  }
-  if (DeleteIndex(o, len - 1) || PutLength(o, len - 1)) return;
+  if (MoveBlock(o, 1, len, -1) || DeleteIndex(o, len - 1) || PutLength(o, len - 1)) return;
   MoveInto(result, &first.v);
   RValue_SetUndefined(&first.v);
 }
@@ -811,15 +924,7 @@ void JS_Array_prototype_unshift(RValue& result, CInstance* self, CInstance*, int
     JSThrowRangeError("NoMessage");
     return;
   }
-  for (uint64_t k = len; k > 0; --k) {
-    uint64_t from = k - 1, to = k - 1 + static_cast<uint64_t>(argc);
-    if (HasIndex(o, from)) {
-      Held v;
-      if (GetIndex(o, from, &v.v) || PutIndex(o, to, &v.v)) return;
-    } else if (DeleteIndex(o, to)) {
-      return;
-    }
-  }
+  if (MoveBlock(o, 0, len, argc)) return;
   for (int j = 0; j < argc; ++j)
     if (PutIndex(o, static_cast<uint64_t>(j), &args[j])) return;
   double n = double(len) + argc;
@@ -832,7 +937,9 @@ namespace {
 QXObjectBase* CopyRange(QXObjectBase* o, uint64_t start, uint64_t end) {
   QXObjectBase* a = JS_NewArray(static_cast<uint32_t>(end - start < 8 ? 8 : (end - start < kMaxReserve ? end - start : kMaxReserve)));
   PushContextStack(a);
-  for (uint64_t k = start; k < end; ++k) {
+  Indices indices(o, start, end);
+  for (uint64_t at = 0; at < indices.Count(); ++at) {
+    const uint64_t k = indices.At(at);
     if (!HasIndex(o, k)) continue;
     Held v;
     if (GetIndex(o, k, &v.v) || !JS_ArraySetElement(a, static_cast<uint32_t>(k - start), &v.v)) {
@@ -889,22 +996,8 @@ void JS_Array_prototype_splice(RValue& result, CInstance* self, CInstance*, int 
   struct Pop {
     ~Pop() { PopContextStack(); }
   } pop;
-  auto move = [&](uint64_t from, uint64_t to) {
-    if (HasIndex(o, from)) {
-      Held v;
-      return GetIndex(o, from, &v.v) == 0 && PutIndex(o, to, &v.v) == 0;
-    }
-    return DeleteIndex(o, to) == 0;
-  };
-  if (items < del) {
-    for (uint64_t k = s; k < len - del; ++k)
-      if (!move(k + del, k + items)) return;
-    for (uint64_t k = len; k > len - del + items; --k)
-      if (DeleteIndex(o, k - 1)) return;
-  } else if (items > del) {
-    for (uint64_t k = len - del; k > s; --k)
-      if (!move(k + del - 1, k + items - 1)) return;
-  }
+  if (MoveBlock(o, s + del, len, int64_t(items) - int64_t(del))) return;
+  if (items < del && DeleteRange(o, len - del + items, len)) return;
   for (uint64_t j = 0; j < items; ++j)
     if (PutIndex(o, s + j, &args[2 + j])) return;
   if (PutLength(o, double(len) - double(del) + double(items))) return;
@@ -1000,7 +1093,9 @@ void JS_Array_prototype_sort(RValue& result, CInstance* self, CInstance*, int ar
       for (RValue& r : *v) FREE_RValue(&r);
     }
   } release{&values};
-  for (uint64_t i = 0; i < len; ++i) {
+  Indices indices(o, 0, len);
+  for (uint64_t at = 0; at < indices.Count(); ++at) {
+    const uint64_t i = indices.At(at);
     if (!HasIndex(o, i)) continue;
     ++present;
     RValue v;
@@ -1037,8 +1132,7 @@ void JS_Array_prototype_sort(RValue& result, CInstance* self, CInstance*, int ar
   for (uint64_t u = 0; u < undefinedCount; ++u)
     if (PutIndex(o, k++, &undefined)) return;
   // The holes go to the end.
-  for (uint64_t i = present; i < len; ++i)
-    if (HasIndex(o, i) && DeleteIndex(o, i)) return;
+  if (DeleteRange(o, present, len)) return;
   SetObject(result, o);
 }
 
@@ -1056,13 +1150,14 @@ void JS_Array_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int
   double from = IntegerArgument(argc, args, 1, &rc);
   if (rc) return;
   if (from < 0) from = from + len < 0 ? 0 : from + len;
-  for (double k = from; k < len; ++k) {
-    uint64_t i = static_cast<uint64_t>(k);
+  Indices indices(o, from < len ? static_cast<uint64_t>(from) : len, len);
+  for (uint64_t at = 0; at < indices.Count(); ++at) {
+    const uint64_t i = indices.At(at);
     if (!HasIndex(o, i)) continue;
     Held e;
     if (GetIndex(o, i, &e.v)) return;
     if (JS_Global_abstractStrictEqualityComparison(search, &e.v)) {
-      SetNumber(result, k);
+      SetNumber(result, double(i));
       return;
     }
   }
@@ -1084,13 +1179,14 @@ void JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*,
     if (rc) return;
     from = n >= 0 ? std::fmin(n, double(len) - 1) : double(len) + n;
   }
-  for (double k = from; k >= 0; --k) {
-    uint64_t i = static_cast<uint64_t>(k);
+  Indices indices(o, 0, from >= 0 ? static_cast<uint64_t>(from) + 1 : 0);
+  for (uint64_t at = indices.Count(); at-- > 0;) {
+    const uint64_t i = indices.At(at);
     if (!HasIndex(o, i)) continue;
     Held e;
     if (GetIndex(o, i, &e.v)) return;
     if (JS_Global_abstractStrictEqualityComparison(search, &e.v)) {
-      SetNumber(result, k);
+      SetNumber(result, double(i));
       return;
     }
   }
@@ -1128,7 +1224,9 @@ void Iterate(Walk walk, const char* name, RValue& result, CInstance* self, int a
       if (on) PopContextStack();
     }
   } pop{a != nullptr};
-  for (uint64_t i = 0; i < len; ++i) {
+  Indices indices(o, 0, len);
+  for (uint64_t at = 0; at < indices.Count(); ++at) {
+    const uint64_t i = indices.At(at);
     // The callback may shrink or grow the array: every index is read anew.
     if (!HasIndex(o, i)) continue;
     RValue call[3];
@@ -1185,18 +1283,20 @@ void Reduce(bool right, RValue& result, CInstance* self, int argc, RValue* args)
     JSThrowTypeError((std::string("Could not call comparison function from Array.prototype.") + name).c_str());
     return;
   }
-  int64_t k = right ? int64_t(len) - 1 : 0;
-  const int64_t step = right ? -1 : 1;
-  auto inRange = [&](int64_t i) { return i >= 0 && i < int64_t(len); };
+  Indices indices(o, 0, len);
+  const uint64_t count = indices.Count();
+  // Position p of the walk, in the walk's direction.
+  auto indexAt = [&](uint64_t p) { return indices.At(right ? count - 1 - p : p); };
+  uint64_t p = 0;
   Held accumulator;
   if (argc > 1) {
     COPY_RValue(&accumulator.v, &args[1]);
   } else {
     // The first present element starts the accumulator; none is an error.
     bool found = false;
-    for (; inRange(k) && !found; k += step) {
-      if (!HasIndex(o, static_cast<uint64_t>(k))) continue;
-      if (GetIndex(o, static_cast<uint64_t>(k), &accumulator.v)) return;
+    for (; p < count && !found; ++p) {
+      if (!HasIndex(o, indexAt(p))) continue;
+      if (GetIndex(o, indexAt(p), &accumulator.v)) return;
       found = true;
     }
     if (!found) {
@@ -1204,10 +1304,11 @@ void Reduce(bool right, RValue& result, CInstance* self, int argc, RValue* args)
       return;
     }
   }
-  for (; inRange(k); k += step) {
-    if (!HasIndex(o, static_cast<uint64_t>(k))) continue;
+  for (; p < count; ++p) {
+    const uint64_t k = indexAt(p);
+    if (!HasIndex(o, k)) continue;
     Held value;
-    if (GetIndex(o, static_cast<uint64_t>(k), &value.v)) return;
+    if (GetIndex(o, k, &value.v)) return;
     RValue call[4];
     call[0] = accumulator.v;
     if (IsUnset(&call[0])) RValue_SetUndefined(&call[0]);

@@ -130,6 +130,58 @@ TEST_F(ArrayObjects, FarIndicesAndHugeLengthsStaySmall) {
   EXPECT_FALSE(JS_HasProperty(a, "0"));
 }
 
+// Methods on an array of length 2^32 - 1 with two elements visit only the
+// elements (none of these would finish walking every index).
+TEST_F(ArrayObjects, SparseArraysOfHugeLengthCostWhatTheyHold) {
+  auto make = [&]() {
+    RValue r, n = Num(4294967295.0);
+    RValue_SetUndefined(&r);
+    F_JSArrayCall(r, nullptr, nullptr, 1, &n);
+    Put(r.pObj, "5", Num(1));
+    Put(r.pObj, "4294967290", Num(2));
+    return r.pObj;
+  };
+  QXObjectBase* a = make();
+  Call(a, "join");
+  EXPECT_EQ(Thrown(), "RangeError: NoMessage");
+  EXPECT_EQ(Show(Call(a, "join", "''")), "'12'");
+  EXPECT_EQ(Show(Call(a, "indexOf", "2")), "4294967290");
+  EXPECT_EQ(Show(Call(a, "lastIndexOf", "1")), "5");
+  EXPECT_EQ(Show(Call(a, "indexOf", "3")), "-1");
+  Call(a, "sort");
+  EXPECT_EQ(Thrown(), "<none>");
+  EXPECT_EQ(GetShow(a, "0"), "1");
+  EXPECT_EQ(GetShow(a, "1"), "2");
+  EXPECT_FALSE(JS_HasProperty(a, "5"));
+  EXPECT_FALSE(JS_HasProperty(a, "4294967290"));
+  EXPECT_EQ(GetShow(a, "length"), "4294967295");
+
+  QXObjectBase* b = make();
+  Call(b, "reverse");
+  EXPECT_EQ(GetShow(b, "4"), "2");
+  EXPECT_EQ(GetShow(b, "4294967289"), "1");
+  EXPECT_FALSE(JS_HasProperty(b, "5"));
+  EXPECT_EQ(Show(Call(b, "shift")), "undefined");
+  EXPECT_EQ(GetShow(b, "3"), "2");
+  EXPECT_EQ(GetShow(b, "4294967288"), "1");
+  EXPECT_EQ(GetShow(b, "length"), "4294967294");
+  EXPECT_EQ(Show(Call(b, "unshift", "'x'")), "4294967295");
+  EXPECT_EQ(GetShow(b, "0"), "'x'");
+  EXPECT_EQ(GetShow(b, "4"), "2");
+  EXPECT_EQ(GetShow(b, "4294967289"), "1");
+  RValue removed = Call(b, "splice", "1, 4");
+  EXPECT_EQ(Show(&removed), "[<hole>,<hole>,<hole>,2]");
+  EXPECT_EQ(GetShow(b, "4294967285"), "1");
+  EXPECT_EQ(GetShow(b, "length"), "4294967291");
+  Call(b, "splice", "1, 0, 'y', 'z'");
+  EXPECT_EQ(GetShow(b, "2"), "'z'");
+  EXPECT_EQ(GetShow(b, "4294967287"), "1");
+  EXPECT_EQ(GetShow(b, "length"), "4294967293");
+  EXPECT_EQ(GetShow(Call(b, "slice", "4294967280").pObj, "7"), "1");
+  EXPECT_EQ(GetShow(Call(make(), "concat").pObj, "4294967290"), "2");
+  EXPECT_EQ(Thrown(), "<none>");
+}
+
 TEST_F(ArrayObjects, ArrayFunctionMakesEmptyOrFilledArraysAndRefusesBadLengths) {
   struct Row {
     const char* args;
