@@ -12,6 +12,7 @@
 #include "engine/core/collector.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "engine/script/js_builtin_values.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_exception.h"
 #include "engine/script/js_function.h"
@@ -32,7 +33,6 @@ constexpr int kStoreSlot = -2;
 // The longest text join builds.
 constexpr size_t kMaxText = size_t(1) << 29;
 
-bool HoldsObject(const RValue* v) { return RValue_Kind(v) == VALUE_OBJECT && v->pObj; }
 bool IsUnset(const RValue* v) { return RValue_Kind(v) == VALUE_UNSET; }
 
 // The element store: cells [0, m_capacity) in m_yyvars (all of them in use
@@ -145,23 +145,11 @@ struct ElementStore : QXObjectBase {
 ElementStore* StoreOf(const QXObjectBase* array) {
   if (!array || !array->m_className || strcmp(array->m_className, "Array") != 0) return nullptr;
   const RValue* cell = array->PeekSlotRef(kStoreSlot);
-  if (!cell || !HoldsObject(cell)) return nullptr;
+  if (!cell || !JS_HoldsObject(cell)) return nullptr;
   return dynamic_cast<ElementStore*>(cell->pObj);
 }
 
 QXObjectBase* SelfObject(CInstance* self) { return reinterpret_cast<QXObjectBase*>(self); }
-
-void SetNumber(RValue& out, double d) {
-  FREE_RValue(&out);
-  RValue_SetReal(&out, d);
-}
-
-void SetBool(RValue& out, bool b) {
-  FREE_RValue(&out);
-  out.val = b ? 1.0 : 0.0;
-  out.flags = 0;
-  out.kind = VALUE_BOOL;
-}
 
 void SetObject(RValue& out, QXObjectBase* o) {
   FREE_RValue(&out);
@@ -176,19 +164,6 @@ void MoveInto(RValue& out, RValue* value) {
   out.flags = 0;
 }
 
-// A value that releases itself.
-struct Held {
-  RValue v;
-  Held() { RValue_SetUndefined(&v); }
-  ~Held() { FREE_RValue(&v); }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  void Reset() {
-    FREE_RValue(&v);
-    RValue_SetUndefined(&v);
-  }
-};
-
 struct IndexName {
   char text[16];
   explicit IndexName(uint64_t i) { snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(i)); }
@@ -202,10 +177,10 @@ int LengthOf(QXObjectBase* o, uint32_t* length) {
     *length = s->m_length;
     return 0;
   }
-  Held v;
+  JSHeld v;
   if (F_JS_Object_Get(o, &v.v, "length") == 2) return 2;
   if (IsUnset(&v.v)) RValue_SetUndefined(&v.v);
-  Held n;
+  JSHeld n;
   int rc = F_JS_ToUint32(&n.v, &v.v);
   if (rc) return rc;
   *length = static_cast<uint32_t>(JS_NumberOf(&n.v));
@@ -270,7 +245,7 @@ int DeleteIndex(QXObjectBase* o, uint64_t i) {
   }
   IndexName name(i);
   if (!JS_Object_Delete(o, name.text, true)) return 2;
-  Held out;
+  JSHeld out;
   JS_DeleteProperty(o, &out.v, name.text, true);
   return g_fThrownExceptionUnwinding ? 2 : 0;
 }
@@ -319,7 +294,7 @@ int MoveBlock(QXObjectBase* o, uint64_t from, uint64_t end, int64_t delta) {
     auto step = [&](uint64_t k) {
       uint64_t to = uint64_t(int64_t(k) + delta);
       if (!HasIndex(o, k)) return DeleteIndex(o, to);
-      Held v;
+      JSHeld v;
       if (GetIndex(o, k, &v.v)) return 2;
       return PutIndex(o, to, &v.v);
     };
@@ -367,18 +342,6 @@ QXObjectBase* ThisObject(CInstance* self) {
   QXObjectBase* o = SelfObject(self);
   if (!o) JSThrowTypeError("NoMessage");
   return o;
-}
-
-// ToInteger of argument i (missing: undefined, so 0).
-double IntegerArgument(int argc, RValue* args, int i, int* rc) {
-  if (i >= argc) return 0.0;
-  Held n;
-  *rc = F_JS_ToNumber(&n.v, &args[i]);
-  if (*rc) {
-    if (*rc == 1) JSThrowTypeError("NoMessage");
-    return 0.0;
-  }
-  return F_JS_ToInteger(&n.v);
 }
 
 // A relative position (slice, splice) clamped into [0, len].
@@ -517,7 +480,7 @@ bool JS_IsArrayIndexName(const char* name, uint32_t* index) {
 bool JSArrayGet(const RValue* object, const RValue* key, RValue* out) {
   FREE_RValue(out);
   RValue_SetUndefined(out);
-  if (!HoldsObject(object)) return false;
+  if (!JS_HoldsObject(object)) return false;
   QXObjectBase* o = object->pObj;
   if (ElementStore* s = StoreOf(o)) {
     uint32_t k = RValue_Kind(key);
@@ -616,13 +579,13 @@ int JS_Array_DefineOwnProperty(QXObjectBase* object, const char* name, RValue* d
 
 void F_JS_Array_getLength(RValue& result, CInstance* self, CInstance*, int, RValue*) {
   ElementStore* s = StoreOf(SelfObject(self));
-  SetNumber(result, s ? static_cast<double>(s->m_length) : 0.0);
+  JS_SetResultNumber(result, s ? static_cast<double>(s->m_length) : 0.0);
 }
 
 void F_JS_Array_setLength(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   QXObjectBase* o = SelfObject(self);
   if (!StoreOf(o)) return;
-  Held number;
+  JSHeld number;
   if (argc > 0) {
     int rc = F_JS_ToNumber(&number.v, &args[0]);
     if (rc) {
@@ -643,9 +606,9 @@ void F_JS_Array_setLength(RValue& result, CInstance* self, CInstance*, int argc,
 }
 
 void F_JS_Array_isArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  bool is = argc > 0 && HoldsObject(&args[0]) && args[0].pObj->m_className &&
+  bool is = argc > 0 && JS_HoldsObject(&args[0]) && args[0].pObj->m_className &&
             strcmp(args[0].pObj->m_className, "Array") == 0;
-  SetBool(result, is);
+  JS_SetResultBool(result, is);
 }
 
 namespace {
@@ -694,24 +657,24 @@ int JoinInto(QXObjectBase* o, const std::string& separator, std::string* out, co
   for (uint64_t at = 0; at < indices.Count(); ++at) {
     const uint64_t i = indices.At(at);
     if (!separate(i)) return 2;
-    Held e;
+    JSHeld e;
     if (GetIndex(o, i, &e.v) == 2) return 2;
     uint32_t k = RValue_Kind(&e.v);
     if (k == VALUE_UNDEFINED || k == VALUE_NULL || k == VALUE_UNSET) continue;
-    Held text;
+    JSHeld text;
     if (locale) {
-      Held object;
-      if (F_JS_ToObject(&object.v, &e.v) != 0 || !HoldsObject(&object.v)) {
+      JSHeld object;
+      if (F_JS_ToObject(&object.v, &e.v) != 0 || !JS_HoldsObject(&object.v)) {
         JSThrowTypeError(failure);
         return 2;
       }
-      Held method;
+      JSHeld method;
       if (F_JS_Object_Get(object.v.pObj, &method.v, "toLocaleString") == 2) return 2;
       if (!JS_IsCallable(&method.v)) {
         JSThrowTypeError(failure);
         return 2;
       }
-      Held r;
+      JSHeld r;
       rc = JS_CallFunction(object.v.pObj, &r.v, method.v.pObj, 0, nullptr);
       if (rc == 2) return 2;
       rc = F_JS_ToString(&text.v, &r.v);
@@ -749,7 +712,7 @@ void JoinResult(RValue& result, CInstance* self, const std::string& separator, c
 void JS_Array_prototype_join(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   std::string separator = ",";
   if (argc > 0 && RValue_Kind(&args[0]) != VALUE_UNDEFINED) {
-    Held s;
+    JSHeld s;
     int rc = F_JS_ToString(&s.v, &args[0]);
     if (rc) {
       if (rc == 1) JSThrowTypeError("Array.join : toString on seperator caused exception");
@@ -767,10 +730,10 @@ void JS_Array_prototype_toLocaleString(RValue& result, CInstance* self, CInstanc
 void JS_Array_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*) {
   QXObjectBase* o = ThisObject(self);
   if (!o) return;
-  Held join;
+  JSHeld join;
   if (F_JS_Object_Get(o, &join.v, "join") == 2) return;
   if (JS_IsCallable(&join.v)) {
-    Held r;
+    JSHeld r;
     if (JS_CallFunction(o, &r.v, join.v.pObj, 0, nullptr) == 2) return;
     MoveInto(result, &r.v);
     RValue_SetUndefined(&r.v);
@@ -791,7 +754,7 @@ void JS_Array_prototype_concat(RValue& result, CInstance* self, CInstance*, int 
   for (int item = -1; item < argc && ok; ++item) {
     RValue thisValue = JS_ObjectValue(o);
     const RValue* e = item < 0 ? &thisValue : &args[item];
-    if (HoldsObject(e) && StoreOf(e->pObj)) {
+    if (JS_HoldsObject(e) && StoreOf(e->pObj)) {
       QXObjectBase* from = e->pObj;
       uint32_t len = JS_ArrayLength(from);
       if (n + len > uint64_t(kMaxIndex) + 1) {
@@ -803,7 +766,7 @@ void JS_Array_prototype_concat(RValue& result, CInstance* self, CInstance*, int 
       for (uint64_t at = 0; at < indices.Count() && ok; ++at) {
         const uint64_t k = indices.At(at);
         if (!HasIndex(from, k)) continue;
-        Held v;
+        JSHeld v;
         if (GetIndex(from, k, &v.v) == 2) {
           ok = false;
           break;
@@ -835,7 +798,7 @@ void JS_Array_prototype_pop(RValue& result, CInstance* self, CInstance*, int, RV
     RValue_SetUndefined(&result);
     return;
   }
-  Held e;
+  JSHeld e;
   if (GetIndex(o, len - 1, &e.v) || DeleteIndex(o, len - 1) || PutLength(o, len - 1)) return;
   MoveInto(result, &e.v);
   RValue_SetUndefined(&e.v);
@@ -859,7 +822,7 @@ void JS_Array_prototype_push(RValue& result, CInstance* self, CInstance*, int ar
     return;
   }
   if (PutLength(o, static_cast<double>(n))) return;
-  SetNumber(result, static_cast<double>(n));
+  JS_SetResultNumber(result, static_cast<double>(n));
 }
 
 void JS_Array_prototype_reverse(RValue& result, CInstance* self, CInstance*, int, RValue*) {
@@ -882,7 +845,7 @@ void JS_Array_prototype_reverse(RValue& result, CInstance* self, CInstance*, int
   for (uint64_t p = 0; p < pairs; ++p) {
     uint64_t lower = indices.sparse ? lowers[static_cast<size_t>(p)] : p;
     uint64_t upper = len - 1 - lower;
-    Held lv, uv;
+    JSHeld lv, uv;
     bool hasLower = HasIndex(o, lower), hasUpper = HasIndex(o, upper);
     if (hasLower && GetIndex(o, lower, &lv.v)) return;
     if (hasUpper && GetIndex(o, upper, &uv.v)) return;
@@ -908,7 +871,7 @@ void JS_Array_prototype_shift(RValue& result, CInstance* self, CInstance*, int, 
     RValue_SetUndefined(&result);
     return;
   }
-  Held first;
+  JSHeld first;
   if (GetIndex(o, 0, &first.v)) return;
   if (MoveBlock(o, 1, len, -1) || DeleteIndex(o, len - 1) || PutLength(o, len - 1)) return;
   MoveInto(result, &first.v);
@@ -929,7 +892,7 @@ void JS_Array_prototype_unshift(RValue& result, CInstance* self, CInstance*, int
     if (PutIndex(o, static_cast<uint64_t>(j), &args[j])) return;
   double n = double(len) + argc;
   if (PutLength(o, n)) return;
-  SetNumber(result, n);
+  JS_SetResultNumber(result, n);
 }
 
 namespace {
@@ -941,7 +904,7 @@ QXObjectBase* CopyRange(QXObjectBase* o, uint64_t start, uint64_t end) {
   for (uint64_t at = 0; at < indices.Count(); ++at) {
     const uint64_t k = indices.At(at);
     if (!HasIndex(o, k)) continue;
-    Held v;
+    JSHeld v;
     if (GetIndex(o, k, &v.v) || !JS_ArraySetElement(a, static_cast<uint32_t>(k - start), &v.v)) {
       PopContextStack();
       return nullptr;
@@ -959,11 +922,11 @@ void JS_Array_prototype_slice(RValue& result, CInstance* self, CInstance*, int a
   uint32_t len;
   if (LengthOf(o, &len)) return;
   int rc = 0;
-  double start = Relative(IntegerArgument(argc, args, 0, &rc), len);
+  double start = Relative(JS_IntegerArgument(argc, args, 0, &rc), len);
   if (rc) return;
   double end = len;
   if (argc > 1 && RValue_Kind(&args[1]) != VALUE_UNDEFINED) {
-    end = Relative(IntegerArgument(argc, args, 1, &rc), len);
+    end = Relative(JS_IntegerArgument(argc, args, 1, &rc), len);
     if (rc) return;
   }
   if (end < start) end = start;
@@ -976,11 +939,11 @@ void JS_Array_prototype_splice(RValue& result, CInstance* self, CInstance*, int 
   uint32_t len;
   if (LengthOf(o, &len)) return;
   int rc = 0;
-  double start = Relative(IntegerArgument(argc, args, 0, &rc), len);
+  double start = Relative(JS_IntegerArgument(argc, args, 0, &rc), len);
   if (rc) return;
   double count = 0;
   if (argc > 1) {
-    count = IntegerArgument(argc, args, 1, &rc);
+    count = JS_IntegerArgument(argc, args, 1, &rc);
     if (rc) return;
     count = std::fmin(std::fmax(count, 0), len - start);
   }
@@ -1051,14 +1014,14 @@ int CompareCalling(void* context, uint32_t a, uint32_t b) {
   RValue pair[2];
   pair[0] = (*c->values)[a];
   pair[1] = (*c->values)[b];
-  Held r;
+  JSHeld r;
   int rc = JS_CallFunction(nullptr, &r.v, c->comparator, 2, pair);
   if (rc == 1) {
     JSThrowTypeError("Could not call comparison function from Array.prototype.sort");
     return 2;
   }
   if (rc == 2) return 2;
-  Held n;
+  JSHeld n;
   rc = F_JS_ToNumber(&n.v, &r.v);
   if (rc) {
     if (rc == 1) JSThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");
@@ -1111,7 +1074,7 @@ void JS_Array_prototype_sort(RValue& result, CInstance* self, CInstance*, int ar
   if (!comparator) {
     keys.reserve(values.size());
     for (RValue& v : values) {
-      Held text;
+      JSHeld text;
       int rc = F_JS_ToString(&text.v, &v);
       if (rc) {
         if (rc == 1) JSThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");
@@ -1147,21 +1110,21 @@ void JS_Array_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int
   RValue_SetUndefined(&undefined);
   const RValue* search = argc > 0 ? &args[0] : &undefined;
   int rc = 0;
-  double from = IntegerArgument(argc, args, 1, &rc);
+  double from = JS_IntegerArgument(argc, args, 1, &rc);
   if (rc) return;
   if (from < 0) from = from + len < 0 ? 0 : from + len;
   Indices indices(o, from < len ? static_cast<uint64_t>(from) : len, len);
   for (uint64_t at = 0; at < indices.Count(); ++at) {
     const uint64_t i = indices.At(at);
     if (!HasIndex(o, i)) continue;
-    Held e;
+    JSHeld e;
     if (GetIndex(o, i, &e.v)) return;
     if (JS_Global_abstractStrictEqualityComparison(search, &e.v)) {
-      SetNumber(result, double(i));
+      JS_SetResultNumber(result, double(i));
       return;
     }
   }
-  SetNumber(result, -1);
+  JS_SetResultNumber(result, -1);
 }
 
 void JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -1175,7 +1138,7 @@ void JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*,
   double from = double(len) - 1;
   if (argc > 1) {
     int rc = 0;
-    double n = IntegerArgument(argc, args, 1, &rc);
+    double n = JS_IntegerArgument(argc, args, 1, &rc);
     if (rc) return;
     from = n >= 0 ? std::fmin(n, double(len) - 1) : double(len) + n;
   }
@@ -1183,14 +1146,14 @@ void JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*,
   for (uint64_t at = indices.Count(); at-- > 0;) {
     const uint64_t i = indices.At(at);
     if (!HasIndex(o, i)) continue;
-    Held e;
+    JSHeld e;
     if (GetIndex(o, i, &e.v)) return;
     if (JS_Global_abstractStrictEqualityComparison(search, &e.v)) {
-      SetNumber(result, double(i));
+      JS_SetResultNumber(result, double(i));
       return;
     }
   }
-  SetNumber(result, -1);
+  JS_SetResultNumber(result, -1);
 }
 
 // ---- iteration ----
@@ -1209,7 +1172,7 @@ void Iterate(Walk walk, const char* name, RValue& result, CInstance* self, int a
     JSThrowTypeError((std::string("Could not call comparison function from Array.prototype.") + name).c_str());
     return;
   }
-  QXObjectBase* thisArg = argc > 1 && HoldsObject(&args[1]) ? args[1].pObj : nullptr;
+  QXObjectBase* thisArg = argc > 1 && JS_HoldsObject(&args[1]) ? args[1].pObj : nullptr;
   QXObjectBase* a = nullptr;
   if (walk == Walk::Map) {
     a = JS_NewArray(len < kMaxReserve ? len : kMaxReserve);
@@ -1230,23 +1193,23 @@ void Iterate(Walk walk, const char* name, RValue& result, CInstance* self, int a
     // The callback may shrink or grow the array: every index is read anew.
     if (!HasIndex(o, i)) continue;
     RValue call[3];
-    Held value;
+    JSHeld value;
     if (GetIndex(o, i, &value.v)) return;
     if (IsUnset(&value.v)) RValue_SetUndefined(&value.v);
     call[0] = value.v;
     RValue_SetReal(&call[1], static_cast<double>(i));
     call[2] = JS_ObjectValue(o);
-    Held r;
+    JSHeld r;
     int rc = JS_CallFunction(thisArg, &r.v, callback, 3, call);
     if (rc == 1) JSThrowTypeError((std::string("Type error occurred in function called by Array.prototype.") + name).c_str());
     if (rc) return;
     bool truth = JS_ToBoolean(&r.v);
     switch (walk) {
       case Walk::Every:
-        if (!truth) return SetBool(result, false);
+        if (!truth) return JS_SetResultBool(result, false);
         break;
       case Walk::Some:
-        if (truth) return SetBool(result, true);
+        if (truth) return JS_SetResultBool(result, true);
         break;
       case Walk::ForEach:
         break;
@@ -1260,9 +1223,9 @@ void Iterate(Walk walk, const char* name, RValue& result, CInstance* self, int a
   }
   switch (walk) {
     case Walk::Every:
-      return SetBool(result, true);
+      return JS_SetResultBool(result, true);
     case Walk::Some:
-      return SetBool(result, false);
+      return JS_SetResultBool(result, false);
     case Walk::ForEach:
       FREE_RValue(&result);
       RValue_SetUndefined(&result);
@@ -1288,7 +1251,7 @@ void Reduce(bool right, RValue& result, CInstance* self, int argc, RValue* args)
   // Position p of the walk, in the walk's direction.
   auto indexAt = [&](uint64_t p) { return indices.At(right ? count - 1 - p : p); };
   uint64_t p = 0;
-  Held accumulator;
+  JSHeld accumulator;
   if (argc > 1) {
     COPY_RValue(&accumulator.v, &args[1]);
   } else {
@@ -1307,7 +1270,7 @@ void Reduce(bool right, RValue& result, CInstance* self, int argc, RValue* args)
   for (; p < count; ++p) {
     const uint64_t k = indexAt(p);
     if (!HasIndex(o, k)) continue;
-    Held value;
+    JSHeld value;
     if (GetIndex(o, k, &value.v)) return;
     RValue call[4];
     call[0] = accumulator.v;
@@ -1316,7 +1279,7 @@ void Reduce(bool right, RValue& result, CInstance* self, int argc, RValue* args)
     if (IsUnset(&call[1])) RValue_SetUndefined(&call[1]);
     RValue_SetReal(&call[2], static_cast<double>(k));
     call[3] = JS_ObjectValue(o);
-    Held r;
+    JSHeld r;
     int rc = JS_CallFunction(nullptr, &r.v, callback, 4, call);
     if (rc == 1) JSThrowTypeError((std::string("Type error occurred in function called by Array.prototype.") + name).c_str());
     if (rc) return;

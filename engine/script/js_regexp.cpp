@@ -11,6 +11,7 @@
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
 #include "engine/script/js_array.h"
+#include "engine/script/js_builtin_values.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_exception.h"
 #include "engine/script/js_function.h"
@@ -23,20 +24,8 @@ unsigned long g_JSRegExpRecursionLimit = JS_REGEXP_DEFAULT_RECURSION_LIMIT;
 
 namespace {
 
-bool HoldsObject(const RValue* v) { return RValue_Kind(v) == VALUE_OBJECT && v->pObj; }
 
-struct Held {
-  RValue v;
-  Held() { RValue_SetUndefined(&v); }
-  ~Held() { FREE_RValue(&v); }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-};
-
-void SetText(RValue& out, const std::string& text) {
-  FREE_RValue(&out);
-  QXCreateString(&out, text.c_str());
-}
+void SetText(RValue& out, const std::string& text) { JS_SetResultText(out, text.c_str()); }
 
 bool Flag(QXObjectBase* rx, const char* name) {
   RValue v;
@@ -63,10 +52,10 @@ int SetLastIndex(QXObjectBase* rx, double n, bool throwFlag) {
 
 // ToInteger of "lastIndex"; result code.
 int LastIndex(QXObjectBase* rx, double* out) {
-  Held v;
+  JSHeld v;
   if (F_JS_Object_Get(rx, &v.v, "lastIndex") == 2) return 2;
   if (RValue_Kind(&v.v) == VALUE_UNSET) RValue_SetUndefined(&v.v);
-  Held n;
+  JSHeld n;
   int rc = F_JS_ToNumber(&n.v, &v.v);
   if (rc == 1) JSThrowTypeError("NoMessage");
   if (rc) return rc;
@@ -166,11 +155,11 @@ QXObjectBase* MatchArray(QXObjectBase* rx, const RValue* subject, const std::vec
 // The RegExp of a match or search argument: the argument itself, or a new
 // one made from it; null after an exception.
 QXObjectBase* RegExpArgument(int argc, RValue* args, RValue* made) {
-  if (argc > 0 && HoldsObject(&args[0]) && JS_IsRegExpObject(args[0].pObj)) return args[0].pObj;
+  if (argc > 0 && JS_HoldsObject(&args[0]) && JS_IsRegExpObject(args[0].pObj)) return args[0].pObj;
   RValue undefined;
   RValue_SetUndefined(&undefined);
   JS_RegExp(*made, nullptr, nullptr, 1, argc > 0 ? &args[0] : &undefined);
-  if (g_fThrownExceptionUnwinding || !HoldsObject(made)) return nullptr;
+  if (g_fThrownExceptionUnwinding || !JS_HoldsObject(made)) return nullptr;
   return made->pObj;
 }
 
@@ -209,7 +198,7 @@ void JS_RegExp(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   const RValue* pattern = argc > 0 ? &args[0] : &undefined;
   const RValue* flagsArg = argc > 1 ? &args[1] : &undefined;
   std::string source, flags;
-  if (HoldsObject(pattern) && JS_IsRegExpObject(pattern->pObj)) {
+  if (JS_HoldsObject(pattern) && JS_IsRegExpObject(pattern->pObj)) {
     if (RValue_Kind(flagsArg) != VALUE_UNDEFINED) {
       JSThrowTypeError("flags is not undefined at RegExp construction");
       return;
@@ -221,14 +210,14 @@ void JS_RegExp(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     if (Flag(from, "multiline")) flags += 'm';
   } else {
     if (RValue_Kind(pattern) != VALUE_UNDEFINED) {
-      Held text;
+      JSHeld text;
       int rc = F_JS_ToString(&text.v, pattern);
       if (rc == 1) JSThrowTypeError("Could not convert pattern argument to a string in new RegExp");
       if (rc) return;
       source = JS_StringText(&text.v);
     }
     if (RValue_Kind(flagsArg) != VALUE_UNDEFINED) {
-      Held text;
+      JSHeld text;
       int rc = F_JS_ToString(&text.v, flagsArg);
       if (rc == 1) JSThrowTypeError("Could not convert flags argument to a string in new RegExp");
       if (rc) return;
@@ -272,38 +261,34 @@ void F_JSRegExpCall(RValue& result, CInstance* self, CInstance* other, int argc,
   JS_RegExp(result, self, other, argc, args);
 }
 
+namespace {
+// exec and test: self checked, the subject converted, one exec step.
+// Answers the pair count, 0 for no match, -1 after an exception.
+int ExecOnSelf(CInstance* self, int argc, RValue* args, JSHeld* subject, std::vector<int>* v, QXObjectBase** rx) {
+  *rx = RegExpSelf(self);
+  if (!*rx || Subject(argc, args, &subject->v)) return -1;
+  const char* text = JS_StringText(&subject->v);
+  return ExecStep(*rx, text, strlen(text), v);
+}
+}  // namespace
+
 void JS_RegExp_prototype_exec(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  QXObjectBase* rx = RegExpSelf(self);
-  if (!rx) return;
-  Held s;
-  if (Subject(argc, args, &s.v)) return;
-  const char* text = JS_StringText(&s.v);
+  JSHeld s;
   std::vector<int> v;
-  int pairs = ExecStep(rx, text, strlen(text), &v);
+  QXObjectBase* rx;
+  int pairs = ExecOnSelf(self, argc, args, &s, &v, &rx);
   if (pairs < 0) return;
+  if (pairs == 0) return JS_SetResultNull(result);
   FREE_RValue(&result);
-  if (pairs == 0) {
-    result.v64 = 0;
-    result.flags = 0;
-    result.kind = VALUE_NULL;
-    return;
-  }
   result = JS_ObjectValue(MatchArray(rx, &s.v, v, pairs));
 }
 
 void JS_RegExp_prototype_test(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  QXObjectBase* rx = RegExpSelf(self);
-  if (!rx) return;
-  Held s;
-  if (Subject(argc, args, &s.v)) return;
-  const char* text = JS_StringText(&s.v);
+  JSHeld s;
   std::vector<int> v;
-  int pairs = ExecStep(rx, text, strlen(text), &v);
-  if (pairs < 0) return;
-  FREE_RValue(&result);
-  result.val = pairs > 0 ? 1.0 : 0.0;
-  result.flags = 0;
-  result.kind = VALUE_BOOL;
+  QXObjectBase* rx;
+  int pairs = ExecOnSelf(self, argc, args, &s, &v, &rx);
+  if (pairs >= 0) JS_SetResultBool(result, pairs > 0);
 }
 
 void JS_RegExp_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*) {
@@ -319,7 +304,7 @@ void JS_RegExp_prototype_toString(RValue& result, CInstance* self, CInstance*, i
 // ---- String methods ----
 
 void JS_String_prototype_match(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  Held s, made;
+  JSHeld s, made;
   if (JS_ThisText(self, &s.v)) return;
   QXObjectBase* rx = RegExpArgument(argc, args, &made.v);
   if (!rx) return;
@@ -329,14 +314,9 @@ void JS_String_prototype_match(RValue& result, CInstance* self, CInstance*, int 
   if (!Flag(rx, "global")) {
     int pairs = ExecStep(rx, text, length, &v);
     if (pairs < 0) return;
+    if (pairs == 0) return JS_SetResultNull(result);
     FREE_RValue(&result);
-    if (pairs == 0) {
-      result.v64 = 0;
-      result.flags = 0;
-      result.kind = VALUE_NULL;
-    } else {
-      result = JS_ObjectValue(MatchArray(rx, &s.v, v, pairs));
-    }
+    result = JS_ObjectValue(MatchArray(rx, &s.v, v, pairs));
     return;
   }
   if (SetLastIndex(rx, 0, true)) return;
@@ -365,18 +345,13 @@ void JS_String_prototype_match(RValue& result, CInstance* self, CInstance*, int 
     FREE_RValue(&whole);
     if (!ok) return;
   }
+  if (JS_ArrayLength(a) == 0) return JS_SetResultNull(result);
   FREE_RValue(&result);
-  if (JS_ArrayLength(a) == 0) {
-    result.v64 = 0;
-    result.flags = 0;
-    result.kind = VALUE_NULL;
-    return;
-  }
   result = JS_ObjectValue(a);
 }
 
 void JS_String_prototype_search(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  Held s, made;
+  JSHeld s, made;
   if (JS_ThisText(self, &s.v)) return;
   QXObjectBase* rx = RegExpArgument(argc, args, &made.v);
   if (!rx) return;
@@ -457,12 +432,12 @@ int Build(std::string* out, const char* S, size_t length, const std::vector<Matc
       QXCreateString(&subject, S);
       call.push_back(index);
       call.push_back(subject);
-      Held r;
+      JSHeld r;
       int rc = JS_CallFunction(g_pScopeHead, &r.v, function, static_cast<int>(call.size()), call.data());
       FREE_RValue(&subject);
       if (rc == 1) JSThrowTypeError("NoMessage");
       if (rc) return rc;
-      Held text;
+      JSHeld text;
       rc = F_JS_ToString(&text.v, &r.v);
       if (rc == 1) JSThrowTypeError("NoMessage");
       if (rc) return rc;
@@ -479,7 +454,7 @@ int Build(std::string* out, const char* S, size_t length, const std::vector<Matc
 }  // namespace
 
 void JS_String_prototype_replace(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  Held s;
+  JSHeld s;
   if (JS_ThisText(self, &s.v)) return;
   const char* S = JS_StringText(&s.v);
   const size_t length = strlen(S);
@@ -489,7 +464,7 @@ void JS_String_prototype_replace(RValue& result, CInstance* self, CInstance*, in
   QXObjectBase* function = JS_IsCallable(replacement) ? replacement->pObj : nullptr;
   std::string tpl;
   if (!function) {
-    Held t;
+    JSHeld t;
     int rc = F_JS_ToString(&t.v, replacement);
     if (rc == 1) JSThrowTypeError("NoMessage");
     if (rc) return;
@@ -500,7 +475,7 @@ void JS_String_prototype_replace(RValue& result, CInstance* self, CInstance*, in
     std::vector<Match>* m;
     ~Release() { ReleaseMatches(*m); }
   } release{&matches};
-  if (argc > 0 && HoldsObject(&args[0]) && JS_IsRegExpObject(args[0].pObj)) {
+  if (argc > 0 && JS_HoldsObject(&args[0]) && JS_IsRegExpObject(args[0].pObj)) {
     QXObjectBase* rx = args[0].pObj;
     const bool global = Flag(rx, "global");
     if (global && SetLastIndex(rx, 0, true)) return;
@@ -522,7 +497,7 @@ void JS_String_prototype_replace(RValue& result, CInstance* self, CInstance*, in
       start = size_t(v[1]) + (v[1] == v[0] ? 1 : 0);
     }
   } else {
-    Held pattern;
+    JSHeld pattern;
     RValue undefinedPattern;
     RValue_SetUndefined(&undefinedPattern);
     int rc = F_JS_ToString(&pattern.v, argc > 0 ? &args[0] : &undefinedPattern);

@@ -12,6 +12,7 @@
 #include "engine/core/collector.h"
 #include "engine/core/memory_manager.h"
 #include "engine/script/js_array.h"
+#include "engine/script/js_builtin_values.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_exception.h"
 #include "engine/script/js_function.h"
@@ -21,28 +22,9 @@
 
 namespace {
 
-bool HoldsObject(const RValue* v) { return RValue_Kind(v) == VALUE_OBJECT && v->pObj; }
 
-// A value that releases itself.
-struct Held {
-  RValue v;
-  Held() { RValue_SetUndefined(&v); }
-  ~Held() { FREE_RValue(&v); }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-};
-
-void SetText(RValue& out, const char* text) {
-  FREE_RValue(&out);
-  QXCreateString(&out, text);
-}
-
-void SetText(RValue& out, const std::string& text) { SetText(out, text.c_str()); }
-
-void SetNumber(RValue& out, double d) {
-  FREE_RValue(&out);
-  RValue_SetReal(&out, d);
-}
+void SetText(RValue& out, const char* text) { JS_SetResultText(out, text); }
+void SetText(RValue& out, const std::string& text) { JS_SetResultText(out, text.c_str()); }
 
 // The units of a text, counted or written (units null: counted only).
 int Decode(const char* text, size_t length, uint16_t* units) {
@@ -61,19 +43,6 @@ int Decode(const char* text, size_t length, uint16_t* units) {
     n += k;
   }
   return n;
-}
-
-// ToInteger of argument i (missing: undefined); result code in *rc.
-double IntegerArgument(int argc, RValue* args, int i, int* rc) {
-  *rc = 0;
-  if (i >= argc) return 0.0;
-  Held n;
-  *rc = F_JS_ToNumber(&n.v, &args[i]);
-  if (*rc) {
-    if (*rc == 1) JSThrowTypeError("NoMessage");
-    return 0.0;
-  }
-  return F_JS_ToInteger(&n.v);
 }
 
 // ToString of argument i (missing: "undefined") into out; result code.
@@ -239,7 +208,7 @@ void JS_String_GetOwnProperty(QXObjectBase* object, RValue* out, const char* nam
   if (!JS_IsArrayIndexName(name, &index)) return;
   FREE_RValue(out);
   RValue_SetUnset(out);
-  Held text;
+  JSHeld text;
   if (!PrimitiveText(object, &text.v)) return;
   int u = UnitAt(JS_StringText(&text.v), index);
   if (u < 0) return;
@@ -269,7 +238,7 @@ int JS_ThisText(CInstance* self, RValue* out) {
 
 void F_JSStringCall(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   if (argc < 1 || RValue_Kind(&args[0]) == VALUE_UNSET) return SetText(result, "");
-  Held text;
+  JSHeld text;
   int rc = F_JS_ToString(&text.v, &args[0]);
   if (rc == 1) JSThrowTypeError("NoMessage");
   if (rc) return;
@@ -277,7 +246,7 @@ void F_JSStringCall(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 }
 
 void JS_String(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  Held text;
+  JSHeld text;
   if (argc > 0) {
     int rc = F_JS_ToString(&text.v, &args[0]);
     if (rc == 1) JSThrowTypeError("Could not convert argument to a string in new String");
@@ -291,7 +260,7 @@ void JS_String_fromCharCode(RValue& result, CInstance*, CInstance*, int argc, RV
   std::vector<uint16_t> units;
   units.reserve(size_t(argc));
   for (int i = 0; i < argc; ++i) {
-    Held n;
+    JSHeld n;
     int rc = F_JS_ToNumber(&n.v, &args[i]);
     if (rc == 1) JSThrowTypeError("NoMessage");
     if (rc) return;
@@ -304,7 +273,7 @@ void JS_String_fromCharCode(RValue& result, CInstance*, CInstance*, int argc, RV
 
 void JS_String_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*) {
   QXObjectBase* o = reinterpret_cast<QXObjectBase*>(self);
-  Held text;
+  JSHeld text;
   if (!o || !o->m_className || (strcmp(o->m_className, "String") != 0 && strcmp(o->m_className, "[[String]]") != 0) ||
       !PrimitiveText(o, &text.v)) {
     JSThrowTypeError("NoMessage");
@@ -314,10 +283,10 @@ void JS_String_prototype_toString(RValue& result, CInstance* self, CInstance*, i
 }
 
 void JS_String_prototype_charAt(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  Held s;
+  JSHeld s;
   if (JS_ThisText(self, &s.v)) return;
   int rc;
-  double pos = IntegerArgument(argc, args, 0, &rc);
+  double pos = JS_IntegerArgument(argc, args, 0, &rc);
   if (rc) return;
   int u = UnitAt(JS_StringText(&s.v), pos);
   uint16_t unit = static_cast<uint16_t>(u);
@@ -325,21 +294,21 @@ void JS_String_prototype_charAt(RValue& result, CInstance* self, CInstance*, int
 }
 
 void JS_String_prototype_charCodeAt(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  Held s;
+  JSHeld s;
   if (JS_ThisText(self, &s.v)) return;
   int rc;
-  double pos = IntegerArgument(argc, args, 0, &rc);
+  double pos = JS_IntegerArgument(argc, args, 0, &rc);
   if (rc) return;
   int u = UnitAt(JS_StringText(&s.v), pos);
-  SetNumber(result, u < 0 ? std::nan("") : double(u));
+  JS_SetResultNumber(result, u < 0 ? std::nan("") : double(u));
 }
 
 void JS_String_prototype_concat(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  Held s;
+  JSHeld s;
   if (JS_ThisText(self, &s.v)) return;
   std::string text = JS_StringText(&s.v);
   for (int i = 0; i < argc; ++i) {
-    Held t;
+    JSHeld t;
     if (TextArgument(argc, args, i, &t.v)) return;
     text += JS_StringText(&t.v);
   }
@@ -347,25 +316,25 @@ void JS_String_prototype_concat(RValue& result, CInstance* self, CInstance*, int
 }
 
 void JS_String_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  Held s, search;
+  JSHeld s, search;
   if (JS_ThisText(self, &s.v) || TextArgument(argc, args, 0, &search.v)) return;
   int rc;
-  double pos = IntegerArgument(argc, args, 1, &rc);
+  double pos = JS_IntegerArgument(argc, args, 1, &rc);
   if (rc) return;
   C_UTF16String S(JS_StringText(&s.v)), T(JS_StringText(&search.v));
   double start = std::fmin(std::fmax(pos, 0), S.count);
   for (int k = static_cast<int>(start); k + T.count <= S.count; ++k) {
-    if (UnitsEqual(S, k, T)) return SetNumber(result, k);
+    if (UnitsEqual(S, k, T)) return JS_SetResultNumber(result, k);
   }
-  SetNumber(result, -1);
+  JS_SetResultNumber(result, -1);
 }
 
 void JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  Held s, search;
+  JSHeld s, search;
   if (JS_ThisText(self, &s.v) || TextArgument(argc, args, 0, &search.v)) return;
   double pos = INFINITY;
   if (argc > 1) {
-    Held n;
+    JSHeld n;
     int rc = F_JS_ToNumber(&n.v, &args[1]);
     if (rc == 1) JSThrowTypeError("NoMessage");
     if (rc) return;
@@ -375,28 +344,28 @@ void JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*
   C_UTF16String S(JS_StringText(&s.v)), T(JS_StringText(&search.v));
   double start = std::fmin(std::fmax(pos, 0), S.count - T.count);
   for (int k = static_cast<int>(start); k >= 0; --k) {
-    if (UnitsEqual(S, k, T)) return SetNumber(result, k);
+    if (UnitsEqual(S, k, T)) return JS_SetResultNumber(result, k);
   }
-  SetNumber(result, -1);
+  JS_SetResultNumber(result, -1);
 }
 
 void JS_String_prototype_localeCompare(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  Held s, that;
+  JSHeld s, that;
   if (JS_ThisText(self, &s.v) || TextArgument(argc, args, 0, &that.v)) return;
   int r = strcmp(JS_StringText(&s.v), JS_StringText(&that.v));
-  SetNumber(result, r < 0 ? -1 : (r > 0 ? 1 : 0));
+  JS_SetResultNumber(result, r < 0 ? -1 : (r > 0 ? 1 : 0));
 }
 
 void JS_String_prototype_slice(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  Held s;
+  JSHeld s;
   if (JS_ThisText(self, &s.v)) return;
   int rc;
-  double from = IntegerArgument(argc, args, 0, &rc);
+  double from = JS_IntegerArgument(argc, args, 0, &rc);
   if (rc) return;
   C_UTF16String S(JS_StringText(&s.v));
   double len = S.count, to = len;
   if (Defined(argc, args, 1)) {
-    to = IntegerArgument(argc, args, 1, &rc);
+    to = JS_IntegerArgument(argc, args, 1, &rc);
     if (rc) return;
   }
   from = from < 0 ? std::fmax(len + from, 0) : std::fmin(from, len);
@@ -406,15 +375,15 @@ void JS_String_prototype_slice(RValue& result, CInstance* self, CInstance*, int 
 }
 
 void JS_String_prototype_substring(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  Held s;
+  JSHeld s;
   if (JS_ThisText(self, &s.v)) return;
   int rc;
-  double a = IntegerArgument(argc, args, 0, &rc);
+  double a = JS_IntegerArgument(argc, args, 0, &rc);
   if (rc) return;
   C_UTF16String S(JS_StringText(&s.v));
   double len = S.count, b = len;
   if (Defined(argc, args, 1)) {
-    b = IntegerArgument(argc, args, 1, &rc);
+    b = JS_IntegerArgument(argc, args, 1, &rc);
     if (rc) return;
   }
   a = std::fmin(std::fmax(a, 0), len);
@@ -425,7 +394,7 @@ void JS_String_prototype_substring(RValue& result, CInstance* self, CInstance*, 
 
 namespace {
 void MapCase(RValue& result, CInstance* self, bool upper) {
-  Held s;
+  JSHeld s;
   if (JS_ThisText(self, &s.v)) return;
   const char* text = JS_StringText(&s.v);
   size_t length = strlen(text), pos = 0;
@@ -454,7 +423,7 @@ void JS_String_prototype_toUpperCase(RValue& result, CInstance* self, CInstance*
 }
 
 void JS_String_prototype_trim(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-  Held s;
+  JSHeld s;
   if (JS_ThisText(self, &s.v)) return;
   const char* text = JS_StringText(&s.v);
   const auto* t = reinterpret_cast<const uint8_t*>(text);
@@ -479,11 +448,11 @@ bool JS_SplitAppend(QXObjectBase* array, const char* text, size_t length) {
 }
 
 void JS_String_prototype_split(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  Held s;
+  JSHeld s;
   if (JS_ThisText(self, &s.v)) return;
   uint32_t lim = 0xFFFFFFFFu;
   if (Defined(argc, args, 1)) {
-    Held n;
+    JSHeld n;
     int rc = F_JS_ToUint32(&n.v, &args[1]);
     if (rc == 1) JSThrowTypeError("NoMessage");
     if (rc) return;
@@ -508,14 +477,14 @@ void JS_String_prototype_split(RValue& result, CInstance* self, CInstance*, int 
     }
     return;
   }
-  if (HoldsObject(&args[0]) && JS_IsRegExpObject(args[0].pObj)) {
+  if (JS_HoldsObject(&args[0]) && JS_IsRegExpObject(args[0].pObj)) {
     if (JS_String_prototype_split_RegEx(a, args[0].pObj, S, lim, size)) {
       FREE_RValue(&result);
       result = JS_ObjectValue(a);
     }
     return;
   }
-  Held separator;
+  JSHeld separator;
   if (TextArgument(argc, args, 0, &separator.v)) return;
   const char* R = JS_StringText(&separator.v);
   const size_t r = strlen(R);
