@@ -787,17 +787,24 @@ void JS_Array_prototype_concat(RValue& result, CInstance* self, CInstance*, int 
   if (ok) SetObject(result, a);
 }
 
+namespace {
+// this and its length for pop and shift: an empty one gets length 0 and
+// the result undefined. False when the method is done.
+bool NonEmpty(RValue& result, CInstance* self, QXObjectBase** o, uint32_t* len) {
+  *o = ThisObject(self);
+  if (!*o || LengthOf(*o, len)) return false;
+  if (*len > 0) return true;
+  if (PutLength(*o, 0)) return false;
+  FREE_RValue(&result);
+  RValue_SetUndefined(&result);
+  return false;
+}
+}  // namespace
+
 void JS_Array_prototype_pop(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-  QXObjectBase* o = ThisObject(self);
-  if (!o) return;
+  QXObjectBase* o;
   uint32_t len;
-  if (LengthOf(o, &len)) return;
-  if (len == 0) {
-    if (PutLength(o, 0)) return;
-    FREE_RValue(&result);
-    RValue_SetUndefined(&result);
-    return;
-  }
+  if (!NonEmpty(result, self, &o, &len)) return;
   JSHeld e;
   if (GetIndex(o, len - 1, &e.v) || DeleteIndex(o, len - 1) || PutLength(o, len - 1)) return;
   MoveInto(result, &e.v);
@@ -861,16 +868,9 @@ void JS_Array_prototype_reverse(RValue& result, CInstance* self, CInstance*, int
 }
 
 void JS_Array_prototype_shift(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-  QXObjectBase* o = ThisObject(self);
-  if (!o) return;
+  QXObjectBase* o;
   uint32_t len;
-  if (LengthOf(o, &len)) return;
-  if (len == 0) {
-    if (PutLength(o, 0)) return;
-    FREE_RValue(&result);
-    RValue_SetUndefined(&result);
-    return;
-  }
+  if (!NonEmpty(result, self, &o, &len)) return;
   JSHeld first;
   if (GetIndex(o, 0, &first.v)) return;
   if (MoveBlock(o, 1, len, -1) || DeleteIndex(o, len - 1) || PutLength(o, len - 1)) return;
@@ -1321,12 +1321,7 @@ void JS_ArrayObjectSetup() {
   QXObjectBase* proto = JS_NewPlainObject();
   proto->m_className = "[[Array]]";
   g_JSArrayPrototype = proto;
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int length;
-  };
-  static const Row kMethods[] = {
+  static const JSBuiltinRow kMethods[] = {
       {"toString", JS_Array_prototype_toString, 0},   {"toLocaleString", JS_Array_prototype_toLocaleString, 0},
       {"concat", JS_Array_prototype_concat, 1},       {"join", JS_Array_prototype_join, 0},
       {"pop", JS_Array_prototype_pop, 0},             {"push", JS_Array_prototype_push, 1},
@@ -1339,14 +1334,10 @@ void JS_ArrayObjectSetup() {
       {"filter", JS_Array_prototype_filter, 1},       {"reduce", JS_Array_prototype_reduce, 1},
       {"reduceRight", JS_Array_prototype_reduceRight, 1},
   };
-  for (const Row& r : kMethods) JS_AddBuiltinFunction(proto, r.name, r.function, r.length);
+  JS_AddBuiltinFunctions(proto, kMethods, static_cast<int>(sizeof kMethods / sizeof kMethods[0]));
   LengthAccessor();
   CScriptRef* ctor = JS_SetupFunction(F_JSArrayCall, 0, false);
   ctor->m_construct = F_JSArrayCall;
   JS_AddBuiltinFunction(ctor, "isArray", F_JS_Array_isArray, 0, 0);
-  RValue* prototypeSlot = ctor->InternalGetQXVar(0);
-  *prototypeSlot = JS_ObjectValue(proto);
-  prototypeSlot->flags = 0;
-  proto->Add("constructor", static_cast<QXObjectBase*>(ctor), 0);
-  if (g_pGlobal) g_pGlobal->Add("Array", static_cast<QXObjectBase*>(ctor), 0);
+  JS_LinkConstructor(ctor, proto, 0, "Array");
 }

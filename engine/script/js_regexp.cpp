@@ -563,9 +563,5 @@ void JS_RegExpObjectSetup() {
   JS_AddBuiltinFunction(proto, "test", JS_RegExp_prototype_test, 1);
   CScriptRef* ctor = JS_SetupFunction(F_JSRegExpCall, 2, false);
   ctor->m_construct = JS_RegExp;
-  RValue* prototypeSlot = ctor->InternalGetQXVar(0);
-  *prototypeSlot = JS_ObjectValue(proto);
-  prototypeSlot->flags = JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE;
-  proto->Add("constructor", static_cast<QXObjectBase*>(ctor), 0);
-  if (g_pGlobal) g_pGlobal->Add("RegExp", static_cast<QXObjectBase*>(ctor), 0);
+  JS_LinkConstructor(ctor, proto, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE, "RegExp");
 }

@@ -2,6 +2,7 @@
 // the standard objects' set-ups.
 #include "engine/script/js_standard.h"
 
+#include "engine/core/collector.h"
 #include "engine/script/js_function.h"
 
 QXObjectBase* g_JSArrayPrototype = nullptr;
@@ -50,4 +51,17 @@ CScriptRef* JS_AddBuiltinFunction(QXObjectBase* owner, const char* name, TRoutin
   CScriptRef* ref = JS_SetupFunction(function, length, false);
   owner->Add(name, static_cast<QXObjectBase*>(ref), static_cast<int>(attributes));
   return ref;
+}
+
+void JS_AddBuiltinFunctions(QXObjectBase* owner, const JSBuiltinRow* rows, int count) {
+  for (int i = 0; i < count; ++i) JS_AddBuiltinFunction(owner, rows[i].name, rows[i].function, rows[i].length);
+}
+
+void JS_LinkConstructor(CScriptRef* constructor, QXObjectBase* prototype, uint32_t slotAttributes,
+                        const char* globalName) {
+  RValue* slot = constructor->InternalGetQXVar(0);
+  *slot = JS_ObjectValue(prototype);
+  slot->flags = slotAttributes;
+  prototype->Add("constructor", static_cast<QXObjectBase*>(constructor), 0);
+  if (g_pGlobal) g_pGlobal->Add(globalName, static_cast<QXObjectBase*>(constructor), 0);
 }

@@ -51,3 +51,18 @@ void JS_NumberObjectSetup();
 void JS_DateObjectSetup();
 void JS_RegExpObjectSetup();
 void JS_JSONObjectSetup();
+
+// A built-in function member of a prototype or constructor.
+struct JSBuiltinRow {
+  const char* name;
+  TRoutine function;
+  int length;
+};
+// Adds the rows to owner in order, with attributes JS_ATTR_BUILTIN.
+void JS_AddBuiltinFunctions(QXObjectBase* owner, const JSBuiltinRow* rows, int count);
+// Links a constructor and its prototype: the constructor's first slot holds
+// the prototype (with slotAttributes) and the prototype's "constructor"
+// member (attributes 0) the constructor; the global object, when it exists,
+// receives the constructor as globalName (attributes 0).
+void JS_LinkConstructor(CScriptRef* constructor, QXObjectBase* prototype, uint32_t slotAttributes,
+                        const char* globalName);

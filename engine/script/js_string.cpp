@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/core/collector.h"
@@ -356,40 +357,47 @@ void JS_String_prototype_localeCompare(RValue& result, CInstance* self, CInstanc
   JS_SetResultNumber(result, r < 0 ? -1 : (r > 0 ? 1 : 0));
 }
 
+namespace {
+// this as text and its UTF-16 view with slice's and substring's arguments
+// (the end is the length when undefined); false after an exception.
+bool Range(CInstance* self, int argc, RValue* args, JSHeld* s, std::unique_ptr<C_UTF16String>* view, double* from,
+           double* to) {
+  if (JS_ThisText(self, &s->v)) return false;
+  int rc;
+  *from = JS_IntegerArgument(argc, args, 0, &rc);
+  if (rc) return false;
+  *view = std::make_unique<C_UTF16String>(JS_StringText(&s->v));
+  *to = (*view)->count;
+  if (Defined(argc, args, 1)) {
+    *to = JS_IntegerArgument(argc, args, 1, &rc);
+    if (rc) return false;
+  }
+  return true;
+}
+}  // namespace
+
 void JS_String_prototype_slice(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   JSHeld s;
-  if (JS_ThisText(self, &s.v)) return;
-  int rc;
-  double from = JS_IntegerArgument(argc, args, 0, &rc);
-  if (rc) return;
-  C_UTF16String S(JS_StringText(&s.v));
-  double len = S.count, to = len;
-  if (Defined(argc, args, 1)) {
-    to = JS_IntegerArgument(argc, args, 1, &rc);
-    if (rc) return;
-  }
+  std::unique_ptr<C_UTF16String> S;
+  double from, to;
+  if (!Range(self, argc, args, &s, &S, &from, &to)) return;
+  const double len = S->count;
   from = from < 0 ? std::fmax(len + from, 0) : std::fmin(from, len);
   to = to < 0 ? std::fmax(len + to, 0) : std::fmin(to, len);
   FREE_RValue(&result);
-  S.ToUTF8(&result, static_cast<int>(from), static_cast<int>(std::fmax(to - from, 0)));
+  S->ToUTF8(&result, static_cast<int>(from), static_cast<int>(std::fmax(to - from, 0)));
 }
 
 void JS_String_prototype_substring(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   JSHeld s;
-  if (JS_ThisText(self, &s.v)) return;
-  int rc;
-  double a = JS_IntegerArgument(argc, args, 0, &rc);
-  if (rc) return;
-  C_UTF16String S(JS_StringText(&s.v));
-  double len = S.count, b = len;
-  if (Defined(argc, args, 1)) {
-    b = JS_IntegerArgument(argc, args, 1, &rc);
-    if (rc) return;
-  }
+  std::unique_ptr<C_UTF16String> S;
+  double a, b;
+  if (!Range(self, argc, args, &s, &S, &a, &b)) return;
+  const double len = S->count;
   a = std::fmin(std::fmax(a, 0), len);
   b = std::fmin(std::fmax(b, 0), len);
   FREE_RValue(&result);
-  S.ToUTF8(&result, static_cast<int>(std::fmin(a, b)), static_cast<int>(std::fabs(a - b)));
+  S->ToUTF8(&result, static_cast<int>(std::fmin(a, b)), static_cast<int>(std::fabs(a - b)));
 }
 
 namespace {
@@ -522,12 +530,7 @@ void JS_StringSetup() {
   QXObjectBase* proto = JS_NewPlainObject();
   proto->m_className = "[[String]]";
   g_JSStringPrototype = proto;
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int length;
-  };
-  static const Row kMethods[] = {
+  static const JSBuiltinRow kMethods[] = {
       {"toString", JS_String_prototype_toString, 0},
       {"valueOf", JS_String_prototype_toString, 0},
       {"charAt", JS_String_prototype_charAt, 1},
@@ -548,15 +551,11 @@ void JS_StringSetup() {
       {"toLocaleUpperCase", Unimplemented, 0},
       {"trim", JS_String_prototype_trim, 0},
   };
-  for (const Row& r : kMethods) JS_AddBuiltinFunction(proto, r.name, r.function, r.length);
+  JS_AddBuiltinFunctions(proto, kMethods, static_cast<int>(sizeof kMethods / sizeof kMethods[0]));
   proto->Add("length", 0.0, 0);
   proto->Add("[[PrimitiveValue]]", "", 0);
   CScriptRef* ctor = JS_SetupFunction(F_JSStringCall, 1, false);
   ctor->m_construct = JS_String;
   JS_AddBuiltinFunction(ctor, "fromCharCode", JS_String_fromCharCode, 1, 0);
-  RValue* prototypeSlot = ctor->InternalGetQXVar(0);
-  *prototypeSlot = JS_ObjectValue(proto);
-  prototypeSlot->flags = 0;
-  proto->Add("constructor", static_cast<QXObjectBase*>(ctor), 0);
-  if (g_pGlobal) g_pGlobal->Add("String", static_cast<QXObjectBase*>(ctor), 0);
+  JS_LinkConstructor(ctor, proto, 0, "String");
 }
