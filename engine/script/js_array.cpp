@@ -35,6 +35,17 @@ constexpr size_t kMaxText = size_t(1) << 29;
 
 bool IsUnset(const RValue* v) { return RValue_Kind(v) == VALUE_UNSET; }
 
+// Engine arrays know the cell that owns them: after cells move, the owner
+// is the cell at the new place (the old block is compared, never read).
+void RebaseOwners(RValue* cells, uint32_t count, uintptr_t oldBase) {
+  for (uint32_t i = 0; i < count; ++i) {
+    RValue* c = &cells[i];
+    if (RValue_Kind(c) == VALUE_ARRAY && c->pRefArray &&
+        reinterpret_cast<uintptr_t>(c->pRefArray->pOwner) == oldBase + i * sizeof(RValue))
+      c->pRefArray->pOwner = c;
+  }
+}
+
 // The element store: cells [0, m_capacity) in m_yyvars (all of them in use
 // for the collector, unset where no element is), elements at or above the
 // capacity in the slot map keyed by the index, and the length.
@@ -50,10 +61,12 @@ struct ElementStore : QXObjectBase {
   uint32_t Dense() const { return static_cast<uint32_t>(m_capacity); }
   bool Reserve(uint32_t want) {
     if (want <= Dense()) return true;
+    const uintptr_t oldBase = reinterpret_cast<uintptr_t>(m_yyvars);
     auto* cells = static_cast<RValue*>(MEM_REALLOC(m_yyvars, sizeof(RValue) * size_t(want)));
     if (!cells) return false;
     for (uint32_t i = Dense(); i < want; ++i) RValue_SetUnset(&cells[i]);
     uint32_t old = Dense();
+    if (m_yyvars && cells != m_yyvars) RebaseOwners(cells, old, oldBase);
     m_yyvars = cells;
     m_capacity = m_numVars = static_cast<int32_t>(want);
     // Far elements now inside the dense part move into it.
@@ -65,7 +78,10 @@ struct ElementStore : QXObjectBase {
       });
       for (int k : moved) {
         SlotMap::Element* e = m_yyvarsMap->Find(k);
-        m_yyvars[static_cast<uint32_t>(k)] = *e->v;
+        RValue* cell = &m_yyvars[static_cast<uint32_t>(k)];
+        *cell = *e->v;
+        if (RValue_Kind(cell) == VALUE_ARRAY && cell->pRefArray && cell->pRefArray->pOwner == e->v)
+          cell->pRefArray->pOwner = cell;
         RValuePool_Free(e->v);
         m_yyvarsMap->Delete(k);
       }
@@ -132,6 +148,7 @@ struct ElementStore : QXObjectBase {
       auto* cells = static_cast<RValue*>(MEM_ALLOC(sizeof(RValue) * size_t(keep)));
       if (cells) {
         memcpy(cells, m_yyvars, sizeof(RValue) * size_t(keep));
+        RebaseOwners(cells, keep, reinterpret_cast<uintptr_t>(m_yyvars));
         MEM_FREE(m_yyvars);
         m_yyvars = cells;
         m_capacity = m_numVars = static_cast<int32_t>(keep);

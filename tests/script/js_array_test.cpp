@@ -388,6 +388,27 @@ TEST_F(ArrayObjects, GenericMethodsWorkOnArrayLikeObjects) {
   EXPECT_EQ(GetShow(o, "length"), "2");
 }
 
+void LocaleText(RValue& result, CInstance*, CInstance*, int, RValue*) { QXCreateString(&result, "L"); }
+
+TEST_F(ArrayObjects, ToLocaleStringAndToStringFallBackAsTheStandardSays) {
+  QXObjectBase* item = NewObject();
+  item->Add("toLocaleString", static_cast<QXObjectBase*>(JS_SetupFunction(LocaleText, 0, false)), 6);
+  QXObjectBase* a = ArrayOf("[null,,undefined]");
+  RValue itemValue = Obj(item);
+  JS_ArraySetElement(a, 1, &itemValue);
+  JS_ArraySetElement(a, 3, &itemValue);
+  EXPECT_EQ(Show(Call(a, "toLocaleString")), "',L,,L'");
+  QXObjectBase* plain = NewObject();
+  JS_ArraySetElement(a, 0, Tmp(Obj(plain)));
+  Call(a, "toLocaleString");
+  EXPECT_EQ(Thrown(), "TypeError: Array.toLocaleString : toString on element caused exception");
+  // Without a callable join, toString is Object.prototype.toString's text.
+  QXObjectBase* o = NewObject("Thing");
+  o->m_pPrototype = g_JSArrayPrototype;
+  Put(o, "join", Num(1));
+  EXPECT_EQ(Show(Call(o, "toString")), "'[object Thing]'");
+}
+
 // ---- join and sort bounds ----
 
 TEST_F(ArrayObjects, CyclicJoinEndsWithARangeError) {
