@@ -396,7 +396,9 @@ QXObjectBase* JS_NewArray(uint32_t capacity) {
   RValue* cell = a->InternalGetQXVar(kStoreSlot);
   *cell = JS_ObjectValue(store);
   cell->flags = 0;
-  a->Add("length", LengthAccessor(), JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
+  // Writable, neither enumerable nor configurable: deleting "length" or
+  // redefining it as something else is refused.
+  a->Add("length", LengthAccessor(), JS_ATTR_WRITABLE);
   PopContextStack();
   return a;
 }
@@ -544,6 +546,19 @@ void JS_Array_GetOwnProperty(QXObjectBase* object, RValue* out, const char* name
 int JS_Array_DefineOwnProperty(QXObjectBase* object, const char* name, RValue* descriptor, bool throwFlag) {
   uint32_t index;
   ElementStore* s = StoreOf(object);
+  if (s && strcmp(name, "length") == 0 && !JS_IsAccessorHolder(descriptor) &&
+      (!(descriptor->flags & JS_DESC_PARTIAL) || (descriptor->flags & JS_DESC_HAS_VALUE))) {
+    // A length given as a value goes to the store, as a write of "length" does.
+    RValue value;
+    RValue_SetUndefined(&value);
+    COPY_RValue(&value, descriptor);
+    value.flags = 0;
+    RValue r;
+    RValue_SetUndefined(&r);
+    F_JS_Array_setLength(r, reinterpret_cast<CInstance*>(object), nullptr, 1, &value);
+    FREE_RValue(&value);
+    return g_fThrownExceptionUnwinding ? 2 : 1;
+  }
   if (!s || !JS_IsArrayIndexName(name, &index)) return JS_DefineOwnProperty_Internal(object, name, descriptor, throwFlag);
   auto refuse = [&]() {
     if (!throwFlag) return 0;

@@ -492,6 +492,19 @@ TEST_F(ArrayObjects, ElementReadsByKeyAndDefinitions) {
   RValue own;
   JS_GetOwnProperty(a, &own, "0");
   EXPECT_EQ(own.flags & JS_ATTR_ALL, JS_ATTR_ENUMERABLE);
+  // "length" is not configurable; defining it as a value cuts the array.
+  RValue gone;
+  JS_DeleteProperty(a, &gone, "length", false);
+  EXPECT_EQ(Show(&gone), "false");
+  EXPECT_FALSE(JS_Object_Delete(a, "length", false));
+  RValue newLength;
+  JS_MakeDataDescriptor(&newLength, Tmp(Num(1)), JS_DESC_PARTIAL | JS_DESC_HAS_VALUE);
+  EXPECT_EQ(JS_DefineOwnProperty(a, "length", &newLength, true), 1);
+  EXPECT_EQ(Show(Obj(a)), "[9]");
+  JS_MakeDataDescriptor(&newLength, Tmp(Num(-1)), JS_DESC_PARTIAL | JS_DESC_HAS_VALUE);
+  EXPECT_EQ(JS_DefineOwnProperty(a, "length", &newLength, true), 2);
+  EXPECT_EQ(Thrown(), "RangeError: NoMessage");
+  Put(a, "length", Num(3));
   // Elements written by [[Put]] are enumerable, writable and configurable.
   Put(a, "5", Num(1));
   JS_GetOwnProperty(a, &own, "5");
