@@ -166,8 +166,6 @@ ElementStore* StoreOf(const QXObjectBase* array) {
   return dynamic_cast<ElementStore*>(cell->pObj);
 }
 
-QXObjectBase* SelfObject(CInstance* self) { return reinterpret_cast<QXObjectBase*>(self); }
-
 void SetObject(RValue& out, QXObjectBase* o) {
   FREE_RValue(&out);
   out = JS_ObjectValue(o);
@@ -356,7 +354,7 @@ int DeleteRange(QXObjectBase* o, uint64_t lo, uint64_t hi) {
 
 // The object a method works on; null after a TypeError.
 QXObjectBase* ThisObject(CInstance* self) {
-  QXObjectBase* o = SelfObject(self);
+  QXObjectBase* o = JS_SelfObject(self);
   if (!o) JSThrowTypeError("NoMessage");
   return o;
 }
@@ -610,12 +608,12 @@ int JS_Array_DefineOwnProperty(QXObjectBase* object, const char* name, RValue* d
 }
 
 void F_JS_Array_getLength(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-  ElementStore* s = StoreOf(SelfObject(self));
-  JS_SetResultNumber(result, s ? static_cast<double>(s->m_length) : 0.0);
+  ElementStore* s = StoreOf(JS_SelfObject(self));
+  JS_SetNumberResult(result, s ? static_cast<double>(s->m_length) : 0.0);
 }
 
 void F_JS_Array_setLength(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  QXObjectBase* o = SelfObject(self);
+  QXObjectBase* o = JS_SelfObject(self);
   if (!StoreOf(o)) return;
   JSHeld number;
   if (argc > 0) {
@@ -640,7 +638,7 @@ void F_JS_Array_setLength(RValue& result, CInstance* self, CInstance*, int argc,
 void F_JS_Array_isArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   bool is = argc > 0 && JS_HoldsObject(&args[0]) && args[0].pObj->m_className &&
             strcmp(args[0].pObj->m_className, "Array") == 0;
-  JS_SetResultBool(result, is);
+  JS_SetBoolResult(result, is);
 }
 
 namespace {
@@ -861,7 +859,7 @@ void JS_Array_prototype_push(RValue& result, CInstance* self, CInstance*, int ar
     return;
   }
   if (PutLength(o, static_cast<double>(n))) return;
-  JS_SetResultNumber(result, static_cast<double>(n));
+  JS_SetNumberResult(result, static_cast<double>(n));
 }
 
 void JS_Array_prototype_reverse(RValue& result, CInstance* self, CInstance*, int, RValue*) {
@@ -924,7 +922,7 @@ void JS_Array_prototype_unshift(RValue& result, CInstance* self, CInstance*, int
     if (PutIndex(o, static_cast<uint64_t>(j), &args[j])) return;
   double n = double(len) + argc;
   if (PutLength(o, n)) return;
-  JS_SetResultNumber(result, n);
+  JS_SetNumberResult(result, n);
 }
 
 namespace {
@@ -1152,11 +1150,11 @@ void JS_Array_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int
     JSHeld e;
     if (GetIndex(o, i, &e.v)) return;
     if (JS_Global_abstractStrictEqualityComparison(search, &e.v)) {
-      JS_SetResultNumber(result, double(i));
+      JS_SetNumberResult(result, double(i));
       return;
     }
   }
-  JS_SetResultNumber(result, -1);
+  JS_SetNumberResult(result, -1);
 }
 
 void JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -1181,11 +1179,11 @@ void JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*,
     JSHeld e;
     if (GetIndex(o, i, &e.v)) return;
     if (JS_Global_abstractStrictEqualityComparison(search, &e.v)) {
-      JS_SetResultNumber(result, double(i));
+      JS_SetNumberResult(result, double(i));
       return;
     }
   }
-  JS_SetResultNumber(result, -1);
+  JS_SetNumberResult(result, -1);
 }
 
 // ---- iteration ----
@@ -1238,10 +1236,10 @@ void Iterate(Walk walk, const char* name, RValue& result, CInstance* self, int a
     bool truth = JS_ToBoolean(&r.v);
     switch (walk) {
       case Walk::Every:
-        if (!truth) return JS_SetResultBool(result, false);
+        if (!truth) return JS_SetBoolResult(result, false);
         break;
       case Walk::Some:
-        if (truth) return JS_SetResultBool(result, true);
+        if (truth) return JS_SetBoolResult(result, true);
         break;
       case Walk::ForEach:
         break;
@@ -1255,9 +1253,9 @@ void Iterate(Walk walk, const char* name, RValue& result, CInstance* self, int a
   }
   switch (walk) {
     case Walk::Every:
-      return JS_SetResultBool(result, true);
+      return JS_SetBoolResult(result, true);
     case Walk::Some:
-      return JS_SetResultBool(result, false);
+      return JS_SetBoolResult(result, false);
     case Walk::ForEach:
       FREE_RValue(&result);
       RValue_SetUndefined(&result);
@@ -1368,8 +1366,7 @@ void JS_ArrayObjectSetup() {
   };
   JS_AddBuiltinFunctions(proto, kMethods, static_cast<int>(sizeof kMethods / sizeof kMethods[0]));
   LengthAccessor();
-  CScriptRef* ctor = JS_SetupFunction(F_JSArrayCall, 0, false);
-  ctor->m_construct = F_JSArrayCall;
+  CScriptRef* ctor = JS_NewConstructor(F_JSArrayCall, F_JSArrayCall, 0, proto, 0);
   JS_AddBuiltinFunction(ctor, "isArray", F_JS_Array_isArray, 0, 0);
-  JS_LinkConstructor(ctor, proto, 0, "Array");
+  JS_AddToGlobal("Array", ctor);
 }

@@ -25,7 +25,7 @@ unsigned long g_JSRegExpRecursionLimit = JS_REGEXP_DEFAULT_RECURSION_LIMIT;
 namespace {
 
 
-void SetText(RValue& out, const std::string& text) { JS_SetResultText(out, text.c_str()); }
+void SetText(RValue& out, const std::string& text) { JS_SetStringResult(out, text.c_str()); }
 
 bool Flag(QXObjectBase* rx, const char* name) {
   RValue v;
@@ -288,7 +288,7 @@ void JS_RegExp_prototype_test(RValue& result, CInstance* self, CInstance*, int a
   std::vector<int> v;
   QXObjectBase* rx;
   int pairs = ExecOnSelf(self, argc, args, &s, &v, &rx);
-  if (pairs >= 0) JS_SetResultBool(result, pairs > 0);
+  if (pairs >= 0) JS_SetBoolResult(result, pairs > 0);
 }
 
 void JS_RegExp_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*) {
@@ -561,7 +561,6 @@ void JS_RegExpObjectSetup() {
   JS_AddBuiltinFunction(proto, "toString", JS_RegExp_prototype_toString, 0);
   JS_AddBuiltinFunction(proto, "exec", JS_RegExp_prototype_exec, 1);
   JS_AddBuiltinFunction(proto, "test", JS_RegExp_prototype_test, 1);
-  CScriptRef* ctor = JS_SetupFunction(F_JSRegExpCall, 2, false);
-  ctor->m_construct = JS_RegExp;
-  JS_LinkConstructor(ctor, proto, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE, "RegExp");
+  CScriptRef* ctor = JS_NewConstructor(F_JSRegExpCall, JS_RegExp, 2, proto, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
+  JS_AddToGlobal("RegExp", ctor);
 }

@@ -2,7 +2,6 @@
 // the standard objects' set-ups.
 #include "engine/script/js_standard.h"
 
-#include "engine/core/collector.h"
 #include "engine/script/js_function.h"
 
 QXObjectBase* g_JSArrayPrototype = nullptr;
@@ -55,13 +54,4 @@ CScriptRef* JS_AddBuiltinFunction(QXObjectBase* owner, const char* name, TRoutin
 
 void JS_AddBuiltinFunctions(QXObjectBase* owner, const JSBuiltinRow* rows, int count) {
   for (int i = 0; i < count; ++i) JS_AddBuiltinFunction(owner, rows[i].name, rows[i].function, rows[i].length);
-}
-
-void JS_LinkConstructor(CScriptRef* constructor, QXObjectBase* prototype, uint32_t slotAttributes,
-                        const char* globalName) {
-  RValue* slot = constructor->InternalGetQXVar(0);
-  *slot = JS_ObjectValue(prototype);
-  slot->flags = slotAttributes;
-  prototype->Add("constructor", static_cast<QXObjectBase*>(constructor), 0);
-  if (g_pGlobal) g_pGlobal->Add(globalName, static_cast<QXObjectBase*>(constructor), 0);
 }

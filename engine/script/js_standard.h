@@ -60,9 +60,3 @@ struct JSBuiltinRow {
 };
 // Adds the rows to owner in order, with attributes JS_ATTR_BUILTIN.
 void JS_AddBuiltinFunctions(QXObjectBase* owner, const JSBuiltinRow* rows, int count);
-// Links a constructor and its prototype: the constructor's first slot holds
-// the prototype (with slotAttributes) and the prototype's "constructor"
-// member (attributes 0) the constructor; the global object, when it exists,
-// receives the constructor as globalName (attributes 0).
-void JS_LinkConstructor(CScriptRef* constructor, QXObjectBase* prototype, uint32_t slotAttributes,
-                        const char* globalName);

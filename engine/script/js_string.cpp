@@ -24,8 +24,8 @@
 namespace {
 
 
-void SetText(RValue& out, const char* text) { JS_SetResultText(out, text); }
-void SetText(RValue& out, const std::string& text) { JS_SetResultText(out, text.c_str()); }
+void SetText(RValue& out, const char* text) { JS_SetStringResult(out, text); }
+void SetText(RValue& out, const std::string& text) { JS_SetStringResult(out, text.c_str()); }
 
 // The units of a text, counted or written (units null: counted only).
 int Decode(const char* text, size_t length, uint16_t* units) {
@@ -301,7 +301,7 @@ void JS_String_prototype_charCodeAt(RValue& result, CInstance* self, CInstance*,
   double pos = JS_IntegerArgument(argc, args, 0, &rc);
   if (rc) return;
   int u = UnitAt(JS_StringText(&s.v), pos);
-  JS_SetResultNumber(result, u < 0 ? std::nan("") : double(u));
+  JS_SetNumberResult(result, u < 0 ? std::nan("") : double(u));
 }
 
 void JS_String_prototype_concat(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -325,9 +325,9 @@ void JS_String_prototype_indexOf(RValue& result, CInstance* self, CInstance*, in
   C_UTF16String S(JS_StringText(&s.v)), T(JS_StringText(&search.v));
   double start = std::fmin(std::fmax(pos, 0), S.count);
   for (int k = static_cast<int>(start); k + T.count <= S.count; ++k) {
-    if (UnitsEqual(S, k, T)) return JS_SetResultNumber(result, k);
+    if (UnitsEqual(S, k, T)) return JS_SetNumberResult(result, k);
   }
-  JS_SetResultNumber(result, -1);
+  JS_SetNumberResult(result, -1);
 }
 
 void JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -345,16 +345,16 @@ void JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*
   C_UTF16String S(JS_StringText(&s.v)), T(JS_StringText(&search.v));
   double start = std::fmin(std::fmax(pos, 0), S.count - T.count);
   for (int k = static_cast<int>(start); k >= 0; --k) {
-    if (UnitsEqual(S, k, T)) return JS_SetResultNumber(result, k);
+    if (UnitsEqual(S, k, T)) return JS_SetNumberResult(result, k);
   }
-  JS_SetResultNumber(result, -1);
+  JS_SetNumberResult(result, -1);
 }
 
 void JS_String_prototype_localeCompare(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   JSHeld s, that;
   if (JS_ThisText(self, &s.v) || TextArgument(argc, args, 0, &that.v)) return;
   int r = strcmp(JS_StringText(&s.v), JS_StringText(&that.v));
-  JS_SetResultNumber(result, r < 0 ? -1 : (r > 0 ? 1 : 0));
+  JS_SetNumberResult(result, r < 0 ? -1 : (r > 0 ? 1 : 0));
 }
 
 namespace {
@@ -554,8 +554,7 @@ void JS_StringSetup() {
   JS_AddBuiltinFunctions(proto, kMethods, static_cast<int>(sizeof kMethods / sizeof kMethods[0]));
   proto->Add("length", 0.0, 0);
   proto->Add("[[PrimitiveValue]]", "", 0);
-  CScriptRef* ctor = JS_SetupFunction(F_JSStringCall, 1, false);
-  ctor->m_construct = JS_String;
+  CScriptRef* ctor = JS_NewConstructor(F_JSStringCall, JS_String, 1, proto, 0);
   JS_AddBuiltinFunction(ctor, "fromCharCode", JS_String_fromCharCode, 1, 0);
-  JS_LinkConstructor(ctor, proto, 0, "String");
+  JS_AddToGlobal("String", ctor);
 }

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "engine/core/memory_manager.h"
-#include "standard_fixture.h"
+#include "text_objects_fixture.h"
 
 using namespace testjs;
 
 namespace {
 
-class ArrayObjects : public StandardObjects {};
+class ArrayObjects : public TextObjectsCase {};
 
 QXObjectBase* ArrayOf(const std::string& literal) { return Lit(literal).pObj; }
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/core/console.h"
-#include "standard_fixture.h"
+#include "text_objects_fixture.h"
 
 using namespace testjs;
 
 namespace {
 
-class RegExps : public StandardObjects {
+class RegExps : public TextObjectsCase {
  protected:
   QXObjectBase* Re(const std::string& literal) {
     RValue v = Keep(Lit(literal));

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "standard_fixture.h"
+#include "text_objects_fixture.h"
 
 using namespace testjs;
 
 namespace {
 
-class StringObjects : public StandardObjects {};
+class StringObjects : public TextObjectsCase {};
 
 const char kGrin[] = "\xF0\x9F\x98\x80";       // U+1F600
 const char kHigh[] = "\xED\xA0\xBD";           // lone U+D83D

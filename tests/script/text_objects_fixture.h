@@ -1,4 +1,4 @@
-// standard_fixture.h -- cases of the Array, String and RegExp objects: the
+// text_objects_fixture.h -- cases of the Array, String and RegExp objects: the
 // three set-ups run on fresh objects, values written as short literals, and
 // method calls through the prototypes' members.
 #pragma once
@@ -166,7 +166,7 @@ inline std::string Show(const RValue* v) {
 inline std::string Show(RValue v) { return Show(&v); }
 
 // A case with the Array, String and RegExp objects set up.
-class StandardObjects : public ScriptCase {
+class TextObjectsCase : public ScriptCase {
  protected:
   void SetUp() override {
     ScriptCase::SetUp();
