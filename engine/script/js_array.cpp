@@ -401,7 +401,7 @@ QXObjectBase* JS_NewArray(uint32_t capacity) {
   return a;
 }
 
-QXObjectBase* JS_NewArrayFrom(int argc, const RValue* args) {
+QXObjectBase* JS_NewArrayFrom(int argc, RValue* args) {
   QXObjectBase* a = JS_NewArray(static_cast<uint32_t>(argc > 8 ? argc : 8));
   for (int i = 0; i < argc; ++i) JS_ArraySetElement(a, static_cast<uint32_t>(i), &args[i], JS_ELEMENT_ATTRIBUTES);
   return a;

@@ -17,8 +17,9 @@ constexpr uint32_t JS_ELEMENT_ATTRIBUTES = 7;
 // (large requests reserve a bounded amount; the rest grows on writes).
 QXObjectBase* JS_NewArray(uint32_t capacity);
 // A new Array object of the argc values in order ("@@NewArray@@"): length
-// argc, capacity at least 8, elements with attributes 7.
-QXObjectBase* JS_NewArrayFrom(int argc, const RValue* args);
+// argc, capacity at least 8, elements with attributes 7. Its signature is
+// that of the JSON parser's array hook.
+QXObjectBase* JS_NewArrayFrom(int argc, RValue* args);
 // Makes a new empty array in result; the argument-count position is the capacity.
 void F_JSNewArray_NoArguments(RValue& result, CInstance* self, CInstance* other, int capacity, RValue* args);
 // The Array function, called or constructed.
