@@ -1131,6 +1131,22 @@ void JS_Array_prototype_sort(RValue& result, CInstance* self, CInstance*, int ar
 
 // ---- searching ----
 
+namespace {
+// The first index (the last one when down) of the walk whose element is
+// strictly equal to search, or -1, into result.
+void Find(RValue& result, QXObjectBase* o, const Indices& indices, const RValue* search, bool down) {
+  const uint64_t count = indices.Count();
+  for (uint64_t p = 0; p < count; ++p) {
+    const uint64_t i = indices.At(down ? count - 1 - p : p);
+    if (!HasIndex(o, i)) continue;
+    JSHeld e;
+    if (GetIndex(o, i, &e.v)) return;
+    if (JS_Global_abstractStrictEqualityComparison(search, &e.v)) return JS_SetNumberResult(result, double(i));
+  }
+  JS_SetNumberResult(result, -1);
+}
+}  // namespace
+
 void JS_Array_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   QXObjectBase* o = ThisObject(self);
   if (!o) return;
@@ -1144,17 +1160,7 @@ void JS_Array_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int
   if (rc) return;
   if (from < 0) from = from + len < 0 ? 0 : from + len;
   Indices indices(o, from < len ? static_cast<uint64_t>(from) : len, len);
-  for (uint64_t at = 0; at < indices.Count(); ++at) {
-    const uint64_t i = indices.At(at);
-    if (!HasIndex(o, i)) continue;
-    JSHeld e;
-    if (GetIndex(o, i, &e.v)) return;
-    if (JS_Global_abstractStrictEqualityComparison(search, &e.v)) {
-      JS_SetNumberResult(result, double(i));
-      return;
-    }
-  }
-  JS_SetNumberResult(result, -1);
+  Find(result, o, indices, search, false);
 }
 
 void JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -1173,17 +1179,7 @@ void JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*,
     from = n >= 0 ? std::fmin(n, double(len) - 1) : double(len) + n;
   }
   Indices indices(o, 0, from >= 0 ? static_cast<uint64_t>(from) + 1 : 0);
-  for (uint64_t at = indices.Count(); at-- > 0;) {
-    const uint64_t i = indices.At(at);
-    if (!HasIndex(o, i)) continue;
-    JSHeld e;
-    if (GetIndex(o, i, &e.v)) return;
-    if (JS_Global_abstractStrictEqualityComparison(search, &e.v)) {
-      JS_SetNumberResult(result, double(i));
-      return;
-    }
-  }
-  JS_SetNumberResult(result, -1);
+  Find(result, o, indices, search, true);
 }
 
 // ---- iteration ----

@@ -283,25 +283,30 @@ void JS_String_prototype_toString(RValue& result, CInstance* self, CInstance*, i
   SetText(result, JS_StringText(&text.v));
 }
 
-void JS_String_prototype_charAt(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+namespace {
+// The unit at the position argument of this as text (-1 out of range);
+// false after an exception.
+bool UnitArgument(CInstance* self, int argc, RValue* args, int* unit) {
   JSHeld s;
-  if (JS_ThisText(self, &s.v)) return;
+  if (JS_ThisText(self, &s.v)) return false;
   int rc;
   double pos = JS_IntegerArgument(argc, args, 0, &rc);
-  if (rc) return;
-  int u = UnitAt(JS_StringText(&s.v), pos);
+  if (rc) return false;
+  *unit = UnitAt(JS_StringText(&s.v), pos);
+  return true;
+}
+}  // namespace
+
+void JS_String_prototype_charAt(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  int u;
+  if (!UnitArgument(self, argc, args, &u)) return;
   uint16_t unit = static_cast<uint16_t>(u);
   SetText(result, u < 0 ? std::string() : JS_UTF16ToUTF8(&unit, 1));
 }
 
 void JS_String_prototype_charCodeAt(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  JSHeld s;
-  if (JS_ThisText(self, &s.v)) return;
-  int rc;
-  double pos = JS_IntegerArgument(argc, args, 0, &rc);
-  if (rc) return;
-  int u = UnitAt(JS_StringText(&s.v), pos);
-  JS_SetNumberResult(result, u < 0 ? std::nan("") : double(u));
+  int u;
+  if (UnitArgument(self, argc, args, &u)) JS_SetNumberResult(result, u < 0 ? std::nan("") : double(u));
 }
 
 void JS_String_prototype_concat(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
