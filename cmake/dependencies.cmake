@@ -17,6 +17,7 @@ pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec)
 pkg_check_modules(PCRE REQUIRED IMPORTED_TARGET libpcre)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 
 add_library(tuffet_deps INTERFACE)
 target_link_libraries(tuffet_deps INTERFACE
@@ -24,4 +25,5 @@ target_link_libraries(tuffet_deps INTERFACE
   ZLIB::ZLIB PNG::PNG JPEG::JPEG GIF::GIF Freetype::Freetype CURL::libcurl
   OpenGL::GL OpenGL::EGL SDL2::SDL2
   box2d::box2d double-conversion::double-conversion
-  PkgConfig::LIBZIP PkgConfig::JSONC PkgConfig::OGG PkgConfig::TREMOR PkgConfig::PCRE PkgConfig::MPG123)
+  PkgConfig::LIBZIP PkgConfig::JSONC PkgConfig::OGG PkgConfig::TREMOR PkgConfig::PCRE PkgConfig::MPG123
+  PkgConfig::UTF8PROC)

@@ -283,6 +283,33 @@ std::vector<Seed> UnicodeTextSeeds() {
           {"stray", TextBytes("\x80\xBF\xC3(")}};
 }
 
+// A flags byte (bits: g, i, m, a repeated g; the top half a split limit),
+// a pattern, a zero byte and a subject.
+std::vector<Seed> RegExpSeeds() {
+  auto seed = [](const char* name, uint8_t flags, const std::string& pattern, const std::string& subject) {
+    std::vector<uint8_t> bytes{flags};
+    bytes.insert(bytes.end(), pattern.begin(), pattern.end());
+    bytes.push_back(0);
+    bytes.insert(bytes.end(), subject.begin(), subject.end());
+    return Seed{name, bytes};
+  };
+  return {seed("groups_global", 0x01, "(a)(x)?b", "abxab"),
+          seed("empty_matches", 0x01, "a*?", "aaa"),
+          seed("split_limit", 0xA0, "(\\d)", "a1b2c3"),
+          seed("backtracking", 0x00, "(a+)+$", std::string(30, 'a') + "!"),
+          seed("bad_pattern", 0x02, "(", "x"),
+          seed("bad_flags", 0x09, "a", "a"),
+          seed("bytes_of_utf8", 0x06, "^.b", "\xC3\xA9" "b\nb")};
+}
+
+// UTF-8 texts and cut sequences; the first bytes also choose the ranges.
+std::vector<Seed> Utf16PositionSeeds() {
+  return {{"pairs", TextBytes("a\xF0\x9F\x98\x80" "b\xC3\xA9")},
+          {"lone_surrogates", TextBytes("\xED\xA0\xBD" "x\xED\xB8\x80")},
+          {"cut", TextBytes("ab\xE2\x82")},
+          {"stray", TextBytes("\x80\xBF\xF0(\xF8\x88\x80\x80\x80")}};
+}
+
 // A compressed buffer, its Base64 text and an operation list, all made by
 // the buffer itself.
 std::vector<Seed> BufferSeeds() {
@@ -641,6 +668,7 @@ const std::vector<std::string>& Targets() {
                                                     "rely_filter", "shader_chunk",
                                                     "vertex_buffer", "saved_game",
                                                     "model_text", "achievement_cache",
+                                                    "regexp", "utf16_position",
                                                     "base64", "unicode_text", "vm", "qxdebug",
                                                     "number_text", "vector_data",
                                                     "skeleton_document", "extension",
@@ -672,6 +700,8 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "vm") return VMSeeds();
   if (target == "qxdebug") return QXDebugSeeds();
   if (target == "number_text") return NumberTextSeeds();
+  if (target == "regexp") return RegExpSeeds();
+  if (target == "utf16_position") return Utf16PositionSeeds();
   if (target == "vector_data") return VectorDataSeeds();
   if (target == "skeleton_document") return SkeletonDocumentSeeds();
   if (target == "extension") return ExtensionSeeds();

@@ -51,3 +51,7 @@ CScriptRef* JS_AddBuiltinFunction(QXObjectBase* owner, const char* name, TRoutin
   owner->Add(name, static_cast<QXObjectBase*>(ref), static_cast<int>(attributes));
   return ref;
 }
+
+void JS_AddBuiltinFunctions(QXObjectBase* owner, const JSBuiltinRow* rows, int count) {
+  for (int i = 0; i < count; ++i) JS_AddBuiltinFunction(owner, rows[i].name, rows[i].function, rows[i].length);
+}

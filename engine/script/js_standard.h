@@ -51,3 +51,12 @@ void JS_NumberObjectSetup();
 void JS_DateObjectSetup();
 void JS_RegExpObjectSetup();
 void JS_JSONObjectSetup();
+
+// A built-in function member of a prototype or constructor.
+struct JSBuiltinRow {
+  const char* name;
+  TRoutine function;
+  int length;
+};
+// Adds the rows to owner in order, with attributes JS_ATTR_BUILTIN.
+void JS_AddBuiltinFunctions(QXObjectBase* owner, const JSBuiltinRow* rows, int count);

@@ -38,6 +38,8 @@ int TuffetFuzz_model_text_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_achievement_cache_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_base64_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_unicode_text_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_regexp_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_utf16_position_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_vm_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_qxdebug_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_number_text_fuzz(const uint8_t* data, size_t size);
@@ -77,6 +79,8 @@ const Target kTargets[] = {
     {"achievement_cache", TuffetFuzz_achievement_cache_fuzz},
     {"base64", TuffetFuzz_base64_fuzz},
     {"unicode_text", TuffetFuzz_unicode_text_fuzz},
+    {"regexp", TuffetFuzz_regexp_fuzz},
+    {"utf16_position", TuffetFuzz_utf16_position_fuzz},
     {"vm", TuffetFuzz_vm_fuzz},
     {"qxdebug", TuffetFuzz_qxdebug_fuzz},
     {"number_text", TuffetFuzz_number_text_fuzz},

@@ -1,0 +1,42 @@
+// js_regexp.h -- RegExp objects of the script object layer over PCRE (byte
+// mode: every position here is a byte offset into the UTF-8 text), and the
+// String methods built on them: match, search, replace and split.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/rvalue.h"
+#include "engine/core/script_object.h"
+
+// Backtracking limits of one match (PCRE's match and recursion limits); a
+// match that reaches one throws a RangeError instead of running on.
+extern unsigned long g_JSRegExpMatchLimit;
+extern unsigned long g_JSRegExpRecursionLimit;
+constexpr unsigned long JS_REGEXP_DEFAULT_MATCH_LIMIT = 10000000;
+constexpr unsigned long JS_REGEXP_DEFAULT_RECURSION_LIMIT = 5000;
+
+bool JS_IsRegExpObject(const QXObjectBase* object);
+
+// One match of a RegExp object from a byte offset: one PCRE call. Answers
+// the pair count (vector holds the pairs, sized for every group), 0 for no
+// match, -1 after an exception (a RangeError when a limit was reached).
+int JS_RegExpMatch(QXObjectBase* regexp, const char* text, size_t length, size_t start, std::vector<int>* vector);
+
+void JS_RegExp(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JSRegExpCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_RegExp_prototype_exec(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_RegExp_prototype_test(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_RegExp_prototype_toString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+void JS_String_prototype_match(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_String_prototype_search(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_String_prototype_replace(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// Split of text by a RegExp separator into array (at most limit pieces);
+// false after an exception.
+bool JS_String_prototype_split_RegEx(QXObjectBase* array, QXObjectBase* regexp, const char* text, uint32_t limit,
+                                     size_t length);
+
+// Set-up: the RegExp prototype, constructor and the global "RegExp".
+void JS_RegExpObjectSetup();

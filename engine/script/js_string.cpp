@@ -1,0 +1,565 @@
+// js_string.cpp -- the UTF-16 view of texts, String objects and the String
+// prototype's methods (the regular-expression ones are in js_regexp.cpp).
+#include "engine/script/js_string.h"
+
+#include <utf8proc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/core/collector.h"
+#include "engine/core/memory_manager.h"
+#include "engine/script/js_array.h"
+#include "engine/script/js_builtin_values.h"
+#include "engine/script/js_convert.h"
+#include "engine/script/js_exception.h"
+#include "engine/script/js_function.h"
+#include "engine/script/js_object.h"
+#include "engine/script/js_regexp.h"
+#include "engine/script/js_standard.h"
+
+namespace {
+
+
+void SetText(RValue& out, const char* text) { JS_SetStringResult(out, text); }
+void SetText(RValue& out, const std::string& text) { JS_SetStringResult(out, text.c_str()); }
+
+// The units of a text, counted or written (units null: counted only).
+int Decode(const char* text, size_t length, uint16_t* units) {
+  const auto* t = reinterpret_cast<const uint8_t*>(text);
+  size_t pos = 0;
+  int n = 0;
+  while (pos < length) {
+    uint32_t cp = JS_DecodeUTF8(t, length, &pos);
+    if (cp == 0) break;
+    uint16_t hi, lo;
+    int k = CodepointToUTF16(cp, &hi, &lo);
+    if (units) {
+      units[n] = hi;
+      if (k == 2) units[n + 1] = lo;
+    }
+    n += k;
+  }
+  return n;
+}
+
+// ToString of argument i (missing: "undefined") into out; result code.
+int TextArgument(int argc, RValue* args, int i, RValue* out) {
+  RValue undefined;
+  RValue_SetUndefined(&undefined);
+  int rc = F_JS_ToString(out, i < argc ? &args[i] : &undefined);
+  if (rc == 1) JSThrowTypeError("NoMessage");
+  return rc;
+}
+
+bool Defined(int argc, RValue* args, int i) { return i < argc && RValue_Kind(&args[i]) != VALUE_UNDEFINED; }
+
+// The unit at a position of a text, -1 when out of range.
+int UnitAt(const char* text, double position) {
+  if (!(position >= 0)) return -1;
+  const auto* t = reinterpret_cast<const uint8_t*>(text);
+  size_t length = strlen(text), pos = 0;
+  double at = 0;
+  while (pos < length) {
+    uint32_t cp = JS_DecodeUTF8(t, length, &pos);
+    if (cp == 0) break;
+    uint16_t hi, lo;
+    int k = CodepointToUTF16(cp, &hi, &lo);
+    if (at == position) return hi;
+    if (k == 2 && at + 1 == position) return lo;
+    at += k;
+  }
+  return -1;
+}
+
+bool UnitsEqual(const C_UTF16String& s, int at, const C_UTF16String& search) {
+  return search.count == 0 || memcmp(s.units + at, search.units, sizeof(uint16_t) * size_t(search.count)) == 0;
+}
+
+// The text of a String object's primitive value (null when it has none).
+bool PrimitiveText(QXObjectBase* o, RValue* out) {
+  JS_DefaultGetOwnProperty(o, out, "[[PrimitiveValue]]");
+  return RValue_Kind(out) == VALUE_STRING;
+}
+
+void Unimplemented(RValue&, CInstance*, CInstance*, int, RValue*) {
+  JSThrowReferenceError("unimplemented function");
+}
+
+}  // namespace
+
+// ---- UTF-16 view ----
+
+C_UTF16String::C_UTF16String(const char* text) : C_UTF16String(text, text ? strlen(text) : 0) {}
+
+C_UTF16String::C_UTF16String(const char* text, size_t length) {
+  if (!text) return;
+  count = Decode(text, length, nullptr);
+  if (count > 0) {
+    units = static_cast<uint16_t*>(MEM_ALLOC_CLEAR(sizeof(uint16_t) * size_t(count)));
+    if (!units) {
+      count = 0;
+      return;
+    }
+    Decode(text, length, units);
+  }
+}
+
+C_UTF16String::~C_UTF16String() {
+  if (units) MEM_FREE(units);
+}
+
+void C_UTF16String::ToUTF8(RValue* out, int start, int n) const {
+  if (start < 0) start = 0;
+  if (start > count) start = count;
+  if (n < 0) n = 0;
+  if (n > count - start) n = count - start;
+  RValue_SetUndefined(out);
+  QXCreateString(out, JS_UTF16ToUTF8(units ? units + start : nullptr, n).c_str());
+}
+
+void JS_AppendUTF8(std::string* out, uint32_t cp) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | ((cp >> 18) & 0x7)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::string JS_UTF16ToUTF8(const uint16_t* units, int count) {
+  std::string out;
+  out.reserve(size_t(count > 0 ? count : 0) * 3);
+  for (int i = 0; i < count; ++i) {
+    uint32_t u = units[i];
+    if (u == 0) break;
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      u = ((u - 0xD800) << 10) + 0x10000 + (units[i + 1] - 0xDC00u);
+      ++i;
+    }
+    JS_AppendUTF8(&out, u);
+  }
+  return out;
+}
+
+int CodepointToUTF16(uint32_t cp, uint16_t* high, uint16_t* low) {
+  if (cp < 0x10000) {
+    *high = static_cast<uint16_t>(cp);
+    return 1;
+  }
+  *high = static_cast<uint16_t>(0xD800 | (((cp - 0x10000) >> 10) & 0x3FF));
+  *low = static_cast<uint16_t>(0xDC00 | (cp & 0x3FF));
+  return 2;
+}
+
+uint32_t UTF8_get_U16_at_pos(const RValue* text, int position) {
+  int u = UnitAt(JS_StringText(text), position);
+  return u < 0 ? 0 : static_cast<uint32_t>(u);
+}
+
+uint16_t JS_ToUint16(double d) {
+  if (!std::isfinite(d) || d == 0) return 0;
+  double m = std::fmod(std::trunc(d), 65536.0);
+  if (m < 0) m += 65536.0;
+  return static_cast<uint16_t>(m);
+}
+
+bool JS_IsTrimSpace(uint32_t c) {
+  switch (c) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0:
+    case 0x2028: case 0x2029: case 0xFEFF:
+      return true;
+    default:
+      return c > 0x7F && c <= 0x10FFFF &&
+             utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_ZS;
+  }
+}
+
+// ---- String objects ----
+
+void JS_NewStringObject(RValue* out, const char* text) {
+  QXObjectBase* o = JS_NewPlainObject();
+  o->m_pPrototype = g_JSStringPrototype ? g_JSStringPrototype : o->m_pPrototype;
+  o->m_className = "String";
+  o->m_getOwnProperty = JS_String_GetOwnProperty;
+  o->Add("[[PrimitiveValue]]", text ? text : "", 0);
+  // The units are counted here and read from the text when asked for: a
+  // member owning a view would be freed by the first released copy of it.
+  o->Add("length", static_cast<double>(Decode(text ? text : "", text ? strlen(text) : 0, nullptr)), 0);
+  *out = JS_ObjectValue(o);
+}
+
+void JS_String_GetOwnProperty(QXObjectBase* object, RValue* out, const char* name) {
+  JS_DefaultGetOwnProperty(object, out, name);
+  uint32_t k = RValue_Kind(out);
+  if (k != VALUE_UNSET && k != VALUE_UNDEFINED) return;
+  uint32_t index;
+  if (!JS_IsArrayIndexName(name, &index)) return;
+  FREE_RValue(out);
+  RValue_SetUnset(out);
+  JSHeld text;
+  if (!PrimitiveText(object, &text.v)) return;
+  int u = UnitAt(JS_StringText(&text.v), index);
+  if (u < 0) return;
+  uint16_t unit = static_cast<uint16_t>(u);
+  QXCreateString(out, JS_UTF16ToUTF8(&unit, 1).c_str());
+  // An index character is enumerable, neither writable nor configurable.
+  out->flags = JS_ATTR_ENUMERABLE;
+}
+
+int JS_ThisText(CInstance* self, RValue* out) {
+  QXObjectBase* o = reinterpret_cast<QXObjectBase*>(self);
+  if (!o) {
+    JSThrowTypeError("NoMessage");
+    return 1;
+  }
+  RValue value = JS_ObjectValue(o);
+  RValue text;
+  RValue_SetUndefined(&text);
+  int rc = F_JS_ToString(&text, &value);
+  if (rc == 1) JSThrowTypeError("NoMessage");
+  if (rc == 0) {
+    FREE_RValue(out);
+    *out = text;
+  }
+  return rc;
+}
+
+void F_JSStringCall(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc < 1 || RValue_Kind(&args[0]) == VALUE_UNSET) return SetText(result, "");
+  JSHeld text;
+  int rc = F_JS_ToString(&text.v, &args[0]);
+  if (rc == 1) JSThrowTypeError("NoMessage");
+  if (rc) return;
+  SetText(result, JS_StringText(&text.v));
+}
+
+void JS_String(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  JSHeld text;
+  if (argc > 0) {
+    int rc = F_JS_ToString(&text.v, &args[0]);
+    if (rc == 1) JSThrowTypeError("Could not convert argument to a string in new String");
+    if (rc) return;
+  }
+  FREE_RValue(&result);
+  JS_NewStringObject(&result, argc > 0 ? JS_StringText(&text.v) : "");
+}
+
+void JS_String_fromCharCode(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  std::vector<uint16_t> units;
+  units.reserve(size_t(argc));
+  for (int i = 0; i < argc; ++i) {
+    JSHeld n;
+    int rc = F_JS_ToNumber(&n.v, &args[i]);
+    if (rc == 1) JSThrowTypeError("NoMessage");
+    if (rc) return;
+    units.push_back(JS_ToUint16(JS_NumberOf(&n.v)));
+  }
+  SetText(result, JS_UTF16ToUTF8(units.data(), static_cast<int>(units.size())));
+}
+
+// ---- the prototype's methods ----
+
+void JS_String_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  QXObjectBase* o = reinterpret_cast<QXObjectBase*>(self);
+  JSHeld text;
+  if (!o || !o->m_className || (strcmp(o->m_className, "String") != 0 && strcmp(o->m_className, "[[String]]") != 0) ||
+      !PrimitiveText(o, &text.v)) {
+    JSThrowTypeError("NoMessage");
+    return;
+  }
+  SetText(result, JS_StringText(&text.v));
+}
+
+namespace {
+// The unit at the position argument of this as text (-1 out of range);
+// false after an exception.
+bool UnitArgument(CInstance* self, int argc, RValue* args, int* unit) {
+  JSHeld s;
+  if (JS_ThisText(self, &s.v)) return false;
+  int rc;
+  double pos = JS_IntegerArgument(argc, args, 0, &rc);
+  if (rc) return false;
+  *unit = UnitAt(JS_StringText(&s.v), pos);
+  return true;
+}
+}  // namespace
+
+void JS_String_prototype_charAt(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  int u;
+  if (!UnitArgument(self, argc, args, &u)) return;
+  uint16_t unit = static_cast<uint16_t>(u);
+  SetText(result, u < 0 ? std::string() : JS_UTF16ToUTF8(&unit, 1));
+}
+
+void JS_String_prototype_charCodeAt(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  int u;
+  if (UnitArgument(self, argc, args, &u)) JS_SetNumberResult(result, u < 0 ? std::nan("") : double(u));
+}
+
+void JS_String_prototype_concat(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  JSHeld s;
+  if (JS_ThisText(self, &s.v)) return;
+  std::string text = JS_StringText(&s.v);
+  for (int i = 0; i < argc; ++i) {
+    JSHeld t;
+    if (TextArgument(argc, args, i, &t.v)) return;
+    text += JS_StringText(&t.v);
+  }
+  SetText(result, text);
+}
+
+void JS_String_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  JSHeld s, search;
+  if (JS_ThisText(self, &s.v) || TextArgument(argc, args, 0, &search.v)) return;
+  int rc;
+  double pos = JS_IntegerArgument(argc, args, 1, &rc);
+  if (rc) return;
+  C_UTF16String S(JS_StringText(&s.v)), T(JS_StringText(&search.v));
+  double start = std::fmin(std::fmax(pos, 0), S.count);
+  for (int k = static_cast<int>(start); k + T.count <= S.count; ++k) {
+    if (UnitsEqual(S, k, T)) return JS_SetNumberResult(result, k);
+  }
+  JS_SetNumberResult(result, -1);
+}
+
+void JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  JSHeld s, search;
+  if (JS_ThisText(self, &s.v) || TextArgument(argc, args, 0, &search.v)) return;
+  double pos = INFINITY;
+  if (argc > 1) {
+    JSHeld n;
+    int rc = F_JS_ToNumber(&n.v, &args[1]);
+    if (rc == 1) JSThrowTypeError("NoMessage");
+    if (rc) return;
+    // NaN (undefined among them) searches from the end.
+    if (!std::isnan(JS_NumberOf(&n.v))) pos = F_JS_ToInteger(&n.v);
+  }
+  C_UTF16String S(JS_StringText(&s.v)), T(JS_StringText(&search.v));
+  double start = std::fmin(std::fmax(pos, 0), S.count - T.count);
+  for (int k = static_cast<int>(start); k >= 0; --k) {
+    if (UnitsEqual(S, k, T)) return JS_SetNumberResult(result, k);
+  }
+  JS_SetNumberResult(result, -1);
+}
+
+void JS_String_prototype_localeCompare(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  JSHeld s, that;
+  if (JS_ThisText(self, &s.v) || TextArgument(argc, args, 0, &that.v)) return;
+  int r = strcmp(JS_StringText(&s.v), JS_StringText(&that.v));
+  JS_SetNumberResult(result, r < 0 ? -1 : (r > 0 ? 1 : 0));
+}
+
+namespace {
+// this as text and its UTF-16 view with slice's and substring's arguments
+// (the end is the length when undefined); false after an exception.
+bool Range(CInstance* self, int argc, RValue* args, JSHeld* s, std::unique_ptr<C_UTF16String>* view, double* from,
+           double* to) {
+  if (JS_ThisText(self, &s->v)) return false;
+  int rc;
+  *from = JS_IntegerArgument(argc, args, 0, &rc);
+  if (rc) return false;
+  *view = std::make_unique<C_UTF16String>(JS_StringText(&s->v));
+  *to = (*view)->count;
+  if (Defined(argc, args, 1)) {
+    *to = JS_IntegerArgument(argc, args, 1, &rc);
+    if (rc) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void JS_String_prototype_slice(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  JSHeld s;
+  std::unique_ptr<C_UTF16String> S;
+  double from, to;
+  if (!Range(self, argc, args, &s, &S, &from, &to)) return;
+  const double len = S->count;
+  from = from < 0 ? std::fmax(len + from, 0) : std::fmin(from, len);
+  to = to < 0 ? std::fmax(len + to, 0) : std::fmin(to, len);
+  FREE_RValue(&result);
+  S->ToUTF8(&result, static_cast<int>(from), static_cast<int>(std::fmax(to - from, 0)));
+}
+
+void JS_String_prototype_substring(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  JSHeld s;
+  std::unique_ptr<C_UTF16String> S;
+  double a, b;
+  if (!Range(self, argc, args, &s, &S, &a, &b)) return;
+  const double len = S->count;
+  a = std::fmin(std::fmax(a, 0), len);
+  b = std::fmin(std::fmax(b, 0), len);
+  FREE_RValue(&result);
+  S->ToUTF8(&result, static_cast<int>(std::fmin(a, b)), static_cast<int>(std::fabs(a - b)));
+}
+
+namespace {
+void MapCase(RValue& result, CInstance* self, bool upper) {
+  JSHeld s;
+  if (JS_ThisText(self, &s.v)) return;
+  const char* text = JS_StringText(&s.v);
+  size_t length = strlen(text), pos = 0;
+  std::string out;
+  out.reserve(length);
+  const auto* t = reinterpret_cast<const uint8_t*>(text);
+  while (pos < length) {
+    uint32_t cp = JS_DecodeUTF8(t, length, &pos);
+    if (cp == 0) break;
+    if (cp <= 0x10FFFF) {
+      auto c = static_cast<utf8proc_int32_t>(cp);
+      cp = static_cast<uint32_t>(upper ? utf8proc_toupper(c) : utf8proc_tolower(c));
+    }
+    JS_AppendUTF8(&out, cp);
+  }
+  SetText(result, out);
+}
+}  // namespace
+
+void JS_String_prototype_toLowerCase(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  MapCase(result, self, false);
+}
+
+void JS_String_prototype_toUpperCase(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  MapCase(result, self, true);
+}
+
+void JS_String_prototype_trim(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  JSHeld s;
+  if (JS_ThisText(self, &s.v)) return;
+  const char* text = JS_StringText(&s.v);
+  const auto* t = reinterpret_cast<const uint8_t*>(text);
+  size_t length = strlen(text), pos = 0, first = length, end = 0;
+  while (pos < length) {
+    size_t at = pos;
+    uint32_t cp = JS_DecodeUTF8(t, length, &pos);
+    if (JS_IsTrimSpace(cp)) continue;
+    if (first == length) first = at;
+    end = pos;
+  }
+  SetText(result, first >= end ? std::string() : std::string(text + first, end - first));
+}
+
+bool JS_SplitAppend(QXObjectBase* array, const char* text, size_t length) {
+  RValue piece;
+  RValue_SetUndefined(&piece);
+  QXCreateString(&piece, std::string(text, length).c_str());
+  bool ok = JS_ArrayPush(array, &piece);
+  FREE_RValue(&piece);
+  return ok;
+}
+
+void JS_String_prototype_split(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  JSHeld s;
+  if (JS_ThisText(self, &s.v)) return;
+  uint32_t lim = 0xFFFFFFFFu;
+  if (Defined(argc, args, 1)) {
+    JSHeld n;
+    int rc = F_JS_ToUint32(&n.v, &args[1]);
+    if (rc == 1) JSThrowTypeError("NoMessage");
+    if (rc) return;
+    lim = static_cast<uint32_t>(JS_NumberOf(&n.v));
+  }
+  QXObjectBase* a = JS_NewArray(8);
+  PushContextStack(a);
+  struct Pop {
+    ~Pop() { PopContextStack(); }
+  } pop;
+  const char* S = JS_StringText(&s.v);
+  const size_t size = strlen(S);
+  if (lim == 0) {
+    FREE_RValue(&result);
+    result = JS_ObjectValue(a);
+    return;
+  }
+  if (!Defined(argc, args, 0)) {
+    if (JS_SplitAppend(a, S, size)) {
+      FREE_RValue(&result);
+      result = JS_ObjectValue(a);
+    }
+    return;
+  }
+  if (JS_HoldsObject(&args[0]) && JS_IsRegExpObject(args[0].pObj)) {
+    if (JS_String_prototype_split_RegEx(a, args[0].pObj, S, lim, size)) {
+      FREE_RValue(&result);
+      result = JS_ObjectValue(a);
+    }
+    return;
+  }
+  JSHeld separator;
+  if (TextArgument(argc, args, 0, &separator.v)) return;
+  const char* R = JS_StringText(&separator.v);
+  const size_t r = strlen(R);
+  bool ok = true;
+  if (size == 0) {
+    if (r > 0) ok = JS_SplitAppend(a, S, 0);
+  } else if (r == 0) {
+    // An empty separator gives one piece per UTF-16 unit.
+    C_UTF16String units(S, size);
+    for (int i = 0; i < units.count && ok && JS_ArrayLength(a) < lim; ++i) {
+      std::string piece = JS_UTF16ToUTF8(units.units + i, 1);
+      ok = JS_SplitAppend(a, piece.data(), piece.size());
+    }
+  } else {
+    size_t p = 0;
+    for (;;) {
+      const char* q = strstr(S + p, R);
+      if (!q) {
+        ok = JS_SplitAppend(a, S + p, size - p);
+        break;
+      }
+      size_t at = static_cast<size_t>(q - S);
+      if (!(ok = JS_SplitAppend(a, S + p, at - p)) || JS_ArrayLength(a) >= lim) break;
+      p = at + r;
+    }
+  }
+  if (!ok) return;
+  FREE_RValue(&result);
+  result = JS_ObjectValue(a);
+}
+
+// ---- set-up ----
+
+void JS_StringSetup() {
+  QXObjectBase* proto = JS_NewPlainObject();
+  proto->m_className = "[[String]]";
+  g_JSStringPrototype = proto;
+  static const JSBuiltinRow kMethods[] = {
+      {"toString", JS_String_prototype_toString, 0},
+      {"valueOf", JS_String_prototype_toString, 0},
+      {"charAt", JS_String_prototype_charAt, 1},
+      {"charCodeAt", JS_String_prototype_charCodeAt, 1},
+      {"concat", JS_String_prototype_concat, 1},
+      {"indexOf", JS_String_prototype_indexOf, 1},
+      {"lastIndexOf", JS_String_prototype_lastIndexOf, 1},
+      {"localeCompare", JS_String_prototype_localeCompare, 1},
+      {"match", JS_String_prototype_match, 1},
+      {"replace", JS_String_prototype_replace, 2},
+      {"search", JS_String_prototype_search, 1},
+      {"slice", JS_String_prototype_slice, 2},
+      {"split", JS_String_prototype_split, 2},
+      {"substring", JS_String_prototype_substring, 2},
+      {"toLowerCase", JS_String_prototype_toLowerCase, 0},
+      {"toLocaleLowerCase", Unimplemented, 0},
+      {"toUpperCase", JS_String_prototype_toUpperCase, 0},
+      {"toLocaleUpperCase", Unimplemented, 0},
+      {"trim", JS_String_prototype_trim, 0},
+  };
+  JS_AddBuiltinFunctions(proto, kMethods, static_cast<int>(sizeof kMethods / sizeof kMethods[0]));
+  proto->Add("length", 0.0, 0);
+  proto->Add("[[PrimitiveValue]]", "", 0);
+  CScriptRef* ctor = JS_NewConstructor(F_JSStringCall, JS_String, 1, proto, 0);
+  JS_AddBuiltinFunction(ctor, "fromCharCode", JS_String_fromCharCode, 1, 0);
+  JS_AddToGlobal("String", ctor);
+}

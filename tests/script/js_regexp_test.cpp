@@ -1,0 +1,244 @@
+// js_regexp_test.cpp -- RegExp objects over PCRE: construction and flags,
+// exec, test, the String methods match, search, replace and split (byte
+// positions), sized match vectors and the backtracking limits.
+#include "engine/script/js_regexp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/console.h"
+#include "text_objects_fixture.h"
+
+using namespace testjs;
+
+namespace {
+
+class RegExps : public TextObjectsCase {
+ protected:
+  QXObjectBase* Re(const std::string& literal) {
+    RValue v = Keep(Lit(literal));
+    EXPECT_EQ(RValue_Kind(&v), VALUE_OBJECT) << literal << " " << Thrown();
+    return v.pObj;
+  }
+  std::string Member(QXObjectBase* o, const char* name) {
+    RValue v;
+    EXPECT_EQ(F_JS_Object_Get(o, &v, name), 0);
+    std::string s = Show(&v);
+    FREE_RValue(&v);
+    return s;
+  }
+};
+
+TEST_F(RegExps, PrototypeAndConstructorRowsAreRegistered) {
+  struct Row {
+    const char* name;
+    const char* length;
+  } rows[] = {{"toString", "0"}, {"exec", "1"}, {"test", "1"}, {"constructor", "2"}};
+  for (const Row& r : rows) {
+    RValue m;
+    JS_GetOwnProperty(g_JSRegExpPrototype, &m, r.name);
+    ASSERT_TRUE(JS_IsCallable(&m)) << r.name;
+    EXPECT_EQ(Member(m.pObj, "length"), r.length) << r.name;
+  }
+  QXObjectBase* rx = Re("/a/gm");
+  EXPECT_EQ(Member(rx, "source"), "'a'");
+  EXPECT_EQ(Member(rx, "global"), "true");
+  EXPECT_EQ(Member(rx, "ignoreCase"), "false");
+  EXPECT_EQ(Member(rx, "multiline"), "true");
+  EXPECT_EQ(Member(rx, "lastIndex"), "0");
+  RValue own;
+  JS_GetOwnProperty(rx, &own, "lastIndex");
+  EXPECT_EQ(own.flags & JS_ATTR_ALL, JS_ATTR_WRITABLE);
+  EXPECT_EQ(Show(Call(rx, "toString")), "'/a/gm'");
+}
+
+TEST_F(RegExps, ConstructionChecksFlagsAndPatterns) {
+  struct Row {
+    const char* args;
+    const char* thrown;
+  } rows[] = {{"'a', 'gg'", "SyntaxError: malformed flags in RegExp"},
+              {"'a', 'y'", "SyntaxError: malformed flags in RegExp"},
+              {"'('", "SyntaxError: missing )"},
+              {"/a/g, 'i'", "TypeError: flags is not undefined at RegExp construction"}};
+  for (const Row& row : rows) {
+    std::vector<RValue> list = Literal(row.args).List();
+    RValue r = Num(1);
+    JS_RegExp(r, nullptr, nullptr, static_cast<int>(list.size()), list.data());
+    EXPECT_EQ(Thrown(), row.thrown) << row.args;
+    EXPECT_EQ(Show(&r), "1");
+    for (RValue& v : list) FREE_RValue(&v);
+  }
+  RValue from = Lit("/a\\/b/gi"), copy;
+  RValue_SetUndefined(&copy);
+  F_JSRegExpCall(copy, nullptr, nullptr, 1, &from);
+  EXPECT_EQ(Show(Call(copy.pObj, "toString")), "'/a\\/b/gi'");
+  RValue none;
+  RValue_SetUndefined(&none);
+  JS_RegExp(none, nullptr, nullptr, 0, nullptr);
+  EXPECT_EQ(Show(Call(none.pObj, "toString")), "'//'");
+}
+
+TEST_F(RegExps, ExecMovesLastIndexOnlyWhenGlobal) {
+  QXObjectBase* g = Re("/b/g");
+  RValue first = Call(g, "exec", "'abab'");
+  EXPECT_EQ(Show(&first), "['b']");
+  EXPECT_EQ(Member(first.pObj, "index"), "1");
+  EXPECT_EQ(Member(first.pObj, "input"), "'abab'");
+  EXPECT_EQ(Member(g, "lastIndex"), "2");
+  EXPECT_EQ(Member(Call(g, "exec", "'abab'").pObj, "index"), "3");
+  EXPECT_EQ(Member(g, "lastIndex"), "4");
+  EXPECT_EQ(Show(Call(g, "exec", "'abab'")), "null");
+  EXPECT_EQ(Member(g, "lastIndex"), "0");
+  // Groups that take no part are undefined.
+  RValue groups = Call(Re("/(a)(x)?/"), "exec", "'ab'");
+  EXPECT_EQ(Show(&groups), "['a','a',undefined]");
+  EXPECT_EQ(Member(groups.pObj, "length"), "3");
+  QXObjectBase* plain = Re("/a/");
+  EXPECT_EQ(Show(Call(plain, "test", "'ba'")), "true");
+  EXPECT_EQ(Member(plain, "lastIndex"), "0");
+  QXObjectBase* gt = Re("/a/g");
+  EXPECT_EQ(Show(Call(gt, "test", "'ba'")), "true");
+  EXPECT_EQ(Member(gt, "lastIndex"), "2");
+  EXPECT_EQ(Show(Call(Re("/A/i"), "test", "'a'")), "true");
+  EXPECT_EQ(Show(Call(Re("/^b/m"), "test", "'a\nb'")), "true");
+  // One match call from the start: an anchor to it does not match later.
+  EXPECT_EQ(Show(Call(Re("/\\Ga/"), "exec", "'ba'")), "null");
+  // Positions are byte offsets.
+  EXPECT_EQ(Member(Call(Re("/b/"), "exec", "'\xC3\xA9" "b'").pObj, "index"), "2");
+}
+
+TEST_F(RegExps, ExecOnThePrototypePrintsTheNullErrorAndGivesNull) {
+  TErrStreamConsole console;
+  tagIConsole* saved = dbg_csol;
+  dbg_csol = &console;
+  Str ab("ab");
+  RValue r;
+  RValue_SetUndefined(&r);
+  JS_RegExp_prototype_exec(r, reinterpret_cast<CInstance*>(g_JSRegExpPrototype), nullptr, 1, &ab);
+  dbg_csol = saved;
+  EXPECT_EQ(Show(&r), "null");
+  EXPECT_STREQ(console.Text(), "PCRE_ERROR_NULL error\n");
+  JS_RegExp_prototype_exec(r, reinterpret_cast<CInstance*>(NewObject()), nullptr, 1, &ab);
+  EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+}
+
+struct Row {
+  const char* self;
+  const char* method;
+  const char* args;
+  const char* expected;
+};
+
+TEST_F(RegExps, StringMethodsMatchSearchReplaceAndSplit) {
+  const Row rows[] = {
+      {"ab", "search", "/b/", "1"},
+      {"ab", "search", "'b'", "1"},
+      {"ab", "search", "/x/", "-1"},
+      {"\xC3\xA9" "b", "search", "/b/", "2"},
+      {"abab", "match", "/b/g", "['b','b']"},
+      {"x", "match", "/y/g", "null"},
+      {"ab", "match", "/(a)/", "['a','a']"},
+      {"aaa", "match", "/a*?/g", "['','','','']"},
+      {"aaa", "replace", "/a/g, 'b'", "'bbb'"},
+      {"abc", "replace", "/x/g, 'y'", "'abc'"},
+      {"abc", "replace", "/x/, 'y'", "'abc'"},
+      {"abc", "replace", "'b', '$&|$`|$\\''", "'ab|a|cc'"},
+      {"abc", "replace", "'b', '$$'", "'a$c'"},
+      {"abc", "replace", "'b', 'x$'", "'ax$c'"},
+      {"abc", "replace", "'', 'x'", "'xabc'"},
+      {"", "replace", "'', 'x'", "'x'"},
+      {"abc", "replace", "'b', '$1'", "'a$1c'"},
+      {"abc", "replace", "/(b)/, '[$1]'", "'a[b]c'"},
+      {"abc", "replace", "/(b)/, '$2$0'", "'a$2$0c'"},
+      {"abc", "replace", "/(x)?b/, '<$1>'", "'a<>c'"},
+      {"aXbX", "replace", "/x/gi, '-'", "'a-b-'"},
+      {"abc", "replace", "/(?:)/g, '-'", "'-a-b-c-'"},
+      {"ax1b", "split", "/x(\\d)/", "['a','1','b']"},
+      {"", "split", "/x/", "['']"},
+      {"", "split", "/(?:)/", "[]"},
+      {"abc", "split", "/(?:)/", "['a','b','c']"},
+      {"ab", "split", "/$/", "['ab']"},
+      {"a1b2c", "split", "/\\d/, 2", "['a','b']"},
+      {"a1b2c", "split", "/(\\d)/, 2", "['a','1']"},
+      {"A<B>bold</B>and<CODE>coded</CODE>", "split", "/<(\\/)?([^<>]+)>/",
+       "['A',undefined,'B','bold','/','B','and',undefined,'CODE','coded','/','CODE','']"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.self) + "." + row.method + "(" + row.args + ")");
+    RValue r = Call(StringObject(row.self), row.method, row.args);
+    EXPECT_EQ(Thrown(), "<none>");
+    EXPECT_EQ(Show(&r), row.expected);
+  }
+}
+
+TEST_F(RegExps, GlobalReplaceReplacesEveryMatchAndManyGroupsFit) {
+  std::string many(250, 'a');
+  RValue r = Call(StringObject(many.c_str()), "replace", "/a/g, 'b'");
+  EXPECT_EQ(Show(&r), "'" + std::string(250, 'b') + "'");
+  // Forty groups: the match vector is sized for all of them.
+  std::string pattern, subject;
+  for (int i = 0; i < 40; ++i) {
+    pattern += "(" + std::string(1, char('a' + i % 26)) + ")";
+    subject += char('a' + i % 26);
+  }
+  QXObjectBase* rx = Re("/" + pattern + "/");
+  RValue m = Call(rx, "exec", "'" + subject + "'");
+  ASSERT_EQ(RValue_Kind(&m), VALUE_OBJECT);
+  EXPECT_EQ(Member(m.pObj, "length"), "41");
+  EXPECT_EQ(Member(m.pObj, "40"), "'n'");
+  std::vector<RValue> list{Obj(rx)};
+  QXCreateString(&list.emplace_back(), "$40$39");
+  RValue replaced = CallWith(StringObject(subject.c_str()), "replace", list);
+  EXPECT_EQ(Show(&replaced), "'nm'");
+  FREE_RValue(&list[1]);
+  RValue pieces = Call(StringObject(("x" + subject + "y").c_str()), "split", "/" + pattern + "/");
+  EXPECT_EQ(Member(pieces.pObj, "length"), "42");
+  EXPECT_EQ(Member(pieces.pObj, "41"), "'y'");
+}
+
+std::vector<std::string> g_replaceCalls;
+
+void Replacer(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  std::string call;
+  for (int i = 0; i < argc; ++i) call += (i ? "|" : "") + Show(&args[i]);
+  g_replaceCalls.push_back(call);
+  QXCreateString(&result, "<>");
+}
+
+TEST_F(RegExps, AReplacementFunctionGetsGroupsOffsetAndSubject) {
+  g_replaceCalls.clear();
+  QXObjectBase* rx = Re("/(a)(z)?/g");
+  std::vector<RValue> list{Obj(rx), Obj(JS_SetupFunction(Replacer, 1, false))};
+  RValue r = CallWith(StringObject("xaya"), "replace", list);
+  EXPECT_EQ(Show(&r), "'x<>y<>'");
+  EXPECT_EQ(g_replaceCalls, (std::vector<std::string>{"'a'|'a'|undefined|1|'xaya'", "'a'|'a'|undefined|3|'xaya'"}));
+  g_replaceCalls.clear();
+  Str pattern("y");
+  std::vector<RValue> text{pattern.v, list[1]};
+  EXPECT_EQ(Show(CallWith(StringObject("xyz"), "replace", text)), "'x<>z'");
+  EXPECT_EQ(g_replaceCalls, (std::vector<std::string>{"'y'|1|'xyz'"}));
+  g_replaceCalls.clear();
+}
+
+TEST_F(RegExps, BacktrackingLimitsThrowARangeError) {
+  const std::string subject = "'" + std::string(30, 'a') + "!'";
+  g_JSRegExpMatchLimit = 100000;
+  for (const char* method : {"exec", "test"}) {
+    Call(Re("/(a+)+$/"), method, subject);
+    EXPECT_EQ(Thrown(), "RangeError: RegExp match too complex: backtracking limit reached") << method;
+  }
+  Call(StringObject(subject.c_str()), "replace", "/(a+)+$/g, 'x'");
+  EXPECT_EQ(Thrown(), "RangeError: RegExp match too complex: backtracking limit reached");
+  g_JSRegExpMatchLimit = JS_REGEXP_DEFAULT_MATCH_LIMIT;
+  g_JSRegExpRecursionLimit = 50;
+  std::string ab;
+  for (int i = 0; i < 200; ++i) ab += "ab";
+  Call(Re("/(a|b)*c/"), "test", "'" + ab + "c'");
+  EXPECT_EQ(Thrown(), "RangeError: RegExp match too complex: backtracking limit reached");
+  g_JSRegExpRecursionLimit = JS_REGEXP_DEFAULT_RECURSION_LIMIT;
+  EXPECT_EQ(Show(Call(Re("/(a|b)*c/"), "test", "'" + ab + "c'")), "true");
+}
+
+}  // namespace

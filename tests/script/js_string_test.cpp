@@ -1,0 +1,203 @@
+// js_string_test.cpp -- String objects and String.prototype's methods: UTF-16
+// positions over UTF-8 texts, ES5.1 values, split with a text separator.
+#include "engine/script/js_string.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text_objects_fixture.h"
+
+using namespace testjs;
+
+namespace {
+
+class StringObjects : public TextObjectsCase {};
+
+const char kGrin[] = "\xF0\x9F\x98\x80";       // U+1F600
+const char kHigh[] = "\xED\xA0\xBD";           // lone U+D83D
+const char kLow[] = "\xED\xB8\x80";            // lone U+DE00
+
+TEST_F(StringObjects, EveryPrototypeRowIsRegisteredWithItsLength) {
+  struct Row {
+    const char* name;
+    double length;
+  } rows[] = {{"toString", 0},      {"valueOf", 0},     {"charAt", 1},       {"charCodeAt", 1},
+              {"concat", 1},        {"indexOf", 1},     {"lastIndexOf", 1},  {"localeCompare", 1},
+              {"match", 1},         {"replace", 2},     {"search", 1},       {"slice", 2},
+              {"split", 2},         {"substring", 2},   {"toLowerCase", 0},  {"toLocaleLowerCase", 0},
+              {"toUpperCase", 0},   {"toLocaleUpperCase", 0}, {"trim", 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    RValue m;
+    JS_GetOwnProperty(g_JSStringPrototype, &m, r.name);
+    ASSERT_TRUE(JS_IsCallable(&m));
+    EXPECT_EQ(m.flags & JS_ATTR_ALL, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
+    RValue length;
+    JS_GetOwnProperty(m.pObj, &length, "length");
+    EXPECT_EQ(Show(&length), Show(Num(r.length)));
+  }
+  EXPECT_STREQ(g_JSStringPrototype->m_className, "[[String]]");
+  Call(StringObject("a"), "toLocaleUpperCase");
+  EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function");
+}
+
+struct Row {
+  std::string self;
+  const char* method;
+  const char* args;
+  std::string expected;
+};
+
+TEST_F(StringObjects, MethodsCountUTF16UnitsAndGiveTheValuesOfTheStandard) {
+  const std::string grin = kGrin;
+  const Row rows[] = {
+      {kGrin, "charCodeAt", "0", "55357"},
+      {kGrin, "charCodeAt", "1", "56832"},
+      {kGrin, "charAt", "1", std::string("'") + kLow + "'"},
+      {kGrin, "slice", "0, 1", std::string("'") + kHigh + "'"},
+      {"abc", "charAt", "5", "''"},
+      {"abc", "charAt", "-1", "''"},
+      {"abc", "charAt", "1.7", "'b'"},
+      {"abc", "charCodeAt", "5", "NaN"},
+      {"abc", "indexOf", "''", "0"},
+      {"abc", "indexOf", "'', 9", "3"},
+      {"abc", "indexOf", "'c', 3", "-1"},
+      {"abc", "indexOf", "'bcd'", "-1"},
+      {"abcabc", "indexOf", "'c', 3", "5"},
+      {"a\xC3\xA9 b", "indexOf", "'b'", "3"},
+      {grin + "x", "indexOf", "'x'", "2"},
+      {"abc", "indexOf", "", "-1"},
+      {"undefined", "indexOf", "", "0"},
+      {"abcabc", "lastIndexOf", "'bc'", "4"},
+      {"abcabc", "lastIndexOf", "'bx'", "-1"},
+      {"abc", "lastIndexOf", "'a', -1", "0"},
+      {"abcabc", "lastIndexOf", "'c', undefined", "5"},
+      {"abcabc", "lastIndexOf", "'c', 4", "2"},
+      {"abc", "lastIndexOf", "'', 2", "2"},
+      {"abc", "slice", "-2", "'bc'"},
+      {"abc", "slice", "0, Infinity", "'abc'"},
+      {"abc", "slice", "2, 1", "''"},
+      {"a\xEE\x80\x80" "b", "slice", "1, 2", "'\xEE\x80\x80'"},
+      {"abc", "substring", "2, 0", "'ab'"},
+      {"abc", "substring", "NaN, 2", "'ab'"},
+      {"abc", "substring", "-5, 10", "'abc'"},
+      {"", "concat", "1, true", "'1true'"},
+      {"a", "localeCompare", "'b'", "-1"},
+      {"b", "localeCompare", "'a'", "1"},
+      {"a", "localeCompare", "'a'", "0"},
+      {" \t\xC2\xA0x y\xE2\x80\xA9 ", "trim", "", "'x y'"},
+      {"\x0B\xE3\x80\x80x\xEF\xBB\xBF", "trim", "", "'x'"},
+      {" \n ", "trim", "", "''"},
+      {"a\xC3\xA9Z", "toUpperCase", "", "'A\xC3\x89Z'"},
+      {"\xC3\x80" "B", "toLowerCase", "", "'\xC3\xA0" "b'"},
+      {"ab", "toString", "", "'ab'"},
+      {"ab", "valueOf", "", "'ab'"},
+      {"a,b,", "split", "','", "['a','b','']"},
+      {",a", "split", "','", "['','a']"},
+      {"", "split", "','", "['']"},
+      {"", "split", "''", "[]"},
+      {"abc", "split", "''", "['a','b','c']"},
+      {"a,b,c", "split", "',', 2", "['a','b']"},
+      {"a", "split", "", "['a']"},
+      {"a", "split", "undefined, 0", "[]"},
+      {"a", "split", "',', 0", "[]"},
+      {"a::b", "split", "'::'", "['a','b']"},
+      {grin + "a", "split", "''", std::string("['") + kHigh + "','" + kLow + "','a']"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.self + "." + row.method + "(" + row.args + ")");
+    RValue r = Call(StringObject(row.self.c_str()), row.method, row.args);
+    EXPECT_EQ(Thrown(), "<none>");
+    EXPECT_EQ(Show(&r), row.expected);
+  }
+}
+
+TEST_F(StringObjects, FromCharCodePairsSurrogatesAndStopsAtZero) {
+  struct FromRow {
+    const char* args;
+    std::string expected;
+  } rows[] = {{"55357, 56832", std::string("'") + kGrin + "'"},
+              {"55357, 65", std::string("'") + kHigh + "A'"},
+              {"65, 0, 66", "'A'"},
+              {"65601", "'A'"},
+              {"57344", "'\xEE\x80\x80'"},
+              {"", "''"}};
+  RValue ctor;
+  JS_GetOwnProperty(g_JSStringPrototype, &ctor, "constructor");
+  ASSERT_TRUE(JS_IsCallable(&ctor));
+  for (const FromRow& row : rows) {
+    SCOPED_TRACE(row.args);
+    EXPECT_EQ(Show(Call(ctor.pObj, "fromCharCode", row.args)), row.expected);
+  }
+}
+
+TEST_F(StringObjects, TheConstructorCalledAndConstructed) {
+  RValue ctor;
+  JS_GetOwnProperty(g_JSStringPrototype, &ctor, "constructor");
+  auto* ref = static_cast<CScriptRef*>(ctor.pObj);
+  struct CallRow {
+    const char* args;
+    const char* expected;
+  } rows[] = {{"", "''"}, {"undefined", "'undefined'"}, {"12", "'12'"}, {"true", "'true'"}};
+  for (const CallRow& row : rows) {
+    std::vector<RValue> list = Literal(row.args).List();
+    RValue r;
+    RValue_SetUndefined(&r);
+    ref->m_callCpp(r, nullptr, nullptr, static_cast<int>(list.size()), list.data());
+    EXPECT_EQ(Show(&r), row.expected) << row.args;
+    FREE_RValue(&r);
+    for (RValue& v : list) FREE_RValue(&v);
+  }
+  Str ab("ab");
+  RValue made;
+  RValue_SetUndefined(&made);
+  ref->m_construct(made, nullptr, nullptr, 1, &ab);
+  ASSERT_EQ(RValue_Kind(&made), VALUE_OBJECT);
+  QXObjectBase* s = made.pObj;
+  EXPECT_STREQ(s->m_className, "String");
+  RValue own;
+  JS_GetOwnProperty(s, &own, "1");
+  EXPECT_EQ(Show(&own), "'b'");
+  EXPECT_EQ(own.flags & JS_ATTR_ALL, JS_ATTR_ENUMERABLE);
+  FREE_RValue(&own);
+  for (const char* none : {"2", "5", "01", "-1", "1.0"}) {
+    JS_GetOwnProperty(s, &own, none);
+    EXPECT_EQ(RValue_Kind(&own), VALUE_UNSET) << none;
+  }
+  JS_GetOwnProperty(s, &own, "length");
+  EXPECT_EQ(Show(&own), "2");
+  RValue big;
+  JS_NewStringObject(&big, kGrin);
+  JS_GetOwnProperty(big.pObj, &own, "length");
+  EXPECT_EQ(Show(&own), "2");
+  // Methods turn their this into text: another object's toString is refused.
+  JS_String_prototype_toString(own, reinterpret_cast<CInstance*>(NewObject()), nullptr, 0, nullptr);
+  EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+}
+
+TEST_F(StringObjects, CutUTF8SequencesDecodeAsReplacementCharacters) {
+  // Each byte of a cut sequence is one U+FFFD unit.
+  struct CutRow {
+    const char* text;
+    const char* method;
+    const char* args;
+    const char* expected;
+  } rows[] = {{"a\xE2\x80", "charCodeAt", "1", "65533"},
+              {"a\xE2\x80", "charCodeAt", "3", "NaN"},
+              {"\xF0\x9F", "slice", "0", "'\xEF\xBF\xBD\xEF\xBF\xBD'"},
+              {"\xC3", "toUpperCase", "", "'\xEF\xBF\xBD'"},
+              {"x\xF0", "indexOf", "'x'", "0"}};
+  for (const CutRow& row : rows) {
+    SCOPED_TRACE(row.method);
+    EXPECT_EQ(Show(Call(StringObject(row.text), row.method, row.args)), row.expected);
+  }
+  C_UTF16String units("a\xE2\x80", 3);
+  EXPECT_EQ(units.count, 3);
+  Str cut("\xE2\x82");
+  EXPECT_EQ(UTF8_get_U16_at_pos(&cut, 1), 0xFFFDu);
+  EXPECT_EQ(UTF8_get_U16_at_pos(&cut, 2), 0u);
+}
+
+}  // namespace
