@@ -383,6 +383,22 @@ uint32_t JS_ArrayLength(QXObjectBase* array) {
   return s ? s->m_length : 0;
 }
 
+void JS_ArrayPresentIndices(QXObjectBase* array, std::vector<uint32_t>* out) {
+  out->clear();
+  ElementStore* s = StoreOf(array);
+  if (!s) return;
+  const uint32_t dense = s->Dense() < s->m_length ? s->Dense() : s->m_length;
+  for (uint32_t i = 0; i < dense; ++i)
+    if (RValue_Kind(&s->m_yyvars[i]) != VALUE_UNSET) out->push_back(i);
+  const size_t near = out->size();
+  if (s->m_yyvarsMap)
+    s->m_yyvarsMap->ForEach([&](const SlotMap::Element& e) {
+      const uint32_t k = static_cast<uint32_t>(e.k);
+      if (k >= dense && k < s->m_length && e.v && RValue_Kind(e.v) != VALUE_UNSET) out->push_back(k);
+    });
+  std::sort(out->begin() + static_cast<std::ptrdiff_t>(near), out->end());
+}
+
 QXObjectBase* JS_NewArray(uint32_t capacity) {
   QXObjectBase* a = JS_NewPlainObject();
   a->m_pPrototype = g_JSArrayPrototype ? g_JSArrayPrototype : a->m_pPrototype;

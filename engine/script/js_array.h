@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/rvalue.h"
 #include "engine/core/script_object.h"
@@ -28,6 +29,8 @@ void F_JSArrayCall(RValue& result, CInstance* self, CInstance* other, int argc, 
 // Whether an object is an Array object (class name "Array" with an element store).
 bool JS_IsArrayObject(const QXObjectBase* object);
 uint32_t JS_ArrayLength(QXObjectBase* array);
+// The indices of the elements an array holds (holes left out), ascending.
+void JS_ArrayPresentIndices(QXObjectBase* array, std::vector<uint32_t>* out);
 // Writes element index (a counted copy, with the attributes); the length
 // grows past it. False after a RangeError when the storage cannot grow.
 bool JS_ArraySetElement(QXObjectBase* array, uint32_t index, const RValue* value,

@@ -1,6 +1,7 @@
 // js_construct.cpp -- the new operation, script-function construction,
 // object and accessor literals and ToObject in the built-in form.
 #include "engine/script/js_construct.h"
+#include "engine/script/js_string.h"
 
 #include <cstdio>
 

@@ -22,18 +22,8 @@ int F_JSToObject(RValue& result, CInstance* self, CInstance* other, int argc, RV
 // Wrapper objects of a primitive (argument 0; none gives false, 0, "").
 void F_JSBooleanConstruct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_Number_Constructor(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void JS_String(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-// The own-property hook of String objects: the characters at the UTF-16
-// positions below "length", enumerable and read-only.
-void JS_String_GetOwnProperty(QXObjectBase* object, RValue* out, const char* name);
+// (String objects: JS_String in js_string.h; Array objects: js_array.h.)
 
-// A new empty Array object with room for capacity elements (capacity is
-// passed in the argument-count position).
-void F_JSNewArray_NoArguments(RValue& result, CInstance* self, CInstance* other, int capacity);
-// The Array function, called and constructed: Array(n) with one number
-// gives an empty array of length n (RangeError unless an integer in
-// 0 .. 2^32 - 1), any other arguments give an array of them.
-void F_JSArrayCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 // "@@NewArray@@": an Array object of the arguments; "@@NewOSLArray@@": an
 // engine array value of them.
 void F_JSNewArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

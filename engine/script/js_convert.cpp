@@ -14,6 +14,7 @@
 #include "engine/core/error.h"
 #include "engine/core/script_object.h"
 #include "engine/script/js_construct.h"
+#include "engine/script/js_string.h"
 #include "engine/script/js_exception.h"
 #include "engine/script/js_object.h"
 

@@ -11,6 +11,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/variable_names.h"
+#include "engine/script/js_array.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_exception.h"
 #include "engine/script/js_object.h"
@@ -38,10 +39,9 @@ void MakeName(RValue* out, const char* text) {
   QXCreateString(out, text);
 }
 
-// The element store of an array or arguments object (slot 1), else null.
+// The element store of an arguments object (slot 1), else null.
 QXObjectBase* ElementStoreOf(QXObjectBase* object) {
-  if (!object->m_className) return nullptr;
-  if (strcmp(object->m_className, "Array") != 0 && strcmp(object->m_className, "Arguments") != 0) return nullptr;
+  if (!object->m_className || strcmp(object->m_className, "Arguments") != 0) return nullptr;
   const RValue* cell = object->PeekSlotRef(1);
   return cell && RValue_Kind(cell) == VALUE_OBJECT ? cell->pObj : nullptr;
 }
@@ -88,12 +88,13 @@ void DropIndexList(const QXObject_PropertyNameIterator* it) {
 }
 
 // Leading slots that hold an object's internals rather than members: the
-// constructor object and element store of arrays and arguments, the
-// prototype of functions and Boolean objects.
+// constructor object and element store of arguments objects, the prototype
+// of functions and Boolean objects. (Array objects keep their store in a
+// slot of their own below every name's.)
 int InternalSlots(const QXObjectBase* o) {
   if (o->m_kind == OBJECT_KIND_SCRIPTREF) return 1;
   if (!o->m_className) return 0;
-  if (strcmp(o->m_className, "Array") == 0 || strcmp(o->m_className, "Arguments") == 0) return 2;
+  if (strcmp(o->m_className, "Arguments") == 0) return 2;
   return strcmp(o->m_className, "Boolean") == 0 ? 1 : 0;
 }
 
@@ -172,6 +173,24 @@ bool QXObject_PropertyNameIterator::NextInternal(RValue* name, RValue* value) {
       MakeName(name, text);
       RValue_SetUndefined(value);
       value->flags = JS_ATTR_ENUMERABLE;
+      return true;
+    }
+    if (JS_IsArrayObject(m_object)) {
+      // The elements an Array object holds, ascending; one deleted during
+      // the loop is passed over.
+      std::vector<int>* list = IndexListOf(this);
+      if (!list) {
+        std::vector<uint32_t> present;
+        JS_ArrayPresentIndices(m_object, &present);
+        list = new std::vector<int>(present.begin(), present.end());
+        s_indexLists.emplace_back(this, list);
+      }
+      if (m_counter >= static_cast<int>(list->size())) break;
+      const uint32_t index = static_cast<uint32_t>((*list)[static_cast<size_t>(m_counter++)]);
+      JS_ArrayGetElement(m_object, index, value);
+      if (RValue_Kind(value) == VALUE_UNSET) continue;
+      snprintf(text, sizeof text, "%u", index);
+      MakeName(name, text);
       return true;
     }
     QXObjectBase* store = ElementStoreOf(m_object);

@@ -2,6 +2,8 @@
 // JSON.stringify of script values through json-c trees into compact text.
 #include "engine/script/js_json.h"
 
+#include "engine/script/js_array.h"
+
 #include <json-c/json.h>
 
 #include <algorithm>
@@ -20,26 +22,11 @@
 #include "engine/script/js_object.h"
 #include "engine/script/js_standard.h"
 
-QXObjectBase* (*g_pfnJSNewArray)(int count, RValue* values) = nullptr;
 QXObjectBase* g_JSJSONObject = nullptr;
 
 namespace {
 
 // ---- parse ----
-
-// An array-like object while no Array constructor is wired in.
-QXObjectBase* FallbackArray(int count, RValue* values) {
-  QXObjectBase* array = JS_NewPlainObject();
-  if (g_JSArrayPrototype) array->m_pPrototype = g_JSArrayPrototype;
-  array->m_className = "Array";
-  char name[16];
-  for (int i = 0; i < count; ++i) {
-    snprintf(name, sizeof name, "%d", i);
-    array->Add(name, values[i], static_cast<int>(JS_ATTR_ALL));
-  }
-  array->Add("length", static_cast<double>(count), static_cast<int>(JS_ATTR_WRITABLE));
-  return array;
-}
 
 void ScalarValue(json_object* node, RValue* out) {
   switch (json_object_get_type(node)) {
@@ -92,7 +79,7 @@ void NodeValue(json_object* node, RValue* out, bool* ok) {
       for (size_t i = 0; i < n; ++i) NodeValue(json_object_array_get_idx(node, i), &values[i], ok);
       int count = static_cast<int>(n);
       QXObjectBase* array =
-          g_pfnJSNewArray ? g_pfnJSNewArray(count, values.data()) : FallbackArray(count, values.data());
+          JS_NewArrayFrom(count, values.data());
       for (RValue& v : values) FREE_RValue(&v);
       *out = JS_ObjectValue(array);
       break;

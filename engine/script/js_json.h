@@ -16,11 +16,6 @@ constexpr int JS_JSON_MAX_DEPTH = 512;
 // of length 2^32 - 1 would write billions of nulls.
 constexpr double JS_JSON_MAX_ARRAY_LENGTH = 16777216.0;
 
-// Makes an Array object of count values (copied; the caller keeps its own)
-// for JSON.parse. Set where the Array object is built; while it is null the
-// parser makes array-like objects of class "Array" with index members and a
-// "length".
-extern QXObjectBase* (*g_pfnJSNewArray)(int count, RValue* values);
 
 void JS_JSON_parse(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_JSON_stringify(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/collector.h"
+#include "engine/script/js_array.h"
 #include "engine/script/js_construct.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_exception.h"
@@ -80,21 +81,20 @@ std::vector<std::string> OwnNames(QXObjectBase* o, int mask) {
 }
 
 // An Array object of the names, each element with attributes 7.
-void NamesArray(RValue& result, CInstance* self, CInstance* other, const std::vector<std::string>& names) {
-  RValue array;
-  RValue_SetUndefined(&array);
-  F_JSNewArray_NoArguments(array, self, other, static_cast<int>(names.size()));
-  PushContextStack(array.pObj);
+void NamesArray(RValue& result, CInstance*, CInstance*, const std::vector<std::string>& names) {
+  QXObjectBase* array = JS_NewArray(static_cast<uint32_t>(names.size()));
+  PushContextStack(array);
+  uint32_t index = 0;
   for (const std::string& n : names) {
     RValue v;
     RValue_SetUndefined(&v);
     QXCreateString(&v, n.c_str());
-    JS_ArrayAppend(array.pObj, &v, JS_ATTR_ALL);
+    JS_ArraySetElement(array, index++, &v, JS_ATTR_ALL);
     FREE_RValue(&v);
   }
   PopContextStack();
   FREE_RValue(&result);
-  result = array;
+  result = JS_ObjectValue(array);
 }
 
 // Defines the own enumerable properties of props on o; false when a

@@ -1,6 +1,8 @@
 // js_construct_test.cpp -- the new operation, script-function construction,
 // wrapper objects, object and accessor literals and Array construction.
+#include "engine/script/js_array.h"
 #include "engine/script/js_construct.h"
+#include "engine/script/js_string.h"
 
 #include <gtest/gtest.h>
 

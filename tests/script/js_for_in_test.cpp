@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "engine/script/js_array.h"
 #include "engine/script/js_construct.h"
+#include "engine/script/js_string.h"
 #include "full_global_fixture.h"
 
 using namespace testjs;

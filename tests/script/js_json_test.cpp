@@ -1,6 +1,7 @@
 // js_json_test.cpp -- JSON.parse into script values, JSON.stringify into
 // text, their failures and bounds, and the engine's JSON encoder on script
 // objects.
+#include "engine/script/js_array.h"
 #include "engine/script/js_json.h"
 
 #include <gtest/gtest.h>
@@ -248,20 +249,18 @@ TEST_F(JSONObject, TheEnginesEncoderWritesScriptObjects) {
   EXPECT_FALSE(g_fThrownExceptionUnwinding);
 }
 
-TEST_F(JSONObject, ArraysComeFromTheArrayMakerWhenOneIsSet) {
-  static int s_made = 0;
-  s_made = 0;
-  g_pfnJSNewArray = [](int count, RValue* values) {
-    ++s_made;
-    QXObjectBase* array = NewObject("Array");
-    array->Add("length", static_cast<double>(count), 4);
-    for (int i = 0; i < count; ++i) array->Add(std::to_string(i).c_str(), values[i], 7);
-    return array;
-  };
+TEST_F(JSONObject, ParsedArraysAreArrayObjects) {
   RValue v;
   EXPECT_EQ(Parse("[[1],[]]", &v), 0);
-  g_pfnJSNewArray = nullptr;
-  EXPECT_EQ(s_made, 3);
+  ASSERT_EQ(RValue_Kind(&v), VALUE_OBJECT);
+  EXPECT_TRUE(JS_IsArrayObject(v.pObj));
+  EXPECT_EQ(JS_ArrayLength(v.pObj), 2u);
+  RValue inner;
+  JS_ArrayGetElement(v.pObj, 0, &inner);
+  ASSERT_EQ(RValue_Kind(&inner), VALUE_OBJECT);
+  EXPECT_TRUE(JS_IsArrayObject(inner.pObj));
+  EXPECT_EQ(JS_ArrayLength(inner.pObj), 1u);
+  FREE_RValue(&inner);
   EXPECT_EQ(Stringify(v), "[[1],[]]");
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/script/js_array.h"
 #include "engine/script/js_construct.h"
 #include "full_global_fixture.h"
 
