@@ -15,6 +15,7 @@
 #include "engine/core/constants.h"
 #include "engine/core/function_table.h"
 #include "engine/core/variable_names.h"
+#include "engine/script/js_builtin_support.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_exception.h"
 #include "engine/script/js_function.h"
@@ -55,19 +56,6 @@ const char* const kGlobalBuiltinVars[] = {
     "view_xport", "view_xview", "view_yport", "view_yview",
 };
 
-constexpr uint32_t kBuiltinFunction = JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE;
-
-void SetNumber(RValue& v, double d) {
-  FREE_RValue(&v);
-  RValue_SetReal(&v, d);
-}
-
-void SetBoolResult(RValue& v, bool b) {
-  FREE_RValue(&v);
-  v.val = b ? 1.0 : 0.0;
-  v.flags = 0;
-  v.kind = VALUE_BOOL;
-}
 
 double NaN() { return std::numeric_limits<double>::quiet_NaN(); }
 
@@ -144,16 +132,16 @@ void JS_FunctionSetup() {
   fp->m_className = "[[Function]]";
   g_JSFunctionPrototype = fp;
   JS_Standard_Builtin_Function_Prototype = fp;
-  JS_AddBuiltinFunction(fp, "toString", JS_Function_prototype_toString, 0, kBuiltinFunction);
-  JS_AddBuiltinFunction(fp, "apply", JS_Function_prototype_apply, 1, kBuiltinFunction);
-  JS_AddBuiltinFunction(fp, "call", JS_Function_prototype_call, 1, kBuiltinFunction);
-  JS_AddBuiltinFunction(fp, "bind", JS_Function_prototype_bind, 1, kBuiltinFunction);
+  JS_AddBuiltinFunction(fp, "toString", JS_Function_prototype_toString, 0, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(fp, "apply", JS_Function_prototype_apply, 1, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(fp, "call", JS_Function_prototype_call, 1, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(fp, "bind", JS_Function_prototype_bind, 1, JS_ATTR_BUILTIN);
   fp->m_callCpp = JS_Function_prototype_Call;
   fp->Add("length", 0.0, 0);
   CScriptRef* f = JS_SetupFunction(F_JS_Function_constructor, 0, false);
   f->m_construct = F_JS_Function_constructor;
   fp->Add("constructor", static_cast<QXObjectBase*>(f), 0);
-  SetPrototypeSlot(f, fp, kBuiltinFunction);
+  SetPrototypeSlot(f, fp, JS_ATTR_BUILTIN);
   if (g_pGlobal) g_pGlobal->Add("Function", static_cast<QXObjectBase*>(f), 0);
 }
 
@@ -168,12 +156,12 @@ void JS_GlobalObjectSetup() {
   global->Add("undefined", s_JSundefined, 0);
   global->Add("NaN", s_JSnan, 0);
   global->Add("Infinity", s_JSinfinity, 0);
-  JS_AddBuiltinFunction(global, "isNaN", F_JS_IsNaN, 0, kBuiltinFunction);
-  JS_AddBuiltinFunction(global, "isFinite", F_JS_IsFinite, 0, kBuiltinFunction);
-  JS_AddBuiltinFunction(global, "parseInt", JS_Global_parseInt, 0, kBuiltinFunction);
-  JS_AddBuiltinFunction(global, "parseFloat", JS_Global_parseFloat, 0, kBuiltinFunction);
+  JS_AddBuiltinFunction(global, "isNaN", F_JS_IsNaN, 0, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(global, "isFinite", F_JS_IsFinite, 0, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(global, "parseInt", JS_Global_parseInt, 0, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(global, "parseFloat", JS_Global_parseFloat, 0, JS_ATTR_BUILTIN);
   for (const char* name : {"decodeURI", "decodeURIComponent", "encodeURI", "encodeURIComponent"})
-    JS_AddBuiltinFunction(global, name, JS_Global_unimplemented, 0, kBuiltinFunction);
+    JS_AddBuiltinFunction(global, name, JS_Global_unimplemented, 0, JS_ATTR_BUILTIN);
   global->m_pPrototype = g_JSObjectPrototype;
   JS_StandardSetup(global, "Object");
 
@@ -210,14 +198,14 @@ void JS_ObjectSetup() {
   op->m_className = "[[Object]]";
   op->m_flags |= OBJECT_FLAG_EXTENSIBLE;
   PushContextStack(op);
-  op->Add("constructor", static_cast<QXObjectBase*>(o), kBuiltinFunction);
-  JS_AddBuiltinFunction(op, "toString", F_JS_Object_prototype_toString, 0, kBuiltinFunction);
-  JS_AddBuiltinFunction(op, "toLocaleString", F_JS_Object_prototype_toLocaleString, 0, kBuiltinFunction);
-  JS_AddBuiltinFunction(op, "valueOf", F_JS_Object_prototype_valueOf, 0, kBuiltinFunction);
-  JS_AddBuiltinFunction(op, "hasOwnProperty", F_JS_Object_prototype_hasOwnProperty, 0, kBuiltinFunction);
-  JS_AddBuiltinFunction(op, "isPrototypeOf", F_JS_Object_prototype_isPrototypeOf, 0, kBuiltinFunction);
+  op->Add("constructor", static_cast<QXObjectBase*>(o), JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(op, "toString", F_JS_Object_prototype_toString, 0, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(op, "toLocaleString", F_JS_Object_prototype_toLocaleString, 0, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(op, "valueOf", F_JS_Object_prototype_valueOf, 0, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(op, "hasOwnProperty", F_JS_Object_prototype_hasOwnProperty, 0, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunction(op, "isPrototypeOf", F_JS_Object_prototype_isPrototypeOf, 0, JS_ATTR_BUILTIN);
   JS_AddBuiltinFunction(op, "propertyIsEnumerable", F_JS_Object_prototype_propertyIsEnumerable, 0,
-                        kBuiltinFunction);
+                        JS_ATTR_BUILTIN);
   op->m_getOwnProperty = JS_DefaultGetOwnProperty;
   op->m_deleteProperty = JS_DeleteProperty;
   op->m_defineOwnProperty = JS_DefineOwnProperty_Internal;
@@ -247,9 +235,9 @@ void JS_ObjectSetup() {
       {"isExtensible", F_JS_Object_isExtensible, 1},
       {"keys", F_JS_Object_keys, 1},
   };
-  for (const Row& r : kRows) JS_AddBuiltinFunction(o, r.name, r.function, r.length, kBuiltinFunction);
+  for (const Row& r : kRows) JS_AddBuiltinFunction(o, r.name, r.function, r.length, JS_ATTR_BUILTIN);
   o->m_construct = F_JSObjectConstructor_Internal;
-  SetPrototypeSlot(o, op, kBuiltinFunction);
+  SetPrototypeSlot(o, op, JS_ATTR_BUILTIN);
   if (g_pGlobal) g_pGlobal->Add("Object", static_cast<QXObjectBase*>(o), 0);
 }
 
@@ -383,17 +371,17 @@ const char* SkipSpace(const char* s) {
 void F_JS_IsNaN(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   double d = 0;
   if (!FirstNumber(argc, args, &d)) return;
-  SetBoolResult(result, std::isnan(d));
+  JS_SetBoolResult(result, std::isnan(d));
 }
 
 void F_JS_IsFinite(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   double d = 0;
   if (!FirstNumber(argc, args, &d)) return;
-  SetBoolResult(result, std::isfinite(d));
+  JS_SetBoolResult(result, std::isfinite(d));
 }
 
 void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  if (argc < 1) return SetNumber(result, NaN());
+  if (argc < 1) return JS_SetNumberResult(result, NaN());
   RValue text;
   if (!FirstText(args, &text, "parseInt expects a string as the first argument")) return;
   const char* s = SkipSpace(JS_StringText(&text));
@@ -410,7 +398,7 @@ void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue
   if (radix != 0) {
     if (radix < 2 || radix > 36) {
       FREE_RValue(&text);
-      return SetNumber(result, NaN());
+      return JS_SetNumberResult(result, NaN());
     }
     stripPrefix = radix == 16;
   } else {
@@ -437,11 +425,11 @@ void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue
     value *= sign;
   }
   FREE_RValue(&text);
-  SetNumber(result, value);
+  JS_SetNumberResult(result, value);
 }
 
 void JS_Global_parseFloat(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  if (argc < 1) return SetNumber(result, NaN());
+  if (argc < 1) return JS_SetNumberResult(result, NaN());
   RValue text;
   if (!FirstText(args, &text, "parseFloat expects a string as the first argument")) return;
   const char* s = SkipSpace(JS_StringText(&text));
@@ -475,7 +463,7 @@ void JS_Global_parseFloat(RValue& result, CInstance*, CInstance*, int argc, RVal
     }
   }
   FREE_RValue(&text);
-  SetNumber(result, value);
+  JS_SetNumberResult(result, value);
 }
 
 void JS_Global_unimplemented(RValue&, CInstance*, CInstance*, int, RValue*) {
