@@ -28,6 +28,11 @@ constexpr int kDebugChunk = 1023;
 // function into the row.
 void F_NotYetBuilt(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
+// The module each row on F_NotYetBuilt waits for.
+const PlaceholderBuiltin kPlaceholders[] = {
+    {"debug_get_callstack", "interpreter (call stack)"},
+};
+
 // Does nothing on this platform; the result stays undefined.
 void F_DoesNothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
@@ -68,6 +73,14 @@ void SetPointer(RValue& result, void* pointer) {
 }
 
 }  // namespace
+
+const PlaceholderBuiltin* MiscBuiltins_Placeholder(const char* name, TRoutine function) {
+  if (function != F_NotYetBuilt || name == nullptr) return nullptr;
+  for (const PlaceholderBuiltin& p : kPlaceholders)
+    if (strcmp(p.name, name) == 0) return &p;
+  static const PlaceholderBuiltin unknown = {"", "the module that owns it"};
+  return &unknown;
+}
 
 void QXOSL_show_debug_message(const RValue& value) {
   if (RValue_Kind(&value) == VALUE_STRING) {
