@@ -242,7 +242,8 @@ void AppDelegate_SetWindowOptions() {
   Menus_ApplyWindowOptions(f);
   PassedInitialSetup = true;
   g_WindowSystem.show();
-  // "-debug" shows the debug window beside the game's (not headless).
+  // The debug mode ("-debug", or "Debug" in "options.ini") shows the debug
+  // window beside the game's (not in headless runs).
   if (DebugMode && !g_ErrorSettings.noErrorWindow) debugWindowOpen();
 }
 

@@ -21,7 +21,7 @@ void ErrorWindow_OKClicked();
 void showMessage(const char* title, const char* text, int dialogId);
 
 // Debug window: its buttons run, pause, single-step and stop the game and
-// close the window. "-debug" opens it with the main window.
+// close the window. The debug mode opens it with the main window.
 extern bool g_DebugWindowShown;  // the window is on the screen
 void debugWindowOpen();          // shows it in front (not in headless runs)
 void debugWindowOKClicked();     // closes it

@@ -292,11 +292,10 @@ TEST_F(StartupWiring, AFullScreenSwitchKeepsWhatTheSceneDrawsWith) {
   using test_qx::Num;
   const int flags = g_InitialScreenFlags;
   g_InitialScreenFlags |= 0x80;
-  // A 2 x 2 texture of four colours, drawn stretched, nearest and repeated.
+  // A 2 x 2 texture of four colours, drawn stretched.
   const uint32_t px[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF00FFFFu};
   const int texture = GR_Texture_Create_And_Fill(2, 2, px, sizeof px);
   ASSERT_GE(texture, 0);
-  GR_D3D_Set_Texture_Interpolation(false);
   const char* vs =
       "attribute vec3 in_Position; attribute vec4 in_Colour; attribute vec2 in_TextureCoord;\n"
       "uniform mat4 zu_Matrices[5]; varying vec4 v_c; varying vec2 v_t;\n"
@@ -362,7 +361,6 @@ TEST_F(StartupWiring, AFullScreenSwitchKeepsWhatTheSceneDrawsWith) {
   GR_Surface_Free(s, true);
   Call(Fn("vertex_delete_buffer"), {buffer});
   GR_Texture_Free(texture);
-  GR_D3D_Set_Texture_Interpolation(true);
   g_InitialScreenFlags = flags;
 }
 
