@@ -24,6 +24,8 @@
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"
 #include "engine/core/console.h"
+#include "engine/core/error.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/timing.h"
 #include "engine/gfx/device.h"
@@ -240,6 +242,9 @@ void AppDelegate_SetWindowOptions() {
   Menus_ApplyWindowOptions(f);
   PassedInitialSetup = true;
   g_WindowSystem.show();
+  // The debug mode ("-debug", or "Debug" in "options.ini") shows the debug
+  // window beside the game's (not in headless runs).
+  if (DebugMode && !g_ErrorSettings.noErrorWindow) debugWindowOpen();
 }
 
 void FitContentSize(int width, int height, int availableW, int availableH, int* outW, int* outH) {
@@ -291,6 +296,8 @@ void AppDelegate_MainWindowResized(int width, int height) {
 }
 
 void AppDelegate_WindowWillResize(int* width, int* height) {
+  // A window in full screen has its screen's size.
+  if (g_WindowSystem.isFullScreen()) return;
   if (!PassedInitialSetup || (Flags() & 0x40)) {
     // Sizes here are content sizes, so the frame's extra is 0.
     *width = std::max(*width, g_WindowMinWidth);

@@ -10,6 +10,7 @@
 #include "engine/app/room_switch.h"
 #include "engine/builtins/game_family.h"
 #include "engine/builtins/interaction_builtins.h"
+#include "engine/builtins/misc_builtins.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/code_entry.h"
@@ -232,6 +233,15 @@ std::vector<UnsetHook> HookReport_Unset() {
     char name[5];
     ChunkTagName(tag, name);
     unset.push_back({std::string("chunk ") + name, "the module that owns the chunk"});
+  }
+  // Built-ins still on a do-nothing stand-in.
+  for (int i = 0; i < the_numb; ++i) {
+    const char* name = nullptr;
+    TRoutine function = nullptr;
+    int arguments = 0, flag = 0;
+    Code_Function_GET_the_function(i, &name, &function, &arguments, &flag);
+    if (const PlaceholderBuiltin* p = MiscBuiltins_Placeholder(name, function))
+      unset.push_back({std::string("built-in ") + name, p->owner});
   }
   return unset;
 }

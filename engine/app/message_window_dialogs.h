@@ -20,10 +20,11 @@ void ErrorWindow_OKClicked();
 // The asynchronous message dialog's form: the window answers dialogId.
 void showMessage(const char* title, const char* text, int dialogId);
 
-// Debug window.
-extern bool g_DebugWindowShown;
-void debugWindowOpen();
-void debugWindowOKClicked();
+// Debug window: its buttons run, pause, single-step and stop the game and
+// close the window. The debug mode opens it with the main window.
+extern bool g_DebugWindowShown;  // the window is on the screen
+void debugWindowOpen();          // shows it in front (not in headless runs)
+void debugWindowOKClicked();     // closes it
 void debugWindowRun();
 void debugWindowPause();       // no effect while a message box is open
 void debugWindowSingleStep();  // pauses and asks for one frame; not while a message box is open

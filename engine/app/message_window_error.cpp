@@ -1,5 +1,6 @@
 // message_window_error.cpp -- the error window as a system alert, with the
-// game window's events taken around it, and the debug window's actions.
+// game window's events taken around it, and the debug window with its
+// buttons' actions.
 #include "engine/app/app_delegate.h"
 #include "engine/app/message_window.h"
 #include "engine/app/message_window_dialogs.h"
@@ -8,6 +9,7 @@
 #include "engine/debugger/debug_server.h"
 #include "engine/debugger/debug_state.h"
 #include "engine/gfx/window_view.h"
+#include "engine/platform/debug_window.h"
 #include "engine/platform/message_box.h"
 #include "engine/room/run_state.h"
 
@@ -63,8 +65,28 @@ void showMessage(const char* title, const char* text, int dialogId) {
 
 // ---- Debug window.
 
-void debugWindowOpen() { g_DebugWindowShown = true; }
-void debugWindowOKClicked() { g_DebugWindowShown = false; }
+namespace {
+
+void OnDebugButton(int button) {
+  switch (button) {
+    case kDebugButtonRun: debugWindowRun(); break;
+    case kDebugButtonPause: debugWindowPause(); break;
+    case kDebugButtonStep: debugWindowSingleStep(); break;
+    case kDebugButtonStop: debugWindowSingleStop(); break;
+    case kDebugButtonClose: debugWindowOKClicked(); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void debugWindowOpen() { g_DebugWindowShown = DebugWindow_Open(OnDebugButton); }
+
+void debugWindowOKClicked() {
+  DebugWindow_Close();
+  g_DebugWindowShown = false;
+}
+
 void debugWindowRun() { Run_Paused = false; }
 
 void debugWindowPause() {

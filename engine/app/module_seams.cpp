@@ -115,10 +115,12 @@ void DeviceReset(bool full) {
   }
 }
 
-// The overlay's font: the built-in glyph sheet, made once; the default text
-// font draws from the same texture.
+// The overlay's font: the built-in glyph sheet; the default text font draws
+// from the same texture. The overlay asks when it has no font, at the
+// device's start: a device started anew has freed the previous sheet with
+// its texture table, so the sheet is made again.
 int LoadDebugFont() {
-  if (!g_pDebugFont) g_pDebugFont = RomDisk::LoadTexture(kRomDiskDebugFont);
+  g_pDebugFont = RomDisk::LoadTexture(kRomDiskDebugFont);
   return g_pDebugFont ? GR_Texture_Add(g_pDebugFont, 256, 128) : -1;
 }
 

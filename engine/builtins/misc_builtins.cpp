@@ -4,6 +4,7 @@
 #include "engine/builtins/misc_builtins.h"
 
 #include <cstdio>
+#include <array>
 #include <cstring>
 
 #include "engine/builtins/alarm_builtins.h"
@@ -27,6 +28,13 @@ bool g_TargetMultithreadedGC = false;
 namespace {
 
 constexpr int kDebugChunk = 1023;
+
+// Rows whose functions belong to modules not built yet answer undefined
+// through this until their module puts its own function into the row; the
+// start-up report names each with the module it waits for (none today).
+void F_NotYetBuilt(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+const std::array<PlaceholderBuiltin, 0> kPlaceholders{};
 
 // Does nothing on this platform; the result stays undefined.
 void F_DoesNothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
@@ -68,6 +76,14 @@ void SetPointer(RValue& result, void* pointer) {
 }
 
 }  // namespace
+
+const PlaceholderBuiltin* MiscBuiltins_Placeholder(const char* name, TRoutine function) {
+  if (function != F_NotYetBuilt || name == nullptr) return nullptr;
+  for (const PlaceholderBuiltin& p : kPlaceholders)
+    if (strcmp(p.name, name) == 0) return &p;
+  static const PlaceholderBuiltin unknown = {"", "the module that owns it"};
+  return &unknown;
+}
 
 void QXOSL_show_debug_message(const RValue& value) {
   if (RValue_Kind(&value) == VALUE_STRING) {

@@ -14,6 +14,16 @@ extern bool g_TargetMultithreadedGC;  // the collector's threaded mode is reques
 // rows only while the workshop mode (g_SteamWorkshop) is off.
 void InitMiscFunctions();
 
+// A row registered to the family's do-nothing stand-in until its module is
+// built, and that module; a module taking the row over replaces its function.
+struct PlaceholderBuiltin {
+  const char* name;
+  const char* owner;
+};
+// The placeholder entry of a row with this name and function, null when the
+// function is not the stand-in.
+const PlaceholderBuiltin* MiscBuiltins_Placeholder(const char* name, TRoutine function);
+
 // Prints the value's text and one line end on the release console; texts
 // longer than 1024 bytes go out in chunks of 1023 with the line end after
 // the last chunk.

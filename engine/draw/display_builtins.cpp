@@ -11,6 +11,7 @@
 #include "engine/data/load_save.h"
 #include "engine/draw/window_builtins.h"
 #include "engine/gfx/device.h"
+#include "engine/gfx/device_reset.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/gl_view.h"
 #include "engine/gfx/window_view.h"
@@ -85,12 +86,13 @@ DISPLAY_BUILTIN(display_get_height) {
   Number(result, g_DisplayHeight);
 }
 
-// The display mode cannot be changed on this platform: a request for the mode
-// already in use succeeds, any other fails. Neither resets the renderer, so
-// the script's surfaces survive.
+// The size is not used: the display keeps its mode. The answer is 1 and the
+// renderer is reset at once, which frees every surface.
 DISPLAY_BUILTIN(display_set_size) {
-  int w = QXGetInt32(args, 0), h = QXGetInt32(args, 1);
-  Number(result, Display_ModeIsCurrent(w, h, kFrequency, kColourDepth) ? 1 : 0);
+  QXGetInt32(args, 0);
+  QXGetInt32(args, 1);
+  Number(result, 1);
+  GR_D3D_Reset();
 }
 DISPLAY_BUILTIN(display_set_all) {
   int w = QXGetInt32(args, 0), h = QXGetInt32(args, 1), f = QXGetInt32(args, 2), d = QXGetInt32(args, 3);

@@ -3,6 +3,7 @@
 #include "engine/gfx/device_reset.h"
 
 #include "engine/core/game_format.h"
+#include "engine/gfx/device_state.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/transform.h"
@@ -21,7 +22,8 @@ bool GR_D3D_Reset() {
   // Second-generation data sends every state again; the first generation
   // applies the settings scripts asked for.
   if (g_isVireo) {
-    g_States.Force();
+    // Without an open device (a headless run) there are no states to send.
+    if (g_GraphicsInitialised) g_States.Force();
   } else {
     GR_D3D_Settings_Init();
   }

@@ -266,8 +266,16 @@ void GR_Texture_Init() {
 }
 
 void GR_Texture_End() {
-  for (int i = 0; i < s_count; ++i)
-    if (s_rows[i]->inUse) Graphics::FreeTexture(s_rows[i]->texture);
+  // Rows may share one texture (the debug font serves the overlay and the
+  // default font): each texture is freed once.
+  std::vector<Texture*> freed;
+  for (int i = 0; i < s_count; ++i) {
+    if (!s_rows[i]->inUse) continue;
+    Texture* t = s_rows[i]->texture;
+    if (t != nullptr && std::find(freed.begin(), freed.end(), t) != freed.end()) continue;
+    freed.push_back(t);
+    Graphics::FreeTexture(t);
+  }
   GR_Texture_Init();
 }
 

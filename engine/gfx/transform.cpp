@@ -6,6 +6,7 @@
 
 #include "engine/core/launch_options.h"
 #include "engine/gfx/batch.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/drawn_tiles.h"
@@ -161,7 +162,8 @@ void DrawQuad(Texture* texture, float left, float top, float right, float bottom
   v[3] = {left, bottom, 0, colour, uLeft, vBottom};
 }
 
-void Init() {}
+// The device layer's start prepares the debug overlay (its timing and font).
+void Init() { GraphicsPerf::Init(); }
 int FogType() { return 1; }
 
 void SetViewPort(int x, int y, int w, int h) {

@@ -3,8 +3,10 @@
 // cursor, swap interval and the event pump.
 #include <SDL2/SDL.h>
 
+#include "engine/platform/debug_window.h"
 #include "engine/platform/gl_context.h"
 #include "engine/platform/input_view.h"
+#include "engine/platform/window_cover_screen.h"
 #include "engine/platform/window_system.h"
 
 namespace {
@@ -12,7 +14,10 @@ namespace {
 SDL_Window* Window() { return static_cast<SDL_Window*>(GLContext_Window()); }
 
 bool Create(int width, int height) { return GLContext_Create(width, height, false); }
-void Destroy() { GLContext_Destroy(); }
+void Destroy() {
+  DebugWindow_Close();
+  GLContext_Destroy();
+}
 bool Exists() { return Window() != nullptr; }
 
 void Show() {
@@ -23,8 +28,21 @@ void SetTitle(const char* text) {
   if (SDL_Window* w = Window()) SDL_SetWindowTitle(w, text ? text : "");
 }
 
+// The size the window takes back when it leaves full screen: SDL restores
+// it only where the window manager does, so this layer does it itself.
+int s_windowedWidth = 0, s_windowedHeight = 0;
+
+bool IsFullScreen();
+
 void SetContentSize(int width, int height) {
-  if (SDL_Window* w = Window()) SDL_SetWindowSize(w, width, height);
+  SDL_Window* w = Window();
+  if (!w) return;
+  if (IsFullScreen()) {
+    s_windowedWidth = width;
+    s_windowedHeight = height;
+    return;
+  }
+  SDL_SetWindowSize(w, width, height);
 }
 
 void GetContentSize(int* width, int* height) {
@@ -55,9 +73,26 @@ void SetResizable(bool on) {
   if (SDL_Window* w = Window()) SDL_SetWindowResizable(w, on ? SDL_TRUE : SDL_FALSE);
 }
 
+int s_windowedX = 0, s_windowedY = 0;
+
+// Desktop full screen: the window covers its screen at the screen's mode;
+// leaving it gives the window back its size and place.
 bool SetFullScreen(bool on) {
   SDL_Window* w = Window();
-  return w && SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+  if (!w) return false;
+  const bool was = IsFullScreen();
+  if (on && !was) {
+    SDL_GetWindowSize(w, &s_windowedWidth, &s_windowedHeight);
+    SDL_GetWindowPosition(w, &s_windowedX, &s_windowedY);
+  }
+  if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  if (on) {
+    WindowX11_CoverScreen(w);
+  } else if (was && s_windowedWidth > 0 && s_windowedHeight > 0) {
+    SDL_SetWindowSize(w, s_windowedWidth, s_windowedHeight);
+    SDL_SetWindowPosition(w, s_windowedX, s_windowedY);
+  }
+  return true;
 }
 
 bool IsFullScreen() {
@@ -121,6 +156,7 @@ void PumpEvents(void (*handler)(WindowEvent, int, int)) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (DebugWindow_HandleEvent(&e)) continue;
     InputView_HandleEvent(&e);
     if (!handler) continue;
     if (e.type == SDL_QUIT) {

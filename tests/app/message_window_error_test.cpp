@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/menus.h"
@@ -21,7 +22,9 @@
 #include "engine/data/file_names.h"
 #include "engine/datafile/game_options.h"
 #include "engine/gfx/window_view.h"
+#include "engine/platform/debug_window.h"
 #include "engine/platform/message_box.h"
+#include "engine/platform/window_system.h"
 #include "engine/room/run_state.h"
 #include "tests/app/fresh_shell.h"
 
@@ -122,6 +125,86 @@ TEST(DebugWindow, PauseAndStepAreRefusedWhileABoxIsOpen) {
   EXPECT_TRUE(Run_Paused);
   debugWindowSingleStop();
   EXPECT_EQ(g_AppDelegate.engineState, 13);
+}
+
+// The debug window is a window of its own on the screen: a click (press and
+// release over the same button) reaches its action through the main
+// window's event pump and goes nowhere else; a press released elsewhere
+// does nothing; its close button and the window's own close close it.
+TEST(DebugWindow, ItsButtonsActWhenClicked) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  shell_test::FreshShell();
+  g_MessageWindow.active = false;
+  Run_Paused = false;
+  g_AppDelegate.singleStep = false;
+  debugWindowOpen();
+  ASSERT_TRUE(g_DebugWindowShown);
+  ASSERT_TRUE(DebugWindow_IsOpen());
+  const unsigned id = DebugWindow_Id();
+  SDL_Window* window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  // Its buttons are drawn: a light face on the grey window, each with its
+  // symbol in the middle.
+  SDL_Surface* shown = SDL_GetWindowSurface(window);
+  ASSERT_NE(shown, nullptr);
+  auto pixel = [&](int x, int y) {
+    Uint8 r, g, b;
+    SDL_GetRGB(static_cast<Uint32*>(shown->pixels)[y * shown->pitch / 4 + x], shown->format, &r, &g, &b);
+    return std::vector<int>{r, g, b};
+  };
+  int bx, by, bw, bh;
+  DebugWindow_ButtonRect(kDebugButtonStop, &bx, &by, &bw, &bh);
+  EXPECT_EQ(pixel(bx - 2, by + 2), (std::vector<int>{96, 96, 96}));
+  EXPECT_EQ(pixel(bx + 2, by + 2), (std::vector<int>{210, 210, 210}));
+  EXPECT_EQ(pixel(bx + bw / 2, by + bh / 2), (std::vector<int>{200, 40, 40}));
+  auto click = [&](int button, int releaseAt = -1) {
+    int x, y, w, h;
+    DebugWindow_ButtonRect(button, &x, &y, &w, &h);
+    int rx, ry, rw, rh;
+    DebugWindow_ButtonRect(releaseAt < 0 ? button : releaseAt, &rx, &ry, &rw, &rh);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x + w / 2;
+    e.button.y = y + h / 2;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.x = rx + rw / 2;
+    e.button.y = ry + rh / 2;
+    SDL_PushEvent(&e);
+    g_WindowSystem.pumpEvents([](WindowEvent, int, int) { FAIL() << "a debug window event reached the game"; });
+  };
+  click(kDebugButtonPause);
+  EXPECT_TRUE(Run_Paused);
+  click(kDebugButtonRun);
+  EXPECT_FALSE(Run_Paused);
+  click(kDebugButtonStep, kDebugButtonStop);  // released over another button
+  EXPECT_FALSE(Run_Paused);
+  EXPECT_FALSE(g_AppDelegate.singleStep);
+  click(kDebugButtonStep);
+  EXPECT_TRUE(Run_Paused);
+  EXPECT_TRUE(g_AppDelegate.singleStep);
+  click(kDebugButtonStop);
+  EXPECT_EQ(g_AppDelegate.engineState, 13);
+  click(kDebugButtonClose);
+  EXPECT_FALSE(g_DebugWindowShown);
+  EXPECT_FALSE(DebugWindow_IsOpen());
+  // Opened again, the window's own close closes it too.
+  debugWindowOpen();
+  ASSERT_TRUE(DebugWindow_IsOpen());
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = DebugWindow_Id();
+  SDL_PushEvent(&close);
+  g_WindowSystem.pumpEvents([](WindowEvent, int, int) { FAIL() << "a debug window event reached the game"; });
+  EXPECT_FALSE(DebugWindow_IsOpen());
+  EXPECT_FALSE(g_DebugWindowShown);
+  Run_Paused = false;
+  g_AppDelegate.singleStep = false;
+  shell_test::FreshShell();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(Menus, TitlesFollowTheGameNameAndTheAboutPanelItsVersion) {

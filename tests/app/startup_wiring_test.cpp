@@ -37,6 +37,10 @@
 #include "engine/gfx/device_state.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/surface.h"
+#include "engine/gfx/shader_manager.h"
+#include "engine/gfx/surface_target.h"
+#include "engine/platform/window_system.h"
+#include "tests/builtins/builtin_call.h"
 
 namespace {
 
@@ -276,6 +280,88 @@ TEST_F(StartupWiring, OptionsFileVirtualButtonsAreReadAndShownOnesDrawn) {
   IO_Setup(&empty);
   IO_Init();
   EXPECT_EQ(g_pVirtualKeys[0].flags, 0);
+}
+
+// What a game draws with keeps drawing the same after a full-screen switch
+// through the real window system and back: its textures, its program, its
+// frozen vertex buffer and its render states; the surfaces made before the
+// switch are gone (the reset frees them) and new ones draw as the old did.
+TEST_F(StartupWiring, AFullScreenSwitchKeepsWhatTheSceneDrawsWith) {
+  using builtin_test::Call;
+  using builtin_test::Fn;
+  using test_qx::Num;
+  const int flags = g_InitialScreenFlags;
+  g_InitialScreenFlags |= 0x80;
+  // A 2 x 2 texture of four colours, drawn stretched.
+  const uint32_t px[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF00FFFFu};
+  const int texture = GR_Texture_Create_And_Fill(2, 2, px, sizeof px);
+  ASSERT_GE(texture, 0);
+  const char* vs =
+      "attribute vec3 in_Position; attribute vec4 in_Colour; attribute vec2 in_TextureCoord;\n"
+      "uniform mat4 zu_Matrices[5]; varying vec4 v_c; varying vec2 v_t;\n"
+      "void main() { gl_Position = zu_Matrices[4] * vec4(in_Position, 1.0); v_c = in_Colour; v_t = in_TextureCoord; }\n";
+  // Red and blue swapped: only the program draws it so.
+  const char* fs = "uniform sampler2D gm_BaseTexture; varying vec4 v_c; varying vec2 v_t;\n"
+                   "void main() { gl_FragColor = texture2D(gm_BaseTexture, v_t).bgra * v_c; }\n";
+  const int program = Shader_Add(vs, fs, nullptr, nullptr, 0, nullptr);
+  ASSERT_GE(program, 0);
+  Call(Fn("vertex_format_begin"), {});
+  Call(Fn("vertex_format_add_position"), {});
+  Call(Fn("vertex_format_add_colour"), {});
+  const QXRValue format = Call(Fn("vertex_format_end"), {});
+  const QXRValue buffer = Call(Fn("vertex_create_buffer"), {});
+  Call(Fn("vertex_begin"), {buffer, format});
+  for (auto [x, y] : {std::pair{40, 8}, {60, 8}, {40, 28}}) {
+    Call(Fn("vertex_position"), {buffer, Num(x), Num(y)});
+    Call(Fn("vertex_colour"), {buffer, Num(0x00C0FF), Num(1)});
+  }
+  Call(Fn("vertex_end"), {buffer});
+  Call(Fn("vertex_freeze"), {buffer});
+  auto surface = [] {
+    const int s = GR_Surface_Create(8, 8, -1);
+    EXPECT_TRUE(QXOSL_surface_set_target_ext(0, s));
+    Graphics::Clear(0xFF20A040u, 1.0f, 0, 1);
+    QXOSL_surface_reset_target();
+    return s;
+  };
+  auto frame = [&](int s) {
+    ClearTo(0);
+    GR_Texture_Draw(texture, 0, 0, 0, 0, 16, 16, 0, 0xFFFFFF, 1.0f);
+    Shader_SetM(program);
+    GR_Texture_Draw(texture, 0, 0, 0, 20, 16, 16, 0, 0xFFFFFF, 1.0f);
+    Graphics::Flush();
+    Shader_SetM(-1);
+    Call(Fn("vertex_submit"), {buffer, Num(4), Num(-1)});
+    GR_Surface_Draw(s, 40, 40, 1, 1, 0, 0xFFFFFF, 1.0f);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) out.push_back(GR_D3D_GetPixel(x, y) | 0xFF000000u);
+    return out;
+  };
+  int s = surface();
+  const std::vector<uint32_t> before = frame(s);
+  EXPECT_TRUE(IsColour(4, 4, 255, 0, 0));       // the texture's first texel
+  EXPECT_TRUE(IsColour(4, 24, 0, 0, 255));      // the same through the program
+  EXPECT_TRUE(IsColour(44, 12, 255, 192, 0));   // the vertex buffer's triangle
+  EXPECT_TRUE(IsColour(44, 44, 64, 160, 32));   // the surface
+  testing::internal::CaptureStdout();
+  for (bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full screen" : "windowed");
+    GR_Window_Set_FullScreen(full);
+    ASSERT_EQ(g_DoReset, 1);
+    g_FrameLoopHooks.deviceReset(true);
+    g_DoReset = 0;
+    EXPECT_EQ(g_WindowSystem.isFullScreen(), full);
+    EXPECT_EQ(wind_fullscreen, full);
+    EXPECT_FALSE(GR_Surface_Exists(s));
+    s = surface();
+    EXPECT_EQ(frame(s), before);
+  }
+  testing::internal::GetCapturedStdout();
+  GR_Surface_Free(s, true);
+  Call(Fn("vertex_delete_buffer"), {buffer});
+  GR_Texture_Free(texture);
+  g_InitialScreenFlags = flags;
 }
 
 // window_set_fullscreen asks for a device reset; the frame loop's reset

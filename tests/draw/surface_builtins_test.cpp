@@ -129,13 +129,24 @@ TEST_F(SurfaceBuiltins, DisplayRequestsLeaveSurfacesAlone) {
   int s = Create(8, 8);
   // This platform cannot switch display modes: other modes fail, the
   // current one succeeds, and neither resets the device.
-  EXPECT_EQ(Call(F_display_set_size, {Num(800), Num(600)}).val, 0);
   EXPECT_EQ(Call(F_display_set_all, {Num(800), Num(600), Num(60), Num(32)}).val, 0);
   EXPECT_EQ(Call(F_display_test_all, {Num(800), Num(600), Num(60), Num(32)}).val, 0);
-  EXPECT_EQ(Call(F_display_set_size, {Num(g_DisplayWidth), Num(g_DisplayHeight)}).val, 1);
   EXPECT_EQ(Call(F_display_set_all, {Num(g_DisplayWidth), Num(g_DisplayHeight), Num(60), Num(32)}).val, 1);
   EXPECT_EQ(Call(F_surface_exists, {Num(s)}).val, 1);
   EXPECT_EQ(Call(F_surface_set_target, {Num(s)}).val, 1);
+  Call(F_surface_reset_target, {});
+}
+
+// display_set_size answers 1 whatever the size and resets the renderer at
+// once: a surface made before it no longer exists, one made after it works.
+TEST_F(SurfaceBuiltins, DisplaySetSizeResetsTheRendererAndFreesSurfaces) {
+  int before = Create(8, 8);
+  ASSERT_EQ(Call(F_surface_exists, {Num(before)}).val, 1);
+  EXPECT_EQ(Call(F_display_set_size, {Num(800), Num(600)}).val, 1);
+  EXPECT_EQ(Call(F_surface_exists, {Num(before)}).val, 0);
+  int after = Create(8, 8);
+  EXPECT_EQ(Call(F_surface_exists, {Num(after)}).val, 1);
+  EXPECT_EQ(Call(F_surface_set_target, {Num(after)}).val, 1);
   Call(F_surface_reset_target, {});
 }
 

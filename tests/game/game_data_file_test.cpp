@@ -19,6 +19,8 @@
 #include "engine/core/script.h"
 #include "engine/core/variable_names.h"
 #include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
+#include "engine/datafile/game_options.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
@@ -86,6 +88,17 @@ TEST_F(GameDataFile, EveryObjectEventIsBoundToItsCompiledFunctionOrThePlaceholde
   // The count of what the game still has to build.
   printf("code entries bound to the placeholder: %zu of %zu\n", placeholders.size(), CodeEntries().size());
   for (const std::string& name : placeholders) printf("  %s\n", name.c_str());
+}
+
+// The header lets the camera switch to full screen (a window that only
+// flipped its label otherwise), starts in a window, and asks for
+// interpolated texels as the options do: the device reset of the switch
+// applies the header's choice, so a header that differed would change every
+// textured drawing of the game from the switch on.
+TEST_F(GameDataFile, TheHeaderAllowsFullScreenAndInterpolatesAsTheOptionsDo) {
+  EXPECT_NE(g_InitialScreenFlags & 0x80, 0);
+  EXPECT_EQ(g_InitialScreenFlags & 0x1, 0);
+  EXPECT_EQ((g_InitialScreenFlags & 0x8) != 0, option_interpolate);
 }
 
 TEST_F(GameDataFile, ObjectsLoadWithTheirNamesParentsDepthsAndVisibility) {

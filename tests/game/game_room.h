@@ -84,6 +84,7 @@ class GameRoom : public ::testing::Test {
     game::Set(self_, kSlot_camera, camera_);
   }
   void TearDown() override {
+    written_game::LeaveFullScreen();
     Run_EndGame();
     Run_FreeRooms();
     // A stepped room drew its frame into surfaces of its own.

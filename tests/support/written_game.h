@@ -17,7 +17,10 @@
 #include "engine/core/timing.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
+#include "engine/gfx/device_state.h"
 #include "engine/gfx/gl_view.h"
+#include "engine/gfx/window_bridge.h"
+#include "engine/platform/window_system.h"
 #include "engine/room/run_state.h"
 #include "tools/datafile/sprt_writer.h"
 
@@ -90,6 +93,15 @@ inline bool LoadInWindow(std::vector<uint8_t>& image) {
   if (!GetResolution(image.data(), length)) return false;
   CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
   return GLView_HasContext() && InitGraphics() && LoadGameData(image.data(), length) && PrepareGame();
+}
+
+// A game that switched to full screen (the game's camera does in its first
+// step) leaves the window as the next case expects it: windowed, at its size
+// again, with no device reset pending.
+inline void LeaveFullScreen() {
+  if (g_WindowSystem.isFullScreen != nullptr && g_WindowSystem.isFullScreen()) g_WindowSystem.setFullScreen(false);
+  wind_fullscreen = false;
+  g_DoReset = 0;
 }
 
 }  // namespace written_game

@@ -210,6 +210,11 @@ std::vector<uint8_t> BuildGameDataFile(const GameMusic& music) {
   header.height = kWindowHeight;
   header.lastInstanceId = kFirstRoomInstanceId + 2;
   header.roomOrder = {0};
+  // Vertical sync, interpolated texels (as the options say: a device reset
+  // applies the header's choice) and full-screen switching allowed: the game
+  // starts in a window and its camera switches it to full screen in its
+  // first step.
+  header.screenFlags = 0x2 | 0x8 | 0x80;
   datafile::WriteHeaderChunk(w, header);
 
   datafile::OptionsRecord options;
