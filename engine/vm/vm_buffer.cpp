@@ -114,6 +114,7 @@ class Checker {
       work.pop_back();
       if (pos >= size) continue;
       uint32_t word = Word(pos);
+      const int op = VM_Opcode(word);
       Effect e;
       if (!EffectOf(pos, word, &e)) return false;
       std::string stack = states_[pos / 4];
@@ -131,8 +132,11 @@ class Checker {
       }
       if (w + e.withDelta < 0) return Fail(pos, "pop-env without an open with block");
       Track(stack, w + e.withDelta);
+      if (op == OP_EXIT && !Returnable(stack)) return Fail(pos, "exit leaves a stack item that is not a value on top");
       if (e.fallsThrough) {
         uint32_t next = pos + VM_InstructionSize(word);
+        if (next == size && !Returnable(stack))
+          return Fail(pos, "code ends with a stack item that is not a value on top");
         if (Join(next, stack, w + e.withDelta, pos)) work.push_back(next);
       }
       if (e.jumps && !failed_) {
@@ -146,6 +150,8 @@ class Checker {
           jumpStack += e.pushes;
         }
         Track(jumpStack, w + e.jumpWithDelta);
+        if (e.jumpTarget == size && !Returnable(jumpStack))
+          return Fail(pos, "code ends with a stack item that is not a value on top");
         if (Join(static_cast<uint32_t>(e.jumpTarget), jumpStack, w + e.jumpWithDelta, pos))
           work.push_back(static_cast<uint32_t>(e.jumpTarget));
       }
@@ -170,6 +176,11 @@ class Checker {
     failed_ = true;
     return false;
   }
+
+  // A run that stops here (an exit or the end of the code at the bottom
+  // frame) hands the top 16 bytes of its stack to the caller as the result:
+  // they must be one whole value, or the stack must be empty.
+  static bool Returnable(const std::string& stack) { return stack.empty() || stack.back() == 'v'; }
 
   static int Depth(const std::string& stack) {
     int d = 0;

@@ -117,6 +117,47 @@ TEST_F(VMFixture, VerifierRefusesEveryMalformedBuffer) {
   }
 }
 
+// A run that stops at its bottom frame hands the top 16 bytes of the stack
+// over as its result: an exit, the end of the code and a branch to the end
+// are refused with a narrower item on top, and accepted over a whole value
+// at any depth.
+TEST_F(VMFixture, VerifierRefusesRunsThatStopOverANarrowItem) {
+  struct Case {
+    const char* what;
+    CCode* code;
+    const char* reason;
+  };
+  const Case refused[] = {
+      // pushi 2; exit carrying a stray operand; xor.i.i after it (unreached)
+      {"fuzzed exit over an int", Raw({0x04f20002u, 0x7d560003u, 0x24f25656u, 0xf0228000u, 0x1cd800ffu}, "gml_stop"),
+       "exit leaves a stack item that is not a value"},
+      {"exit over a value and a double", Code("push.d 1\nconv.d.v\npush.d 2\nexit", "gml_stop"),
+       "exit leaves a stack item that is not a value"},
+      {"end over a double", Code("push.d 1.5", "gml_stop"), "code ends with a stack item"},
+      {"branch to the end over an int", Code("pushi 1\nword 0x16000001", "gml_stop"), "code ends with a stack item"},
+  };
+  for (const Case& c : refused) {
+    VM_ClearLastError();
+    RValue r = Run(c.code);
+    EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED) << c.what;
+    std::string error = VM_LastError();
+    EXPECT_NE(error.find("gml_stop"), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(c.code->m_pVM->m_verified, -1) << c.what;
+  }
+  // A whole value on top is the result, even with a 4-byte item beneath it.
+  EXPECT_DOUBLE_EQ(Number(Code("pushi 7\npush.d 2.5\nconv.d.v\nexit")), 2.5);
+  EXPECT_DOUBLE_EQ(Number(Code("pushi 7\npush.d 3.5\nconv.d.v")), 3.5);
+  EXPECT_DOUBLE_EQ(Number(Code("pushi 7\nconv.i.v\nword 0x16000001")), 7.0);
+  // An empty stack leaves the result alone.
+  CCode* empty = Code("pushi 1\npopz.i\nexit");
+  EXPECT_TRUE(VM_PrepareBuffer(empty->m_pVM, 0, "gml_empty"));
+  RValue kept;
+  RValue_SetReal(&kept, 9.0);
+  VM::Exec(empty, nullptr, nullptr, &kept, nullptr, 0, nullptr, 0, nullptr);
+  EXPECT_DOUBLE_EQ(kept.val, 9.0);
+}
+
 TEST_F(VMFixture, VerifierKeepsTheDeepestStackAndAcceptsWellFormedCode) {
   CCode* code = Code(
       "pushi 3\n"
