@@ -447,9 +447,7 @@ void Finish(VMExec& exec, uint8_t* sp, RValue* result, int savedArgc, bool freeL
       reinterpret_cast<uint8_t*>(exec.record) - sp >= 16) {
     FREE_RValue(result);
     memcpy(result, sp, 16);
-    RValue undefined;
-    RValue_SetUndefined(&undefined);
-    memcpy(sp, &undefined, 16);
+    VM_ClearValue(sp);
   }
   if (freeLocals && !exec.localsBorrowed && exec.locals) {
     FreeLocals(exec.locals);

@@ -739,8 +739,8 @@ VM_HANDLER(DoConv) {
         case K_BOOL: snprintf(text, sizeof text, "%s", o.i ? "true" : "false"); break;
         case K_STRING: {
           // a variable holding a string: the record moves
-          moved = VM_Value(sp)->pRefString;
-          RValue_SetUndefined(VM_Value(sp));
+          moved = VM_Read<RefString*>(sp);
+          VM_ClearValue(sp);
           uint8_t* at = end - 8;
           VM_Write<RefString*>(at, moved);
           return at;

@@ -118,10 +118,11 @@ TEST_F(VMFixture, VerifierRefusesEveryMalformedBuffer) {
 }
 
 // A run that stops at its bottom frame hands the top 16 bytes of the stack
-// over as its result: an exit, the end of the code and a branch to the end
-// are refused with a narrower item on top, and accepted over a whole value
-// at any depth.
-TEST_F(VMFixture, VerifierRefusesRunsThatStopOverANarrowItem) {
+// over as its result and releases nothing else: an exit, the end of the code
+// and a branch to the end are refused with a narrower item on top or a
+// string or value beneath, a return with a string or value beneath; a whole
+// value over scalars at any depth is accepted.
+TEST_F(VMFixture, VerifierRefusesRunsThatStopOverItemsTheyCannotHandOver) {
   struct Case {
     const char* what;
     CCode* code;
@@ -130,11 +131,17 @@ TEST_F(VMFixture, VerifierRefusesRunsThatStopOverANarrowItem) {
   const Case refused[] = {
       // pushi 2; exit carrying a stray operand; xor.i.i after it (unreached)
       {"fuzzed exit over an int", Raw({0x04f20002u, 0x7d560003u, 0x24f25656u, 0xf0228000u, 0x1cd800ffu}, "gml_stop"),
-       "exit leaves a stack item that is not a value"},
+       "exit leaves a stack item it can neither"},
       {"exit over a value and a double", Code("push.d 1\nconv.d.v\npush.d 2\nexit", "gml_stop"),
-       "exit leaves a stack item that is not a value"},
+       "exit leaves a stack item it can neither"},
       {"end over a double", Code("push.d 1.5", "gml_stop"), "code ends with a stack item"},
       {"branch to the end over an int", Code("pushi 1\nword 0x16000001", "gml_stop"), "code ends with a stack item"},
+      {"exit over a value and a string", Code("push.d 1\nconv.d.s\npush.d 2\nconv.d.v\nexit", "gml_stop"),
+       "exit leaves a stack item it can neither"},
+      {"end over two values", Code("push.d 1\nconv.d.v\npush.d 2\nconv.d.v", "gml_stop"),
+       "code ends with a stack item"},
+      {"return over a string", Code("push.d 1\nconv.d.s\npush.d 2\nconv.d.v\nret.v", "gml_stop"),
+       "return leaves a string or value beneath"},
   };
   for (const Case& c : refused) {
     VM_ClearLastError();
@@ -149,6 +156,7 @@ TEST_F(VMFixture, VerifierRefusesRunsThatStopOverANarrowItem) {
   EXPECT_DOUBLE_EQ(Number(Code("pushi 7\npush.d 2.5\nconv.d.v\nexit")), 2.5);
   EXPECT_DOUBLE_EQ(Number(Code("pushi 7\npush.d 3.5\nconv.d.v")), 3.5);
   EXPECT_DOUBLE_EQ(Number(Code("pushi 7\nconv.i.v\nword 0x16000001")), 7.0);
+  EXPECT_DOUBLE_EQ(Number(Code("pushi 7\npush.d 1\npushi 4\nconv.i.v\nret.v")), 4.0);
   // An empty stack leaves the result alone.
   CCode* empty = Code("pushi 1\npopz.i\nexit");
   EXPECT_TRUE(VM_PrepareBuffer(empty->m_pVM, 0, "gml_empty"));
