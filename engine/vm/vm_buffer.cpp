@@ -353,10 +353,8 @@ class Checker {
           e->pushes.assign(static_cast<size_t>(2 * n), c);
           return true;
         }
-        if (t1 != VMT_VARIABLE) {
-          if (t1 <= VMT_STRING) return Fail(pos, "swap of an unsupported type");
-          return true;
-        }
+        // the loop stops the run at a swap of any other type
+        if (t1 != VMT_VARIABLE) return Fail(pos, "swap of an unsupported type");
         int a = static_cast<int>((word >> 4) & 0xF), b = static_cast<int>(word & 0xF);
         e->pops.assign(static_cast<size_t>(a + b), 'v');
         e->pushes = e->pops;

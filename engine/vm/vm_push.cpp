@@ -818,7 +818,7 @@ VM_HANDLER(DoPopNull) {
   (void)operand;
   if (VM_IsBreakWord(word)) return DoBreak(word, 0, sp, operand, exec, true);
   const int t = VM_Type1(word);
-  if (t == VMT_VARIABLE && RValue_Kind(VM_Value(sp)) == VALUE_UNSET) {
+  if (t == VMT_VARIABLE && (VM_PeekValue(sp).kind & KIND_MASK) == VALUE_UNSET) {
     VM_ThrowError(exec, "ReferenceError", "DoPopNull : Could not find variable");
     return sp + 16;
   }
