@@ -114,6 +114,7 @@ class Checker {
       work.pop_back();
       if (pos >= size) continue;
       uint32_t word = Word(pos);
+      const int op = VM_Opcode(word);
       Effect e;
       if (!EffectOf(pos, word, &e)) return false;
       std::string stack = states_[pos / 4];
@@ -131,8 +132,12 @@ class Checker {
       }
       if (w + e.withDelta < 0) return Fail(pos, "pop-env without an open with block");
       Track(stack, w + e.withDelta);
+      if (op == OP_EXIT && !Returnable(stack)) return Fail(pos, "exit leaves a stack item it can neither return nor release");
+      if (op == OP_RET && Owning(stack)) return Fail(pos, "return leaves a string or value beneath its result");
       if (e.fallsThrough) {
         uint32_t next = pos + VM_InstructionSize(word);
+        if (next == size && !Returnable(stack))
+          return Fail(pos, "code ends with a stack item it can neither return nor release");
         if (Join(next, stack, w + e.withDelta, pos)) work.push_back(next);
       }
       if (e.jumps && !failed_) {
@@ -146,6 +151,8 @@ class Checker {
           jumpStack += e.pushes;
         }
         Track(jumpStack, w + e.jumpWithDelta);
+        if (e.jumpTarget == size && !Returnable(jumpStack))
+          return Fail(pos, "code ends with a stack item it can neither return nor release");
         if (Join(static_cast<uint32_t>(e.jumpTarget), jumpStack, w + e.jumpWithDelta, pos))
           work.push_back(static_cast<uint32_t>(e.jumpTarget));
       }
@@ -170,6 +177,16 @@ class Checker {
     failed_ = true;
     return false;
   }
+
+  // A run that stops here (an exit or the end of the code at the bottom
+  // frame) hands the top 16 bytes of its stack to the caller as the result:
+  // they must be one whole value, or the stack must be empty. Nothing else
+  // on the stack is released when a script stops, so no string or value may
+  // lie beneath (scalars, such as a loop's counter, may).
+  static bool Returnable(const std::string& stack) {
+    return stack.empty() || (stack.back() == 'v' && !Owning(stack.substr(0, stack.size() - 1)));
+  }
+  static bool Owning(const std::string& stack) { return stack.find_first_of("sv") != std::string::npos; }
 
   static int Depth(const std::string& stack) {
     int d = 0;
@@ -336,10 +353,8 @@ class Checker {
           e->pushes.assign(static_cast<size_t>(2 * n), c);
           return true;
         }
-        if (t1 != VMT_VARIABLE) {
-          if (t1 <= VMT_STRING) return Fail(pos, "swap of an unsupported type");
-          return true;
-        }
+        // the loop stops the run at a swap of any other type
+        if (t1 != VMT_VARIABLE) return Fail(pos, "swap of an unsupported type");
         int a = static_cast<int>((word >> 4) & 0xF), b = static_cast<int>(word & 0xF);
         e->pops.assign(static_cast<size_t>(a + b), 'v');
         e->pushes = e->pops;

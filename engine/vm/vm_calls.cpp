@@ -521,7 +521,7 @@ VM_HANDLER(DoRet) {
     RValue_SetUndefined(&value);
   } else {
     uint8_t* after = boxType(value, t, sp);
-    if (t == VMT_VARIABLE) RValue_SetUndefined(VM_Value(sp));
+    if (t == VMT_VARIABLE) VM_ClearValue(sp);
     else if (t == VMT_STRING || t == VMT_DEBUG_STRING) VM_Write<RefString*>(sp, nullptr);
     sp = after;
   }

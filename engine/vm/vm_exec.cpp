@@ -441,10 +441,13 @@ inline bool AtEnd(VMExec& exec, uint8_t*& sp) {
 
 void Finish(VMExec& exec, uint8_t* sp, RValue* result, int savedArgc, bool freeLocals) {
   g_ArgumentCount = savedArgc;
-  if (result && !exec.stopped && !g_fDoExceptionUnwind && sp < reinterpret_cast<uint8_t*>(exec.record)) {
+  // The verifier lets a run stop only with an empty stack or a whole value
+  // on top; items beneath it may leave that value at any 4-byte boundary.
+  if (result && !exec.stopped && !g_fDoExceptionUnwind && sp < reinterpret_cast<uint8_t*>(exec.record) &&
+      reinterpret_cast<uint8_t*>(exec.record) - sp >= 16) {
     FREE_RValue(result);
     memcpy(result, sp, 16);
-    RValue_SetUndefined(VM_Value(sp));
+    VM_ClearValue(sp);
   }
   if (freeLocals && !exec.localsBorrowed && exec.locals) {
     FreeLocals(exec.locals);

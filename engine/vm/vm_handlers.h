@@ -64,6 +64,19 @@ inline void VM_Write(uint8_t* p, T v) {
   __builtin_memcpy(p, &v, sizeof(T));
 }
 inline RValue* VM_Value(uint8_t* p) { return reinterpret_cast<RValue*>(p); }
+// A copy of the 16-byte value in a stack slot, read bytewise (see below).
+inline RValue VM_PeekValue(const uint8_t* p) {
+  RValue v;
+  __builtin_memcpy(&v, p, 16);
+  return v;
+}
+// Leaves an undefined value in a 16-byte stack slot. Narrower items beneath
+// a value leave it on any 4-byte boundary, so the slot is written bytewise.
+inline void VM_ClearValue(uint8_t* p) {
+  RValue undefined;
+  RValue_SetUndefined(&undefined);
+  __builtin_memcpy(p, &undefined, 16);
+}
 // Pushes a 16-byte value (moved in).
 inline uint8_t* VM_PushValue(uint8_t* sp, const RValue& v) {
   sp -= 16;

@@ -55,7 +55,8 @@ Operand Read(int type, uint8_t* item) {
     case VMT_DEBUG_STRING: o.kind = K_STRING; o.s = VM_Read<RefString*>(item); break;
     case VMT_UNDEFINED: o.kind = K_UNDEFINED; break;
     case VMT_VARIABLE: {
-      RValue* v = VM_Value(item);
+      const RValue copy = VM_PeekValue(item);  // borrowed: nothing is counted
+      const RValue* v = &copy;
       switch (RValue_Kind(v)) {
         case VALUE_REAL: o.kind = K_DOUBLE; o.d = v->val; break;
         case VALUE_BOOL: o.kind = K_DOUBLE; o.d = v->val; break;
@@ -261,8 +262,11 @@ uint8_t* ScriptBinary(int op, int mode, uint32_t word, uint8_t* sp, VMExec* exec
     double a, b;
     if (ScriptNumber(&lv, bits ? (logical ? 2 : 1) : 0, texts.convertL, exec, &a) &&
         ScriptNumber(&rv, bits ? 2 : 0, texts.convertR, exec, &b)) {
-      const int32_t ia = static_cast<int32_t>(static_cast<int64_t>(a));
-      const uint32_t count = static_cast<uint32_t>(b) & 31;
+      // The bit operations' operands arrive as 32-bit numbers; the others
+      // may be any double, so these stay defined for every value.
+      const int32_t ia = static_cast<int32_t>(Trunc64(a));
+      const int32_t ib = static_cast<int32_t>(Trunc64(b));
+      const uint32_t count = static_cast<uint32_t>(Trunc64(b)) & 31;
       double r = 0;
       switch (op) {
         case OP_ADD: r = a + b; break;
@@ -270,11 +274,11 @@ uint8_t* ScriptBinary(int op, int mode, uint32_t word, uint8_t* sp, VMExec* exec
         case OP_MUL: r = a * b; break;
         case OP_DIV: r = a / b; break;
         case OP_MOD: r = std::fmod(a, b); break;
-        case OP_AND: r = ia & static_cast<int32_t>(static_cast<int64_t>(b)); break;
-        case OP_OR: r = ia | static_cast<int32_t>(static_cast<int64_t>(b)); break;
-        case OP_XOR: r = ia ^ static_cast<int32_t>(static_cast<int64_t>(b)); break;
+        case OP_AND: r = ia & ib; break;
+        case OP_OR: r = ia | ib; break;
+        case OP_XOR: r = ia ^ ib; break;
         case OP_SHL: r = static_cast<int32_t>(static_cast<uint32_t>(ia) << count); break;
-        default: r = logical ? static_cast<double>(static_cast<uint32_t>(a) >> count) : ia >> count; break;
+        default: r = logical ? static_cast<double>(static_cast<uint32_t>(Trunc64(a)) >> count) : ia >> count; break;
       }
       RValue_SetReal(&result, r);
     }
@@ -671,7 +675,8 @@ VM_HANDLER(DoConv) {
   Result out;
   if (mode != 0) return ScriptUnary(OP_CONV, mode, from, sp, exec);
   if (from == VMT_VARIABLE) {
-    RValue* v = VM_Value(sp);
+    const RValue copy = VM_PeekValue(sp);
+    const RValue* v = &copy;
     uint32_t kind = RValue_Kind(v);
     if (kind == VALUE_UNDEFINED || kind == VALUE_NULL) {
       o.kind = K_BOOL;
@@ -739,8 +744,8 @@ VM_HANDLER(DoConv) {
         case K_BOOL: snprintf(text, sizeof text, "%s", o.i ? "true" : "false"); break;
         case K_STRING: {
           // a variable holding a string: the record moves
-          moved = VM_Value(sp)->pRefString;
-          RValue_SetUndefined(VM_Value(sp));
+          moved = VM_Read<RefString*>(sp);
+          VM_ClearValue(sp);
           uint8_t* at = end - 8;
           VM_Write<RefString*>(at, moved);
           return at;
@@ -799,9 +804,9 @@ VM_HANDLER(DoSet) {
     } else if (l.kind == K_UNDEFINED && r.kind == K_UNDEFINED) {
       diff = 0;
     } else if ((t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) && l.kind == K_BAD && r.kind == K_BAD) {
-      int64_t a = VM_Value(sp + w1)->v64, b = VM_Value(sp)->v64;
-      diff = a == b ? 0 : 1;
-      known = RValue_Kind(VM_Value(sp + w1)) == RValue_Kind(VM_Value(sp));
+      const RValue lv = VM_PeekValue(sp + w1), rv = VM_PeekValue(sp);
+      diff = lv.v64 == rv.v64 ? 0 : 1;
+      known = RValue_Kind(&lv) == RValue_Kind(&rv);
     } else {
       known = false;
     }

@@ -27,8 +27,10 @@ void VM_ReleaseItem(int type, uint8_t* item) {
     if (auto* record = VM_Read<RefString*>(item)) record->dec();
     VM_Write<RefString*>(item, nullptr);
   } else if (type == VMT_VARIABLE) {
-    FREE_RValue(VM_Value(item));
-    RValue_SetUndefined(VM_Value(item));
+    RValue value;
+    memcpy(&value, item, 16);
+    FREE_RValue(&value);
+    VM_ClearValue(item);
   }
 }
 
@@ -451,7 +453,7 @@ int TakePopValue(int t, bool longAsNumber, uint8_t* item, RValue* v) {
       return 8;
     case VMT_VARIABLE:
       memcpy(v, item, 16);
-      RValue_SetUndefined(VM_Value(item));
+      VM_ClearValue(item);
       return 16;
     default:
       RValue_SetUndefined(v);
@@ -816,7 +818,7 @@ VM_HANDLER(DoPopNull) {
   (void)operand;
   if (VM_IsBreakWord(word)) return DoBreak(word, 0, sp, operand, exec, true);
   const int t = VM_Type1(word);
-  if (t == VMT_VARIABLE && RValue_Kind(VM_Value(sp)) == VALUE_UNSET) {
+  if (t == VMT_VARIABLE && (VM_PeekValue(sp).kind & KIND_MASK) == VALUE_UNSET) {
     VM_ThrowError(exec, "ReferenceError", "DoPopNull : Could not find variable");
     return sp + 16;
   }

@@ -96,6 +96,7 @@ TEST_F(VMFixture, VerifierRefusesEveryMalformedBuffer) {
       {"pop-env without with", "popenv.exit", "without an open with block"},
       {"store to all", "push.d 1\npop.i.d all.100001", "invalid object"},
       {"swap of scalars", "pushi 1\npushi 2\ndup.i swap 1 1", "swap of an unsupported type"},
+      {"swap of an unknown type", "push.d 1\nconv.d.s\nword 0x06fe2000\npopz.s", "swap of an unsupported type"},
       {"no rule", "push.d 1\npush.s 0\nsub.s.d\npopz.d", "no rule"},
       {"comparison kind 0", "pushi 1\npushi 1\nset.i.i 0\npopz.i", "comparison kind"},
       {"stack move copying a value", "push.v\npush.v\npush.v\npop.e.v move 8 0", "copies a value"},
@@ -115,6 +116,55 @@ TEST_F(VMFixture, VerifierRefusesEveryMalformedBuffer) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(code->m_pVM->m_verified, -1) << c.what;
   }
+}
+
+// A run that stops at its bottom frame hands the top 16 bytes of the stack
+// over as its result and releases nothing else: an exit, the end of the code
+// and a branch to the end are refused with a narrower item on top or a
+// string or value beneath, a return with a string or value beneath; a whole
+// value over scalars at any depth is accepted.
+TEST_F(VMFixture, VerifierRefusesRunsThatStopOverItemsTheyCannotHandOver) {
+  struct Case {
+    const char* what;
+    CCode* code;
+    const char* reason;
+  };
+  const Case refused[] = {
+      // pushi 2; exit carrying a stray operand; xor.i.i after it (unreached)
+      {"fuzzed exit over an int", Raw({0x04f20002u, 0x7d560003u, 0x24f25656u, 0xf0228000u, 0x1cd800ffu}, "gml_stop"),
+       "exit leaves a stack item it can neither"},
+      {"exit over a value and a double", Code("push.d 1\nconv.d.v\npush.d 2\nexit", "gml_stop"),
+       "exit leaves a stack item it can neither"},
+      {"end over a double", Code("push.d 1.5", "gml_stop"), "code ends with a stack item"},
+      {"branch to the end over an int", Code("pushi 1\nword 0x16000001", "gml_stop"), "code ends with a stack item"},
+      {"exit over a value and a string", Code("push.d 1\nconv.d.s\npush.d 2\nconv.d.v\nexit", "gml_stop"),
+       "exit leaves a stack item it can neither"},
+      {"end over two values", Code("push.d 1\nconv.d.v\npush.d 2\nconv.d.v", "gml_stop"),
+       "code ends with a stack item"},
+      {"return over a string", Code("push.d 1\nconv.d.s\npush.d 2\nconv.d.v\nret.v", "gml_stop"),
+       "return leaves a string or value beneath"},
+  };
+  for (const Case& c : refused) {
+    VM_ClearLastError();
+    RValue r = Run(c.code);
+    EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED) << c.what;
+    std::string error = VM_LastError();
+    EXPECT_NE(error.find("gml_stop"), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(c.code->m_pVM->m_verified, -1) << c.what;
+  }
+  // A whole value on top is the result, even with a 4-byte item beneath it.
+  EXPECT_DOUBLE_EQ(Number(Code("pushi 7\npush.d 2.5\nconv.d.v\nexit")), 2.5);
+  EXPECT_DOUBLE_EQ(Number(Code("pushi 7\npush.d 3.5\nconv.d.v")), 3.5);
+  EXPECT_DOUBLE_EQ(Number(Code("pushi 7\nconv.i.v\nword 0x16000001")), 7.0);
+  EXPECT_DOUBLE_EQ(Number(Code("pushi 7\npush.d 1\npushi 4\nconv.i.v\nret.v")), 4.0);
+  // An empty stack leaves the result alone.
+  CCode* empty = Code("pushi 1\npopz.i\nexit");
+  EXPECT_TRUE(VM_PrepareBuffer(empty->m_pVM, 0, "gml_empty"));
+  RValue kept;
+  RValue_SetReal(&kept, 9.0);
+  VM::Exec(empty, nullptr, nullptr, &kept, nullptr, 0, nullptr, 0, nullptr);
+  EXPECT_DOUBLE_EQ(kept.val, 9.0);
 }
 
 TEST_F(VMFixture, VerifierKeepsTheDeepestStackAndAcceptsWellFormedCode) {
