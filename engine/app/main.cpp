@@ -15,8 +15,14 @@
 // reached, for playback tests to read; TUFFET_RANDOMIZE_CLOCK=n makes
 // randomize read a clock that starts at n microseconds and moves on by one at
 // each call instead of the time, so that a played-back run draws the same
-// numbers every time.
+// numbers every time; TUFFET_SCREENSHOT_HOLD=file holds the game on its
+// first running frame, as presented, until that file exists (a minute at
+// most), so that a test can capture the screen showing that frame before
+// the game goes on (and, say, switches to full screen).
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +54,8 @@
 namespace {
 
 const char* s_screenshot = nullptr;
+const char* s_holdFile = nullptr;  // TUFFET_SCREENSHOT_HOLD
+bool s_holdPending = false;        // the first frame is written, not yet seen
 std::string s_stepShotBase;    // the screenshot's name without ".png"
 std::vector<int> s_shotSteps;  // steps still to be written, ascending
 
@@ -71,9 +79,17 @@ void WriteFrame(const char* name, int width, int height) {
 // The first running frame, then the frame of each step asked for.
 void CaptureFrames(int width, int height) {
   if (g_AppDelegate.engineState != 11 || !Run_Running || width <= 0 || height <= 0) return;
+  if (s_holdPending) {
+    // The first frame has been presented; the next waits for the test.
+    s_holdPending = false;
+    std::error_code ec;
+    for (int i = 0; i < 3000 && !std::filesystem::exists(s_holdFile, ec); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   if (s_screenshot) {
     WriteFrame(s_screenshot, width, height);
     s_screenshot = nullptr;
+    s_holdPending = s_holdFile != nullptr;
   }
   // The input tables count the steps begun; the one drawn now is the last.
   const int step = g_IOFrameCount - 1;
@@ -165,6 +181,8 @@ int main(int argc, char** argv) {
       s_stepShotBase.resize(s_stepShotBase.size() - 4);
     s_shotSteps = ShotSteps(getenv("TUFFET_SCREENSHOT_STEPS"));
     g_pGLViewBeforePresent = CaptureFrames;
+    s_holdFile = getenv("TUFFET_SCREENSHOT_HOLD");
+    if (s_holdFile && !s_holdFile[0]) s_holdFile = nullptr;
   } else {
     s_screenshot = nullptr;
   }
