@@ -185,7 +185,20 @@ TEST(MessageLayout, ButtonSpriteGivesTheButtonSize) {
   g_MessageWindow.buttons[0].text = nullptr;
 }
 
-TEST(MessageWithoutView, IsNotShownSinceNothingCouldCloseIt) {
+// No window or device: an earlier case may have left either open.
+class MessageWithoutView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell_test::FreshShell();
+    g_MessageWindow = kFreshMessageWindow;
+  }
+  void TearDown() override {
+    Run_Running = false;
+    shell_test::FreshShell();
+  }
+};
+
+TEST_F(MessageWithoutView, IsNotShownSinceNothingCouldCloseIt) {
   Run_Running = true;
   g_AppDelegate.engineState = 11;
   g_ShellClock.sleep = [](int64_t) { FAIL() << "the modal loop ran"; };
