@@ -24,6 +24,7 @@
 #include "engine/platform/input_view.h"
 #include "engine/platform/window_system.h"
 #include "engine/input/keyboard_mouse.h"
+#include "engine/sprite/text.h"
 #include "tests/app/fresh_shell.h"
 
 namespace {
@@ -121,6 +122,7 @@ class MessageWindow : public ::testing::Test {
   void TearDown() override {
     Message_ReleaseOldData();
     g_pGLViewBeforePresent = nullptr;
+    FINALIZE_Graphics_Text();  // the default font's sheet goes with the device
     Shader_FreeAll();
     GR_D3D_End();
     TPageEntries_Clear();
