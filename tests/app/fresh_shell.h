@@ -58,6 +58,11 @@ inline void FreshShell() {
   MEM_FREE(g_pGameName);
   g_pGameName = nullptr;
   g_ReStart = false;
+  g_bGetResolution = true;  // the next start-up begins with its first phase
+  g_StartFailed = false;
+  g_PackageBuild = true;  // a start without a data file turns it off
+  MEM_FREE(g_requestedExecutableFile);
+  g_requestedExecutableFile = nullptr;
   MEM_FREE(g_pCommandLine);  // the kept command line is built from this case's arguments
   g_pCommandLine = nullptr;
   g_InitFilePathBuffer = false;  // the save and file prefixes follow this case's folders
