@@ -50,6 +50,7 @@ class GameLoad : public testing::Test {
     // No linked game, slots or variable names, as in a new process.
     shell_test::FreshShell();
     FINALIZE_Variable_Main();
+    FINALIZE_Code_Function();  // the test game's built-ins take the first rows
     file_ = BuildTestGameFile();
   }
   datafile::TestGameFile file_;
