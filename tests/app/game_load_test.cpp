@@ -214,7 +214,15 @@ struct BrokenFile {
   const char* message;
 };
 
-class BrokenGameLoad : public testing::TestWithParam<BrokenFile> {};
+// The shell as a new process has it: consoles that print, no linked game.
+class BrokenGameLoad : public testing::TestWithParam<BrokenFile> {
+ protected:
+  void SetUp() override {
+    shell_test::FreshShell();
+    FINALIZE_Variable_Main();
+    FINALIZE_Code_Function();
+  }
+};
 
 TEST_P(BrokenGameLoad, BrokenOccurrenceChainFailsTheLoadNamingChunkAndOffset) {
   test_game::Install();
