@@ -53,6 +53,8 @@ class GameLoad : public testing::Test {
     FINALIZE_Code_Function();  // the test game's built-ins take the first rows
     file_ = BuildTestGameFile();
   }
+  // The scripts' names lie in the image, which goes with the case.
+  void TearDown() override { FINALIZE_Script_Main(); }
   datafile::TestGameFile file_;
 };
 
@@ -222,6 +224,7 @@ class BrokenGameLoad : public testing::TestWithParam<BrokenFile> {
     FINALIZE_Variable_Main();
     FINALIZE_Code_Function();
   }
+  void TearDown() override { FINALIZE_Script_Main(); }
 };
 
 TEST_P(BrokenGameLoad, BrokenOccurrenceChainFailsTheLoadNamingChunkAndOffset) {
@@ -240,7 +243,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenFile{TestGameFault::VariableChainLeavesFile,
                                "chunk VARI: occurrence chain of score leaves the file"}));
 
-TEST(GameLoadLookups, CompiledScriptsWithoutCodeEntriesAreSkipped) {
+// The scripts' names lie in the case's image: they go with it.
+struct GameLoadLookups : testing::Test {
+  void TearDown() override { FINALIZE_Script_Main(); }
+};
+
+TEST_F(GameLoadLookups, CompiledScriptsWithoutCodeEntriesAreSkipped) {
   datafile::TestGameFile file = BuildTestGameFile();
   test_game::Install();
   ASSERT_TRUE(test_game::Load(file.bytes));
