@@ -3,7 +3,8 @@
 // Mesa's software renderer drawing on the calling thread), the folder of the
 // test fixtures, and a data folder of the process's own. Values already set
 // by the caller are kept, except the data folder: a test never writes into
-// the user's.
+// the user's. Death tests run in a fresh copy of the program.
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -44,5 +45,18 @@ struct HeadlessEnvironment {
 };
 
 const HeadlessEnvironment g_headlessEnvironment;
+
+// A death test's child is a fresh copy of the program, not a fork: an earlier
+// case (or the case itself) may have started threads (the audio mixer, the
+// renderer's cache, a network transport), and one of them may hold the
+// memory manager's lock at the fork, which the forked child would then wait
+// on for ever.
+class FreshCopyDeathTests : public ::testing::Environment {
+ public:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_freshCopyDeathTests =
+    ::testing::AddGlobalTestEnvironment(new FreshCopyDeathTests);
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/builtins/variables_game.h"
 #include "engine/core/timing.h"
+#include "engine/data/ds_map.h"
 #include "engine/data/ds_native.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/window_view.h"
@@ -121,7 +122,7 @@ CTouchAction* GetTouchActionFromUID(int uid) {
 struct CGestureEvent {
   int32_t kind = 0;
   int32_t map = -1;
-  const void* mapObject = nullptr;  // the map the event made, to tell it from a later one of the same id
+  uint64_t mapSerial = 0;  // the map the event made, to tell it from a later one of the same id
   std::vector<int32_t> instances;
 };
 std::vector<CGestureEvent*> g_Gesture_Events;
@@ -130,7 +131,8 @@ void Emit(int kind, int map, const std::vector<int32_t>& instances) {
   auto* e = new CGestureEvent;
   e->kind = kind;
   e->map = map;
-  e->mapObject = GetDsMap(map);
+  CDS_Map* made = GetDsMap(map);
+  e->mapSerial = made ? made->m_serial : 0;
   e->instances = instances;
   g_Gesture_Events.push_back(e);
 }
@@ -138,7 +140,10 @@ void Emit(int kind, int map, const std::vector<int32_t>& instances) {
 // Only a map the event still owns goes: a script may have destroyed it, and
 // its id may since name another map.
 void DestroyEvent(CGestureEvent* e) {
-  if (e->map >= 0 && e->mapObject && GetDsMap(e->map) == e->mapObject) DestroyDsMap(e->map);
+  // The serial, not the address: a map made after the script destroyed this
+  // one may be given the same memory.
+  CDS_Map* now = e->map >= 0 ? GetDsMap(e->map) : nullptr;
+  if (now && e->mapSerial != 0 && now->m_serial == e->mapSerial) DestroyDsMap(e->map);
   delete e;
 }
 

@@ -272,6 +272,15 @@ int Variable_FindName(const char* name) {
   return VARIABLE_ID_SLOT + VarNumb++;
 }
 
+void Variable_ForgetNameList() {
+  for (int i = 0; i < VarNumb; ++i) QXStrFree(VarNames[i]);
+  MEM_FREE(VarNames);
+  VarNames = nullptr;
+  VarNumb = 0;
+  g_varNamesCapacity = 0;
+  g_varNamesPosition.clear();
+}
+
 int Variable_FindNameNoAlloc(const char* name) {
   int position = Lookup(g_varNamesPosition, name);
   return position < 0 ? -1 : VARIABLE_ID_SLOT + position;

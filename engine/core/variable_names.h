@@ -35,6 +35,10 @@ extern int g_LocalNameRecordCount;
 // The older data format's single list: position n has id 100000 + n.
 extern char** VarNames;
 extern int VarNumb;
+// Empties that list, as a new process finds it. A run keeps its names to the
+// end and never calls this; a process that loads one game after another (a
+// test program) does, so the second game's names get the ids the first would.
+void Variable_ForgetNameList();
 
 // Set from the data file's header: the current format with separate global,
 // instance and local lists. With script objects collected

@@ -236,7 +236,12 @@ void GR_Texture_Fill(int index, const uint32_t* pixels) {
 void GR_Texture_Free(int index) {
   TextureTableEntry* row = Row(index);
   if (row == nullptr) return;
-  Graphics::FreeTexture(row->texture);
+  // A texture another row still holds stays (the debug font's sheet serves
+  // the overlay and the default font): it goes with its last row.
+  bool shared = false;
+  for (int i = 0; i < s_count && !shared; ++i)
+    shared = i != index && s_rows[i] != nullptr && s_rows[i]->inUse && s_rows[i]->texture == row->texture;
+  if (!shared) Graphics::FreeTexture(row->texture);
   row->texture = nullptr;
   row->inUse = false;
 }

@@ -16,6 +16,7 @@
 #include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/debug_overlay.h"
+#include "tests/app/fresh_shell.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ struct CommandLine : ::testing::Test {
     g_pGameName = nullptr;
     g_CommandLineProcessed = false;  // the launch pass runs once a process
   }
+  // The options as a new process has them for the next case ("-headless"
+  // would end the next game after its first room).
+  void TearDown() override { shell_test::FreshLaunchOptions(); }
 };
 
 TEST_F(CommandLine, TokenisesQuotesEmptyTokensAndSeparators) {

@@ -12,10 +12,15 @@
 #include "engine/core/link_record.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/script_object.h"
+#include "engine/core/variable_names.h"
 #include "engine/data/save_paths.h"
+#include "engine/app/command_line.h"
+#include "engine/core/timing.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/gl_view.h"
+#include "engine/physics/physics_world.h"
 #include "tests/support/script_errors.h"
 
 namespace shell_test {
@@ -23,7 +28,28 @@ namespace shell_test {
 // The program's clock (constant-initialised), for cases that fake only a part.
 inline const ShellClock kProgramShellClock = g_ShellClock;
 
+// The launch options as the program starts, before any command line is read:
+// an earlier case's "-headless" would end the next game after its first room,
+// its "-debug" would change what the next start-up prints.
+inline void FreshLaunchOptions() {
+  ProcessCommandLine("");  // the options every pass resets, no tokens kept
+  g_CommandLineProcessed = false;
+  g_fVMTrace = g_fVMDebug = false;
+  QXStrReplace(&g_pIO_RecordFileName, nullptr);
+  QXStrReplace(&g_pCommandLineDir, nullptr);
+  QXStrReplace(&g_pExitGame_CMD, nullptr);
+  g_SteamWorkshop = g_bManualClear = g_DebugNetworkOutput = false;
+  g_ConsoleOutput = g_DebugConsoleOutput = false;
+  g_fHeadless = g_fExitAfterFirstRoomCreationCode = g_fDisableWindow = false;
+  QXStrReplace(&g_ProfileDumpFileName, nullptr);
+  g_ProfileDumpInterval = 0;
+  QXStrReplace(&g_pPlayerLaunchArg, nullptr);
+  g_SleepMargin = 10;
+  CPhysicsWorld::ms_debugMode = false;
+}
+
 inline void FreshShell() {
+  FreshLaunchOptions();
   g_AppDelegate = AppDelegate{};
   g_ShellClock = kProgramShellClock;
   g_CommandLineProcessed = false;
@@ -32,6 +58,11 @@ inline void FreshShell() {
   MEM_FREE(g_pGameName);
   g_pGameName = nullptr;
   g_ReStart = false;
+  g_bGetResolution = true;  // the next start-up begins with its first phase
+  g_StartFailed = false;
+  g_PackageBuild = true;  // a start without a data file turns it off
+  MEM_FREE(g_requestedExecutableFile);
+  g_requestedExecutableFile = nullptr;
   MEM_FREE(g_pCommandLine);  // the kept command line is built from this case's arguments
   g_pCommandLine = nullptr;
   g_InitFilePathBuffer = false;  // the save and file prefixes follow this case's folders
@@ -43,6 +74,7 @@ inline void FreshShell() {
   g_pLLVMVars = nullptr;
   g_ppQXStackTrace = nullptr;
   g_nInstanceVariables = g_nGlobalVariables = 0;
+  Variable_ForgetNameList();  // the binding's ids start at 100000 again
   test_errors::ClearErrorState();
   // No device and no window: start-up opens its own.
   if (g_GraphicsInitialised) GR_D3D_End();

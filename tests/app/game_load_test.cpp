@@ -50,8 +50,11 @@ class GameLoad : public testing::Test {
     // No linked game, slots or variable names, as in a new process.
     shell_test::FreshShell();
     FINALIZE_Variable_Main();
+    FINALIZE_Code_Function();  // the test game's built-ins take the first rows
     file_ = BuildTestGameFile();
   }
+  // The scripts' names lie in the image, which goes with the case.
+  void TearDown() override { FINALIZE_Script_Main(); }
   datafile::TestGameFile file_;
 };
 
@@ -213,7 +216,16 @@ struct BrokenFile {
   const char* message;
 };
 
-class BrokenGameLoad : public testing::TestWithParam<BrokenFile> {};
+// The shell as a new process has it: consoles that print, no linked game.
+class BrokenGameLoad : public testing::TestWithParam<BrokenFile> {
+ protected:
+  void SetUp() override {
+    shell_test::FreshShell();
+    FINALIZE_Variable_Main();
+    FINALIZE_Code_Function();
+  }
+  void TearDown() override { FINALIZE_Script_Main(); }
+};
 
 TEST_P(BrokenGameLoad, BrokenOccurrenceChainFailsTheLoadNamingChunkAndOffset) {
   test_game::Install();
@@ -231,7 +243,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenFile{TestGameFault::VariableChainLeavesFile,
                                "chunk VARI: occurrence chain of score leaves the file"}));
 
-TEST(GameLoadLookups, CompiledScriptsWithoutCodeEntriesAreSkipped) {
+// The scripts' names lie in the case's image: they go with it.
+struct GameLoadLookups : testing::Test {
+  void TearDown() override { FINALIZE_Script_Main(); }
+};
+
+TEST_F(GameLoadLookups, CompiledScriptsWithoutCodeEntriesAreSkipped) {
   datafile::TestGameFile file = BuildTestGameFile();
   test_game::Install();
   ASSERT_TRUE(test_game::Load(file.bytes));

@@ -61,6 +61,8 @@ class ErrorAlert : public ::testing::Test {
     ErrorWindow_Install();
     Run_Running = true;
     g_AppDelegate.engineState = 11;
+    MEM_FREE(g_pWindowCaption);  // the caption an earlier start-up made goes, not lost
+    g_pWindowCaption = nullptr;
   }
   void TearDown() override {
     MEM_FREE(g_pWindowCaption);

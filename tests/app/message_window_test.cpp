@@ -24,6 +24,7 @@
 #include "engine/platform/input_view.h"
 #include "engine/platform/window_system.h"
 #include "engine/input/keyboard_mouse.h"
+#include "engine/sprite/text.h"
 #include "tests/app/fresh_shell.h"
 
 namespace {
@@ -121,6 +122,7 @@ class MessageWindow : public ::testing::Test {
   void TearDown() override {
     Message_ReleaseOldData();
     g_pGLViewBeforePresent = nullptr;
+    FINALIZE_Graphics_Text();  // the default font's sheet goes with the device
     Shader_FreeAll();
     GR_D3D_End();
     TPageEntries_Clear();
@@ -185,7 +187,20 @@ TEST(MessageLayout, ButtonSpriteGivesTheButtonSize) {
   g_MessageWindow.buttons[0].text = nullptr;
 }
 
-TEST(MessageWithoutView, IsNotShownSinceNothingCouldCloseIt) {
+// No window or device: an earlier case may have left either open.
+class MessageWithoutView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell_test::FreshShell();
+    g_MessageWindow = kFreshMessageWindow;
+  }
+  void TearDown() override {
+    Run_Running = false;
+    shell_test::FreshShell();
+  }
+};
+
+TEST_F(MessageWithoutView, IsNotShownSinceNothingCouldCloseIt) {
   Run_Running = true;
   g_AppDelegate.engineState = 11;
   g_ShellClock.sleep = [](int64_t) { FAIL() << "the modal loop ran"; };

@@ -91,6 +91,7 @@ class SavedGame : public StepWorld {
     room_->m_pCaption = QXStrDup("Cellar");
     room_->m_enableViews = true;
     room_->m_views[0].visible = true;
+    g_CM.Clean();  // no camera an earlier case made: the loose one is the second
     room_->m_views[0].cameraId = g_CM.CreateCamera()->GetID();
     CCamera* loose = g_CM.CreateCamera();
     loose->SetViewX(77);

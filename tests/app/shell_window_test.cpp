@@ -8,6 +8,7 @@
 #include "engine/app/startup_states.h"
 #include "engine/core/launch_options.h"
 #include "engine/datafile/game_header.h"
+#include "engine/gfx/window_bridge.h"
 #include "engine/room/run_state.h"
 #include "tests/app/shell_fakes.h"
 
@@ -15,8 +16,20 @@ namespace {
 
 class ShellWindow : public ::testing::Test {
  protected:
-  void SetUp() override { InstallFakes(); }
-  void TearDown() override { RemoveFakes(); }
+  void SetUp() override {
+    InstallFakes();
+    flags = g_InitialScreenFlags;
+  }
+  // Windowed again, as the next case's game starts: a switch to full screen
+  // it asks for must not find full screen already on.
+  void TearDown() override {
+    RemoveFakes();
+    wind_fullscreen = false;
+    g_TransitioningToFullScreen = false;
+    g_NeedsResizeAfterFullScreen = false;
+    g_InitialScreenFlags = flags;
+  }
+  int flags = 0;
 };
 
 TEST_F(ShellWindow, FittingScalesDownKeepingTheAspectAndNeverGrows) {

@@ -340,6 +340,7 @@ TEST_F(Startup, ExitFileBecomesTheNextStartsArguments) {
   ProcessCommandLine("-game a.dat -exit \"/menu/main game.dat\"");
   aborterror = true;
   g_bLaunchedFromPlayer = true;
+  MEM_FREE(g_pPrevSaveDirectory);  // a player run of an earlier case may have kept one
   g_pPrevSaveDirectory = Copy("/save/prev/");
   g_ConsoleSettings.inhibitStdout = true;
   Run_Running = false;

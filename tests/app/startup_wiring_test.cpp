@@ -95,6 +95,9 @@ class StartupWiring : public gfxtest::GfxTest {
     AsyncRequests_Clear();
     HttpTransport_Shutdown();
     FINALIZE_Background();
+    // The text layer lets go of the debug font's sheet before the device
+    // frees it, as the shutdown does: a later case would draw from it.
+    FINALIZE_Graphics_Text();
     GfxTest::TearDown();
   }
   // Frames until the image's event came (the network decides how many).

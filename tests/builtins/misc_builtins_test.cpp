@@ -42,7 +42,17 @@ int IdOf(const char* name) {
   return id;
 }
 
-TEST(MiscFamily, RegistersNinetySixRowsInOrderAndDropsExternalRowsInWorkshopMode) {
+// An empty function table: a name an earlier case registered would be found
+// at its older row.
+struct MiscFamily : ::testing::Test {
+  void SetUp() override { FINALIZE_Code_Function(); }
+  void TearDown() override {
+    g_SteamWorkshop = false;
+    FINALIZE_Code_Function();
+  }
+};
+
+TEST_F(MiscFamily, RegistersNinetySixRowsInOrderAndDropsExternalRowsInWorkshopMode) {
   int first = the_numb;
   InitMiscFunctions();
   EXPECT_EQ(the_numb - first, 96);

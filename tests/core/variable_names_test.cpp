@@ -27,6 +27,7 @@ class VariableNames : public ::testing::Test {
   }
   void TearDown() override {
     FINALIZE_Variable_Main();
+    Variable_ForgetNameList();
     g_pGlobal = nullptr;
     g_VariableNameHooks = VariableNameHooks{};
   }
@@ -159,6 +160,18 @@ TEST_F(VariableNames, OlderListAppendsNewNamesButNotBuiltIns) {
   EXPECT_STREQ(Variable_GetName(99999), "<unknown variable>");
   g_subFunctionsOption = false;  // the older format names every scope from this list
   EXPECT_STREQ(Variable_GetName_Scope("f", -3, 100001), "hp");
+}
+
+TEST_F(VariableNames, ForgottenOlderListGivesTheFirstIdAgain) {
+  EXPECT_EQ(Variable_FindName("speed"), 100000);
+  EXPECT_EQ(Variable_FindName("hp"), 100001);
+  Variable_ForgetNameList();
+  EXPECT_EQ(VarNumb, 0);
+  EXPECT_EQ(Variable_FindNameNoAlloc("speed"), -1);
+  EXPECT_STREQ(Variable_GetName(100000), "<unknown variable>");
+  EXPECT_EQ(Variable_FindName("hp"), 100000);
+  EXPECT_EQ(Variable_FindName("speed"), 100001);
+  EXPECT_STREQ(Variable_GetName(100001), "speed");
 }
 
 TEST_F(VariableNames, DebuggerLookupOrder) {

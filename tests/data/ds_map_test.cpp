@@ -3,6 +3,7 @@
 #include "engine/data/ds_map.h"
 
 #include <algorithm>
+#include <new>
 
 #include "ds_fixture.h"
 
@@ -143,4 +144,18 @@ TEST_F(Map, DirectEntriesAddWithoutReplacing) {
   V k("n"), v(9);
   EXPECT_FALSE(QXOSL_ds_map_add(id, &k.v, &v.v));
   EXPECT_EQ(Errors(), 0);
+}
+
+// A map made where a destroyed one lay is still told from it: a holder of
+// the old id (a gesture event) must not take the new map for its own.
+TEST(MapSerial, AMapMadeAtTheAddressOfAnEndedOneHasAnotherSerial) {
+  alignas(CDS_Map) unsigned char place[sizeof(CDS_Map)];
+  auto* first = new (place) CDS_Map(8);
+  const uint64_t serial = first->m_serial;
+  first->~CDS_Map();
+  auto* second = new (place) CDS_Map(8);
+  EXPECT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+  EXPECT_NE(second->m_serial, serial);
+  EXPECT_NE(second->m_serial, 0u);
+  second->~CDS_Map();
 }

@@ -37,6 +37,8 @@ class FileTest : public Sandbox {
     // Nor an INI document an earlier case left open (dropped unsaved).
     delete g_IniFile;
     g_IniFile = nullptr;
+    // Nor a data structure: the maps of a case's events take the first ids.
+    FreeAllDataStructures();
     saved = dbg_csol;
     dbg_csol = &console;
     InitFileFunctions();

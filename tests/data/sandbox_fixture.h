@@ -21,6 +21,13 @@
 class Sandbox : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process's own working directory and data folder come back at the
+    // end: later cases read paths relative to them.
+    std::error_code cwdError;
+    previousDirectory = std::filesystem::current_path(cwdError).string();
+    const char* xdg = getenv("XDG_DATA_HOME");
+    hadDataHome = xdg != nullptr;
+    previousDataHome = xdg ? xdg : "";
     char tmpl[] = "/tmp/tuffet_files_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root = std::filesystem::canonical(tmpl).string();
@@ -47,7 +54,10 @@ class Sandbox : public ::testing::Test {
   void TearDown() override {
     MEM_FREE(g_pWorkingDirectory);
     g_pWorkingDirectory = nullptr;
-    if (chdir("/") != 0) ADD_FAILURE() << "chdir";
+    if (chdir(previousDirectory.empty() ? "/" : previousDirectory.c_str()) != 0) ADD_FAILURE() << "chdir";
+    if (hadDataHome) setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    g_InitFilePathBuffer = false;  // the prefixes named the sandbox
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
@@ -62,4 +72,6 @@ class Sandbox : public ::testing::Test {
   }
 
   std::string root, bundle, save, outside;
+  std::string previousDirectory, previousDataHome;
+  bool hadDataHome = false;
 };

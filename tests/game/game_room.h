@@ -17,9 +17,11 @@
 #include "engine/app/room_switch.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/random.h"
+#include "engine/gfx/device.h"
 #include "engine/gfx/surface.h"
 #include "engine/object/instance.h"
 #include "engine/room/collision.h"
+#include "engine/sprite/text.h"
 #include "game/common/scripts.h"
 #include "game/physics/physics_support.h"
 #include "game/link/game_link.h"
@@ -90,6 +92,11 @@ class GameRoom : public ::testing::Test {
     // A stepped room drew its frame into surfaces of its own.
     GR_Surface_FreeAll();
     FINALIZE_Collision();
+    // The device's textures read the game's image, which goes with the
+    // fixture: they go now, as the shutdown ends them (the text layer lets go
+    // of the debug font first), not at the next case's device start.
+    FINALIZE_Graphics_Text();
+    GR_D3D_End();
   }
 
   static int FirstOf(int object) {

@@ -286,3 +286,22 @@ TEST_F(GfxTest, PvrtcBlobIsDecodedAndDraws) {
   GR_Texture_Free(index);
   Graphics::FreeTexture(broken);
 }
+
+// One texture in two rows (the debug font's sheet, for the overlay and the
+// default font): freeing one row leaves the texture to the other, which
+// still draws it and frees it last.
+TEST_F(TexturePages, ATextureInTwoRowsOutlivesTheFirstRowFreed) {
+  const uint32_t red[4] = {0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu};
+  ImageInfo info{};
+  Texture* t = Graphics::CreateTextureFromData(red, 2, 2, &info, TF_RGBA8);
+  const int overlay = GR_Texture_Add(t, 2, 2);
+  const int font = GR_Texture_Add(t, 2, 2);
+  GR_Texture_Free(font);
+  EXPECT_FALSE(GR_Texture_Exists(font));
+  ASSERT_EQ(GR_Texture_Get_Surface(overlay), t);
+  ClearTo(0);
+  GR_Texture_Draw_Simple(overlay, 0, 0);
+  EXPECT_TRUE(IsColour(1, 1, 255, 0, 0));
+  GR_Texture_Free(overlay);  // the texture's last row: the memory manager would refuse a second free
+  EXPECT_FALSE(GR_Texture_Exists(overlay));
+}

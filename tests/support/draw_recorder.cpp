@@ -113,6 +113,7 @@ std::vector<RecordedDraw> Recorder_Take() {
 
 void DrawTest::SetUp() {
   GfxTest::SetUp();
+  test_errors::ClearErrorState();  // no error an earlier case left pending
   g_ErrorSettings.launchedFromPlayer = true;
   g_ErrorSettings.noErrorWindow = true;
   // The function table (first-generation names), the font and the text
