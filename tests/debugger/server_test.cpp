@@ -26,6 +26,7 @@
 #include "engine/platform/net_sockets.h"
 #include "tests/debugger/debugger_fixture.h"
 #include "tests/support/recording_console.h"
+#include "tests/support/loopback_connect.h"
 
 namespace {
 
@@ -41,13 +42,7 @@ int64_t g_now = 0;
 struct Client {
   int fd = -1;
   ~Client() { Close(); }
-  bool Connect(int port) {
-    fd = g_NetSockets.open(NET_STREAM, true);
-    g_NetSockets.setNoDelay(fd);
-    NetAddress a{0x7F000001u, static_cast<uint16_t>(port)};
-    if (g_NetSockets.connect(fd, &a) < 0) return false;
-    return g_NetSockets.finishConnect(fd, 2000) == 1;
-  }
+  bool Connect(int port) { return testsupport::ConnectLoopback(&fd, port); }
   void Send(const std::string& bytes) const {
     ASSERT_EQ(g_NetSockets.send(fd, bytes.data(), bytes.size()), static_cast<long>(bytes.size()));
   }

@@ -28,6 +28,7 @@
 #include "engine/platform/net_sockets.h"
 #include "tests/app/step_world.h"
 #include "tests/builtins/builtin_call.h"
+#include "tests/support/loopback_connect.h"
 
 namespace net_test {
 
@@ -115,13 +116,7 @@ inline std::string Frame(const std::string& payload) {
 struct RawPeer {
   int fd = -1;
   ~RawPeer() { Close(); }
-  bool Connect(int port) {
-    fd = g_NetSockets.open(NET_STREAM, true);
-    g_NetSockets.setNoDelay(fd);
-    NetAddress a{0x7F000001u, static_cast<uint16_t>(port)};
-    if (g_NetSockets.connect(fd, &a) < 0) return false;
-    return g_NetSockets.finishConnect(fd, 2000) == 1;
-  }
+  bool Connect(int port) { return testsupport::ConnectLoopback(&fd, port); }
   bool Listen() {
     fd = g_NetSockets.open(NET_STREAM, true);
     NetAddress a{0x7F000001u, 0};
