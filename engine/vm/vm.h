@@ -25,10 +25,46 @@ extern VMHandler g_instructions[32];
 // One prepared instruction: its handler, its word as verified and the byte
 // offset of the next instruction. The release loop runs from these alone, so
 // words written into the code later (breakpoints) never reach it.
+// The release loop also runs the common instructions inline: form names how
+// (CALL: through the handler), with its operands decoded at preparation.
+// An inline form gives way to the handler, or to the plain form of its first
+// instruction, whenever the values at run time are not the ones it is made
+// for, so it changes speed, never results. Forms ending in _K take the 8-byte
+// constant of the push before the instruction; _POP forms store their result
+// with the scalar local store after them; _BT and _BF forms take the branch
+// after the comparison. The instructions a form covers keep their own forms
+// for jumps that land on them.
+#define VM_FORMS(X)                                                                                       \
+  X(END)           /* past the last instruction */                                                       \
+  X(CALL)          /* the handler */                                                                      \
+  X(PUSH8)         /* an 8-byte constant */                                                               \
+  X(PUSH_LOCAL)    /* a: slot of a scalar local */                                                        \
+  X(PUSH_SELF)     /* a: slot of a scalar variable of self */                                             \
+  X(PUSH_ARG)      /* a: argument of the running script */                                                \
+  X(POP_LOCAL)     /* a: slot of a scalar local taking a double or a value */                             \
+  X(ADD) X(SUB) X(MUL) X(DIV)                     /* numbers of operand types t1, t2 */                   \
+  X(ADD_VV) X(SUB_VV) X(MUL_VV) X(DIV_VV)         /* two number values */                                 \
+  X(ADD_VV_POP) X(SUB_VV_POP) X(MUL_VV_POP) X(DIV_VV_POP)                                                 \
+  X(ADD_K) X(SUB_K) X(MUL_K) X(DIV_K)             /* a number value and the constant */                   \
+  X(ADD_K_POP) X(SUB_K_POP) X(MUL_K_POP) X(DIV_K_POP)                                                     \
+  X(COMPARE) X(COMPARE_BT) X(COMPARE_BF)          /* a: comparison 1-6 of numbers of types t1, t2 */      \
+  X(COMPARE_K) X(COMPARE_K_BT) X(COMPARE_K_BF)    /* a number value and the constant */                   \
+  X(BRANCH) X(BRANCH_TRUE) X(BRANCH_FALSE)        /* a: target instruction */
+enum VMForm : uint16_t {
+#define VM_FORM_NAME(name) VMF_##name,
+  VM_FORMS(VM_FORM_NAME)
+#undef VM_FORM_NAME
+  VMF_COUNT
+};
 struct VMInstr {
   VMHandler handler;
   uint32_t word;
   uint32_t next;
+  uint32_t at;       // its own byte offset
+  uint16_t form;     // VMForm
+  uint8_t t1, t2;    // operand types of the arithmetic and comparison forms
+  int32_t a;         // decoded operand (slot, comparison kind, target)
+  int32_t b;         // target of a fused branch
 };
 
 // ---- interfaces of the modules the interpreter calls out to

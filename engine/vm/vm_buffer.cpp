@@ -19,7 +19,8 @@ int ParamSize(int type) { return static_cast<int>(Code_OperandSize(static_cast<u
 
 namespace {
 
-VMHandler HandlerFor(uint32_t word, const uint8_t* operand) {
+VMHandler HandlerFor(uint32_t word, const uint8_t* operand, uint16_t* form) {
+  *form = VMF_CALL;
   int op = VM_Opcode(word);
   if (op == OP_POP && (word & 0xFFFFFF) == 0x55FFF9 && (word & VM_HAS_OPERAND)) return DoPopLocalVariable;
   if (op == OP_CONV && (word & 0xFF0F00) == 0x520000) return DoConvIntToVariable;
@@ -29,9 +30,48 @@ VMHandler HandlerFor(uint32_t word, const uint8_t* operand) {
     if (id < FUNCTION_ID_EXTENSION && id != FUNCTION_ID_SCRIPT_EXECUTE) return DoCallOSL;
     return DoCall;  // script_execute and every extension function, 0 included
   }
-  if (VMHandler fast = VM_NumberHandler(word)) return fast;
-  if (VMHandler fast = VM_SlotHandler(word, operand)) return fast;
+  if (VMHandler fast = VM_NumberHandler(word, form)) return fast;
+  if (VMHandler fast = VM_SlotHandler(word, operand, form)) return fast;
+  if (op == OP_BRANCH) *form = VMF_BRANCH;
+  if (op == OP_BRANCH_TRUE) *form = VMF_BRANCH_TRUE;
+  if (op == OP_BRANCH_FALSE) *form = VMF_BRANCH_FALSE;
   return g_instructions[op];
+}
+
+// The operands of an inline form; a form whose operands do not fit (code
+// that is never verified) goes back to the handler.
+void DecodeForm(VMInstr& in, const uint8_t* code, uint32_t size, const std::vector<char>& starts,
+                const uint32_t* index) {
+  const uint32_t word = in.word;
+  in.t1 = static_cast<uint8_t>(VM_Type1(word));
+  in.t2 = static_cast<uint8_t>(VM_Type2(word));
+  auto id = [&] { return VM_Read<uint32_t>(code + in.at + 4) & VMREF_ID_MASK; };
+  switch (in.form) {
+    case VMF_PUSH_LOCAL:
+    case VMF_PUSH_SELF:
+    case VMF_POP_LOCAL:
+      in.a = static_cast<int32_t>(id()) - 100000;
+      break;
+    case VMF_PUSH_ARG:
+      in.a = static_cast<int32_t>(id() & 0xFF);
+      break;
+    case VMF_COMPARE:
+      in.a = VM_SubKind(word);
+      break;
+    case VMF_BRANCH:
+    case VMF_BRANCH_TRUE:
+    case VMF_BRANCH_FALSE: {
+      int64_t target = static_cast<int64_t>(in.at) + VM_BranchBytes(word);
+      if (target < 0 || target > size || (target & 3) != 0 || !starts[static_cast<size_t>(target / 4)]) {
+        in.form = VMF_CALL;
+        break;
+      }
+      in.a = static_cast<int32_t>(index[target / 4]);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 // ---- the check
@@ -469,6 +509,35 @@ class Checker {
   std::string error_;
 };
 
+// The arithmetic form of a family (ADD, SUB, MUL, DIV in order) moved to
+// the family of base.
+uint16_t Family(uint16_t arith, uint16_t base) { return static_cast<uint16_t>(base + (arith - VMF_ADD)); }
+bool Arith(uint16_t form) { return form >= VMF_ADD && form <= VMF_DIV; }
+bool BranchOnTruth(uint16_t form) { return form == VMF_BRANCH_TRUE || form == VMF_BRANCH_FALSE; }
+
+// The forms that take the instructions after an instruction along.
+void Fuse(VMInstr* in, uint32_t k, uint32_t count) {
+  VMInstr& first = in[k];
+  const VMInstr* next = k + 1 < count ? &in[k + 1] : nullptr;
+  const VMInstr* after = k + 2 < count ? &in[k + 2] : nullptr;
+  const bool valueUnderConstant = next && next->t1 == VMT_DOUBLE && next->t2 == VMT_VARIABLE;
+  if (first.form == VMF_PUSH8 && first.t1 == VMT_DOUBLE && valueUnderConstant) {
+    if (Arith(next->form)) {
+      bool store = after && after->form == VMF_POP_LOCAL;
+      first.form = Family(next->form, store ? VMF_ADD_K_POP : VMF_ADD_K);
+    } else if (next->form == VMF_COMPARE) {
+      first.form = after && BranchOnTruth(after->form)
+                       ? (after->form == VMF_BRANCH_TRUE ? VMF_COMPARE_K_BT : VMF_COMPARE_K_BF)
+                       : VMF_COMPARE_K;
+    }
+  } else if (Arith(first.form) && first.t1 == VMT_VARIABLE && first.t2 == VMT_VARIABLE) {
+    first.form = Family(first.form, next && next->form == VMF_POP_LOCAL ? VMF_ADD_VV_POP : VMF_ADD_VV);
+  } else if (first.form == VMF_COMPARE && next && BranchOnTruth(next->form)) {
+    first.form = next->form == VMF_BRANCH_TRUE ? VMF_COMPARE_BT : VMF_COMPARE_BF;
+    first.b = next->a;
+  }
+}
+
 }  // namespace
 
 void VMBuffer_Convert(VMBuffer* buffer) {
@@ -478,16 +547,28 @@ void VMBuffer_Convert(VMBuffer* buffer) {
   for (uint32_t pos = 0; pos + 4 <= size; pos += VM_InstructionSize(VM_OriginalWord(buffer->m_pBuffer + pos))) ++count;
   auto* handlers = static_cast<VMInstr*>(MEM_ALLOC_CLEAR(sizeof(VMInstr) * (count + 1)));
   auto* index = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(sizeof(uint32_t) * (size / 4 + 1)));
+  std::vector<char> starts(size / 4 + 1, 0);
   uint32_t k = 0;
   for (uint32_t pos = 0; pos + 4 <= size && k < count; ++k) {
     uint32_t word = VM_OriginalWord(buffer->m_pBuffer + pos);
     index[pos / 4] = k;
-    handlers[k].handler = HandlerFor(word, buffer->m_pBuffer + pos + 4);
+    starts[pos / 4] = 1;
+    handlers[k].handler = HandlerFor(word, buffer->m_pBuffer + pos + 4, &handlers[k].form);
     handlers[k].word = word;
+    handlers[k].at = pos;
     pos += VM_InstructionSize(word);
+    // An operand running past the end (code that is never verified) leaves
+    // the instruction to its handler.
+    if (pos > size) handlers[k].form = VMF_CALL;
     handlers[k].next = pos;
   }
   index[size / 4] = count;
+  starts[size / 4] = 1;
+  handlers[count].form = VMF_END;
+  handlers[count].at = size;
+  handlers[count].next = size;
+  for (k = 0; k < count; ++k) DecodeForm(handlers[k], buffer->m_pBuffer, size, starts, index);
+  for (k = 0; k < count; ++k) Fuse(handlers, k, count);
   buffer->m_pConvertedBuffer = handlers;
   buffer->m_pJumpBuffer = index;
 }

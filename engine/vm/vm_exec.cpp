@@ -526,11 +526,231 @@ void Loop(VMExec& exec, RValue* result, bool freeLocals) {
   Finish(exec, sp, result, savedArgc, freeLocals);
 }
 
+// The release loop without a budget: threaded dispatch over the prepared
+// table with the instruction, stack pointer, tables and the cells of the
+// locals in locals. Inline forms run the common instructions; every other
+// instruction, and every form meeting values it is not made for, runs its
+// handler, with the frame's program counter written back before and
+// everything held here read again after.
+void FastLoop(VMExec& exec, RValue* result) {
+#define VM_FORM_LABEL(name) &&f_##name,
+  static void* const kForms[VMF_COUNT] = {VM_FORMS(VM_FORM_LABEL)};
+#undef VM_FORM_LABEL
+  ++g_execCount;
+  uint8_t* sp = reinterpret_cast<uint8_t*>(exec.record);
+  const int savedArgc = g_ArgumentCount;
+  g_pCurrentExec = &exec;
+  const VMInstr* instrs = exec.instrs;
+  const uint8_t* code = exec.code;
+  const VMInstr* ip = instrs;
+  RValue* cells = nullptr;  // the flat cells of the locals
+  uint32_t cellCount = 0;
+  const RValue* cell = nullptr;
+  uint8_t* at = nullptr;
+  double l = 0, r = 0;
+  bool truth = false;
+#define VM_NEXT goto* kForms[ip->form]
+#define VM_TAKE_LOCALS()                                                    \
+  do {                                                                      \
+    QXObjectBase* o = exec.locals;                                          \
+    cells = o ? o->m_yyvars : nullptr;                                      \
+    cellCount = cells ? static_cast<uint32_t>(o->m_numVars) : 0;            \
+  } while (0)
+  VM_TAKE_LOCALS();
+  if (exec.pc >= exec.codeSize) goto at_end;
+  ip = instrs + exec.index[exec.pc / 4];
+  VM_NEXT;
+
+f_PUSH8:
+  sp -= 8;
+  memcpy(sp, code + ip->at + 4, 8);
+  ++ip;
+  VM_NEXT;
+
+f_PUSH_LOCAL:
+  if (static_cast<uint32_t>(ip->a) >= cellCount) goto f_CALL;
+  cell = &cells[ip->a];
+  goto push_cell;
+f_PUSH_SELF:
+  if (QXObjectBase* o = exec.self; o && o->m_yyvars && static_cast<unsigned>(ip->a) < static_cast<unsigned>(o->m_numVars)) {
+    cell = &o->m_yyvars[ip->a];
+    goto push_cell;
+  }
+  goto f_CALL;
+f_PUSH_ARG:
+  if (ip->a >= g_ArgumentCount || !Argument) goto f_CALL;
+  cell = &Argument[ip->a];
+push_cell:
+  if ((cell->kind & KIND_MASK) != VALUE_REAL) {
+    if (!VM_PlainKind(cell->kind)) goto f_CALL;
+    if ((cell->kind & KIND_MASK) == VALUE_STRING && cell->pRefString) cell->pRefString->inc();
+  }
+  sp -= 16;
+  memcpy(sp, cell, 16);
+  ++ip;
+  VM_NEXT;
+
+f_POP_LOCAL: {
+  if (static_cast<uint32_t>(ip->a) >= cellCount) goto f_CALL;
+  RValue* to = &cells[ip->a];
+  if (RValue_IsOwning(to)) goto f_CALL;
+  if (ip->t2 == VMT_DOUBLE) {
+    RValue_SetReal(to, VM_Read<double>(sp));
+    sp += 8;
+  } else {
+    if (!VM_PlainKind(VM_Read<uint32_t>(sp + 12))) goto f_CALL;
+    memcpy(to, sp, 16);
+    VM_ClearValue(sp);
+    sp += 16;
+  }
+  ++ip;
+  VM_NEXT;
+}
+
+// The number value under the constant of the push before the instruction.
+#define VM_VALUE_UNDER_CONSTANT                                  \
+  if ((VM_Read<uint32_t>(sp + 12) & KIND_MASK) != VALUE_REAL)    \
+    goto f_PUSH8;                                                \
+  l = VM_Read<double>(sp);                                       \
+  r = VM_Read<double>(code + ip->at + 4);
+#define VM_ARITH_FORMS(NAME, op)                                           \
+  f_##NAME:                                                                \
+  if ((at = VM_NumberArith(op, ip->t1, ip->t2, sp))) {                     \
+    sp = at;                                                               \
+    ++ip;                                                                  \
+    VM_NEXT;                                                               \
+  }                                                                        \
+  goto f_CALL;                                                             \
+  f_##NAME##_VV:                                                           \
+  if ((at = VM_NumberArith(op, VMT_VARIABLE, VMT_VARIABLE, sp))) {         \
+    sp = at;                                                               \
+    ++ip;                                                                  \
+    VM_NEXT;                                                               \
+  }                                                                        \
+  goto f_CALL;                                                             \
+  f_##NAME##_VV_POP:                                                       \
+  if ((at = VM_NumberArith(op, VMT_VARIABLE, VMT_VARIABLE, sp))) {         \
+    sp = at;                                                               \
+    ++ip;                                                                  \
+    goto f_POP_LOCAL;                                                      \
+  }                                                                        \
+  goto f_CALL;                                                             \
+  f_##NAME##_K:                                                            \
+  VM_VALUE_UNDER_CONSTANT                                                  \
+  VM_WriteNumber(sp, VM_Arith(op, l, r));                                \
+  ip += 2;                                                                 \
+  VM_NEXT;                                                                 \
+  f_##NAME##_K_POP:                                                        \
+  VM_VALUE_UNDER_CONSTANT                                                  \
+  VM_WriteNumber(sp, VM_Arith(op, l, r));                                \
+  ip += 2;                                                                 \
+  goto f_POP_LOCAL;
+  VM_ARITH_FORMS(ADD, OP_ADD)
+  VM_ARITH_FORMS(SUB, OP_SUB)
+  VM_ARITH_FORMS(MUL, OP_MUL)
+  VM_ARITH_FORMS(DIV, OP_DIV)
+#undef VM_ARITH_FORMS
+
+// The comparison's numbers: r on top, l beneath.
+#define VM_COMPARE_OPERANDS                                                             \
+  if (!VM_FastNumber(ip->t1, sp, &r) ||                                                 \
+      !VM_FastNumber(ip->t2, sp + ParamSizeOnStack(ip->t1), &l))                        \
+    goto f_CALL;                                                                        \
+  truth = VM_CompareNumbers(ip->a, l, r);                                               \
+  sp += ParamSizeOnStack(ip->t1) + ParamSizeOnStack(ip->t2);
+f_COMPARE:
+  VM_COMPARE_OPERANDS
+  sp -= 4;
+  VM_Write<int32_t>(sp, truth ? 1 : 0);
+  ++ip;
+  VM_NEXT;
+f_COMPARE_BT:
+  VM_COMPARE_OPERANDS
+  ip = truth ? instrs + ip->b : ip + 2;
+  VM_NEXT;
+f_COMPARE_BF:
+  VM_COMPARE_OPERANDS
+  ip = truth ? ip + 2 : instrs + ip->b;
+  VM_NEXT;
+#undef VM_COMPARE_OPERANDS
+f_COMPARE_K:
+  VM_VALUE_UNDER_CONSTANT
+  truth = VM_CompareNumbers(ip[1].a, l, r);
+  sp += 16 - 4;
+  VM_Write<int32_t>(sp, truth ? 1 : 0);
+  ip += 2;
+  VM_NEXT;
+f_COMPARE_K_BT:
+  VM_VALUE_UNDER_CONSTANT
+  sp += 16;
+  ip = VM_CompareNumbers(ip[1].a, l, r) ? instrs + ip[2].a : ip + 3;
+  VM_NEXT;
+f_COMPARE_K_BF:
+  VM_VALUE_UNDER_CONSTANT
+  sp += 16;
+  ip = VM_CompareNumbers(ip[1].a, l, r) ? ip + 3 : instrs + ip[2].a;
+  VM_NEXT;
+#undef VM_VALUE_UNDER_CONSTANT
+
+f_BRANCH:
+  ip = instrs + ip->a;
+  VM_NEXT;
+f_BRANCH_TRUE:
+  truth = VM_Read<int32_t>(sp) != 0;
+  sp += 4;
+  ip = truth ? instrs + ip->a : ip + 1;
+  VM_NEXT;
+f_BRANCH_FALSE:
+  truth = VM_Read<int32_t>(sp) != 0;
+  sp += 4;
+  ip = truth ? ip + 1 : instrs + ip->a;
+  VM_NEXT;
+
+f_CALL:
+  exec.currentOffset = ip->at;
+  exec.pc = ip->next;
+  exec.nextIndex = static_cast<uint32_t>(ip - instrs) + 1;
+  sp = ip->handler(ip->word, sp, code + ip->at + 4, &exec);
+  if (g_fDoExceptionUnwind) {
+    // sp itself stays out of memory: the catch works on a copy.
+    uint8_t* caught = sp;
+    bool taken = TakeException(exec, caught);
+    sp = caught;
+    if (!taken) {
+      exec.pc = exec.codeSize;
+      goto done;
+    }
+  }
+  if (exec.pc >= exec.codeSize) goto at_end;
+  instrs = exec.instrs;
+  code = exec.code;
+  VM_TAKE_LOCALS();
+  ip = instrs + exec.nextIndex;
+  VM_NEXT;
+
+f_END:
+  exec.pc = exec.codeSize;
+  exec.nextIndex = static_cast<uint32_t>(ip - instrs);
+at_end:
+  if (g_fDoExceptionUnwind || AtEnd(exec, sp)) goto done;
+  if (exec.pc >= exec.codeSize) goto at_end;
+  instrs = exec.instrs;
+  code = exec.code;
+  VM_TAKE_LOCALS();
+  ip = instrs + exec.nextIndex;
+  VM_NEXT;
+#undef VM_NEXT
+#undef VM_TAKE_LOCALS
+
+done:
+  Finish(exec, sp, result, savedArgc, true);
+}
+
 }  // namespace
 
 void VM::ExecRelease(VMExec& exec, RValue* result) {
   if (g_VMStepBudget) Loop<false, true>(exec, result, true);
-  else Loop<false, false>(exec, result, true);
+  else FastLoop(exec, result);
 }
 
 void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) {

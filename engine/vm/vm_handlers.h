@@ -2,6 +2,7 @@
 // the handler files, the buffer preparation and the loops.
 #pragma once
 
+#include "engine/core/qx_rvalue.h"
 #include "engine/vm/vm.h"
 
 #define VM_HANDLER(name) uint8_t* name(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
@@ -45,8 +46,9 @@ VM_HANDLER(DoPopNull);
 // Load-time forms chosen by the buffer preparation for the common cases of
 // a word (null when the word has none); each takes its general handler
 // whenever the values at run time are not the ones it is made for.
-VMHandler VM_NumberHandler(uint32_t word);
-VMHandler VM_SlotHandler(uint32_t word, const uint8_t* operand);
+// *form receives the release loop's inline form of the handler chosen.
+VMHandler VM_NumberHandler(uint32_t word, uint16_t* form = nullptr);
+VMHandler VM_SlotHandler(uint32_t word, const uint8_t* operand, uint16_t* form = nullptr);
 
 // Width of a typed two-operand result slot (R first type, L second), or -1
 // when the pair has no rule.
@@ -89,3 +91,68 @@ void VM_ReleaseArguments(RValue* args, int n);
 const char* VM_ItemText(const uint8_t* item);
 // A new string record item of text.
 RefString* VM_NewString(const char* text);
+
+// ---- the common number cases, shared by the load-time handlers and the
+// release loop's inline forms
+
+// A number of a double item or a 16-byte number value; false for every other
+// type or kind.
+inline bool VM_FastNumber(int type, const uint8_t* item, double* out) {
+  if (type == VMT_DOUBLE) {
+    *out = VM_Read<double>(item);
+    return true;
+  }
+  if (type != VMT_VARIABLE) return false;
+  if ((VM_Read<uint32_t>(item + 12) & KIND_MASK) != VALUE_REAL) return false;
+  *out = VM_Read<double>(item);
+  return true;
+}
+
+// Add, subtract, multiply or divide of two numbers (doubles or 16-byte
+// number values) into a 16-byte number; null when an operand is another kind.
+// Leaves a 16-byte number value in a stack slot.
+inline void VM_WriteNumber(uint8_t* p, double d) {
+  RValue v;
+  RValue_SetReal(&v, d);
+  __builtin_memcpy(p, &v, 16);
+}
+inline double VM_Arith(int op, double a, double b) {
+  return op == OP_ADD ? a + b : op == OP_SUB ? a - b : op == OP_MUL ? a * b : a / b;
+}
+inline uint8_t* VM_NumberArith(int op, int t1, int t2, uint8_t* sp) {
+  const int w1 = ParamSizeOnStack(t1);
+  double a, b;
+  if (!VM_FastNumber(t1, sp, &b) || !VM_FastNumber(t2, sp + w1, &a)) return nullptr;
+  uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 16;
+  VM_WriteNumber(at, VM_Arith(op, a, b));
+  return at;
+}
+
+// Comparison kinds 1-6 (<, <=, ==, !=, >=, >) of numbers, by epsilon.
+inline bool VM_CompareNumbers(int kind, double l, double r) {
+  const double e = g_OSLMathEpsilon, d = l - r;
+  switch (kind) {
+    case 1: return d < -e;
+    case 2: return d <= e;
+    case 3: return d >= -e && d <= e;
+    case 4: return d < -e || d > e;
+    case 5: return d >= -e;
+    default: return d > e;
+  }
+}
+
+// Kinds a scalar read copies as their 16 bytes (a text counts its record up)
+// and a scalar store moves in as they are.
+inline bool VM_PlainKind(uint32_t kind) {
+  switch (kind & KIND_MASK) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+    case VALUE_STRING:
+    case VALUE_UNDEFINED:
+      return true;
+    default:
+      return false;
+  }
+}

@@ -316,41 +316,11 @@ bool IntegerOp(int op, T a, T b, uint32_t word, T* out) {
   }
 }
 
-// Numbers of 16-byte values and doubles: the common case, without the rule
-// table. False when an operand is of any other kind.
-inline bool FastNumber(int type, const uint8_t* item, double* out) {
-  if (type == VMT_DOUBLE) {
-    *out = VM_Read<double>(item);
-    return true;
-  }
-  if (type != VMT_VARIABLE) return false;
-  const RValue* v = reinterpret_cast<const RValue*>(item);
-  if (RValue_Kind(v) != VALUE_REAL) return false;
-  *out = v->val;
-  return true;
-}
-
-// Add, subtract, multiply or divide of two numbers (doubles or 16-byte
-// number values) into a 16-byte number; null when an operand is another kind.
-inline uint8_t* NumberArith(int op, uint32_t word, uint8_t* sp) {
-  const int t1 = VM_Type1(word), t2 = VM_Type2(word);
-  const int w1 = ParamSizeOnStack(t1);
-  double a, b;
-  if (!FastNumber(t1, sp, &b) || !FastNumber(t2, sp + w1, &a)) return nullptr;
-  double r = op == OP_ADD ? a + b : op == OP_SUB ? a - b : op == OP_MUL ? a * b : a / b;
-  uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 16;
-  RValue* v = VM_Value(at);
-  v->val = r;
-  v->flags = 0;
-  v->kind = VALUE_REAL;
-  return at;
-}
-
 uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
   const int t1 = VM_Type1(word), t2 = VM_Type2(word), mode = VM_SubKind(word);
   if ((word & 0xF00) == 0 && (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) && op >= OP_MUL && op <= OP_SUB &&
       op != OP_REM && op != OP_MOD) {
-    if (uint8_t* at = NumberArith(op, word, sp)) return at;
+    if (uint8_t* at = VM_NumberArith(op, t1, t2, sp)) return at;
   }
   const int w1 = ParamSizeOnStack(t1), w2 = ParamSizeOnStack(t2);
   uint8_t* rItem = sp;
@@ -510,7 +480,7 @@ namespace {
 template <int kOp>
 VM_HANDLER(DoNumberOp) {
   (void)operand;
-  if (uint8_t* at = NumberArith(kOp, word, sp)) return at;
+  if (uint8_t* at = VM_NumberArith(kOp, VM_Type1(word), VM_Type2(word), sp)) return at;
   return Binary(kOp, word, sp, exec);
 }
 
@@ -519,10 +489,8 @@ VM_HANDLER(DoNumberCompare) {
   const int t1 = VM_Type1(word), t2 = VM_Type2(word);
   const int w1 = ParamSizeOnStack(t1);
   double l, r;
-  if (FastNumber(t1, sp, &r) && FastNumber(t2, sp + w1, &l)) {
-    const double e = g_OSLMathEpsilon, d = l - r;
-    bool result = kKind == 1 ? d < -e : kKind == 2 ? d <= e : kKind == 3 ? (d >= -e && d <= e)
-                : kKind == 4 ? (d < -e || d > e) : kKind == 5 ? d >= -e : d > e;
+  if (VM_FastNumber(t1, sp, &r) && VM_FastNumber(t2, sp + w1, &l)) {
+    bool result = VM_CompareNumbers(kKind, l, r);
     uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 4;
     VM_Write<int32_t>(at, result ? 1 : 0);
     return at;
@@ -538,7 +506,7 @@ bool NumberTypes(uint32_t word) {
 
 }  // namespace
 
-VMHandler VM_NumberHandler(uint32_t word) {
+VMHandler VM_NumberHandler(uint32_t word, uint16_t* form) {
   if (!NumberTypes(word)) return nullptr;
   const int op = VM_Opcode(word), k = VM_SubKind(word);
   if (op == OP_SET) {
@@ -549,14 +517,16 @@ VMHandler VM_NumberHandler(uint32_t word) {
                                           DoNumberCompare<4>,
                                           DoNumberCompare<5>,
                                           DoNumberCompare<6>};
-    return k >= 1 && k <= 6 ? kCompare[k] : nullptr;
+    if (k < 1 || k > 6) return nullptr;
+    if (form) *form = VMF_COMPARE;
+    return kCompare[k];
   }
   if (k != 0) return nullptr;
   switch (op) {
-    case OP_ADD: return DoNumberOp<OP_ADD>;
-    case OP_SUB: return DoNumberOp<OP_SUB>;
-    case OP_MUL: return DoNumberOp<OP_MUL>;
-    case OP_DIV: return DoNumberOp<OP_DIV>;
+    case OP_ADD: if (form) *form = VMF_ADD; return DoNumberOp<OP_ADD>;
+    case OP_SUB: if (form) *form = VMF_SUB; return DoNumberOp<OP_SUB>;
+    case OP_MUL: if (form) *form = VMF_MUL; return DoNumberOp<OP_MUL>;
+    case OP_DIV: if (form) *form = VMF_DIV; return DoNumberOp<OP_DIV>;
     default: return nullptr;
   }
 }

@@ -226,20 +226,7 @@ void DecodeReference(uint32_t word, const uint8_t* operand, uint8_t** sp, int* t
   *id = static_cast<int>(ref & VMREF_ID_MASK);
 }
 
-// Plain values a scalar read copies as they are.
-inline bool PlainKind(const RValue* v) {
-  switch (RValue_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_BOOL:
-    case VALUE_STRING:
-    case VALUE_UNDEFINED:
-      return true;
-    default:
-      return false;
-  }
-}
+inline bool PlainKind(const RValue* v) { return VM_PlainKind(v->kind); }
 constexpr uint32_t kScalarImmediate = VMREF_SCALAR | VMREF_TARGET_IMMEDIATE;
 
 // The common reads: a scalar slot of the locals or of self, or an argument
@@ -702,20 +689,30 @@ VM_HANDLER(DoPopScalarLocal) {
 
 }  // namespace
 
-VMHandler VM_SlotHandler(uint32_t word, const uint8_t* operand) {
+VMHandler VM_SlotHandler(uint32_t word, const uint8_t* operand, uint16_t* form) {
   if (!(word & VM_HAS_OPERAND)) return nullptr;
   const int op = VM_Opcode(word), t1 = VM_Type1(word), t2 = VM_Type2(word);
   uint32_t ref = VM_Read<uint32_t>(operand);
   bool scalarImmediate = (ref & (kScalarImmediate | VMREF_ADD_INSTANCE)) == kScalarImmediate;
   int target = VM_Immediate(word);
-  if (op == OP_PUSH && (t1 == VMT_DOUBLE || t1 == VMT_LONG)) return DoPushConstant8;
-  if (op == OP_PUSH && t1 == VMT_VARIABLE && scalarImmediate &&
-      (target == VMTARGET_LOCAL || target == VMTARGET_SELF || target == VMTARGET_ARGUMENT))
-    return DoPushScalarSlot;
-  if (op == OP_POP && (t1 == VMT_INT || t1 == VMT_VARIABLE) && t2 != VMT_DELETE && t2 != VMT_UNDEFINED &&
-      scalarImmediate && !(ref & VMREF_NO_CONFIGURE) && target == VMTARGET_LOCAL)
-    return DoPopScalarLocal;
-  return nullptr;
+  const int id = static_cast<int>(ref & VMREF_ID_MASK);
+  uint16_t chosen = VMF_CALL;
+  VMHandler handler = nullptr;
+  if (op == OP_PUSH && (t1 == VMT_DOUBLE || t1 == VMT_LONG)) {
+    chosen = VMF_PUSH8;
+    handler = DoPushConstant8;
+  } else if (op == OP_PUSH && t1 == VMT_VARIABLE && scalarImmediate &&
+             (target == VMTARGET_LOCAL || target == VMTARGET_SELF || target == VMTARGET_ARGUMENT)) {
+    if (target == VMTARGET_ARGUMENT) chosen = ((id >> 8) & 0xFF) == 0 ? VMF_PUSH_ARG : VMF_CALL;
+    else if (id >= 100000) chosen = target == VMTARGET_LOCAL ? VMF_PUSH_LOCAL : VMF_PUSH_SELF;
+    handler = DoPushScalarSlot;
+  } else if (op == OP_POP && (t1 == VMT_INT || t1 == VMT_VARIABLE) && t2 != VMT_DELETE && t2 != VMT_UNDEFINED &&
+             scalarImmediate && !(ref & VMREF_NO_CONFIGURE) && target == VMTARGET_LOCAL) {
+    if (id >= 100000 && (t2 == VMT_DOUBLE || t2 == VMT_VARIABLE)) chosen = VMF_POP_LOCAL;
+    handler = DoPopScalarLocal;
+  }
+  if (handler && form) *form = chosen;
+  return handler;
 }
 
 VM_HANDLER(DoPop) {
