@@ -1,0 +1,212 @@
+// release_forms_test.cpp -- the release loop's inline and fused forms give
+// what the general handlers give (the debug loop runs only those) for values
+// of every kind, and jumps into the middle of a fused sequence still run the
+// instructions there.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/ref_array.h"
+#include "tests/vm/vm_fixture.h"
+
+namespace {
+
+using vm_test::Real;
+using vm_test::SilentDebugger;
+using vm_test::VMFixture;
+
+// The payload of a value as text.
+std::string Payload(const RValue& v) {
+  char text[128];
+  uint32_t kind = RValue_Kind(&v);
+  switch (kind) {
+    case VALUE_REAL:
+      if (std::isnan(v.val)) return "real nan";
+      snprintf(text, sizeof text, "real %.17g", v.val);
+      return text;
+    case VALUE_STRING:
+      return std::string("string ") + (v.pRefString && v.pRefString->m_thing ? v.pRefString->m_thing : "<none>");
+    case VALUE_INT32:
+      snprintf(text, sizeof text, "int32 %d", v.v32);
+      return text;
+    case VALUE_OBJECT:
+      snprintf(text, sizeof text, "object %p", static_cast<void*>(v.pObj));
+      return text;
+    default:
+      snprintf(text, sizeof text, "kind %u %lld", kind, static_cast<long long>(v.v64));
+      return text;
+  }
+}
+
+// A value as text: kind, payload and flags.
+std::string Describe(const RValue& v) {
+  return Payload(v) + " flags " + std::to_string(v.flags);
+}
+
+struct ReleaseForms : VMFixture {
+  void SetUp() override {
+    VMFixture::SetUp();
+    // A self with flat cells, as instances have, so its inline read runs.
+    QXObjectBase::Free(self);
+    self = QXObjectBase::Alloc(4, VALUE_UNSET, true);
+    RValue s;
+    s.pRefString = RefString::Create("ab");
+    s.flags = 0;
+    s.kind = VALUE_STRING;
+    RValue i32;
+    i32.v64 = 0;
+    i32.v32 = 7;
+    i32.flags = 0;
+    i32.kind = VALUE_INT32;
+    RValue i64;
+    i64.v64 = int64_t{1} << 40;
+    i64.flags = 0;
+    i64.kind = VALUE_INT64;
+    RValue b;
+    b.val = 1;
+    b.flags = 0;
+    b.kind = VALUE_BOOL;
+    RValue undefined, unset, null, object;
+    RValue_SetUndefined(&undefined);
+    RValue_SetUnset(&unset);
+    null.v64 = 0;
+    null.flags = 0;
+    null.kind = VALUE_NULL;
+    object.pObj = other;
+    object.flags = 0;
+    object.kind = VALUE_OBJECT;
+    RValue flagged = Real(-4);
+    flagged.flags = 7;  // attributes a copied cell carries
+    values = {Real(2.5), Real(0), Real(NAN), flagged, i32, i64, b, s, undefined, unset, null, object};
+  }
+  void TearDown() override {
+    for (RValue& v : values) FREE_RValue(&v);
+    VMFixture::TearDown();
+  }
+
+  // The result and error text of one run in the loop chosen.
+  std::string RunIn(CCode* code, bool debug, const RValue& first, const RValue& second) {
+    SilentDebugger silent;
+    VM_SetDebugger(debug ? &silent : nullptr);
+    VM_ClearLastError();
+    RValue* cell = self->GetSlotRef(1);
+    FREE_RValue(cell);
+    COPY_RValue(cell, &first);
+    RValue result = Run(code, {first, second});
+    std::string text = Describe(result) + " / " + VM_LastError();
+    FREE_RValue(&result);
+    VM_SetDebugger(nullptr);
+    VM_ClearLastError();
+    return text;
+  }
+
+  std::vector<RValue> values;
+};
+
+TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
+  struct Case {
+    const char* source;  // argument.0 and argument.1 hold the values under test
+    int at;              // the instruction that takes the form
+    VMForm form;
+  };
+  const Case cases[] = {
+      {"push.v argument.0\nret.v", 0, VMF_PUSH_ARG},
+      {"push.v self.100001\nret.v", 0, VMF_PUSH_SELF},
+      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\nret.v", 2, VMF_PUSH_LOCAL},
+      // The store over a text already held takes the handler.
+      {"push.v argument.0\npop.i.v local.100002\npush.v argument.1\npop.i.v local.100002\npush.v local.100002\nret.v", 1,
+       VMF_POP_LOCAL},
+      {"push.d 1.5\npop.i.d local.100002\npush.v local.100002\nret.v", 1, VMF_POP_LOCAL},
+      {"push.v argument.0\npush.v argument.1\nadd.v.v\nret.v", 2, VMF_ADD_VV},
+      {"push.v argument.1\npush.v argument.0\nsub.v.v\nret.v", 2, VMF_SUB_VV},
+      {"push.v argument.0\npush.v argument.1\nmul.v.v\npop.i.v local.100003\npush.v local.100003\nret.v", 2,
+       VMF_MUL_VV_POP},
+      {"push.v argument.0\npush.d 3\nadd.d.v\nret.v", 1, VMF_ADD_K},
+      {"push.v argument.0\npush.d 3\nsub.d.v\nret.v", 1, VMF_SUB_K},
+      {"push.v argument.0\npush.d 3\nmul.d.v\nret.v", 1, VMF_MUL_K},
+      {"push.v argument.0\npush.d 0\ndiv.d.v\nret.v", 1, VMF_DIV_K},
+      {"push.v argument.0\npush.d 3\nsub.d.v\npop.i.v local.100003\npush.v local.100003\nret.v", 1, VMF_SUB_K_POP},
+      {"push.v argument.0\npush.d 3\nconv.d.v\ndiv.v.v\nret.v", 3, VMF_DIV_VV},
+      {"push.d 3\npush.v argument.0\nadd.v.d\nret.v", 2, VMF_ADD},
+      {"push.d 3\npush.v argument.0\nset.v.d le\nconv.b.v\nret.v", 2, VMF_COMPARE},
+      {"push.v argument.0\npush.v argument.1\nset.v.v eq\nbt yes\npush.d 0\nconv.d.v\nret.v\n"
+       "yes: push.d 1\nconv.d.v\nret.v",
+       2, VMF_COMPARE_BT},
+      {"push.v argument.1\npush.v argument.0\nset.v.v ge\nbf no\npush.d 1\nconv.d.v\nret.v\n"
+       "no: push.d 0\nconv.d.v\nret.v",
+       2, VMF_COMPARE_BF},
+      {"push.v argument.0\npush.d 2.5\nset.d.v ne\nconv.b.v\nret.v", 1, VMF_COMPARE_K},
+      {"push.v argument.0\npush.d 2.5\nset.d.v gt\nbt yes\npush.d 0\nconv.d.v\nret.v\n"
+       "yes: push.d 1\nconv.d.v\nret.v",
+       1, VMF_COMPARE_K_BT},
+      {"push.v argument.0\npush.d 0\nset.d.v lt\nbf no\npush.d 1\nconv.d.v\nret.v\n"
+       "no: push.d 0\nconv.d.v\nret.v",
+       1, VMF_COMPARE_K_BF},
+  };
+  for (const Case& c : cases) {
+    CCode* code = Code(c.source, "gml_forms");
+    const RValue real = Real(2.5);
+    for (const RValue& v : values) {
+      for (int order = 0; order < 2; ++order) {
+        const RValue& first = order ? real : v;
+        const RValue& second = order ? v : real;
+        std::string release = RunIn(code, false, first, second);
+        std::string debug = RunIn(code, true, first, second);
+        EXPECT_EQ(release, debug) << c.source << "\nwith " << Describe(first) << ", " << Describe(second);
+      }
+    }
+    auto* instrs = static_cast<const VMInstr*>(code->m_pVM->m_pConvertedBuffer);
+    ASSERT_NE(instrs, nullptr) << c.source;
+    EXPECT_EQ(instrs[c.at].form, c.form) << c.source;
+  }
+}
+
+TEST_F(ReleaseForms, JumpsIntoFusedSequencesRunTheInstructionsThere) {
+  // The loop jumps back onto the addition of a fused constant push, and a
+  // jump lands on the branch of a fused comparison.
+  CCode* code = Code(
+      "push.d 0\npop.i.d local.100003\n"
+      "push.v argument.0\npush.d 10\n"
+      "again: add.d.v\n"
+      "push.v local.100003\npush.d 1\nadd.d.v\npop.i.v local.100003\n"
+      "push.v local.100003\npush.d 3\nset.d.v lt\nbf out\n"
+      "push.d 10\nb again\n"
+      "out: push.v local.100003\npush.d 3\nset.d.v ne\n"
+      "test: bt done\n"
+      "push.d 100\nadd.d.v\npush.b 1\nb test\n"
+      "done: ret.v\n",
+      "gml_jumps");
+  for (const RValue& v : values) {
+    EXPECT_EQ(RunIn(code, false, v, v), RunIn(code, true, v, v)) << Describe(v);
+  }
+  EXPECT_EQ(RunIn(code, false, values[0], values[0]), "real 132.5 flags 0 / ");
+  auto* instrs = static_cast<const VMInstr*>(code->m_pVM->m_pConvertedBuffer);
+  EXPECT_EQ(instrs[3].form, VMF_ADD_K);
+  EXPECT_EQ(instrs[4].form, VMF_ADD);  // its own form, for the jump back
+  EXPECT_EQ(instrs[16].form, VMF_COMPARE_K_BT);
+  EXPECT_EQ(instrs[18].form, VMF_BRANCH_TRUE);
+}
+
+TEST_F(ReleaseForms, ScriptCallsAndStopsLeaveTheInlineFormsConsistent) {
+  // A called script's locals are its own; an error in a called script ends
+  // the run in both loops alike.
+  CCode* callee = Code(
+      "push.v argument.0\npush.d 1\nadd.d.v\npop.i.v local.100001\n"
+      "push.v local.100001\npush.d 2\nmul.d.v\nret.v\n",
+      "gml_callee");
+  CCode* caller = Code(
+      "push.d 5\npop.i.d local.100001\n"
+      "push.v argument.0\ncall 100000 1\n"
+      "push.v local.100001\nadd.v.v\nret.v\n",
+      "gml_caller");
+  Scripts({callee});
+  for (const RValue& v : values) {
+    EXPECT_EQ(RunIn(caller, false, v, v), RunIn(caller, true, v, v)) << Describe(v);
+  }
+  EXPECT_EQ(RunIn(caller, false, values[0], values[0]), "real 12 flags 0 / ");
+}
+
+}  // namespace
