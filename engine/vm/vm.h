@@ -32,7 +32,8 @@ extern VMHandler g_instructions[32];
 // for, so it changes speed, never results. Forms ending in _K take the 8-byte
 // constant of the push before the instruction; _POP forms store their result
 // with the scalar local store after them; _BT and _BF forms take the branch
-// after the comparison. The instructions a form covers keep their own forms
+// after the comparison; LOCAL_ forms take the local pushed before the
+// constant. The instructions a form covers keep their own forms
 // for jumps that land on them.
 #define VM_FORMS(X)                                                                                       \
   X(END)           /* past the last instruction */                                                       \
@@ -49,7 +50,11 @@ extern VMHandler g_instructions[32];
   X(ADD_K_POP) X(SUB_K_POP) X(MUL_K_POP) X(DIV_K_POP)                                                     \
   X(COMPARE) X(COMPARE_BT) X(COMPARE_BF)          /* a: comparison 1-6 of numbers of types t1, t2 */      \
   X(COMPARE_K) X(COMPARE_K_BT) X(COMPARE_K_BF)    /* a number value and the constant */                   \
-  X(BRANCH) X(BRANCH_TRUE) X(BRANCH_FALSE)        /* a: target instruction */
+  X(COMPARE_VV_BT) X(COMPARE_VV_BF)               /* two number values */                                 \
+  X(LOCAL_ADD_K) X(LOCAL_SUB_K) X(LOCAL_MUL_K) X(LOCAL_DIV_K) /* a: the local pushed before the constant */ \
+  X(LOCAL_ADD_K_POP) X(LOCAL_SUB_K_POP) X(LOCAL_MUL_K_POP) X(LOCAL_DIV_K_POP)                             \
+  X(BRANCH) X(BRANCH_TRUE) X(BRANCH_FALSE)        /* a: target instruction */                             \
+  X(RET_VALUE)                                    /* the return of a 16-byte value */
 enum VMForm : uint16_t {
 #define VM_FORM_NAME(name) VMF_##name,
   VM_FORMS(VM_FORM_NAME)
@@ -190,6 +195,12 @@ extern int64_t g_VMStepBudget;
 // an entry at entryOffset; false when the buffer is refused (the refusal is
 // reported with name). A buffer verified for another entry is verified again.
 bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name);
+// Whether a buffer is verified for an entry and prepared (the test of every
+// call before VM_PrepareBuffer).
+inline bool VM_BufferReady(const VMBuffer* buffer, uint32_t entryOffset) {
+  return buffer->m_verified == 1 && buffer->m_verifiedEntry == static_cast<int32_t>(entryOffset) &&
+         buffer->m_pConvertedBuffer;
+}
 // Why a buffer would be refused for an entry; empty when it is accepted.
 std::string VM_CheckBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name);
 // The prepare step alone (no verification): handler and index tables.

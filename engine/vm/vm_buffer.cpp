@@ -35,6 +35,7 @@ VMHandler HandlerFor(uint32_t word, const uint8_t* operand, uint16_t* form) {
   if (op == OP_BRANCH) *form = VMF_BRANCH;
   if (op == OP_BRANCH_TRUE) *form = VMF_BRANCH_TRUE;
   if (op == OP_BRANCH_FALSE) *form = VMF_BRANCH_FALSE;
+  if (op == OP_RET && VM_Type1(word) == VMT_VARIABLE) *form = VMF_RET_VALUE;
   return g_instructions[op];
 }
 
@@ -520,8 +521,13 @@ void Fuse(VMInstr* in, uint32_t k, uint32_t count) {
   VMInstr& first = in[k];
   const VMInstr* next = k + 1 < count ? &in[k + 1] : nullptr;
   const VMInstr* after = k + 2 < count ? &in[k + 2] : nullptr;
+  const VMInstr* third = k + 3 < count ? &in[k + 3] : nullptr;
   const bool valueUnderConstant = next && next->t1 == VMT_DOUBLE && next->t2 == VMT_VARIABLE;
-  if (first.form == VMF_PUSH8 && first.t1 == VMT_DOUBLE && valueUnderConstant) {
+  if (first.form == VMF_PUSH_LOCAL && next && next->form == VMF_PUSH8 && next->t1 == VMT_DOUBLE && after &&
+      Arith(after->form) && after->t1 == VMT_DOUBLE && after->t2 == VMT_VARIABLE) {
+    bool store = third && third->form == VMF_POP_LOCAL;
+    first.form = Family(after->form, store ? VMF_LOCAL_ADD_K_POP : VMF_LOCAL_ADD_K);
+  } else if (first.form == VMF_PUSH8 && first.t1 == VMT_DOUBLE && valueUnderConstant) {
     if (Arith(next->form)) {
       bool store = after && after->form == VMF_POP_LOCAL;
       first.form = Family(next->form, store ? VMF_ADD_K_POP : VMF_ADD_K);
@@ -533,7 +539,9 @@ void Fuse(VMInstr* in, uint32_t k, uint32_t count) {
   } else if (Arith(first.form) && first.t1 == VMT_VARIABLE && first.t2 == VMT_VARIABLE) {
     first.form = Family(first.form, next && next->form == VMF_POP_LOCAL ? VMF_ADD_VV_POP : VMF_ADD_VV);
   } else if (first.form == VMF_COMPARE && next && BranchOnTruth(next->form)) {
-    first.form = next->form == VMF_BRANCH_TRUE ? VMF_COMPARE_BT : VMF_COMPARE_BF;
+    const bool values = first.t1 == VMT_VARIABLE && first.t2 == VMT_VARIABLE;
+    if (next->form == VMF_BRANCH_TRUE) first.form = values ? VMF_COMPARE_VV_BT : VMF_COMPARE_BT;
+    else first.form = values ? VMF_COMPARE_VV_BF : VMF_COMPARE_BF;
     first.b = next->a;
   }
 }
@@ -605,6 +613,7 @@ int VM_BinaryResultWidth(int op, int r, int l, int mode) {
 
 bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) {
   if (!buffer) return false;
+  if (VM_BufferReady(buffer, entryOffset)) return true;
   if (buffer->m_verified == 1 && buffer->m_verifiedEntry == static_cast<int32_t>(entryOffset)) {
     VMBuffer_Convert(buffer);
     return true;

@@ -85,7 +85,8 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
   }
   VMBuffer* buffer = code->m_pVM;
   const char* name = code->m_pName ? code->m_pName : (script->m_pName ? script->m_pName : "<unnamed>");
-  if (!VM_PrepareBuffer(buffer, static_cast<uint32_t>(code->m_offset), name)) {
+  if (!VM_BufferReady(buffer, static_cast<uint32_t>(code->m_offset)) &&
+      !VM_PrepareBuffer(buffer, static_cast<uint32_t>(code->m_offset), name)) {
     std::string why = VM_CheckBuffer(buffer, static_cast<uint32_t>(code->m_offset), name);
     VM_Fail(exec, "Code %s refused: %s", name, why.c_str());
     return sp;

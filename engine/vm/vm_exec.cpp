@@ -117,6 +117,7 @@ void FreeLocals(QXObjectBase* locals) { VM_FreeLocals(locals); }
 // Locals objects of ended calls, kept for the next calls while no collector
 // runs: their cells are released and unset, nothing else of them changed.
 constexpr size_t kLocalsPool = 64;
+const char kLocalsClass[] = "Locals";
 std::vector<QXObjectBase*>& LocalsPool() {
   static std::vector<QXObjectBase*> pool;
   return pool;
@@ -152,7 +153,7 @@ QXObjectBase* VM_NewLocals(int count) {
     }
   }
   QXObjectBase* o = QXObjectBase::Alloc(static_cast<unsigned>(count), VALUE_UNSET, count > 0);
-  o->m_className = "Locals";
+  o->m_className = kLocalsClass;
   return o;
 }
 
@@ -163,7 +164,7 @@ void VM_FreeLocals(QXObjectBase* locals) {
   bool plain = !g_fJSGarbageCollection && locals->m_yyvars && !locals->m_yyvarsMap && !locals->m_pScope &&
                !locals->m_pPrototype && locals->m_kind == OBJECT_KIND_PLAIN &&
                locals->m_flags == OBJECT_FLAG_EXTENSIBLE && locals->m_className &&
-               strcmp(locals->m_className, "Locals") == 0;
+               (locals->m_className == kLocalsClass || strcmp(locals->m_className, kLocalsClass) == 0);
   if (!plain || pool.size() >= kLocalsPool) {
     QXObjectBase::Free(locals);
     return;
@@ -645,6 +646,31 @@ f_POP_LOCAL: {
   VM_WriteNumber(sp, VM_Arith(op, l, r));                                \
   ip += 2;                                                                 \
   goto f_POP_LOCAL;
+// The number in the local pushed before the constant of the push after it.
+#define VM_LOCAL_AND_CONSTANT                                                        \
+  if (static_cast<uint32_t>(ip->a) >= cellCount ||                                   \
+      (cells[ip->a].kind & KIND_MASK) != VALUE_REAL)                                 \
+    goto f_PUSH_LOCAL;                                                               \
+  l = cells[ip->a].val;                                                              \
+  r = VM_Read<double>(code + ip[1].at + 4);                                          \
+  sp -= 16;                                                                          \
+  ip += 3;
+#define VM_LOCAL_FORMS(NAME, op)                                                     \
+  f_LOCAL_##NAME##_K:                                                                \
+  VM_LOCAL_AND_CONSTANT                                                              \
+  VM_WriteNumber(sp, VM_Arith(op, l, r));                                            \
+  VM_NEXT;                                                                           \
+  f_LOCAL_##NAME##_K_POP:                                                            \
+  VM_LOCAL_AND_CONSTANT                                                              \
+  VM_WriteNumber(sp, VM_Arith(op, l, r));                                            \
+  goto f_POP_LOCAL;
+  VM_LOCAL_FORMS(ADD, OP_ADD)
+  VM_LOCAL_FORMS(SUB, OP_SUB)
+  VM_LOCAL_FORMS(MUL, OP_MUL)
+  VM_LOCAL_FORMS(DIV, OP_DIV)
+#undef VM_LOCAL_FORMS
+#undef VM_LOCAL_AND_CONSTANT
+
   VM_ARITH_FORMS(ADD, OP_ADD)
   VM_ARITH_FORMS(SUB, OP_SUB)
   VM_ARITH_FORMS(MUL, OP_MUL)
@@ -673,6 +699,21 @@ f_COMPARE_BF:
   ip = truth ? ip + 2 : instrs + ip->b;
   VM_NEXT;
 #undef VM_COMPARE_OPERANDS
+#define VM_COMPARE_VALUES                                                                 \
+  if ((VM_Read<uint32_t>(sp + 12) & KIND_MASK) != VALUE_REAL ||                            \
+      (VM_Read<uint32_t>(sp + 28) & KIND_MASK) != VALUE_REAL)                              \
+    goto f_CALL;                                                                          \
+  truth = VM_CompareNumbers(ip->a, VM_Read<double>(sp + 16), VM_Read<double>(sp));        \
+  sp += 32;
+f_COMPARE_VV_BT:
+  VM_COMPARE_VALUES
+  ip = truth ? instrs + ip->b : ip + 2;
+  VM_NEXT;
+f_COMPARE_VV_BF:
+  VM_COMPARE_VALUES
+  ip = truth ? ip + 2 : instrs + ip->b;
+  VM_NEXT;
+#undef VM_COMPARE_VALUES
 f_COMPARE_K:
   VM_VALUE_UNDER_CONSTANT
   truth = VM_CompareNumbers(ip[1].a, l, r);
@@ -706,11 +747,30 @@ f_BRANCH_FALSE:
   ip = truth ? ip + 1 : instrs + ip->a;
   VM_NEXT;
 
+f_RET_VALUE: {
+  // The return handler's work for a value: the frame ends with the value
+  // taken off the stack, and the value goes onto the caller's.
+  RValue value;
+  memcpy(&value, sp, 16);
+  VM_ClearValue(sp);
+  sp += 16;
+  exec.currentOffset = ip->at;
+  if (exec.callDepth == 0) {
+    ++g_retCount;
+    exec.pc = exec.codeSize;
+  } else {
+    sp = PerformReturn(sp, &exec);
+  }
+  sp = VM_PushValue(sp, value);
+  goto after_handler;
+}
+
 f_CALL:
   exec.currentOffset = ip->at;
   exec.pc = ip->next;
   exec.nextIndex = static_cast<uint32_t>(ip - instrs) + 1;
   sp = ip->handler(ip->word, sp, code + ip->at + 4, &exec);
+after_handler:
   if (g_fDoExceptionUnwind) {
     // sp itself stays out of memory: the catch works on a copy.
     uint8_t* caught = sp;

@@ -134,10 +134,23 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
       {"push.d 3\npush.v argument.0\nset.v.d le\nconv.b.v\nret.v", 2, VMF_COMPARE},
       {"push.v argument.0\npush.v argument.1\nset.v.v eq\nbt yes\npush.d 0\nconv.d.v\nret.v\n"
        "yes: push.d 1\nconv.d.v\nret.v",
+       2, VMF_COMPARE_VV_BT},
+      {"push.d 3\npush.v argument.0\nset.v.d eq\nbt yes\npush.d 0\nconv.d.v\nret.v\n"
+       "yes: push.d 1\nconv.d.v\nret.v",
        2, VMF_COMPARE_BT},
       {"push.v argument.1\npush.v argument.0\nset.v.v ge\nbf no\npush.d 1\nconv.d.v\nret.v\n"
        "no: push.d 0\nconv.d.v\nret.v",
-       2, VMF_COMPARE_BF},
+       2, VMF_COMPARE_VV_BF},
+      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.d 3\nmul.d.v\nret.v", 2,
+       VMF_LOCAL_MUL_K},
+      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.d 4\ndiv.d.v\nret.v", 2,
+       VMF_LOCAL_DIV_K},
+      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.d 1\nadd.d.v\npop.i.v local.100001\n"
+       "push.v local.100001\nret.v",
+       2, VMF_LOCAL_ADD_K_POP},
+      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.d 1\nsub.d.v\npop.i.v local.100002\n"
+       "push.v local.100002\nret.v",
+       2, VMF_LOCAL_SUB_K_POP},
       {"push.v argument.0\npush.d 2.5\nset.d.v ne\nconv.b.v\nret.v", 1, VMF_COMPARE_K},
       {"push.v argument.0\npush.d 2.5\nset.d.v gt\nbt yes\npush.d 0\nconv.d.v\nret.v\n"
        "yes: push.d 1\nconv.d.v\nret.v",
@@ -207,6 +220,8 @@ TEST_F(ReleaseForms, ScriptCallsAndStopsLeaveTheInlineFormsConsistent) {
     EXPECT_EQ(RunIn(caller, false, v, v), RunIn(caller, true, v, v)) << Describe(v);
   }
   EXPECT_EQ(RunIn(caller, false, values[0], values[0]), "real 12 flags 0 / ");
+  auto* instrs = static_cast<const VMInstr*>(callee->m_pVM->m_pConvertedBuffer);
+  EXPECT_EQ(instrs[7].form, VMF_RET_VALUE);
 }
 
 }  // namespace
