@@ -99,7 +99,7 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
   sp = VM_EnsureStack(exec, sp, static_cast<int64_t>(sizeof(VMFrameRecord)) + buffer->m_maxDepth + 1024);
   auto* args = reinterpret_cast<RValue*>(sp);
   auto* r = reinterpret_cast<VMFrameRecord*>(sp) - 1;
-  memset(r, 0, sizeof *r);
+  VM_ClearRecord(r);
   r->pc = exec->pc;
   r->argumentCount = g_ArgumentCount;
   r->recordPos = exec->record ? VM_Distance(exec, exec->record) : -1;

@@ -118,10 +118,8 @@ void FreeLocals(QXObjectBase* locals) { VM_FreeLocals(locals); }
 // runs: their cells are released and unset, nothing else of them changed.
 constexpr size_t kLocalsPool = 64;
 const char kLocalsClass[] = "Locals";
-std::vector<QXObjectBase*>& LocalsPool() {
-  static std::vector<QXObjectBase*> pool;
-  return pool;
-}
+QXObjectBase* s_localsPool[kLocalsPool];
+size_t s_localsPooled = 0;
 
 void FreeTries(VMFrameRecord* r) {
   delete r->tries;
@@ -132,21 +130,20 @@ void FreeTries(VMFrameRecord* r) {
 }  // namespace
 
 void VM_DrainLocalsPool() {
-  std::vector<QXObjectBase*>& pool = LocalsPool();
-  for (QXObjectBase* o : pool) QXObjectBase::Free(o);
-  pool.clear();
+  for (size_t i = 0; i < s_localsPooled; ++i) QXObjectBase::Free(s_localsPool[i]);
+  s_localsPooled = 0;
 }
 
 QXObjectBase* VM_NewLocals(int count) {
   if (count < 0) count = 0;
-  std::vector<QXObjectBase*>& pool = LocalsPool();
   // Under the collector kept objects would be unreachable: none are kept.
-  if (g_fJSGarbageCollection && !pool.empty()) VM_DrainLocalsPool();
+  if (g_fJSGarbageCollection && s_localsPooled) VM_DrainLocalsPool();
   if (!g_fJSGarbageCollection && count > 0) {
-    for (size_t i = pool.size(); i-- > 0;) {
-      QXObjectBase* o = pool[i];
+    for (size_t i = s_localsPooled; i-- > 0;) {
+      QXObjectBase* o = s_localsPool[i];
       if (o->m_capacity < count) continue;
-      pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
+      for (size_t k = i + 1; k < s_localsPooled; ++k) s_localsPool[k - 1] = s_localsPool[k];
+      --s_localsPooled;
       o->m_numVars = count;
       for (int k = 0; k < count; ++k) RValue_SetUnset(&o->m_yyvars[k]);
       return o;
@@ -159,13 +156,12 @@ QXObjectBase* VM_NewLocals(int count) {
 
 void VM_FreeLocals(QXObjectBase* locals) {
   if (!locals) return;
-  std::vector<QXObjectBase*>& pool = LocalsPool();
   // Only plain flat locals as the interpreter made them go back to the pool.
   bool plain = !g_fJSGarbageCollection && locals->m_yyvars && !locals->m_yyvarsMap && !locals->m_pScope &&
                !locals->m_pPrototype && locals->m_kind == OBJECT_KIND_PLAIN &&
                locals->m_flags == OBJECT_FLAG_EXTENSIBLE && locals->m_className &&
                (locals->m_className == kLocalsClass || strcmp(locals->m_className, kLocalsClass) == 0);
-  if (!plain || pool.size() >= kLocalsPool) {
+  if (!plain || s_localsPooled >= kLocalsPool) {
     QXObjectBase::Free(locals);
     return;
   }
@@ -173,7 +169,7 @@ void VM_FreeLocals(QXObjectBase* locals) {
     FREE_RValue(&locals->m_yyvars[k]);
     RValue_SetUnset(&locals->m_yyvars[k]);
   }
-  pool.push_back(locals);
+  s_localsPool[s_localsPooled++] = locals;
 }
 
 void VM_SetExtensions(VMExtensions* extensions) { s_extensions = extensions; }

@@ -85,6 +85,15 @@ inline uint8_t* VM_PushValue(uint8_t* sp, const RValue& v) {
   __builtin_memcpy(sp, &v, 16);
   return sp;
 }
+// Zeroes a frame record in place (it may lie on any 4-byte boundary) with
+// straight stores: calls make one each.
+inline void VM_ClearRecord(VMFrameRecord* r) {
+  static_assert(sizeof(VMFrameRecord) % 16 == 0, "records are whole 16-byte cells");
+  uint8_t* p = reinterpret_cast<uint8_t*>(r);
+  const unsigned __int128 zero = 0;
+#pragma GCC unroll 16
+  for (size_t i = 0; i < sizeof(VMFrameRecord); i += 16) __builtin_memcpy(p + i, &zero, 16);
+}
 // Releases n 16-byte arguments at args.
 void VM_ReleaseArguments(RValue* args, int n);
 // Text of a string item (a shared record pointer), "" when none.
