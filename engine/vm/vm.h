@@ -69,7 +69,8 @@ struct VMInstr {
   uint16_t form;     // VMForm
   uint8_t t1, t2;    // operand types of the arithmetic and comparison forms
   int32_t a;         // decoded operand (slot, comparison kind, target)
-  int32_t b;         // target of a fused branch
+  uint16_t single;   // the instruction's own form, without the ones after it
+  uint16_t spare;
 };
 
 // ---- interfaces of the modules the interpreter calls out to

@@ -537,12 +537,13 @@ void Fuse(VMInstr* in, uint32_t k, uint32_t count) {
                        : VMF_COMPARE_K;
     }
   } else if (Arith(first.form) && first.t1 == VMT_VARIABLE && first.t2 == VMT_VARIABLE) {
+    // Two values is the form of the instruction alone too.
+    first.single = Family(first.form, VMF_ADD_VV);
     first.form = Family(first.form, next && next->form == VMF_POP_LOCAL ? VMF_ADD_VV_POP : VMF_ADD_VV);
   } else if (first.form == VMF_COMPARE && next && BranchOnTruth(next->form)) {
     const bool values = first.t1 == VMT_VARIABLE && first.t2 == VMT_VARIABLE;
     if (next->form == VMF_BRANCH_TRUE) first.form = values ? VMF_COMPARE_VV_BT : VMF_COMPARE_BT;
     else first.form = values ? VMF_COMPARE_VV_BF : VMF_COMPARE_BF;
-    first.b = next->a;
   }
 }
 
@@ -575,7 +576,10 @@ void VMBuffer_Convert(VMBuffer* buffer) {
   handlers[count].form = VMF_END;
   handlers[count].at = size;
   handlers[count].next = size;
-  for (k = 0; k < count; ++k) DecodeForm(handlers[k], buffer->m_pBuffer, size, starts, index);
+  for (k = 0; k < count; ++k) {
+    DecodeForm(handlers[k], buffer->m_pBuffer, size, starts, index);
+    handlers[k].single = handlers[k].form;
+  }
   for (k = 0; k < count; ++k) Fuse(handlers, k, count);
   buffer->m_pConvertedBuffer = handlers;
   buffer->m_pJumpBuffer = index;

@@ -523,12 +523,14 @@ void Loop(VMExec& exec, RValue* result, bool freeLocals) {
   Finish(exec, sp, result, savedArgc, freeLocals);
 }
 
-// The release loop without a budget: threaded dispatch over the prepared
-// table with the instruction, stack pointer, tables and the cells of the
-// locals in locals. Inline forms run the common instructions; every other
-// instruction, and every form meeting values it is not made for, runs its
-// handler, with the frame's program counter written back before and
-// everything held here read again after.
+// The release loop: threaded dispatch over the prepared table with the
+// instruction, stack pointer, tables and the cells of the locals in locals.
+// Inline forms run the common instructions; every other instruction, and
+// every form meeting values it is not made for, runs its handler, with the
+// frame's program counter written back before and everything held here read
+// again after. Under a budget (kBudget) each instruction runs in its own
+// form and counts as one, as in the debug loop.
+template <bool kBudget>
 void FastLoop(VMExec& exec, RValue* result) {
 #define VM_FORM_LABEL(name) &&f_##name,
   static void* const kForms[VMF_COUNT] = {VM_FORMS(VM_FORM_LABEL)};
@@ -546,7 +548,16 @@ void FastLoop(VMExec& exec, RValue* result) {
   uint8_t* at = nullptr;
   double l = 0, r = 0;
   bool truth = false;
-#define VM_NEXT goto* kForms[ip->form]
+#define VM_NEXT                                                                   \
+  do {                                                                            \
+    if constexpr (kBudget) {                                                      \
+      if (ip->single != VMF_END && g_VMStepBudget && --g_VMStepBudget <= 0)       \
+        goto out_of_budget;                                                       \
+      goto* kForms[ip->single];                                                   \
+    } else {                                                                      \
+      goto* kForms[ip->form];                                                     \
+    }                                                                             \
+  } while (0)
 #define VM_TAKE_LOCALS()                                                    \
   do {                                                                      \
     QXObjectBase* o = exec.locals;                                          \
@@ -688,11 +699,11 @@ f_COMPARE:
   VM_NEXT;
 f_COMPARE_BT:
   VM_COMPARE_OPERANDS
-  ip = truth ? instrs + ip->b : ip + 2;
+  ip = truth ? instrs + ip[1].a : ip + 2;
   VM_NEXT;
 f_COMPARE_BF:
   VM_COMPARE_OPERANDS
-  ip = truth ? ip + 2 : instrs + ip->b;
+  ip = truth ? ip + 2 : instrs + ip[1].a;
   VM_NEXT;
 #undef VM_COMPARE_OPERANDS
 #define VM_COMPARE_VALUES                                                                 \
@@ -703,11 +714,11 @@ f_COMPARE_BF:
   sp += 32;
 f_COMPARE_VV_BT:
   VM_COMPARE_VALUES
-  ip = truth ? instrs + ip->b : ip + 2;
+  ip = truth ? instrs + ip[1].a : ip + 2;
   VM_NEXT;
 f_COMPARE_VV_BF:
   VM_COMPARE_VALUES
-  ip = truth ? ip + 2 : instrs + ip->b;
+  ip = truth ? ip + 2 : instrs + ip[1].a;
   VM_NEXT;
 #undef VM_COMPARE_VALUES
 f_COMPARE_K:
@@ -784,6 +795,13 @@ after_handler:
   ip = instrs + exec.nextIndex;
   VM_NEXT;
 
+out_of_budget:
+  exec.pc = ip->at;
+  exec.nextIndex = static_cast<uint32_t>(ip - instrs);
+  g_VMStepBudget = 1;
+  VM_Fail(&exec, "instruction budget exhausted in %s", exec.codeName);
+  goto at_end;
+
 f_END:
   exec.pc = exec.codeSize;
   exec.nextIndex = static_cast<uint32_t>(ip - instrs);
@@ -805,8 +823,8 @@ done:
 }  // namespace
 
 void VM::ExecRelease(VMExec& exec, RValue* result) {
-  if (g_VMStepBudget) Loop<false, true>(exec, result, true);
-  else FastLoop(exec, result);
+  if (g_VMStepBudget) FastLoop<true>(exec, result);
+  else FastLoop<false>(exec, result);
 }
 
 void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) {

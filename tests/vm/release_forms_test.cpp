@@ -224,4 +224,37 @@ TEST_F(ReleaseForms, ScriptCallsAndStopsLeaveTheInlineFormsConsistent) {
   EXPECT_EQ(instrs[7].form, VMF_RET_VALUE);
 }
 
+TEST_F(ReleaseForms, ABudgetStopsBothLoopsAfterTheSameInstruction) {
+  // Each pass stores its count in self, calls a script and compares; every
+  // budget must leave the same count and error in both loops.
+  CCode* callee = Code("push.v argument.0\nret.v\n", "gml_echo");
+  CCode* counter = Code(
+      "push.d 0\npop.i.d local.100001\n"
+      "top: push.v local.100001\npush.d 1\nadd.d.v\npop.i.v local.100001\n"
+      "push.v local.100001\npop.v.v self.100002\n"
+      "push.v local.100001\ncall 100000 1\npopz.v\n"
+      "push.v local.100001\npush.d 6\nset.d.v lt\nbt top\n"
+      "push.v local.100001\nret.v\n",
+      "gml_counter");
+  Scripts({callee});
+  auto stored = [&] {
+    RValue* cell = self->GetSlotRef(2);
+    std::string text = Describe(*cell);
+    FREE_RValue(cell);
+    RValue_SetUnset(cell);
+    return text;
+  };
+  for (int budget = 1; budget <= 90; ++budget) {
+    g_VMStepBudget = budget;
+    std::string release = RunIn(counter, false, values[0], values[0]);
+    release += " " + stored();
+    g_VMStepBudget = budget;
+    std::string debug = RunIn(counter, true, values[0], values[0]);
+    debug += " " + stored();
+    g_VMStepBudget = 0;
+    EXPECT_EQ(release, debug) << "budget " << budget;
+  }
+  EXPECT_EQ(RunIn(counter, false, values[0], values[0]), "real 6 flags 0 / ");
+}
+
 }  // namespace
