@@ -621,38 +621,39 @@ f_POP_LOCAL: {
     goto f_PUSH8;                                                \
   l = VM_Read<double>(sp);                                       \
   r = VM_Read<double>(code + ip->at + 4);
-#define VM_ARITH_FORMS(NAME, op)                                           \
-  f_##NAME:                                                                \
-  if ((at = VM_NumberArith(op, ip->t1, ip->t2, sp))) {                     \
-    sp = at;                                                               \
-    ++ip;                                                                  \
-    VM_NEXT;                                                               \
-  }                                                                        \
-  goto f_CALL;                                                             \
-  f_##NAME##_VV:                                                           \
-  if ((at = VM_NumberArith(op, VMT_VARIABLE, VMT_VARIABLE, sp))) {         \
-    sp = at;                                                               \
-    ++ip;                                                                  \
-    VM_NEXT;                                                               \
-  }                                                                        \
-  goto f_CALL;                                                             \
-  f_##NAME##_VV_POP:                                                       \
-  if ((at = VM_NumberArith(op, VMT_VARIABLE, VMT_VARIABLE, sp))) {         \
-    sp = at;                                                               \
-    ++ip;                                                                  \
-    goto f_POP_LOCAL;                                                      \
-  }                                                                        \
-  goto f_CALL;                                                             \
-  f_##NAME##_K:                                                            \
-  VM_VALUE_UNDER_CONSTANT                                                  \
-  VM_WriteNumber(sp, VM_Arith(op, l, r));                                \
-  ip += 2;                                                                 \
-  VM_NEXT;                                                                 \
-  f_##NAME##_K_POP:                                                        \
-  VM_VALUE_UNDER_CONSTANT                                                  \
-  VM_WriteNumber(sp, VM_Arith(op, l, r));                                \
-  ip += 2;                                                                 \
+// The arithmetic of the instruction on operand types T1 and T2 (the handler
+// when they are not numbers); ip moves past it.
+#define VM_TAKE_ARITH(op, T1, T2)                       \
+  if (!(at = VM_NumberArith(op, T1, T2, sp))) goto f_CALL; \
+  sp = at;                                              \
+  ++ip;
+#define VM_ARITH_FORMS(NAME, op)                          \
+  f_##NAME:                                               \
+  VM_TAKE_ARITH(op, ip->t1, ip->t2)                       \
+  VM_NEXT;                                                \
+  f_##NAME##_VV:                                          \
+  VM_TAKE_ARITH(op, VMT_VARIABLE, VMT_VARIABLE)           \
+  VM_NEXT;                                                \
+  f_##NAME##_VV_POP:                                      \
+  VM_TAKE_ARITH(op, VMT_VARIABLE, VMT_VARIABLE)           \
+  goto f_POP_LOCAL;                                       \
+  f_##NAME##_K:                                           \
+  VM_VALUE_UNDER_CONSTANT                                 \
+  VM_WriteNumber(sp, VM_Arith(op, l, r));                 \
+  ip += 2;                                                \
+  VM_NEXT;                                                \
+  f_##NAME##_K_POP:                                       \
+  VM_VALUE_UNDER_CONSTANT                                 \
+  VM_WriteNumber(sp, VM_Arith(op, l, r));                 \
+  ip += 2;                                                \
   goto f_POP_LOCAL;
+  VM_ARITH_FORMS(ADD, OP_ADD)
+  VM_ARITH_FORMS(SUB, OP_SUB)
+  VM_ARITH_FORMS(MUL, OP_MUL)
+  VM_ARITH_FORMS(DIV, OP_DIV)
+#undef VM_ARITH_FORMS
+#undef VM_TAKE_ARITH
+
 // The number in the local pushed before the constant of the push after it.
 #define VM_LOCAL_AND_CONSTANT                                                        \
   if (static_cast<uint32_t>(ip->a) >= cellCount ||                                   \
@@ -678,12 +679,6 @@ f_POP_LOCAL: {
 #undef VM_LOCAL_FORMS
 #undef VM_LOCAL_AND_CONSTANT
 
-  VM_ARITH_FORMS(ADD, OP_ADD)
-  VM_ARITH_FORMS(SUB, OP_SUB)
-  VM_ARITH_FORMS(MUL, OP_MUL)
-  VM_ARITH_FORMS(DIV, OP_DIV)
-#undef VM_ARITH_FORMS
-
 // The comparison's numbers: r on top, l beneath.
 #define VM_COMPARE_OPERANDS                                                             \
   if (!VM_FastNumber(ip->t1, sp, &r) ||                                                 \
@@ -697,14 +692,17 @@ f_COMPARE:
   VM_Write<int32_t>(sp, truth ? 1 : 0);
   ++ip;
   VM_NEXT;
+// Goes to the target of the branch ending a form of span instructions when
+// cond holds, else past the form.
+#define VM_BRANCH_ON(cond, span)                          \
+  ip = (cond) ? instrs + ip[(span) - 1].a : ip + (span);  \
+  VM_NEXT;
 f_COMPARE_BT:
   VM_COMPARE_OPERANDS
-  ip = truth ? instrs + ip[1].a : ip + 2;
-  VM_NEXT;
+  VM_BRANCH_ON(truth, 2)
 f_COMPARE_BF:
   VM_COMPARE_OPERANDS
-  ip = truth ? ip + 2 : instrs + ip[1].a;
-  VM_NEXT;
+  VM_BRANCH_ON(!truth, 2)
 #undef VM_COMPARE_OPERANDS
 #define VM_COMPARE_VALUES                                                                 \
   if ((VM_Read<uint32_t>(sp + 12) & KIND_MASK) != VALUE_REAL ||                            \
@@ -714,12 +712,10 @@ f_COMPARE_BF:
   sp += 32;
 f_COMPARE_VV_BT:
   VM_COMPARE_VALUES
-  ip = truth ? instrs + ip[1].a : ip + 2;
-  VM_NEXT;
+  VM_BRANCH_ON(truth, 2)
 f_COMPARE_VV_BF:
   VM_COMPARE_VALUES
-  ip = truth ? ip + 2 : instrs + ip[1].a;
-  VM_NEXT;
+  VM_BRANCH_ON(!truth, 2)
 #undef VM_COMPARE_VALUES
 f_COMPARE_K:
   VM_VALUE_UNDER_CONSTANT
@@ -731,13 +727,11 @@ f_COMPARE_K:
 f_COMPARE_K_BT:
   VM_VALUE_UNDER_CONSTANT
   sp += 16;
-  ip = VM_CompareNumbers(ip[1].a, l, r) ? instrs + ip[2].a : ip + 3;
-  VM_NEXT;
+  VM_BRANCH_ON(VM_CompareNumbers(ip[1].a, l, r), 3)
 f_COMPARE_K_BF:
   VM_VALUE_UNDER_CONSTANT
   sp += 16;
-  ip = VM_CompareNumbers(ip[1].a, l, r) ? ip + 3 : instrs + ip[2].a;
-  VM_NEXT;
+  VM_BRANCH_ON(!VM_CompareNumbers(ip[1].a, l, r), 3)
 #undef VM_VALUE_UNDER_CONSTANT
 
 f_BRANCH:
@@ -746,13 +740,12 @@ f_BRANCH:
 f_BRANCH_TRUE:
   truth = VM_Read<int32_t>(sp) != 0;
   sp += 4;
-  ip = truth ? instrs + ip->a : ip + 1;
-  VM_NEXT;
+  VM_BRANCH_ON(truth, 1)
 f_BRANCH_FALSE:
   truth = VM_Read<int32_t>(sp) != 0;
   sp += 4;
-  ip = truth ? ip + 1 : instrs + ip->a;
-  VM_NEXT;
+  VM_BRANCH_ON(!truth, 1)
+#undef VM_BRANCH_ON
 
 f_RET_VALUE: {
   // The return handler's work for a value: the frame ends with the value
@@ -789,11 +782,7 @@ after_handler:
     }
   }
   if (exec.pc >= exec.codeSize) goto at_end;
-  instrs = exec.instrs;
-  code = exec.code;
-  VM_TAKE_LOCALS();
-  ip = instrs + exec.nextIndex;
-  VM_NEXT;
+  goto resume;
 
 out_of_budget:
   exec.pc = ip->at;
@@ -808,6 +797,8 @@ f_END:
 at_end:
   if (g_fDoExceptionUnwind || AtEnd(exec, sp)) goto done;
   if (exec.pc >= exec.codeSize) goto at_end;
+resume:
+  // The frame's code, locals and next instruction, as a handler left them.
   instrs = exec.instrs;
   code = exec.code;
   VM_TAKE_LOCALS();

@@ -137,9 +137,10 @@ inline uint8_t* VM_NumberArith(int op, int t1, int t2, uint8_t* sp) {
   return at;
 }
 
-// Comparison kinds 1-6 (<, <=, ==, !=, >=, >) of numbers, by epsilon.
-inline bool VM_CompareNumbers(int kind, double l, double r) {
-  const double e = g_OSLMathEpsilon, d = l - r;
+// Comparison kinds 1-6 (<, <=, ==, !=, >=, >) of numbers by epsilon, on
+// their difference (left - right) or on the numbers.
+inline bool VM_CompareDifference(int kind, double d) {
+  const double e = g_OSLMathEpsilon;
   switch (kind) {
     case 1: return d < -e;
     case 2: return d <= e;
@@ -149,6 +150,7 @@ inline bool VM_CompareNumbers(int kind, double l, double r) {
     default: return d > e;
   }
 }
+inline bool VM_CompareNumbers(int kind, double l, double r) { return VM_CompareDifference(kind, l - r); }
 
 // Kinds a scalar read copies as their 16 bytes (a text counts its record up)
 // and a scalar store moves in as they are.

@@ -734,18 +734,7 @@ VM_HANDLER(DoConv) {
 }
 
 namespace {
-bool Compare(int k, double diff) {
-  const double e = g_OSLMathEpsilon;
-  switch (k) {
-    case 1: return diff < -e;
-    case 2: return diff <= e;
-    case 3: return diff >= -e && diff <= e;
-    case 4: return diff < -e || diff > e;
-    case 5: return diff >= -e;
-    case 6: return diff > e;
-    default: return false;
-  }
-}
+bool Compare(int k, double diff) { return k >= 1 && k <= 6 && VM_CompareDifference(k, diff); }
 }  // namespace
 
 VM_HANDLER(DoSet) {
