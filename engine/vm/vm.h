@@ -126,6 +126,17 @@ struct VMExec {
   bool stopped = false;          // an error ended the run
   int32_t nesting = 0;           // nested runs outside this one
   std::vector<VMWith> withs;     // open with blocks of every script of the run
+  // A throw leaving frames of this run: the first frame it left (its record
+  // as a distance, its code and instruction), whose stack the loop releases
+  // once the throwing instruction is back; the end of the arguments of the
+  // frame it left last, where the current frame's items begin, and that
+  // frame's return address.
+  bool unwinding = false;
+  int32_t unwoundRecord = 0;
+  VMBuffer* unwoundBuffer = nullptr;
+  uint32_t unwoundOffset = 0;
+  uint8_t* unwoundEnd = nullptr;
+  uint32_t unwoundReturn = 0;
 };
 
 // ---- process-wide state
@@ -156,6 +167,11 @@ extern int64_t g_VMStepBudget;
 bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name);
 // Why a buffer would be refused for an entry; empty when it is accepted.
 std::string VM_CheckBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name);
+// The stack items at an instruction start, bottom first, one letter each
+// ('4' and '8' scalars, 's' a string record, 'v' a 16-byte value); null
+// where no checked path reaches.
+const char* VM_StackShape(const VMBuffer* buffer, uint32_t offset);
+int VM_ShapeWidth(char item);
 // The prepare step alone (no verification): handler and index tables.
 void VMBuffer_Convert(VMBuffer* buffer);
 
@@ -237,6 +253,16 @@ inline uint8_t* VM_FromDistance(const VMExec* exec, int32_t distance) {
 // Makes sure bytes more fit below sp (moves the stack when not); answers the
 // moved stack pointer.
 uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int64_t bytes);
+// Releases the strings and values on the current frame's stack from sp up,
+// as the instruction at the frame's current offset found them (items that
+// instruction already took are below sp).
+void VM_ReleaseFrameItems(VMExec* exec, uint8_t* sp);
+// The same for a frame its callee has just returned to: its items begin at
+// the end of the callee's arguments; returnPc is the callee's return address.
+void VM_ReleaseCallerItems(VMExec* exec, uint8_t* argumentsEnd, uint32_t returnPc);
+// A frame that stops (exit, the end of its code) holds nothing or one value
+// on top, above scalars only: releases that value when nobody takes it.
+void VM_ReleaseEndValue(VMExec* exec, uint8_t* sp);
 // Jumps the frame to a byte offset (an instruction start or the end).
 void VM_JumpTo(VMExec* exec, uint32_t offset);
 // Releases a typed stack item.

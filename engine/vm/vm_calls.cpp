@@ -541,6 +541,7 @@ VM_HANDLER(DoExit) {
     exec->pc = exec->codeSize;
     return sp;
   }
+  VM_ReleaseEndValue(exec, sp);
   sp = PerformReturn(sp, exec);
   RValue zero;
   RValue_SetReal(&zero, 0.0);
