@@ -93,7 +93,8 @@ struct VMFrameRecord {
   VMBuffer* ownBuffer;     // the code this call runs (its handlers lie in it)
   int32_t handlerDepth;    // deepest stack of a checked handler, in bytes
   int32_t profiled;        // a profiler node was opened for this call
-  int32_t pad[2];
+  int32_t argumentShift;   // bytes the arguments moved down to a 16-byte boundary
+  int32_t pad;
 };
 static_assert(sizeof(VMFrameRecord) % 16 == 0, "records keep 16-byte values aligned");
 

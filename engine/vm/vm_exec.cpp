@@ -274,7 +274,7 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
   g_ArgumentCount = r->argumentCount;
   exec->arguments = Argument;
   exec->argumentCount = g_ArgumentCount;
-  return reinterpret_cast<uint8_t*>(args + n);
+  return reinterpret_cast<uint8_t*>(args + n) + r->argumentShift;
 }
 
 // ---- what a frame's stack holds
@@ -483,8 +483,10 @@ bool TakeException(VMExec& exec, uint8_t*& sp) {
   sp = VM_EnsureStack(&exec, reinterpret_cast<uint8_t*>(exec.record),
                       static_cast<int64_t>(exec.record->handlerDepth) + 1024);
   sp = reinterpret_cast<uint8_t*>(exec.record) - 16;
-  RValue_SetUnset(VM_Value(sp));
-  COPY_RValue(VM_Value(sp), &g_exceptionVar);
+  RValue thrown;
+  RValue_SetUnset(&thrown);
+  COPY_RValue(&thrown, &g_exceptionVar);
+  VM_PushValue(sp + 16, thrown);
   g_fDoExceptionUnwind = false;
   g_caughtExec = nullptr;
   return true;

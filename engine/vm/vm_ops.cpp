@@ -324,9 +324,9 @@ inline bool FastNumber(int type, const uint8_t* item, double* out) {
     return true;
   }
   if (type != VMT_VARIABLE) return false;
-  const RValue* v = reinterpret_cast<const RValue*>(item);
-  if (RValue_Kind(v) != VALUE_REAL) return false;
-  *out = v->val;
+  const RValue v = VM_PeekValue(item);
+  if (RValue_Kind(&v) != VALUE_REAL) return false;
+  *out = v.val;
   return true;
 }
 
@@ -339,11 +339,11 @@ inline uint8_t* NumberArith(int op, uint32_t word, uint8_t* sp) {
   if (!FastNumber(t1, sp, &b) || !FastNumber(t2, sp + w1, &a)) return nullptr;
   double r = op == OP_ADD ? a + b : op == OP_SUB ? a - b : op == OP_MUL ? a * b : a / b;
   uint8_t* at = sp + w1 + ParamSizeOnStack(t2) - 16;
-  RValue* v = VM_Value(at);
-  v->val = r;
-  v->flags = 0;
-  v->kind = VALUE_REAL;
-  return at;
+  RValue v;
+  v.val = r;
+  v.flags = 0;
+  v.kind = VALUE_REAL;
+  return VM_PushValue(at + 16, v);
 }
 
 uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
