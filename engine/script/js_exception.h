@@ -19,6 +19,10 @@ extern RValue g_exceptionVar;
 extern bool g_fThrownExceptionUnwinding;
 // The interpreter must unwind its native calls now.
 extern bool g_fDoExceptionUnwind;
+// Bad object references (a member of a value that is no object, a call of a
+// value that is no function) are ignored instead of raised; debug_event's
+// "VMBadRefsIgnore" and "VMBadRefsCrash" set and clear it.
+extern bool g_fJSIgnoreBadRefs;
 // The interpreter frame at which unwinding stops, and the run holding the
 // handler (null when none).
 extern void* g_pExceptionSP;

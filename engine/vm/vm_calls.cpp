@@ -255,6 +255,14 @@ VM_HANDLER(DoCall) {
     FREE_RValue(&store);
     ref = next;
   }
+  if (!ref && kind != VALUE_UNSET && g_fJSIgnoreBadRefs) {
+    // Ignored: the call answers undefined in the place of all it would take.
+    VM_ReleaseArguments(bound.data(), static_cast<int>(bound.size()));
+    for (int i = 0; i < n + 2; ++i) VM_ReleaseItem(VMT_VARIABLE, sp + 16 * i);
+    RValue undefined;
+    RValue_SetUndefined(&undefined);
+    return VM_PushValue(sp + 16 * (n + 2), undefined);
+  }
   if (kind == VALUE_UNSET || !ref || (!ref->m_callScript && !ref->m_callCpp)) {
     const char* why = kind == VALUE_UNSET ? "Invalid callv target" : !ref ? "Invalid callv target #2" : "Invalid callv target #1";
     VM_ReleaseArguments(bound.data(), static_cast<int>(bound.size()));

@@ -45,10 +45,15 @@ const char* VarName(int id) {
 // The object a member access reads or writes: an object value as it is; an
 // unset value raises a ReferenceError, undefined and null a TypeError; other
 // kinds become their object form when convert is set (a TypeError when they
-// have none) and raise the TypeError otherwise. Null when it threw.
-QXObjectBase* ObjectOf(VMExec* exec, RValue* v, int id, int index, bool convert) {
+// have none) and raise the TypeError otherwise. Null when it threw. With
+// member set (a member access) the errors naming the variable are not raised
+// while bad references are ignored: the read gives undefined, the store
+// stores nothing.
+QXObjectBase* ObjectOf(VMExec* exec, RValue* v, int id, int index, bool convert, bool member) {
   uint32_t kind = RValue_Kind(v);
   if (kind == VALUE_OBJECT && v->pObj) return v->pObj;
+  bool unresolved = kind == VALUE_UNSET || kind == VALUE_UNDEFINED || kind == VALUE_NULL || kind == VALUE_OBJECT || !convert;
+  if (member && unresolved && g_fJSIgnoreBadRefs) return nullptr;
   char text[256];
   snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown>", VarName(id), id, index);
   if (kind == VALUE_UNSET) {
@@ -122,7 +127,7 @@ bool ReadVariable(VMExec* exec, int target, int id, int index, RValue* out, uint
       // The member's slot on the object, else along its prototype chain; an
       // accessor runs its getter on the object.
       RValue v = VM_PeekValue(*sp);
-      QXObjectBase* object = ObjectOf(exec, &v, id, index, true);
+      QXObjectBase* object = ObjectOf(exec, &v, id, index, true, true);
       FREE_RValue(&v);
       VM_ClearValue(*sp);
       *sp += 16;
@@ -155,7 +160,7 @@ bool ReadVariable(VMExec* exec, int target, int id, int index, RValue* out, uint
         int at = k >= 0 && k < 2147483647.0 ? static_cast<int>(k) : -1;
         RValue_SetUnset(out);
         ok = GET_RValue(out, container, at);
-      } else if (QXObjectBase* object = ObjectOf(exec, container, id, index, true)) {
+      } else if (QXObjectBase* object = ObjectOf(exec, container, id, index, true, false)) {
         RValue name;
         if (KeyName(key, &name)) {
           RValue_SetUnset(out);
@@ -334,7 +339,7 @@ bool WriteVariable(VMExec* exec, int target, int id, int index, RValue* value, R
       // In place when the object has the member (an accessor runs its
       // setter); an inherited accessor runs its setter; otherwise the member
       // is made with every attribute when the object may grow.
-      QXObjectBase* o = ObjectOf(exec, object, id, index, false);
+      QXObjectBase* o = ObjectOf(exec, object, id, index, false, true);
       if (!o) return true;
       int slot = id - 100000;
       RValue* own = o->PeekSlotRef(slot);

@@ -71,6 +71,43 @@ struct ScriptObjects : VMFixture {
   QXObjectBase* object = nullptr;
 };
 
+TEST_F(ScriptObjects, BadReferencesAreRaisedUnlessTheyAreIgnored) {
+  // Member reads and stores on values that are no object, and a call of a
+  // number; each is followed by more code whose result shows the run went on.
+  struct Case {
+    const char* name;
+    std::string code;
+    const char* error;  // raised while bad references are not ignored
+  };
+  const std::vector<Case> cases = {
+      {"read of undefined", "push.d 1\nconv.d.v\npush.v self.100001\npush.v member.100009\npush.v member.100003\npopz.v\n",
+       "cannot be resolved"},
+      {"read of unset", "push.d 1\nconv.d.v\npush.v\npush.v member.100003\npopz.v\n", "cannot be resolved"},
+      {"store to unset", "push.d 1\nconv.d.v\npush.d 4\nconv.d.v\npush.v\npop.v.v member.100003\n", "cannot be resolved"},
+      {"call of a number", "push.d 1\nconv.d.v\npush.d 2\nconv.d.v\npush.v\npush.d 3\nconv.d.v\ncallv 1\npopz.v\n",
+       "Invalid callv target #2"},
+  };
+  for (bool ignore : {false, true}) {
+    g_fJSIgnoreBadRefs = ignore;
+    for (const Case& c : cases) {
+      VM_ClearLastError();
+      RValue r = Run(Code(c.code + "ret.v\n", c.name));
+      if (ignore) {
+        EXPECT_EQ(VM_LastError(), std::string()) << c.name;
+        EXPECT_EQ(RValue_Kind(&r), VALUE_REAL) << c.name;
+        EXPECT_DOUBLE_EQ(r.val, 1.0) << c.name;
+      } else {
+        EXPECT_NE(std::string(VM_LastError()).find(c.error), std::string::npos) << c.name << ": " << VM_LastError();
+        EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED) << c.name;
+      }
+      FREE_RValue(&r);
+      JS_ClearException();
+    }
+  }
+  g_fJSIgnoreBadRefs = false;
+  EXPECT_EQ(object->PeekSlotRef(3), nullptr);
+}
+
 TEST_F(ScriptObjects, MembersRunAccessorsOwnOrInheritedAndNewMembersGetEveryAttribute) {
   QXObjectBase* holder = JS_NewAccessorHolder(true, Native(Getter), true, Native(Setter));
   Put(object, 3, Obj(holder));
