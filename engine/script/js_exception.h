@@ -48,6 +48,10 @@ struct JSInterpreterHooks {
   JSTryStack* (*frameTries)(void* frame) = nullptr;
   void (*resumeAt)(VMExec* run, int offset) = nullptr;  // program counter and instruction word
   void (*uncaught)() = nullptr;  // after the report of a throw no frame caught
+  // The locals object of the frame that runs, which from now on outlives
+  // the frame (its capture count goes up); null when no frame runs or it
+  // has none.
+  QXObjectBase* (*captureScope)() = nullptr;
 };
 extern JSInterpreterHooks g_JSInterpreterHooks;
 

@@ -94,7 +94,7 @@ struct VMFrameRecord {
   int32_t handlerDepth;    // deepest stack of a checked handler, in bytes
   int32_t profiled;        // a profiler node was opened for this call
   int32_t argumentShift;   // bytes the arguments moved down to a 16-byte boundary
-  int32_t pad;
+  int32_t captures;        // caller's capture count
 };
 static_assert(sizeof(VMFrameRecord) % 16 == 0, "records keep 16-byte values aligned");
 
@@ -104,6 +104,9 @@ struct VMExec {
   uint8_t* stackBlock = nullptr;
   int32_t localsBorrowed = 1;
   QXObjectBase* locals = nullptr;
+  // Closures made while the current call runs that hold its locals as their
+  // enclosing scope: a call with any keeps its locals when it ends.
+  int32_t captures = 0;
   QXObjectBase* self = nullptr;
   QXObjectBase* other = nullptr;
   RValue* arguments = nullptr;
@@ -273,6 +276,9 @@ uint8_t* boxType(RValue& out, int type, uint8_t* item);
 // The script layer's runner of script references that hold bytecode.
 void VM_RunScriptRef(CScriptRef* function, QXObjectBase* self, RValue* result, int argc, RValue* args,
                      QXObjectBase* argumentsObject);
+// Whether the locals object a run was given was captured by a closure made
+// while it ran (its giver must keep it); read right after VM::Exec.
+bool VM_LastRunCapturedLocals();
 // Locals objects of calls: made with count flat unset cells, and given back
 // (kept for reuse while no collector runs).
 QXObjectBase* VM_NewLocals(int count);

@@ -118,6 +118,8 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
   r->codeName = exec->codeName;
   r->localsBorrowed = exec->localsBorrowed;
   r->locals = exec->locals;
+  r->captures = exec->captures;
+  exec->captures = 0;
   bool argumentInside = Argument && reinterpret_cast<uint8_t*>(Argument) >= exec->stackBlock &&
                         reinterpret_cast<uint8_t*>(Argument) < exec->stackBlock + exec->stackSize;
   r->argumentPos = argumentInside ? VM_Distance(exec, Argument) : 0;

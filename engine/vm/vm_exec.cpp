@@ -252,7 +252,8 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
   --exec->callDepth;
   --g_VMCallDepth;
   if (exec->withs.size() > static_cast<size_t>(r->withHeight)) exec->withs.resize(static_cast<size_t>(r->withHeight));
-  if (!exec->localsBorrowed) FreeLocals(exec->locals);
+  if (!exec->localsBorrowed && exec->captures == 0) FreeLocals(exec->locals);
+  exec->captures = r->captures;
   exec->self = r->self;
   exec->other = r->other;
   exec->pc = r->pc;
@@ -323,6 +324,7 @@ void VM_ReleaseEndValue(VMExec* exec, uint8_t* sp) {
 namespace {
 
 bool s_uncaught = false;
+bool s_capturedLocals = false;
 
 // Handler offsets of a frame's try records are checked once against the code
 // the frame runs; a refused offset is dropped (the throw goes on outward).
@@ -353,6 +355,12 @@ JSTryStack* FrameTries(void* frame) {
 }
 
 VMExec* CurrentRun() { return g_pCurrentExec; }
+QXObjectBase* CaptureScope() {
+  VMExec* run = g_pCurrentExec;
+  if (!run || !run->locals) return nullptr;
+  ++run->captures;
+  return run->locals;
+}
 VMExec* OuterRun(VMExec* run) { return run->outer; }
 void* CurrentFrame(VMExec* run) { return run->record; }
 int CallDepth(VMExec* run) { return run->callDepth; }
@@ -407,6 +415,8 @@ void Uncaught() {
 
 }  // namespace
 
+bool VM_LastRunCapturedLocals() { return s_capturedLocals; }
+
 void VM_InstallExceptionHooks() {
   JSInterpreterHooks& h = g_JSInterpreterHooks;
   h.currentRun = CurrentRun;
@@ -417,6 +427,7 @@ void VM_InstallExceptionHooks() {
   h.frameTries = FrameTries;
   h.resumeAt = ResumeAt;
   h.uncaught = Uncaught;
+  h.captureScope = CaptureScope;
 }
 
 void VM_Throw(VMExec*, RValue* value) {
@@ -527,7 +538,7 @@ void Finish(VMExec& exec, uint8_t* sp, RValue* result, int savedArgc, bool freeL
   } else if (!exec.stopped && !g_fDoExceptionUnwind) {
     VM_ReleaseEndValue(&exec, sp);  // nobody takes the value
   }
-  if (freeLocals && !exec.localsBorrowed && exec.locals) {
+  if (freeLocals && !exec.localsBorrowed && exec.locals && exec.captures == 0) {
     FreeLocals(exec.locals);
     exec.locals = nullptr;
   }
@@ -701,7 +712,8 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
   VM_ReleaseArguments(reinterpret_cast<RValue*>(exec.record + 1), argc);
   g_ArgumentCount = savedArgc;
   Argument = savedArgument;
-  if (!exec.localsBorrowed && exec.locals) FreeLocals(exec.locals);
+  s_capturedLocals = exec.localsBorrowed && exec.captures > 0;
+  if (!exec.localsBorrowed && exec.locals && exec.captures == 0) FreeLocals(exec.locals);
   GiveBackBlock(exec.stackBlock);
   // Back in native code with no run left: a throw nothing caught, or one a
   // catch block took without finishing, is over.
