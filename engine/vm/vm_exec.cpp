@@ -629,6 +629,7 @@ void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) {
 
 void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* result, QXObjectBase* locals, int argc,
               RValue* args, int, QXObjectBase* argumentsObject) {
+  s_capturedLocals = false;
   if (!code || !code->m_pVM) return;
   VMBuffer* buffer = code->m_pVM;
   const char* name = code->m_pName ? code->m_pName : "<unnamed>";

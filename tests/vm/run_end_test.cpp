@@ -18,17 +18,14 @@ using vm_test::VMFixture;
 RValue g_held;
 void Held(RValue& result, CInstance*, CInstance*, int, RValue*) { COPY_RValue(&result, &g_held); }
 
-struct RunEnd : VMFixture, ::testing::WithParamInterface<bool> {
+struct RunEnd : VMFixture, vm_test::TryRows, ::testing::WithParamInterface<bool> {
   void SetUp() override {
     VMFixture::SetUp();
     if (GetParam()) VM_SetDebugger(&debugger);
     RValue_SetUndefined(&g_held);
     QXCreateString(&g_held, "held text");
     held = Builtin("vm_test_held", Held, 0);
-    tryHook = Builtin("@@try_hook@@", F_JSTryHook, 2);
-    unhook = Builtin("@@try_unhook@@", F_JSTryUnHook, 0);
-    finishCatch = Builtin("@@finish_catch@@", F_JSFinishCatch, 0);
-    throwIt = Builtin("@@throw@@", F_JSThrow, 1);
+    RegisterTryRows();
   }
   void TearDown() override {
     g_VMStepBudget = 0;
@@ -45,7 +42,7 @@ struct RunEnd : VMFixture, ::testing::WithParamInterface<bool> {
   std::string Throw5() const { return "push.d 5\nconv.d.v\n" + Call(throwIt, 1) + "popz.v\n"; }
 
   vm_test::SilentDebugger debugger;
-  int held = 0, tryHook = 0, unhook = 0, finishCatch = 0, throwIt = 0;
+  int held = 0;
 };
 
 TEST_P(RunEnd, EveryFrameGivesBackWhatItsStackHolds) {
