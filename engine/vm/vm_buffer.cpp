@@ -533,27 +533,33 @@ namespace {
 // The shape table of a buffer: one index per code word (kUnknown where no
 // checked path reaches) into a pool of distinct shapes, each ending in 0.
 constexpr uint32_t kUnknown = 0xFFFFFFFFu;
+constexpr uint32_t kConflict = 0xFFFFFFFEu;  // reached with different stacks
 
-// Keeps the shapes of every word the checker reached; a word already known
-// keeps its shape (every checked path meets it with the same stack).
+// Adds the shapes of every word the checker reached to those known. A word
+// that the entry's paths and a handler's reach with different stacks has no
+// one shape: it becomes unknown (nothing is released there).
 void StoreShapes(VMBuffer* buffer, const Checker& checker) {
   const uint32_t words = static_cast<uint32_t>(buffer->m_size) / 4 + 1;
+  const uint32_t* before = buffer->m_pShapes;
   std::vector<std::string> shapes(words);
-  std::vector<uint8_t> known(words, 0);
+  std::vector<uint32_t> state(words, kUnknown);  // kUnknown, kConflict, or 0: known
   for (uint32_t k = 0; k < words; ++k) {
-    if (const char* old = VM_StackShape(buffer, 4 * k)) {
-      shapes[k] = old;
-      known[k] = 1;
-    } else if (checker.ShapeAt(k, &shapes[k])) {
-      known[k] = 1;
+    const char* old = VM_StackShape(buffer, 4 * k);
+    bool conflict = before && k < before[0] && before[1 + k] == kConflict;
+    bool reached = checker.ShapeAt(k, &shapes[k]);
+    if (conflict || (old && reached && shapes[k] != old)) {
+      state[k] = kConflict;
+    } else if (old || reached) {
+      if (old) shapes[k] = old;
+      state[k] = 0;
     }
   }
   std::vector<std::string> pool;
-  std::vector<uint32_t> index(words, kUnknown);
+  std::vector<uint32_t> index(state);
   std::vector<uint32_t> starts;
   uint32_t chars = 0;
   for (uint32_t k = 0; k < words; ++k) {
-    if (!known[k]) continue;
+    if (state[k] != 0) continue;
     size_t i = 0;
     // Neighbouring words mostly share a shape: look back a little only.
     for (size_t j = pool.size(); j-- > 0 && pool.size() - j <= 8;)
@@ -584,7 +590,7 @@ const char* VM_StackShape(const VMBuffer* buffer, uint32_t offset) {
   const uint32_t* table = buffer ? buffer->m_pShapes : nullptr;
   if (!table || (offset & 3) != 0 || offset / 4 >= table[0]) return nullptr;
   uint32_t at = table[1 + offset / 4];
-  if (at == kUnknown) return nullptr;
+  if (at == kUnknown || at == kConflict) return nullptr;
   return reinterpret_cast<const char*>(table + 1 + table[0]) + at;
 }
 
@@ -614,8 +620,11 @@ bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) 
   buffer->m_pDepths = static_cast<int32_t*>(MEM_ALLOC(2 * sizeof(int32_t) * depths.size()));
   memcpy(buffer->m_pDepths, depths.data(), sizeof(int32_t) * depths.size());
   memcpy(buffer->m_pDepths + depths.size(), checker.Withs().data(), sizeof(int32_t) * depths.size());
+  // The shapes are the new entry's; handler checks run again to add theirs.
   MEM_FREE(buffer->m_pShapes);
   buffer->m_pShapes = nullptr;
+  MEM_FREE(buffer->m_pHandlerChecks);
+  buffer->m_pHandlerChecks = nullptr;
   StoreShapes(buffer, checker);
   VMBuffer_Convert(buffer);
   return true;
