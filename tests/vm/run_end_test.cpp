@@ -17,6 +17,11 @@ using vm_test::VMFixture;
 // The text every case puts on the stack: its count shows who still holds it.
 RValue g_held;
 void Held(RValue& result, CInstance*, CInstance*, int, RValue*) { COPY_RValue(&result, &g_held); }
+// Runs script 0 in a run of its own, nested in the calling one.
+void Nested(RValue& result, CInstance* self, CInstance* other, int, RValue*) {
+  VM::Exec(Script_Data(0)->GetCode(), reinterpret_cast<QXObjectBase*>(self), reinterpret_cast<QXObjectBase*>(other),
+           &result, nullptr, 0, nullptr, 0, nullptr);
+}
 
 struct RunEnd : VMFixture, vm_test::TryRows, ::testing::WithParamInterface<bool> {
   void SetUp() override {
@@ -25,6 +30,7 @@ struct RunEnd : VMFixture, vm_test::TryRows, ::testing::WithParamInterface<bool>
     RValue_SetUndefined(&g_held);
     QXCreateString(&g_held, "held text");
     held = Builtin("vm_test_held", Held, 0);
+    nested = Builtin("vm_test_nested", Nested, 0);
     RegisterTryRows();
   }
   void TearDown() override {
@@ -42,7 +48,7 @@ struct RunEnd : VMFixture, vm_test::TryRows, ::testing::WithParamInterface<bool>
   std::string Throw5() const { return "push.d 5\nconv.d.v\n" + Call(throwIt, 1) + "popz.v\n"; }
 
   vm_test::SilentDebugger debugger;
-  int held = 0;
+  int held = 0, nested = 0;
 };
 
 TEST_P(RunEnd, EveryFrameGivesBackWhatItsStackHolds) {
@@ -65,6 +71,9 @@ TEST_P(RunEnd, EveryFrameGivesBackWhatItsStackHolds) {
       {"uncaught throw", "", Hold() + Throw5() + kDrop, 0, "Unable to find a handler"},
       {"uncaught throw in a callee", Hold() + Throw5() + kDrop + "push.d 0\nconv.d.v\nret.v\n", caller, 0,
        "Unable to find a handler"},
+      {"uncaught throw in a nested run", Hold() + Throw5() + kDrop + "push.d 0\nconv.d.v\nret.v\n",
+       Hold() + Call(nested, 0) + "popz.v\n" + kDrop, 0, "Unable to find a handler"},
+      {"budget in a nested run", Hold() + loop, Hold() + Call(nested, 0) + "popz.v\n" + kDrop, 1000, "instruction budget"},
       {"exit from a callee over a value", Call(held, 0) + "exit\n", caller, 0, ""},
       {"a callee's code ends over a value", Call(held, 0), caller, 0, ""},
   };
@@ -90,15 +99,18 @@ TEST_P(RunEnd, ACatchReplacesTheStacksTheThrowLeft) {
   // Script 0 throws over what it holds; the caller catches it in a try block
   // holding more of its own beneath the call.
   Scripts({Code(Hold() + Throw5() + kDrop + "push.d 0\nconv.d.v\nret.v\n", "gml_thrower")});
-  auto head = [&](int catchAt) {
-    return "push.i -1\nconv.i.v\npush.i " + std::to_string(catchAt) + "\nconv.i.v\n" + Call(tryHook, 2) + "popz.v\n" +
-           Hold() + "call 100000 0\npopz.v\n" + kDrop + Call(unhook, 0) + "popz.v\npush.d 0\nconv.d.v\nret.v\n";
-  };
-  int catchAt = static_cast<int>(datafile::Assemble(head(0)).size() * 4);
+  // It is called as a script of the same run, then in a run of its own.
   std::string handler = Call(finishCatch, 0) + "popz.v\npush.d 100\nadd.d.v\nret.v\n";
-  EXPECT_DOUBLE_EQ(Number(Code(head(catchAt) + handler, "gml_catcher")), 105.0);
-  EXPECT_EQ(Holders(), 0);
-  EXPECT_EQ(VM_LastError(), std::string());
+  for (const std::string& call : {std::string("call 100000 0\n"), Call(nested, 0)}) {
+    auto head = [&](int catchAt) {
+      return "push.i -1\nconv.i.v\npush.i " + std::to_string(catchAt) + "\nconv.i.v\n" + Call(tryHook, 2) + "popz.v\n" +
+             Hold() + call + "popz.v\n" + kDrop + Call(unhook, 0) + "popz.v\npush.d 0\nconv.d.v\nret.v\n";
+    };
+    int catchAt = static_cast<int>(datafile::Assemble(head(0)).size() * 4);
+    EXPECT_DOUBLE_EQ(Number(Code(head(catchAt) + handler, "gml_catcher")), 105.0) << call;
+    EXPECT_EQ(Holders(), 0) << call;
+    EXPECT_EQ(VM_LastError(), std::string()) << call;
+  }
   // And one that throws in the frame that catches it.
   auto own = [&](int at) {
     return "push.i -1\nconv.i.v\npush.i " + std::to_string(at) + "\nconv.i.v\n" + Call(tryHook, 2) + "popz.v\n" + Hold() +
