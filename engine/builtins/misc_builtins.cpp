@@ -22,7 +22,6 @@
 #include "engine/gfx/debug_overlay.h"
 #include "engine/platform/gl_context.h"
 
-bool g_fJSIgnoreBadRefs = false;
 bool g_TargetMultithreadedGC = false;
 
 namespace {

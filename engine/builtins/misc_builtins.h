@@ -4,10 +4,9 @@
 #pragma once
 
 #include "engine/core/function_table.h"
+#include "engine/script/js_exception.h"  // g_fJSIgnoreBadRefs, which debug_event sets
 
-// Debug switches set by debug_event and read by the object layer and the
-// collector.
-extern bool g_fJSIgnoreBadRefs;       // bad object references are ignored, not raised
+// Debug switches set by debug_event and read by the collector.
 extern bool g_TargetMultithreadedGC;  // the collector's threaded mode is requested
 
 // Registers the family's 96 rows in their fixed order; the 21 external-call

@@ -32,6 +32,7 @@ VMBuffer::~VMBuffer() {
   MEM_FREE(m_pJumpBuffer);
   MEM_FREE(m_pDepths);
   MEM_FREE(m_pHandlerChecks);
+  MEM_FREE(m_pShapes);
   if (m_ownsBuffer) MEM_FREE(m_pBuffer);
 }
 

@@ -46,6 +46,9 @@ struct VMBuffer {
   // Exception handler starts the interpreter has checked, per code word:
   // 0 not yet, -1 refused, else 1 + the deepest stack in bytes.
   int32_t* m_pHandlerChecks = nullptr;
+  // The stack items at every instruction start (the interpreter's table,
+  // read when a run ends early and what its stack holds is released).
+  uint32_t* m_pShapes = nullptr;
   ~VMBuffer();
 };
 

@@ -11,6 +11,7 @@
 
 RValue g_exceptionVar = {{0}, 0, VALUE_UNSET};
 bool g_fThrownExceptionUnwinding = false;
+bool g_fJSIgnoreBadRefs = false;
 bool g_fDoExceptionUnwind = false;
 void* g_pExceptionSP = nullptr;
 VMExec* g_caughtExec = nullptr;

@@ -19,6 +19,10 @@ extern RValue g_exceptionVar;
 extern bool g_fThrownExceptionUnwinding;
 // The interpreter must unwind its native calls now.
 extern bool g_fDoExceptionUnwind;
+// Bad object references (a member of a value that is no object, a call of a
+// value that is no function) are ignored instead of raised; debug_event's
+// "VMBadRefsIgnore" and "VMBadRefsCrash" set and clear it.
+extern bool g_fJSIgnoreBadRefs;
 // The interpreter frame at which unwinding stops, and the run holding the
 // handler (null when none).
 extern void* g_pExceptionSP;
@@ -44,6 +48,10 @@ struct JSInterpreterHooks {
   JSTryStack* (*frameTries)(void* frame) = nullptr;
   void (*resumeAt)(VMExec* run, int offset) = nullptr;  // program counter and instruction word
   void (*uncaught)() = nullptr;  // after the report of a throw no frame caught
+  // The locals object of the frame that runs, which from now on outlives
+  // the frame (its capture count goes up); null when no frame runs or it
+  // has none.
+  QXObjectBase* (*captureScope)() = nullptr;
 };
 extern JSInterpreterHooks g_JSInterpreterHooks;
 

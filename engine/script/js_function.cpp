@@ -269,6 +269,9 @@ void F_JSScriptRef(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   ref->m_callScript = script;
   ref->m_code = code;
   ref->m_construct = F_JSObjectConstructor;
+  // The running frame's locals become the enclosing scope of every call.
+  if (QXObjectBase* scope = g_JSInterpreterHooks.captureScope ? g_JSInterpreterHooks.captureScope() : nullptr)
+    ref->m_scope = ObjectValue(scope);
   JS_SetupFunctionObject(ref, code ? code->m_args : 0);
   QXObjectBase* prototype =
       QXObjectBase::Alloc(static_cast<unsigned>(g_nInstanceVariables > 0 ? g_nInstanceVariables : 0),

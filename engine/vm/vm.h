@@ -135,7 +135,8 @@ struct VMFrameRecord {
   VMBuffer* ownBuffer;     // the code this call runs (its handlers lie in it)
   int32_t handlerDepth;    // deepest stack of a checked handler, in bytes
   int32_t profiled;        // a profiler node was opened for this call
-  int32_t pad[2];
+  int32_t argumentShift;   // bytes the arguments moved down to a 16-byte boundary
+  int32_t captures;        // caller's capture count
 };
 static_assert(sizeof(VMFrameRecord) % 16 == 0, "records keep 16-byte values aligned");
 
@@ -145,6 +146,9 @@ struct VMExec {
   uint8_t* stackBlock = nullptr;
   int32_t localsBorrowed = 1;
   QXObjectBase* locals = nullptr;
+  // Closures made while the current call runs that hold its locals as their
+  // enclosing scope: a call with any keeps its locals when it ends.
+  int32_t captures = 0;
   QXObjectBase* self = nullptr;
   QXObjectBase* other = nullptr;
   RValue* arguments = nullptr;
@@ -168,6 +172,17 @@ struct VMExec {
   bool stopped = false;          // an error ended the run
   int32_t nesting = 0;           // nested runs outside this one
   std::vector<VMWith> withs;     // open with blocks of every script of the run
+  // A throw leaving frames of this run: the first frame it left (its record
+  // as a distance, its code and instruction), whose stack the loop releases
+  // once the throwing instruction is back; the end of the arguments of the
+  // frame it left last, where the current frame's items begin, and that
+  // frame's return address.
+  bool unwinding = false;
+  int32_t unwoundRecord = 0;
+  VMBuffer* unwoundBuffer = nullptr;
+  uint32_t unwoundOffset = 0;
+  uint8_t* unwoundEnd = nullptr;
+  uint32_t unwoundReturn = 0;
 };
 
 // ---- process-wide state
@@ -204,6 +219,11 @@ inline bool VM_BufferReady(const VMBuffer* buffer, uint32_t entryOffset) {
 }
 // Why a buffer would be refused for an entry; empty when it is accepted.
 std::string VM_CheckBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name);
+// The stack items at an instruction start, bottom first, one letter each
+// ('4' and '8' scalars, 's' a string record, 'v' a 16-byte value); null
+// where no checked path reaches.
+const char* VM_StackShape(const VMBuffer* buffer, uint32_t offset);
+int VM_ShapeWidth(char item);
 // The prepare step alone (no verification): handler and index tables.
 void VMBuffer_Convert(VMBuffer* buffer);
 
@@ -285,6 +305,16 @@ inline uint8_t* VM_FromDistance(const VMExec* exec, int32_t distance) {
 // Makes sure bytes more fit below sp (moves the stack when not); answers the
 // moved stack pointer.
 uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int64_t bytes);
+// Releases the strings and values on the current frame's stack from sp up,
+// as the instruction at the frame's current offset found them (items that
+// instruction already took are below sp).
+void VM_ReleaseFrameItems(VMExec* exec, uint8_t* sp);
+// The same for a frame its callee has just returned to: its items begin at
+// the end of the callee's arguments; returnPc is the callee's return address.
+void VM_ReleaseCallerItems(VMExec* exec, uint8_t* argumentsEnd, uint32_t returnPc);
+// A frame that stops (exit, the end of its code) holds nothing or one value
+// on top, above scalars only: releases that value when nobody takes it.
+void VM_ReleaseEndValue(VMExec* exec, uint8_t* sp);
 // Jumps the frame to a byte offset (an instruction start or the end).
 void VM_JumpTo(VMExec* exec, uint32_t offset);
 // Releases a typed stack item.
@@ -294,6 +324,9 @@ uint8_t* boxType(RValue& out, int type, uint8_t* item);
 // The script layer's runner of script references that hold bytecode.
 void VM_RunScriptRef(CScriptRef* function, QXObjectBase* self, RValue* result, int argc, RValue* args,
                      QXObjectBase* argumentsObject);
+// Whether the locals object a run was given was captured by a closure made
+// while it ran (its giver must keep it); read right after VM::Exec.
+bool VM_LastRunCapturedLocals();
 // Locals objects of calls: made with count flat unset cells, and given back
 // (kept for reuse while no collector runs).
 QXObjectBase* VM_NewLocals(int count);

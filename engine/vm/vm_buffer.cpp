@@ -206,6 +206,12 @@ class Checker {
   int MaxWith() const { return maxWith_; }
   const std::vector<int32_t>& Depths() const { return depth_; }
   const std::vector<int32_t>& Withs() const { return with_; }
+  // The items at an instruction start (bottom first); false when unreached.
+  bool ShapeAt(uint32_t word, std::string* shape) const {
+    if (word >= reached_.size() || !reached_[word]) return false;
+    *shape = states_[word];
+    return true;
+  }
 
  private:
   uint32_t Word(uint32_t pos) const { return VM_OriginalWord(buffer_->m_pBuffer + pos); }
@@ -615,6 +621,74 @@ int VM_BinaryResultWidth(int op, int r, int l, int mode) {
   return -1;
 }
 
+namespace {
+
+// The shape table of a buffer: one index per code word (kUnknown where no
+// checked path reaches) into a pool of distinct shapes, each ending in 0.
+constexpr uint32_t kUnknown = 0xFFFFFFFFu;
+constexpr uint32_t kConflict = 0xFFFFFFFEu;  // reached with different stacks
+
+// Adds the shapes of every word the checker reached to those known. A word
+// that the entry's paths and a handler's reach with different stacks has no
+// one shape: it becomes unknown (nothing is released there).
+void StoreShapes(VMBuffer* buffer, const Checker& checker) {
+  const uint32_t words = static_cast<uint32_t>(buffer->m_size) / 4 + 1;
+  const uint32_t* before = buffer->m_pShapes;
+  std::vector<std::string> shapes(words);
+  std::vector<uint32_t> state(words, kUnknown);  // kUnknown, kConflict, or 0: known
+  for (uint32_t k = 0; k < words; ++k) {
+    const char* old = VM_StackShape(buffer, 4 * k);
+    bool conflict = before && k < before[0] && before[1 + k] == kConflict;
+    bool reached = checker.ShapeAt(k, &shapes[k]);
+    if (conflict || (old && reached && shapes[k] != old)) {
+      state[k] = kConflict;
+    } else if (old || reached) {
+      if (old) shapes[k] = old;
+      state[k] = 0;
+    }
+  }
+  std::vector<std::string> pool;
+  std::vector<uint32_t> index(state);
+  std::vector<uint32_t> starts;
+  uint32_t chars = 0;
+  for (uint32_t k = 0; k < words; ++k) {
+    if (state[k] != 0) continue;
+    size_t i = 0;
+    // Neighbouring words mostly share a shape: look back a little only.
+    for (size_t j = pool.size(); j-- > 0 && pool.size() - j <= 8;)
+      if (pool[j] == shapes[k]) {
+        i = j + 1;
+        break;
+      }
+    if (i == 0) {
+      pool.push_back(shapes[k]);
+      starts.push_back(chars);
+      chars += static_cast<uint32_t>(shapes[k].size()) + 1;
+      i = pool.size();
+    }
+    index[k] = starts[i - 1];
+  }
+  auto* table = static_cast<uint32_t*>(MEM_ALLOC(sizeof(uint32_t) * (words + 1) + chars));
+  table[0] = words;
+  memcpy(table + 1, index.data(), sizeof(uint32_t) * words);
+  char* text = reinterpret_cast<char*>(table + 1 + words);
+  for (size_t i = 0; i < pool.size(); ++i) memcpy(text + starts[i], pool[i].c_str(), pool[i].size() + 1);
+  MEM_FREE(buffer->m_pShapes);
+  buffer->m_pShapes = table;
+}
+
+}  // namespace
+
+const char* VM_StackShape(const VMBuffer* buffer, uint32_t offset) {
+  const uint32_t* table = buffer ? buffer->m_pShapes : nullptr;
+  if (!table || (offset & 3) != 0 || offset / 4 >= table[0]) return nullptr;
+  uint32_t at = table[1 + offset / 4];
+  if (at == kUnknown || at == kConflict) return nullptr;
+  return reinterpret_cast<const char*>(table + 1 + table[0]) + at;
+}
+
+int VM_ShapeWidth(char item) { return WidthOf(item); }
+
 bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) {
   if (!buffer) return false;
   if (VM_BufferReady(buffer, entryOffset)) return true;
@@ -640,6 +714,12 @@ bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) 
   buffer->m_pDepths = static_cast<int32_t*>(MEM_ALLOC(2 * sizeof(int32_t) * depths.size()));
   memcpy(buffer->m_pDepths, depths.data(), sizeof(int32_t) * depths.size());
   memcpy(buffer->m_pDepths + depths.size(), checker.Withs().data(), sizeof(int32_t) * depths.size());
+  // The shapes are the new entry's; handler checks run again to add theirs.
+  MEM_FREE(buffer->m_pShapes);
+  buffer->m_pShapes = nullptr;
+  MEM_FREE(buffer->m_pHandlerChecks);
+  buffer->m_pHandlerChecks = nullptr;
+  StoreShapes(buffer, checker);
   VMBuffer_Convert(buffer);
   return true;
 }
@@ -662,6 +742,7 @@ int VM_CheckHandler(VMBuffer* buffer, int32_t offset, std::string* why) {
     Checker checker(buffer, "exception handler");
     bool ok = checker.Run(static_cast<uint32_t>(offset), "v");
     known = ok ? 1 + checker.MaxDepth() : -1;
+    if (ok) StoreShapes(buffer, checker);
     if (!ok && why) *why = checker.Error();
   }
   return known < 0 ? -1 : known - 1;

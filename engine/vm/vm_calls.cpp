@@ -27,11 +27,13 @@ namespace {
 // an instance is handed over as it is, as the variable getters do.
 CInstance* AsInstance(QXObjectBase* o) { return reinterpret_cast<CInstance*>(o); }
 
-uint8_t* ReplaceArguments(uint8_t* sp, int n, RValue* result) {
-  VM_ReleaseArguments(reinterpret_cast<RValue*>(sp), n);
+// The n arguments at sp (moved to args for the call) give way to the result.
+uint8_t* ReplaceArguments(uint8_t* args, uint8_t* sp, int n, RValue* result) {
+  VM_ReleaseArguments(reinterpret_cast<RValue*>(args), n);
   sp += 16 * n;
   return VM_PushValue(sp, *result);
 }
+uint8_t* ReplaceArguments(uint8_t* sp, int n, RValue* result) { return ReplaceArguments(sp, sp, n, result); }
 
 }  // namespace
 
@@ -49,9 +51,10 @@ VM_HANDLER(DoCallLibrary) {
   RValue_SetUndefined(&result);
   size_t mark = QXGetString_ScratchMark();
   if (g_fJSGarbageCollection) PushContextStack(nullptr);
+  uint8_t* args = VM_AlignArguments(sp, n);
   if (row->function) {
     ProfileScope node(PROFILE_KIND_BUILTIN, id);
-    row->function(result, AsInstance(exec->self), AsInstance(exec->other), n, reinterpret_cast<RValue*>(sp));
+    row->function(result, AsInstance(exec->self), AsInstance(exec->other), n, reinterpret_cast<RValue*>(args));
   }
   if (g_fJSGarbageCollection) PopContextStack();
   QXGetString_ScratchRelease(mark);
@@ -60,9 +63,10 @@ VM_HANDLER(DoCallLibrary) {
   g_pCurrentExec = exec;
   if (g_fDoExceptionUnwind || exec->stopped) {
     FREE_RValue(&result);
+    VM_UnalignArguments(args, sp, n);
     return sp;
   }
-  return ReplaceArguments(sp, n, &result);
+  return ReplaceArguments(args, sp, n, &result);
 }
 
 VM_HANDLER(DoCallOSL) {
@@ -97,9 +101,13 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
   }
   if (g_fVMTrace) dbg_csol->Output("script call = %s\n", script->m_pName ? script->m_pName : name);
   sp = VM_EnsureStack(exec, sp, static_cast<int64_t>(sizeof(VMFrameRecord)) + buffer->m_maxDepth + 1024);
-  auto* args = reinterpret_cast<RValue*>(sp);
-  auto* r = reinterpret_cast<VMFrameRecord*>(sp) - 1;
+  // The callee's arguments and record start on a 16-byte boundary; its
+  // return gives the bytes skipped back.
+  uint8_t* aligned = argc > 0 ? VM_AlignArguments(sp, argc) : sp - (reinterpret_cast<uintptr_t>(sp) & 15);
+  auto* args = reinterpret_cast<RValue*>(aligned);
+  auto* r = reinterpret_cast<VMFrameRecord*>(aligned) - 1;
   VM_ClearRecord(r);
+  r->argumentShift = static_cast<int32_t>(sp - aligned);
   r->pc = exec->pc;
   r->argumentCount = g_ArgumentCount;
   r->recordPos = exec->record ? VM_Distance(exec, exec->record) : -1;
@@ -111,6 +119,8 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
   r->codeName = exec->codeName;
   r->localsBorrowed = exec->localsBorrowed;
   r->locals = exec->locals;
+  r->captures = exec->captures;
+  exec->captures = 0;
   bool argumentInside = Argument && reinterpret_cast<uint8_t*>(Argument) >= exec->stackBlock &&
                         reinterpret_cast<uint8_t*>(Argument) < exec->stackBlock + exec->stackSize;
   r->argumentPos = argumentInside ? VM_Distance(exec, Argument) : 0;
@@ -165,31 +175,30 @@ VM_HANDLER(DoCall) {
         VM_Fail(exec, "script_execute needs a script");
         return sp;
       }
-      RValue* first = reinterpret_cast<RValue*>(sp);
-      if (RValue_Kind(first) == VALUE_OBJECT) {
+      RValue head = VM_PeekValue(sp);
+      if (RValue_Kind(&head) == VALUE_OBJECT) {
         // A method: it runs as a callable value with the other arguments.
         RValue result;
         RValue_SetUndefined(&result);
+        uint8_t* args = VM_AlignArguments(sp, n);
+        auto* first = reinterpret_cast<RValue*>(args);
         int called = Call_RValue(exec->self, &result, first, n - 1, first + 1);
         g_pCurrentExec = exec;
-        if (called == 1) {
+        if (called == 1 || g_fDoExceptionUnwind || exec->stopped) {
           FREE_RValue(&result);
-          VM_ThrowError(exec, "TypeError", "script_execute argument is not a function");
+          VM_UnalignArguments(args, sp, n);
+          if (called == 1) VM_ThrowError(exec, "TypeError", "script_execute argument is not a function");
           return sp;
         }
-        if (g_fDoExceptionUnwind || exec->stopped) {
-          FREE_RValue(&result);
-          return sp;
-        }
-        return ReplaceArguments(sp, n, &result);
+        return ReplaceArguments(args, sp, n, &result);
       }
-      int index = QXGetInt32(reinterpret_cast<RValue*>(sp), 0);
+      int index = QXGetInt32(&head, 0);
       CScript* script = Script_Data(index);
       if (!script) {
         VM_Fail(exec, "call to non-existent script\n");
         return sp;
       }
-      VM_ReleaseArguments(reinterpret_cast<RValue*>(sp), 1);
+      VM_ReleaseItem(VMT_VARIABLE, sp);
       return DoCallScript(script, n - 1, sp + 16, exec, nullptr, nullptr);
     }
     if (id >= FUNCTION_ID_EXTENSION) {
@@ -201,9 +210,10 @@ VM_HANDLER(DoCall) {
       }
       RValue result;
       RValue_SetUndefined(&result);
-      ext->Call(ext_id, n, reinterpret_cast<RValue*>(sp), &result);
+      uint8_t* args = VM_AlignArguments(sp, n);
+      ext->Call(ext_id, n, reinterpret_cast<RValue*>(args), &result);
       g_pCurrentExec = exec;
-      return ReplaceArguments(sp, n, &result);
+      return ReplaceArguments(args, sp, n, &result);
     }
     if (id >= FUNCTION_ID_SCRIPT) return DoCallOSL(word, sp, operand, exec);
     return DoCallLibrary(word, sp, operand, exec);
@@ -212,9 +222,12 @@ VM_HANDLER(DoCall) {
     VM_Fail(exec, "DoCall :: Execution Engine type error");
     return sp;
   }
-  // A value call: callee, this, then the arguments.
-  RValue* callee = VM_Value(sp);
-  RValue* thisValue = VM_Value(sp + 16);
+  // A value call: callee, this, then the arguments (read as copies: their
+  // slots need not lie on a 16-byte boundary).
+  RValue calleeValue = VM_PeekValue(sp);
+  RValue thisCopy = VM_PeekValue(sp + 16);
+  RValue* callee = &calleeValue;
+  RValue* thisValue = &thisCopy;
   uint32_t kind = RValue_Kind(callee);
   CScriptRef* ref = nullptr;
   if (kind == VALUE_OBJECT && callee->pObj && callee->pObj->m_kind == OBJECT_KIND_SCRIPTREF)
@@ -245,11 +258,18 @@ VM_HANDLER(DoCall) {
     FREE_RValue(&store);
     ref = next;
   }
+  if (!ref && kind != VALUE_UNSET && g_fJSIgnoreBadRefs) {
+    // Ignored: the call answers undefined in the place of all it would take.
+    VM_ReleaseArguments(bound.data(), static_cast<int>(bound.size()));
+    for (int i = 0; i < n + 2; ++i) VM_ReleaseItem(VMT_VARIABLE, sp + 16 * i);
+    RValue undefined;
+    RValue_SetUndefined(&undefined);
+    return VM_PushValue(sp + 16 * (n + 2), undefined);
+  }
   if (kind == VALUE_UNSET || !ref || (!ref->m_callScript && !ref->m_callCpp)) {
     const char* why = kind == VALUE_UNSET ? "Invalid callv target" : !ref ? "Invalid callv target #2" : "Invalid callv target #1";
     VM_ReleaseArguments(bound.data(), static_cast<int>(bound.size()));
-    FREE_RValue(callee);
-    RValue_SetUndefined(callee);
+    VM_ReleaseItem(VMT_VARIABLE, sp);
     VM_ThrowError(exec, kind == VALUE_UNSET ? "ReferenceError" : "TypeError", why);
     return sp + 16;
   }
@@ -274,8 +294,8 @@ VM_HANDLER(DoCall) {
     }
   }
   // Drop callee and this: the arguments move up to sit where they were.
-  FREE_RValue(callee);
-  FREE_RValue(thisValue);
+  VM_ReleaseItem(VMT_VARIABLE, sp);
+  VM_ReleaseItem(VMT_VARIABLE, sp + 16);
   uint8_t* args = sp + 32;
   int declared = 0;
   if (ref->m_callScript) {
@@ -296,7 +316,7 @@ VM_HANDLER(DoCall) {
   uint8_t* newArgs = end - 16 * padded;
   memmove(newArgs + 16 * bound.size(), args, static_cast<size_t>(16 * n));
   for (size_t i = 0; i < bound.size(); ++i) memcpy(newArgs + 16 * i, &bound[i], 16);
-  for (int i = total; i < padded; ++i) RValue_SetUndefined(VM_Value(newArgs + 16 * i));
+  for (int i = total; i < padded; ++i) VM_ClearValue(newArgs + 16 * i);
   if (ref->m_callScript) {
     QXObjectBase* locals = nullptr;
     CCode* code = ref->m_callScript->GetCode();
@@ -312,7 +332,10 @@ VM_HANDLER(DoCall) {
     if ((flags & 1) && locals && g_fJSGarbageCollection) {
       RValue made;
       RValue_SetUndefined(&made);
-      CreateArgumentsObject(&made, ref, padded, reinterpret_cast<RValue*>(newArgs), false);
+      // It copies what it reads: an aligned view of the arguments will do.
+      std::vector<RValue> view(static_cast<size_t>(padded));
+      if (padded > 0) memcpy(static_cast<void*>(view.data()), newArgs, 16 * static_cast<size_t>(padded));
+      CreateArgumentsObject(&made, ref, padded, view.data(), false);
       if (RValue_Kind(&made) == VALUE_OBJECT) argumentsObject = made.pObj;
     }
     int depthBefore = exec->callDepth;
@@ -328,14 +351,16 @@ VM_HANDLER(DoCall) {
   RValue result;
   RValue_SetUndefined(&result);
   if (g_fJSGarbageCollection) PushContextStack(nullptr);
-  ref->m_callCpp(result, AsInstance(receiver), AsInstance(exec->other), padded, reinterpret_cast<RValue*>(newArgs));
+  uint8_t* alignedArgs = VM_AlignArguments(newArgs, padded);
+  ref->m_callCpp(result, AsInstance(receiver), AsInstance(exec->other), padded, reinterpret_cast<RValue*>(alignedArgs));
   if (g_fJSGarbageCollection) PopContextStack();
   g_pCurrentExec = exec;
   if (g_fDoExceptionUnwind || exec->stopped) {
     FREE_RValue(&result);
+    VM_UnalignArguments(alignedArgs, newArgs, padded);
     return newArgs;
   }
-  return ReplaceArguments(newArgs, padded, &result);
+  return ReplaceArguments(alignedArgs, newArgs, padded, &result);
 }
 
 // ---- branches
@@ -436,14 +461,13 @@ VM_HANDLER(DoPushEnv) {
   const uint32_t jump = static_cast<uint32_t>(static_cast<int64_t>(exec->currentOffset) + VM_BranchBytes(word & ~(1u << 23)));
   VMWith with{exec->self, exec->other, {}, 0, false};
   if (word & (1u << 23)) {
-    RValue* v = VM_Value(sp);
-    if (RValue_Kind(v) != VALUE_OBJECT || !v->pObj) {
-      FREE_RValue(v);
+    RValue v = VM_PeekValue(sp);
+    VM_ReleaseItem(VMT_VARIABLE, sp);
+    if (RValue_Kind(&v) != VALUE_OBJECT || !v.pObj) {
       VM_Fail(exec, "FOo");
       return sp + 16;
     }
-    QXObjectBase* object = v->pObj;
-    FREE_RValue(v);
+    QXObjectBase* object = v.pObj;
     with.objectScope = true;
     exec->withs.push_back(with);
     exec->other = exec->self;
@@ -542,6 +566,7 @@ VM_HANDLER(DoExit) {
     exec->pc = exec->codeSize;
     return sp;
   }
+  VM_ReleaseEndValue(exec, sp);
   sp = PerformReturn(sp, exec);
   RValue zero;
   RValue_SetReal(&zero, 0.0);

@@ -249,7 +249,8 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
   --exec->callDepth;
   --g_VMCallDepth;
   if (exec->withs.size() > static_cast<size_t>(r->withHeight)) exec->withs.resize(static_cast<size_t>(r->withHeight));
-  if (!exec->localsBorrowed) FreeLocals(exec->locals);
+  if (!exec->localsBorrowed && exec->captures == 0) FreeLocals(exec->locals);
+  exec->captures = r->captures;
   exec->self = r->self;
   exec->other = r->other;
   exec->pc = r->pc;
@@ -271,7 +272,42 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
   g_ArgumentCount = r->argumentCount;
   exec->arguments = Argument;
   exec->argumentCount = g_ArgumentCount;
-  return reinterpret_cast<uint8_t*>(args + n);
+  return reinterpret_cast<uint8_t*>(args + n) + r->argumentShift;
+}
+
+// ---- what a frame's stack holds
+
+namespace {
+
+// Releases the strings and values of a frame: the first count items of
+// shape lie below top, bottom first; items not wholly at or above sp were
+// taken by the instruction that was running.
+void ReleaseItems(const char* shape, size_t count, uint8_t* top, uint8_t* sp) {
+  uint8_t* at = top;
+  for (size_t i = 0; i < count; ++i) {
+    at -= VM_ShapeWidth(shape[i]);
+    if (at < sp) break;
+    if (shape[i] == 's') VM_ReleaseItem(VMT_STRING, at);
+    else if (shape[i] == 'v') VM_ReleaseItem(VMT_VARIABLE, at);
+  }
+}
+
+}  // namespace
+
+void VM_ReleaseFrameItems(VMExec* exec, uint8_t* sp) {
+  if (const char* shape = VM_StackShape(exec->buffer, exec->currentOffset))
+    ReleaseItems(shape, strlen(shape), reinterpret_cast<uint8_t*>(exec->record), sp);
+}
+
+void VM_ReleaseCallerItems(VMExec* exec, uint8_t* argumentsEnd, uint32_t returnPc) {
+  // Its return address follows the call: the shape there less the result.
+  const char* shape = VM_StackShape(exec->buffer, returnPc);
+  size_t n = shape ? strlen(shape) : 0;
+  if (n > 0) ReleaseItems(shape, n - 1, reinterpret_cast<uint8_t*>(exec->record), argumentsEnd);
+}
+
+void VM_ReleaseEndValue(VMExec* exec, uint8_t* sp) {
+  if (reinterpret_cast<uint8_t*>(exec->record) - sp >= 16) VM_ReleaseItem(VMT_VARIABLE, sp);
 }
 
 // ---- exceptions
@@ -285,6 +321,7 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
 namespace {
 
 bool s_uncaught = false;
+bool s_capturedLocals = false;
 
 // Handler offsets of a frame's try records are checked once against the code
 // the frame runs; a refused offset is dropped (the throw goes on outward).
@@ -315,10 +352,31 @@ JSTryStack* FrameTries(void* frame) {
 }
 
 VMExec* CurrentRun() { return g_pCurrentExec; }
+QXObjectBase* CaptureScope() {
+  VMExec* run = g_pCurrentExec;
+  if (!run || !run->locals) return nullptr;
+  ++run->captures;
+  return run->locals;
+}
 VMExec* OuterRun(VMExec* run) { return run->outer; }
 void* CurrentFrame(VMExec* run) { return run->record; }
 int CallDepth(VMExec* run) { return run->callDepth; }
-void ReturnFromFrame(VMExec* run) { PerformReturn(nullptr, run); }
+// The first frame a throw leaves is the one whose instruction threw: its
+// stack pointer is the loop's until that instruction is back, so its items
+// are released then. Each caller left after it holds the items its shape
+// names from the end of its callee's arguments up.
+void ReturnFromFrame(VMExec* run) {
+  if (!run->unwinding) {
+    run->unwinding = true;
+    run->unwoundRecord = VM_Distance(run, run->record);
+    run->unwoundBuffer = run->buffer;
+    run->unwoundOffset = run->currentOffset;
+  } else {
+    VM_ReleaseCallerItems(run, run->unwoundEnd, run->unwoundReturn);
+  }
+  run->unwoundEnd = PerformReturn(nullptr, run);
+  run->unwoundReturn = run->pc;  // a stop moves pc to the end
+}
 
 // The frame's with blocks end; the program counter moves to the handler.
 void ResumeAt(VMExec* run, int offset) {
@@ -354,6 +412,8 @@ void Uncaught() {
 
 }  // namespace
 
+bool VM_LastRunCapturedLocals() { return s_capturedLocals; }
+
 void VM_InstallExceptionHooks() {
   JSInterpreterHooks& h = g_JSInterpreterHooks;
   h.currentRun = CurrentRun;
@@ -364,6 +424,7 @@ void VM_InstallExceptionHooks() {
   h.frameTries = FrameTries;
   h.resumeAt = ResumeAt;
   h.uncaught = Uncaught;
+  h.captureScope = CaptureScope;
 }
 
 void VM_Throw(VMExec*, RValue* value) {
@@ -402,20 +463,38 @@ inline bool Budget(VMExec& exec) {
   if (g_VMStepBudget == 0) return true;
   if (--g_VMStepBudget > 0) return true;
   g_VMStepBudget = 1;
+  exec.currentOffset = exec.pc;  // not run: the stack is the one before it
   VM_Fail(&exec, "instruction budget exhausted in %s", exec.codeName);
   return false;
+}
+
+// Releases what the current frame's stack holds once the instruction that
+// was running is back with sp; after a throw left frames of the run, also
+// what the first of them holds (the others were released as they were left).
+void ReleaseCurrentFrame(VMExec& exec, uint8_t* sp) {
+  if (!exec.unwinding) return VM_ReleaseFrameItems(&exec, sp);
+  if (const char* shape = VM_StackShape(exec.unwoundBuffer, exec.unwoundOffset))
+    ReleaseItems(shape, strlen(shape), VM_FromDistance(&exec, exec.unwoundRecord), sp);
+  VM_ReleaseCallerItems(&exec, exec.unwoundEnd, exec.unwoundReturn);
+  exec.unwinding = false;
 }
 
 // After a handler: an exception this run catches continues at its catch or
 // finally block with the thrown value (a counted copy: the script layer
 // keeps it for a finally that throws it on) alone on the frame's stack.
 bool TakeException(VMExec& exec, uint8_t*& sp) {
+  // What the run's frames still hold is released first: a catch replaces
+  // the current frame's stack by the thrown value.
+  ReleaseCurrentFrame(exec, sp);
+  sp = reinterpret_cast<uint8_t*>(exec.record);
   if (g_caughtExec != &exec || exec.stopped) return false;
   sp = VM_EnsureStack(&exec, reinterpret_cast<uint8_t*>(exec.record),
                       static_cast<int64_t>(exec.record->handlerDepth) + 1024);
   sp = reinterpret_cast<uint8_t*>(exec.record) - 16;
-  RValue_SetUnset(VM_Value(sp));
-  COPY_RValue(VM_Value(sp), &g_exceptionVar);
+  RValue thrown;
+  RValue_SetUnset(&thrown);
+  COPY_RValue(&thrown, &g_exceptionVar);
+  VM_PushValue(sp + 16, thrown);
   g_fDoExceptionUnwind = false;
   g_caughtExec = nullptr;
   return true;
@@ -424,11 +503,19 @@ bool TakeException(VMExec& exec, uint8_t*& sp) {
 // The end of the code: a called script answers 0, the run ends.
 inline bool AtEnd(VMExec& exec, uint8_t*& sp) {
   if (exec.stopped) {
-    while (exec.record && exec.record->buffer) sp = PerformReturn(sp, &exec);
+    // Ended early (an error, the budget, the debugger): every frame gives
+    // back what its stack holds.
+    ReleaseCurrentFrame(exec, sp);
+    while (exec.record && exec.record->buffer) {
+      sp = PerformReturn(sp, &exec);
+      VM_ReleaseCallerItems(&exec, sp, exec.pc);
+    }
+    sp = reinterpret_cast<uint8_t*>(exec.record);
     exec.pc = exec.codeSize;
     return true;
   }
   if (exec.callDepth < 1) return true;
+  VM_ReleaseEndValue(&exec, sp);
   sp = PerformReturn(sp, &exec);
   RValue zero;
   RValue_SetReal(&zero, 0.0);
@@ -445,8 +532,10 @@ void Finish(VMExec& exec, uint8_t* sp, RValue* result, int savedArgc, bool freeL
     FREE_RValue(result);
     memcpy(result, sp, 16);
     VM_ClearValue(sp);
+  } else if (!exec.stopped && !g_fDoExceptionUnwind) {
+    VM_ReleaseEndValue(&exec, sp);  // nobody takes the value
   }
-  if (freeLocals && !exec.localsBorrowed && exec.locals) {
+  if (freeLocals && !exec.localsBorrowed && exec.locals && exec.captures == 0) {
     FreeLocals(exec.locals);
     exec.locals = nullptr;
   }
@@ -825,6 +914,7 @@ void VM::ExecDebug(VMExec& exec, RValue* result, bool freeLocals) {
 
 void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* result, QXObjectBase* locals, int argc,
               RValue* args, int, QXObjectBase* argumentsObject) {
+  s_capturedLocals = false;
   if (!code || !code->m_pVM) return;
   VMBuffer* buffer = code->m_pVM;
   const char* name = code->m_pName ? code->m_pName : "<unnamed>";
@@ -908,7 +998,8 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
   VM_ReleaseArguments(reinterpret_cast<RValue*>(exec.record + 1), argc);
   g_ArgumentCount = savedArgc;
   Argument = savedArgument;
-  if (!exec.localsBorrowed && exec.locals) FreeLocals(exec.locals);
+  s_capturedLocals = exec.localsBorrowed && exec.captures > 0;
+  if (!exec.localsBorrowed && exec.locals && exec.captures == 0) FreeLocals(exec.locals);
   GiveBackBlock(exec.stackBlock);
   // Back in native code with no run left: a throw nothing caught, or one a
   // catch block took without finishing, is over.

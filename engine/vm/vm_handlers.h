@@ -94,6 +94,19 @@ inline void VM_ClearRecord(VMFrameRecord* r) {
 #pragma GCC unroll 16
   for (size_t i = 0; i < sizeof(VMFrameRecord); i += 16) __builtin_memcpy(p + i, &zero, 16);
 }
+// Native code takes its arguments as an array of 16-byte values: n values
+// at sp that narrower items beneath have left off a 16-byte boundary move
+// down to the boundary below (into the free stack); answers where they are.
+inline uint8_t* VM_AlignArguments(uint8_t* sp, int n) {
+  const auto shift = static_cast<size_t>(reinterpret_cast<uintptr_t>(sp) & 15);
+  if (shift == 0 || n <= 0) return sp;
+  __builtin_memmove(sp - shift, sp, 16 * static_cast<size_t>(n));
+  return sp - shift;
+}
+// Moves them back to sp, where the frame's stack has them.
+inline void VM_UnalignArguments(uint8_t* args, uint8_t* sp, int n) {
+  if (args != sp && n > 0) __builtin_memmove(sp, args, 16 * static_cast<size_t>(n));
+}
 // Releases n 16-byte arguments at args.
 void VM_ReleaseArguments(RValue* args, int n);
 // Text of a string item (a shared record pointer), "" when none.

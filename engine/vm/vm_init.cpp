@@ -36,7 +36,7 @@ void VM_RunScriptRef(CScriptRef* function, QXObjectBase* self, RValue* result, i
   locals->m_className = "Locals";
   if (RValue_Kind(&function->m_scope) == VALUE_OBJECT) locals->m_pScope = function->m_scope.pObj;
   VM::Exec(code, self, self, result, locals, argc, args, 0, argumentsObject);
-  bool kept = (code->m_flags & 2) || ((code->m_flags & 1) && g_fJSGarbageCollection);
+  bool kept = (code->m_flags & 2) || ((code->m_flags & 1) && g_fJSGarbageCollection) || VM_LastRunCapturedLocals();
   if (!kept) QXObjectBase::Free(locals);
 }
 

@@ -45,10 +45,15 @@ const char* VarName(int id) {
 // The object a member access reads or writes: an object value as it is; an
 // unset value raises a ReferenceError, undefined and null a TypeError; other
 // kinds become their object form when convert is set (a TypeError when they
-// have none) and raise the TypeError otherwise. Null when it threw.
-QXObjectBase* ObjectOf(VMExec* exec, RValue* v, int id, int index, bool convert) {
+// have none) and raise the TypeError otherwise. Null when it threw. With
+// member set (a member access) the errors naming the variable are not raised
+// while bad references are ignored: the read gives undefined, the store
+// stores nothing.
+QXObjectBase* ObjectOf(VMExec* exec, RValue* v, int id, int index, bool convert, bool member) {
   uint32_t kind = RValue_Kind(v);
   if (kind == VALUE_OBJECT && v->pObj) return v->pObj;
+  bool unresolved = kind == VALUE_UNSET || kind == VALUE_UNDEFINED || kind == VALUE_NULL || kind == VALUE_OBJECT || !convert;
+  if (member && unresolved && g_fJSIgnoreBadRefs) return nullptr;
   char text[256];
   snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown>", VarName(id), id, index);
   if (kind == VALUE_UNSET) {
@@ -121,10 +126,10 @@ bool ReadVariable(VMExec* exec, int target, int id, int index, RValue* out, uint
     case VMTARGET_MEMBER: {
       // The member's slot on the object, else along its prototype chain; an
       // accessor runs its getter on the object.
-      RValue* v = VM_Value(*sp);
-      QXObjectBase* object = ObjectOf(exec, v, id, index, true);
-      FREE_RValue(v);
-      RValue_SetUndefined(v);
+      RValue v = VM_PeekValue(*sp);
+      QXObjectBase* object = ObjectOf(exec, &v, id, index, true, true);
+      FREE_RValue(&v);
+      VM_ClearValue(*sp);
       *sp += 16;
       RValue_SetUndefined(out);
       if (!object) return true;
@@ -144,8 +149,9 @@ bool ReadVariable(VMExec* exec, int target, int id, int index, RValue* out, uint
     case VMTARGET_CONTAINER: {
       // An array by the key's number, any other object by the key's text
       // through [[Get]] (prototypes, accessors and the object's own hooks).
-      RValue* container = VM_Value(*sp);
-      RValue* key = VM_Value(*sp + 16);
+      RValue containerCopy = VM_PeekValue(*sp), keyCopy = VM_PeekValue(*sp + 16);
+      RValue* container = &containerCopy;
+      RValue* key = &keyCopy;
       bool ok = true;
       uint32_t kind = RValue_Kind(container);
       RValue_SetUndefined(out);
@@ -154,7 +160,7 @@ bool ReadVariable(VMExec* exec, int target, int id, int index, RValue* out, uint
         int at = k >= 0 && k < 2147483647.0 ? static_cast<int>(k) : -1;
         RValue_SetUnset(out);
         ok = GET_RValue(out, container, at);
-      } else if (QXObjectBase* object = ObjectOf(exec, container, id, index, true)) {
+      } else if (QXObjectBase* object = ObjectOf(exec, container, id, index, true, false)) {
         RValue name;
         if (KeyName(key, &name)) {
           RValue_SetUnset(out);
@@ -166,8 +172,8 @@ bool ReadVariable(VMExec* exec, int target, int id, int index, RValue* out, uint
       }
       FREE_RValue(container);
       FREE_RValue(key);
-      RValue_SetUndefined(container);
-      RValue_SetUndefined(key);
+      VM_ClearValue(*sp);
+      VM_ClearValue(*sp + 16);
       *sp += 32;
       if (RValue_Kind(out) == VALUE_UNSET) RValue_SetUndefined(out);
       return ok;
@@ -320,7 +326,7 @@ bool WriteVariable(VMExec* exec, int target, int id, int index, RValue* value, R
       // In place when the object has the member (an accessor runs its
       // setter); an inherited accessor runs its setter; otherwise the member
       // is made with every attribute when the object may grow.
-      QXObjectBase* o = ObjectOf(exec, object, id, index, false);
+      QXObjectBase* o = ObjectOf(exec, object, id, index, false, true);
       if (!o) return true;
       int slot = id - 100000;
       RValue* own = o->PeekSlotRef(slot);
@@ -475,8 +481,14 @@ uint8_t* DeleteOrDeclare(uint32_t word, uint8_t* sp, const uint8_t* operand, VME
   answer.flags = 0;
   answer.kind = VALUE_BOOL;
   if (target == VMTARGET_MEMBER || target == VMTARGET_CONTAINER) {
-    RValue* object = VM_Value(p);
-    RValue* key = target == VMTARGET_CONTAINER ? VM_Value(p + 16) : nullptr;
+    uint8_t* slots = p;
+    RValue objectCopy = VM_PeekValue(p), keyCopy;
+    RValue* object = &objectCopy;
+    RValue* key = nullptr;
+    if (target == VMTARGET_CONTAINER) {
+      keyCopy = VM_PeekValue(p + 16);
+      key = &keyCopy;
+    }
     p += key ? 32 : 16;
     uint32_t kind = RValue_Kind(object);
     if (kind == VALUE_UNSET) {
@@ -493,10 +505,10 @@ uint8_t* DeleteOrDeclare(uint32_t word, uint8_t* sp, const uint8_t* operand, VME
       }
     }
     FREE_RValue(object);
-    RValue_SetUndefined(object);
+    VM_ClearValue(slots);
     if (key) {
       FREE_RValue(key);
-      RValue_SetUndefined(key);
+      VM_ClearValue(slots + 16);
     }
     return VM_PushValue(p, answer);
   }
@@ -635,11 +647,11 @@ VM_HANDLER(DoPopLocalVariable) {
   }
   if (!(ref & VMREF_TARGET_IMMEDIATE)) sp += 4;
   (void)word;
-  RValue* v = VM_Value(sp);
+  RValue v = VM_PeekValue(sp);
   int id = static_cast<int>(ref & VMREF_ID_MASK);
-  if (exec->locals) SET_RValue(exec->locals->GetSlotRef(id - 100000), v, index);
-  FREE_RValue(v);
-  RValue_SetUndefined(v);
+  if (exec->locals) SET_RValue(exec->locals->GetSlotRef(id - 100000), &v, index);
+  FREE_RValue(&v);
+  VM_ClearValue(sp);
   return sp + 16;
 }
 
@@ -740,17 +752,23 @@ VM_HANDLER(DoPop) {
   int target, id, index;
   bool dynamic = !(VM_Read<uint32_t>(operand) & VMREF_TARGET_IMMEDIATE);
   DecodeReference(word, operand, &p, &target, &id, &index);
+  // The object forms' values, as copies (their slots need not lie on a
+  // 16-byte boundary); the pop releases them.
+  RValue objectCopy, containerCopy, keyCopy;
   RValue* object = nullptr;
   RValue* container = nullptr;
   RValue* key = nullptr;
   if (dynamic && (target == VMTARGET_MEMBER || target == VMTARGET_CONTAINER)) {
     target = -100;  // a popped target cannot name the object forms
   } else if (target == VMTARGET_MEMBER) {
-    object = VM_Value(p);
+    objectCopy = VM_PeekValue(p);
+    object = &objectCopy;
     p += 16;
   } else if (target == VMTARGET_CONTAINER) {
-    container = VM_Value(p);
-    key = VM_Value(p + 16);
+    containerCopy = VM_PeekValue(p);
+    keyCopy = VM_PeekValue(p + 16);
+    container = &containerCopy;
+    key = &keyCopy;
     p += 32;
   }
   if (t1 == VMT_VARIABLE) p += TakePopValue(t2, false, p, &value);
@@ -792,7 +810,12 @@ VM_HANDLER(DoDup) {
     memcpy(sp, from, static_cast<size_t>(n * w));
     for (int i = 0; i < n; ++i) {
       uint8_t* item = sp + i * w;
-      if (t == VMT_VARIABLE) COPY_RValue(VM_Value(item), VM_Value(from + i * w));
+      if (t == VMT_VARIABLE) {
+        RValue copy, original = VM_PeekValue(from + i * w);
+        RValue_SetUnset(&copy);
+        COPY_RValue(&copy, &original);
+        VM_PushValue(item + 16, copy);
+      }
       else if ((t == VMT_STRING || t == VMT_DEBUG_STRING) && VM_Read<RefString*>(item)) VM_Read<RefString*>(item)->inc();
     }
     return sp;

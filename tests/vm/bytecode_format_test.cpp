@@ -183,6 +183,31 @@ TEST_F(VMFixture, VerifierKeepsTheDeepestStackAndAcceptsWellFormedCode) {
   EXPECT_DOUBLE_EQ(Number(code), 0.0);
 }
 
+TEST_F(VMFixture, StackShapesNameEveryItemAndAreUnknownWhereHandlerPathsDisagree) {
+  // The entry reaches the exit at 60 with a value alone, the handler at 32
+  // with an int beneath it.
+  CCode* code = Code(
+      "push.s 1\npopz.s\npush.d 1\nconv.d.v\nb join\n"
+      "catch: popz.v\npushi 1\npush.d 2\nconv.d.v\nb join\n"
+      "join: exit\n");
+  VMBuffer* buffer = code->m_pVM;
+  ASSERT_TRUE(VM_PrepareBuffer(buffer, 0, "gml_shapes"));
+  struct Expected {
+    uint32_t offset;
+    const char* shape;  // null: unknown
+  };
+  auto check = [&](const std::vector<Expected>& table) {
+    for (const Expected& e : table) {
+      const char* shape = VM_StackShape(buffer, e.offset);
+      if (!e.shape) EXPECT_EQ(shape, nullptr) << e.offset;
+      else EXPECT_STREQ(shape ? shape : "<unknown>", e.shape) << e.offset;
+    }
+  };
+  check({{0, ""}, {8, "s"}, {12, ""}, {24, "8"}, {28, "v"}, {32, nullptr}, {60, "v"}, {2, nullptr}});
+  ASSERT_GE(VM_CheckHandler(buffer, 32, nullptr), 0);
+  check({{0, ""}, {32, "v"}, {36, ""}, {40, "4"}, {52, "48"}, {56, "4v"}, {60, nullptr}});
+}
+
 struct DebugText {
   VMBuffer buffer;
   int32_t records[2] = {0, 0};

@@ -21,16 +21,12 @@ void Mark(RValue& result, CInstance*, CInstance*, int, RValue*) {
 }
 
 // Both loops: the release loop, and the debug loop with a debugger attached.
-struct Exceptions : VMFixture, ::testing::WithParamInterface<bool> {
+struct Exceptions : VMFixture, vm_test::TryRows, ::testing::WithParamInterface<bool> {
   void SetUp() override {
     VMFixture::SetUp();
     if (GetParam()) VM_SetDebugger(&debugger);
     g_marks = 0;
-    tryHook = Builtin("@@try_hook@@", F_JSTryHook, 2);
-    unhook = Builtin("@@try_unhook@@", F_JSTryUnHook, 0);
-    finishCatch = Builtin("@@finish_catch@@", F_JSFinishCatch, 0);
-    finishFinally = Builtin("@@finish_finally@@", F_JSFinishFinally, 0);
-    throwIt = Builtin("@@throw@@", F_JSThrow, 1);
+    RegisterTryRows();
     mark = Builtin("vm_test_mark", Mark, 0);
   }
   void TearDown() override {
@@ -49,7 +45,7 @@ struct Exceptions : VMFixture, ::testing::WithParamInterface<bool> {
   std::string Throw5() { return "push.d 5\nconv.d.v\n" + Call(throwIt, 1) + "popz.v\n"; }
 
   vm_test::SilentDebugger debugger;
-  int tryHook = 0, unhook = 0, finishCatch = 0, finishFinally = 0, throwIt = 0, mark = 0;
+  int mark = 0;
 };
 
 TEST_P(Exceptions, AThrowResumesAtTheCatchWithTheThrownValue) {

@@ -71,6 +71,80 @@ struct ScriptObjects : VMFixture {
   QXObjectBase* object = nullptr;
 };
 
+TEST_F(ScriptObjects, BadReferencesAreRaisedUnlessTheyAreIgnored) {
+  // Member reads and stores on values that are no object, and a call of a
+  // number; each is followed by more code whose result shows the run went on.
+  struct Case {
+    const char* name;
+    std::string code;
+    const char* error;  // raised while bad references are not ignored
+  };
+  const std::vector<Case> cases = {
+      {"read of undefined", "push.d 1\nconv.d.v\npush.v self.100001\npush.v member.100009\npush.v member.100003\npopz.v\n",
+       "cannot be resolved"},
+      {"read of unset", "push.d 1\nconv.d.v\npush.v\npush.v member.100003\npopz.v\n", "cannot be resolved"},
+      {"store to unset", "push.d 1\nconv.d.v\npush.d 4\nconv.d.v\npush.v\npop.v.v member.100003\n", "cannot be resolved"},
+      {"call of a number", "push.d 1\nconv.d.v\npush.d 2\nconv.d.v\npush.v\npush.d 3\nconv.d.v\ncallv 1\npopz.v\n",
+       "Invalid callv target #2"},
+  };
+  for (bool ignore : {false, true}) {
+    g_fJSIgnoreBadRefs = ignore;
+    for (const Case& c : cases) {
+      VM_ClearLastError();
+      RValue r = Run(Code(c.code + "ret.v\n", c.name));
+      if (ignore) {
+        EXPECT_EQ(VM_LastError(), std::string()) << c.name;
+        EXPECT_EQ(RValue_Kind(&r), VALUE_REAL) << c.name;
+        EXPECT_DOUBLE_EQ(r.val, 1.0) << c.name;
+      } else {
+        EXPECT_NE(std::string(VM_LastError()).find(c.error), std::string::npos) << c.name << ": " << VM_LastError();
+        EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED) << c.name;
+      }
+      FREE_RValue(&r);
+      JS_ClearException();
+    }
+  }
+  g_fJSIgnoreBadRefs = false;
+  EXPECT_EQ(object->PeekSlotRef(3), nullptr);
+}
+
+TEST_F(ScriptObjects, AFunctionMadeWhileACallRunsSeesItsLocalsAfterItReturned) {
+  int scriptRef = Builtin("@@script_ref@@", F_JSScriptRef, -1);
+  std::string make = "call " + std::to_string(scriptRef) + " 1\n";
+  Scripts({
+      // 0: the function's body reads a local of the scope it was made in.
+      Code("push.v enclosing.100001\nret.v\n", "gml_closure"),
+      // 1: sets its local to 7 and answers a function of script 0.
+      Code("push.d 7\nconv.d.v\npop.v.v local.100001\npush.i 100000\nconv.i.v\n" + make + "ret.v\n", "gml_maker"),
+      // 2: a later call whose locals would take the place of freed ones.
+      Code("push.d 99\nconv.d.v\npop.v.v local.100001\npush.d 0\nconv.d.v\nret.v\n", "gml_other"),
+  });
+  RValue function = Run(Code("call 100001 0\nret.v\n", "gml_make"));
+  ASSERT_EQ(RValue_Kind(&function), VALUE_OBJECT);
+  auto* ref = static_cast<CScriptRef*>(function.pObj);
+  ASSERT_EQ(RValue_Kind(&ref->m_scope), VALUE_OBJECT);
+  QXObjectBase* scope = ref->m_scope.pObj;
+  Put(self, 3, function);
+  // Called before and after another call has run: 7 both times.
+  const char* call = "push.v\npush.v self.100003\ncallv 0\nret.v\n";
+  EXPECT_DOUBLE_EQ(Number(Code(call, "gml_call")), 7.0);
+  EXPECT_DOUBLE_EQ(Number(Code("call 100002 0\npopz.v\n" + std::string(call), "gml_call_after")), 7.0);
+  EXPECT_EQ(VM_LastError(), std::string());
+  // Made outside any run, a function has no enclosing scope.
+  RValue outside, id = Real(100000);
+  RValue_SetUndefined(&outside);
+  F_JSScriptRef(outside, nullptr, nullptr, 1, &id);
+  ASSERT_EQ(RValue_Kind(&outside), VALUE_OBJECT);
+  EXPECT_EQ(RValue_Kind(&static_cast<CScriptRef*>(outside.pObj)->m_scope), VALUE_UNSET);
+  RValue_SetUnset(self->GetSlotRef(3));
+  for (RValue* f : {&function, &outside}) {
+    RValue* proto = f->pObj->GetSlotRef(0);
+    if (RValue_Kind(proto) == VALUE_OBJECT) QXObjectBase::Free(proto->pObj);
+    QXObjectBase::Free(f->pObj);
+  }
+  QXObjectBase::Free(scope);
+}
+
 TEST_F(ScriptObjects, MembersRunAccessorsOwnOrInheritedAndNewMembersGetEveryAttribute) {
   QXObjectBase* holder = JS_NewAccessorHolder(true, Native(Getter), true, Native(Setter));
   Put(object, 3, Obj(holder));

@@ -17,6 +17,7 @@
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
 #include "engine/datafile/string_chunk.h"
+#include "engine/script/js_exception.h"
 #include "engine/vm/vm.h"
 #include "tools/datafile/assembler.h"
 
@@ -127,6 +128,18 @@ struct VMFixture : ::testing::Test {
   std::vector<CCode*> codes;
   const char** savedStrings = nullptr;
   uint32_t savedCount = 0;
+};
+
+// The rows of the try built-ins and of throw, for cases with try blocks.
+struct TryRows {
+  void RegisterTryRows() {
+    tryHook = VMFixture::Builtin("@@try_hook@@", F_JSTryHook, 2);
+    unhook = VMFixture::Builtin("@@try_unhook@@", F_JSTryUnHook, 0);
+    finishCatch = VMFixture::Builtin("@@finish_catch@@", F_JSFinishCatch, 0);
+    finishFinally = VMFixture::Builtin("@@finish_finally@@", F_JSFinishFinally, 0);
+    throwIt = VMFixture::Builtin("@@throw@@", F_JSThrow, 1);
+  }
+  int tryHook = 0, unhook = 0, finishCatch = 0, finishFinally = 0, throwIt = 0;
 };
 
 // A debugger that never stops: runs take the debug loop.
