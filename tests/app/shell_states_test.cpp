@@ -115,6 +115,61 @@ TEST_F(ShellStates, GameFileRunsThroughTheSplashIntoTheGameAndClosingQuits) {
   EXPECT_EQ(g_AppDelegate.exitStatus, 0);
 }
 
+// The program's test switch TUFFET_NO_SPLASH_WAIT, read as the program
+// reads it: set, each splash state passes on at its first tick; unset,
+// empty or "0", they wait as above. The splash's states and frames stay.
+struct SplashSwitchCase {
+  const char* value;  // nullptr: unset
+  bool waits;
+};
+
+class SplashSwitch : public ShellStates, public testing::WithParamInterface<SplashSwitchCase> {
+ protected:
+  void TearDown() override {
+    ShellStates::TearDown();
+    unsetenv("TUFFET_NO_SPLASH_WAIT");
+    g_SplashWaits = true;
+  }
+};
+
+TEST_P(SplashSwitch, DecidesWhetherTheSplashStatesWait) {
+  const SplashSwitchCase& c = GetParam();
+  if (c.value) {
+    setenv("TUFFET_NO_SPLASH_WAIT", c.value, 1);
+  } else {
+    unsetenv("TUFFET_NO_SPLASH_WAIT");
+  }
+  StartupStates_ReadTestSwitches();
+  SetGame(TestGamePath());
+  AppDelegate_StartGame();
+  ASSERT_EQ(g_AppDelegate.engineState, 5);
+  int64_t start = g_fakeNow;
+  std::vector<int64_t> entered;
+  std::vector<int> seen{5};
+  while (g_AppDelegate.engineState != 11 && g_fakeNow - start < 10000000) {
+    AppDelegate_TimerFunc();
+    if (g_AppDelegate.engineState != seen.back()) {
+      seen.push_back(g_AppDelegate.engineState);
+      entered.push_back(g_fakeNow - start);
+    }
+    g_fakeNow += 50000;
+  }
+  EXPECT_EQ(seen, (std::vector<int>{5, 6, 7, 8, 9, 11}));
+  ASSERT_EQ(entered.size(), 5u);
+  const double waits[] = {0.2, 0.2, 3.0};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i + 6);
+    // Without waits a state lasts the one tick (50 ms) that passes it on.
+    EXPECT_NEAR((entered[i + 1] - entered[i]) / 1e6, c.waits ? waits[i] : 0.05, c.waits ? 0.06 : 0.001);
+  }
+  EXPECT_TRUE(Run_Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SplashSwitch,
+                         testing::Values(SplashSwitchCase{nullptr, true}, SplashSwitchCase{"", true},
+                                         SplashSwitchCase{"0", true}, SplashSwitchCase{"1", false},
+                                         SplashSwitchCase{"yes", false}));
+
 TEST_F(ShellStates, GameThatEndsByItselfQuitsInTheSameTick) {
   SetGame(TestGamePath());
   AppDelegate_StartGame();
