@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,22 @@ class ShellStates : public ::testing::Test {
     g_pGameName = static_cast<char*>(MEM_ALLOC(path.size() + 1));
     memcpy(g_pGameName, path.c_str(), path.size() + 1);
   }
+  // From the start (state 5) ticks every 50 ms of test time until the game
+  // runs (11), ten seconds at most; the states seen, and in entered when
+  // each one after the first began, counted from the start.
+  std::vector<int> RunIntoTheGame(std::vector<int64_t>* entered) {
+    int64_t start = g_fakeNow;
+    std::vector<int> seen{g_AppDelegate.engineState};
+    while (g_AppDelegate.engineState != 11 && g_fakeNow - start < 10000000) {
+      AppDelegate_TimerFunc();
+      if (g_AppDelegate.engineState != seen.back()) {
+        seen.push_back(g_AppDelegate.engineState);
+        entered->push_back(g_fakeNow - start);
+      }
+      g_fakeNow += 50000;
+    }
+    return seen;
+  }
   // Ticks every 50 ms of test time until the state changes; the states seen.
   std::vector<int> RunUntil(int last, int maxTicks = 400) {
     std::vector<int> seen{g_AppDelegate.engineState};
@@ -84,17 +101,8 @@ TEST_F(ShellStates, GameFileRunsThroughTheSplashIntoTheGameAndClosingQuits) {
   SetGame(TestGamePath());
   AppDelegate_StartGame();
   ASSERT_EQ(g_AppDelegate.engineState, 5);
-  int64_t start = g_fakeNow;
   std::vector<int64_t> entered;
-  std::vector<int> seen{5};
-  while (g_AppDelegate.engineState != 11 && g_fakeNow - start < 10000000) {
-    AppDelegate_TimerFunc();
-    if (g_AppDelegate.engineState != seen.back()) {
-      seen.push_back(g_AppDelegate.engineState);
-      entered.push_back(g_fakeNow - start);
-    }
-    g_fakeNow += 50000;
-  }
+  std::vector<int> seen = RunIntoTheGame(&entered);
   EXPECT_EQ(seen, (std::vector<int>{5, 6, 7, 8, 9, 11}));
   ASSERT_EQ(entered.size(), 5u);
   // The splash: 0.2 s in 6, 0.2 s in 7, 3 s in 8.
@@ -117,11 +125,13 @@ TEST_F(ShellStates, GameFileRunsThroughTheSplashIntoTheGameAndClosingQuits) {
 
 // The program's test switch TUFFET_NO_SPLASH_WAIT, read as the program
 // reads it: set, each splash state passes on at its first tick; unset,
-// empty or "0", they wait as above. The splash's states and frames stay.
+// empty or "0", they wait as above. The splash states are all passed through.
 struct SplashSwitchCase {
+  const char* name;
   const char* value;  // nullptr: unset
   bool waits;
 };
+void PrintTo(const SplashSwitchCase& c, std::ostream* out) { *out << c.name; }
 
 class SplashSwitch : public ShellStates, public testing::WithParamInterface<SplashSwitchCase> {
  protected:
@@ -143,17 +153,8 @@ TEST_P(SplashSwitch, DecidesWhetherTheSplashStatesWait) {
   SetGame(TestGamePath());
   AppDelegate_StartGame();
   ASSERT_EQ(g_AppDelegate.engineState, 5);
-  int64_t start = g_fakeNow;
   std::vector<int64_t> entered;
-  std::vector<int> seen{5};
-  while (g_AppDelegate.engineState != 11 && g_fakeNow - start < 10000000) {
-    AppDelegate_TimerFunc();
-    if (g_AppDelegate.engineState != seen.back()) {
-      seen.push_back(g_AppDelegate.engineState);
-      entered.push_back(g_fakeNow - start);
-    }
-    g_fakeNow += 50000;
-  }
+  std::vector<int> seen = RunIntoTheGame(&entered);
   EXPECT_EQ(seen, (std::vector<int>{5, 6, 7, 8, 9, 11}));
   ASSERT_EQ(entered.size(), 5u);
   const double waits[] = {0.2, 0.2, 3.0};
@@ -166,9 +167,10 @@ TEST_P(SplashSwitch, DecidesWhetherTheSplashStatesWait) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SplashSwitch,
-                         testing::Values(SplashSwitchCase{nullptr, true}, SplashSwitchCase{"", true},
-                                         SplashSwitchCase{"0", true}, SplashSwitchCase{"1", false},
-                                         SplashSwitchCase{"yes", false}));
+                         testing::Values(SplashSwitchCase{"Unset", nullptr, true}, SplashSwitchCase{"Empty", "", true},
+                                         SplashSwitchCase{"Zero", "0", true}, SplashSwitchCase{"One", "1", false},
+                                         SplashSwitchCase{"Yes", "yes", false}),
+                         [](const testing::TestParamInfo<SplashSwitchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShellStates, GameThatEndsByItselfQuitsInTheSameTick) {
   SetGame(TestGamePath());
