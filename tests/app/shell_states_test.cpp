@@ -26,6 +26,8 @@
 
 namespace {
 
+std::string TestGamePath();
+
 class ShellStates : public ::testing::Test {
  protected:
   std::filesystem::path home;
@@ -51,21 +53,27 @@ class ShellStates : public ::testing::Test {
     g_pGameName = static_cast<char*>(MEM_ALLOC(path.size() + 1));
     memcpy(g_pGameName, path.c_str(), path.size() + 1);
   }
-  // From the start (state 5) ticks every 50 ms of test time until the game
-  // runs (11), ten seconds at most; the states seen, and in entered when
-  // each one after the first began, counted from the start.
-  std::vector<int> RunIntoTheGame(std::vector<int64_t>* entered) {
+  // Starts the test game and ticks every 50 ms of test time until it runs
+  // (11), ten seconds at most, through the states of the start, the splash
+  // and the second start phase; when each of them after the first began,
+  // counted from the start.
+  std::vector<int64_t> StartIntoTheGame() {
+    SetGame(TestGamePath());
+    AppDelegate_StartGame();
+    EXPECT_EQ(g_AppDelegate.engineState, 5);
     int64_t start = g_fakeNow;
+    std::vector<int64_t> entered;
     std::vector<int> seen{g_AppDelegate.engineState};
     while (g_AppDelegate.engineState != 11 && g_fakeNow - start < 10000000) {
       AppDelegate_TimerFunc();
       if (g_AppDelegate.engineState != seen.back()) {
         seen.push_back(g_AppDelegate.engineState);
-        entered->push_back(g_fakeNow - start);
+        entered.push_back(g_fakeNow - start);
       }
       g_fakeNow += 50000;
     }
-    return seen;
+    EXPECT_EQ(seen, (std::vector<int>{5, 6, 7, 8, 9, 11}));
+    return entered;
   }
   // Ticks every 50 ms of test time until the state changes; the states seen.
   std::vector<int> RunUntil(int last, int maxTicks = 400) {
@@ -98,12 +106,7 @@ std::string TestGamePath() {
 }
 
 TEST_F(ShellStates, GameFileRunsThroughTheSplashIntoTheGameAndClosingQuits) {
-  SetGame(TestGamePath());
-  AppDelegate_StartGame();
-  ASSERT_EQ(g_AppDelegate.engineState, 5);
-  std::vector<int64_t> entered;
-  std::vector<int> seen = RunIntoTheGame(&entered);
-  EXPECT_EQ(seen, (std::vector<int>{5, 6, 7, 8, 9, 11}));
+  std::vector<int64_t> entered = StartIntoTheGame();
   ASSERT_EQ(entered.size(), 5u);
   // The splash: 0.2 s in 6, 0.2 s in 7, 3 s in 8.
   EXPECT_NEAR((entered[1] - entered[0]) / 1e6, 0.2, 0.06);
@@ -150,12 +153,7 @@ TEST_P(SplashSwitch, DecidesWhetherTheSplashStatesWait) {
     unsetenv("TUFFET_NO_SPLASH_WAIT");
   }
   StartupStates_ReadTestSwitches();
-  SetGame(TestGamePath());
-  AppDelegate_StartGame();
-  ASSERT_EQ(g_AppDelegate.engineState, 5);
-  std::vector<int64_t> entered;
-  std::vector<int> seen = RunIntoTheGame(&entered);
-  EXPECT_EQ(seen, (std::vector<int>{5, 6, 7, 8, 9, 11}));
+  std::vector<int64_t> entered = StartIntoTheGame();
   ASSERT_EQ(entered.size(), 5u);
   const double waits[] = {0.2, 0.2, 3.0};
   for (int i = 0; i < 3; ++i) {
