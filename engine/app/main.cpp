@@ -18,7 +18,10 @@
 // numbers every time; TUFFET_SCREENSHOT_HOLD=file holds the game on its
 // first running frame, as presented, until that file exists (a minute at
 // most), so that a test can capture the screen showing that frame before
-// the game goes on (and, say, switches to full screen).
+// the game goes on (and, say, switches to full screen);
+// TUFFET_NO_SPLASH_WAIT=1 passes the start-up splash at once instead of
+// after its 3.4 s, for tests that start the program and do not look at the
+// splash.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -33,6 +36,7 @@
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
 #include "engine/app/startup.h"
+#include "engine/app/startup_states.h"
 #include "engine/builtins/random_builtins.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
@@ -186,6 +190,7 @@ int main(int argc, char** argv) {
   } else {
     s_screenshot = nullptr;
   }
+  StartupStates_ReadTestSwitches();
   s_stateDump = getenv("TUFFET_STATE_DUMP");
   if (s_stateDump && !s_stateDump[0]) s_stateDump = nullptr;
   if (const char* clock = getenv("TUFFET_RANDOMIZE_CLOCK"); clock && clock[0]) {

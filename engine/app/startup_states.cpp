@@ -3,6 +3,7 @@
 #include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/app/startup_states.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -22,12 +23,16 @@
 #include "engine/room/run_state.h"
 
 bool g_FirstRun = true;
+bool g_SplashWaits = true;
 
 namespace {
 
 // A game ended by Mac_End has dropped its data: the next second phase needs
 // the first one again (which reads the game named by the new command line).
 bool s_needsStartup = false;
+
+// How long a splash state shows before the next one.
+float SplashWait(float seconds) { return g_SplashWaits ? seconds : 0.0f; }
 
 void SplashFrame() {
   GLView_BeginRender(true);
@@ -127,6 +132,11 @@ void enterState(int state) {
   g_AppDelegate.dateStateEntered = g_ShellClock.now();
 }
 
+void StartupStates_ReadTestSwitches() {
+  const char* value = getenv("TUFFET_NO_SPLASH_WAIT");
+  g_SplashWaits = !value || !value[0] || strcmp(value, "0") == 0;
+}
+
 bool beenInStateForSecs(float seconds) {
   return g_ShellClock.now() - g_AppDelegate.dateStateEntered >= static_cast<int64_t>(seconds * 1000000.0);
 }
@@ -167,7 +177,7 @@ void performGameStep() {
         enterState(6);
         break;
       case 6:
-        if (beenInStateForSecs(0.2f)) {
+        if (beenInStateForSecs(SplashWait(0.2f))) {
           SplashFrame();
           g_WindowSystem.show();
           enterState(7);
@@ -175,10 +185,10 @@ void performGameStep() {
         break;
       case 7:
         SplashFrame();
-        if (beenInStateForSecs(0.2f)) enterState(8);
+        if (beenInStateForSecs(SplashWait(0.2f))) enterState(8);
         break;
       case 8:
-        if (!beenInStateForSecs(3.0f)) {
+        if (!beenInStateForSecs(SplashWait(3.0f))) {
           SplashFrame();
         } else {
           GLView_BeginRender(false);

@@ -13,3 +13,11 @@ bool beenInStateForSecs(float seconds);
 void restartDownload();
 
 extern bool g_FirstRun;  // cleared when a game restarts
+
+// The splash states wait 0.2, 0.2 and 3 s (true, the default) or pass on
+// at their first tick each (false).
+extern bool g_SplashWaits;
+// Reads the test switch TUFFET_NO_SPLASH_WAIT: set and not "0", the splash
+// states do not wait (tests that start the program and do not look at the
+// splash); unset, empty or "0", they wait.
+void StartupStates_ReadTestSwitches();

@@ -6,6 +6,7 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/startup.h"
+#include "engine/app/startup_states.h"
 #include "engine/core/console.h"
 #include "engine/core/game_format.h"
 #include "engine/core/launch_options.h"
@@ -58,6 +59,7 @@ inline void FreshShell() {
   MEM_FREE(g_pGameName);
   g_pGameName = nullptr;
   g_ReStart = false;
+  g_SplashWaits = true;  // the splash waits unless main reads the test switch
   g_bGetResolution = true;  // the next start-up begins with its first phase
   g_StartFailed = false;
   g_PackageBuild = true;  // a start without a data file turns it off

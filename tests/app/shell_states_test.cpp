@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "tests/app/fresh_shell.h"
 
 namespace {
+
+std::string TestGamePath();
 
 class ShellStates : public ::testing::Test {
  protected:
@@ -49,6 +52,28 @@ class ShellStates : public ::testing::Test {
     MEM_FREE(g_pGameName);
     g_pGameName = static_cast<char*>(MEM_ALLOC(path.size() + 1));
     memcpy(g_pGameName, path.c_str(), path.size() + 1);
+  }
+  // Starts the test game and ticks every 50 ms of test time until it runs
+  // (11), ten seconds at most, through the states of the start, the splash
+  // and the second start phase; when each of them after the first began,
+  // counted from the start.
+  std::vector<int64_t> StartIntoTheGame() {
+    SetGame(TestGamePath());
+    AppDelegate_StartGame();
+    EXPECT_EQ(g_AppDelegate.engineState, 5);
+    int64_t start = g_fakeNow;
+    std::vector<int64_t> entered;
+    std::vector<int> seen{g_AppDelegate.engineState};
+    while (g_AppDelegate.engineState != 11 && g_fakeNow - start < 10000000) {
+      AppDelegate_TimerFunc();
+      if (g_AppDelegate.engineState != seen.back()) {
+        seen.push_back(g_AppDelegate.engineState);
+        entered.push_back(g_fakeNow - start);
+      }
+      g_fakeNow += 50000;
+    }
+    EXPECT_EQ(seen, (std::vector<int>{5, 6, 7, 8, 9, 11}));
+    return entered;
   }
   // Ticks every 50 ms of test time until the state changes; the states seen.
   std::vector<int> RunUntil(int last, int maxTicks = 400) {
@@ -81,21 +106,7 @@ std::string TestGamePath() {
 }
 
 TEST_F(ShellStates, GameFileRunsThroughTheSplashIntoTheGameAndClosingQuits) {
-  SetGame(TestGamePath());
-  AppDelegate_StartGame();
-  ASSERT_EQ(g_AppDelegate.engineState, 5);
-  int64_t start = g_fakeNow;
-  std::vector<int64_t> entered;
-  std::vector<int> seen{5};
-  while (g_AppDelegate.engineState != 11 && g_fakeNow - start < 10000000) {
-    AppDelegate_TimerFunc();
-    if (g_AppDelegate.engineState != seen.back()) {
-      seen.push_back(g_AppDelegate.engineState);
-      entered.push_back(g_fakeNow - start);
-    }
-    g_fakeNow += 50000;
-  }
-  EXPECT_EQ(seen, (std::vector<int>{5, 6, 7, 8, 9, 11}));
+  std::vector<int64_t> entered = StartIntoTheGame();
   ASSERT_EQ(entered.size(), 5u);
   // The splash: 0.2 s in 6, 0.2 s in 7, 3 s in 8.
   EXPECT_NEAR((entered[1] - entered[0]) / 1e6, 0.2, 0.06);
@@ -114,6 +125,50 @@ TEST_F(ShellStates, GameFileRunsThroughTheSplashIntoTheGameAndClosingQuits) {
   EXPECT_TRUE(g_AppDelegate.terminated);
   EXPECT_EQ(g_AppDelegate.exitStatus, 0);
 }
+
+// The program's test switch TUFFET_NO_SPLASH_WAIT, read as the program
+// reads it: set, each splash state passes on at its first tick; unset,
+// empty or "0", they wait as above. The splash states are all passed through.
+struct SplashSwitchCase {
+  const char* name;
+  const char* value;  // nullptr: unset
+  bool waits;
+};
+void PrintTo(const SplashSwitchCase& c, std::ostream* out) { *out << c.name; }
+
+class SplashSwitch : public ShellStates, public testing::WithParamInterface<SplashSwitchCase> {
+ protected:
+  void TearDown() override {
+    ShellStates::TearDown();
+    unsetenv("TUFFET_NO_SPLASH_WAIT");
+    g_SplashWaits = true;
+  }
+};
+
+TEST_P(SplashSwitch, DecidesWhetherTheSplashStatesWait) {
+  const SplashSwitchCase& c = GetParam();
+  if (c.value) {
+    setenv("TUFFET_NO_SPLASH_WAIT", c.value, 1);
+  } else {
+    unsetenv("TUFFET_NO_SPLASH_WAIT");
+  }
+  StartupStates_ReadTestSwitches();
+  std::vector<int64_t> entered = StartIntoTheGame();
+  ASSERT_EQ(entered.size(), 5u);
+  const double waits[] = {0.2, 0.2, 3.0};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i + 6);
+    // Without waits a state lasts the one tick (50 ms) that passes it on.
+    EXPECT_NEAR((entered[i + 1] - entered[i]) / 1e6, c.waits ? waits[i] : 0.05, c.waits ? 0.06 : 0.001);
+  }
+  EXPECT_TRUE(Run_Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SplashSwitch,
+                         testing::Values(SplashSwitchCase{"Unset", nullptr, true}, SplashSwitchCase{"Empty", "", true},
+                                         SplashSwitchCase{"Zero", "0", true}, SplashSwitchCase{"One", "1", false},
+                                         SplashSwitchCase{"Yes", "yes", false}),
+                         [](const testing::TestParamInfo<SplashSwitchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShellStates, GameThatEndsByItselfQuitsInTheSameTick) {
   SetGame(TestGamePath());

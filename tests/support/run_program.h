@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,9 +24,12 @@ inline std::string ReadAll(const std::filesystem::path& path) {
 
 // Runs args[0] (a path) with the environment of this process, standard
 // output and error into the files. Returns its exit status, 128 + n when
-// signal n ended it, -1 when it could not start.
+// signal n ended it, -1 when it could not start. The program passes its
+// start-up splash without waiting (TUFFET_NO_SPLASH_WAIT=1) unless the
+// caller has set that switch already ("0": the splash waits).
 inline int RunProgram(std::vector<std::string> args, const std::filesystem::path& out,
                       const std::filesystem::path& err) {
+  setenv("TUFFET_NO_SPLASH_WAIT", "1", 0);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
