@@ -23,6 +23,7 @@
 #include "engine/debugger/debug_server.h"
 #include "engine/debugger/debug_state.h"
 #include "engine/vm/vm.h"
+#include "engine/services/achievement_cache.h"
 #include "engine/services/platform_steps.h"
 #include "engine/services/dialogs.h"
 #include "engine/platform/message_box.h"
@@ -196,6 +197,62 @@ TEST_F(PlayerRunWiring, NamesLeavingTheSandboxAreRefused) {
   EXPECT_EQ(g_pExecuteGame, nullptr);
   EXPECT_TRUE(builtin_test::ErrorRecorder::Reported("the game file must lie in the save area or the bundle"));
   builtin_test::ErrorRecorder::Clear();
+}
+
+// The achievement cache as the program runs it: start-up loads the file from
+// the save area and finds no online service, each step of the frame loop
+// runs the upload (nothing without a service), shutdown writes the file. A
+// platform's service, when one is there, gets the entries one per answer.
+std::vector<std::string> g_posts;
+void FakeAchievementPost(int32_t type, const char* name, float value) {
+  g_posts.push_back(std::to_string(type) + ":" + name + ":" + std::to_string(static_cast<int>(value)));
+}
+void FakeScorePost(int32_t type, const char* name, int32_t value) {
+  g_posts.push_back(std::to_string(type) + ":" + name + ":" + std::to_string(value));
+}
+
+class AchievementWiring : public Sandbox {
+ protected:
+  void SetUp() override {
+    Sandbox::SetUp();
+    std::filesystem::create_directories(save);
+    AchievementCache_Forget();
+    g_posts.clear();
+  }
+  void TearDown() override {
+    AchievementCache_Forget();
+    g_AchievementServiceHooks = {};
+    FINALIZE_Code_Function();
+    Sandbox::TearDown();
+  }
+  std::string File() const { return save + kAchievementCacheFile; }
+};
+
+TEST_F(AchievementWiring, StartUpLoadsTheCacheTheStepsUploadItAndShutdownWritesIt) {
+  std::vector<uint8_t> bytes = AchievementCache_Serialise({{1, "board", 100}, {1, "ladder", 7}});
+  Put(File(), std::string(bytes.begin(), bytes.end()));
+  ModuleSeams_Install();
+  FINALIZE_Code_Function();
+  InitKopaFunctions();
+  ASSERT_EQ(AchievementCache_Entries().size(), 2u);
+  EXPECT_EQ(Number("achievement_available"), 0);
+  ASSERT_NE(g_FrameLoopHooks.platformUpdate, nullptr);
+  for (int i = 0; i < 3; ++i) g_FrameLoopHooks.platformUpdate();
+  EXPECT_TRUE(g_posts.empty()) << "no service on this platform";
+  EXPECT_EQ(AchievementCache_Entries().size(), 2u);
+
+  g_AchievementServiceHooks = {FakeAchievementPost, FakeScorePost};
+  Set_AchievementSystem(true);
+  EXPECT_EQ(Number("achievement_available"), 1);
+  g_FrameLoopHooks.platformUpdate();
+  ASSERT_EQ(g_posts, std::vector<std::string>{"1:board:100"});
+  Threaded_UpdateComsState(kComsPosted);
+  g_FrameLoopHooks.platformUpdate();
+  ASSERT_EQ(AchievementCache_Entries().size(), 1u);
+  std::filesystem::remove(File());
+  QuitKopaFunctions();
+  std::vector<uint8_t> left = AchievementCache_Serialise({{1, "ladder", 7}});
+  EXPECT_EQ(Get(File()), std::string(left.begin(), left.end()));
 }
 
 }  // namespace
