@@ -32,7 +32,9 @@ bool CompileMomentEvent(CEvent* e, int timeline, int step) {
   return e->Compile();
 }
 void RunMomentEvent(CEvent* e, CInstance* self, CInstance* other) {
-  if (e->HasCode() && Event_Enter()) e->Execute(self, other);
+  // An event without code runs nothing and leaves the nesting count as it was.
+  if (!e->HasCode()) return;
+  if (Event_Enter()) e->Execute(self, other);
   Event_Leave();
 }
 void RunMomentScript(int script, CInstance* self, CInstance* other) {
