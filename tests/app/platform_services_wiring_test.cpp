@@ -23,13 +23,13 @@
 #include "engine/debugger/debug_server.h"
 #include "engine/debugger/debug_state.h"
 #include "engine/vm/vm.h"
-#include "engine/services/achievement_cache.h"
 #include "engine/services/platform_steps.h"
 #include "engine/services/dialogs.h"
 #include "engine/platform/message_box.h"
 #include "engine/services/player_run.h"
 #include "engine/services/script_call_queue.h"
 #include "tests/builtins/builtin_call.h"
+#include "tests/support/achievement_sandbox.h"
 
 namespace {
 
@@ -203,29 +203,14 @@ TEST_F(PlayerRunWiring, NamesLeavingTheSandboxAreRefused) {
 // the save area and finds no online service, each step of the frame loop
 // runs the upload (nothing without a service), shutdown writes the file. A
 // platform's service, when one is there, gets the entries one per answer.
-std::vector<std::string> g_posts;
-void FakeAchievementPost(int32_t type, const char* name, float value) {
-  g_posts.push_back(std::to_string(type) + ":" + name + ":" + std::to_string(static_cast<int>(value)));
-}
-void FakeScorePost(int32_t type, const char* name, int32_t value) {
-  g_posts.push_back(std::to_string(type) + ":" + name + ":" + std::to_string(value));
-}
+using achievement_test::g_posts;
 
-class AchievementWiring : public Sandbox {
+class AchievementWiring : public achievement_test::AchievementSandbox {
  protected:
-  void SetUp() override {
-    Sandbox::SetUp();
-    std::filesystem::create_directories(save);
-    AchievementCache_Forget();
-    g_posts.clear();
-  }
   void TearDown() override {
-    AchievementCache_Forget();
-    g_AchievementServiceHooks = {};
     FINALIZE_Code_Function();
-    Sandbox::TearDown();
+    AchievementSandbox::TearDown();
   }
-  std::string File() const { return save + kAchievementCacheFile; }
 };
 
 TEST_F(AchievementWiring, StartUpLoadsTheCacheTheStepsUploadItAndShutdownWritesIt) {
@@ -241,8 +226,7 @@ TEST_F(AchievementWiring, StartUpLoadsTheCacheTheStepsUploadItAndShutdownWritesI
   EXPECT_TRUE(g_posts.empty()) << "no service on this platform";
   EXPECT_EQ(AchievementCache_Entries().size(), 2u);
 
-  g_AchievementServiceHooks = {FakeAchievementPost, FakeScorePost};
-  Set_AchievementSystem(true);
+  Set_AchievementSystem(true);  // a platform's service comes up
   EXPECT_EQ(Number("achievement_available"), 1);
   g_FrameLoopHooks.platformUpdate();
   ASSERT_EQ(g_posts, std::vector<std::string>{"1:board:100"});
