@@ -26,6 +26,16 @@ void EnsureBox(CInstance* instance) {
   if (instance->m_bboxDirty) instance->Compute_BoundingBox(true);
 }
 
+// The boxes of a pair, recomputed when dirty (the other's first), lie apart;
+// touching boxes overlap.
+bool BoxesApart(CInstance* self, CInstance* other) {
+  EnsureBox(other);
+  EnsureBox(self);
+  const tagQXRECT& a = self->m_bbox;
+  const tagQXRECT& b = other->m_bbox;
+  return a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top;
+}
+
 // The skeleton state the precise tests use: that of an instance drawn with a
 // skeleton sprite and no mask sprite (made when missing), else null. Its box
 // comes from the skeleton too (Compute_BoundingBox).
@@ -235,11 +245,7 @@ bool CInstance::Collision_Instance(CInstance* other, bool precise) {
   // An instance with a skeleton answers for the pair.
   if (SkeletonState(this)) return Collision_Skeleton(other, precise);
   if (SkeletonState(other)) return other->Collision_Skeleton(this, precise);
-  EnsureBox(other);
-  EnsureBox(this);
-  const tagQXRECT& a = m_bbox;
-  const tagQXRECT& b = other->m_bbox;
-  if (a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top) return false;
+  if (BoxesApart(this, other)) return false;
   CSprite* sa = Collision_Sprite(this);
   CSprite* sb = Collision_Sprite(other);
   if (!sa || !sb || sa->m_numb <= 0 || sb->m_numb <= 0) return false;
@@ -257,11 +263,7 @@ bool CInstance::Collision_Instance(CInstance* other, bool precise) {
 bool CInstance::Collision_Skeleton(CInstance* other, bool precise) {
   CSkeletonInstance* skeleton = SkeletonState(this);
   CSkeletonInstance* otherSkeleton = SkeletonState(other);
-  EnsureBox(this);
-  EnsureBox(other);
-  const tagQXRECT& a = m_bbox;
-  const tagQXRECT& b = other->m_bbox;
-  if (a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top) return false;
+  if (BoxesApart(this, other)) return false;
   CSprite* sb = Collision_Sprite(other);
   if (!sb) return false;
   if (sb->m_numb <= 0 || !precise) return sb->m_numb > 0;
