@@ -119,6 +119,15 @@ bool ReadHeader(DataChunk& chunk) {
 
 }  // namespace
 
+namespace {
+// The loader's finaliser frees the tables read from the data file that live
+// above it: the paths, then the timelines.
+void QuitLoadedTables() {
+  Path_Quit();
+  TimeLine_Quit();
+}
+}  // namespace
+
 void GameChunks_Install() {
   for (uint32_t tag : {ChunkTag("GEN8"), ChunkTag("GEN7"), ChunkTag("GENL")})
     ChunkDispatch_Register(tag, ReadHeader<Header_FirstPass>, ReadHeader<Header_Load>);
@@ -146,6 +155,7 @@ void GameChunks_Install() {
   PrepareGame_SetStep(kPrepareExtensions, Extension_Prepare);
   PrepareGame_SetStep(kPrepareRooms, Room_Prepare);
 
+  g_pRunnerFormQuit = QuitLoadedTables;
   g_DataFileHooks.fillLinkRecord = LinkRecord_Fill;
   g_DataFileHooks.applyOptions = GameOptions_ApplyIni;
   g_DataFileHooks.afterHeader = InitOSLFunctions;

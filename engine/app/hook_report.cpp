@@ -37,7 +37,6 @@
 #include "engine/gfx/window_view.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/motion_grid.h"
-#include "engine/object/timeline.h"
 #include "engine/room/background_table.h"
 #include "engine/room/room.h"
 #include "engine/room/room_draw.h"
@@ -146,8 +145,6 @@ const HookRow kHooks[] = {
     HOOK(g_GameOptionsHooks, initialDrawColour, "engine/datafile/game_options.h"),
     HOOK(g_GameOptionsHooks, restrictOrientation, "engine/datafile/game_options.h"),
     HOOK(g_GameOptionsHooks, fileVersion, "engine/datafile/game_options.h"),
-    HOOK(g_VectorSpriteHooks, collision, "engine/draw/sprite_builtins.h"),
-    HOOK(g_VectorSpriteHooks, drawShape, "engine/draw/sprite_builtins.h"),
     HOOK(g_CameraHooks, followTarget, "engine/gfx/camera.h"),
     HOOK(g_CameraHooks, runScript, "engine/gfx/camera.h"),
     HOOK(g_CameraHooks, createScriptInstance, "engine/gfx/camera.h"),
@@ -190,12 +187,6 @@ const HookRow kHooks[] = {
     HOOK(g_MotionCommandHooks, isEmpty, "engine/object/motion_grid.h"),
     HOOK(g_MotionCommandHooks, isMeeting, "engine/object/motion_grid.h"),
     HOOK(g_MotionCommandHooks, collisionRectangle, "engine/object/motion_grid.h"),
-    HOOK(g_TimeLineHooks, loadEvent, "engine/object/timeline.h"),
-    HOOK(g_TimeLineHooks, newEvent, "engine/object/timeline.h"),
-    HOOK(g_TimeLineHooks, deleteEvent, "engine/object/timeline.h"),
-    HOOK(g_TimeLineHooks, compileEvent, "engine/object/timeline.h"),
-    HOOK(g_TimeLineHooks, runEvent, "engine/object/timeline.h"),
-    HOOK(g_TimeLineHooks, runScript, "engine/object/timeline.h"),
     HOOK(g_RoomHooks, createPhysicsWorld, "physics"),
     HOOK(g_RoomHooks, copyPhysicsWorld, "physics"),
     HOOK(g_RoomHooks, destroyPhysicsWorld, "physics"),

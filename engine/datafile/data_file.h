@@ -100,7 +100,8 @@ bool PrepareGame();
 
 // Forgets the image, the debug file and the kept tables.
 void FINALIZE_Runner_Form();
-// Path_Quit and TimeLine_Quit, run first by the finaliser when set.
+// Frees the paths and the timelines (set by the shell's chunk readers), run
+// first by the finaliser when set.
 extern void (*g_pRunnerFormQuit)();
 
 // Why the game could not be loaded or started. Load errors are printed

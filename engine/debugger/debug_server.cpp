@@ -91,15 +91,6 @@ std::map<uint64_t, Strings> s_conditionStrings;
 CThread* s_background = nullptr;
 Mutex* s_termMutex = nullptr;
 
-int64_t Now() { return g_DebuggerHooks.now ? g_DebuggerHooks.now() : Timing_Time(); }
-
-void SleepMs(int ms) {
-  if (g_DebuggerHooks.sleepMilliseconds)
-    g_DebuggerHooks.sleepMilliseconds(ms);
-  else
-    CThread::Sleep(ms);
-}
-
 // The interpreter's view of the debugger.
 class Interface : public VMDebugger {
  public:
@@ -613,7 +604,7 @@ void* BackgroundLoop(CThread* thread) {
     bool stop = thread->m_bTerminate.load();
     s_termMutex->Unlock();
     if (stop) break;
-    SleepMs(16);
+    CThread::Sleep(16);
   }
   return nullptr;
 }
@@ -935,7 +926,7 @@ bool DebuggerMessageLoop() {
   g_DoSingleStep = false;
   Run_Paused = true;
   while (Run_Paused && !Run_Exit && g_pServer) {
-    g_DbgLastTickTime = Now();
+    g_DbgLastTickTime = Timing_Time();
     if (g_DebuggerHooks.processMessages) g_DebuggerHooks.processMessages();
     DebuggerMessageLoopTick();
     if (g_DebugStepType >= 0) return true;
@@ -1033,7 +1024,7 @@ void Debug_RecordFrameRate(float fps) {
 
 void TickDebugger() {
   if (!g_pServer) return;
-  g_DbgLastTickTime = Now();
+  g_DbgLastTickTime = Timing_Time();
   // Handles of arrays and pointers last while the game is held.
   if (!Run_Paused) DebugHandles::EndPause();
   VM::ClearBreakpointsFromMemory();

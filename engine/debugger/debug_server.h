@@ -66,12 +66,11 @@ class DbgServer {
   bool m_bFlag;
 };
 
-// Services the debugger calls through (start-up fills the message pump;
-// tests replace the clock and the sleep).
+// The shell's services the debugger calls up to (start-up fills them). Its
+// clock and its background thread's wait are the engine's own (Timing_Time
+// and CThread::Sleep over g_TimingClock, which tests replace).
 struct DebuggerHooks {
   void (*processMessages)() = nullptr;         // the platform message pump
-  void (*sleepMilliseconds)(int ms) = nullptr;  // the background thread's wait
-  int64_t (*now)() = nullptr;                   // microseconds
   void (*startRoom)(int room, bool startingGame) = nullptr;  // the wait for the debugger ends
 };
 extern DebuggerHooks g_DebuggerHooks;

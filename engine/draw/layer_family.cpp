@@ -18,6 +18,7 @@ void CLayerManager::InitLayerFunctions() {
       {"layer_destroy", F_LayerDestroy, 1},
       {"layer_destroy_instances", F_LayerDestroyInstances, 1},
       {"layer_add_instance", F_LayerAddInstance, 2},
+      {"layer_remove_instance", F_LayerRemoveInstance, 2},
       {"layer_has_instance", F_LayerHasInstance, 2},
       {"layer_set_visible", F_LayerSetVisible, 2},
       {"layer_get_visible", F_LayerGetVisible, 1},

@@ -18,24 +18,6 @@
 
 namespace {
 
-// The vector sprite's point test: (x, y, angle, xscale, yscale, px, py); the
-// frame argument names the shape's character id.
-bool VectorCollision(CSprite* s, int charId, const float* n) {
-  return s->Collision(charId, n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
-}
-// Shape drawing: (character id, depth, clip depth, x, y, xscale, yscale,
-// angle, colour, second colour, alpha).
-void VectorDrawShape(CSprite* s, int charId, int depth, int clipDepth, const float* n, int c1, int c2, float alpha) {
-  s->DrawShape(charId, depth, clipDepth, n[0], n[1], n[2], n[3], n[4], static_cast<unsigned>(c1),
-               static_cast<unsigned>(c2), alpha);
-}
-
-}  // namespace
-
-VectorSpriteHooks g_VectorSpriteHooks{VectorCollision, VectorDrawShape};
-
-namespace {
-
 constexpr uint32_t kWhite = 0xFFFFFF;
 const char* const kNoSprite = "Trying to draw non-existing sprite.";
 
@@ -87,9 +69,11 @@ void F_collision_shape(RValue& result, CInstance*, CInstance*, int, RValue* args
     return;
   }
   const int frame = QXGetInt32(args, 1);
+  // (x, y, angle, xscale, yscale, px, py); the frame argument names the
+  // shape's character id.
   float n[7];
   for (int i = 0; i < 7; ++i) n[i] = QXGetFloat(args, 2 + i);
-  bool hit = g_VectorSpriteHooks.collision != nullptr && g_VectorSpriteHooks.collision(s, frame, n);
+  const bool hit = s->Collision(frame, n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
   result.val = hit ? 1.0 : 0.0;
   result.flags = 0;
   result.kind = VALUE_BOOL;
@@ -116,7 +100,9 @@ void F_draw_shape(RValue&, CInstance*, CInstance*, int, RValue* args) {
   for (int i = 0; i < 5; ++i) n[i] = QXGetFloat(args, 4 + i);
   const int c1 = QXGetInt32(args, 9), c2 = QXGetInt32(args, 10);
   const float alpha = QXGetFloat(args, 11);
-  if (g_VectorSpriteHooks.drawShape != nullptr) g_VectorSpriteHooks.drawShape(s, frame, a, b, n, c1, c2, alpha);
+  // (character id, depth, clip depth, x, y, xscale, yscale, angle, colour,
+  // second colour, alpha).
+  s->DrawShape(frame, a, b, n[0], n[1], n[2], n[3], n[4], static_cast<unsigned>(c1), static_cast<unsigned>(c2), alpha);
 }
 
 // Reads what a shape string would take; this platform draws no shape strings.

@@ -14,17 +14,9 @@ void InitSpriteAAFunctions();
 // The vector anti-aliasing switch and level (0..1), g_SWF_AA and
 // g_AA_extrascale, live with vector sprite drawing (engine/sprite/sprite.h).
 
-// The vector-sprite calls of collision_shape and draw_shape; they start as
-// the sprites' own point test and shape drawing (a test may replace them);
-// null entries: the point test answers false and shapes draw nothing.
-struct VectorSpriteHooks {
-  // The point test of collision_shape with its seven numbers.
-  bool (*collision)(CSprite* sprite, int frame, const float* numbers) = nullptr;
-  // Shape drawing of draw_shape: two integers, five numbers, two colours, alpha.
-  void (*drawShape)(CSprite* sprite, int frame, int a, int b, const float* numbers, int c1, int c2,
-                    float alpha) = nullptr;
-};
-extern VectorSpriteHooks g_VectorSpriteHooks;
+// collision_shape and draw_shape hand over to the vector sprite's own point
+// test and shape drawing; a sprite without vector data answers false and
+// draws nothing.
 
 // Self's sprite and frame floor(image_index) with its position, scales,
 // angle, blend and alpha; a missing sprite is reported as by draw_sprite.

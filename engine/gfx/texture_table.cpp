@@ -16,6 +16,7 @@
 #include "engine/gfx/texture.h"
 
 int tex_numb = 0;
+Texture* g_pDebugFont = nullptr;
 bool g_MarkVerts = false;
 bool g_createsurfacedepthbuffers = true;
 
@@ -241,7 +242,10 @@ void GR_Texture_Free(int index) {
   bool shared = false;
   for (int i = 0; i < s_count && !shared; ++i)
     shared = i != index && s_rows[i] != nullptr && s_rows[i]->inUse && s_rows[i]->texture == row->texture;
-  if (!shared) Graphics::FreeTexture(row->texture);
+  if (!shared) {
+    if (row->texture == g_pDebugFont) g_pDebugFont = nullptr;
+    Graphics::FreeTexture(row->texture);
+  }
   row->texture = nullptr;
   row->inUse = false;
 }
@@ -281,6 +285,7 @@ void GR_Texture_End() {
     freed.push_back(t);
     Graphics::FreeTexture(t);
   }
+  g_pDebugFont = nullptr;
   GR_Texture_Init();
 }
 

@@ -53,6 +53,11 @@ void GR_Texture_Set_Priority(int index, int priority);
 void GR_Texture_Init();
 void GR_Texture_End();
 
+// The debug-font sheet the overlay and the default font draw from (loaded by
+// the overlay; null until then). It belongs to this table: freeing its last
+// row or ending the table forgets it, so a device started anew loads it again.
+extern Texture* g_pDebugFont;
+
 // The "TPAG" chunk: remembers where each entry lies; known entries are the
 // only ones a script number may name.
 bool TPageEntries_Load(const uint8_t* chunk, uint32_t length, uint8_t* base);

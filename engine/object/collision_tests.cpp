@@ -1,6 +1,7 @@
 // collision_tests.cpp -- whether an instance touches a point, rectangle,
 // ellipse, segment or another instance: box first, then separating axes for
-// rotated-rectangle and precise sprites, then the sprite's pixel masks.
+// rotated-rectangle and precise sprites, then the sprite's pixel masks, or
+// the bounding-box attachments of an instance's skeleton.
 #include "engine/object/collision_tests.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <limits>
 
 #include "engine/object/instance.h"
+#include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 
@@ -22,6 +24,23 @@ int Frame(const CInstance* instance) { return static_cast<int>(std::trunc(instan
 
 void EnsureBox(CInstance* instance) {
   if (instance->m_bboxDirty) instance->Compute_BoundingBox(true);
+}
+
+// The boxes of a pair, recomputed when dirty (the other's first), lie apart;
+// touching boxes overlap.
+bool BoxesApart(CInstance* self, CInstance* other) {
+  EnsureBox(other);
+  EnsureBox(self);
+  const tagQXRECT& a = self->m_bbox;
+  const tagQXRECT& b = other->m_bbox;
+  return a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top;
+}
+
+// The skeleton state the precise tests use: that of an instance drawn with a
+// skeleton sprite and no mask sprite (made when missing), else null. Its box
+// comes from the skeleton too (Compute_BoundingBox).
+CSkeletonInstance* SkeletonState(CInstance* instance) {
+  return instance->m_maskIndex < 0 ? instance->SkeletonAnimation() : nullptr;
 }
 
 struct Interval {
@@ -127,6 +146,8 @@ bool CInstance::Collision_Point(float x, float y, bool precise) {
   CSprite* sprite = Collision_Sprite(this);
   if (!sprite || sprite->m_numb <= 0) return false;
   if (!precise || !sprite->m_precise) return true;
+  if (CSkeletonInstance* skeleton = SkeletonState(this))
+    return skeleton->PointCollision(Frame(this), m_x, m_y, m_imageScaleX, m_imageScaleY, m_imageAngle, x, y);
   return sprite->PreciseCollisionPoint(Frame(this), &m_bbox, Nearest(m_x), Nearest(m_y), m_imageScaleX,
                                        m_imageScaleY, m_imageAngle, Nearest(x), Nearest(y));
 }
@@ -149,6 +170,10 @@ bool CInstance::Collision_Rectangle(float x1, float y1, float x2, float y2, bool
   if (!sprite || sprite->m_numb <= 0) return false;
   tagQXRECT r{Nearest(std::min(x1, x2)), Nearest(std::min(y1, y2)), Nearest(std::max(x1, x2)),
               Nearest(std::max(y1, y2))};
+  if (CSkeletonInstance* skeleton = SkeletonState(this))
+    return skeleton->RectangleCollision(Frame(this), m_x, m_y, m_imageScaleX, m_imageScaleY, m_imageAngle,
+                                        static_cast<float>(r.left), static_cast<float>(r.top),
+                                        static_cast<float>(r.right), static_cast<float>(r.bottom));
   return sprite->PreciseCollisionRectangle(Frame(this), &m_bbox, Nearest(m_x), Nearest(m_y), m_imageScaleX,
                                            m_imageScaleY, m_imageAngle, &r);
 }
@@ -169,6 +194,9 @@ bool CInstance::Collision_Ellipse(float x1, float y1, float x2, float y2, bool p
     if (!touches) return false;
   }
   if (!precise || !m_precise) return true;
+  if (CSkeletonInstance* skeleton = SkeletonState(this))
+    return skeleton->EllipseCollision(Frame(this), static_cast<float>(Nearest(m_x)), static_cast<float>(Nearest(m_y)),
+                                      m_imageScaleX, m_imageScaleY, m_imageAngle, &r);
   CSprite* sprite = Collision_Sprite(this);
   if (!sprite || sprite->m_numb <= 0) return false;
   return sprite->PreciseCollisionEllipse(Frame(this), &m_bbox, Nearest(m_x), Nearest(m_y), m_imageScaleX,
@@ -203,6 +231,10 @@ bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool prec
     if (!sa_checkCollisionLine(rr, seg)) return false;
   }
   if (!precise || !m_precise) return true;
+  if (CSkeletonInstance* skeleton = SkeletonState(this))
+    return skeleton->LineCollision(Frame(this), m_x, m_y, m_imageScaleX, m_imageScaleY, m_imageAngle,
+                                   static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(ex),
+                                   static_cast<float>(ey));
   return sprite->PreciseCollisionLine(Frame(this), &m_bbox, Nearest(m_x), Nearest(m_y), m_imageScaleX,
                                       m_imageScaleY, m_imageAngle, Nearest(sx), Nearest(sy), Nearest(ex),
                                       Nearest(ey));
@@ -210,11 +242,10 @@ bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool prec
 
 bool CInstance::Collision_Instance(CInstance* other, bool precise) {
   if (other == this || !other || m_marked || other->m_marked) return false;
-  EnsureBox(other);
-  EnsureBox(this);
-  const tagQXRECT& a = m_bbox;
-  const tagQXRECT& b = other->m_bbox;
-  if (a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top) return false;
+  // An instance with a skeleton answers for the pair.
+  if (SkeletonState(this)) return Collision_Skeleton(other, precise);
+  if (SkeletonState(other)) return other->Collision_Skeleton(this, precise);
+  if (BoxesApart(this, other)) return false;
   CSprite* sa = Collision_Sprite(this);
   CSprite* sb = Collision_Sprite(other);
   if (!sa || !sb || sa->m_numb <= 0 || sb->m_numb <= 0) return false;
@@ -227,4 +258,23 @@ bool CInstance::Collision_Instance(CInstance* other, bool precise) {
                               m_imageAngle, sb, Frame(other), &other->m_bbox, Instance_ConvertPosition(other->m_x),
                               Instance_ConvertPosition(other->m_y), other->m_imageScaleX, other->m_imageScaleY,
                               other->m_imageAngle);
+}
+
+bool CInstance::Collision_Skeleton(CInstance* other, bool precise) {
+  CSkeletonInstance* skeleton = SkeletonState(this);
+  CSkeletonInstance* otherSkeleton = SkeletonState(other);
+  if (BoxesApart(this, other)) return false;
+  CSprite* sb = Collision_Sprite(other);
+  if (!sb) return false;
+  if (sb->m_numb <= 0 || !precise) return sb->m_numb > 0;
+  const CSprite* sa = Collision_Sprite(this);
+  if ((!sa || !sa->m_precise) && !sb->m_precise) return true;
+  if (!skeleton) return false;
+  if (otherSkeleton)
+    return skeleton->SkeletonCollision(Frame(this), m_x, m_y, m_imageScaleX, m_imageScaleY, m_imageAngle,
+                                       otherSkeleton, Frame(other), other->m_x, other->m_y, other->m_imageScaleX,
+                                       other->m_imageScaleY, other->m_imageAngle);
+  return skeleton->SpriteCollision(Frame(this), m_x, m_y, m_imageScaleX, m_imageScaleY, m_imageAngle, sb,
+                                   &other->m_bbox, Frame(other), other->m_x, other->m_y, other->m_imageScaleX,
+                                   other->m_imageScaleY, other->m_imageAngle);
 }

@@ -97,6 +97,9 @@ struct CInstance : QXObjectBase {
   bool Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise);
   bool Collision_Line(float x1, float y1, float x2, float y2, bool precise);
   bool Collision_Instance(CInstance* other, bool precise);
+  // The pair test of an instance with a skeleton state: its bounding-box
+  // attachments against the other's skeleton or collision sprite.
+  bool Collision_Skeleton(CInstance* other, bool precise);
 
   // ---- motion (degrees; y grows downwards)
   void SetDirection(float d);

@@ -105,6 +105,6 @@ bool Path_Delete(int index);
 int Path_Duplicate(int index);
 bool Path_Assign(int target, int source);
 
-// Registers the "PATH" reader and the path finaliser with the data-file
-// loader, and serves instances' path queries from the registry.
+// Registers the "PATH" reader with the data-file loader and serves
+// instances' path queries from the registry.
 void Path_Register();

@@ -69,12 +69,6 @@ void InstallPathHooks() {
   g_PathHooks.position = HookPosition;
 }
 
-void (*g_previousRunnerFormQuit)() = nullptr;
-void RunnerFormQuit() {
-  Path_Quit();
-  if (g_previousRunnerFormQuit) g_previousRunnerFormQuit();
-}
-
 }  // namespace
 
 bool CPath::LoadFromChunk(DataChunk& chunk, uint32_t recordOffset) {
@@ -190,8 +184,4 @@ bool Path_Assign(int target, int source) {
 void Path_Register() {
   ChunkDispatch_Register(ChunkTag("PATH"), nullptr, Path_Load);
   InstallPathHooks();
-  if (g_pRunnerFormQuit != RunnerFormQuit) {
-    g_previousRunnerFormQuit = g_pRunnerFormQuit;
-    g_pRunnerFormQuit = RunnerFormQuit;
-  }
 }

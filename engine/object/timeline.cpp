@@ -1,5 +1,5 @@
 // timeline.cpp -- timeline moments and their edits, the registry by index,
-// the "TMLN" reader and running a moment through the event model's seam.
+// the "TMLN" reader and running a moment through the event model.
 #include "engine/object/timeline.h"
 
 #include <cstdio>
@@ -13,11 +13,11 @@
 #include "engine/datafile/data_file.h"
 #include "engine/object/event.h"
 
-TimeLineHooks g_TimeLineHooks;
-
 // ---- moments: events counted like every other dispatch
 
-CEvent* TimeLine_LoadMomentEvent(DataChunk& chunk, uint32_t eventOffset) {
+namespace {
+
+CEvent* LoadMomentEvent(DataChunk& chunk, uint32_t eventOffset) {
   auto* e = new CEvent;
   if (!e->LoadFromChunk(chunk, eventOffset)) {
     delete e;
@@ -25,19 +25,19 @@ CEvent* TimeLine_LoadMomentEvent(DataChunk& chunk, uint32_t eventOffset) {
   }
   return e;
 }
-CEvent* TimeLine_NewMomentEvent() { return new CEvent; }
-void TimeLine_DeleteMomentEvent(CEvent* e) { CEvent_Free(e); }
-bool TimeLine_CompileMomentEvent(CEvent* e, int timeline, int step) {
+bool CompileMomentEvent(CEvent* e, int timeline, int step) {
   Current_Object = timeline;
   Current_Event_Type = EVENT_TYPE_TIMELINE;
   Current_Event_Number = step;
   return e->Compile();
 }
-void TimeLine_RunMomentEvent(CEvent* e, CInstance* self, CInstance* other) {
-  if (e->HasCode() && Event_Enter()) e->Execute(self, other);
+void RunMomentEvent(CEvent* e, CInstance* self, CInstance* other) {
+  // An event without code runs nothing and leaves the nesting count as it was.
+  if (!e->HasCode()) return;
+  if (Event_Enter()) e->Execute(self, other);
   Event_Leave();
 }
-void TimeLine_RunMomentScript(int script, CInstance* self, CInstance* other) {
+void RunMomentScript(int script, CInstance* self, CInstance* other) {
   if (Event_Enter()) {
     RValue result;
     RValue_SetUndefined(&result);
@@ -46,6 +46,8 @@ void TimeLine_RunMomentScript(int script, CInstance* self, CInstance* other) {
   }
   Event_Leave();
 }
+
+}  // namespace
 
 // ---- CTimeLine ----
 
@@ -58,8 +60,7 @@ CTimeLine::~CTimeLine() {
 }
 
 void CTimeLine::DeleteEntry(TimeLineEntry entry) {
-  if (entry && !TimeLine_IsScript(entry) && g_TimeLineHooks.deleteEvent)
-    g_TimeLineHooks.deleteEvent(TimeLine_Event(entry));
+  if (entry && !TimeLine_IsScript(entry)) CEvent_Free(TimeLine_Event(entry));
 }
 
 void CTimeLine::Clear() {
@@ -76,7 +77,7 @@ bool CTimeLine::LoadFromChunk(DataChunk& chunk, uint32_t recordOffset) {
   for (uint32_t i = 0; i < moments; ++i) {
     int step = static_cast<int>(record.U32());
     uint32_t eventOffset = record.U32();
-    CEvent* event = g_TimeLineHooks.loadEvent ? g_TimeLineHooks.loadEvent(chunk, eventOffset) : nullptr;
+    CEvent* event = LoadMomentEvent(chunk, eventOffset);
     if (m_count == m_capacity) {
       m_capacity = m_capacity ? m_capacity * 2 : 8;
       MemoryManager::SetLength(&m_events, sizeof(TimeLineEntry) * static_cast<size_t>(m_capacity), __FILE__, __LINE__);
@@ -93,7 +94,7 @@ bool CTimeLine::Compile(int index) {
   bool ok = true;
   for (int i = 0; i < m_count; ++i) {
     CEvent* event = TimeLine_Event(m_events[i]);
-    if (event && g_TimeLineHooks.compileEvent && !g_TimeLineHooks.compileEvent(event, index, m_steps[i])) ok = false;
+    if (event && !CompileMomentEvent(event, index, m_steps[i])) ok = false;
   }
   return ok;
 }
@@ -147,8 +148,7 @@ int CTimeLine::Insert(int step, TimeLineEntry entry) {
 
 void CTimeLine::AddMoment(int step) {
   if (Find(step) >= 0) return;
-  CEvent* event = g_TimeLineHooks.newEvent ? g_TimeLineHooks.newEvent() : nullptr;
-  Insert(step, reinterpret_cast<TimeLineEntry>(event));
+  Insert(step, reinterpret_cast<TimeLineEntry>(new CEvent));
 }
 
 int CTimeLine::AddMomentScript(int step, int script) {
@@ -300,9 +300,9 @@ bool TimeLine_RunMoment(int timeline, int moment, CInstance* self, CInstance* ot
   if (!t || moment < 0 || moment >= t->GetCount()) return false;
   TimeLineEntry entry = t->GetEvent(moment);
   if (TimeLine_IsScript(entry)) {
-    if (g_TimeLineHooks.runScript) g_TimeLineHooks.runScript(TimeLine_ScriptIndex(entry), self, other);
+    RunMomentScript(TimeLine_ScriptIndex(entry), self, other);
   } else if (CEvent* event = TimeLine_Event(entry)) {
-    if (g_TimeLineHooks.runEvent) g_TimeLineHooks.runEvent(event, self, other);
+    RunMomentEvent(event, self, other);
   }
   return true;
 }

@@ -17,28 +17,10 @@ inline int TimeLine_ScriptIndex(TimeLineEntry e) { return static_cast<int>(e >> 
 inline TimeLineEntry TimeLine_TagScript(int script) { return (static_cast<TimeLineEntry>(script) << 1) | 1; }
 inline CEvent* TimeLine_Event(TimeLineEntry e) { return TimeLine_IsScript(e) ? nullptr : reinterpret_cast<CEvent*>(e); }
 
-// A moment's event: read from a QXEvent record, made empty, deleted, compiled
-// with the moment as the current event, run under the nesting limit; a
-// script moment runs its script the same way.
-CEvent* TimeLine_LoadMomentEvent(DataChunk& chunk, uint32_t eventOffset);
-CEvent* TimeLine_NewMomentEvent();
-void TimeLine_DeleteMomentEvent(CEvent* event);
-bool TimeLine_CompileMomentEvent(CEvent* event, int timeline, int step);
-void TimeLine_RunMomentEvent(CEvent* event, CInstance* self, CInstance* other);
-void TimeLine_RunMomentScript(int script, CInstance* self, CInstance* other);
-
-// How timelines build and run their moments: the event model's operations
-// above, and a seam tests replace to watch moments without game code. A null
-// entry means moments without code (nothing is built, compiled or run).
-struct TimeLineHooks {
-  CEvent* (*loadEvent)(DataChunk& chunk, uint32_t eventOffset) = TimeLine_LoadMomentEvent;
-  CEvent* (*newEvent)() = TimeLine_NewMomentEvent;
-  void (*deleteEvent)(CEvent* event) = TimeLine_DeleteMomentEvent;
-  bool (*compileEvent)(CEvent* event, int timeline, int step) = TimeLine_CompileMomentEvent;
-  void (*runEvent)(CEvent* event, CInstance* self, CInstance* other) = TimeLine_RunMomentEvent;
-  void (*runScript)(int script, CInstance* self, CInstance* other) = TimeLine_RunMomentScript;
-};
-extern TimeLineHooks g_TimeLineHooks;
+// A moment's event is the event model's: read from its QXEvent record (the
+// code entry its action names), compiled with the moment as the current
+// event and run under the nesting limit; a script moment runs its script the
+// same way.
 
 class CTimeLine {
  public:

@@ -216,9 +216,3 @@ int BackgroundWebReply(const char* url, int httpStatus, const uint8_t* data, int
   return map;
 }
 }  // namespace
-
-void ASYNCFunc_BackgroundAdd(const char* url, int httpStatus, const uint8_t* data, int length, void* user) {
-  CreateAsynEventWithDSMap(BackgroundWebReply(url, httpStatus, data, length, user), kImageLoadedSubtype);
-}
-
-void ASYNCFunc_BackgroundCleanup(void* user) { MEM_FREE(user); }

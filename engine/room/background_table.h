@@ -29,6 +29,9 @@ const char* Background_Name(int index);
 int Background_Find(const char* name);
 void Background_CreateNew();
 int Background_AddEmpty();
+// An "http://"/"https://" name is fetched asynchronously: its reply raises
+// the Image Loaded event and a body that came with status 200 is decoded
+// into the background.
 int Background_Add(const char* name, bool transparent, bool smooth, bool preload);
 bool Background_Replace(int index, const char* name, bool transparent, bool smooth, bool preload);
 int Background_Add_Alpha(const char* name, bool preload);
@@ -37,8 +40,3 @@ bool Background_Delete(int index);
 int Background_Duplicate(int index);
 bool Background_Assign(int index, int source);
 void FINALIZE_Background();
-
-// Completion of a background's web request: queues the Image Loaded event
-// and decodes the body into the background when it arrived with status 200.
-void ASYNCFunc_BackgroundAdd(const char* url, int httpStatus, const uint8_t* data, int length, void* user);
-void ASYNCFunc_BackgroundCleanup(void* user);

@@ -783,9 +783,17 @@ bool CSkeletonInstance::RectangleCollision(int frame, float x, float y, float xs
   if (m_pSkeleton == nullptr) return false;
   SetAnimationTransform(frame, x, y, xscale, yscale, angle, nullptr);
   const skel::Bounds& b = *m_pBounds;
-  return b.IntersectsSegment(x1, y1, x2, y2) || b.IntersectsSegment(x1, y1, x2, y1) ||
-         b.IntersectsSegment(x2, y1, x2, y2) || b.IntersectsSegment(x2, y2, x1, y2) ||
-         b.IntersectsSegment(x1, y2, x1, y1);
+  if (b.IntersectsSegment(x1, y1, x2, y2) || b.IntersectsSegment(x1, y1, x2, y1) ||
+      b.IntersectsSegment(x2, y1, x2, y2) || b.IntersectsSegment(x2, y2, x1, y2) ||
+      b.IntersectsSegment(x1, y2, x1, y1))
+    return true;
+  // No edge crosses: the rectangle lies wholly inside a polygon, or a
+  // polygon wholly inside the rectangle.
+  if (b.ContainsPoint(x1, y1)) return true;
+  const float left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
+  for (const std::vector<float>& p : b.polygons)
+    if (p.size() >= 2 && p[0] >= left && p[0] <= right && p[1] >= top && p[1] <= bottom) return true;
+  return false;
 }
 
 bool CSkeletonInstance::EllipseCollision(int frame, float x, float y, float xscale, float yscale, float angle,
@@ -854,6 +862,11 @@ bool CSkeletonInstance::SkeletonCollision(int frame, float x, float y, float xsc
       if (m_pBounds->IntersectsSegment(p[i * 2], p[i * 2 + 1], p[j * 2], p[j * 2 + 1])) return true;
     }
   }
+  // No edges cross: one skeleton's polygon may lie wholly inside the other's.
+  for (const std::vector<float>& p : other->m_pBounds->polygons)
+    if (p.size() >= 2 && m_pBounds->ContainsPoint(p[0], p[1])) return true;
+  for (const std::vector<float>& p : m_pBounds->polygons)
+    if (p.size() >= 2 && other->m_pBounds->ContainsPoint(p[0], p[1])) return true;
   return false;
 }
 

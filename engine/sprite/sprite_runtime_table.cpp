@@ -242,8 +242,3 @@ bool Sprite_Delete(int index) {
   return true;
 }
 
-void ASYNCFunc_SpriteAdd(const char* url, int httpStatus, const uint8_t* data, int length, void* user) {
-  CreateAsynEventWithDSMap(SpriteWebReply(url, httpStatus, data, length, user), kImageLoadedSubtype);
-}
-
-void ASYNCFunc_SpriteCleanup(void* user) { MEM_FREE(user); }

@@ -37,7 +37,10 @@ extern void (*g_pfnSpriteReplaced)(int index);
 
 // A file of the save area or the bundle, or an "http://"/"https://" URL
 // fetched asynchronously (the new index at once); -1 when the file is
-// missing or does not load.
+// missing or does not load. A URL's reply raises the Image Loaded event
+// (subtype 60) with "filename", "id", "http_status" and "status", and a body
+// that came with status 200 is decoded into the slot while it still holds
+// its sprite.
 int Sprite_Add(const char* name, int frames, bool precise, bool removeBackground, bool smooth, bool preload,
                int xOrigin, int yOrigin);
 // The file keeps its own alpha.
@@ -54,8 +57,3 @@ int Sprite_AddEmpty();
 int Sprite_Duplicate(int index);
 bool Sprite_Assign(int index, int source);
 bool Sprite_Delete(int index);
-// Completion of a web request: queues the Image Loaded event (subtype 60)
-// with "filename", "id", "http_status" and "status", and decodes a body
-// that came with status 200 into the slot when it still holds its sprite.
-void ASYNCFunc_SpriteAdd(const char* url, int httpStatus, const uint8_t* data, int length, void* user);
-void ASYNCFunc_SpriteCleanup(void* user);

@@ -11,6 +11,7 @@
 #include "engine/core/utf8.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/texture_table.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_table.h"
 

@@ -16,9 +16,9 @@ extern int halign;        // 0 left, 1 centre, 2 right
 extern int valign;        // 0 top, 1 middle, 2 bottom
 }  // namespace Graphics_Text
 
-// The debug-font sheet the default font draws from (loaded by the debug
-// overlay; while null the default font has a table entry without texture).
-extern Texture* g_pDebugFont;
+// The default font draws from the debug-font sheet g_pDebugFont
+// (engine/gfx/texture_table.h); while it is null the default font has a
+// table entry without texture.
 // For codes 32 to 136: x, y, width, height on the 256 x 128 debug-font sheet.
 extern const unsigned char* const GeneralFontTable;  // 105 entries of 4 bytes
 

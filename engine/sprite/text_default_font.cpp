@@ -5,8 +5,6 @@
 #include "engine/sprite/font.h"
 #include "engine/sprite/text.h"
 
-Texture* g_pDebugFont = nullptr;
-
 CFontZU* MakeDefaultFont() {
   if (Graphics_Text::deffont == nullptr) {
     int texture = GR_Texture_Add(g_pDebugFont, 256, 128);

@@ -44,7 +44,6 @@
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/motion_grid.h"
-#include "engine/object/timeline.h"
 #include "engine/room/instance_commands.h"
 #include "engine/room/room.h"
 #include "engine/room/run_state.h"
@@ -252,8 +251,6 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_MotionCommandHooks.collisionRectangle),
       SEAM(g_InteractionHooks.showMessage), SEAM(g_InteractionHooks.setMessageBackground),
       SEAM(g_InteractionHooks.setMessageButtonSprite), SEAM(g_InteractionHooks.pumpModalEvents),
-      SEAM(g_TimeLineHooks.loadEvent), SEAM(g_TimeLineHooks.newEvent), SEAM(g_TimeLineHooks.deleteEvent),
-      SEAM(g_TimeLineHooks.compileEvent), SEAM(g_TimeLineHooks.runEvent), SEAM(g_TimeLineHooks.runScript),
       SEAM(g_InputDispatchHooks.pointInInstance),
       SEAM(g_GameOptionsHooks.windowColour), SEAM(g_GameOptionsHooks.drawColour),
       SEAM(g_GameOptionsHooks.initialDrawColour),

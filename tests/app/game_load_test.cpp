@@ -28,6 +28,7 @@
 #include "engine/datafile/variable_chunk.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/surface.h"
+#include "engine/object/path.h"
 #include "engine/object/timeline.h"
 #include "tests/app/test_game.h"
 #include "tools/datafile/test_game_file.h"
@@ -142,6 +143,19 @@ TEST_F(GameLoad, BothPassesFindEveryRecord) {
   EXPECT_EQ(timeline->GetStep(0), 10);
   EXPECT_EQ(timeline->GetStep(1), 30);
   EXPECT_EQ(timeline->Find(30), 1);
+}
+
+// The loader's finaliser, as the shutdown runs it, frees the paths and the
+// timelines read with the game.
+TEST_F(GameLoad, TheLoadersFinaliserFreesThePathsAndTimelines) {
+  test_game::Install();
+  ASSERT_TRUE(test_game::Load(file_.bytes));
+  ASSERT_GT(TimeLine_Number(), 0);
+  Path_Add();
+  ASSERT_GT(Path_Number(), 0);
+  FINALIZE_Runner_Form();
+  EXPECT_EQ(TimeLine_Number(), 0);
+  EXPECT_EQ(Path_Number(), 0);
 }
 
 TEST_F(GameLoad, CompiledScriptRunsWithArgumentsAndReturnsItsResult) {

@@ -136,6 +136,10 @@ TEST(DebugWindow, PauseAndStepAreRefusedWhileABoxIsOpen) {
 TEST(DebugWindow, ItsButtonsActWhenClicked) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
   shell_test::FreshShell();
+  // Events an earlier case's windows left in the queue are not the debug
+  // window's.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   g_MessageWindow.active = false;
   Run_Paused = false;
   g_AppDelegate.singleStep = false;

@@ -29,6 +29,7 @@
 #include "engine/services/player_run.h"
 #include "engine/services/script_call_queue.h"
 #include "tests/builtins/builtin_call.h"
+#include "tests/support/achievement_sandbox.h"
 
 namespace {
 
@@ -196,6 +197,46 @@ TEST_F(PlayerRunWiring, NamesLeavingTheSandboxAreRefused) {
   EXPECT_EQ(g_pExecuteGame, nullptr);
   EXPECT_TRUE(builtin_test::ErrorRecorder::Reported("the game file must lie in the save area or the bundle"));
   builtin_test::ErrorRecorder::Clear();
+}
+
+// The achievement cache as the program runs it: start-up loads the file from
+// the save area and finds no online service, each step of the frame loop
+// runs the upload (nothing without a service), shutdown writes the file. A
+// platform's service, when one is there, gets the entries one per answer.
+using achievement_test::g_posts;
+
+class AchievementWiring : public achievement_test::AchievementSandbox {
+ protected:
+  void TearDown() override {
+    FINALIZE_Code_Function();
+    AchievementSandbox::TearDown();
+  }
+};
+
+TEST_F(AchievementWiring, StartUpLoadsTheCacheTheStepsUploadItAndShutdownWritesIt) {
+  std::vector<uint8_t> bytes = AchievementCache_Serialise({{1, "board", 100}, {1, "ladder", 7}});
+  Put(File(), std::string(bytes.begin(), bytes.end()));
+  ModuleSeams_Install();
+  FINALIZE_Code_Function();
+  InitKopaFunctions();
+  ASSERT_EQ(AchievementCache_Entries().size(), 2u);
+  EXPECT_EQ(Number("achievement_available"), 0);
+  ASSERT_NE(g_FrameLoopHooks.platformUpdate, nullptr);
+  for (int i = 0; i < 3; ++i) g_FrameLoopHooks.platformUpdate();
+  EXPECT_TRUE(g_posts.empty()) << "no service on this platform";
+  EXPECT_EQ(AchievementCache_Entries().size(), 2u);
+
+  Set_AchievementSystem(true);  // a platform's service comes up
+  EXPECT_EQ(Number("achievement_available"), 1);
+  g_FrameLoopHooks.platformUpdate();
+  ASSERT_EQ(g_posts, std::vector<std::string>{"1:board:100"});
+  Threaded_UpdateComsState(kComsPosted);
+  g_FrameLoopHooks.platformUpdate();
+  ASSERT_EQ(AchievementCache_Entries().size(), 1u);
+  std::filesystem::remove(File());
+  QuitKopaFunctions();
+  std::vector<uint8_t> left = AchievementCache_Serialise({{1, "ladder", 7}});
+  EXPECT_EQ(Get(File()), std::string(left.begin(), left.end()));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class StepWorld : public ::testing::Test {
     g_events.clear();
     g_behaviour = nullptr;
     Timing_Init();
-    Object_Register();  // the id table and the timelines' event seams
+    Object_Register();  // the id table and the seams objects and instances serve
     FrameLoop_Install();
     INITIALIZE_Run_Global();
     Object_Init();

@@ -225,16 +225,21 @@ TEST_F(Server, TheQuitCommandClosesTheServerOnceTheClientHasGone) {
 std::atomic<int> g_sleeps{0};
 std::atomic<int> g_otherSleeps{0};
 
+std::thread::id g_mainThread;
+
 TEST_F(Server, ABlockingMessageBoxLeavesTheDebuggerServedEvery16MsUntilItCloses) {
+  // The engine's pause, counted off the main thread: the background thread
+  // waits on it between its passes.
+  g_mainThread = std::this_thread::get_id();
+  g_TimingClock.pause = [](int64_t us) {
+    if (std::this_thread::get_id() != g_mainThread) (us == 16000 ? g_sleeps : g_otherSleeps)++;
+    std::this_thread::yield();
+  };
   ASSERT_TRUE(Debugger_CreateServer(true));
   static Client c;
   Admit(c);
   g_sleeps = 0;
   g_otherSleeps = 0;
-  g_DebuggerHooks.sleepMilliseconds = [](int ms) {
-    (ms == 16 ? g_sleeps : g_otherSleeps)++;
-    std::this_thread::yield();
-  };
   int id = -1;
   if (!Code_Function_Find("show_message", &id)) InitInteractionFunctions();
   ASSERT_TRUE(Code_Function_Find("show_message", &id));

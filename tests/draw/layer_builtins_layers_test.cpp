@@ -142,8 +142,8 @@ TEST_F(Layers, InstancesJoinLeaveAndAreFoundByIdOrObject) {
   EXPECT_EQ(static_cast<CLayerInstanceElement*>(assets->m_elements.head)->m_pInstance, kid);
   EXPECT_EQ(assets->m_elements.count, count);
 
-  // Taking it off (the native function, which no row names).
-  auto remove = [&](QXRValue layer, int id) { return builtin_test::Call(F_LayerRemoveInstance, {layer, id}); };
+  // Taking it off through its registered row.
+  auto remove = [&](QXRValue layer, int id) { return Call("layer_remove_instance", {layer, id}); };
   remove("Background", kid->m_id);
   EXPECT_EQ(TakeLog(), "layer_remove_instance() - instance not on specified layer\n");
   remove("Assets", kid->m_id);

@@ -1,5 +1,5 @@
 // layer_builtins_registration_test.cpp -- one start-up registers the layer,
-// tilemap and tile built-ins last of all families: 153 consecutive rows in
+// tilemap and tile built-ins last of all families: 154 consecutive rows in
 // their fixed order, each with its argument count, flagged, and the two
 // background sprite names sharing one native function.
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@ const std::vector<Row> kRows = {
     {"layer_destroy", 1, F_LayerDestroy},
     {"layer_destroy_instances", 1, F_LayerDestroyInstances},
     {"layer_add_instance", 2, F_LayerAddInstance},
+    {"layer_remove_instance", 2, F_LayerRemoveInstance},
     {"layer_has_instance", 2, F_LayerHasInstance},
     {"layer_set_visible", 2, F_LayerSetVisible},
     {"layer_get_visible", 1, F_LayerGetVisible},
@@ -195,10 +196,10 @@ struct LayerRegistration : builtin_test::ErrorRecorder {
 
 TEST_F(LayerRegistration, TheStartUpRegistersEveryRowInOrderLastOfAllFamilies) {
   InitOSLFunctions();
-  ASSERT_EQ(kRows.size(), 153u);
+  ASSERT_EQ(kRows.size(), 154u);
   int first = -1;
   ASSERT_TRUE(Code_Function_Find(kRows.front().name, &first));
-  EXPECT_EQ(first + 153, the_numb);  // the last family of the start-up
+  EXPECT_EQ(first + 154, the_numb);  // the last family of the start-up
   for (size_t k = 0; k < kRows.size(); ++k) {
     const Row& r = kRows[k];
     SCOPED_TRACE(r.name);

@@ -239,21 +239,45 @@ TEST_F(ResourceSprites, WebLoadsWithoutARequestListFailThroughTheirEvent) {
   EXPECT_EQ(events[1].values.at("status"), "-1");
   EXPECT_EQ(N("sprite_exists", {Num(s)}), 1);
   EXPECT_EQ(N("sprite_get_number", {Num(s)}), 0);
-  // A reply that came with a body and status 200 fills the slot.
+}
+
+// The reply's body fills the slot only when it came with status 200 and
+// decodes; each reply raises its event either way.
+TEST_F(ResourceSprites, AWebReplyFillsTheSlotOnlyWithStatus200AndAnImage) {
+  static std::vector<int> started;
+  started.clear();
+  g_HttpFrontEnd.get = [](const char*, int id) { started.push_back(id); };
   std::vector<uint8_t> png;
   std::vector<uint8_t> rgba(8 * 4 * 4, 255);
   ASSERT_TRUE(PNG_WriteRGBA(AppendBytes, &png, rgba.data(), 8, 4));
-  ASSERT_TRUE(LoadSave::WriteFile("dummy.png", png.data(), static_cast<int>(png.size())));
-  struct Record {
-    int32_t index, frames, x, y, flags;
-  } record{s, 2, 0, 0, 0};
-  ASYNCFunc_SpriteAdd("https://example.invalid/a.png", 404, png.data(), static_cast<int>(png.size()), &record);
-  EXPECT_EQ(N("sprite_get_number", {Num(s)}), 0);
-  ASYNCFunc_SpriteAdd("https://example.invalid/a.png", 200, png.data(), static_cast<int>(png.size()), &record);
-  EXPECT_EQ(N("sprite_get_number", {Num(s)}), 2);
-  EXPECT_EQ(N("sprite_get_width", {Num(s)}), 4);
-  ASYNCFunc_SpriteAdd("https://example.invalid/a.png", 200, rgba.data(), 12, &record);
-  EXPECT_NE(Log().find("Failed to decode data in Sprite_Add https://example.invalid/a.png\n"), std::string::npos);
+  const char* const url = "https://example.invalid/a.png";
+  struct Case {
+    const char* what;
+    int status;
+    const std::vector<uint8_t>& body;
+    int length;
+    int frames;
+    bool decodeFailure;
+  } cases[] = {
+      {"a 404 page", 404, png, static_cast<int>(png.size()), 0, false},
+      {"an image", 200, png, static_cast<int>(png.size()), 2, false},
+      {"no image", 200, rgba, 12, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    started.clear();
+    const int s = static_cast<int>(N("sprite_add", {Str(url), Num(2), Num(0), Num(0), Num(0), Num(0)}));
+    ASSERT_EQ(started.size(), 1u);
+    httpResult(c.body.data(), c.status, "", started[0], c.length, url);
+    const auto events = test_async::DrainAsyncEvents({"id", "status"});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].values.at("id"), std::to_string(s));
+    EXPECT_EQ(events[0].values.at("status"), c.status == 200 ? "0" : "-1");
+    EXPECT_EQ(N("sprite_get_number", {Num(s)}), c.frames);
+    if (c.frames > 0) EXPECT_EQ(N("sprite_get_width", {Num(s)}), 4);
+    EXPECT_EQ(Log().find("Failed to decode data in Sprite_Add https://example.invalid/a.png\n") != std::string::npos,
+              c.decodeFailure);
+  }
 }
 
 // With a transport the GET goes out and the slots stay empty until the

@@ -343,21 +343,16 @@ TEST_F(SpriteBuiltins, VectorAntiAliasLevelIsClamped) {
   EXPECT_FALSE(g_SWF_AA);
 }
 
-TEST_F(SpriteBuiltins, CollisionShapeAsksTheVectorRuntime) {
-  QXRValue r = Call("collision_shape", {N(0), N(0), N(1), N(2), N(3), N(4), N(5), N(6), N(7)});
-  EXPECT_EQ(RValue_Kind(&r), VALUE_BOOL);
-  EXPECT_EQ(r.val, 0.0);
-  static float seen[7];
-  const VectorSpriteHooks real = g_VectorSpriteHooks;
-  g_VectorSpriteHooks.collision = [](CSprite*, int frame, const float* n) {
-    for (int i = 0; i < 7; ++i) seen[i] = n[i];
-    return frame == 3;
-  };
-  r = Call("collision_shape", {N(0), N(3), N(1), N(2), N(3), N(4), N(5), N(6), N(7)});
-  EXPECT_EQ(RValue_Kind(&r), VALUE_BOOL);
-  EXPECT_EQ(r.val, 1.0);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(seen[i], static_cast<float>(i + 1));
-  g_VectorSpriteHooks = real;
+// A bitmap sprite has no vector shapes: the point test answers false (a
+// bool) and draw_shape draws nothing. The vector sprite's answers are below.
+TEST_F(SpriteBuiltins, CollisionShapeOfABitmapSpriteIsFalse) {
+  for (double charId : {0, 3}) {
+    QXRValue r = Call("collision_shape", {N(0), N(charId), N(1), N(2), N(3), N(4), N(5), N(6), N(7)});
+    EXPECT_EQ(RValue_Kind(&r), VALUE_BOOL);
+    EXPECT_EQ(r.val, 0.0);
+  }
+  Call("draw_shape", {N(0), N(0), N(1), N(0), N(0), N(0), N(1), N(1), N(0), N(0xFFFFFF), N(0), N(1)});
+  EXPECT_TRUE(capture_.Take().empty());
 }
 
 // On the device: the quadrants land on the expected pixels.
@@ -486,6 +481,10 @@ TEST_F(VectorShapeBuiltins, CollisionShapeAndDrawShapeUseTheVectorSprite) {
   } cases[] = {
       {4, 0, 0, 0, 1, 1, 5, 5, true},    {4, 0, 0, 0, 1, 1, 11, 5, false}, {4, 20, 20, 0, 2, 2, 39, 39, true},
       {4, 0, 0, 180, 1, 1, -5, -5, true}, {3, 0, 0, 0, 1, 1, 5, 5, false},
+      // Each number lands on its own place: x apart from y, xscale apart
+      // from yscale, the point's x apart from its y.
+      {4, 20, 0, 0, 1, 1, 25, 5, true},   {4, 20, 0, 0, 1, 1, 5, 25, false},
+      {4, 0, 0, 0, 2, 1, 15, 5, true},    {4, 0, 0, 0, 2, 1, 5, 15, false},
   };
   for (const Case& c : cases) {
     QXRValue r = Call("collision_shape", {N(0), N(c.charId), N(c.x), N(c.y), N(c.angle), N(c.xs), N(c.ys), N(c.px),

@@ -7,6 +7,7 @@
 
 #include "engine/core/console.h"
 #include "engine/gfx/gfx_error.h"
+#include "engine/gfx/texture_table.h"
 #include "gfx_fixture.h"
 
 using gfxtest::GfxTest;
@@ -304,4 +305,26 @@ TEST_F(TexturePages, ATextureInTwoRowsOutlivesTheFirstRowFreed) {
   EXPECT_TRUE(IsColour(1, 1, 255, 0, 0));
   GR_Texture_Free(overlay);  // the texture's last row: the memory manager would refuse a second free
   EXPECT_FALSE(GR_Texture_Exists(overlay));
+}
+
+// The debug-font sheet goes with its table: freeing its last row, or ending
+// the table as a device's end does, forgets it, so nothing later puts the
+// freed texture in a row again (the default font adds it when first drawn).
+TEST_F(TexturePages, TheDebugFontSheetIsForgottenWithItsLastRowAndTheTable) {
+  const uint32_t red[4] = {0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu};
+  for (bool wholeTable : {false, true}) {
+    SCOPED_TRACE(wholeTable ? "the table ends" : "its rows are freed");
+    ImageInfo info{};
+    g_pDebugFont = Graphics::CreateTextureFromData(red, 2, 2, &info, TF_RGBA8);
+    const int overlay = GR_Texture_Add(g_pDebugFont, 2, 2);
+    const int font = GR_Texture_Add(g_pDebugFont, 2, 2);
+    if (wholeTable) {
+      GR_Texture_End();
+    } else {
+      GR_Texture_Free(font);
+      EXPECT_NE(g_pDebugFont, nullptr) << "the overlay's row still holds it";
+      GR_Texture_Free(overlay);
+    }
+    EXPECT_EQ(g_pDebugFont, nullptr);
+  }
 }

@@ -1,17 +1,21 @@
 // timeline_test.cpp -- timelines loaded from a written "TMLN" chunk, moments
 // kept in step order through edits, the registry by index and name, and
-// running a moment through the event seam.
+// running a moment through the event model with compiled code behind it.
 #include "engine/object/timeline.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/code_entry.h"
-#include "engine/datafile/chunk_cursor.h"
+#include "engine/core/function_table.h"
+#include "engine/core/game_format.h"
+#include "engine/core/link_record.h"
+#include "engine/core/qx_rvalue.h"
+#include "engine/core/script.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
 #include "engine/object/event.h"
@@ -22,54 +26,64 @@ using datafile::TimelineRecord;
 
 namespace {
 
-// The fake event of a moment: the code index of its action record.
-struct FakeEvent {
-  uint32_t code;
-};
-std::set<FakeEvent*> g_live;
+// What the compiled code ran: "code N" for the event row of code entry N,
+// "script N" for script N.
 std::vector<std::string> g_ran;
 
-CEvent* LoadFake(DataChunk& chunk, uint32_t offset) {
-  ChunkCursor event = ChunkCursor(chunk, 0, chunk.imageLength).At(offset, 8);
-  event.U32();
-  ChunkCursor action = event.At(event.U32(), 36);
-  action.Skip(32);
-  uint32_t code = action.U32();
-  if (!action.Ok()) return nullptr;
-  auto* e = new FakeEvent{code};
-  g_live.insert(e);
-  return reinterpret_cast<CEvent*>(e);
+template <int N>
+void EventRow(CInstance*, CInstance*) {
+  g_ran.push_back("code " + std::to_string(N));
+}
+template <int N>
+QXRValue& ScriptRow(CInstance*, CInstance*, QXRValue& result, int, QXRValue**) {
+  g_ran.push_back("script " + std::to_string(N));
+  return result;
 }
 
+// The link record's compiled functions: row n runs EventRow<n>.
+constexpr int kRows = 32;
+template <size_t... N>
+std::vector<CompiledFunctionEntry> MakeRows(std::index_sequence<N...>) {
+  return {CompiledFunctionEntry{"gml_Timeline_row", CompiledFunction(&EventRow<static_cast<int>(N)>)}...};
+}
+std::vector<CompiledFunctionEntry> g_rows = MakeRows(std::make_index_sequence<kRows>());
+CompiledFunctionEntry g_scriptRows[] = {{"gml_Script_four", CompiledFunction(&ScriptRow<4>)},
+                                        {"gml_Script_nine", CompiledFunction(&ScriptRow<9>)}};
+
+// Moment events are real events: with compiled code each holds the code
+// entry its action names, counted in g_TotalCodeBlocks until it is deleted.
 class TimeLines : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_TimeLineHooks.loadEvent = LoadFake;
-    g_TimeLineHooks.newEvent = [] {
-      auto* e = new FakeEvent{999};
-      g_live.insert(e);
-      return reinterpret_cast<CEvent*>(e);
-    };
-    g_TimeLineHooks.deleteEvent = [](CEvent* e) {
-      auto* f = reinterpret_cast<FakeEvent*>(e);
-      ASSERT_EQ(g_live.erase(f), 1u);  // only events we made, each once
-      delete f;
-    };
-    g_TimeLineHooks.runEvent = [](CEvent* e, CInstance*, CInstance*) {
-      g_ran.push_back("code " + std::to_string(reinterpret_cast<FakeEvent*>(e)->code));
-    };
-    g_TimeLineHooks.runScript = [](int script, CInstance*, CInstance*) {
-      g_ran.push_back("script " + std::to_string(script));
-    };
+    savedQXC_ = g_fQXC;
+    savedVM_ = g_fCompiledToVM;
+    savedRecord_ = g_pLLVMVars;
+    g_fQXC = true;
+    g_fCompiledToVM = false;
+    record_ = SLLVMVars{};
+    record_.nCompiledFunctions = kRows;
+    record_.pOSLFuncs = g_rows.data();
+    g_pLLVMVars = &record_;
+    // Scripts 4 and 9 of the script table run compiled rows.
+    Script_Table_Begin(10);
+    for (int i : {4, 9}) {
+      auto* script = new CScript("scr_moment");
+      script->m_pFunc = &g_scriptRows[i == 4 ? 0 : 1];
+      Script_Table_Set(i, script);
+    }
     TimeLine_Register();
     TimeLine_Init();
     g_ran.clear();
+    codeBlocks_ = g_TotalCodeBlocks;
   }
   void TearDown() override {
     FINALIZE_Timeline_Main();
-    EXPECT_TRUE(g_live.empty());  // every event was deleted with its timeline
+    EXPECT_EQ(LiveEvents(), 0);  // every event was deleted with its timeline
     ChunkDispatch_Clear();
-    g_TimeLineHooks = TimeLineHooks{};
+    Script_Free();
+    g_pLLVMVars = savedRecord_;
+    g_fQXC = savedQXC_;
+    g_fCompiledToVM = savedVM_;
   }
   bool Load(const std::vector<TimelineRecord>& records) {
     DataFileWriter w;
@@ -77,15 +91,24 @@ class TimeLines : public ::testing::Test {
     image = w.Finish();
     return LoadGameData(image.data(), static_cast<int64_t>(image.size()));
   }
+  // Moment events with code made since the case began.
+  int LiveEvents() const { return g_TotalCodeBlocks - codeBlocks_; }
   static std::vector<int> Steps(const CTimeLine* t) {
     std::vector<int> steps;
     for (int i = 0; i < t->GetCount(); ++i) steps.push_back(t->GetStep(i));
     return steps;
   }
-  static uint32_t Code(const CTimeLine* t, int i) {
-    return reinterpret_cast<FakeEvent*>(TimeLine_Event(t->GetEvent(i)))->code;
+  static int Code(const CTimeLine* t, int i) {
+    const CEvent* event = TimeLine_Event(t->GetEvent(i));
+    return event != nullptr && event->m_pCode != nullptr ? event->m_pCode->m_CodeIndex : -1;
   }
   std::vector<uint8_t> image;
+
+ private:
+  bool savedQXC_ = false, savedVM_ = false;
+  SLLVMVars* savedRecord_ = nullptr;
+  SLLVMVars record_{};
+  int codeBlocks_ = 0;
 };
 
 std::vector<TimelineRecord> TwoTimelines() {
@@ -105,10 +128,10 @@ TEST_F(TimeLines, LoadFromAWrittenChunk) {
   const CTimeLine* intro = TimeLine_Data(0);
   ASSERT_NE(intro, nullptr);
   EXPECT_EQ(Steps(intro), (std::vector<int>{0, 5, 30}));
-  EXPECT_EQ(Code(intro, 1), 11u);
+  EXPECT_EQ(Code(intro, 1), 11);
   EXPECT_EQ(intro->GetEvent(3), 0u);
   EXPECT_EQ(intro->GetStep(-1), 0);
-  EXPECT_EQ(g_live.size(), 4u);
+  EXPECT_EQ(LiveEvents(), 4);
 }
 
 TEST_F(TimeLines, FindersBracketAPosition) {
@@ -137,20 +160,18 @@ TEST_F(TimeLines, EditsKeepMomentsInStepOrder) {
   CTimeLine t;
   for (int step : {10, 2, 7, 2, 15, 0}) t.AddMoment(step);
   EXPECT_EQ(Steps(&t), (std::vector<int>{0, 2, 7, 10, 15}));
+  EXPECT_NE(TimeLine_Event(t.GetEvent(0)), nullptr);  // an empty event of its own
+  EXPECT_FALSE(TimeLine_Event(t.GetEvent(0))->HasCode());
   EXPECT_EQ(t.AddMomentScript(9, 4), 3);  // inserted between 7 and 10
   EXPECT_EQ(Steps(&t), (std::vector<int>{0, 2, 7, 9, 10, 15}));
   EXPECT_EQ(t.AddMomentScript(7, 8), 2);  // the step exists: unchanged
   EXPECT_FALSE(TimeLine_IsScript(t.GetEvent(2)));
-  // Replacing a step's code with a script deletes its event.
-  size_t live = g_live.size();
   EXPECT_EQ(t.MakeMomentScript(7, 8), 2);
-  EXPECT_EQ(g_live.size(), live - 1);
   EXPECT_TRUE(TimeLine_IsScript(t.GetEvent(2)));
   EXPECT_EQ(TimeLine_ScriptIndex(t.GetEvent(2)), 8);
   EXPECT_EQ(t.MakeMomentScript(8, 1), -1);
-  // Deleting shifts later moments down; a script moment deletes no event.
+  // Deleting shifts later moments down.
   t.DeleteMoment(7);
-  EXPECT_EQ(g_live.size(), live - 1);
   t.DeleteMoment(2);
   t.DeleteMoment(99);
   EXPECT_EQ(Steps(&t), (std::vector<int>{0, 9, 10, 15}));
@@ -160,6 +181,22 @@ TEST_F(TimeLines, EditsKeepMomentsInStepOrder) {
   // Many moments in reverse order grow the arrays and stay sorted.
   for (int step = 100; step > 0; --step) t.AddMomentScript(step, step);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(t.GetStep(i), i + 1);
+}
+
+// Replacing a moment's code with a script or deleting the moment deletes its
+// event; a script moment deletes none.
+TEST_F(TimeLines, EditsDeleteTheEventsTheyReplace) {
+  ASSERT_TRUE(Load(TwoTimelines()));
+  CTimeLine* t = TimeLine_Data(0);  // steps 0, 5, 30
+  ASSERT_EQ(LiveEvents(), 4);
+  EXPECT_EQ(t->MakeMomentScript(5, 8), 1);
+  EXPECT_EQ(LiveEvents(), 3);
+  t->DeleteMoment(5);
+  EXPECT_EQ(LiveEvents(), 3);
+  t->DeleteMoment(0);
+  EXPECT_EQ(LiveEvents(), 2);
+  EXPECT_EQ(Steps(t), (std::vector<int>{30}));
+  EXPECT_EQ(Code(t, 0), 12);
 }
 
 TEST_F(TimeLines, RegistryAddDeleteAndNames) {
@@ -174,19 +211,19 @@ TEST_F(TimeLines, RegistryAddDeleteAndNames) {
   EXPECT_STREQ(TimeLine_Name(1), "tl_boss");
   EXPECT_STREQ(TimeLine_Name(2), "__newtimeline3");
   EXPECT_EQ(TimeLine_Find("tl_intro"), -1);
-  EXPECT_EQ(g_live.size(), 1u);  // the deleted timeline's events went with it
+  EXPECT_EQ(LiveEvents(), 1);  // the deleted timeline's events went with it
   EXPECT_TRUE(TimeLine_Delete(2));
   EXPECT_STREQ(TimeLine_Name(2), "<undefined>");
 }
 
 TEST_F(TimeLines, RunningAMomentCallsItsEventOrScript) {
   ASSERT_TRUE(Load(TwoTimelines()));
-  TimeLine_Data(0)->MakeMomentScript(5, 42);
+  TimeLine_Data(0)->MakeMomentScript(5, 9);
   for (int moment : {0, 1, 2}) EXPECT_TRUE(TimeLine_RunMoment(0, moment, nullptr, nullptr));
   EXPECT_FALSE(TimeLine_RunMoment(0, 3, nullptr, nullptr));
   EXPECT_FALSE(TimeLine_RunMoment(1, 0, nullptr, nullptr));
   EXPECT_FALSE(TimeLine_RunMoment(-1, 0, nullptr, nullptr));
-  EXPECT_EQ(g_ran, (std::vector<std::string>{"code 10", "script 42", "code 12"}));
+  EXPECT_EQ(g_ran, (std::vector<std::string>{"code 10", "script 9", "code 12"}));
 }
 
 TEST_F(TimeLines, DamagedChunksFailAndKeepTheRegistry) {
@@ -216,29 +253,26 @@ TEST_F(TimeLines, DamagedChunksFailAndKeepTheRegistry) {
   }
 }
 
-// By default a moment's event comes from the event model: read from its
-// record with the code entry its action names (no compiled function is
-// bound here, so running it does nothing). With the seam emptied, moments
-// exist without events.
-TEST(TimeLinesWithoutEvents, MomentsExistWithoutCode) {
-  DataFileWriter w;
-  WriteTimelines(w, {{false, "plain", {{1, 3}, {4, 5}}}});
-  std::vector<uint8_t> image = w.Finish();
-  TimeLine_Register();
-  for (bool seam : {true, false}) {
-    SCOPED_TRACE(seam ? "the event model" : "no seam");
-    if (!seam) g_TimeLineHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    ASSERT_TRUE(LoadGameData(image.data(), static_cast<int64_t>(image.size())));
+// Without compiled code a moment's event is read from its record but holds
+// no code: the moment runs and compiles without running anything. With it,
+// the event runs the row of the code entry its action names.
+TEST_F(TimeLines, MomentsExistWithoutCode) {
+  for (bool compiled : {true, false}) {
+    SCOPED_TRACE(compiled ? "compiled code" : "no code");
+    g_fQXC = compiled;
+    g_ran.clear();
+    ASSERT_TRUE(Load({{false, "plain", {{1, 3}, {4, 5}}}}));
     ASSERT_EQ(TimeLine_Data(0)->GetCount(), 2);
     const CEvent* event = TimeLine_Event(TimeLine_Data(0)->GetEvent(0));
-    EXPECT_EQ(event != nullptr, seam);
-    if (event && event->m_pCode) EXPECT_EQ(event->m_pCode->m_CodeIndex, 3);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->HasCode(), compiled);
+    EXPECT_EQ(Code(TimeLine_Data(0), 0), compiled ? 3 : -1);
     EXPECT_TRUE(TimeLine_RunMoment(0, 0, nullptr, nullptr));
     EXPECT_TRUE(TimeLine_Prepare());
+    EXPECT_EQ(g_ran, compiled ? std::vector<std::string>{"code 3"} : std::vector<std::string>{});
+    EXPECT_EQ(g_EventNesting, 0);
     FINALIZE_Timeline_Main();
   }
-  g_TimeLineHooks = TimeLineHooks{};
-  ChunkDispatch_Clear();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/sandbox_fixture.h"
+#include "tests/support/achievement_sandbox.h"
 
 namespace {
 
@@ -28,30 +28,10 @@ std::string TwoRecords() {
   return bytes;
 }
 
-// The fake service: records each post; the test answers.
-std::vector<std::string> g_posts;
-void FakeAchievement(int32_t type, const char* name, float value) {
-  g_posts.push_back(std::to_string(type) + ":" + name + ":" + std::to_string(value));
-}
-void FakeScore(int32_t type, const char* name, int32_t value) {
-  g_posts.push_back(std::to_string(type) + ":" + name + ":" + std::to_string(value));
-}
+using achievement_test::g_posts;
 
-class AchievementCache : public Sandbox {
+class AchievementCache : public achievement_test::AchievementSandbox {
  protected:
-  void SetUp() override {
-    Sandbox::SetUp();
-    std::filesystem::create_directories(save);
-    AchievementCache_Forget();
-    g_posts.clear();
-    g_AchievementServiceHooks = {FakeAchievement, FakeScore};
-  }
-  void TearDown() override {
-    AchievementCache_Forget();
-    g_AchievementServiceHooks = {};
-    Sandbox::TearDown();
-  }
-  std::string File() const { return save + kAchievementCacheFile; }
   static void Steps(int n) {
     for (int i = 0; i < n; ++i) UpdateAchievementCache();
   }

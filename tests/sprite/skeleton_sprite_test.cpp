@@ -269,8 +269,13 @@ TEST_F(SkeletonSprite, CollisionTestsAgainstTheBoundingBox) {
       {"line beside", false, state.LineCollision(0, 30, 30, 1, 1, 0, 20, 40, 40, 40)},
       {"rectangle around", true, state.RectangleCollision(0, 30, 30, 1, 1, 0, 20, 20, 40, 40)},
       {"rectangle apart", false, state.RectangleCollision(0, 30, 30, 1, 1, 0, 40, 40, 50, 50)},
+      // No edges cross when one shape lies wholly inside the other.
+      {"rectangle inside the box", true, state.RectangleCollision(0, 30, 30, 1, 1, 0, 29, 29, 31, 31)},
+      {"box inside the rectangle", true, state.RectangleCollision(0, 30, 30, 1, 1, 0, 0, 25, 35, 100)},
       {"skeletons overlapping", true, state.SkeletonCollision(0, 30, 30, 1, 1, 0, &other, 0, 36, 30, 1, 1, 0)},
       {"skeletons apart", false, state.SkeletonCollision(0, 30, 30, 1, 1, 0, &other, 0, 50, 30, 1, 1, 0)},
+      {"skeleton inside the other", true, state.SkeletonCollision(0, 30, 30, 1, 1, 0, &other, 0, 30, 30, 0.5f, 0.5f, 0)},
+      {"skeleton around the other", true, state.SkeletonCollision(0, 30, 30, 0.5f, 0.5f, 0, &other, 0, 30, 30, 1, 1, 0)},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   const tagQXRECT near{28, 28, 40, 40}, far{50, 50, 60, 60};
