@@ -305,6 +305,32 @@ TEST_F(ScriptObjects, AValueCallMakesTheArgumentsObjectTheCalleeAsksFor) {
   g_fJSGarbageCollection = false;
 }
 
+// The same value call with 4-byte items beneath it (its arguments move to a
+// 16-byte boundary) in both loops: the callee adds "length" and arguments[0].
+TEST_F(ScriptObjects, AValueCallsArgumentsObjectReadsTheSameOverNarrowItemsInBothLoops) {
+  g_fJSGarbageCollection = true;
+  CCode* callee = Code("push.s 4\nconv.s.v\npush.v local.100000\npush.v container.100000\n"
+                       "push.d 0\nconv.d.v\npush.v local.100000\npush.v container.100000\nadd.v.v\nret.v\n",
+                       "gml_args_sum", 4, 1);
+  Scripts({callee});
+  CScriptRef* function = Native(nullptr);
+  function->m_callCpp = nullptr;
+  function->m_callScript = Script_Data(0);
+  JS_SetupFunctionObject(function, 3);
+  Put(self, 1, Obj(function));
+  vm_test::SilentDebugger silent;
+  for (VMDebugger* debugger : {static_cast<VMDebugger*>(nullptr), static_cast<VMDebugger*>(&silent)}) {
+    VM_SetDebugger(debugger);
+    for (const char* beneath : {"", "pushi 1\n", "pushi 1\npushi 1\npushi 1\n"}) {
+      CCode* caller = Code(std::string(beneath) + "push.d 5\nconv.d.v\npush.v\npush.v self.100001\ncallv 1\nret.v\n");
+      EXPECT_DOUBLE_EQ(Number(caller), 8.0) << (debugger ? "debug" : "release") << " loop over " << beneath;
+      EXPECT_EQ(VM_LastError(), std::string());
+    }
+  }
+  VM_SetDebugger(nullptr);
+  g_fJSGarbageCollection = false;
+}
+
 void Seven(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(&result, 7); }
 
 TEST_F(ScriptObjects, ScriptOperatorFormsConvertObjectsAndTextsAsTheLanguageDoes) {
