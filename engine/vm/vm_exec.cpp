@@ -115,7 +115,8 @@ void TakeTables(VMExec* exec) { VM_TakeTables(exec); }
 void FreeLocals(QXObjectBase* locals) { VM_FreeLocals(locals); }
 
 // Locals objects of ended calls, kept for the next calls while no collector
-// runs: their cells are released and unset, nothing else of them changed.
+// runs: their cells up to their count are released and unset, nothing else
+// of them changed (a reuse unsets only the cells past that count).
 constexpr size_t kLocalsPool = 64;
 const char kLocalsClass[] = "Locals";
 QXObjectBase* s_localsPool[kLocalsPool];
@@ -144,8 +145,8 @@ QXObjectBase* VM_NewLocals(int count) {
       if (o->m_capacity < count) continue;
       for (size_t k = i + 1; k < s_localsPooled; ++k) s_localsPool[k - 1] = s_localsPool[k];
       --s_localsPooled;
+      for (int k = o->m_numVars; k < count; ++k) RValue_SetUnset(&o->m_yyvars[k]);
       o->m_numVars = count;
-      for (int k = 0; k < count; ++k) RValue_SetUnset(&o->m_yyvars[k]);
       return o;
     }
   }
@@ -766,6 +767,23 @@ f_POP_LOCAL: {
   VM_LOCAL_FORMS(MUL, OP_MUL)
   VM_LOCAL_FORMS(DIV, OP_DIV)
 #undef VM_LOCAL_FORMS
+// The number in a local pushed, then the LOCAL_ form after it (with its
+// store when it has one).
+#define VM_LOCAL_LOCAL_FORM(NAME)                                                    \
+  f_LOCAL_LOCAL_##NAME##_K:                                                          \
+  if (static_cast<uint32_t>(ip->a) >= cellCount ||                                   \
+      (cells[ip->a].kind & KIND_MASK) != VALUE_REAL)                                 \
+    goto f_PUSH_LOCAL;                                                               \
+  sp -= 16;                                                                          \
+  memcpy(sp, &cells[ip->a], 16);                                                     \
+  ++ip;                                                                              \
+  if (ip->form == VMF_LOCAL_##NAME##_K_POP) goto f_LOCAL_##NAME##_K_POP;             \
+  goto f_LOCAL_##NAME##_K;
+  VM_LOCAL_LOCAL_FORM(ADD)
+  VM_LOCAL_LOCAL_FORM(SUB)
+  VM_LOCAL_LOCAL_FORM(MUL)
+  VM_LOCAL_LOCAL_FORM(DIV)
+#undef VM_LOCAL_LOCAL_FORM
 #undef VM_LOCAL_AND_CONSTANT
 
 // The comparison's numbers: r on top, l beneath.
@@ -799,6 +817,19 @@ f_COMPARE_BF:
     goto f_CALL;                                                                          \
   truth = VM_CompareNumbers(ip->a, VM_Read<double>(sp + 16), VM_Read<double>(sp));        \
   sp += 32;
+// A number local compared with a number argument: l the local, r the argument.
+#define VM_COMPARE_LOCAL_ARG                                                              \
+  if (static_cast<uint32_t>(ip->a) >= cellCount || (cells[ip->a].kind & KIND_MASK) != VALUE_REAL || \
+      ip[1].a >= g_ArgumentCount || !Argument || (Argument[ip[1].a].kind & KIND_MASK) != VALUE_REAL)  \
+    goto f_PUSH_LOCAL;                                                                    \
+  truth = VM_CompareNumbers(ip[2].a, cells[ip->a].val, Argument[ip[1].a].val);
+f_LOCAL_ARG_COMPARE_BT:
+  VM_COMPARE_LOCAL_ARG
+  VM_BRANCH_ON(truth, 4)
+f_LOCAL_ARG_COMPARE_BF:
+  VM_COMPARE_LOCAL_ARG
+  VM_BRANCH_ON(!truth, 4)
+#undef VM_COMPARE_LOCAL_ARG
 f_COMPARE_VV_BT:
   VM_COMPARE_VALUES
   VM_BRANCH_ON(truth, 2)
