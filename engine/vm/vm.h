@@ -276,7 +276,14 @@ extern Breakpoint m_breakpoints[BREAKPOINT_RECORDS];
 uint8_t* PerformReturn(uint8_t* sp, VMExec* exec);
 uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXObjectBase* locals,
                       QXObjectBase* argumentsObject);
-void VM_TakeTables(VMExec* exec);
+// The frame's handler and index tables, code and size from its buffer.
+inline void VM_TakeTables(VMExec* exec) {
+  const VMBuffer* b = exec->buffer;
+  exec->instrs = static_cast<const VMInstr*>(b->m_pConvertedBuffer);
+  exec->index = static_cast<uint32_t*>(b->m_pJumpBuffer);
+  exec->code = b->m_pBuffer;
+  exec->codeSize = static_cast<uint32_t>(b->m_size);
+}
 uint8_t* DoBreak(uint32_t word, uint8_t unused, uint8_t* sp, const uint8_t* unusedPtr, VMExec* exec, bool stepBack);
 // Reports a script error of the run and ends the run.
 void VM_Fail(VMExec* exec, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -308,7 +315,10 @@ inline uint8_t* VM_FromDistance(const VMExec* exec, int32_t distance) {
 }
 // Makes sure bytes more fit below sp (moves the stack when not); answers the
 // moved stack pointer.
-uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int64_t bytes);
+uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp, int64_t bytes);
+inline uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int64_t bytes) {
+  return sp - exec->stackBlock >= bytes ? sp : VM_GrowStack(exec, sp, bytes);
+}
 // Releases the strings and values on the current frame's stack from sp up,
 // as the instruction at the frame's current offset found them (items that
 // instruction already took are below sp).

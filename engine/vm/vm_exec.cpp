@@ -102,13 +102,6 @@ void GiveBackBlock(uint8_t* block) {
 
 }  // namespace
 
-void VM_TakeTables(VMExec* exec) {
-  exec->instrs = static_cast<const VMInstr*>(exec->buffer->m_pConvertedBuffer);
-  exec->index = static_cast<uint32_t*>(exec->buffer->m_pJumpBuffer);
-  exec->code = exec->buffer->m_pBuffer;
-  exec->codeSize = static_cast<uint32_t>(exec->buffer->m_size);
-}
-
 namespace {
 void TakeTables(VMExec* exec) { VM_TakeTables(exec); }
 
@@ -178,13 +171,6 @@ VMExtensions* VM_Extensions() { return s_extensions; }
 void VM_SetDebugger(VMDebugger* debugger) { s_debugger = debugger; }
 VMDebugger* VM_Debugger() { return s_debugger; }
 
-void VM_ReleaseArguments(RValue* args, int n) {
-  for (int i = 0; i < n; ++i) {
-    FREE_RValue(&args[i]);
-    RValue_SetUndefined(&args[i]);
-  }
-}
-
 void VM_StopExec(VMExec* exec) {
   if (!exec) return;
   exec->stopped = true;
@@ -217,7 +203,7 @@ void VM_JumpTo(VMExec* exec, uint32_t offset) {
   exec->nextIndex = exec->index[offset / 4];
 }
 
-uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int64_t bytes) {
+uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp, int64_t bytes) {
   if (sp - exec->stackBlock >= bytes) return sp;
   int64_t used = exec->stackBlock + exec->stackSize - sp;
   int64_t size = exec->stackSize + 16384;
@@ -265,7 +251,7 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
   exec->record = r->recordPos == -1 ? nullptr : reinterpret_cast<VMFrameRecord*>(VM_FromDistance(exec, r->recordPos));
   TakeTables(exec);
   exec->nextIndex = exec->index[exec->pc / 4];
-  FreeTries(r);
+  if (r->tries) FreeTries(r);
   auto* args = reinterpret_cast<RValue*>(r + 1);
   int n = g_ArgumentCount;
   VM_ReleaseArguments(args, n);
