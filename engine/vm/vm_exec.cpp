@@ -691,6 +691,22 @@ f_POP_LOCAL: {
   VM_NEXT;
 }
 
+// A number result at sp taken by the scalar local store at ip: straight
+// into a cell that holds nothing to release, else through the store's form.
+#define VM_STORE_NUMBER(value)                                                  \
+  do {                                                                          \
+    const double stored = (value);                                              \
+    if (ip->t2 == VMT_VARIABLE && static_cast<uint32_t>(ip->a) < cellCount &&   \
+        !RValue_IsOwning(&cells[ip->a])) {                                      \
+      RValue_SetReal(&cells[ip->a], stored);                                    \
+      sp += 16;                                                                 \
+      ++ip;                                                                     \
+      VM_NEXT;                                                                  \
+    }                                                                           \
+    VM_WriteNumber(sp, stored);                                                 \
+    goto f_POP_LOCAL;                                                           \
+  } while (0)
+
 // The number value under the constant of the push before the instruction.
 #define VM_VALUE_UNDER_CONSTANT                                  \
   if ((VM_Read<uint32_t>(sp + 12) & KIND_MASK) != VALUE_REAL)    \
@@ -711,8 +727,14 @@ f_POP_LOCAL: {
   VM_TAKE_ARITH(op, VMT_VARIABLE, VMT_VARIABLE)           \
   VM_NEXT;                                                \
   f_##NAME##_VV_POP:                                      \
-  VM_TAKE_ARITH(op, VMT_VARIABLE, VMT_VARIABLE)           \
-  goto f_POP_LOCAL;                                       \
+  if ((VM_Read<uint32_t>(sp + 12) & KIND_MASK) != VALUE_REAL || \
+      (VM_Read<uint32_t>(sp + 28) & KIND_MASK) != VALUE_REAL)   \
+    goto f_##NAME##_VV;                                   \
+  l = VM_Read<double>(sp + 16);                           \
+  r = VM_Read<double>(sp);                                \
+  sp += 16;                                               \
+  ++ip;                                                   \
+  VM_STORE_NUMBER(VM_Arith(op, l, r));                    \
   f_##NAME##_K:                                           \
   VM_VALUE_UNDER_CONSTANT                                 \
   VM_WriteNumber(sp, VM_Arith(op, l, r));                 \
@@ -720,9 +742,8 @@ f_POP_LOCAL: {
   VM_NEXT;                                                \
   f_##NAME##_K_POP:                                       \
   VM_VALUE_UNDER_CONSTANT                                 \
-  VM_WriteNumber(sp, VM_Arith(op, l, r));                 \
   ip += 2;                                                \
-  goto f_POP_LOCAL;
+  VM_STORE_NUMBER(VM_Arith(op, l, r));
   VM_ARITH_FORMS(ADD, OP_ADD)
   VM_ARITH_FORMS(SUB, OP_SUB)
   VM_ARITH_FORMS(MUL, OP_MUL)
@@ -746,8 +767,7 @@ f_POP_LOCAL: {
   VM_NEXT;                                                                           \
   f_LOCAL_##NAME##_K_POP:                                                            \
   VM_LOCAL_AND_CONSTANT                                                              \
-  VM_WriteNumber(sp, VM_Arith(op, l, r));                                            \
-  goto f_POP_LOCAL;
+  VM_STORE_NUMBER(VM_Arith(op, l, r));
   VM_LOCAL_FORMS(ADD, OP_ADD)
   VM_LOCAL_FORMS(SUB, OP_SUB)
   VM_LOCAL_FORMS(MUL, OP_MUL)
@@ -771,6 +791,7 @@ f_POP_LOCAL: {
   VM_LOCAL_LOCAL_FORM(DIV)
 #undef VM_LOCAL_LOCAL_FORM
 #undef VM_LOCAL_AND_CONSTANT
+#undef VM_STORE_NUMBER
 
 // The comparison's numbers: r on top, l beneath.
 #define VM_COMPARE_OPERANDS                                                             \

@@ -129,6 +129,16 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
       {"push.v argument.0\npush.d 3\nmul.d.v\nret.v", 1, VMF_MUL_K},
       {"push.v argument.0\npush.d 0\ndiv.d.v\nret.v", 1, VMF_DIV_K},
       {"push.v argument.0\npush.d 3\nsub.d.v\npop.i.v local.100003\npush.v local.100003\nret.v", 1, VMF_SUB_K_POP},
+      // Fused stores over a cell holding the other value (a text among them).
+      {"push.v argument.1\npop.v.v local.100003\npush.v argument.0\npush.d 3\nsub.d.v\npop.i.v local.100003\n"
+       "push.v local.100003\nret.v",
+       3, VMF_SUB_K_POP},
+      {"push.v argument.1\npop.v.v local.100003\npush.v argument.0\npush.v argument.0\nadd.v.v\npop.i.v local.100003\n"
+       "push.v local.100003\nret.v",
+       4, VMF_ADD_VV_POP},
+      {"push.v argument.0\npop.v.v local.100001\npush.v argument.1\npop.v.v local.100002\npush.v local.100001\n"
+       "push.d 2\nmul.d.v\npop.i.v local.100002\npush.v local.100002\nret.v",
+       4, VMF_LOCAL_MUL_K_POP},
       {"push.v argument.0\npush.d 3\nconv.d.v\ndiv.v.v\nret.v", 3, VMF_DIV_VV},
       {"push.d 3\npush.v argument.0\nadd.v.d\nret.v", 2, VMF_ADD},
       {"push.d 3\npush.v argument.0\nset.v.d le\nconv.b.v\nret.v", 2, VMF_COMPARE},
