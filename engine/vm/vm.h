@@ -35,7 +35,8 @@ extern VMHandler g_instructions[32];
 // after the comparison; LOCAL_ forms take the local pushed before the
 // constant; LOCAL_LOCAL_ forms push a local before a LOCAL_ form, and
 // LOCAL_ARG_ forms compare a local with the argument pushed after it and
-// take the branch after the comparison. The instructions a form covers keep their own forms
+// take the branch after the comparison; ARG_ forms take the argument pushed
+// before the constant. The instructions a form covers keep their own forms
 // for jumps that land on them.
 #define VM_FORMS(X)                                                                                       \
   X(END)           /* past the last instruction */                                                       \
@@ -57,6 +58,8 @@ extern VMHandler g_instructions[32];
   X(LOCAL_ADD_K_POP) X(LOCAL_SUB_K_POP) X(LOCAL_MUL_K_POP) X(LOCAL_DIV_K_POP)                             \
   X(LOCAL_LOCAL_ADD_K) X(LOCAL_LOCAL_SUB_K) X(LOCAL_LOCAL_MUL_K) X(LOCAL_LOCAL_DIV_K) /* a local, then LOCAL_ */ \
   X(LOCAL_ARG_COMPARE_BT) X(LOCAL_ARG_COMPARE_BF) /* a: local, compared with the argument after it */     \
+  X(ARG_ADD_K) X(ARG_SUB_K) X(ARG_MUL_K) X(ARG_DIV_K) /* a: the argument pushed before the constant */     \
+  X(ARG_COMPARE_K_BT) X(ARG_COMPARE_K_BF)                                                                 \
   X(BRANCH) X(BRANCH_TRUE) X(BRANCH_FALSE)        /* a: target instruction */                             \
   X(RET_VALUE)                                    /* the return of a 16-byte value */
 enum VMForm : uint16_t {

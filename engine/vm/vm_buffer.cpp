@@ -542,6 +542,16 @@ void Fuse(VMInstr* in, uint32_t k, uint32_t count) {
     first.form = Family(third->form, VMF_LOCAL_LOCAL_ADD_K);
     return;
   }
+  // An argument, a constant and the arithmetic or the comparison and branch.
+  if (first.form == VMF_PUSH_ARG && next && next->form == VMF_PUSH8 && next->t1 == VMT_DOUBLE && after &&
+      after->t1 == VMT_DOUBLE && after->t2 == VMT_VARIABLE) {
+    if (Arith(after->form)) {
+      first.form = Family(after->form, VMF_ARG_ADD_K);
+    } else if (after->form == VMF_COMPARE && third && BranchOnTruth(third->form)) {
+      first.form = third->form == VMF_BRANCH_TRUE ? VMF_ARG_COMPARE_K_BT : VMF_ARG_COMPARE_K_BF;
+    }
+    return;
+  }
   if (first.form == VMF_PUSH_LOCAL && next && next->form == VMF_PUSH8 && next->t1 == VMT_DOUBLE && after &&
       Arith(after->form) && after->t1 == VMT_DOUBLE && after->t2 == VMT_VARIABLE) {
     bool store = third && third->form == VMF_POP_LOCAL;

@@ -159,9 +159,11 @@ void VM_FreeLocals(QXObjectBase* locals) {
     QXObjectBase::Free(locals);
     return;
   }
-  for (int k = 0; k < locals->m_numVars; ++k) {
-    FREE_RValue(&locals->m_yyvars[k]);
-    RValue_SetUnset(&locals->m_yyvars[k]);
+  RValue* cells = locals->m_yyvars;
+  for (int k = 0, n = locals->m_numVars; k < n; ++k) {
+    if (cells[k].kind == VALUE_UNSET && cells[k].flags == 0 && cells[k].v64 == 0) continue;  // never written
+    FREE_RValue(&cells[k]);
+    RValue_SetUnset(&cells[k]);
   }
   s_localsPool[s_localsPooled++] = locals;
 }
@@ -790,6 +792,25 @@ f_POP_LOCAL: {
   VM_LOCAL_LOCAL_FORM(MUL)
   VM_LOCAL_LOCAL_FORM(DIV)
 #undef VM_LOCAL_LOCAL_FORM
+// The number in the argument pushed before the constant of the push after it.
+#define VM_ARG_AND_CONSTANT                                                          \
+  if (ip->a >= g_ArgumentCount || !Argument ||                                       \
+      (Argument[ip->a].kind & KIND_MASK) != VALUE_REAL)                              \
+    goto f_PUSH_ARG;                                                                 \
+  l = Argument[ip->a].val;                                                           \
+  r = VM_Read<double>(code + ip[1].at + 4);
+#define VM_ARG_FORM(NAME, op)                                                        \
+  f_ARG_##NAME##_K:                                                                  \
+  VM_ARG_AND_CONSTANT                                                                \
+  sp -= 16;                                                                          \
+  VM_WriteNumber(sp, VM_Arith(op, l, r));                                            \
+  ip += 3;                                                                           \
+  VM_NEXT;
+  VM_ARG_FORM(ADD, OP_ADD)
+  VM_ARG_FORM(SUB, OP_SUB)
+  VM_ARG_FORM(MUL, OP_MUL)
+  VM_ARG_FORM(DIV, OP_DIV)
+#undef VM_ARG_FORM
 #undef VM_LOCAL_AND_CONSTANT
 #undef VM_STORE_NUMBER
 
@@ -860,6 +881,13 @@ f_COMPARE_K_BF:
   sp += 16;
   VM_BRANCH_ON(!VM_CompareNumbers(ip[1].a, l, r), 3)
 #undef VM_VALUE_UNDER_CONSTANT
+f_ARG_COMPARE_K_BT:
+  VM_ARG_AND_CONSTANT
+  VM_BRANCH_ON(VM_CompareNumbers(ip[2].a, l, r), 4)
+f_ARG_COMPARE_K_BF:
+  VM_ARG_AND_CONSTANT
+  VM_BRANCH_ON(!VM_CompareNumbers(ip[2].a, l, r), 4)
+#undef VM_ARG_AND_CONSTANT
 
 f_BRANCH:
   ip = instrs + ip->a;

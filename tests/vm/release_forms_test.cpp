@@ -180,6 +180,17 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
       {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.v argument.3\nset.v.v eq\nbt yes\n"
        "push.d 0\nconv.d.v\nret.v\nyes: push.d 1\nconv.d.v\nret.v",
        2, VMF_LOCAL_ARG_COMPARE_BT},
+      // An argument before a constant, one of them an argument the run was
+      // not given.
+      {"push.v argument.0\npush.d 3\nsub.d.v\nret.v", 0, VMF_ARG_SUB_K},
+      {"push.v argument.1\npush.d 0\ndiv.d.v\nret.v", 0, VMF_ARG_DIV_K},
+      {"push.v argument.3\npush.d 1\nadd.d.v\nret.v", 0, VMF_ARG_ADD_K},
+      {"push.v argument.0\npush.d 2.5\nset.d.v lt\nbf no\npush.d 1\nconv.d.v\nret.v\n"
+       "no: push.d 0\nconv.d.v\nret.v",
+       0, VMF_ARG_COMPARE_K_BF},
+      {"push.v argument.1\npush.d 2.5\nset.d.v eq\nbt yes\npush.d 0\nconv.d.v\nret.v\n"
+       "yes: push.d 1\nconv.d.v\nret.v",
+       0, VMF_ARG_COMPARE_K_BT},
       {"push.v argument.0\npush.d 2.5\nset.d.v ne\nconv.b.v\nret.v", 1, VMF_COMPARE_K},
       {"push.v argument.0\npush.d 2.5\nset.d.v gt\nbt yes\npush.d 0\nconv.d.v\nret.v\n"
        "yes: push.d 1\nconv.d.v\nret.v",
