@@ -14,6 +14,7 @@
 #include "engine/script/js_array.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_exception.h"
+#include "engine/script/js_function.h"
 #include "engine/script/js_object.h"
 
 const char* (*g_pfnJSSlotName)(QXObjectBase* object, int slot) = JS_DefaultSlotName;
@@ -39,10 +40,10 @@ void MakeName(RValue* out, const char* text) {
   QXCreateString(out, text);
 }
 
-// The element store of an arguments object (slot 1), else null.
+// The element store of an arguments object, else null.
 QXObjectBase* ElementStoreOf(QXObjectBase* object) {
   if (!object->m_className || strcmp(object->m_className, "Arguments") != 0) return nullptr;
-  const RValue* cell = object->PeekSlotRef(1);
+  const RValue* cell = object->PeekSlotRef(JS_ARGUMENTS_STORE_SLOT);
   return cell && RValue_Kind(cell) == VALUE_OBJECT ? cell->pObj : nullptr;
 }
 

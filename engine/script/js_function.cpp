@@ -198,7 +198,7 @@ void CreateArgumentsObject(RValue* out, QXObjectBase* callee, int argc, RValue* 
   int count = argc > length ? argc : length;
   QXObjectBase* store = QXObjectBase::Alloc(static_cast<unsigned>(count), static_cast<int>(VALUE_UNDEFINED), false);
   RValue storeValue = ObjectValue(store);
-  StoreSlot(o, 1, &storeValue, 0);
+  StoreSlot(o, JS_ARGUMENTS_STORE_SLOT, &storeValue, 0);
   for (int i = argc; i-- > 0;) StoreSlot(store, i, &args[i], JS_ATTR_ALL);
   if (!strict && callee) {
     RValue c = ObjectValue(callee), d;
@@ -210,7 +210,7 @@ void CreateArgumentsObject(RValue* out, QXObjectBase* callee, int argc, RValue* 
 
 namespace {
 QXObjectBase* ElementStore(QXObjectBase* arguments) {
-  const RValue* cell = arguments->PeekSlotRef(1);
+  const RValue* cell = arguments->PeekSlotRef(JS_ARGUMENTS_STORE_SLOT);
   return cell && HoldsObject(cell) ? cell->pObj : nullptr;
 }
 }  // namespace

@@ -16,6 +16,10 @@ int Call_RValue(QXObjectBase* self, RValue* result, RValue* function, int argc, 
 // 2 when an exception is unwinding after the call, else 0.
 int Call_ScriptRef(QXObjectBase* self, RValue* result, CScriptRef* function, int argc, RValue* args);
 void CreateArgumentsObject(RValue* out, QXObjectBase* callee, int argc, RValue* args, bool strict);
+// The slot holding an arguments object's element store: below every slot a
+// name can have (names take slots from 0 up, in the order they are first
+// met), so neither "length", "callee" nor a member a script adds shares it.
+constexpr int JS_ARGUMENTS_STORE_SLOT = -3;
 void JS_Argument_Get(QXObjectBase* arguments, RValue* out, const char* name);
 void JS_Argument_Put(QXObjectBase* arguments, RValue* descriptor, const char* name);
 // 0 false, 1 true, 2 the function has no prototype object.

@@ -33,7 +33,10 @@ extern VMHandler g_instructions[32];
 // constant of the push before the instruction; _POP forms store their result
 // with the scalar local store after them; _BT and _BF forms take the branch
 // after the comparison; LOCAL_ forms take the local pushed before the
-// constant. The instructions a form covers keep their own forms
+// constant; LOCAL_LOCAL_ forms push a local before a LOCAL_ form, and
+// LOCAL_ARG_ forms compare a local with the argument pushed after it and
+// take the branch after the comparison; ARG_ forms take the argument pushed
+// before the constant. The instructions a form covers keep their own forms
 // for jumps that land on them.
 #define VM_FORMS(X)                                                                                       \
   X(END)           /* past the last instruction */                                                       \
@@ -53,6 +56,10 @@ extern VMHandler g_instructions[32];
   X(COMPARE_VV_BT) X(COMPARE_VV_BF)               /* two number values */                                 \
   X(LOCAL_ADD_K) X(LOCAL_SUB_K) X(LOCAL_MUL_K) X(LOCAL_DIV_K) /* a: the local pushed before the constant */ \
   X(LOCAL_ADD_K_POP) X(LOCAL_SUB_K_POP) X(LOCAL_MUL_K_POP) X(LOCAL_DIV_K_POP)                             \
+  X(LOCAL_LOCAL_ADD_K) X(LOCAL_LOCAL_SUB_K) X(LOCAL_LOCAL_MUL_K) X(LOCAL_LOCAL_DIV_K) /* a local, then LOCAL_ */ \
+  X(LOCAL_ARG_COMPARE_BT) X(LOCAL_ARG_COMPARE_BF) /* a: local, compared with the argument after it */     \
+  X(ARG_ADD_K) X(ARG_SUB_K) X(ARG_MUL_K) X(ARG_DIV_K) /* a: the argument pushed before the constant */     \
+  X(ARG_COMPARE_K_BT) X(ARG_COMPARE_K_BF)                                                                 \
   X(BRANCH) X(BRANCH_TRUE) X(BRANCH_FALSE)        /* a: target instruction */                             \
   X(RET_VALUE)                                    /* the return of a 16-byte value */
 enum VMForm : uint16_t {
@@ -272,7 +279,14 @@ extern Breakpoint m_breakpoints[BREAKPOINT_RECORDS];
 uint8_t* PerformReturn(uint8_t* sp, VMExec* exec);
 uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXObjectBase* locals,
                       QXObjectBase* argumentsObject);
-void VM_TakeTables(VMExec* exec);
+// The frame's handler and index tables, code and size from its buffer.
+inline void VM_TakeTables(VMExec* exec) {
+  const VMBuffer* b = exec->buffer;
+  exec->instrs = static_cast<const VMInstr*>(b->m_pConvertedBuffer);
+  exec->index = static_cast<uint32_t*>(b->m_pJumpBuffer);
+  exec->code = b->m_pBuffer;
+  exec->codeSize = static_cast<uint32_t>(b->m_size);
+}
 uint8_t* DoBreak(uint32_t word, uint8_t unused, uint8_t* sp, const uint8_t* unusedPtr, VMExec* exec, bool stepBack);
 // Reports a script error of the run and ends the run.
 void VM_Fail(VMExec* exec, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -304,7 +318,10 @@ inline uint8_t* VM_FromDistance(const VMExec* exec, int32_t distance) {
 }
 // Makes sure bytes more fit below sp (moves the stack when not); answers the
 // moved stack pointer.
-uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int64_t bytes);
+uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp, int64_t bytes);
+inline uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int64_t bytes) {
+  return sp - exec->stackBlock >= bytes ? sp : VM_GrowStack(exec, sp, bytes);
+}
 // Releases the strings and values on the current frame's stack from sp up,
 // as the instruction at the frame's current offset found them (items that
 // instruction already took are below sp).

@@ -529,6 +529,29 @@ void Fuse(VMInstr* in, uint32_t k, uint32_t count) {
   const VMInstr* after = k + 2 < count ? &in[k + 2] : nullptr;
   const VMInstr* third = k + 3 < count ? &in[k + 3] : nullptr;
   const bool valueUnderConstant = next && next->t1 == VMT_DOUBLE && next->t2 == VMT_VARIABLE;
+  // A local and the argument compared, and the branch on the comparison.
+  if (first.form == VMF_PUSH_LOCAL && next && next->form == VMF_PUSH_ARG && after && after->form == VMF_COMPARE &&
+      after->t1 == VMT_VARIABLE && after->t2 == VMT_VARIABLE && third && BranchOnTruth(third->form)) {
+    first.form = third->form == VMF_BRANCH_TRUE ? VMF_LOCAL_ARG_COMPARE_BT : VMF_LOCAL_ARG_COMPARE_BF;
+    return;
+  }
+  // A local pushed before a local and a constant of the LOCAL_ forms.
+  if (first.form == VMF_PUSH_LOCAL && next && next->form == VMF_PUSH_LOCAL && after && after->form == VMF_PUSH8 &&
+      after->t1 == VMT_DOUBLE && third && Arith(third->form) && third->t1 == VMT_DOUBLE &&
+      third->t2 == VMT_VARIABLE) {
+    first.form = Family(third->form, VMF_LOCAL_LOCAL_ADD_K);
+    return;
+  }
+  // An argument, a constant and the arithmetic or the comparison and branch.
+  if (first.form == VMF_PUSH_ARG && next && next->form == VMF_PUSH8 && next->t1 == VMT_DOUBLE && after &&
+      after->t1 == VMT_DOUBLE && after->t2 == VMT_VARIABLE) {
+    if (Arith(after->form)) {
+      first.form = Family(after->form, VMF_ARG_ADD_K);
+    } else if (after->form == VMF_COMPARE && third && BranchOnTruth(third->form)) {
+      first.form = third->form == VMF_BRANCH_TRUE ? VMF_ARG_COMPARE_K_BT : VMF_ARG_COMPARE_K_BF;
+    }
+    return;
+  }
   if (first.form == VMF_PUSH_LOCAL && next && next->form == VMF_PUSH8 && next->t1 == VMT_DOUBLE && after &&
       Arith(after->form) && after->t1 == VMT_DOUBLE && after->t2 == VMT_VARIABLE) {
     bool store = third && third->form == VMF_POP_LOCAL;

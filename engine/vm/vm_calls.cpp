@@ -37,7 +37,6 @@ uint8_t* ReplaceArguments(uint8_t* sp, int n, RValue* result) { return ReplaceAr
 
 }  // namespace
 
-void VM_TakeTables(VMExec* exec);
 
 VM_HANDLER(DoCallLibrary) {
   const int n = static_cast<int>(word & 0xFFFF);

@@ -102,20 +102,14 @@ void GiveBackBlock(uint8_t* block) {
 
 }  // namespace
 
-void VM_TakeTables(VMExec* exec) {
-  exec->instrs = static_cast<const VMInstr*>(exec->buffer->m_pConvertedBuffer);
-  exec->index = static_cast<uint32_t*>(exec->buffer->m_pJumpBuffer);
-  exec->code = exec->buffer->m_pBuffer;
-  exec->codeSize = static_cast<uint32_t>(exec->buffer->m_size);
-}
-
 namespace {
 void TakeTables(VMExec* exec) { VM_TakeTables(exec); }
 
 void FreeLocals(QXObjectBase* locals) { VM_FreeLocals(locals); }
 
 // Locals objects of ended calls, kept for the next calls while no collector
-// runs: their cells are released and unset, nothing else of them changed.
+// runs: their cells up to their count are released and unset, nothing else
+// of them changed (a reuse unsets only the cells past that count).
 constexpr size_t kLocalsPool = 64;
 const char kLocalsClass[] = "Locals";
 QXObjectBase* s_localsPool[kLocalsPool];
@@ -144,8 +138,8 @@ QXObjectBase* VM_NewLocals(int count) {
       if (o->m_capacity < count) continue;
       for (size_t k = i + 1; k < s_localsPooled; ++k) s_localsPool[k - 1] = s_localsPool[k];
       --s_localsPooled;
+      for (int k = o->m_numVars; k < count; ++k) RValue_SetUnset(&o->m_yyvars[k]);
       o->m_numVars = count;
-      for (int k = 0; k < count; ++k) RValue_SetUnset(&o->m_yyvars[k]);
       return o;
     }
   }
@@ -165,9 +159,11 @@ void VM_FreeLocals(QXObjectBase* locals) {
     QXObjectBase::Free(locals);
     return;
   }
-  for (int k = 0; k < locals->m_numVars; ++k) {
-    FREE_RValue(&locals->m_yyvars[k]);
-    RValue_SetUnset(&locals->m_yyvars[k]);
+  RValue* cells = locals->m_yyvars;
+  for (int k = 0, n = locals->m_numVars; k < n; ++k) {
+    if (cells[k].kind == VALUE_UNSET && cells[k].flags == 0 && cells[k].v64 == 0) continue;  // never written
+    FREE_RValue(&cells[k]);
+    RValue_SetUnset(&cells[k]);
   }
   s_localsPool[s_localsPooled++] = locals;
 }
@@ -176,13 +172,6 @@ void VM_SetExtensions(VMExtensions* extensions) { s_extensions = extensions; }
 VMExtensions* VM_Extensions() { return s_extensions; }
 void VM_SetDebugger(VMDebugger* debugger) { s_debugger = debugger; }
 VMDebugger* VM_Debugger() { return s_debugger; }
-
-void VM_ReleaseArguments(RValue* args, int n) {
-  for (int i = 0; i < n; ++i) {
-    FREE_RValue(&args[i]);
-    RValue_SetUndefined(&args[i]);
-  }
-}
 
 void VM_StopExec(VMExec* exec) {
   if (!exec) return;
@@ -216,7 +205,7 @@ void VM_JumpTo(VMExec* exec, uint32_t offset) {
   exec->nextIndex = exec->index[offset / 4];
 }
 
-uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int64_t bytes) {
+uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp, int64_t bytes) {
   if (sp - exec->stackBlock >= bytes) return sp;
   int64_t used = exec->stackBlock + exec->stackSize - sp;
   int64_t size = exec->stackSize + 16384;
@@ -264,7 +253,7 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
   exec->record = r->recordPos == -1 ? nullptr : reinterpret_cast<VMFrameRecord*>(VM_FromDistance(exec, r->recordPos));
   TakeTables(exec);
   exec->nextIndex = exec->index[exec->pc / 4];
-  FreeTries(r);
+  if (r->tries) FreeTries(r);
   auto* args = reinterpret_cast<RValue*>(r + 1);
   int n = g_ArgumentCount;
   VM_ReleaseArguments(args, n);
@@ -704,6 +693,22 @@ f_POP_LOCAL: {
   VM_NEXT;
 }
 
+// A number result at sp taken by the scalar local store at ip: straight
+// into a cell that holds nothing to release, else through the store's form.
+#define VM_STORE_NUMBER(value)                                                  \
+  do {                                                                          \
+    const double stored = (value);                                              \
+    if (ip->t2 == VMT_VARIABLE && static_cast<uint32_t>(ip->a) < cellCount &&   \
+        !RValue_IsOwning(&cells[ip->a])) {                                      \
+      RValue_SetReal(&cells[ip->a], stored);                                    \
+      sp += 16;                                                                 \
+      ++ip;                                                                     \
+      VM_NEXT;                                                                  \
+    }                                                                           \
+    VM_WriteNumber(sp, stored);                                                 \
+    goto f_POP_LOCAL;                                                           \
+  } while (0)
+
 // The number value under the constant of the push before the instruction.
 #define VM_VALUE_UNDER_CONSTANT                                  \
   if ((VM_Read<uint32_t>(sp + 12) & KIND_MASK) != VALUE_REAL)    \
@@ -724,8 +729,14 @@ f_POP_LOCAL: {
   VM_TAKE_ARITH(op, VMT_VARIABLE, VMT_VARIABLE)           \
   VM_NEXT;                                                \
   f_##NAME##_VV_POP:                                      \
-  VM_TAKE_ARITH(op, VMT_VARIABLE, VMT_VARIABLE)           \
-  goto f_POP_LOCAL;                                       \
+  if ((VM_Read<uint32_t>(sp + 12) & KIND_MASK) != VALUE_REAL || \
+      (VM_Read<uint32_t>(sp + 28) & KIND_MASK) != VALUE_REAL)   \
+    goto f_##NAME##_VV;                                   \
+  l = VM_Read<double>(sp + 16);                           \
+  r = VM_Read<double>(sp);                                \
+  sp += 16;                                               \
+  ++ip;                                                   \
+  VM_STORE_NUMBER(VM_Arith(op, l, r));                    \
   f_##NAME##_K:                                           \
   VM_VALUE_UNDER_CONSTANT                                 \
   VM_WriteNumber(sp, VM_Arith(op, l, r));                 \
@@ -733,9 +744,8 @@ f_POP_LOCAL: {
   VM_NEXT;                                                \
   f_##NAME##_K_POP:                                       \
   VM_VALUE_UNDER_CONSTANT                                 \
-  VM_WriteNumber(sp, VM_Arith(op, l, r));                 \
   ip += 2;                                                \
-  goto f_POP_LOCAL;
+  VM_STORE_NUMBER(VM_Arith(op, l, r));
   VM_ARITH_FORMS(ADD, OP_ADD)
   VM_ARITH_FORMS(SUB, OP_SUB)
   VM_ARITH_FORMS(MUL, OP_MUL)
@@ -759,14 +769,50 @@ f_POP_LOCAL: {
   VM_NEXT;                                                                           \
   f_LOCAL_##NAME##_K_POP:                                                            \
   VM_LOCAL_AND_CONSTANT                                                              \
-  VM_WriteNumber(sp, VM_Arith(op, l, r));                                            \
-  goto f_POP_LOCAL;
+  VM_STORE_NUMBER(VM_Arith(op, l, r));
   VM_LOCAL_FORMS(ADD, OP_ADD)
   VM_LOCAL_FORMS(SUB, OP_SUB)
   VM_LOCAL_FORMS(MUL, OP_MUL)
   VM_LOCAL_FORMS(DIV, OP_DIV)
 #undef VM_LOCAL_FORMS
+// The number in a local pushed, then the LOCAL_ form after it (with its
+// store when it has one).
+#define VM_LOCAL_LOCAL_FORM(NAME)                                                    \
+  f_LOCAL_LOCAL_##NAME##_K:                                                          \
+  if (static_cast<uint32_t>(ip->a) >= cellCount ||                                   \
+      (cells[ip->a].kind & KIND_MASK) != VALUE_REAL)                                 \
+    goto f_PUSH_LOCAL;                                                               \
+  sp -= 16;                                                                          \
+  memcpy(sp, &cells[ip->a], 16);                                                     \
+  ++ip;                                                                              \
+  if (ip->form == VMF_LOCAL_##NAME##_K_POP) goto f_LOCAL_##NAME##_K_POP;             \
+  goto f_LOCAL_##NAME##_K;
+  VM_LOCAL_LOCAL_FORM(ADD)
+  VM_LOCAL_LOCAL_FORM(SUB)
+  VM_LOCAL_LOCAL_FORM(MUL)
+  VM_LOCAL_LOCAL_FORM(DIV)
+#undef VM_LOCAL_LOCAL_FORM
+// The number in the argument pushed before the constant of the push after it.
+#define VM_ARG_AND_CONSTANT                                                          \
+  if (ip->a >= g_ArgumentCount || !Argument ||                                       \
+      (Argument[ip->a].kind & KIND_MASK) != VALUE_REAL)                              \
+    goto f_PUSH_ARG;                                                                 \
+  l = Argument[ip->a].val;                                                           \
+  r = VM_Read<double>(code + ip[1].at + 4);
+#define VM_ARG_FORM(NAME, op)                                                        \
+  f_ARG_##NAME##_K:                                                                  \
+  VM_ARG_AND_CONSTANT                                                                \
+  sp -= 16;                                                                          \
+  VM_WriteNumber(sp, VM_Arith(op, l, r));                                            \
+  ip += 3;                                                                           \
+  VM_NEXT;
+  VM_ARG_FORM(ADD, OP_ADD)
+  VM_ARG_FORM(SUB, OP_SUB)
+  VM_ARG_FORM(MUL, OP_MUL)
+  VM_ARG_FORM(DIV, OP_DIV)
+#undef VM_ARG_FORM
 #undef VM_LOCAL_AND_CONSTANT
+#undef VM_STORE_NUMBER
 
 // The comparison's numbers: r on top, l beneath.
 #define VM_COMPARE_OPERANDS                                                             \
@@ -799,6 +845,19 @@ f_COMPARE_BF:
     goto f_CALL;                                                                          \
   truth = VM_CompareNumbers(ip->a, VM_Read<double>(sp + 16), VM_Read<double>(sp));        \
   sp += 32;
+// A number local compared with a number argument: l the local, r the argument.
+#define VM_COMPARE_LOCAL_ARG                                                              \
+  if (static_cast<uint32_t>(ip->a) >= cellCount || (cells[ip->a].kind & KIND_MASK) != VALUE_REAL || \
+      ip[1].a >= g_ArgumentCount || !Argument || (Argument[ip[1].a].kind & KIND_MASK) != VALUE_REAL)  \
+    goto f_PUSH_LOCAL;                                                                    \
+  truth = VM_CompareNumbers(ip[2].a, cells[ip->a].val, Argument[ip[1].a].val);
+f_LOCAL_ARG_COMPARE_BT:
+  VM_COMPARE_LOCAL_ARG
+  VM_BRANCH_ON(truth, 4)
+f_LOCAL_ARG_COMPARE_BF:
+  VM_COMPARE_LOCAL_ARG
+  VM_BRANCH_ON(!truth, 4)
+#undef VM_COMPARE_LOCAL_ARG
 f_COMPARE_VV_BT:
   VM_COMPARE_VALUES
   VM_BRANCH_ON(truth, 2)
@@ -822,6 +881,13 @@ f_COMPARE_K_BF:
   sp += 16;
   VM_BRANCH_ON(!VM_CompareNumbers(ip[1].a, l, r), 3)
 #undef VM_VALUE_UNDER_CONSTANT
+f_ARG_COMPARE_K_BT:
+  VM_ARG_AND_CONSTANT
+  VM_BRANCH_ON(VM_CompareNumbers(ip[2].a, l, r), 4)
+f_ARG_COMPARE_K_BF:
+  VM_ARG_AND_CONSTANT
+  VM_BRANCH_ON(!VM_CompareNumbers(ip[2].a, l, r), 4)
+#undef VM_ARG_AND_CONSTANT
 
 f_BRANCH:
   ip = instrs + ip->a;

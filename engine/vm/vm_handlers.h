@@ -108,7 +108,12 @@ inline void VM_UnalignArguments(uint8_t* args, uint8_t* sp, int n) {
   if (args != sp && n > 0) __builtin_memmove(sp, args, 16 * static_cast<size_t>(n));
 }
 // Releases n 16-byte arguments at args.
-void VM_ReleaseArguments(RValue* args, int n);
+inline void VM_ReleaseArguments(RValue* args, int n) {
+  for (int i = 0; i < n; ++i) {
+    FREE_RValue(&args[i]);
+    RValue_SetUndefined(&args[i]);
+  }
+}
 // Text of a string item (a shared record pointer), "" when none.
 const char* VM_ItemText(const uint8_t* item);
 // A new string record item of text.

@@ -169,6 +169,40 @@ TEST_F(ScriptCalls, BytecodeGetsAnArgumentsObjectWhoseElementsStayWritable) {
   EXPECT_EQ(v.val, 4);
 }
 
+// Members whose names hold the lowest slots sit beside the elements,
+// "length" and "callee": none of them shares a slot with the element store,
+// whatever slots the names were given.
+TEST_F(ScriptCalls, ArgumentsObjectMembersNeverShareTheElementStoresSlot) {
+  std::vector<std::string> names;
+  for (int slot = 0; slot < 4; ++slot) {
+    names.push_back("arguments_member_" + std::to_string(slot));
+    testobj::Names()[names.back()] = slot;
+  }
+  RValue ref;
+  QXSetScriptRef(&ref);
+  JS_SetupFunctionObject(static_cast<CScriptRef*>(ref.pObj), 0);
+  RValue made = Undef(), args[2] = {Num(1), Num(2)};
+  CreateArgumentsObject(&made, ref.pObj, 2, args, false);
+  ASSERT_EQ(RValue_Kind(&made), VALUE_OBJECT);
+  QXObjectBase* arguments = made.pObj;
+  for (size_t i = 0; i < names.size(); ++i) {
+    RValue member = Num(100.0 + static_cast<double>(i));
+    EXPECT_EQ(JS_Object_Put(arguments, &member, names[i].c_str(), false), 0) << names[i];
+  }
+  RValue v = Undef();
+  for (auto [name, expected] : {std::pair<const char*, double>{"0", 1}, {"1", 2}, {"length", 2}}) {
+    F_JS_Object_Get(arguments, &v, name);
+    EXPECT_EQ(RValue_Kind(&v), VALUE_REAL) << name;
+    EXPECT_EQ(v.val, expected) << name;
+  }
+  F_JS_Object_Get(arguments, &v, "callee");
+  EXPECT_EQ(v.pObj, ref.pObj);
+  for (size_t i = 0; i < names.size(); ++i) {
+    F_JS_Object_Get(arguments, &v, names[i].c_str());
+    EXPECT_EQ(v.val, 100.0 + static_cast<double>(i)) << names[i];
+  }
+}
+
 TEST_F(ScriptCalls, BoundFunctionsRunTheirTargetWithBoundSelfAndArguments) {
   CScriptRef* f = NativeFunction(Recorder, 3);
   QXObjectBase* bound = NewObject();

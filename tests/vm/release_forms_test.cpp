@@ -129,6 +129,16 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
       {"push.v argument.0\npush.d 3\nmul.d.v\nret.v", 1, VMF_MUL_K},
       {"push.v argument.0\npush.d 0\ndiv.d.v\nret.v", 1, VMF_DIV_K},
       {"push.v argument.0\npush.d 3\nsub.d.v\npop.i.v local.100003\npush.v local.100003\nret.v", 1, VMF_SUB_K_POP},
+      // Fused stores over a cell holding the other value (a text among them).
+      {"push.v argument.1\npop.v.v local.100003\npush.v argument.0\npush.d 3\nsub.d.v\npop.i.v local.100003\n"
+       "push.v local.100003\nret.v",
+       3, VMF_SUB_K_POP},
+      {"push.v argument.1\npop.v.v local.100003\npush.v argument.0\npush.v argument.0\nadd.v.v\npop.i.v local.100003\n"
+       "push.v local.100003\nret.v",
+       4, VMF_ADD_VV_POP},
+      {"push.v argument.0\npop.v.v local.100001\npush.v argument.1\npop.v.v local.100002\npush.v local.100001\n"
+       "push.d 2\nmul.d.v\npop.i.v local.100002\npush.v local.100002\nret.v",
+       4, VMF_LOCAL_MUL_K_POP},
       {"push.v argument.0\npush.d 3\nconv.d.v\ndiv.v.v\nret.v", 3, VMF_DIV_VV},
       {"push.d 3\npush.v argument.0\nadd.v.d\nret.v", 2, VMF_ADD},
       {"push.d 3\npush.v argument.0\nset.v.d le\nconv.b.v\nret.v", 2, VMF_COMPARE},
@@ -151,6 +161,36 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
       {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.d 1\nsub.d.v\npop.i.v local.100002\n"
        "push.v local.100002\nret.v",
        2, VMF_LOCAL_SUB_K_POP},
+      // A local pushed before a LOCAL_ form, with and without its store.
+      {"push.v argument.0\npop.v.v local.100001\npush.v argument.1\npop.v.v local.100002\n"
+       "push.v local.100002\npush.v local.100001\npush.d 2\nmul.d.v\nsub.v.v\nret.v",
+       4, VMF_LOCAL_LOCAL_MUL_K},
+      {"push.v argument.0\npop.v.v local.100001\npush.v argument.1\npop.v.v local.100002\n"
+       "push.v local.100001\npush.v local.100002\npush.d 1\nadd.d.v\npop.i.v local.100002\n"
+       "push.v local.100002\nsub.v.v\nret.v",
+       4, VMF_LOCAL_LOCAL_ADD_K},
+      // A local compared with an argument, and one compared with an argument
+      // the run was not given.
+      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.v argument.1\nset.v.v lt\nbf no\n"
+       "push.d 1\nconv.d.v\nret.v\nno: push.d 0\nconv.d.v\nret.v",
+       2, VMF_LOCAL_ARG_COMPARE_BF},
+      {"push.v argument.1\npop.v.v local.100001\npush.v local.100001\npush.v argument.0\nset.v.v ge\nbt yes\n"
+       "push.d 0\nconv.d.v\nret.v\nyes: push.d 1\nconv.d.v\nret.v",
+       2, VMF_LOCAL_ARG_COMPARE_BT},
+      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.v argument.3\nset.v.v eq\nbt yes\n"
+       "push.d 0\nconv.d.v\nret.v\nyes: push.d 1\nconv.d.v\nret.v",
+       2, VMF_LOCAL_ARG_COMPARE_BT},
+      // An argument before a constant, one of them an argument the run was
+      // not given.
+      {"push.v argument.0\npush.d 3\nsub.d.v\nret.v", 0, VMF_ARG_SUB_K},
+      {"push.v argument.1\npush.d 0\ndiv.d.v\nret.v", 0, VMF_ARG_DIV_K},
+      {"push.v argument.3\npush.d 1\nadd.d.v\nret.v", 0, VMF_ARG_ADD_K},
+      {"push.v argument.0\npush.d 2.5\nset.d.v lt\nbf no\npush.d 1\nconv.d.v\nret.v\n"
+       "no: push.d 0\nconv.d.v\nret.v",
+       0, VMF_ARG_COMPARE_K_BF},
+      {"push.v argument.1\npush.d 2.5\nset.d.v eq\nbt yes\npush.d 0\nconv.d.v\nret.v\n"
+       "yes: push.d 1\nconv.d.v\nret.v",
+       0, VMF_ARG_COMPARE_K_BT},
       {"push.v argument.0\npush.d 2.5\nset.d.v ne\nconv.b.v\nret.v", 1, VMF_COMPARE_K},
       {"push.v argument.0\npush.d 2.5\nset.d.v gt\nbt yes\npush.d 0\nconv.d.v\nret.v\n"
        "yes: push.d 1\nconv.d.v\nret.v",
@@ -201,6 +241,28 @@ TEST_F(ReleaseForms, JumpsIntoFusedSequencesRunTheInstructionsThere) {
   EXPECT_EQ(instrs[4].form, VMF_ADD);  // its own form, for the jump back
   EXPECT_EQ(instrs[16].form, VMF_COMPARE_K_BT);
   EXPECT_EQ(instrs[18].form, VMF_BRANCH_TRUE);
+}
+
+TEST_F(ReleaseForms, ACountLoopOverLocalFormsEntersAtItsArgumentPush) {
+  // The loop's test (a local against the argument) is fused; the first pass
+  // jumps onto its argument push.
+  CCode* code = Code(
+      "push.d 0\npop.i.d local.100001\npush.d 0\npop.i.d local.100002\n"
+      "push.v local.100001\nb arg\n"
+      "top: push.v local.100001\n"
+      "arg: push.v argument.0\nset.v.v lt\nbf done\n"
+      "push.v local.100002\npush.v local.100001\npush.d 2\nmul.d.v\nadd.v.v\npop.i.v local.100002\n"
+      "push.v local.100001\npush.d 1\nadd.d.v\npop.i.v local.100001\nb top\n"
+      "done: push.v local.100002\nret.v\n",
+      "gml_count_loop");
+  const RValue counts[] = {Real(0), Real(1), Real(4), Real(NAN), values[7], values[8], values[11]};
+  for (const RValue& v : counts) EXPECT_EQ(RunIn(code, false, v, v), RunIn(code, true, v, v)) << Describe(v);
+  EXPECT_EQ(RunIn(code, false, counts[2], counts[2]), "real 12 flags 0 / ");  // 0 + 2 + 4 + 6
+  auto* instrs = static_cast<const VMInstr*>(code->m_pVM->m_pConvertedBuffer);
+  EXPECT_EQ(instrs[6].form, VMF_LOCAL_ARG_COMPARE_BF);
+  EXPECT_EQ(instrs[7].form, VMF_PUSH_ARG);  // its own form, for the jump
+  EXPECT_EQ(instrs[10].form, VMF_LOCAL_LOCAL_MUL_K);
+  EXPECT_EQ(instrs[11].form, VMF_LOCAL_MUL_K);
 }
 
 TEST_F(ReleaseForms, ScriptCallsAndStopsLeaveTheInlineFormsConsistent) {

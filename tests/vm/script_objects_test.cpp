@@ -68,6 +68,15 @@ struct ScriptObjects : VMFixture {
     RValue_SetUnset(self->GetSlotRef(1));
     VMFixture::TearDown();
   }
+  // A function value of three declared arguments running callee as script 0, in self's slot 1.
+  void PutScriptFunction(CCode* callee) {
+    Scripts({callee});
+    CScriptRef* function = Native(nullptr);
+    function->m_callCpp = nullptr;
+    function->m_callScript = Script_Data(0);
+    JS_SetupFunctionObject(function, 3);
+    Put(self, 1, Obj(function));
+  }
   QXObjectBase* object = nullptr;
 };
 
@@ -294,14 +303,30 @@ TEST_F(ScriptObjects, AValueCallMakesTheArgumentsObjectTheCalleeAsksFor) {
   g_fJSGarbageCollection = true;
   // "length" of the arguments object in local slot 0 (string 4 is "length").
   CCode* callee = Code("push.s 4\nconv.s.v\npush.v local.100000\npush.v container.100000\nret.v\n", "gml_args", 4, 1);
-  Scripts({callee});
-  CScriptRef* function = Native(nullptr);
-  function->m_callCpp = nullptr;
-  function->m_callScript = Script_Data(0);
-  JS_SetupFunctionObject(function, 3);
-  Put(self, 1, Obj(function));
+  PutScriptFunction(callee);
   EXPECT_DOUBLE_EQ(Number(Code("push.d 5\nconv.d.v\npush.v\npush.v self.100001\ncallv 1\nret.v\n")), 3.0);
   EXPECT_EQ(VM_LastError(), std::string());
+  g_fJSGarbageCollection = false;
+}
+
+// The same value call with 4-byte items beneath it (its arguments move to a
+// 16-byte boundary) in both loops: the callee adds "length" and arguments[0].
+TEST_F(ScriptObjects, AValueCallsArgumentsObjectReadsTheSameOverNarrowItemsInBothLoops) {
+  g_fJSGarbageCollection = true;
+  CCode* callee = Code("push.s 4\nconv.s.v\npush.v local.100000\npush.v container.100000\n"
+                       "push.d 0\nconv.d.v\npush.v local.100000\npush.v container.100000\nadd.v.v\nret.v\n",
+                       "gml_args_sum", 4, 1);
+  PutScriptFunction(callee);
+  vm_test::SilentDebugger silent;
+  for (VMDebugger* debugger : {static_cast<VMDebugger*>(nullptr), static_cast<VMDebugger*>(&silent)}) {
+    VM_SetDebugger(debugger);
+    for (const char* beneath : {"", "pushi 1\n", "pushi 1\npushi 1\npushi 1\n"}) {
+      CCode* caller = Code(std::string(beneath) + "push.d 5\nconv.d.v\npush.v\npush.v self.100001\ncallv 1\nret.v\n");
+      EXPECT_DOUBLE_EQ(Number(caller), 8.0) << (debugger ? "debug" : "release") << " loop over " << beneath;
+      EXPECT_EQ(VM_LastError(), std::string());
+    }
+  }
+  VM_SetDebugger(nullptr);
   g_fJSGarbageCollection = false;
 }
 
