@@ -22,6 +22,7 @@ bool g_createsurfacedepthbuffers = true;
 namespace {
 TextureTableEntry** s_rows = nullptr;
 int s_count = 0;
+int s_generation = 0;
 
 // Entry pointers of the loaded TPAG chunk (sorted) and entries made at run time.
 std::vector<QXTPageEntry*> s_entries;
@@ -247,6 +248,11 @@ void GR_Texture_Free(int index) {
 }
 
 bool GR_Texture_Exists(int index) { return Row(index) != nullptr; }
+bool GR_Texture_Holds(const Texture* texture) {
+  for (int i = 0; i < s_count && texture != nullptr; ++i)
+    if (s_rows[i]->inUse && s_rows[i]->texture == texture) return true;
+  return false;
+}
 Texture* GR_Texture_Get_Surface(int index) {
   TextureTableEntry* row = Row(index);
   return row != nullptr ? row->texture : nullptr;
@@ -268,7 +274,10 @@ void GR_Texture_Init() {
   if (s_rows != nullptr) MEM_FREE(s_rows);
   s_rows = nullptr;
   s_count = tex_numb = 0;
+  ++s_generation;
 }
+
+int GR_Texture_Generation() { return s_generation; }
 
 void GR_Texture_End() {
   // Rows may share one texture (the debug font serves the overlay and the

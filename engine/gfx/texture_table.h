@@ -44,6 +44,8 @@ int GR_Texture_Add(Texture* texture, int width, int height);
 void GR_Texture_Fill(int index, const uint32_t* pixels);
 void GR_Texture_Free(int index);
 bool GR_Texture_Exists(int index);
+// True when a row in use holds the texture.
+bool GR_Texture_Holds(const Texture* texture);
 Texture* GR_Texture_Get_Surface(int index);
 float GR_Texture_Get_Width(int index);
 float GR_Texture_Get_Height(int index);
@@ -52,6 +54,9 @@ void GR_Texture_Preload(int index);
 void GR_Texture_Set_Priority(int index, int priority);
 void GR_Texture_Init();
 void GR_Texture_End();
+// Counts the times the table was emptied (each device start and end): a row
+// index or a table texture kept from an earlier count is gone.
+int GR_Texture_Generation();
 
 // The "TPAG" chunk: remembers where each entry lies; known entries are the
 // only ones a script number may name.

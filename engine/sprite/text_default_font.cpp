@@ -7,10 +7,32 @@
 
 Texture* g_pDebugFont = nullptr;
 
+namespace {
+// The texture table's generation the default font's row belongs to.
+int s_defaultFontGeneration = -1;
+}  // namespace
+
+// A device that ended emptied the texture table: the default font's row went
+// with it, and the debug sheet was freed unless the table holds it again (a
+// device started since loads a sheet of its own). The font lets go of the
+// old row without freeing it: that index may be another texture's row now.
+void ForgetDefaultFontOfAnEndedDevice() {
+  const int generation = GR_Texture_Generation();
+  if (Graphics_Text::deffont != nullptr && s_defaultFontGeneration != generation) {
+    Graphics_Text::deffont->m_texture = -1;
+    if (Graphics_Text::thefont == Graphics_Text::deffont) Graphics_Text::thefont = nullptr;
+    delete Graphics_Text::deffont;
+    Graphics_Text::deffont = nullptr;
+  }
+  if (g_pDebugFont != nullptr && !GR_Texture_Holds(g_pDebugFont)) g_pDebugFont = nullptr;
+}
+
 CFontZU* MakeDefaultFont() {
+  ForgetDefaultFontOfAnEndedDevice();
   if (Graphics_Text::deffont == nullptr) {
     int texture = GR_Texture_Add(g_pDebugFont, 256, 128);
     Graphics_Text::deffont = new CFontZU(GeneralFontTable, 32, 136, texture);
+    s_defaultFontGeneration = GR_Texture_Generation();
   }
   return Graphics_Text::deffont;
 }
