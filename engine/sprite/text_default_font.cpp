@@ -8,8 +8,10 @@
 Texture* g_pDebugFont = nullptr;
 
 namespace {
-// The texture table's generation the default font's row belongs to.
+// The texture table's generation the default font's row belongs to, and the
+// last one the debug sheet was looked for in (it stays for a generation).
 int s_defaultFontGeneration = -1;
+int s_sheetCheckedGeneration = -1;
 }  // namespace
 
 // A device that ended emptied the texture table: the default font's row went
@@ -24,7 +26,10 @@ void ForgetDefaultFontOfAnEndedDevice() {
     delete Graphics_Text::deffont;
     Graphics_Text::deffont = nullptr;
   }
-  if (g_pDebugFont != nullptr && !GR_Texture_Holds(g_pDebugFont)) g_pDebugFont = nullptr;
+  if (s_sheetCheckedGeneration != generation) {
+    if (g_pDebugFont != nullptr && !GR_Texture_Holds(g_pDebugFont)) g_pDebugFont = nullptr;
+    s_sheetCheckedGeneration = generation;
+  }
 }
 
 CFontZU* MakeDefaultFont() {
