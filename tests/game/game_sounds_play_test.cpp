@@ -53,8 +53,10 @@ class GameSoundsPlay : public ::testing::Test {
   // end it.
   void TearDown() override {
     SND_End();
-    for (size_t i = 0; i < std::size(kSoundChunks); ++i)
+    for (size_t i = 0; i < std::size(kSoundChunks); ++i) {
+      ChunkDispatch_ForgetSound(kSoundChunks[i]);
       ChunkDispatch_RegisterSound(kSoundChunks[i], m_keptReaders[i].secondPass, m_keptReaders[i].oldSound);
+    }
     PrepareGame_SetStep(kPrepareSounds, nullptr);
     PrepareGame_SetStep(kPrepareAudio, nullptr);
     g_DebugOverlayHooks.audioDebugDraw = m_keptAudioDraw;
