@@ -87,6 +87,13 @@ bool ChunkDispatch_RegisterSound(uint32_t tag, ChunkReader audioEngine, ChunkRea
   return true;
 }
 
+bool ChunkDispatch_ForgetSound(uint32_t tag) {
+  ChunkEntry* e = FindEntry(tag);
+  if (!e || e->role != ChunkRole::Sound) return false;
+  e->secondPass = e->oldSound = nullptr;
+  return true;
+}
+
 void ChunkDispatch_Clear() {
   for (ChunkEntry& e : g_entries) {
     e.firstPass = e.secondPass = e.oldSound = nullptr;

@@ -50,5 +50,7 @@ bool ChunkDispatch_Register(uint32_t tag, ChunkReader firstPass, ChunkReader sec
 // Registers both readers of a sound chunk ("SOND", "AGRP", "AUDO"); false for
 // other tags.
 bool ChunkDispatch_RegisterSound(uint32_t tag, ChunkReader audioEngine, ChunkReader oldSound);
+// Forgets both readers of a sound chunk; false for other tags.
+bool ChunkDispatch_ForgetSound(uint32_t tag);
 // Forgets every registered reader.
 void ChunkDispatch_Clear();

@@ -44,6 +44,7 @@ int s_used = 0;        // blocks used this frame
 bool s_begun = false;  // a frame has begun
 int s_batchesAtStart = 0;
 int s_debugFont = -1;  // texture-table index, -1 none
+int s_debugFontGeneration = -1;  // the texture table's generation that row belongs to
 float s_posX = 0, s_posY = 0;
 
 // The debug font's glyphs: GeneralFontTable's rectangles on the 256 x 128
@@ -147,8 +148,12 @@ void GraphicsPerf::Init() {
   s_sp = 0;
   // A device started anew has an empty texture table: the font of the
   // previous device is gone and is loaded again.
-  if (s_debugFont >= 0 && !GR_Texture_Exists(s_debugFont)) s_debugFont = -1;
-  if (s_debugFont < 0 && g_DebugOverlayHooks.loadDebugFont != nullptr) s_debugFont = g_DebugOverlayHooks.loadDebugFont();
+  if (s_debugFont >= 0 && (s_debugFontGeneration != GR_Texture_Generation() || !GR_Texture_Exists(s_debugFont)))
+    s_debugFont = -1;
+  if (s_debugFont < 0 && g_DebugOverlayHooks.loadDebugFont != nullptr) {
+    s_debugFont = g_DebugOverlayHooks.loadDebugFont();
+    s_debugFontGeneration = GR_Texture_Generation();
+  }
   s_begun = false;
   ms_heightFont = GlyphOf('@').h + 2;
 }

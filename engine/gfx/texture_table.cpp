@@ -23,6 +23,7 @@ bool g_createsurfacedepthbuffers = true;
 namespace {
 TextureTableEntry** s_rows = nullptr;
 int s_count = 0;
+int s_generation = 0;
 
 // Entry pointers of the loaded TPAG chunk (sorted) and entries made at run time.
 std::vector<QXTPageEntry*> s_entries;
@@ -272,7 +273,10 @@ void GR_Texture_Init() {
   if (s_rows != nullptr) MEM_FREE(s_rows);
   s_rows = nullptr;
   s_count = tex_numb = 0;
+  ++s_generation;
 }
+
+int GR_Texture_Generation() { return s_generation; }
 
 void GR_Texture_End() {
   // Rows may share one texture (the debug font serves the overlay and the

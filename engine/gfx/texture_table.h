@@ -52,6 +52,9 @@ void GR_Texture_Preload(int index);
 void GR_Texture_Set_Priority(int index, int priority);
 void GR_Texture_Init();
 void GR_Texture_End();
+// Counts the times the table was emptied (each device start and end): a row
+// index or a table texture kept from an earlier count is gone.
+int GR_Texture_Generation();
 
 // The debug-font sheet the overlay and the default font draw from (loaded by
 // the overlay; null until then). It belongs to this table: freeing its last

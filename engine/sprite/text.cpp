@@ -266,6 +266,7 @@ void GR_Text_ResetToDefault() {
 }
 
 void FINALIZE_Graphics_Text() {
+  ForgetDefaultFontOfAnEndedDevice();  // a font of an ended device frees no row of the next one
   g_pDebugFont = nullptr;
   delete deffont;
   deffont = nullptr;

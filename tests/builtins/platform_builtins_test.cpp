@@ -67,6 +67,9 @@ class PlatformFamily : public ErrorRecorder {
     rel_csol = keptRel_;
     Os_Install(previousOs_);
     FINALIZE_Code_Function();
+    // The built-in variable table a case registers goes too: a later case's
+    // names would resolve to its rows ("lives", "score") first.
+    FINALIZE_Variable_Main();
     ErrorRecorder::TearDown();
   }
   double N(const char* name, std::initializer_list<QXRValue> args = {}) {

@@ -81,6 +81,9 @@ std::vector<std::string> Names(const QXRValue& v) {
 struct Reflection : object_test::Fixture {
   void SetUp() override {
     Fixture::SetUp();
+    // Only this fixture's built-in variables: an earlier case may have left
+    // the engine's whole table (its "lives" and "x" would be found first).
+    FINALIZE_Variable_Main();
     g_subFunctionsOption = true;
     g_nGlobalVariables = 2;
     g_nInstanceVariables = 2;  // two flat cells per instance, the rest in the map

@@ -87,6 +87,20 @@ TEST(DataFileDispatch, RegistrationAcceptsOnlyKnownTagsInTheirPass) {
   EXPECT_FALSE(ChunkDispatch_Register(ChunkTag("GLOB"), nullptr, Second));  // kept by the loader
 }
 
+TEST(DataFileDispatch, ASoundChunksReadersAreForgottenTogetherAndOnlyThere) {
+  ASSERT_TRUE(ChunkDispatch_RegisterSound(ChunkTag("AUDO"), NewAudio, OldSound));
+  ASSERT_TRUE(ChunkDispatch_Register(ChunkTag("SPRT"), nullptr, Second));
+  // Registering null keeps a reader; forgetting drops both.
+  ASSERT_TRUE(ChunkDispatch_RegisterSound(ChunkTag("AUDO"), nullptr, nullptr));
+  EXPECT_EQ(ChunkDispatch_Find(ChunkTag("AUDO"))->secondPass, NewAudio);
+  EXPECT_TRUE(ChunkDispatch_ForgetSound(ChunkTag("AUDO")));
+  EXPECT_EQ(ChunkDispatch_Find(ChunkTag("AUDO"))->secondPass, nullptr);
+  EXPECT_EQ(ChunkDispatch_Find(ChunkTag("AUDO"))->oldSound, nullptr);
+  EXPECT_FALSE(ChunkDispatch_ForgetSound(ChunkTag("SPRT")));
+  EXPECT_EQ(ChunkDispatch_Find(ChunkTag("SPRT"))->secondPass, Second);
+  ChunkDispatch_Clear();
+}
+
 TEST(DataFileFirstPass, ReadsHeaderCodeStringsAndVariablesOnly) {
   RegisterAll();
   auto file = Chunks({{"GEN8", "hhhh"}, {"OBJT", "oo"}, {"CODE", "cc"}, {"STRG", "s"}, {"VARI", "vvv"},

@@ -17,6 +17,9 @@
 #include "engine/audio/sound_hardware.h"
 #include "engine/audio/voices.h"
 #include "engine/builtins/variables_registration.h"
+#include "engine/datafile/chunk_dispatch.h"
+#include "engine/datafile/data_file.h"
+#include "engine/gfx/debug_overlay.h"
 #include "game/link/game_link.h"
 #include "tests/support/silent_output.h"
 #include "tests/support/written_game.h"
@@ -29,6 +32,9 @@ class GameSoundsPlay : public ::testing::Test {
   void SetUp() override {
     written_game::Start(Game_InitLLVM);
     INITIALIZE_Variable_BuiltIn();
+    for (size_t i = 0; i < std::size(kSoundChunks); ++i)
+      if (const ChunkEntry* e = ChunkDispatch_Find(kSoundChunks[i])) m_keptReaders[i] = *e;
+    m_keptAudioDraw = g_DebugOverlayHooks.audioDebugDraw;
     INITIALIZE_Sound_DirectX();
     std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);
     m_image.assign(std::istreambuf_iterator<char>(in), {});
@@ -40,7 +46,21 @@ class GameSoundsPlay : public ::testing::Test {
     ASSERT_TRUE(g_UseNewAudio);
     ASSERT_TRUE(m_output.Take());
   }
-  void TearDown() override { SND_End(); }
+  // The sound start is this program's own: the game rooms of the other
+  // cases load the game without it, as a fresh process does. Its readers,
+  // prepare steps and overlay panel go with the mixer, or every later room
+  // would open a mixer (whose thread moves a test's engine clock) and never
+  // end it.
+  void TearDown() override {
+    SND_End();
+    for (size_t i = 0; i < std::size(kSoundChunks); ++i) {
+      ChunkDispatch_ForgetSound(kSoundChunks[i]);
+      ChunkDispatch_RegisterSound(kSoundChunks[i], m_keptReaders[i].secondPass, m_keptReaders[i].oldSound);
+    }
+    PrepareGame_SetStep(kPrepareSounds, nullptr);
+    PrepareGame_SetStep(kPrepareAudio, nullptr);
+    g_DebugOverlayHooks.audioDebugDraw = m_keptAudioDraw;
+  }
 
   // The audio tick as the frame loop runs it, then a block of output;
   // answers its loudest sample.
@@ -50,6 +70,9 @@ class GameSoundsPlay : public ::testing::Test {
     return m_output.TakeLoudest();
   }
 
+  static constexpr uint32_t kSoundChunks[] = {ChunkTag("SOND"), ChunkTag("AGRP"), ChunkTag("AUDO")};
+  ChunkEntry m_keptReaders[std::size(kSoundChunks)] = {};
+  void (*m_keptAudioDraw)() = nullptr;
   std::vector<uint8_t> m_image;
   SilentOutput m_output;
 };

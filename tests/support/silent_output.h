@@ -19,6 +19,15 @@
 
 class SilentOutput {
  public:
+  SilentOutput() = default;
+  SilentOutput(const SilentOutput&) = delete;
+  SilentOutput& operator=(const SilentOutput&) = delete;
+  // The mixer's clock goes back to what it was before the takeover: a later
+  // case's mixer places its starts by the engine clock again.
+  ~SilentOutput() {
+    if (m_taken) g_MixerClock = m_keptMixerClock;
+  }
+
   // False when the current context does not mix into the silent device.
   bool Take() {
     ALCcontext* context = alcGetCurrentContext();
@@ -27,6 +36,8 @@ class SilentOutput {
     m_device->stopPlayback();
     m_device->thread->WaitForExit();
     // Starts of sources are not placed inside blocks by the real clock.
+    if (!m_taken) m_keptMixerClock = g_MixerClock;
+    m_taken = true;
     g_MixerClock = [] { return int64_t{0}; };
     g_mixerTimestamp = 0;
     s_now = 0;
@@ -71,6 +82,8 @@ class SilentOutput {
   }
 
   static inline std::atomic<int64_t> s_now{0};
+  bool m_taken = false;
+  int64_t (*m_keptMixerClock)() = nullptr;
   ALCdevice_null* m_device = nullptr;
   uint64_t m_base = 0, m_mixed = 0;
   std::mutex m_lock;
