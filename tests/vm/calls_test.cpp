@@ -68,7 +68,7 @@ TEST_F(VMFixture, CodeThatNeverTouchesItsLocalsIsMarkedAtPreparation) {
       {"push.d 1\nconv.d.v\npop.v.v local.100001\nexit\n", false},
       {"push.v localself.100001\nret.v\n", false},
       {"push.v enclosing.100001\nret.v\n", false},
-      {"call " + std::to_string(sum) + " 0\nret.v\n", false},  // a built-in may make a closure
+      {"push.d 1\nconv.d.v\npush.d 2\nconv.d.v\ncall " + std::to_string(sum) + " 2\nret.v\n", false},  // a built-in may make a closure
       {"push.d 0\nconv.d.v\ncall 499999 1\nret.v\n", false},
       {"push.v\npush.v self.100003\ncallv 0\nret.v\n", false},
   };
