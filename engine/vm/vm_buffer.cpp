@@ -712,10 +712,13 @@ bool LocalsFree(const VMBuffer* buffer) {
     const int op = VM_Opcode(word);
     const int t1 = VM_Type1(word);
     const uint8_t* operand = buffer->m_pBuffer + instrs[k].at + 4;
+    // Words no path reaches are not checked: an operand must lie inside.
+    const bool hasOperand = (word & VM_HAS_OPERAND) && instrs[k].next <= size;
     switch (op) {
       case OP_PUSH:
       case OP_POP: {
         if (op == OP_PUSH ? t1 != VMT_VARIABLE || !(word & VM_HAS_OPERAND) : t1 == VMT_NONE) break;
+        if (!hasOperand) return false;
         if (op == OP_POP && (VM_Type2(word) == VMT_DELETE || VM_Type2(word) == VMT_UNDEFINED)) return false;
         const uint32_t ref = VM_Read<uint32_t>(operand);
         if (!(ref & VMREF_TARGET_IMMEDIATE) || (ref & VMREF_ADD_INSTANCE)) return false;
@@ -727,7 +730,7 @@ bool LocalsFree(const VMBuffer* buffer) {
         break;
       }
       case OP_CALL: {
-        if (t1 != VMT_INT) return false;
+        if (t1 != VMT_INT || !hasOperand) return false;
         const int32_t id = VM_Read<int32_t>(operand);
         if (id < FUNCTION_ID_SCRIPT || id >= FUNCTION_ID_SCRIPT_EXECUTE) return false;
         break;
