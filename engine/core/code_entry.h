@@ -49,6 +49,9 @@ struct VMBuffer {
   // The stack items at every instruction start (the interpreter's table,
   // read when a run ends early and what its stack holds is released).
   uint32_t* m_pShapes = nullptr;
+  // Set with the check: the code reads and writes no locals and calls only
+  // scripts, so its calls run without a locals object of their own.
+  bool m_localsFree = false;
   ~VMBuffer();
 };
 

@@ -700,6 +700,51 @@ void StoreShapes(VMBuffer* buffer, const Checker& checker) {
   buffer->m_pShapes = table;
 }
 
+// Whether no instruction of the prepared code reads or writes the locals or
+// could make a closure over them: pushes and pops name arguments or
+// variables of self, other or the globals only, and every call is a script.
+bool LocalsFree(const VMBuffer* buffer) {
+  const auto* instrs = static_cast<const VMInstr*>(buffer->m_pConvertedBuffer);
+  const auto* index = static_cast<const uint32_t*>(buffer->m_pJumpBuffer);
+  const uint32_t size = static_cast<uint32_t>(buffer->m_size);
+  for (uint32_t k = 0, count = index[size / 4]; k < count; ++k) {
+    const uint32_t word = instrs[k].word;
+    const int op = VM_Opcode(word);
+    const int t1 = VM_Type1(word);
+    const uint8_t* operand = buffer->m_pBuffer + instrs[k].at + 4;
+    // Words no path reaches are not checked: an operand must lie inside.
+    const bool hasOperand = (word & VM_HAS_OPERAND) && instrs[k].next <= size;
+    switch (op) {
+      case OP_PUSH:
+      case OP_POP: {
+        if (op == OP_PUSH ? t1 != VMT_VARIABLE || !(word & VM_HAS_OPERAND) : t1 == VMT_NONE) break;
+        if (!hasOperand) return false;
+        if (op == OP_POP && (VM_Type2(word) == VMT_DELETE || VM_Type2(word) == VMT_UNDEFINED)) return false;
+        const uint32_t ref = VM_Read<uint32_t>(operand);
+        if (!(ref & VMREF_TARGET_IMMEDIATE) || (ref & VMREF_ADD_INSTANCE)) return false;
+        const int target = VM_Immediate(word);
+        if (target == VMTARGET_ARGUMENT) break;
+        const bool plain = target == VMTARGET_SELF || target == VMTARGET_OTHER || target == VMTARGET_GLOBAL ||
+                           target == VMTARGET_DECLARED_GLOBAL;
+        if (!plain || static_cast<int>(ref & VMREF_ID_MASK) < 100000) return false;
+        break;
+      }
+      case OP_CALL: {
+        if (t1 != VMT_INT || !hasOperand) return false;
+        const int32_t id = VM_Read<int32_t>(operand);
+        if (id < FUNCTION_ID_SCRIPT || id >= FUNCTION_ID_SCRIPT_EXECUTE) return false;
+        break;
+      }
+      case OP_PUSH_LOCAL: case OP_PUSH_GLOBAL: case OP_PUSH_BUILTIN: case OP_POP_NULL_BREAK:
+      case OP_PUSH_ENV: case OP_POP_ENV:
+        return false;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* VM_StackShape(const VMBuffer* buffer, uint32_t offset) {
@@ -744,6 +789,7 @@ bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) 
   buffer->m_pHandlerChecks = nullptr;
   StoreShapes(buffer, checker);
   VMBuffer_Convert(buffer);
+  buffer->m_localsFree = LocalsFree(buffer);
   return true;
 }
 

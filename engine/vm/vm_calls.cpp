@@ -105,7 +105,11 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
   uint8_t* aligned = argc > 0 ? VM_AlignArguments(sp, argc) : sp - (reinterpret_cast<uintptr_t>(sp) & 15);
   auto* args = reinterpret_cast<RValue*>(aligned);
   auto* r = reinterpret_cast<VMFrameRecord*>(aligned) - 1;
-  VM_ClearRecord(r);
+  // Every field is written below but these, which start empty.
+  r->tries = nullptr;
+  r->checkedTries = 0;
+  r->handlerDepth = 0;
+  r->profiled = 0;
   r->argumentShift = static_cast<int32_t>(sp - aligned);
   r->pc = exec->pc;
   r->argumentCount = g_ArgumentCount;
@@ -138,7 +142,9 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
   g_ArgumentCount = argc;
   exec->arguments = args;
   exec->argumentCount = argc;
-  if (code->m_flags & 4) {
+  // Code that never touches its locals runs without them (a debugger gets
+  // them to show and to evaluate in).
+  if ((code->m_flags & 4) || (!locals && buffer->m_localsFree && !VM_Debugger())) {
     exec->locals = nullptr;
     exec->localsBorrowed = 1;
   } else if (!locals) {

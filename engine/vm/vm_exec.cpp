@@ -940,6 +940,7 @@ after_handler:
   goto resume;
 
 out_of_budget:
+  __attribute__((unused));  // only the budgeted loop comes here
   exec.pc = ip->at;
   exec.nextIndex = static_cast<uint32_t>(ip - instrs);
   g_VMStepBudget = 1;

@@ -85,15 +85,6 @@ inline uint8_t* VM_PushValue(uint8_t* sp, const RValue& v) {
   __builtin_memcpy(sp, &v, 16);
   return sp;
 }
-// Zeroes a frame record in place (it may lie on any 4-byte boundary) with
-// straight stores: calls make one each.
-inline void VM_ClearRecord(VMFrameRecord* r) {
-  static_assert(sizeof(VMFrameRecord) % 16 == 0, "records are whole 16-byte cells");
-  uint8_t* p = reinterpret_cast<uint8_t*>(r);
-  const unsigned __int128 zero = 0;
-#pragma GCC unroll 16
-  for (size_t i = 0; i < sizeof(VMFrameRecord); i += 16) __builtin_memcpy(p + i, &zero, 16);
-}
 // Native code takes its arguments as an array of 16-byte values: n values
 // at sp that narrower items beneath have left off a 16-byte boundary move
 // down to the boundary below (into the free stack); answers where they are.

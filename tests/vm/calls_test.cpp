@@ -54,6 +54,61 @@ TEST_F(VMFixture, CallsOfBuiltinsScriptsScriptExecuteAndExtensions) {
   EXPECT_NE(std::string(VM_LastError()).find("extension function id out of range"), std::string::npos);
 }
 
+TEST_F(VMFixture, CodeThatNeverTouchesItsLocalsIsMarkedAtPreparation) {
+  int sum = Builtin("vm_test_sum", Sum, 2);
+  struct Row {
+    std::string source;
+    bool localsFree;
+  };
+  const Row rows[] = {
+      {"push.v argument.0\npush.d 1\nadd.d.v\nret.v\n", true},
+      {"push.v self.100001\npop.v.v global.100002\npush.v other.100003\nret.v\n", true},
+      {"push.d 1\nconv.d.v\ncall 100000 1\nret.v\n", true},
+      {"push.v local.100001\nret.v\n", false},
+      {"push.d 1\nconv.d.v\npop.v.v local.100001\nexit\n", false},
+      {"push.v localself.100001\nret.v\n", false},
+      {"push.v enclosing.100001\nret.v\n", false},
+      {"push.d 1\nconv.d.v\npush.d 2\nconv.d.v\ncall " + std::to_string(sum) + " 2\nret.v\n", false},  // a built-in may make a closure
+      {"push.d 0\nconv.d.v\ncall 499999 1\nret.v\n", false},
+      {"push.v\npush.v self.100003\ncallv 0\nret.v\n", false},
+  };
+  Scripts({Code("push.d 0\nconv.d.v\nret.v\n", "gml_answer_zero")});
+  for (const Row& row : rows) {
+    CCode* code = Code(row.source, "gml_row");
+    ASSERT_TRUE(VM_PrepareBuffer(code->m_pVM, 0, "gml_row")) << row.source;
+    EXPECT_EQ(code->m_pVM->m_localsFree, row.localsFree) << row.source;
+  }
+}
+
+TEST_F(VMFixture, CallsWithoutLocalsBetweenCallsWithThemGiveTheSameResultsInBothLoops) {
+  // 0: no locals; calls 1 and adds 1. 1: keeps its argument doubled in a
+  // local. 2: recursion without locals down to script 1.
+  Scripts({
+      Code("push.v argument.0\ncall 100001 1\npush.d 1\nadd.d.v\nret.v\n", "gml_free"),
+      Code("push.v argument.0\npush.d 2\nmul.d.v\npop.v.v local.100001\npush.v local.100001\nret.v\n",
+           "gml_with_locals"),
+      Code("push.v argument.0\npush.d 1\nset.d.v le\nbf down\npush.v argument.0\ncall 100001 1\nret.v\n"
+           "down: push.v argument.0\npush.d 1\nsub.d.v\ncall 100002 1\npush.v argument.0\nadd.v.v\nret.v\n",
+           "gml_free_recursion"),
+  });
+  // The caller's own local outlives both calls.
+  CCode* caller = Code(
+      "push.d 3\nconv.d.v\npop.v.v local.100001\npush.d 5\nconv.d.v\ncall 100000 1\n"
+      "push.v local.100001\nadd.v.v\npush.d 4\nconv.d.v\ncall 100002 1\nadd.v.v\nret.v\n",
+      "gml_caller");
+  vm_test::SilentDebugger debugger;
+  for (VMDebugger* d : {static_cast<VMDebugger*>(nullptr), static_cast<VMDebugger*>(&debugger)}) {
+    VM_SetDebugger(d);
+    // (5 * 2 + 1) + 3, then 2 + 2 + 3 + 4
+    EXPECT_DOUBLE_EQ(Number(caller), 25.0) << (d ? "debug loop" : "release loop");
+    EXPECT_EQ(VM_LastError(), std::string());
+    EXPECT_EQ(g_VMCallDepth, 0);
+  }
+  VM_SetDebugger(nullptr);
+  EXPECT_TRUE(Script_Data(0)->GetCode()->m_pVM->m_localsFree);
+  EXPECT_FALSE(Script_Data(1)->GetCode()->m_pVM->m_localsFree);
+}
+
 CScriptRef* g_ref = nullptr;
 void RefValue(RValue& result, CInstance*, CInstance*, int, RValue*) {
   result.pObj = g_ref;

@@ -128,7 +128,12 @@ TEST_F(ScriptObjects, AFunctionMadeWhileACallRunsSeesItsLocalsAfterItReturned) {
       // 2: a later call whose locals would take the place of freed ones.
       Code("push.d 99\nconv.d.v\npop.v.v local.100001\npush.d 0\nconv.d.v\nret.v\n", "gml_other"),
   });
-  RValue function = Run(Code("call 100001 0\nret.v\n", "gml_make"));
+  // The caller never touches its locals and runs without them; the maker
+  // keeps its own for the function.
+  CCode* caller = Code("call 100001 0\nret.v\n", "gml_make");
+  RValue function = Run(caller);
+  EXPECT_TRUE(caller->m_pVM->m_localsFree);
+  EXPECT_FALSE(Script_Data(1)->GetCode()->m_pVM->m_localsFree);
   ASSERT_EQ(RValue_Kind(&function), VALUE_OBJECT);
   auto* ref = static_cast<CScriptRef*>(function.pObj);
   ASSERT_EQ(RValue_Kind(&ref->m_scope), VALUE_OBJECT);
