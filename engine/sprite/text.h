@@ -46,8 +46,8 @@ int qxwcslen(const unsigned short* text);
 void Split_TextBlock(const char* text, int width, TStringList* list);
 void SetFont();
 CFontZU* MakeDefaultFont();
-// Drops the default font and the debug sheet when the texture table they were
-// made in has been emptied since (the device ended); MakeDefaultFont calls it.
+// Drops the default font when the texture table it was made in has been
+// emptied since (the device ended); MakeDefaultFont calls it.
 void ForgetDefaultFontOfAnEndedDevice();
 
 void GR_Text_Set_Font(int id);
