@@ -36,6 +36,7 @@
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
 #include "engine/room/saved_game.h"
+#include "engine/services/dialogs.h"
 #include "engine/sprite/sprite_table.h"
 
 namespace Function_Action {
@@ -442,8 +443,8 @@ ACTION(IfObject) {
 ACTION(IfNumber) { SetResultBool(result, IfNumber(QXGetInt32(args, 0), QXGetReal(args, 1), QXGetInt32(args, 2))); }
 ACTION(IfQuestion) {
   std::string text = ActionText(&args[0]);
-  // The question box of this platform is the message box with two answers.
-  bool yes = g_InteractionHooks.showMessage && g_InteractionHooks.showMessage(text.c_str(), "Yes", "No", "") == 1;
+  // Blocks until the player answers in the installed dialog presenter.
+  bool yes = InputQuery::Question("", text.c_str());
   IO_Clear();
   SetResultBool(result, yes);
 }

@@ -21,6 +21,7 @@
 #include "engine/core/profiler.h"
 #include "engine/core/script.h"
 #include "engine/debugger/debug_server.h"
+#include "engine/draw/action_builtins.h"
 #include "engine/debugger/debug_state.h"
 #include "engine/vm/vm.h"
 #include "engine/services/platform_steps.h"
@@ -119,6 +120,32 @@ TEST_F(PlatformWiring, StartUpWiresTheDialogsToTheAlertPresenter) {
     AsyncRequests_Clear();
     Dialog_Reset();
   }
+  g_pMessageBoxShow = kept;
+}
+
+// The blocking question action asks through the same presenter and waits
+// for the alert's answer; the text's "#" becomes a line break.
+TEST_F(PlatformWiring, TheQuestionActionAnswersWithTheAlertsButton) {
+  InitActionFunctions();
+  int id = -1;
+  ASSERT_TRUE(Code_Function_Find("action_if_question", &id));
+  auto kept = g_pMessageBoxShow;
+  static std::string asked;
+  g_pMessageBoxShow = [](const char*, const char* text, const char* const* buttons, int count) -> int {
+    asked = std::string(text) + "|" + (count == 2 ? std::string(buttons[0]) + "/" + buttons[1] : "");
+    return g_alertButton;
+  };
+  for (int button : {0, 1}) {
+    g_alertButton = button;
+    RValue text{};
+    QXCreateString(&text, "Again?#Sure");
+    RValue result{};
+    the_functions[id].function(result, nullptr, nullptr, 1, &text);
+    FREE_RValue(&text);
+    EXPECT_EQ(result.val, button == 0 ? 1.0 : 0.0);
+    EXPECT_EQ(asked, "Again?\rSure|Yes/No");
+  }
+  EXPECT_EQ(g_pFirstDialog, nullptr);  // the blocking form queues nothing
   g_pMessageBoxShow = kept;
 }
 
