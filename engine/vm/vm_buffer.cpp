@@ -27,7 +27,10 @@ VMHandler HandlerFor(uint32_t word, const uint8_t* operand, uint16_t* form) {
   if (op == OP_CALL && VM_Type1(word) == VMT_INT && (word & VM_HAS_OPERAND)) {
     int32_t id = VM_Read<int32_t>(operand);
     if (id <= 99999) return DoCallLibrary;
-    if (id < FUNCTION_ID_EXTENSION && id != FUNCTION_ID_SCRIPT_EXECUTE) return DoCallOSL;
+    if (id < FUNCTION_ID_EXTENSION && id != FUNCTION_ID_SCRIPT_EXECUTE) {
+      *form = VMF_CALL_SCRIPT;
+      return DoCallOSL;
+    }
     return DoCall;  // script_execute and every extension function, 0 included
   }
   if (VMHandler fast = VM_NumberHandler(word, form)) return fast;
@@ -58,6 +61,9 @@ void DecodeForm(VMInstr& in, const uint8_t* code, uint32_t size, const std::vect
       break;
     case VMF_COMPARE:
       in.a = VM_SubKind(word);
+      break;
+    case VMF_CALL_SCRIPT:
+      in.a = VM_Read<int32_t>(code + in.at + 4) - FUNCTION_ID_SCRIPT;
       break;
     case VMF_BRANCH:
     case VMF_BRANCH_TRUE:
