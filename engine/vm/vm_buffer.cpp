@@ -766,6 +766,9 @@ int VM_ShapeWidth(char item) { return WidthOf(item); }
 bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) {
   if (!buffer) return false;
   if (VM_BufferReady(buffer, entryOffset)) return true;
+  // Calls resolved before may have read what changes here (the entry the
+  // buffer is verified for, its depth).
+  ++g_CodeGeneration;
   if (buffer->m_verified == 1 && buffer->m_verifiedEntry == static_cast<int32_t>(entryOffset)) {
     VMBuffer_Convert(buffer);
     return true;
