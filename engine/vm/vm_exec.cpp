@@ -229,12 +229,12 @@ uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp, int64_t bytes) {
 }
 
 namespace {
-// The return of a script call to its caller (the release loop runs it
-// inline); at the bottom record nothing is left to return to.
-__attribute__((always_inline)) inline uint8_t* ReturnFrame(VMExec* exec) {
+// The return of a script call (not of the bottom record) to its caller, but
+// for the caller's program counter: the release loop runs it inline and goes
+// on at the return offset it answers in *pc.
+__attribute__((always_inline)) inline uint8_t* ReturnFrame(VMExec* exec, uint32_t* pc) {
   ++g_retCount;
   VMFrameRecord* r = exec->record;
-  if (r->recordPos < 0) return reinterpret_cast<uint8_t*>(r + 1);
   if (r->profiled) g_Profiler.Pop();
   --exec->callDepth;
   --g_VMCallDepth;
@@ -244,12 +244,11 @@ __attribute__((always_inline)) inline uint8_t* ReturnFrame(VMExec* exec) {
   exec->captures = r->captures;
   exec->self = r->self;
   exec->other = r->other;
-  exec->pc = r->pc;
+  *pc = r->pc;
   exec->locals = r->locals;
   exec->localsBorrowed = r->localsBorrowed;
   exec->record = reinterpret_cast<VMFrameRecord*>(VM_FromDistance(exec, r->recordPos));
   exec->context = exec->record->context;
-  exec->nextIndex = exec->context->index[exec->pc / 4];
   if (r->tries) FreeTries(r);
   auto* args = reinterpret_cast<RValue*>(r + 1);
   int n = r->argumentCount;
@@ -263,7 +262,16 @@ __attribute__((always_inline)) inline uint8_t* ReturnFrame(VMExec* exec) {
 }
 }  // namespace
 
-uint8_t* PerformReturn(uint8_t*, VMExec* exec) { return ReturnFrame(exec); }
+uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
+  VMFrameRecord* r = exec->record;
+  if (r->recordPos < 0) {
+    ++g_retCount;
+    return reinterpret_cast<uint8_t*>(r + 1);  // nothing to return to
+  }
+  uint8_t* sp = ReturnFrame(exec, &exec->pc);
+  exec->nextIndex = exec->context->index[exec->pc / 4];
+  return sp;
+}
 
 // ---- what a frame's stack holds
 
@@ -923,12 +931,18 @@ f_RET_VALUE: {
     sp = VM_PushValue(sp, value);
     goto after_handler;
   }
-  sp = VM_PushValue(ReturnFrame(&exec), value);
-  if (g_fDoExceptionUnwind || exec.pc >= exec.context->codeSize) goto after_handler;
-  instrs = exec.context->instrs;
-  code = exec.context->code;
+  uint32_t back = 0;
+  sp = VM_PushValue(ReturnFrame(&exec, &back), value);
+  const VMCodeContext* const caller = exec.context;
+  if (g_fDoExceptionUnwind || back >= caller->codeSize) {
+    exec.pc = back;
+    exec.nextIndex = caller->index[back / 4];
+    goto after_handler;
+  }
+  instrs = caller->instrs;
+  code = caller->code;
   VM_TAKE_LOCALS();
-  ip = instrs + exec.nextIndex;
+  ip = instrs + caller->index[back / 4];
   VM_NEXT;
 }
 
@@ -946,7 +960,6 @@ f_CALL_SCRIPT: {
   const int argc = static_cast<int>(ip->word & 0xFFFF);
   const auto shift = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sp) & 15);
   if (shift != 0 && argc > 0) goto f_CALL;
-  exec.currentOffset = ip->at;
   sp = reinterpret_cast<uint8_t*>(VM_EnterFrame(&exec, sp - shift, argc, shift, ip->next, callee));
   if (callee->locals < 0) {
     exec.locals = nullptr;
