@@ -229,6 +229,12 @@ uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp, int64_t bytes) {
 }
 
 namespace {
+// Out of the return's way: most arguments own nothing.
+__attribute__((noinline)) void ReleaseOwnedArguments(RValue* args, int n) {
+  for (int i = 0; i < n; ++i)
+    if (RValue_IsOwning(&args[i])) FREE_RValue__Pre(&args[i]);
+}
+
 // The return of a script call (not of the bottom record) to its caller, but
 // for the caller's program counter: the release loop runs it inline and goes
 // on at the return offset it answers in *pc.
@@ -254,8 +260,9 @@ __attribute__((always_inline)) inline uint8_t* ReturnFrame(VMExec* exec, uint32_
   int n = r->argumentCount;
   // The arguments lie past the caller's stack from now on (or under the
   // result): released, never read again.
-  for (int i = 0; i < n; ++i)
-    if (RValue_IsOwning(&args[i])) FREE_RValue__Pre(&args[i]);
+  bool owning = false;
+  for (int i = 0; i < n; ++i) owning |= RValue_IsOwning(&args[i]);
+  if (owning) ReleaseOwnedArguments(args, n);
   Argument = reinterpret_cast<RValue*>(exec->record + 1);
   g_ArgumentCount = exec->record->argumentCount;
   return reinterpret_cast<uint8_t*>(args + n) + r->argumentShift;
