@@ -1005,6 +1005,8 @@ after_handler:
 
 out_of_budget:
   __attribute__((unused));  // only the budgeted loop comes here
+  // Not run: what the frame holds is the stack before it.
+  exec.currentOffset = ip->at;
   exec.pc = ip->at;
   exec.nextIndex = static_cast<uint32_t>(ip - instrs);
   g_VMStepBudget = 1;
