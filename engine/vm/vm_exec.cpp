@@ -930,8 +930,8 @@ f_RET_VALUE: {
   RValue value;
   memcpy(&value, sp, 16);
   sp += 16;
-  exec.currentOffset = ip->at;
   if (exec.callDepth == 0) {
+    exec.currentOffset = ip->at;
     VM_ClearValue(sp - 16);
     ++g_retCount;
     exec.pc = exec.context->codeSize;
@@ -941,11 +941,13 @@ f_RET_VALUE: {
   uint32_t back = 0;
   sp = VM_PushValue(ReturnFrame(&exec, &back), value);
   const VMCodeContext* const caller = exec.context;
-  if (g_fDoExceptionUnwind || back >= caller->codeSize) {
+  if (g_fDoExceptionUnwind) {
+    exec.currentOffset = back;
     exec.pc = back;
     exec.nextIndex = caller->index[back / 4];
     goto after_handler;
   }
+  // (A call that ends its code returns to the end form.)
   instrs = caller->instrs;
   code = caller->code;
   VM_TAKE_LOCALS();

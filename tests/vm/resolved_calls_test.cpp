@@ -65,6 +65,11 @@ TEST_F(VMFixture, CallsEnteredWithoutTheirHandlerGiveTheHandlersResults) {
        25},  // sum of 2i + 1 for i < 5
       {"a script that ends without a value",
        {"exit\n"}, "call 100000 0\ncall 100000 0\nadd.v.v\npush.d 1\nadd.d.v\nret.v\n", 1},
+      // Calls that are the last instruction: the run's result, and a
+      // called script's end (which answers 0).
+      {"a call ending the run's code", {"push.d 3\nconv.d.v\nret.v\n"}, "call 100000 0\npopz.v\ncall 100000 0\n", 3},
+      {"a call ending a script's code", {"call 100001 0\npopz.v\ncall 100001 0\n", "push.d 3\nconv.d.v\nret.v\n"},
+       "call 100000 0\npush.d 1\nconv.d.v\nadd.v.v\nret.v\n", 1},
   };
   for (const Row& row : rows) {
     std::vector<CCode*> scripts;
