@@ -136,7 +136,8 @@ uint8_t* DoBreak(uint32_t word, uint8_t, uint8_t* sp, const uint8_t*, VMExec* ex
   bool stop = !s_inCondition;  // nothing stops inside a condition
   VMDebugger* debugger = VM_Debugger();
   if (stop && g_isVireo) {
-    VM::Breakpoint* b = VM::GetBreakpoint(reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(exec->context->code + exec->currentOffset)));
+    const uint8_t* at = exec->context->code + exec->currentOffset;
+    VM::Breakpoint* b = VM::GetBreakpoint(reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(at)));
     if (b && b->condition && debugger) {
       bool failed = false;
       s_inCondition = true;

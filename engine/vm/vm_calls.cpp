@@ -9,7 +9,6 @@
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
-#include "engine/core/memory_manager.h"
 #include "engine/core/profiler.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/script.h"
@@ -79,9 +78,9 @@ void VM_KeepCallee(int index, const VMCodeContext* context) {
     if (!context) return;
     uint32_t count = g_VMCalleeCount ? g_VMCalleeCount : 64;
     while (count <= at) count *= 2;
-    auto* grown = static_cast<VMCallee*>(MEM_ALLOC_CLEAR(sizeof(VMCallee) * count));
-    if (g_VMCallees) memcpy(grown, g_VMCallees, sizeof(VMCallee) * g_VMCalleeCount);
-    MEM_FREE(g_VMCallees);
+    auto* grown = new VMCallee[count]();
+    std::copy(g_VMCallees, g_VMCallees + g_VMCalleeCount, grown);
+    delete[] g_VMCallees;
     g_VMCallees = grown;
     g_VMCalleeCount = count;
   }
