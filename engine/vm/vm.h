@@ -142,14 +142,19 @@ struct VMFrameRecord {
   QXObjectBase* locals;
   VMFrameTries* tries;           // this call's try records, made on first use
   int32_t argumentCount;         // this call's arguments, right above the record
-  int32_t withHeight;            // with blocks open in the caller
+  int32_t withHeight;            // with blocks open in the caller (set with VM_FRAME_WITH)
   int32_t captures;              // caller's capture count
   uint8_t localsBorrowed;        // caller's
-  uint8_t profiled;              // a profiler node was opened for this call
+  uint8_t extras;                // VM_FRAME_ bits: what the return has to undo
   uint8_t argumentShift;         // bytes the arguments moved down to a 16-byte boundary
   uint8_t spare;
   uint32_t padding[4];
 };
+// What a call did beyond the plain frame, each set when it happens.
+constexpr uint8_t VM_FRAME_PROFILED = 1;    // a profiler node was opened for it
+constexpr uint8_t VM_FRAME_TRIES = 2;       // try records were made
+constexpr uint8_t VM_FRAME_WITH = 4;        // it opened a with block (withHeight is set)
+constexpr uint8_t VM_FRAME_OWN_LOCALS = 8;  // it may hold locals of its own
 static_assert(sizeof(VMFrameRecord) % 16 == 0, "records keep 16-byte values aligned");
 
 struct VMExec {

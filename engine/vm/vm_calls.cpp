@@ -122,7 +122,7 @@ VM_HANDLER(DoCallOSL) {
   // A plain call that entered its script: the next of the index may go
   // straight there while nothing of the code changed (nor was changed by
   // the preparation this one ran).
-  if (exec->callDepth > depth && !exec->record->profiled) VM_KeepCallee(index, exec->context);
+  if (exec->callDepth > depth && !(exec->record->extras & VM_FRAME_PROFILED)) VM_KeepCallee(index, exec->context);
   return result;
 }
 
@@ -168,6 +168,7 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
   } else if (!locals) {
     exec->locals = VM_NewLocals(code->m_locals);
     exec->localsBorrowed = 0;
+    r->extras |= VM_FRAME_OWN_LOCALS;
   } else {
     exec->locals = locals;
     exec->localsBorrowed = 1;
@@ -181,7 +182,7 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
   }
   if (g_bProfile) {
     g_Profiler.Push(PROFILE_KIND_CODE, code->m_CodeIndex);
-    r->profiled = 1;
+    r->extras |= VM_FRAME_PROFILED;
   }
   return reinterpret_cast<uint8_t*>(r);
 }
@@ -362,7 +363,10 @@ VM_HANDLER(DoCall) {
     uint8_t* result = DoCallScript(ref->m_callScript, padded, newArgs, exec, locals, argumentsObject);
     if (exec->callDepth > depthBefore) {
       exec->self = receiver;
-      if (locals && !(flags & 2)) exec->localsBorrowed = 0;
+      if (locals && !(flags & 2)) {
+        exec->localsBorrowed = 0;
+        exec->record->extras |= VM_FRAME_OWN_LOCALS;
+      }
     } else if (locals) {
       QXObjectBase::Free(locals);
     }
@@ -479,6 +483,12 @@ void Close(VMExec* exec) {
 VM_HANDLER(DoPushEnv) {
   (void)operand;
   const uint32_t jump = static_cast<uint32_t>(static_cast<int64_t>(exec->currentOffset) + VM_BranchBytes(word & ~(1u << 23)));
+  // The frame's first with block: the return (or a catch) closes every one
+  // from here up.
+  if (VMFrameRecord* r = exec->record; r && !(r->extras & VM_FRAME_WITH)) {
+    r->withHeight = static_cast<int32_t>(exec->withs.size());
+    r->extras |= VM_FRAME_WITH;
+  }
   VMWith with{exec->self, exec->other, {}, 0, false};
   if (word & (1u << 23)) {
     RValue v = VM_PeekValue(sp);

@@ -241,12 +241,15 @@ __attribute__((noinline)) void ReleaseOwnedArguments(RValue* args, int n) {
 __attribute__((always_inline)) inline uint8_t* ReturnFrame(VMExec* exec, uint32_t* pc) {
   ++g_retCount;
   VMFrameRecord* r = exec->record;
-  if (r->profiled) g_Profiler.Pop();
   --exec->callDepth;
   --g_VMCallDepth;
-  if (!exec->withs.empty() && exec->withs.size() > static_cast<size_t>(r->withHeight))
-    exec->withs.resize(static_cast<size_t>(r->withHeight));
-  if (!exec->localsBorrowed && exec->captures == 0) FreeLocals(exec->locals);
+  if (__builtin_expect(r->extras != 0, 0)) {
+    if (r->extras & VM_FRAME_PROFILED) g_Profiler.Pop();
+    if ((r->extras & VM_FRAME_WITH) && exec->withs.size() > static_cast<size_t>(r->withHeight))
+      exec->withs.resize(static_cast<size_t>(r->withHeight));
+    if (!exec->localsBorrowed && exec->captures == 0) FreeLocals(exec->locals);
+    if (r->tries) FreeTries(r);
+  }
   exec->captures = r->captures;
   exec->self = r->self;
   exec->other = r->other;
@@ -255,7 +258,6 @@ __attribute__((always_inline)) inline uint8_t* ReturnFrame(VMExec* exec, uint32_
   exec->localsBorrowed = r->localsBorrowed;
   exec->record = reinterpret_cast<VMFrameRecord*>(VM_FromDistance(exec, r->recordPos));
   exec->context = exec->record->context;
-  if (r->tries) FreeTries(r);
   auto* args = reinterpret_cast<RValue*>(r + 1);
   int n = r->argumentCount;
   // The arguments lie past the caller's stack from now on (or under the
@@ -333,7 +335,10 @@ bool s_capturedLocals = false;
 JSTryStack* FrameTries(void* frame) {
   auto* r = static_cast<VMFrameRecord*>(frame);
   if (!r) return nullptr;
-  if (!r->tries) r->tries = new VMFrameTries;
+  if (!r->tries) {
+    r->tries = new VMFrameTries;
+    r->extras |= VM_FRAME_TRIES;
+  }
   // A frame built outside the interpreter's calls (the debugger's evaluator)
   // may not name its code: the current run's code is the frame's.
   if (!r->context && g_pCurrentExec && g_pCurrentExec->record == r) r->context = g_pCurrentExec->context;
@@ -389,7 +394,7 @@ void ReturnFromFrame(VMExec* run) {
 void ResumeAt(VMExec* run, int offset) {
   VMFrameRecord* r = run->record;
   size_t height = static_cast<size_t>(r->withHeight);
-  if (run->withs.size() > height) {
+  if ((r->extras & VM_FRAME_WITH) && run->withs.size() > height) {
     run->self = run->withs[height].savedSelf;
     run->other = run->withs[height].savedOther;
     run->withs.resize(height);
@@ -978,6 +983,7 @@ f_CALL_SCRIPT: {
   } else {
     exec.locals = VM_NewLocals(callee->locals);
     exec.localsBorrowed = 0;
+    exec.record->extras = VM_FRAME_OWN_LOCALS;
     VM_TAKE_LOCALS();
   }
   instrs = callee->instrs;

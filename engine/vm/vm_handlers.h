@@ -209,10 +209,9 @@ inline VMFrameRecord* VM_EnterFrame(VMExec* exec, uint8_t* args, int argc, uint3
   r->locals = exec->locals;
   r->tries = nullptr;
   r->argumentCount = argc;
-  r->withHeight = exec->withs.empty() ? 0 : static_cast<int32_t>(exec->withs.size());
   r->captures = exec->captures;
   r->localsBorrowed = static_cast<uint8_t>(exec->localsBorrowed);
-  r->profiled = 0;
+  r->extras = 0;
   r->argumentShift = static_cast<uint8_t>(shift);
   exec->captures = 0;
   exec->record = r;
