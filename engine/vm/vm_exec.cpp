@@ -262,8 +262,8 @@ __attribute__((always_inline)) inline uint8_t* ReturnFrame(VMExec* exec, uint32_
   int n = r->argumentCount;
   // The arguments lie past the caller's stack from now on (or under the
   // result): released, never read again.
-  bool owning = false;
-  for (int i = 0; i < n; ++i) owning |= RValue_IsOwning(&args[i]);
+  bool owning = n == 1 && RValue_IsOwning(&args[0]);  // the common count first
+  for (int i = 0; n > 1 && i < n; ++i) owning |= RValue_IsOwning(&args[i]);
   if (owning) ReleaseOwnedArguments(args, n);
   Argument = reinterpret_cast<RValue*>(exec->record + 1);
   g_ArgumentCount = exec->record->argumentCount;
