@@ -148,7 +148,10 @@ struct VMFrameRecord {
   uint8_t extras;                // VM_FRAME_ bits: what the return has to undo
   uint8_t argumentShift;         // bytes the arguments moved down to a 16-byte boundary
   uint8_t spare;
-  uint32_t padding[4];
+  // The caller's code and its prepared instruction at pc, so the return
+  // goes on without looking either up.
+  const VMCodeContext* callerContext;
+  const VMInstr* returnInstr;
 };
 // What a call did beyond the plain frame, each set when it happens.
 constexpr uint8_t VM_FRAME_PROFILED = 1;    // a profiler node was opened for it

@@ -157,7 +157,9 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
   // The callee's arguments and record start on a 16-byte boundary; its
   // return gives the bytes skipped back.
   uint8_t* aligned = argc > 0 ? VM_AlignArguments(sp, argc) : sp - (reinterpret_cast<uintptr_t>(sp) & 15);
-  VMFrameRecord* r = VM_EnterFrame(exec, aligned, argc, static_cast<uint32_t>(sp - aligned), exec->pc, context);
+  const VMCodeContext* caller = exec->context;
+  VMFrameRecord* r = VM_EnterFrame(exec, aligned, argc, static_cast<uint32_t>(sp - aligned), exec->pc,
+                                   caller->instrs + caller->index[exec->pc / 4], context);
   exec->pc = context->entryOffset;
   exec->nextIndex = context->entryIndex;
   // Code that never touches its locals runs without them (a debugger gets

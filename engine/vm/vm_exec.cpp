@@ -257,7 +257,7 @@ __attribute__((always_inline)) inline uint8_t* ReturnFrame(VMExec* exec, uint32_
   exec->locals = r->locals;
   exec->localsBorrowed = r->localsBorrowed;
   exec->record = reinterpret_cast<VMFrameRecord*>(VM_FromDistance(exec, r->recordPos));
-  exec->context = exec->record->context;
+  exec->context = r->callerContext;
   auto* args = reinterpret_cast<RValue*>(r + 1);
   int n = r->argumentCount;
   // The arguments lie past the caller's stack from now on (or under the
@@ -944,6 +944,7 @@ f_RET_VALUE: {
     goto after_handler;
   }
   uint32_t back = 0;
+  const VMInstr* const next = exec.record->returnInstr;
   sp = VM_PushValue(ReturnFrame(&exec, &back), value);
   const VMCodeContext* const caller = exec.context;
   if (g_fDoExceptionUnwind) {
@@ -956,7 +957,7 @@ f_RET_VALUE: {
   instrs = caller->instrs;
   code = caller->code;
   VM_TAKE_LOCALS();
-  ip = instrs + caller->index[back / 4];
+  ip = next;
   VM_NEXT;
 }
 
@@ -974,7 +975,7 @@ f_CALL_SCRIPT: {
   const int argc = static_cast<int>(ip->word & 0xFFFF);
   const auto shift = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sp) & 15);
   if (shift != 0 && argc > 0) goto f_CALL;
-  sp = reinterpret_cast<uint8_t*>(VM_EnterFrame(&exec, sp - shift, argc, shift, ip->next, callee));
+  sp = reinterpret_cast<uint8_t*>(VM_EnterFrame(&exec, sp - shift, argc, shift, ip->next, ip + 1, callee));
   if (callee->locals < 0) {
     exec.locals = nullptr;
     exec.localsBorrowed = 1;

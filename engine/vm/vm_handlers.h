@@ -195,13 +195,15 @@ void VM_KeepCallee(int index, const VMCodeContext* context);
 // Enters the code of context from the running frame (every run has its
 // bottom record): the new record below the
 // argc arguments at args (shift bytes below where the caller pushed them),
-// returning to returnPc. The locals and the program counter (the release
+// returning to returnPc (prepared as returnInstr). The locals and the program counter (the release
 // loop keeps its own) are the caller's business.
 inline VMFrameRecord* VM_EnterFrame(VMExec* exec, uint8_t* args, int argc, uint32_t shift, uint32_t returnPc,
-                                    const VMCodeContext* context) {
+                                    const VMInstr* returnInstr, const VMCodeContext* context) {
   auto* r = reinterpret_cast<VMFrameRecord*>(args) - 1;
   uint8_t* end = exec->stackBlock + exec->stackSize;
   r->pc = returnPc;
+  r->returnInstr = returnInstr;
+  r->callerContext = exec->context;
   r->recordPos = static_cast<int32_t>(end - reinterpret_cast<uint8_t*>(exec->record));
   r->context = context;
   r->self = exec->self;
