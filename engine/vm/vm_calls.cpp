@@ -84,7 +84,7 @@ void VM_KeepCallee(int index, const VMCodeContext* context) {
     g_VMCallees = grown;
     g_VMCalleeCount = count;
   }
-  g_VMCallees[at] = VMCallee{g_CodeGeneration, context};
+  g_VMCallees[at] = VMCallee{g_CodeGeneration, context, context ? context->instrs + context->entryIndex : nullptr};
 }
 
 const VMCodeContext* VM_CodeContext(CCode* code) {

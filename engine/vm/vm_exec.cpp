@@ -968,8 +968,9 @@ f_CALL_SCRIPT: {
   // their boundary) goes through the handler.
   const auto index = static_cast<uint32_t>(ip->a);
   if (index >= g_VMCalleeCount) goto f_CALL;
-  const VMCodeContext* const callee = g_VMCallees[index].context;
-  if (g_VMCallees[index].generation != g_CodeGeneration || !callee) goto f_CALL;
+  const VMCallee& resolved = g_VMCallees[index];
+  const VMCodeContext* const callee = resolved.context;
+  if (resolved.generation != g_CodeGeneration || !callee) goto f_CALL;
   if (g_bProfile | g_fVMTrace | (s_debugger != nullptr)) goto f_CALL;
   if (g_VMCallDepth >= VM_MAX_CALL_DEPTH || sp - exec.stackBlock < callee->need) goto f_CALL;
   const int argc = static_cast<int>(ip->word & 0xFFFF);
@@ -989,7 +990,7 @@ f_CALL_SCRIPT: {
   }
   instrs = callee->instrs;
   code = callee->code;
-  ip = instrs + callee->entryIndex;
+  ip = resolved.entry;
   VM_NEXT;
 }
 

@@ -182,10 +182,12 @@ inline bool VM_PlainKind(uint32_t kind) {
 // loop's inline call
 
 // Scripts resolved by earlier calls, by script index: the code context a
-// call of the index enters while g_CodeGeneration still has the value it had.
+// call of the index enters (and its first prepared instruction) while
+// g_CodeGeneration still has the value it had.
 struct VMCallee {
   uint32_t generation;
   const VMCodeContext* context;
+  const VMInstr* entry;
 };
 extern VMCallee* g_VMCallees;
 extern uint32_t g_VMCalleeCount;
