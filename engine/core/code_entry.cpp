@@ -22,7 +22,7 @@ CCode** g_ppCodeEntries = nullptr;
 int g_nCodeEntries = 0;
 int g_nCodeCurrEntry = 0;
 CodeHooks g_CodeHooks;
-uint32_t g_CodeGeneration = 0;
+uint64_t g_CodeGeneration = 0;
 
 namespace {
 const char kEmptyText[] = "";

@@ -30,10 +30,11 @@ extern uint32_t g_CodeRecordCount;
 extern bool g_CodeRecordsNew;
 
 // Changes whenever code a call may have resolved to can have changed: a
-// script table remade, a code entry or buffer freed, a buffer checked again.
-// Whatever the interpreter keeps of a resolved call is kept with the value
-// it had and is used only while it is unchanged.
-extern uint32_t g_CodeGeneration;
+// script table remade, a code entry or buffer freed, a buffer checked again,
+// an outermost run begun (between runs anything may change). Whatever the
+// interpreter keeps of a resolved call is kept with the value it had and is
+// used only while it is unchanged.
+extern uint64_t g_CodeGeneration;
 
 // One code entry into a buffer as the interpreter runs it: what a running
 // frame reads of its code, made on the entry's first run and kept (with its

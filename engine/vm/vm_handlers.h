@@ -185,7 +185,7 @@ inline bool VM_PlainKind(uint32_t kind) {
 // call of the index enters (and its first prepared instruction) while
 // g_CodeGeneration still has the value it had.
 struct VMCallee {
-  uint32_t generation;
+  uint64_t generation;  // never wraps
   const VMCodeContext* context;
   const VMInstr* entry;
 };
