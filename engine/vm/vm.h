@@ -289,8 +289,9 @@ uint8_t* PerformReturn(uint8_t* sp, VMExec* exec);
 uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXObjectBase* locals,
                       QXObjectBase* argumentsObject);
 // The context of a code entry whose buffer is prepared for it (made on the
-// first request, its fields brought up to date on every one).
-const VMCodeContext* VM_CodeContext(CCode* code);
+// first request, its fields brought up to date on every one), running under
+// name (null: the entry's own name).
+const VMCodeContext* VM_CodeContext(CCode* code, const char* name = nullptr);
 uint8_t* DoBreak(uint32_t word, uint8_t unused, uint8_t* sp, const uint8_t* unusedPtr, VMExec* exec, bool stepBack);
 // Reports a script error of the run and ends the run.
 void VM_Fail(VMExec* exec, const char* format, ...) __attribute__((format(printf, 2, 3)));

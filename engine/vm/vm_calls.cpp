@@ -87,7 +87,7 @@ void VM_KeepCallee(int index, const VMCodeContext* context) {
   g_VMCallees[at] = VMCallee{g_CodeGeneration, context, context ? context->instrs + context->entryIndex : nullptr};
 }
 
-const VMCodeContext* VM_CodeContext(CCode* code) {
+const VMCodeContext* VM_CodeContext(CCode* code, const char* name) {
   VMBuffer* buffer = code->m_pVM;
   const auto entry = static_cast<uint32_t>(code->m_offset);
   VMCodeContext* c = buffer->m_pContexts;
@@ -100,6 +100,7 @@ const VMCodeContext* VM_CodeContext(CCode* code) {
     c->buffer = buffer;
     c->entryOffset = entry;
   }
+  c->codeName = name ? name : code->m_pName ? code->m_pName : "<unnamed>";
   c->debugBuffer = code->m_pVMDebugInfo;
   c->sourceText = code->m_str;
   c->instrs = static_cast<const VMInstr*>(buffer->m_pConvertedBuffer);
@@ -151,8 +152,7 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
     return sp;
   }
   if (g_fVMTrace) dbg_csol->Output("script call = %s\n", script->m_pName ? script->m_pName : name);
-  auto* context = const_cast<VMCodeContext*>(VM_CodeContext(code));
-  context->codeName = name;
+  const VMCodeContext* context = VM_CodeContext(code, name);
   sp = VM_EnsureStack(exec, sp, context->need);
   // The callee's arguments and record start on a 16-byte boundary; its
   // return gives the bytes skipped back.

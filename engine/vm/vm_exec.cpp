@@ -1097,8 +1097,7 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
   Argument = copies;
   g_ArgumentCount = argc;
   auto* record = reinterpret_cast<VMFrameRecord*>(copies) - 1;
-  auto* context = const_cast<VMCodeContext*>(VM_CodeContext(code));
-  context->codeName = name;
+  const VMCodeContext* context = VM_CodeContext(code, name);
   memset(record, 0, sizeof *record);
   record->recordPos = -1;
   record->context = context;
