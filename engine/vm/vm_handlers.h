@@ -195,9 +195,9 @@ extern uint32_t g_VMCalleeCount;
 void VM_KeepCallee(int index, const VMCodeContext* context);
 
 // Enters the code of context from the running frame (every run has its
-// bottom record): the new record below the
-// argc arguments at args (shift bytes below where the caller pushed them),
-// returning to returnPc (prepared as returnInstr). The locals and the program counter (the release
+// bottom record): the new record goes below the argc arguments at args
+// (shift bytes below where the caller pushed them) and returns to returnPc,
+// prepared as returnInstr. The locals and the program counter (the release
 // loop keeps its own) are the caller's business.
 inline VMFrameRecord* VM_EnterFrame(VMExec* exec, uint8_t* args, int argc, uint32_t shift, uint32_t returnPc,
                                     const VMInstr* returnInstr, const VMCodeContext* context) {
