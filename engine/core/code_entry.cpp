@@ -22,12 +22,18 @@ CCode** g_ppCodeEntries = nullptr;
 int g_nCodeEntries = 0;
 int g_nCodeCurrEntry = 0;
 CodeHooks g_CodeHooks;
+uint64_t g_CodeGeneration = 0;
 
 namespace {
 const char kEmptyText[] = "";
 }
 
 VMBuffer::~VMBuffer() {
+  ++g_CodeGeneration;
+  while (VMCodeContext* c = m_pContexts) {
+    m_pContexts = c->next;
+    delete c;
+  }
   MEM_FREE(m_pConvertedBuffer);
   MEM_FREE(m_pJumpBuffer);
   MEM_FREE(m_pDepths);
@@ -87,6 +93,7 @@ CCode::CCode(int index, bool flag) {
 }
 
 CCode::~CCode() {
+  ++g_CodeGeneration;
   if (!m_notListed) {
     for (CCode** link = &g_pFirstCode; *link; link = &(*link)->m_pNext) {
       if (*link == this) {

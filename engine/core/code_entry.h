@@ -9,6 +9,9 @@
 
 struct CInstance;
 struct CompiledFunctionEntry;
+struct CCode;
+struct VMBuffer;
+struct VMInstr;
 
 // One record of the data file's code table, checked against the image when
 // the code chunk is read (every pointer lies inside the image).
@@ -25,6 +28,33 @@ extern CodeRecord* g_pCodeRecords;
 extern uint32_t g_CodeRecordCount;
 // Records are of the second-generation form (file version above 14).
 extern bool g_CodeRecordsNew;
+
+// Changes whenever code a call may have resolved to can have changed: a
+// script table remade, a code entry or buffer freed, a buffer checked again,
+// an outermost run begun (between runs anything may change). Whatever the
+// interpreter keeps of a resolved call is kept with the value it had and is
+// used only while it is unchanged.
+extern uint64_t g_CodeGeneration;
+
+// One code entry into a buffer as the interpreter runs it: what a running
+// frame reads of its code, made on the entry's first run and kept (with its
+// buffer's prepared tables) until the buffer is freed.
+struct VMCodeContext {
+  VMCodeContext* next = nullptr;  // the buffer's other entries
+  const CCode* owner = nullptr;
+  VMBuffer* buffer = nullptr;
+  VMBuffer* debugBuffer = nullptr;
+  const char* sourceText = nullptr;
+  const char* codeName = "";
+  uint32_t entryOffset = 0;
+  uint32_t entryIndex = 0;  // the prepared instruction at entryOffset
+  const VMInstr* instrs = nullptr;
+  const uint32_t* index = nullptr;
+  const uint8_t* code = nullptr;
+  uint32_t codeSize = 0;
+  int32_t locals = 0;  // cells of a call's own locals; -1 when it runs without
+  int64_t need = 0;    // stack bytes a call needs below its arguments
+};
 
 // The interpreter's view of one bytecode block.
 struct VMBuffer {
@@ -52,6 +82,7 @@ struct VMBuffer {
   // Set with the check: the code reads and writes no locals and calls only
   // scripts, so its calls run without a locals object of their own.
   bool m_localsFree = false;
+  VMCodeContext* m_pContexts = nullptr;  // entries run so far
   ~VMBuffer();
 };
 

@@ -61,6 +61,7 @@ bool CScript::Compile() {
 }
 
 void Script_Free() {
+  ++g_CodeGeneration;
   for (int i = 0; i < Script_Main_number; ++i) {
     delete Script_Main_items[i];
     MEM_FREE(Script_Main_names[i]);
@@ -93,6 +94,7 @@ void Script_Table_Begin(int count) {
 }
 
 void Script_Table_Set(int index, CScript* script) {
+  ++g_CodeGeneration;
   if (index < 0 || index >= Script_Main_number) {
     delete script;
     return;

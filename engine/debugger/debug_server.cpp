@@ -517,9 +517,9 @@ void SetBreakpoints(DebugRequest& in) {
 void Step(const uint8_t* packet, size_t length) {
   int32_t type = length >= 20 ? static_cast<int32_t>(ReadU32(packet + 16)) : -1;
   if (VMExec* e = g_pCurrentExec) {
-    g_SingleStepCurrentLine = VM::DebugLineNumber(VM::DebugInfo(e->debugBuffer, static_cast<int>(e->pc)), e->sourceText,
-                                                  nullptr);
-    g_SingleStepCurrentScript = e->sourceText;
+    g_SingleStepCurrentLine = VM::DebugLineNumber(VM::DebugInfo(e->context->debugBuffer, static_cast<int>(e->pc)),
+                                                  e->context->sourceText, nullptr);
+    g_SingleStepCurrentScript = e->context->sourceText;
     int count = 0;
     for (VMExec* x = e; x; x = x->outer) count += x->callDepth + 1;
     g_SingleStepRetCount = count;

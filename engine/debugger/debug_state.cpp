@@ -385,17 +385,17 @@ uint32_t WriteRecords(DebugReply& out, VMExec* exec) {
   uint32_t n = 0;
   int most = exec->callDepth < kCallStackRecords ? exec->callDepth : kCallStackRecords;
   VMFrameRecord* r = exec->record;
-  for (int k = 0; r && k < most && r->buffer; ++k) {
-    out.U64(DebugHandles::Code(r->buffer));
+  for (int k = 0; r && k < most && r->recordPos >= 0; ++k) {
+    // Each record gives back its caller: the code of the record beneath.
+    auto* caller = reinterpret_cast<VMFrameRecord*>(VM_FromDistance(exec, r->recordPos));
+    out.U64(DebugHandles::Code(caller->context ? caller->context->buffer : nullptr));
     out.U32(r->pc);
     out.U32(IdOf(r->self));
     out.U32(IdOf(r->other));
-    const RValue* args = r->argumentPos > 0 ? reinterpret_cast<const RValue*>(VM_FromDistance(exec, r->argumentPos))
-                                            : nullptr;
-    WriteArguments(out, args, args ? r->argumentCount : 0);
+    WriteArguments(out, reinterpret_cast<const RValue*>(caller + 1), caller->argumentCount);
     VM::GetLocalVariables(out, r->locals, true);
     ++n;
-    r = r->recordPos >= 0 ? reinterpret_cast<VMFrameRecord*>(VM_FromDistance(exec, r->recordPos)) : nullptr;
+    r = caller;
   }
   return n;
 }
@@ -412,7 +412,7 @@ void VM::WriteCallStack(DebugReply& out, VMExec* frame, bool flag) {
   uint32_t n = 0;
   for (VMExec* e = frame; e; e = e->outer) {
     if (e != frame) {
-      out.U64(DebugHandles::Code(e->buffer));
+      out.U64(DebugHandles::Code(e->context ? e->context->buffer : nullptr));
       out.U32(e->pc);
       out.U32(IdOf(e->self));
       out.U32(IdOf(e->other));
@@ -442,7 +442,7 @@ void VM::WriteRenderStates(DebugReply& out, bool flag) {
 
 void VM::GetRuntimeState(DebugReply& out, uint32_t flags) {
   if (VMExec* e = g_pCurrentExec) {
-    out.U64(DebugHandles::Code(e->buffer));
+    out.U64(DebugHandles::Code(e->context ? e->context->buffer : nullptr));
     out.U32(e->pc);
     if (g_fJSGarbageCollection) {
       RValue self, other;

@@ -61,7 +61,8 @@ extern VMHandler g_instructions[32];
   X(ARG_ADD_K) X(ARG_SUB_K) X(ARG_MUL_K) X(ARG_DIV_K) /* a: the argument pushed before the constant */     \
   X(ARG_COMPARE_K_BT) X(ARG_COMPARE_K_BF)                                                                 \
   X(BRANCH) X(BRANCH_TRUE) X(BRANCH_FALSE)        /* a: target instruction */                             \
-  X(RET_VALUE)                                    /* the return of a 16-byte value */
+  X(RET_VALUE)                                    /* the return of a 16-byte value */            \
+  X(CALL_SCRIPT)                                  /* a: script index, called as resolved before */
 enum VMForm : uint16_t {
 #define VM_FORM_NAME(name) VMF_##name,
   VM_FORMS(VM_FORM_NAME)
@@ -121,30 +122,42 @@ struct VMWith {
   bool objectScope;          // a with over an object value
 };
 
-// Placed on the value stack below the arguments of each call.
-struct VMFrameRecord {
-  uint32_t pc;
-  int32_t argumentCount;
-  int32_t recordPos;       // caller's record as distance from the stack end; -1 none
-  QXObjectBase* self;
-  QXObjectBase* other;
-  VMBuffer* buffer;        // null in the bottom record
-  VMBuffer* debugBuffer;
-  const char* sourceText;
-  const char* codeName;
-  JSTryStack* tries;       // this call's try records, made on first use
-  int32_t localsBorrowed;
-  QXObjectBase* locals;
-  int32_t argumentPos;     // caller's Argument as distance from the stack end
-  int32_t withHeight;      // with blocks open in the caller
-  uint32_t entryOffset;    // caller's entry offset
-  int32_t checkedTries;    // try records whose handler offsets were checked
-  VMBuffer* ownBuffer;     // the code this call runs (its handlers lie in it)
-  int32_t handlerDepth;    // deepest stack of a checked handler, in bytes
-  int32_t profiled;        // a profiler node was opened for this call
-  int32_t argumentShift;   // bytes the arguments moved down to a 16-byte boundary
-  int32_t captures;        // caller's capture count
+// The try records of one call and how far their handlers were checked.
+struct VMFrameTries {
+  JSTryStack tries;
+  int32_t checked = 0;       // records whose handler offsets were checked
+  int32_t handlerDepth = 0;  // deepest stack of a checked handler, in bytes
 };
+
+// Placed on the value stack below the arguments of each call: what the call
+// runs and what its caller gets back when it returns. The bottom record of a
+// run names the run's code and has no caller. While a frame runs, Argument
+// is the first value after its record and g_ArgumentCount its count.
+struct VMFrameRecord {
+  uint32_t pc;                   // the caller's return offset
+  int32_t recordPos;             // caller's record as distance from the stack end; -1 none
+  const VMCodeContext* context;  // the code this call runs
+  QXObjectBase* self;            // the caller's
+  QXObjectBase* other;
+  QXObjectBase* locals;
+  VMFrameTries* tries;           // this call's try records, made on first use
+  int32_t argumentCount;         // this call's arguments, right above the record
+  int32_t withHeight;            // with blocks open in the caller (set with VM_FRAME_WITH)
+  int32_t captures;              // caller's capture count
+  uint8_t localsBorrowed;        // caller's
+  uint8_t extras;                // VM_FRAME_ bits: what the return has to undo
+  uint8_t argumentShift;         // bytes the arguments moved down to a 16-byte boundary
+  uint8_t spare;
+  // The caller's code and its prepared instruction at pc, so the return
+  // goes on without looking either up.
+  const VMCodeContext* callerContext;
+  const VMInstr* returnInstr;
+};
+// What a call did beyond the plain frame, each set when it happens.
+constexpr uint8_t VM_FRAME_PROFILED = 1;    // a profiler node was opened for it
+constexpr uint8_t VM_FRAME_TRIES = 2;       // try records were made
+constexpr uint8_t VM_FRAME_WITH = 4;        // it opened a with block (withHeight is set)
+constexpr uint8_t VM_FRAME_OWN_LOCALS = 8;  // it may hold locals of its own
 static_assert(sizeof(VMFrameRecord) % 16 == 0, "records keep 16-byte values aligned");
 
 struct VMExec {
@@ -158,23 +171,19 @@ struct VMExec {
   int32_t captures = 0;
   QXObjectBase* self = nullptr;
   QXObjectBase* other = nullptr;
+  // Argument and g_ArgumentCount as they were when a nested run started
+  // (read by the debugger; the globals are the running frame's).
   RValue* arguments = nullptr;
   int32_t argumentCount = 0;
-  const uint8_t* code = nullptr;
   VMFrameRecord* record = nullptr;
-  VMBuffer* buffer = nullptr;
-  const char* codeName = "";
-  VMBuffer* debugBuffer = nullptr;
-  const char* sourceText = nullptr;
+  // The running frame's code: its buffer, name, debug lines and source text,
+  // entry offset and prepared tables (code, instructions and their index).
+  const VMCodeContext* context = nullptr;
   int32_t stackSize = 0;
   uint32_t pc = 0;
   uint32_t nextIndex = 0;
   int32_t callDepth = 0;
-  uint32_t codeSize = 0;
   uint32_t currentOffset = 0;
-  uint32_t entryOffset = 0;
-  const struct VMInstr* instrs = nullptr;
-  uint32_t* index = nullptr;
   bool stackFromBucket = false;
   bool stopped = false;          // an error ended the run
   int32_t nesting = 0;           // nested runs outside this one
@@ -279,14 +288,10 @@ extern Breakpoint m_breakpoints[BREAKPOINT_RECORDS];
 uint8_t* PerformReturn(uint8_t* sp, VMExec* exec);
 uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXObjectBase* locals,
                       QXObjectBase* argumentsObject);
-// The frame's handler and index tables, code and size from its buffer.
-inline void VM_TakeTables(VMExec* exec) {
-  const VMBuffer* b = exec->buffer;
-  exec->instrs = static_cast<const VMInstr*>(b->m_pConvertedBuffer);
-  exec->index = static_cast<uint32_t*>(b->m_pJumpBuffer);
-  exec->code = b->m_pBuffer;
-  exec->codeSize = static_cast<uint32_t>(b->m_size);
-}
+// The context of a code entry whose buffer is prepared for it (made on the
+// first request, its fields brought up to date on every one), running under
+// name (null: the entry's own name).
+const VMCodeContext* VM_CodeContext(CCode* code, const char* name = nullptr);
 uint8_t* DoBreak(uint32_t word, uint8_t unused, uint8_t* sp, const uint8_t* unusedPtr, VMExec* exec, bool stepBack);
 // Reports a script error of the run and ends the run.
 void VM_Fail(VMExec* exec, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -136,7 +136,8 @@ uint8_t* DoBreak(uint32_t word, uint8_t, uint8_t* sp, const uint8_t*, VMExec* ex
   bool stop = !s_inCondition;  // nothing stops inside a condition
   VMDebugger* debugger = VM_Debugger();
   if (stop && g_isVireo) {
-    VM::Breakpoint* b = VM::GetBreakpoint(reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(exec->code + exec->currentOffset)));
+    const uint8_t* at = exec->context->code + exec->currentOffset;
+    VM::Breakpoint* b = VM::GetBreakpoint(reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(at)));
     if (b && b->condition && debugger) {
       bool failed = false;
       s_inCondition = true;
@@ -150,11 +151,11 @@ uint8_t* DoBreak(uint32_t word, uint8_t, uint8_t* sp, const uint8_t*, VMExec* ex
   VM::ClearBreakpointsFromMemory();
   if (stop && debugger) debugger->MessageLoop();
   // The instruction itself, as it was verified.
-  if (exec->pc < exec->codeSize && !exec->stopped) {
-    uint32_t k = exec->index[exec->pc / 4];
-    const VMInstr& in = exec->instrs[k];
+  if (exec->pc < exec->context->codeSize && !exec->stopped) {
+    uint32_t k = exec->context->index[exec->pc / 4];
+    const VMInstr& in = exec->context->instrs[k];
     exec->currentOffset = exec->pc;
-    const uint8_t* operand = exec->code + exec->pc + 4;
+    const uint8_t* operand = exec->context->code + exec->pc + 4;
     exec->pc = in.next;
     exec->nextIndex = k + 1;
     g_pCurrentExec = exec;

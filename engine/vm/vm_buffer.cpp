@@ -27,7 +27,10 @@ VMHandler HandlerFor(uint32_t word, const uint8_t* operand, uint16_t* form) {
   if (op == OP_CALL && VM_Type1(word) == VMT_INT && (word & VM_HAS_OPERAND)) {
     int32_t id = VM_Read<int32_t>(operand);
     if (id <= 99999) return DoCallLibrary;
-    if (id < FUNCTION_ID_EXTENSION && id != FUNCTION_ID_SCRIPT_EXECUTE) return DoCallOSL;
+    if (id < FUNCTION_ID_EXTENSION && id != FUNCTION_ID_SCRIPT_EXECUTE) {
+      *form = VMF_CALL_SCRIPT;
+      return DoCallOSL;
+    }
     return DoCall;  // script_execute and every extension function, 0 included
   }
   if (VMHandler fast = VM_NumberHandler(word, form)) return fast;
@@ -58,6 +61,9 @@ void DecodeForm(VMInstr& in, const uint8_t* code, uint32_t size, const std::vect
       break;
     case VMF_COMPARE:
       in.a = VM_SubKind(word);
+      break;
+    case VMF_CALL_SCRIPT:
+      in.a = VM_Read<int32_t>(code + in.at + 4) - FUNCTION_ID_SCRIPT;
       break;
     case VMF_BRANCH:
     case VMF_BRANCH_TRUE:
@@ -760,6 +766,9 @@ int VM_ShapeWidth(char item) { return WidthOf(item); }
 bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) {
   if (!buffer) return false;
   if (VM_BufferReady(buffer, entryOffset)) return true;
+  // Calls resolved before may have read what changes here (the entry the
+  // buffer is verified for, its depth).
+  ++g_CodeGeneration;
   if (buffer->m_verified == 1 && buffer->m_verifiedEntry == static_cast<int32_t>(entryOffset)) {
     VMBuffer_Convert(buffer);
     return true;

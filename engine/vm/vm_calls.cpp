@@ -68,10 +68,63 @@ VM_HANDLER(DoCallLibrary) {
   return ReplaceArguments(args, sp, n, &result);
 }
 
+VMCallee* g_VMCallees = nullptr;
+uint32_t g_VMCalleeCount = 0;
+
+void VM_KeepCallee(int index, const VMCodeContext* context) {
+  if (index < 0 || index >= (1 << 20)) return;
+  const auto at = static_cast<uint32_t>(index);
+  if (at >= g_VMCalleeCount) {
+    if (!context) return;
+    uint32_t count = g_VMCalleeCount ? g_VMCalleeCount : 64;
+    while (count <= at) count *= 2;
+    auto* grown = new VMCallee[count]();
+    std::copy(g_VMCallees, g_VMCallees + g_VMCalleeCount, grown);
+    delete[] g_VMCallees;
+    g_VMCallees = grown;
+    g_VMCalleeCount = count;
+  }
+  g_VMCallees[at] = VMCallee{g_CodeGeneration, context, context ? context->instrs + context->entryIndex : nullptr};
+}
+
+const VMCodeContext* VM_CodeContext(CCode* code, const char* name) {
+  VMBuffer* buffer = code->m_pVM;
+  const auto entry = static_cast<uint32_t>(code->m_offset);
+  VMCodeContext* c = buffer->m_pContexts;
+  while (c && (c->owner != code || c->entryOffset != entry)) c = c->next;
+  if (!c) {
+    c = new VMCodeContext;
+    c->next = buffer->m_pContexts;
+    buffer->m_pContexts = c;
+    c->owner = code;
+    c->buffer = buffer;
+    c->entryOffset = entry;
+  }
+  c->codeName = name ? name : code->m_pName ? code->m_pName : "<unnamed>";
+  c->debugBuffer = code->m_pVMDebugInfo;
+  c->sourceText = code->m_str;
+  c->instrs = static_cast<const VMInstr*>(buffer->m_pConvertedBuffer);
+  c->index = static_cast<const uint32_t*>(buffer->m_pJumpBuffer);
+  c->code = buffer->m_pBuffer;
+  c->codeSize = static_cast<uint32_t>(buffer->m_size);
+  c->entryIndex = c->index[entry / 4];
+  // Code that never touches its locals runs without them.
+  c->locals = (code->m_flags & 4) || buffer->m_localsFree ? -1 : code->m_locals;
+  c->need = static_cast<int64_t>(sizeof(VMFrameRecord)) + buffer->m_maxDepth + 1024;
+  return c;
+}
+
 VM_HANDLER(DoCallOSL) {
   const int n = static_cast<int>(word & 0xFFFF);
   const int32_t id = VM_Read<int32_t>(operand);
-  return DoCallScript(Script_Data(id - FUNCTION_ID_SCRIPT), n, sp, exec, nullptr, nullptr);
+  const int index = id - FUNCTION_ID_SCRIPT;
+  const int depth = exec->callDepth;
+  uint8_t* result = DoCallScript(Script_Data(index), n, sp, exec, nullptr, nullptr);
+  // A plain call that entered its script: the next of the index may go
+  // straight there while nothing of the code changed (nor was changed by
+  // the preparation this one ran).
+  if (exec->callDepth > depth && !(exec->record->extras & VM_FRAME_PROFILED)) VM_KeepCallee(index, exec->context);
+  return result;
 }
 
 uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXObjectBase* locals,
@@ -99,49 +152,16 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
     return sp;
   }
   if (g_fVMTrace) dbg_csol->Output("script call = %s\n", script->m_pName ? script->m_pName : name);
-  sp = VM_EnsureStack(exec, sp, static_cast<int64_t>(sizeof(VMFrameRecord)) + buffer->m_maxDepth + 1024);
+  const VMCodeContext* context = VM_CodeContext(code, name);
+  sp = VM_EnsureStack(exec, sp, context->need);
   // The callee's arguments and record start on a 16-byte boundary; its
   // return gives the bytes skipped back.
   uint8_t* aligned = argc > 0 ? VM_AlignArguments(sp, argc) : sp - (reinterpret_cast<uintptr_t>(sp) & 15);
-  auto* args = reinterpret_cast<RValue*>(aligned);
-  auto* r = reinterpret_cast<VMFrameRecord*>(aligned) - 1;
-  // Every field is written below but these, which start empty.
-  r->tries = nullptr;
-  r->checkedTries = 0;
-  r->handlerDepth = 0;
-  r->profiled = 0;
-  r->argumentShift = static_cast<int32_t>(sp - aligned);
-  r->pc = exec->pc;
-  r->argumentCount = g_ArgumentCount;
-  r->recordPos = exec->record ? VM_Distance(exec, exec->record) : -1;
-  r->self = exec->self;
-  r->other = exec->other;
-  r->buffer = exec->buffer;
-  r->debugBuffer = exec->debugBuffer;
-  r->sourceText = exec->sourceText;
-  r->codeName = exec->codeName;
-  r->localsBorrowed = exec->localsBorrowed;
-  r->locals = exec->locals;
-  r->captures = exec->captures;
-  exec->captures = 0;
-  bool argumentInside = Argument && reinterpret_cast<uint8_t*>(Argument) >= exec->stackBlock &&
-                        reinterpret_cast<uint8_t*>(Argument) < exec->stackBlock + exec->stackSize;
-  r->argumentPos = argumentInside ? VM_Distance(exec, Argument) : 0;
-  r->withHeight = static_cast<int32_t>(exec->withs.size());
-  r->entryOffset = exec->entryOffset;
-  exec->pc = static_cast<uint32_t>(code->m_offset);
-  exec->entryOffset = exec->pc;
-  exec->buffer = buffer;
-  exec->debugBuffer = code->m_pVMDebugInfo;
-  exec->sourceText = code->m_str;
-  exec->codeName = name;
-  exec->record = r;
-  VM_TakeTables(exec);
-  exec->nextIndex = exec->index[exec->pc / 4];
-  Argument = args;
-  g_ArgumentCount = argc;
-  exec->arguments = args;
-  exec->argumentCount = argc;
+  const VMCodeContext* caller = exec->context;
+  VMFrameRecord* r = VM_EnterFrame(exec, aligned, argc, static_cast<uint32_t>(sp - aligned), exec->pc,
+                                   caller->instrs + caller->index[exec->pc / 4], context);
+  exec->pc = context->entryOffset;
+  exec->nextIndex = context->entryIndex;
   // Code that never touches its locals runs without them (a debugger gets
   // them to show and to evaluate in).
   if ((code->m_flags & 4) || (!locals && buffer->m_localsFree && !VM_Debugger())) {
@@ -150,6 +170,7 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
   } else if (!locals) {
     exec->locals = VM_NewLocals(code->m_locals);
     exec->localsBorrowed = 0;
+    r->extras |= VM_FRAME_OWN_LOCALS;
   } else {
     exec->locals = locals;
     exec->localsBorrowed = 1;
@@ -161,13 +182,10 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
       slot->kind = VALUE_OBJECT;
     }
   }
-  r->ownBuffer = buffer;
   if (g_bProfile) {
     g_Profiler.Push(PROFILE_KIND_CODE, code->m_CodeIndex);
-    r->profiled = 1;
+    r->extras |= VM_FRAME_PROFILED;
   }
-  ++exec->callDepth;
-  ++g_VMCallDepth;
   return reinterpret_cast<uint8_t*>(r);
 }
 
@@ -347,7 +365,10 @@ VM_HANDLER(DoCall) {
     uint8_t* result = DoCallScript(ref->m_callScript, padded, newArgs, exec, locals, argumentsObject);
     if (exec->callDepth > depthBefore) {
       exec->self = receiver;
-      if (locals && !(flags & 2)) exec->localsBorrowed = 0;
+      if (locals && !(flags & 2)) {
+        exec->localsBorrowed = 0;
+        exec->record->extras |= VM_FRAME_OWN_LOCALS;
+      }
     } else if (locals) {
       QXObjectBase::Free(locals);
     }
@@ -464,6 +485,12 @@ void Close(VMExec* exec) {
 VM_HANDLER(DoPushEnv) {
   (void)operand;
   const uint32_t jump = static_cast<uint32_t>(static_cast<int64_t>(exec->currentOffset) + VM_BranchBytes(word & ~(1u << 23)));
+  // The frame's first with block: the return (or a catch) closes every one
+  // from here up.
+  if (VMFrameRecord* r = exec->record; r && !(r->extras & VM_FRAME_WITH)) {
+    r->withHeight = static_cast<int32_t>(exec->withs.size());
+    r->extras |= VM_FRAME_WITH;
+  }
   VMWith with{exec->self, exec->other, {}, 0, false};
   if (word & (1u << 23)) {
     RValue v = VM_PeekValue(sp);
@@ -557,7 +584,7 @@ VM_HANDLER(DoRet) {
   }
   if (exec->callDepth == 0) {
     ++g_retCount;
-    exec->pc = exec->codeSize;
+    exec->pc = exec->context->codeSize;
     return VM_PushValue(sp, value);
   }
   sp = PerformReturn(sp, exec);
@@ -568,7 +595,7 @@ VM_HANDLER(DoExit) {
   (void)word;
   (void)operand;
   if (exec->callDepth == 0) {
-    exec->pc = exec->codeSize;
+    exec->pc = exec->context->codeSize;
     return sp;
   }
   VM_ReleaseEndValue(exec, sp);

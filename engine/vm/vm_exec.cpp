@@ -103,7 +103,6 @@ void GiveBackBlock(uint8_t* block) {
 }  // namespace
 
 namespace {
-void TakeTables(VMExec* exec) { VM_TakeTables(exec); }
 
 void FreeLocals(QXObjectBase* locals) { VM_FreeLocals(locals); }
 
@@ -118,7 +117,6 @@ size_t s_localsPooled = 0;
 void FreeTries(VMFrameRecord* r) {
   delete r->tries;
   r->tries = nullptr;
-  r->checkedTries = 0;
 }
 
 }  // namespace
@@ -176,7 +174,7 @@ VMDebugger* VM_Debugger() { return s_debugger; }
 void VM_StopExec(VMExec* exec) {
   if (!exec) return;
   exec->stopped = true;
-  exec->pc = exec->codeSize;
+  exec->pc = exec->context ? exec->context->codeSize : UINT32_MAX;
 }
 
 namespace {
@@ -202,7 +200,7 @@ void VM_Fail(VMExec* exec, const char* format, ...) {
 
 void VM_JumpTo(VMExec* exec, uint32_t offset) {
   exec->pc = offset;
-  exec->nextIndex = exec->index[offset / 4];
+  exec->nextIndex = exec->context->index[offset / 4];
 }
 
 uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp, int64_t bytes) {
@@ -230,38 +228,58 @@ uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp, int64_t bytes) {
   return newSp;
 }
 
-uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
+namespace {
+// Out of the return's way: most arguments own nothing.
+__attribute__((noinline)) void ReleaseOwnedArguments(RValue* args, int n) {
+  for (int i = 0; i < n; ++i)
+    if (RValue_IsOwning(&args[i])) FREE_RValue__Pre(&args[i]);
+}
+
+// The return of a script call (not of the bottom record) to its caller, but
+// for the caller's program counter: the release loop runs it inline and goes
+// on at the return offset it answers in *pc.
+__attribute__((always_inline)) inline uint8_t* ReturnFrame(VMExec* exec, uint32_t* pc) {
   ++g_retCount;
   VMFrameRecord* r = exec->record;
-  if (!r->buffer) return reinterpret_cast<uint8_t*>(r + 1);
-  if (r->profiled) g_Profiler.Pop();
   --exec->callDepth;
   --g_VMCallDepth;
-  if (exec->withs.size() > static_cast<size_t>(r->withHeight)) exec->withs.resize(static_cast<size_t>(r->withHeight));
-  if (!exec->localsBorrowed && exec->captures == 0) FreeLocals(exec->locals);
+  if (__builtin_expect(r->extras != 0, 0)) {
+    if (r->extras & VM_FRAME_PROFILED) g_Profiler.Pop();
+    if ((r->extras & VM_FRAME_WITH) && exec->withs.size() > static_cast<size_t>(r->withHeight))
+      exec->withs.resize(static_cast<size_t>(r->withHeight));
+    if (!exec->localsBorrowed && exec->captures == 0) FreeLocals(exec->locals);
+    if (r->tries) FreeTries(r);
+  }
   exec->captures = r->captures;
   exec->self = r->self;
   exec->other = r->other;
-  exec->pc = r->pc;
-  exec->buffer = r->buffer;
-  exec->debugBuffer = r->debugBuffer;
-  exec->sourceText = r->sourceText;
-  exec->codeName = r->codeName;
-  exec->entryOffset = r->entryOffset;
+  *pc = r->pc;
   exec->locals = r->locals;
   exec->localsBorrowed = r->localsBorrowed;
-  exec->record = r->recordPos == -1 ? nullptr : reinterpret_cast<VMFrameRecord*>(VM_FromDistance(exec, r->recordPos));
-  TakeTables(exec);
-  exec->nextIndex = exec->index[exec->pc / 4];
-  if (r->tries) FreeTries(r);
+  exec->record = reinterpret_cast<VMFrameRecord*>(VM_FromDistance(exec, r->recordPos));
+  exec->context = r->callerContext;
   auto* args = reinterpret_cast<RValue*>(r + 1);
-  int n = g_ArgumentCount;
-  VM_ReleaseArguments(args, n);
-  Argument = r->argumentPos ? reinterpret_cast<RValue*>(VM_FromDistance(exec, r->argumentPos)) : nullptr;
-  g_ArgumentCount = r->argumentCount;
-  exec->arguments = Argument;
-  exec->argumentCount = g_ArgumentCount;
+  int n = r->argumentCount;
+  // The arguments lie past the caller's stack from now on (or under the
+  // result): released, never read again.
+  bool owning = n == 1 && RValue_IsOwning(&args[0]);  // the common count first
+  for (int i = 0; n > 1 && i < n; ++i) owning |= RValue_IsOwning(&args[i]);
+  if (owning) ReleaseOwnedArguments(args, n);
+  Argument = reinterpret_cast<RValue*>(exec->record + 1);
+  g_ArgumentCount = exec->record->argumentCount;
   return reinterpret_cast<uint8_t*>(args + n) + r->argumentShift;
+}
+}  // namespace
+
+uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
+  VMFrameRecord* r = exec->record;
+  if (r->recordPos < 0) {
+    ++g_retCount;
+    return reinterpret_cast<uint8_t*>(r + 1);  // nothing to return to
+  }
+  uint8_t* sp = ReturnFrame(exec, &exec->pc);
+  exec->nextIndex = exec->context->index[exec->pc / 4];
+  return sp;
 }
 
 // ---- what a frame's stack holds
@@ -284,13 +302,13 @@ void ReleaseItems(const char* shape, size_t count, uint8_t* top, uint8_t* sp) {
 }  // namespace
 
 void VM_ReleaseFrameItems(VMExec* exec, uint8_t* sp) {
-  if (const char* shape = VM_StackShape(exec->buffer, exec->currentOffset))
+  if (const char* shape = VM_StackShape(exec->context->buffer, exec->currentOffset))
     ReleaseItems(shape, strlen(shape), reinterpret_cast<uint8_t*>(exec->record), sp);
 }
 
 void VM_ReleaseCallerItems(VMExec* exec, uint8_t* argumentsEnd, uint32_t returnPc) {
   // Its return address follows the call: the shape there less the result.
-  const char* shape = VM_StackShape(exec->buffer, returnPc);
+  const char* shape = VM_StackShape(exec->context->buffer, returnPc);
   size_t n = shape ? strlen(shape) : 0;
   if (n > 0) ReleaseItems(shape, n - 1, reinterpret_cast<uint8_t*>(exec->record), argumentsEnd);
 }
@@ -317,27 +335,32 @@ bool s_capturedLocals = false;
 JSTryStack* FrameTries(void* frame) {
   auto* r = static_cast<VMFrameRecord*>(frame);
   if (!r) return nullptr;
-  if (!r->tries) r->tries = new JSTryStack;
+  if (!r->tries) {
+    r->tries = new VMFrameTries;
+    r->extras |= VM_FRAME_TRIES;
+  }
   // A frame built outside the interpreter's calls (the debugger's evaluator)
   // may not name its code: the current run's code is the frame's.
-  if (!r->ownBuffer && g_pCurrentExec && g_pCurrentExec->record == r) r->ownBuffer = g_pCurrentExec->buffer;
-  JSTryStack& tries = *r->tries;
-  if (r->checkedTries > static_cast<int32_t>(tries.size())) r->checkedTries = static_cast<int32_t>(tries.size());
-  for (size_t i = static_cast<size_t>(r->checkedTries); i < tries.size(); ++i) {
+  if (!r->context && g_pCurrentExec && g_pCurrentExec->record == r) r->context = g_pCurrentExec->context;
+  VMBuffer* own = r->context ? r->context->buffer : nullptr;
+  VMFrameTries& kept = *r->tries;
+  JSTryStack& tries = kept.tries;
+  if (kept.checked > static_cast<int32_t>(tries.size())) kept.checked = static_cast<int32_t>(tries.size());
+  for (size_t i = static_cast<size_t>(kept.checked); i < tries.size(); ++i) {
     for (int32_t* offset : {&tries[i].catchOffset, &tries[i].finallyOffset}) {
       if (*offset == -1) continue;
       std::string why;
-      int depth = VM_CheckHandler(r->ownBuffer, *offset, &why);
+      int depth = VM_CheckHandler(own, *offset, &why);
       if (depth < 0) {
         rel_csol->Output("Exception handler at offset %d refused: %s\n", *offset, why.c_str());
         *offset = -1;
-      } else if (depth > r->handlerDepth) {
-        r->handlerDepth = depth;
+      } else if (depth > kept.handlerDepth) {
+        kept.handlerDepth = depth;
       }
     }
   }
-  r->checkedTries = static_cast<int32_t>(tries.size());
-  return r->tries;
+  kept.checked = static_cast<int32_t>(tries.size());
+  return &tries;
 }
 
 VMExec* CurrentRun() { return g_pCurrentExec; }
@@ -358,7 +381,7 @@ void ReturnFromFrame(VMExec* run) {
   if (!run->unwinding) {
     run->unwinding = true;
     run->unwoundRecord = VM_Distance(run, run->record);
-    run->unwoundBuffer = run->buffer;
+    run->unwoundBuffer = run->context->buffer;
     run->unwoundOffset = run->currentOffset;
   } else {
     VM_ReleaseCallerItems(run, run->unwoundEnd, run->unwoundReturn);
@@ -371,7 +394,7 @@ void ReturnFromFrame(VMExec* run) {
 void ResumeAt(VMExec* run, int offset) {
   VMFrameRecord* r = run->record;
   size_t height = static_cast<size_t>(r->withHeight);
-  if (run->withs.size() > height) {
+  if ((r->extras & VM_FRAME_WITH) && run->withs.size() > height) {
     run->self = run->withs[height].savedSelf;
     run->other = run->withs[height].savedOther;
     run->withs.resize(height);
@@ -430,7 +453,9 @@ bool VM_PushTry(int32_t catchOffset, int32_t finallyOffset) {
   VMExec* exec = g_pCurrentExec;
   if (!exec || !exec->record) return false;
   for (int32_t offset : {catchOffset, finallyOffset})
-    if (offset != -1 && VM_CheckHandler(exec->record->ownBuffer, offset, nullptr) < 0) return false;
+    if (offset != -1 && VM_CheckHandler(exec->record->context ? exec->record->context->buffer : exec->context->buffer,
+                                        offset, nullptr) < 0)
+      return false;
   JSTryStack* tries = FrameTries(exec->record);
   tries->push_back(JSTryRecord{catchOffset, finallyOffset});
   FrameTries(exec->record);
@@ -440,7 +465,7 @@ bool VM_PushTry(int32_t catchOffset, int32_t finallyOffset) {
 void VM_PopTry() {
   VMExec* exec = g_pCurrentExec;
   if (!exec || !exec->record || !exec->record->tries) return;
-  if (!exec->record->tries->empty()) exec->record->tries->pop_back();
+  if (!exec->record->tries->tries.empty()) exec->record->tries->tries.pop_back();
 }
 
 // ---- the loops
@@ -453,7 +478,7 @@ inline bool Budget(VMExec& exec) {
   if (--g_VMStepBudget > 0) return true;
   g_VMStepBudget = 1;
   exec.currentOffset = exec.pc;  // not run: the stack is the one before it
-  VM_Fail(&exec, "instruction budget exhausted in %s", exec.codeName);
+  VM_Fail(&exec, "instruction budget exhausted in %s", exec.context->codeName);
   return false;
 }
 
@@ -478,7 +503,7 @@ bool TakeException(VMExec& exec, uint8_t*& sp) {
   sp = reinterpret_cast<uint8_t*>(exec.record);
   if (g_caughtExec != &exec || exec.stopped) return false;
   sp = VM_EnsureStack(&exec, reinterpret_cast<uint8_t*>(exec.record),
-                      static_cast<int64_t>(exec.record->handlerDepth) + 1024);
+                      static_cast<int64_t>(exec.record->tries ? exec.record->tries->handlerDepth : 0) + 1024);
   sp = reinterpret_cast<uint8_t*>(exec.record) - 16;
   RValue thrown;
   RValue_SetUnset(&thrown);
@@ -495,12 +520,12 @@ inline bool AtEnd(VMExec& exec, uint8_t*& sp) {
     // Ended early (an error, the budget, the debugger): every frame gives
     // back what its stack holds.
     ReleaseCurrentFrame(exec, sp);
-    while (exec.record && exec.record->buffer) {
+    while (exec.record && exec.record->recordPos >= 0) {
       sp = PerformReturn(sp, &exec);
       VM_ReleaseCallerItems(&exec, sp, exec.pc);
     }
     sp = reinterpret_cast<uint8_t*>(exec.record);
-    exec.pc = exec.codeSize;
+    exec.pc = exec.context->codeSize;
     return true;
   }
   if (exec.callDepth < 1) return true;
@@ -533,11 +558,12 @@ void Finish(VMExec& exec, uint8_t* sp, RValue* result, int savedArgc, bool freeL
 // Whether the debugger wants to stop before the instruction at offset.
 bool StepStops(VMExec& exec, uint32_t offset) {
   bool stop = false;
-  if (g_DebugStepType >= 0 && exec.sourceText) {
-    int line = VM::DebugLineNumber(VM::DebugInfo(exec.debugBuffer, static_cast<int>(offset)), exec.sourceText, nullptr);
+  const VMCodeContext* c = exec.context;
+  if (g_DebugStepType >= 0 && c->sourceText) {
+    int line = VM::DebugLineNumber(VM::DebugInfo(c->debugBuffer, static_cast<int>(offset)), c->sourceText, nullptr);
     int depth = 0;
     for (VMExec* e = &exec; e; e = e->outer) depth += e->callDepth + 1;
-    bool otherText = exec.sourceText != g_SingleStepCurrentScript;
+    bool otherText = c->sourceText != g_SingleStepCurrentScript;
     if (otherText || line != g_SingleStepCurrentLine) {
       if (g_DebugStepType == 0) stop = true;
       else if (g_DebugStepType == 2) stop = otherText && depth <= g_SingleStepRetCount;
@@ -563,16 +589,16 @@ void Loop(VMExec& exec, RValue* result, bool freeLocals) {
   uint8_t* sp = reinterpret_cast<uint8_t*>(exec.record);
   int savedArgc = g_ArgumentCount;
   g_pCurrentExec = &exec;
-  exec.nextIndex = exec.index[exec.pc / 4];
+  exec.nextIndex = exec.context->index[exec.pc / 4];
   for (;;) {
-    while (exec.pc < exec.codeSize) {
+    while (exec.pc < exec.context->codeSize) {
       if constexpr (kBudget) {
         if (!Budget(exec)) break;
       }
       const uint32_t at = exec.pc;
-      const VMInstr& in = exec.instrs[exec.nextIndex++];
+      const VMInstr& in = exec.context->instrs[exec.nextIndex++];
       exec.currentOffset = at;
-      const uint8_t* operand = exec.code + at + 4;
+      const uint8_t* operand = exec.context->code + at + 4;
       exec.pc = in.next;
       if constexpr (kDebug) {
         g_pCurrentExec = &exec;
@@ -583,7 +609,7 @@ void Loop(VMExec& exec, RValue* result, bool freeLocals) {
         } else {
           // A break word written over the instruction takes effect here; any
           // other word runs as it was verified.
-          uint32_t word = VM_Read<uint32_t>(exec.code + at);
+          uint32_t word = VM_Read<uint32_t>(exec.context->code + at);
           if (!VM_IsBreakWord(word)) word = in.word;
           sp = g_instructions[VM_Opcode(word)](word, sp, operand, &exec);
         }
@@ -591,7 +617,7 @@ void Loop(VMExec& exec, RValue* result, bool freeLocals) {
         sp = in.handler(in.word, sp, operand, &exec);
       }
       if (g_fDoExceptionUnwind && !TakeException(exec, sp)) {
-        exec.pc = exec.codeSize;
+        exec.pc = exec.context->codeSize;
         break;
       }
     }
@@ -617,8 +643,8 @@ void FastLoop(VMExec& exec, RValue* result) {
   uint8_t* sp = reinterpret_cast<uint8_t*>(exec.record);
   const int savedArgc = g_ArgumentCount;
   g_pCurrentExec = &exec;
-  const VMInstr* instrs = exec.instrs;
-  const uint8_t* code = exec.code;
+  const VMInstr* instrs = exec.context->instrs;
+  const uint8_t* code = exec.context->code;
   const VMInstr* ip = instrs;
   RValue* cells = nullptr;  // the flat cells of the locals
   uint32_t cellCount = 0;
@@ -643,8 +669,8 @@ void FastLoop(VMExec& exec, RValue* result) {
     cellCount = cells ? static_cast<uint32_t>(o->m_numVars) : 0;            \
   } while (0)
   VM_TAKE_LOCALS();
-  if (exec.pc >= exec.codeSize) goto at_end;
-  ip = instrs + exec.index[exec.pc / 4];
+  if (exec.pc >= exec.context->codeSize) goto at_end;
+  ip = instrs + exec.context->index[exec.pc / 4];
   VM_NEXT;
 
 f_PUSH8:
@@ -905,19 +931,67 @@ f_BRANCH_FALSE:
 f_RET_VALUE: {
   // The return handler's work for a value: the frame ends with the value
   // taken off the stack, and the value goes onto the caller's.
+  // (Below a called frame's record nothing is read again: its slot is left.)
   RValue value;
   memcpy(&value, sp, 16);
-  VM_ClearValue(sp);
   sp += 16;
-  exec.currentOffset = ip->at;
   if (exec.callDepth == 0) {
+    exec.currentOffset = ip->at;
+    VM_ClearValue(sp - 16);
     ++g_retCount;
-    exec.pc = exec.codeSize;
-  } else {
-    sp = PerformReturn(sp, &exec);
+    exec.pc = exec.context->codeSize;
+    sp = VM_PushValue(sp, value);
+    goto after_handler;
   }
-  sp = VM_PushValue(sp, value);
-  goto after_handler;
+  uint32_t back = 0;
+  const VMInstr* const next = exec.record->returnInstr;
+  sp = VM_PushValue(ReturnFrame(&exec, &back), value);
+  const VMCodeContext* const caller = exec.context;
+  if (g_fDoExceptionUnwind) {
+    exec.currentOffset = back;
+    exec.pc = back;
+    exec.nextIndex = caller->index[back / 4];
+    goto after_handler;
+  }
+  // (A call that ends its code returns to the end form.)
+  instrs = caller->instrs;
+  code = caller->code;
+  VM_TAKE_LOCALS();
+  ip = next;
+  VM_NEXT;
+}
+
+f_CALL_SCRIPT: {
+  // A call of a script an earlier call of the index resolved, while no code
+  // changed since, entered here; everything else about it (the profiler,
+  // tracing, a debugger, the depth limit, a stack too small, arguments off
+  // their boundary) goes through the handler.
+  const auto index = static_cast<uint32_t>(ip->a);
+  if (index >= g_VMCalleeCount) goto f_CALL;
+  const VMCallee& resolved = g_VMCallees[index];
+  const VMCodeContext* const callee = resolved.context;
+  if (resolved.generation != g_CodeGeneration || !callee) goto f_CALL;
+  if (g_bProfile | g_fVMTrace | (s_debugger != nullptr)) goto f_CALL;
+  if (g_VMCallDepth >= VM_MAX_CALL_DEPTH || sp - exec.stackBlock < callee->need) goto f_CALL;
+  const int argc = static_cast<int>(ip->word & 0xFFFF);
+  const auto shift = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sp) & 15);
+  if (shift != 0 && argc > 0) goto f_CALL;
+  sp = reinterpret_cast<uint8_t*>(VM_EnterFrame(&exec, sp - shift, argc, shift, ip->next, ip + 1, callee));
+  if (callee->locals < 0) {
+    exec.locals = nullptr;
+    exec.localsBorrowed = 1;
+    cells = nullptr;
+    cellCount = 0;
+  } else {
+    exec.locals = VM_NewLocals(callee->locals);
+    exec.localsBorrowed = 0;
+    exec.record->extras = VM_FRAME_OWN_LOCALS;
+    VM_TAKE_LOCALS();
+  }
+  instrs = callee->instrs;
+  code = callee->code;
+  ip = resolved.entry;
+  VM_NEXT;
 }
 
 f_CALL:
@@ -932,31 +1006,33 @@ after_handler:
     bool taken = TakeException(exec, caught);
     sp = caught;
     if (!taken) {
-      exec.pc = exec.codeSize;
+      exec.pc = exec.context->codeSize;
       goto done;
     }
   }
-  if (exec.pc >= exec.codeSize) goto at_end;
+  if (exec.pc >= exec.context->codeSize) goto at_end;
   goto resume;
 
 out_of_budget:
   __attribute__((unused));  // only the budgeted loop comes here
+  // Not run: what the frame holds is the stack before it.
+  exec.currentOffset = ip->at;
   exec.pc = ip->at;
   exec.nextIndex = static_cast<uint32_t>(ip - instrs);
   g_VMStepBudget = 1;
-  VM_Fail(&exec, "instruction budget exhausted in %s", exec.codeName);
+  VM_Fail(&exec, "instruction budget exhausted in %s", exec.context->codeName);
   goto at_end;
 
 f_END:
-  exec.pc = exec.codeSize;
+  exec.pc = exec.context->codeSize;
   exec.nextIndex = static_cast<uint32_t>(ip - instrs);
 at_end:
   if (g_fDoExceptionUnwind || AtEnd(exec, sp)) goto done;
-  if (exec.pc >= exec.codeSize) goto at_end;
+  if (exec.pc >= exec.context->codeSize) goto at_end;
 resume:
   // The frame's code, locals and next instruction, as a handler left them.
-  instrs = exec.instrs;
-  code = exec.code;
+  instrs = exec.context->instrs;
+  code = exec.context->code;
   VM_TAKE_LOCALS();
   ip = instrs + exec.nextIndex;
   VM_NEXT;
@@ -999,6 +1075,9 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
     else VM_Fail(nullptr, "Maximum call stack size exceeded in %s", name);
     return;
   }
+  // Between outermost runs scripts and their code may be changed freely:
+  // calls resolve again.
+  if (!g_pCurrentExec) ++g_CodeGeneration;
   VMExec exec;
   int64_t need = 16 + 16 * static_cast<int64_t>(argc) + static_cast<int64_t>(sizeof(VMFrameRecord)) +
                  buffer->m_maxDepth + 1024;
@@ -1018,26 +1097,25 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
   Argument = copies;
   g_ArgumentCount = argc;
   auto* record = reinterpret_cast<VMFrameRecord*>(copies) - 1;
+  const VMCodeContext* context = VM_CodeContext(code, name);
   memset(record, 0, sizeof *record);
   record->recordPos = -1;
-  record->ownBuffer = buffer;
+  record->context = context;
+  record->argumentCount = argc;
   exec.self = self;
   exec.other = other;
-  exec.buffer = buffer;
-  exec.codeName = name;
-  exec.debugBuffer = code->m_pVMDebugInfo;
-  exec.sourceText = code->m_str;
+  exec.context = context;
   exec.record = record;
-  exec.arguments = copies;
-  exec.argumentCount = argc;
   exec.pc = static_cast<uint32_t>(code->m_offset);
-  exec.entryOffset = exec.pc;
   exec.callDepth = 0;
   VMExec* outer = g_pCurrentExec;
-  if (outer) outer->inner = &exec;
+  if (outer) {
+    outer->inner = &exec;
+    outer->arguments = savedArgument;
+    outer->argumentCount = savedArgc;
+  }
   exec.outer = outer;
   g_pCurrentExec = &exec;
-  TakeTables(&exec);
   ++g_VMCallDepth;
   if (!locals) {
     // Flat cells: locals are read and written by slot on every step.
@@ -1057,7 +1135,7 @@ void VM::Exec(CCode* code, QXObjectBase* self, QXObjectBase* other, RValue* resu
   }
   if (s_debugger) VM::ExecDebug(exec, result, false);
   else VM::ExecRelease(exec, result);
-  while (exec.callDepth > 0 && exec.record && exec.record->buffer) PerformReturn(nullptr, &exec);
+  while (exec.callDepth > 0 && exec.record && exec.record->recordPos >= 0) PerformReturn(nullptr, &exec);
   FreeTries(exec.record);
   --g_VMCallDepth;
   if (outer) outer->inner = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/qx_rvalue.h"
+#include "engine/core/script.h"
 #include "engine/vm/vm.h"
 
 #define VM_HANDLER(name) uint8_t* name(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
@@ -175,4 +176,53 @@ inline bool VM_PlainKind(uint32_t kind) {
     default:
       return false;
   }
+}
+
+// ---- frames of script calls, shared by the call handlers and the release
+// loop's inline call
+
+// Scripts resolved by earlier calls, by script index: the code context a
+// call of the index enters (and its first prepared instruction) while
+// g_CodeGeneration still has the value it had.
+struct VMCallee {
+  uint64_t generation;  // never wraps
+  const VMCodeContext* context;
+  const VMInstr* entry;
+};
+extern VMCallee* g_VMCallees;
+extern uint32_t g_VMCalleeCount;
+// Keeps the context a call of a script index entered (null forgets it).
+void VM_KeepCallee(int index, const VMCodeContext* context);
+
+// Enters the code of context from the running frame (every run has its
+// bottom record): the new record goes below the argc arguments at args
+// (shift bytes below where the caller pushed them) and returns to returnPc,
+// prepared as returnInstr. The locals and the program counter (the release
+// loop keeps its own) are the caller's business.
+inline VMFrameRecord* VM_EnterFrame(VMExec* exec, uint8_t* args, int argc, uint32_t shift, uint32_t returnPc,
+                                    const VMInstr* returnInstr, const VMCodeContext* context) {
+  auto* r = reinterpret_cast<VMFrameRecord*>(args) - 1;
+  uint8_t* end = exec->stackBlock + exec->stackSize;
+  r->pc = returnPc;
+  r->returnInstr = returnInstr;
+  r->callerContext = exec->context;
+  r->recordPos = static_cast<int32_t>(end - reinterpret_cast<uint8_t*>(exec->record));
+  r->context = context;
+  r->self = exec->self;
+  r->other = exec->other;
+  r->locals = exec->locals;
+  r->tries = nullptr;
+  r->argumentCount = argc;
+  r->captures = exec->captures;
+  r->localsBorrowed = static_cast<uint8_t>(exec->localsBorrowed);
+  r->extras = 0;
+  r->argumentShift = static_cast<uint8_t>(shift);
+  exec->captures = 0;
+  exec->record = r;
+  exec->context = context;
+  Argument = reinterpret_cast<RValue*>(args);
+  g_ArgumentCount = argc;
+  ++exec->callDepth;
+  ++g_VMCallDepth;
+  return r;
 }

@@ -46,7 +46,9 @@ void VM::Init() {
   g_CodeHooks.runBytecode = VM_RunCode;
   g_ErrorHooks.stopExec = VM_StopExec;
   g_pfnJSRunBytecode = VM_RunScriptRef;
-  g_VariableNameHooks.runningFunctionName = [] { return g_pCurrentExec ? g_pCurrentExec->codeName : nullptr; };
+  g_VariableNameHooks.runningFunctionName = [] {
+    return g_pCurrentExec && g_pCurrentExec->context ? g_pCurrentExec->context->codeName : nullptr;
+  };
   VM_InstallExceptionHooks();
 }
 

@@ -350,3 +350,62 @@ TEST_F(StateWriters, OutputBufferDropsATextThatWouldOverflowItWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string g_callStack;
+void CaptureCallStack(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  DebugReply out;
+  VM::WriteCallStack(out, g_pCurrentExec, true);
+  g_callStack.assign(reinterpret_cast<const char*>(out.Data()), out.Size());
+  RValue_SetReal(&result, 0);
+}
+
+TEST_F(StateWriters, TheCallStackNamesEveryCallersCodeReturnOffsetAndArguments) {
+  const int capture = Builtin("debugger_test_capture_stack", CaptureCallStack, 0);
+  // main calls outer(7), then outer(9); outer calls inner(its argument + 1),
+  // and inner writes the stack.
+  Scripts({Code("call " + std::to_string(capture) + " 0\nret.v\n", "gml_inner"),
+           Code("push.v argument.0\npush.d 1\nadd.d.v\n"  // 0, 8, 20
+                "call 100000 1\nret.v\n",                  // 24, 32
+                "gml_outer")});
+  CCode* main = Code("push.d 7\nconv.d.v\ncall 100001 1\npopz.v\n"  // 0, 12, 16, 24
+                     "push.d 9\nconv.d.v\ncall 100001 1\nret.v\n",  // 28, 40, 44, 52
+                     "gml_main");
+  CCode* outer = Script_Data(1)->GetCode();
+  vm_test::SilentDebugger debugger;
+  for (VMDebugger* d : {static_cast<VMDebugger*>(nullptr), static_cast<VMDebugger*>(&debugger)}) {
+    VM_SetDebugger(d);
+    const char* loop = d ? "debug loop" : "release loop";
+    Number(main);
+    Reader r{g_callStack};
+    auto argument = [&](double value) {
+      EXPECT_EQ(r.U32(), static_cast<uint32_t>(VALUE_REAL)) << loop;
+      EXPECT_DOUBLE_EQ(r.F64(), value) << loop;
+    };
+    auto skipLocals = [&] {
+      for (uint32_t n = r.U32(); n > 0 && r.Has(8); --n) {
+        r.U32();
+        if (r.U32() == static_cast<uint32_t>(VALUE_REAL)) r.F64();
+      }
+    };
+    EXPECT_EQ(r.U32(), 1u) << loop;  // inner's own argument
+    argument(10);
+    EXPECT_EQ(r.U32(), 2u) << loop;  // two callers
+    EXPECT_EQ(r.U64(), DebugHandles::Code(outer->m_pVM)) << loop;
+    EXPECT_EQ(r.U32(), 32u) << loop;
+    EXPECT_EQ(r.U64(), 0u) << loop;  // self and other: no instances
+    EXPECT_EQ(r.U32(), 1u) << loop;
+    argument(9);
+    skipLocals();
+    EXPECT_EQ(r.U64(), DebugHandles::Code(main->m_pVM)) << loop;
+    EXPECT_EQ(r.U32(), 52u) << loop;
+    EXPECT_EQ(r.U64(), 0u) << loop;
+    EXPECT_EQ(r.U32(), 0u) << loop;  // the run was given no arguments
+    skipLocals();
+    EXPECT_EQ(r.at, g_callStack.size()) << loop;
+  }
+  VM_SetDebugger(nullptr);
+}
+
+}  // namespace

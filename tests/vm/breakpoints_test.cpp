@@ -137,8 +137,7 @@ TEST_F(Breakpoints, ArrayIndexCheckAndOtherSubOperations) {
   CCode* code = Code(kSum, "gml_index");
   VM_PrepareBuffer(code->m_pVM, 0, "gml_index");
   VMExec exec;
-  exec.buffer = code->m_pVM;
-  VM_TakeTables(&exec);
+  exec.context = VM_CodeContext(code);
   uint8_t stack[16] = {};
   const int32_t values[] = {0, 31999, -1, 32000};
   const char* errors[] = {"", "", "Array index must be positive", "Array index must be < 32000"};

@@ -198,5 +198,28 @@ TEST_F(WithBlocks, InstancesDestroyedDuringTheBodyAreSkipped) {
   EXPECT_EQ(Over(3, -3), (std::vector<int>{100003, 100002}));
 }
 TEST_F(WithBlocks, OneInstanceById) { EXPECT_EQ(Over(3, 100002), (std::vector<int>{100002})); }
+TEST_F(WithBlocks, AScriptReturningFromInsideItsWithBlockGivesItsCallerBackItsSelf) {
+  for (int i = 0; i < 2; ++i) g_room.push_back(new CInstance(0, 0, 100001 + i, 0, false));
+  const std::string visitCall = "call " + std::to_string(visit) + " 0\npopz.v\n";
+  // Called twice: the second call goes straight into the script.
+  Scripts({Code("push.i 100002\npushenv end\nbody: " + visitCall + "push.d 1\nconv.d.v\nret.v\n"
+                "end: popenv body\npush.d 0\nconv.d.v\nret.v\n",
+                "gml_returns_inside")});
+  // The caller's own with block around the second call ends as it began.
+  CCode* caller = Code("call 100000 0\npopz.v\n" + visitCall +
+                           "push.i 100002\npushenv end\nbody: call 100000 0\npopz.v\n" + visitCall +
+                           "end: popenv body\n" + visitCall + "exit\n",
+                       "gml_caller");
+  vm_test::SilentDebugger debugger;
+  for (VMDebugger* d : {static_cast<VMDebugger*>(nullptr), static_cast<VMDebugger*>(&debugger)}) {
+    VM_SetDebugger(d);
+    g_visits.clear();
+    VM::Exec(caller, g_room[0], g_room[0], nullptr, nullptr, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(g_visits, (std::vector<int>{100002, 100001, 100002, 100002, 100001}))
+        << (d ? "debug loop" : "release loop");
+    EXPECT_EQ(VM_LastError(), std::string());
+  }
+  VM_SetDebugger(nullptr);
+}
 
 }  // namespace

@@ -121,6 +121,24 @@ TEST_P(RunEnd, ACatchReplacesTheStacksTheThrowLeft) {
   EXPECT_EQ(Holders(), 0);
 }
 
+TEST_P(RunEnd, ABudgetEndingAtAnyInstructionOfARepeatedCallReleasesEveryFrame) {
+  // The second call of the script enters it straight from the release loop:
+  // the budget may end in it before it runs any handler, with a text value
+  // on its stack and a string record on the caller's.
+  Scripts({Code("push.v argument.0\nret.v\n", "gml_same")});
+  CCode* main = Code(Call(held, 0) + "conv.v.s\n" + Call(held, 0) + "call 100000 1\npopz.v\n" + Call(held, 0) +
+                         "call 100000 1\npopz.v\npopz.s\n",
+                     "gml_repeats");
+  for (int64_t budget = 1; budget <= 16; ++budget) {
+    g_VMStepBudget = budget;
+    RValue r = Run(main);
+    g_VMStepBudget = 0;
+    FREE_RValue(&r);
+    EXPECT_EQ(Holders(), 0) << "budget " << budget;
+    EXPECT_EQ(g_VMCallDepth, 0) << "budget " << budget;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLoops, RunEnd, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Debug" : "Release"; });
 
