@@ -60,6 +60,7 @@ extern VMHandler g_instructions[32];
   X(LOCAL_ARG_COMPARE_BT) X(LOCAL_ARG_COMPARE_BF) /* a: local, compared with the argument after it */     \
   X(ARG_ADD_K) X(ARG_SUB_K) X(ARG_MUL_K) X(ARG_DIV_K) /* a: the argument pushed before the constant */     \
   X(ARG_COMPARE_K_BT) X(ARG_COMPARE_K_BF)                                                                 \
+  X(LOCAL_COMPARE_K_BT) X(LOCAL_COMPARE_K_BF) /* a: the local pushed before the constant */                 \
   X(BRANCH) X(BRANCH_TRUE) X(BRANCH_FALSE)        /* a: target instruction */                             \
   X(RET_VALUE)                                    /* the return of a 16-byte value */
 enum VMForm : uint16_t {
@@ -67,6 +68,21 @@ enum VMForm : uint16_t {
   VM_FORMS(VM_FORM_NAME)
 #undef VM_FORM_NAME
   VMF_COUNT
+};
+// The forms that compare and branch run as one of six entries, one per
+// comparison kind, so the loop tests the kind the code names directly. Each
+// record's entry is the code the release loop runs for it: its form, or the
+// entry of its form for the kind of its comparison.
+#define VM_KIND_FORMS(X)                                                                   \
+  X(COMPARE_BT) X(COMPARE_BF) X(COMPARE_K_BT) X(COMPARE_K_BF) X(COMPARE_VV_BT) X(COMPARE_VV_BF) \
+  X(LOCAL_ARG_COMPARE_BT) X(LOCAL_ARG_COMPARE_BF) X(ARG_COMPARE_K_BT) X(ARG_COMPARE_K_BF)      \
+  X(LOCAL_COMPARE_K_BT) X(LOCAL_COMPARE_K_BF)
+enum VMEntry : uint16_t {
+  VME_FIRST = VMF_COUNT - 1,
+#define VM_KIND_ENTRY(name) VME_##name##_1, VME_##name##_2, VME_##name##_3, VME_##name##_4, VME_##name##_5, VME_##name##_6,
+  VM_KIND_FORMS(VM_KIND_ENTRY)
+#undef VM_KIND_ENTRY
+  VME_COUNT
 };
 struct VMInstr {
   VMHandler handler;
@@ -77,7 +93,7 @@ struct VMInstr {
   uint8_t t1, t2;    // operand types of the arithmetic and comparison forms
   int32_t a;         // decoded operand (slot, comparison kind, target)
   uint16_t single;   // the instruction's own form, without the ones after it
-  uint16_t spare;
+  uint16_t entry;    // VMForm or VMEntry: the code the release loop runs
 };
 
 // ---- interfaces of the modules the interpreter calls out to

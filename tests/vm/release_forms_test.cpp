@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/qx_rvalue.h"
 #include "engine/core/ref_array.h"
 #include "tests/vm/vm_fixture.h"
 
@@ -214,6 +215,64 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
     auto* instrs = static_cast<const VMInstr*>(code->m_pVM->m_pConvertedBuffer);
     ASSERT_NE(instrs, nullptr) << c.source;
     EXPECT_EQ(instrs[c.at].form, c.form) << c.source;
+  }
+}
+
+TEST_F(ReleaseForms, CompareAndBranchFormsTakeEveryKindAsTheHandlerDoes) {
+  // Each shape is run for every comparison kind and both branches with
+  // argument.0 around 2 by less and more than epsilon, NaN and a text (the
+  // form gives way), argument.1 = 2; "@" stands for the comparison and
+  // branch. A form whose comparison reads the 2 beneath the argument
+  // compares 2 - x, the others x - 2.
+  struct Shape {
+    const char* source;
+    int at;
+    VMForm bt, bf;
+    bool reversed;
+  };
+  const Shape shapes[] = {
+      {"push.v argument.0\npush.d 2\nset.d.v @", 0, VMF_ARG_COMPARE_K_BT, VMF_ARG_COMPARE_K_BF, false},
+      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.d 2\nset.d.v @", 2,
+       VMF_LOCAL_COMPARE_K_BT, VMF_LOCAL_COMPARE_K_BF, false},
+      {"push.v self.100001\npush.d 2\nset.d.v @", 1, VMF_COMPARE_K_BT, VMF_COMPARE_K_BF, false},
+      {"push.v argument.0\npush.v argument.1\nset.v.v @", 2, VMF_COMPARE_VV_BT, VMF_COMPARE_VV_BF, false},
+      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.v argument.1\nset.v.v @", 2,
+       VMF_LOCAL_ARG_COMPARE_BT, VMF_LOCAL_ARG_COMPARE_BF, false},
+      {"push.d 2\npush.v argument.0\nset.v.d @", 2, VMF_COMPARE_BT, VMF_COMPARE_BF, true},
+  };
+  const char* kinds[] = {"lt", "le", "eq", "ne", "ge", "gt"};
+  const double e = g_OSLMathEpsilon;
+  const double xs[] = {2 - 2 * e, 2 - e / 2, 2, 2 + e / 2, 2 + 2 * e, -INFINITY, NAN};
+  auto holds = [](int kind, double d, double eps) {
+    switch (kind) {
+      case 1: return d < -eps;
+      case 2: return d <= eps;
+      case 3: return d >= -eps && d <= eps;
+      case 4: return d < -eps || d > eps;
+      case 5: return d >= -eps;
+      default: return d > eps;
+    }
+  };
+  for (const Shape& shape : shapes) {
+    for (int kind = 1; kind <= 6; ++kind) {
+      for (bool onTrue : {true, false}) {
+        std::string source = shape.source;
+        source.replace(source.find('@'), 1, std::string(kinds[kind - 1]) + (onTrue ? "\nbt yes" : "\nbf yes"));
+        source += "\npush.d 0\nconv.d.v\nret.v\nyes: push.d 1\nconv.d.v\nret.v";
+        CCode* code = Code(source, "gml_kinds");
+        for (double x : xs) {
+          const double d = shape.reversed ? 2 - x : x - 2;
+          const bool taken = holds(kind, d, e) == onTrue;
+          std::string release = RunIn(code, false, Real(x), Real(2));
+          EXPECT_EQ(release, std::string("real ") + (taken ? "1" : "0") + " flags 0 / ") << source << "\nwith " << x;
+          EXPECT_EQ(release, RunIn(code, true, Real(x), Real(2))) << source << "\nwith " << x;
+        }
+        EXPECT_EQ(RunIn(code, false, values[7], Real(2)), RunIn(code, true, values[7], Real(2))) << source;
+        auto* instrs = static_cast<const VMInstr*>(code->m_pVM->m_pConvertedBuffer);
+        EXPECT_EQ(instrs[shape.at].form, onTrue ? shape.bt : shape.bf) << source;
+        EXPECT_NE(instrs[shape.at].entry, instrs[shape.at].form) << source;  // the entry of its kind
+      }
+    }
   }
 }
 
