@@ -36,8 +36,10 @@ extern VMHandler g_instructions[32];
 // constant; LOCAL_LOCAL_ forms push a local before a LOCAL_ form, and
 // LOCAL_ARG_ forms compare a local with the argument pushed after it and
 // take the branch after the comparison; ARG_ forms take the argument pushed
-// before the constant. The instructions a form covers keep their own forms
-// for jumps that land on them.
+// before the constant. Forms ending in _LOCAL and _ARG push a local or an
+// argument onto a value and take the arithmetic on the two values after it.
+// The instructions a form covers keep their own forms for jumps that land on
+// them.
 #define VM_FORMS(X)                                                                                       \
   X(END)           /* past the last instruction */                                                       \
   X(CALL)          /* the handler */                                                                      \
@@ -61,6 +63,8 @@ extern VMHandler g_instructions[32];
   X(ARG_ADD_K) X(ARG_SUB_K) X(ARG_MUL_K) X(ARG_DIV_K) /* a: the argument pushed before the constant */     \
   X(ARG_COMPARE_K_BT) X(ARG_COMPARE_K_BF)                                                                 \
   X(LOCAL_COMPARE_K_BT) X(LOCAL_COMPARE_K_BF) /* a: the local pushed before the constant */                 \
+  X(ADD_LOCAL) X(SUB_LOCAL) X(MUL_LOCAL) X(DIV_LOCAL) /* a: a local pushed onto a number value */          \
+  X(ADD_ARG) X(SUB_ARG) X(MUL_ARG) X(DIV_ARG)         /* a: an argument pushed onto a number value */      \
   X(BRANCH) X(BRANCH_TRUE) X(BRANCH_FALSE)        /* a: target instruction */                             \
   X(RET_VALUE)                                    /* the return of a 16-byte value */
 enum VMForm : uint16_t {

@@ -552,6 +552,12 @@ void Fuse(VMInstr* in, uint32_t k, uint32_t count) {
     }
     return;
   }
+  // A local or an argument pushed onto a value, and the arithmetic on the two.
+  if ((first.form == VMF_PUSH_LOCAL || first.form == VMF_PUSH_ARG) && next && Arith(next->form) &&
+      next->t1 == VMT_VARIABLE && next->t2 == VMT_VARIABLE) {
+    first.form = Family(next->form, first.form == VMF_PUSH_LOCAL ? VMF_ADD_LOCAL : VMF_ADD_ARG);
+    return;
+  }
   // A local, a constant and the arithmetic (with its store) or the
   // comparison and branch.
   if (first.form == VMF_PUSH_LOCAL && next && next->form == VMF_PUSH8 && next->t1 == VMT_DOUBLE && after &&

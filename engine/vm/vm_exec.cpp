@@ -813,6 +813,30 @@ f_POP_LOCAL: {
   VM_ARG_FORM(MUL, OP_MUL)
   VM_ARG_FORM(DIV, OP_DIV)
 #undef VM_ARG_FORM
+// The number value on the stack and the number in the local or argument
+// pushed onto it (r), through the arithmetic on the two values after it.
+#define VM_VALUE_UNDER(NAME, op, available, from, single)                              \
+  f_##NAME:                                                                          \
+  if (!(available) || (from[ip->a].kind & KIND_MASK) != VALUE_REAL ||                \
+      (VM_Read<uint32_t>(sp + 12) & KIND_MASK) != VALUE_REAL)                        \
+    goto single;                                                                     \
+  r = from[ip->a].val;                                                               \
+  VM_WriteNumber(sp, VM_Arith(op, VM_Read<double>(sp), r));                          \
+  ip += 2;                                                                           \
+  VM_NEXT;
+#define VM_LOCAL_IN_RANGE static_cast<uint32_t>(ip->a) < cellCount
+#define VM_ARG_IN_RANGE (ip->a < g_ArgumentCount && Argument)
+  VM_VALUE_UNDER(ADD_LOCAL, OP_ADD, VM_LOCAL_IN_RANGE, cells, f_PUSH_LOCAL)
+  VM_VALUE_UNDER(SUB_LOCAL, OP_SUB, VM_LOCAL_IN_RANGE, cells, f_PUSH_LOCAL)
+  VM_VALUE_UNDER(MUL_LOCAL, OP_MUL, VM_LOCAL_IN_RANGE, cells, f_PUSH_LOCAL)
+  VM_VALUE_UNDER(DIV_LOCAL, OP_DIV, VM_LOCAL_IN_RANGE, cells, f_PUSH_LOCAL)
+  VM_VALUE_UNDER(ADD_ARG, OP_ADD, VM_ARG_IN_RANGE, Argument, f_PUSH_ARG)
+  VM_VALUE_UNDER(SUB_ARG, OP_SUB, VM_ARG_IN_RANGE, Argument, f_PUSH_ARG)
+  VM_VALUE_UNDER(MUL_ARG, OP_MUL, VM_ARG_IN_RANGE, Argument, f_PUSH_ARG)
+  VM_VALUE_UNDER(DIV_ARG, OP_DIV, VM_ARG_IN_RANGE, Argument, f_PUSH_ARG)
+#undef VM_ARG_IN_RANGE
+#undef VM_LOCAL_IN_RANGE
+#undef VM_VALUE_UNDER
 #undef VM_LOCAL_AND_CONSTANT
 #undef VM_STORE_NUMBER
 

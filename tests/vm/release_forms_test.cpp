@@ -125,6 +125,15 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
       {"push.v argument.1\npush.v argument.0\nsub.v.v\nret.v", 2, VMF_SUB_VV},
       {"push.v argument.0\npush.v argument.1\nmul.v.v\npop.i.v local.100003\npush.v local.100003\nret.v", 2,
        VMF_MUL_VV_POP},
+      // The same on a value pushed from self (a pushed argument or local is
+      // one of the _ARG and _LOCAL forms).
+      {"push.v argument.1\npush.v self.100001\nadd.v.v\nret.v", 2, VMF_ADD_VV},
+      {"push.v argument.1\npush.v self.100001\nsub.v.v\nret.v", 2, VMF_SUB_VV},
+      {"push.v argument.1\npush.v self.100001\nmul.v.v\npop.i.v local.100003\npush.v local.100003\nret.v", 2,
+       VMF_MUL_VV_POP},
+      {"push.v argument.1\npop.v.v local.100003\npush.v argument.0\npush.v self.100001\nadd.v.v\n"
+       "pop.i.v local.100003\npush.v local.100003\nret.v",
+       4, VMF_ADD_VV_POP},
       {"push.v argument.0\npush.d 3\nadd.d.v\nret.v", 1, VMF_ADD_K},
       {"push.v argument.0\npush.d 3\nsub.d.v\nret.v", 1, VMF_SUB_K},
       {"push.v argument.0\npush.d 3\nmul.d.v\nret.v", 1, VMF_MUL_K},
@@ -186,6 +195,16 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
       {"push.v argument.0\npush.d 3\nsub.d.v\nret.v", 0, VMF_ARG_SUB_K},
       {"push.v argument.1\npush.d 0\ndiv.d.v\nret.v", 0, VMF_ARG_DIV_K},
       {"push.v argument.3\npush.d 1\nadd.d.v\nret.v", 0, VMF_ARG_ADD_K},
+      // A local or an argument pushed onto a value and the arithmetic on the
+      // two; one of them an argument the run was not given.
+      {"push.v argument.0\npop.v.v local.100001\npush.v argument.1\npush.v local.100001\nsub.v.v\nret.v", 3,
+       VMF_SUB_LOCAL},
+      {"push.v argument.1\npop.v.v local.100002\npush.v argument.0\npush.v local.100002\ndiv.v.v\nret.v", 3,
+       VMF_DIV_LOCAL},
+      {"push.v argument.1\npush.v argument.0\nadd.v.v\nret.v", 1, VMF_ADD_ARG},
+      {"push.v argument.0\npush.v argument.1\nmul.v.v\npop.i.v local.100003\npush.v local.100003\nret.v", 1,
+       VMF_MUL_ARG},
+      {"push.v argument.0\npush.v argument.3\nsub.v.v\nret.v", 1, VMF_SUB_ARG},
       {"push.v argument.0\npush.d 2.5\nset.d.v lt\nbf no\npush.d 1\nconv.d.v\nret.v\n"
        "no: push.d 0\nconv.d.v\nret.v",
        0, VMF_ARG_COMPARE_K_BF},
