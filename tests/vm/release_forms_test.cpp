@@ -321,6 +321,33 @@ TEST_F(ReleaseForms, JumpsIntoFusedSequencesRunTheInstructionsThere) {
   EXPECT_EQ(instrs[18].form, VMF_BRANCH_TRUE);
 }
 
+TEST_F(ReleaseForms, JumpsOntoTheArithmeticOrConstantOfLocalAndArgumentFormsRunThem) {
+  // The first pass jumps onto the addition after an argument pushed onto a
+  // value, the second onto the constant a local is compared with; later
+  // passes run both sequences from their first instruction.
+  CCode* code = Code(
+      "push.d 0\npop.i.d local.100001\n"
+      "push.v argument.0\npush.v argument.1\nb mid\n"
+      "top: push.v local.100001\npush.v argument.1\n"
+      "mid: add.v.v\npop.i.v local.100001\n"
+      "push.v local.100001\npush.d 10\nset.d.v lt\nbt top\n"
+      "push.v local.100001\nb konst\n"
+      "again: push.v local.100001\n"
+      "konst: push.d 1000\nset.d.v ge\nbf grow\n"
+      "push.v local.100001\nret.v\n"
+      "grow: push.v local.100001\npush.d 300\nadd.d.v\npop.i.v local.100001\nb again\n",
+      "gml_jumps_onto_forms");
+  const RValue firsts[] = {Real(1), Real(-5), Real(2.5), values[3], values[4], values[6], values[7], values[8]};
+  for (const RValue& v : firsts) EXPECT_EQ(RunIn(code, false, v, Real(2)), RunIn(code, true, v, Real(2))) << Describe(v);
+  // 1 + 2 + 2 + 2 + 2 + 2 = 11, then 300 more until at least 1000.
+  EXPECT_EQ(RunIn(code, false, Real(1), Real(2)), "real 1211 flags 0 / ");
+  auto* instrs = static_cast<const VMInstr*>(code->m_pVM->m_pConvertedBuffer);
+  EXPECT_EQ(instrs[6].form, VMF_ADD_ARG);
+  EXPECT_EQ(instrs[7].form, VMF_ADD_VV_POP);  // its own form, for the jump
+  EXPECT_EQ(instrs[15].form, VMF_LOCAL_COMPARE_K_BF);
+  EXPECT_EQ(instrs[16].form, VMF_COMPARE_K_BF);  // the constant's own form, for the jump
+}
+
 TEST_F(ReleaseForms, ACountLoopOverLocalFormsEntersAtItsArgumentPush) {
   // The loop's test (a local against the argument) is fused; the first pass
   // jumps onto its argument push.
