@@ -211,6 +211,12 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
       {"push.v argument.1\npush.d 2.5\nset.d.v eq\nbt yes\npush.d 0\nconv.d.v\nret.v\n"
        "yes: push.d 1\nconv.d.v\nret.v",
        0, VMF_ARG_COMPARE_K_BT},
+      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.d 2.5\nset.d.v le\nbf no\n"
+       "push.d 1\nconv.d.v\nret.v\nno: push.d 0\nconv.d.v\nret.v",
+       2, VMF_LOCAL_COMPARE_K_BF},
+      {"push.v argument.1\npop.v.v local.100002\npush.v local.100002\npush.d 0\nset.d.v ne\nbt yes\n"
+       "push.d 0\nconv.d.v\nret.v\nyes: push.d 1\nconv.d.v\nret.v",
+       2, VMF_LOCAL_COMPARE_K_BT},
       {"push.v argument.0\npush.d 2.5\nset.d.v ne\nconv.b.v\nret.v", 1, VMF_COMPARE_K},
       {"push.v argument.0\npush.d 2.5\nset.d.v gt\nbt yes\npush.d 0\nconv.d.v\nret.v\n"
        "yes: push.d 1\nconv.d.v\nret.v",
