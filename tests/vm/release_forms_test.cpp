@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -278,16 +279,9 @@ TEST_F(ReleaseForms, CompareAndBranchFormsTakeEveryKindAsTheHandlerDoes) {
   const char* kinds[] = {"lt", "le", "eq", "ne", "ge", "gt"};
   const double e = g_OSLMathEpsilon;
   const double xs[] = {2 - 2 * e, 2 - e / 2, 2, 2 + e / 2, 2 + 2 * e, -INFINITY, NAN};
-  auto holds = [](int kind, double d, double eps) {
-    switch (kind) {
-      case 1: return d < -eps;
-      case 2: return d <= eps;
-      case 3: return d >= -eps && d <= eps;
-      case 4: return d < -eps || d > eps;
-      case 5: return d >= -eps;
-      default: return d > eps;
-    }
-  };
+  // Per kind, whether x - 2 holds it for each x above; 2 - x holds the
+  // mirrored kind (lt for gt, le for ge).
+  const char* holds[] = {"1000010", "1111010", "0111000", "1000110", "0111100", "0000100"};
   for (const Shape& shape : shapes) {
     for (int kind = 1; kind <= 6; ++kind) {
       for (bool onTrue : {true, false}) {
@@ -295,9 +289,10 @@ TEST_F(ReleaseForms, CompareAndBranchFormsTakeEveryKindAsTheHandlerDoes) {
         source.replace(source.find('@'), 1, std::string(kinds[kind - 1]) + (onTrue ? "\nbt yes" : "\nbf yes"));
         source += "\npush.d 0\nconv.d.v\nret.v\nyes: push.d 1\nconv.d.v\nret.v";
         CCode* code = Code(source, "gml_kinds");
-        for (double x : xs) {
-          const double d = shape.reversed ? 2 - x : x - 2;
-          const bool taken = holds(kind, d, e) == onTrue;
+        for (size_t i = 0; i < std::size(xs); ++i) {
+          const double x = xs[i];
+          const int row = shape.reversed && kind != 3 && kind != 4 ? 6 - kind : kind - 1;
+          const bool taken = (holds[row][i] == '1') == onTrue;
           std::string release = RunIn(code, false, Real(x), Real(2));
           EXPECT_EQ(release, std::string("real ") + (taken ? "1" : "0") + " flags 0 / ") << source << "\nwith " << x;
           EXPECT_EQ(release, RunIn(code, true, Real(x), Real(2))) << source << "\nwith " << x;
