@@ -31,8 +31,7 @@ extern VMHandler g_instructions[32];
 // instruction, whenever the values at run time are not the ones it is made
 // for, so it changes speed, never results. Forms ending in _K take the 8-byte
 // constant of the push before the instruction; _POP forms store their result
-// with the scalar local store after them, _BACK forms with the one into the
-// local they read; _BT and _BF forms take the branch
+// with the scalar local store after them; _BT and _BF forms take the branch
 // after the comparison; LOCAL_ forms take the local pushed before the
 // constant; LOCAL_LOCAL_ forms push a local before a LOCAL_ form, and
 // LOCAL_ARG_ forms compare a local with the argument pushed after it and
@@ -59,7 +58,6 @@ extern VMHandler g_instructions[32];
   X(COMPARE_VV_BT) X(COMPARE_VV_BF)               /* two number values */                                 \
   X(LOCAL_ADD_K) X(LOCAL_SUB_K) X(LOCAL_MUL_K) X(LOCAL_DIV_K) /* a: the local pushed before the constant */ \
   X(LOCAL_ADD_K_POP) X(LOCAL_SUB_K_POP) X(LOCAL_MUL_K_POP) X(LOCAL_DIV_K_POP)                             \
-  X(LOCAL_ADD_K_BACK) X(LOCAL_SUB_K_BACK) X(LOCAL_MUL_K_BACK) X(LOCAL_DIV_K_BACK) /* stored into the local */ \
   X(LOCAL_LOCAL_ADD_K) X(LOCAL_LOCAL_SUB_K) X(LOCAL_LOCAL_MUL_K) X(LOCAL_LOCAL_DIV_K) /* a local, then LOCAL_ */ \
   X(LOCAL_ARG_COMPARE_BT) X(LOCAL_ARG_COMPARE_BF) /* a: local, compared with the argument after it */     \
   X(ARG_ADD_K) X(ARG_SUB_K) X(ARG_MUL_K) X(ARG_DIV_K) /* a: the argument pushed before the constant */     \

@@ -565,8 +565,6 @@ void Fuse(VMInstr* in, uint32_t k, uint32_t count) {
       (Arith(after->form) || (after->form == VMF_COMPARE && third && BranchOnTruth(third->form)))) {
     if (after->form == VMF_COMPARE) {
       first.form = third->form == VMF_BRANCH_TRUE ? VMF_LOCAL_COMPARE_K_BT : VMF_LOCAL_COMPARE_K_BF;
-    } else if (third && third->form == VMF_POP_LOCAL && third->t2 == VMT_VARIABLE && third->a == first.a) {
-      first.form = Family(after->form, VMF_LOCAL_ADD_K_BACK);
     } else {
       bool store = third && third->form == VMF_POP_LOCAL;
       first.form = Family(after->form, store ? VMF_LOCAL_ADD_K_POP : VMF_LOCAL_ADD_K);

@@ -771,14 +771,7 @@ f_POP_LOCAL: {
   VM_NEXT;                                                                           \
   f_LOCAL_##NAME##_K_POP:                                                            \
   VM_LOCAL_AND_CONSTANT                                                              \
-  VM_STORE_NUMBER(VM_Arith(op, l, r));                                               \
-  f_LOCAL_##NAME##_K_BACK:                                                           \
-  if (static_cast<uint32_t>(ip->a) >= cellCount ||                                   \
-      (cells[ip->a].kind & KIND_MASK) != VALUE_REAL)                                 \
-    goto f_PUSH_LOCAL;                                                               \
-  RValue_SetReal(&cells[ip->a], VM_Arith(op, cells[ip->a].val, VM_Read<double>(code + ip[1].at + 4))); \
-  ip += 4;                                                                           \
-  VM_NEXT;
+  VM_STORE_NUMBER(VM_Arith(op, l, r));
   VM_LOCAL_FORMS(ADD, OP_ADD)
   VM_LOCAL_FORMS(SUB, OP_SUB)
   VM_LOCAL_FORMS(MUL, OP_MUL)
@@ -795,7 +788,6 @@ f_POP_LOCAL: {
   memcpy(sp, &cells[ip->a], 16);                                                     \
   ++ip;                                                                              \
   if (ip->form == VMF_LOCAL_##NAME##_K_POP) goto f_LOCAL_##NAME##_K_POP;             \
-  if (ip->form == VMF_LOCAL_##NAME##_K_BACK) goto f_LOCAL_##NAME##_K_BACK;           \
   goto f_LOCAL_##NAME##_K;
   VM_LOCAL_LOCAL_FORM(ADD)
   VM_LOCAL_LOCAL_FORM(SUB)

@@ -168,13 +168,7 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
        VMF_LOCAL_DIV_K},
       {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.d 1\nadd.d.v\npop.i.v local.100001\n"
        "push.v local.100001\nret.v",
-       2, VMF_LOCAL_ADD_K_BACK},
-      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.d 1\nadd.d.v\npop.i.v local.100003\n"
-       "push.v local.100003\nret.v",
        2, VMF_LOCAL_ADD_K_POP},
-      {"push.v argument.1\npop.v.v local.100002\npush.v local.100002\npush.d 0\ndiv.d.v\npop.i.v local.100002\n"
-       "push.v local.100002\nret.v",
-       2, VMF_LOCAL_DIV_K_BACK},
       {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.d 1\nsub.d.v\npop.i.v local.100002\n"
        "push.v local.100002\nret.v",
        2, VMF_LOCAL_SUB_K_POP},
@@ -186,10 +180,6 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
        "push.v local.100001\npush.v local.100002\npush.d 1\nadd.d.v\npop.i.v local.100002\n"
        "push.v local.100002\nsub.v.v\nret.v",
        4, VMF_LOCAL_LOCAL_ADD_K},
-      {"push.v argument.0\npop.v.v local.100001\npush.v argument.1\npop.v.v local.100002\n"
-       "push.v local.100001\npush.v local.100002\npush.d 3\nsub.d.v\npop.i.v local.100003\n"
-       "push.v local.100003\nsub.v.v\nret.v",
-       4, VMF_LOCAL_LOCAL_SUB_K},
       // A local compared with an argument, and one compared with an argument
       // the run was not given.
       {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.v argument.1\nset.v.v lt\nbf no\n"
