@@ -36,8 +36,10 @@ extern VMHandler g_instructions[32];
 // constant; LOCAL_LOCAL_ forms push a local before a LOCAL_ form, and
 // LOCAL_ARG_ forms compare a local with the argument pushed after it and
 // take the branch after the comparison; ARG_ forms take the argument pushed
-// before the constant. The instructions a form covers keep their own forms
-// for jumps that land on them.
+// before the constant. Forms ending in _LOCAL and _ARG push a local or an
+// argument onto a value and take the arithmetic on the two values after it.
+// The instructions a form covers keep their own forms for jumps that land on
+// them.
 #define VM_FORMS(X)                                                                                       \
   X(END)           /* past the last instruction */                                                       \
   X(CALL)          /* the handler */                                                                      \
@@ -60,6 +62,9 @@ extern VMHandler g_instructions[32];
   X(LOCAL_ARG_COMPARE_BT) X(LOCAL_ARG_COMPARE_BF) /* a: local, compared with the argument after it */     \
   X(ARG_ADD_K) X(ARG_SUB_K) X(ARG_MUL_K) X(ARG_DIV_K) /* a: the argument pushed before the constant */     \
   X(ARG_COMPARE_K_BT) X(ARG_COMPARE_K_BF)                                                                 \
+  X(LOCAL_COMPARE_K_BT) X(LOCAL_COMPARE_K_BF) /* a: the local pushed before the constant */                 \
+  X(ADD_LOCAL) X(SUB_LOCAL) X(MUL_LOCAL) X(DIV_LOCAL) /* a: a local pushed onto a number value */          \
+  X(ADD_ARG) X(SUB_ARG) X(MUL_ARG) X(DIV_ARG)         /* a: an argument pushed onto a number value */      \
   X(BRANCH) X(BRANCH_TRUE) X(BRANCH_FALSE)        /* a: target instruction */                             \
   X(RET_VALUE)                                    /* the return of a 16-byte value */            \
   X(CALL_SCRIPT)                                  /* a: script index, called as resolved before */
@@ -68,6 +73,21 @@ enum VMForm : uint16_t {
   VM_FORMS(VM_FORM_NAME)
 #undef VM_FORM_NAME
   VMF_COUNT
+};
+// The forms that compare and branch run as one of six entries, one per
+// comparison kind, so the loop tests the kind the code names directly. Each
+// record's entry is the code the release loop runs for it: its form, or the
+// entry of its form for the kind of its comparison.
+#define VM_KIND_FORMS(X)                                                                   \
+  X(COMPARE_BT) X(COMPARE_BF) X(COMPARE_K_BT) X(COMPARE_K_BF) X(COMPARE_VV_BT) X(COMPARE_VV_BF) \
+  X(LOCAL_ARG_COMPARE_BT) X(LOCAL_ARG_COMPARE_BF) X(ARG_COMPARE_K_BT) X(ARG_COMPARE_K_BF)      \
+  X(LOCAL_COMPARE_K_BT) X(LOCAL_COMPARE_K_BF)
+enum VMEntry : uint16_t {
+  VME_FIRST = VMF_COUNT - 1,
+#define VM_KIND_ENTRY(name) VME_##name##_1, VME_##name##_2, VME_##name##_3, VME_##name##_4, VME_##name##_5, VME_##name##_6,
+  VM_KIND_FORMS(VM_KIND_ENTRY)
+#undef VM_KIND_ENTRY
+  VME_COUNT
 };
 struct VMInstr {
   VMHandler handler;
@@ -78,7 +98,7 @@ struct VMInstr {
   uint8_t t1, t2;    // operand types of the arithmetic and comparison forms
   int32_t a;         // decoded operand (slot, comparison kind, target)
   uint16_t single;   // the instruction's own form, without the ones after it
-  uint16_t spare;
+  uint16_t entry;    // VMForm or VMEntry: the code the release loop runs
 };
 
 // ---- interfaces of the modules the interpreter calls out to

@@ -558,10 +558,23 @@ void Fuse(VMInstr* in, uint32_t k, uint32_t count) {
     }
     return;
   }
+  // A local or an argument pushed onto a value, and the arithmetic on the two.
+  if ((first.form == VMF_PUSH_LOCAL || first.form == VMF_PUSH_ARG) && next && Arith(next->form) &&
+      next->t1 == VMT_VARIABLE && next->t2 == VMT_VARIABLE) {
+    first.form = Family(next->form, first.form == VMF_PUSH_LOCAL ? VMF_ADD_LOCAL : VMF_ADD_ARG);
+    return;
+  }
+  // A local, a constant and the arithmetic (with its store) or the
+  // comparison and branch.
   if (first.form == VMF_PUSH_LOCAL && next && next->form == VMF_PUSH8 && next->t1 == VMT_DOUBLE && after &&
-      Arith(after->form) && after->t1 == VMT_DOUBLE && after->t2 == VMT_VARIABLE) {
-    bool store = third && third->form == VMF_POP_LOCAL;
-    first.form = Family(after->form, store ? VMF_LOCAL_ADD_K_POP : VMF_LOCAL_ADD_K);
+      after->t1 == VMT_DOUBLE && after->t2 == VMT_VARIABLE &&
+      (Arith(after->form) || (after->form == VMF_COMPARE && third && BranchOnTruth(third->form)))) {
+    if (after->form == VMF_COMPARE) {
+      first.form = third->form == VMF_BRANCH_TRUE ? VMF_LOCAL_COMPARE_K_BT : VMF_LOCAL_COMPARE_K_BF;
+    } else {
+      bool store = third && third->form == VMF_POP_LOCAL;
+      first.form = Family(after->form, store ? VMF_LOCAL_ADD_K_POP : VMF_LOCAL_ADD_K);
+    }
   } else if (first.form == VMF_PUSH8 && first.t1 == VMT_DOUBLE && valueUnderConstant) {
     if (Arith(next->form)) {
       bool store = after && after->form == VMF_POP_LOCAL;
@@ -580,6 +593,31 @@ void Fuse(VMInstr* in, uint32_t k, uint32_t count) {
     if (next->form == VMF_BRANCH_TRUE) first.form = values ? VMF_COMPARE_VV_BT : VMF_COMPARE_BT;
     else first.form = values ? VMF_COMPARE_VV_BF : VMF_COMPARE_BF;
   }
+}
+
+// The code the release loop runs for a record: its form, or for a form that
+// compares and branches the entry of its comparison's kind.
+uint16_t EntryOf(const VMInstr* in, uint32_t k) {
+  const uint16_t form = in[k].form;
+  uint16_t first = form;
+  switch (form) {
+#define VM_KIND_CASE(name) \
+  case VMF_##name:         \
+    first = VME_##name##_1; \
+    break;
+    VM_KIND_FORMS(VM_KIND_CASE)
+#undef VM_KIND_CASE
+    default:
+      return form;
+  }
+  // The comparison is the form's first instruction, or the one after the
+  // constant.
+  uint32_t compare = k;
+  if (form == VMF_COMPARE_K_BT || form == VMF_COMPARE_K_BF) compare = k + 1;
+  else if (form != VMF_COMPARE_BT && form != VMF_COMPARE_BF && form != VMF_COMPARE_VV_BT && form != VMF_COMPARE_VV_BF)
+    compare = k + 2;
+  const int kind = in[compare].a;
+  return kind >= 1 && kind <= 6 ? static_cast<uint16_t>(first + kind - 1) : form;
 }
 
 }  // namespace
@@ -616,6 +654,7 @@ void VMBuffer_Convert(VMBuffer* buffer) {
     handlers[k].single = handlers[k].form;
   }
   for (k = 0; k < count; ++k) Fuse(handlers, k, count);
+  for (k = 0; k < count; ++k) handlers[k].entry = EntryOf(handlers, k);
   buffer->m_pConvertedBuffer = handlers;
   buffer->m_pJumpBuffer = index;
 }

@@ -637,7 +637,9 @@ void Loop(VMExec& exec, RValue* result, bool freeLocals) {
 template <bool kBudget>
 void FastLoop(VMExec& exec, RValue* result) {
 #define VM_FORM_LABEL(name) &&f_##name,
-  static void* const kForms[VMF_COUNT] = {VM_FORMS(VM_FORM_LABEL)};
+#define VM_KIND_LABELS(name) &&e_##name##_1, &&e_##name##_2, &&e_##name##_3, &&e_##name##_4, &&e_##name##_5, &&e_##name##_6,
+  static void* const kCode[VME_COUNT] = {VM_FORMS(VM_FORM_LABEL) VM_KIND_FORMS(VM_KIND_LABELS)};
+#undef VM_KIND_LABELS
 #undef VM_FORM_LABEL
   ++g_execCount;
   uint8_t* sp = reinterpret_cast<uint8_t*>(exec.record);
@@ -657,9 +659,9 @@ void FastLoop(VMExec& exec, RValue* result) {
     if constexpr (kBudget) {                                                      \
       if (ip->single != VMF_END && g_VMStepBudget && --g_VMStepBudget <= 0)       \
         goto out_of_budget;                                                       \
-      goto* kForms[ip->single];                                                   \
+      goto* kCode[ip->single];                                                    \
     } else {                                                                      \
-      goto* kForms[ip->form];                                                     \
+      goto* kCode[ip->entry];                                                     \
     }                                                                             \
   } while (0)
 #define VM_TAKE_LOCALS()                                                    \
@@ -837,6 +839,30 @@ f_POP_LOCAL: {
   VM_ARG_FORM(MUL, OP_MUL)
   VM_ARG_FORM(DIV, OP_DIV)
 #undef VM_ARG_FORM
+// The number value on the stack and the number in the local or argument
+// pushed onto it (r), through the arithmetic on the two values after it.
+#define VM_VALUE_UNDER(NAME, op, available, from, single)                              \
+  f_##NAME:                                                                          \
+  if (!(available) || (from[ip->a].kind & KIND_MASK) != VALUE_REAL ||                \
+      (VM_Read<uint32_t>(sp + 12) & KIND_MASK) != VALUE_REAL)                        \
+    goto single;                                                                     \
+  r = from[ip->a].val;                                                               \
+  VM_WriteNumber(sp, VM_Arith(op, VM_Read<double>(sp), r));                          \
+  ip += 2;                                                                           \
+  VM_NEXT;
+#define VM_LOCAL_IN_RANGE static_cast<uint32_t>(ip->a) < cellCount
+#define VM_ARG_IN_RANGE (ip->a < g_ArgumentCount && Argument)
+  VM_VALUE_UNDER(ADD_LOCAL, OP_ADD, VM_LOCAL_IN_RANGE, cells, f_PUSH_LOCAL)
+  VM_VALUE_UNDER(SUB_LOCAL, OP_SUB, VM_LOCAL_IN_RANGE, cells, f_PUSH_LOCAL)
+  VM_VALUE_UNDER(MUL_LOCAL, OP_MUL, VM_LOCAL_IN_RANGE, cells, f_PUSH_LOCAL)
+  VM_VALUE_UNDER(DIV_LOCAL, OP_DIV, VM_LOCAL_IN_RANGE, cells, f_PUSH_LOCAL)
+  VM_VALUE_UNDER(ADD_ARG, OP_ADD, VM_ARG_IN_RANGE, Argument, f_PUSH_ARG)
+  VM_VALUE_UNDER(SUB_ARG, OP_SUB, VM_ARG_IN_RANGE, Argument, f_PUSH_ARG)
+  VM_VALUE_UNDER(MUL_ARG, OP_MUL, VM_ARG_IN_RANGE, Argument, f_PUSH_ARG)
+  VM_VALUE_UNDER(DIV_ARG, OP_DIV, VM_ARG_IN_RANGE, Argument, f_PUSH_ARG)
+#undef VM_ARG_IN_RANGE
+#undef VM_LOCAL_IN_RANGE
+#undef VM_VALUE_UNDER
 #undef VM_LOCAL_AND_CONSTANT
 #undef VM_STORE_NUMBER
 
@@ -845,52 +871,14 @@ f_POP_LOCAL: {
   if (!VM_FastNumber(ip->t1, sp, &r) ||                                                 \
       !VM_FastNumber(ip->t2, sp + ParamSizeOnStack(ip->t1), &l))                        \
     goto f_CALL;                                                                        \
-  truth = VM_CompareNumbers(ip->a, l, r);                                               \
   sp += ParamSizeOnStack(ip->t1) + ParamSizeOnStack(ip->t2);
 f_COMPARE:
   VM_COMPARE_OPERANDS
+  truth = VM_CompareNumbers(ip->a, l, r);
   sp -= 4;
   VM_Write<int32_t>(sp, truth ? 1 : 0);
   ++ip;
   VM_NEXT;
-// Goes to the target of the branch ending a form of span instructions when
-// cond holds, else past the form.
-#define VM_BRANCH_ON(cond, span)                          \
-  ip = (cond) ? instrs + ip[(span) - 1].a : ip + (span);  \
-  VM_NEXT;
-f_COMPARE_BT:
-  VM_COMPARE_OPERANDS
-  VM_BRANCH_ON(truth, 2)
-f_COMPARE_BF:
-  VM_COMPARE_OPERANDS
-  VM_BRANCH_ON(!truth, 2)
-#undef VM_COMPARE_OPERANDS
-#define VM_COMPARE_VALUES                                                                 \
-  if ((VM_Read<uint32_t>(sp + 12) & KIND_MASK) != VALUE_REAL ||                            \
-      (VM_Read<uint32_t>(sp + 28) & KIND_MASK) != VALUE_REAL)                              \
-    goto f_CALL;                                                                          \
-  truth = VM_CompareNumbers(ip->a, VM_Read<double>(sp + 16), VM_Read<double>(sp));        \
-  sp += 32;
-// A number local compared with a number argument: l the local, r the argument.
-#define VM_COMPARE_LOCAL_ARG                                                              \
-  if (static_cast<uint32_t>(ip->a) >= cellCount || (cells[ip->a].kind & KIND_MASK) != VALUE_REAL || \
-      ip[1].a >= g_ArgumentCount || !Argument || (Argument[ip[1].a].kind & KIND_MASK) != VALUE_REAL)  \
-    goto f_PUSH_LOCAL;                                                                    \
-  truth = VM_CompareNumbers(ip[2].a, cells[ip->a].val, Argument[ip[1].a].val);
-f_LOCAL_ARG_COMPARE_BT:
-  VM_COMPARE_LOCAL_ARG
-  VM_BRANCH_ON(truth, 4)
-f_LOCAL_ARG_COMPARE_BF:
-  VM_COMPARE_LOCAL_ARG
-  VM_BRANCH_ON(!truth, 4)
-#undef VM_COMPARE_LOCAL_ARG
-f_COMPARE_VV_BT:
-  VM_COMPARE_VALUES
-  VM_BRANCH_ON(truth, 2)
-f_COMPARE_VV_BF:
-  VM_COMPARE_VALUES
-  VM_BRANCH_ON(!truth, 2)
-#undef VM_COMPARE_VALUES
 f_COMPARE_K:
   VM_VALUE_UNDER_CONSTANT
   truth = VM_CompareNumbers(ip[1].a, l, r);
@@ -898,22 +886,76 @@ f_COMPARE_K:
   VM_Write<int32_t>(sp, truth ? 1 : 0);
   ip += 2;
   VM_NEXT;
-f_COMPARE_K_BT:
-  VM_VALUE_UNDER_CONSTANT
+// Goes to the target of the branch ending a form of span instructions when
+// cond holds, else past the form.
+#define VM_BRANCH_ON(cond, span)                          \
+  ip = (cond) ? instrs + ip[(span) - 1].a : ip + (span);  \
+  VM_NEXT;
+// The forms that compare and branch: OPERANDS takes l and r (or gives the
+// instruction to its own form), the comparison of kind K is record cmp of
+// the form's span and the branch takes a true result, or a false one when
+// negated. The form's own label reads the kind, each of its six entries
+// has it.
+#define VM_KIND_ENTRY(name, K, OPERANDS, negated, span)        \
+  e_##name##_##K:                                              \
+  OPERANDS                                                     \
+  VM_BRANCH_ON(VM_CompareNumbers(K, l, r) != (negated), span)
+#define VM_COMPARE_BRANCH(name, OPERANDS, cmp, negated, span)           \
+  f_##name:                                                             \
+  OPERANDS                                                              \
+  VM_BRANCH_ON(VM_CompareNumbers(ip[cmp].a, l, r) != (negated), span)   \
+  VM_KIND_ENTRY(name, 1, OPERANDS, negated, span)                       \
+  VM_KIND_ENTRY(name, 2, OPERANDS, negated, span)                       \
+  VM_KIND_ENTRY(name, 3, OPERANDS, negated, span)                       \
+  VM_KIND_ENTRY(name, 4, OPERANDS, negated, span)                       \
+  VM_KIND_ENTRY(name, 5, OPERANDS, negated, span)                       \
+  VM_KIND_ENTRY(name, 6, OPERANDS, negated, span)
+  VM_COMPARE_BRANCH(COMPARE_BT, VM_COMPARE_OPERANDS, 0, false, 2)
+  VM_COMPARE_BRANCH(COMPARE_BF, VM_COMPARE_OPERANDS, 0, true, 2)
+#undef VM_COMPARE_OPERANDS
+// Two number values.
+#define VM_COMPARE_VALUES                                                \
+  if ((VM_Read<uint32_t>(sp + 12) & KIND_MASK) != VALUE_REAL ||           \
+      (VM_Read<uint32_t>(sp + 28) & KIND_MASK) != VALUE_REAL)             \
+    goto f_CALL;                                                         \
+  l = VM_Read<double>(sp + 16);                                          \
+  r = VM_Read<double>(sp);                                               \
+  sp += 32;
+  VM_COMPARE_BRANCH(COMPARE_VV_BT, VM_COMPARE_VALUES, 0, false, 2)
+  VM_COMPARE_BRANCH(COMPARE_VV_BF, VM_COMPARE_VALUES, 0, true, 2)
+#undef VM_COMPARE_VALUES
+// The number value under the constant.
+#define VM_VALUE_AND_CONSTANT   \
+  VM_VALUE_UNDER_CONSTANT       \
   sp += 16;
-  VM_BRANCH_ON(VM_CompareNumbers(ip[1].a, l, r), 3)
-f_COMPARE_K_BF:
-  VM_VALUE_UNDER_CONSTANT
-  sp += 16;
-  VM_BRANCH_ON(!VM_CompareNumbers(ip[1].a, l, r), 3)
+  VM_COMPARE_BRANCH(COMPARE_K_BT, VM_VALUE_AND_CONSTANT, 1, false, 3)
+  VM_COMPARE_BRANCH(COMPARE_K_BF, VM_VALUE_AND_CONSTANT, 1, true, 3)
+#undef VM_VALUE_AND_CONSTANT
 #undef VM_VALUE_UNDER_CONSTANT
-f_ARG_COMPARE_K_BT:
-  VM_ARG_AND_CONSTANT
-  VM_BRANCH_ON(VM_CompareNumbers(ip[2].a, l, r), 4)
-f_ARG_COMPARE_K_BF:
-  VM_ARG_AND_CONSTANT
-  VM_BRANCH_ON(!VM_CompareNumbers(ip[2].a, l, r), 4)
+// A number local compared with a number argument: l the local, r the argument.
+#define VM_LOCAL_AND_ARG                                                                               \
+  if (static_cast<uint32_t>(ip->a) >= cellCount || (cells[ip->a].kind & KIND_MASK) != VALUE_REAL ||     \
+      ip[1].a >= g_ArgumentCount || !Argument || (Argument[ip[1].a].kind & KIND_MASK) != VALUE_REAL)   \
+    goto f_PUSH_LOCAL;                                                                                 \
+  l = cells[ip->a].val;                                                                                \
+  r = Argument[ip[1].a].val;
+  VM_COMPARE_BRANCH(LOCAL_ARG_COMPARE_BT, VM_LOCAL_AND_ARG, 2, false, 4)
+  VM_COMPARE_BRANCH(LOCAL_ARG_COMPARE_BF, VM_LOCAL_AND_ARG, 2, true, 4)
+#undef VM_LOCAL_AND_ARG
+  VM_COMPARE_BRANCH(ARG_COMPARE_K_BT, VM_ARG_AND_CONSTANT, 2, false, 4)
+  VM_COMPARE_BRANCH(ARG_COMPARE_K_BF, VM_ARG_AND_CONSTANT, 2, true, 4)
 #undef VM_ARG_AND_CONSTANT
+// A number local compared with the constant pushed after it.
+#define VM_LOCAL_COMPARED_WITH_CONSTANT                                                          \
+  if (static_cast<uint32_t>(ip->a) >= cellCount || (cells[ip->a].kind & KIND_MASK) != VALUE_REAL) \
+    goto f_PUSH_LOCAL;                                                                           \
+  l = cells[ip->a].val;                                                                          \
+  r = VM_Read<double>(code + ip[1].at + 4);
+  VM_COMPARE_BRANCH(LOCAL_COMPARE_K_BT, VM_LOCAL_COMPARED_WITH_CONSTANT, 2, false, 4)
+  VM_COMPARE_BRANCH(LOCAL_COMPARE_K_BF, VM_LOCAL_COMPARED_WITH_CONSTANT, 2, true, 4)
+#undef VM_LOCAL_COMPARED_WITH_CONSTANT
+#undef VM_COMPARE_BRANCH
+#undef VM_KIND_ENTRY
 
 f_BRANCH:
   ip = instrs + ip->a;

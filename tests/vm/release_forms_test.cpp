@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/core/qx_rvalue.h"
 #include "engine/core/ref_array.h"
 #include "tests/vm/vm_fixture.h"
 
@@ -124,6 +126,15 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
       {"push.v argument.1\npush.v argument.0\nsub.v.v\nret.v", 2, VMF_SUB_VV},
       {"push.v argument.0\npush.v argument.1\nmul.v.v\npop.i.v local.100003\npush.v local.100003\nret.v", 2,
        VMF_MUL_VV_POP},
+      // The same on a value pushed from self (a pushed argument or local is
+      // one of the _ARG and _LOCAL forms).
+      {"push.v argument.1\npush.v self.100001\nadd.v.v\nret.v", 2, VMF_ADD_VV},
+      {"push.v argument.1\npush.v self.100001\nsub.v.v\nret.v", 2, VMF_SUB_VV},
+      {"push.v argument.1\npush.v self.100001\nmul.v.v\npop.i.v local.100003\npush.v local.100003\nret.v", 2,
+       VMF_MUL_VV_POP},
+      {"push.v argument.1\npop.v.v local.100003\npush.v argument.0\npush.v self.100001\nadd.v.v\n"
+       "pop.i.v local.100003\npush.v local.100003\nret.v",
+       4, VMF_ADD_VV_POP},
       {"push.v argument.0\npush.d 3\nadd.d.v\nret.v", 1, VMF_ADD_K},
       {"push.v argument.0\npush.d 3\nsub.d.v\nret.v", 1, VMF_SUB_K},
       {"push.v argument.0\npush.d 3\nmul.d.v\nret.v", 1, VMF_MUL_K},
@@ -185,12 +196,28 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
       {"push.v argument.0\npush.d 3\nsub.d.v\nret.v", 0, VMF_ARG_SUB_K},
       {"push.v argument.1\npush.d 0\ndiv.d.v\nret.v", 0, VMF_ARG_DIV_K},
       {"push.v argument.3\npush.d 1\nadd.d.v\nret.v", 0, VMF_ARG_ADD_K},
+      // A local or an argument pushed onto a value and the arithmetic on the
+      // two; one of them an argument the run was not given.
+      {"push.v argument.0\npop.v.v local.100001\npush.v argument.1\npush.v local.100001\nsub.v.v\nret.v", 3,
+       VMF_SUB_LOCAL},
+      {"push.v argument.1\npop.v.v local.100002\npush.v argument.0\npush.v local.100002\ndiv.v.v\nret.v", 3,
+       VMF_DIV_LOCAL},
+      {"push.v argument.1\npush.v argument.0\nadd.v.v\nret.v", 1, VMF_ADD_ARG},
+      {"push.v argument.0\npush.v argument.1\nmul.v.v\npop.i.v local.100003\npush.v local.100003\nret.v", 1,
+       VMF_MUL_ARG},
+      {"push.v argument.0\npush.v argument.3\nsub.v.v\nret.v", 1, VMF_SUB_ARG},
       {"push.v argument.0\npush.d 2.5\nset.d.v lt\nbf no\npush.d 1\nconv.d.v\nret.v\n"
        "no: push.d 0\nconv.d.v\nret.v",
        0, VMF_ARG_COMPARE_K_BF},
       {"push.v argument.1\npush.d 2.5\nset.d.v eq\nbt yes\npush.d 0\nconv.d.v\nret.v\n"
        "yes: push.d 1\nconv.d.v\nret.v",
        0, VMF_ARG_COMPARE_K_BT},
+      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.d 2.5\nset.d.v le\nbf no\n"
+       "push.d 1\nconv.d.v\nret.v\nno: push.d 0\nconv.d.v\nret.v",
+       2, VMF_LOCAL_COMPARE_K_BF},
+      {"push.v argument.1\npop.v.v local.100002\npush.v local.100002\npush.d 0\nset.d.v ne\nbt yes\n"
+       "push.d 0\nconv.d.v\nret.v\nyes: push.d 1\nconv.d.v\nret.v",
+       2, VMF_LOCAL_COMPARE_K_BT},
       {"push.v argument.0\npush.d 2.5\nset.d.v ne\nconv.b.v\nret.v", 1, VMF_COMPARE_K},
       {"push.v argument.0\npush.d 2.5\nset.d.v gt\nbt yes\npush.d 0\nconv.d.v\nret.v\n"
        "yes: push.d 1\nconv.d.v\nret.v",
@@ -214,6 +241,58 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
     auto* instrs = static_cast<const VMInstr*>(code->m_pVM->m_pConvertedBuffer);
     ASSERT_NE(instrs, nullptr) << c.source;
     EXPECT_EQ(instrs[c.at].form, c.form) << c.source;
+  }
+}
+
+TEST_F(ReleaseForms, CompareAndBranchFormsTakeEveryKindAsTheHandlerDoes) {
+  // Each shape is run for every comparison kind and both branches with
+  // argument.0 around 2 by less and more than epsilon, NaN and a text (the
+  // form gives way), argument.1 = 2; "@" stands for the comparison and
+  // branch. A form whose comparison reads the 2 beneath the argument
+  // compares 2 - x, the others x - 2.
+  struct Shape {
+    const char* source;
+    int at;
+    VMForm bt, bf;
+    bool reversed;
+  };
+  const Shape shapes[] = {
+      {"push.v argument.0\npush.d 2\nset.d.v @", 0, VMF_ARG_COMPARE_K_BT, VMF_ARG_COMPARE_K_BF, false},
+      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.d 2\nset.d.v @", 2,
+       VMF_LOCAL_COMPARE_K_BT, VMF_LOCAL_COMPARE_K_BF, false},
+      {"push.v self.100001\npush.d 2\nset.d.v @", 1, VMF_COMPARE_K_BT, VMF_COMPARE_K_BF, false},
+      {"push.v argument.0\npush.v argument.1\nset.v.v @", 2, VMF_COMPARE_VV_BT, VMF_COMPARE_VV_BF, false},
+      {"push.v argument.0\npop.v.v local.100001\npush.v local.100001\npush.v argument.1\nset.v.v @", 2,
+       VMF_LOCAL_ARG_COMPARE_BT, VMF_LOCAL_ARG_COMPARE_BF, false},
+      {"push.d 2\npush.v argument.0\nset.v.d @", 2, VMF_COMPARE_BT, VMF_COMPARE_BF, true},
+  };
+  const char* kinds[] = {"lt", "le", "eq", "ne", "ge", "gt"};
+  const double e = g_OSLMathEpsilon;
+  const double xs[] = {2 - 2 * e, 2 - e / 2, 2, 2 + e / 2, 2 + 2 * e, -INFINITY, NAN};
+  // Per kind, whether x - 2 holds it for each x above; 2 - x holds the
+  // mirrored kind (lt for gt, le for ge).
+  const char* holds[] = {"1000010", "1111010", "0111000", "1000110", "0111100", "0000100"};
+  for (const Shape& shape : shapes) {
+    for (int kind = 1; kind <= 6; ++kind) {
+      for (bool onTrue : {true, false}) {
+        std::string source = shape.source;
+        source.replace(source.find('@'), 1, std::string(kinds[kind - 1]) + (onTrue ? "\nbt yes" : "\nbf yes"));
+        source += "\npush.d 0\nconv.d.v\nret.v\nyes: push.d 1\nconv.d.v\nret.v";
+        CCode* code = Code(source, "gml_kinds");
+        for (size_t i = 0; i < std::size(xs); ++i) {
+          const double x = xs[i];
+          const int row = shape.reversed && kind != 3 && kind != 4 ? 6 - kind : kind - 1;
+          const bool taken = (holds[row][i] == '1') == onTrue;
+          std::string release = RunIn(code, false, Real(x), Real(2));
+          EXPECT_EQ(release, std::string("real ") + (taken ? "1" : "0") + " flags 0 / ") << source << "\nwith " << x;
+          EXPECT_EQ(release, RunIn(code, true, Real(x), Real(2))) << source << "\nwith " << x;
+        }
+        EXPECT_EQ(RunIn(code, false, values[7], Real(2)), RunIn(code, true, values[7], Real(2))) << source;
+        auto* instrs = static_cast<const VMInstr*>(code->m_pVM->m_pConvertedBuffer);
+        EXPECT_EQ(instrs[shape.at].form, onTrue ? shape.bt : shape.bf) << source;
+        EXPECT_NE(instrs[shape.at].entry, instrs[shape.at].form) << source;  // the entry of its kind
+      }
+    }
   }
 }
 
@@ -241,6 +320,33 @@ TEST_F(ReleaseForms, JumpsIntoFusedSequencesRunTheInstructionsThere) {
   EXPECT_EQ(instrs[4].form, VMF_ADD);  // its own form, for the jump back
   EXPECT_EQ(instrs[16].form, VMF_COMPARE_K_BT);
   EXPECT_EQ(instrs[18].form, VMF_BRANCH_TRUE);
+}
+
+TEST_F(ReleaseForms, JumpsOntoTheArithmeticOrConstantOfLocalAndArgumentFormsRunThem) {
+  // The first pass jumps onto the addition after an argument pushed onto a
+  // value, the second onto the constant a local is compared with; later
+  // passes run both sequences from their first instruction.
+  CCode* code = Code(
+      "push.d 0\npop.i.d local.100001\n"
+      "push.v argument.0\npush.v argument.1\nb mid\n"
+      "top: push.v local.100001\npush.v argument.1\n"
+      "mid: add.v.v\npop.i.v local.100001\n"
+      "push.v local.100001\npush.d 10\nset.d.v lt\nbt top\n"
+      "push.v local.100001\nb konst\n"
+      "again: push.v local.100001\n"
+      "konst: push.d 1000\nset.d.v ge\nbf grow\n"
+      "push.v local.100001\nret.v\n"
+      "grow: push.v local.100001\npush.d 300\nadd.d.v\npop.i.v local.100001\nb again\n",
+      "gml_jumps_onto_forms");
+  const RValue firsts[] = {Real(1), Real(-5), Real(2.5), values[3], values[4], values[6], values[7], values[8]};
+  for (const RValue& v : firsts) EXPECT_EQ(RunIn(code, false, v, Real(2)), RunIn(code, true, v, Real(2))) << Describe(v);
+  // 1 + 2 + 2 + 2 + 2 + 2 = 11, then 300 more until at least 1000.
+  EXPECT_EQ(RunIn(code, false, Real(1), Real(2)), "real 1211 flags 0 / ");
+  auto* instrs = static_cast<const VMInstr*>(code->m_pVM->m_pConvertedBuffer);
+  EXPECT_EQ(instrs[6].form, VMF_ADD_ARG);
+  EXPECT_EQ(instrs[7].form, VMF_ADD_VV_POP);  // its own form, for the jump
+  EXPECT_EQ(instrs[15].form, VMF_LOCAL_COMPARE_K_BF);
+  EXPECT_EQ(instrs[16].form, VMF_COMPARE_K_BF);  // the constant's own form, for the jump
 }
 
 TEST_F(ReleaseForms, ACountLoopOverLocalFormsEntersAtItsArgumentPush) {
