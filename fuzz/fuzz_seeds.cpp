@@ -514,7 +514,17 @@ std::vector<Seed> VMSeeds() {
           seed("with", "pushi -3\npushenv end\nbody: pushi 1\npopz.i\nend: popenv body\nexit\n"),
           seed("strings", "push.d 2\npush.d 3\nmul.d.d\nconv.d.s\ndup.s 0\nadd.s.s\nconv.s.v\nret.v\n"),
           seed("vars", "push.d 1\npop.i.d local.100001\npush.v local.100001\npush.v\npop.e.v move 4 0\npopz.v\nret.v\n"),
-          seed("malformed", "push.d 1\nword 0x16000001\nword 0x40000000\n")};
+          seed("malformed", "push.d 1\nword 0x16000001\nword 0x40000000\n"),
+          // Forward-only code with the common fused sequences, once on
+          // numbers and once on a text and a missing argument.
+          seed("forward",
+               "push.d 3\npop.i.d local.100001\npush.v local.100001\npush.d 2\nset.d.v lt\nbt small\n"
+               "push.v local.100001\npush.d 1\nsub.d.v\npop.i.v local.100001\n"
+               "small: push.v local.100001\npush.d 4\nmul.d.v\nret.v\n"),
+          seed("forward_text",
+               "push.d 2\nconv.d.s\nconv.s.v\npop.i.v local.100001\npush.v local.100001\npush.d 2\n"
+               "set.d.v eq\nbf done\npush.v local.100001\npush.d 1\nadd.d.v\npop.i.v local.100001\n"
+               "done: push.v argument.0\npush.d 1\nsub.d.v\nret.v\n")};
 }
 
 // Debug-info files: {tag; length} then DBGI and SCPT chunks for one entry.

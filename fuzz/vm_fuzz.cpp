@@ -1,6 +1,7 @@
 // vm_fuzz.cpp -- libFuzzer target: arbitrary words as a code buffer. Every
 // buffer goes through the verifier; an accepted one runs in the release
-// loop and in the debug loop under an instruction budget, on no instances.
+// loop and in the debug loop under an instruction budget, on no instances,
+// and code that cannot loop runs in the release loop without one too.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,10 +24,10 @@ class QuietDebugger : public VMDebugger {
   const char* PatchString(uint32_t) const override { return "s"; }
 };
 
-void RunOnce(CCode& code, bool debug) {
+void RunOnce(CCode& code, bool debug, int64_t budget = 20000) {
   static QuietDebugger debugger;
   VM_SetDebugger(debug ? &debugger : nullptr);
-  g_VMStepBudget = 20000;
+  g_VMStepBudget = budget;
   RValue result;
   RValue_SetUndefined(&result);
   VM::Exec(&code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
@@ -37,6 +38,34 @@ void RunOnce(CCode& code, bool debug) {
   FREE_RValue(&g_exceptionVar);
   RValue_SetUndefined(&g_exceptionVar);
   VM_SetDebugger(nullptr);
+}
+
+// Code that only jumps forward, opens no with block and calls nothing ends
+// within its length, so it also runs in the release loop without a budget:
+// the fused forms of common sequences, which a budget leaves out, meet the
+// fuzzer's values as well.
+bool EndsWithoutBudget(const VMBuffer& buffer) {
+  const auto size = static_cast<uint32_t>(buffer.m_size);
+  for (uint32_t at = 0; at + 4 <= size;) {
+    uint32_t word;
+    memcpy(&word, buffer.m_pBuffer + at, 4);
+    switch (VM_Opcode(word)) {
+      case OP_CALL:
+      case OP_PUSH_ENV:
+      case OP_POP_ENV:
+      case OP_POP_NULL_BREAK:
+        return false;
+      case OP_BRANCH:
+      case OP_BRANCH_TRUE:
+      case OP_BRANCH_FALSE:
+        if (VM_BranchBytes(word) <= 0) return false;
+        break;
+      default:
+        break;
+    }
+    at += VM_InstructionSize(word);
+  }
+  return true;
 }
 
 }  // namespace
@@ -60,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   code.m_pName = "gml_fuzz";
   RunOnce(code, false);
   RunOnce(code, true);
+  if (VM_BufferReady(code.m_pVM, static_cast<uint32_t>(code.m_offset)) && EndsWithoutBudget(*code.m_pVM))
+    RunOnce(code, false, 0);
   g_fSuppressErrors = saved;
   Code_Error_Occured = false;
   return 0;
