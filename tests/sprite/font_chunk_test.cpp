@@ -288,6 +288,7 @@ TEST(SpriteFont, TheSpriteTableGivesFramesAndTheirTrimmedExtents) {
   sprite.m_height = 12;
   sprite.m_ppTPE = frames;
   CSprite* items[1] = {&sprite};
+  Sprite_Init();  // frees a table an earlier case loaded before this one stands in
   g_SpriteItems = items;
   g_NumberOfSprites = 1;
   Font_Init();
