@@ -117,9 +117,6 @@ bool ReadHeader(DataChunk& chunk) {
   return ok;
 }
 
-}  // namespace
-
-namespace {
 // The loader's finaliser frees the tables read from the data file that live
 // above it: the paths, then the timelines.
 void QuitLoadedTables() {

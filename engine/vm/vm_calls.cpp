@@ -164,7 +164,7 @@ uint8_t* DoCallScript(CScript* script, int argc, uint8_t* sp, VMExec* exec, QXOb
   exec->nextIndex = context->entryIndex;
   // Code that never touches its locals runs without them (a debugger gets
   // them to show and to evaluate in).
-  if ((code->m_flags & 4) || (!locals && buffer->m_localsFree && !VM_Debugger())) {
+  if ((code->m_flags & 4) || (!locals && context->locals < 0 && !VM_Debugger())) {
     exec->locals = nullptr;
     exec->localsBorrowed = 1;
   } else if (!locals) {

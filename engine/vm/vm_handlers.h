@@ -127,8 +127,6 @@ inline bool VM_FastNumber(int type, const uint8_t* item, double* out) {
   return true;
 }
 
-// Add, subtract, multiply or divide of two numbers (doubles or 16-byte
-// number values) into a 16-byte number; null when an operand is another kind.
 // Leaves a 16-byte number value in a stack slot.
 inline void VM_WriteNumber(uint8_t* p, double d) {
   RValue v;
@@ -138,6 +136,8 @@ inline void VM_WriteNumber(uint8_t* p, double d) {
 inline double VM_Arith(int op, double a, double b) {
   return op == OP_ADD ? a + b : op == OP_SUB ? a - b : op == OP_MUL ? a * b : a / b;
 }
+// Add, subtract, multiply or divide of two numbers (doubles or 16-byte
+// number values) into a 16-byte number; null when an operand is another kind.
 inline uint8_t* VM_NumberArith(int op, int t1, int t2, uint8_t* sp) {
   const int w1 = ParamSizeOnStack(t1);
   double a, b;
