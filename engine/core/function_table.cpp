@@ -65,6 +65,10 @@ void Function_Add(const char* name, TRoutine function, int argumentCount, bool f
   ++the_numb;
 }
 
+void Function_AddRows(std::span<const FunctionRow> rows) {
+  for (const FunctionRow& row : rows) Function_Add(row.name, row.function, row.arguments, row.flag);
+}
+
 void Function_Replace(const char* name, TRoutine function) {
   if (!name) return;
   int row = FindBuiltIn(name);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/core/rvalue.h"
 
@@ -56,6 +57,16 @@ extern FunctionTableHooks g_FunctionTableHooks;
 
 // Appends a row; a repeated name gets another row and lookups find the first.
 void Function_Add(const char* name, TRoutine function, int argumentCount, bool flag);
+
+// One row of a family's table of built-ins, as Function_Add takes it.
+struct FunctionRow {
+  const char* name;
+  TRoutine function;
+  int arguments;  // -1: any number
+  bool flag;
+};
+// Appends the rows in order, each as Function_Add does.
+void Function_AddRows(std::span<const FunctionRow> rows);
 // Puts function into the first row of exactly that name; no row, no change.
 void Function_Replace(const char* name, TRoutine function);
 // Whether name is callable; *id gets its function id, -1 when it is not.

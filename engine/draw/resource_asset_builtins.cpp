@@ -205,9 +205,9 @@ void F_BackgroundFlushMulti(RValue& result, CInstance*, CInstance*, int, RValue*
 }
 
 void Resource_RegisterAssets() {
-  static const ResourceRow kRows[] = {
+  static const FunctionRow kRows[] = {
       {"asset_get_index", F_AssetGetIndex, 1, true},
       {"asset_get_type", F_AssetGetType, 1, true},
   };
-  Resource_AddRows(kRows);
+  Function_AddRows(kRows);
 }
