@@ -70,8 +70,11 @@ void InitMetroFunctions() {
 
 void InitPushFunctions() {
   init_csol->Output("InitPushFunctions...");
-  Function_Add("push_local_notification", F_Push_LocalNotification, 4, false);
-  Function_Add("push_get_first_local_notification", F_Push_GetFirstLocalNotification, 1, false);
-  Function_Add("push_get_next_local_notification", F_Push_GetNextLocalNotification, 1, false);
-  Function_Add("push_cancel_local_notification", F_Push_CancelLocalNotification, 1, false);
+  static const FunctionRow kRows[] = {
+      {"push_local_notification", F_Push_LocalNotification, 4, false},
+      {"push_get_first_local_notification", F_Push_GetFirstLocalNotification, 1, false},
+      {"push_get_next_local_notification", F_Push_GetNextLocalNotification, 1, false},
+      {"push_cancel_local_notification", F_Push_CancelLocalNotification, 1, false},
+  };
+  Function_AddRows(kRows);
 }

@@ -301,7 +301,10 @@ void InitSpriteDrawFunctions() {
 }
 
 void InitSpriteAAFunctions() {
-  Function_Add("draw_enable_swf_aa", F_draw_enable_swf_aa, 1, true);
-  Function_Add("draw_set_swf_aa_level", F_draw_set_swf_aa_level, 1, true);
-  Function_Add("draw_get_swf_aa_level", F_draw_get_swf_aa_level, 0, true);
+  static const FunctionRow kRows[] = {
+      {"draw_enable_swf_aa", F_draw_enable_swf_aa, 1, true},
+      {"draw_set_swf_aa_level", F_draw_set_swf_aa_level, 1, true},
+      {"draw_get_swf_aa_level", F_draw_get_swf_aa_level, 0, true},
+  };
+  Function_AddRows(kRows);
 }
