@@ -100,21 +100,6 @@ void PointerSpace(int* width, int* height) {
   }
 }
 
-// The frame loop's device reset: partial while the countdown runs, then full.
-// A game whose header does not allow switching (option 0x80) keeps its
-// device: only the vertical-sync choice of a reset request is applied.
-void DeviceReset(bool full) {
-  if (!(g_InitialScreenFlags & 0x80)) {
-    if (full) GLView_SetWaitForVBlank(g_Sync);
-    return;
-  }
-  if (full) {
-    GR_D3D_Reset();
-  } else {
-    GR_D3D_PartialReset();
-  }
-}
-
 // The overlay's font: the built-in glyph sheet; the default text font draws
 // from the same texture. The overlay asks when it has no font, at the
 // device's start: a device started anew has freed the previous sheet with
@@ -178,8 +163,6 @@ void ModuleSeams_Install() {
   g_InteractionHooks.setMessageBackground = Message_SetBackground;
   g_InteractionHooks.setMessageButtonSprite = Message_SetButtonSprite;
   g_InteractionHooks.pumpModalEvents = Message_PumpModalEvents;
-  g_InteractionHooks.registerGestures = AddGestureFunctions;
-  g_InputDispatchHooks.handleGestures = HandleGestures;
   g_DebugOverlayHooks.gamePaused = [] { return Run_Paused; };
   g_SkeletonHooks.performEvent = [](CInstance* i, int subtype) { Perform_Event(i, i, EVENT_OTHER, subtype); };
   g_SkeletonHooks.setEventData = [](int map) { g_EventDataMap = map; };
@@ -192,37 +175,21 @@ void ModuleSeams_Install() {
   g_GameOptionsHooks.fileVersion = [] { return g_wadVersion; };
   g_WindowViewHooks.setRectangle = SetWindowRectangle;
   g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
-  g_FrameLoopHooks.deviceReset = DeviceReset;
   g_DeviceResetHooks.graphicsReset = GraphicsResetM;
   g_GLViewHooks.waitForVBlank = WaitForVBlank;
   g_pAudioRoomSpeed = [] { return Run_Room ? Run_Room->m_speed : 30; };
-  // Particles: the update after End Step, the room drawing's depth walk and
-  // layer elements, and the systems' moves at room start and end.
-  g_FrameLoopHooks.particlesUpdate = ParticleSystem_UpdateAll;
-  g_FrameLoopHooks.ioRender = IO_Render;
+  // Particles: the room drawing's depth walk and layer elements.
   PartDraw_Install();
-  g_RoomSwitchHooks.particlesToLayers = ParticleSystem_AddAllToLayers;
-  g_RoomSwitchHooks.particlesFromLayers = ParticleSystem_RemoveAllFromLayers;
-  g_RoomSwitchHooks.clearEffects = Effect_Clear;
-  // Networking: the per-step pass and the event maps the data-structure sweep frees.
-  g_FrameLoopHooks.networking = ProcessNetworking;
+  // Networking: the event maps the data-structure sweep frees.
   g_pfnDsForgetEventMaps = Network_ForgetEventMap;
-  g_FrameLoopHooks.physicsStep = Physics_Step;
-  // Store client: its callbacks once per step, after the networking pass.
-  g_FrameLoopHooks.storeClient = StoreClient_Process;
-  // Extension packages: their start and end functions and the calls by id.
-  g_RoomSwitchHooks.extensionsInitialise = Extension_Initialize;
-  g_RoomSwitchHooks.extensionsFinalise = Extension_Finalize;
+  // Extension packages: the calls by id.
   g_ExtensionCallHooks.callKind = Extension_CallKind;
   g_ExtensionCallHooks.dllCall = [](int id, int argc, RValue* args, RValue* result) {
     Extension_Call_DLL_Function(id, argc, args, result);
   };
   VM_SetExtensions(&g_packageExtensions);
-  g_RoomSwitchHooks.rebuildPhysicsBody = Physics_RebuildBody;
-  // Platform services: constants, variables, the step hook and the relaunch request.
+  // Platform services: constants and the relaunch request.
   g_ConstantHooks.platformServiceConstants = InitKopaFunctionConstants;
-  g_VariableRegistrationHooks.platformServiceVariables = InitKopaBuiltInVariables;
-  g_FrameLoopHooks.platformUpdate = UpdateKopaFunctions;
   g_PlayerLaunchHooks.request = RequestPlayerRun;
   g_PlayerLaunchHooks.restarted = [] { return !g_FirstRun; };
   g_PlayerLaunchHooks.setDebugMode = SetDebugMode;
@@ -232,10 +199,8 @@ void ModuleSeams_Install() {
   g_ProfilerHooks.saveFileName = LoadSave::_GetSaveFileName;
   // Dialogs: the asynchronous dialog built-ins queue into the dialog layer.
   DialogPresenter_Install();
-  // Remote debugger: the per-frame tick (idle without a server), the console
-  // text it collects, the message pump of its loop and the first room after
-  // the wait for it.
-  g_FrameLoopHooks.debuggerTick = TickDebugger;
+  // Remote debugger: the console text it collects, the message pump of its
+  // loop and the first room after the wait for it.
   g_pDebugBufferOutput = Debug_BufferOutput;
   g_DebuggerHooks.processMessages = ProcessMessages;
   g_DebuggerHooks.startRoom = StartRoom;

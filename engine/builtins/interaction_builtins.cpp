@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/builtins/gestures.h"
 #include "engine/builtins/string_builtins.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
@@ -22,11 +23,11 @@
 #include "engine/platform/dialog_file.h"
 #include "engine/platform/input_view.h"
 #include "engine/room/run_state.h"
+#include "engine/services/dialogs.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
 
 InteractionHooks g_InteractionHooks;
-DialogHooks g_DialogHooks;
 bool g_fDoubleClickAsMbRight = false;
 
 char* splash_opt_caption = nullptr;
@@ -144,24 +145,24 @@ BUILTIN(show_message) {
 
 int QueueMessage(int (*queue)(const char*, const char*), const RValue& value) {
   char* text = MessageText(value);
-  int id = queue ? queue(Caption(), text) : -1;
+  int id = queue(Caption(), text);
   MEM_FREE(text);
   return id;
 }
 
 BUILTIN(show_message_async) {
-  RValue_SetReal(&result, QueueMessage(g_DialogHooks.showMessageAsync, args[0]));
+  RValue_SetReal(&result, QueueMessage(InputQuery::ShowMessageASync, args[0]));
   IO_Clear();
 }
 BUILTIN(show_question_async) {
-  RValue_SetReal(&result, QueueMessage(g_DialogHooks.questionAsync, args[0]));
+  RValue_SetReal(&result, QueueMessage(InputQuery::QuestionAsync, args[0]));
   IO_Clear();
 }
 
 int QueueInput(const RValue* args) {
   char* def = MessageText(args[1]);
   const char* prompt = QXGetString(args, 0);
-  int id = g_DialogHooks.inputAsync ? g_DialogHooks.inputAsync(Caption(), prompt, def) : -1;
+  int id = InputQuery::InputAsync(Caption(), prompt, def);
   MEM_FREE(def);
   return id;
 }
@@ -171,18 +172,14 @@ BUILTIN(get_integer_async) { RValue_SetReal(&result, QueueInput(args)); }
 BUILTIN(get_login_async) {
   const char* user = QXGetString(args, 0);
   const char* password = QXGetString(args, 1);
-  RValue_SetReal(&result, g_DialogHooks.loginAsync ? g_DialogHooks.loginAsync(user, password) : -1);
+  RValue_SetReal(&result, InputQuery::LoginASync(user, password));
 }
 
 // The blocking forms are not offered: a notice names the asynchronous one.
 void Deprecated(const char* name) {
   snprintf(deprecatedMessage, sizeof deprecatedMessage,
            "'%s' has been deprecated on this platform.\nPlease use '%s_async' instead.", name, name);
-  if (g_DialogHooks.showMessageAsync) {
-    g_DialogHooks.showMessageAsync(Caption(), deprecatedMessage);
-  } else {
-    dbg_csol->Output("%s\n", deprecatedMessage);
-  }
+  InputQuery::ShowMessageASync(Caption(), deprecatedMessage);
   IO_Clear();
 }
 
@@ -549,7 +546,7 @@ void InitInteractionFunctions() {
   else
     Function_AddRows(kJoystickRows);
   Function_AddRows(kTailRows);
-  if (g_isVireo && g_InteractionHooks.registerGestures) g_InteractionHooks.registerGestures();
+  if (g_isVireo) AddGestureFunctions();
 }
 
 namespace Runner_Splash {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/memory_manager.h"
+#include "engine/core/script.h"
 
 FunctionTableEntry* the_functions = nullptr;
 int the_numb = 0;
@@ -78,12 +79,10 @@ void Function_Replace(const char* name, TRoutine function) {
 bool Code_Function_Find(const char* name, int* id) {
   *id = -1;
   if (!name || !*name) return false;
-  if (g_FunctionTableHooks.scriptFind) {
-    int script = g_FunctionTableHooks.scriptFind(name);
-    if (script >= 0) {
-      *id = FUNCTION_ID_SCRIPT + script;
-      return true;
-    }
+  int script = Script_Find(name);
+  if (script >= 0) {
+    *id = FUNCTION_ID_SCRIPT + script;
+    return true;
   }
   if (g_FunctionTableHooks.extensionFunctionGetId) {
     int extension = g_FunctionTableHooks.extensionFunctionGetId(name);

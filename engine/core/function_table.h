@@ -44,12 +44,12 @@ extern FunctionTableEntry* g_pFunction;
 // Compiled-code mode: the game code is compiled into the program.
 extern bool g_fQXC;
 
-// Lookups of the modules that own other callable names; null means the
-// module has nothing (no scripts, no extension functions).
-// Set by GameChunks_Install: scriptFind (scripts) and
-// extensionFunctionGetId, extensionGetArguments (the extension packages).
+// The lookups of the extension packages, a higher layer that owns the other
+// callable names after the scripts (script.h); null means no extension
+// functions. Both entries are set by GameChunks_Install (game_chunks.cpp)
+// with Extension_Function_GetId and Extension_Function_GetArguments; no
+// start-up leaves them null.
 struct FunctionTableHooks {
-  int (*scriptFind)(const char* name) = nullptr;              // script index, or -1
   int (*extensionFunctionGetId)(const char* name) = nullptr;  // extension function id, or -1
   int (*extensionGetArguments)(int id) = nullptr;             // argument count of an extension function
 };

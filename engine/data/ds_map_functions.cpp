@@ -5,8 +5,8 @@
 #include "engine/data/ds_args.h"
 #include "engine/data/ds_list.h"
 #include "engine/data/ds_map.h"
+#include "engine/data/secure_map.h"
 
-DsMapSecureHooks g_DsMapSecureHooks;
 
 namespace {
 
@@ -186,16 +186,16 @@ DS_BUILTIN(F_DsMapRead) {
 }
 
 DS_BUILTIN(F_DsMapSecureSave) {
-  if (g_DsMapSecureHooks.save) g_DsMapSecureHooks.save(result, argc, args);
+  SecureMap_Save(result, argc, args);
 }
 DS_BUILTIN(F_DsMapSecureLoad) {
-  if (g_DsMapSecureHooks.load) g_DsMapSecureHooks.load(result, argc, args);
+  SecureMap_Load(result, argc, args);
 }
 DS_BUILTIN(F_DsMapSecureLoadBuffer) {
-  if (g_DsMapSecureHooks.loadBuffer) g_DsMapSecureHooks.loadBuffer(result, argc, args);
+  SecureMap_LoadBuffer(result, argc, args);
 }
 DS_BUILTIN(F_DsMapSecureSaveBuffer) {
-  if (g_DsMapSecureHooks.saveBuffer) g_DsMapSecureHooks.saveBuffer(result, argc, args);
+  SecureMap_SaveBuffer(result, argc, args);
 }
 
 // Map filling of other subsystems: a bad id adds nothing (extensions pass

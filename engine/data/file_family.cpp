@@ -4,7 +4,6 @@
 
 #include "engine/data/async_buffer.h"
 #include "engine/data/http_builtins.h"
-#include "engine/data/secure_map.h"
 #include "engine/data/text_file_builtins.h"
 
 void INITIALIZE_Support_File() {}
@@ -12,8 +11,6 @@ void FINALIZE_Support_File() {}
 
 void InitFileFunctions() {
   FileHandles_Clear();
-  SecureMap_Install();
-  Http_Install();
   static const FunctionRow kRows[] = {
       // Binary files.
       {"file_bin_open", F_FileBinOpen, 2, false},

@@ -36,16 +36,15 @@ extern uint32_t g_TexturePageChunkLength;
 // The loader reads g_pGameName (save_paths.h) and g_bLaunchedFromPlayer
 // (launch_options.h).
 
-// What the loader needs of other modules. Each one is optional: a null entry
-// is skipped (the file routines fall back to plain paths). Tests and the
-// start-up fill them.
-// Left null by start-up, and who fills them:
-//   showMessage: none on this platform (the text goes to the log)
-//   noGame: tests only (the program exits with status 1)
+// What the loader needs of other modules; a null entry is skipped.
+//   locateFile, fileExists, readFile: the loader's own plain-path routines
+//     (data_file.cpp), which tests may point at their own files.
+//   applyOptions, afterHeader, beforeSecondPass, afterSecondPass: the shell,
+//     GameChunks_Install (game_chunks.cpp).
+// Left null by start-up:
+//   showMessage: no message window on this platform (the text goes to the log)
+//   noGame: set by tests only (the program exits with status 1)
 struct DataFileHooks {
-  // The compiled game code fills the link record; it may hand over an image
-  // built into the program (left null otherwise).
-  void (*fillLinkRecord)(uint8_t** image, int64_t* length);
   // The path of a game file: its bundle path when the bundle has it, else its
   // save-area path (a block of the memory manager).
   char* (*locateFile)(const char* name);

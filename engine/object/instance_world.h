@@ -36,16 +36,6 @@ struct InstanceWorldHooks {
 };
 extern InstanceWorldHooks g_InstanceWorldHooks;
 
-// What instances that follow a path need of the path registry; without
-// entries no path exists.
-struct PathHooks {
-  bool (*exists)(int path) = nullptr;
-  double (*length)(int path) = nullptr;
-  // The point at a fraction 0-1 of the path: position and speed factor (percent).
-  void (*position)(int path, double fraction, double* x, double* y, double* speed) = nullptr;
-};
-extern PathHooks g_PathHooks;
-
 // Puts the instance on the collision tree's dirty list (when there is a tree).
 inline void Instance_CollisionMarkDirty(CInstance* instance) {
   if (g_InstanceWorldHooks.collisionMarkDirty) g_InstanceWorldHooks.collisionMarkDirty(instance);

@@ -9,6 +9,7 @@
 
 #include "app/step_world.h"
 #include "data/sandbox_fixture.h"
+#include "engine/app/frame_loop.h"
 #include "engine/app/module_seams.h"
 #include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
@@ -31,6 +32,7 @@
 #include "engine/services/script_call_queue.h"
 #include "tests/builtins/builtin_call.h"
 #include "tests/support/achievement_sandbox.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -70,7 +72,6 @@ class PlatformWiring : public step_world::StepWorld {
 };
 
 TEST_F(PlatformWiring, StartUpInstallsTheFamilysHooks) {
-  EXPECT_EQ(g_FrameLoopHooks.platformUpdate, &UpdateKopaFunctions);
   EXPECT_EQ(g_ConstantHooks.platformServiceConstants, &InitKopaFunctionConstants);
   EXPECT_EQ(g_PlayerLaunchHooks.request, &RequestPlayerRun);
   EXPECT_EQ(g_ProfilerHooks.platformCode, &Kopa_GetPlatform_DoWork);
@@ -88,11 +89,10 @@ TEST_F(PlatformWiring, StartUpInstallsTheFamilysHooks) {
 // The debugger's tick, console text and message pump are wired, and no
 // server is made: the tick stays idle.
 TEST_F(PlatformWiring, StartUpWiresTheDebuggerAndMakesNoServer) {
-  EXPECT_EQ(g_FrameLoopHooks.debuggerTick, &TickDebugger);
   EXPECT_EQ(g_pDebugBufferOutput, &Debug_BufferOutput);
   EXPECT_EQ(g_DebuggerHooks.processMessages, &ProcessMessages);
   Debug_InitRemoteInterface();
-  g_FrameLoopHooks.debuggerTick();
+  TickDebugger();
   EXPECT_EQ(g_pServer, nullptr);
   EXPECT_EQ(VM_Debugger(), nullptr);
 }
@@ -100,19 +100,14 @@ TEST_F(PlatformWiring, StartUpWiresTheDebuggerAndMakesNoServer) {
 int g_alertButton = 0;
 int FakeAlert(const char*, const char*, const char* const*, int) { return g_alertButton; }
 
-// Start-up fills the dialog seams; a question asked through them goes to a
-// Yes/No alert and its answer completes the request.
+// Start-up installs the alert presenter; a question the dialog built-ins
+// queue goes to a Yes/No alert and its answer completes the request.
 TEST_F(PlatformWiring, StartUpWiresTheDialogsToTheAlertPresenter) {
-  EXPECT_EQ(g_DialogHooks.inputAsync, &InputQuery::InputAsync);
-  EXPECT_EQ(g_DialogHooks.questionAsync, &InputQuery::QuestionAsync);
-  EXPECT_EQ(g_DialogHooks.showMessageAsync, &InputQuery::ShowMessageASync);
-  EXPECT_EQ(g_DialogHooks.loginAsync, &InputQuery::LoginASync);
-  EXPECT_EQ(g_DialogHooks.setResult, &InputQuery::SetResult);
   auto kept = g_pMessageBoxShow;
   g_pMessageBoxShow = FakeAlert;
   for (int button : {0, 1}) {
     g_alertButton = button;
-    int id = g_DialogHooks.questionAsync("Cap", "Sure?");
+    int id = InputQuery::QuestionAsync("Cap", "Sure?");
     ASSERT_GE(id, 0);
     ASSERT_NE(g_pFirstDialog, nullptr);
     EXPECT_EQ(g_pFirstDialog->m_status, HTTP_COMPLETE);
@@ -248,17 +243,18 @@ TEST_F(AchievementWiring, StartUpLoadsTheCacheTheStepsUploadItAndShutdownWritesI
   InitKopaFunctions();
   ASSERT_EQ(AchievementCache_Entries().size(), 2u);
   EXPECT_EQ(Number("achievement_available"), 0);
-  ASSERT_NE(g_FrameLoopHooks.platformUpdate, nullptr);
-  for (int i = 0; i < 3; ++i) g_FrameLoopHooks.platformUpdate();
+  // The frame's steps run the platform update; nothing here looks at the picture.
+  test_support::ScopedValue<void (*)()> noPicture(g_FrameLoopDrawRoom, nullptr);
+  for (int i = 0; i < 3; ++i) DoAStep();
   EXPECT_TRUE(g_posts.empty()) << "no service on this platform";
   EXPECT_EQ(AchievementCache_Entries().size(), 2u);
 
   Set_AchievementSystem(true);  // a platform's service comes up
   EXPECT_EQ(Number("achievement_available"), 1);
-  g_FrameLoopHooks.platformUpdate();
+  DoAStep();
   ASSERT_EQ(g_posts, std::vector<std::string>{"1:board:100"});
   Threaded_UpdateComsState(kComsPosted);
-  g_FrameLoopHooks.platformUpdate();
+  DoAStep();
   ASSERT_EQ(AchievementCache_Entries().size(), 1u);
   std::filesystem::remove(File());
   QuitKopaFunctions();

@@ -101,16 +101,12 @@ TEST_F(Startup, InitRunsTheInitialisersInTheirFixedOrder) {
 TEST_F(Startup, InitFillsThePhysicsHooks) {
   g_RoomHooks = RoomHooks{};
   g_InstanceWorldHooks.destroyPhysicsBody = nullptr;
-  g_FrameLoopHooks.physicsStep = nullptr;
-  g_RoomSwitchHooks.rebuildPhysicsBody = nullptr;
   ASSERT_TRUE(Init());
   EXPECT_EQ(g_RoomHooks.createPhysicsWorld != nullptr, true);
   EXPECT_EQ(g_RoomHooks.copyPhysicsWorld != nullptr, true);
   EXPECT_EQ(g_RoomHooks.destroyPhysicsWorld != nullptr, true);
   EXPECT_EQ(g_RoomHooks.createPhysicsBody, &Physics_CreateInstanceBody);
   EXPECT_EQ(g_InstanceWorldHooks.destroyPhysicsBody, &Physics_DestroyBody);
-  EXPECT_EQ(g_FrameLoopHooks.physicsStep, &Physics_Step);
-  EXPECT_EQ(g_RoomSwitchHooks.rebuildPhysicsBody, &Physics_RebuildBody);
 }
 
 TEST_F(Startup, InitRoutesTheNumberGettersThroughTheScriptLayer) {
@@ -497,15 +493,11 @@ TEST_F(Startup, SetDebugModeStoresTheMode) {
 
 namespace {
 
-// The start-up's own wiring puts the gesture pass into the mouse pass and the
-// gesture family into the interaction family (second-generation data), and
-// the action family registers at its place.
+// The interaction family brings the gesture family with it in
+// second-generation data only, and the action family registers at its place.
 TEST(StartupSeams, GesturesAndActionsAreWiredByTheStartUpItself) {
-  g_InputDispatchHooks = InputDispatchHooks();
   g_InteractionHooks = InteractionHooks();
   ModuleSeams_Install();
-  EXPECT_EQ(g_InputDispatchHooks.handleGestures, &HandleGestures);
-  EXPECT_EQ(g_InteractionHooks.registerGestures, &AddGestureFunctions);
   g_isVireo = true;
   InitInteractionFunctions();
   InitActionFunctions();

@@ -135,9 +135,8 @@ TEST_F(Pool, AHandlerThatDestroysAsyncLoadLeavesItsOwnMapsAlone) {
   own = -1;
 }
 
-TEST_F(Pool, TheFrameLoopRaisesTheNetworkingEventThroughTheStartUpsHook) {
+TEST_F(Pool, TheFrameLoopRaisesTheNetworkingEventInItsStep) {
   ModuleSeams_Install();
-  ASSERT_EQ(g_FrameLoopHooks.networking, &ProcessNetworking);
   int server = Server(0, 4, true);
   RawPeer peer;
   ASSERT_TRUE(peer.Connect(Port(server)));
@@ -154,7 +153,6 @@ TEST_F(Pool, TheFrameLoopRaisesTheNetworkingEventThroughTheStartUpsHook) {
   peer.Send(Frame("again"));
   DoAStep();
   EXPECT_EQ(Events(3).size(), 2u);
-  g_FrameLoopHooks.networking = nullptr;
 }
 
 }  // namespace

@@ -74,11 +74,8 @@ class StoreFake : public Sandbox {
     StoreClient_InitFromText(text);
     ASSERT_TRUE(StoreClient_IsInitialised()) << console_.All();
   }
-  // One step's store work through the hook the start-up installs.
-  void Step() {
-    ASSERT_NE(g_FrameLoopHooks.storeClient, nullptr);
-    g_FrameLoopHooks.storeClient();
-  }
+  // One step's store work, as the frame's step runs it.
+  void Step() { StoreClient_Process(); }
   double N(const char* name, std::initializer_list<QXRValue> args = {}) {
     QXRValue r = Call(Fn(name), args);
     return RValue_Kind(&r) == VALUE_INT64 ? static_cast<double>(r.v64) : r.val;

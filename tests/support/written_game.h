@@ -16,6 +16,7 @@
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
 #include "engine/datafile/data_file.h"
+#include "engine/datafile/link_binding.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/gl_view.h"
@@ -70,7 +71,7 @@ inline datafile::SpriteRecord BoxSprite(const char* name, int size) {
 inline void FillLinkRecord() {
   uint8_t* linked = nullptr;
   int64_t linkedLength = 0;
-  g_DataFileHooks.fillLinkRecord(&linked, &linkedLength);
+  LinkRecord_Fill(&linked, &linkedLength);
 }
 
 // Reads the image through both passes and prepares the game, as the second
