@@ -386,10 +386,6 @@ void FrameLoop_Install() {
   g_InputDispatchHooks.pointInInstance = [](CInstance* instance, float x, float y) {
     return instance->Collision_Point(x, y, true);
   };
-  DeferredLists_Install();
-  Collision_Install();
-  RoomSwitch_Install();
-  RoomFrame_Install();
 }
 
 void INITIALIZE_Main() {

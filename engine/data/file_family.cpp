@@ -12,8 +12,6 @@ void FINALIZE_Support_File() {}
 
 void InitFileFunctions() {
   FileHandles_Clear();
-  SecureMap_Install();
-  Http_Install();
   // Binary files.
   Function_Add("file_bin_open", F_FileBinOpen, 2, false);
   Function_Add("file_bin_rewrite", F_FileBinRewrite, 1, false);

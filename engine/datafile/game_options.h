@@ -88,9 +88,6 @@ void Option_Init();
 bool Option_Load(DataChunk& chunk);
 void Option_Quit();
 
-// Applies section "Mac" of "options.ini"; Platform_SetupM holds the name,
-// copyright and version numbers.
-void Platform_Setup(IniFile* ini);
 // Reads the name, copyright and version numbers of section "Mac" of
 // "options.ini".
 void Platform_SetupM(IniFile* ini);
@@ -98,8 +95,6 @@ void Platform_SetupM(IniFile* ini);
 // is not 0.
 bool Option_ParseBool(const char* text);
 
-// Applies "options.ini" in order: input, file layer, sound, platform.
-void GameOptions_ApplyIni(IniFile* ini);
 // Registers the readers of "OPTN" and "LANG".
 void GameOptions_RegisterChunks();
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/app/frame_loop.h"
-#include "engine/app/module_seams.h"
+#include "engine/app/wiring.h"
 #include "engine/app/room_switch.h"
 #include "engine/object/event.h"
 #include "engine/room/room_registry.h"
@@ -214,7 +214,7 @@ TEST_F(PhysicsWorld, StartUpHooksMakeCopyAndDestroyWorlds) {
 namespace {
 
 TEST_F(PhysicsWorld, TheFrameLoopStepsTheWorldThroughTheStartUpSeams) {
-  ModuleSeams_Install();
+  Wiring_Install();
   ASSERT_EQ(g_FrameLoopHooks.physicsStep, &Physics_Step);
   ASSERT_EQ(g_RoomSwitchHooks.rebuildPhysicsBody, &Physics_RebuildBody);
   CInstance* i = Add(PhysicsObject(), 100, 100);
