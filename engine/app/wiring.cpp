@@ -175,9 +175,11 @@ void InstallScriptResourceNames() {
 // higher modules, which only the shell may name together.
 static void WireShellSeams() {
   InstallScriptResourceNames();
-  // Resource names come before the named constants; sounds and audio
-  // belong to the audio modules.
+  // Resource names come before the named constants: the older sound system
+  // finds the sounds, the audio engine its assets.
   g_ConstantResourceFind[CONSTANT_RESOURCE_SPRITE] = Sprite_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_SOUND] = Sound_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_AUDIO] = Audio_Find;
   g_ConstantResourceFind[CONSTANT_RESOURCE_OBJECT] = Object_Find;
   g_ConstantResourceFind[CONSTANT_RESOURCE_BACKGROUND] = Background_Find;
   g_ConstantResourceFind[CONSTANT_RESOURCE_PATH] = Path_Find;

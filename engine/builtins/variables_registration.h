@@ -8,9 +8,9 @@ void INITIALIZE_Variable_BuiltIn();
 void InitLocalVariables();
 void InitGlobalVariables();
 
-// The rows of families not built yet, added after the global rows; null adds
-// none. Left null here; the shell installs the stand-ins, and who fills them:
-//   platformServiceVariables: platform-service family (rows 203-208, ModuleSeams_Install)
+// The rows of families above this layer, added after the global rows; null
+// adds none. Start-up fills it with the platform services' rows 203-208
+// (engine/app/wiring.cpp) and leaves none null.
 struct VariableRegistrationHooks {
   void (*platformServiceVariables)() = nullptr;
 };

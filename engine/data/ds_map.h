@@ -129,9 +129,9 @@ bool F_DsMapAdd_Internal(int id, double key, const char* value);
 void DsMap_RegisterFunctions();
 
 // The machine-bound save and load rows belong to the module that binds maps
-// to the machine; until it sets these, the rows leave their result undefined.
-// Left null by start-up, and who fills them:
-//   every entry: file layer (machine-bound files)
+// to the machine; while these are null the rows leave their result
+// undefined. Start-up fills every entry (SecureMap_Install,
+// engine/data/secure_map.cpp) and leaves none null.
 struct DsMapSecureHooks {
   void (*save)(RValue& result, int argc, RValue* args) = nullptr;
   void (*load)(RValue& result, int argc, RValue* args) = nullptr;

@@ -67,9 +67,10 @@ extern bool g_OrientPortrait;
 extern bool g_OrientPortraitFlipped;
 
 // What the options hand to the modules above them; null entries are skipped.
-// The shell fills windowColour, drawColour, initialDrawColour and
-// fileVersion at start-up; left null by start-up, and who fills them:
-//   restrictOrientation: platform services (screen orientation)
+// Start-up fills windowColour, drawColour and fileVersion
+// (engine/app/wiring.cpp) and initialDrawColour (engine/app/room_switch.cpp);
+// it leaves null:
+//   restrictOrientation: a desktop window has no screen orientation to restrict
 struct GameOptionsHooks {
   void (*windowColour)(uint32_t colour);  // the colour outside the views
   void (*drawColour)(uint32_t colour);         // sets the draw colour now
