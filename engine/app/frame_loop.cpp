@@ -401,13 +401,6 @@ void SingleStep() {
 
 void Run_ResizeEvent(int, int) { g_DoResizeEvent = true; }
 
-void FrameLoop_Install() {
-  DeferredLists_Install();
-  Collision_Install();
-  RoomSwitch_Install();
-  RoomFrame_Install();
-}
-
 void INITIALIZE_Main() {
   g_InstanceChangeArray.Clear();
   g_InstanceChangeDepth.Clear();

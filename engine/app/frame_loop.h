@@ -53,6 +53,5 @@ int FrameLoop_Rate();
 
 void INITIALIZE_Main();
 
-// Serves the seams the deferred lists and the room switch answer
-// (instances, error path); start-up calls it once.
+// Serves the input dispatch's instance test (the wiring list).
 void FrameLoop_Install();

@@ -8,7 +8,7 @@
 
 // What the family needs of the message window, which is in the shell above
 // it; null gives the default noted at each. Every entry is set by the shell
-// in ModuleSeams_Install (module_seams.cpp) with the message window's
+// in Wiring_Install (engine/app/wiring.cpp) with the message window's
 // functions (message_window.cpp); no start-up leaves one null.
 struct InteractionHooks {
   // The modal message box: the button clicked, 1-3 (default 0, no box).

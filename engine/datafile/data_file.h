@@ -36,14 +36,12 @@ extern uint32_t g_TexturePageChunkLength;
 // The loader reads g_pGameName (save_paths.h) and g_bLaunchedFromPlayer
 // (launch_options.h).
 
-// What the loader needs of other modules; a null entry is skipped.
-//   locateFile, fileExists, readFile: the loader's own plain-path routines
-//     (data_file.cpp), which tests may point at their own files.
-//   applyOptions, afterHeader, beforeSecondPass, afterSecondPass: the shell,
-//     GameChunks_Install (game_chunks.cpp).
-// Left null by start-up:
-//   showMessage: no message window on this platform (the text goes to the log)
-//   noGame: set by tests only (the program exits with status 1)
+// What the loader needs of other modules. Each one is optional: a null entry
+// is skipped (the file routines fall back to plain paths). The plain file
+// routines are the defaults (engine/datafile/data_file.cpp); start-up fills
+// the rest (GameChunks_Install, engine/app/game_chunks.cpp) and leaves null:
+//   showMessage: this platform has no message box for it (the text goes to the log)
+//   noGame: without a game the program exits with status 1 (tests set it to go on)
 struct DataFileHooks {
   // The path of a game file: its bundle path when the bundle has it, else its
   // save-area path (a block of the memory manager).

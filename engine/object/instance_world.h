@@ -10,8 +10,9 @@ struct CInstance;
 
 using InstanceVisit = void (*)(CInstance* instance, void* context);
 
-// Left null by start-up, and who fills them:
-//   destroyPhysicsBody: physics
+// Start-up fills every entry: the deferred lists and the collision world
+// (engine/room), the room switch (engine/app/room_switch.cpp), the physics
+// body (engine/physics/physics_world.cpp); it leaves none null.
 struct InstanceWorldHooks {
   // ---- the running room
   CInstance* (*activeHead)() = nullptr;       // first of the active list (links m_pNext)

@@ -14,7 +14,6 @@
 #include "engine/app/menus.h"
 #include "engine/app/message_window.h"
 #include "engine/app/message_window_dialogs.h"
-#include "engine/app/module_slots.h"
 #include "engine/app/startup_states.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"

@@ -10,8 +10,7 @@
 #include "app/step_world.h"
 #include "data/sandbox_fixture.h"
 #include "engine/app/frame_loop.h"
-#include "engine/app/module_seams.h"
-#include "engine/app/module_slots.h"
+#include "engine/app/wiring.h"
 #include "engine/app/startup.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/builtins/platform_builtins.h"
@@ -53,8 +52,7 @@ class PlatformWiring : public step_world::StepWorld {
  protected:
   void SetUp() override {
     StepWorld::SetUp();
-    ModuleSlots_Install();
-    ModuleSeams_Install();
+    Wiring_Install();
     FINALIZE_Code_Function();
     InitKopaFunctions();
     g_OSPauseEventRaised = false;
@@ -183,7 +181,7 @@ class PlayerRunWiring : public Sandbox {
  protected:
   void SetUp() override {
     Sandbox::SetUp();
-    ModuleSeams_Install();
+    Wiring_Install();
     FINALIZE_Code_Function();
     InitKopaFunctions();
     g_RelaunchArguments.clear();
@@ -238,7 +236,7 @@ class AchievementWiring : public achievement_test::AchievementSandbox {
 TEST_F(AchievementWiring, StartUpLoadsTheCacheTheStepsUploadItAndShutdownWritesIt) {
   std::vector<uint8_t> bytes = AchievementCache_Serialise({{1, "board", 100}, {1, "ladder", 7}});
   Put(File(), std::string(bytes.begin(), bytes.end()));
-  ModuleSeams_Install();
+  Wiring_Install();
   FINALIZE_Code_Function();
   InitKopaFunctions();
   ASSERT_EQ(AchievementCache_Entries().size(), 2u);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/app/game_chunks.h"
-#include "engine/app/module_seams.h"
+#include "engine/app/wiring.h"
 #include "engine/app/room_switch.h"
 #include "engine/app/startup.h"
 #include "engine/builtins/external_call_library.h"
@@ -55,8 +55,7 @@ struct Extensions : test_errors::ScriptErrors {
     gameName = (lib.parent_path() / "game.ios").string();
     g_pGameName = gameName.data();
     g_InitFilePathBuffer = false;
-    GameChunks_Install();
-    ModuleSeams_Install();
+    Wiring_Install();
   }
   void TearDown() override {
     Extension_Clear();

@@ -2,7 +2,7 @@
 // the 65th socket, unknown settings, sends that cannot go out, the event map
 // and the networking event raised by the real frame loop.
 #include "engine/app/frame_loop.h"
-#include "engine/app/module_seams.h"
+#include "engine/app/wiring.h"
 #include "tests/net/net_fixture.h"
 
 namespace net_test {
@@ -136,7 +136,7 @@ TEST_F(Pool, AHandlerThatDestroysAsyncLoadLeavesItsOwnMapsAlone) {
 }
 
 TEST_F(Pool, TheFrameLoopRaisesTheNetworkingEventInItsStep) {
-  ModuleSeams_Install();
+  Wiring_Install();
   int server = Server(0, 4, true);
   RawPeer peer;
   ASSERT_TRUE(peer.Connect(Port(server)));

@@ -14,7 +14,7 @@
 
 #include "data/sandbox_fixture.h"
 #include "engine/app/frame_loop.h"
-#include "engine/app/module_seams.h"
+#include "engine/app/wiring.h"
 #include "engine/builtins/store_client_builtins.h"
 #include "engine/core/console.h"
 #include "engine/data/async_requests.h"
@@ -53,7 +53,7 @@ class StoreFake : public Sandbox {
     StoreClient_Forget();
     AsyncRequests_Clear();
     FINALIZE_Code_Function();
-    ModuleSeams_Install();
+    Wiring_Install();
     idFile_ = std::filesystem::path(GetExeName()).parent_path() / "store_appid.txt";
   }
   void TearDown() override {

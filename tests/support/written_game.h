@@ -10,7 +10,7 @@
 #include "engine/app/app_delegate.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/game_chunks.h"
-#include "engine/app/module_seams.h"
+#include "engine/app/wiring.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/link_record.h"
@@ -32,9 +32,7 @@ namespace written_game {
 inline void Start(void (*initLLVM)(SLLVMVars* record)) {
   Timing_Init();
   g_pInitLLVM = initLLVM;
-  GameChunks_Install();
-  FrameLoop_Install();
-  ModuleSeams_Install();
+  Wiring_Install();
   INITIALIZE_Run_Global();
   INITIALIZE_Main();
   g_bRoomSpeedSync = false;

@@ -1,9 +1,13 @@
-// module_seams.cpp -- wiring of the seams no module's own install serves.
-#include "engine/app/module_seams.h"
+// wiring.cpp -- the one ordered wiring list of start-up: each module's own
+// install, in layer order from the bottom up, then the seams only the shell
+// can fill because the caller sits in a lower layer than the function.
+#include "engine/app/wiring.h"
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/dialog_presenter.h"
 #include "engine/app/frame_loop.h"
+#include "engine/app/game_chunks.h"
+#include "engine/app/message_window_dialogs.h"
 #include "engine/app/room_switch.h"
 
 #include "engine/app/frame_loop.h"
@@ -24,6 +28,8 @@
 #include "engine/data/load_save.h"
 #include "engine/core/script.h"
 #include "engine/data/async_requests.h"
+#include "engine/data/http_builtins.h"
+#include "engine/data/secure_map.h"
 #include "engine/data/ds_family.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
@@ -50,7 +56,10 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/window_system.h"
 #include "engine/room/background_table.h"
+#include "engine/room/collision.h"
+#include "engine/room/deferred_changes.h"
 #include "engine/room/room.h"
+#include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
 #include "engine/builtins/variables_game.h"
@@ -68,6 +77,7 @@
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/script/js_global.h"
+#include "engine/script/script_layer.h"
 #include "engine/vm/vm.h"
 
 namespace {
@@ -146,11 +156,15 @@ void InstallScriptResourceNames() {
 
 }  // namespace
 
-void ModuleSeams_Install() {
+// The shell's own seams: hooks of lower layers filled with functions of
+// higher modules, which only the shell may name together.
+static void WireShellSeams() {
   InstallScriptResourceNames();
-  // Resource names come before the named constants; sounds and audio
-  // belong to the audio modules.
+  // Resource names come before the named constants: the older sound system
+  // finds the sounds, the audio engine its assets.
   g_ConstantResourceFind[CONSTANT_RESOURCE_SPRITE] = Sprite_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_SOUND] = Sound_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_AUDIO] = Audio_Find;
   g_ConstantResourceFind[CONSTANT_RESOURCE_OBJECT] = Object_Find;
   g_ConstantResourceFind[CONSTANT_RESOURCE_BACKGROUND] = Background_Find;
   g_ConstantResourceFind[CONSTANT_RESOURCE_PATH] = Path_Find;
@@ -178,8 +192,6 @@ void ModuleSeams_Install() {
   g_DeviceResetHooks.graphicsReset = GraphicsResetM;
   g_GLViewHooks.waitForVBlank = WaitForVBlank;
   g_pAudioRoomSpeed = [] { return Run_Room ? Run_Room->m_speed : 30; };
-  // Particles: the room drawing's depth walk and layer elements.
-  PartDraw_Install();
   // Networking: the event maps the data-structure sweep frees.
   g_pfnDsForgetEventMaps = Network_ForgetEventMap;
   // Extension packages: the calls by id.
@@ -197,11 +209,33 @@ void ModuleSeams_Install() {
   g_ProfilerHooks.platformCode = Kopa_GetPlatform_DoWork;
   g_ProfilerHooks.gameName = [] { return static_cast<const char*>(g_pGameDisplayName); };
   g_ProfilerHooks.saveFileName = LoadSave::_GetSaveFileName;
-  // Dialogs: the asynchronous dialog built-ins queue into the dialog layer.
-  DialogPresenter_Install();
   // Remote debugger: the console text it collects, the message pump of its
   // loop and the first room after the wait for it.
   g_pDebugBufferOutput = Debug_BufferOutput;
   g_DebuggerHooks.processMessages = ProcessMessages;
   g_DebuggerHooks.startRoom = StartRoom;
+}
+
+void Wiring_Install() {
+  // script: conversions, calls and accessors of script objects.
+  ScriptLayer_Install();
+  // audio: the older sound system's chunk readers, prepare step and overlay view.
+  OldSound_Install();
+  // vm: the interpreter behind the code entries, errors and exceptions.
+  VM_Install();
+  // room: the deferred instance lists, the collision world, the room frame.
+  DeferredLists_Install();
+  Collision_Install();
+  RoomFrame_Install();
+  // particles: the particle drawing in the room's depth walk.
+  PartDraw_Install();
+  // physics: the room's physics world and bodies.
+  Physics_Install();
+  // app: the error window, the chunk readers and link binding, room
+  // switching, the frame loop, the dialogs, then the shell's own seams.
+  ErrorWindow_Install();
+  GameChunks_Install();
+  RoomSwitch_Install();
+  DialogPresenter_Install();
+  WireShellSeams();
 }
