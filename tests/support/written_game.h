@@ -11,6 +11,7 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/game_chunks.h"
 #include "engine/app/wiring.h"
+#include "engine/core/error.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/link_record.h"
@@ -33,6 +34,9 @@ inline void Start(void (*initLLVM)(SLLVMVars* record)) {
   Timing_Init();
   g_pInitLLVM = initLLVM;
   Wiring_Install();
+  // A script error goes to the log the tests read (test_errors), not to
+  // the modal error window the program shows.
+  g_ErrorHooks.showWindow = nullptr;
   INITIALIZE_Run_Global();
   INITIALIZE_Main();
   g_bRoomSpeedSync = false;
