@@ -44,9 +44,6 @@ class FileTest : public Sandbox {
     saved = dbg_csol;
     dbg_csol = &console;
     InitFileFunctions();
-    // The secure map files and the HTTP front end, as the wiring list puts them in.
-    SecureMap_Install();
-    Http_Install();
     InitDataStructuresFunctions();
   }
   void TearDown() override {
