@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/app/frame_loop.h"
+#include "engine/app/wiring.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
@@ -21,7 +22,7 @@ struct BenchRoom {
   BenchRoom(int n, int type, int subtype, const CompiledFunctionEntry* function) {
     Timing_Init();
     INITIALIZE_Instance_Class();
-    FrameLoop_Install();
+    Wiring_Install();
     Object_Init();
     Room_Init();
     int index = Object_Add();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
+#include "engine/app/wiring.h"
 #include "engine/core/timing.h"
 #include "engine/datafile/game_options.h"
 #include "engine/object/instance.h"
@@ -35,7 +36,7 @@ struct BenchRoom {
   explicit BenchRoom(int n, bool tree) {
     Timing_Init();
     INITIALIZE_Instance_Class();
-    FrameLoop_Install();
+    Wiring_Install();
     // Without the tree the instances are kept out of it (the option off
     // makes the live room's insertions do nothing) and moves leave it alone.
     savedFastCollision = option_use_fast_collision;

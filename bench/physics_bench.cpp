@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "engine/app/frame_loop.h"
+#include "engine/app/wiring.h"
 #include "engine/core/timing.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
@@ -31,8 +32,7 @@ struct Scene {
     Object_Init();
     INITIALIZE_Instance_Class();
     Room_Init();
-    FrameLoop_Install();
-    Physics_Install();
+    Wiring_Install();
     room = new CRoom();
     room->m_speed = 60;
     Run_Room_Set(room);

@@ -56,6 +56,7 @@ struct Program {
   Program() {
     g_fSuppressErrors = true;
     VM::Init();
+    VM_Install();
     arith = Make(kArith, "gml_arith");
     fib = Make(kFibCode, "gml_fib");
     Script_Table_Begin(1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
+#include "engine/app/wiring.h"
 #include "engine/app/room_switch.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/console.h"
@@ -42,7 +43,7 @@ inline void Build() {
   g_ErrorSettings.noErrorWindow = true;
   Timing_Init();
   Object_Register();
-  FrameLoop_Install();
+  Wiring_Install();
   INITIALIZE_Run_Global();
   Object_Init();
   TimeLine_Init();

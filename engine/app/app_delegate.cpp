@@ -20,7 +20,6 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/menus.h"
 #include "engine/app/message_window_dialogs.h"
-#include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"
 #include "engine/core/console.h"
@@ -96,7 +95,6 @@ void EnterEndState() {
 
 void AppDelegate_Launch() {
   if (!g_CommandLineProcessed) CommandLine_ProcessLaunchArguments(g_argc, g_argv);
-  ErrorWindow_Install();
   g_backingScaleFactor = 1.0;
   dbg_csol->Output("Data path = <%s>\n", pathForDataFile().c_str());
   PropagateName(nullptr);
@@ -524,11 +522,9 @@ void CreateDesktopWindow(int width, int height) {
   DisplayMainWindow();
 }
 
-void qxDestroyWindow(void*) {}
-
 bool InitGraphics() {
   init_csol->Output("GR_D3D_Init()\n");
-  if (!GR_D3D_Init(g_pMainWindow, g_InitialScreenSizeX, g_InitialScreenSizeY, g_InitialScreenFlags)) return false;
+  if (!GR_D3D_Init(nullptr, g_InitialScreenSizeX, g_InitialScreenSizeY, g_InitialScreenFlags)) return false;
   init_csol->Output("Background_InitTextures()\n");
   Background_InitTextures();
   init_csol->Output("Sprite_InitTextures()\n");

@@ -112,8 +112,9 @@ void PropagateCopyright(const char* text);
 // The text without surrounding double quotes, cut to fit size - 1 bytes.
 void RemoveBeginingAndEndQuotes(const char* text, char* out, int size);
 
-// The desktop window of the first start phase, and the device on it.
+// The desktop window of the first start phase, and the device on it. The
+// window belongs to the window system for the whole run: no main-window
+// object is made, so shutdown has none to destroy.
 void CreateDesktopWindow(int width, int height);
-void qxDestroyWindow(void* window);
 bool InitGraphics();
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/module_slots.h"
 #include "engine/physics/physics_world.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"

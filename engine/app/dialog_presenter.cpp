@@ -25,9 +25,4 @@ void AlertDialogPresenter::ShowLogin(int, const char*, const char*) { InputQuery
 void DialogPresenter_Install() {
   static AlertDialogPresenter presenter;
   Dialog_InstallPresenter(&presenter);
-  g_DialogHooks.showMessageAsync = InputQuery::ShowMessageASync;
-  g_DialogHooks.questionAsync = InputQuery::QuestionAsync;
-  g_DialogHooks.inputAsync = InputQuery::InputAsync;
-  g_DialogHooks.loginAsync = InputQuery::LoginASync;
-  g_DialogHooks.setResult = InputQuery::SetResult;
 }

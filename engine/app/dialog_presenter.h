@@ -14,5 +14,5 @@ class AlertDialogPresenter : public DialogPresenter {
   bool Pump() override { return false; }
 };
 
-// Installs the presenter and fills g_DialogHooks with the dialog layer.
+// Installs the presenter in the dialog layer.
 void DialogPresenter_Install();

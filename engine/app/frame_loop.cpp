@@ -19,14 +19,19 @@
 #include "engine/core/profiler.h"
 #include "engine/core/timing.h"
 #include "engine/datafile/game_header.h"
+#include "engine/debugger/debug_server.h"
 #include "engine/gfx/device.h"
+#include "engine/gfx/device_reset.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/gl_view.h"
 #include "engine/gfx/render_states.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/keyboard_mouse.h"
+#include "engine/net/socket_pool.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
+#include "engine/particles/particle_system.h"
+#include "engine/physics/physics_world.h"
 #include "engine/room/collision.h"
 #include "engine/room/deferred_changes.h"
 #include "engine/room/room.h"
@@ -34,9 +39,10 @@
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
 #include "engine/room/saved_game.h"
+#include "engine/room/virtual_key_draw.h"
+#include "engine/services/platform_steps.h"
+#include "engine/store/store_client.h"
 
-
-FrameLoopHooks g_FrameLoopHooks;
 void (*g_FrameLoopDrawRoom)() = Draw_Room;
 
 namespace {
@@ -55,6 +61,7 @@ inline bool ApplyAndCheck() {
   UpdateActiveLists();
   return New_Room != ROOM_NONE;
 }
+
 
 void ResetFrameClocks() {
   int64_t now = Timing_Time();
@@ -201,17 +208,17 @@ int MainLoop_ProcessFrame() {
 
   if (!Run_Paused) {
     if (g_DoReset >= 2) {
-      if (g_FrameLoopHooks.deviceReset) g_FrameLoopHooks.deviceReset(false);
+      FrameLoop_ResetDevice(false);
       --g_DoReset;
     } else if (g_DoReset == 1) {
-      if (g_FrameLoopHooks.deviceReset) g_FrameLoopHooks.deviceReset(true);
+      FrameLoop_ResetDevice(true);
       g_DoReset = 0;
     }
     GR_D3D_Start_Frame();
     if (g_bProfile) g_Profiler.BeginStep();
     DoAStep();
     if (g_bProfile) g_Profiler.EndStep();
-    if (g_FrameLoopHooks.ioRender) g_FrameLoopHooks.ioRender();
+    IO_Render();
     // The shell presents a flipped frame at the end of its tick; finishing
     // the frame here must not present it a second time.
     GR_D3D_Finish_Frame(false);
@@ -224,7 +231,7 @@ int MainLoop_ProcessFrame() {
     }
     if (!ActOnNewRoom()) return kDefaultRate;
   }
-  if (g_FrameLoopHooks.debuggerTick) g_FrameLoopHooks.debuggerTick();
+  TickDebugger();
   return FrameLoop_Rate();
 }
 }  // namespace
@@ -238,7 +245,7 @@ void DoAStep() {
   if (g_GraphicsInitialised) g_States.Force();  // without a device there is nothing to resend
   Check_LoadGameState();
   IO_Start_Step();
-  if (g_FrameLoopHooks.platformUpdate) g_FrameLoopHooks.platformUpdate();
+  UpdateKopaFunctions();
 
   CRoom* room = Run_Room;
   if (g_DoResizeEvent) {
@@ -268,9 +275,9 @@ void DoAStep() {
 
   HandleStep(STEP_BEGIN);
   if (ApplyAndCheck()) return;
-  if (g_FrameLoopHooks.networking) g_FrameLoopHooks.networking();
+  ProcessNetworking();
   if (ApplyAndCheck()) return;
-  if (g_FrameLoopHooks.storeClient) g_FrameLoopHooks.storeClient();
+  StoreClient_Process();
   if (anyTimeline) HandleTimeLine();
   if (ApplyAndCheck()) return;
   {
@@ -298,7 +305,7 @@ void DoAStep() {
   }
   HandleStep(STEP_END);
   if (ApplyAndCheck()) return;
-  if (g_FrameLoopHooks.particlesUpdate) g_FrameLoopHooks.particlesUpdate();
+  ParticleSystem_UpdateAll();
 
   room = Run_Room;
   if (room) room->RemoveMarked();
@@ -315,7 +322,7 @@ void DoAStep() {
 bool HandleInstanceMovement(bool anyPath) {
   CRoom* room = Run_Room;
   if (!room) return false;
-  if (g_FrameLoopHooks.physicsStep && g_FrameLoopHooks.physicsStep(room, FrameLoop_Rate(), anyPath)) return true;
+  if (Physics_Step(room, FrameLoop_Rate(), anyPath)) return true;
   int64_t taken = CInstance::ms_CurrentCreateCounter++;
   for (CInstance* inst = room->m_Active.first; inst;) {
     CInstance* next = inst->m_pNext;
@@ -368,6 +375,18 @@ void Run_Step() {
   if (Run_Running && Run_Paused) SingleStep();
 }
 
+void FrameLoop_ResetDevice(bool full) {
+  if (!(g_InitialScreenFlags & 0x80)) {
+    if (full) GLView_SetWaitForVBlank(g_Sync);
+    return;
+  }
+  if (full) {
+    GR_D3D_Reset();
+  } else {
+    GR_D3D_PartialReset();
+  }
+}
+
 void SingleStep() {
   ProcessMessages();
   DoAStep();
@@ -381,16 +400,6 @@ void SingleStep() {
 }
 
 void Run_ResizeEvent(int, int) { g_DoResizeEvent = true; }
-
-void FrameLoop_Install() {
-  g_InputDispatchHooks.pointInInstance = [](CInstance* instance, float x, float y) {
-    return instance->Collision_Point(x, y, true);
-  };
-  DeferredLists_Install();
-  Collision_Install();
-  RoomSwitch_Install();
-  RoomFrame_Install();
-}
 
 void INITIALIZE_Main() {
   g_InstanceChangeArray.Clear();

@@ -8,28 +8,6 @@
 
 #include "engine/room/run_state.h"
 
-class CRoom;
-
-// What the frame needs of services built later; null entries do nothing
-// (the step runs those stages empty).
-// Left null by start-up, and who fills them:
-//   checkLoadGameState, commandLoadGame: saved games
-//   platformUpdate: platform services (set by the shell in ModuleSeams_Install)
-//   networking: networking
-//   physicsStep: physics (physics step)
-//   debuggerTick: platform services (debugger)
-struct FrameLoopHooks {
-  void (*deviceReset)(bool full) = nullptr;          // renderer: partial or full reset (ModuleSeams_Install)
-  void (*platformUpdate)() = nullptr;                // per-step platform update
-  void (*networking)() = nullptr;                    // networking (ProcessNetworking, set by ModuleSeams_Install)
-  void (*storeClient)() = nullptr;                   // store client callbacks (StoreClient_Process, ModuleSeams_Install)
-  // Steps the room's physics world when it has one; true then.
-  bool (*physicsStep)(CRoom* room, int rate, bool anyPath) = nullptr;
-  void (*particlesUpdate)() = nullptr;              // ParticleSystem_UpdateAll (ModuleSeams_Install)
-  void (*ioRender)() = nullptr;                      // on-screen virtual keys (IO_Render, ModuleSeams_Install)
-  void (*debuggerTick)() = nullptr;
-};
-extern FrameLoopHooks g_FrameLoopHooks;
 // How the step draws the room: Draw_Room, or, when null, only the room's
 // draw events (DrawEventPasses) for runs that never look at the picture.
 // Benchmarks wrap it to time the drawing.
@@ -51,6 +29,11 @@ int MainLoop_Process();
 void MainLoop_Init();
 // One game step.
 void DoAStep();
+// The device reset a frame runs before its step while one is asked for
+// (g_DoReset): partial while the countdown runs, then full. A game whose
+// header does not allow switching (option 0x80) keeps its device: only the
+// vertical-sync choice of a reset request is applied.
+void FrameLoop_ResetDevice(bool full);
 // One step outside the normal frame (debug single step).
 void SingleStep();
 
@@ -70,6 +53,5 @@ int FrameLoop_Rate();
 
 void INITIALIZE_Main();
 
-// Serves the seams the deferred lists and the room switch answer
-// (instances, error path); start-up calls it once.
+// Serves the input dispatch's instance test (the wiring list).
 void FrameLoop_Install();

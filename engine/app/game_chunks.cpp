@@ -153,13 +153,11 @@ void GameChunks_Install() {
   PrepareGame_SetStep(kPrepareRooms, Room_Prepare);
 
   g_pRunnerFormQuit = QuitLoadedTables;
-  g_DataFileHooks.fillLinkRecord = LinkRecord_Fill;
   g_DataFileHooks.applyOptions = GameOptions_ApplyIni;
   g_DataFileHooks.afterHeader = InitOSLFunctions;
   g_DataFileHooks.beforeSecondPass = GameChunks_BeforeSecondPass;
   g_DataFileHooks.afterSecondPass = GameChunks_AfterSecondPass;
   g_HeaderHooks.initialiseScriptObjects = InitialiseScriptObjects;
-  g_FunctionTableHooks.scriptFind = Script_Find;
   g_FunctionTableHooks.extensionFunctionGetId = Extension_Function_GetId;
   g_FunctionTableHooks.extensionGetArguments = Extension_Function_GetArguments;
   g_VariableNameHooks.scriptParentName = [](const char* functionName) -> const char* {

@@ -4,6 +4,7 @@
 #include "engine/app/input_dispatch.h"
 #include "engine/datafile/game_header.h"
 
+#include "engine/builtins/gestures.h"
 #include "engine/gfx/window_view.h"
 #include "engine/input/keyboard_mouse.h"
 #include "engine/object/event.h"
@@ -11,16 +12,13 @@
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
 
-InputDispatchHooks g_InputDispatchHooks;
-
 namespace {
 
 // The mouse point of the running mouse pass, in room coordinates.
 float s_mouseX = 0, s_mouseY = 0;
 
-bool MouseIn(CInstance* instance) {
-  return g_InputDispatchHooks.pointInInstance && g_InputDispatchHooks.pointInInstance(instance, s_mouseX, s_mouseY);
-}
+// The instance's point test with precise checking.
+bool MouseIn(CInstance* instance) { return instance->Collision_Point(s_mouseX, s_mouseY, true); }
 
 // Calls visit(instance) for every live instance of the listeners of (type,
 // subtype) created before the pass began. The list's length is read again
@@ -117,7 +115,7 @@ void HandleEnter() {
 }
 
 void HandleMouse() {
-  if (g_InputDispatchHooks.handleGestures) g_InputDispatchHooks.handleGestures();
+  HandleGestures();
   s_mouseX = static_cast<float>(GR_Window_Views_Mouse_Get_X(0));
   s_mouseY = static_cast<float>(GR_Window_Views_Mouse_Get_Y(0));
   if (!g_isVireo) HeldButtons();

@@ -3,18 +3,6 @@
 // whose objects listen for them (joysticks raise nothing on this platform).
 #pragma once
 
-struct CInstance;
-
-// What the passes need of modules built elsewhere; null gives the default.
-// Start-up sets handleGestures to the gesture pass (module_seams.cpp).
-struct InputDispatchHooks {
-  // The instance's point test with precise checking (default: never inside).
-  bool (*pointInInstance)(CInstance* instance, float x, float y) = nullptr;
-  // The gesture recognisers' pass, run first by the mouse pass (default none).
-  void (*handleGestures)() = nullptr;
-};
-extern InputDispatchHooks g_InputDispatchHooks;
-
 // The keyboard pass: codes 8-255 in order, then "any key" or "no key" of
 // each of the three keyboard event types.
 void HandleKeyboard();

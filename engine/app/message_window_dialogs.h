@@ -5,7 +5,7 @@
 // answers and the dialog built-ins queue into.
 #pragma once
 
-#include "engine/builtins/interaction_builtins.h"  // DialogHooks
+#include "engine/builtins/interaction_builtins.h"
 
 extern int g_idDialog;  // dialog waiting for the error window's OK, -1 none
 

@@ -12,6 +12,7 @@
 #include "engine/platform/debug_window.h"
 #include "engine/platform/message_box.h"
 #include "engine/room/run_state.h"
+#include "engine/services/dialogs.h"
 
 int g_idDialog = -1;
 bool g_DebugWindowShown = false;
@@ -53,7 +54,7 @@ void ErrorWindow_OpenWithMessage(const char* title, const char* text) {
 
 void ErrorWindow_OKClicked() {
   if (g_idDialog >= 0) {
-    if (g_DialogHooks.setResult) g_DialogHooks.setResult(g_idDialog, 1, "OK");
+    InputQuery::SetResult(g_idDialog, 1, "OK");
     g_idDialog = -1;
   }
 }

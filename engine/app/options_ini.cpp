@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "engine/app/module_slots.h"
 #include "engine/physics/physics_world.h"
 #include "engine/app/startup.h"
 #include "engine/audio/sound_hardware.h"

@@ -18,6 +18,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
+#include "engine/extensions/extension_packages.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/draw.h"
@@ -28,6 +29,9 @@
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
+#include "engine/particles/effects.h"
+#include "engine/particles/particle_layers.h"
+#include "engine/physics/physics_world.h"
 #include "engine/room/collision.h"
 #include "engine/room/deferred_changes.h"
 #include "engine/room/layer_manager.h"
@@ -40,7 +44,6 @@
 
 CInstance** persinst = nullptr;
 int persnumb = 0;
-RoomSwitchHooks g_RoomSwitchHooks;
 
 namespace {
 
@@ -115,7 +118,7 @@ void ArriveCarried(CRoom* room) {
         LayerRemove(room, inst);
       }
       inst->Assign(carried, true);
-      if (g_RoomSwitchHooks.rebuildPhysicsBody) g_RoomSwitchHooks.rebuildPhysicsBody(inst);
+      Physics_RebuildBody(inst);
       inst->m_carried = true;
       inst->m_onLayer = false;
       inst->m_layerId = -1;
@@ -124,7 +127,7 @@ void ArriveCarried(CRoom* room) {
       inst = new CInstance(carried->m_x, carried->m_y, carried->m_id, carried->m_objectIndex, false);
       if (g_isVireo) inst->m_depth = carried->m_depth;
       inst->Assign(carried, true);
-      if (g_RoomSwitchHooks.rebuildPhysicsBody) g_RoomSwitchHooks.rebuildPhysicsBody(inst);
+      Physics_RebuildBody(inst);
       room->InsertByDepth(inst);
       Instance_AddToIDTable(inst);
       inst->m_onLayer = false;
@@ -197,7 +200,7 @@ void StartRoom(int room, bool startingGame) {
     return;
   }
   if (startingGame) IO_Clear();
-  if (g_RoomSwitchHooks.clearEffects) g_RoomSwitchHooks.clearEffects();
+  Effect_Clear();
 
   Run_Room_List.Grow(room + 1);
   Current_Room = room;
@@ -223,7 +226,7 @@ void StartRoom(int room, bool startingGame) {
   BuildTreeWhenMissing();
   if (g_isVireo) g_CM.StartRoom();
   CLayerManager::BuildRoomLayerRuntimeData(live);
-  if (g_RoomSwitchHooks.particlesToLayers) g_RoomSwitchHooks.particlesToLayers();
+  ParticleSystem_AddAllToLayers();
   Draw_Room_SetSize();
 
   ArriveCarried(live);
@@ -265,7 +268,7 @@ void EndRoom(bool endingGame) {
     RemoveMarked(room);
   }
   New_Room = pending;
-  if (g_RoomSwitchHooks.particlesFromLayers) g_RoomSwitchHooks.particlesFromLayers();
+  ParticleSystem_RemoveAllFromLayers();
   DeleteAllVirtualKeys();
 
   // Detached copies of the persistent instances; the instances themselves go.
@@ -317,7 +320,7 @@ bool StartGame() {
   Cursor_Sprite = -1;
   Cursor_Subimage = 0;
   Transition_Kind = 0;
-  if (g_RoomSwitchHooks.extensionsInitialise && !g_RoomSwitchHooks.extensionsInitialise()) {
+  if (!Extension_Initialize()) {
     rel_csol->Output("The extensions could not be initialised: the game does not start\n");
     return false;
   }
@@ -344,7 +347,7 @@ bool StartGame() {
 void Run_EndGame() {
   EndRoom(true);
   DeleteLiveRooms();
-  if (g_RoomSwitchHooks.extensionsFinalise && !g_RoomSwitchHooks.extensionsFinalise()) return;
+  if (!Extension_Finalize()) return;
   GR_Window_Set_Cursor(0);
   Audio_StopAll(true);
   GR_Text_Set_Font(-1);

@@ -10,24 +10,6 @@ struct CInstance;
 extern CInstance** persinst;
 extern int persnumb;
 
-// What starting and ending a game needs of services built later; null
-// entries succeed and do nothing.
-// Left null by start-up, and who fills them:
-//   rebuildPhysicsBody: physics
-// extensionsInitialise and extensionsFinalise are set by ModuleSeams_Install
-// (the extension packages' start and end functions).
-// The particle entries are set by ModuleSeams_Install (Effect_Clear and the
-// systems' layer moves).
-struct RoomSwitchHooks {
-  bool (*extensionsInitialise)() = nullptr;  // false: the game does not start
-  bool (*extensionsFinalise)() = nullptr;    // false: the rest of the game end is skipped
-  void (*clearEffects)() = nullptr;          // the built-in effects
-  void (*particlesToLayers)() = nullptr;     // add every particle system to its layer
-  void (*particlesFromLayers)() = nullptr;   // remove them again
-  void (*rebuildPhysicsBody)(CInstance* instance) = nullptr;
-};
-extern RoomSwitchHooks g_RoomSwitchHooks;
-
 void StartRoom(int room, bool startingGame);
 void EndRoom(bool endingGame);
 void SwitchRoom(int room);

@@ -16,8 +16,7 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/game_chunks.h"
 #include "engine/app/hook_report.h"
-#include "engine/app/module_seams.h"
-#include "engine/app/module_slots.h"
+#include "engine/app/wiring.h"
 #include "engine/builtins/store_client_builtins.h"
 #include "engine/store/store_client.h"
 #include "engine/builtins/physics_builtins.h"
@@ -65,6 +64,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/texture_table.h"
 #include "engine/gfx/vertex_buffer.h"
 #include "engine/gfx/vertex_format.h"
 #include "engine/gfx/window_view.h"
@@ -186,9 +186,6 @@ void Mac_Startup() {
 }
 
 bool Init() {
-  // The stand-ins of modules not built yet go in before the initialisers
-  // that call them (not traced: it only wires hooks).
-  ModuleSlots_Install();
   Trace("RomDisk::Init");
   RomDisk::Init(g_pRomDiskTable);
   RUN(Timing_Init);
@@ -201,20 +198,15 @@ bool Init() {
   RUN(INITIALIZE_Particle_Main);
   RUN(INITIALIZE_Run_Global);
   RUN(INITIALIZE_Sound_DirectX);
-  OldSound_Install();  // part of the sound start: the older system and the script-made sounds
   RUN(INITIALIZE_Variable_BuiltIn);
   RUN(INITIALIZE_Path);
   RUN(INITIALIZE_Score);
   RUN(INITIALIZE_Main);
   RUN(CCameraManager::SetupOSLFunctions);
   RUN(ProcessMessages);
-  // The readers of the game's chunks and the load-time binding of the
-  // compiled code (not a traced initialiser: it only wires hooks).
-  GameChunks_Install();
-  FrameLoop_Install();
-  ModuleSeams_Install();
-  Physics_Install();
-  ScriptLayer_Install();
+  // Every module's install in layer order, then the shell's seams (not a
+  // traced initialiser: it only wires hooks and chunk readers).
+  Wiring_Install();
   return true;
 }
 
@@ -404,12 +396,6 @@ void Quit() {
   RUN(FINALIZE_All);
   RUN(CProfiler::Clean);
   RUN(GR_D3D_End);
-  if (g_pMainWindow) {
-    Trace("qxDestroyWindow");
-    qxDestroyWindow(g_pMainWindow);
-    g_pMainWindow = nullptr;
-    g_bWindowFirstShow = true;
-  }
   RUN(FINALIZE_PlatformSpecific);
   RUN(VM::Quit);
   RUN(FreeAllBuffers);

@@ -479,15 +479,8 @@ SOUND_FN(F_AudioDebug) {
   SetNumber(result, 0);
 }
 
-struct SoundRow {
-  const char* name;
-  TRoutine function;
-  int arguments;
-  bool flag;
-};
-
 // clang-format off
-const SoundRow kRows[] = {
+const FunctionRow kRows[] = {
     {"sound_play", F_SoundPlay, 1, false},
     {"sound_loop", F_SoundLoop, 1, false},
     {"sound_stop", F_SoundStop, 1, false},
@@ -629,5 +622,5 @@ const SoundRow kRows[] = {
 }  // namespace
 
 void InitSoundFunctions() {
-  for (const SoundRow& row : kRows) Function_Add(row.name, row.function, row.arguments, row.flag);
+  Function_AddRows(kRows);
 }

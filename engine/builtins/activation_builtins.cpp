@@ -216,19 +216,14 @@ bool QXOSL_instance_waiting_for_activation(int object) {
 }
 
 void Activation_Register() {
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
+  static const FunctionRow kRows[] = {
+      {"instance_deactivate_all", F_InstanceDeactivateAll, 1, false},
+      {"instance_deactivate_object", F_InstanceDeactivateObject, 1, false},
+      {"instance_deactivate_region", F_InstanceDeactivateRegion, 6, false},
+      {"instance_activate_all", F_InstanceActivateAll, 0, false},
+      {"instance_activate_object", F_InstanceActivateObject, 1, false},
+      {"instance_activate_region", F_InstanceActivateRegion, 5, false},
+      {"instance_deactivate_region_special", F_InstanceDeactivateRegionSpecial, 8, false},
   };
-  static const Row kRows[] = {
-      {"instance_deactivate_all", F_InstanceDeactivateAll, 1},
-      {"instance_deactivate_object", F_InstanceDeactivateObject, 1},
-      {"instance_deactivate_region", F_InstanceDeactivateRegion, 6},
-      {"instance_activate_all", F_InstanceActivateAll, 0},
-      {"instance_activate_object", F_InstanceActivateObject, 1},
-      {"instance_activate_region", F_InstanceActivateRegion, 5},
-      {"instance_deactivate_region_special", F_InstanceDeactivateRegionSpecial, 8},
-  };
-  for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, false);
+  Function_AddRows(kRows);
 }

@@ -4,7 +4,7 @@
 
 struct CInstance;
 
-// Registers the family's activation rows, in their fixed order, with Function_Add.
+// Registers the family's activation rows, in their fixed order, with Function_AddRows.
 void Activation_Register();
 
 // Sets the flag at once and queues the instance for the room's lists.

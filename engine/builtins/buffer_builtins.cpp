@@ -435,39 +435,45 @@ BUFFER_BUILTIN(F_BUFFER_SetSurface) {
 
 void InitBufferFunctions() {
   AllocBuffer_InitLock();
-  Function_Add("buffer_create", F_BUFFER_Create, 3, false);
-  Function_Add("buffer_delete", F_BUFFER_Delete, 1, false);
-  Function_Add("buffer_write", F_BUFFER_Write, 3, false);
-  Function_Add("buffer_read", F_BUFFER_Read, 2, false);
-  Function_Add("buffer_peek", F_BUFFER_Peek, 3, false);
-  Function_Add("buffer_poke", F_BUFFER_Poke, 4, false);
-  Function_Add("buffer_seek", F_BUFFER_Seek, 3, false);
-  Function_Add("buffer_tell", F_BUFFER_Tell, 1, false);
-  Function_Add("buffer_get_size", F_BUFFER_Get_Size, 1, false);
-  Function_Add("buffer_resize", F_BUFFER_Resize, 2, false);
-  Function_Add("buffer_get_type", F_BUFFER_Get_Type, 1, false);
-  Function_Add("buffer_get_alignment", F_BUFFER_Get_Alignment, 1, false);
-  Function_Add("buffer_exists", F_BUFFER_Exists, 1, false);
-  Function_Add("buffer_sizeof", F_BUFFER_SizeOf, 1, false);
-  Function_Add("buffer_get_address", F_BUFFER_GetAddress, 1, false);
-  Function_Add("buffer_fill", F_BUFFER_Fill, 5, false);
-  Function_Add("buffer_copy", F_BUFFER_Copy, 5, false);
-  Function_Add("buffer_save", F_BUFFER_Save, 2, false);
-  Function_Add("buffer_save_ext", F_BUFFER_Save_Ext, 4, false);
-  Function_Add("buffer_load", F_BUFFER_Load, 1, false);
-  Function_Add("buffer_load_ext", F_BUFFER_Load_Ext, 3, false);
-  Function_Add("buffer_load_partial", F_BUFFER_Load_Partial, 5, false);
+  static const FunctionRow kRows[] = {
+      {"buffer_create", F_BUFFER_Create, 3, false},
+      {"buffer_delete", F_BUFFER_Delete, 1, false},
+      {"buffer_write", F_BUFFER_Write, 3, false},
+      {"buffer_read", F_BUFFER_Read, 2, false},
+      {"buffer_peek", F_BUFFER_Peek, 3, false},
+      {"buffer_poke", F_BUFFER_Poke, 4, false},
+      {"buffer_seek", F_BUFFER_Seek, 3, false},
+      {"buffer_tell", F_BUFFER_Tell, 1, false},
+      {"buffer_get_size", F_BUFFER_Get_Size, 1, false},
+      {"buffer_resize", F_BUFFER_Resize, 2, false},
+      {"buffer_get_type", F_BUFFER_Get_Type, 1, false},
+      {"buffer_get_alignment", F_BUFFER_Get_Alignment, 1, false},
+      {"buffer_exists", F_BUFFER_Exists, 1, false},
+      {"buffer_sizeof", F_BUFFER_SizeOf, 1, false},
+      {"buffer_get_address", F_BUFFER_GetAddress, 1, false},
+      {"buffer_fill", F_BUFFER_Fill, 5, false},
+      {"buffer_copy", F_BUFFER_Copy, 5, false},
+      {"buffer_save", F_BUFFER_Save, 2, false},
+      {"buffer_save_ext", F_BUFFER_Save_Ext, 4, false},
+      {"buffer_load", F_BUFFER_Load, 1, false},
+      {"buffer_load_ext", F_BUFFER_Load_Ext, 3, false},
+      {"buffer_load_partial", F_BUFFER_Load_Partial, 5, false},
+  };
+  Function_AddRows(kRows);
   AsyncBuffer_RegisterFunctions();
-  Function_Add("buffer_md5", F_BUFFER_MD5, 3, false);
-  Function_Add("buffer_sha1", F_BUFFER_SHA1, 3, false);
-  Function_Add("buffer_base64_encode", F_BUFFER_Base64_Encode, 3, false);
-  Function_Add("buffer_base64_decode", F_BUFFER_Base64_Decode, 1, false);
-  Function_Add("buffer_base64_decode_ext", F_BUFFER_Base64_Decode_Ext, 3, false);
-  Function_Add("buffer_compress", F_BUFFER_Compress, 3, false);
-  Function_Add("buffer_decompress", F_BUFFER_Decompress, 1, false);
-  Function_Add("buffer_get_surface", F_BUFFER_GetSurface, 5, false);
-  Function_Add("buffer_set_surface", F_BUFFER_SetSurface, 5, false);
-  Function_Add("buffer_create_from_vertex_buffer", F_BUFFER_Create_From_Vertex_Buffer, 3, false);
-  Function_Add("buffer_create_from_vertex_buffer_ext", F_BUFFER_Create_From_Vertex_Buffer_Ext, 5, false);
-  Function_Add("buffer_copy_from_vertex_buffer", F_BUFFER_Copy_From_Vertex_Buffer, 5, false);
+  static const FunctionRow kTailRows[] = {
+      {"buffer_md5", F_BUFFER_MD5, 3, false},
+      {"buffer_sha1", F_BUFFER_SHA1, 3, false},
+      {"buffer_base64_encode", F_BUFFER_Base64_Encode, 3, false},
+      {"buffer_base64_decode", F_BUFFER_Base64_Decode, 1, false},
+      {"buffer_base64_decode_ext", F_BUFFER_Base64_Decode_Ext, 3, false},
+      {"buffer_compress", F_BUFFER_Compress, 3, false},
+      {"buffer_decompress", F_BUFFER_Decompress, 1, false},
+      {"buffer_get_surface", F_BUFFER_GetSurface, 5, false},
+      {"buffer_set_surface", F_BUFFER_SetSurface, 5, false},
+      {"buffer_create_from_vertex_buffer", F_BUFFER_Create_From_Vertex_Buffer, 3, false},
+      {"buffer_create_from_vertex_buffer_ext", F_BUFFER_Create_From_Vertex_Buffer_Ext, 5, false},
+      {"buffer_copy_from_vertex_buffer", F_BUFFER_Copy_From_Vertex_Buffer, 5, false},
+  };
+  Function_AddRows(kTailRows);
 }

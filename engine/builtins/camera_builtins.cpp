@@ -249,14 +249,8 @@ VIEW_SET(view_set_surface_id, SV_ViewSurfaceId)
 #undef VIEW_GET
 #undef VIEW_SET
 
-struct Row {
-  const char* name;
-  TRoutine function;
-  int arguments;
-};
-
-#define ROW(fn, n) {#fn, F_##fn, n}
-const Row kRows[] = {
+#define ROW(fn, n) {#fn, F_##fn, n, true}
+const FunctionRow kRows[] = {
     ROW(camera_create, 0),
     ROW(camera_create_view, 4),
     ROW(camera_destroy, 1),
@@ -310,5 +304,5 @@ const Row kRows[] = {
 }  // namespace
 
 void CCameraManager::SetupOSLFunctions() {
-  for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, true);
+  Function_AddRows(kRows);
 }

@@ -46,34 +46,29 @@ void F_GestureGetTapCount(RValue& result, CInstance*, CInstance*, int, RValue*) 
 }  // namespace
 
 void AddGestureFunctions() {
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
+  static const FunctionRow kRows[] = {
+      {"gesture_drag_time", F_GestureDragTime, 1, false},
+      {"gesture_drag_distance", F_GestureDragDistance, 1, false},
+      {"gesture_flick_speed", F_GestureFlickSpeed, 1, false},
+      {"gesture_double_tap_time", F_GestureDoubleTapTime, 1, false},
+      {"gesture_double_tap_distance", F_GestureDoubleTapDistance, 1, false},
+      {"gesture_pinch_distance", F_GesturePinchDistance, 1, false},
+      {"gesture_pinch_angle_towards", F_GesturePinchAngleTowards, 1, false},
+      {"gesture_pinch_angle_away", F_GesturePinchAngleAway, 1, false},
+      {"gesture_rotate_time", F_GestureRotateTime, 1, false},
+      {"gesture_rotate_angle", F_GestureRotateAngle, 1, false},
+      {"gesture_tap_count", F_GestureTapCount, 1, false},
+      {"gesture_get_drag_time", F_GestureGetDragTime, 0, false},
+      {"gesture_get_drag_distance", F_GestureGetDragDistance, 0, false},
+      {"gesture_get_flick_speed", F_GestureGetFlickSpeed, 0, false},
+      {"gesture_get_double_tap_time", F_GestureGetDoubleTapTime, 0, false},
+      {"gesture_get_double_tap_distance", F_GestureGetDoubleTapDistance, 0, false},
+      {"gesture_get_pinch_distance", F_GestureGetPinchDistance, 0, false},
+      {"gesture_get_pinch_angle_towards", F_GestureGetPinchAngleTowards, 0, false},
+      {"gesture_get_pinch_angle_away", F_GestureGetPinchAngleAway, 0, false},
+      {"gesture_get_rotate_time", F_GestureGetRotateTime, 0, false},
+      {"gesture_get_rotate_angle", F_GestureGetRotateAngle, 0, false},
+      {"gesture_get_tap_count", F_GestureGetTapCount, 0, false},
   };
-  static const Row kRows[] = {
-      {"gesture_drag_time", F_GestureDragTime, 1},
-      {"gesture_drag_distance", F_GestureDragDistance, 1},
-      {"gesture_flick_speed", F_GestureFlickSpeed, 1},
-      {"gesture_double_tap_time", F_GestureDoubleTapTime, 1},
-      {"gesture_double_tap_distance", F_GestureDoubleTapDistance, 1},
-      {"gesture_pinch_distance", F_GesturePinchDistance, 1},
-      {"gesture_pinch_angle_towards", F_GesturePinchAngleTowards, 1},
-      {"gesture_pinch_angle_away", F_GesturePinchAngleAway, 1},
-      {"gesture_rotate_time", F_GestureRotateTime, 1},
-      {"gesture_rotate_angle", F_GestureRotateAngle, 1},
-      {"gesture_tap_count", F_GestureTapCount, 1},
-      {"gesture_get_drag_time", F_GestureGetDragTime, 0},
-      {"gesture_get_drag_distance", F_GestureGetDragDistance, 0},
-      {"gesture_get_flick_speed", F_GestureGetFlickSpeed, 0},
-      {"gesture_get_double_tap_time", F_GestureGetDoubleTapTime, 0},
-      {"gesture_get_double_tap_distance", F_GestureGetDoubleTapDistance, 0},
-      {"gesture_get_pinch_distance", F_GestureGetPinchDistance, 0},
-      {"gesture_get_pinch_angle_towards", F_GestureGetPinchAngleTowards, 0},
-      {"gesture_get_pinch_angle_away", F_GestureGetPinchAngleAway, 0},
-      {"gesture_get_rotate_time", F_GestureGetRotateTime, 0},
-      {"gesture_get_rotate_angle", F_GestureGetRotateAngle, 0},
-      {"gesture_get_tap_count", F_GestureGetTapCount, 0},
-  };
-  for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, false);
+  Function_AddRows(kRows);
 }

@@ -22,8 +22,8 @@ extern bool g_GestureUseTapCount;
 
 // The display's dots per inch, from the platform services; a source that
 // is missing or answers 0 or less (a headless run) gives the fixed fallback.
-// Left null by start-up, and who fills them:
-//   dpiX, dpiY: platform services
+// Start-up leaves both null: this platform's window system gives no display
+// density, so gestures use the fallback.
 constexpr float kGestureFallbackDPI = 96.0f;
 struct GestureHooks {
   float (*dpiX)() = nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/builtins/gestures.h"
 #include "engine/builtins/string_builtins.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
@@ -22,11 +23,11 @@
 #include "engine/platform/dialog_file.h"
 #include "engine/platform/input_view.h"
 #include "engine/room/run_state.h"
+#include "engine/services/dialogs.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
 
 InteractionHooks g_InteractionHooks;
-DialogHooks g_DialogHooks;
 bool g_fDoubleClickAsMbRight = false;
 
 char* splash_opt_caption = nullptr;
@@ -144,24 +145,24 @@ BUILTIN(show_message) {
 
 int QueueMessage(int (*queue)(const char*, const char*), const RValue& value) {
   char* text = MessageText(value);
-  int id = queue ? queue(Caption(), text) : -1;
+  int id = queue(Caption(), text);
   MEM_FREE(text);
   return id;
 }
 
 BUILTIN(show_message_async) {
-  RValue_SetReal(&result, QueueMessage(g_DialogHooks.showMessageAsync, args[0]));
+  RValue_SetReal(&result, QueueMessage(InputQuery::ShowMessageASync, args[0]));
   IO_Clear();
 }
 BUILTIN(show_question_async) {
-  RValue_SetReal(&result, QueueMessage(g_DialogHooks.questionAsync, args[0]));
+  RValue_SetReal(&result, QueueMessage(InputQuery::QuestionAsync, args[0]));
   IO_Clear();
 }
 
 int QueueInput(const RValue* args) {
   char* def = MessageText(args[1]);
   const char* prompt = QXGetString(args, 0);
-  int id = g_DialogHooks.inputAsync ? g_DialogHooks.inputAsync(Caption(), prompt, def) : -1;
+  int id = InputQuery::InputAsync(Caption(), prompt, def);
   MEM_FREE(def);
   return id;
 }
@@ -171,18 +172,14 @@ BUILTIN(get_integer_async) { RValue_SetReal(&result, QueueInput(args)); }
 BUILTIN(get_login_async) {
   const char* user = QXGetString(args, 0);
   const char* password = QXGetString(args, 1);
-  RValue_SetReal(&result, g_DialogHooks.loginAsync ? g_DialogHooks.loginAsync(user, password) : -1);
+  RValue_SetReal(&result, InputQuery::LoginASync(user, password));
 }
 
 // The blocking forms are not offered: a notice names the asynchronous one.
 void Deprecated(const char* name) {
   snprintf(deprecatedMessage, sizeof deprecatedMessage,
            "'%s' has been deprecated on this platform.\nPlease use '%s_async' instead.", name, name);
-  if (g_DialogHooks.showMessageAsync) {
-    g_DialogHooks.showMessageAsync(Caption(), deprecatedMessage);
-  } else {
-    dbg_csol->Output("%s\n", deprecatedMessage);
-  }
+  InputQuery::ShowMessageASync(Caption(), deprecatedMessage);
   IO_Clear();
 }
 
@@ -388,22 +385,14 @@ BUILTIN(device_mouse_dbclick_enable) {
 // Names of other platforms: they do nothing and answer undefined.
 BUILTIN(stub) {}
 
-struct Row {
-  const char* name;
-  TRoutine function;
-  int arguments;
-  bool flag;
-  int generation;  // 0 always, 1 only second-generation data, 2 only first
-};
-
 #define ROW(name, n) \
-  { #name, F_##name, n, false, 0 }
+  { #name, F_##name, n, false }
 #define ROW1(name, n) \
-  { #name, F_##name, n, true, 0 }
-#define STUB(name, n, gen) \
-  { #name, F_stub, n, false, gen }
+  { #name, F_##name, n, true }
+#define STUB(name, n) \
+  { #name, F_stub, n, false }
 
-const Row kRows[] = {
+const FunctionRow kRows[] = {
     ROW1(splash_set_caption, 1),
     ROW1(splash_set_fullscreen, 1),
     ROW1(splash_set_border, 1),
@@ -469,8 +458,8 @@ const Row kRows[] = {
     ROW(get_save_filename_ext, 4),
     ROW(get_directory, 1),
     ROW(get_directory_alt, 2),
-    STUB(keyboard_get_numlock, 0, 0),
-    STUB(keyboard_set_numlock, 1, 0),
+    STUB(keyboard_get_numlock, 0),
+    STUB(keyboard_set_numlock, 1),
     ROW(keyboard_key_press, 1),
     ROW(keyboard_key_release, 1),
     ROW(keyboard_set_map, 2),
@@ -479,43 +468,51 @@ const Row kRows[] = {
     ROW(keyboard_check, 1),
     ROW(keyboard_check_pressed, 1),
     ROW(keyboard_check_released, 1),
-    STUB(keyboard_check_direct, 1, 0),
+    STUB(keyboard_check_direct, 1),
     ROW(mouse_check_button, 1),
     ROW(mouse_check_button_pressed, 1),
     ROW(mouse_check_button_released, 1),
     ROW(mouse_wheel_up, 0),
     ROW(mouse_wheel_down, 0),
-    STUB(keyboard_virtual_show, 4, 1),
-    STUB(keyboard_virtual_hide, 0, 1),
-    STUB(keyboard_virtual_status, 0, 1),
-    STUB(keyboard_virtual_height, 0, 1),
-    STUB(joystick_exists, 1, 2),
-    STUB(joystick_direction, 1, 2),
-    STUB(joystick_name, 1, 2),
-    STUB(joystick_axes, 1, 2),
-    STUB(joystick_buttons, 1, 2),
-    STUB(joystick_has_pov, 1, 2),
-    STUB(joystick_check_button, 2, 2),
-    STUB(joystick_xpos, 1, 2),
-    STUB(joystick_ypos, 1, 2),
-    STUB(joystick_zpos, 1, 2),
-    STUB(joystick_rpos, 1, 2),
-    STUB(joystick_upos, 1, 2),
-    STUB(joystick_vpos, 1, 2),
-    STUB(joystick_pov, 1, 2),
+};
+// Only with second-generation data.
+const FunctionRow kVirtualKeyboardRows[] = {
+    STUB(keyboard_virtual_show, 4),
+    STUB(keyboard_virtual_hide, 0),
+    STUB(keyboard_virtual_status, 0),
+    STUB(keyboard_virtual_height, 0),
+};
+// Only with first-generation data.
+const FunctionRow kJoystickRows[] = {
+    STUB(joystick_exists, 1),
+    STUB(joystick_direction, 1),
+    STUB(joystick_name, 1),
+    STUB(joystick_axes, 1),
+    STUB(joystick_buttons, 1),
+    STUB(joystick_has_pov, 1),
+    STUB(joystick_check_button, 2),
+    STUB(joystick_xpos, 1),
+    STUB(joystick_ypos, 1),
+    STUB(joystick_zpos, 1),
+    STUB(joystick_rpos, 1),
+    STUB(joystick_upos, 1),
+    STUB(joystick_vpos, 1),
+    STUB(joystick_pov, 1),
+};
+const FunctionRow kTailRows[] = {
     ROW(keyboard_clear, 1),
     ROW(mouse_clear, 1),
     ROW(io_clear, 0),
     ROW(io_handle, 0),
     ROW(device_mouse_dbclick_enable, 0),
-    STUB(keyboard_wait, 0, 0),
-    STUB(mouse_wait, 0, 0),
-    STUB(browser_input_capture, 1, 0),
-    STUB(gpio_set, 2, 0),
-    STUB(gpio_clear, 1, 0),
-    STUB(gpio_get, 1, 0),
-    STUB(gpio_set_mode, 2, 0),
-    STUB(F_GPIO_Set_Function, 2, 0),
+    STUB(keyboard_wait, 0),
+    STUB(mouse_wait, 0),
+    STUB(browser_input_capture, 1),
+    STUB(gpio_set, 2),
+    STUB(gpio_clear, 1),
+    STUB(gpio_get, 1),
+    STUB(gpio_set_mode, 2),
+    STUB(F_GPIO_Set_Function, 2),
 };
 
 }  // namespace
@@ -543,12 +540,13 @@ void InitInteractionFunctions() {
   const char* name = g_pOptionsDisplayName ? g_pOptionsDisplayName : DisplayedGameName;
   MEM_FREE(g_pWindowCaption);
   g_pWindowCaption = QXStrDup(name ? name : "");
-  for (const Row& row : kRows) {
-    if (row.generation == 1 && !g_isVireo) continue;
-    if (row.generation == 2 && g_isVireo) continue;
-    Function_Add(row.name, row.function, row.arguments, row.flag);
-  }
-  if (g_isVireo && g_InteractionHooks.registerGestures) g_InteractionHooks.registerGestures();
+  Function_AddRows(kRows);
+  if (g_isVireo)
+    Function_AddRows(kVirtualKeyboardRows);
+  else
+    Function_AddRows(kJoystickRows);
+  Function_AddRows(kTailRows);
+  if (g_isVireo) AddGestureFunctions();
 }
 
 namespace Runner_Splash {

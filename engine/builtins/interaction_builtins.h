@@ -6,11 +6,11 @@
 
 #include "engine/core/function_table.h"
 
-// What the family needs of modules above it; null gives the default noted at
-// each. The shell fills the message-window entries and registerGestures
-// (the gesture family) at start-up.
+// What the family needs of the message window, which is in the shell above
+// it; null gives the default noted at each. Every entry is set by the shell
+// in Wiring_Install (engine/app/wiring.cpp) with the message window's
+// functions (message_window.cpp); no start-up leaves one null.
 struct InteractionHooks {
-  void (*registerGestures)() = nullptr;  // the gesture family, second-generation data (default none)
   // The modal message box: the button clicked, 1-3 (default 0, no box).
   int (*showMessage)(const char* text, const char* button1, const char* button2, const char* button3) = nullptr;
   void (*setMessageBackground)(int background) = nullptr;
@@ -19,21 +19,6 @@ struct InteractionHooks {
   void (*pumpModalEvents)() = nullptr;
 };
 extern InteractionHooks g_InteractionHooks;
-
-// The asynchronous dialog layer (message, yes/no, input and login dialogs
-// answered later through the "Dialog" asynchronous event). Every entry may
-// be null: queuing then answers -1 (no dialog) and nothing is answered.
-// Left null by start-up, and who fills them:
-//   every entry: the asynchronous dialog layer
-struct DialogHooks {
-  int (*showMessageAsync)(const char* caption, const char* text) = nullptr;
-  int (*questionAsync)(const char* caption, const char* text) = nullptr;
-  int (*inputAsync)(const char* caption, const char* prompt, const char* defaultText) = nullptr;
-  int (*loginAsync)(const char* user, const char* password) = nullptr;
-  // Marks a queued dialog answered with its value and text.
-  void (*setResult)(int id, int value, const char* text) = nullptr;
-};
-extern DialogHooks g_DialogHooks;
 
 // Title of message windows and dialogs: g_pWindowCaption (window_view.h).
 extern bool g_fDoubleClickAsMbRight;

@@ -16,39 +16,33 @@
 
 namespace {
 
-struct ConstructRow {
-  const char* name;
-  TRoutine function;
-  int arguments;
-};
-
-const ConstructRow kConstructRows[] = {
-    {"$PRINT", F_JSPrint, 1},
-    {"$FAIL", F_JSError, 1},
-    {"$ERROR", F_JSError, 1},
-    {"ERROR", F_JSError, 1},
-    {"testFailed", F_JSError, 1},
-    {"@@typeof@@", F_JSTypeof, 1},
-    {"@@new@@", F_JSNew, 1},
-    {"@@delete@@", F_JSDelete, 1},
-    {"@@try_hook@@", F_JSTryHook, 2},
-    {"@@try_unhook@@", F_JSTryUnHook, 0},
-    {"@@throw@@", F_JSThrow, 1},
-    {"@@finish_catch@@", F_JSFinishCatch, 0},
-    {"@@finish_finally@@", F_JSFinishFinally, 0},
-    {"@@script_ref@@", F_JSScriptRef, 0},
-    {"@@instanceof@@", F_JSInstanceOf, 2},
-    {"@@This@@", F_JSThis, 0},
-    {"@@Null@@", F_JSNull, 0},
-    {"@@Other@@", F_JSOther, 0},
-    {"@@GlobalScope@@", F_JSGlobalScope, 0},
-    {"@@NewOSLArray@@", F_NewOSLArray, 0},
-    {"@@NewArray@@", F_JSNewArray, 0},
-    {"@@NewObject@@", F_JSNewObject, 0},
-    {"@@NewProperty@@", F_JSNewProperty, 0},
-    {"@@ForInIterator@@", F_JSForInIterator, 0},
-    {"@@ForInIteratorGetNext@@", F_JSForInIteratorGetNext, 0},
-    {"@@ForInIteratorDelete@@", F_JSForInIteratorDelete, 0},
+const FunctionRow kConstructRows[] = {
+    {"$PRINT", F_JSPrint, 1, true},
+    {"$FAIL", F_JSError, 1, true},
+    {"$ERROR", F_JSError, 1, true},
+    {"ERROR", F_JSError, 1, true},
+    {"testFailed", F_JSError, 1, true},
+    {"@@typeof@@", F_JSTypeof, 1, true},
+    {"@@new@@", F_JSNew, 1, true},
+    {"@@delete@@", F_JSDelete, 1, true},
+    {"@@try_hook@@", F_JSTryHook, 2, true},
+    {"@@try_unhook@@", F_JSTryUnHook, 0, true},
+    {"@@throw@@", F_JSThrow, 1, true},
+    {"@@finish_catch@@", F_JSFinishCatch, 0, true},
+    {"@@finish_finally@@", F_JSFinishFinally, 0, true},
+    {"@@script_ref@@", F_JSScriptRef, 0, true},
+    {"@@instanceof@@", F_JSInstanceOf, 2, true},
+    {"@@This@@", F_JSThis, 0, true},
+    {"@@Null@@", F_JSNull, 0, true},
+    {"@@Other@@", F_JSOther, 0, true},
+    {"@@GlobalScope@@", F_JSGlobalScope, 0, true},
+    {"@@NewOSLArray@@", F_NewOSLArray, 0, true},
+    {"@@NewArray@@", F_JSNewArray, 0, true},
+    {"@@NewObject@@", F_JSNewObject, 0, true},
+    {"@@NewProperty@@", F_JSNewProperty, 0, true},
+    {"@@ForInIterator@@", F_JSForInIterator, 0, true},
+    {"@@ForInIteratorGetNext@@", F_JSForInIteratorGetNext, 0, true},
+    {"@@ForInIteratorDelete@@", F_JSForInIteratorDelete, 0, true},
 };
 
 void SetObjectResult(RValue& result, void* object) {
@@ -65,7 +59,7 @@ void SetObjectResult(RValue& result, void* object) {
 }  // namespace
 
 void InitJavaScriptFunctions() {
-  for (const ConstructRow& r : kConstructRows) Function_Add(r.name, r.function, r.arguments, true);
+  Function_AddRows(kConstructRows);
 }
 
 int JS_ConstructBuiltinCount() { return static_cast<int>(sizeof kConstructRows / sizeof kConstructRows[0]); }

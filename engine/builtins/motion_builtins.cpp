@@ -209,33 +209,28 @@ void QXOSL_motion_set(CInstance* self, float direction, float speed) {
 }
 
 void MotionBuiltins_Register() {
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
-  };
   // move_bounce and move_bounce_solid are two rows of one function.
-  static const Row kRows[] = {
-      {"move_random", F_MoveRandom, 2},
-      {"place_free", F_PlaceFree, 2},
-      {"place_empty", F_PlaceEmpty, 2},
-      {"place_meeting", F_PlaceMeeting, 3},
-      {"place_snapped", F_PlaceSnapped, 2},
-      {"move_snap", F_MoveSnap, 2},
-      {"move_towards_point", F_MoveTowardsPoint, 3},
-      {"move_contact", F_MoveContact, 1},
-      {"move_contact_solid", F_MoveContactOf<false>, 2},
-      {"move_contact_all", F_MoveContactOf<true>, 2},
-      {"move_outside_solid", F_MoveOutsideOf<false>, 2},
-      {"move_outside_all", F_MoveOutsideOf<true>, 2},
-      {"move_bounce", F_MoveBounceOf<false>, 1},
-      {"move_bounce_solid", F_MoveBounceOf<false>, 1},
-      {"move_bounce_all", F_MoveBounceOf<true>, 1},
-      {"move_wrap", F_MoveWrap, 3},
-      {"motion_set", F_MotionSet, 2},
-      {"motion_add", F_MotionAdd, 2},
-      {"distance_to_point", F_DistanceToPoint, 2},
-      {"distance_to_object", F_DistanceToObject, 1},
+  static const FunctionRow kRows[] = {
+      {"move_random", F_MoveRandom, 2, false},
+      {"place_free", F_PlaceFree, 2, false},
+      {"place_empty", F_PlaceEmpty, 2, false},
+      {"place_meeting", F_PlaceMeeting, 3, false},
+      {"place_snapped", F_PlaceSnapped, 2, false},
+      {"move_snap", F_MoveSnap, 2, false},
+      {"move_towards_point", F_MoveTowardsPoint, 3, false},
+      {"move_contact", F_MoveContact, 1, false},
+      {"move_contact_solid", F_MoveContactOf<false>, 2, false},
+      {"move_contact_all", F_MoveContactOf<true>, 2, false},
+      {"move_outside_solid", F_MoveOutsideOf<false>, 2, false},
+      {"move_outside_all", F_MoveOutsideOf<true>, 2, false},
+      {"move_bounce", F_MoveBounceOf<false>, 1, false},
+      {"move_bounce_solid", F_MoveBounceOf<false>, 1, false},
+      {"move_bounce_all", F_MoveBounceOf<true>, 1, false},
+      {"move_wrap", F_MoveWrap, 3, false},
+      {"motion_set", F_MotionSet, 2, false},
+      {"motion_add", F_MotionAdd, 2, false},
+      {"distance_to_point", F_DistanceToPoint, 2, false},
+      {"distance_to_object", F_DistanceToObject, 1, false},
   };
-  for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, false);
+  Function_AddRows(kRows);
 }

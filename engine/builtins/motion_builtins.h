@@ -5,7 +5,7 @@
 struct CInstance;
 
 // Registers the family's placement, movement and distance rows, in their
-// fixed order, with Function_Add.
+// fixed order, with Function_AddRows.
 void MotionBuiltins_Register();
 
 // A random whole position low + 0 .. range - 1 (one draw of the generator);

@@ -122,13 +122,7 @@ void F_MpGridPath(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void Game_RegisterPathFunctions() {
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
-    bool flag;
-  };
-  static const Row kRows[] = {
+  static const FunctionRow kRows[] = {
       {"path_start", F_PathStart, 4, false},
       {"path_end", F_PathEnd, 0, false},
       {"mp_linear_step", F_MpLinearStep, 4, false},
@@ -153,5 +147,5 @@ void Game_RegisterPathFunctions() {
       {"mp_grid_draw", F_MpGridDraw, 1, true},
       {"mp_grid_to_ds_grid", F_MpGrid_to_DSGrid, 2, true},
   };
-  for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, r.flag);
+  Function_AddRows(kRows);
 }

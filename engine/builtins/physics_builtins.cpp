@@ -479,59 +479,62 @@ void F_PhysicsJointDelete(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }  // namespace
 
 void InitPhysicsFunctions() {
-  Function_Add("physics_world_create", F_PhysicsWorldCreate, 1, true);
-  Function_Add("physics_world_gravity", F_PhysicsWorldGravity, 2, true);
-  Function_Add("physics_world_update_speed", F_PhysicsWorldUpdateSpeed, 1, true);
-  Function_Add("physics_world_update_iterations", F_PhysicsWorldUpdateIterations, 1, true);
-  Function_Add("physics_world_draw_debug", F_PhysicsWorldDrawDebug, 1, true);
-  Function_Add("physics_pause_enable", F_PhysicsPauseEnable, 1, true);
-  Function_Add("physics_fixture_create", F_PhysicsFixtureCreate, 0, true);
-  Function_Add("physics_fixture_set_kinematic", F_PhysicsFixtureSetKinematic, 1, true);
-  Function_Add("physics_fixture_set_awake", F_PhysicsFixtureSetAwake, 2, true);
-  Function_Add("physics_fixture_set_density", F_PhysicsFixtureSetValue<Density, true>, 2, true);
-  Function_Add("physics_fixture_set_restitution", F_PhysicsFixtureSetValue<Restitution, false>, 2, true);
-  Function_Add("physics_fixture_set_friction", F_PhysicsFixtureSetValue<Friction, false>, 2, true);
-  Function_Add("physics_fixture_set_collision_group", F_PhysicsFixtureSetCollisionGroup, 2, true);
-  Function_Add("physics_fixture_set_sensor", F_PhysicsFixtureSetSensor, 2, true);
-  Function_Add("physics_fixture_set_linear_damping", F_PhysicsFixtureSetValue<LinearDamping, true>, 2, true);
-  Function_Add("physics_fixture_set_angular_damping", F_PhysicsFixtureSetValue<AngularDamping, true>, 2, true);
-  Function_Add("physics_fixture_set_circle_shape", F_PhysicsFixtureSetCircleShape, 2, true);
-  Function_Add("physics_fixture_set_box_shape", F_PhysicsFixtureSetBoxShape, 3, true);
-  Function_Add("physics_fixture_set_edge_shape", F_PhysicsFixtureSetEdgeShape, 5, true);
-  Function_Add("physics_fixture_set_polygon_shape", F_PhysicsFixtureSetPolygonShape, 1, true);
-  Function_Add("physics_fixture_set_chain_shape", F_PhysicsFixtureSetChainShape, 2, true);
-  Function_Add("physics_fixture_add_point", F_PhysicsFixtureAddPoint, 3, true);
-  Function_Add("physics_fixture_bind", F_PhysicsFixtureBind, 2, true);
-  Function_Add("physics_fixture_bind_ext", F_PhysicsFixtureBindExt, 4, true);
-  Function_Add("physics_fixture_delete", F_PhysicsFixtureDelete, 1, true);
-  Function_Add("physics_apply_force", F_PhysicsApply<&CPhysicsObject::ApplyForce>, 4, true);
-  Function_Add("physics_apply_impulse", F_PhysicsApply<&CPhysicsObject::ApplyImpulse>, 4, true);
-  Function_Add("physics_apply_local_force", F_PhysicsApply<&CPhysicsObject::ApplyLocalForce>, 4, true);
-  Function_Add("physics_apply_local_impulse", F_PhysicsApply<&CPhysicsObject::ApplyLocalImpulse>, 4, true);
-  Function_Add("physics_apply_torque", F_PhysicsApplyTorque, 1, true);
-  Function_Add("physics_apply_angular_impulse", F_PhysicsApplyAngularImpulse, 1, true);
-  Function_Add("physics_mass_properties", F_PhysicsMassProperties, 4, true);
-  Function_Add("physics_draw_debug", F_PhysicsDrawDebug, 0, true);
-  Function_Add("physics_test_overlap", F_PhysicsTestOverlap, 4, true);
-  Function_Add("physics_remove_fixture", F_PhysicsRemoveFixture, 2, true);
-  Function_Add("physics_get_friction", F_PhysicsGetFixtureValue<&CPhysicsObject::GetFriction>, 1, true);
-  Function_Add("physics_get_density", F_PhysicsGetFixtureValue<&CPhysicsObject::GetDensity>, 1, true);
-  Function_Add("physics_get_restitution", F_PhysicsGetFixtureValue<&CPhysicsObject::GetRestitution>, 1, true);
-  Function_Add("physics_set_friction", F_PhysicsSetFixtureValue<&CPhysicsObject::SetFriction, false>, 2, true);
-  Function_Add("physics_set_density", F_PhysicsSetFixtureValue<&CPhysicsObject::SetDensity, true>, 2, true);
-  Function_Add("physics_set_restitution", F_PhysicsSetFixtureValue<&CPhysicsObject::SetRestitution, false>, 2, true);
-  Function_Add("physics_joint_distance_create", F_PhysicsJointDistanceCreate, 7, true);
-  Function_Add("physics_joint_rope_create", F_PhysicsJointRopeCreate, 8, true);
-  Function_Add("physics_joint_revolute_create", F_PhysicsJointRevoluteCreate, 11, true);
-  Function_Add("physics_joint_prismatic_create", F_PhysicsJointPrismaticCreate, 13, true);
-  Function_Add("physics_joint_pulley_create", F_PhysicsJointPulleyCreate, 12, true);
-  Function_Add("physics_joint_wheel_create", F_PhysicsJointWheelCreate, 12, true);
-  Function_Add("physics_joint_gear_create", F_PhysicsJointGearCreate, 5, true);
-  Function_Add("physics_joint_weld_create", F_PhysicsJointWeldCreate, 8, true);
-  Function_Add("physics_joint_friction_create", F_PhysicsJointFrictionCreate, 7, false);
-  Function_Add("physics_joint_enable_motor", F_PhysicsJointEnableMotor, 2, true);
-  Function_Add("physics_joint_get_value", F_PhysicsJointGetValue, 2, true);
-  Function_Add("physics_joint_set_value", F_PhysicsJointSetValue, 3, true);
-  Function_Add("physics_joint_delete", F_PhysicsJointDelete, 1, true);
+  static const FunctionRow kRows[] = {
+      {"physics_world_create", F_PhysicsWorldCreate, 1, true},
+      {"physics_world_gravity", F_PhysicsWorldGravity, 2, true},
+      {"physics_world_update_speed", F_PhysicsWorldUpdateSpeed, 1, true},
+      {"physics_world_update_iterations", F_PhysicsWorldUpdateIterations, 1, true},
+      {"physics_world_draw_debug", F_PhysicsWorldDrawDebug, 1, true},
+      {"physics_pause_enable", F_PhysicsPauseEnable, 1, true},
+      {"physics_fixture_create", F_PhysicsFixtureCreate, 0, true},
+      {"physics_fixture_set_kinematic", F_PhysicsFixtureSetKinematic, 1, true},
+      {"physics_fixture_set_awake", F_PhysicsFixtureSetAwake, 2, true},
+      {"physics_fixture_set_density", F_PhysicsFixtureSetValue<Density, true>, 2, true},
+      {"physics_fixture_set_restitution", F_PhysicsFixtureSetValue<Restitution, false>, 2, true},
+      {"physics_fixture_set_friction", F_PhysicsFixtureSetValue<Friction, false>, 2, true},
+      {"physics_fixture_set_collision_group", F_PhysicsFixtureSetCollisionGroup, 2, true},
+      {"physics_fixture_set_sensor", F_PhysicsFixtureSetSensor, 2, true},
+      {"physics_fixture_set_linear_damping", F_PhysicsFixtureSetValue<LinearDamping, true>, 2, true},
+      {"physics_fixture_set_angular_damping", F_PhysicsFixtureSetValue<AngularDamping, true>, 2, true},
+      {"physics_fixture_set_circle_shape", F_PhysicsFixtureSetCircleShape, 2, true},
+      {"physics_fixture_set_box_shape", F_PhysicsFixtureSetBoxShape, 3, true},
+      {"physics_fixture_set_edge_shape", F_PhysicsFixtureSetEdgeShape, 5, true},
+      {"physics_fixture_set_polygon_shape", F_PhysicsFixtureSetPolygonShape, 1, true},
+      {"physics_fixture_set_chain_shape", F_PhysicsFixtureSetChainShape, 2, true},
+      {"physics_fixture_add_point", F_PhysicsFixtureAddPoint, 3, true},
+      {"physics_fixture_bind", F_PhysicsFixtureBind, 2, true},
+      {"physics_fixture_bind_ext", F_PhysicsFixtureBindExt, 4, true},
+      {"physics_fixture_delete", F_PhysicsFixtureDelete, 1, true},
+      {"physics_apply_force", F_PhysicsApply<&CPhysicsObject::ApplyForce>, 4, true},
+      {"physics_apply_impulse", F_PhysicsApply<&CPhysicsObject::ApplyImpulse>, 4, true},
+      {"physics_apply_local_force", F_PhysicsApply<&CPhysicsObject::ApplyLocalForce>, 4, true},
+      {"physics_apply_local_impulse", F_PhysicsApply<&CPhysicsObject::ApplyLocalImpulse>, 4, true},
+      {"physics_apply_torque", F_PhysicsApplyTorque, 1, true},
+      {"physics_apply_angular_impulse", F_PhysicsApplyAngularImpulse, 1, true},
+      {"physics_mass_properties", F_PhysicsMassProperties, 4, true},
+      {"physics_draw_debug", F_PhysicsDrawDebug, 0, true},
+      {"physics_test_overlap", F_PhysicsTestOverlap, 4, true},
+      {"physics_remove_fixture", F_PhysicsRemoveFixture, 2, true},
+      {"physics_get_friction", F_PhysicsGetFixtureValue<&CPhysicsObject::GetFriction>, 1, true},
+      {"physics_get_density", F_PhysicsGetFixtureValue<&CPhysicsObject::GetDensity>, 1, true},
+      {"physics_get_restitution", F_PhysicsGetFixtureValue<&CPhysicsObject::GetRestitution>, 1, true},
+      {"physics_set_friction", F_PhysicsSetFixtureValue<&CPhysicsObject::SetFriction, false>, 2, true},
+      {"physics_set_density", F_PhysicsSetFixtureValue<&CPhysicsObject::SetDensity, true>, 2, true},
+      {"physics_set_restitution", F_PhysicsSetFixtureValue<&CPhysicsObject::SetRestitution, false>, 2, true},
+      {"physics_joint_distance_create", F_PhysicsJointDistanceCreate, 7, true},
+      {"physics_joint_rope_create", F_PhysicsJointRopeCreate, 8, true},
+      {"physics_joint_revolute_create", F_PhysicsJointRevoluteCreate, 11, true},
+      {"physics_joint_prismatic_create", F_PhysicsJointPrismaticCreate, 13, true},
+      {"physics_joint_pulley_create", F_PhysicsJointPulleyCreate, 12, true},
+      {"physics_joint_wheel_create", F_PhysicsJointWheelCreate, 12, true},
+      {"physics_joint_gear_create", F_PhysicsJointGearCreate, 5, true},
+      {"physics_joint_weld_create", F_PhysicsJointWeldCreate, 8, true},
+      {"physics_joint_friction_create", F_PhysicsJointFrictionCreate, 7, false},
+      {"physics_joint_enable_motor", F_PhysicsJointEnableMotor, 2, true},
+      {"physics_joint_get_value", F_PhysicsJointGetValue, 2, true},
+      {"physics_joint_set_value", F_PhysicsJointSetValue, 3, true},
+      {"physics_joint_delete", F_PhysicsJointDelete, 1, true},
+  };
+  Function_AddRows(kRows);
   InitPhysicsParticleFunctions();
 }

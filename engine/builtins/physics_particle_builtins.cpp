@@ -257,56 +257,58 @@ void F_ParticleSetGravityScale(RValue&, CInstance*, CInstance*, int, RValue* arg
 }  // namespace
 
 void InitPhysicsParticleFunctions() {
-  Function_Add("physics_particle_create", F_ParticleCreate, 8, true);
-  Function_Add("physics_particle_delete", F_ParticleDelete, 1, true);
-  Function_Add("physics_particle_delete_region_circle", F_ParticleDeleteRegionCircle, 3, false);
-  Function_Add("physics_particle_delete_region_box", F_ParticleDeleteRegionBox, 4, false);
-  Function_Add("physics_particle_delete_region_poly", F_ParticleDeleteRegionPoly, 1, false);
-  Function_Add("physics_particle_set_flags", F_ParticleSetFlags, 2, false);
-  Function_Add("physics_particle_set_category_flags", F_ParticleSetCategoryFlags, 2, false);
-  Function_Add("physics_particle_draw", F_ParticleDraw, 4, true);
-  Function_Add("physics_particle_draw_ext", F_ParticleDrawExt, 9, true);
-  Function_Add("physics_particle_count", F_ParticleCount, 0, true);
-  Function_Add("physics_particle_get_data", F_ParticleGetData, 2, true);
-  Function_Add("physics_particle_get_data_particle", F_ParticleGetDataParticle, 3, true);
-  Function_Add("physics_particle_group_begin", F_ParticleGroupBegin, 12, true);
-  Function_Add("physics_particle_group_circle", F_ParticleGroupCircle, 2, true);
-  Function_Add("physics_particle_group_box", F_ParticleGroupBox, 3, true);
-  Function_Add("physics_particle_group_polygon", F_ParticleGroupPolygon, 1, true);
-  Function_Add("physics_particle_group_add_point", F_ParticleGroupAddPoint, 3, true);
-  Function_Add("physics_particle_group_end", F_ParticleGroupEnd, 0, true);
-  Function_Add("physics_particle_group_join", F_ParticleGroupJoin, 2, true);
-  Function_Add("physics_particle_group_delete", F_ParticleGroupDelete, 1, true);
-  Function_Add("physics_particle_group_count", F_ParticleGroupCount, 1, true);
-  Function_Add("physics_particle_group_get_data", F_ParticleGroupGetData, 3, true);
-  Function_Add("physics_particle_group_get_mass", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupMass, kMass>, 1,
-               false);
-  Function_Add("physics_particle_group_get_inertia",
-               F_ParticleGroupValue<&CSoftParticles::GetParticleGroupInertia, kInertia>, 1, false);
-  Function_Add("physics_particle_group_get_centre_x",
-               F_ParticleGroupValue<&CSoftParticles::GetParticleGroupCentreX, kCentreX>, 1, false);
-  Function_Add("physics_particle_group_get_centre_y",
-               F_ParticleGroupValue<&CSoftParticles::GetParticleGroupCentreY, kCentreY>, 1, false);
-  Function_Add("physics_particle_group_get_vel_x", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupVelocityX, kVelX>,
-               1, false);
-  Function_Add("physics_particle_group_get_vel_y", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupVelocityY, kVelY>,
-               1, false);
-  Function_Add("physics_particle_group_get_ang_vel", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupOmega, kAngVel>,
-               1, false);
-  Function_Add("physics_particle_group_get_x", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupX, kX>, 1, false);
-  Function_Add("physics_particle_group_get_y", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupY, kY>, 1, false);
-  Function_Add("physics_particle_group_get_angle", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupAngle, kAngle>, 1,
-               false);
-  Function_Add("physics_particle_set_group_flags", F_ParticleSetGroupFlags, 2, false);
-  Function_Add("physics_particle_get_group_flags", F_ParticleGetGroupFlags, 1, false);
-  Function_Add("physics_particle_get_max_count", F_ParticleGetMaxCount, 0, false);
-  Function_Add("physics_particle_get_radius", F_ParticleGetRadius, 0, false);
-  Function_Add("physics_particle_get_density", F_ParticleGetDensity, 0, false);
-  Function_Add("physics_particle_get_damping", F_ParticleGetDamping, 0, false);
-  Function_Add("physics_particle_get_gravity_scale", F_ParticleGetGravityScale, 0, false);
-  Function_Add("physics_particle_set_max_count", F_ParticleSetMaxCount, 1, false);
-  Function_Add("physics_particle_set_radius", F_ParticleSetRadius, 1, false);
-  Function_Add("physics_particle_set_density", F_ParticleSetDensity, 1, false);
-  Function_Add("physics_particle_set_damping", F_ParticleSetDamping, 1, false);
-  Function_Add("physics_particle_set_gravity_scale", F_ParticleSetGravityScale, 1, false);
+  static const FunctionRow kRows[] = {
+      {"physics_particle_create", F_ParticleCreate, 8, true},
+      {"physics_particle_delete", F_ParticleDelete, 1, true},
+      {"physics_particle_delete_region_circle", F_ParticleDeleteRegionCircle, 3, false},
+      {"physics_particle_delete_region_box", F_ParticleDeleteRegionBox, 4, false},
+      {"physics_particle_delete_region_poly", F_ParticleDeleteRegionPoly, 1, false},
+      {"physics_particle_set_flags", F_ParticleSetFlags, 2, false},
+      {"physics_particle_set_category_flags", F_ParticleSetCategoryFlags, 2, false},
+      {"physics_particle_draw", F_ParticleDraw, 4, true},
+      {"physics_particle_draw_ext", F_ParticleDrawExt, 9, true},
+      {"physics_particle_count", F_ParticleCount, 0, true},
+      {"physics_particle_get_data", F_ParticleGetData, 2, true},
+      {"physics_particle_get_data_particle", F_ParticleGetDataParticle, 3, true},
+      {"physics_particle_group_begin", F_ParticleGroupBegin, 12, true},
+      {"physics_particle_group_circle", F_ParticleGroupCircle, 2, true},
+      {"physics_particle_group_box", F_ParticleGroupBox, 3, true},
+      {"physics_particle_group_polygon", F_ParticleGroupPolygon, 1, true},
+      {"physics_particle_group_add_point", F_ParticleGroupAddPoint, 3, true},
+      {"physics_particle_group_end", F_ParticleGroupEnd, 0, true},
+      {"physics_particle_group_join", F_ParticleGroupJoin, 2, true},
+      {"physics_particle_group_delete", F_ParticleGroupDelete, 1, true},
+      {"physics_particle_group_count", F_ParticleGroupCount, 1, true},
+      {"physics_particle_group_get_data", F_ParticleGroupGetData, 3, true},
+      {"physics_particle_group_get_mass", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupMass, kMass>, 1, false},
+      {"physics_particle_group_get_inertia",
+       F_ParticleGroupValue<&CSoftParticles::GetParticleGroupInertia, kInertia>, 1, false},
+      {"physics_particle_group_get_centre_x",
+       F_ParticleGroupValue<&CSoftParticles::GetParticleGroupCentreX, kCentreX>, 1, false},
+      {"physics_particle_group_get_centre_y",
+       F_ParticleGroupValue<&CSoftParticles::GetParticleGroupCentreY, kCentreY>, 1, false},
+      {"physics_particle_group_get_vel_x", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupVelocityX, kVelX>,
+       1, false},
+      {"physics_particle_group_get_vel_y", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupVelocityY, kVelY>,
+       1, false},
+      {"physics_particle_group_get_ang_vel", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupOmega, kAngVel>,
+       1, false},
+      {"physics_particle_group_get_x", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupX, kX>, 1, false},
+      {"physics_particle_group_get_y", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupY, kY>, 1, false},
+      {"physics_particle_group_get_angle", F_ParticleGroupValue<&CSoftParticles::GetParticleGroupAngle, kAngle>, 1,
+       false},
+      {"physics_particle_set_group_flags", F_ParticleSetGroupFlags, 2, false},
+      {"physics_particle_get_group_flags", F_ParticleGetGroupFlags, 1, false},
+      {"physics_particle_get_max_count", F_ParticleGetMaxCount, 0, false},
+      {"physics_particle_get_radius", F_ParticleGetRadius, 0, false},
+      {"physics_particle_get_density", F_ParticleGetDensity, 0, false},
+      {"physics_particle_get_damping", F_ParticleGetDamping, 0, false},
+      {"physics_particle_get_gravity_scale", F_ParticleGetGravityScale, 0, false},
+      {"physics_particle_set_max_count", F_ParticleSetMaxCount, 1, false},
+      {"physics_particle_set_radius", F_ParticleSetRadius, 1, false},
+      {"physics_particle_set_density", F_ParticleSetDensity, 1, false},
+      {"physics_particle_set_damping", F_ParticleSetDamping, 1, false},
+      {"physics_particle_set_gravity_scale", F_ParticleSetGravityScale, 1, false},
+  };
+  Function_AddRows(kRows);
 }

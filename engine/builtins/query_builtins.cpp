@@ -206,13 +206,7 @@ void QXOSL_instance_change(CInstance* self, int object, bool performEvents) {
 }
 
 void QueryBuiltins_Register() {
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
-    bool firstGenerationOnly;
-  };
-  static const Row kRows[] = {
+  static const FunctionRow kRows[] = {
       {"collision_point", F_CollisionPoint, 5, false},
       {"collision_point_list", F_CollisionPointList, 7, false},
       {"collision_rectangle", F_CollisionRectangle, 7, false},
@@ -232,7 +226,12 @@ void QueryBuiltins_Register() {
       {"instance_furthest", F_InstanceFurthest, 3, false},
       {"instance_place", F_InstancePlace, 3, false},
       {"instance_place_list", F_InstancePlaceList, 5, false},
-      {"instance_create", F_InstanceCreate, 3, true},
+  };
+  // Only with first-generation data.
+  static const FunctionRow kCreateRows[] = {
+      {"instance_create", F_InstanceCreate, 3, false},
+  };
+  static const FunctionRow kTailRows[] = {
       {"instance_create_depth", F_InstanceCreateDepth, 4, false},
       {"instance_create_layer", F_InstanceCreateLayer, 4, false},
       {"instance_copy", F_InstanceCopy, 1, false},
@@ -245,6 +244,7 @@ void QueryBuiltins_Register() {
       {"position_change", F_PositionChange, 4, false},
       {"instance_id_get", F_InstanceIdGet, 1, false},
   };
-  for (const Row& r : kRows)
-    if (!r.firstGenerationOnly || !g_isVireo) Function_Add(r.name, r.function, r.arguments, false);
+  Function_AddRows(kRows);
+  if (!g_isVireo) Function_AddRows(kCreateRows);
+  Function_AddRows(kTailRows);
 }

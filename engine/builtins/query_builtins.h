@@ -4,7 +4,7 @@
 
 struct CInstance;
 
-// Registers the family's instance rows, in their fixed order, with Function_Add.
+// Registers the family's instance rows, in their fixed order, with Function_AddRows.
 void QueryBuiltins_Register();
 
 // Destroys every live instance of the target: with events through

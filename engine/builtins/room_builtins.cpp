@@ -47,13 +47,7 @@ void F_RoomNext(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void Game_RegisterRoomFunctions() {
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
-    bool flag;
-  };
-  static const Row kRows[] = {
+  static const FunctionRow kRows[] = {
       {"room_goto", F_RoomGoto, 1, false},
       {"room_goto_previous", F_RoomGotoPrevious, 0, false},
       {"room_goto_next", F_RoomGotoNext, 0, false},
@@ -76,5 +70,5 @@ void Game_RegisterRoomFunctions() {
       {"rectangle_in_triangle", F_Rectangle_In_Triangle, 10, true},
       {"rectangle_in_circle", F_Rectangle_In_Circle, 7, true},
   };
-  for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, r.flag);
+  Function_AddRows(kRows);
 }

@@ -9,10 +9,5 @@
 // registers the family's 82 built-ins.
 void InitSteamFunctions();
 
-struct StoreBuiltinRow {
-  const char* name;
-  TRoutine function;
-  int arguments;
-};
 // The family's rows in registration order.
-extern const StoreBuiltinRow kStoreBuiltinRows[82];
+extern const FunctionRow kFunctionRows[82];

@@ -4,6 +4,7 @@
 #include "engine/builtins/variables_registration.h"
 #include "engine/builtins/variables_game.h"
 #include "engine/builtins/variables_instance.h"
+#include "engine/builtins/platform_builtins.h"
 #include "engine/builtins/variables_physics.h"
 #include "engine/builtins/variables_room.h"
 
@@ -110,13 +111,11 @@ static_assert(sizeof kGlobalRows / sizeof kGlobalRows[0] == 118, "global rows ar
 
 }  // namespace
 
-VariableRegistrationHooks g_VariableRegistrationHooks;
-
 void InitLocalVariables() { AddRows(kLocalRows, static_cast<int>(sizeof kLocalRows / sizeof kLocalRows[0])); }
 
 void InitGlobalVariables() {
   AddRows(kGlobalRows, static_cast<int>(sizeof kGlobalRows / sizeof kGlobalRows[0]));
-  if (g_VariableRegistrationHooks.platformServiceVariables) g_VariableRegistrationHooks.platformServiceVariables();
+  InitKopaBuiltInVariables();  // the platform-service rows, 203-208
 }
 
 void INITIALIZE_Variable_BuiltIn() {

@@ -7,11 +7,3 @@
 void INITIALIZE_Variable_BuiltIn();
 void InitLocalVariables();
 void InitGlobalVariables();
-
-// The rows of families not built yet, added after the global rows; null adds
-// none. Left null here; the shell installs the stand-ins, and who fills them:
-//   platformServiceVariables: platform-service family (rows 203-208, ModuleSeams_Install)
-struct VariableRegistrationHooks {
-  void (*platformServiceVariables)() = nullptr;
-};
-extern VariableRegistrationHooks g_VariableRegistrationHooks;

@@ -133,9 +133,8 @@ int Code_CreateEntry(int index, bool flag);
 // The entry at a position; null at or beyond the number in use.
 CCode* Code_GetEntry(int position);
 
-// What running code needs of the interpreter; null runs no bytecode.
-// Left null by start-up, and who fills them:
-//   runBytecode: interpreter
+// What running code needs of the interpreter; null runs no bytecode. Start-up
+// fills it (VM_Install, engine/vm/vm_init.cpp) and leaves none null.
 struct CodeHooks {
   void (*runBytecode)(CInstance* self, CInstance* other, CCode* code, RValue* result) = nullptr;
 };

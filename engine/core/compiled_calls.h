@@ -27,8 +27,9 @@ QXRValue& QXOSL_CallExtensionFunction(CInstance* self, CInstance* other, QXRValu
                                       QXRValue** args);
 
 // What the extension call needs of the extension layer; null calls nothing.
-// callKind and dllCall are set by ModuleSeams_Install (the extension
-// packages); extCall is left null.
+// Start-up fills callKind and dllCall (the extension packages,
+// engine/app/wiring.cpp) and leaves null:
+//   extCall: this platform runs no script-language extension calls
 struct ExtensionCallHooks {
   int (*callKind)(int extensionId) = nullptr;  // 0 library function, 2 extension call
   void (*dllCall)(int extensionId, int argc, RValue* args, RValue* result) = nullptr;

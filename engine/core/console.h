@@ -66,8 +66,9 @@ void Console_SetReleaseFile(const char* name);
 // Puts the consoles back to their start state (used between games and tests).
 void Console_Reset();
 
-// Hook for the debugger's output buffer; null while no debugger listens.
-// Left null by start-up until the debugger (platform services) fills it.
+// Hook for the debugger's output buffer; null sends the text nowhere else.
+// Start-up fills it (engine/app/wiring.cpp); it buffers only while a remote
+// debugger listens.
 extern void (*g_pDebugBufferOutput)(const char* text);
 
 // Formats into a 1,024-byte buffer and prints it on dbg_csol.

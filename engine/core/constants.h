@@ -27,10 +27,8 @@ enum ConstantResourceKind {
   CONSTANT_RESOURCE_SHADER,
   CONSTANT_RESOURCE_COUNT
 };
-// Find-by-name of each resource module (index, or -1); each module fills its
-// own entry, null while it has none.
-// Left null by start-up, and who fills them:
-//   CONSTANT_RESOURCE_SOUND, CONSTANT_RESOURCE_AUDIO: audio
+// Find-by-name of each resource module (index, or -1), filled by start-up
+// (engine/app/wiring.cpp); start-up leaves none null.
 extern int (*g_ConstantResourceFind[CONSTANT_RESOURCE_COUNT])(const char* name);
 
 void AddConstant(const char* name, const RValue* value);
@@ -65,9 +63,8 @@ void INITIALIZE_Code_Constant();
 void FINALIZE_Code_Constant();
 
 // The constants of families built above this layer, appended after the
-// built-in ones; null appends none. Left null here; the shell installs the
-// stand-ins, and who fills them:
-//   platformServiceConstants: platform-service family (ModuleSeams_Install)
+// built-in ones; null appends none. Start-up fills it with the platform
+// services' constants (engine/app/wiring.cpp) and leaves none null.
 struct ConstantHooks {
   void (*platformServiceConstants)() = nullptr;
 };

@@ -51,9 +51,10 @@ constexpr int ERROR_EVENT_TIMELINE = 100000;
 struct VMExec;  // a running bytecode frame of the interpreter
 
 // What the error path needs of the modules built on it; null means the
-// default noted at each.
-// Left null by start-up, and who fills them:
-//   stopExec: interpreter
+// default noted at each. Start-up fills every entry -- the room switch
+// (engine/app/room_switch.cpp), the error window (engine/app/message_window_error.cpp),
+// the interpreter (engine/vm/vm_init.cpp), the running event and the input
+// (engine/object, engine/input) -- and leaves none null.
 struct ErrorHooks {
   // Fills the running event and code (default: the zeroed context above).
   void (*currentContext)(ErrorContext* context) = nullptr;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/memory_manager.h"
+#include "engine/core/script.h"
 
 FunctionTableEntry* the_functions = nullptr;
 int the_numb = 0;
@@ -65,6 +66,10 @@ void Function_Add(const char* name, TRoutine function, int argumentCount, bool f
   ++the_numb;
 }
 
+void Function_AddRows(std::span<const FunctionRow> rows) {
+  for (const FunctionRow& row : rows) Function_Add(row.name, row.function, row.arguments, row.flag);
+}
+
 void Function_Replace(const char* name, TRoutine function) {
   if (!name) return;
   int row = FindBuiltIn(name);
@@ -74,12 +79,10 @@ void Function_Replace(const char* name, TRoutine function) {
 bool Code_Function_Find(const char* name, int* id) {
   *id = -1;
   if (!name || !*name) return false;
-  if (g_FunctionTableHooks.scriptFind) {
-    int script = g_FunctionTableHooks.scriptFind(name);
-    if (script >= 0) {
-      *id = FUNCTION_ID_SCRIPT + script;
-      return true;
-    }
+  int script = Script_Find(name);
+  if (script >= 0) {
+    *id = FUNCTION_ID_SCRIPT + script;
+    return true;
   }
   if (g_FunctionTableHooks.extensionFunctionGetId) {
     int extension = g_FunctionTableHooks.extensionFunctionGetId(name);

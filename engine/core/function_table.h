@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/core/rvalue.h"
 
@@ -43,12 +44,12 @@ extern FunctionTableEntry* g_pFunction;
 // Compiled-code mode: the game code is compiled into the program.
 extern bool g_fQXC;
 
-// Lookups of the modules that own other callable names; null means the
-// module has nothing (no scripts, no extension functions).
-// Set by GameChunks_Install: scriptFind (scripts) and
-// extensionFunctionGetId, extensionGetArguments (the extension packages).
+// The lookups of the extension packages, a higher layer that owns the other
+// callable names after the scripts (script.h); null means no extension
+// functions. Both entries are set by GameChunks_Install (game_chunks.cpp)
+// with Extension_Function_GetId and Extension_Function_GetArguments; no
+// start-up leaves them null.
 struct FunctionTableHooks {
-  int (*scriptFind)(const char* name) = nullptr;              // script index, or -1
   int (*extensionFunctionGetId)(const char* name) = nullptr;  // extension function id, or -1
   int (*extensionGetArguments)(int id) = nullptr;             // argument count of an extension function
 };
@@ -56,6 +57,16 @@ extern FunctionTableHooks g_FunctionTableHooks;
 
 // Appends a row; a repeated name gets another row and lookups find the first.
 void Function_Add(const char* name, TRoutine function, int argumentCount, bool flag);
+
+// One row of a family's table of built-ins, as Function_Add takes it.
+struct FunctionRow {
+  const char* name;
+  TRoutine function;
+  int arguments;  // -1: any number
+  bool flag;
+};
+// Appends the rows in order, each as Function_Add does.
+void Function_AddRows(std::span<const FunctionRow> rows);
 // Puts function into the first row of exactly that name; no row, no change.
 void Function_Replace(const char* name, TRoutine function);
 // Whether name is callable; *id gets its function id, -1 when it is not.

@@ -64,8 +64,8 @@ struct ProfileCallEntry {
   uint64_t start;
 };
 
-// What the profiler needs from higher layers. Filled by start-up
-// (module_seams.cpp):
+// What the profiler needs from higher layers. Start-up fills every entry
+// (engine/app/wiring.cpp) and leaves none null:
 //   platformCode: platform built-ins (null: the report names "?")
 //   gameName: the data file's display name (null: empty)
 //   saveFileName: save-area name of a bare file name (null: kept as given)

@@ -253,11 +253,14 @@ int KickAsyncBuffer(bool save, SAsyncBuffer* list, const char* group, bool isGro
 }
 
 void AsyncBuffer_RegisterFunctions() {
-  Function_Add("buffer_save_async", F_BUFFER_Save_Async, 4, false);
-  Function_Add("buffer_load_async", F_BUFFER_Load_Async, 4, false);
-  Function_Add("buffer_async_group_begin", F_BUFFER_Async_Group_Begin, 1, false);
-  Function_Add("buffer_async_group_option", F_BUFFER_Async_Group_Option, 2, false);
-  Function_Add("buffer_async_group_end", F_BUFFER_Async_Group_End, 0, false);
+  static const FunctionRow kRows[] = {
+      {"buffer_save_async", F_BUFFER_Save_Async, 4, false},
+      {"buffer_load_async", F_BUFFER_Load_Async, 4, false},
+      {"buffer_async_group_begin", F_BUFFER_Async_Group_Begin, 1, false},
+      {"buffer_async_group_option", F_BUFFER_Async_Group_Option, 2, false},
+      {"buffer_async_group_end", F_BUFFER_Async_Group_End, 0, false},
+  };
+  Function_AddRows(kRows);
 }
 
 void AsyncBuffer_Reset() {

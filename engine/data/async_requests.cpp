@@ -14,11 +14,11 @@
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_native.h"
 #include "engine/data/ds_tables.h"
+#include "engine/data/http_transport.h"
 
 HTTP_REQ_CONTEXT* g_pHttpHead = nullptr;
 int g_HTTP_ID = 0;
 int g_HTTP_AsyncLoad = -1;
-HttpFrontEnd g_HttpFrontEnd;
 
 namespace {
 
@@ -86,10 +86,13 @@ int QueueEvent(int map, int buffer, int subtype) {
   return 0;
 }
 
-// The transport's answer when there is none.
-void NoTransport(int id) {
-  static const char kText[] = "no HTTP transport";
-  httpResult(kText, 0, "", id, static_cast<int>(sizeof kText - 1), nullptr);
+// Hands the request to the transport; one it cannot start answers at once
+// as a failure.
+void Begin(int id, const char* url, const char* method, const char* headers, const void* body, int length) {
+  if (!HttpTransport_Start(id, url, method, headers, static_cast<const char*>(body), length > 0 ? length : 0)) {
+    static const char kFailed[] = "the request could not be started";
+    httpResult(kFailed, 0, "", id, static_cast<int>(sizeof kFailed - 1), nullptr);
+  }
 }
 
 int StartRequest(const char* url, PFUNC_async process, PFUNC_cleanup cleanup, void* user) {
@@ -278,15 +281,13 @@ void AsyncRequests_Clear() {
 
 int LoadSave::HTTP_Get(const char* url, PFUNC_async process, PFUNC_cleanup cleanup, void* user) {
   int id = StartRequest(url, process, cleanup, user);
-  if (g_HttpFrontEnd.get) g_HttpFrontEnd.get(url, id);
-  else NoTransport(id);
+  Begin(id, url, "GET", nullptr, nullptr, 0);
   return id;
 }
 
 int LoadSave::HTTP_Post(const char* url, const char* body, PFUNC_async process, PFUNC_cleanup cleanup, void* user) {
   int id = StartRequest(url, process, cleanup, user);
-  if (g_HttpFrontEnd.post) g_HttpFrontEnd.post(url, body, id);
-  else NoTransport(id);
+  Begin(id, url, "POST", nullptr, body ? body : "", body ? static_cast<int>(strlen(body)) : 0);
   return id;
 }
 
@@ -294,7 +295,6 @@ int LoadSave::HTTP_Request(const char* url, const char* method, const char* head
                            PFUNC_async process, PFUNC_cleanup cleanup, void* user, int bodyLength) {
   int id = StartRequest(url, process, cleanup, user);
   if (bodyLength < 0) bodyLength = body ? static_cast<int>(strlen(static_cast<const char*>(body))) : 0;
-  if (g_HttpFrontEnd.request) g_HttpFrontEnd.request(url, method, headers, body, bodyLength, id);
-  else NoTransport(id);
+  Begin(id, url, method, headers, bodyLength > 0 ? body : nullptr, bodyLength);
   return id;
 }

@@ -106,20 +106,12 @@ void AsyncRequests_Dispatch(void (*raise)(int subtype));
 // and no event is raised (end of the program).
 void AsyncRequests_Clear();
 
-// What the HTTP transport offers; set by the module that provides it. The
-// transport answers through httpProgress and httpResult on the main thread.
-struct HttpFrontEnd {
-  void (*get)(const char* url, int id) = nullptr;
-  void (*post)(const char* url, const char* body, int id) = nullptr;
-  void (*request)(const char* url, const char* method, const char* headers, const void* body, int bodyLength,
-                  int id) = nullptr;
-};
-extern HttpFrontEnd g_HttpFrontEnd;
-
 namespace LoadSave {
 // Build a request record (capacity 131072) and hand its url and id to the
-// transport; the record's id. Without a transport the request completes at
-// once as a failure (status 0, the text "no HTTP transport" as data).
+// HTTP transport (http_transport.h), which answers through httpProgress and
+// httpResult on the main thread; the record's id. A request the transport
+// cannot start completes at once as a failure (status 0, the text "the
+// request could not be started" as data).
 int HTTP_Get(const char* url, PFUNC_async process, PFUNC_cleanup cleanup, void* user);
 int HTTP_Post(const char* url, const char* body, PFUNC_async process, PFUNC_cleanup cleanup, void* user);
 // The body goes on with its length (below 0: a text up to its terminator),

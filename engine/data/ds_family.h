@@ -13,5 +13,5 @@ void FreeAllDataStructures();
 
 // Called at the end of the sweep so that the modules holding the ids of
 // event maps (networking, async_load) forget them; null when none does.
-// Start-up (ModuleSeams_Install) points it at the networking module's.
+// Start-up points it at the networking module's (engine/app/wiring.cpp).
 extern void (*g_pfnDsForgetEventMaps)();

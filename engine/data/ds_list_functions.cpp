@@ -126,25 +126,28 @@ DS_BUILTIN(F_DsListSetPost) {
 }  // namespace
 
 void DsList_RegisterFunctions() {
-  Function_Add("ds_list_create", F_DsListCreate, 0, true);
-  Function_Add("ds_list_destroy", F_DsListDestroy, 1, true);
-  Function_Add("ds_list_clear", F_DsListClear, 1, true);
-  Function_Add("ds_list_copy", F_DsListCopy, 2, true);
-  Function_Add("ds_list_size", F_DsListSize, 1, true);
-  Function_Add("ds_list_empty", F_DsListEmpty, 1, true);
-  Function_Add("ds_list_add", F_DsListAdd, -1, true);
-  Function_Add("ds_list_insert", F_DsListInsert, 3, true);
-  Function_Add("ds_list_replace", F_DsListReplace, 3, true);
-  Function_Add("ds_list_delete", F_DsListDelete, 2, true);
-  Function_Add("ds_list_find_index", F_DsListFindIndex, 2, true);
-  Function_Add("ds_list_find_value", F_DsListFindValue, 2, true);
-  Function_Add("ds_list_mark_as_list", F_DsListMarkAsList, 2, true);
-  Function_Add("ds_list_mark_as_map", F_DsListMarkAsMap, 2, true);
-  Function_Add("ds_list_sort", F_DsListSort, 2, true);
-  Function_Add("ds_list_shuffle", F_DsListShuffle, 1, true);
-  Function_Add("ds_list_write", F_DsListWrite, 1, true);
-  Function_Add("ds_list_read", F_DsListRead, 2, true);
-  Function_Add("ds_list_set", F_DsListSet, 3, true);
-  Function_Add("ds_list_set_post", F_DsListSetPost, 3, true);
-  Function_Add("ds_list_set_pre", F_DsListSetPre, 3, true);
+  static const FunctionRow kRows[] = {
+      {"ds_list_create", F_DsListCreate, 0, true},
+      {"ds_list_destroy", F_DsListDestroy, 1, true},
+      {"ds_list_clear", F_DsListClear, 1, true},
+      {"ds_list_copy", F_DsListCopy, 2, true},
+      {"ds_list_size", F_DsListSize, 1, true},
+      {"ds_list_empty", F_DsListEmpty, 1, true},
+      {"ds_list_add", F_DsListAdd, -1, true},
+      {"ds_list_insert", F_DsListInsert, 3, true},
+      {"ds_list_replace", F_DsListReplace, 3, true},
+      {"ds_list_delete", F_DsListDelete, 2, true},
+      {"ds_list_find_index", F_DsListFindIndex, 2, true},
+      {"ds_list_find_value", F_DsListFindValue, 2, true},
+      {"ds_list_mark_as_list", F_DsListMarkAsList, 2, true},
+      {"ds_list_mark_as_map", F_DsListMarkAsMap, 2, true},
+      {"ds_list_sort", F_DsListSort, 2, true},
+      {"ds_list_shuffle", F_DsListShuffle, 1, true},
+      {"ds_list_write", F_DsListWrite, 1, true},
+      {"ds_list_read", F_DsListRead, 2, true},
+      {"ds_list_set", F_DsListSet, 3, true},
+      {"ds_list_set_post", F_DsListSetPost, 3, true},
+      {"ds_list_set_pre", F_DsListSetPre, 3, true},
+  };
+  Function_AddRows(kRows);
 }

@@ -127,15 +127,3 @@ bool F_DsMapAdd_Internal(int id, double key, const char* value);
 
 // Registers the ds_map rows in their order.
 void DsMap_RegisterFunctions();
-
-// The machine-bound save and load rows belong to the module that binds maps
-// to the machine; until it sets these, the rows leave their result undefined.
-// Left null by start-up, and who fills them:
-//   every entry: file layer (machine-bound files)
-struct DsMapSecureHooks {
-  void (*save)(RValue& result, int argc, RValue* args) = nullptr;
-  void (*load)(RValue& result, int argc, RValue* args) = nullptr;
-  void (*saveBuffer)(RValue& result, int argc, RValue* args) = nullptr;
-  void (*loadBuffer)(RValue& result, int argc, RValue* args) = nullptr;
-};
-extern DsMapSecureHooks g_DsMapSecureHooks;

@@ -5,8 +5,8 @@
 #include "engine/data/ds_args.h"
 #include "engine/data/ds_list.h"
 #include "engine/data/ds_map.h"
+#include "engine/data/secure_map.h"
 
-DsMapSecureHooks g_DsMapSecureHooks;
 
 namespace {
 
@@ -186,16 +186,16 @@ DS_BUILTIN(F_DsMapRead) {
 }
 
 DS_BUILTIN(F_DsMapSecureSave) {
-  if (g_DsMapSecureHooks.save) g_DsMapSecureHooks.save(result, argc, args);
+  SecureMap_Save(result, argc, args);
 }
 DS_BUILTIN(F_DsMapSecureLoad) {
-  if (g_DsMapSecureHooks.load) g_DsMapSecureHooks.load(result, argc, args);
+  SecureMap_Load(result, argc, args);
 }
 DS_BUILTIN(F_DsMapSecureLoadBuffer) {
-  if (g_DsMapSecureHooks.loadBuffer) g_DsMapSecureHooks.loadBuffer(result, argc, args);
+  SecureMap_LoadBuffer(result, argc, args);
 }
 DS_BUILTIN(F_DsMapSecureSaveBuffer) {
-  if (g_DsMapSecureHooks.saveBuffer) g_DsMapSecureHooks.saveBuffer(result, argc, args);
+  SecureMap_SaveBuffer(result, argc, args);
 }
 
 // Map filling of other subsystems: a bad id adds nothing (extensions pass
@@ -267,32 +267,35 @@ bool F_DsMapAdd_Internal(int id, double key, const char* value) {
 }
 
 void DsMap_RegisterFunctions() {
-  Function_Add("ds_map_create", F_DsMapCreate, 0, true);
-  Function_Add("ds_map_destroy", F_DsMapDestroy, 1, true);
-  Function_Add("ds_map_clear", F_DsMapClear, 1, true);
-  Function_Add("ds_map_copy", F_DsMapCopy, 2, true);
-  Function_Add("ds_map_size", F_DsMapSize, 1, true);
-  Function_Add("ds_map_empty", F_DsMapEmpty, 1, true);
-  Function_Add("ds_map_add", F_DsMapAdd, 3, true);
-  Function_Add("ds_map_set", F_DsMapSet, 3, true);
-  Function_Add("ds_map_set_pre", F_DsMapSetPre, 3, true);
-  Function_Add("ds_map_set_post", F_DsMapSetPost, 3, true);
-  Function_Add("ds_map_add_list", F_DsMapAddList, 3, true);
-  Function_Add("ds_map_add_map", F_DsMapAddMap, 3, true);
-  Function_Add("ds_map_replace", F_DsMapReplace, 3, true);
-  Function_Add("ds_map_replace_list", F_DsMapReplaceList, 3, true);
-  Function_Add("ds_map_replace_map", F_DsMapReplaceMap, 3, true);
-  Function_Add("ds_map_delete", F_DsMapDelete, 2, true);
-  Function_Add("ds_map_exists", F_DsMapExists, 2, true);
-  Function_Add("ds_map_find_value", F_DsMapFindValue, 2, true);
-  Function_Add("ds_map_find_previous", F_DsMapFindPrevious, 2, true);
-  Function_Add("ds_map_find_next", F_DsMapFindNext, 2, true);
-  Function_Add("ds_map_find_first", F_DsMapFindFirst, 1, true);
-  Function_Add("ds_map_find_last", F_DsMapFindLast, 1, true);
-  Function_Add("ds_map_write", F_DsMapWrite, 1, true);
-  Function_Add("ds_map_read", F_DsMapRead, 2, true);
-  Function_Add("ds_map_secure_save", F_DsMapSecureSave, 2, true);
-  Function_Add("ds_map_secure_load", F_DsMapSecureLoad, 1, true);
-  Function_Add("ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1, true);
-  Function_Add("ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2, true);
+  static const FunctionRow kRows[] = {
+      {"ds_map_create", F_DsMapCreate, 0, true},
+      {"ds_map_destroy", F_DsMapDestroy, 1, true},
+      {"ds_map_clear", F_DsMapClear, 1, true},
+      {"ds_map_copy", F_DsMapCopy, 2, true},
+      {"ds_map_size", F_DsMapSize, 1, true},
+      {"ds_map_empty", F_DsMapEmpty, 1, true},
+      {"ds_map_add", F_DsMapAdd, 3, true},
+      {"ds_map_set", F_DsMapSet, 3, true},
+      {"ds_map_set_pre", F_DsMapSetPre, 3, true},
+      {"ds_map_set_post", F_DsMapSetPost, 3, true},
+      {"ds_map_add_list", F_DsMapAddList, 3, true},
+      {"ds_map_add_map", F_DsMapAddMap, 3, true},
+      {"ds_map_replace", F_DsMapReplace, 3, true},
+      {"ds_map_replace_list", F_DsMapReplaceList, 3, true},
+      {"ds_map_replace_map", F_DsMapReplaceMap, 3, true},
+      {"ds_map_delete", F_DsMapDelete, 2, true},
+      {"ds_map_exists", F_DsMapExists, 2, true},
+      {"ds_map_find_value", F_DsMapFindValue, 2, true},
+      {"ds_map_find_previous", F_DsMapFindPrevious, 2, true},
+      {"ds_map_find_next", F_DsMapFindNext, 2, true},
+      {"ds_map_find_first", F_DsMapFindFirst, 1, true},
+      {"ds_map_find_last", F_DsMapFindLast, 1, true},
+      {"ds_map_write", F_DsMapWrite, 1, true},
+      {"ds_map_read", F_DsMapRead, 2, true},
+      {"ds_map_secure_save", F_DsMapSecureSave, 2, true},
+      {"ds_map_secure_load", F_DsMapSecureLoad, 1, true},
+      {"ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1, true},
+      {"ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2, true},
+  };
+  Function_AddRows(kRows);
 }

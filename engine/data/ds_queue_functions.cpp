@@ -90,16 +90,19 @@ DS_BUILTIN(F_DsQueueRead) {
 }  // namespace
 
 void DsQueue_RegisterFunctions() {
-  Function_Add("ds_queue_create", F_DsQueueCreate, 0, true);
-  Function_Add("ds_queue_destroy", F_DsQueueDestroy, 1, true);
-  Function_Add("ds_queue_clear", F_DsQueueClear, 1, true);
-  Function_Add("ds_queue_copy", F_DsQueueCopy, 2, true);
-  Function_Add("ds_queue_size", F_DsQueueSize, 1, true);
-  Function_Add("ds_queue_empty", F_DsQueueEmpty, 1, true);
-  Function_Add("ds_queue_enqueue", F_DsQueueEnqueue, -1, true);
-  Function_Add("ds_queue_dequeue", F_DsQueueDequeue, 1, true);
-  Function_Add("ds_queue_head", F_DsQueueHead, 1, true);
-  Function_Add("ds_queue_tail", F_DsQueueTail, 1, true);
-  Function_Add("ds_queue_write", F_DsQueueWrite, 1, true);
-  Function_Add("ds_queue_read", F_DsQueueRead, 2, true);
+  static const FunctionRow kRows[] = {
+      {"ds_queue_create", F_DsQueueCreate, 0, true},
+      {"ds_queue_destroy", F_DsQueueDestroy, 1, true},
+      {"ds_queue_clear", F_DsQueueClear, 1, true},
+      {"ds_queue_copy", F_DsQueueCopy, 2, true},
+      {"ds_queue_size", F_DsQueueSize, 1, true},
+      {"ds_queue_empty", F_DsQueueEmpty, 1, true},
+      {"ds_queue_enqueue", F_DsQueueEnqueue, -1, true},
+      {"ds_queue_dequeue", F_DsQueueDequeue, 1, true},
+      {"ds_queue_head", F_DsQueueHead, 1, true},
+      {"ds_queue_tail", F_DsQueueTail, 1, true},
+      {"ds_queue_write", F_DsQueueWrite, 1, true},
+      {"ds_queue_read", F_DsQueueRead, 2, true},
+  };
+  Function_AddRows(kRows);
 }

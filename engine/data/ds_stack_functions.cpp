@@ -92,15 +92,18 @@ RValue* QXOSL_ds_stack_pop(int id) {
 }
 
 void DsStack_RegisterFunctions() {
-  Function_Add("ds_stack_create", F_DsStackCreate, 0, true);
-  Function_Add("ds_stack_destroy", F_DsStackDestroy, 1, true);
-  Function_Add("ds_stack_clear", F_DsStackClear, 1, true);
-  Function_Add("ds_stack_copy", F_DsStackCopy, 2, true);
-  Function_Add("ds_stack_size", F_DsStackSize, 1, true);
-  Function_Add("ds_stack_empty", F_DsStackEmpty, 1, true);
-  Function_Add("ds_stack_push", F_DsStackPush, -1, true);
-  Function_Add("ds_stack_pop", F_DsStackPop, 1, true);
-  Function_Add("ds_stack_top", F_DsStackTop, 1, true);
-  Function_Add("ds_stack_write", F_DsStackWrite, 1, true);
-  Function_Add("ds_stack_read", F_DsStackRead, 2, true);
+  static const FunctionRow kRows[] = {
+      {"ds_stack_create", F_DsStackCreate, 0, true},
+      {"ds_stack_destroy", F_DsStackDestroy, 1, true},
+      {"ds_stack_clear", F_DsStackClear, 1, true},
+      {"ds_stack_copy", F_DsStackCopy, 2, true},
+      {"ds_stack_size", F_DsStackSize, 1, true},
+      {"ds_stack_empty", F_DsStackEmpty, 1, true},
+      {"ds_stack_push", F_DsStackPush, -1, true},
+      {"ds_stack_pop", F_DsStackPop, 1, true},
+      {"ds_stack_top", F_DsStackTop, 1, true},
+      {"ds_stack_write", F_DsStackWrite, 1, true},
+      {"ds_stack_read", F_DsStackRead, 2, true},
+  };
+  Function_AddRows(kRows);
 }

@@ -24,33 +24,6 @@ namespace {
 
 constexpr int kEventHttp = 62;
 
-// ---- the front end ----
-
-void FrontProgress(int id, int64_t received, int64_t contentLength) {
-  httpProgress(id, received > INT32_MAX ? INT32_MAX : static_cast<int>(received), contentLength);
-}
-
-void FrontComplete(const HttpReply& reply) {
-  httpResult(reply.body.data(), static_cast<int>(reply.status), reply.failed ? "" : reply.headers.c_str(), reply.id,
-             static_cast<int>(reply.body.size()), reply.url.empty() ? nullptr : reply.url.c_str());
-}
-
-// A transport that cannot start the request answers at once as a failure.
-void Begin(int id, const char* url, const char* method, const char* headers, const void* body, int length) {
-  if (!HttpTransport_Start(id, url, method, headers, static_cast<const char*>(body), length > 0 ? length : 0)) {
-    static const char kFailed[] = "the request could not be started";
-    httpResult(kFailed, 0, "", id, static_cast<int>(sizeof kFailed - 1), nullptr);
-  }
-}
-
-void FrontGet(const char* url, int id) { Begin(id, url, "GET", nullptr, nullptr, 0); }
-void FrontPost(const char* url, const char* body, int id) {
-  Begin(id, url, "POST", nullptr, body ? body : "", body ? static_cast<int>(strlen(body)) : 0);
-}
-void FrontRequest(const char* url, const char* method, const char* headers, const void* body, int length, int id) {
-  Begin(id, url, method, headers, length > 0 ? body : nullptr, length);
-}
-
 // Every frame while a request is listed.
 void Update(HTTP_REQ_CONTEXT*) { HttpTransport_Poll(0); }
 
@@ -165,14 +138,6 @@ std::string HeaderText(int id) {
 }
 
 }  // namespace
-
-void Http_Install() {
-  g_HttpTransportHooks.progress = FrontProgress;
-  g_HttpTransportHooks.complete = FrontComplete;
-  g_HttpFrontEnd.get = FrontGet;
-  g_HttpFrontEnd.post = FrontPost;
-  g_HttpFrontEnd.request = FrontRequest;
-}
 
 void Http_Shutdown() { HttpTransport_Shutdown(); }
 

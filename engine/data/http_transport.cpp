@@ -10,7 +10,7 @@
 #include <map>
 #include <memory>
 
-HttpTransportHooks g_HttpTransportHooks;
+#include "engine/data/async_requests.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ void Finish(Transfer* t, CURLcode code) {
   } else {
     reply.body = std::move(t->body);
   }
-  if (g_HttpTransportHooks.complete) g_HttpTransportHooks.complete(reply);
+  httpResult(reply.body.data(), static_cast<int>(reply.status), reply.failed ? "" : reply.headers.c_str(), reply.id,
+             static_cast<int>(reply.body.size()), reply.url.empty() ? nullptr : reply.url.c_str());
 }
 
 void Release(CURL* easy) {
@@ -164,8 +165,10 @@ void HttpTransport_Poll(int waitMs) {
   }
   for (auto& [easy, t] : s_transfers) {
     int64_t received = static_cast<int64_t>(t->body.size());
-    if (received > t->reported && g_HttpTransportHooks.progress)
-      g_HttpTransportHooks.progress(t->id, received - t->reported, t->contentLength);
+    if (received > t->reported) {
+      int64_t more = received - t->reported;
+      httpProgress(t->id, more > INT32_MAX ? INT32_MAX : static_cast<int>(more), t->contentLength);
+    }
     t->reported = received;
   }
   int left = 0;

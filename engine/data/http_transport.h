@@ -21,15 +21,6 @@ struct HttpReply {
   bool failed;          // the transfer did not complete
 };
 
-struct HttpTransportHooks {
-  // More bytes have arrived (how many since the last call, the announced
-  // length or -1).
-  void (*progress)(int id, int64_t received, int64_t contentLength) = nullptr;
-  // The request is over; called once, from HttpTransport_Poll.
-  void (*complete)(const HttpReply& reply) = nullptr;
-};
-extern HttpTransportHooks g_HttpTransportHooks;
-
 // True when text is an HTTP method token (letters, digits and the token
 // punctuation; no blanks or line ends).
 bool HttpTransport_IsMethod(const char* method);

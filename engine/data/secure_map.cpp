@@ -47,9 +47,7 @@ int SecureMap_Decode(const char* bytes, int length) {
   return JSONToDSMap(reinterpret_cast<const char*>(decoded.data()), -1);
 }
 
-namespace {
-
-void Save(RValue& result, int, RValue* args) {
+void SecureMap_Save(RValue& result, int, RValue* args) {
   int map = QXGetInt32(args, 0);
   const char* name = QXGetString(args, 1);
   std::string saved = SecureMap_Encode(map);
@@ -57,7 +55,7 @@ void Save(RValue& result, int, RValue* args) {
   RValue_SetReal(&result, 0);
 }
 
-void Load(RValue& result, int, RValue* args) {
+void SecureMap_Load(RValue& result, int, RValue* args) {
   RValue_SetReal(&result, -1);
   const char* name = QXGetString(args, 0);
   if (!name || !LoadSave::SaveFileExists(name)) return;
@@ -68,7 +66,7 @@ void Load(RValue& result, int, RValue* args) {
   MEM_FREE(block);
 }
 
-void SaveBuffer(RValue& result, int, RValue* args) {
+void SecureMap_SaveBuffer(RValue& result, int, RValue* args) {
   int map = QXGetInt32(args, 0);
   IBuffer* buffer = BufferArgument(args, 1);
   if (!buffer) return;
@@ -82,7 +80,7 @@ void SaveBuffer(RValue& result, int, RValue* args) {
 
 // The saved form from the buffer's position up to the end of its data (or a
 // zero byte); the position moves past what was read.
-void LoadBuffer(RValue& result, int, RValue* args) {
+void SecureMap_LoadBuffer(RValue& result, int, RValue* args) {
   RValue_SetReal(&result, -1);
   IBuffer* buffer = BufferArgument(args, 0);
   if (!buffer) return;
@@ -96,11 +94,3 @@ void LoadBuffer(RValue& result, int, RValue* args) {
   RValue_SetReal(&result, SecureMap_Decode(bytes, length));
 }
 
-}  // namespace
-
-void SecureMap_Install() {
-  g_DsMapSecureHooks.save = Save;
-  g_DsMapSecureHooks.load = Load;
-  g_DsMapSecureHooks.saveBuffer = SaveBuffer;
-  g_DsMapSecureHooks.loadBuffer = LoadBuffer;
-}

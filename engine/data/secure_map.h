@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct RValue;
+
 constexpr int kDeviceTagLength = 80;
 
 // The device tag of this machine: 80 lower-case hexadecimal characters
@@ -19,5 +21,9 @@ std::string SecureMap_Encode(int map);
 // A new map from a saved form of this machine (length bytes), or -1.
 int SecureMap_Decode(const char* bytes, int length);
 
-// Puts the ds_map_secure_* rows' functions in place.
-void SecureMap_Install();
+// The ds_map_secure_* rows: save a map to a file or a buffer, load one
+// back (-1 when the form is not this machine's).
+void SecureMap_Save(RValue& result, int argc, RValue* args);
+void SecureMap_Load(RValue& result, int argc, RValue* args);
+void SecureMap_SaveBuffer(RValue& result, int argc, RValue* args);
+void SecureMap_LoadBuffer(RValue& result, int argc, RValue* args);

@@ -25,6 +25,7 @@
 #include "engine/datafile/data_file_debug.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
+#include "engine/datafile/link_binding.h"
 #include "engine/datafile/string_chunk.h"
 
 uint8_t* g_pGameFileBuffer = nullptr;
@@ -277,8 +278,8 @@ const char* DataFile_ErrorReason() { return s_errorReason; }
 
 void DataFile_ClearError() { s_errorReason[0] = '\0'; }
 
-DataFileHooks g_DataFileHooks = {nullptr, PlainLocate, PlainExists, PlainRead, nullptr,
-                                 nullptr, nullptr,     nullptr,     nullptr,   nullptr};
+DataFileHooks g_DataFileHooks = {PlainLocate, PlainExists, PlainRead, nullptr, nullptr,
+                                 nullptr,     nullptr,     nullptr,   nullptr};
 
 bool DataFile_CheckContainer(const uint8_t* image, int64_t length, const char* what) {
   if (!image || length < 8) {
@@ -361,7 +362,7 @@ void RunnerLoadGame() {
   DataFile_ClearError();
   uint8_t* linked = nullptr;
   int64_t linkedLength = 0;
-  if (g_DataFileHooks.fillLinkRecord) g_DataFileHooks.fillLinkRecord(&linked, &linkedLength);
+  LinkRecord_Fill(&linked, &linkedLength);
 
   char* path = nullptr;
   if (linked) {

@@ -37,15 +37,12 @@ extern uint32_t g_TexturePageChunkLength;
 // (launch_options.h).
 
 // What the loader needs of other modules. Each one is optional: a null entry
-// is skipped (the file routines fall back to plain paths). Tests and the
-// start-up fill them.
-// Left null by start-up, and who fills them:
-//   showMessage: none on this platform (the text goes to the log)
-//   noGame: tests only (the program exits with status 1)
+// is skipped (the file routines fall back to plain paths). The plain file
+// routines are the defaults (engine/datafile/data_file.cpp); start-up fills
+// the rest (GameChunks_Install, engine/app/game_chunks.cpp) and leaves null:
+//   showMessage: this platform has no message box for it (the text goes to the log)
+//   noGame: without a game the program exits with status 1 (tests set it to go on)
 struct DataFileHooks {
-  // The compiled game code fills the link record; it may hand over an image
-  // built into the program (left null otherwise).
-  void (*fillLinkRecord)(uint8_t** image, int64_t* length);
   // The path of a game file: its bundle path when the bundle has it, else its
   // save-area path (a block of the memory manager).
   char* (*locateFile)(const char* name);

@@ -34,9 +34,8 @@ extern const uint8_t* g_pRoomOrder;
 extern uint32_t g_RoomOrderCount;
 uint32_t RoomOrder_Room(uint32_t n);   // 0 when n is not below the count
 
-// What the header needs of modules built later; null does nothing.
-// Left null by start-up, and who fills them:
-//   initialiseScriptObjects: script object layer
+// What the header needs of modules built later; null does nothing. Start-up
+// fills it (GameChunks_Install, engine/app/game_chunks.cpp) and leaves none null.
 struct HeaderHooks {
   // Builds the script object layer's global objects (collection on).
   void (*initialiseScriptObjects)() = nullptr;

@@ -67,9 +67,10 @@ extern bool g_OrientPortrait;
 extern bool g_OrientPortraitFlipped;
 
 // What the options hand to the modules above them; null entries are skipped.
-// The shell fills windowColour, drawColour, initialDrawColour and
-// fileVersion at start-up; left null by start-up, and who fills them:
-//   restrictOrientation: platform services (screen orientation)
+// Start-up fills windowColour, drawColour and fileVersion
+// (engine/app/wiring.cpp) and initialDrawColour (engine/app/room_switch.cpp);
+// it leaves null:
+//   restrictOrientation: a desktop window has no screen orientation to restrict
 struct GameOptionsHooks {
   void (*windowColour)(uint32_t colour);  // the colour outside the views
   void (*drawColour)(uint32_t colour);         // sets the draw colour now
@@ -88,9 +89,6 @@ void Option_Init();
 bool Option_Load(DataChunk& chunk);
 void Option_Quit();
 
-// Applies section "Mac" of "options.ini"; Platform_SetupM holds the name,
-// copyright and version numbers.
-void Platform_Setup(IniFile* ini);
 // Reads the name, copyright and version numbers of section "Mac" of
 // "options.ini".
 void Platform_SetupM(IniFile* ini);
@@ -98,8 +96,6 @@ void Platform_SetupM(IniFile* ini);
 // is not 0.
 bool Option_ParseBool(const char* text);
 
-// Applies "options.ini" in order: input, file layer, sound, platform.
-void GameOptions_ApplyIni(IniFile* ini);
 // Registers the readers of "OPTN" and "LANG".
 void GameOptions_RegisterChunks();
 

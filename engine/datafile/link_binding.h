@@ -8,7 +8,7 @@
 // Makes the record (once) and has the game fill it; takes its count of
 // compiled functions and its stack head, and hands over the in-memory image
 // when the record carries one. Without game code (g_pInitLLVM null) no
-// record is made. The loader's fillLinkRecord hook.
+// record is made. RunnerLoadGame calls it first.
 void LinkRecord_Fill(uint8_t** image, int64_t* length);
 
 // Before the second pass: fixed slots of the record's variables and the

@@ -24,7 +24,8 @@ struct RomDisk {
   static const uint8_t* Load(int n);
   static uint32_t Size(int n);
   // A texture made from file n by the renderer's image loader; null when
-  // there is no such file or it is no image (engine/gfx/rom_disk_texture.cpp).
+  // there is no such file or it is no image.
+  // Defined in engine/gfx/rom_disk_texture.cpp: textures belong to gfx, above datafile.
   static Texture* LoadTexture(int n);
   // True when the address lies in the table's files.
   static bool MemoryInRomDisk(const void* address);

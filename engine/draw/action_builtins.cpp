@@ -609,13 +609,7 @@ void InitActionFunctions() {
     Function_Action::part_emit[i] = -1;
   }
   const ActionRoutines media = ActionMedia_Routines();
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
-    bool flag;
-  };
-  const Row rows[] = {
+  const FunctionRow rows[] = {
       {"action_path_old", F_ActionUnknown, 3, false},
       {"action_set_sprite", F_ActionSetSprite, 2, false},
       {"action_draw_font", F_ActionUnknown, 1, false},
@@ -754,5 +748,5 @@ void InitActionFunctions() {
       {"action_effect", media.effect, 6, true},
   };
   static_assert(sizeof(rows) / sizeof(rows[0]) == 136);
-  for (const Row& r : rows) Function_Add(r.name, r.function, r.arguments, r.flag);
+  Function_AddRows(rows);
 }

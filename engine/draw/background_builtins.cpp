@@ -149,17 +149,10 @@ void F_draw_background_tiled_ext(RValue&, CInstance*, CInstance*, int, RValue* a
   Tiled(im, x, y, xs, ys, colour, QXGetFloat(args, 6));
 }
 
-struct Row {
-  const char* name;
-  TRoutine function;
-  int arguments;
-  bool flag;
-};
-
 }  // namespace
 
 void InitBackgroundDrawFunctions() {
-  static const Row kRows[] = {
+  static const FunctionRow kRows[] = {
       {"draw_background", F_draw_background, 3, false},
       {"draw_background_ext", F_draw_background_ext, 8, true},
       {"draw_background_stretched", F_draw_background_stretched, 5, false},
@@ -171,5 +164,5 @@ void InitBackgroundDrawFunctions() {
       {"draw_background_tiled_ext", F_draw_background_tiled_ext, 7, true},
   };
   static_assert(sizeof kRows / sizeof kRows[0] == 9, "the background drawing group has 9 rows");
-  for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, r.flag);
+  Function_AddRows(kRows);
 }

@@ -116,13 +116,7 @@ int32_t QXOSL_color_get_blue(int32_t colour) { return (colour / 65536) % 256; }
 void QXOSL_draw_set_blend_mode(int32_t mode) { GR_D3D_Set_Blend(mode); }
 
 void ColourBuiltins_Register() {
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
-    bool flag;
-  };
-  static const Row kRows[] = {
+  static const FunctionRow kRows[] = {
       {"draw_set_color", F_DrawSetColour, 1, false},
       {"draw_set_colour", F_DrawSetColour, 1, false},
       {"draw_set_alpha", F_DrawSetAlpha, 1, false},
@@ -161,5 +155,5 @@ void ColourBuiltins_Register() {
       {"draw_clear_alpha", F_DrawClearAlpha, 2, false},
   };
   static_assert(sizeof kRows / sizeof kRows[0] == 36, "the colour group has 36 rows");
-  for (const Row& row : kRows) Function_Add(row.name, row.function, row.arguments, row.flag);
+  Function_AddRows(kRows);
 }

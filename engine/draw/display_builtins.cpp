@@ -165,13 +165,7 @@ DISPLAY_BUILTIN(draw_getpixel) {
 }
 
 void InitDisplayFunctions() {
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
-    bool flag;
-  };
-  static const Row kDisplayRows[] = {
+  static const FunctionRow kDisplayRows[] = {
       {"display_get_width", F_display_get_width, 0, false},
       {"display_get_height", F_display_get_height, 0, false},
       {"display_get_colordepth", F_display_get_colordepth, 0, false},
@@ -197,14 +191,14 @@ void InitDisplayFunctions() {
       {"display_set_sleep_margin", F_display_set_sleep_margin, 1, false},
       {"display_get_sleep_margin", F_display_get_sleep_margin, 0, false},
   };
-  static const Row kScreenRows[] = {
+  static const FunctionRow kScreenRows[] = {
       {"screen_save", F_screen_save, 1, false},
       {"screen_save_part", F_screen_save_part, 5, false},
       {"draw_getpixel", F_draw_getpixel, 2, false},
       {"draw_getpixel_ext", F_draw_getpixel_ext, 2, false},
   };
   static_assert(sizeof(kDisplayRows) / sizeof(kDisplayRows[0]) == 24, "rows 1-24 of the family");
-  for (const Row& r : kDisplayRows) Function_Add(r.name, r.function, r.arguments, r.flag);
+  Function_AddRows(kDisplayRows);
   Window_AddFunctions();
-  for (const Row& r : kScreenRows) Function_Add(r.name, r.function, r.arguments, r.flag);
+  Function_AddRows(kScreenRows);
 }

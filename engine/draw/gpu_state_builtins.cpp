@@ -8,12 +8,12 @@
 
 #include "engine/core/console.h"
 #include "engine/core/error.h"
+#include "engine/core/function_table.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_native.h"
 #include "engine/data/ds_tables.h"
-#include "engine/draw/family_3d_rows.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/render_states.h"
@@ -485,110 +485,110 @@ void F_Kopa_DrawTextureFlush(RValue& result, CInstance*, CInstance*, int, RValue
 }  // namespace
 
 void GPUState_RegisterLegacySwitches() {
-  static const Family3DRow kRows[] = {
-      {"d3d_set_shading", F_D3DSetShading, 1},
-      {"d3d_set_fog", F_D3DSetFog, 4},
-      {"d3d_set_culling", F_D3DSetCulling, 1},
-      {"d3d_set_zwriteenable", F_D3DSetZWriteEnable, 1},
+  static const FunctionRow kRows[] = {
+      {"d3d_set_shading", F_D3DSetShading, 1, true},
+      {"d3d_set_fog", F_D3DSetFog, 4, true},
+      {"d3d_set_culling", F_D3DSetCulling, 1, true},
+      {"d3d_set_zwriteenable", F_D3DSetZWriteEnable, 1, true},
   };
-  Family3D_AddRows(kRows);
+  Function_AddRows(kRows);
 }
 
 void GPUState_RegisterLegacyAlphaBlend() {
-  static const Family3DRow kRows[] = {
-      {"Kopa_EnableAlphaBlend", F_Kopa_EnableAlphaBlend, 1},
-      {"draw_enable_alphablend", F_Kopa_EnableAlphaBlend, 1},
+  static const FunctionRow kRows[] = {
+      {"Kopa_EnableAlphaBlend", F_Kopa_EnableAlphaBlend, 1, false},
+      {"draw_enable_alphablend", F_Kopa_EnableAlphaBlend, 1, false},
   };
-  Family3D_AddRows(kRows, false);
+  Function_AddRows(kRows);
 }
 
 void GPUState_RegisterFlushes() {
-  static const Family3DRow kRows[] = {
-      {"draw_texture_flush", F_Kopa_DrawTextureFlush, 0},
-      {"draw_flush", F_Kopa_DrawFlush, 0},
+  static const FunctionRow kRows[] = {
+      {"draw_texture_flush", F_Kopa_DrawTextureFlush, 0, false},
+      {"draw_flush", F_Kopa_DrawFlush, 0, false},
   };
-  Family3D_AddRows(kRows, false);
+  Function_AddRows(kRows);
 }
 
 void GPUState_RegisterFunctions() {
-  static const Family3DRow kRows[] = {
-      {"gpu_set_blendenable", F_GPUSetBlendEnable, 1},
-      {"gpu_set_ztestenable", F_GPUSetZTestEnable, 1},
-      {"gpu_set_zfunc", F_GPUSetZFunc, 1},
-      {"gpu_set_zwriteenable", F_GPUSetZWriteEnable, 1},
-      {"gpu_set_fog", F_GPUSetFog, -1},
-      {"gpu_set_cullmode", F_GPUSetCullmode, 1},
-      {"gpu_set_blendmode", F_GPUSetBlendMode, 1},
-      {"gpu_set_blendmode_ext", F_GPUSetBlendModeExt, -1},
-      {"gpu_set_blendmode_ext_sepalpha", F_GPUSetBlendModeExtSepAlpha, -1},
-      {"gpu_set_colorwriteenable", F_GPUSetColourWriteEnable, -1},
-      {"gpu_set_colourwriteenable", F_GPUSetColourWriteEnable, -1},
-      {"gpu_set_alphatestenable", F_GPUSetAlphaTestEnable, 1},
-      {"gpu_set_alphatestref", F_GPUSetAlphaTestRef, 1},
-      {"gpu_set_alphatestfunc", F_GPUSetAlphaTestFunc, 1},
-      {"gpu_set_texfilter", F_GPUSetTexFilter, 1},
-      {"gpu_set_texfilter_ext", F_GPUSetTexFilterExt, 2},
-      {"gpu_set_texrepeat", F_GPUSetTexRepeat, 1},
-      {"gpu_set_texrepeat_ext", F_GPUSetTexRepeatExt, 2},
-      {"gpu_set_tex_filter", F_GPUSetTexFilter, 1},
-      {"gpu_set_tex_filter_ext", F_GPUSetTexFilterExt, 2},
-      {"gpu_set_tex_repeat", F_GPUSetTexRepeat, 1},
-      {"gpu_set_tex_repeat_ext", F_GPUSetTexRepeatExt, 2},
-      {"gpu_set_tex_mip_filter", F_GPUSetTexMipFilter, 1},
-      {"gpu_set_tex_mip_filter_ext", F_GPUSetTexMipFilterExt, 2},
-      {"gpu_set_tex_mip_bias", F_GPUSetTexMipBias, 1},
-      {"gpu_set_tex_mip_bias_ext", F_GPUSetTexMipBiasExt, 2},
-      {"gpu_set_tex_min_mip", F_GPUSetTexMinMip, 1},
-      {"gpu_set_tex_min_mip_ext", F_GPUSetTexMinMipExt, 2},
-      {"gpu_set_tex_max_mip", F_GPUSetTexMaxMip, 1},
-      {"gpu_set_tex_max_mip_ext", F_GPUSetTexMaxMipExt, 2},
-      {"gpu_set_tex_max_aniso", F_GPUSetTexMaxAniso, 1},
-      {"gpu_set_tex_max_aniso_ext", F_GPUSetTexMaxAnisoExt, 2},
-      {"gpu_set_tex_mip_enable", F_GPUSetTexMipEnable, 1},
-      {"gpu_set_tex_mip_enable_ext", F_GPUSetTexMipEnableExt, 2},
-      {"gpu_get_blendenable", F_GPUGetBlendEnable, 0},
-      {"gpu_get_ztestenable", F_GPUGetZTestEnable, 0},
-      {"gpu_get_zfunc", F_GPUGetZFunc, 0},
-      {"gpu_get_zwriteenable", F_GPUGetZWriteEnable, 0},
-      {"gpu_get_fog", F_GPUGetFog, 0},
-      {"gpu_get_cullmode", F_GPUGetCullmode, 0},
-      {"gpu_get_blendmode", F_GPUGetBlendMode, 0},
-      {"gpu_get_blendmode_ext", F_GPUGetBlendModeExt, 0},
-      {"gpu_get_blendmode_ext_sepalpha", F_GPUGetBlendModeExtSepAlpha, 0},
-      {"gpu_get_blendmode_src", F_GPUGetBlendModeSrc, 0},
-      {"gpu_get_blendmode_dest", F_GPUGetBlendModeDest, 0},
-      {"gpu_get_blendmode_srcalpha", F_GPUGetBlendModeSrcAlpha, 0},
-      {"gpu_get_blendmode_destalpha", F_GPUGetBlendModeDestAlpha, 0},
-      {"gpu_get_colorwriteenable", F_GPUGetColourWriteEnable, 0},
-      {"gpu_get_colourwriteenable", F_GPUGetColourWriteEnable, 0},
-      {"gpu_get_alphatestenable", F_GPUGetAlphaTestEnable, 0},
-      {"gpu_get_alphatestref", F_GPUGetAlphaTestRef, 0},
-      {"gpu_get_alphatestfunc", F_GPUGetAlphaTestFunc, 0},
-      {"gpu_get_texfilter", F_GPUGetTexFilter, 0},
-      {"gpu_get_texfilter_ext", F_GPUGetTexFilterExt, 1},
-      {"gpu_get_texrepeat", F_GPUGetTexRepeat, 0},
-      {"gpu_get_texrepeat_ext", F_GPUGetTexRepeatExt, 1},
-      {"gpu_get_tex_filter", F_GPUGetTexFilter, 0},
-      {"gpu_get_tex_filter_ext", F_GPUGetTexFilterExt, 1},
-      {"gpu_get_tex_repeat", F_GPUGetTexRepeat, 0},
-      {"gpu_get_tex_repeat_ext", F_GPUGetTexRepeatExt, 1},
-      {"gpu_get_tex_mip_filter", F_GPUGetTexMipFilter, 0},
-      {"gpu_get_tex_mip_filter_ext", F_GPUGetTexMipFilterExt, 1},
-      {"gpu_get_tex_mip_bias", F_GPUGetTexMipBias, 0},
-      {"gpu_get_tex_mip_bias_ext", F_GPUGetTexMipBiasExt, 1},
-      {"gpu_get_tex_min_mip", F_GPUGetTexMinMip, 0},
-      {"gpu_get_tex_min_mip_ext", F_GPUGetTexMinMipExt, 1},
-      {"gpu_get_tex_max_mip", F_GPUGetTexMaxMip, 0},
-      {"gpu_get_tex_max_mip_ext", F_GPUGetTexMaxMipExt, 1},
-      {"gpu_get_tex_max_aniso", F_GPUGetTexMaxAniso, 0},
-      {"gpu_get_tex_max_aniso_ext", F_GPUGetTexMaxAnisoExt, 1},
-      {"gpu_get_tex_mip_enable", F_GPUGetTexMipEnable, 0},
-      {"gpu_get_tex_mip_enable_ext", F_GPUGetTexMipEnableExt, 1},
-      {"gpu_push_state", F_GPUPushState, 0},
-      {"gpu_pop_state", F_GPUPopState, 0},
-      {"gpu_get_state", F_GPUGetState, 0},
-      {"gpu_set_state", F_GPUSetState, 1},
+  static const FunctionRow kRows[] = {
+      {"gpu_set_blendenable", F_GPUSetBlendEnable, 1, true},
+      {"gpu_set_ztestenable", F_GPUSetZTestEnable, 1, true},
+      {"gpu_set_zfunc", F_GPUSetZFunc, 1, true},
+      {"gpu_set_zwriteenable", F_GPUSetZWriteEnable, 1, true},
+      {"gpu_set_fog", F_GPUSetFog, -1, true},
+      {"gpu_set_cullmode", F_GPUSetCullmode, 1, true},
+      {"gpu_set_blendmode", F_GPUSetBlendMode, 1, true},
+      {"gpu_set_blendmode_ext", F_GPUSetBlendModeExt, -1, true},
+      {"gpu_set_blendmode_ext_sepalpha", F_GPUSetBlendModeExtSepAlpha, -1, true},
+      {"gpu_set_colorwriteenable", F_GPUSetColourWriteEnable, -1, true},
+      {"gpu_set_colourwriteenable", F_GPUSetColourWriteEnable, -1, true},
+      {"gpu_set_alphatestenable", F_GPUSetAlphaTestEnable, 1, true},
+      {"gpu_set_alphatestref", F_GPUSetAlphaTestRef, 1, true},
+      {"gpu_set_alphatestfunc", F_GPUSetAlphaTestFunc, 1, true},
+      {"gpu_set_texfilter", F_GPUSetTexFilter, 1, true},
+      {"gpu_set_texfilter_ext", F_GPUSetTexFilterExt, 2, true},
+      {"gpu_set_texrepeat", F_GPUSetTexRepeat, 1, true},
+      {"gpu_set_texrepeat_ext", F_GPUSetTexRepeatExt, 2, true},
+      {"gpu_set_tex_filter", F_GPUSetTexFilter, 1, true},
+      {"gpu_set_tex_filter_ext", F_GPUSetTexFilterExt, 2, true},
+      {"gpu_set_tex_repeat", F_GPUSetTexRepeat, 1, true},
+      {"gpu_set_tex_repeat_ext", F_GPUSetTexRepeatExt, 2, true},
+      {"gpu_set_tex_mip_filter", F_GPUSetTexMipFilter, 1, true},
+      {"gpu_set_tex_mip_filter_ext", F_GPUSetTexMipFilterExt, 2, true},
+      {"gpu_set_tex_mip_bias", F_GPUSetTexMipBias, 1, true},
+      {"gpu_set_tex_mip_bias_ext", F_GPUSetTexMipBiasExt, 2, true},
+      {"gpu_set_tex_min_mip", F_GPUSetTexMinMip, 1, true},
+      {"gpu_set_tex_min_mip_ext", F_GPUSetTexMinMipExt, 2, true},
+      {"gpu_set_tex_max_mip", F_GPUSetTexMaxMip, 1, true},
+      {"gpu_set_tex_max_mip_ext", F_GPUSetTexMaxMipExt, 2, true},
+      {"gpu_set_tex_max_aniso", F_GPUSetTexMaxAniso, 1, true},
+      {"gpu_set_tex_max_aniso_ext", F_GPUSetTexMaxAnisoExt, 2, true},
+      {"gpu_set_tex_mip_enable", F_GPUSetTexMipEnable, 1, true},
+      {"gpu_set_tex_mip_enable_ext", F_GPUSetTexMipEnableExt, 2, true},
+      {"gpu_get_blendenable", F_GPUGetBlendEnable, 0, true},
+      {"gpu_get_ztestenable", F_GPUGetZTestEnable, 0, true},
+      {"gpu_get_zfunc", F_GPUGetZFunc, 0, true},
+      {"gpu_get_zwriteenable", F_GPUGetZWriteEnable, 0, true},
+      {"gpu_get_fog", F_GPUGetFog, 0, true},
+      {"gpu_get_cullmode", F_GPUGetCullmode, 0, true},
+      {"gpu_get_blendmode", F_GPUGetBlendMode, 0, true},
+      {"gpu_get_blendmode_ext", F_GPUGetBlendModeExt, 0, true},
+      {"gpu_get_blendmode_ext_sepalpha", F_GPUGetBlendModeExtSepAlpha, 0, true},
+      {"gpu_get_blendmode_src", F_GPUGetBlendModeSrc, 0, true},
+      {"gpu_get_blendmode_dest", F_GPUGetBlendModeDest, 0, true},
+      {"gpu_get_blendmode_srcalpha", F_GPUGetBlendModeSrcAlpha, 0, true},
+      {"gpu_get_blendmode_destalpha", F_GPUGetBlendModeDestAlpha, 0, true},
+      {"gpu_get_colorwriteenable", F_GPUGetColourWriteEnable, 0, true},
+      {"gpu_get_colourwriteenable", F_GPUGetColourWriteEnable, 0, true},
+      {"gpu_get_alphatestenable", F_GPUGetAlphaTestEnable, 0, true},
+      {"gpu_get_alphatestref", F_GPUGetAlphaTestRef, 0, true},
+      {"gpu_get_alphatestfunc", F_GPUGetAlphaTestFunc, 0, true},
+      {"gpu_get_texfilter", F_GPUGetTexFilter, 0, true},
+      {"gpu_get_texfilter_ext", F_GPUGetTexFilterExt, 1, true},
+      {"gpu_get_texrepeat", F_GPUGetTexRepeat, 0, true},
+      {"gpu_get_texrepeat_ext", F_GPUGetTexRepeatExt, 1, true},
+      {"gpu_get_tex_filter", F_GPUGetTexFilter, 0, true},
+      {"gpu_get_tex_filter_ext", F_GPUGetTexFilterExt, 1, true},
+      {"gpu_get_tex_repeat", F_GPUGetTexRepeat, 0, true},
+      {"gpu_get_tex_repeat_ext", F_GPUGetTexRepeatExt, 1, true},
+      {"gpu_get_tex_mip_filter", F_GPUGetTexMipFilter, 0, true},
+      {"gpu_get_tex_mip_filter_ext", F_GPUGetTexMipFilterExt, 1, true},
+      {"gpu_get_tex_mip_bias", F_GPUGetTexMipBias, 0, true},
+      {"gpu_get_tex_mip_bias_ext", F_GPUGetTexMipBiasExt, 1, true},
+      {"gpu_get_tex_min_mip", F_GPUGetTexMinMip, 0, true},
+      {"gpu_get_tex_min_mip_ext", F_GPUGetTexMinMipExt, 1, true},
+      {"gpu_get_tex_max_mip", F_GPUGetTexMaxMip, 0, true},
+      {"gpu_get_tex_max_mip_ext", F_GPUGetTexMaxMipExt, 1, true},
+      {"gpu_get_tex_max_aniso", F_GPUGetTexMaxAniso, 0, true},
+      {"gpu_get_tex_max_aniso_ext", F_GPUGetTexMaxAnisoExt, 1, true},
+      {"gpu_get_tex_mip_enable", F_GPUGetTexMipEnable, 0, true},
+      {"gpu_get_tex_mip_enable_ext", F_GPUGetTexMipEnableExt, 1, true},
+      {"gpu_push_state", F_GPUPushState, 0, true},
+      {"gpu_pop_state", F_GPUPopState, 0, true},
+      {"gpu_get_state", F_GPUGetState, 0, true},
+      {"gpu_set_state", F_GPUSetState, 1, true},
   };
   static_assert(sizeof kRows / sizeof kRows[0] == 76, "76 render-state, sampler-state and whole-state rows");
-  Family3D_AddRows(kRows);
+  Function_AddRows(kRows);
 }

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "engine/core/error.h"
+#include "engine/core/function_table.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/rvalue.h"
-#include "engine/draw/family_3d_rows.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/render_states.h"
 
@@ -138,26 +138,26 @@ void F_D3DGetLighting(RValue& result, CInstance*, CInstance*, int, RValue*) {
 }  // namespace
 
 void Lights_RegisterLegacyFunctions() {
-  static const Family3DRow kRows[] = {
-      {"d3d_light_define_ambient", F_D3DLightSetAmbient, 1},
-      {"d3d_light_define_direction", F_D3DLightDefineDirection, 5},
-      {"d3d_light_define_point", F_D3DLightDefinePoint, 6},
-      {"d3d_light_enable", F_D3DLightEnable, 2},
-      {"d3d_set_lighting", F_D3DSetLighting, 1},
+  static const FunctionRow kRows[] = {
+      {"d3d_light_define_ambient", F_D3DLightSetAmbient, 1, true},
+      {"d3d_light_define_direction", F_D3DLightDefineDirection, 5, true},
+      {"d3d_light_define_point", F_D3DLightDefinePoint, 6, true},
+      {"d3d_light_enable", F_D3DLightEnable, 2, true},
+      {"d3d_set_lighting", F_D3DSetLighting, 1, true},
   };
-  Family3D_AddRows(kRows);
+  Function_AddRows(kRows);
 }
 
 void Lights_RegisterFunctions() {
-  static const Family3DRow kRows[] = {
-      {"draw_light_define_ambient", F_D3DLightSetAmbient, 1},
-      {"draw_light_define_direction", F_D3DLightDefineDirection, 5},
-      {"draw_light_define_point", F_D3DLightDefinePoint, 6},
-      {"draw_light_enable", F_D3DLightEnable, 2},
-      {"draw_set_lighting", F_D3DSetLighting, 1},
-      {"draw_light_get_ambient", F_D3DLightGetAmbient, 0},
-      {"draw_light_get", F_D3DLightGet, 1},
-      {"draw_get_lighting", F_D3DGetLighting, 0},
+  static const FunctionRow kRows[] = {
+      {"draw_light_define_ambient", F_D3DLightSetAmbient, 1, true},
+      {"draw_light_define_direction", F_D3DLightDefineDirection, 5, true},
+      {"draw_light_define_point", F_D3DLightDefinePoint, 6, true},
+      {"draw_light_enable", F_D3DLightEnable, 2, true},
+      {"draw_set_lighting", F_D3DSetLighting, 1, true},
+      {"draw_light_get_ambient", F_D3DLightGetAmbient, 0, true},
+      {"draw_light_get", F_D3DLightGet, 1, true},
+      {"draw_get_lighting", F_D3DGetLighting, 0, true},
   };
-  Family3D_AddRows(kRows);
+  Function_AddRows(kRows);
 }

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/error.h"
+#include "engine/core/function_table.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/rvalue.h"
-#include "engine/draw/family_3d_rows.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/transform.h"
 
@@ -285,31 +285,31 @@ void Matrix_StackReset() {
 }
 
 void Matrix_RegisterFunctions() {
-  static const Family3DRow kRows[] = {
-      {"matrix_get", F_D3DGetMatrix, 1},
-      {"matrix_set", F_D3DSetMatrix, 2},
-      {"matrix_build_identity", F_D3DBuildMatrixIdentity, 0},
-      {"matrix_build", F_D3DBuildMatrix, 9},
-      {"matrix_build_lookat", F_D3DBuildMatrixLookat, 9},
-      {"matrix_build_projection_ortho", F_D3DBuildMatrixProjOrtho, 4},
-      {"matrix_build_projection_perspective", F_D3DBuildMatrixProjPersp, 4},
-      {"matrix_build_projection_perspective_fov", F_D3DBuildMatrixProjPerspFov, 4},
-      {"matrix_multiply", F_D3DMatrixMultiply, 2},
-      {"matrix_transform_vertex", F_D3DMatrixTransformVertex, 4},
-      {"frustum_build", F_D3DBuildFrustum, 0},
-      {"frustum_test_sphere", F_D3DFrustumTestSphere, 4},
+  static const FunctionRow kRows[] = {
+      {"matrix_get", F_D3DGetMatrix, 1, true},
+      {"matrix_set", F_D3DSetMatrix, 2, true},
+      {"matrix_build_identity", F_D3DBuildMatrixIdentity, 0, true},
+      {"matrix_build", F_D3DBuildMatrix, 9, true},
+      {"matrix_build_lookat", F_D3DBuildMatrixLookat, 9, true},
+      {"matrix_build_projection_ortho", F_D3DBuildMatrixProjOrtho, 4, true},
+      {"matrix_build_projection_perspective", F_D3DBuildMatrixProjPersp, 4, true},
+      {"matrix_build_projection_perspective_fov", F_D3DBuildMatrixProjPerspFov, 4, true},
+      {"matrix_multiply", F_D3DMatrixMultiply, 2, true},
+      {"matrix_transform_vertex", F_D3DMatrixTransformVertex, 4, true},
+      {"frustum_build", F_D3DBuildFrustum, 0, true},
+      {"frustum_test_sphere", F_D3DFrustumTestSphere, 4, true},
   };
-  Family3D_AddRows(kRows);
+  Function_AddRows(kRows);
 }
 
 void Matrix_RegisterStackFunctions() {
-  static const Family3DRow kRows[] = {
-      {"matrix_stack_push", F_D3DMatrixStackPush, 0},
-      {"matrix_stack_pop", F_D3DMatrixStackPop, 0},
-      {"matrix_stack_set", F_D3DMatrixStackSet, 1},
-      {"matrix_stack_clear", F_D3DMatrixStackClear, 0},
-      {"matrix_stack_top", F_D3DMatrixStackTop, 0},
-      {"matrix_stack_is_empty", F_D3DMatrixStackIsEmpty, 0},
+  static const FunctionRow kRows[] = {
+      {"matrix_stack_push", F_D3DMatrixStackPush, 0, true},
+      {"matrix_stack_pop", F_D3DMatrixStackPop, 0, true},
+      {"matrix_stack_set", F_D3DMatrixStackSet, 1, true},
+      {"matrix_stack_clear", F_D3DMatrixStackClear, 0, true},
+      {"matrix_stack_top", F_D3DMatrixStackTop, 0, true},
+      {"matrix_stack_is_empty", F_D3DMatrixStackIsEmpty, 0, true},
   };
-  Family3D_AddRows(kRows);
+  Function_AddRows(kRows);
 }

@@ -2,9 +2,9 @@
 // 3D models: script names mapped into the save area or the bundle, the rest
 // passed on with the model id first.
 #include "engine/core/console.h"
+#include "engine/core/function_table.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/load_save.h"
-#include "engine/draw/family_3d_rows.h"
 #include "engine/draw/model_3d.h"
 
 namespace {
@@ -111,36 +111,36 @@ void F_D3DModelFloor(RValue&, CInstance*, CInstance*, int, RValue* a) {
 }  // namespace
 
 void Model3D_RegisterFunctions() {
-  static const Family3DRow kRows[] = {
-      {"d3d_model_create", F_D3DModelCreate, 0},
-      {"d3d_model_destroy", F_D3DModelDestroy, 1},
-      {"d3d_model_clear", F_D3DModelClear, 1},
-      {"d3d_model_load", F_D3DModelLoad, 2},
-      {"d3d_model_save", F_D3DModelSave, 2},
-      {"d3d_model_load_buffer", F_D3DModelLoadBuffer, 2},
-      {"d3d_model_save_buffer", F_D3DModelSaveBuffer, 2},
-      {"d3d_model_draw", F_D3DModelDraw, 5},
-      {"d3d_model_primitive_begin", F_D3DModelPrimitiveBegin, 2},
-      {"d3d_model_primitive_end", F_D3DModelPrimitiveEnd, 1},
-      {"d3d_model_vertex", F_D3DModelVertex, 4},
-      {"d3d_model_vertex_color", F_D3DModelVertexColor, 6},
-      {"d3d_model_vertex_colour", F_D3DModelVertexColor, 6},
-      {"d3d_model_vertex_texture", F_D3DModelVertexTexture, 6},
-      {"d3d_model_vertex_texture_color", F_D3DModelVertexTextureColor, 8},
-      {"d3d_model_vertex_texture_colour", F_D3DModelVertexTextureColor, 8},
-      {"d3d_model_vertex_normal", F_D3DModelVertexNormal, 7},
-      {"d3d_model_vertex_normal_color", F_D3DModelVertexNormalColor, 9},
-      {"d3d_model_vertex_normal_colour", F_D3DModelVertexNormalColor, 9},
-      {"d3d_model_vertex_normal_texture", F_D3DModelVertexNormalTexture, 9},
-      {"d3d_model_vertex_normal_texture_color", F_D3DModelVertexNormalTextureColor, 11},
-      {"d3d_model_vertex_normal_texture_colour", F_D3DModelVertexNormalTextureColor, 11},
-      {"d3d_model_block", F_D3DModelBlock, 9},
-      {"d3d_model_cylinder", F_D3DModelCylinder, 11},
-      {"d3d_model_cone", F_D3DModelCone, 11},
-      {"d3d_model_ellipsoid", F_D3DModelEllipsoid, 10},
-      {"d3d_model_wall", F_D3DModelWall, 9},
-      {"d3d_model_floor", F_D3DModelFloor, 9},
+  static const FunctionRow kRows[] = {
+      {"d3d_model_create", F_D3DModelCreate, 0, true},
+      {"d3d_model_destroy", F_D3DModelDestroy, 1, true},
+      {"d3d_model_clear", F_D3DModelClear, 1, true},
+      {"d3d_model_load", F_D3DModelLoad, 2, true},
+      {"d3d_model_save", F_D3DModelSave, 2, true},
+      {"d3d_model_load_buffer", F_D3DModelLoadBuffer, 2, true},
+      {"d3d_model_save_buffer", F_D3DModelSaveBuffer, 2, true},
+      {"d3d_model_draw", F_D3DModelDraw, 5, true},
+      {"d3d_model_primitive_begin", F_D3DModelPrimitiveBegin, 2, true},
+      {"d3d_model_primitive_end", F_D3DModelPrimitiveEnd, 1, true},
+      {"d3d_model_vertex", F_D3DModelVertex, 4, true},
+      {"d3d_model_vertex_color", F_D3DModelVertexColor, 6, true},
+      {"d3d_model_vertex_colour", F_D3DModelVertexColor, 6, true},
+      {"d3d_model_vertex_texture", F_D3DModelVertexTexture, 6, true},
+      {"d3d_model_vertex_texture_color", F_D3DModelVertexTextureColor, 8, true},
+      {"d3d_model_vertex_texture_colour", F_D3DModelVertexTextureColor, 8, true},
+      {"d3d_model_vertex_normal", F_D3DModelVertexNormal, 7, true},
+      {"d3d_model_vertex_normal_color", F_D3DModelVertexNormalColor, 9, true},
+      {"d3d_model_vertex_normal_colour", F_D3DModelVertexNormalColor, 9, true},
+      {"d3d_model_vertex_normal_texture", F_D3DModelVertexNormalTexture, 9, true},
+      {"d3d_model_vertex_normal_texture_color", F_D3DModelVertexNormalTextureColor, 11, true},
+      {"d3d_model_vertex_normal_texture_colour", F_D3DModelVertexNormalTextureColor, 11, true},
+      {"d3d_model_block", F_D3DModelBlock, 9, true},
+      {"d3d_model_cylinder", F_D3DModelCylinder, 11, true},
+      {"d3d_model_cone", F_D3DModelCone, 11, true},
+      {"d3d_model_ellipsoid", F_D3DModelEllipsoid, 10, true},
+      {"d3d_model_wall", F_D3DModelWall, 9, true},
+      {"d3d_model_floor", F_D3DModelFloor, 9, true},
   };
   static_assert(sizeof kRows / sizeof kRows[0] == 28, "28 model rows");
-  Family3D_AddRows(kRows);
+  Function_AddRows(kRows);
 }

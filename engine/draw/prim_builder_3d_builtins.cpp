@@ -1,6 +1,6 @@
 // prim_builder_3d_builtins.cpp -- the d3d_ primitive and shape built-ins in
 // front of the legacy 3D primitive builder.
-#include "engine/draw/family_3d_rows.h"
+#include "engine/core/function_table.h"
 #include "engine/draw/prim_builder_3d.h"
 
 #include "engine/core/rvalue.h"
@@ -65,29 +65,29 @@ void F_D3DDrawFloor(RValue&, CInstance*, CInstance*, int, RValue* a) {
 }  // namespace
 
 void PrimBuilder3D_RegisterFunctions() {
-  static const Family3DRow kRows[] = {
-      {"d3d_primitive_begin", F_D3DPrimitiveBegin, 1},
-      {"d3d_primitive_begin_texture", F_D3DPrimitiveBeginTexture, 2},
-      {"d3d_primitive_end", F_D3DPrimitiveEnd, 0},
-      {"d3d_vertex", F_D3DVertex, 3},
-      {"d3d_vertex_color", F_D3DVertexColor, 5},
-      {"d3d_vertex_colour", F_D3DVertexColor, 5},
-      {"d3d_vertex_texture", F_D3DVertexTexture, 5},
-      {"d3d_vertex_texture_color", F_D3DVertexTextureColor, 7},
-      {"d3d_vertex_texture_colour", F_D3DVertexTextureColor, 7},
-      {"d3d_vertex_normal", F_D3DVertexNormal, 6},
-      {"d3d_vertex_normal_color", F_D3DVertexNormalColor, 8},
-      {"d3d_vertex_normal_colour", F_D3DVertexNormalColor, 8},
-      {"d3d_vertex_normal_texture", F_D3DVertexNormalTexture, 8},
-      {"d3d_vertex_normal_texture_color", F_D3DVertexNormalTextureColor, 10},
-      {"d3d_vertex_normal_texture_colour", F_D3DVertexNormalTextureColor, 10},
-      {"d3d_draw_block", F_D3DDrawBlock, 9},
-      {"d3d_draw_cylinder", F_D3DDrawCylinder, 11},
-      {"d3d_draw_cone", F_D3DDrawCone, 11},
-      {"d3d_draw_ellipsoid", F_D3DDrawEllipsoid, 10},
-      {"d3d_draw_wall", F_D3DDrawWall, 9},
-      {"d3d_draw_floor", F_D3DDrawFloor, 9},
+  static const FunctionRow kRows[] = {
+      {"d3d_primitive_begin", F_D3DPrimitiveBegin, 1, true},
+      {"d3d_primitive_begin_texture", F_D3DPrimitiveBeginTexture, 2, true},
+      {"d3d_primitive_end", F_D3DPrimitiveEnd, 0, true},
+      {"d3d_vertex", F_D3DVertex, 3, true},
+      {"d3d_vertex_color", F_D3DVertexColor, 5, true},
+      {"d3d_vertex_colour", F_D3DVertexColor, 5, true},
+      {"d3d_vertex_texture", F_D3DVertexTexture, 5, true},
+      {"d3d_vertex_texture_color", F_D3DVertexTextureColor, 7, true},
+      {"d3d_vertex_texture_colour", F_D3DVertexTextureColor, 7, true},
+      {"d3d_vertex_normal", F_D3DVertexNormal, 6, true},
+      {"d3d_vertex_normal_color", F_D3DVertexNormalColor, 8, true},
+      {"d3d_vertex_normal_colour", F_D3DVertexNormalColor, 8, true},
+      {"d3d_vertex_normal_texture", F_D3DVertexNormalTexture, 8, true},
+      {"d3d_vertex_normal_texture_color", F_D3DVertexNormalTextureColor, 10, true},
+      {"d3d_vertex_normal_texture_colour", F_D3DVertexNormalTextureColor, 10, true},
+      {"d3d_draw_block", F_D3DDrawBlock, 9, true},
+      {"d3d_draw_cylinder", F_D3DDrawCylinder, 11, true},
+      {"d3d_draw_cone", F_D3DDrawCone, 11, true},
+      {"d3d_draw_ellipsoid", F_D3DDrawEllipsoid, 10, true},
+      {"d3d_draw_wall", F_D3DDrawWall, 9, true},
+      {"d3d_draw_floor", F_D3DDrawFloor, 9, true},
   };
   static_assert(sizeof kRows / sizeof kRows[0] == 21, "21 builder rows");
-  Family3D_AddRows(kRows);
+  Function_AddRows(kRows);
 }

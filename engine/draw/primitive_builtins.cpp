@@ -55,22 +55,17 @@ void F_DrawVertexTextureColour(RValue&, CInstance*, CInstance*, int, RValue* arg
 }  // namespace
 
 void PrimitiveBuiltins_Register() {
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
-  };
-  static const Row kRows[] = {
-      {"draw_primitive_begin", F_DrawPrimitiveBegin, 1},
-      {"draw_primitive_begin_texture", F_DrawPrimitiveBeginTexture, 2},
-      {"draw_primitive_end", F_DrawPrimitiveEnd, 0},
-      {"draw_vertex", F_DrawVertex, 2},
-      {"draw_vertex_color", F_DrawVertexColour, 4},
-      {"draw_vertex_colour", F_DrawVertexColour, 4},
-      {"draw_vertex_texture", F_DrawVertexTexture, 4},
-      {"draw_vertex_texture_color", F_DrawVertexTextureColour, 6},
-      {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6},
+  static const FunctionRow kRows[] = {
+      {"draw_primitive_begin", F_DrawPrimitiveBegin, 1, true},
+      {"draw_primitive_begin_texture", F_DrawPrimitiveBeginTexture, 2, true},
+      {"draw_primitive_end", F_DrawPrimitiveEnd, 0, true},
+      {"draw_vertex", F_DrawVertex, 2, true},
+      {"draw_vertex_color", F_DrawVertexColour, 4, true},
+      {"draw_vertex_colour", F_DrawVertexColour, 4, true},
+      {"draw_vertex_texture", F_DrawVertexTexture, 4, true},
+      {"draw_vertex_texture_color", F_DrawVertexTextureColour, 6, true},
+      {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6, true},
   };
   static_assert(sizeof kRows / sizeof kRows[0] == 9, "the primitive group has 9 rows");
-  for (const Row& row : kRows) Function_Add(row.name, row.function, row.arguments, true);
+  Function_AddRows(kRows);
 }

@@ -3,6 +3,8 @@
 // back. Every prefetch and flush message goes to the debug console only.
 #include <cstdint>
 
+#include "engine/audio/old_sound.h"
+#include "engine/audio/sound_assets.h"
 #include "engine/core/console.h"
 #include "engine/core/constants.h"
 #include "engine/core/ref_array.h"
@@ -27,19 +29,11 @@ namespace {
 
 void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
-// Sounds belong to the audio modules, which fill their finders when they exist.
-int FindWith(ConstantResourceKind kind, const char* name) {
-  auto find = g_ConstantResourceFind[kind];
-  return find != nullptr ? find(name) : -1;
-}
-int SoundFind(const char* name) { return FindWith(CONSTANT_RESOURCE_SOUND, name); }
-int AudioFind(const char* name) { return FindWith(CONSTANT_RESOURCE_AUDIO, name); }
-
 using Finder = int (*)(const char* name);
 
 void F_AssetGetIndex(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* name = QXGetString(args, 0);
-  static constexpr Finder kOrder[] = {Sprite_Find, SoundFind,   Object_Find, AudioFind,  Background_Find, Path_Find,
+  static constexpr Finder kOrder[] = {Sprite_Find, Sound_Find,  Object_Find, Audio_Find, Background_Find, Path_Find,
                                       Font_Find,   TimeLine_Find, Script_Find, Room_Find, Shader_Find};
   for (Finder find : kOrder) {
     const int index = find(name);
@@ -62,7 +56,7 @@ void F_AssetGetType(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     Finder find;
     int type;
   };
-  static constexpr Kind kOrder[] = {{Object_Find, 0},     {Sprite_Find, 1}, {SoundFind, 2},   {AudioFind, 2},
+  static constexpr Kind kOrder[] = {{Object_Find, 0},     {Sprite_Find, 1}, {Sound_Find, 2},  {Audio_Find, 2},
                                     {Background_Find, 4}, {Path_Find, 5},   {Font_Find, 7},   {TimeLine_Find, 8},
                                     {Script_Find, 6},     {Room_Find, 3},   {Shader_Find, 10}};
   for (const Kind& k : kOrder) {
@@ -205,9 +199,9 @@ void F_BackgroundFlushMulti(RValue& result, CInstance*, CInstance*, int, RValue*
 }
 
 void Resource_RegisterAssets() {
-  static const ResourceRow kRows[] = {
+  static const FunctionRow kRows[] = {
       {"asset_get_index", F_AssetGetIndex, 1, true},
       {"asset_get_type", F_AssetGetType, 1, true},
   };
-  Resource_AddRows(kRows);
+  Function_AddRows(kRows);
 }

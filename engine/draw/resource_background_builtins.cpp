@@ -184,7 +184,7 @@ void F_BackgroundSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }  // namespace
 
 void Resource_RegisterBackgrounds(bool olderLayout) {
-  static const ResourceRow kQueries[] = {
+  static const FunctionRow kQueries[] = {
       {"background_name", F_BackgroundGetName, 1, false},
       {"background_exists", F_BackgroundExists, 1, false},
       {"background_get_name", F_BackgroundGetName, 1, false},
@@ -195,7 +195,7 @@ void Resource_RegisterBackgrounds(bool olderLayout) {
       {"background_get_preload", F_BackgroundGet<Preload>, 1, false},
       {"background_set_alpha_from_background", F_BackgroundSetAlphaFromBackground, 2, true},
   };
-  static const ResourceRow kOlder[] = {
+  static const FunctionRow kOlder[] = {
       {"background_create_color", F_BackgroundCreateColour, 4, true},
       {"background_create_colour", F_BackgroundCreateColour, 4, true},
       {"background_replace", F_BackgroundReplace, 5, true},
@@ -206,7 +206,7 @@ void Resource_RegisterBackgrounds(bool olderLayout) {
       {"background_add_alpha", F_BackgroundAddAlpha, 2, true},
       {"background_replace_alpha", F_BackgroundReplaceAlpha, 3, true},
   };
-  static const ResourceRow kNewer[] = {
+  static const FunctionRow kNewer[] = {
       {"background_create_color", F_BackgroundCreateColour, 3, true},
       {"background_create_colour", F_BackgroundCreateColour, 3, true},
       {"background_replace", F_BackgroundReplace, 4, true},
@@ -217,7 +217,7 @@ void Resource_RegisterBackgrounds(bool olderLayout) {
       {"background_add_background", F_ResourceUnsupported, 1, true},
       {"background_replace_background", F_ResourceUnsupported, 2, true},
   };
-  static const ResourceRow kCopies[] = {
+  static const FunctionRow kCopies[] = {
       {"background_delete", F_BackgroundDelete, 1, true},
       {"background_duplicate", F_BackgroundDuplicate, 1, true},
       {"background_assign", F_BackgroundAssign, 2, true},
@@ -227,10 +227,10 @@ void Resource_RegisterBackgrounds(bool olderLayout) {
       {"background_flush", F_BackgroundFlush, 1, true},
       {"background_flush_multi", F_BackgroundFlushMulti, 1, true},
   };
-  Resource_AddRows(kQueries);
+  Function_AddRows(kQueries);
   if (olderLayout)
-    Resource_AddRows(kOlder);
+    Function_AddRows(kOlder);
   else
-    Resource_AddRows(kNewer);
-  Resource_AddRows(kCopies);
+    Function_AddRows(kNewer);
+  Function_AddRows(kCopies);
 }

@@ -5,7 +5,6 @@
 // fixed order.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/function_table.h"
@@ -13,18 +12,6 @@
 // Registers the whole family; the data file's version (older argument
 // layouts below 800) and generation choose some rows.
 void InitResourceFunctions();
-
-struct ResourceRow {
-  const char* name;
-  TRoutine function;
-  int arguments;  // -1: any number
-  bool flag;
-};
-void Resource_AddRows(const ResourceRow* rows, size_t count);
-template <size_t N>
-void Resource_AddRows(const ResourceRow (&rows)[N]) {
-  Resource_AddRows(rows, N);
-}
 
 // Marks every instance of the running room (active and deactivated) that
 // shows the sprite: its box is recomputed and it re-enters the collision tree.

@@ -6,10 +6,6 @@
 #include "engine/core/console.h"
 #include "engine/datafile/data_file.h"
 
-void Resource_AddRows(const ResourceRow* rows, size_t count) {
-  for (size_t i = 0; i < count; ++i) Function_Add(rows[i].name, rows[i].function, rows[i].arguments, rows[i].flag);
-}
-
 void F_ResourceUnsupported(RValue& result, CInstance*, CInstance*, int, RValue*) {
   dbg_csol->Output("unsupported function\n");
   RValue_SetReal(&result, -1);

@@ -131,7 +131,7 @@ void F_FontGetDynamicTextureSize(RValue& result, CInstance*, CInstance*, int, RV
 }  // namespace
 
 void Resource_RegisterFonts() {
-  static const ResourceRow kRows[] = {
+  static const FunctionRow kRows[] = {
       {"font_name", F_FontGetName, 1, false},
       {"font_exists", F_FontExists, 1, false},
       {"font_get_name", F_FontGetName, 1, false},
@@ -152,5 +152,5 @@ void Resource_RegisterFonts() {
       {"font_set_dynamic_texture_size", F_FontSetDynamicTextureSize, 1, true},
       {"font_get_dynamic_texture_size", F_FontGetDynamicTextureSize, 0, true},
   };
-  Resource_AddRows(kRows);
+  Function_AddRows(kRows);
 }

@@ -349,7 +349,7 @@ void F_RoomTileClear(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }  // namespace
 
 void Resource_RegisterObjects(bool vireo) {
-  static const ResourceRow kHead[] = {
+  static const FunctionRow kHead[] = {
       {"object_name", F_ObjectGetName, 1, false},
       {"object_exists", F_ObjectExists, 1, false},
       {"object_get_name", F_ObjectGetName, 1, false},
@@ -357,11 +357,11 @@ void Resource_RegisterObjects(bool vireo) {
       {"object_get_solid", F_ObjectGet<Solid, 0>, 1, false},
       {"object_get_visible", F_ObjectGet<Visible, 0>, 1, false},
   };
-  static const ResourceRow kDepth[] = {
+  static const FunctionRow kDepth[] = {
       {"object_get_depth", F_ObjectGet<Depth, -1>, 1, false},
       {"object_set_depth", F_ObjectSetDepth, 2, true},
   };
-  static const ResourceRow kTail[] = {
+  static const FunctionRow kTail[] = {
       {"object_get_persistent", F_ObjectGet<Persistent, 0>, 1, false},
       {"object_get_mask", F_ObjectGet<Mask, -1>, 1, false},
       {"object_get_parent", F_ObjectGet<Parent, -1>, 1, false},
@@ -379,13 +379,13 @@ void Resource_RegisterObjects(bool vireo) {
       {"object_event_clear", F_ObjectEventClear, 3, true},
       {"object_event_add", F_ObjectEventAdd, 4, true},
   };
-  Resource_AddRows(kHead);
-  if (!vireo) Resource_AddRows(kDepth);
-  Resource_AddRows(kTail);
+  Function_AddRows(kHead);
+  if (!vireo) Function_AddRows(kDepth);
+  Function_AddRows(kTail);
 }
 
 void Resource_RegisterRooms(bool vireo) {
-  static const ResourceRow kHead[] = {
+  static const FunctionRow kHead[] = {
       {"room_name", F_RoomGetName, 1, false},
       {"room_exists", F_RoomExists, 1, false},
       {"room_get_name", F_RoomGetName, 1, false},
@@ -398,12 +398,12 @@ void Resource_RegisterRooms(bool vireo) {
       {"room_set_background_colour", F_RoomSetBackgroundColour, 3, true},
       {"room_set_background", F_RoomSetBackground, 12, true},
   };
-  static const ResourceRow kView[] = {{"room_set_view", F_RoomSetView, 16, true}};
-  static const ResourceRow kViewport[] = {
+  static const FunctionRow kView[] = {{"room_set_view", F_RoomSetView, 16, true}};
+  static const FunctionRow kViewport[] = {
       {"room_set_viewport", F_RoomSetViewport, 7, true},
       {"room_get_viewport", F_RoomGetViewport, 2, true},
   };
-  static const ResourceRow kMiddle[] = {
+  static const FunctionRow kMiddle[] = {
       {"room_set_view_enabled", F_RoomSetViewEnabled, 2, true},
       {"room_add", F_RoomAdd, 0, true},
       {"room_duplicate", F_RoomDuplicate, 1, true},
@@ -414,15 +414,15 @@ void Resource_RegisterRooms(bool vireo) {
       {"room_tile_add_ext", F_RoomTileAddExt, 12, true},
       {"room_tile_clear", F_RoomTileClear, 1, true},
   };
-  static const ResourceRow kCamera[] = {
+  static const FunctionRow kCamera[] = {
       {"room_get_camera", F_RoomGetCamera, 2, true},
       {"room_set_camera", F_RoomSetCamera, 3, true},
   };
-  Resource_AddRows(kHead);
+  Function_AddRows(kHead);
   if (vireo)
-    Resource_AddRows(kViewport);
+    Function_AddRows(kViewport);
   else
-    Resource_AddRows(kView);
-  Resource_AddRows(kMiddle);
-  if (vireo) Resource_AddRows(kCamera);
+    Function_AddRows(kView);
+  Function_AddRows(kMiddle);
+  if (vireo) Function_AddRows(kCamera);
 }

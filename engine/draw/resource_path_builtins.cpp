@@ -175,7 +175,7 @@ void F_PathShift(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }  // namespace
 
 void Resource_RegisterPaths() {
-  static const ResourceRow kRows[] = {
+  static const FunctionRow kRows[] = {
       {"path_name", F_PathGetName, 1, false},
       {"path_exists", F_PathExists, 1, false},
       {"path_get_name", F_PathGetName, 1, false},
@@ -211,5 +211,5 @@ void Resource_RegisterPaths() {
       {"path_rescale", F_PathRescale, 3, true},
       {"path_shift", F_PathShift, 3, true},
   };
-  Resource_AddRows(kRows);
+  Function_AddRows(kRows);
 }

@@ -131,17 +131,17 @@ void F_TimelineMaxMoment(RValue& result, CInstance*, CInstance*, int, RValue* ar
 }  // namespace
 
 void Resource_RegisterScripts() {
-  static const ResourceRow kRows[] = {
+  static const FunctionRow kRows[] = {
       {"script_exists", F_ScriptExists, 1, false},
       {"script_get_name", F_ScriptGetName, 1, false},
       {"script_get_text", F_ScriptGetText, 1, false},
       {"script_execute", F_ScriptExecute, -1, false},
   };
-  Resource_AddRows(kRows);
+  Function_AddRows(kRows);
 }
 
 void Resource_RegisterTimelines() {
-  static const ResourceRow kRows[] = {
+  static const FunctionRow kRows[] = {
       {"timeline_name", F_TimelineGetName, 1, false},
       {"timeline_exists", F_TimelineExists, 1, false},
       {"timeline_get_name", F_TimelineGetName, 1, false},
@@ -154,5 +154,5 @@ void Resource_RegisterTimelines() {
       {"timeline_size", F_TimelineSize, 1, true},
       {"timeline_max_moment", F_TimelineMaxMoment, 1, true},
   };
-  Resource_AddRows(kRows);
+  Function_AddRows(kRows);
 }

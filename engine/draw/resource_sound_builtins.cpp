@@ -74,7 +74,7 @@ void F_SoundDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }  // namespace
 
 void Resource_RegisterSounds() {
-  static const ResourceRow kRows[] = {
+  static const FunctionRow kRows[] = {
       {"sound_name", F_SoundGetName, 1, false},      {"sound_exists", F_SoundExists, 1, false},
       {"sound_get_name", F_SoundGetName, 1, false},  {"sound_get_kind", F_SoundGetKind, 1, false},
       {"sound_get_preload", F_SoundGetPreload, 1, false}, {"sound_discard", F_SoundDiscard, 1, false},
@@ -82,5 +82,5 @@ void Resource_RegisterSounds() {
       {"sound_replace", F_SoundReplace, 4, true},    {"sound_delete", F_SoundDelete, 1, true},
       {"audio_delete", F_SoundDelete, 1, true},
   };
-  Resource_AddRows(kRows);
+  Function_AddRows(kRows);
 }

@@ -145,7 +145,7 @@ void F_ResourceCacheStub(RValue& result, CInstance*, CInstance*, int, RValue*) {
 void QXOSL_sprite_set_cache_size(int, int) {}
 
 void Resource_RegisterSpriteQueries() {
-  static const ResourceRow kRows[] = {
+  static const FunctionRow kRows[] = {
       {"sprite_name", F_SpriteGetName, 1, false},
       {"sprite_exists", F_SpriteExists, 1, false},
       {"sprite_get_name", F_SpriteGetName, 1, false},
@@ -174,5 +174,5 @@ void Resource_RegisterSpriteQueries() {
       {"sprite_set_precise", F_SpriteSetPrecise, 2, true},
       {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2, true},
   };
-  Resource_AddRows(kRows);
+  Function_AddRows(kRows);
 }

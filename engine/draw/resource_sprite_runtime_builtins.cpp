@@ -288,7 +288,7 @@ void F_SpriteGetSpeedType(RValue& result, CInstance*, CInstance*, int, RValue* a
 void Resource_RegisterRuntimeSprites(bool olderLayout) {
   // Web replies that refill a sprite mark the instances that show it.
   g_pfnSpriteReplaced = MarkInstancesAsDirty;
-  static const ResourceRow kOlder[] = {
+  static const FunctionRow kOlder[] = {
       {"sprite_add", F_SpriteAdd, 8, true},
       {"sprite_create_from_screen", F_SpriteCreateFromScreen, 10, true},
       {"sprite_add_from_screen", F_SpriteAddFromScreen, 5, true},
@@ -298,7 +298,7 @@ void Resource_RegisterRuntimeSprites(bool olderLayout) {
       {"sprite_add_alpha", F_SpriteAddAlpha, 6, true},
       {"sprite_replace_alpha", F_SpriteReplaceAlpha, 7, true},
   };
-  static const ResourceRow kNewer[] = {
+  static const FunctionRow kNewer[] = {
       {"sprite_add", F_SpriteAdd, 6, true},
       {"sprite_create_from_screen", F_SpriteCreateFromScreen, 8, true},
       {"sprite_add_from_screen", F_SpriteAddFromScreen, 7, true},
@@ -310,13 +310,13 @@ void Resource_RegisterRuntimeSprites(bool olderLayout) {
       {"sprite_save_strip", F_SpriteSaveStrip, 2, true},
   };
   if (olderLayout)
-    Resource_AddRows(kOlder);
+    Function_AddRows(kOlder);
   else
-    Resource_AddRows(kNewer);
+    Function_AddRows(kNewer);
 }
 
 void Resource_RegisterSpriteCopies(bool vireo) {
-  static const ResourceRow kRows[] = {
+  static const FunctionRow kRows[] = {
       {"sprite_delete", F_SpriteDelete, 1, true},
       {"sprite_duplicate", F_SpriteDuplicate, 1, true},
       {"sprite_assign", F_SpriteAssign, 2, true},
@@ -327,11 +327,11 @@ void Resource_RegisterSpriteCopies(bool vireo) {
       {"sprite_flush", F_SpriteFlush, 1, true},
       {"sprite_flush_multi", F_SpriteFlushMulti, 1, true},
   };
-  static const ResourceRow kSpeed[] = {
+  static const FunctionRow kSpeed[] = {
       {"sprite_set_speed", F_SpriteSetSpeed, 3, true},
       {"sprite_get_speed_type", F_SpriteGetSpeedType, 1, true},
       {"sprite_get_speed", F_SpriteGetSpeed, 1, true},
   };
-  Resource_AddRows(kRows);
-  if (vireo) Resource_AddRows(kSpeed);
+  Function_AddRows(kRows);
+  if (vireo) Function_AddRows(kSpeed);
 }

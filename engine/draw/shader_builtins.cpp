@@ -186,23 +186,26 @@ void F_texture_get_texel_height(RValue& result, CInstance*, CInstance*, int, RVa
 }  // namespace
 
 void InitShaderFunctions() {
-  Function_Add("shader_set", F_shader_set, 1, false);
-  Function_Add("shader_get_name", F_shader_get_name, 1, false);
-  Function_Add("shader_reset", F_shader_reset, 1, false);
-  Function_Add("shader_current", F_shader_current, 0, false);
-  Function_Add("shader_get_uniform", F_shader_get_uniform, 2, false);
-  Function_Add("shader_get_sampler_index", F_shader_get_sampler_index, 2, false);
-  Function_Add("shader_set_uniform_i", F_shader_set_uniform_i, -1, false);
-  Function_Add("shader_set_uniform_i_array", F_shader_set_uniform_i_array, 2, false);
-  Function_Add("shader_set_uniform_f", F_shader_set_uniform_f, -1, false);
-  Function_Add("shader_set_uniform_f_array", F_shader_set_uniform_f_array, 2, false);
-  Function_Add("shader_set_uniform_matrix", F_shader_set_uniform_matrix, 1, false);
-  Function_Add("shader_set_uniform_matrix_array", F_shader_set_uniform_matrix_array, 2, false);
-  Function_Add("shader_is_compiled", F_shader_is_compiled, 1, false);
-  Function_Add("shaders_are_supported", F_shaders_are_supported, 0, false);
-  Function_Add("texture_set_stage", F_texture_set_stage, 2, false);
-  Function_Add("texture_get_texel_width", F_texture_get_texel_width, 1, false);
-  Function_Add("texture_get_texel_height", F_texture_get_texel_height, 1, false);
+  static const FunctionRow kRows[] = {
+      {"shader_set", F_shader_set, 1, false},
+      {"shader_get_name", F_shader_get_name, 1, false},
+      {"shader_reset", F_shader_reset, 1, false},
+      {"shader_current", F_shader_current, 0, false},
+      {"shader_get_uniform", F_shader_get_uniform, 2, false},
+      {"shader_get_sampler_index", F_shader_get_sampler_index, 2, false},
+      {"shader_set_uniform_i", F_shader_set_uniform_i, -1, false},
+      {"shader_set_uniform_i_array", F_shader_set_uniform_i_array, 2, false},
+      {"shader_set_uniform_f", F_shader_set_uniform_f, -1, false},
+      {"shader_set_uniform_f_array", F_shader_set_uniform_f_array, 2, false},
+      {"shader_set_uniform_matrix", F_shader_set_uniform_matrix, 1, false},
+      {"shader_set_uniform_matrix_array", F_shader_set_uniform_matrix_array, 2, false},
+      {"shader_is_compiled", F_shader_is_compiled, 1, false},
+      {"shaders_are_supported", F_shaders_are_supported, 0, false},
+      {"texture_set_stage", F_texture_set_stage, 2, false},
+      {"texture_get_texel_width", F_texture_get_texel_width, 1, false},
+      {"texture_get_texel_height", F_texture_get_texel_height, 1, false},
+  };
+  Function_AddRows(kRows);
 }
 
 void QXOSL_shader_set(int shader) { SelectShader(shader); }

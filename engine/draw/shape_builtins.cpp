@@ -157,13 +157,7 @@ void F_DrawSetCirclePrecision(RValue&, CInstance*, CInstance*, int, RValue* args
 }  // namespace
 
 void ShapeBuiltins_Register() {
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
-    bool flag;
-  };
-  static const Row kRows[] = {
+  static const FunctionRow kRows[] = {
       {"draw_point", F_DrawPoint, 2, false},
       {"draw_line", F_DrawLine, 4, false},
       {"draw_line_width", F_DrawLineWidth, 5, false},
@@ -198,5 +192,5 @@ void ShapeBuiltins_Register() {
       {"draw_set_circle_precision", F_DrawSetCirclePrecision, 1, true},
   };
   static_assert(sizeof kRows / sizeof kRows[0] == 32, "the shape group has 32 rows");
-  for (const Row& row : kRows) Function_Add(row.name, row.function, row.arguments, row.flag);
+  Function_AddRows(kRows);
 }

@@ -286,34 +286,37 @@ SKELETON_BUILTIN(skeleton_slot_data) {
 }  // namespace
 
 void InitSkeletonFunctions() {
-  Function_Add("skeleton_animation_set", F_skeleton_animation_set, 1, true);
-  Function_Add("skeleton_animation_get", F_skeleton_animation_get, 0, true);
-  Function_Add("skeleton_animation_get_ext", F_skeleton_animation_get, 1, true);
-  Function_Add("skeleton_animation_set_ext", F_skeleton_animation_set_ext, 2, true);
-  Function_Add("skeleton_animation_mix", F_skeleton_animation_mix, 3, true);
-  Function_Add("skeleton_animation_get_duration", F_skeleton_animation_get_duration, 1, true);
-  Function_Add("skeleton_animation_get_frames", F_skeleton_animation_get_frames, 1, true);
-  Function_Add("skeleton_animation_clear", F_skeleton_animation_clear, 1, true);
-  Function_Add("skeleton_animation_get_frame", F_skeleton_animation_get_frame, 1, true);
-  Function_Add("skeleton_animation_set_frame", F_skeleton_animation_set_frame, 2, true);
-  Function_Add("skeleton_skin_set", F_skeleton_skin_set, 2, true);
-  Function_Add("skeleton_skin_get", F_skeleton_skin_get, 2, true);
-  Function_Add("skeleton_attachment_set", F_skeleton_attachment_set, 2, true);
-  Function_Add("skeleton_attachment_get", F_skeleton_attachment_get, 2, true);
-  Function_Add("skeleton_attachment_create", F_skeleton_attachment_create, 8, true);
-  Function_Add("skeleton_collision_draw_set", F_skeleton_collision_draw_set, 1, true);
-  Function_Add("skeleton_bone_data_get", F_skeleton_bone_data_get, 2, true);
-  Function_Add("skeleton_bone_data_set", F_skeleton_bone_data_set, 2, true);
-  Function_Add("skeleton_bone_state_get", F_skeleton_bone_state_get, 2, true);
-  Function_Add("skeleton_bone_state_set", F_skeleton_bone_state_set, 2, true);
-  Function_Add("skeleton_get_minmax", F_skeleton_get_minmax, 0, true);
-  Function_Add("skeleton_get_num_bounds", F_skeleton_get_num_bounds, 0, true);
-  Function_Add("skeleton_get_bounds", F_skeleton_get_bounds, 1, true);
-  Function_Add("draw_skeleton", F_draw_skeleton, 11, true);
-  Function_Add("draw_skeleton_time", F_draw_skeleton_time, 11, true);
-  Function_Add("draw_skeleton_instance", F_draw_skeleton_instance, 11, true);
-  Function_Add("draw_skeleton_collision", F_draw_skeleton_collision, 9, true);
-  Function_Add("skeleton_animation_list", F_skeleton_animation_list, 2, true);
-  Function_Add("skeleton_skin_list", F_skeleton_skin_list, 2, true);
-  Function_Add("skeleton_slot_data", F_skeleton_slot_data, 2, true);
+  static const FunctionRow kRows[] = {
+      {"skeleton_animation_set", F_skeleton_animation_set, 1, true},
+      {"skeleton_animation_get", F_skeleton_animation_get, 0, true},
+      {"skeleton_animation_get_ext", F_skeleton_animation_get, 1, true},
+      {"skeleton_animation_set_ext", F_skeleton_animation_set_ext, 2, true},
+      {"skeleton_animation_mix", F_skeleton_animation_mix, 3, true},
+      {"skeleton_animation_get_duration", F_skeleton_animation_get_duration, 1, true},
+      {"skeleton_animation_get_frames", F_skeleton_animation_get_frames, 1, true},
+      {"skeleton_animation_clear", F_skeleton_animation_clear, 1, true},
+      {"skeleton_animation_get_frame", F_skeleton_animation_get_frame, 1, true},
+      {"skeleton_animation_set_frame", F_skeleton_animation_set_frame, 2, true},
+      {"skeleton_skin_set", F_skeleton_skin_set, 2, true},
+      {"skeleton_skin_get", F_skeleton_skin_get, 2, true},
+      {"skeleton_attachment_set", F_skeleton_attachment_set, 2, true},
+      {"skeleton_attachment_get", F_skeleton_attachment_get, 2, true},
+      {"skeleton_attachment_create", F_skeleton_attachment_create, 8, true},
+      {"skeleton_collision_draw_set", F_skeleton_collision_draw_set, 1, true},
+      {"skeleton_bone_data_get", F_skeleton_bone_data_get, 2, true},
+      {"skeleton_bone_data_set", F_skeleton_bone_data_set, 2, true},
+      {"skeleton_bone_state_get", F_skeleton_bone_state_get, 2, true},
+      {"skeleton_bone_state_set", F_skeleton_bone_state_set, 2, true},
+      {"skeleton_get_minmax", F_skeleton_get_minmax, 0, true},
+      {"skeleton_get_num_bounds", F_skeleton_get_num_bounds, 0, true},
+      {"skeleton_get_bounds", F_skeleton_get_bounds, 1, true},
+      {"draw_skeleton", F_draw_skeleton, 11, true},
+      {"draw_skeleton_time", F_draw_skeleton_time, 11, true},
+      {"draw_skeleton_instance", F_draw_skeleton_instance, 11, true},
+      {"draw_skeleton_collision", F_draw_skeleton_collision, 9, true},
+      {"skeleton_animation_list", F_skeleton_animation_list, 2, true},
+      {"skeleton_skin_list", F_skeleton_skin_list, 2, true},
+      {"skeleton_slot_data", F_skeleton_slot_data, 2, true},
+  };
+  Function_AddRows(kRows);
 }

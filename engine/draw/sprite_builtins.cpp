@@ -229,13 +229,6 @@ void F_draw_get_swf_aa_level(RValue& result, CInstance*, CInstance*, int, RValue
   RValue_SetReal(&result, g_AA_extrascale);
 }
 
-struct Row {
-  const char* name;
-  TRoutine function;
-  int arguments;
-  bool flag;
-};
-
 }  // namespace
 
 void DrawBuiltins_RoomArea(float* width, float* height) {
@@ -287,7 +280,7 @@ void QXOSL_draw_sprite_part(CInstance* self, int sprite, int frame, float left, 
 }
 
 void InitSpriteDrawFunctions() {
-  static const Row kRows[] = {
+  static const FunctionRow kRows[] = {
       {"collision_shape", F_collision_shape, 9, true},
       {"draw_self", F_draw_self, 0, false},
       {"draw_sprite", F_draw_sprite, 4, false},
@@ -304,11 +297,14 @@ void InitSpriteDrawFunctions() {
       {"draw_sprite_tiled_ext", F_draw_sprite_tiled_ext, 8, true},
   };
   static_assert(sizeof kRows / sizeof kRows[0] == 14, "the sprite drawing group has 14 rows");
-  for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, r.flag);
+  Function_AddRows(kRows);
 }
 
 void InitSpriteAAFunctions() {
-  Function_Add("draw_enable_swf_aa", F_draw_enable_swf_aa, 1, true);
-  Function_Add("draw_set_swf_aa_level", F_draw_set_swf_aa_level, 1, true);
-  Function_Add("draw_get_swf_aa_level", F_draw_get_swf_aa_level, 0, true);
+  static const FunctionRow kRows[] = {
+      {"draw_enable_swf_aa", F_draw_enable_swf_aa, 1, true},
+      {"draw_set_swf_aa_level", F_draw_set_swf_aa_level, 1, true},
+      {"draw_get_swf_aa_level", F_draw_get_swf_aa_level, 0, true},
+  };
+  Function_AddRows(kRows);
 }

@@ -293,42 +293,37 @@ SURFACE_BUILTIN(surface_copy_part) {
 void InitCornerIdFunction() { Function_Add("shader_enable_corner_id", F_DrawEnableCornerID, 1, true); }
 
 void InitSurfaceFunctions() {
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
-  };
-  static const Row kRows[] = {
-      {"surface_create", F_surface_create, 2},
-      {"surface_create_special", F_surface_create_special, 3},
-      {"surface_create_ext", F_SurfaceCreateEmpty, 3},
-      {"surface_resize", F_surface_resize, 3},
-      {"surface_free", F_surface_free, 1},
-      {"surface_exists", F_surface_exists, 1},
-      {"surface_get_width", F_surface_get_width, 1},
-      {"surface_get_height", F_surface_get_height, 1},
-      {"surface_get_texture", F_surface_get_texture, 1},
-      {"surface_set_target", F_surface_set_target, 1},
-      {"surface_set_target_ext", F_surface_set_target_ext, 2},
-      {"surface_reset_target", F_surface_reset_target, 0},
-      {"surface_depth_disable", F_surface_depth_disable, 1},
-      {"surface_get_depth_disable", F_surface_get_depth_disable, 0},
-      {"draw_surface", F_draw_surface, 3},
-      {"draw_surface_ext", F_draw_surface_ext, 8},
-      {"draw_surface_stretched", F_draw_surface_stretched, 5},
-      {"draw_surface_stretched_ext", F_draw_surface_stretched_ext, 7},
-      {"draw_surface_part", F_draw_surface_part, 7},
-      {"draw_surface_part_ext", F_draw_surface_part_ext, 11},
-      {"draw_surface_general", F_draw_surface_general, 15},
-      {"draw_surface_tiled", F_draw_surface_tiled, 3},
-      {"draw_surface_tiled_ext", F_draw_surface_tiled_ext, 7},
-      {"surface_save", F_surface_save, 2},
-      {"surface_save_part", F_surface_save_part, 6},
-      {"surface_getpixel", F_surface_getpixel, 3},
-      {"surface_getpixel_ext", F_surface_getpixel_ext, 3},
-      {"surface_copy", F_surface_copy, 4},
-      {"surface_copy_part", F_surface_copy_part, 8},
+  static const FunctionRow kRows[] = {
+      {"surface_create", F_surface_create, 2, true},
+      {"surface_create_special", F_surface_create_special, 3, true},
+      {"surface_create_ext", F_SurfaceCreateEmpty, 3, true},
+      {"surface_resize", F_surface_resize, 3, true},
+      {"surface_free", F_surface_free, 1, true},
+      {"surface_exists", F_surface_exists, 1, true},
+      {"surface_get_width", F_surface_get_width, 1, true},
+      {"surface_get_height", F_surface_get_height, 1, true},
+      {"surface_get_texture", F_surface_get_texture, 1, true},
+      {"surface_set_target", F_surface_set_target, 1, true},
+      {"surface_set_target_ext", F_surface_set_target_ext, 2, true},
+      {"surface_reset_target", F_surface_reset_target, 0, true},
+      {"surface_depth_disable", F_surface_depth_disable, 1, true},
+      {"surface_get_depth_disable", F_surface_get_depth_disable, 0, true},
+      {"draw_surface", F_draw_surface, 3, true},
+      {"draw_surface_ext", F_draw_surface_ext, 8, true},
+      {"draw_surface_stretched", F_draw_surface_stretched, 5, true},
+      {"draw_surface_stretched_ext", F_draw_surface_stretched_ext, 7, true},
+      {"draw_surface_part", F_draw_surface_part, 7, true},
+      {"draw_surface_part_ext", F_draw_surface_part_ext, 11, true},
+      {"draw_surface_general", F_draw_surface_general, 15, true},
+      {"draw_surface_tiled", F_draw_surface_tiled, 3, true},
+      {"draw_surface_tiled_ext", F_draw_surface_tiled_ext, 7, true},
+      {"surface_save", F_surface_save, 2, true},
+      {"surface_save_part", F_surface_save_part, 6, true},
+      {"surface_getpixel", F_surface_getpixel, 3, true},
+      {"surface_getpixel_ext", F_surface_getpixel_ext, 3, true},
+      {"surface_copy", F_surface_copy, 4, true},
+      {"surface_copy_part", F_surface_copy_part, 8, true},
   };
   static_assert(sizeof(kRows) / sizeof(kRows[0]) == 29, "rows 245-273 of the family");
-  for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, true);
+  Function_AddRows(kRows);
 }

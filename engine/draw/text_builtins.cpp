@@ -125,13 +125,6 @@ void F_draw_text_ext_transformed_color(RValue&, CInstance*, CInstance*, int, RVa
                                  QXGetFloat(args, 12));
 }
 
-struct Row {
-  const char* name;
-  TRoutine function;
-  int arguments;
-  bool flag;
-};
-
 }  // namespace
 
 void QXOSL_draw_set_font(int font) { GR_Text_Set_Font(font); }
@@ -170,7 +163,7 @@ void QXOSL_draw_text_ext_transformed_color(float x, float y, const char* text, i
 }
 
 void InitTextDrawFunctions() {
-  static const Row kRows[] = {
+  static const FunctionRow kRows[] = {
       {"draw_set_font", F_draw_set_font, 1, false},
       {"draw_set_halign", F_draw_set_halign, 1, false},
       {"draw_set_valign", F_draw_set_valign, 1, false},
@@ -192,5 +185,5 @@ void InitTextDrawFunctions() {
       {"draw_text_ext_transformed_colour", F_draw_text_ext_transformed_color, 13, true},
   };
   static_assert(sizeof kRows / sizeof kRows[0] == 19, "the text drawing group has 19 rows");
-  for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, r.flag);
+  Function_AddRows(kRows);
 }

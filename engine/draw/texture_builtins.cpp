@@ -212,31 +212,26 @@ void Texture_UVs(int64_t value, double out[8]) {
 }
 
 void TextureBuiltins_Register() {
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
-  };
-  static const Row kRows[] = {
-      {"sprite_get_uvs", F_SpriteGetUVs, 2},
-      {"background_get_uvs", F_BackgroundGetUVs, 2},
-      {"font_get_uvs", F_FontGetUVs, 2},
-      {"sprite_get_texture", F_SpriteGetTexture, 2},
-      {"background_get_texture", F_BackgroundGetTexture, 1},
-      {"font_get_texture", F_FontGetTexture, 1},
-      {"texture_exists", F_TextureExists, 1},
-      {"texture_set_interpolation", F_TextureSetInterpolation, 1},
-      {"texture_set_interpolation_ext", F_TextureSetInterpolationExt, 2},
-      {"texture_set_blending", F_TextureSetBlending, 1},
-      {"texture_set_repeat", F_TextureSetRepeat, 1},
-      {"texture_set_repeat_ext", F_TextureSetRepeatExt, 2},
-      {"texture_get_width", F_TextureGetWidth, 1},
-      {"texture_get_height", F_TextureGetHeight, 1},
-      {"texture_preload", F_TexturePreload, 1},
-      {"texture_set_priority", F_TextureSetPriority, 2},
-      {"texture_global_scale", F_TextureGlobalScale, 1},
-      {"texture_get_uvs", F_TextureGetUVs, 1},
+  static const FunctionRow kRows[] = {
+      {"sprite_get_uvs", F_SpriteGetUVs, 2, true},
+      {"background_get_uvs", F_BackgroundGetUVs, 2, true},
+      {"font_get_uvs", F_FontGetUVs, 2, true},
+      {"sprite_get_texture", F_SpriteGetTexture, 2, true},
+      {"background_get_texture", F_BackgroundGetTexture, 1, true},
+      {"font_get_texture", F_FontGetTexture, 1, true},
+      {"texture_exists", F_TextureExists, 1, true},
+      {"texture_set_interpolation", F_TextureSetInterpolation, 1, true},
+      {"texture_set_interpolation_ext", F_TextureSetInterpolationExt, 2, true},
+      {"texture_set_blending", F_TextureSetBlending, 1, true},
+      {"texture_set_repeat", F_TextureSetRepeat, 1, true},
+      {"texture_set_repeat_ext", F_TextureSetRepeatExt, 2, true},
+      {"texture_get_width", F_TextureGetWidth, 1, true},
+      {"texture_get_height", F_TextureGetHeight, 1, true},
+      {"texture_preload", F_TexturePreload, 1, true},
+      {"texture_set_priority", F_TextureSetPriority, 2, true},
+      {"texture_global_scale", F_TextureGlobalScale, 1, true},
+      {"texture_get_uvs", F_TextureGetUVs, 1, true},
   };
   static_assert(sizeof kRows / sizeof kRows[0] == 18, "the texture group has 18 rows");
-  for (const Row& row : kRows) Function_Add(row.name, row.function, row.arguments, true);
+  Function_AddRows(kRows);
 }

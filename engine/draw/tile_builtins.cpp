@@ -201,52 +201,46 @@ void F_tile_layer_depth(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (Run_Room != nullptr) Run_Room->ChangeTilesDepth(depth, to);
 }
 
-struct Row {
-  const char* name;
-  TRoutine function;
-  int arguments;
-};
-
 }  // namespace
 
 void InitTileFunctions() {
-  static const Row kRows[] = {
-      {"tile_get_x", F_tile_get_x, 1},
-      {"tile_get_y", F_tile_get_y, 1},
-      {"tile_get_left", F_tile_get_left, 1},
-      {"tile_get_top", F_tile_get_top, 1},
-      {"tile_get_width", F_tile_get_width, 1},
-      {"tile_get_height", F_tile_get_height, 1},
-      {"tile_get_depth", F_tile_get_depth, 1},
-      {"tile_get_visible", F_tile_get_visible, 1},
-      {"tile_get_xscale", F_tile_get_xscale, 1},
-      {"tile_get_yscale", F_tile_get_yscale, 1},
-      {"tile_get_blend", F_tile_get_blend, 1},
-      {"tile_get_alpha", F_tile_get_alpha, 1},
-      {"tile_get_background", F_tile_get_background, 1},
-      {"tile_set_visible", F_tile_set_visible, 2},
-      {"tile_set_background", F_tile_set_background, 2},
-      {"tile_set_region", F_tile_set_region, 5},
-      {"tile_set_position", F_tile_set_position, 3},
-      {"tile_set_depth", F_tile_set_depth, 2},
-      {"tile_set_scale", F_tile_set_scale, 3},
-      {"tile_set_blend", F_tile_set_blend, 2},
-      {"tile_set_alpha", F_tile_set_alpha, 2},
-      {"tile_get_count", F_tile_get_count, 0},
-      {"tile_get_id", F_tile_get_id, 1},
-      {"tile_get_ids", F_tile_get_ids, 0},
-      {"tile_get_ids_at_depth", F_tile_get_ids_at_depth, 1},
-      {"tile_add", F_tile_add, 8},
-      {"tile_exists", F_tile_exists, 1},
-      {"tile_delete", F_tile_delete, 1},
-      {"tile_layer_hide", F_tile_layer_hide, 1},
-      {"tile_layer_show", F_tile_layer_show, 1},
-      {"tile_layer_delete", F_tile_layer_delete, 1},
-      {"tile_layer_shift", F_tile_layer_shift, 3},
-      {"tile_layer_find", F_tile_layer_find, 3},
-      {"tile_layer_delete_at", F_tile_layer_delete_at, 3},
-      {"tile_layer_depth", F_tile_layer_depth, 2},
+  static const FunctionRow kRows[] = {
+      {"tile_get_x", F_tile_get_x, 1, false},
+      {"tile_get_y", F_tile_get_y, 1, false},
+      {"tile_get_left", F_tile_get_left, 1, false},
+      {"tile_get_top", F_tile_get_top, 1, false},
+      {"tile_get_width", F_tile_get_width, 1, false},
+      {"tile_get_height", F_tile_get_height, 1, false},
+      {"tile_get_depth", F_tile_get_depth, 1, false},
+      {"tile_get_visible", F_tile_get_visible, 1, false},
+      {"tile_get_xscale", F_tile_get_xscale, 1, false},
+      {"tile_get_yscale", F_tile_get_yscale, 1, false},
+      {"tile_get_blend", F_tile_get_blend, 1, false},
+      {"tile_get_alpha", F_tile_get_alpha, 1, false},
+      {"tile_get_background", F_tile_get_background, 1, false},
+      {"tile_set_visible", F_tile_set_visible, 2, false},
+      {"tile_set_background", F_tile_set_background, 2, false},
+      {"tile_set_region", F_tile_set_region, 5, false},
+      {"tile_set_position", F_tile_set_position, 3, false},
+      {"tile_set_depth", F_tile_set_depth, 2, false},
+      {"tile_set_scale", F_tile_set_scale, 3, false},
+      {"tile_set_blend", F_tile_set_blend, 2, true},
+      {"tile_set_alpha", F_tile_set_alpha, 2, false},
+      {"tile_get_count", F_tile_get_count, 0, false},
+      {"tile_get_id", F_tile_get_id, 1, false},
+      {"tile_get_ids", F_tile_get_ids, 0, false},
+      {"tile_get_ids_at_depth", F_tile_get_ids_at_depth, 1, false},
+      {"tile_add", F_tile_add, 8, false},
+      {"tile_exists", F_tile_exists, 1, false},
+      {"tile_delete", F_tile_delete, 1, false},
+      {"tile_layer_hide", F_tile_layer_hide, 1, false},
+      {"tile_layer_show", F_tile_layer_show, 1, false},
+      {"tile_layer_delete", F_tile_layer_delete, 1, false},
+      {"tile_layer_shift", F_tile_layer_shift, 3, false},
+      {"tile_layer_find", F_tile_layer_find, 3, false},
+      {"tile_layer_delete_at", F_tile_layer_delete_at, 3, false},
+      {"tile_layer_depth", F_tile_layer_depth, 2, false},
   };
   static_assert(sizeof kRows / sizeof kRows[0] == 35, "the tile group has 35 rows");
-  for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, r.function == F_tile_set_blend);
+  Function_AddRows(kRows);
 }

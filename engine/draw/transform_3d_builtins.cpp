@@ -310,57 +310,46 @@ void F_D3DTransformVertex(RValue& result, CInstance*, CInstance*, int, RValue* a
   CreateArray(&result, 3, static_cast<double>(a.v[0]), static_cast<double>(a.v[1]), static_cast<double>(a.v[2]));
 }
 
-struct Row {
-  const char* name;
-  TRoutine function;
-  int arguments;
-};
-
-template <size_t N>
-void AddRows(const Row (&rows)[N]) {
-  for (const Row& row : rows) Function_Add(row.name, row.function, row.arguments, true);
-}
-
 }  // namespace
 
 void Transform3D_RegisterModeFunctions() {
-  static const Row kRows[] = {
-      {"d3d_start", F_D3DStart, 0},
-      {"d3d_end", F_D3DEnd, 0},
-      {"d3d_set_perspective", F_D3DSetPerspective, 1},
-      {"d3d_set_hidden", F_D3DSetHidden, 1},
-      {"d3d_set_depth", F_D3DSetDepth, 1},
+  static const FunctionRow kRows[] = {
+      {"d3d_start", F_D3DStart, 0, true},
+      {"d3d_end", F_D3DEnd, 0, true},
+      {"d3d_set_perspective", F_D3DSetPerspective, 1, true},
+      {"d3d_set_hidden", F_D3DSetHidden, 1, true},
+      {"d3d_set_depth", F_D3DSetDepth, 1, true},
   };
-  AddRows(kRows);
+  Function_AddRows(kRows);
 }
 
 void Transform3D_RegisterTransformFunctions() {
-  static const Row kRows[] = {
-      {"d3d_set_projection", F_D3DSetProjection, 9},
-      {"d3d_set_projection_ext", F_D3DSetProjectionExt, 13},
-      {"d3d_set_projection_ortho", F_D3DSetProjectionOrtho, 5},
-      {"d3d_set_projection_perspective", F_D3DSetProjectionPerspective, 5},
-      {"d3d_transform_set_identity", F_D3DTransformSetIdentity, 0},
-      {"d3d_transform_set_translation", F_D3DTransformSetTranslation, 3},
-      {"d3d_transform_set_scaling", F_D3DTransformSetScaling, 3},
-      {"d3d_transform_set_rotation_x", F_D3DTransformSetRotationX, 1},
-      {"d3d_transform_set_rotation_y", F_D3DTransformSetRotationY, 1},
-      {"d3d_transform_set_rotation_z", F_D3DTransformSetRotationZ, 1},
-      {"d3d_transform_set_rotation_axis", F_D3DTransformSetRotationAxis, 4},
-      {"d3d_transform_add_translation", F_D3DTransformAddTranslation, 3},
-      {"d3d_transform_add_scaling", F_D3DTransformAddScaling, 3},
-      {"d3d_transform_add_rotation_x", F_D3DTransformAddRotationX, 1},
-      {"d3d_transform_add_rotation_y", F_D3DTransformAddRotationY, 1},
-      {"d3d_transform_add_rotation_z", F_D3DTransformAddRotationZ, 1},
-      {"d3d_transform_add_rotation_axis", F_D3DTransformAddRotationAxis, 4},
-      {"d3d_transform_stack_clear", F_D3DTransformStackClear, 0},
-      {"d3d_transform_stack_empty", F_D3DTransformStackEmpty, 0},
-      {"d3d_transform_stack_push", F_D3DTransformStackPush, 0},
-      {"d3d_transform_stack_pop", F_D3DTransformStackPop, 0},
-      {"d3d_transform_stack_top", F_D3DTransformStackTop, 0},
-      {"d3d_transform_stack_discard", F_D3DTransformStackDiscard, 0},
-      {"d3d_transform_vertex", F_D3DTransformVertex, 3},
+  static const FunctionRow kRows[] = {
+      {"d3d_set_projection", F_D3DSetProjection, 9, true},
+      {"d3d_set_projection_ext", F_D3DSetProjectionExt, 13, true},
+      {"d3d_set_projection_ortho", F_D3DSetProjectionOrtho, 5, true},
+      {"d3d_set_projection_perspective", F_D3DSetProjectionPerspective, 5, true},
+      {"d3d_transform_set_identity", F_D3DTransformSetIdentity, 0, true},
+      {"d3d_transform_set_translation", F_D3DTransformSetTranslation, 3, true},
+      {"d3d_transform_set_scaling", F_D3DTransformSetScaling, 3, true},
+      {"d3d_transform_set_rotation_x", F_D3DTransformSetRotationX, 1, true},
+      {"d3d_transform_set_rotation_y", F_D3DTransformSetRotationY, 1, true},
+      {"d3d_transform_set_rotation_z", F_D3DTransformSetRotationZ, 1, true},
+      {"d3d_transform_set_rotation_axis", F_D3DTransformSetRotationAxis, 4, true},
+      {"d3d_transform_add_translation", F_D3DTransformAddTranslation, 3, true},
+      {"d3d_transform_add_scaling", F_D3DTransformAddScaling, 3, true},
+      {"d3d_transform_add_rotation_x", F_D3DTransformAddRotationX, 1, true},
+      {"d3d_transform_add_rotation_y", F_D3DTransformAddRotationY, 1, true},
+      {"d3d_transform_add_rotation_z", F_D3DTransformAddRotationZ, 1, true},
+      {"d3d_transform_add_rotation_axis", F_D3DTransformAddRotationAxis, 4, true},
+      {"d3d_transform_stack_clear", F_D3DTransformStackClear, 0, true},
+      {"d3d_transform_stack_empty", F_D3DTransformStackEmpty, 0, true},
+      {"d3d_transform_stack_push", F_D3DTransformStackPush, 0, true},
+      {"d3d_transform_stack_pop", F_D3DTransformStackPop, 0, true},
+      {"d3d_transform_stack_top", F_D3DTransformStackTop, 0, true},
+      {"d3d_transform_stack_discard", F_D3DTransformStackDiscard, 0, true},
+      {"d3d_transform_vertex", F_D3DTransformVertex, 3, true},
   };
   static_assert(sizeof kRows / sizeof kRows[0] == 24, "24 projection and transform rows");
-  AddRows(kRows);
+  Function_AddRows(kRows);
 }

@@ -137,6 +137,7 @@ class CCameraManager {
   // caller's to rebuild.
   void TakeCamerasFrom(CCameraManager& staged);
   // Registers the camera and view built-ins.
+  // Defined in engine/builtins/camera_builtins.cpp: the built-ins sit in builtins, above gfx.
   static void SetupOSLFunctions();
 
   int Count() const { return m_count; }

@@ -30,9 +30,10 @@ struct PerfSequenceStep {
 
 // What the overlay needs of modules built elsewhere; null means the default
 // noted at each.
-// Set by start-up: gamePaused, pointerSpace, loadDebugFont (the built-in
-// glyph sheet). Left null by start-up, and who fills them:
-//   audioDebugDraw, audioSyncDebugDraw: audio
+// Start-up fills gamePaused, pointerSpace and loadDebugFont (the built-in
+// glyph sheet; engine/app/wiring.cpp), audioSyncDebugDraw
+// (engine/audio/sound_periphery.cpp) and audioDebugDraw (the audio engine);
+// it leaves none null.
 struct DebugOverlayHooks {
   bool (*gamePaused)() = nullptr;         // default: running
   void (*audioDebugDraw)() = nullptr;     // audio debug panel

@@ -115,6 +115,18 @@ void GR_D3D_End() {
   g_GraphicsInitialised = false;
 }
 
+void FINALIZE_Graphics_Display() {
+  FreeVertexBuilderResources();
+  FreeShaderManagerResources();
+  FreeTextureResources();
+  const bool force = g_bForceSurfaceFlush;
+  g_bForceSurfaceFlush = true;
+  Graphics::TextureFlush(true);
+  g_bForceSurfaceFlush = force;
+  DeleteVertexBuilderResources();
+  DeleteShaderManagerResources();
+}
+
 // A frame opens and closes the debug overlay's frame timing with it.
 bool GR_D3D_Start_Frame() {
   if (!g_GraphicsInitialised) return false;

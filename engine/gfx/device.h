@@ -27,7 +27,14 @@ extern int g_HighestUsedLight, g_NumUsedDirectionalLights, g_NumUsedPointLights,
 
 // Opens the device on the current GL context (the window layer made it).
 bool GR_D3D_Init(void* window, int width, int height, int flags);
+// Closes the device: the blank texture, surfaces, frozen buffers and vertex
+// data, then whatever the shutdown's display and texture finalisers have not
+// given back already (a device started over a running one ends here whole).
 void GR_D3D_End();
+// Shutdown: gives back the display's GL resources -- the vertex builder's and
+// the shader manager's objects, the blank texture, every texture's GL objects
+// (render targets too) -- then deletes the builder's and the shader tables.
+void FINALIZE_Graphics_Display();
 bool GR_D3D_Start_Frame();
 bool GR_D3D_Finish_Frame(bool flip);
 bool GR_D3D_Refresh();

@@ -16,7 +16,7 @@ namespace Graphics {
 bool GraphicsReset();
 }  // namespace Graphics
 
-// What the reset needs of the shell; set by start-up (module_seams.cpp).
+// What the reset needs of the shell; start-up fills it (engine/app/wiring.cpp).
 struct DeviceResetHooks {
   void (*graphicsReset)() = nullptr;  // GraphicsResetM
 };

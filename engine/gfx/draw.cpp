@@ -7,6 +7,7 @@
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/gfx_error.h"
+#include "engine/gfx/surface_target.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
@@ -16,7 +17,6 @@ uint32_t Draw_Alpha = 255;
 float GR_Depth = 0.0f;
 float g_CoordFixScaleX = 1.0f, g_CoordFixScaleY = 1.0f;
 int g_circle_steps = 24;
-bool (*g_CurrentSurfaceSize)(int*, int*, int*, int*) = nullptr;
 
 namespace {
 float g_circle_cos[68], g_circle_sin[68];
@@ -146,7 +146,7 @@ void GR_Draw_Clear(uint32_t colour) {
   int sw, sh, tw, th;
   int vx, vy, vw, vh;
   Graphics::GetViewPort(&vx, &vy, &vw, &vh);
-  if (g_CurrentSurfaceSize != nullptr && g_CurrentSurfaceSize(&sw, &sh, &tw, &th) && vx == 0 && vy == 0 && vw == sw &&
+  if (SurfaceTarget_Size(&sw, &sh, &tw, &th) && vx == 0 && vy == 0 && vw == sw &&
       vh == sh && (tw > sw || th > sh)) {
     Graphics::SetViewPort(0, 0, sw + 1 < tw ? sw + 1 : tw, sh + 1 < th ? sh + 1 : th);
     Graphics::Clear(colour, 1.0f, 0, 7);

@@ -27,9 +27,6 @@ uint32_t GR_Draw_Get_Color_Blue();
 
 void GR_Draw_Clear(uint32_t colour);
 void GR_Draw_Clear_Alpha(uint32_t colour, float alpha);
-// The surface clear rule asks the render-target layer for the target's sizes:
-// fills surface and texture sizes and answers true while a surface is the target.
-extern bool (*g_CurrentSurfaceSize)(int* width, int* height, int* textureWidth, int* textureHeight);
 
 void QXOSL_draw_point(float x, float y);
 void QXOSL_draw_point_ext(float x, float y, uint32_t c);

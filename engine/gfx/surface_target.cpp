@@ -81,8 +81,6 @@ void EnsureStack() {
     g_GL.GetIntegerv(GL_DRAW_BUFFER, &buffer);
     g_defaultDrawBuffer = buffer;
   }
-  g_IsCurrentRenderTarget = &IsCurrentTarget;
-  g_CurrentSurfaceSize = &TargetSize;
 }
 
 void UpdateActiveDrawBuffers() {
@@ -122,6 +120,12 @@ void RestoreView(const int* frame) {
     GR_D3D_Set_View_Area(area[0], area[1], area[2], area[3], area[4]);
 }
 }  // namespace
+
+// Both answer false until the stack is first set up.
+bool SurfaceTarget_IsCurrent(const Texture* texture) { return s_ready && IsCurrentTarget(texture); }
+bool SurfaceTarget_Size(int* width, int* height, int* textureWidth, int* textureHeight) {
+  return s_ready && TargetSize(width, height, textureWidth, textureHeight);
+}
 
 void DBG_BindFramebuffer(int framebuffer, const char* file, int line) {
   if (framebuffer == -1) {

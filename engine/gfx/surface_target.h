@@ -32,6 +32,13 @@ struct RoomDrawHooks {
 };
 extern RoomDrawHooks g_RoomDrawHooks;
 
+// True when the texture is a colour target of the frame being drawn
+// (binding it as a source is refused then).
+bool SurfaceTarget_IsCurrent(const Texture* texture);
+// While a surface is the target: its size and its texture's storage size
+// (the surface clear rule reads them); false otherwise.
+bool SurfaceTarget_Size(int* width, int* height, int* textureWidth, int* textureHeight);
+
 // surface_set_target / surface_set_target_ext and surface_reset_target.
 bool QXOSL_surface_set_target_ext(int slot, int id);
 bool QXOSL_surface_reset_target();

@@ -15,6 +15,7 @@
 #include "engine/gfx/drawn_tiles.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/shader_manager.h"
+#include "engine/gfx/surface_target.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
 #include "engine/image/image_png.h"
@@ -48,7 +49,6 @@ int g_MaxAniso = 1;
 int MAX_TEXTURE_SIZE = 2048;
 bool g_bForceSurfaceFlush = false;
 Texture* g_pBlankTexture = nullptr;
-bool (*g_IsCurrentRenderTarget)(const Texture*) = nullptr;
 unsigned g_CurrentFramebuffer = 0;
 
 namespace {
@@ -525,7 +525,7 @@ void SetTexture(int stage, Texture* t) {
     return;
   if (!g_GraphicsInitialised || g_GL.BindTexture == nullptr) return;
   ActiveStage(stage);
-  if (t != nullptr && g_IsCurrentRenderTarget != nullptr && g_IsCurrentRenderTarget(t)) {
+  if (t != nullptr && SurfaceTarget_IsCurrent(t)) {
     dbg_csol->Output("Trying to set texture that is also bound as surface - bailing...\n");
     return;
   }

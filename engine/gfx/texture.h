@@ -62,9 +62,6 @@ extern int g_MaxAniso;
 extern int MAX_TEXTURE_SIZE;
 extern bool g_bForceSurfaceFlush;
 extern Texture* g_pBlankTexture;
-// Hook for the render-target layer: true when the texture is a colour target
-// of the frame being drawn (binding it as a source is refused then).
-extern bool (*g_IsCurrentRenderTarget)(const Texture* texture);
 // The framebuffer drawing goes to (0 for the window), rebound after set-up.
 extern unsigned g_CurrentFramebuffer;
 

@@ -13,6 +13,7 @@
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
 
 int tex_numb = 0;
@@ -279,6 +280,8 @@ void GR_Texture_Init() {
 int GR_Texture_Generation() { return s_generation; }
 
 void GR_Texture_End() {
+  // Surfaces hold rows of this table: their records go with the rows.
+  GR_Surface_FreeAll();
   // Rows may share one texture (the debug font serves the overlay and the
   // default font): each texture is freed once.
   std::vector<Texture*> freed;
@@ -292,6 +295,8 @@ void GR_Texture_End() {
   g_pDebugFont = nullptr;
   GR_Texture_Init();
 }
+
+void FINALIZE_Graphics_Texture() { GR_Texture_End(); }
 
 bool TPageEntries_Load(const uint8_t* chunk, uint32_t length, uint8_t* base) {
   s_entries.clear();

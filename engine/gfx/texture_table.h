@@ -51,7 +51,11 @@ void GR_Texture_Set(int index);
 void GR_Texture_Preload(int index);
 void GR_Texture_Set_Priority(int index, int priority);
 void GR_Texture_Init();
+// Frees the texture of every row in use, then the rows, and empties the
+// surface table (its textures are rows of this table).
 void GR_Texture_End();
+// Shutdown: GR_Texture_End.
+void FINALIZE_Graphics_Texture();
 // Counts the times the table was emptied (each device start and end): a row
 // index or a table texture kept from an earlier count is gone.
 int GR_Texture_Generation();

@@ -331,35 +331,44 @@ const WriterPair kSwapped[] = {
 }  // namespace
 
 void InitVertexFormats() {
-  Function_Add("vertex_format_begin", F_VertexFormatBegin, 0, false);
-  Function_Add("vertex_format_delete", F_VertexFormatDelete, 1, false);
-  Function_Add("vertex_format_end", F_VertexFormatEnd, 0, false);
-  Function_Add("vertex_format_add_position", F_VertexFormatAddPosition, 0, false);
-  Function_Add("vertex_format_add_position_3d", F_VertexFormatAddPosition3D, 0, false);
-  Function_Add("vertex_format_add_colour", F_VertexFormatAddColour, 0, false);
-  Function_Add("vertex_format_add_color", F_VertexFormatAddColour, 0, false);
-  Function_Add("vertex_format_add_normal", F_VertexFormatAddNormal, 0, false);
-  Function_Add("vertex_format_add_textcoord", F_VertexFormatAddTexcoord, 0, false);
-  Function_Add("vertex_format_add_texcoord", F_VertexFormatAddTexcoord, 0, false);
-  Function_Add("vertex_format_add_custom", F_VertexFormatAddCustom, 2, false);
+  static const FunctionRow kRows[] = {
+      {"vertex_format_begin", F_VertexFormatBegin, 0, false},
+      {"vertex_format_delete", F_VertexFormatDelete, 1, false},
+      {"vertex_format_end", F_VertexFormatEnd, 0, false},
+      {"vertex_format_add_position", F_VertexFormatAddPosition, 0, false},
+      {"vertex_format_add_position_3d", F_VertexFormatAddPosition3D, 0, false},
+      {"vertex_format_add_colour", F_VertexFormatAddColour, 0, false},
+      {"vertex_format_add_color", F_VertexFormatAddColour, 0, false},
+      {"vertex_format_add_normal", F_VertexFormatAddNormal, 0, false},
+      {"vertex_format_add_textcoord", F_VertexFormatAddTexcoord, 0, false},
+      {"vertex_format_add_texcoord", F_VertexFormatAddTexcoord, 0, false},
+      {"vertex_format_add_custom", F_VertexFormatAddCustom, 2, false},
+  };
+  Function_AddRows(kRows);
 }
 
 void InitBufferVertexFunctions() {
-  Function_Add("vertex_create_buffer", F_VertexCreateBuffer, 0, false);
-  Function_Add("vertex_create_buffer_ext", F_VertexCreateBufferExt, 1, false);
-  Function_Add("vertex_delete_buffer", F_VertexDeleteBuffer, 1, false);
-  Function_Add("vertex_begin", F_VertexBegin, 2, false);
-  Function_Add("vertex_end", F_VertexEnd, 1, false);
+  static const FunctionRow kRows[] = {
+      {"vertex_create_buffer", F_VertexCreateBuffer, 0, false},
+      {"vertex_create_buffer_ext", F_VertexCreateBufferExt, 1, false},
+      {"vertex_delete_buffer", F_VertexDeleteBuffer, 1, false},
+      {"vertex_begin", F_VertexBegin, 2, false},
+      {"vertex_end", F_VertexEnd, 1, false},
+  };
+  Function_AddRows(kRows);
   for (const WriterPair& w : kSwapped) {
     if (strcmp(w.name, "vertex_submit") == 0) break;
     Function_Add(w.name, w.checked, w.arguments, false);
   }
-  Function_Add("vertex_submit", F_VertexSubmit_Checked, 3, false);
-  Function_Add("vertex_freeze", F_VertexFreeze_Checked, 1, false);
-  Function_Add("vertex_get_number", F_VertexGetNumber, 1, false);
-  Function_Add("vertex_get_buffer_size", F_VertexGetBufferSize, 1, false);
-  Function_Add("vertex_create_buffer_from_buffer", F_VertexCreateBufferFromBuffer, 2, false);
-  Function_Add("vertex_create_buffer_from_buffer_ext", F_VertexCreateBufferFromBufferExt, 4, false);
+  static const FunctionRow kTailRows[] = {
+      {"vertex_submit", F_VertexSubmit_Checked, 3, false},
+      {"vertex_freeze", F_VertexFreeze_Checked, 1, false},
+      {"vertex_get_number", F_VertexGetNumber, 1, false},
+      {"vertex_get_buffer_size", F_VertexGetBufferSize, 1, false},
+      {"vertex_create_buffer_from_buffer", F_VertexCreateBufferFromBuffer, 2, false},
+      {"vertex_create_buffer_from_buffer_ext", F_VertexCreateBufferFromBufferExt, 4, false},
+  };
+  Function_AddRows(kTailRows);
 }
 
 void Setup_VertexBufferFunctions(bool debug) {

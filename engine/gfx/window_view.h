@@ -29,8 +29,10 @@ extern bool g_DontMoveWindow;
 // What the conversions need of the GL view, the game options, the room
 // drawing and the data-file header (built later); the defaults describe a
 // window the size of the device without letterboxing.
-// Left null by start-up, and who fills them:
-//   clientSize: none on this platform (the device size is the client size)
+// Start-up fills keepAspectRatio and displayScale (engine/room/room_frame_hooks.cpp),
+// setCaption (engine/draw/window_builtins.cpp) and setRectangle
+// (engine/app/wiring.cpp); it leaves null:
+//   clientSize: on this platform the device size is the client size
 struct WindowViewHooks {
   void (*clientSize)(int* width, int* height) = nullptr;      // default: the device size
   bool (*keepAspectRatio)() = nullptr;                         // default: off

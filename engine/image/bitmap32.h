@@ -69,6 +69,7 @@ class CBitmap32 {
   IBitmap* CreateBitmap24();
   IBitmap* CreateBitmap32();
   // Writes the stream form, version 540; true.
+  // Defined in engine/data/bitmap32_stream.cpp: streams belong to data, above image.
   bool SaveToStream(CStream* stream);
   // Writes an 8-bit RGBA PNG to the path as given; true on success.
   bool SaveToFile(const char* path);

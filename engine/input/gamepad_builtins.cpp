@@ -134,33 +134,28 @@ void F_GamepadSetColour(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }  // namespace
 
 void InitGamepadBuiltins() {
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int arguments;
+  static const FunctionRow kRows[] = {
+      {"gamepad_is_supported", F_GamepadSupported, 0, true},
+      {"gamepad_get_device_count", F_GamepadGetDeviceCount, 0, true},
+      {"gamepad_is_connected", F_GamepadConnected, 1, true},
+      {"gamepad_get_description", F_GamepadGetDescription, 1, true},
+      {"gamepad_get_button_threshold", F_GamepadGetButtonThreshold, 1, true},
+      {"gamepad_set_button_threshold", F_GamepadSetButtonThreshold, 2, true},
+      {"gamepad_get_axis_deadzone", F_GamepadGetAxisDeadzone, 1, true},
+      {"gamepad_set_axis_deadzone", F_GamepadSetAxisDeadzone, 2, true},
+      {"gamepad_button_count", F_GamepadButtonCount, 1, true},
+      {"gamepad_button_check", F_GamepadButtonCheck, 2, true},
+      {"gamepad_button_check_pressed", F_GamepadButtonCheckPressed, 2, true},
+      {"gamepad_button_check_released", F_GamepadButtonCheckReleased, 2, true},
+      {"gamepad_button_value", F_GamepadButtonValue, 2, true},
+      {"gamepad_axis_count", F_GamepadAxisCount, 1, true},
+      {"gamepad_axis_value", F_GamepadAxisValue, 2, true},
+      {"gamepad_set_vibration", F_GamepadSetVibration, 3, true},
+      {"gamepad_add_hardware_mapping_from_string", F_GamepadAddMappingFromString, 1, true},
+      {"gamepad_add_hardware_mapping_from_file", F_GamepadAddMappingFromFile, 1, true},
+      {"gamepad_get_hardware_mappings", F_GamepadGetDatabase, 0, true},
+      {"gamepad_set_color", F_GamepadSetColour, 2, true},
+      {"gamepad_set_colour", F_GamepadSetColour, 2, true},
   };
-  static const Row kRows[] = {
-      {"gamepad_is_supported", F_GamepadSupported, 0},
-      {"gamepad_get_device_count", F_GamepadGetDeviceCount, 0},
-      {"gamepad_is_connected", F_GamepadConnected, 1},
-      {"gamepad_get_description", F_GamepadGetDescription, 1},
-      {"gamepad_get_button_threshold", F_GamepadGetButtonThreshold, 1},
-      {"gamepad_set_button_threshold", F_GamepadSetButtonThreshold, 2},
-      {"gamepad_get_axis_deadzone", F_GamepadGetAxisDeadzone, 1},
-      {"gamepad_set_axis_deadzone", F_GamepadSetAxisDeadzone, 2},
-      {"gamepad_button_count", F_GamepadButtonCount, 1},
-      {"gamepad_button_check", F_GamepadButtonCheck, 2},
-      {"gamepad_button_check_pressed", F_GamepadButtonCheckPressed, 2},
-      {"gamepad_button_check_released", F_GamepadButtonCheckReleased, 2},
-      {"gamepad_button_value", F_GamepadButtonValue, 2},
-      {"gamepad_axis_count", F_GamepadAxisCount, 1},
-      {"gamepad_axis_value", F_GamepadAxisValue, 2},
-      {"gamepad_set_vibration", F_GamepadSetVibration, 3},
-      {"gamepad_add_hardware_mapping_from_string", F_GamepadAddMappingFromString, 1},
-      {"gamepad_add_hardware_mapping_from_file", F_GamepadAddMappingFromFile, 1},
-      {"gamepad_get_hardware_mappings", F_GamepadGetDatabase, 0},
-      {"gamepad_set_color", F_GamepadSetColour, 2},
-      {"gamepad_set_colour", F_GamepadSetColour, 2},
-  };
-  for (const Row& r : kRows) Function_Add(r.name, r.function, r.arguments, true);
+  Function_AddRows(kRows);
 }

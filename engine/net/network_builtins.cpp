@@ -269,21 +269,24 @@ NET_BUILTIN(F_NETWORK_Set_Config) {
 
 void InitNetworkingFunctions() {
   for (auto& slot : g_SocketPool) slot = SocketPoolSlot{};
-  Function_Add("network_create_socket", F_NETWORK_Create_Socket, 1, false);
-  Function_Add("network_create_socket_ext", F_NETWORK_Create_Socket_Ext, 2, false);
-  Function_Add("network_create_server", F_NETWORK_Create_Server, 3, false);
-  Function_Add("network_create_server_raw", F_NETWORK_Create_Server_Raw, 3, false);
-  Function_Add("network_connect", F_NETWORK_Connect, 3, false);
-  Function_Add("network_connect_raw", F_NETWORK_Connect_Raw, 3, false);
-  Function_Add("network_send_packet", F_NETWORK_Send_Packet, 3, false);
-  Function_Add("network_send_raw", F_NETWORK_Send_Raw, 3, false);
-  Function_Add("network_send_broadcast", F_NETWORK_Send_Broadcast, 4, false);
-  Function_Add("network_send_udp", F_NETWORK_Send_UDP, 5, false);
-  Function_Add("network_send_udp_raw", F_NETWORK_Send_UDP_Raw, 5, false);
-  Function_Add("network_resolve", F_NETWORK_Resolve, 1, false);
-  Function_Add("network_destroy", F_NETWORK_Destroy, 1, false);
-  Function_Add("network_set_timeout", F_NETWORK_Set_Timeout, 3, false);
-  Function_Add("network_set_config", F_NETWORK_Set_Config, 2, false);
+  static const FunctionRow kRows[] = {
+      {"network_create_socket", F_NETWORK_Create_Socket, 1, false},
+      {"network_create_socket_ext", F_NETWORK_Create_Socket_Ext, 2, false},
+      {"network_create_server", F_NETWORK_Create_Server, 3, false},
+      {"network_create_server_raw", F_NETWORK_Create_Server_Raw, 3, false},
+      {"network_connect", F_NETWORK_Connect, 3, false},
+      {"network_connect_raw", F_NETWORK_Connect_Raw, 3, false},
+      {"network_send_packet", F_NETWORK_Send_Packet, 3, false},
+      {"network_send_raw", F_NETWORK_Send_Raw, 3, false},
+      {"network_send_broadcast", F_NETWORK_Send_Broadcast, 4, false},
+      {"network_send_udp", F_NETWORK_Send_UDP, 5, false},
+      {"network_send_udp_raw", F_NETWORK_Send_UDP_Raw, 5, false},
+      {"network_resolve", F_NETWORK_Resolve, 1, false},
+      {"network_destroy", F_NETWORK_Destroy, 1, false},
+      {"network_set_timeout", F_NETWORK_Set_Timeout, 3, false},
+      {"network_set_config", F_NETWORK_Set_Config, 2, false},
+  };
+  Function_AddRows(kRows);
 }
 
 void QuitNetworkingFunctions() {

@@ -4,22 +4,28 @@
 
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
-
-PathHooks g_PathHooks;
+#include "engine/object/path.h"
 
 namespace {
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
-bool PathExists(int path) { return path >= 0 && g_PathHooks.exists && g_PathHooks.exists(path); }
-double PathLength(int path) { return g_PathHooks.length ? g_PathHooks.length(path) : 0.0; }
+bool PathExists(int path) { return path >= 0 && Path_Exists(path); }
+double PathLength(int path) {
+  CPath* p = Path_Data(path);
+  return p ? p->GetPathLength() : 0.0;
+}
 
-struct PathPoint {
+struct FollowPoint {
   double x = 0, y = 0, speed = 100;
 };
-PathPoint PointAt(int path, double fraction) {
-  PathPoint p;
-  if (g_PathHooks.position) g_PathHooks.position(path, fraction, &p.x, &p.y, &p.speed);
+FollowPoint PointAt(int path, double fraction) {
+  FollowPoint p;
+  if (CPath* data = Path_Data(path)) {
+    float fx = 0, fy = 0, fs = 100;
+    data->GetPosition(static_cast<float>(fraction), &fx, &fy, &fs);
+    p = FollowPoint{fx, fy, fs};
+  }
   return p;
 }
 
@@ -44,9 +50,9 @@ void CInstance::Assign_Path(int path, float speed, float scale, float orientatio
     m_pathXStart = m_x;
     m_pathYStart = m_y;
   } else {
-    PathPoint at = PointAt(path, m_pathPosition);
+    FollowPoint at = PointAt(path, m_pathPosition);
     SetPosition(static_cast<float>(at.x), static_cast<float>(at.y));
-    PathPoint start = PointAt(path, 0);
+    FollowPoint start = PointAt(path, 0);
     m_pathXStart = static_cast<float>(start.x);
     m_pathYStart = static_cast<float>(start.y);
   }
@@ -71,7 +77,7 @@ bool CInstance::Adapt_Path() {
         p = p >= 0 ? p - 1 : p + 1;
         break;
       case 2: {  // continue from the end, moved on by the path's own offset
-        PathPoint a = PointAt(path, 0), b = PointAt(path, 1);
+        FollowPoint a = PointAt(path, 0), b = PointAt(path, 1);
         double dx = b.x - a.x, dy = b.y - a.y;
         double mx = (so * dy + co * dx) * m_pathScale;
         double my = (co * dy - so * dx) * m_pathScale;
@@ -108,7 +114,7 @@ bool CInstance::Adapt_Path() {
   }
   m_pathPosition = static_cast<float>(p);
 
-  PathPoint at = PointAt(path, p), start = PointAt(path, 0);
+  FollowPoint at = PointAt(path, p), start = PointAt(path, 0);
   double dx = at.x - start.x, dy = at.y - start.y;
   float tx = static_cast<float>((so * dy + co * dx) * m_pathScale + m_pathXStart);
   float ty = static_cast<float>((co * dy - so * dx) * m_pathScale + m_pathYStart);

@@ -10,8 +10,9 @@ struct CInstance;
 
 using InstanceVisit = void (*)(CInstance* instance, void* context);
 
-// Left null by start-up, and who fills them:
-//   destroyPhysicsBody: physics
+// Start-up fills every entry: the deferred lists and the collision world
+// (engine/room), the room switch (engine/app/room_switch.cpp), the physics
+// body (engine/physics/physics_world.cpp); it leaves none null.
 struct InstanceWorldHooks {
   // ---- the running room
   CInstance* (*activeHead)() = nullptr;       // first of the active list (links m_pNext)
@@ -35,16 +36,6 @@ struct InstanceWorldHooks {
   void (*destroyPhysicsBody)(CInstance* instance) = nullptr;
 };
 extern InstanceWorldHooks g_InstanceWorldHooks;
-
-// What instances that follow a path need of the path registry; without
-// entries no path exists.
-struct PathHooks {
-  bool (*exists)(int path) = nullptr;
-  double (*length)(int path) = nullptr;
-  // The point at a fraction 0-1 of the path: position and speed factor (percent).
-  void (*position)(int path, double fraction, double* x, double* y, double* speed) = nullptr;
-};
-extern PathHooks g_PathHooks;
 
 // Puts the instance on the collision tree's dirty list (when there is a tree).
 inline void Instance_CollisionMarkDirty(CInstance* instance) {

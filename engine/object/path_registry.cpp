@@ -48,27 +48,6 @@ int AppendNew(CPath* path) {
   return g_number++;
 }
 
-// ---- what instances following a path read
-bool HookExists(int path) { return Path_Exists(path); }
-double HookLength(int path) {
-  CPath* p = Path_Data(path);
-  return p ? p->GetPathLength() : 0.0;
-}
-void HookPosition(int path, double fraction, double* x, double* y, double* speed) {
-  CPath* p = Path_Data(path);
-  float fx = 0, fy = 0, fs = 100;
-  if (p) p->GetPosition(static_cast<float>(fraction), &fx, &fy, &fs);
-  *x = fx;
-  *y = fy;
-  *speed = fs;
-}
-
-void InstallPathHooks() {
-  g_PathHooks.exists = HookExists;
-  g_PathHooks.length = HookLength;
-  g_PathHooks.position = HookPosition;
-}
-
 }  // namespace
 
 bool CPath::LoadFromChunk(DataChunk& chunk, uint32_t recordOffset) {
@@ -95,10 +74,7 @@ bool CPath::LoadFromChunk(DataChunk& chunk, uint32_t recordOffset) {
   return c.Ok();
 }
 
-void INITIALIZE_Path() {
-  FreeAll();
-  InstallPathHooks();
-}
+void INITIALIZE_Path() { FreeAll(); }
 
 void Path_Init() { FreeAll(); }
 
@@ -183,5 +159,4 @@ bool Path_Assign(int target, int source) {
 
 void Path_Register() {
   ChunkDispatch_Register(ChunkTag("PATH"), nullptr, Path_Load);
-  InstallPathHooks();
 }

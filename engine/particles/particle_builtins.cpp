@@ -255,70 +255,79 @@ PART_BUILTIN(F_effect_create_above) { CreateEffect(false, args); }
 }  // namespace
 
 void InitParticlesFunctions() {
-  Function_Add("part_type_create", F_part_type_create, 0, true);
-  Function_Add("part_type_destroy", F_part_type_destroy, 1, true);
-  Function_Add("part_type_exists", F_part_type_exists, 1, true);
-  Function_Add("part_type_clear", F_part_type_clear, 1, true);
-  Function_Add("part_type_shape", F_part_type_shape, 2, true);
-  Function_Add("part_type_sprite", F_part_type_sprite, 5, true);
-  Function_Add("part_type_size", F_part_type_size, 5, true);
-  Function_Add("part_type_scale", F_part_type_scale, 3, true);
-  Function_Add("part_type_life", F_part_type_life, 3, true);
-  Function_Add("part_type_step", F_part_type_step, 3, true);
-  Function_Add("part_type_death", F_part_type_death, 3, true);
-  Function_Add("part_type_speed", F_part_type_speed, 5, true);
-  Function_Add("part_type_direction", F_part_type_direction, 5, true);
-  Function_Add("part_type_orientation", F_part_type_orientation, 6, true);
-  Function_Add("part_type_gravity", F_part_type_gravity, 3, true);
-  Function_Add("part_type_color_mix", F_part_type_color_mix, 3, true);
-  Function_Add("part_type_colour_mix", F_part_type_color_mix, 3, true);
-  Function_Add("part_type_color_rgb", F_part_type_color_rgb, 7, true);
-  Function_Add("part_type_colour_rgb", F_part_type_color_rgb, 7, true);
-  Function_Add("part_type_color_hsv", F_part_type_color_hsv, 7, true);
-  Function_Add("part_type_colour_hsv", F_part_type_color_hsv, 7, true);
-  Function_Add("part_type_color1", F_part_type_color1, 2, true);
-  Function_Add("part_type_colour1", F_part_type_color1, 2, true);
-  Function_Add("part_type_color2", F_part_type_color2, 3, true);
-  Function_Add("part_type_colour2", F_part_type_color2, 3, true);
-  Function_Add("part_type_color3", F_part_type_color3, 4, true);
-  Function_Add("part_type_colour3", F_part_type_color3, 4, true);
-  Function_Add("part_type_color", F_part_type_color3, 4, true);
-  Function_Add("part_type_colour", F_part_type_color3, 4, true);
-  Function_Add("part_type_alpha1", F_part_type_alpha1, 2, true);
-  Function_Add("part_type_alpha2", F_part_type_alpha2, 3, true);
-  Function_Add("part_type_alpha3", F_part_type_alpha3, 4, true);
-  Function_Add("part_type_alpha", F_part_type_alpha3, 4, true);
-  Function_Add("part_type_blend", F_part_type_blend, 2, true);
-  Function_Add("part_system_create", F_part_system_create, 0, true);
+  static const FunctionRow kRows[] = {
+      {"part_type_create", F_part_type_create, 0, true},
+      {"part_type_destroy", F_part_type_destroy, 1, true},
+      {"part_type_exists", F_part_type_exists, 1, true},
+      {"part_type_clear", F_part_type_clear, 1, true},
+      {"part_type_shape", F_part_type_shape, 2, true},
+      {"part_type_sprite", F_part_type_sprite, 5, true},
+      {"part_type_size", F_part_type_size, 5, true},
+      {"part_type_scale", F_part_type_scale, 3, true},
+      {"part_type_life", F_part_type_life, 3, true},
+      {"part_type_step", F_part_type_step, 3, true},
+      {"part_type_death", F_part_type_death, 3, true},
+      {"part_type_speed", F_part_type_speed, 5, true},
+      {"part_type_direction", F_part_type_direction, 5, true},
+      {"part_type_orientation", F_part_type_orientation, 6, true},
+      {"part_type_gravity", F_part_type_gravity, 3, true},
+      {"part_type_color_mix", F_part_type_color_mix, 3, true},
+      {"part_type_colour_mix", F_part_type_color_mix, 3, true},
+      {"part_type_color_rgb", F_part_type_color_rgb, 7, true},
+      {"part_type_colour_rgb", F_part_type_color_rgb, 7, true},
+      {"part_type_color_hsv", F_part_type_color_hsv, 7, true},
+      {"part_type_colour_hsv", F_part_type_color_hsv, 7, true},
+      {"part_type_color1", F_part_type_color1, 2, true},
+      {"part_type_colour1", F_part_type_color1, 2, true},
+      {"part_type_color2", F_part_type_color2, 3, true},
+      {"part_type_colour2", F_part_type_color2, 3, true},
+      {"part_type_color3", F_part_type_color3, 4, true},
+      {"part_type_colour3", F_part_type_color3, 4, true},
+      {"part_type_color", F_part_type_color3, 4, true},
+      {"part_type_colour", F_part_type_color3, 4, true},
+      {"part_type_alpha1", F_part_type_alpha1, 2, true},
+      {"part_type_alpha2", F_part_type_alpha2, 3, true},
+      {"part_type_alpha3", F_part_type_alpha3, 4, true},
+      {"part_type_alpha", F_part_type_alpha3, 4, true},
+      {"part_type_blend", F_part_type_blend, 2, true},
+      {"part_system_create", F_part_system_create, 0, true},
+  };
+  Function_AddRows(kRows);
   if (g_isVireo) {
-    Function_Add("part_system_create_layer", F_part_system_create_layer, 2, true);
-    Function_Add("part_system_get_layer", F_part_system_get_layer, 1, true);
-    Function_Add("part_system_layer", F_part_system_layer, 2, true);
+    static const FunctionRow kLayerRows[] = {
+        {"part_system_create_layer", F_part_system_create_layer, 2, true},
+        {"part_system_get_layer", F_part_system_get_layer, 1, true},
+        {"part_system_layer", F_part_system_layer, 2, true},
+    };
+    Function_AddRows(kLayerRows);
   }
-  Function_Add("part_system_destroy", F_part_system_destroy, 1, true);
-  Function_Add("part_system_exists", F_part_system_exists, 1, true);
-  Function_Add("part_system_clear", F_part_system_clear, 1, true);
-  Function_Add("part_system_draw_order", F_part_system_draw_order, 2, true);
-  Function_Add("part_system_depth", F_part_system_depth, 2, true);
-  Function_Add("part_system_position", F_part_system_position, 3, true);
-  Function_Add("part_system_automatic_update", F_part_system_automatic_update, 2, true);
-  Function_Add("part_system_automatic_draw", F_part_system_automatic_draw, 2, true);
-  Function_Add("part_system_update", F_part_system_update, 1, true);
-  Function_Add("part_system_drawit", F_part_system_drawit, 1, true);
-  Function_Add("part_particles_create", F_part_particles_create, 5, true);
-  Function_Add("part_particles_create_color", F_part_particles_create_color, 6, true);
-  Function_Add("part_particles_create_colour", F_part_particles_create_color, 6, true);
-  Function_Add("part_particles_clear", F_part_particles_clear, 1, true);
-  Function_Add("part_particles_count", F_part_particles_count, 1, true);
-  Function_Add("part_emitter_create", F_part_emitter_create, 1, true);
-  Function_Add("part_emitter_destroy", F_part_emitter_destroy, 2, true);
-  Function_Add("part_emitter_destroy_all", F_part_emitter_destroy_all, 1, true);
-  Function_Add("part_emitter_exists", F_part_emitter_exists, 2, true);
-  Function_Add("part_emitter_clear", F_part_emitter_clear, 2, true);
-  Function_Add("part_emitter_region", F_part_emitter_region, 8, true);
-  Function_Add("part_emitter_burst", F_part_emitter_burst, 4, true);
-  Function_Add("part_emitter_stream", F_part_emitter_stream, 4, true);
-  Function_Add("effect_create_below", F_effect_create_below, 5, true);
-  Function_Add("effect_create_above", F_effect_create_above, 5, true);
-  Function_Add("effect_clear", F_effect_clear, 0, true);
+  static const FunctionRow kTailRows[] = {
+      {"part_system_destroy", F_part_system_destroy, 1, true},
+      {"part_system_exists", F_part_system_exists, 1, true},
+      {"part_system_clear", F_part_system_clear, 1, true},
+      {"part_system_draw_order", F_part_system_draw_order, 2, true},
+      {"part_system_depth", F_part_system_depth, 2, true},
+      {"part_system_position", F_part_system_position, 3, true},
+      {"part_system_automatic_update", F_part_system_automatic_update, 2, true},
+      {"part_system_automatic_draw", F_part_system_automatic_draw, 2, true},
+      {"part_system_update", F_part_system_update, 1, true},
+      {"part_system_drawit", F_part_system_drawit, 1, true},
+      {"part_particles_create", F_part_particles_create, 5, true},
+      {"part_particles_create_color", F_part_particles_create_color, 6, true},
+      {"part_particles_create_colour", F_part_particles_create_color, 6, true},
+      {"part_particles_clear", F_part_particles_clear, 1, true},
+      {"part_particles_count", F_part_particles_count, 1, true},
+      {"part_emitter_create", F_part_emitter_create, 1, true},
+      {"part_emitter_destroy", F_part_emitter_destroy, 2, true},
+      {"part_emitter_destroy_all", F_part_emitter_destroy_all, 1, true},
+      {"part_emitter_exists", F_part_emitter_exists, 2, true},
+      {"part_emitter_clear", F_part_emitter_clear, 2, true},
+      {"part_emitter_region", F_part_emitter_region, 8, true},
+      {"part_emitter_burst", F_part_emitter_burst, 4, true},
+      {"part_emitter_stream", F_part_emitter_stream, 4, true},
+      {"effect_create_below", F_effect_create_below, 5, true},
+      {"effect_create_above", F_effect_create_above, 5, true},
+      {"effect_clear", F_effect_clear, 0, true},
+  };
+  Function_AddRows(kTailRows);
 }

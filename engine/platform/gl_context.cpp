@@ -78,7 +78,7 @@ bool GLContext_Create(int width, int height, bool visible) {
     g_GL.ClientWaitSync = nullptr;
     g_GL.DeleteSync = nullptr;
   }
-  WindowClear_Install();
+  WindowClear_WrapDriver();
   return true;
 }
 

@@ -89,7 +89,7 @@ void APIENTRY BlitFramebuffer(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint 
 
 }  // namespace
 
-void WindowClear_Install() {
+void WindowClear_WrapDriver() {
   s_driver = g_GL;
   s_waiting = 0;
   s_colourClearsMade = 0;

@@ -13,9 +13,11 @@
 
 #include <GL/gl.h>
 
-// Puts the wrappers into g_GL (after GL_LoadFunctions) and forgets any
-// clear that was waiting in an earlier context.
-void WindowClear_Install();
+// Puts the wrappers into g_GL and forgets any clear that was waiting in an
+// earlier context. Part of making the GL context (GLContext_Create, after
+// GL_LoadFunctions): each new context loads a new g_GL to wrap, so this is
+// not module wiring and stays out of start-up's wiring list.
+void WindowClear_WrapDriver();
 // Forgets the context's entry points and what waited (the context is gone).
 void WindowClear_Forget();
 

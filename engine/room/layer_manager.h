@@ -13,8 +13,8 @@ class CLayerManager {
   // ---- lifetime
   static void Init();
   static void Close();
-  // Registers the layer, tilemap and tile built-ins (defined with the family,
-  // engine/draw/layer_family.cpp).
+  // Registers the layer, tilemap and tile built-ins.
+  // Defined in engine/draw/layer_family.cpp: the built-ins sit in draw, above room.
   static void InitLayerFunctions();
 
   // ---- building from the data file, copying, cleaning

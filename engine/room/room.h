@@ -217,8 +217,8 @@ class CRoom {
 
 // What a room needs of the physics module, built above it; null entries do
 // nothing.
-// Left null by start-up, and who fills them:
-//   createPhysicsWorld, copyPhysicsWorld, destroyPhysicsWorld, createPhysicsBody: physics
+// Start-up fills every entry (Physics_Install, engine/physics/physics_world.cpp)
+// and leaves none null.
 struct RoomHooks {
   // Physics world of a room: made with its scale, update speed and gravity,
   // copied, and destroyed.

@@ -64,8 +64,9 @@ void DrawInstancesOnly(const tagQXRECT& rect);
 void DrawInstancesParticlesOnly(const tagQXRECT& rect);
 
 // What room drawing needs of the particle systems (the particles module
-// above); the defaults answer "no particle system". Filled at start-up by
-// PartDraw_Install (ModuleSeams_Install).
+// above); the defaults answer "no particle system". Start-up fills every
+// entry (PartDraw_Install, engine/particles/particle_draw.cpp) and leaves
+// none null.
 struct ParticleDrawHooks {
   float (*largestDepth)() = nullptr;        // greatest depth of a system; -1e9 or below: none
   float (*nextDepth)(float depth) = nullptr;  // the next depth below depth

@@ -215,12 +215,7 @@ void JS_ObjectSetup() {
   PopContextStack();
 
   o->Add("length", 1.0, 0);
-  struct Row {
-    const char* name;
-    TRoutine function;
-    int length;
-  };
-  static const Row kRows[] = {
+  static const JSBuiltinRow kRows[] = {
       {"getPrototypeOf", F_JS_Object_getPrototypeOf, 1},
       {"getOwnPropertyDescriptor", F_JS_Object_getOwnPropertyDescriptor, 2},
       {"getOwnPropertyNames", F_JS_Object_getOwnPropertyNames, 1},
@@ -235,7 +230,7 @@ void JS_ObjectSetup() {
       {"isExtensible", F_JS_Object_isExtensible, 1},
       {"keys", F_JS_Object_keys, 1},
   };
-  for (const Row& r : kRows) JS_AddBuiltinFunction(o, r.name, r.function, r.length, JS_ATTR_BUILTIN);
+  JS_AddBuiltinFunctions(o, kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
   o->m_construct = F_JSObjectConstructor_Internal;
   SetPrototypeSlot(o, op, JS_ATTR_BUILTIN);
   if (g_pGlobal) g_pGlobal->Add("Object", static_cast<QXObjectBase*>(o), 0);

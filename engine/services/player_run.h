@@ -12,8 +12,8 @@ struct PlayerRunRequest {
   std::string prevSave;    // save folder of this game
 };
 
-// The shell's side of a relaunch. Left null by the services, and who fills
-// them: every entry: the shell (ModuleSeams_Install).
+// The shell's side of a relaunch. Start-up fills every entry
+// (engine/app/wiring.cpp) and leaves none null.
 struct PlayerLaunchHooks {
   void (*request)(const PlayerRunRequest& request) = nullptr;
   bool (*restarted)() = nullptr;            // a relaunched game is running

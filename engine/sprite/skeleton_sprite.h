@@ -21,10 +21,7 @@ class CSkeletonInstance;
 
 // What the layers above supply; null entries do nothing (events are not
 // raised, 30 frames a second).
-// Left null by start-up, and who fills them (module seams):
-//   performEvent, setEventData: the shell (object events, event_data)
-//   framesPerSecond: the shell (game speed or room speed)
-//   instanceState: instances (the instance's state, made on need)
+// Start-up fills every entry (engine/app/wiring.cpp) and leaves none null.
 struct SkeletonHooks {
   // Raises Other event subtype on the instance for itself.
   void (*performEvent)(CInstance* instance, int subtype) = nullptr;

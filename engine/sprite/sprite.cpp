@@ -17,7 +17,6 @@
 #include "engine/image/bitmap32.h"
 
 bool CSprite::ms_ignoreCull = false;
-bool (*g_SpriteActiveCameraIs3D)() = nullptr;
 
 namespace {
 

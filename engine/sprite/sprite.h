@@ -234,11 +234,6 @@ class CSprite {
   int ComputeCullRadius() const;
 };
 
-// The sprite culling test hook: true when the active camera draws in 3D (a
-// culled sprite is still drawn then in second-generation data). Null until
-// the camera module sets it: no camera, nothing is drawn after culling.
-extern bool (*g_SpriteActiveCameraIs3D)();
-
 // Vector anti-aliasing: the switch and the fringe level (0..1) the
 // drawing built-ins set.
 extern bool g_SWF_AA;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/console.h"
+#include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/texture_table.h"
@@ -28,14 +29,22 @@ void DrawFrame(const CSprite* s, int f, F&& draw) {
   if (!drawn) dbg_csol->Output("Error attempting to draw sprite %s\n", s->m_pName != nullptr ? s->m_pName : "");
 }
 
+// True when an active camera draws in 3D: the room extents do not bound
+// what its projection shows.
+bool ActiveCameraIs3D() {
+  const CCamera* camera = g_CM.GetActiveCamera();
+  return camera != nullptr && !camera->Is2D();
+}
+
 // True when a circle of radius r at (x, y) cannot reach the visible room
-// area; a culled sprite is still drawn through a 3D camera.
+// area; a culled sprite is still drawn through a 3D camera in
+// second-generation data.
 bool Culled(float x, float y, float r) {
   if (g_transRoomExtentsDirty) UpdateTransRoomExtents();
   const float left = static_cast<float>(g_transRoomExtents[0]), top = static_cast<float>(g_transRoomExtents[1]);
   const float right = static_cast<float>(g_transRoomExtents[2]), bottom = static_cast<float>(g_transRoomExtents[3]);
   if (top - y > r || y - bottom > r || left - x > r || x - right > r)
-    return !(g_isVireo && g_SpriteActiveCameraIs3D != nullptr && g_SpriteActiveCameraIs3D());
+    return !(g_isVireo && ActiveCameraIs3D());
   return false;
 }
 

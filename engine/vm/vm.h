@@ -277,6 +277,7 @@ const char* DebugLine(VMDebugInfo* info, const char* text);
 // The line number of a record (-1 without one); *name receives a new copy
 // of a line directive's name when name is not null.
 int DebugLineNumber(VMDebugInfo* info, const char* text, char** name);
+// The second start phase: no breakpoints, an empty locals pool.
 void Init();
 void Quit();
 // Runs a code entry; result (may be null) receives the script's value.
@@ -332,8 +333,13 @@ void VM_PopTry();
 // with one 16-byte value on the stack, or -1 when refused (why receives the
 // reason when not null). Results are kept per buffer.
 int VM_CheckHandler(VMBuffer* buffer, int32_t offset, std::string* why);
-// The script layer's view of the interpreter's runs and frames.
-void VM_InstallExceptionHooks();
+// Puts the interpreter behind the lower layers' hooks: code entries run as
+// bytecode, script errors stop the run, script functions call into it, the
+// running function's name and the script layer's view of its runs and
+// frames (the wiring list, at start-up).
+void VM_Install();
+// The script layer's view of the interpreter's runs and frames (VM_Install).
+void VM_SetExceptionHooks();
 // The value stack's distance helpers.
 inline int32_t VM_Distance(const VMExec* exec, const void* p) {
   return static_cast<int32_t>(exec->stackBlock + exec->stackSize - static_cast<const uint8_t*>(p));

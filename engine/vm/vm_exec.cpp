@@ -426,7 +426,7 @@ void Uncaught() {
 
 bool VM_LastRunCapturedLocals() { return s_capturedLocals; }
 
-void VM_InstallExceptionHooks() {
+void VM_SetExceptionHooks() {
   JSInterpreterHooks& h = g_JSInterpreterHooks;
   h.currentRun = CurrentRun;
   h.outerRun = OuterRun;

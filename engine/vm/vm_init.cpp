@@ -43,13 +43,16 @@ void VM_RunScriptRef(CScriptRef* function, QXObjectBase* self, RValue* result, i
 void VM::Init() {
   ResetBreakpoints();
   VM_DrainLocalsPool();
+}
+
+void VM_Install() {
   g_CodeHooks.runBytecode = VM_RunCode;
   g_ErrorHooks.stopExec = VM_StopExec;
   g_pfnJSRunBytecode = VM_RunScriptRef;
   g_VariableNameHooks.runningFunctionName = [] {
     return g_pCurrentExec && g_pCurrentExec->context ? g_pCurrentExec->context->codeName : nullptr;
   };
-  VM_InstallExceptionHooks();
+  VM_SetExceptionHooks();
 }
 
 void VM::Quit() {}

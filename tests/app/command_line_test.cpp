@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
 #include "engine/core/launch_options.h"

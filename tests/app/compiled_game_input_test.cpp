@@ -236,7 +236,7 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
     const char* name;
     bool set;
   } seams[] = {
-      SEAM(g_DataFileHooks.fillLinkRecord), SEAM(g_DataFileHooks.locateFile), SEAM(g_DataFileHooks.fileExists),
+      SEAM(g_DataFileHooks.locateFile), SEAM(g_DataFileHooks.fileExists),
       SEAM(g_DataFileHooks.readFile), SEAM(g_DataFileHooks.applyOptions), SEAM(g_DataFileHooks.afterHeader),
       SEAM(g_DataFileHooks.beforeSecondPass), SEAM(g_DataFileHooks.afterSecondPass),
       SEAM(g_InstanceWorldHooks.activeHead), SEAM(g_InstanceWorldHooks.roomChangePending),
@@ -246,12 +246,10 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_InstanceWorldHooks.forEachPendingActivation), SEAM(g_InstanceWorldHooks.collisionMarkDirty),
       SEAM(g_InstanceWorldHooks.collisionRemove), SEAM(g_InstanceWorldHooks.collisionUpdate),
       SEAM(g_InstanceWorldHooks.layerActivation),
-      SEAM(g_PathHooks.exists), SEAM(g_PathHooks.length), SEAM(g_PathHooks.position),
       SEAM(g_MotionCommandHooks.isFree), SEAM(g_MotionCommandHooks.isEmpty), SEAM(g_MotionCommandHooks.isMeeting),
       SEAM(g_MotionCommandHooks.collisionRectangle),
       SEAM(g_InteractionHooks.showMessage), SEAM(g_InteractionHooks.setMessageBackground),
       SEAM(g_InteractionHooks.setMessageButtonSprite), SEAM(g_InteractionHooks.pumpModalEvents),
-      SEAM(g_InputDispatchHooks.pointInInstance),
       SEAM(g_GameOptionsHooks.windowColour), SEAM(g_GameOptionsHooks.drawColour),
       SEAM(g_GameOptionsHooks.initialDrawColour),
       SEAM(g_GameOptionsHooks.fileVersion),
@@ -273,7 +271,6 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_WithTargetHooks.forEachOfObject), SEAM(g_WithTargetHooks.forEachPendingChange),
       SEAM(g_WithTargetHooks.forEachPendingActivation), SEAM(g_WithTargetHooks.objectIndexOf),
       SEAM(g_WithTargetHooks.isLive), SEAM(g_WithTargetHooks.findById),
-      SEAM(g_FunctionTableHooks.scriptFind),
       SEAM(g_DebugOverlayHooks.gamePaused), SEAM(g_DebugOverlayHooks.pointerSpace),
   };
 #undef SEAM

@@ -23,6 +23,7 @@
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
 #include "engine/datafile/data_file.h"
+#include "engine/extensions/extension_packages.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
@@ -31,6 +32,7 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "tests/support/script_errors.h"
 #include "tests/support/written_game.h"
 #include "tools/datafile/code_writer.h"
 #include "tools/datafile/data_file_writer.h"
@@ -327,15 +329,27 @@ TEST_F(EndToEndGame, RestartEndsTheGameAndStartsItAgain) {
 }
 
 TEST_F(EndToEndGame, FailedExtensionStartSaysSoAndNoRoomStarts) {
-  g_RoomSwitchHooks.extensionsInitialise = [] { return false; };
+  // A package whose start function is nowhere to be found.
+  CExtensionPackage broken;
+  broken.name = "broken";
+  broken.files.emplace_back();
+  broken.files.back().initName = "nowhere";
+  Extension_Packages().push_back(&broken);
+  ErrorSettings settings = g_ErrorSettings;
+  g_ErrorSettings.noErrorWindow = true;
   testing::internal::CaptureStdout();
   Run_Start();
   std::string out = testing::internal::GetCapturedStdout();
+  Extension_Packages().pop_back();
+  g_ErrorSettings = settings;
   EXPECT_FALSE(Run_Running);
   EXPECT_EQ(Run_Room, nullptr);
   EXPECT_TRUE(g_record.empty());
   EXPECT_NE(out.find("extensions could not be initialised"), std::string::npos) << out;
-  g_RoomSwitchHooks.extensionsInitialise = nullptr;
+  const std::string error = Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
+  EXPECT_NE(error.find("Could not locate initialization function nowhere"), std::string::npos) << error;
+  test_errors::TakeLastErrorMessage();
+  New_Room = ROOM_NONE;
 }
 
 // "-headless": the process ends right after the first room's creation code,

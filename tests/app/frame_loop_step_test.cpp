@@ -4,6 +4,11 @@
 // events, the deferred lists, motion, and a step ended by a room change.
 #include "step_world.h"
 
+#include "engine/net/socket_pool.h"
+#include "engine/object/path.h"
+#include "engine/store/store_client.h"
+#include "tests/support/scoped_value.h"
+
 namespace {
 
 using namespace step_world;
@@ -179,13 +184,12 @@ TEST_F(StepWorld, DeferredListsGrowPastTheirFirstRoom) {
 
 TEST_F(StepWorld, MotionMovesBySpeedAndRaisesPathEndForOlderInstancesOnly) {
   // Path 0: ten pixels along x.
-  g_PathHooks.exists = [](int path) { return path == 0; };
-  g_PathHooks.length = [](int) { return 10.0; };
-  g_PathHooks.position = [](int, double f, double* x, double* y, double* speed) {
-    *x = f * 10;
-    *y = 0;
-    *speed = 100;
-  };
+  Path_Init();
+  ASSERT_EQ(Path_Add(), 0);
+  Path_Data(0)->SetClosed(false);
+  Path_Data(0)->AddPoint(0, 0, 100);
+  Path_Data(0)->AddPoint(10, 0, 100);
+  ASSERT_EQ(Path_Data(0)->GetPathLength(), 10.0f);
   int obj = AddObject();
   On(obj, EVENT_OTHER, OTHER_END_OF_PATH);
   CInstance* walker = Place(0, 0, obj);
@@ -209,7 +213,7 @@ TEST_F(StepWorld, MotionMovesBySpeedAndRaisesPathEndForOlderInstancesOnly) {
   EXPECT_EQ(walker->m_pathIndex, -1);
   ASSERT_EQ(room_->m_Active.count, 3);
   EXPECT_EQ(room_->m_Active.last->m_pathIndex, -1);  // the late one walked to its end
-  g_PathHooks = PathHooks();
+  Path_Quit();
 }
 
 // A room change asked for in Begin Step ends the step there: no Step, no
@@ -236,23 +240,40 @@ TEST_F(StepWorld, RoomChangeInBeginStepEndsTheStepAndTheFrameIsNotPresented) {
   EXPECT_EQ(New_Room, ROOM_NONE);
 }
 
+// The networking pass is seen by its end: a socket slot freed during a pass
+// is let go when the pass ends. The store client's work is seen through the
+// store library's callback entry.
+int g_passSlot = -1;
 TEST_F(StepWorld, StoreClientWorkFollowsBeginStepAndNetworkingUnlessTheStepEndsEarly) {
   int obj = AddObject();
   On(obj, EVENT_STEP, STEP_BEGIN);
   Place(0, 0, obj);
-  g_FrameLoopHooks.networking = [] { g_events.push_back("networking"); };
-  g_FrameLoopHooks.storeClient = [] { g_events.push_back("store client"); };
+  auto pendingFree = [] {
+    g_passSlot = AllocSocket();
+    ASSERT_GE(g_passSlot, 0);
+    g_SocketPool[g_passSlot].freeing = true;
+  };
+  pendingFree();
+  test_support::ScopedValue<bool> storeUp(g_bStoreInitialised, true);
+  test_support::ScopedValue<StoreVoidFn> callbacks(g_StoreEntry.runCallbacks, [] {
+    if (!g_SocketPool[g_passSlot].inUse) g_events.push_back("networking");
+    g_events.push_back("store client");
+  });
+  g_behaviour = [](CInstance*) {
+    if (!g_SocketPool[g_passSlot].inUse) g_events.push_back("networking before Begin Step");
+  };
   DoAStep();
   ASSERT_EQ(g_events.size(), 3u);
   EXPECT_EQ(g_events[0].rfind("BeginStep", 0), 0u);
   EXPECT_EQ(g_events[1], "networking");
   EXPECT_EQ(g_events[2], "store client");
   g_events.clear();
+  pendingFree();
   g_behaviour = [](CInstance*) { New_Room = 1; };
   DoAStep();  // a room change in Begin Step skips the rest of the step
   EXPECT_EQ(g_events.size(), 1u);
-  g_FrameLoopHooks.networking = nullptr;
-  g_FrameLoopHooks.storeClient = nullptr;
+  EXPECT_TRUE(g_SocketPool[g_passSlot].inUse) << "no networking pass";
+  FreeSocket(g_passSlot);
   New_Room = ROOM_NONE;
 }
 

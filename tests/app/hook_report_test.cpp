@@ -1,9 +1,9 @@
 // hook_report_test.cpp -- the program itself, run on a written game with
 // "-debugoutput", names every hook table entry its start-up left null (and
 // every chunk without reader, every built-in on a stand-in) with its owner;
-// every one of them is in the list below, whose modules are not built yet.
-// An entry a built module should fill that stays null fails, and so does a
-// listed entry that became set (the list is then out of date).
+// every one of them is in the list below, each left null for its reason.
+// An entry start-up should fill that stays null fails, and so does a listed
+// entry that became set (the list is then out of date).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,7 +20,7 @@
 
 namespace {
 
-// Entries the start-up leaves null, with the module still to come.
+// Entries the start-up leaves null, each for its reason.
 const std::set<std::string> kLeftNull = {
 #include "tests/app/hook_report_left_null.inc"
 };

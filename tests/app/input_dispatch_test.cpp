@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/datafile/game_header.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite_table.h"
 #include "tests/app/input_test_events.h"
 #include "tests/object/object_test_support.h"
 #include "tests/app/fresh_shell.h"
@@ -28,10 +30,6 @@ std::vector<Raised> RaisedEvents() {
   return out;
 }
 
-// Instances are 20 x 20 squares from their position, for the point test.
-bool InSquare(CInstance* i, float x, float y) {
-  return x >= i->m_x && x < i->m_x + 20 && y >= i->m_y && y < i->m_y + 20;
-}
 
 class InputDispatch : public object_test::Fixture {
  protected:
@@ -43,13 +41,21 @@ class InputDispatch : public object_test::Fixture {
     InputView_Reset();
     IO_Init();
     g_isVireo = false;
-    g_InputDispatchHooks = InputDispatchHooks{};
-    g_InputDispatchHooks.pointInInstance = InSquare;
+    // The listeners' sprite: a 20 x 20 box from the instance's position,
+    // for the point test.
+    square_.m_numb = 1;
+    square_.m_width = square_.m_height = 20;
+    square_.m_bbox = tagQXRECT{0, 0, 19, 19};
+    square_.m_precise = false;
+    items_[0] = &square_;
+    g_SpriteItems = items_;
+    g_NumberOfSprites = 1;
   }
   void TearDown() override {
-    g_InputDispatchHooks = InputDispatchHooks{};
     IO_Quit();
     Fixture::TearDown();
+    g_SpriteItems = nullptr;
+    g_NumberOfSprites = 0;
   }
   static void Step() {
     InputView_UpdateEvents();
@@ -58,10 +64,13 @@ class InputDispatch : public object_test::Fixture {
   // Object 0 listening for the given (type, subtype) pairs, lists rebuilt.
   CObjectZU* Listener(std::initializer_list<std::pair<int, int>> events, int index = 0) {
     CObjectZU* o = AddObject(index);
+    o->m_spriteIndex = 0;
     for (auto [type, subtype] : events) SetEvent(o, type, subtype);
     Create_Object_Lists();
     return o;
   }
+  CSprite square_;
+  CSprite* items_[1] = {};
 };
 
 constexpr int K = EVENT_KEYBOARD, P = EVENT_KEYPRESS, R = EVENT_KEYRELEASE, M = EVENT_MOUSE;

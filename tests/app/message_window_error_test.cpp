@@ -14,7 +14,6 @@
 #include "engine/app/menus.h"
 #include "engine/app/message_window.h"
 #include "engine/app/message_window_dialogs.h"
-#include "engine/app/module_slots.h"
 #include "engine/app/startup_states.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
@@ -26,6 +25,7 @@
 #include "engine/platform/message_box.h"
 #include "engine/platform/window_system.h"
 #include "engine/room/run_state.h"
+#include "engine/services/dialogs.h"
 #include "tests/app/fresh_shell.h"
 
 namespace {
@@ -45,11 +45,30 @@ int AlertWhileQuitIsRequested(const char* title, const char* text, const char* c
   return 0;
 }
 
+// A presenter that shows nothing: a queued dialog waits for its answer.
+class HoldingPresenter : public DialogPresenter {
+ public:
+  void ShowInput(int, const char*, const char*) override {}
+  void ShowQuestion(int, const char*) override {}
+  void ShowMessage(int, const char*, const char*) override {}
+  void ShowLogin(int, const char*, const char*) override {}
+  bool Pump() override { return false; }
+};
+HoldingPresenter g_holding;
+
 struct Answer {
-  int id = -2, value = 0;
+  bool answered = false;
+  int value = 0;
   std::string text;
 };
-Answer g_answer;
+// The answer the dialog layer holds for the queued dialog id.
+Answer AnswerOf(int id) {
+  for (DIALOG_REQ_CONTEXT* d = g_pFirstDialog; d; d = d->m_pNextDialog) {
+    if (d->m_id != id || d->m_status != HTTP_COMPLETE) continue;
+    return {true, d->m_httpStatus, d->m_pData ? reinterpret_cast<const char*>(d->m_pData) : ""};
+  }
+  return {};
+}
 
 class ErrorAlert : public ::testing::Test {
  protected:
@@ -57,7 +76,7 @@ class ErrorAlert : public ::testing::Test {
     shell_test::FreshShell();
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     g_pMessageBoxShow = AlertWhileQuitIsRequested;
-    g_DialogHooks.setResult = [](int id, int value, const char* text) { g_answer = {id, value, text}; };
+    Dialog_InstallPresenter(&g_holding);
     ErrorWindow_Install();
     Run_Running = true;
     g_AppDelegate.engineState = 11;
@@ -65,6 +84,9 @@ class ErrorAlert : public ::testing::Test {
     g_pWindowCaption = nullptr;
   }
   void TearDown() override {
+    AsyncRequests_Clear();
+    Dialog_Reset();
+    Dialog_InstallPresenter(nullptr);
     MEM_FREE(g_pWindowCaption);
     g_pWindowCaption = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -85,16 +107,19 @@ TEST_F(ErrorAlert, ShowsTextUnderTheCaptionAndTakesTheWindowEventsQueuedMeanwhil
 }
 
 TEST_F(ErrorAlert, AnswersTheWaitingDialogOnceWithOk) {
-  showMessage("Title", "Async text", 7);
+  int id = InputQuery::ShowMessageASync("Title", "Async text");
+  ASSERT_GE(id, 0);
+  showMessage("Title", "Async text", id);
   EXPECT_EQ(g_title, "Title");
-  EXPECT_EQ(g_answer.id, 7);
-  EXPECT_EQ(g_answer.value, 1);
-  EXPECT_EQ(g_answer.text, "OK");
+  Answer answer = AnswerOf(id);
+  EXPECT_TRUE(answer.answered);
+  EXPECT_EQ(answer.value, 1);
+  EXPECT_EQ(answer.text, "OK");
   EXPECT_EQ(g_idDialog, -1);
-  g_answer = {};
+  int waiting = InputQuery::ShowMessageASync("Title", "Still waiting");
   Run_Running = true;
   ShowMessage("No dialog waits");
-  EXPECT_EQ(g_answer.id, -2);  // nothing answered
+  EXPECT_FALSE(AnswerOf(waiting).answered);  // nothing answered
 }
 
 TEST_F(ErrorAlert, HeadlessShowsNoAlertButAnswersTheDialog) {
@@ -103,8 +128,9 @@ TEST_F(ErrorAlert, HeadlessShowsNoAlertButAnswersTheDialog) {
     ADD_FAILURE() << "an alert was shown";
     return 0;
   };
-  showMessage("T", "headless", 3);
-  EXPECT_EQ(g_answer.id, 3);
+  int id = InputQuery::ShowMessageASync("T", "headless");
+  showMessage("T", "headless", id);
+  EXPECT_TRUE(AnswerOf(id).answered);
   EXPECT_EQ(g_idDialog, -1);
   g_ErrorSettings.noErrorWindow = false;
 }

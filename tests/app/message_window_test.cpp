@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/app/app_delegate.h"
-#include "engine/app/module_slots.h"
 #include "engine/app/startup_states.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"

@@ -9,8 +9,8 @@
 
 #include "app/step_world.h"
 #include "data/sandbox_fixture.h"
-#include "engine/app/module_seams.h"
-#include "engine/app/module_slots.h"
+#include "engine/app/frame_loop.h"
+#include "engine/app/wiring.h"
 #include "engine/app/startup.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/builtins/platform_builtins.h"
@@ -31,6 +31,7 @@
 #include "engine/services/script_call_queue.h"
 #include "tests/builtins/builtin_call.h"
 #include "tests/support/achievement_sandbox.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ class PlatformWiring : public step_world::StepWorld {
  protected:
   void SetUp() override {
     StepWorld::SetUp();
-    ModuleSlots_Install();
-    ModuleSeams_Install();
+    Wiring_Install();
     FINALIZE_Code_Function();
     InitKopaFunctions();
     g_OSPauseEventRaised = false;
@@ -70,7 +70,6 @@ class PlatformWiring : public step_world::StepWorld {
 };
 
 TEST_F(PlatformWiring, StartUpInstallsTheFamilysHooks) {
-  EXPECT_EQ(g_FrameLoopHooks.platformUpdate, &UpdateKopaFunctions);
   EXPECT_EQ(g_ConstantHooks.platformServiceConstants, &InitKopaFunctionConstants);
   EXPECT_EQ(g_PlayerLaunchHooks.request, &RequestPlayerRun);
   EXPECT_EQ(g_ProfilerHooks.platformCode, &Kopa_GetPlatform_DoWork);
@@ -88,11 +87,10 @@ TEST_F(PlatformWiring, StartUpInstallsTheFamilysHooks) {
 // The debugger's tick, console text and message pump are wired, and no
 // server is made: the tick stays idle.
 TEST_F(PlatformWiring, StartUpWiresTheDebuggerAndMakesNoServer) {
-  EXPECT_EQ(g_FrameLoopHooks.debuggerTick, &TickDebugger);
   EXPECT_EQ(g_pDebugBufferOutput, &Debug_BufferOutput);
   EXPECT_EQ(g_DebuggerHooks.processMessages, &ProcessMessages);
   Debug_InitRemoteInterface();
-  g_FrameLoopHooks.debuggerTick();
+  TickDebugger();
   EXPECT_EQ(g_pServer, nullptr);
   EXPECT_EQ(VM_Debugger(), nullptr);
 }
@@ -100,19 +98,14 @@ TEST_F(PlatformWiring, StartUpWiresTheDebuggerAndMakesNoServer) {
 int g_alertButton = 0;
 int FakeAlert(const char*, const char*, const char* const*, int) { return g_alertButton; }
 
-// Start-up fills the dialog seams; a question asked through them goes to a
-// Yes/No alert and its answer completes the request.
+// Start-up installs the alert presenter; a question the dialog built-ins
+// queue goes to a Yes/No alert and its answer completes the request.
 TEST_F(PlatformWiring, StartUpWiresTheDialogsToTheAlertPresenter) {
-  EXPECT_EQ(g_DialogHooks.inputAsync, &InputQuery::InputAsync);
-  EXPECT_EQ(g_DialogHooks.questionAsync, &InputQuery::QuestionAsync);
-  EXPECT_EQ(g_DialogHooks.showMessageAsync, &InputQuery::ShowMessageASync);
-  EXPECT_EQ(g_DialogHooks.loginAsync, &InputQuery::LoginASync);
-  EXPECT_EQ(g_DialogHooks.setResult, &InputQuery::SetResult);
   auto kept = g_pMessageBoxShow;
   g_pMessageBoxShow = FakeAlert;
   for (int button : {0, 1}) {
     g_alertButton = button;
-    int id = g_DialogHooks.questionAsync("Cap", "Sure?");
+    int id = InputQuery::QuestionAsync("Cap", "Sure?");
     ASSERT_GE(id, 0);
     ASSERT_NE(g_pFirstDialog, nullptr);
     EXPECT_EQ(g_pFirstDialog->m_status, HTTP_COMPLETE);
@@ -188,7 +181,7 @@ class PlayerRunWiring : public Sandbox {
  protected:
   void SetUp() override {
     Sandbox::SetUp();
-    ModuleSeams_Install();
+    Wiring_Install();
     FINALIZE_Code_Function();
     InitKopaFunctions();
     g_RelaunchArguments.clear();
@@ -243,22 +236,23 @@ class AchievementWiring : public achievement_test::AchievementSandbox {
 TEST_F(AchievementWiring, StartUpLoadsTheCacheTheStepsUploadItAndShutdownWritesIt) {
   std::vector<uint8_t> bytes = AchievementCache_Serialise({{1, "board", 100}, {1, "ladder", 7}});
   Put(File(), std::string(bytes.begin(), bytes.end()));
-  ModuleSeams_Install();
+  Wiring_Install();
   FINALIZE_Code_Function();
   InitKopaFunctions();
   ASSERT_EQ(AchievementCache_Entries().size(), 2u);
   EXPECT_EQ(Number("achievement_available"), 0);
-  ASSERT_NE(g_FrameLoopHooks.platformUpdate, nullptr);
-  for (int i = 0; i < 3; ++i) g_FrameLoopHooks.platformUpdate();
+  // The frame's steps run the platform update; nothing here looks at the picture.
+  test_support::ScopedValue<void (*)()> noPicture(g_FrameLoopDrawRoom, nullptr);
+  for (int i = 0; i < 3; ++i) DoAStep();
   EXPECT_TRUE(g_posts.empty()) << "no service on this platform";
   EXPECT_EQ(AchievementCache_Entries().size(), 2u);
 
   Set_AchievementSystem(true);  // a platform's service comes up
   EXPECT_EQ(Number("achievement_available"), 1);
-  g_FrameLoopHooks.platformUpdate();
+  DoAStep();
   ASSERT_EQ(g_posts, std::vector<std::string>{"1:board:100"});
   Threaded_UpdateComsState(kComsPosted);
-  g_FrameLoopHooks.platformUpdate();
+  DoAStep();
   ASSERT_EQ(AchievementCache_Entries().size(), 1u);
   std::filesystem::remove(File());
   QuitKopaFunctions();

@@ -28,6 +28,7 @@
 #include "engine/input/keyboard_mouse.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/saved_game.h"
+#include "engine/services/achievement_cache.h"
 #include "engine/app/startup.h"
 #include "step_world.h"
 #include "tests/support/line_console.h"
@@ -46,6 +47,7 @@ constexpr int32_t kMaxTileId = 10000042;
 const char* const kFailed = "WARNING: Game load failed, the saved game is damaged";
 
 std::vector<uint8_t> g_captured;
+
 
 class SavedGame : public StepWorld {
  protected:
@@ -148,7 +150,7 @@ class SavedGame : public StepWorld {
   }
   void TearDown() override {
     SavedGame_Clear();
-    g_FrameLoopHooks = FrameLoopHooks();
+    ForgetPlatformUpdate();
     IO_Quit();
     StepWorld::TearDown();
     g_CM.Clean();
@@ -193,6 +195,19 @@ class SavedGame : public StepWorld {
     the_functions[id].function(result, nullptr, nullptr, 1, &copy);
   }
   // The running game's saved form.
+  // Takes the snapshot where the step's platform update runs, after a
+  // queued load and before any event: the update posts a cached achievement
+  // to the platform's service, a test's fake here.
+  static void CaptureAtPlatformUpdate() {
+    AddAchievementCacheBlock(kCacheAchievement, "probe", 0);
+    Set_AchievementSystem(true);
+    g_AchievementServiceHooks.postAchievement = [](int32_t, const char*, float) { g_captured = Snapshot(); };
+  }
+  static void ForgetPlatformUpdate() {
+    g_AchievementServiceHooks = AchievementServiceHooks();
+    Set_AchievementSystem(false);
+    AchievementCache_Forget();
+  }
   static std::vector<uint8_t> Snapshot() {
     int id = CreateBuffer(4096, buffer_grow, 1);
     EXPECT_TRUE(Command_SaveGame(id));
@@ -261,7 +276,7 @@ TEST_F(SavedGame, ABufferSaveComesBackAtTheNextStepWithNoEventRun) {
   EXPECT_EQ(Score, 1);
   EXPECT_EQ(Global(0), -3);
 
-  g_FrameLoopHooks.platformUpdate = [] { g_captured = Snapshot(); };
+  CaptureAtPlatformUpdate();
   DoAStep();
   EXPECT_EQ(g_captured, saved);  // taken before any event of the step
   EXPECT_TRUE(g_events.empty()) << g_events.front();
@@ -316,7 +331,7 @@ TEST_F(SavedGame, AFileSaveLoadsBackAndASecondFileLoadIsIgnored) {
   EXPECT_EQ(console.Count("WARNING: Load game being ignored due to load game already queued"), 1);
   CallOne("game_load", QXRValue("missing.sav"));
   EXPECT_EQ(console.Count("WARNING: Game load failed, missing.sav not found"), 1);
-  g_FrameLoopHooks.platformUpdate = [] { g_captured = Snapshot(); };
+  CaptureAtPlatformUpdate();
   DoAStep();
   EXPECT_EQ(g_captured, before);
   room_ = nullptr;

@@ -15,7 +15,6 @@
 #include "tools/datafile/test_game_file.h"
 #include "engine/app/app_delegate.h"
 #include "engine/app/dev_download.h"
-#include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"
 #include "engine/core/memory_manager.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/app_delegate.h"
-#include "engine/app/module_slots.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"
 #include "engine/core/launch_options.h"

@@ -3,7 +3,7 @@
 // the game and the instance's own skeleton state.
 #include <gtest/gtest.h>
 
-#include "engine/app/module_seams.h"
+#include "engine/app/wiring.h"
 #include "engine/builtins/variables_game.h"
 #include "engine/datafile/game_header.h"
 #include "engine/object/instance.h"
@@ -15,7 +15,7 @@ namespace {
 TEST(SkeletonSeams, StartUpFillsTheSkeletonHooks) {
   const SkeletonHooks before = g_SkeletonHooks;
   const bool vireo = g_isVireo;
-  ModuleSeams_Install();
+  Wiring_Install();
   ASSERT_NE(g_SkeletonHooks.performEvent, nullptr);
   ASSERT_NE(g_SkeletonHooks.setEventData, nullptr);
   ASSERT_NE(g_SkeletonHooks.framesPerSecond, nullptr);

@@ -17,8 +17,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/input_dispatch.h"
-#include "engine/app/module_seams.h"
-#include "engine/app/module_slots.h"
+#include "engine/app/wiring.h"
 #include "engine/app/room_switch.h"
 #include "engine/builtins/gestures.h"
 #include "engine/builtins/interaction_builtins.h"
@@ -30,6 +29,10 @@
 #include "engine/data/json_convert.h"
 #include "engine/datafile/data_file.h"
 #include "engine/draw/action_builtins.h"
+#include "engine/gfx/device_state.h"
+#include "engine/gfx/surface.h"
+#include "engine/gfx/texture.h"
+#include "engine/gfx/texture_table.h"
 #include "engine/object/instance_world.h"
 #include "engine/particles/particle_draw.h"
 #include "engine/physics/physics_world.h"
@@ -101,16 +104,12 @@ TEST_F(Startup, InitRunsTheInitialisersInTheirFixedOrder) {
 TEST_F(Startup, InitFillsThePhysicsHooks) {
   g_RoomHooks = RoomHooks{};
   g_InstanceWorldHooks.destroyPhysicsBody = nullptr;
-  g_FrameLoopHooks.physicsStep = nullptr;
-  g_RoomSwitchHooks.rebuildPhysicsBody = nullptr;
   ASSERT_TRUE(Init());
   EXPECT_EQ(g_RoomHooks.createPhysicsWorld != nullptr, true);
   EXPECT_EQ(g_RoomHooks.copyPhysicsWorld != nullptr, true);
   EXPECT_EQ(g_RoomHooks.destroyPhysicsWorld != nullptr, true);
   EXPECT_EQ(g_RoomHooks.createPhysicsBody, &Physics_CreateInstanceBody);
   EXPECT_EQ(g_InstanceWorldHooks.destroyPhysicsBody, &Physics_DestroyBody);
-  EXPECT_EQ(g_FrameLoopHooks.physicsStep, &Physics_Step);
-  EXPECT_EQ(g_RoomSwitchHooks.rebuildPhysicsBody, &Physics_RebuildBody);
 }
 
 TEST_F(Startup, InitRoutesTheNumberGettersThroughTheScriptLayer) {
@@ -204,17 +203,75 @@ TEST_F(Startup, MacEndEndsTheGameThenFinalisesInTheirFixedOrder) {
   EXPECT_EQ(ran.front(), "IO_Quit");
 }
 
-TEST_F(Startup, QuitDestroysAnExistingWindowAndMarksTheNextShow) {
-  int window = 0;
-  g_pMainWindow = &window;
-  g_bWindowFirstShow = false;
-  std::vector<std::string> ran = Traced(Quit);
-  auto at = std::find(ran.begin(), ran.end(), "qxDestroyWindow");
-  ASSERT_NE(at, ran.end());
-  EXPECT_EQ(*(at - 1), "GR_D3D_End");
-  EXPECT_EQ(*(at + 1), "FINALIZE_PlatformSpecific");
-  EXPECT_EQ(g_pMainWindow, nullptr);
-  EXPECT_TRUE(g_bWindowFirstShow);
+// What the device holds, read as Quit reaches each routine: the GL objects
+// of a plain texture and of a surface, the blank texture, the table's rows.
+struct DeviceAtRoutine {
+  std::string routine;
+  bool blank, surfaceFramebuffer, surfaceRecord;
+  int rows;
+};
+std::vector<DeviceAtRoutine> g_deviceTrace;
+int g_probeSurface = -1;
+
+void RecordDevice(const char* routine) {
+  RSurface* s = GR_Surface_Get(g_probeSurface);
+  Texture* target = s != nullptr ? GR_Texture_Get_Surface(s->texture) : nullptr;
+  g_deviceTrace.push_back({routine, g_pBlankTexture != nullptr, target != nullptr && target->framebuffer > 0,
+                           s != nullptr, tex_numb});
+}
+
+TEST_F(Startup, QuitGivesTheDisplayBackThenTheTextureTableInTheirPlaces) {
+  // The two start phases open the device (no game: the second stops at the
+  // load); a surface is a render target, whose GL objects only a forced
+  // flush deletes.
+  for (int phase = 0; phase < 2; ++phase) {
+    testing::internal::CaptureStdout();
+    BeginToEnd();
+    testing::internal::GetCapturedStdout();
+  }
+  ASSERT_TRUE(g_GraphicsInitialised);
+  g_probeSurface = GR_Surface_Create(32, 32, -1);
+  ASSERT_GE(g_probeSurface, 0);
+  g_deviceTrace.clear();
+  g_pStartupTrace = RecordDevice;
+  Quit();
+  g_pStartupTrace = Record;
+  auto at = [](const char* routine) {
+    auto it = std::find_if(g_deviceTrace.begin(), g_deviceTrace.end(),
+                           [&](const DeviceAtRoutine& d) { return d.routine == routine; });
+    EXPECT_NE(it, g_deviceTrace.end()) << routine;
+    return it != g_deviceTrace.end() ? *it : DeviceAtRoutine{};
+  };
+  // Before the display's finaliser the device holds everything.
+  const DeviceAtRoutine display = at("FINALIZE_Graphics_Display");
+  EXPECT_TRUE(display.blank);
+  EXPECT_TRUE(display.surfaceFramebuffer);
+  EXPECT_GT(display.rows, 0);
+  // After it the GL objects are gone, render targets too; the rows stay.
+  const DeviceAtRoutine background = at("FINALIZE_Background");
+  EXPECT_FALSE(background.blank);
+  EXPECT_FALSE(background.surfaceFramebuffer);
+  EXPECT_TRUE(background.surfaceRecord);
+  EXPECT_EQ(background.rows, display.rows);
+  // After the texture finaliser the rows and the surface records are gone,
+  // long before the device closes.
+  const DeviceAtRoutine script = at("FINALIZE_Script_Main");
+  EXPECT_EQ(script.rows, 0);
+  EXPECT_FALSE(script.surfaceRecord);
+  EXPECT_EQ(at("GR_D3D_End").rows, 0);
+  EXPECT_FALSE(g_GraphicsInitialised);
+
+  // The device starts over on the same window and draws again.
+  g_bGetResolution = false;
+  testing::internal::CaptureStdout();
+  BeginToEnd();
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(g_GraphicsInitialised);
+  ASSERT_NE(g_pBlankTexture, nullptr);
+  const int surface = GR_Surface_Create(16, 16, -1);
+  EXPECT_GE(surface, 0);
+  EXPECT_TRUE(GR_Surface_Exists(surface));
+  Quit();
 }
 
 TEST_F(Startup, FirstPhaseWithoutGameDataReportsItAndStillCreatesTheWindow) {
@@ -497,15 +554,11 @@ TEST_F(Startup, SetDebugModeStoresTheMode) {
 
 namespace {
 
-// The start-up's own wiring puts the gesture pass into the mouse pass and the
-// gesture family into the interaction family (second-generation data), and
-// the action family registers at its place.
+// The interaction family brings the gesture family with it in
+// second-generation data only, and the action family registers at its place.
 TEST(StartupSeams, GesturesAndActionsAreWiredByTheStartUpItself) {
-  g_InputDispatchHooks = InputDispatchHooks();
   g_InteractionHooks = InteractionHooks();
-  ModuleSeams_Install();
-  EXPECT_EQ(g_InputDispatchHooks.handleGestures, &HandleGestures);
-  EXPECT_EQ(g_InteractionHooks.registerGestures, &AddGestureFunctions);
+  Wiring_Install();
   g_isVireo = true;
   InitInteractionFunctions();
   InitActionFunctions();

@@ -27,6 +27,7 @@
 #include "engine/datafile/data_file.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
+#include "engine/room/virtual_key_draw.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
@@ -269,12 +270,11 @@ TEST_F(StartupWiring, OptionsFileVirtualButtonsAreReadAndShownOnesDrawn) {
   EXPECT_EQ(g_pVirtualKeys[3].flags, 0);
   EXPECT_STREQ(g_VirtualKeyTexture, "keys.png");
 
-  ASSERT_NE(g_FrameLoopHooks.ioRender, nullptr);
   ClearTo(0);
-  g_FrameLoopHooks.ioRender();  // none shown: nothing drawn
+  IO_Render();  // none shown: nothing drawn
   EXPECT_TRUE(IsColour(10, 20, 0, 0, 0));
   g_pVirtualKeys[0].flags |= 2;
-  g_FrameLoopHooks.ioRender();
+  IO_Render();
   EXPECT_TRUE(IsColour(10, 20, 255, 255, 255));
   EXPECT_TRUE(IsColour(23, 17, 255, 255, 255));
   EXPECT_TRUE(IsColour(30, 20, 0, 0, 0));
@@ -352,7 +352,7 @@ TEST_F(StartupWiring, AFullScreenSwitchKeepsWhatTheSceneDrawsWith) {
     SCOPED_TRACE(full ? "full screen" : "windowed");
     GR_Window_Set_FullScreen(full);
     ASSERT_EQ(g_DoReset, 1);
-    g_FrameLoopHooks.deviceReset(true);
+    FrameLoop_ResetDevice(true);
     g_DoReset = 0;
     EXPECT_EQ(g_WindowSystem.isFullScreen(), full);
     EXPECT_EQ(wind_fullscreen, full);
@@ -374,21 +374,20 @@ TEST_F(StartupWiring, FullScreenSwitchGoesThroughTheDeviceReset) {
   InstallFakes();
   const int flags = g_InitialScreenFlags;
   g_InitialScreenFlags |= 0x80;  // the game allows switching
-  ASSERT_NE(g_FrameLoopHooks.deviceReset, nullptr);
   int surface = GR_Surface_Create(8, 8, -1);
   ASSERT_TRUE(GR_Surface_Exists(surface));
   GR_Window_Set_FullScreen(true);
   EXPECT_EQ(g_DoReset, 1);
   testing::internal::CaptureStdout();
-  g_FrameLoopHooks.deviceReset(false);  // earlier counts only update the size
+  FrameLoop_ResetDevice(false);  // earlier counts only update the size
   EXPECT_FALSE(g_fake.full);
-  g_FrameLoopHooks.deviceReset(true);
+  FrameLoop_ResetDevice(true);
   g_DoReset = 0;
   EXPECT_TRUE(g_fake.full);
   EXPECT_TRUE(wind_fullscreen);
   EXPECT_FALSE(GR_Surface_Exists(surface));
   GR_Window_Set_FullScreen(false);
-  g_FrameLoopHooks.deviceReset(true);
+  FrameLoop_ResetDevice(true);
   g_DoReset = 0;
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Calling GraphicsResetM"), std::string::npos);
   EXPECT_FALSE(g_fake.full);

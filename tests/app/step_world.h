@@ -9,6 +9,7 @@
 #include <vector>
 #include "engine/app/event_passes.h"
 #include "engine/app/frame_loop.h"
+#include "engine/app/wiring.h"
 #include "engine/app/room_switch.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/link_record.h"
@@ -50,7 +51,7 @@ class StepWorld : public ::testing::Test {
     g_behaviour = nullptr;
     Timing_Init();
     Object_Register();  // the id table and the seams objects and instances serve
-    FrameLoop_Install();
+    Wiring_Install();
     INITIALIZE_Run_Global();
     Object_Init();
     TimeLine_Init();

@@ -7,6 +7,7 @@
 #include "engine/core/function_table.h"
 #include "engine/core/script.h"
 #include "engine/datafile/data_file.h"
+#include "engine/datafile/link_binding.h"
 
 namespace test_game {
 
@@ -110,7 +111,7 @@ void Install(const Options& options) {
 bool Load(std::vector<uint8_t>& image) {
   uint8_t* linked = nullptr;
   int64_t linkedLength = 0;
-  g_DataFileHooks.fillLinkRecord(&linked, &linkedLength);
+  LinkRecord_Fill(&linked, &linkedLength);
   int64_t length = static_cast<int64_t>(image.size());
   bool ok = GetResolution(image.data(), length);
   ok = LoadGameData(image.data(), length) && ok;

@@ -20,6 +20,7 @@
 #include "engine/gfx/window_view.h"
 #include "engine/platform/dialog_file.h"
 #include "engine/room/run_state.h"
+#include "engine/services/dialogs.h"
 #include "tests/app/input_test_events.h"
 #include "tests/support/value_helpers.h"
 
@@ -67,12 +68,17 @@ class Interaction : public InputTest {
     InputTest::SetUp();
     g_isVireo = false;
     InitInteractionFunctions();
+    // The dialog layer's own presenter: every dialog answered at once as cancelled.
+    presenter_ = Dialog_InstallPresenter(nullptr);
   }
   void TearDown() override {
     g_ErrorHooks.showWindow = nullptr;
-    g_DialogHooks = DialogHooks{};
+    AsyncRequests_Clear();
+    Dialog_Reset();
+    Dialog_InstallPresenter(presenter_);
     InputTest::TearDown();
   }
+  DialogPresenter* presenter_ = nullptr;
 };
 
 TEST(InteractionRegistration, RowsFollowTheGenerationOfTheData) {
@@ -80,12 +86,14 @@ TEST(InteractionRegistration, RowsFollowTheGenerationOfTheData) {
     bool vireo;
     int rows;
     bool joysticks, virtualKeyboard;
-  } cases[] = {{false, 108, true, false}, {true, 98, false, true}};
+    int gestureRows;  // the gesture family follows in second-generation data
+  } cases[] = {{false, 108, true, false, 0}, {true, 98, false, true, 22}};
   for (const Case& c : cases) {
     g_isVireo = c.vireo;
     const int base = the_numb;
     InitInteractionFunctions();
-    EXPECT_EQ(the_numb - base, c.rows) << c.vireo;
+    EXPECT_EQ(the_numb - base, c.rows + c.gestureRows) << c.vireo;
+    if (c.gestureRows > 0) EXPECT_STREQ(the_functions[base + c.rows].Name(), "gesture_drag_time");
     auto row = [&](int position) -> const FunctionTableEntry& { return the_functions[base + position]; };
     EXPECT_STREQ(row(0).Name(), "splash_set_caption");
     EXPECT_TRUE(row(0).flag);
@@ -259,29 +267,48 @@ TEST_F(Interaction, ShowMessageTextKeepsOrBreaksHashByGeneration) {
   g_isVireo = false;
 }
 
+// The dialogs queued in the dialog layer, oldest first: kind, caption, text
+// and default answer, and the id.
+struct Queued {
+  int id;
+  std::string text;
+};
+std::vector<Queued> QueuedDialogs() {
+  std::vector<Queued> out;
+  for (DIALOG_REQ_CONTEXT* d = g_pFirstDialog; d; d = d->m_pNextDialog) {
+    std::string text = std::to_string(d->m_kind) + "|" + (d->m_pFirst ? d->m_pFirst : "") + "|" +
+                       (d->m_pSecond ? d->m_pSecond : "");
+    if (d->m_pThird) text += std::string("|") + d->m_pThird;
+    out.insert(out.begin(), {d->m_id, text});
+  }
+  return out;
+}
+
 TEST_F(Interaction, BlockingQuestionsPointToTheirAsynchronousForms) {
-  static std::vector<std::string> queued;
-  queued.clear();
   MEM_FREE(g_pWindowCaption);
   g_pWindowCaption = QXStrDup("Cap");
-  g_DialogHooks.showMessageAsync = [](const char* caption, const char* text) {
-    queued.push_back(std::string(caption) + "|" + text);
-    return 4;
-  };
-  g_DialogHooks.inputAsync = [](const char* caption, const char* prompt, const char* def) {
-    queued.push_back(std::string(caption) + "|" + prompt + "|" + def);
-    return 9;
-  };
   RValue r = Call("get_string", {Str("Name?"), Str("x")});
   EXPECT_EQ(RValue_Kind(&r), static_cast<uint32_t>(VALUE_UNDEFINED));
+  std::vector<Queued> queued = QueuedDialogs();
   ASSERT_EQ(queued.size(), 1u);
-  EXPECT_EQ(queued[0],
-            "Cap|'get_string' has been deprecated on this platform.\nPlease use 'get_string_async' instead.");
-  EXPECT_EQ(Number("get_integer_async", {Str("How many?"), Real(5)}), 9);
-  EXPECT_EQ(queued.back(), "Cap|How many?|5");
-  EXPECT_EQ(Number("show_message_async", {Str("hi")}), 4);
-  // No dialog layer for questions: no dialog, no crash.
-  EXPECT_EQ(Number("show_question_async", {Str("sure?")}), -1);
+  EXPECT_EQ(queued[0].text,
+            "2|Cap|'get_string' has been deprecated on this platform.\nPlease use 'get_string_async' instead.");
+  double input = Number("get_integer_async", {Str("How many?"), Real(5)});
+  queued = QueuedDialogs();
+  ASSERT_EQ(queued.size(), 2u);
+  EXPECT_EQ(queued[1].id, input);
+  EXPECT_EQ(queued[1].text, "0|Cap|How many?|5");
+  double message = Number("show_message_async", {Str("hi")});
+  double question = Number("show_question_async", {Str("sure?")});
+  double login = Number("get_login_async", {Str("me"), Str("secret")});
+  queued = QueuedDialogs();
+  ASSERT_EQ(queued.size(), 5u);
+  EXPECT_EQ(queued[2].id, message);
+  EXPECT_EQ(queued[2].text, "2|Cap|hi");
+  EXPECT_EQ(queued[3].id, question);
+  EXPECT_EQ(queued[3].text, "1|Cap|sure?");
+  EXPECT_EQ(queued[4].id, login);
+  EXPECT_EQ(queued[4].text, "3|me|secret");
 }
 
 TEST_F(Interaction, FilePanelAnswerIsAllowedAndCancelGivesEmptyText) {

@@ -142,9 +142,7 @@ TEST_F(PlatformFamily, ConstantsFollowTheCoreOperatingSystemCodes) {
 }
 
 TEST_F(PlatformFamily, PlatformVariablesAreTheLastRowsAndReadOnly) {
-  g_VariableRegistrationHooks.platformServiceVariables = InitKopaBuiltInVariables;
   INITIALIZE_Variable_BuiltIn();
-  g_VariableRegistrationHooks = VariableRegistrationHooks{};
   const char* names[] = {"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height"};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(Variable_BuiltIn_Find(names[i]), 203 + i) << names[i];

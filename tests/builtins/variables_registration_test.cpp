@@ -57,7 +57,7 @@ TEST(BuiltinVariableTable, EveryRowResolvesToItsFixedIdWithItsAccessors) {
   INITIALIZE_Variable_BuiltIn();
   constexpr int count = static_cast<int>(sizeof kRows / sizeof kRows[0]);
   ASSERT_EQ(count, 203);
-  ASSERT_EQ(builtin_numb, count);
+  ASSERT_EQ(builtin_numb, count + 6);  // the six platform-service rows follow (platform_builtins_test)
   for (int i = 0; i < count; ++i) {
     std::string name = kRows[i];
     bool readOnly = name.back() == '*';
@@ -85,7 +85,7 @@ TEST(BuiltinVariableTable, ColourSpellingsShareOneAccessorPair) {
 TEST(BuiltinVariableTable, RegisteringAgainKeepsTheSameTable) {
   INITIALIZE_Variable_BuiltIn();
   INITIALIZE_Variable_BuiltIn();
-  EXPECT_EQ(builtin_numb, 203);
+  EXPECT_EQ(builtin_numb, 209);
   EXPECT_EQ(Variable_BuiltIn_Find("font_texture_page_size"), 202);
 }
 

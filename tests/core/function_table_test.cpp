@@ -1,6 +1,7 @@
 // function_table_test.cpp -- registration, lookup by name and id, growth,
 // shadowing by scripts and extension functions, and long names.
 #include "engine/core/function_table.h"
+#include "engine/core/script.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ class FunctionTable : public ::testing::Test {
   void SetUp() override { FINALIZE_Code_Function(); }
   void TearDown() override {
     FINALIZE_Code_Function();
+    Script_Init();
     g_FunctionTableHooks = FunctionTableHooks{};
     g_fQXC = true;
   }
@@ -79,7 +81,8 @@ TEST_F(FunctionTable, FiveHundredAndFirstRowMakesRoomForAThousand) {
 TEST_F(FunctionTable, ScriptsAndExtensionsHideBuiltIns) {
   Function_Add("shared", FnA, 0, false);
   Function_Add("ext_only", FnA, 0, false);
-  g_FunctionTableHooks.scriptFind = [](const char* n) { return strcmp(n, "shared") == 0 ? 7 : -1; };
+  Script_Table_Begin(8);
+  Script_Table_Set(7, new CScript("shared"));
   g_FunctionTableHooks.extensionFunctionGetId = [](const char* n) {
     return strcmp(n, "shared") == 0 || strcmp(n, "ext_only") == 0 ? 3 : -1;
   };

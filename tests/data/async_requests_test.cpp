@@ -12,6 +12,8 @@
 #include "engine/data/async_requests.h"
 #include "engine/data/buffer_table.h"
 #include "engine/data/ds_map.h"
+#include "engine/data/http_transport.h"
+#include "tests/data/http_server.h"
 #include "tests/app/step_world.h"
 
 namespace {
@@ -135,8 +137,8 @@ TEST_F(AsyncPass, MapsAndBuffersReplacedByScriptsAreLeftAlone) {
   EXPECT_EQ(GetDsMap(otherMap), nullptr);
 }
 
-// A request whose transport is a test double: the test plays the replies.
-std::vector<int> g_started;
+// A request the HTTP transport holds (to a port nothing listens on, and
+// nothing polls it here): the test plays the transport's replies.
 int ReplyMap(HTTP_REQ_CONTEXT* r, void*, int* map) {
   *map = CreateDsMap(3, "n", nullptr, static_cast<double>(r->m_dataLength), "status", nullptr,
                      static_cast<double>(r->m_httpStatus), "headers", nullptr, static_cast<double>(r->m_responseHeaders));
@@ -146,9 +148,7 @@ int g_cleanups = 0;
 void CountCleanup(HTTP_REQ_CONTEXT*) { ++g_cleanups; }
 
 TEST_F(AsyncPass, RequestReportsProgressEveryStepThenCompletes) {
-  g_started.clear();
   g_cleanups = 0;
-  g_HttpFrontEnd.get = [](const char*, int id) { g_started.push_back(id); };
   static std::vector<Seen> s_progress;
   s_progress.clear();
   static std::string s_url;
@@ -170,8 +170,9 @@ TEST_F(AsyncPass, RequestReportsProgressEveryStepThenCompletes) {
       s_headerType = h ? h->Size() : -1;
     }
   };
-  int id = LoadSave::HTTP_Get("http://127.0.0.1/x", ReplyMap, CountCleanup, nullptr);
-  ASSERT_EQ(g_started, std::vector<int>{id});
+  const std::string url = "http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/x";
+  int id = LoadSave::HTTP_Get(url.c_str(), ReplyMap, CountCleanup, nullptr);
+  ASSERT_EQ(HttpTransport_Active(), 1);
   DoAStep();  // pending: nothing yet
   EXPECT_TRUE(s_progress.empty());
 
@@ -194,11 +195,12 @@ TEST_F(AsyncPass, RequestReportsProgressEveryStepThenCompletes) {
   EXPECT_EQ(g_cleanups, 1);
   EXPECT_EQ(s_progress.size(), 3u);
   EXPECT_EQ(g_pHttpHead, nullptr);
-  g_HttpFrontEnd = HttpFrontEnd();
+  HttpTransport_Shutdown();
 
-  // Without a transport the request fails at once and says why.
+  // A request the transport cannot start fails at once and says why.
   g_behaviour = [](CInstance*) { g_seen.push_back({Current_Event_Number, 0, Entry(g_HTTP_AsyncLoad, "status")}); };
-  LoadSave::HTTP_Get("http://127.0.0.1/y", ReplyMap, nullptr, nullptr);
+  LoadSave::HTTP_Request(url.c_str(), "NOT A METHOD", nullptr, nullptr, ReplyMap, nullptr, nullptr, 0);
+  EXPECT_EQ(HttpTransport_Active(), 0);
   DoAStep();
   ASSERT_EQ(g_seen.size(), 2u);
   EXPECT_EQ(g_seen[1].n, 0);

@@ -14,8 +14,10 @@
 #include "engine/core/console.h"
 #include "engine/data/ds_family.h"
 #include "engine/data/file_family.h"
+#include "engine/data/http_builtins.h"
 #include "engine/data/ini_builtins.h"
 #include "engine/data/ini_document.h"
+#include "engine/data/secure_map.h"
 #include "sandbox_fixture.h"
 #include "tests/support/line_console.h"
 

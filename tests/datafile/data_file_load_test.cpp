@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/link_record.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/ini_document.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/data_file_debug.h"
+#include "tests/support/scoped_value.h"
 #include "tools/datafile/data_file_writer.h"
 
 using datafile::DataFileWriter;
@@ -139,20 +141,23 @@ TEST_F(LoadFixture, NoGameNameReadsNothing) {
   EXPECT_EQ(g_pGameFileName, nullptr);
 }
 
+// Game code linked into the program that carries its data file in memory.
 std::vector<uint8_t> g_linked;
-void LinkedImage(uint8_t** image, int64_t* length) {
-  *image = g_linked.data();
-  *length = static_cast<int64_t>(g_linked.size());
+void LinkedImage(SLLVMVars* record) {
+  record->pWAD = g_linked.data();
+  record->nWADFileLength = static_cast<uint32_t>(g_linked.size());
 }
 
 TEST_F(LoadFixture, LinkRecordImageIsUsedInPlaceAndNotFreed) {
   g_linked = SmallGame();
-  g_DataFileHooks.fillLinkRecord = LinkedImage;
+  test_support::ScopedValue<void (*)(SLLVMVars*)> code(g_pInitLLVM, LinkedImage);
   RunnerLoadGame();
   EXPECT_EQ(g_pGameFileBuffer, g_linked.data());
   EXPECT_EQ(g_GameFileLength, static_cast<int64_t>(g_linked.size()));
   FINALIZE_Runner_Form();  // must not free the program's own image
   EXPECT_EQ(g_pGameFileBuffer, nullptr);
+  g_pLLVMVars->pWAD = nullptr;
+  g_pLLVMVars->nWADFileLength = 0;
 }
 
 // A debug file with one instance name, one script source and one debug

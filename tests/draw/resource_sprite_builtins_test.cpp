@@ -4,13 +4,16 @@
 // loads without a request list, backgrounds, and TrueType and sprite fonts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/app/event_passes.h"
 #include "engine/core/console.h"
+#include "engine/data/async_requests.h"
 #include "engine/data/ds_map.h"
+#include "engine/data/http_transport.h"
 #include "engine/data/ds_native.h"
 #include "engine/data/file_whitelist.h"
 #include "engine/datafile/data_file.h"
@@ -25,12 +28,25 @@
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
+#include "tests/data/http_server.h"
 #include "tests/support/async_events.h"
 #include "tests/draw/display_test_support.h"
 #include "tests/gfx/gfx_fixture.h"
 #include "tests/sprite/sprite_test_file.h"
 
 namespace {
+
+// A web address on the loopback interface where nothing listens.
+std::string ClosedUrl(const char* path) {
+  return "http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + path;
+}
+// The requests waiting for their replies, oldest first: URL and id.
+std::vector<std::pair<std::string, int>> PendingRequests() {
+  std::vector<std::pair<std::string, int>> out;
+  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r; r = r->m_pNext) out.emplace_back(r->m_pURL ? r->m_pURL : "", r->m_id);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  return out;
+}
 
 using builtin_test::Call;
 using builtin_test::TextOf;
@@ -79,7 +95,8 @@ class ResourceSprites : public gfxtest::GfxTest {
   }
   void TearDown() override {
     dbg_csol = saved_;
-    g_HttpFrontEnd = HttpFrontEnd();
+    HttpTransport_Shutdown();
+    AsyncRequests_Clear();
     AsyncEvents_Clear();
     FINALIZE_Font_Main();
     FINALIZE_Sprite_Main();
@@ -223,13 +240,15 @@ TEST_F(ResourceSprites, SavedFramesAndStripsAreWrittenAsPNGs) {
   EXPECT_NE(Log().find("sprite_save() failed - unable to write"), std::string::npos);
 }
 
-TEST_F(ResourceSprites, WebLoadsWithoutARequestListFailThroughTheirEvent) {
+TEST_F(ResourceSprites, WebLoadsThatFailRaiseTheirEventAsAFailure) {
   const int count = Sprite_Number();
-  const int s = static_cast<int>(N("sprite_add", {Str("https://example.invalid/a.png"), Num(1), Num(0), Num(0),
-                                                  Num(0), Num(0)}));
+  const int s = static_cast<int>(N("sprite_add", {Str(ClosedUrl("/a.png")), Num(1), Num(0), Num(0), Num(0), Num(0)}));
   EXPECT_EQ(s, count);
-  const int b = static_cast<int>(N("background_add", {Str("http://example.invalid/b.png"), Num(0), Num(0)}));
+  const int b = static_cast<int>(N("background_add", {Str(ClosedUrl("/b.png")), Num(0), Num(0)}));
   EXPECT_EQ(N("background_exists", {Num(b)}), 1);
+  // The transport finds nothing listening (bounded in rounds and time).
+  for (int round = 0; round < 100 && HttpTransport_Active() > 0; ++round) HttpTransport_Poll(50);
+  ASSERT_EQ(HttpTransport_Active(), 0);
   // Each load raises its Image Loaded event, as a failure.
   const auto events = test_async::DrainAsyncEvents({"id", "status"});
   ASSERT_EQ(events.size(), 2u);
@@ -244,13 +263,10 @@ TEST_F(ResourceSprites, WebLoadsWithoutARequestListFailThroughTheirEvent) {
 // The reply's body fills the slot only when it came with status 200 and
 // decodes; each reply raises its event either way.
 TEST_F(ResourceSprites, AWebReplyFillsTheSlotOnlyWithStatus200AndAnImage) {
-  static std::vector<int> started;
-  started.clear();
-  g_HttpFrontEnd.get = [](const char*, int id) { started.push_back(id); };
   std::vector<uint8_t> png;
   std::vector<uint8_t> rgba(8 * 4 * 4, 255);
   ASSERT_TRUE(PNG_WriteRGBA(AppendBytes, &png, rgba.data(), 8, 4));
-  const char* const url = "https://example.invalid/a.png";
+  const std::string url = ClosedUrl("/a.png");
   struct Case {
     const char* what;
     int status;
@@ -265,18 +281,18 @@ TEST_F(ResourceSprites, AWebReplyFillsTheSlotOnlyWithStatus200AndAnImage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    started.clear();
-    const int s = static_cast<int>(N("sprite_add", {Str(url), Num(2), Num(0), Num(0), Num(0), Num(0)}));
+    const int s = static_cast<int>(N("sprite_add", {Str(url.c_str()), Num(2), Num(0), Num(0), Num(0), Num(0)}));
+    const auto started = PendingRequests();
     ASSERT_EQ(started.size(), 1u);
-    httpResult(c.body.data(), c.status, "", started[0], c.length, url);
+    EXPECT_EQ(started[0].first, url);
+    httpResult(c.body.data(), c.status, "", started[0].second, c.length, url.c_str());
     const auto events = test_async::DrainAsyncEvents({"id", "status"});
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].values.at("id"), std::to_string(s));
     EXPECT_EQ(events[0].values.at("status"), c.status == 200 ? "0" : "-1");
     EXPECT_EQ(N("sprite_get_number", {Num(s)}), c.frames);
     if (c.frames > 0) EXPECT_EQ(N("sprite_get_width", {Num(s)}), 4);
-    EXPECT_EQ(Log().find("Failed to decode data in Sprite_Add https://example.invalid/a.png\n") != std::string::npos,
-              c.decodeFailure);
+    EXPECT_EQ(Log().find("Failed to decode data in Sprite_Add " + url + "\n") != std::string::npos, c.decodeFailure);
   }
 }
 
@@ -284,15 +300,14 @@ TEST_F(ResourceSprites, AWebReplyFillsTheSlotOnlyWithStatus200AndAnImage) {
 // replies; an image with status 200 fills the sprite and the background, and
 // each reply raises one Image Loaded event with its map.
 TEST_F(ResourceSprites, WebLoadsGoThroughTheTransportAndTheReplyFillsTheSlot) {
-  static std::vector<std::pair<std::string, int>> started;
-  started.clear();
-  g_HttpFrontEnd.get = [](const char* url, int id) { started.emplace_back(url, id); };
-  const int s = static_cast<int>(N("sprite_add", {Str("https://example.invalid/a.png"), Num(2), Num(0), Num(0),
-                                                  Num(0), Num(0)}));
-  const int b = static_cast<int>(N("background_add", {Str("http://example.invalid/b.png"), Num(0), Num(0)}));
+  const std::string a = ClosedUrl("/a.png"), bUrl = ClosedUrl("/b.png");
+  const int s = static_cast<int>(N("sprite_add", {Str(a.c_str()), Num(2), Num(0), Num(0), Num(0), Num(0)}));
+  const int b = static_cast<int>(N("background_add", {Str(bUrl.c_str()), Num(0), Num(0)}));
+  EXPECT_EQ(HttpTransport_Active(), 2);
+  const auto started = PendingRequests();
   ASSERT_EQ(started.size(), 2u);
-  EXPECT_EQ(started[0].first, "https://example.invalid/a.png");
-  EXPECT_EQ(started[1].first, "http://example.invalid/b.png");
+  EXPECT_EQ(started[0].first, a);
+  EXPECT_EQ(started[1].first, bUrl);
   EXPECT_TRUE(test_async::DrainAsyncEvents({"id"}).empty()) << "no reply yet";
   EXPECT_EQ(N("sprite_get_number", {Num(s)}), 0);
 

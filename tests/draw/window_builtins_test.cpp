@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/app_delegate.h"
-#include "engine/app/module_slots.h"
 #include "engine/core/timing.h"
 #include "engine/draw/display_builtins.h"
 #include "engine/gfx/device_state.h"

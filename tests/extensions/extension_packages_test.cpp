@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/app/game_chunks.h"
-#include "engine/app/module_seams.h"
+#include "engine/app/wiring.h"
 #include "engine/app/room_switch.h"
 #include "engine/app/startup.h"
 #include "engine/builtins/external_call_library.h"
@@ -55,8 +55,7 @@ struct Extensions : test_errors::ScriptErrors {
     gameName = (lib.parent_path() / "game.ios").string();
     g_pGameName = gameName.data();
     g_InitFilePathBuffer = false;
-    GameChunks_Install();
-    ModuleSeams_Install();
+    Wiring_Install();
   }
   void TearDown() override {
     Extension_Clear();
@@ -110,9 +109,8 @@ TEST_F(Extensions, NoPackagesPrepareOneEntryTablesAndStartNothing) {
   EXPECT_EQ(Extension_MaxFunction(), 0);
   EXPECT_EQ(Extension_CallKind(0), -1);
   EXPECT_EQ(Extension_CallKind(1), -1);
-  ASSERT_NE(g_RoomSwitchHooks.extensionsInitialise, nullptr);
-  EXPECT_TRUE(g_RoomSwitchHooks.extensionsInitialise());
-  EXPECT_TRUE(g_RoomSwitchHooks.extensionsFinalise());
+  EXPECT_TRUE(Extension_Initialize());
+  EXPECT_TRUE(Extension_Finalize());
   EXPECT_EQ(CallById(0, {}), -99);  // nothing bound: the result is left alone
 }
 
@@ -153,7 +151,7 @@ TEST_F(Extensions, FunctionsBindAndAreCalledByScriptId) {
   EXPECT_EQ(CallById(2, std::vector<double>(20, 1)), 0);
 }
 
-TEST_F(Extensions, StartAndEndFunctionsRunThroughTheGameHooks) {
+TEST_F(Extensions, StartAndEndFunctionsRunAndCountTheirCalls) {
   ExtnFile file = File({{"start", 1, 12, 2, "ext_start", {}},
                         {"end", 2, 12, 2, "ext_end", {}},
                         {"counts", 3, 12, 2, "ext_counts", {}}});
@@ -162,9 +160,9 @@ TEST_F(Extensions, StartAndEndFunctionsRunThroughTheGameHooks) {
   ASSERT_TRUE(Load({Package({file})}));
   ASSERT_TRUE(Extension_Prepare());
   EXPECT_EQ(CallById(3, {}), 0);
-  ASSERT_TRUE(g_RoomSwitchHooks.extensionsInitialise());
+  ASSERT_TRUE(Extension_Initialize());
   EXPECT_EQ(CallById(3, {}), 10);
-  ASSERT_TRUE(g_RoomSwitchHooks.extensionsFinalise());
+  ASSERT_TRUE(Extension_Finalize());
   EXPECT_EQ(CallById(3, {}), 11);
 }
 

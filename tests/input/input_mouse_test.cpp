@@ -2,7 +2,6 @@
 // of the virtual keys that the mouse pointer touches.
 #include <vector>
 
-#include "engine/app/module_slots.h"
 #include "engine/room/gui_view.h"
 #include "tests/app/input_test_events.h"
 

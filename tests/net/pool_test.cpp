@@ -2,7 +2,7 @@
 // the 65th socket, unknown settings, sends that cannot go out, the event map
 // and the networking event raised by the real frame loop.
 #include "engine/app/frame_loop.h"
-#include "engine/app/module_seams.h"
+#include "engine/app/wiring.h"
 #include "tests/net/net_fixture.h"
 
 namespace net_test {
@@ -135,9 +135,8 @@ TEST_F(Pool, AHandlerThatDestroysAsyncLoadLeavesItsOwnMapsAlone) {
   own = -1;
 }
 
-TEST_F(Pool, TheFrameLoopRaisesTheNetworkingEventThroughTheStartUpsHook) {
-  ModuleSeams_Install();
-  ASSERT_EQ(g_FrameLoopHooks.networking, &ProcessNetworking);
+TEST_F(Pool, TheFrameLoopRaisesTheNetworkingEventInItsStep) {
+  Wiring_Install();
   int server = Server(0, 4, true);
   RawPeer peer;
   ASSERT_TRUE(peer.Connect(Port(server)));
@@ -154,7 +153,6 @@ TEST_F(Pool, TheFrameLoopRaisesTheNetworkingEventThroughTheStartUpsHook) {
   peer.Send(Frame("again"));
   DoAStep();
   EXPECT_EQ(Events(3).size(), 2u);
-  g_FrameLoopHooks.networking = nullptr;
 }
 
 }  // namespace

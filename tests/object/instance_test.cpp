@@ -14,6 +14,7 @@
 #include "engine/core/with_iterator.h"
 #include "engine/core/script_object.h"
 #include "engine/data/buffer.h"
+#include "engine/object/path.h"
 #include "engine/object/with_obj_iterator.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
@@ -418,14 +419,14 @@ TEST_F(Instances, VariablesByTargetAndWithBlocksReachInstancesThroughTheObjectTa
 namespace {
 
 // Path 0: a straight line from (10, 20) to (110, 20), 100 pixels long.
+// Made in the path registry, as the game's paths are.
 void StraightPath() {
-  g_PathHooks.exists = [](int path) { return path == 0; };
-  g_PathHooks.length = [](int) { return 100.0; };
-  g_PathHooks.position = [](int, double f, double* x, double* y, double* speed) {
-    *x = 10 + 100 * (f < 0 ? 0 : (f > 1 ? 1 : f));
-    *y = 20;
-    *speed = 100;
-  };
+  Path_Init();
+  ASSERT_EQ(Path_Add(), 0);
+  CPath* p = Path_Data(0);
+  p->SetClosed(false);
+  p->AddPoint(10, 20, 100);
+  p->AddPoint(110, 20, 100);
 }
 
 TEST_F(Instances, PathStartsAbsoluteOrRelativeAndRefusesMissingPaths) {

@@ -303,7 +303,6 @@ struct Following : object_test::Fixture {
   }
   void TearDown() override {
     Path_Quit();
-    g_PathHooks = PathHooks();
     Fixture::TearDown();
   }
   int path = -1;

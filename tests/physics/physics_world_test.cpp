@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/app/frame_loop.h"
-#include "engine/app/module_seams.h"
 #include "engine/app/room_switch.h"
 #include "engine/object/event.h"
 #include "engine/room/room_registry.h"
@@ -213,10 +212,7 @@ TEST_F(PhysicsWorld, StartUpHooksMakeCopyAndDestroyWorlds) {
 
 namespace {
 
-TEST_F(PhysicsWorld, TheFrameLoopStepsTheWorldThroughTheStartUpSeams) {
-  ModuleSeams_Install();
-  ASSERT_EQ(g_FrameLoopHooks.physicsStep, &Physics_Step);
-  ASSERT_EQ(g_RoomSwitchHooks.rebuildPhysicsBody, &Physics_RebuildBody);
+TEST_F(PhysicsWorld, TheFrameLoopsMotionStageStepsTheWorld) {
   CInstance* i = Add(PhysicsObject(), 100, 100);
   BindBox(i, 1);
   world->SetGravity(0, 10);
@@ -226,8 +222,6 @@ TEST_F(PhysicsWorld, TheFrameLoopStepsTheWorldThroughTheStartUpSeams) {
   i->m_vspeed = 0;
   EXPECT_FALSE(HandleInstanceMovement(false));
   room->m_pPhysicsWorldObject = world;
-  g_FrameLoopHooks = FrameLoopHooks{};
-  g_RoomSwitchHooks = RoomSwitchHooks{};
 }
 
 }  // namespace

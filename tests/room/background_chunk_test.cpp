@@ -4,13 +4,16 @@
 // headless device, and web adds whose replies are errors.
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "engine/core/console.h"
 #include "engine/data/async_requests.h"
+#include "engine/data/http_transport.h"
 #include "engine/image/bitmap32.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
 #include "gfx/gfx_fixture.h"
+#include "tests/data/http_server.h"
 #include "sprite/font_data_file.h"
 #include "tools/datafile/bgnd_writer.h"
 
@@ -54,7 +57,7 @@ class Backgrounds : public gfxtest::GfxTest {
  protected:
   void TearDown() override {
     FINALIZE_Background();
-    g_HttpFrontEnd = HttpFrontEnd();
+    HttpTransport_Shutdown();
     AsyncRequests_Clear();
     GfxTest::TearDown();
   }
@@ -177,19 +180,19 @@ TEST_F(Backgrounds, OversizedImageBecomesARedImageOfTheLargestSize) {
   EXPECT_EQ(first, 0xFF0000FFu);
 }
 
-namespace {
-int g_request = -1;
-}  // namespace
-
 TEST_F(Backgrounds, WebAddReturnsAtOnceAndAnErrorReplyLeavesItEmpty) {
-  g_request = -1;
-  g_HttpFrontEnd.get = [](const char*, int id) { g_request = id; };
-  int i = Background_Add("https://example.invalid/a.png", false, false, false);
+  // An address on the loopback interface where nothing listens; the test
+  // plays the transport's reply.
+  const std::string url = "http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/a.png";
+  int i = Background_Add(url.c_str(), false, false, false);
   EXPECT_TRUE(Background_Exists(i));
-  ASSERT_NE(g_request, -1);
+  EXPECT_EQ(HttpTransport_Active(), 1);
+  HTTP_REQ_CONTEXT* request = g_pHttpHead;
+  ASSERT_NE(request, nullptr);
+  ASSERT_EQ(request->m_pNext, nullptr);
   // A 404 page that happens to start like a PNG is not decoded.
   const uint8_t body[] = {0x89, 'P', 'N', 'G', 0, 0, 0, 0};
-  httpResult(body, 404, "", g_request, sizeof(body), "https://example.invalid/a.png");
+  httpResult(body, 404, "", request->m_id, sizeof(body), url.c_str());
   AsyncRequests_Dispatch(nullptr);
   EXPECT_EQ(g_pHttpHead, nullptr) << "the request is finished";
   EXPECT_EQ(Background_Data(i)->GetBitmap(), nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
+#include "engine/app/wiring.h"
 #include "engine/builtins/activation_builtins.h"
 #include "engine/builtins/motion_builtins.h"
 #include "engine/builtins/query_builtins.h"
@@ -30,7 +31,7 @@ struct Room : test_errors::ScriptErrors {
     Object_Init();
     INITIALIZE_Instance_Class();
     Room_Init();
-    FrameLoop_Install();
+    Wiring_Install();
     object_test::g_ran.clear();
     object_test::g_onRun = nullptr;
     room_maxid = INSTANCE_FIRST_ID;

@@ -4,7 +4,6 @@
 // the batch when a cell of this frame is reused).
 #include <cstring>
 
-#include "engine/app/module_slots.h"
 #include "engine/core/console.h"
 #include "engine/data/file_whitelist.h"
 #include "engine/gfx/debug_overlay.h"

@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "engine/core/console.h"
+#include "engine/core/game_format.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/device.h"
+#include "engine/gfx/matrix.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/sprite/sprite.h"
 #include "sprite_test_file.h"
@@ -142,6 +146,47 @@ TEST_F(SpriteDraw, CullingUsesTheScaledRadius) {
   before = Graphics::BatchVertexCount();
   big->DrawSimple(0, right + 100, middle);
   EXPECT_EQ(Graphics::BatchVertexCount(), before);
+}
+
+// In second-generation data a sprite beyond the culling rectangle is still
+// drawn while the active camera draws in 3D; under a 2D camera, or with no
+// camera, it is culled.
+TEST_F(SpriteDraw, CulledSpritesAreDrawnUnderAnActive3DCamera) {
+  UpdateTransRoomExtents();
+  const float beyond = static_cast<float>(g_transRoomExtents[2]) + 200;
+  const float middle = static_cast<float>(g_transRoomExtents[1] + g_transRoomExtents[3]) / 2;
+  CSprite* big = Sprite_Data(2);
+  const bool vireo = g_isVireo;
+  g_isVireo = true;
+  qxMatrix view, perspective, ortho;
+  const qxVector3 eye{0, 0, -100}, at{0, 0, 0}, up{0, 1, 0};
+  qxMatrix::LookAtLH(&view, &eye, &at, &up);
+  qxMatrix::PerspectiveLH(&perspective, 64, 64, 1, 1000);
+  qxMatrix::OrthoLH(&ortho, 64, 64, 1, 1000);
+  struct Case {
+    const char* camera;
+    const qxMatrix* proj;  // null: no active camera
+    bool drawn;
+  } cases[] = {{"3D", &perspective, true}, {"2D", &ortho, false}, {"none", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.camera);
+    int id = -1;
+    if (c.proj != nullptr) {
+      CCamera* camera = g_CM.CreateCamera();
+      camera->SetViewMat(view);
+      camera->SetProjMat(*c.proj);
+      id = camera->GetID();
+    }
+    g_CM.SetActiveCamera(id);
+    int before = Graphics::BatchVertexCount();
+    big->Draw(0, beyond, middle, 1, 1, 0, 0xFFFFFF, 1);
+    big->DrawSimple(0, beyond, middle);
+    EXPECT_EQ(Graphics::BatchVertexCount() > before, c.drawn);
+    Graphics::Flush();
+    g_CM.SetActiveCamera(-1);
+    if (id >= 0) g_CM.DestroyCamera(id);
+  }
+  g_isVireo = vireo;
 }
 
 TEST_F(SpriteDraw, FrameOnAMissingPageIsReportedOncePerCall) {

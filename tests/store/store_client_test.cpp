@@ -14,7 +14,7 @@
 
 #include "data/sandbox_fixture.h"
 #include "engine/app/frame_loop.h"
-#include "engine/app/module_seams.h"
+#include "engine/app/wiring.h"
 #include "engine/builtins/store_client_builtins.h"
 #include "engine/core/console.h"
 #include "engine/data/async_requests.h"
@@ -53,7 +53,7 @@ class StoreFake : public Sandbox {
     StoreClient_Forget();
     AsyncRequests_Clear();
     FINALIZE_Code_Function();
-    ModuleSeams_Install();
+    Wiring_Install();
     idFile_ = std::filesystem::path(GetExeName()).parent_path() / "store_appid.txt";
   }
   void TearDown() override {
@@ -74,11 +74,8 @@ class StoreFake : public Sandbox {
     StoreClient_InitFromText(text);
     ASSERT_TRUE(StoreClient_IsInitialised()) << console_.All();
   }
-  // One step's store work through the hook the start-up installs.
-  void Step() {
-    ASSERT_NE(g_FrameLoopHooks.storeClient, nullptr);
-    g_FrameLoopHooks.storeClient();
-  }
+  // One step's store work, as the frame's step runs it.
+  void Step() { StoreClient_Process(); }
   double N(const char* name, std::initializer_list<QXRValue> args = {}) {
     QXRValue r = Call(Fn(name), args);
     return RValue_Kind(&r) == VALUE_INT64 ? static_cast<double>(r.v64) : r.val;

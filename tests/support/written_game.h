@@ -10,12 +10,14 @@
 #include "engine/app/app_delegate.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/game_chunks.h"
-#include "engine/app/module_seams.h"
+#include "engine/app/wiring.h"
+#include "engine/core/error.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
 #include "engine/datafile/data_file.h"
+#include "engine/datafile/link_binding.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/gl_view.h"
@@ -31,9 +33,10 @@ namespace written_game {
 inline void Start(void (*initLLVM)(SLLVMVars* record)) {
   Timing_Init();
   g_pInitLLVM = initLLVM;
-  GameChunks_Install();
-  FrameLoop_Install();
-  ModuleSeams_Install();
+  Wiring_Install();
+  // A script error goes to the log the tests read (test_errors), not to
+  // the modal error window the program shows.
+  g_ErrorHooks.showWindow = nullptr;
   INITIALIZE_Run_Global();
   INITIALIZE_Main();
   g_bRoomSpeedSync = false;
@@ -70,7 +73,7 @@ inline datafile::SpriteRecord BoxSprite(const char* name, int size) {
 inline void FillLinkRecord() {
   uint8_t* linked = nullptr;
   int64_t linkedLength = 0;
-  g_DataFileHooks.fillLinkRecord(&linked, &linkedLength);
+  LinkRecord_Fill(&linked, &linkedLength);
 }
 
 // Reads the image through both passes and prepares the game, as the second

@@ -30,6 +30,7 @@ struct VMFixture : ::testing::Test {
     g_fSuppressErrors = true;
     Code_Error_Occured = false;
     VM::Init();
+    VM_Install();
     VM_ClearLastError();
     VM_SetDebugger(nullptr);
     VM_SetExtensions(nullptr);

@@ -1,9 +1,13 @@
-// module_seams.cpp -- wiring of the seams no module's own install serves.
-#include "engine/app/module_seams.h"
+// wiring.cpp -- the one ordered wiring list of start-up: each module's own
+// install, in layer order from the bottom up, then the seams only the shell
+// can fill because the caller sits in a lower layer than the function.
+#include "engine/app/wiring.h"
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/dialog_presenter.h"
 #include "engine/app/frame_loop.h"
+#include "engine/app/game_chunks.h"
+#include "engine/app/message_window_dialogs.h"
 #include "engine/app/room_switch.h"
 
 #include "engine/app/frame_loop.h"
@@ -24,6 +28,8 @@
 #include "engine/data/load_save.h"
 #include "engine/core/script.h"
 #include "engine/data/async_requests.h"
+#include "engine/data/http_builtins.h"
+#include "engine/data/secure_map.h"
 #include "engine/data/ds_family.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
@@ -50,7 +56,10 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/window_system.h"
 #include "engine/room/background_table.h"
+#include "engine/room/collision.h"
+#include "engine/room/deferred_changes.h"
 #include "engine/room/room.h"
+#include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
 #include "engine/builtins/variables_game.h"
@@ -68,6 +77,7 @@
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/script/js_global.h"
+#include "engine/script/script_layer.h"
 #include "engine/vm/vm.h"
 
 namespace {
@@ -97,21 +107,6 @@ void PointerSpace(int* width, int* height) {
   } else {
     *width = room->m_width;
     *height = room->m_height;
-  }
-}
-
-// The frame loop's device reset: partial while the countdown runs, then full.
-// A game whose header does not allow switching (option 0x80) keeps its
-// device: only the vertical-sync choice of a reset request is applied.
-void DeviceReset(bool full) {
-  if (!(g_InitialScreenFlags & 0x80)) {
-    if (full) GLView_SetWaitForVBlank(g_Sync);
-    return;
-  }
-  if (full) {
-    GR_D3D_Reset();
-  } else {
-    GR_D3D_PartialReset();
   }
 }
 
@@ -161,11 +156,15 @@ void InstallScriptResourceNames() {
 
 }  // namespace
 
-void ModuleSeams_Install() {
+// The shell's own seams: hooks of lower layers filled with functions of
+// higher modules, which only the shell may name together.
+static void WireShellSeams() {
   InstallScriptResourceNames();
-  // Resource names come before the named constants; sounds and audio
-  // belong to the audio modules.
+  // Resource names come before the named constants: the older sound system
+  // finds the sounds, the audio engine its assets.
   g_ConstantResourceFind[CONSTANT_RESOURCE_SPRITE] = Sprite_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_SOUND] = Sound_Find;
+  g_ConstantResourceFind[CONSTANT_RESOURCE_AUDIO] = Audio_Find;
   g_ConstantResourceFind[CONSTANT_RESOURCE_OBJECT] = Object_Find;
   g_ConstantResourceFind[CONSTANT_RESOURCE_BACKGROUND] = Background_Find;
   g_ConstantResourceFind[CONSTANT_RESOURCE_PATH] = Path_Find;
@@ -178,8 +177,6 @@ void ModuleSeams_Install() {
   g_InteractionHooks.setMessageBackground = Message_SetBackground;
   g_InteractionHooks.setMessageButtonSprite = Message_SetButtonSprite;
   g_InteractionHooks.pumpModalEvents = Message_PumpModalEvents;
-  g_InteractionHooks.registerGestures = AddGestureFunctions;
-  g_InputDispatchHooks.handleGestures = HandleGestures;
   g_DebugOverlayHooks.gamePaused = [] { return Run_Paused; };
   g_SkeletonHooks.performEvent = [](CInstance* i, int subtype) { Perform_Event(i, i, EVENT_OTHER, subtype); };
   g_SkeletonHooks.setEventData = [](int map) { g_EventDataMap = map; };
@@ -192,37 +189,19 @@ void ModuleSeams_Install() {
   g_GameOptionsHooks.fileVersion = [] { return g_wadVersion; };
   g_WindowViewHooks.setRectangle = SetWindowRectangle;
   g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
-  g_FrameLoopHooks.deviceReset = DeviceReset;
   g_DeviceResetHooks.graphicsReset = GraphicsResetM;
   g_GLViewHooks.waitForVBlank = WaitForVBlank;
   g_pAudioRoomSpeed = [] { return Run_Room ? Run_Room->m_speed : 30; };
-  // Particles: the update after End Step, the room drawing's depth walk and
-  // layer elements, and the systems' moves at room start and end.
-  g_FrameLoopHooks.particlesUpdate = ParticleSystem_UpdateAll;
-  g_FrameLoopHooks.ioRender = IO_Render;
-  PartDraw_Install();
-  g_RoomSwitchHooks.particlesToLayers = ParticleSystem_AddAllToLayers;
-  g_RoomSwitchHooks.particlesFromLayers = ParticleSystem_RemoveAllFromLayers;
-  g_RoomSwitchHooks.clearEffects = Effect_Clear;
-  // Networking: the per-step pass and the event maps the data-structure sweep frees.
-  g_FrameLoopHooks.networking = ProcessNetworking;
+  // Networking: the event maps the data-structure sweep frees.
   g_pfnDsForgetEventMaps = Network_ForgetEventMap;
-  g_FrameLoopHooks.physicsStep = Physics_Step;
-  // Store client: its callbacks once per step, after the networking pass.
-  g_FrameLoopHooks.storeClient = StoreClient_Process;
-  // Extension packages: their start and end functions and the calls by id.
-  g_RoomSwitchHooks.extensionsInitialise = Extension_Initialize;
-  g_RoomSwitchHooks.extensionsFinalise = Extension_Finalize;
+  // Extension packages: the calls by id.
   g_ExtensionCallHooks.callKind = Extension_CallKind;
   g_ExtensionCallHooks.dllCall = [](int id, int argc, RValue* args, RValue* result) {
     Extension_Call_DLL_Function(id, argc, args, result);
   };
   VM_SetExtensions(&g_packageExtensions);
-  g_RoomSwitchHooks.rebuildPhysicsBody = Physics_RebuildBody;
-  // Platform services: constants, variables, the step hook and the relaunch request.
+  // Platform services: constants and the relaunch request.
   g_ConstantHooks.platformServiceConstants = InitKopaFunctionConstants;
-  g_VariableRegistrationHooks.platformServiceVariables = InitKopaBuiltInVariables;
-  g_FrameLoopHooks.platformUpdate = UpdateKopaFunctions;
   g_PlayerLaunchHooks.request = RequestPlayerRun;
   g_PlayerLaunchHooks.restarted = [] { return !g_FirstRun; };
   g_PlayerLaunchHooks.setDebugMode = SetDebugMode;
@@ -230,13 +209,33 @@ void ModuleSeams_Install() {
   g_ProfilerHooks.platformCode = Kopa_GetPlatform_DoWork;
   g_ProfilerHooks.gameName = [] { return static_cast<const char*>(g_pGameDisplayName); };
   g_ProfilerHooks.saveFileName = LoadSave::_GetSaveFileName;
-  // Dialogs: the asynchronous dialog built-ins queue into the dialog layer.
-  DialogPresenter_Install();
-  // Remote debugger: the per-frame tick (idle without a server), the console
-  // text it collects, the message pump of its loop and the first room after
-  // the wait for it.
-  g_FrameLoopHooks.debuggerTick = TickDebugger;
+  // Remote debugger: the console text it collects, the message pump of its
+  // loop and the first room after the wait for it.
   g_pDebugBufferOutput = Debug_BufferOutput;
   g_DebuggerHooks.processMessages = ProcessMessages;
   g_DebuggerHooks.startRoom = StartRoom;
+}
+
+void Wiring_Install() {
+  // script: conversions, calls and accessors of script objects.
+  ScriptLayer_Install();
+  // audio: the older sound system's chunk readers, prepare step and overlay view.
+  OldSound_Install();
+  // vm: the interpreter behind the code entries, errors and exceptions.
+  VM_Install();
+  // room: the deferred instance lists, the collision world, the room frame.
+  DeferredLists_Install();
+  Collision_Install();
+  RoomFrame_Install();
+  // particles: the particle drawing in the room's depth walk.
+  PartDraw_Install();
+  // physics: the room's physics world and bodies.
+  Physics_Install();
+  // app: the error window, the chunk readers and link binding, room
+  // switching, the frame loop, the dialogs, then the shell's own seams.
+  ErrorWindow_Install();
+  GameChunks_Install();
+  RoomSwitch_Install();
+  DialogPresenter_Install();
+  WireShellSeams();
 }

@@ -1,0 +1,8 @@
+// wiring.h -- the one place where start-up wires the modules together: every
+// module's install, bottom layer first, then the seams that only the shell
+// can fill (a lower layer's hook that needs a higher module's function).
+#pragma once
+
+// Init calls it once, after the initialisers; a test that starts the engine
+// piecemeal calls it where Init would.
+void Wiring_Install();
