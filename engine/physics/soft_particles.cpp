@@ -669,13 +669,29 @@ void CSoftParticles::SubStep(float h, const b2Vec2& gravity, bool last) {
 }
 
 void CSoftParticles::BuildGrid() {
-  m_cellSize = 2 * m_radius;
-  m_cells.resize(size_t(Count()));
-  for (int i = 0; i < Count(); ++i) {
-    const b2Vec2& p = m_pos[size_t(i)];
-    m_cells[size_t(i)] = {CellKey(CellCoord(p.x, m_cellSize), CellCoord(p.y, m_cellSize)), i};
+  // Particles move little between sub-steps: the last order, its keys
+  // renewed, is nearly sorted and an insertion sort finishes it, unless it
+  // has to move too much (then a full sort).
+  const float size = 2 * m_radius;
+  const bool reuse = m_cells.size() == size_t(Count()) && m_cellSize == size;
+  m_cellSize = size;
+  if (!reuse) {
+    m_cells.resize(size_t(Count()));
+    for (int i = 0; i < Count(); ++i) m_cells[size_t(i)].second = i;
   }
-  std::sort(m_cells.begin(), m_cells.end());
+  for (auto& cell : m_cells) {
+    const b2Vec2& p = m_pos[size_t(cell.second)];
+    cell.first = CellKey(CellCoord(p.x, size), CellCoord(p.y, size));
+  }
+  size_t moves = 0;
+  const size_t budget = 8 * m_cells.size() + 64;
+  for (size_t i = 1; i < m_cells.size() && moves <= budget; ++i) {
+    const auto item = m_cells[i];
+    size_t j = i;
+    for (; j > 0 && item < m_cells[j - 1] && moves <= budget; --j, ++moves) m_cells[j] = m_cells[j - 1];
+    m_cells[j] = item;
+  }
+  if (moves > budget) std::sort(m_cells.begin(), m_cells.end());
 }
 
 template <typename Visit>
@@ -703,34 +719,45 @@ void CSoftParticles::ForCellsIn(const b2AABB& box, Visit&& visit) const {
 void CSoftParticles::FindContacts() {
   m_contacts.clear();
   const float diameter = m_cellSize, d2max = diameter * diameter;
-  auto test = [&](int a, int b) {
-    const uint32_t fa = m_flags[size_t(a)], fb = m_flags[size_t(b)];
-    if ((fa & fb & kParticleWall) || (m_rigidOf[size_t(a)] >= 0 && m_rigidOf[size_t(a)] == m_rigidOf[size_t(b)]))
-      return;
-    const b2Vec2 d = m_pos[size_t(b)] - m_pos[size_t(a)];
+  // Positions in cell order, read far more often than written.
+  m_sorted.resize(m_cells.size());
+  for (size_t k = 0; k < m_cells.size(); ++k) m_sorted[k] = m_pos[size_t(m_cells[k].second)];
+  auto test = [&](size_t i, size_t j) {
+    const b2Vec2 d = m_sorted[j] - m_sorted[i];
     const float dist2 = d.LengthSquared();
     if (dist2 >= d2max) return;
+    const int a = m_cells[i].second, b = m_cells[j].second;
+    if ((m_flags[size_t(a)] & m_flags[size_t(b)] & kParticleWall) ||
+        (m_rigidOf[size_t(a)] >= 0 && m_rigidOf[size_t(a)] == m_rigidOf[size_t(b)]))
+      return;
     const float dist = std::sqrt(dist2);
     const b2Vec2 normal = dist > b2_epsilon ? (1.0f / dist) * d : b2Vec2(0, 1);
     m_contacts.push_back({a, b, 1 - dist / diameter, normal});
   };
-  // Each cell meets itself and the four cells after it (right, and the three
-  // of the next row), so every pair is seen once.
-  const auto end = m_cells.end();
-  for (auto run = m_cells.begin(); run != end;) {
-    const uint64_t key = run->first;
-    auto runEnd = run;
-    while (runEnd != end && runEnd->first == key) ++runEnd;
-    for (auto i = run; i != runEnd; ++i)
-      for (auto j = i + 1; j != runEnd; ++j) test(i->second, j->second);
+  // Each cell meets itself, the cell to its right and the three below it,
+  // so every pair is seen once. The row below is walked with one cursor.
+  const size_t end = m_cells.size();
+  size_t below = 0;
+  int64_t belowRow = INT64_MIN;
+  for (size_t run = 0; run < end;) {
+    const uint64_t key = m_cells[run].first;
+    size_t runEnd = run + 1;
+    while (runEnd < end && m_cells[runEnd].first == key) ++runEnd;
+    for (size_t i = run; i < runEnd; ++i)
+      for (size_t j = i + 1; j < runEnd; ++j) test(i, j);
     const int64_t cx = KeyX(key), cy = KeyY(key);
-    const int64_t next[4][2] = {{cx + 1, cy}, {cx - 1, cy + 1}, {cx, cy + 1}, {cx + 1, cy + 1}};
-    for (const auto& c : next) {
-      const uint64_t k = CellKey(c[0], c[1]);
-      auto j0 = std::lower_bound(runEnd, end, std::pair<uint64_t, int>(k, -1));
-      for (auto j = j0; j != end && j->first == k; ++j)
-        for (auto i = run; i != runEnd; ++i) test(i->second, j->second);
+    const uint64_t right = CellKey(cx + 1, cy);
+    for (size_t j = runEnd; j < end && m_cells[j].first == right; ++j)
+      for (size_t i = run; i < runEnd; ++i) test(i, j);
+    const uint64_t first = CellKey(cx - 1, cy + 1), last = CellKey(cx + 1, cy + 1);
+    if (belowRow != cy || below < runEnd) {
+      below = size_t(std::lower_bound(m_cells.begin() + std::ptrdiff_t(runEnd), m_cells.end(),
+                                      std::pair<uint64_t, int>(first, -1)) - m_cells.begin());
+      belowRow = cy;
     }
+    while (below < end && m_cells[below].first < first) ++below;
+    for (size_t j = below; j < end && m_cells[j].first <= last; ++j)
+      for (size_t i = run; i < runEnd; ++i) test(i, j);
     run = runEnd;
   }
 }
@@ -781,37 +808,49 @@ void CSoftParticles::FindBodyContacts() {
 void CSoftParticles::UpdateDepths() {
   // A solid group's particles learn how deep inside the group they lie:
   // those with fewer neighbours of their own group are its surface, and
-  // depth runs along the neighbour links from there.
-  bool any = false;
-  for (const SoftParticleGroup* g : m_slots) any |= g && (g->flags & kParticleGroupNeedsUpdateDepth);
-  if (!any) return;
-  std::vector<float> own(static_cast<size_t>(Count()), 0.0f);
-  for (const Contact& c : m_contacts)
-    if (m_group[size_t(c.a)] == m_group[size_t(c.b)]) {
-      own[size_t(c.a)] += c.w;
-      own[size_t(c.b)] += c.w;
-    }
+  // depth runs along the links between neighbours from there.
+  const float diameter = m_cellSize;
+  struct Link {
+    int a, b;
+    float length;
+  };
+  std::vector<Link> links;
+  std::vector<float> own;
   for (size_t s = 0; s < m_slots.size(); ++s) {
     SoftParticleGroup* g = m_slots[s];
     if (!g || !(g->flags & kParticleGroupNeedsUpdateDepth)) continue;
     g->flags &= ~kParticleGroupNeedsUpdateDepth;
-    const bool solid = g->flags & kParticleGroupSolid;
-    float most = 0;
-    for (int i = g->first; i < g->first + g->count; ++i) most = std::max(most, own[size_t(i)]);
+    for (int i = g->first; i < g->first + g->count; ++i) m_depth[size_t(i)] = 0;
+    if (!(g->flags & kParticleGroupSolid) || g->count == 0) continue;
+    links.clear();
+    own.assign(size_t(g->count), 0.0f);
+    for (int i = g->first; i < g->first + g->count; ++i) {
+      const b2Vec2 p = m_pos[size_t(i)];
+      b2AABB box;
+      box.lowerBound = p - b2Vec2(diameter, diameter);
+      box.upperBound = p + b2Vec2(diameter, diameter);
+      ForCellsIn(box, [&](int j) {
+        if (j <= i || m_group[size_t(j)] != int(s)) return;
+        const float d = (m_pos[size_t(j)] - p).Length();
+        if (d >= diameter) return;
+        links.push_back({i, j, d});
+        own[size_t(i - g->first)] += 1 - d / diameter;
+        own[size_t(j - g->first)] += 1 - d / diameter;
+      });
+    }
+    const float most = *std::max_element(own.begin(), own.end());
     for (int i = g->first; i < g->first + g->count; ++i)
-      m_depth[size_t(i)] = !solid || own[size_t(i)] < 0.8f * most ? 0.0f : b2_maxFloat;
-    for (int pass = 0; solid && pass < g->count; ++pass) {
+      m_depth[size_t(i)] = own[size_t(i - g->first)] < 0.8f * most ? 0.0f : b2_maxFloat;
+    for (int pass = 0; pass < g->count; ++pass) {
       bool changed = false;
-      for (const Contact& c : m_contacts) {
-        if (m_group[size_t(c.a)] != int(s) || m_group[size_t(c.b)] != int(s)) continue;
-        const float link = (1 - c.w) * m_cellSize;
-        float& da = m_depth[size_t(c.a)];
-        float& db = m_depth[size_t(c.b)];
-        if (da + link < db) {
-          db = da + link;
+      for (const Link& l : links) {
+        float& da = m_depth[size_t(l.a)];
+        float& db = m_depth[size_t(l.b)];
+        if (da + l.length < db) {
+          db = da + l.length;
           changed = true;
-        } else if (db + link < da) {
-          da = db + link;
+        } else if (db + l.length < da) {
+          da = db + l.length;
           changed = true;
         }
       }
@@ -822,14 +861,14 @@ void CSoftParticles::UpdateDepths() {
   }
 }
 
-namespace {
-// How an impulse between a and b is shared: a wall particle takes none.
-inline void Shares(uint32_t fa, uint32_t fb, float& sa, float& sb) {
-  const bool wa = fa & kParticleWall, wb = fb & kParticleWall;
+void CSoftParticles::Shares(int a, int b, float& sa, float& sb) const {
+  // How an impulse between a and b is shared: a wall particle takes none.
+  sa = sb = 1;
+  if (!(m_allFlags & kParticleWall)) return;
+  const bool wa = m_flags[size_t(a)] & kParticleWall, wb = m_flags[size_t(b)] & kParticleWall;
   sa = wa ? 0.0f : wb ? 2.0f : 1.0f;
   sb = wb ? 0.0f : wa ? 2.0f : 1.0f;
 }
-}  // namespace
 
 void CSoftParticles::SolvePressure(float h) {
   const int n = Count();
@@ -869,7 +908,7 @@ void CSoftParticles::SolvePressure(float h) {
     const float f = vc * (m_pressure[size_t(c.a)] + m_pressure[size_t(c.b)]) * c.w;
     if (f <= 0) continue;
     float sa, sb;
-    Shares(m_flags[size_t(c.a)], m_flags[size_t(c.b)], sa, sb);
+    Shares(c.a, c.b, sa, sb);
     m_vel[size_t(c.a)] -= (sa * f) * c.n;
     m_vel[size_t(c.b)] += (sb * f) * c.n;
   }
@@ -891,7 +930,7 @@ void CSoftParticles::SolveDamping(float h) {
     const float vn = b2Dot(m_vel[size_t(c.b)] - m_vel[size_t(c.a)], c.n);
     if (vn >= 0) continue;
     float sa, sb;
-    Shares(m_flags[size_t(c.a)], m_flags[size_t(c.b)], sa, sb);
+    Shares(c.a, c.b, sa, sb);
     const float f = share(c.w, vn) * vn;
     m_vel[size_t(c.a)] += (sa * f) * c.n;
     m_vel[size_t(c.b)] -= (sb * f) * c.n;
@@ -928,7 +967,7 @@ void CSoftParticles::SolvePairFlags(float h) {
       if (dist > stride) push -= kTensileStrength * (dist - stride) / h;
     }
     float sa, sb;
-    Shares(fa, fb, sa, sb);
+    Shares(c.a, c.b, sa, sb);
     if (push != 0) {
       m_vel[a] -= (sa * push) * c.n;
       m_vel[b] += (sb * push) * c.n;
@@ -951,7 +990,7 @@ void CSoftParticles::SolveSprings(float h) {
     const float k = std::min(kSpringStrength * p.strength, 1.0f);
     const b2Vec2 dv = (k * (p.rest - len) / (len * h)) * d;  // relative change to close the gap
     float sa, sb;
-    Shares(m_flags[a], m_flags[b], sa, sb);
+    Shares(p.a, p.b, sa, sb);
     m_vel[a] -= (0.5f * sa) * dv;
     m_vel[b] += (0.5f * sb) * dv;
   }
@@ -1054,18 +1093,25 @@ void CSoftParticles::ApplyParticleImpulse(int a, const b2Vec2& impulse) {
 }
 
 void CSoftParticles::SolveBodyContacts(float h) {
-  // No particle goes into a body: the approach is limited to what closes
-  // the gap to touching within the sub-step (an overlap is undone in part),
-  // and the impulse that takes, the body gets back.
+  // No particle goes into a body: its approach is limited to what closes
+  // the gap to touching within the sub-step, and the impulse that takes,
+  // the body gets back. An overlap already there is undone in part by
+  // moving the particle alone, which gives no body a push it did not earn.
   for (const BodyContact& c : m_bodyContacts) {
     const b2Vec2 vb = c.body->GetLinearVelocityFromWorldPoint(c.q);
     const float vn = b2Dot(VelocityOf(c.a) - vb, c.n);
     const float gap = c.d - m_radius;
-    const float least = gap >= 0 ? -gap / h : -kContactBias * gap / h;
+    const float particleK = InvMassAt(c.a, c.n);
+    if (gap < 0 && particleK > 0) {
+      const float push = -kContactBias * gap;
+      if (m_rigidOf[size_t(c.a)] < 0) m_pos[size_t(c.a)] += push * c.n;
+      else ApplyParticleImpulse(c.a, (push / h / particleK) * c.n);
+    }
+    const float least = gap >= 0 ? -gap / h : 0.0f;
     if (vn >= least) continue;
     const float rn = b2Cross(c.q - c.body->GetWorldCenter(), c.n);
     const float bodyK = c.invMass + c.invI * rn * rn;
-    const float k = InvMassAt(c.a, c.n) + bodyK;
+    const float k = particleK + bodyK;
     if (!(k > 0)) continue;
     const float impulse = (least - vn) / k;
     ApplyParticleImpulse(c.a, impulse * c.n);

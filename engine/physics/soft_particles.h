@@ -220,6 +220,9 @@ class CSoftParticles {
   float InvMassAt(int a, const b2Vec2& n) const;
   void ApplyParticleImpulse(int a, const b2Vec2& impulse);
   b2Vec2 VelocityOf(int a) const;
+  // How an impulse between two particles is shared (2 to one of them when
+  // the other is a wall particle; 1 each otherwise).
+  void Shares(int a, int b, float& sa, float& sb) const;
   void WriteData(IBuffer* buffer, uint32_t dataFlags, int first, int count);
   b2Vec2 GroupCentre(const SoftParticleGroup& g) const;
   b2Vec2 GroupVelocity(const SoftParticleGroup& g) const;
@@ -230,7 +233,8 @@ class CSoftParticles {
   GroupDef m_def;
 
   // Scratch of the step (kept to save allocations).
-  std::vector<std::pair<uint64_t, int>> m_cells;
+  std::vector<std::pair<uint64_t, int>> m_cells;  // (cell key, particle), sorted
+  std::vector<b2Vec2> m_sorted;                   // positions in that order
   std::vector<Contact> m_contacts;
   std::vector<BodyContact> m_bodyContacts;
   std::vector<float> m_weight, m_pressure;
