@@ -717,37 +717,55 @@ void CSoftParticles::ForCellsIn(const b2AABB& box, Visit&& visit) const {
 }
 
 void CSoftParticles::FindContacts() {
-  m_contacts.clear();
-  const float diameter = m_cellSize, d2max = diameter * diameter;
-  // Positions in cell order, read far more often than written.
-  m_sorted.resize(m_cells.size());
-  for (size_t k = 0; k < m_cells.size(); ++k) m_sorted[k] = m_pos[size_t(m_cells[k].second)];
+  const float diameter = m_cellSize, d2max = diameter * diameter, perDiameter = 1 / diameter;
+  // Positions in cell order, and what keeps a pair apart: two wall
+  // particles, or two of one rigid group (tag 1 for a wall particle, the
+  // rigid slot + 2 in a rigid group, 0 otherwise).
+  const size_t end = m_cells.size();
+  m_sorted.resize(end);
+  m_sortedTag.resize(end);
+  for (size_t k = 0; k < end; ++k) {
+    const size_t a = size_t(m_cells[k].second);
+    m_sorted[k] = m_pos[a];
+    m_sortedTag[k] = m_rigidOf[a] >= 0 ? m_rigidOf[a] + 2 : (m_flags[a] & kParticleWall) ? 1 : 0;
+  }
+  // Candidates are written in place and kept by moving the end on, which
+  // spares a guess per pair.
+  size_t count = 0;
+  auto room = [&](size_t more) {
+    if (m_contacts.size() < count + more) m_contacts.resize(std::max(2 * m_contacts.size(), count + more));
+  };
   auto test = [&](size_t i, size_t j) {
     const b2Vec2 d = m_sorted[j] - m_sorted[i];
     const float dist2 = d.LengthSquared();
-    if (dist2 >= d2max) return;
-    const int a = m_cells[i].second, b = m_cells[j].second;
-    if ((m_flags[size_t(a)] & m_flags[size_t(b)] & kParticleWall) ||
-        (m_rigidOf[size_t(a)] >= 0 && m_rigidOf[size_t(a)] == m_rigidOf[size_t(b)]))
-      return;
     const float dist = std::sqrt(dist2);
-    const b2Vec2 normal = dist > b2_epsilon ? (1.0f / dist) * d : b2Vec2(0, 1);
-    m_contacts.push_back({a, b, 1 - dist / diameter, normal});
+    const float inv = dist > b2_epsilon ? 1.0f / dist : 0.0f;
+    Contact& c = m_contacts[count];
+    c.a = m_cells[i].second;
+    c.b = m_cells[j].second;
+    c.w = 1 - dist * perDiameter;
+    c.n = inv > 0 ? inv * d : b2Vec2(0, 1);
+    const int ti = m_sortedTag[i], tj = m_sortedTag[j];
+    count += size_t(dist2 < d2max) & size_t(ti == 0 || ti != tj);
   };
   // Each cell meets itself, the cell to its right and the three below it,
   // so every pair is seen once. The row below is walked with one cursor.
-  const size_t end = m_cells.size();
   size_t below = 0;
   int64_t belowRow = INT64_MIN;
   for (size_t run = 0; run < end;) {
     const uint64_t key = m_cells[run].first;
     size_t runEnd = run + 1;
     while (runEnd < end && m_cells[runEnd].first == key) ++runEnd;
+    const size_t runLength = runEnd - run;
+    room(runLength * runLength);
     for (size_t i = run; i < runEnd; ++i)
       for (size_t j = i + 1; j < runEnd; ++j) test(i, j);
     const int64_t cx = KeyX(key), cy = KeyY(key);
     const uint64_t right = CellKey(cx + 1, cy);
-    for (size_t j = runEnd; j < end && m_cells[j].first == right; ++j)
+    size_t j1 = runEnd;
+    while (j1 < end && m_cells[j1].first == right) ++j1;
+    room(runLength * (j1 - runEnd));
+    for (size_t j = runEnd; j < j1; ++j)
       for (size_t i = run; i < runEnd; ++i) test(i, j);
     const uint64_t first = CellKey(cx - 1, cy + 1), last = CellKey(cx + 1, cy + 1);
     if (belowRow != cy || below < runEnd) {
@@ -756,10 +774,14 @@ void CSoftParticles::FindContacts() {
       belowRow = cy;
     }
     while (below < end && m_cells[below].first < first) ++below;
-    for (size_t j = below; j < end && m_cells[j].first <= last; ++j)
+    size_t j2 = below;
+    while (j2 < end && m_cells[j2].first <= last) ++j2;
+    room(runLength * (j2 - below));
+    for (size_t j = below; j < j2; ++j)
       for (size_t i = run; i < runEnd; ++i) test(i, j);
     run = runEnd;
   }
+  m_contacts.resize(count);
 }
 
 void CSoftParticles::FindBodyContacts() {
@@ -906,7 +928,6 @@ void CSoftParticles::SolvePressure(float h) {
   }
   for (const Contact& c : m_contacts) {
     const float f = vc * (m_pressure[size_t(c.a)] + m_pressure[size_t(c.b)]) * c.w;
-    if (f <= 0) continue;
     float sa, sb;
     Shares(c.a, c.b, sa, sb);
     m_vel[size_t(c.a)] -= (sa * f) * c.n;
@@ -922,13 +943,14 @@ void CSoftParticles::SolvePressure(float h) {
 }
 
 void CSoftParticles::SolveDamping(float h) {
-  const float vc = m_cellSize / h, m = ParticleMass();
+  const float perCritical = h / m_cellSize, m = ParticleMass();
   const float strength = std::isfinite(m_damping) ? std::max(m_damping, 0.0f) : 0.0f;
   // Share of an approach taken out: more when closer, all when faster than critical.
-  auto share = [&](float w, float vn) { return std::min(0.5f, std::max(0.5f * strength * w, std::min(-vn / vc, 0.5f))); };
+  auto share = [&](float w, float vn) {
+    return std::min(0.5f, std::max(0.5f * strength * w, std::min(-vn * perCritical, 0.5f)));
+  };
   for (const Contact& c : m_contacts) {
-    const float vn = b2Dot(m_vel[size_t(c.b)] - m_vel[size_t(c.a)], c.n);
-    if (vn >= 0) continue;
+    const float vn = std::min(b2Dot(m_vel[size_t(c.b)] - m_vel[size_t(c.a)], c.n), 0.0f);  // approach only
     float sa, sb;
     Shares(c.a, c.b, sa, sb);
     const float f = share(c.w, vn) * vn;

@@ -235,6 +235,7 @@ class CSoftParticles {
   // Scratch of the step (kept to save allocations).
   std::vector<std::pair<uint64_t, int>> m_cells;  // (cell key, particle), sorted
   std::vector<b2Vec2> m_sorted;                   // positions in that order
+  std::vector<int> m_sortedTag;                   // and what keeps pairs apart
   std::vector<Contact> m_contacts;
   std::vector<BodyContact> m_bodyContacts;
   std::vector<float> m_weight, m_pressure;
