@@ -45,6 +45,10 @@ constexpr float kContactBias = 0.5f;  // share of an overlap with a body undone 
 // Free fall from rest in one sub-step moves at most this share of the radius.
 constexpr float kFallPerSubStep = 0.01f;
 constexpr float kCellLimit = 1e9f;  // cell coordinates are clamped to +-this
+// Bounds on the contacts of a step, a particle on average (a liquid at rest
+// has about three with particles and one or two with bodies).
+constexpr size_t kMaxContactsPerParticle = 32;
+constexpr size_t kMaxBodyContactsPerParticle = 16;
 
 std::array<uint8_t, 4> Colour(uint32_t colour, float alpha) {
   const float a = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 0.0f;
@@ -638,6 +642,9 @@ void CSoftParticles::Step(float dt) {
 
 void CSoftParticles::SubStep(float h, const b2Vec2& gravity, bool last) {
   const int n = Count();
+  // A script's extreme density or radius leaves the mass usable.
+  m_mass = ParticleMass();
+  m_mass = std::isfinite(m_mass) ? std::clamp(m_mass, 1e-20f, 1e20f) : 1e20f;
   m_allFlags = 0;
   for (uint32_t f : m_flags) m_allFlags |= f;
   m_rigidOf.assign(size_t(n), -1);
@@ -732,8 +739,14 @@ void CSoftParticles::FindContacts() {
   // Candidates are written in place and kept by moving the end on, which
   // spares a guess per pair.
   size_t count = 0;
+  const size_t most = kMaxContactsPerParticle * end;
+  // Room for the block of candidates to come; false (the block is passed
+  // over) when it would take the list beyond its bound: particles heaped on
+  // one another by a script's sizes do not stall the step.
   auto room = [&](size_t more) {
+    if (count + more > most) return false;
     if (m_contacts.size() < count + more) m_contacts.resize(std::max(2 * m_contacts.size(), count + more));
+    return true;
   };
   auto test = [&](size_t i, size_t j) {
     const b2Vec2 d = m_sorted[j] - m_sorted[i];
@@ -757,16 +770,16 @@ void CSoftParticles::FindContacts() {
     size_t runEnd = run + 1;
     while (runEnd < end && m_cells[runEnd].first == key) ++runEnd;
     const size_t runLength = runEnd - run;
-    room(runLength * runLength);
-    for (size_t i = run; i < runEnd; ++i)
-      for (size_t j = i + 1; j < runEnd; ++j) test(i, j);
+    if (room(runLength * runLength))
+      for (size_t i = run; i < runEnd; ++i)
+        for (size_t j = i + 1; j < runEnd; ++j) test(i, j);
     const int64_t cx = KeyX(key), cy = KeyY(key);
     const uint64_t right = CellKey(cx + 1, cy);
     size_t j1 = runEnd;
     while (j1 < end && m_cells[j1].first == right) ++j1;
-    room(runLength * (j1 - runEnd));
-    for (size_t j = runEnd; j < j1; ++j)
-      for (size_t i = run; i < runEnd; ++i) test(i, j);
+    if (room(runLength * (j1 - runEnd)))
+      for (size_t j = runEnd; j < j1; ++j)
+        for (size_t i = run; i < runEnd; ++i) test(i, j);
     const uint64_t first = CellKey(cx - 1, cy + 1), last = CellKey(cx + 1, cy + 1);
     if (belowRow != cy || below < runEnd) {
       below = size_t(std::lower_bound(m_cells.begin() + std::ptrdiff_t(runEnd), m_cells.end(),
@@ -776,9 +789,9 @@ void CSoftParticles::FindContacts() {
     while (below < end && m_cells[below].first < first) ++below;
     size_t j2 = below;
     while (j2 < end && m_cells[j2].first <= last) ++j2;
-    room(runLength * (j2 - below));
-    for (size_t j = below; j < j2; ++j)
-      for (size_t i = run; i < runEnd; ++i) test(i, j);
+    if (room(runLength * (j2 - below)))
+      for (size_t j = below; j < j2; ++j)
+        for (size_t i = run; i < runEnd; ++i) test(i, j);
     run = runEnd;
   }
   m_contacts.resize(count);
@@ -816,6 +829,7 @@ void CSoftParticles::FindBodyContacts() {
       box.upperBound += b2Vec2(diameter, diameter);
       if (!b2TestOverlap(box, all)) continue;
       ForCellsIn(box, [&](int a) {
+        if (m_bodyContacts.size() >= kMaxBodyContactsPerParticle * size_t(Count())) return;
         float d = b2_maxFloat;
         b2Vec2 normal(0, -1);
         ShapeDistance(shape, child, xf, m_pos[size_t(a)], d, normal);
@@ -892,9 +906,14 @@ void CSoftParticles::Shares(int a, int b, float& sa, float& sb) const {
   sb = wb ? 0.0f : wa ? 2.0f : 1.0f;
 }
 
+void CSoftParticles::PushBody(const BodyContact& c, const b2Vec2& impulse) {
+  // What no body can take (a script's extreme density or gravity) it is not given.
+  if (impulse.IsValid()) c.body->ApplyLinearImpulse(impulse, c.q, true);
+}
+
 void CSoftParticles::SolvePressure(float h) {
   const int n = Count();
-  const float vc = m_cellSize / h, m = ParticleMass();
+  const float vc = m_cellSize / h, m = m_mass;
   m_weight.assign(size_t(n), 0);
   for (const Contact& c : m_contacts) {
     m_weight[size_t(c.a)] += c.w;
@@ -938,12 +957,12 @@ void CSoftParticles::SolvePressure(float h) {
     const float f = vc * m_pressure[size_t(c.a)] * c.w;
     if (f <= 0 || (m_flags[size_t(c.a)] & kParticleWall)) continue;
     m_vel[size_t(c.a)] += f * c.n;
-    if (c.invMass > 0) c.body->ApplyLinearImpulse(-(m * f) * c.n, c.q, true);
+    if (c.invMass > 0) PushBody(c, -(m * f) * c.n);
   }
 }
 
 void CSoftParticles::SolveDamping(float h) {
-  const float perCritical = h / m_cellSize, m = ParticleMass();
+  const float perCritical = h / m_cellSize, m = m_mass;
   const float strength = std::isfinite(m_damping) ? std::max(m_damping, 0.0f) : 0.0f;
   // Share of an approach taken out: more when closer, all when faster than critical.
   auto share = [&](float w, float vn) {
@@ -966,7 +985,7 @@ void CSoftParticles::SolveDamping(float h) {
     const float k = 1 / m + c.invMass + c.invI * rn * rn;
     const float impulse = -2 * share(c.w, vn) * vn / k;
     m_vel[size_t(c.a)] += (impulse / m) * c.n;
-    if (c.invMass > 0) c.body->ApplyLinearImpulse(-impulse * c.n, c.q, true);
+    if (c.invMass > 0) PushBody(c, -impulse * c.n);
   }
 }
 
@@ -1065,7 +1084,7 @@ void CSoftParticles::JoinReactive() {
 
 void CSoftParticles::SolveRigid() {
   // Rigid groups move as one body: the momentum and turn of their particles.
-  const float m = ParticleMass();
+  const float m = m_mass;
   for (size_t s = 0; s < m_slots.size(); ++s) {
     SoftParticleGroup* grp = m_slots[s];
     if (!grp || !(grp->flags & kParticleGroupRigid) || grp->count == 0) continue;
@@ -1096,7 +1115,7 @@ b2Vec2 CSoftParticles::VelocityOf(int a) const {
 float CSoftParticles::InvMassAt(int a, const b2Vec2& n) const {
   if (m_flags[size_t(a)] & kParticleWall) return 0;
   const int s = m_rigidOf[size_t(a)];
-  if (s < 0) return 1 / ParticleMass();
+  if (s < 0) return 1 / m_mass;
   const RigidState& r = m_rigid[size_t(s)];
   const float rn = b2Cross(m_pos[size_t(a)] - r.centre, n);
   return r.invMass + r.invI * rn * rn;
@@ -1106,7 +1125,7 @@ void CSoftParticles::ApplyParticleImpulse(int a, const b2Vec2& impulse) {
   if (m_flags[size_t(a)] & kParticleWall) return;
   const int s = m_rigidOf[size_t(a)];
   if (s < 0) {
-    m_vel[size_t(a)] += (1 / ParticleMass()) * impulse;
+    m_vel[size_t(a)] += (1 / m_mass) * impulse;
     return;
   }
   RigidState& r = m_rigid[size_t(s)];
@@ -1137,7 +1156,7 @@ void CSoftParticles::SolveBodyContacts(float h) {
     if (!(k > 0)) continue;
     const float impulse = (least - vn) / k;
     ApplyParticleImpulse(c.a, impulse * c.n);
-    if (bodyK > 0) c.body->ApplyLinearImpulse(-impulse * c.n, c.q, true);
+    if (bodyK > 0) PushBody(c, -impulse * c.n);
   }
   for (int i = 0; i < Count(); ++i)
     if (m_rigidOf[size_t(i)] >= 0) m_vel[size_t(i)] = VelocityOf(i);

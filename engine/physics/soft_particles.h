@@ -212,6 +212,7 @@ class CSoftParticles {
   void JoinReactive();
   void SolveRigid();
   void SolveBodyContacts(float h);
+  void PushBody(const BodyContact& c, const b2Vec2& impulse);
   void SolveBarrier(float h);
   void Integrate(float h);
   void MixColours();
@@ -242,5 +243,6 @@ class CSoftParticles {
   std::vector<RigidState> m_rigid;  // by slot
   std::vector<int> m_rigidOf;       // by particle: slot of its rigid group, -1
   uint32_t m_allFlags = 0;          // every particle's flags or'ed
+  float m_mass = 1;                 // a particle's, kept within bounds for the step
   float m_cellSize = 1;
 };

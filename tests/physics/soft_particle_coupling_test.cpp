@@ -112,4 +112,41 @@ TEST_F(Coupling, ACrateDroppedIntoAPoolRaisesItAndFloatsOrSinksByItsDensity) {
   EXPECT_GT(cases[1].submerged, cases[0].submerged + 4);
 }
 
+TEST_F(Coupling, HostileSettingsLeaveEveryBodyAndParticleFinite) {
+  // Extreme values a script may give the particles never reach a body as
+  // anything but a finite push, never stall the step, and never leave a
+  // particle without a number.
+  world->SetGravity(0, 10);
+  struct Case {
+    const char* name;
+    double value;
+  } cases[] = {{"physics_particle_set_density", 3e38}, {"physics_particle_set_density", 1e-38},
+               {"physics_particle_set_radius", 1e6},    {"physics_particle_set_radius", 1e-6},
+               {"physics_particle_set_gravity_scale", 1e30}, {"physics_particle_set_damping", 1e30},
+               {"physics_particle_set_max_count", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.value);
+    Clear();
+    R("physics_particle_set_radius", {2});
+    R("physics_particle_set_density", {1});
+    R("physics_particle_set_gravity_scale", {1});
+    R("physics_particle_set_damping", {1});
+    R("physics_particle_set_max_count", {0});
+    CInstance* floor = Box(200, 410, 120, 10, 0);
+    CInstance* crate = Box(200, 380, 20, 20, 1);
+    R("physics_particle_group_begin", {8 | 16 | 64, 0, 200, 330, 0, 0, 0, 0, 0xFFFFFF, 1, NAN, 0});
+    R("physics_particle_group_box", {60, 30});
+    R("physics_particle_group_end", {});
+    One(0, 1e30, -1e30, 1e30, 1e30);
+    One(0, 200, 300, 3e38, -3e38);
+    R(c.name, {c.value});
+    Steps(30);
+    EXPECT_TRUE(std::isfinite(crate->m_x) && std::isfinite(crate->m_y) && std::isfinite(crate->m_imageAngle));
+    for (const Particle& p : Data())
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.vx) && std::isfinite(p.vy));
+    Physics_DestroyBody(crate);
+    Physics_DestroyBody(floor);
+  }
+}
+
 }  // namespace
