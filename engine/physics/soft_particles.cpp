@@ -56,7 +56,10 @@ std::array<uint8_t, 4> Colour(uint32_t colour, float alpha) {
           uint8_t(a * 255)};
 }
 
-int64_t CellCoord(float v, float size) { return int64_t(std::clamp(std::floor(v / size), -kCellLimit, kCellLimit)); }
+int64_t CellCoord(float v, float size) {
+  const float c = std::floor(v / size);
+  return c == c ? int64_t(std::clamp(c, -kCellLimit, kCellLimit)) : 0;
+}
 
 // Sorts by row, then column: the sign bits flipped keep negative cells first.
 uint64_t CellKey(int64_t cx, int64_t cy) {
@@ -1219,8 +1222,13 @@ void CSoftParticles::Integrate(float h) {
     }
     const float speed2 = v.LengthSquared();
     if (speed2 > limit * limit) v *= limit / std::sqrt(speed2);
-    m_pos[a] += h * v;
-    if (!m_pos[a].IsValid()) m_flags[a] |= kParticleZombie;
+    const b2Vec2 moved = m_pos[a] + h * v;
+    if (moved.IsValid()) {
+      m_pos[a] = moved;
+    } else {
+      v.SetZero();
+      m_flags[a] |= kParticleZombie;  // beyond any number: it leaves
+    }
   }
   // Rigid groups turn and move exactly, their speed limited like a particle's.
   for (size_t s = 0; s < m_slots.size(); ++s) {
@@ -1237,7 +1245,9 @@ void CSoftParticles::Integrate(float h) {
     const b2Rot turn(r.omega * h);
     const b2Vec2 centre = r.centre + h * r.velocity;
     for (int i = grp->first; i < grp->first + grp->count; ++i) {
-      m_pos[size_t(i)] = centre + b2Mul(turn, m_pos[size_t(i)] - r.centre);
+      const b2Vec2 moved = centre + b2Mul(turn, m_pos[size_t(i)] - r.centre);
+      if (moved.IsValid()) m_pos[size_t(i)] = moved;
+      else m_flags[size_t(i)] |= kParticleZombie;
       m_vel[size_t(i)] = r.velocity + b2Cross(r.omega, m_pos[size_t(i)] - centre);
     }
     grp->position = centre + b2Mul(turn, grp->position - r.centre);
