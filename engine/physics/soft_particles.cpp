@@ -1,7 +1,9 @@
 // soft_particles.cpp -- the particle store of a physics world: creation and
-// groups, deletion by index, group or region, the step (gravity, pressure
-// between neighbours, rigid groups, push-out from fixtures), buffer export
-// and drawing as sprite quads.
+// groups (with their springs and triangles), deletion by index, group or
+// region, the step (sub-steps of gravity, neighbours on a sorted grid,
+// pressure and damping with particles and bodies alike, the flags' own
+// forces, rigid groups, contacts with bodies both ways, barriers), buffer
+// export and drawing as sprite quads.
 #include "engine/physics/soft_particles.h"
 
 #include <algorithm>
