@@ -1007,7 +1007,8 @@ void CSoftParticles::SolvePairFlags(float h) {
     float push = 0;  // apart, in velocity
     if ((fa | fb) & kParticlePowder) push += kPowderStrength * vc * std::max(0.0f, c.w - kPowderWeight);
     if (((fa | fb) & kParticleRepulsive) && otherGroup) push += kRepulsiveStrength * vc * c.w;
-    if (otherGroup && (m_depth[a] > 0 || m_depth[b] > 0)) push += kEjectionStrength * (m_depth[a] + m_depth[b]) / h * c.w;
+    if (otherGroup && (m_depth[a] > 0 || m_depth[b] > 0))
+      push += kEjectionStrength * (m_depth[a] + m_depth[b]) / h * c.w;
     if (fa & fb & kParticleTensile) {
       const float dist = (1 - c.w) * m_cellSize;
       if (dist > stride) push -= kTensileStrength * (dist - stride) / h;
