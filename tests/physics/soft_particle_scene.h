@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
-#include "engine/app/module_seams.h"
-#include "engine/app/room_switch.h"
 #include "engine/builtins/physics_builtins.h"
 #include "engine/core/function_table.h"
 #include "engine/data/buffer.h"
@@ -34,14 +32,11 @@ struct Scene : physics_test::PhysicsRoom {
   void SetUp() override {
     PhysicsRoom::SetUp();
     InitPhysicsFunctions();
-    ModuleSeams_Install();  // the start-up's seams: the frame loop steps the room's world
     buffer = CreateBuffer(64, buffer_grow, 1);
     R("physics_particle_set_radius", {2});
   }
   void TearDown() override {
     FreeIBuffer(buffer);
-    g_FrameLoopHooks = FrameLoopHooks{};
-    g_RoomSwitchHooks = RoomSwitchHooks{};
     PhysicsRoom::TearDown();
   }
 
