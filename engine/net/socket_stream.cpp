@@ -333,6 +333,7 @@ int qxSocket::ReadDataStream(int mostPerRead) {
 int qxSocket::WaitForData(int milliseconds, int mostPerRead) {
   int64_t start = Timing_Time();
   for (;;) {
+    if (Queued() > 0) FlushQueue();  // the answer, should the system not have taken it at once
     int n = ReadDataStream(mostPerRead);
     if (n > 0) return n;
     if (Timing_Time() - start > static_cast<int64_t>(milliseconds) * 1000) return 0;
