@@ -173,7 +173,8 @@ int qxSocket::Peek() { return m_Descriptor == -1 ? 0 : g_NetSockets.pending(m_De
 
 int qxSocket::Write(const void* data, int size) {
   if (m_Descriptor == -1 || size < 0) return -1;
-  if (Queued() > g_NetworkSendQueueLimit) return -2;
+  // Over the bound, or more than one block can hold.
+  if (Queued() > g_NetworkSendQueueLimit || int64_t{Queued()} + size > INT_MAX) return -2;
   const auto* bytes = static_cast<const uint8_t*>(data);
   if (Queued() > 0) {
     // Behind what waits already, so that nothing overtakes it.
@@ -189,12 +190,12 @@ int qxSocket::Write(const void* data, int size) {
 
 void qxSocket::Enqueue(const uint8_t* data, int size) {
   if (size <= 0) return;
-  if (m_QueueEnd + size > m_QueueCapacity && m_QueueStart > 0) {
+  if (int64_t{m_QueueEnd} + size > m_QueueCapacity && m_QueueStart > 0) {
     memmove(m_pQueue, m_pQueue + m_QueueStart, static_cast<size_t>(Queued()));
     m_QueueEnd -= m_QueueStart;
     m_QueueStart = 0;
   }
-  if (m_QueueEnd + size > m_QueueCapacity) {
+  if (int64_t{m_QueueEnd} + size > m_QueueCapacity) {
     int64_t want = int64_t{m_QueueCapacity} * 2;
     if (want < int64_t{m_QueueEnd} + size) want = int64_t{m_QueueEnd} + size;
     if (want < 4096) want = 4096;
