@@ -1,6 +1,7 @@
 // server_test.cpp -- the debug server over loopback: it listens on
 // 127.0.0.1 only, admits a client only with the run's token (kept in a file
-// only this user reads), closes after five refusals, serves a connected
+// only this user reads; the answer carrying it may come in pieces), closes
+// after five refusals, serves a connected
 // client each frame, forgets its breakpoints and releases the game when the
 // client goes, and serves it from a background thread every 16 ms while a
 // blocking message box is open. Loops are bounded by count.
