@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "engine/app/frame_loop.h"
-#include "engine/app/module_seams.h"
+#include "engine/app/wiring.h"
 #include "engine/core/memory_manager.h"
 #include "tests/net/net_fixture.h"
 
@@ -58,13 +58,7 @@ class PeerLimits : public NetWorld {
  protected:
   void SetUp() override {
     NetWorld::SetUp();
-    savedHooks_ = g_FrameLoopHooks;
-    ModuleSeams_Install();  // the frame loop as start-up wires it
-    ASSERT_EQ(g_FrameLoopHooks.networking, &ProcessNetworking);
-  }
-  void TearDown() override {
-    g_FrameLoopHooks = savedHooks_;
-    NetWorld::TearDown();
+    Wiring_Install();  // the modules as start-up wires them
   }
   // One step of the frame loop, whose networking pass serves every socket.
   static void Pass() { DoAStep(); }
@@ -137,8 +131,6 @@ class PeerLimits : public NetWorld {
     }
     return false;
   }
-
-  FrameLoopHooks savedHooks_{};
 };
 
 TEST_F(PeerLimits, EveryDescriptorTheEngineOpensIsNonBlocking) {
