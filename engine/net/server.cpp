@@ -15,6 +15,7 @@
 
 NetDebuggerHooks g_NetDebuggerHooks;
 char g_DebuggerBindAddress[64] = "127.0.0.1";
+int g_NetworkAnswerTimeout = 5000;
 
 qxServer::qxServer(bool raw) : m_Raw(raw) {
   qxSocket::Startup();
@@ -107,7 +108,7 @@ void qxServer::Process() {
 void qxServer::Refuse(qxSocket* client) {
   client->ResolveIP();
   dbg_csol->Output("Client Refused: %s\n", client->m_IP);
-  if (client->Write(kNetRefusal, kNetRefusalSize) != kNetRefusalSize) dbg_csol->Output("send error");
+  if (client->Write(kNetRefusal, kNetRefusalSize) < 0) dbg_csol->Output("send error");
   client->Close();
   delete client;
 }
@@ -143,7 +144,7 @@ bool qxServer::AcceptClient() {
   if (!m_Raw) {
     client->m_State = 1;
     client->m_HandshakeStart = Timing_Time();
-    if (client->Write(kNetGreeting, kNetGreetingSize) != kNetGreetingSize) {
+    if (client->Write(kNetGreeting, kNetGreetingSize) < 0) {
       dbg_csol->Output("send error");
       Drop(client, "greeting not sent");
     }
@@ -187,6 +188,25 @@ void qxServer::Leave(qxSocket* client) {
   if (slot >= 0 && previous == 2) ThrowConnectingSocketNetworkEvent(m_ServerID, slot, port, otherPort, ip, false);
 }
 
+void qxServer::Disconnect(qxSocket* client, const char* why) {
+  dbg_csol->Output("Client(%d) closed: %s\n", client->m_SocketID, why);
+  Leave(client);
+}
+
+void qxServer::ServeClients() {
+  int64_t answerLimit = static_cast<int64_t>(g_NetworkAnswerTimeout) * 1000;
+  for (int i = 1; i < kServerTableSize && !m_Freeing; ++i) {
+    qxSocket* s = m_Table[i];
+    if (!s || s->m_Freeing || s->m_Descriptor == -1) continue;
+    if (s->Queued() > 0) s->FlushQueue();
+    if (s->m_State == 1 && Timing_Time() - s->m_HandshakeStart > answerLimit) {
+      Drop(s, "no answer in time");
+      continue;
+    }
+    if (const char* why = s->Stalled()) Disconnect(s, why);
+  }
+}
+
 void qxServer::ProcessTCP() {
   NetPollEntry entries[kServerTableSize];
   int where[kServerTableSize];
@@ -216,13 +236,7 @@ void qxServer::ProcessTCP() {
     if (s->m_Freeing || m_Table[i] != s) continue;
     if (!read || s->m_PeerGone) Leave(s);
   }
-  // A client that does not answer the greeting in time leaves.
-  int64_t limit = static_cast<int64_t>(g_network_connect_timeout) * 1000;
-  for (int i = 1; i < kServerTableSize && !m_Freeing; ++i) {
-    qxSocket* s = m_Table[i];
-    if (s && !s->m_Freeing && s->m_State == 1 && Timing_Time() - s->m_HandshakeStart > limit)
-      Drop(s, "no answer in time");
-  }
+  ServeClients();
 }
 
 void qxServer::ProcessUDP() {

@@ -27,6 +27,9 @@ struct NetDebuggerHooks {
 extern NetDebuggerHooks g_NetDebuggerHooks;
 // The address debugger servers listen on ("127.0.0.1": this machine only).
 extern char g_DebuggerBindAddress[64];
+// How long a greeted client has to answer before it is dropped
+// (milliseconds, 5000: what the engine's own client waits for each reply).
+extern int g_NetworkAnswerTimeout;
 
 class qxServer {
  public:
@@ -43,6 +46,9 @@ class qxServer {
   void ProcessDataPacket(qxSocket* client, const uint8_t* data, int length);
   // Takes the socket out of the table (and the client count); false when absent.
   bool DeleteSocket(qxSocket* socket);
+  // The client leaves for the reason given, with the disconnect event when
+  // it was connected.
+  void Disconnect(qxSocket* client, const char* why);
   void SetSocketID(int id);
   // The port the server listens on (the system's choice when asked for 0).
   int Port() const;
@@ -69,6 +75,10 @@ class qxServer {
   void Refuse(qxSocket* client);
   // The client leaves the server; a connected one raises the disconnect event.
   void Leave(qxSocket* client);
+  // Sends what clients have queued and lets go of those the server gives
+  // up on: no answer in time, a queue over its bound or a started message
+  // without progress for too long.
+  void ServeClients();
   // A client that never finished the handshake leaves without an event.
   void Drop(qxSocket* client, const char* why);
 };

@@ -4,6 +4,7 @@
 // per-step progress of a non-blocking connect and handshake.
 #include "engine/net/socket.h"
 
+#include <climits>
 #include <cstring>
 
 #include "engine/core/console.h"
@@ -20,9 +21,16 @@ char g_NetworkBindAddress[64] = "0.0.0.0";
 char g_NetworkBroadcastAddress[64] = "255.255.255.255";
 int g_NetworkMaxMessage = 16 << 20;
 int g_NetworkReadBudget = 4 << 20;
+int g_NetworkSendQueueLimit = 4 << 20;
+int g_NetworkSendStallTimeout = 10000;
+int64_t g_NetworkReceiveBudget = int64_t{64} << 20;
+int g_NetworkPartialTimeout = 10000;
 
 namespace {
 char gs_AddressBuffer[256];
+
+// A queue block this large is given back once it empties.
+constexpr int kKeptQueueBlock = 1 << 20;
 }  // namespace
 
 qxSocket::qxSocket(eSocketType type) { InitSocket(type); }
@@ -37,6 +45,8 @@ qxSocket::~qxSocket() {
   CommonDestructor();
   MEM_FREE(m_pSendBuffer);
   m_pSendBuffer = nullptr;
+  MEM_FREE(m_pQueue);
+  m_pQueue = nullptr;
   if (m_Descriptor != -1) g_NetSockets.close(m_Descriptor);
   if (m_BroadcastDescriptor != -1) g_NetSockets.close(m_BroadcastDescriptor);
 }
@@ -51,6 +61,10 @@ void qxSocket::InitSocket(eSocketType type) {
   m_ConnectStart = 0;
   m_ReadTimeout = m_WriteTimeout = 120;
   m_Expected = m_Held = 0;
+  m_LastReceived = 0;
+  m_QueueStart = m_QueueEnd = 0;
+  m_OverBound = false;
+  m_OverBoundSince = 0;
   memset(m_IP, 0, sizeof m_IP);
 }
 
@@ -58,6 +72,7 @@ void qxSocket::AllocateBuffer(int size) {
   MEM_FREE(m_pBuffer);
   m_pBuffer = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(size)));
   m_BufferSize = size;
+  m_StartSize = size;
   m_Expected = m_Held = 0;
 }
 
@@ -68,20 +83,37 @@ void qxSocket::CommonDestructor() {
 }
 
 void qxSocket::Grow(int capacity) {
-  if (capacity <= m_BufferSize) return;
+  if (capacity > m_BufferSize) Resize(capacity);
+}
+
+void qxSocket::Resize(int capacity) {
+  if (capacity < m_Held) capacity = m_Held;
+  if (capacity < 1) capacity = 1;
+  if (capacity == m_BufferSize && m_pBuffer) return;
   m_pBuffer = static_cast<uint8_t*>(MEM_REALLOC(m_pBuffer, static_cast<size_t>(capacity)));
   m_BufferSize = capacity;
 }
 
+void qxSocket::ReleaseStream() {
+  ResetStream();
+  if (m_pBuffer && m_BufferSize > m_StartSize && m_StartSize > 0) Resize(m_StartSize);
+  MEM_FREE(m_pQueue);
+  m_pQueue = nullptr;
+  m_QueueCapacity = m_QueueStart = m_QueueEnd = 0;
+  m_OverBound = false;
+}
+
+// Every descriptor the engine opens is non-blocking: a read or write never
+// holds the step.
 int qxSocket::CreateSocket() {
-  m_Descriptor = g_NetSockets.open(m_Type == eSocketType_UDP ? NET_DATAGRAM : NET_STREAM, false);
+  m_Descriptor = g_NetSockets.open(m_Type == eSocketType_UDP ? NET_DATAGRAM : NET_STREAM, true);
   return m_Descriptor;
 }
 
 int qxSocket::Create() {
   if (m_Type != eSocketType_TCP && m_Type != eSocketType_UDP) return -1;
   if (m_Descriptor == -1) {
-    m_Descriptor = g_NetSockets.open(m_Type == eSocketType_UDP ? NET_DATAGRAM : NET_STREAM, false);
+    m_Descriptor = g_NetSockets.open(m_Type == eSocketType_UDP ? NET_DATAGRAM : NET_STREAM, true);
     if (m_Descriptor == -1) {
       dbg_csol->Output("Error: Can't create socket\n");
       return -1;
@@ -141,7 +173,77 @@ int qxSocket::Peek() { return m_Descriptor == -1 ? 0 : g_NetSockets.pending(m_De
 
 int qxSocket::Write(const void* data, int size) {
   if (m_Descriptor == -1 || size < 0) return -1;
-  return static_cast<int>(g_NetSockets.send(m_Descriptor, data, static_cast<size_t>(size)));
+  // Over the bound, or more than one block can hold.
+  if (Queued() > g_NetworkSendQueueLimit || int64_t{Queued()} + size > INT_MAX) return -2;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (Queued() > 0) {
+    // Behind what waits already, so that nothing overtakes it.
+    Enqueue(bytes, size);
+    return FlushQueue() ? size : -1;
+  }
+  long sent = size > 0 ? g_NetSockets.send(m_Descriptor, bytes, static_cast<size_t>(size)) : 0;
+  if (sent == -2) return -1;
+  if (sent < 0) sent = 0;
+  if (sent < size) Enqueue(bytes + sent, size - static_cast<int>(sent));
+  return size;
+}
+
+void qxSocket::Enqueue(const uint8_t* data, int size) {
+  if (size <= 0) return;
+  if (int64_t{m_QueueEnd} + size > m_QueueCapacity && m_QueueStart > 0) {
+    memmove(m_pQueue, m_pQueue + m_QueueStart, static_cast<size_t>(Queued()));
+    m_QueueEnd -= m_QueueStart;
+    m_QueueStart = 0;
+  }
+  if (int64_t{m_QueueEnd} + size > m_QueueCapacity) {
+    int64_t want = int64_t{m_QueueCapacity} * 2;
+    if (want < int64_t{m_QueueEnd} + size) want = int64_t{m_QueueEnd} + size;
+    if (want < 4096) want = 4096;
+    if (want > INT_MAX) want = INT_MAX;
+    m_pQueue = static_cast<uint8_t*>(MEM_REALLOC(m_pQueue, static_cast<size_t>(want)));
+    m_QueueCapacity = static_cast<int>(want);
+  }
+  memcpy(m_pQueue + m_QueueEnd, data, static_cast<size_t>(size));
+  m_QueueEnd += size;
+  if (!m_OverBound && Queued() > g_NetworkSendQueueLimit) {
+    m_OverBound = true;
+    m_OverBoundSince = Timing_Time();
+  }
+}
+
+bool qxSocket::FlushQueue() {
+  bool ok = true;
+  while (Queued() > 0 && m_Descriptor != -1) {
+    long n = g_NetSockets.send(m_Descriptor, m_pQueue + m_QueueStart, static_cast<size_t>(Queued()));
+    if (n == -2) {
+      ok = false;
+      m_QueueStart = m_QueueEnd;
+      break;
+    }
+    if (n <= 0) break;
+    bool all = n == Queued();
+    m_QueueStart += static_cast<int>(n);
+    if (!all) break;  // the system is full for now
+  }
+  if (Queued() == 0) {
+    m_QueueStart = m_QueueEnd = 0;
+    if (m_QueueCapacity > kKeptQueueBlock) {
+      MEM_FREE(m_pQueue);
+      m_pQueue = nullptr;
+      m_QueueCapacity = 0;
+    }
+  }
+  if (Queued() <= g_NetworkSendQueueLimit) m_OverBound = false;
+  return ok;
+}
+
+const char* qxSocket::Stalled() const {
+  int64_t now = Timing_Time();
+  if (m_OverBound && now - m_OverBoundSince > int64_t{g_NetworkSendStallTimeout} * 1000)
+    return "its send queue stayed over the bound";
+  if (m_Held > 0 && now - m_LastReceived > int64_t{g_NetworkPartialTimeout} * 1000)
+    return "a started message made no progress";
+  return nullptr;
 }
 
 int qxSocket::SendTo(const char* host, int port, const void* data, int size) {
@@ -155,7 +257,7 @@ int qxSocket::SendTo(const char* host, int port, const void* data, int size) {
 
 int qxSocket::Broadcast(int port, const void* data, int size) {
   if (m_BroadcastDescriptor == -1) {
-    m_BroadcastDescriptor = g_NetSockets.open(NET_DATAGRAM, false);
+    m_BroadcastDescriptor = g_NetSockets.open(NET_DATAGRAM, true);
     if (m_BroadcastDescriptor == -1) return -1;
     if (g_NetSockets.setBroadcast(m_BroadcastDescriptor) != 0) dbg_csol->Output("Error setting SO_BROADCAST\n");
   }
@@ -171,6 +273,9 @@ void qxSocket::Close() {
   if (m_Descriptor == -1) return;
   g_NetSockets.close(m_Descriptor);
   m_Descriptor = -1;
+  // What still waited cannot go out any more.
+  m_QueueStart = m_QueueEnd = 0;
+  m_OverBound = false;
 }
 
 int qxSocket::Resolve(const char* host, uint32_t* ip) {
@@ -203,7 +308,7 @@ int qxSocket::Connect(const char* host, int port) {
   if (Resolve(host, &ip) != 0) return m_LastError;
   NetAddress a{ip, static_cast<uint16_t>(port)};
   NetAddress_Format(ip, m_IP, sizeof m_IP);
-  if (m_Descriptor == -1) m_Descriptor = g_NetSockets.open(NET_STREAM, false);
+  if (m_Descriptor == -1) m_Descriptor = g_NetSockets.open(NET_STREAM, true);
   if (m_Descriptor == -1) return -1;
   g_NetSockets.setNonBlocking(m_Descriptor, true);
   // Each message goes out in one write: nothing to gain from holding it back.
@@ -231,9 +336,8 @@ int qxSocket::Connect(const char* host, int port) {
     Close();
     return -1;
   }
-  // Blocking again, with the socket's time-outs so that no write waits for ever.
-  g_NetSockets.setNonBlocking(m_Descriptor, false);
-  g_NetSockets.setTimeouts(m_Descriptor, m_ReadTimeout, m_WriteTimeout);
+  // The socket stays non-blocking: writes that the system cannot take at
+  // once wait in the socket's queue.
   return m_LastError;
 }
 

@@ -53,6 +53,18 @@ extern int g_NetworkMaxMessage;
 // The most bytes one socket reads in one step, so that a flooding peer
 // cannot hold the step.
 extern int g_NetworkReadBudget;
+// Outgoing data waits in a queue of its socket while the system takes no
+// more. A send is refused while more than this many bytes wait (4 MiB); a
+// peer whose queue stays over it for g_NetworkSendStallTimeout milliseconds
+// (10 s) is closed.
+extern int g_NetworkSendQueueLimit;
+extern int g_NetworkSendStallTimeout;
+// The receive buffers of the scripts' stream connections together hold at
+// most this many bytes (64 MiB); past it the connection holding the most
+// goes. A message that has started and gets no byte more for
+// g_NetworkPartialTimeout milliseconds (10 s) closes its connection.
+extern int64_t g_NetworkReceiveBudget;
+extern int g_NetworkPartialTimeout;
 
 class qxSocket {
  public:
@@ -77,7 +89,21 @@ class qxSocket {
   int Read(void* data, int size);
   int ReadFrom(void* data, int size, const char** sender, int* senderPort, bool* truncated);
   int Peek();
+  // Sends the bytes, queueing what the system does not take now, so that
+  // every message goes out whole and in order: size, -1 when the socket
+  // cannot send (no descriptor, a failed connection), -2 while the queue is
+  // over its bound.
   int Write(const void* data, int size);
+  // Hands queued bytes to the system as far as it takes them; false when
+  // the connection failed (the queue is dropped).
+  bool FlushQueue();
+  int Queued() const { return m_QueueEnd - m_QueueStart; }
+  // Why the engine gives up on the peer now (its queue over the bound for
+  // too long, a started message without progress for too long), or null.
+  const char* Stalled() const;
+  // Back to an empty stream and a receive buffer of the starting size (the
+  // connection has gone); the queue goes too.
+  void ReleaseStream();
   int SendTo(const char* host, int port, const void* data, int size);
   int Broadcast(int port, const void* data, int size);
   void Close();
@@ -111,6 +137,9 @@ class qxSocket {
   int ProcessZUBHandshake();
   // Forgets a partly read message (the connection is leaving).
   void ResetStream() { m_Expected = m_Held = 0; }
+  // Whether the socket reads a stream (its receive buffer counts against
+  // the receive budget).
+  bool IsStream() const { return m_Type == eSocketType_TCP || m_Type == eSocketType_Stream2; }
 
   static int m_LastError;
 
@@ -143,9 +172,25 @@ class qxSocket {
   int m_WriteTimeout = 120;
   int m_Expected = 0;  // 0 no message started, -1 raw, else the message's whole length
   int m_Held = 0;
+  int m_StartSize = 0;         // the receive buffer's first capacity
+  int64_t m_LastReceived = 0;  // when bytes last arrived (Timing_Time)
+  // The outgoing queue: bytes [start, end) of the block wait for the system.
+  uint8_t* m_pQueue = nullptr;
+  int m_QueueCapacity = 0;
+  int m_QueueStart = 0;
+  int m_QueueEnd = 0;
+  bool m_OverBound = false;      // more than the bound waits
+  int64_t m_OverBoundSince = 0;  // since when
 
  private:
   void Grow(int capacity);
+  // Resizes the receive buffer to capacity (at least the bytes held).
+  void Resize(int capacity);
+  // Grows the receive buffer of a pool socket within the receive budget;
+  // false when the socket was dropped to keep it.
+  bool GrowForReading(int capacity);
+  // Appends bytes to the outgoing queue.
+  void Enqueue(const uint8_t* data, int size);
   // Header and payload assembled in the send buffer.
   const uint8_t* Frame(const void* data, int size);
   void HandOver(qxServer* server, const uint8_t* data, int length);

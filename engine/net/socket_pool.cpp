@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/core/console.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_native.h"
@@ -45,8 +46,32 @@ void FreeNow(int index) {
 }
 
 void FlushFrees() {
-  for (int i = 0; i < kSocketPoolSize; ++i)
-    if (g_SocketPool[i].freeing) FreeNow(i);
+  for (int i = 0; i < kSocketPoolSize; ++i) {
+    SocketPoolSlot& slot = g_SocketPool[i];
+    if (slot.freeing) {
+      FreeNow(i);
+      continue;
+    }
+    // A client socket the pass closed gives its buffers back now that
+    // nothing reads them.
+    if (slot.inUse && slot.socket && !slot.serverOwned && slot.socket->m_Descriptor == -1)
+      slot.socket->ReleaseStream();
+  }
+}
+
+// A script stream connection that is open and not on its way out.
+bool Live(const SocketPoolSlot& slot) {
+  qxSocket* s = slot.socket;
+  return slot.inUse && !slot.freeing && s && !s->m_Freeing && s->m_Descriptor != -1 && s->IsStream();
+}
+
+// The server whose table holds the socket, or null.
+qxServer* ServerOf(qxSocket* socket) {
+  for (auto& slot : g_SocketPool)
+    if (slot.inUse && slot.server)
+      for (int i = 1; i < kServerTableSize; ++i)
+        if (slot.server->m_Table[i] == socket) return slot.server;
+  return nullptr;
 }
 
 // The keys of the event maps, made once: an event holds its map's lock once
@@ -195,6 +220,54 @@ void Network_FreeAll() {
 
 void Network_ForgetEventMap() { g_Network_DSMAP = -1; }
 
+int64_t Network_ReceiveMemory() {
+  int64_t held = 0;
+  for (auto& slot : g_SocketPool)
+    if (Live(slot)) held += slot.socket->m_BufferSize;
+  return held;
+}
+
+bool Network_MakeReceiveRoom(qxSocket* reader, int64_t more) {
+  for (int round = 0; round < kSocketPoolSize; ++round) {
+    if (Network_ReceiveMemory() + more <= g_NetworkReceiveBudget) return true;
+    qxSocket* most = nullptr;
+    int64_t largest = -1;
+    for (auto& slot : g_SocketPool) {
+      if (!Live(slot)) continue;
+      int64_t size = slot.socket->m_BufferSize + (slot.socket == reader ? more : 0);
+      if (size > largest) {
+        largest = size;
+        most = slot.socket;
+      }
+    }
+    if (!most) return true;
+    Network_DropPeer(most, "the receive budget is spent");
+    if (most == reader) return false;
+  }
+  return true;
+}
+
+void Network_DropPeer(qxSocket* socket, const char* why) {
+  int id = GetSocketIndex(socket);
+  if (id < 0 || socket->m_Descriptor == -1) return;
+  if (g_SocketPool[id].serverOwned) {
+    if (qxServer* server = ServerOf(socket)) {
+      server->Disconnect(socket, why);
+      return;
+    }
+  }
+  dbg_csol->Output("Socket(%d) closed: %s\n", id, why);
+  int port = socket->m_Port, otherPort = socket->m_OtherPort;
+  char ip[64];
+  memcpy(ip, socket->m_IP, sizeof ip);
+  ip[sizeof ip - 1] = '\0';
+  socket->ResetStream();
+  socket->Close();
+  socket->m_State = 3;
+  // Its buffers go when the pass ends (a handler may still be reading them).
+  ThrowConnectingSocketNetworkEvent(id, id, port, otherPort, ip, false);
+}
+
 void ProcessNetworking() {
   {
     NetPass pass;
@@ -207,11 +280,16 @@ void ProcessNetworking() {
         continue;
       }
       qxSocket* s = slot.socket;
-      if (!s || slot.freeing || !s->m_pBuffer || slot.serverOwned || s->m_Connecting || s->m_Handshaking) continue;
-      if (s->m_Type == eSocketType_TCP || s->m_Type == eSocketType_Stream2)
+      if (!s || slot.freeing || slot.serverOwned) continue;
+      if (s->Queued() > 0) s->FlushQueue();
+      if (!s->m_pBuffer || s->m_Connecting || s->m_Handshaking) continue;
+      if (s->IsStream()) {
         s->ReadAndProcessDataStream(nullptr);
-      else if (s->m_Type == eSocketType_UDP || s->m_Type == eSocketType_Datagram2)
+        if (slot.freeing || s->m_Descriptor == -1) continue;
+        if (const char* why = s->Stalled()) Network_DropPeer(s, why);
+      } else if (s->m_Type == eSocketType_UDP || s->m_Type == eSocketType_Datagram2) {
         s->ProcessUDP();
+      }
     }
     RelyTick();
   }

@@ -48,6 +48,17 @@ qxSocket* Network_SocketOf(int id);
 qxSocket* Network_ClientSocket(int id);
 // Empties every slot (the game quits).
 void Network_FreeAll();
+// Bytes the receive buffers of the scripts' open stream connections hold
+// (the receive budget's measure).
+int64_t Network_ReceiveMemory();
+// Makes room for a reader's buffer to grow by more bytes within the receive
+// budget, dropping the connection that holds the most while it is short;
+// false when that was the reader itself.
+bool Network_MakeReceiveRoom(qxSocket* reader, int64_t more);
+// Closes a script connection the engine gives up on, with the disconnect
+// event: a server's client leaves its server; a client socket is closed and
+// keeps its slot.
+void Network_DropPeer(qxSocket* socket, const char* why);
 // The data structures were swept: the event map is gone.
 void Network_ForgetEventMap();
 

@@ -22,8 +22,10 @@ const char kNetRefusal[kNetRefusalSize] = {'N', 'o', 'R', 'o', 'o', 'm'};
 
 namespace {
 
-// How far a stream's receive buffer grows for reading alone (a message
-// longer than this still gets the room it needs).
+// How far a stream's receive buffer grows for reading alone. A longer
+// message gets more room as its bytes arrive, never what its header
+// announces before they do; once it has been handed over the buffer
+// shrinks back.
 constexpr int kLargestReadBuffer = 256 << 10;
 
 constexpr uint32_t kAnswerWords[2] = {0xCAFE5EEDu, 0x0000ACE5u};
@@ -39,6 +41,15 @@ bool HeaderPrefix(const uint8_t* p, int length) {
   WriteU32(debug + 4, kNetDebugHeader);
   size_t n = static_cast<size_t>(length < 8 ? length : 8);
   return memcmp(p, frame, n) == 0 || memcmp(p, debug, n) == 0;
+}
+
+// Whether the bytes could be the start of the handshake answer (its three
+// fixed words; the fourth is the client's own).
+bool AnswerPrefix(const uint8_t* p, int length) {
+  uint8_t answer[kNetAnswerSize];
+  NetHandshake_Answer(answer);
+  size_t n = static_cast<size_t>(length < 12 ? length : 12);
+  return memcmp(p, answer, n) == 0;
 }
 
 // Grows a block of memory-manager memory to at least size bytes.
@@ -95,7 +106,10 @@ int qxSocket::SendPacket(const void* data, int size) {
     dbg_csol->Output("WRI : ");
     debug_display_buffer(dbg_csol, static_cast<const uint8_t*>(data), size);
   }
-  return Write(Frame(data, size), size + 12);
+  // Whole or not at all: a frame the system does not take at once waits in
+  // the queue, and a refused one leaves nothing on the wire.
+  int r = Write(Frame(data, size), size + 12);
+  return r < 0 ? r : size + 12;
 }
 
 int qxSocket::SendUDPPacket(const char* host, int port, const void* data, int size, bool framed) {
@@ -126,14 +140,30 @@ void qxSocket::HandOver(qxServer* server, const uint8_t* data, int length) {
     SendDataToEvent(length, data);
 }
 
+bool qxSocket::GrowForReading(int capacity) {
+  if (capacity <= m_BufferSize) return true;
+  // The scripts' connections share the receive budget (the debugger's is
+  // not in the pool).
+  if (m_SocketID >= 0 && !m_Debugger && !Network_MakeReceiveRoom(this, capacity - m_BufferSize)) return false;
+  Grow(capacity);
+  return true;
+}
+
 bool qxSocket::ReadAndProcessDataStream(qxServer* server) {
   bool readAnything = false;
   m_PeerGone = false;
   if (m_Descriptor == -1 || !m_pBuffer) return false;
   int budget = g_NetworkReadBudget;
   while (budget > 0 && !m_Freeing && !m_PeerGone && m_Descriptor != -1) {
-    if (m_BufferSize - m_Held < 1024) Grow(m_BufferSize * 2);
     int room = m_BufferSize - m_Held;
+    // Room for more unless the rest of the message being read fits.
+    if (room < 1024 && !(m_Expected > 0 && m_Expected - m_Held <= room)) {
+      int capacity = m_BufferSize * 2;
+      if (m_Expected > m_BufferSize && m_Expected < capacity) capacity = m_Expected;
+      if (!GrowForReading(capacity)) break;
+      if (m_Freeing || m_Descriptor == -1) break;
+      room = m_BufferSize - m_Held;
+    }
     int want = room < budget ? room : budget;
     long n = g_NetSockets.recv(m_Descriptor, m_pBuffer + m_Held, static_cast<size_t>(want));
     if (n == 0 || n == -2) {
@@ -142,12 +172,13 @@ bool qxSocket::ReadAndProcessDataStream(qxServer* server) {
     }
     if (n < 0) break;  // nothing more waits
     m_Held += static_cast<int>(n);
+    m_LastReceived = Timing_Time();
     budget -= static_cast<int>(n);
     readAnything = true;
     CutMessages(server);
     if (n < want) break;
     // The reads fill the buffer: fewer, larger reads from now on.
-    if (m_BufferSize < kLargestReadBuffer) Grow(m_BufferSize * 2);
+    if (m_BufferSize < kLargestReadBuffer && !GrowForReading(m_BufferSize * 2)) break;
   }
   return readAnything;
 }
@@ -155,9 +186,11 @@ bool qxSocket::ReadAndProcessDataStream(qxServer* server) {
 void qxSocket::TakeStreamBytes(const void* data, int size, qxServer* server) {
   if (size <= 0) return;
   if (!m_pBuffer) AllocateBuffer(4096);
-  if (m_Held + size > m_BufferSize) Grow(m_Held + size);
+  if (m_Held + size > m_BufferSize && !GrowForReading(m_Held + size)) return;
+  if (m_Freeing || m_Held + size > m_BufferSize) return;
   memcpy(m_pBuffer + m_Held, data, static_cast<size_t>(size));
   m_Held += size;
+  m_LastReceived = Timing_Time();
   CutMessages(server);
 }
 
@@ -167,6 +200,8 @@ void qxSocket::CutMessages(qxServer* server) {
     const uint8_t* p = m_pBuffer + start;
     int available = m_Held - start;
     if (m_Expected <= 0) {
+      // A client still to answer the greeting may send its answer in pieces.
+      if (server && m_State == 1 && available < kNetAnswerSize && AnswerPrefix(p, available)) break;
       if (available < static_cast<int>(kNetFrameHeader)) {
         if (HeaderPrefix(p, available)) break;  // the rest of a header is on its way
         HandOver(server, p, available);
@@ -174,11 +209,14 @@ void qxSocket::CutMessages(qxServer* server) {
         continue;
       }
       uint32_t magic = ReadU32(p), header = ReadU32(p + 4), length = ReadU32(p + 8);
-      uint64_t whole = 0;
-      if (magic == kNetFrameMagic && header == kNetFrameHeader)
+      uint64_t whole = 0, payload = 0;
+      if (magic == kNetFrameMagic && header == kNetFrameHeader) {
         whole = static_cast<uint64_t>(length) + kNetFrameHeader;
-      else if (magic == kNetDebugMagic && header == kNetDebugHeader && length >= kNetDebugHeader)
+        payload = length;
+      } else if (magic == kNetDebugMagic && header == kNetDebugHeader && length >= kNetDebugHeader) {
         whole = length;
+        payload = length - kNetDebugHeader;
+      }
       if (whole == 0) {
         // Raw data: everything that has come; from a client that is still to
         // answer the greeting, only the answer, so data behind it stays.
@@ -187,7 +225,7 @@ void qxSocket::CutMessages(qxServer* server) {
         start += take;
         continue;
       }
-      if (whole > static_cast<uint64_t>(g_NetworkMaxMessage) + kNetDebugHeader) {
+      if (payload > static_cast<uint64_t>(g_NetworkMaxMessage)) {
         // An announced length beyond what the engine takes: the stream cannot
         // be followed any further, so the connection goes.
         dbg_csol->Output("Error: socket %d announced a message of %llu bytes, closing\n", m_SocketID,
@@ -206,7 +244,8 @@ void qxSocket::CutMessages(qxServer* server) {
     HandOver(server, p, whole);
     start += whole;
   }
-  if (m_Freeing) {
+  // Freed, or dropped by a handler's doing while its messages were cut.
+  if (m_Freeing || start > m_Held) {
     m_Held = m_Expected = 0;
     return;
   }
@@ -214,7 +253,11 @@ void qxSocket::CutMessages(qxServer* server) {
     memmove(m_pBuffer, m_pBuffer + start, static_cast<size_t>(m_Held - start));
     m_Held -= start;
   }
-  if (m_Expected > m_BufferSize) Grow(m_Expected);
+  // A long message's room goes back once it has been handed over.
+  if (m_BufferSize > kLargestReadBuffer && m_Held <= m_BufferSize / 4) {
+    int keep = m_Held * 2 > kLargestReadBuffer ? m_Held * 2 : kLargestReadBuffer;
+    Resize(keep);
+  }
 }
 
 void qxSocket::SendDataToEvent(int size, const uint8_t* data) {
@@ -290,6 +333,7 @@ int qxSocket::ReadDataStream(int mostPerRead) {
 int qxSocket::WaitForData(int milliseconds, int mostPerRead) {
   int64_t start = Timing_Time();
   for (;;) {
+    if (Queued() > 0) FlushQueue();  // the answer, should the system not have taken it at once
     int n = ReadDataStream(mostPerRead);
     if (n > 0) return n;
     if (Timing_Time() - start > static_cast<int64_t>(milliseconds) * 1000) return 0;

@@ -25,7 +25,7 @@ struct NetSockets {
   void (*close)(int fd);                    // shuts both directions down and closes
   int (*bind)(int fd, const NetAddress* address);  // 0, or -1 with the error in lastError
   int (*listen)(int fd, int backlog);
-  int (*accept)(int fd, NetAddress* peer);  // a new descriptor, -1 when none waits
+  int (*accept)(int fd, NetAddress* peer);  // a new non-blocking descriptor, -1 when none waits
   // 0 connected, 1 still connecting, -1 failed.
   int (*connect)(int fd, const NetAddress* address);
   // Waits up to timeoutMs for a connect to finish: 1 connected, 0 not yet,
@@ -35,7 +35,9 @@ struct NetSockets {
   long (*recv)(int fd, void* data, size_t size);
   // One datagram (the same results); *truncated tells one longer than size.
   long (*recvFrom)(int fd, void* data, size_t size, NetAddress* from, bool* truncated);
-  // Bytes sent or -1; a peer that has gone never raises a signal.
+  // Bytes sent (perhaps fewer than size), -1 when the system takes nothing
+  // now, -2 on error; never waits, and a peer that has gone never raises a
+  // signal.
   long (*send)(int fd, const void* data, size_t size);
   long (*sendTo)(int fd, const void* data, size_t size, const NetAddress* to);
   int (*pending)(int fd);  // bytes waiting to be read (a datagram socket: the next datagram's)

@@ -56,7 +56,8 @@ int Listen(int fd, int backlog) { return listen(fd, backlog) == 0 ? 0 : -1; }
 int Accept(int fd, NetAddress* peer) {
   sockaddr_in s{};
   socklen_t length = sizeof s;
-  int client = accept4(fd, reinterpret_cast<sockaddr*>(&s), &length, SOCK_CLOEXEC);
+  // Accepted sockets never block, whatever the listening socket's mode.
+  int client = accept4(fd, reinterpret_cast<sockaddr*>(&s), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (client >= 0) FromSockaddr(s, peer);
   return client;
 }
@@ -110,8 +111,9 @@ long RecvFrom(int fd, void* data, size_t size, NetAddress* from, bool* truncated
 long Send(int fd, const void* data, size_t size) {
   ssize_t n;
   do {
-    n = send(fd, data, size, MSG_NOSIGNAL);
+    n = send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
   } while (n < 0 && errno == EINTR);
+  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? -1 : -2;
   return static_cast<long>(n);
 }
 
@@ -226,7 +228,7 @@ const NetSockets kNull = {
     [](int, int) { return -1; },
     [](int, void*, size_t) { return -2L; },
     [](int, void*, size_t, NetAddress*, bool*) { return -2L; },
-    [](int, const void*, size_t) { return -1L; },
+    [](int, const void*, size_t) { return -2L; },
     [](int, const void*, size_t, const NetAddress*) { return -1L; },
     [](int) { return 0; },
     [](int, bool) { return -1; },

@@ -1,6 +1,7 @@
 // server_test.cpp -- the debug server over loopback: it listens on
 // 127.0.0.1 only, admits a client only with the run's token (kept in a file
-// only this user reads), closes after five refusals, serves a connected
+// only this user reads; the answer carrying it may come in pieces), closes
+// after five refusals, serves a connected
 // client each frame, forgets its breakpoints and releases the game when the
 // client goes, and serves it from a background thread every 16 ms while a
 // blocking message box is open. Loops are bounded by count.
@@ -182,6 +183,33 @@ TEST_F(Server, AClientWithoutTheTokenIsDroppedAndFiveRefusalsCloseTheServer) {
   TickDebugger();
   EXPECT_EQ(g_pServer, nullptr);
   EXPECT_NE(release.All().find("5 clients refused"), std::string::npos);
+}
+
+TEST_F(Server, AnAnswerInTwoPiecesIsAdmitted) {
+  ASSERT_TRUE(Debugger_CreateServer(true));
+  uint8_t answer[kNetAnswerSize];
+  NetHandshake_Answer(answer);
+  WriteU32(answer + 12, Debugger_Token());
+  const std::string whole(reinterpret_cast<char*>(answer), sizeof answer);
+  for (size_t split : {size_t{8}, size_t{14}}) {  // inside the fixed words, inside the token
+    SCOPED_TRACE(split);
+    Client c;
+    ASSERT_TRUE(c.Connect(Port()));
+    ASSERT_EQ(c.Take(kNetGreetingSize), std::string(kNetGreeting, kNetGreetingSize));
+    c.Send(whole.substr(0, split));
+    for (int i = 0; i < 3; ++i) TickDebugger();
+    EXPECT_FALSE(DebuggerIsConnected());
+    EXPECT_FALSE(c.closed);
+    c.Send(whole.substr(split));
+    std::string confirmation = c.Take(kNetConfirmSize);
+    EXPECT_TRUE(NetHandshake_IsConfirmation(reinterpret_cast<const uint8_t*>(confirmation.data()),
+                                            static_cast<int>(confirmation.size())));
+    for (int i = 0; i < 10 && !DebuggerIsConnected(); ++i) TickDebugger();
+    EXPECT_TRUE(DebuggerIsConnected());
+    c.Close();
+    for (int i = 0; i < 10 && DebuggerIsConnected(); ++i) TickDebugger();
+    EXPECT_FALSE(DebuggerIsConnected());
+  }
 }
 
 TEST_F(Server, AnAdmittedClientIsServedAndItsDepartureClearsBreakpointsAndReleasesTheGame) {

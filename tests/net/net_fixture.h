@@ -224,6 +224,12 @@ class NetWorld : public step_world::StepWorld {
     g_network_async_connect = false;
     g_network_connect_timeout = 50000;
     g_NetworkMaxMessage = 16 << 20;
+    g_NetworkReadBudget = 4 << 20;
+    g_NetworkSendQueueLimit = 4 << 20;
+    g_NetworkSendStallTimeout = 10000;
+    g_NetworkReceiveBudget = int64_t{64} << 20;
+    g_NetworkPartialTimeout = 10000;
+    g_NetworkAnswerTimeout = 5000;
     snprintf(g_NetworkBindAddress, sizeof g_NetworkBindAddress, "0.0.0.0");
     snprintf(g_NetworkBroadcastAddress, sizeof g_NetworkBroadcastAddress, "255.255.255.255");
     StepWorld::TearDown();

@@ -35,17 +35,26 @@ TEST_F(Servers, RawServerConnectsOnAcceptAndHandshakeServerAfterTheAnswer) {
 TEST_F(Servers, WrongShortAndMissingAnswersLeaveWithoutAnEvent) {
   int server = Server(0, 4);
   int free = FreeSlots();
-  const std::string wrong(16, 'w');
   std::string answer = RawPeer().Answer();
-  for (const std::string& reply : {wrong, answer.substr(0, 8), std::string()}) {
+  struct Reply {
+    const char* name;
+    std::string bytes;
+    int64_t wait;  // microseconds of silence after it
+  };
+  const Reply replies[] = {
+      {"wrong", std::string(16, 'w'), 0},
+      {"unlike the answer from its first byte", "x", 0},
+      {"the start of an answer, then silence", answer.substr(0, 8), 5'100'000},
+      {"nothing", "", 5'100'000},
+  };
+  for (const Reply& reply : replies) {
+    SCOPED_TRACE(reply.name);
     RawPeer peer;
     ASSERT_TRUE(peer.Connect(Port(server)));
     ASSERT_EQ(peer.TakeStepping(kNetGreetingSize).size(), static_cast<size_t>(kNetGreetingSize));
     EXPECT_EQ(FreeSlots(), free - 1);
-    if (reply.empty())
-      g_fakeNow += 51'000'000;  // silent past the connect time-out
-    else
-      peer.Send(reply);
+    if (!reply.bytes.empty()) peer.Send(reply.bytes);
+    g_fakeNow += reply.wait;
     Steps(2);
     EXPECT_EQ(g_SocketPool[server].server->m_ClientCount, 0);
     EXPECT_EQ(FreeSlots(), free);
