@@ -43,7 +43,7 @@ TEST_F(DateObject, ConstructorStaticsAndPrototypeAreRegistered) {
     EXPECT_EQ(fn.flags, 0u) << name;
     EXPECT_EQ(JS_NumberOf(Tmp(Get(fn.pObj, "length"))), length) << name;
   }
-  EXPECT_EQ(date->PeekSlotRef(0)->pObj, g_JSDatePrototype);
+  EXPECT_EQ(Get(date, "prototype").pObj, g_JSDatePrototype);
   EXPECT_EQ(Get(g_JSDatePrototype, "constructor").pObj, date);
   EXPECT_STREQ(g_JSDatePrototype->m_className, "Date");
   RValue none;

@@ -43,8 +43,7 @@ TEST_F(NumberObject, ConstructorConstantsAndPrototypeAreRegistered) {
   EXPECT_EQ(Get(number, "NEGATIVE_INFINITY").val, -kInf);
   RValue proto = Get(number, "length");
   EXPECT_EQ(JS_NumberOf(&proto), 0);
-  ASSERT_NE(number->PeekSlotRef(0), nullptr);
-  EXPECT_EQ(number->PeekSlotRef(0)->pObj, g_JSNumberPrototype);
+  EXPECT_EQ(Get(number, "prototype").pObj, g_JSNumberPrototype);
   RValue ctor = Get(g_JSNumberPrototype, "constructor");
   EXPECT_EQ(ctor.pObj, number);
   const struct {
