@@ -240,6 +240,13 @@ void JS_Argument_Put(QXObjectBase* arguments, RValue* descriptor, const char* na
   JS_DefineOwnProperty(arguments, name, descriptor, false);
 }
 
+RValue* JS_Argument_ElementCell(QXObjectBase* arguments, const char* name) {
+  uint32_t index;
+  QXObjectBase* store = ElementStore(arguments);
+  if (!store || !JS_IsIndexName(name, &index) || index >= static_cast<uint32_t>(store->m_numVars)) return nullptr;
+  return store->InternalGetQXVar(static_cast<int>(index));
+}
+
 bool JS_Argument_DeleteElement(QXObjectBase* arguments, const char* name, bool* deleted) {
   uint32_t index;
   QXObjectBase* store = ElementStore(arguments);

@@ -91,12 +91,16 @@ Fields Read(const RValue* d) {
 
 bool IsData(const Fields& f) { return f.hasValue || f.hasW; }
 
-// Writes value with attributes into the member cell of name, releasing what
+bool IsArguments(const QXObjectBase* o) { return o->m_className && strcmp(o->m_className, "Arguments") == 0; }
+
+// Writes value with attributes into the member cell of name (an element of
+// an arguments object into its element store), releasing what
 // the cell held after the copy is counted up.
 void WriteMember(QXObjectBase* object, const char* name, const RValue* value, uint32_t attributes) {
+  RValue* cell = IsArguments(object) ? JS_Argument_ElementCell(object, name) : nullptr;
   int slot;
-  if (!JS_NameSlot(object, name, true, &slot)) return;
-  RValue* cell = object->InternalGetQXVar(slot);
+  if (!cell && !JS_NameSlot(object, name, true, &slot)) return;
+  if (!cell) cell = object->InternalGetQXVar(slot);
   RValue copy;
   RValue_SetUnset(&copy);
   if (value) COPY_RValue(&copy, value);
@@ -138,8 +142,6 @@ void* CppBuiltin(QXObjectBase* function) {
   FREE_RValue(&member);
   return p;
 }
-
-bool IsArguments(const QXObjectBase* o) { return o->m_className && strcmp(o->m_className, "Arguments") == 0; }
 
 // Removes a configurable member of the slot map; false when the member is
 // there and not configurable (an absent one counts as removed).
