@@ -156,13 +156,20 @@ TEST_F(ScriptConvert, IntegerConversionsTable) {
       {kInf, 0, 0, kInf},
       {-kInf, 0, 0, -kInf},
       {-0.0, 0, 0, -0.0},
+      // Reduced into 0..2^32-1 first: never -0 (ES5.1 9.5, 9.6).
+      {-4294967296.0, 0, 0, -4294967296.0},
+      {-8589934592.0, 0, 0, -8589934592.0},
+      {-0.5, 0, 0, -0.0},
+      {4294967296.0, 0, 0, 4294967296.0},
+      {-2147483648.0, -2147483648.0, 2147483648.0, -2147483648.0},
   };
+  // +0 and -0 are told apart.
   for (const auto& row : rows) {
     RValue in = Num(row.in), out = Num(-7);
     ASSERT_EQ(F_JS_ToInt32(&out, &in), 0);
-    EXPECT_TRUE(SameNumber(out.val + 0.0, row.int32)) << row.in;
+    EXPECT_TRUE(SameNumber(out.val, row.int32)) << row.in << " gives " << out.val;
     ASSERT_EQ(F_JS_ToUint32(&out, &in), 0);
-    EXPECT_TRUE(SameNumber(out.val + 0.0, row.uint32)) << row.in;
+    EXPECT_TRUE(SameNumber(out.val, row.uint32)) << row.in << " gives " << out.val;
     EXPECT_TRUE(SameNumber(F_JS_ToInteger(&in), row.integer)) << row.in;
   }
   Str text("  -3.7 ");
