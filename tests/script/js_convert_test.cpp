@@ -19,6 +19,14 @@ using namespace testjs;
 namespace {
 
 class ScriptConvert : public ScriptCase {};
+// Under both name tables a data file leaves: empty, or the game's variables first.
+class IntegerConversions : public ScriptConvert, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ScriptConvert::SetUp();
+    testobj::InstallNames(GetParam() ? testobj::GameVariableNames() : std::vector<std::string>{});
+  }
+};
 class ScriptCompare : public ScriptCase {};
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -142,7 +150,10 @@ TEST_F(ScriptConvert, NumberToStringTable) {
   EXPECT_EQ(ToText(array), "[[unknown]]");
 }
 
-TEST_F(ScriptConvert, IntegerConversionsTable) {
+INSTANTIATE_TEST_SUITE_P(NameTables, IntegerConversions, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "GameNames" : "Empty"; });
+
+TEST_P(IntegerConversions, Table) {
   const struct {
     double in, int32, uint32, integer;
   } rows[] = {

@@ -33,6 +33,8 @@ class DateObject : public StandardObjects {
 };
 double DateObject::s_now = 0;
 
+class DateText : public UnderNameTables<DateObject> {};
+
 TEST_F(DateObject, ConstructorStaticsAndPrototypeAreRegistered) {
   QXObjectBase* date = Global("Date");
   EXPECT_EQ(JS_NumberOf(Tmp(Get(date, "length"))), 7);
@@ -105,7 +107,9 @@ TEST_F(DateObject, UtcAndNowAreNumbers) {
 
 // The date time string format and its answers (ES5.1 15.9.1.15, 15.9.4.2):
 // a text the format does not describe, or a field out of its range, is NaN.
-TEST_F(DateObject, ParseReadsTheDateTimeFormatAndAnswersNaNForAnythingElse) {
+INSTANTIATE_TEST_SUITE_P(NameTables, DateText, ::testing::Bool(), NameTableName);
+
+TEST_P(DateText, ParseReadsTheDateTimeFormatAndAnswersNaNForAnythingElse) {
   const double nan = std::nan("");
   const struct {
     const char* text;

@@ -23,6 +23,8 @@ class NumberObject : public StandardObjects {
   }
 };
 
+class LargeRadixDigits : public UnderNameTables<NumberObject> {};
+
 const char kRadixError[] = "RangeError: Number.prototype.toString radix must be between 2 and 36 inclusive.";
 const char kFixedError[] = "RangeError: Number.prototype.toFixed fraction digits should be >= 1 and <= 20";
 const char kExponentialError[] =
@@ -119,7 +121,9 @@ TEST_F(NumberObject, ToStringWithARadix) {
 
 // Integers of 2^53 and above hold no fraction: their digits in any radix
 // are exact, as the integer part divided exactly gives them.
-TEST_F(NumberObject, RadixDigitsOfLargeIntegersAreExact) {
+INSTANTIATE_TEST_SUITE_P(NameTables, LargeRadixDigits, ::testing::Bool(), NameTableName);
+
+TEST_P(LargeRadixDigits, AreExact) {
   const struct {
     double x;
     int radix;
