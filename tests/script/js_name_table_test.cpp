@@ -107,6 +107,12 @@ TEST_P(NameTables, TheNamePrototypeReadsTheFunctionsPrototypeAndHidesNoOtherName
   EXPECT_EQ(own.flags & JS_ATTR_ALL, 0u);
   JS_GetOwnProperty(date, &own, "prototype");
   EXPECT_EQ(own.flags & JS_ATTR_ALL, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
+  // Array.prototype is neither writable nor configurable.
+  RValue five = Num(5);
+  JS_Object_Put(array, &five, "prototype", false);
+  EXPECT_EQ(Get(array, "prototype").pObj, g_JSArrayPrototype);
+  EXPECT_FALSE(Delete(array, "prototype"));
+  EXPECT_EQ(Get(array, "prototype").pObj, g_JSArrayPrototype);
 }
 
 TEST_P(NameTables, EveryStandardConstructorHasItsPrototypeAndLength) {
