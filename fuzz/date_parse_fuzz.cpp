@@ -10,13 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   double t = JS_DateParseText(reinterpret_cast<const char*>(data), size);
-  if (std::isnan(t)) __builtin_trap();  // every text gives a number
+  // Every text gives NaN or a time value: whole milliseconds within the range.
+  if (!std::isnan(t) && (t != std::floor(t) || std::fabs(t) > 8.64e15)) __builtin_trap();
   std::string iso;
-  if (JS_DateISOText(JS_Date_TimeClip(t), &iso)) {
+  if (JS_DateISOText(t, &iso)) {
     if (iso.size() < 24 || iso.back() != 'Z') __builtin_trap();
-    // Four-digit years read back exactly.
-    if (iso[0] >= '0' && iso[0] <= '9' && JS_DateParseText(iso.c_str(), iso.size()) != JS_Date_TimeClip(t))
-      __builtin_trap();
+    // The ISO text, extended years included, reads back exactly.
+    if (JS_DateParseText(iso.c_str(), iso.size()) != t) __builtin_trap();
   }
   return 0;
 }

@@ -243,7 +243,9 @@ std::vector<Seed> DateParseSeeds() {
           {"zulu", TextBytes("1969-12-31T23:59:59.999Z")},
           {"year", TextBytes("2015")},
           {"cut_field", TextBytes("2015-06-1")},
-          {"no_year", TextBytes("x2015-01-01")}};
+          {"no_year", TextBytes("x2015-01-01")},
+          {"extended_year", TextBytes("+275760-09-13T00:00:00.000Z")},
+          {"out_of_range", TextBytes("2015-06-15T25:00:00Z")}};
 }
 
 std::vector<Seed> JsonParseSeeds() {

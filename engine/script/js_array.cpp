@@ -246,17 +246,10 @@ int PutIndex(QXObjectBase* o, uint64_t i, RValue* value) {
 
 // [[Delete]] of index i with the throw flag; result code.
 int DeleteIndex(QXObjectBase* o, uint64_t i) {
-  if (ElementStore* s = StoreOf(o)) {
-    if (i <= kMaxIndex) {
-      RValue* cell = s->Cell(static_cast<uint32_t>(i));
-      if (!cell) return 0;
-      if (!(cell->flags & JS_ATTR_CONFIGURABLE)) {
-        JSThrowTypeError("NoMessage");
-        return 2;
-      }
-      s->Remove(static_cast<uint32_t>(i));
-      return 0;
-    }
+  if (StoreOf(o) && i <= kMaxIndex) {
+    if (JS_ArrayDeleteElement(o, static_cast<uint32_t>(i))) return 0;
+    JSThrowTypeError("NoMessage");
+    return 2;
   }
   IndexName name(i);
   if (!JS_Object_Delete(o, name.text, true)) return 2;
@@ -494,6 +487,16 @@ bool JS_ArraySetLength(QXObjectBase* array, uint32_t length) {
   if (!s) return false;
   if (length < s->m_length) return s->Truncate(length);
   s->m_length = length;
+  return true;
+}
+
+bool JS_ArrayDeleteElement(QXObjectBase* array, uint32_t index) {
+  ElementStore* s = StoreOf(array);
+  if (!s || index > kMaxIndex) return true;
+  RValue* cell = s->Cell(index);
+  if (!cell) return true;
+  if (!(cell->flags & JS_ATTR_CONFIGURABLE)) return false;
+  s->Remove(index);
   return true;
 }
 

@@ -44,6 +44,11 @@ void JS_ArrayGetElement(QXObjectBase* array, uint32_t index, RValue* out);
 // False after a RangeError when the storage cannot be resized.
 bool JS_ArraySetLength(QXObjectBase* array, uint32_t length);
 
+// [[Delete]] of element index: the element becomes a hole (the length stays);
+// false, and nothing changes, when it is not configurable. An index holding
+// no element answers true.
+bool JS_ArrayDeleteElement(QXObjectBase* array, uint32_t index);
+
 // Element read of an Array object by a key value (also for the
 // interpreter's indexed reads): the element's counted copy, undefined for a
 // hole or an index beyond the length. For another object, the member named

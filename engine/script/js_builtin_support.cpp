@@ -74,9 +74,6 @@ CScriptRef* JS_NewConstructor(TRoutine call, TRoutine construct, int length, QXO
   CScriptRef* constructor = JS_SetupFunction(call, length, false);
   constructor->m_construct = construct;
   prototype->Add("constructor", static_cast<QXObjectBase*>(constructor), 0);
-  RValue* cell = constructor->InternalGetQXVar(0);
-  FREE_RValue(cell);
-  *cell = JS_ObjectValue(prototype);
-  cell->flags = prototypeAttributes;
+  JS_SetPrototypeSlot(constructor, prototype, prototypeAttributes);
   return constructor;
 }

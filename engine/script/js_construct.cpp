@@ -43,8 +43,7 @@ void F_JSObjectConstructor(RValue& result, CInstance* self, CInstance*, int argc
   auto* f = reinterpret_cast<QXObjectBase*>(self);
   if (!f || f->m_kind != OBJECT_KIND_SCRIPTREF) return;
   auto* ref = static_cast<CScriptRef*>(f);
-  const RValue* proto = ref->PeekSlotRef(0);
-  n->m_pPrototype = proto && HoldsObject(proto) ? proto->pObj : nullptr;
+  n->m_pPrototype = JS_PrototypeSlotObject(ref);
   if (!ref->m_callScript) return;
   PushContextStack(n);
   RValue scratch;

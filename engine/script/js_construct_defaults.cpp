@@ -40,17 +40,11 @@ void F_JSBooleanConstruct(RValue& result, CInstance*, CInstance*, int argc, RVal
   b.kind = VALUE_BOOL;
   QXObjectBase* o = NewWrapper("Boolean", g_JSBooleanPrototype, &b);
   PushContextStack(o);
+  // The wrapper's internal object, in the slot no name reaches.
   QXObjectBase* p = JS_NewPlainObject();
   p->Add("constructor", o, static_cast<int>(JS_ATTR_BUILTIN));
-  RValue* slot = p->InternalGetQXVar(0);
-  FREE_RValue(slot);
-  *slot = JS_ObjectValue(g_JSObjectPrototype);
-  slot->flags = JS_ATTR_BUILTIN;
-  if (!g_JSObjectPrototype) RValue_SetUndefined(slot);
-  RValue* own = o->InternalGetQXVar(0);
-  FREE_RValue(own);
-  *own = JS_ObjectValue(p);
-  own->flags = JS_ATTR_BUILTIN;
+  JS_SetPrototypeSlot(p, g_JSObjectPrototype, JS_ATTR_BUILTIN);
+  JS_SetPrototypeSlot(o, p, JS_ATTR_BUILTIN);
   PopContextStack();
   SetResult(result, o);
 }

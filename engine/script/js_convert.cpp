@@ -430,7 +430,9 @@ double Modulo32(double d) {
   double i = d < 0 ? -std::floor(-d) : std::floor(d);
   double m = std::fmod(i, 4294967296.0);
   if (m < 0) m += 4294967296.0;
-  return m;
+  // fmod keeps the sign of a negative multiple of 2^32 (and of -0): the
+  // reduction is into 0..2^32-1, so no -0 comes out.
+  return m == 0 ? 0.0 : m;
 }
 }  // namespace
 

@@ -86,7 +86,7 @@ double ConstructedTime(int argc, RValue* args) {
   if (argc == 1) {
     if (RValue_Kind(&args[0]) == VALUE_STRING) {
       const RefString* s = args[0].pRefString;
-      return s && s->m_thing ? JS_DateParseText(s->m_thing, static_cast<size_t>(s->m_size)) : 0.0;
+      return s && s->m_thing ? JS_DateParseText(s->m_thing, static_cast<size_t>(s->m_size)) : NaNTime();
     }
     double t;
     int rc = JS_ArgNumber(argc, args, 0, &t);
@@ -96,13 +96,20 @@ double ConstructedTime(int argc, RValue* args) {
   return TimeFromFields(argc, args, &t) == 2 ? 0.0 : t;
 }
 
-// Reader of the date grammar over a byte text.
+// Reader of the date text format over a byte text.
 struct DateReader {
   const char* text;
   size_t length;
   size_t at = 0;
 
+  bool AtEnd() const { return at == length; }
   bool Is(char c) const { return at < length && text[at] == c; }
+  // c at the cursor, consumed.
+  bool Take(char c) {
+    if (!Is(c)) return false;
+    ++at;
+    return true;
+  }
   // n ASCII digits at the cursor, consumed; false leaves the cursor.
   bool Digits(int n, int* value) {
     if (length - at < static_cast<size_t>(n)) return false;
@@ -116,15 +123,58 @@ struct DateReader {
     *value = v;
     return true;
   }
-  // The separator c followed by two digits.
-  bool Field(char c, int* value) {
-    if (!Is(c)) return false;
-    ++at;
-    if (Digits(2, value)) return true;
-    --at;
-    return false;
-  }
+  // The separator c followed by two digits in [lo, hi].
+  bool Field(char c, int lo, int hi, int* value) { return Take(c) && Digits(2, value) && *value >= lo && *value <= hi; }
 };
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && DaysInYear(year) == 366 ? 29 : kDays[month - 1];
+}
+
+// The time value of a text of the date time string format, or NaN: a date
+// (YYYY, +YYYYYY or -YYYYYY, then optionally -MM and -DD), optionally
+// followed by a time (THH:mm, then optionally :ss and .sss) and a zone (Z or
+// +HH:mm or -HH:mm), and nothing after; every field within its range.
+double ParseDateTime(DateReader& in) {
+  const double nan = NaNTime();
+  int year = 0, month = 1, day = 1, hours = 0, minutes = 0, seconds = 0, ms = 0;
+  if (in.Is('+') || in.Is('-')) {
+    // Extended years: six digits after the sign; year 0 is written +000000.
+    bool negative = in.Is('-');
+    ++in.at;
+    if (!in.Digits(6, &year) || (negative && year == 0)) return nan;
+    if (negative) year = -year;
+  } else if (!in.Digits(4, &year)) {
+    return nan;
+  }
+  if (in.Is('-')) {
+    if (!in.Field('-', 1, 12, &month)) return nan;
+    if (in.Is('-') && (!in.Field('-', 1, 31, &day) || day > DaysInMonth(year, month))) return nan;
+  }
+  double offset = 0;
+  if (in.Take('T')) {
+    if (!in.Digits(2, &hours) || hours > 24 || !in.Field(':', 0, 59, &minutes)) return nan;
+    if (in.Is(':')) {
+      if (!in.Field(':', 0, 59, &seconds)) return nan;
+      if (in.Take('.') && !in.Digits(3, &ms)) return nan;
+    }
+    // 24:00 is the midnight that ends the day.
+    if (hours == 24 && (minutes != 0 || seconds != 0 || ms != 0)) return nan;
+    if (in.Is('+') || in.Is('-')) {
+      double sign = in.Is('+') ? 1 : -1;
+      ++in.at;
+      int zoneHours = 0, zoneMinutes = 0;
+      if (!in.Digits(2, &zoneHours) || zoneHours > 23 || !in.Field(':', 0, 59, &zoneMinutes)) return nan;
+      offset = sign * (zoneHours * kMsPerHour + zoneMinutes * kMsPerMinute);
+    } else {
+      in.Take('Z');
+    }
+  }
+  if (!in.AtEnd()) return nan;
+  double t = JS_Date_MakeDate(JS_Date_MakeDay(year, month - 1, day), JS_Date_MakeTime(hours, minutes, seconds, ms));
+  return JS_Date_TimeClip(t - offset);
+}
 
 }  // namespace
 
@@ -182,28 +232,9 @@ double JS_Date_TimeClip(double t) {
 }
 
 double JS_DateParseText(const char* text, size_t length) {
-  if (!text) return 0.0;
+  if (!text) return NaNTime();
   DateReader in{text, length};
-  int year = 0, month = 1, day = 1, hours = 0, minutes = 0, seconds = 0, ms = 0;
-  int sign = 0, zoneHours = 0, zoneMinutes = 0;
-  if (!in.Digits(4, &year)) return 0.0;
-  // Each field is read only when the ones before it were.
-  if (in.Field('-', &month) && in.Field('-', &day) && in.Field('T', &hours) && in.Field(':', &minutes) &&
-      in.Field(':', &seconds)) {
-    if (in.Is('.')) {
-      ++in.at;
-      if (in.Digits(3, &ms)) {
-        if (in.Is('+') || in.Is('-')) {
-          sign = in.Is('+') ? 1 : -1;
-          ++in.at;
-          if (in.Digits(2, &zoneHours)) in.Field(':', &zoneMinutes);
-          else sign = 0;
-        }
-      }
-    }
-  }
-  double t = JS_Date_MakeDate(JS_Date_MakeDay(year, month - 1, day), JS_Date_MakeTime(hours, minutes, seconds, ms));
-  return t - sign * (zoneHours * kMsPerHour + zoneMinutes * kMsPerMinute);
+  return ParseDateTime(in);
 }
 
 bool JS_DateISOText(double t, std::string* out) {
@@ -267,7 +298,7 @@ void JS_Date_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   if (rc == 1) JSThrowTypeError("NoMessage");
   if (rc != 0) return;
   const RefString* s = text.pRefString;
-  double t = s && s->m_thing ? JS_DateParseText(s->m_thing, static_cast<size_t>(s->m_size)) : 0.0;
+  double t = s && s->m_thing ? JS_DateParseText(s->m_thing, static_cast<size_t>(s->m_size)) : NaNTime();
   FREE_RValue(&text);
   JS_SetNumberResult(result, t);
 }

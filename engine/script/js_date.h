@@ -27,9 +27,10 @@ double JS_Date_MakeTime(double hours, double minutes, double seconds, double ms)
 double JS_Date_MakeDay(double year, double month, double date);
 double JS_Date_MakeDate(double day, double time);
 double JS_Date_TimeClip(double t);
-// The time value of a date text (year, then optional month, day, time,
-// milliseconds and zone offset); a text that does not begin with four digits
-// gives 0.
+// The time value of a text of the date time string format (ES5.1 15.9.1.15,
+// extended years included): YYYY[-MM[-DD]], optionally THH:mm[:ss[.sss]] and
+// a zone Z, +HH:mm or -HH:mm. NaN for any other text, for a field out of its
+// range and for a time beyond 8.64e15 ms.
 double JS_DateParseText(const char* text, size_t length);
 // The ISO text of a time value; false when it is not a time (NaN, infinite
 // or beyond 8.64e15 ms).

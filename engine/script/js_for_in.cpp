@@ -88,15 +88,12 @@ void DropIndexList(const QXObject_PropertyNameIterator* it) {
     }
 }
 
-// Leading slots that hold an object's internals rather than members: the
-// constructor object and element store of arguments objects, the prototype
-// of functions and Boolean objects. (Array objects keep their store in a
-// slot of their own below every name's.)
-int InternalSlots(const QXObjectBase* o) {
-  if (o->m_kind == OBJECT_KIND_SCRIPTREF) return 1;
-  if (!o->m_className) return 0;
-  if (strcmp(o->m_className, "Arguments") == 0) return 2;
-  return strcmp(o->m_className, "Boolean") == 0 ? 1 : 0;
+// The name listed for a slot: internal slots lie below every name's and are
+// passed by, but for a function object's prototype, listed as "prototype".
+const char* SlotName(QXObjectBase* o, int slot) {
+  if (slot == JS_PROTOTYPE_SLOT && o->m_kind == OBJECT_KIND_SCRIPTREF) return "prototype";
+  if (slot < 0 || !g_pfnJSSlotName) return nullptr;
+  return g_pfnJSSlotName(o, slot);
 }
 
 }  // namespace
@@ -136,8 +133,7 @@ bool QXObject_PropertyNameIterator::NextInternal(RValue* name, RValue* value) {
     const int flat = o->m_yyvars ? o->m_numVars : 0;
     if (m_counter < flat) {
       int slot = m_counter++;
-      if (slot < InternalSlots(o)) continue;
-      const char* text = g_pfnJSSlotName ? g_pfnJSSlotName(o, slot) : nullptr;
+      const char* text = SlotName(o, slot);
       if (!text || RValue_Kind(&o->m_yyvars[slot]) == VALUE_UNSET) continue;
       MakeName(name, text);
       COPY_RValue(value, &o->m_yyvars[slot]);
@@ -149,8 +145,8 @@ bool QXObject_PropertyNameIterator::NextInternal(RValue* name, RValue* value) {
     if (map && bucket < map->m_curSize) {
       ++m_counter;
       const SlotMap::Element& e = map->m_elements[bucket];
-      if (e.hash == 0 || !e.v || RValue_Kind(e.v) == VALUE_UNSET || e.k < InternalSlots(o)) continue;
-      const char* text = g_pfnJSSlotName ? g_pfnJSSlotName(o, e.k) : nullptr;
+      if (e.hash == 0 || !e.v || RValue_Kind(e.v) == VALUE_UNSET) continue;
+      const char* text = SlotName(o, e.k);
       if (!text) continue;
       MakeName(name, text);
       COPY_RValue(value, e.v);

@@ -240,13 +240,35 @@ void JS_Argument_Put(QXObjectBase* arguments, RValue* descriptor, const char* na
   JS_DefineOwnProperty(arguments, name, descriptor, false);
 }
 
+RValue* JS_Argument_ElementCell(QXObjectBase* arguments, const char* name) {
+  uint32_t index;
+  QXObjectBase* store = ElementStore(arguments);
+  if (!store || !JS_IsIndexName(name, &index) || index >= static_cast<uint32_t>(store->m_numVars)) return nullptr;
+  return store->InternalGetQXVar(static_cast<int>(index));
+}
+
+bool JS_Argument_DeleteElement(QXObjectBase* arguments, const char* name, bool* deleted) {
+  uint32_t index;
+  QXObjectBase* store = ElementStore(arguments);
+  if (!store || !JS_IsIndexName(name, &index) || index >= static_cast<uint32_t>(store->m_numVars)) return false;
+  // A position no argument filled reads as undefined until it is deleted.
+  const bool written = store->PeekSlotRef(static_cast<int>(index)) != nullptr;
+  RValue* cell = store->InternalGetQXVar(static_cast<int>(index));
+  *deleted = !written || RValue_Kind(cell) == VALUE_UNSET || (cell->flags & JS_ATTR_CONFIGURABLE);
+  if (*deleted) {
+    FREE_RValue(cell);
+    RValue_SetUnset(cell);
+  }
+  return true;
+}
+
 int HasInstance(QXObjectBase* function, const RValue* value) {
   if (!HoldsObject(value)) return 0;
-  const RValue* proto = function->PeekSlotRef(0);
-  if (!proto || !HoldsObject(proto)) return 2;
+  QXObjectBase* proto = JS_PrototypeSlotObject(function);
+  if (!proto) return 2;
   int hops = 0;
   for (QXObjectBase* o = value->pObj->m_pPrototype; o && hops < 100000; o = o->m_pPrototype, ++hops)
-    if (o == proto->pObj) return 1;
+    if (o == proto) return 1;
   return 0;
 }
 
@@ -279,8 +301,7 @@ void F_JSScriptRef(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   prototype->m_pPrototype = g_JSObjectPrototype;
   JS_StandardSetup(prototype, "FunctionPrototype");
   prototype->Add("constructor", static_cast<QXObjectBase*>(ref), JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
-  RValue p = ObjectValue(prototype);
-  StoreSlot(ref, 0, &p, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
+  JS_SetPrototypeSlot(ref, prototype, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
 }
 
 void F_JSInstanceOf(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

@@ -59,15 +59,6 @@ const char* const kGlobalBuiltinVars[] = {
 
 double NaN() { return std::numeric_limits<double>::quiet_NaN(); }
 
-// Stores value into slot 0 of a function object (its prototype for
-// instances) with the attributes.
-void SetPrototypeSlot(QXObjectBase* function, QXObjectBase* prototype, uint32_t attributes) {
-  RValue* cell = function->InternalGetQXVar(0);
-  FREE_RValue(cell);
-  *cell = JS_ObjectValue(prototype);
-  cell->flags = attributes;
-}
-
 // The standard objects stay reachable for the collector even where scripts
 // could not reach them through the global object.
 void MarkStandardObjects(unsigned* bits, int size, void*) {
@@ -141,7 +132,7 @@ void JS_FunctionSetup() {
   CScriptRef* f = JS_SetupFunction(F_JS_Function_constructor, 0, false);
   f->m_construct = F_JS_Function_constructor;
   fp->Add("constructor", static_cast<QXObjectBase*>(f), 0);
-  SetPrototypeSlot(f, fp, JS_ATTR_BUILTIN);
+  JS_SetPrototypeSlot(f, fp, JS_ATTR_BUILTIN);
   if (g_pGlobal) g_pGlobal->Add("Function", static_cast<QXObjectBase*>(f), 0);
 }
 
@@ -232,7 +223,7 @@ void JS_ObjectSetup() {
   };
   JS_AddBuiltinFunctions(o, kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
   o->m_construct = F_JSObjectConstructor_Internal;
-  SetPrototypeSlot(o, op, JS_ATTR_BUILTIN);
+  JS_SetPrototypeSlot(o, op, JS_ATTR_BUILTIN);
   if (g_pGlobal) g_pGlobal->Add("Object", static_cast<QXObjectBase*>(o), 0);
 }
 

@@ -6,8 +6,10 @@
 #include <double-conversion/double-conversion.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine/script/js_builtin_support.h"
 #include "engine/script/js_convert.h"
@@ -62,6 +64,47 @@ bool NotFiniteText(RValue& result, double x) {
   return true;
 }
 
+// The digits of a whole number in a radix, most significant first, exact:
+// below 2^53 as a 64-bit integer, above as a big integer (the double's 53-bit
+// significand shifted by its exponent) divided down digit by digit.
+std::string WholeDigits(double whole, int radix) {
+  std::string digits;
+  const uint32_t r = static_cast<uint32_t>(radix);
+  if (whole < 9007199254740992.0) {
+    uint64_t v = static_cast<uint64_t>(whole);
+    do {
+      digits += kDigits[v % r];
+      v /= r;
+    } while (v != 0);
+  } else {
+    int exponent = 0;
+    const uint64_t significand = static_cast<uint64_t>(std::ldexp(std::frexp(whole, &exponent), 53));
+    exponent -= 53;  // whole = significand * 2^exponent, exponent > 0
+    std::vector<uint32_t> limbs(static_cast<size_t>((53 + exponent) / 32 + 2), 0);
+    const size_t skip = static_cast<size_t>(exponent / 32);
+    const int bits = exponent % 32;
+    // The significand's 53 bits moved up by the exponent: whole limbs, then bits.
+    const uint64_t low = (significand << bits) & 0xFFFFFFFFu;
+    const uint64_t high = significand >> (32 - bits);
+    limbs[skip] = static_cast<uint32_t>(low);
+    limbs[skip + 1] = static_cast<uint32_t>(high);
+    limbs[skip + 2] = static_cast<uint32_t>(high >> 32);
+    size_t used = limbs.size();
+    while (used > 0 && limbs[used - 1] == 0) --used;
+    while (used > 0) {
+      uint64_t rest = 0;
+      for (size_t i = used; i-- > 0;) {
+        const uint64_t current = (rest << 32) | limbs[i];
+        limbs[i] = static_cast<uint32_t>(current / r);
+        rest = current % r;
+      }
+      digits += kDigits[rest];
+      while (used > 0 && limbs[used - 1] == 0) --used;
+    }
+  }
+  return std::string(digits.rbegin(), digits.rend());
+}
+
 }  // namespace
 
 std::string JS_NumberToRadixString(double x, int radix) {
@@ -76,15 +119,8 @@ std::string JS_NumberToRadixString(double x, int radix) {
   }
   double whole = std::floor(x);
   double fraction = x - whole;
-  // Integer digits, least significant first.
-  std::string integer;
-  if (whole == 0) integer = "0";
-  while (whole > 0) {
-    int d = static_cast<int>(std::fmod(whole, radix));
-    integer += kDigits[d];
-    whole = std::floor(whole / radix);
-  }
-  out.append(integer.rbegin(), integer.rend());
+  const std::string integer = WholeDigits(whole, radix);
+  out += integer;
   if (fraction > 0) {
     // A double holds 53 significant bits: digits beyond that many (counted
     // from the first significant one) carry nothing but rounding noise, and

@@ -9,6 +9,7 @@
 #include "engine/core/collector.h"
 #include "engine/core/error.h"
 #include "engine/core/ref_array.h"
+#include "engine/script/js_array.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_exception.h"
 #include "engine/script/js_function.h"
@@ -90,12 +91,16 @@ Fields Read(const RValue* d) {
 
 bool IsData(const Fields& f) { return f.hasValue || f.hasW; }
 
-// Writes value with attributes into the member cell of name, releasing what
+bool IsArguments(const QXObjectBase* o) { return o->m_className && strcmp(o->m_className, "Arguments") == 0; }
+
+// Writes value with attributes into the member cell of name (an element of
+// an arguments object into its element store), releasing what
 // the cell held after the copy is counted up.
 void WriteMember(QXObjectBase* object, const char* name, const RValue* value, uint32_t attributes) {
-  int slot = g_pfnFindAllocSlotFromName ? g_pfnFindAllocSlotFromName(object, name) : -1;
-  if (slot < 0) return;
-  RValue* cell = object->InternalGetQXVar(slot);
+  RValue* cell = IsArguments(object) ? JS_Argument_ElementCell(object, name) : nullptr;
+  int slot;
+  if (!cell && !JS_NameSlot(object, name, true, &slot)) return;
+  if (!cell) cell = object->InternalGetQXVar(slot);
   RValue copy;
   RValue_SetUnset(&copy);
   if (value) COPY_RValue(&copy, value);
@@ -138,7 +143,52 @@ void* CppBuiltin(QXObjectBase* function) {
   return p;
 }
 
+// Removes a configurable member of the slot map; false when the member is
+// there and not configurable (an absent one counts as removed).
+bool DeleteNamedMember(QXObjectBase* object, const char* name) {
+  int slot;
+  if (!JS_NameSlot(object, name, false, &slot) || !object->m_yyvarsMap) return true;
+  SlotMap::Element* e = object->m_yyvarsMap->Find(slot);
+  if (!e || IsUnset(e->v)) return true;
+  if (!(e->v->flags & JS_ATTR_CONFIGURABLE)) return false;
+  FREE_RValue(e->v);
+  RValue_SetUnset(e->v);
+  return true;
+}
+
 }  // namespace
+
+bool JS_NameSlot(QXObjectBase* object, const char* name, bool alloc, int* slot) {
+  if (object && object->m_kind == OBJECT_KIND_SCRIPTREF && name && strcmp(name, "prototype") == 0) {
+    *slot = JS_PROTOTYPE_SLOT;
+    return true;
+  }
+  int (*find)(QXObjectBase*, const char*) = alloc ? g_pfnFindAllocSlotFromName : g_pfnFindSlotFromName;
+  *slot = find && name ? find(object, name) : -1;
+  return *slot >= 0;
+}
+
+int JS_MemberSlot(QXObjectBase* object, int slot) {
+  if (!object || object->m_kind != OBJECT_KIND_SCRIPTREF || slot < 0 || !g_pfnFindSlotFromName) return slot;
+  return slot == g_pfnFindSlotFromName(object, "prototype") ? JS_PROTOTYPE_SLOT : slot;
+}
+
+QXObjectBase* JS_PrototypeSlotObject(const QXObjectBase* object) {
+  const RValue* cell = object ? object->PeekSlotRef(JS_PROTOTYPE_SLOT) : nullptr;
+  return cell && RValue_Kind(cell) == VALUE_OBJECT ? cell->pObj : nullptr;
+}
+
+void JS_SetPrototypeSlot(QXObjectBase* object, QXObjectBase* prototype, uint32_t attributes) {
+  RValue* cell = object->InternalGetQXVar(JS_PROTOTYPE_SLOT);
+  FREE_RValue(cell);
+  if (prototype) {
+    cell->pObj = prototype;
+    cell->kind = VALUE_OBJECT;
+  } else {
+    RValue_SetUndefined(cell);
+  }
+  cell->flags = attributes;
+}
 
 void JS_StandardSetup(QXObjectBase* object, const char* className) {
   object->m_getOwnProperty = JS_DefaultGetOwnProperty;
@@ -191,8 +241,8 @@ void JS_DefaultGetOwnProperty(QXObjectBase* object, RValue* out, const char* nam
   if (!object->m_yyvarsMap) return;
   // A name never seen has no member anywhere: looking it up does not
   // register it.
-  int slot = g_pfnFindSlotFromName ? g_pfnFindSlotFromName(object, name) : -1;
-  if (slot < 0) return;
+  int slot;
+  if (!JS_NameSlot(object, name, false, &slot)) return;
   if (SlotMap::Element* e = object->m_yyvarsMap->Find(slot)) COPY_RValue(out, e->v);
 }
 
@@ -259,7 +309,7 @@ int JS_Object_Put(QXObjectBase* object, RValue* value, const char* name, bool th
   uint32_t ownAttributes = own.flags & JS_ATTR_ALL;
   FREE_RValue(&own);
   RValue d;
-  if (ownData && object->m_className && strcmp(object->m_className, "Arguments") == 0) {
+  if (ownData && IsArguments(object)) {
     JS_MakeDataDescriptor(&d, value, ownAttributes);
     JS_Argument_Put(object, &d, name);
     FREE_RValue(&d);
@@ -365,17 +415,16 @@ void JS_DeleteProperty(QXObjectBase* object, RValue* out, const char* name, bool
   out->val = 1.0;
   out->flags = 0;
   out->kind = VALUE_BOOL;
-  int slot = g_pfnFindSlotFromName ? g_pfnFindSlotFromName(object, name) : -1;
-  if (slot < 0 || !object->m_yyvarsMap) return;
-  SlotMap::Element* e = object->m_yyvarsMap->Find(slot);
-  if (!e || IsUnset(e->v)) return;
-  if (!(e->v->flags & JS_ATTR_CONFIGURABLE)) {
-    if (throwFlag) JSThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
-    out->val = 0.0;
-    return;
-  }
-  FREE_RValue(e->v);
-  RValue_SetUnset(e->v);
+  // Elements of arrays and arguments objects live in their element stores;
+  // any other name in the slot map.
+  bool deleted;
+  uint32_t index;
+  if (JS_IsArrayObject(object) && JS_IsArrayIndexName(name, &index)) deleted = JS_ArrayDeleteElement(object, index);
+  else if (!(IsArguments(object) && JS_Argument_DeleteElement(object, name, &deleted)))
+    deleted = DeleteNamedMember(object, name);
+  if (deleted) return;
+  if (throwFlag) JSThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
+  out->val = 0.0;
 }
 
 bool JS_Object_Delete(QXObjectBase* object, const char* name, bool throwFlag) {

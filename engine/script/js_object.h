@@ -22,6 +22,24 @@ constexpr uint32_t JS_DESC_HAS_WRITABLE = 0x40;
 constexpr uint32_t JS_DESC_HAS_VALUE = 0x80;
 constexpr uint32_t JS_DESC_PARTIAL = 0x100;
 
+// The slot of a function object's prototype for the objects it constructs,
+// and of a Boolean object's own internal object: below every slot a name can
+// have (names take slots from 0 up), so no member shares it. The name
+// "prototype" reaches it on function objects (script references) only.
+constexpr int JS_PROTOTYPE_SLOT = -4;
+// The slot of a name on an object: the prototype slot for "prototype" on a
+// function object, else the name table's (a new name gets one when alloc is
+// set); false when the name has none.
+bool JS_NameSlot(QXObjectBase* object, const char* name, bool alloc, int* slot);
+// The slot a member access by slot number (the interpreter's member operands)
+// reaches on an object: the prototype slot where slot is the one the name
+// table gives "prototype" and the object is a function object, else slot.
+int JS_MemberSlot(QXObjectBase* object, int slot);
+// The object a function object's prototype slot holds, or null.
+QXObjectBase* JS_PrototypeSlotObject(const QXObjectBase* object);
+// Stores prototype (null: undefined) into the prototype slot with the attributes.
+void JS_SetPrototypeSlot(QXObjectBase* object, QXObjectBase* prototype, uint32_t attributes);
+
 // The standard set-up of a new object: the three default hooks, the class
 // name and the extensible flag.
 void JS_StandardSetup(QXObjectBase* object, const char* className);

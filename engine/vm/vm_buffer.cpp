@@ -469,8 +469,11 @@ class Checker {
         if (id < 0) return Fail(pos, "function id out of range");
         if (id < FUNCTION_ID_SCRIPT) {
           if (id >= the_numb) return Fail(pos, "built-in function id out of range");
+          // A built-in reads the count it is given and never more than it is
+          // registered with: more arguments are its own to read (the
+          // construct built-ins take any number), fewer would be read past.
           int count = the_functions[id].argumentCount;
-          if (count >= 0 && count != n) return Fail(pos, "built-in called with the wrong argument count");
+          if (count >= 0 && n < count) return Fail(pos, "built-in called with fewer arguments than it takes");
         } else if (id == FUNCTION_ID_SCRIPT_EXECUTE) {
           if (n < 1) return Fail(pos, "script_execute without a script");
         } else if (id < FUNCTION_ID_EXTENSION) {

@@ -89,10 +89,11 @@ inline const char* NameText(const RValue* name) {
   return name->pRefString && name->pRefString->m_thing ? name->pRefString->m_thing : "";
 }
 
-// The cell of a member along the prototype chain, or null.
+// The cell of a member along the prototype chain, or null. The slot is the
+// name table's; a function object keeps "prototype" in a slot of its own.
 RValue* MemberCell(QXObjectBase* object, int slot) {
   for (int guard = 0; object && guard < 1000; object = object->m_pPrototype, ++guard) {
-    if (RValue* cell = object->PeekSlotRef(slot)) {
+    if (RValue* cell = object->PeekSlotRef(JS_MemberSlot(object, slot))) {
       if (RValue_Kind(cell) != VALUE_UNSET) return cell;
     }
   }
@@ -329,7 +330,7 @@ bool WriteVariable(VMExec* exec, int target, int id, int index, RValue* value, R
       QXObjectBase* o = ObjectOf(exec, object, id, index, false, true);
       if (!o) return true;
       int slot = id - 100000;
-      RValue* own = o->PeekSlotRef(slot);
+      RValue* own = o->PeekSlotRef(JS_MemberSlot(o, slot));
       if (own && RValue_Kind(own) != VALUE_UNSET) {
         if (JS_IsAccessorHolder(own)) {
           RValue accessor = *own;
@@ -347,7 +348,7 @@ bool WriteVariable(VMExec* exec, int target, int id, int index, RValue* value, R
         return true;
       }
       if (!o->IsExtensible()) return true;
-      RValue* cell = o->GetSlotRef(slot);
+      RValue* cell = o->GetSlotRef(JS_MemberSlot(o, slot));
       SET_RValue(cell, value, index);
       if (index == VM_NO_INDEX) cell->flags = JS_ATTR_ALL;
       return true;
@@ -496,7 +497,8 @@ uint8_t* DeleteOrDeclare(uint32_t word, uint8_t* sp, const uint8_t* operand, VME
     } else if (kind == VALUE_OBJECT && object->pObj) {
       // The object's own delete hook decides (configurable members only).
       if (!key) {
-        DeleteMember(object->pObj, Variable_GetName(id), &answer);
+        // The member of the slot a member read reaches: named as the name table names it.
+        DeleteMember(object->pObj, Code_Variable_Find_Name(nullptr, VARIABLE_SCOPE_INSTANCE, id), &answer);
       } else {
         RValue name;
         if (KeyName(key, &name)) DeleteMember(object->pObj, NameText(&name), &answer);

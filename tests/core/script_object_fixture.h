@@ -1,6 +1,8 @@
 // script_object_fixture.h -- shared test helpers for script objects: a small
-// name-to-slot table in place of the variable-name module, and built-in
-// script references that count their calls.
+// name-to-slot table in place of the variable-name module (numbering names
+// from slot 0 as the variable names do: a data file's instance variables
+// first, then each new name), and built-in script references that count
+// their calls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,9 +27,21 @@ inline int FindSlot(QXObjectBase*, const char* name) {
   return it == Names().end() ? -1 : it->second;
 }
 
+// A new name takes the slot after the highest one in use.
 inline int FindAllocSlot(QXObjectBase*, const char* name) {
-  auto [it, added] = Names().emplace(name, static_cast<int>(Names().size()) + 40);
-  return it->second;
+  auto it = Names().find(name);
+  if (it != Names().end()) return it->second;
+  int next = 0;
+  for (const auto& [n, slot] : Names())
+    if (slot >= next) next = slot + 1;
+  return Names().emplace(name, next).first->second;
+}
+
+// Instance variables of a game's data file, slots 0 on: the names a data
+// file with a variable table gives before any script object is made.
+inline const std::vector<std::string>& GameVariableNames() {
+  static const std::vector<std::string> names = {"hp", "speed", "target", "score_text", "phase"};
+  return names;
 }
 
 // Calls of the counting built-in: the self of each call.
@@ -36,9 +50,12 @@ inline std::vector<QXObjectBase*>& Calls() {
   return calls;
 }
 
-// A case's set-up: the name table installed, and no calls counted yet (an
-// earlier case in the process may have counted some).
-inline void InstallNames() {
+// A case's set-up: the name table installed afresh, holding first at slots
+// 0.. (none: the empty table of a data file without instance variables), and
+// no calls counted yet (an earlier case in the process may have counted some).
+inline void InstallNames(const std::vector<std::string>& first = {}) {
+  Names().clear();
+  for (const std::string& name : first) Names().emplace(name, static_cast<int>(Names().size()));
   g_pfnFindSlotFromName = FindSlot;
   g_pfnFindAllocSlotFromName = FindAllocSlot;
   Calls().clear();

@@ -28,12 +28,15 @@ class StandardCase : public ScriptCase {
   void SetUp() override {
     ScriptCase::SetUp();
     // Slots numbered afresh: no object from an earlier case holds one.
-    testobj::Names().clear();
+    testobj::InstallNames(FirstNames());
     g_fJSGarbageCollection = true;
     g_pfnJSSlotName = TestSlotName;
     Variable_Global_Create();
     INITIALIZE_JavaScript();
   }
+  // The names holding slots 0.. before the standard objects are made: none,
+  // as in a data file without instance variables.
+  virtual std::vector<std::string> FirstNames() const { return {}; }
   void TearDown() override {
     JS_ForgetStandardObjects();
     for (JSResourceNames& n : g_JSResourceNames) n = JSResourceNames{};

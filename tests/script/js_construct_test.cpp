@@ -31,10 +31,7 @@ class ScriptConstruction : public StandardCase {
     f->m_code = code;
     f->m_construct = F_JSObjectConstructor;
     JS_SetupFunctionObject(f, 0);
-    QXObjectBase* proto = JS_NewPlainObject();
-    RValue* slot = f->InternalGetQXVar(0);
-    *slot = Obj(proto);
-    slot->flags = JS_ATTR_BUILTIN;
+    JS_SetPrototypeSlot(f, JS_NewPlainObject(), JS_ATTR_BUILTIN);
     return f;
   }
 };
@@ -77,7 +74,8 @@ TEST_F(ScriptConstruction, ScriptConstructorsGetTheirPrototypeAndMayReturnAnObje
   CScript script("scr_ctor");
   CCode code(-1, false);
   CScriptRef* f = ScriptFunction(&script, &code);
-  QXObjectBase* proto = f->PeekSlotRef(0)->pObj;
+  QXObjectBase* proto = Get(f, "prototype").pObj;
+  ASSERT_NE(proto, nullptr);
   g_returned = nullptr;
   g_pfnJSRunBytecode = [](CScriptRef*, QXObjectBase* self, RValue* result, int argc, RValue* args, QXObjectBase*) {
     g_constructedThis = self;
@@ -98,9 +96,10 @@ TEST_F(ScriptConstruction, ScriptConstructorsGetTheirPrototypeAndMayReturnAnObje
   EXPECT_EQ(Run(F_JSNew, {Obj(f)}).pObj, g_returned);
   g_returned = nullptr;
 
-  // A prototype slot that holds no object gives an object without one.
-  RValue* slot = f->InternalGetQXVar(0);
-  RValue_SetReal(slot, 1);
+  // A prototype that is no object gives an object without one.
+  RValue one = Num(1);
+  EXPECT_EQ(JS_Object_Put(f, &one, "prototype", false), 0);
+  EXPECT_EQ(JS_NumberOf(Tmp(Get(f, "prototype"))), 1);
   EXPECT_EQ(Run(F_JSNew, {Obj(f)}).pObj->m_pPrototype, nullptr);
 }
 

@@ -19,6 +19,14 @@ using namespace testjs;
 namespace {
 
 class ScriptConvert : public ScriptCase {};
+// Under both name tables a data file leaves: empty, or the game's variables first.
+class IntegerConversions : public ScriptConvert, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ScriptConvert::SetUp();
+    testobj::InstallNames(GetParam() ? testobj::GameVariableNames() : std::vector<std::string>{});
+  }
+};
 class ScriptCompare : public ScriptCase {};
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -142,7 +150,10 @@ TEST_F(ScriptConvert, NumberToStringTable) {
   EXPECT_EQ(ToText(array), "[[unknown]]");
 }
 
-TEST_F(ScriptConvert, IntegerConversionsTable) {
+INSTANTIATE_TEST_SUITE_P(NameTables, IntegerConversions, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "GameNames" : "Empty"; });
+
+TEST_P(IntegerConversions, Table) {
   const struct {
     double in, int32, uint32, integer;
   } rows[] = {
@@ -156,13 +167,20 @@ TEST_F(ScriptConvert, IntegerConversionsTable) {
       {kInf, 0, 0, kInf},
       {-kInf, 0, 0, -kInf},
       {-0.0, 0, 0, -0.0},
+      // Reduced into 0..2^32-1 first: never -0 (ES5.1 9.5, 9.6).
+      {-4294967296.0, 0, 0, -4294967296.0},
+      {-8589934592.0, 0, 0, -8589934592.0},
+      {-0.5, 0, 0, -0.0},
+      {4294967296.0, 0, 0, 4294967296.0},
+      {-2147483648.0, -2147483648.0, 2147483648.0, -2147483648.0},
   };
+  // +0 and -0 are told apart.
   for (const auto& row : rows) {
     RValue in = Num(row.in), out = Num(-7);
     ASSERT_EQ(F_JS_ToInt32(&out, &in), 0);
-    EXPECT_TRUE(SameNumber(out.val + 0.0, row.int32)) << row.in;
+    EXPECT_TRUE(SameNumber(out.val, row.int32)) << row.in << " gives " << out.val;
     ASSERT_EQ(F_JS_ToUint32(&out, &in), 0);
-    EXPECT_TRUE(SameNumber(out.val + 0.0, row.uint32)) << row.in;
+    EXPECT_TRUE(SameNumber(out.val, row.uint32)) << row.in << " gives " << out.val;
     EXPECT_TRUE(SameNumber(F_JS_ToInteger(&in), row.integer)) << row.in;
   }
   Str text("  -3.7 ");

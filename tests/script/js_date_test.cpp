@@ -33,6 +33,8 @@ class DateObject : public StandardObjects {
 };
 double DateObject::s_now = 0;
 
+class DateText : public UnderNameTables<DateObject> {};
+
 TEST_F(DateObject, ConstructorStaticsAndPrototypeAreRegistered) {
   QXObjectBase* date = Global("Date");
   EXPECT_EQ(JS_NumberOf(Tmp(Get(date, "length"))), 7);
@@ -43,7 +45,7 @@ TEST_F(DateObject, ConstructorStaticsAndPrototypeAreRegistered) {
     EXPECT_EQ(fn.flags, 0u) << name;
     EXPECT_EQ(JS_NumberOf(Tmp(Get(fn.pObj, "length"))), length) << name;
   }
-  EXPECT_EQ(date->PeekSlotRef(0)->pObj, g_JSDatePrototype);
+  EXPECT_EQ(Get(date, "prototype").pObj, g_JSDatePrototype);
   EXPECT_EQ(Get(g_JSDatePrototype, "constructor").pObj, date);
   EXPECT_STREQ(g_JSDatePrototype->m_className, "Date");
   RValue none;
@@ -103,34 +105,80 @@ TEST_F(DateObject, UtcAndNowAreNumbers) {
   EXPECT_EQ(std::fmod(DateGetNow(), 1000.0), 0.0);
 }
 
-TEST_F(DateObject, ParseReadsTheFieldsItFinds) {
+// The date time string format and its answers (ES5.1 15.9.1.15, 15.9.4.2):
+// a text the format does not describe, or a field out of its range, is NaN.
+INSTANTIATE_TEST_SUITE_P(NameTables, DateText, ::testing::Bool(), NameTableName);
+
+TEST_P(DateText, ParseReadsTheDateTimeFormatAndAnswersNaNForAnythingElse) {
+  const double nan = std::nan("");
   const struct {
     const char* text;
     double expected;
   } rows[] = {
       {"2015-06-15T10:20:30.250+02:00", 1434356430250.0},
       {"2015-06-15T10:20:30.250-01:30", 1434363630250.0 + 5400000.0},
-      {"2015-06-15T10:20:30.250+02", 1434356430250.0},
       {"2015-06-15T10:20:30.250Z", 1434363630250.0},
-      {"2015-06-15T10:20:30.250+", 1434363630250.0},
       {"2015-06-15T10:20:30Z", 1434363630000.0},
-      {"2015-06-15T10:20:30+02:00", 1434363630000.0},
+      {"2015-06-15T10:20:30+02:00", 1434356430000.0},
+      {"2015-06-15T10:20", 1434363600000.0},
+      {"2015-06-15T24:00", 1434412800000.0},
       {"2015-06-15", 1434326400000.0},
       {"2015-06", 1433116800000.0},
       {"2015", 1420070400000.0},
-      {"2015-6-15", 1420070400000.0},
-      {"x2015", 0},
-      {"201", 0},
-      {"", 0},
+      {"2016-02-29", 1456704000000.0},
       {"1969-12-31T23:59:59.999", -1},
+      {"+275760-09-13T00:00:00.000Z", 8.64e15},
+      {"-271821-04-20T00:00:00.000Z", -8.64e15},
+      {"+000000-01-01T00:00:00Z", -62167219200000.0},
+      {"+002015-06-15", 1434326400000.0},
+      // Not the format.
+      {"x", nan},
+      {"", nan},
+      {"x2015", nan},
+      {"201", nan},
+      {"2015-6-15", nan},
+      {"2015-06-15T10", nan},
+      {"2015-06-15T10:20:30.25Z", nan},
+      {"2015-06-15T10:20:30.250+02", nan},
+      {"2015-06-15T10:20:30.250+", nan},
+      {"2015-06-15 10:20", nan},
+      {"2015-06-15T10:20:30Zx", nan},
+      {"2015Z", nan},
+      {"-000000-01-01T00:00:00Z", nan},
+      {"275760-09-13", nan},
+      // Fields out of range, and times beyond the range of time values.
+      {"2015-13-01", nan},
+      {"2015-00-10", nan},
+      {"2015-06-31", nan},
+      {"2015-02-29", nan},
+      {"2015-06-00", nan},
+      {"2015-06-15T25:00:00Z", nan},
+      {"2015-06-15T24:00:01", nan},
+      {"2015-06-15T10:60", nan},
+      {"2015-06-15T10:20:60", nan},
+      {"2015-06-15T10:20+24:00", nan},
+      {"2015-06-15T10:20+02:60", nan},
+      {"+275760-09-13T00:00:00.001Z", nan},
   };
   for (const auto& row : rows) {
     Str text(row.text);
-    EXPECT_EQ(CallNumber(Global("Date"), "parse", {text.v}), row.expected) << row.text;
-    EXPECT_EQ(JS_DateParseText(row.text, strlen(row.text)), row.expected) << row.text;
+    EXPECT_TRUE(SameNumber(CallNumber(Global("Date"), "parse", {text.v}), row.expected)) << row.text;
+    EXPECT_TRUE(SameNumber(JS_DateParseText(row.text, strlen(row.text)), row.expected)) << row.text;
   }
-  // A text cut inside a field stops there, without reading past its end.
-  EXPECT_EQ(JS_DateParseText("2015-06-15T1", 12), 1434326400000.0);
+  // A text cut inside a field is not read past its end; a zero byte is no
+  // end of the text.
+  EXPECT_TRUE(std::isnan(JS_DateParseText("2015-06-15T1", 12)));
+  EXPECT_TRUE(std::isnan(JS_DateParseText("2015\0", 5)));
+  // Date.parse() and Date.parse(undefined) read "undefined"; new Date(text)
+  // parses as Date.parse does.
+  EXPECT_TRUE(std::isnan(CallNumber(Global("Date"), "parse")));
+  for (const char* text : {"x", "2015-13-01", "+275760-09-13T00:00:00.000Z"}) {
+    Str t(text);
+    RValue date = Construct(Global("Date"), {t.v});
+    EXPECT_TRUE(SameNumber(JS_NumberOf(Tmp(Get(date.pObj, "[[PrimitiveValue]]"))),
+                           JS_DateParseText(text, strlen(text))))
+        << text;
+  }
 }
 
 TEST_F(DateObject, TimeArithmetic) {

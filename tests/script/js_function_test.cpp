@@ -261,8 +261,7 @@ TEST_F(ScriptCalls, CallAndApplyChooseThisAndSpreadArguments) {
 TEST_F(ScriptCalls, InstanceOfTable) {
   CScriptRef* f = NativeFunction(Recorder);
   QXObjectBase* proto = NewObject();
-  RValue* slot0 = f->InternalGetQXVar(0);
-  *slot0 = Obj(proto);  // the prototype of the objects f constructs
+  JS_SetPrototypeSlot(f, proto, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);  // of the objects f constructs
   QXObjectBase* instance = NewObject();
   instance->m_pPrototype = proto;
   QXObjectBase* stranger = NewObject();
@@ -283,7 +282,8 @@ TEST_F(ScriptCalls, InstanceOfTable) {
   RValue_SetUnset(&unset);
   instanceOf(Obj(f), unset);
   EXPECT_EQ(Caught(), "ReferenceError: lhs of instanceof does not exist");
-  *slot0 = Num(3);
+  RValue three = Num(3);
+  JS_Object_Put(f, &three, "prototype", false);
   instanceOf(Obj(f), Obj(instance));
   EXPECT_EQ(Caught(), "TypeError: Left-hand side of instanceof is not an object");
 }

@@ -54,8 +54,8 @@ TEST_F(ScriptStartup, PrototypeChainsAndCollectorRootsAreTheStandardOnes) {
   QXObjectBase* object = GlobalObject("Object");
   ASSERT_NE(function, nullptr);
   ASSERT_NE(object, nullptr);
-  EXPECT_EQ(function->PeekSlotRef(0)->pObj, g_JSFunctionPrototype);
-  EXPECT_EQ(object->PeekSlotRef(0)->pObj, g_JSObjectPrototype);
+  EXPECT_EQ(Get(function, "prototype").pObj, g_JSFunctionPrototype);
+  EXPECT_EQ(Get(object, "prototype").pObj, g_JSObjectPrototype);
   EXPECT_EQ(Get(g_JSObjectPrototype, "constructor").pObj, object);
   EXPECT_EQ(Get(g_JSFunctionPrototype, "constructor").pObj, function);
   EXPECT_EQ(JS_NumberOf(Tmp(Get(object, "length"))), 1);

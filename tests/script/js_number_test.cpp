@@ -23,6 +23,8 @@ class NumberObject : public StandardObjects {
   }
 };
 
+class LargeRadixDigits : public UnderNameTables<NumberObject> {};
+
 const char kRadixError[] = "RangeError: Number.prototype.toString radix must be between 2 and 36 inclusive.";
 const char kFixedError[] = "RangeError: Number.prototype.toFixed fraction digits should be >= 1 and <= 20";
 const char kExponentialError[] =
@@ -43,8 +45,7 @@ TEST_F(NumberObject, ConstructorConstantsAndPrototypeAreRegistered) {
   EXPECT_EQ(Get(number, "NEGATIVE_INFINITY").val, -kInf);
   RValue proto = Get(number, "length");
   EXPECT_EQ(JS_NumberOf(&proto), 0);
-  ASSERT_NE(number->PeekSlotRef(0), nullptr);
-  EXPECT_EQ(number->PeekSlotRef(0)->pObj, g_JSNumberPrototype);
+  EXPECT_EQ(Get(number, "prototype").pObj, g_JSNumberPrototype);
   RValue ctor = Get(g_JSNumberPrototype, "constructor");
   EXPECT_EQ(ctor.pObj, number);
   const struct {
@@ -116,6 +117,35 @@ TEST_F(NumberObject, ToStringWithARadix) {
   Call_RValue(NewObject(), &out, &fn, 0, nullptr);
   EXPECT_EQ(Caught(),
             "TypeError: Cannot use Number.prototype.toString on an object which is not of type Number.");
+}
+
+// Integers of 2^53 and above hold no fraction: their digits in any radix
+// are exact, as the integer part divided exactly gives them.
+INSTANTIATE_TEST_SUITE_P(NameTables, LargeRadixDigits, ::testing::Bool(), NameTableName);
+
+TEST_P(LargeRadixDigits, AreExact) {
+  const struct {
+    double x;
+    int radix;
+    const char* expected;
+  } rows[] = {
+      {1e21, 36, "5v1j4f4ds79m9s"},
+      {-1e21, 16, "-3635c9adc5dea00000"},
+      {9007199254740992.0, 2, "100000000000000000000000000000000000000000000000000000"},
+      {9007199254740994.0, 3, "1121202011211211122211100012101121"},
+      {1152921504606846976.0, 5, "34132411211412413323100401"},
+      {1.2345678901234568e25, 7, "355605651024666062041530334122"},
+      {9007199254740991.0, 36, "2gosa7pa2gv"},
+      {9007199254740990.0, 9, "47664754584305343"},
+      {4503599627370497.0, 3, "210212120220220211102011121012022"},
+      {1.7976931348623157e308, 36,
+       "1a1e4vngaiku6scyil2a1vcbg6qvbzjfseu5nty6qyr6ft0fmxyr3nmwlm21axdq6ed914edar7zmc0m6nphl75ran22ulsb7gk2x0w8eh7"
+       "6j4mr2dvcv9tlpr9qo3ap6my00o4k4hhs2393945uo1rspbz2qhhhvhwp0k4z956e50710y4rp9wvby29lpsvd8xlurk"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(Format(row.x, "toString", {Num(row.radix)}), row.expected) << row.x << " radix " << row.radix;
+    EXPECT_EQ(JS_NumberToRadixString(row.x, row.radix), row.expected) << row.x << " radix " << row.radix;
+  }
 }
 
 TEST_F(NumberObject, RadixFractionsStayBoundedAndExact) {

@@ -117,6 +117,18 @@ class StandardObjects : public ScriptCase {
   QXObjectBase* m_savedGlobal = nullptr;
 };
 
+// A fixture of the standard objects whose cases run under both name tables
+// a data file leaves: empty (no instance variables) and one whose first
+// slots hold the game's variables.
+template <class Base>
+class UnderNameTables : public Base, public ::testing::WithParamInterface<bool> {
+ protected:
+  void ChooseNames() override {
+    testobj::InstallNames(this->GetParam() ? testobj::GameVariableNames() : std::vector<std::string>{});
+  }
+};
+inline std::string NameTableName(const ::testing::TestParamInfo<bool>& p) { return p.param ? "GameNames" : "Empty"; }
+
 // Same bits, so that -0 and NaN compare as themselves.
 inline bool SameNumber(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);

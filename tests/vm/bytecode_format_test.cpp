@@ -88,7 +88,7 @@ TEST_F(VMFixture, VerifierRefusesEveryMalformedBuffer) {
       {"string index", "push.s 99\npopz.s", "string index out of range"},
       {"debug string without debugger", "push.S 0\npopz.S", "debug string index"},
       {"built-in id", "call 99998 0\npopz.v", "built-in function id out of range"},
-      {"built-in argument count", "call " + std::to_string(builtin) + " 0\npopz.v", "wrong argument count"},
+      {"built-in argument count", "call " + std::to_string(builtin) + " 0\npopz.v", "fewer arguments than it takes"},
       {"script index", "call 100005 0\npopz.v", "script index out of range"},
       {"script_execute without script", "call 499999 0\npopz.v", "script_execute without a script"},
       {"built-in variable id", "push.v self.499\npopz.v", "built-in variable id out of range"},
@@ -181,6 +181,16 @@ TEST_F(VMFixture, VerifierKeepsTheDeepestStackAndAcceptsWellFormedCode) {
   EXPECT_TRUE(VM_PrepareBuffer(code->m_pVM, 0, "gml_loop"));
   EXPECT_EQ(code->m_pVM->m_maxDepth, 16);  // the boxed result
   EXPECT_DOUBLE_EQ(Number(code), 0.0);
+  // A built-in registered with fewer arguments than a call passes (as the
+  // construct built-ins of literals and function expressions are) gets them all.
+  int sum = Builtin("vm_test_count_and_sum", [](RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+    double s = argc * 100;
+    for (int i = 0; i < argc; ++i) s += args[i].val;
+    RValue_SetReal(&result, s);
+  }, 0);
+  EXPECT_DOUBLE_EQ(Number(Code("push.d 2\nconv.d.v\npush.d 1\nconv.d.v\ncall " + std::to_string(sum) + " 2\nret.v\n")),
+                   203.0);
+  EXPECT_EQ(VM_LastError(), std::string());
 }
 
 TEST_F(VMFixture, StackShapesNameEveryItemAndAreUnknownWhereHandlerPathsDisagree) {

@@ -1,0 +1,311 @@
+// script_objects_game_test.cpp -- a game with script-object collection on
+// whose Create event runs bytecode over the standard objects, written by the
+// data-file writer with the assembler and started by the real program
+// start-up: F.prototype.m = 5; new F().m, Array.prototype,
+// Object.getOwnPropertyNames(Array), every standard constructor's
+// prototype and length, and delete of array elements and of members. The
+// game's own variables take the first slots, or the names the code uses do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/app/app_delegate.h"
+#include "engine/app/command_line.h"
+#include "engine/core/collector.h"
+#include "engine/core/error.h"
+#include "engine/core/function_table.h"
+#include "engine/core/global_variables.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/ref_array.h"
+#include "engine/core/rvalue.h"
+#include "engine/datafile/data_file.h"
+#include "engine/object/event.h"
+#include "engine/room/run_state.h"
+#include "engine/script/js_array.h"
+#include "engine/script/js_convert.h"
+#include "engine/script/js_global.h"
+#include "engine/script/js_object.h"
+#include "engine/script/js_standard.h"
+#include "engine/vm/vm.h"
+#include "tests/app/fresh_shell.h"
+#include "tests/app/shell_fakes.h"
+#include "tools/datafile/assembler.h"
+#include "tools/datafile/code_writer.h"
+#include "tools/datafile/data_file_writer.h"
+#include "tools/datafile/function_writer.h"
+#include "tools/datafile/header_writer.h"
+#include "tools/datafile/object_writer.h"
+#include "tools/datafile/room_writer.h"
+#include "tools/datafile/script_writer.h"
+#include "tools/datafile/variable_writer.h"
+
+namespace {
+
+constexpr uint32_t kCollectScriptObjects = 0x8000;
+
+const RValue* Tmp(const RValue& v) { return &v; }
+
+// The standard constructors with the prototype they are built with and the
+// length they are given.
+struct Constructor {
+  const char* name;
+  QXObjectBase* const* prototype;
+  double length;
+};
+const Constructor kConstructors[] = {
+    {"Object", &g_JSObjectPrototype, 1},         {"Function", &g_JSFunctionPrototype, 0},
+    {"Array", &g_JSArrayPrototype, 0},           {"String", &g_JSStringPrototype, 1},
+    {"Boolean", &g_JSBooleanPrototype, 0},       {"Number", &g_JSNumberPrototype, 0},
+    {"Date", &g_JSDatePrototype, 7},             {"RegExp", &g_JSRegExpPrototype, 2},
+    {"Error", &g_JSErrorPrototype, 0},           {"EvalError", &g_JSEvalErrorPrototype, 0},
+    {"RangeError", &g_JSRangeErrorPrototype, 0}, {"ReferenceError", &g_JSReferenceErrorPrototype, 0},
+    {"SyntaxError", &g_JSSyntaxErrorPrototype, 0}, {"TypeError", &g_JSTypeErrorPrototype, 0},
+    {"URIError", &g_JSURIErrorPrototype, 0}};
+
+// The instance-variable table of the data file: a name's position is its slot.
+struct Names {
+  std::vector<std::string> list;
+  int Slot(const std::string& name) {
+    auto it = std::find(list.begin(), list.end(), name);
+    if (it != list.end()) return static_cast<int>(it - list.begin());
+    list.push_back(name);
+    return static_cast<int>(list.size()) - 1;
+  }
+  std::string Id(const std::string& name) { return std::to_string(100000 + Slot(name)); }
+};
+
+// Bytecode whose built-in calls are bound by name through the function
+// chunk's occurrence chains, as the loader binds a game's calls: each call's
+// operand holds the distance to the next call of the same built-in.
+struct Program {
+  std::string text;
+  std::map<std::string, std::vector<uint32_t>> calls;  // word positions of the calls
+  void Call(const std::string& builtin, int argc) {
+    calls[builtin].push_back(static_cast<uint32_t>(datafile::Assemble(text).size()));
+    text += "call 0 " + std::to_string(argc) + "\n";
+  }
+  std::vector<uint32_t> Words() const {
+    std::string error;
+    std::vector<uint32_t> words = datafile::Assemble(text, &error);
+    EXPECT_EQ(error, "");
+    for (const auto& [name, at] : calls)
+      for (size_t i = 0; i + 1 < at.size(); ++i) words[at[i] + 1] = (at[i + 1] - at[i]) * 4;
+    return words;
+  }
+};
+
+struct Game {
+  std::vector<uint8_t> bytes;
+  Names names;
+};
+
+Game BuildGame(bool gameVariablesFirst) {
+  using namespace datafile;
+  Game game;
+  Names& n = game.names;
+  // The first slot's name: the game's first variable, or the first the code uses.
+  if (gameVariablesFirst)
+    for (const char* v : {"hp", "speed", "target"}) n.Slot(v);
+  n.Slot("Array");
+  Program p;
+  auto global = [&](const std::string& name) { return "push.v global." + n.Id(name) + "\n"; };
+  auto member = [&](const std::string& name) { return "push.v member." + n.Id(name) + "\n"; };
+  auto store = [&](const std::string& name) { return "pop.v.v global." + n.Id(name) + "\n"; };
+  auto number = [](int v) { return "push.d " + std::to_string(v) + "\nconv.d.v\n"; };
+  // r_array_prototype = Array.prototype; r_slot0 = the member of slot 0 of Array.
+  p.text += global("Array") + member("prototype") + store("r_array_prototype");
+  p.text += global("Array") + "push.v member.100000\n" + store("r_slot0");
+  // F = function () {}; F.prototype.m = 5; r_m = new F().m
+  p.text += "push.i 100000\nconv.i.v\n";
+  p.Call("@@script_ref@@", 1);
+  p.text += store("F") + number(5) + global("F") + member("prototype") + "pop.v.v member." + n.Id("m") + "\n";
+  p.text += global("F");
+  p.Call("@@new@@", 1);
+  p.text += member("m") + store("r_m");
+  // r_names = Object.getOwnPropertyNames(Array)
+  p.text += global("Array") + global("Object") + global("Object") + member("getOwnPropertyNames") + "callv 1\n" +
+            store("r_names");
+  // r_<C>_prototype = C.prototype; r_<C>_length = C.length
+  for (const Constructor& c : kConstructors) {
+    p.text += global(c.name) + member("prototype") + store(std::string("r_") + c.name + "_prototype");
+    p.text += global(c.name) + member("length") + store(std::string("r_") + c.name + "_length");
+  }
+  // a = [1, 2, 3]; r_delete = delete a[1]; r_in = 1 in a
+  p.text += number(3) + number(2) + number(1);
+  p.Call("@@NewArray@@", 3);
+  p.text += store("a") + number(1) + global("a") + "pop.v.x container.100000\n" + store("r_delete");
+  p.text += number(1) + global("a") + "set.v.v 11\nconv.b.v\n" + store("r_in");
+  // b = [1, 2, 3]; Object.seal(b); r_delete_sealed = delete b[0]
+  p.text += number(3) + number(2) + number(1);
+  p.Call("@@NewArray@@", 3);
+  p.text += store("b") + global("b") + global("Object") + global("Object") + member("seal") + "callv 1\npopz.v\n";
+  p.text += number(0) + global("b") + "pop.v.x container.100000\n" + store("r_delete_sealed");
+  // o = {}; o.x = 1; r_delete_member = delete o.x; r_x = o.x
+  p.Call("@@NewObject@@", 0);
+  p.text += store("o") + number(1) + global("o") + "pop.v.v member." + n.Id("x") + "\n";
+  p.text += global("o") + "pop.v.x member." + n.Id("x") + "\n" + store("r_delete_member");
+  p.text += global("o") + member("x") + store("r_x");
+  if (!gameVariablesFirst)
+    for (const char* v : {"hp", "speed", "target"}) n.Slot(v);
+
+  DataFileWriter w;
+  HeaderSpec header;
+  header.majorVersion = 1;
+  header.width = header.height = 100;
+  header.lastInstanceId = 100001;
+  header.roomOrder = {0};
+  header.screenFlags |= kCollectScriptObjects;
+  WriteHeaderChunk(w, header);
+  std::vector<CodeEntrySpec> code(2);
+  code[0] = {"gml_Object_obj_probe_Create_0", p.Words(), 0, 0, 0, 0, true};
+  code[1] = {"gml_Script_scr_point", Assemble("exit\n"), 0, 0, 0, 0, true};
+  std::vector<uint32_t> at = WriteCodeChunk(w, code);
+  VariableChunkSpec vars;
+  vars.instances = static_cast<uint32_t>(n.list.size());
+  for (size_t i = 0; i < n.list.size(); ++i) vars.variables.push_back({n.list[i], -1, static_cast<int32_t>(i), 0, 0});
+  WriteVariableChunk(w, vars);
+  std::vector<FunctionRefSpec> functions;
+  for (const auto& [name, calls] : p.calls)
+    functions.push_back({name, static_cast<uint32_t>(calls.size()), at[0] + calls.front() * 4});
+  WriteFunctionChunk(w, functions);
+  WriteScriptChunk(w, {{"scr_point", 1}});
+  ObjectRecord probe;
+  probe.name = "obj_probe";
+  probe.events = {{EVENT_CREATE, 0, 0}};
+  WriteObjects(w, {probe}, header.version);
+  RoomRecord room;
+  room.name = "rm_probe";
+  room.width = room.height = 100;
+  room.instances = {{10, 10, 0, 100001}};
+  WriteRoomChunk(w, {room});
+  game.bytes = w.Finish();
+  return game;
+}
+
+class ScriptObjectsGame : public ::testing::TestWithParam<bool> {
+ protected:
+  std::filesystem::path folder;
+  std::vector<std::string> argv_;
+  Game game;
+  void SetUp() override {
+    shell_test::FreshShell();
+    VM_ClearLastError();
+    folder = std::filesystem::temp_directory_path() / ("tuffet_script_objects_game_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    g_ShellClock = {FakeNow, FakeSleep};
+    g_fakeNow = 1000000;
+    std::string path = (folder / "script_objects_game.ios").string();
+    game = BuildGame(GetParam());
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(game.bytes.data(), 1, game.bytes.size(), f);
+    fclose(f);
+    argv_ = {"tuffet", "-game", path};
+    static char* args[3];
+    for (int i = 0; i < 3; ++i) args[i] = argv_[i].data();
+    g_argc = 3;
+    g_argv = args;
+    g_CommandLineProcessed = false;
+    CommandLine_ProcessLaunchArguments(g_argc, g_argv);
+    MEM_FREE(g_requestedExecutableFile);
+    g_requestedExecutableFile = QXStrDup(g_pGameName);
+    // A script error is kept for the case to report rather than ending the process.
+    g_fSuppressErrors = true;
+    AppDelegate_Launch();
+    for (int i = 0; i < 400 && g_AppDelegate.engineState != 11; ++i) Tick();
+    ASSERT_EQ(g_AppDelegate.engineState, 11);
+    ASSERT_TRUE(Run_Running);
+  }
+  void TearDown() override {
+    for (RValue& v : read_) FREE_RValue(&v);
+    AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
+    while (g_AppDelegate.engineState != 13) AppDelegate_TimerFunc();
+    g_fJSGarbageCollection = true;
+    FreeAllObjects();
+    JS_ForgetStandardObjects();
+    g_fJSGarbageCollection = false;
+    g_fSuppressErrors = false;
+    Code_Error_Occured = false;
+    std::filesystem::remove_all(folder);
+    g_fQXC = true;
+    MEM_FREE(g_pGameName);
+    g_pGameName = nullptr;
+    MEM_FREE(g_pGameFileName);
+    g_pGameFileName = nullptr;
+  }
+  static void Tick() {
+    g_WindowSystem.pumpEvents(AppDelegate_HandleWindowEvent);
+    AppDelegate_TimerFunc();
+    g_fakeNow += 50000;
+  }
+  // The value the Create event left in a global.
+  RValue Global(const std::string& name) {
+    RValue v;
+    RValue_SetUnset(&v);
+    Variable_Global_GetVar(100000 + game.names.Slot(name), ARRAY_INDEX_NONE, &v);
+    read_.push_back(v);
+    return v;
+  }
+  QXObjectBase* GlobalObject(const std::string& name) {
+    RValue v = Global(name);
+    return RValue_Kind(&v) == VALUE_OBJECT ? v.pObj : nullptr;
+  }
+  double GlobalNumber(const std::string& name) {
+    RValue v = Global(name);
+    uint32_t k = RValue_Kind(&v);
+    return k == VALUE_REAL || k == VALUE_BOOL ? v.val : -12345;
+  }
+  std::vector<RValue> read_;
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(FirstSlots, ScriptObjectsGame, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "GameVariablesFirst" : "CodeNamesFirst";
+                         });
+
+TEST_P(ScriptObjectsGame, BytecodeReachesPrototypesLengthsAndDeletesAsES5) {
+  ASSERT_TRUE(g_fJSGarbageCollection);
+  EXPECT_EQ(std::string(VM_LastError()), "");
+  EXPECT_FALSE(Code_Error_Occured);
+  ASSERT_NE(g_JSArrayPrototype, nullptr);
+  EXPECT_EQ(GlobalObject("r_array_prototype"), g_JSArrayPrototype);
+  EXPECT_EQ(RValue_Kind(Tmp(Global("r_slot0"))), VALUE_UNDEFINED);
+  EXPECT_EQ(GlobalNumber("r_m"), 5);
+  QXObjectBase* names = GlobalObject("r_names");
+  ASSERT_NE(names, nullptr);
+  std::vector<std::string> listed;
+  for (uint32_t i = 0; i < JS_ArrayLength(names); ++i) {
+    RValue e;
+    JS_ArrayGetElement(names, i, &e);
+    listed.push_back(JS_StringText(&e));
+    FREE_RValue(&e);
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"isArray", "length", "prototype"}));
+  for (const Constructor& c : kConstructors) {
+    ASSERT_NE(*c.prototype, nullptr) << c.name;
+    EXPECT_EQ(GlobalObject(std::string("r_") + c.name + "_prototype"), *c.prototype) << c.name;
+    EXPECT_EQ(GlobalNumber(std::string("r_") + c.name + "_length"), c.length) << c.name;
+  }
+  EXPECT_EQ(GlobalNumber("r_delete"), 1);  // delete a[1]
+  EXPECT_EQ(GlobalNumber("r_in"), 0);      // 1 in a
+  QXObjectBase* a = GlobalObject("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(JS_ArrayLength(a), 3u);
+  EXPECT_EQ(GlobalNumber("r_delete_sealed"), 0);
+  EXPECT_TRUE(JS_HasProperty(GlobalObject("b"), "0"));
+  EXPECT_EQ(GlobalNumber("r_delete_member"), 1);  // delete o.x
+  EXPECT_EQ(RValue_Kind(Tmp(Global("r_x"))), VALUE_UNDEFINED);
+}
