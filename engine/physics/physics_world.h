@@ -193,17 +193,34 @@ struct PhysicsContactEntry {
   bool FindPoint(int n, int* manifold, int* local) const;
 };
 
+// The entries of one game step in the order their fixture pairs first
+// appeared, with a table from each pair (either order) to its entry, so a
+// push costs the same however many pairs the step has.
 class ContactsStack {
  public:
   void Push(b2Contact* contact);
   PhysicsContactEntry* Pop();
-  void Clear() { m_count = 0; }
+  void Clear();
   int Count() const { return m_count; }
   PhysicsContactEntry& At(int i) { return m_entries[size_t(i)]; }
 
  private:
+  // Small, so the table stays in the cache: the pair itself is read from
+  // the entry when the tag (more bits of the pair's hash) matches.
+  struct Slot {
+    uint32_t entry = 0;
+    uint16_t generation = 0;  // a slot of an older generation is empty
+    uint16_t tag = 0;
+  };
+  // The slot holding the pair (either order), or the empty slot where it
+  // belongs.
+  Slot& Find(const b2Fixture* a, const b2Fixture* b);
+  void Rehash(size_t slots);
+
   std::vector<PhysicsContactEntry> m_entries = std::vector<PhysicsContactEntry>(10);
   int m_count = 0;
+  std::vector<Slot> m_slots = std::vector<Slot>(32);
+  uint16_t m_generation = 1;
 };
 
 class CRunnerContactListener : public b2ContactListener {
