@@ -278,11 +278,13 @@ int CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance, flo
   if (fixture->m_def.density > 0) type = b2_dynamicBody;
   else if (fixture->m_kinematic) type = b2_kinematicBody;
 
+  // The new fixture is made with its category words: it has no contacts
+  // yet for the library to re-check.
+  b2FixtureDef def = fixture->m_def;
+  def.userData.pointer = CategoryWord(c);
   if (CPhysicsObject* o = instance->m_pPhysicsObject) {
     if (!o->m_pBody->GetFixtureList()) o->m_pBody->SetType(type);
-    b2Fixture* f = o->m_pBody->CreateFixture(&fixture->m_def);
-    SetFixtureCategory(f, c);
-    return o->GetFixtureIndex(f);
+    return o->GetFixtureIndex(o->m_pBody->CreateFixture(&def));
   }
 
   b2BodyDef bd;
@@ -301,7 +303,7 @@ int CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance, flo
   bd.userData.pointer = reinterpret_cast<uintptr_t>(instance);
   bd.gravityScale = 1.0f;
   b2Body* body = m_pWorld->CreateBody(&bd);
-  b2Fixture* f = body->CreateFixture(&fixture->m_def);
+  b2Fixture* f = body->CreateFixture(&def);
   auto* o = new CPhysicsObject(this, body);
   o->m_visualOffsetX = offsetX;
   o->m_visualOffsetY = offsetY;
@@ -309,7 +311,6 @@ int CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance, flo
   o->m_prevY = body->GetPosition().y;
   o->m_collisionCategory = c;
   instance->m_pPhysicsObject = o;
-  SetFixtureCategory(f, c);
   const int index = o->GetFixtureIndex(f);
   UpdateInstantiatedShapesCollisionBits();
   return index;

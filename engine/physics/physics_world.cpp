@@ -274,30 +274,41 @@ int CPhysicsWorld::BuildCollisionBits(int object) {
   for (int p : partners) {
     for (int s = 0; s < kPhysicsCategories; ++s) {
       if (m_categories[s].object != p) continue;
+      const uint64_t mine = m_categories[slot].mask, theirs = m_categories[s].mask;
       m_categories[slot].mask |= m_categories[s].bits;
       m_categories[s].mask |= m_categories[slot].bits;
+      if (m_categories[slot].mask != mine || m_categories[s].mask != theirs) m_masksChanged = true;
     }
   }
   return slot;
 }
 
-void CPhysicsWorld::SetFixtureCategory(b2Fixture* fixture, int slot) const {
+uintptr_t CPhysicsWorld::CategoryWord(int slot) const {
   uint64_t bits = 0, mask = 0;
   if (slot >= 0 && slot < kPhysicsCategories) {
     bits = m_categories[slot].bits & 0xFFFFFFFFu;
     mask = m_categories[slot].mask & 0xFFFFFFFFu;
   }
-  fixture->GetUserData().pointer = static_cast<uintptr_t>(bits | (mask << 32));
+  return static_cast<uintptr_t>(bits | (mask << 32));
+}
+
+void CPhysicsWorld::SetFixtureCategory(b2Fixture* fixture, int slot) const {
+  fixture->GetUserData().pointer = CategoryWord(slot);
   // Same filter again: the library re-checks the fixture's contacts.
   fixture->SetFilterData(fixture->GetFilterData());
 }
 
 void CPhysicsWorld::UpdateInstantiatedShapesCollisionBits() {
+  // Only a mask that grew can leave a fixture's words behind its slot's;
+  // refreshing one touches its broad-phase proxy, so only those change.
+  if (!m_masksChanged) return;
+  m_masksChanged = false;
   for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext()) {
     CInstance* inst = BodyInstance(body);
     if (!inst || !inst->m_pPhysicsObject || inst->m_pPhysicsObject->m_collisionCategory == -1) continue;
+    const uintptr_t word = CategoryWord(inst->m_pPhysicsObject->m_collisionCategory);
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-      SetFixtureCategory(f, inst->m_pPhysicsObject->m_collisionCategory);
+      if (f->GetUserData().pointer != word) SetFixtureCategory(f, inst->m_pPhysicsObject->m_collisionCategory);
   }
 }
 

@@ -294,7 +294,12 @@ class CPhysicsWorld {
   int AssignCollisionCategory(int object);
   int FindBaseObjectForCollisions(int object, int pairCount) const;
   int BuildCollisionBits(int object);
+  // Gives every fixture whose words fell behind its body's slot (a mask grew
+  // since the last refresh) the slot's words again; the others keep theirs.
   void UpdateInstantiatedShapesCollisionBits();
+  // The category and mask words of a slot (none for -1) as a fixture's user
+  // data holds them.
+  uintptr_t CategoryWord(int slot) const;
   // Writes the slot's words (or none) into the fixture's user data.
   void SetFixtureCategory(b2Fixture* fixture, int slot) const;
 
@@ -360,6 +365,7 @@ class CPhysicsWorld {
   float m_scale = 0.1f;
   bool m_paused = false;
   PhysicsCategory m_categories[kPhysicsCategories];
+  bool m_masksChanged = false;  // a slot's mask grew since the last refresh
 
  private:
   void Init();
