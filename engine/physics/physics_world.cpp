@@ -190,6 +190,7 @@ void CPhysicsWorld::TransferPhysicalPositions() {
     inst->SetImageAngle(a * -kPhysicsRadToDeg);
     inst->m_bboxDirty = true;
     Instance_CollisionMarkDirty(inst);
+    inst->m_pPhysicsObject->m_forceLoad = inst->m_pPhysicsObject->m_torqueLoad = 0;  // forces were cleared
   }
 }
 
@@ -208,11 +209,14 @@ void CPhysicsWorld::UpdatePaths() {
   }
 }
 
-void CPhysicsWorld::SetGravity(float x, float y) {
+bool CPhysicsWorld::SetGravity(float x, float y) {
+  if (!Physics_InRange(x, -kPhysicsMaxSpeed, kPhysicsMaxSpeed) || !Physics_InRange(y, -kPhysicsMaxSpeed, kPhysicsMaxSpeed))
+    return false;
   m_pWorld->SetGravity(b2Vec2(x, y));
-  if (x == 0 && y == 0) return;
+  if (x == 0 && y == 0) return true;
   for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext())
     if (body->GetType() == b2_dynamicBody) body->SetAwake(true);  // also restarts its sleep time
+  return true;
 }
 
 // ---- collision categories
@@ -371,10 +375,10 @@ void Physics_RebuildBody(CInstance* instance) {
 namespace {
 
 void* CreateWorld(float scale, int speed, float gx, float gy) {
-  if (!(scale > 0) || !std::isfinite(scale)) {
-    Error_Show_Action("The physics world scale must be a number above 0", false);
+  if (!Physics_CheckRange("The room's physics world", "scale", scale, kPhysicsMinScale, kPhysicsMaxScale) ||
+      !Physics_CheckRange("The room's physics world", "gravity x", gx, -kPhysicsMaxSpeed, kPhysicsMaxSpeed) ||
+      !Physics_CheckRange("The room's physics world", "gravity y", gy, -kPhysicsMaxSpeed, kPhysicsMaxSpeed))
     return nullptr;
-  }
   auto* w = new CPhysicsWorld(scale, speed);
   w->SetGravity(gx, gy);
   return w;
