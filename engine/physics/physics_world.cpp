@@ -394,4 +394,5 @@ void Physics_Install() {
   g_RoomHooks.destroyPhysicsWorld = DestroyWorld;
   g_RoomHooks.createPhysicsBody = Physics_CreateInstanceBody;
   g_InstanceWorldHooks.destroyPhysicsBody = Physics_DestroyBody;
+  g_InstanceWorldHooks.rebuildPhysicsBody = Physics_RebuildBody;
 }
