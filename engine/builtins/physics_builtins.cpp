@@ -103,18 +103,19 @@ void F_PhysicsWorldGravity(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_PhysicsWorldUpdateSpeed(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int speed = QXGetInt32(args, 0);
+  const float asked = static_cast<float>(QXGetReal(args, 0));
   if (!RoomAndWorld()) return;
-  if (speed < 0) return Report("The physics update speed must not be negative");
-  Physics_CurrentWorld()->m_updateSpeed = speed;
+  // The step is cut at a fixed number of library steps, so any count will do.
+  if (!Physics_CheckRange("physics_world_update_speed", "speed", asked, 0, float(INT32_MAX))) return;
+  Physics_CurrentWorld()->m_updateSpeed = QXGetInt32(args, 0);
 }
 
 void F_PhysicsWorldUpdateIterations(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int iterations = QXGetInt32(args, 0);
+  const float asked = static_cast<float>(QXGetReal(args, 0));
   if (!RoomAndWorld()) return;
   // Each library step runs this many passes: a huge count would stall it.
-  if (iterations < 0 || iterations > 1000) return Report("The physics iterations must be between 0 and 1000");
-  Physics_CurrentWorld()->m_iterations = iterations;
+  if (!Physics_CheckRange("physics_world_update_iterations", "iterations", asked, 0, 1000)) return;
+  Physics_CurrentWorld()->m_iterations = QXGetInt32(args, 0);
 }
 
 void F_PhysicsWorldDrawDebug(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -189,7 +190,7 @@ void F_PhysicsFixtureSetCircleShape(RValue&, CInstance*, CInstance*, int, RValue
   const float r = QXGetFloat(args, 1);
   CPhysicsFixture* f = FixtureOrReport(args);
   CPhysicsWorld* w = f ? WorldOrReport() : nullptr;
-  if (!w || !Physics_CheckLength(kName, "radius", r, w->m_scale)) return;
+  if (!w || !Physics_CheckRange(kName, "radius", r, 0, kPhysicsMaxLength / w->m_scale)) return;
   if (!f->SetCircleShape(r * w->m_scale))
     Physics_Refuse(kName, "the radius %g gives a circle too small for the library", double(r));
 }
@@ -199,8 +200,8 @@ void F_PhysicsFixtureSetBoxShape(RValue&, CInstance*, CInstance*, int, RValue* a
   const float hw = QXGetFloat(args, 1), hh = QXGetFloat(args, 2);
   CPhysicsFixture* f = FixtureOrReport(args);
   CPhysicsWorld* w = f ? WorldOrReport() : nullptr;
-  if (!w || !Physics_CheckLength(kName, "half width", hw, w->m_scale) ||
-      !Physics_CheckLength(kName, "half height", hh, w->m_scale))
+  if (!w || !Physics_CheckRange(kName, "half width", hw, 0, kPhysicsMaxLength / w->m_scale) ||
+      !Physics_CheckRange(kName, "half height", hh, 0, kPhysicsMaxLength / w->m_scale))
     return;
   if (!f->SetBoxShape(hw * w->m_scale, hh * w->m_scale))
     Physics_Refuse(kName, "half extents %g and %g give a box too small for the library", double(hw), double(hh));

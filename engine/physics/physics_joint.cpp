@@ -126,6 +126,8 @@ struct Values {
     ok = ok && Physics_CheckLength(caller, what, pixels, scale);
     return *this;
   }
+  // A length in pixels that cannot be negative.
+  Values& Extent(const char* what, float pixels) { return Range(what, pixels, 0, kPhysicsMaxLength / scale); }
   Values& Range(const char* what, float v, float low, float high) {
     ok = ok && Physics_CheckRange(caller, what, v, low, high);
     return *this;
@@ -139,6 +141,13 @@ struct Values {
     return Length(name, y);
   }
 };
+
+// The library asserts lower <= upper for every limit.
+int RefuseLimits(const char* caller, float lower, float upper) {
+  Physics_Refuse(caller, "the lower limit %g must not be above the upper limit %g (lower <= upper)", double(lower),
+                 double(upper));
+  return -1;
+}
 
 bool AxisUsable(const char* caller, float x, float y) {
   if (!Physics_CheckRange(caller, "axis x", x, -kPhysicsMaxLength, kPhysicsMaxLength) ||
@@ -171,8 +180,7 @@ int CPhysicsWorld::CreateRopeJoint(CPhysicsObject* a, CPhysicsObject* b, float a
                                    float maxLength, bool collide) {
   if (!Joinable(this, a, b)) return -1;
   Values v{"physics_joint_rope_create", m_scale};
-  if (!v.Point("anchor 1", ax, ay).Point("anchor 2", bx, by).Length("maximum length", maxLength).ok) return -1;
-  if (maxLength < 0) return Refuse("The rope joint's length must not be negative");
+  if (!v.Point("anchor 1", ax, ay).Point("anchor 2", bx, by).Extent("maximum length", maxLength).ok) return -1;
   Wake(a, b);
   b2DistanceJointDef def;
   def.bodyA = a->m_pBody;
@@ -192,7 +200,8 @@ int CPhysicsWorld::CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, flo
                                        float upper, bool enableLimit, float maxMotorTorque, float motorSpeed,
                                        bool enableMotor, bool collide) {
   if (!Joinable(this, a, b)) return -1;
-  Values v{"physics_joint_revolute_create", m_scale};
+  constexpr const char* kName = "physics_joint_revolute_create";
+  Values v{kName, m_scale};
   if (!v.Point("anchor", x, y)
            .Angle("lower angle (radians)", lower)
            .Angle("upper angle (radians)", upper)
@@ -200,7 +209,7 @@ int CPhysicsWorld::CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, flo
            .Range("motor speed", motorSpeed, -kPhysicsMaxSpeed, kPhysicsMaxSpeed)
            .ok)
     return -1;
-  if (lower > upper) return Refuse("The joint's lower limit must not be above its upper limit (lower <= upper)");
+  if (lower > upper) return RefuseLimits(kName, lower, upper);
   Wake(a, b);
   b2RevoluteJointDef def;
   def.Initialize(a->m_pBody, b->m_pBody, b2Vec2(x * m_scale, y * m_scale));
@@ -228,7 +237,7 @@ int CPhysicsWorld::CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b, fl
            .ok)
     return -1;
   if (!AxisUsable(kName, axisX, axisY)) return -1;
-  if (lower > upper) return Refuse("The joint's lower limit must not be above its upper limit (lower <= upper)");
+  if (lower > upper) return RefuseLimits(kName, lower, upper);
   Wake(a, b);
   b2PrismaticJointDef def;
   def.Initialize(a->m_pBody, b->m_pBody, b2Vec2(x * m_scale, y * m_scale), b2Vec2(axisX, axisY));
@@ -258,7 +267,10 @@ int CPhysicsWorld::CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, float
            .Range("ratio", ratio, -kPhysicsMaxRatio, kPhysicsMaxRatio)
            .ok)
     return -1;
-  if (!(ratio > b2_epsilon)) return Refuse("The pulley joint's ratio must be above 0");
+  if (!(ratio > b2_epsilon)) {
+    Physics_Refuse(kName, "the ratio %g must be above 0", double(ratio));
+    return -1;
+  }
   const b2Vec2 anchorA = a->m_pBody->GetWorldPoint(b2Vec2(lax, lay));
   const b2Vec2 anchorB = b->m_pBody->GetWorldPoint(b2Vec2(lbx, lby));
   Wake(a, b);
@@ -323,12 +335,8 @@ int CPhysicsWorld::CreateFrictionJoint(CPhysicsObject* a, CPhysicsObject* b, flo
                                        float maxTorque, bool collide) {
   if (!Joinable(this, a, b)) return -1;
   Values v{"physics_joint_friction_create", m_scale};
-  if (!v.Point("anchor", x, y)
-           .Range("maximum force", maxForce, -kMotor, kMotor)
-           .Range("maximum torque", maxTorque, -kMotor, kMotor)
-           .ok)
+  if (!v.Point("anchor", x, y).Range("maximum force", maxForce, 0, kMotor).Range("maximum torque", maxTorque, 0, kMotor).ok)
     return -1;
-  if (maxForce < 0 || maxTorque < 0) return Refuse("The friction joint's maximum force and torque must not be negative");
   Wake(a, b);
   b2FrictionJointDef def;
   def.Initialize(a->m_pBody, b->m_pBody, b2Vec2(x * m_scale, y * m_scale));
@@ -461,9 +469,9 @@ float CPhysicsJoint::GetValue(int kind) const {
 
 bool CPhysicsJoint::SetValue(int kind, float value) {
   constexpr const char* kName = "physics_joint_set_value";
-  if (!std::isfinite(value)) return RefuseValue("The joint value must be a finite number");
   const CPhysicsWorld* world = Physics_CurrentWorld();
   const float scale = world ? world->m_scale : m_pWorld->m_scale;
+  const float maxPixels = kPhysicsMaxLength / scale;
   b2Joint* j = m_pJoint;
   switch (kind) {
     case 7:
@@ -489,8 +497,7 @@ bool CPhysicsJoint::SetValue(int kind, float value) {
       return true;
     case 15: {
       if (m_kind != kJointDistance) return true;
-      if (!Physics_CheckLength(kName, "length", value, scale)) return false;
-      if (value < 0) return RefuseValue("physics_joint_set_value: a distance joint's length must not be negative");
+      if (!Physics_CheckRange(kName, "length", value, 0, maxPixels)) return false;
       auto* d = static_cast<b2DistanceJoint*>(j);
       d->SetLength(value * scale);
       ApplySpring();  // an exact length follows the new rest length
@@ -499,7 +506,6 @@ bool CPhysicsJoint::SetValue(int kind, float value) {
     case 17:
     case 18:
       if (m_kind != kJointDistance && m_kind != kJointWheel && m_kind != kJointWeld) return true;
-      if (value < 0) return RefuseValue("The joint's frequency and damping ratio must not be negative");
       if (!Physics_CheckRange(kName, kind == 17 ? "damping ratio" : "frequency", value, 0, kPhysicsMaxSpring))
         return false;
       (kind == 17 ? m_dampingRatio : m_frequency) = value;
@@ -514,8 +520,10 @@ bool CPhysicsJoint::SetValue(int kind, float value) {
       auto* r = static_cast<b2RevoluteJoint*>(j);
       const float lower = kind == 19 ? value * kPhysicsDegToRad : r->GetLowerLimit();
       const float upper = kind == 20 ? value * kPhysicsDegToRad : r->GetUpperLimit();
-      if (lower > upper)
-        return RefuseValue("The joint's lower limit must not be above its upper limit (lower <= upper)");
+      if (lower > upper) {
+        RefuseLimits(kName, lower * kPhysicsRadToDeg, upper * kPhysicsRadToDeg);
+        return false;
+      }
       r->SetLimits(lower, upper);
       return true;
     }
@@ -524,25 +532,26 @@ bool CPhysicsJoint::SetValue(int kind, float value) {
       return true;
     case 22: {
       if (m_kind != kJointRope) return true;
-      if (value < 0) return RefuseValue("The rope joint's length must not be negative");
-      if (!Physics_CheckLength(kName, "maximum length", value, scale)) return false;
+      if (!Physics_CheckRange(kName, "maximum length", value, 0, maxPixels)) return false;
       auto* d = static_cast<b2DistanceJoint*>(j);
       d->SetMaxLength(value * scale);
       d->SetLength(d->GetMaxLength());
       return true;
     }
     case 23:
+    case 24: {
       if (m_kind != kJointFriction) return true;
-      if (value < 0) return RefuseValue("b2IsValid(torque) && torque >= 0.0f");
-      if (!Physics_CheckRange(kName, "maximum torque", value, 0, kPhysicsMaxForce)) return false;
-      static_cast<b2FrictionJoint*>(j)->SetMaxTorque(value);
+      // The library's own assertions, reported in their words.
+      if (!std::isfinite(value) || value < 0)
+        return RefuseValue(kind == 23 ? "physics_joint_set_value: b2IsValid(torque) && torque >= 0.0f"
+                                      : "physics_joint_set_value: b2IsValid(force) && force >= 0.0f");
+      if (!Physics_CheckRange(kName, kind == 23 ? "maximum torque" : "maximum force", value, 0, kPhysicsMaxForce))
+        return false;
+      auto* f = static_cast<b2FrictionJoint*>(j);
+      if (kind == 23) f->SetMaxTorque(value);
+      else f->SetMaxForce(value);
       return true;
-    case 24:
-      if (m_kind != kJointFriction) return true;
-      if (value < 0) return RefuseValue("b2IsValid(force) && force >= 0.0f");
-      if (!Physics_CheckRange(kName, "maximum force", value, 0, kPhysicsMaxForce)) return false;
-      static_cast<b2FrictionJoint*>(j)->SetMaxForce(value);
-      return true;
+    }
     default: return true;
   }
 }
