@@ -268,7 +268,7 @@ int CPhysicsWorld::CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, float
            .ok)
     return -1;
   if (!(ratio > b2_epsilon)) {
-    Physics_Refuse(kName, "the ratio %g must be above 0", double(ratio));
+    Physics_Refuse(kName, "ratio %g must be above 0", double(ratio));
     return -1;
   }
   const b2Vec2 anchorA = a->m_pBody->GetWorldPoint(b2Vec2(lax, lay));
