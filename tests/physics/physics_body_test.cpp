@@ -1,6 +1,7 @@
 // physics_body_test.cpp -- fixture definitions and bodies: body types,
 // fixture indices, offsets, scaled boxes, polygon and chain refusals,
-// velocities, mass checks and the overlap test over every child shape.
+// velocities, mass checks, the overlap test over every child shape, and the
+// body an object change makes.
 #include <cmath>
 #include <cstring>
 
