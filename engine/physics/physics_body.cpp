@@ -301,11 +301,12 @@ int CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance, flo
   b2Vec2 r(0, 0);
   if (offsetX != 0 || offsetY != 0) ApplyVisualOffset(angle, b2Vec2(offsetX, offsetY), r);
   const b2Vec2 position((instance->m_x - r.x) * m_scale, (instance->m_y - r.y) * m_scale);
-  if (!Physics_Finite({angle}) || !Physics_CheckLength(caller, "x offset", offsetX, m_scale) ||
+  if (!Physics_CheckLength(caller, "x offset", offsetX, m_scale) ||
       !Physics_CheckLength(caller, "y offset", offsetY, m_scale) ||
       !Physics_CheckLength(caller, "instance x", instance->m_x, m_scale) ||
-      !Physics_CheckLength(caller, "instance y", instance->m_y, m_scale) ||
-      !Physics_InRange(position.x, -kPhysicsMaxLength, kPhysicsMaxLength) ||
+      !Physics_CheckLength(caller, "instance y", instance->m_y, m_scale))
+    return -1;
+  if (!Physics_Finite({angle}) || !Physics_InRange(position.x, -kPhysicsMaxLength, kPhysicsMaxLength) ||
       !Physics_InRange(position.y, -kPhysicsMaxLength, kPhysicsMaxLength)) {
     std::snprintf(text, sizeof text, "The position of %s cannot be given a physics body", ObjectNameOf(instance));
     Error_Show_Action(text, false);

@@ -379,6 +379,20 @@ TEST_F(PhysicsValues, ValuesFineAloneButNotTogetherAreRefused) {
          t->Call("physics_fixture_set_edge_shape", {f, 5, 5, 5, 5});
        },
        "physics_fixture_set_edge_shape: an edge from (5, 5) to (5, 5) is too short for the library"},
+      {"an instance a billion pixels away",
+       [](PhysicsValues* t) {
+         t->c->m_x = 1e9f;
+         EXPECT_EQ(t->Call("physics_fixture_bind", {Square(t, 0, 1), t->Id(t->c)}), -1);
+         t->c->m_x = 300;
+       },
+       "physics_fixture_bind: instance x 1e+09 is not a number from -1e+06 to 1e+06"},
+      {"an instance and an offset each in reach but not together",
+       [](PhysicsValues* t) {
+         t->c->m_x = 990000;
+         EXPECT_EQ(t->Call("physics_fixture_bind_ext", {Square(t, 0, 1), t->Id(t->c), -990000, 0}), -1);
+         t->c->m_x = 300;
+       },
+       "The position of " + std::string(Object_Data(box)->GetName()) + " cannot be given a physics body"},
       {"a body far lighter than any the forces can move sensibly",
        [](PhysicsValues* t) {
          const double f = t->Call("physics_fixture_create", {});
