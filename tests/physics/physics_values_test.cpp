@@ -166,7 +166,6 @@ struct PhysicsValues : PhysicsRoom {
   void SetUp() override {
     PhysicsRoom::SetUp();
     InitPhysicsFunctions();
-    g_FrameLoopHooks.physicsStep = Physics_Step;  // as start-up fills it
     box = PhysicsObject();
     ground = PhysicsObject();
     Record(box, EVENT_COLLISION, ground);
@@ -176,10 +175,6 @@ struct PhysicsValues : PhysicsRoom {
     a = Add(box, 180, 282);
     b = Add(box, 220, 282);
     c = Add(box, 300, 200);
-  }
-  void TearDown() override {
-    g_FrameLoopHooks.physicsStep = nullptr;
-    PhysicsRoom::TearDown();
   }
 
   // A new world (scale 0.1, gravity down) in which the ground and two boxes

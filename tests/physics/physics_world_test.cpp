@@ -241,7 +241,6 @@ TEST_F(PhysicsWorld, APileThroughObjectsSettingsAndTheFrameLoopMatchesBareBox2D)
   settings(box, square, 0.5f);
   settings(ground, slab, 0);
   world->SetGravity(0, 10);
-  g_FrameLoopHooks.physicsStep = Physics_Step;  // as start-up fills it
 
   b2World bare(b2Vec2(0, 10));
   std::vector<CInstance*> instances;
@@ -270,7 +269,6 @@ TEST_F(PhysicsWorld, APileThroughObjectsSettingsAndTheFrameLoopMatchesBareBox2D)
     DoAStep();
     bare.Step(1.0f / 60.0f, 10, 10);
   }
-  g_FrameLoopHooks.physicsStep = nullptr;
   double worst = 0;
   for (size_t k = 0; k < instances.size(); ++k) {
     const b2Body* w = instances[k]->m_pPhysicsObject->m_pBody;
