@@ -2,14 +2,16 @@
 // onto a floor between two walls (32 pixels per metre, sleeping off), built
 // and stepped through the physics built-ins with collision events, beside
 // bare Box2D on the same scene with the same iterations, in the same run.
-// Timed: creating the bodies plus the first step, and 600 steps of 1/60 s
-// after 60 settling ones (the wrapper's and the library's steps alternate).
+// Timed: creating the bodies plus the first step (the fastest of five runs
+// each), and 600 steps of 1/60 s after 60 settling ones (the wrapper's and
+// the library's steps alternate).
 // The scene is checked: the pile rests on the floor (contacts, no box below
 // it or outside the walls) and every box stands where bare Box2D puts it.
 // Goals: a step at most 1.15 times the library's, creation plus the first
 // step at most twice.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +45,7 @@ constexpr float kFloorTop = 2000;  // pixels
 constexpr float kLeft = 20, kRight = kLeft + 20 + kColumns * kSpacing;  // inner faces of the walls
 constexpr int kSettle = 60, kTimed = 600;
 constexpr int kIterations = 10;
+constexpr int kCreateRuns = 5;
 
 int g_events = 0;
 void CountCollision(CInstance*, CInstance*) { ++g_events; }
@@ -121,11 +124,6 @@ struct Pile {
       boxes.push_back(*it);
       starts.emplace_back(float((*it)->m_x), float((*it)->m_y));
     }
-    Call("physics_world_create", {kScale});
-    Call("physics_world_gravity", {0, 10});
-    world()->m_pWorld->SetAllowSleeping(false);
-    bare = new b2World(b2Vec2(0, 10));
-    bare->SetAllowSleeping(false);
   }
   ~Pile() {
     delete bare;
@@ -141,6 +139,24 @@ struct Pile {
   }
   CPhysicsWorld* world() const { return static_cast<CPhysicsWorld*>(room->m_pPhysicsWorldObject); }
 
+  // A new room world and a new bare world, the boxes back at their starts.
+  void Reset() {
+    delete world();
+    room->m_pPhysicsWorldObject = nullptr;
+    CPhysicsFixtureFactory::Clear();
+    Call("physics_world_create", {kScale});
+    Call("physics_world_gravity", {0, 10});
+    world()->m_pWorld->SetAllowSleeping(false);
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      boxes[k]->m_x = starts[k].x;
+      boxes[k]->m_y = starts[k].y;
+      boxes[k]->SetImageAngle(0);
+    }
+    delete bare;
+    bare = new b2World(b2Vec2(0, 10));
+    bare->SetAllowSleeping(false);
+    bareBoxes.clear();
+  }
   // The room's bodies through the built-ins: one definition per slab bound
   // to its instance, one box definition bound to the box object.
   void BindWrapped() {
@@ -207,26 +223,32 @@ void BM_PhysicsPileAgainstBareBox2D(benchmark::State& state) {
   Pile pile(static_cast<int>(state.range(0)));
   Clock::duration createWrapped{}, createBare{}, stepWrapped{}, stepBare{};
   for (auto _ : state) {
-    auto t0 = Clock::now();
-    pile.BindWrapped();
-    pile.StepWrapped();
-    auto t1 = Clock::now();
-    pile.BuildBare();
-    pile.StepBare();
-    auto t2 = Clock::now();
-    createWrapped += t1 - t0;
-    createBare += t2 - t1;
+    // Creation is a few milliseconds: the fastest of several runs of each,
+    // alternating, stands for it. The last run's worlds go on.
+    createWrapped = createBare = Clock::duration::max();
+    for (int run = 0; run < kCreateRuns; ++run) {
+      pile.Reset();
+      auto t0 = Clock::now();
+      pile.BindWrapped();
+      pile.StepWrapped();
+      auto t1 = Clock::now();
+      pile.BuildBare();
+      pile.StepBare();
+      auto t2 = Clock::now();
+      createWrapped = std::min(createWrapped, t1 - t0);
+      createBare = std::min(createBare, t2 - t1);
+    }
     for (int k = 1; k < kSettle; ++k) {
       pile.StepWrapped();
       pile.StepBare();
     }
     for (int k = 0; k < kTimed; ++k) {
       g_events = 0;
-      t0 = Clock::now();
+      const auto t0 = Clock::now();
       pile.StepWrapped();
-      t1 = Clock::now();
+      const auto t1 = Clock::now();
       pile.StepBare();
-      t2 = Clock::now();
+      const auto t2 = Clock::now();
       stepWrapped += t1 - t0;
       stepBare += t2 - t1;
     }
