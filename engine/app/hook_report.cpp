@@ -194,6 +194,7 @@ constexpr HookRow kHooks[] = {
     HOOK(g_InstanceWorldHooks, collisionUpdate, "engine/room/collision.cpp"),
     HOOK(g_InstanceWorldHooks, layerActivation, "engine/room/layer_runtime.cpp"),
     HOOK(g_InstanceWorldHooks, destroyPhysicsBody, "engine/physics/physics_world.cpp"),
+    HOOK(g_InstanceWorldHooks, rebuildPhysicsBody, "engine/physics/physics_world.cpp"),
     // g_InteractionHooks
     HOOK(g_InteractionHooks, showMessage, "engine/app/wiring.cpp"),
     HOOK(g_InteractionHooks, setMessageBackground, "engine/app/wiring.cpp"),

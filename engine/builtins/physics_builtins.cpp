@@ -43,12 +43,6 @@ bool RoomAndWorld() {
   return WorldOrReport() != nullptr;
 }
 
-// Script numbers that would reach the library must be finite.
-bool FiniteOrReport(std::initializer_list<float> values) {
-  if (Physics_Finite(values)) return true;
-  Report("Physics values must be finite numbers");
-  return false;
-}
 
 CPhysicsFixture* FixtureOrReport(RValue* args) {
   CPhysicsFixture* f = CPhysicsFixtureFactory::FindFixture(QXGetUint32(args, 0));
@@ -89,7 +83,7 @@ namespace {
 void F_PhysicsWorldCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const float scale = QXGetFloat(args, 0);
   if (!Run_Room) return Report(kNoRoom);
-  if (!(scale > 0) || !Physics_Finite({scale})) return Report("The physics world scale must be a number above 0");
+  if (!Physics_CheckRange("physics_world_create", "scale", scale, kPhysicsMinScale, kPhysicsMaxScale)) return;
   const int speed = SpeedOfRoom();
   if (auto* w = static_cast<CPhysicsWorld*>(Run_Room->m_pPhysicsWorldObject)) {
     w->m_scale = scale;  // bodies keep their metre positions
@@ -101,23 +95,27 @@ void F_PhysicsWorldCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 void F_PhysicsWorldGravity(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1);
-  if (!RoomAndWorld() || !FiniteOrReport({x, y})) return;
+  constexpr const char* kName = "physics_world_gravity";
+  if (!RoomAndWorld() || !Physics_CheckRange(kName, "x", x, -kPhysicsMaxSpeed, kPhysicsMaxSpeed) ||
+      !Physics_CheckRange(kName, "y", y, -kPhysicsMaxSpeed, kPhysicsMaxSpeed))
+    return;
   Physics_CurrentWorld()->SetGravity(x, y);
 }
 
 void F_PhysicsWorldUpdateSpeed(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int speed = QXGetInt32(args, 0);
+  const float asked = static_cast<float>(QXGetReal(args, 0));
   if (!RoomAndWorld()) return;
-  if (speed < 0) return Report("The physics update speed must not be negative");
-  Physics_CurrentWorld()->m_updateSpeed = speed;
+  // The step is cut at a fixed number of library steps, so any count will do.
+  if (!Physics_CheckRange("physics_world_update_speed", "speed", asked, 0, float(INT32_MAX))) return;
+  Physics_CurrentWorld()->m_updateSpeed = QXGetInt32(args, 0);
 }
 
 void F_PhysicsWorldUpdateIterations(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int iterations = QXGetInt32(args, 0);
+  const float asked = static_cast<float>(QXGetReal(args, 0));
   if (!RoomAndWorld()) return;
   // Each library step runs this many passes: a huge count would stall it.
-  if (iterations < 0 || iterations > 1000) return Report("The physics iterations must be between 0 and 1000");
-  Physics_CurrentWorld()->m_iterations = iterations;
+  if (!Physics_CheckRange("physics_world_update_iterations", "iterations", asked, 0, 1000)) return;
+  Physics_CurrentWorld()->m_iterations = QXGetInt32(args, 0);
 }
 
 void F_PhysicsWorldDrawDebug(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -147,21 +145,35 @@ void F_PhysicsFixtureSetAwake(RValue&, CInstance*, CInstance*, int, RValue* args
   if (CPhysicsFixture* f = FixtureOrReport(args)) f->m_awake = awake;
 }
 
-// Setters of one float of the definition; negative values refused where the
-// library needs them non-negative.
-template <float* (*Field)(CPhysicsFixture*), bool NonNegative>
-void F_PhysicsFixtureSetValue(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const float v = QXGetFloat(args, 1);
-  CPhysicsFixture* f = FixtureOrReport(args);
-  if (!f || !FiniteOrReport({v})) return;
-  if (NonNegative && v < 0) return Report("This physics fixture value must not be negative");
-  *Field(f) = v;
-}
+// One float of a fixture definition or of a body's fixture: its built-in,
+// what it is and the range the library takes (from 0).
+struct FixtureValue {
+  const char* name;
+  const char* what;
+  float high;
+  float* (*field)(CPhysicsFixture*);
+};
 float* Density(CPhysicsFixture* f) { return &f->m_def.density; }
 float* Restitution(CPhysicsFixture* f) { return &f->m_def.restitution; }
 float* Friction(CPhysicsFixture* f) { return &f->m_def.friction; }
 float* LinearDamping(CPhysicsFixture* f) { return &f->m_linearDamping; }
 float* AngularDamping(CPhysicsFixture* f) { return &f->m_angularDamping; }
+constexpr FixtureValue kSetDensity{"physics_fixture_set_density", "density", kPhysicsMaxDensity, Density};
+constexpr FixtureValue kSetRestitution{"physics_fixture_set_restitution", "restitution", kPhysicsMaxCoefficient,
+                                       Restitution};
+constexpr FixtureValue kSetFriction{"physics_fixture_set_friction", "friction", kPhysicsMaxCoefficient, Friction};
+constexpr FixtureValue kSetLinearDamping{"physics_fixture_set_linear_damping", "linear damping", kPhysicsMaxDamping,
+                                         LinearDamping};
+constexpr FixtureValue kSetAngularDamping{"physics_fixture_set_angular_damping", "angular damping",
+                                          kPhysicsMaxDamping, AngularDamping};
+
+template <const FixtureValue& Value>
+void F_PhysicsFixtureSetValue(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const float v = QXGetFloat(args, 1);
+  CPhysicsFixture* f = FixtureOrReport(args);
+  if (!f || !Physics_CheckRange(Value.name, Value.what, v, 0, Value.high)) return;
+  *Value.field(f) = v;
+}
 
 void F_PhysicsFixtureSetCollisionGroup(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int group = QXGetInt32(args, 1);
@@ -173,28 +185,41 @@ void F_PhysicsFixtureSetSensor(RValue&, CInstance*, CInstance*, int, RValue* arg
   if (CPhysicsFixture* f = FixtureOrReport(args)) f->m_def.isSensor = sensor;
 }
 
-constexpr const char* kBadSize = "The physics fixture's shape sizes must be finite, and radii and extents above 0";
-
 void F_PhysicsFixtureSetCircleShape(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  constexpr const char* kName = "physics_fixture_set_circle_shape";
   const float r = QXGetFloat(args, 1);
   CPhysicsFixture* f = FixtureOrReport(args);
   CPhysicsWorld* w = f ? WorldOrReport() : nullptr;
-  if (w && !f->SetCircleShape(r * w->m_scale)) Report(kBadSize);
+  if (!w || !Physics_CheckRange(kName, "radius", r, 0, kPhysicsMaxLength / w->m_scale)) return;
+  if (!f->SetCircleShape(r * w->m_scale))
+    Physics_Refuse(kName, "the radius %g gives a circle too small for the library", double(r));
 }
 
 void F_PhysicsFixtureSetBoxShape(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  constexpr const char* kName = "physics_fixture_set_box_shape";
   const float hw = QXGetFloat(args, 1), hh = QXGetFloat(args, 2);
   CPhysicsFixture* f = FixtureOrReport(args);
   CPhysicsWorld* w = f ? WorldOrReport() : nullptr;
-  if (w && !f->SetBoxShape(hw * w->m_scale, hh * w->m_scale)) Report(kBadSize);
+  if (!w || !Physics_CheckRange(kName, "half width", hw, 0, kPhysicsMaxLength / w->m_scale) ||
+      !Physics_CheckRange(kName, "half height", hh, 0, kPhysicsMaxLength / w->m_scale))
+    return;
+  if (!f->SetBoxShape(hw * w->m_scale, hh * w->m_scale))
+    Physics_Refuse(kName, "half extents %g and %g give a box too small for the library", double(hw), double(hh));
 }
 
 void F_PhysicsFixtureSetEdgeShape(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  constexpr const char* kName = "physics_fixture_set_edge_shape";
   const float x1 = QXGetFloat(args, 1), y1 = QXGetFloat(args, 2), x2 = QXGetFloat(args, 3), y2 = QXGetFloat(args, 4);
   CPhysicsFixture* f = FixtureOrReport(args);
   CPhysicsWorld* w = f ? WorldOrReport() : nullptr;
-  const float s = w ? w->m_scale : 0;
-  if (w && !f->SetEdgeShape(x1 * s, y1 * s, x2 * s, y2 * s)) Report(kBadSize);
+  if (!w) return;
+  const float s = w->m_scale;
+  if (!Physics_CheckLength(kName, "x1", x1, s) || !Physics_CheckLength(kName, "y1", y1, s) ||
+      !Physics_CheckLength(kName, "x2", x2, s) || !Physics_CheckLength(kName, "y2", y2, s))
+    return;
+  if (!f->SetEdgeShape(x1 * s, y1 * s, x2 * s, y2 * s))
+    Physics_Refuse(kName, "an edge from (%g, %g) to (%g, %g) is too short for the library", double(x1), double(y1),
+                   double(x2), double(y2));
 }
 
 void F_PhysicsFixtureSetPolygonShape(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -207,14 +232,17 @@ void F_PhysicsFixtureSetChainShape(RValue&, CInstance*, CInstance*, int, RValue*
 }
 
 void F_PhysicsFixtureAddPoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  constexpr const char* kName = "physics_fixture_add_point";
   const float x = QXGetFloat(args, 1), y = QXGetFloat(args, 2);
   CPhysicsFixture* f = FixtureOrReport(args);
   CPhysicsWorld* w = f ? WorldOrReport() : nullptr;
-  if (w && !f->AddShapePoint(x * w->m_scale, y * w->m_scale))
+  if (!w || !Physics_CheckLength(kName, "x", x, w->m_scale) || !Physics_CheckLength(kName, "y", y, w->m_scale)) return;
+  if (!f->AddShapePoint(x * w->m_scale, y * w->m_scale))
     Report("The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
 }
 
-double Command_PhysicsBindFixture(CInstance* self, unsigned id, int target, float offsetX, float offsetY) {
+double Command_PhysicsBindFixture(const char* name, CInstance* self, unsigned id, int target, float offsetX,
+                                  float offsetY) {
   CPhysicsFixture* f = CPhysicsFixtureFactory::FindFixture(id);
   if (!f) {
     Report(kNoFixture);
@@ -225,23 +253,26 @@ double Command_PhysicsBindFixture(CInstance* self, unsigned id, int target, floa
     Report(kBindNoWorld);
     return -1;
   }
-  if (!FiniteOrReport({offsetX, offsetY})) return -1;
+  if (!Physics_CheckLength(name, "x offset", offsetX, w->m_scale) ||
+      !Physics_CheckLength(name, "y offset", offsetY, w->m_scale))
+    return -1;
   int index = -1;
   for (WithObjIterator it(target, self, self); *it; it.Next()) {
     CInstance* inst = *it;
     if (!inst->IsLive()) continue;
-    index = w->CreateBody(f, inst, offsetX, offsetY);
+    index = w->CreateBody(f, inst, offsetX, offsetY, name);
   }
   return index;
 }
 
 void F_PhysicsFixtureBind(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  SetReal(result, Command_PhysicsBindFixture(self, QXGetUint32(args, 0), QXGetInt32(args, 1), 0, 0));
+  SetReal(result,
+          Command_PhysicsBindFixture("physics_fixture_bind", self, QXGetUint32(args, 0), QXGetInt32(args, 1), 0, 0));
 }
 
 void F_PhysicsFixtureBindExt(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  SetReal(result, Command_PhysicsBindFixture(self, QXGetUint32(args, 0), QXGetInt32(args, 1), QXGetFloat(args, 2),
-                                             QXGetFloat(args, 3)));
+  SetReal(result, Command_PhysicsBindFixture("physics_fixture_bind_ext", self, QXGetUint32(args, 0),
+                                             QXGetInt32(args, 1), QXGetFloat(args, 2), QXGetFloat(args, 3)));
 }
 
 void F_PhysicsFixtureDelete(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -258,36 +289,63 @@ CPhysicsObject* BodyInWorld(CInstance* self, CPhysicsWorld** world) {
   return *world ? o : nullptr;
 }
 
-template <void (CPhysicsObject::*Apply)(float, float, float, float)>
+// The point (pixels) and vector of a force or impulse, under the built-in's
+// name.
+bool PointAndVector(const char* name, const CPhysicsWorld* w, float px, float py, float fx, float fy) {
+  return Physics_CheckLength(name, "point x", px, w->m_scale) && Physics_CheckLength(name, "point y", py, w->m_scale) &&
+         Physics_CheckRange(name, "x", fx, -kPhysicsMaxForce, kPhysicsMaxForce) &&
+         Physics_CheckRange(name, "y", fy, -kPhysicsMaxForce, kPhysicsMaxForce);
+}
+
+struct ApplyKind {
+  const char* name;
+  bool force;  // forces take the step's load, impulses act at once
+  bool local;
+};
+constexpr ApplyKind kApplyForce{"physics_apply_force", true, false};
+constexpr ApplyKind kApplyImpulse{"physics_apply_impulse", false, false};
+constexpr ApplyKind kApplyLocalForce{"physics_apply_local_force", true, true};
+constexpr ApplyKind kApplyLocalImpulse{"physics_apply_local_impulse", false, true};
+
+template <const ApplyKind& Kind>
 void F_PhysicsApply(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const float px = QXGetFloat(args, 0), py = QXGetFloat(args, 1), fx = QXGetFloat(args, 2), fy = QXGetFloat(args, 3);
   CPhysicsWorld* w = nullptr;
   CPhysicsObject* o = BodyInWorld(self, &w);
-  if (!o || !FiniteOrReport({px, py, fx, fy})) return;
-  (o->*Apply)(px * w->m_scale, py * w->m_scale, fx, fy);
+  if (!o || !PointAndVector(Kind.name, w, px, py, fx, fy)) return;
+  const float x = px * w->m_scale, y = py * w->m_scale;
+  if (Kind.force && Kind.local) o->ApplyLocalForce(x, y, fx, fy, Kind.name);
+  else if (Kind.force) o->ApplyForce(x, y, fx, fy, Kind.name);
+  else if (Kind.local) o->ApplyLocalImpulse(x, y, fx, fy);
+  else o->ApplyImpulse(x, y, fx, fy);
 }
 
 void F_PhysicsApplyTorque(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const float t = QXGetFloat(args, 0);
   CPhysicsObject* o = BodyOrReport(self);
-  if (o && FiniteOrReport({t})) o->ApplyTorque(t);
+  if (o && Physics_CheckRange("physics_apply_torque", "torque", t, -kPhysicsMaxForce, kPhysicsMaxForce))
+    o->ApplyTorque(t, "physics_apply_torque");
 }
 
 void F_PhysicsApplyAngularImpulse(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const float i = QXGetFloat(args, 0);
   CPhysicsWorld* w = nullptr;
   CPhysicsObject* o = BodyInWorld(self, &w);
-  if (o && FiniteOrReport({i})) o->ApplyAngularImpulse(i);
+  if (o && Physics_CheckRange("physics_apply_angular_impulse", "impulse", i, -kPhysicsMaxForce, kPhysicsMaxForce))
+    o->ApplyAngularImpulse(i);
 }
 
 void F_PhysicsMassProperties(RValue&, CInstance* self, CInstance*, int, RValue* args) {
+  constexpr const char* kName = "physics_mass_properties";
   const float mass = QXGetFloat(args, 0), cx = QXGetFloat(args, 1), cy = QXGetFloat(args, 2),
               inertia = QXGetFloat(args, 3);
   CPhysicsWorld* w = nullptr;
   CPhysicsObject* o = BodyInWorld(self, &w);
-  if (!o || !FiniteOrReport({mass, cx, cy, inertia})) return;
-  if (!o->SetMass(mass, cx * w->m_scale, cy * w->m_scale, inertia))
-    Report("The inertia must be above the mass times the squared distance of its centre");
+  if (!o || !Physics_CheckRange(kName, "mass", mass, 0, kPhysicsMaxMass) ||
+      !Physics_CheckLength(kName, "centre x", cx, w->m_scale) || !Physics_CheckLength(kName, "centre y", cy, w->m_scale) ||
+      !Physics_CheckRange(kName, "inertia", inertia, 0, kPhysicsMaxInertia))
+    return;
+  o->SetMass(mass, cx * w->m_scale, cy * w->m_scale, inertia, kName);
 }
 
 void F_PhysicsDrawDebug(RValue&, CInstance* self, CInstance*, int, RValue*) {
@@ -305,7 +363,10 @@ void F_PhysicsTestOverlap(RValue& result, CInstance* self, CInstance* other, int
   if (!BodyOrReport(self)) return;
   if (target == -1) target = self->m_id;
   CPhysicsWorld* w = WorldOrReport();
-  if (!w || !FiniteOrReport({x, y, angle})) return;
+  constexpr const char* kName = "physics_test_overlap";
+  if (!w || !Physics_CheckLength(kName, "x", x, w->m_scale) || !Physics_CheckLength(kName, "y", y, w->m_scale) ||
+      !Physics_CheckRange(kName, "angle", angle, -kPhysicsMaxAngle, kPhysicsMaxAngle))
+    return;
   for (WithObjIterator it(target, self, other); *it; it.Next()) {
     CInstance* inst = *it;
     if (!inst->IsLive()) continue;
@@ -334,15 +395,26 @@ void F_PhysicsGetFixtureValue(RValue& result, CInstance* self, CInstance*, int, 
   if (CPhysicsObject* o = BodyOrReport(self)) SetReal(result, (o->*Get)(index));
 }
 
-template <void (CPhysicsObject::*Set)(int, float), bool NonNegative>
+struct BodyFixtureValue {
+  const char* name;
+  const char* what;
+  float high;
+  int which;  // 0 friction, 1 density, 2 restitution
+};
+constexpr BodyFixtureValue kSetBodyFriction{"physics_set_friction", "friction", kPhysicsMaxCoefficient, 0};
+constexpr BodyFixtureValue kSetBodyDensity{"physics_set_density", "density", kPhysicsMaxDensity, 1};
+constexpr BodyFixtureValue kSetBodyRestitution{"physics_set_restitution", "restitution", kPhysicsMaxCoefficient, 2};
+
+template <const BodyFixtureValue& Value>
 void F_PhysicsSetFixtureValue(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   SetReal(result, 0);
   const int index = QXGetInt32(args, 0);
   const float v = QXGetFloat(args, 1);
   CPhysicsObject* o = BodyOrReport(self);
-  if (!o || !FiniteOrReport({v})) return;
-  if (NonNegative && v < 0) return Report("This physics fixture value must not be negative");
-  (o->*Set)(index, v);
+  if (!o || !Physics_CheckRange(Value.name, Value.what, v, 0, Value.high)) return;
+  if (Value.which == 0) o->SetFriction(index, v);
+  else if (Value.which == 1) o->SetDensity(index, v, Value.name);
+  else o->SetRestitution(index, v);
 }
 
 // ---- joints
@@ -489,13 +561,13 @@ void InitPhysicsFunctions() {
       {"physics_fixture_create", F_PhysicsFixtureCreate, 0, true},
       {"physics_fixture_set_kinematic", F_PhysicsFixtureSetKinematic, 1, true},
       {"physics_fixture_set_awake", F_PhysicsFixtureSetAwake, 2, true},
-      {"physics_fixture_set_density", F_PhysicsFixtureSetValue<Density, true>, 2, true},
-      {"physics_fixture_set_restitution", F_PhysicsFixtureSetValue<Restitution, false>, 2, true},
-      {"physics_fixture_set_friction", F_PhysicsFixtureSetValue<Friction, false>, 2, true},
+      {"physics_fixture_set_density", F_PhysicsFixtureSetValue<kSetDensity>, 2, true},
+      {"physics_fixture_set_restitution", F_PhysicsFixtureSetValue<kSetRestitution>, 2, true},
+      {"physics_fixture_set_friction", F_PhysicsFixtureSetValue<kSetFriction>, 2, true},
       {"physics_fixture_set_collision_group", F_PhysicsFixtureSetCollisionGroup, 2, true},
       {"physics_fixture_set_sensor", F_PhysicsFixtureSetSensor, 2, true},
-      {"physics_fixture_set_linear_damping", F_PhysicsFixtureSetValue<LinearDamping, true>, 2, true},
-      {"physics_fixture_set_angular_damping", F_PhysicsFixtureSetValue<AngularDamping, true>, 2, true},
+      {"physics_fixture_set_linear_damping", F_PhysicsFixtureSetValue<kSetLinearDamping>, 2, true},
+      {"physics_fixture_set_angular_damping", F_PhysicsFixtureSetValue<kSetAngularDamping>, 2, true},
       {"physics_fixture_set_circle_shape", F_PhysicsFixtureSetCircleShape, 2, true},
       {"physics_fixture_set_box_shape", F_PhysicsFixtureSetBoxShape, 3, true},
       {"physics_fixture_set_edge_shape", F_PhysicsFixtureSetEdgeShape, 5, true},
@@ -505,10 +577,10 @@ void InitPhysicsFunctions() {
       {"physics_fixture_bind", F_PhysicsFixtureBind, 2, true},
       {"physics_fixture_bind_ext", F_PhysicsFixtureBindExt, 4, true},
       {"physics_fixture_delete", F_PhysicsFixtureDelete, 1, true},
-      {"physics_apply_force", F_PhysicsApply<&CPhysicsObject::ApplyForce>, 4, true},
-      {"physics_apply_impulse", F_PhysicsApply<&CPhysicsObject::ApplyImpulse>, 4, true},
-      {"physics_apply_local_force", F_PhysicsApply<&CPhysicsObject::ApplyLocalForce>, 4, true},
-      {"physics_apply_local_impulse", F_PhysicsApply<&CPhysicsObject::ApplyLocalImpulse>, 4, true},
+      {"physics_apply_force", F_PhysicsApply<kApplyForce>, 4, true},
+      {"physics_apply_impulse", F_PhysicsApply<kApplyImpulse>, 4, true},
+      {"physics_apply_local_force", F_PhysicsApply<kApplyLocalForce>, 4, true},
+      {"physics_apply_local_impulse", F_PhysicsApply<kApplyLocalImpulse>, 4, true},
       {"physics_apply_torque", F_PhysicsApplyTorque, 1, true},
       {"physics_apply_angular_impulse", F_PhysicsApplyAngularImpulse, 1, true},
       {"physics_mass_properties", F_PhysicsMassProperties, 4, true},
@@ -518,9 +590,9 @@ void InitPhysicsFunctions() {
       {"physics_get_friction", F_PhysicsGetFixtureValue<&CPhysicsObject::GetFriction>, 1, true},
       {"physics_get_density", F_PhysicsGetFixtureValue<&CPhysicsObject::GetDensity>, 1, true},
       {"physics_get_restitution", F_PhysicsGetFixtureValue<&CPhysicsObject::GetRestitution>, 1, true},
-      {"physics_set_friction", F_PhysicsSetFixtureValue<&CPhysicsObject::SetFriction, false>, 2, true},
-      {"physics_set_density", F_PhysicsSetFixtureValue<&CPhysicsObject::SetDensity, true>, 2, true},
-      {"physics_set_restitution", F_PhysicsSetFixtureValue<&CPhysicsObject::SetRestitution, false>, 2, true},
+      {"physics_set_friction", F_PhysicsSetFixtureValue<kSetBodyFriction>, 2, true},
+      {"physics_set_density", F_PhysicsSetFixtureValue<kSetBodyDensity>, 2, true},
+      {"physics_set_restitution", F_PhysicsSetFixtureValue<kSetBodyRestitution>, 2, true},
       {"physics_joint_distance_create", F_PhysicsJointDistanceCreate, 7, true},
       {"physics_joint_rope_create", F_PhysicsJointRopeCreate, 8, true},
       {"physics_joint_revolute_create", F_PhysicsJointRevoluteCreate, 11, true},

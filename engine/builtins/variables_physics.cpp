@@ -5,6 +5,7 @@
 #include "engine/builtins/variables_physics.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/error.h"
 #include "engine/core/game_format.h"
@@ -69,47 +70,66 @@ float Scale() { return Physics_CurrentWorld()->m_scale; }
     if (!body) return NoValue(value);                          \
     return Value(value, (expr));                               \
   }
-#define PHYSICS_SET(Name, needsWorld, statement)               \
-  BUILTIN_VARIABLE(SV_##Name) {                                \
-    (void)arrayIndex;                                          \
-    const float v = static_cast<float>(Variable_Real(value));  \
-    CPhysicsObject* o = Writable(self, needsWorld);            \
-    if (!o) return false;                                      \
-    b2Body* body = o->m_pBody;                                 \
-    (void)body;                                                \
-    if (!std::isfinite(v)) return false;                       \
-    statement;                                                 \
-    return true;                                               \
+// A setter refuses (with a non-fatal report naming the variable) a value
+// outside the range the library takes, given in the variable's own units.
+#define PHYSICS_SET(Name, variable, needsWorld, low, high, statement)                  \
+  BUILTIN_VARIABLE(SV_##Name) {                                                        \
+    (void)arrayIndex;                                                                  \
+    const float v = static_cast<float>(Variable_Real(value));                          \
+    CPhysicsObject* o = Writable(self, needsWorld);                                    \
+    if (!o) return false;                                                              \
+    b2Body* body = o->m_pBody;                                                         \
+    (void)body;                                                                        \
+    if (!Physics_CheckRange(variable, "value", v, (low), (high))) return false;        \
+    return (statement);                                                                \
   }
 
+namespace {
+
+// The library's ranges in pixels, pixels per second and per step, degrees.
+float MaxPixels() { return kPhysicsMaxLength / Scale(); }
+float MaxPixelSpeed() { return kPhysicsMaxSpeed / Scale(); }
+float MaxStepSpeed() { return StepsPerSecond() > 0 ? MaxPixelSpeed() / StepsPerSecond() : 0; }
+constexpr float kMaxDegreeSpeed = kPhysicsMaxSpeed * kPhysicsRadToDeg;
+constexpr float kAnyFinite = std::numeric_limits<float>::max();  // flags: any number
+
+}  // namespace
+
 PHYSICS_GET(PhysicsAngle, false, body->GetAngle() * kPhysicsRadToDeg)
-PHYSICS_SET(PhysicsAngle, false, o->SetRotation(v))
+PHYSICS_SET(PhysicsAngle, "phy_rotation", false, -kPhysicsMaxAngle, kPhysicsMaxAngle, o->SetRotation(v))
 PHYSICS_GET(PhysicsX, true, body->GetPosition().x * K())
-PHYSICS_SET(PhysicsX, true, o->SetPosition(v * Scale(), body->GetPosition().y))
+PHYSICS_SET(PhysicsX, "phy_position_x", true, -MaxPixels(), MaxPixels(),
+            o->SetPosition(v * Scale(), body->GetPosition().y))
 PHYSICS_GET(PhysicsY, true, body->GetPosition().y * K())
-PHYSICS_SET(PhysicsY, true, o->SetPosition(body->GetPosition().x, v * Scale()))
+PHYSICS_SET(PhysicsY, "phy_position_y", true, -MaxPixels(), MaxPixels(),
+            o->SetPosition(body->GetPosition().x, v * Scale()))
 PHYSICS_GET(PhysicsAngularVelocity, false, body->GetAngularVelocity() * kPhysicsRadToDeg)
-PHYSICS_SET(PhysicsAngularVelocity, false, o->SetAngularVelocity(v))
+PHYSICS_SET(PhysicsAngularVelocity, "phy_angular_velocity", false, -kMaxDegreeSpeed, kMaxDegreeSpeed,
+            o->SetAngularVelocity(v))
 PHYSICS_GET(PhysicsLinearVelocityX, true, body->GetLinearVelocity().x * K())
-PHYSICS_SET(PhysicsLinearVelocityX, true, o->SetLinearVelocity(v * Scale(), body->GetLinearVelocity().y))
+PHYSICS_SET(PhysicsLinearVelocityX, "phy_linear_velocity_x", true, -MaxPixelSpeed(), MaxPixelSpeed(),
+            o->SetLinearVelocity(v * Scale(), body->GetLinearVelocity().y))
 PHYSICS_GET(PhysicsLinearVelocityY, true, body->GetLinearVelocity().y * K())
-PHYSICS_SET(PhysicsLinearVelocityY, true, o->SetLinearVelocity(body->GetLinearVelocity().x, v * Scale()))
+PHYSICS_SET(PhysicsLinearVelocityY, "phy_linear_velocity_y", true, -MaxPixelSpeed(), MaxPixelSpeed(),
+            o->SetLinearVelocity(body->GetLinearVelocity().x, v * Scale()))
 PHYSICS_GET(PhysicsSpeedX, true, StepsPerSecond() > 0 ? body->GetLinearVelocity().x * K() / StepsPerSecond() : 0)
-PHYSICS_SET(PhysicsSpeedX, true,
+PHYSICS_SET(PhysicsSpeedX, "phy_speed_x", true, -MaxStepSpeed(), MaxStepSpeed(),
             o->SetLinearVelocity(v * Scale() * StepsPerSecond(), body->GetLinearVelocity().y))
 PHYSICS_GET(PhysicsSpeedY, true, StepsPerSecond() > 0 ? body->GetLinearVelocity().y * K() / StepsPerSecond() : 0)
-PHYSICS_SET(PhysicsSpeedY, true,
+PHYSICS_SET(PhysicsSpeedY, "phy_speed_y", true, -MaxStepSpeed(), MaxStepSpeed(),
             o->SetLinearVelocity(body->GetLinearVelocity().x, v * Scale() * StepsPerSecond()))
 PHYSICS_GET(PhysicsAngularDamping, false, body->GetAngularDamping())
-PHYSICS_SET(PhysicsAngularDamping, false, if (v >= 0) body->SetAngularDamping(v))
+PHYSICS_SET(PhysicsAngularDamping, "phy_angular_damping", false, 0, kPhysicsMaxDamping, o->SetAngularDamping(v))
 PHYSICS_GET(PhysicsLinearDamping, false, body->GetLinearDamping())
-PHYSICS_SET(PhysicsLinearDamping, false, if (v >= 0) body->SetLinearDamping(v))
+PHYSICS_SET(PhysicsLinearDamping, "phy_linear_damping", false, 0, kPhysicsMaxDamping, o->SetLinearDamping(v))
 PHYSICS_GET(PhysicsBullet, false, body->IsBullet() ? 1 : 0)
-PHYSICS_SET(PhysicsBullet, false, body->SetBullet(v > 0.5f))
+PHYSICS_SET(PhysicsBullet, "phy_bullet", false, -kAnyFinite, kAnyFinite,
+            (body->SetBullet(v > 0.5f), true))
 PHYSICS_GET(PhysicsFixedRotation, false, body->IsFixedRotation() ? 1 : 0)
-PHYSICS_SET(PhysicsFixedRotation, false, body->SetFixedRotation(v > 0.5f))
+PHYSICS_SET(PhysicsFixedRotation, "phy_fixed_rotation", false, -kAnyFinite, kAnyFinite,
+            o->SetFixedRotation(v > 0.5f, "phy_fixed_rotation"))
 PHYSICS_GET(PhysicsActive, false, body->IsEnabled() ? 1 : 0)
-PHYSICS_SET(PhysicsActive, false, body->SetEnabled(v > 0.5f))
+PHYSICS_SET(PhysicsActive, "phy_active", false, -kAnyFinite, kAnyFinite, (body->SetEnabled(v > 0.5f), true))
 PHYSICS_GET(PhysicsMass, false, body->GetMass())
 PHYSICS_GET(PhysicsInertia, false, body->GetInertia())  // the library's is already about the origin
 PHYSICS_GET(PhysicsCOMX, true, body->GetWorldCenter().x * K())

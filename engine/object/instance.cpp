@@ -133,7 +133,8 @@ void CInstance::ChangeObjectIndex(int index) {
   m_pObject = object;
   TakeObjectDefaults(this, object, !g_isVireo);
   if (!g_isVireo && g_InstanceWorldHooks.queueDepthChange) g_InstanceWorldHooks.queueDepthChange(this);
-  if (g_InstanceWorldHooks.destroyPhysicsBody && m_pPhysicsObject) g_InstanceWorldHooks.destroyPhysicsBody(this);
+  // The old object's body goes; the new object's settings make the new one.
+  if (g_InstanceWorldHooks.rebuildPhysicsBody) g_InstanceWorldHooks.rebuildPhysicsBody(this);
   m_bboxDirty = true;
   Instance_CollisionMarkDirty(this);
 }

@@ -32,8 +32,11 @@ struct InstanceWorldHooks {
   void (*collisionUpdate)(CInstance* instance, const tagQXRECT& oldBox) = nullptr;
   // ---- layers (second-generation data)
   void (*layerActivation)(CInstance* instance, bool activate) = nullptr;
-  // ---- physics: destroys the instance's body in the room's world
+  // ---- physics: destroys the instance's body in the room's world; and
+  // gives it the body its object's physics settings describe instead (an
+  // object change)
   void (*destroyPhysicsBody)(CInstance* instance) = nullptr;
+  void (*rebuildPhysicsBody)(CInstance* instance) = nullptr;
 };
 extern InstanceWorldHooks g_InstanceWorldHooks;
 

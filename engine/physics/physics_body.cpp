@@ -25,6 +25,8 @@ const char* ObjectNameOf(const CInstance* instance) {
   return name ? name : "<undefined>";
 }
 
+CInstance* BodyInstanceOf(b2Body* body) { return reinterpret_cast<CInstance*>(body->GetUserData().pointer); }
+
 }  // namespace
 
 // The convex hull the library would build from points (its welding and
@@ -117,8 +119,17 @@ void CPhysicsFixture::DeleteShape() {
   m_kind = FixtureShape::None;
 }
 
+namespace {
+
+bool LengthUsable(float v) { return Physics_InRange(v, -kPhysicsMaxLength, kPhysicsMaxLength); }
+
+// The library needs an area above b2_epsilon to find a polygon's centre.
+constexpr float kMinArea = 4 * b2_epsilon;
+
+}  // namespace
+
 bool CPhysicsFixture::SetCircleShape(float radius) {
-  if (!Physics_Finite({radius}) || !(radius > 0)) return false;
+  if (!Physics_InRange(radius, 0, kPhysicsMaxLength) || !(b2_pi * radius * radius > kMinArea)) return false;
   DeleteShape();
   auto* circle = new b2CircleShape();
   circle->m_p.SetZero();
@@ -129,7 +140,9 @@ bool CPhysicsFixture::SetCircleShape(float radius) {
 }
 
 bool CPhysicsFixture::SetBoxShape(float halfWidth, float halfHeight) {
-  if (!Physics_Finite({halfWidth, halfHeight}) || !(halfWidth > 0) || !(halfHeight > 0)) return false;
+  if (!Physics_InRange(halfWidth, 0, kPhysicsMaxLength) || !Physics_InRange(halfHeight, 0, kPhysicsMaxLength) ||
+      !(4 * halfWidth * halfHeight > kMinArea))
+    return false;
   DeleteShape();
   auto* box = new b2PolygonShape();
   box->SetAsBox(halfWidth, halfHeight);
@@ -139,7 +152,9 @@ bool CPhysicsFixture::SetBoxShape(float halfWidth, float halfHeight) {
 }
 
 bool CPhysicsFixture::SetEdgeShape(float x1, float y1, float x2, float y2) {
-  if (!Physics_Finite({x1, y1, x2, y2})) return false;
+  if (!LengthUsable(x1) || !LengthUsable(y1) || !LengthUsable(x2) || !LengthUsable(y2)) return false;
+  // The library divides by the squared length when a circle meets the edge.
+  if (!(b2DistanceSquared(b2Vec2(x1, y1), b2Vec2(x2, y2)) > b2_linearSlop * b2_linearSlop)) return false;
   DeleteShape();
   m_points = {b2Vec2(x1, y1), b2Vec2(x2, y2)};
   auto* edge = new b2EdgeShape();
@@ -168,7 +183,7 @@ void CPhysicsFixture::SetChainShape(bool loop) {
 }
 
 bool CPhysicsFixture::AddShapePoint(float x, float y) {
-  if (!Physics_Finite({x, y})) return false;
+  if (!LengthUsable(x) || !LengthUsable(y)) return false;
   if (m_kind == FixtureShape::Chain) {
     m_points.emplace_back(x, y);
     return true;
@@ -258,7 +273,21 @@ void CPhysicsFixtureFactory::Clear() {
 
 // ---- bodies
 
-int CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance, float offsetX, float offsetY) {
+namespace {
+
+// The definition's own values, which scripts and object settings fill.
+bool DefinitionUsable(const char* caller, const CPhysicsFixture* f) {
+  return Physics_CheckRange(caller, "density", f->m_def.density, 0, kPhysicsMaxDensity) &&
+         Physics_CheckRange(caller, "friction", f->m_def.friction, 0, kPhysicsMaxCoefficient) &&
+         Physics_CheckRange(caller, "restitution", f->m_def.restitution, 0, kPhysicsMaxCoefficient) &&
+         Physics_CheckRange(caller, "linear damping", f->m_linearDamping, 0, kPhysicsMaxDamping) &&
+         Physics_CheckRange(caller, "angular damping", f->m_angularDamping, 0, kPhysicsMaxDamping);
+}
+
+}  // namespace
+
+int CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance, float offsetX, float offsetY,
+                              const char* caller) {
   char text[512];
   if (!fixture || !instance) return -1;
   if (!fixture->m_def.shape) {
@@ -267,30 +296,51 @@ int CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance, flo
     return -1;
   }
   if (!fixture->Finalise(instance)) return -1;
+  if (!DefinitionUsable(caller, fixture)) return -1;
   const float angle = instance->m_imageAngle * -kPhysicsDegToRad;
-  if (!Physics_Finite({offsetX, offsetY, instance->m_x, instance->m_y, angle})) {
+  b2Vec2 r(0, 0);
+  if (offsetX != 0 || offsetY != 0) ApplyVisualOffset(angle, b2Vec2(offsetX, offsetY), r);
+  const b2Vec2 position((instance->m_x - r.x) * m_scale, (instance->m_y - r.y) * m_scale);
+  if (!Physics_CheckLength(caller, "x offset", offsetX, m_scale) ||
+      !Physics_CheckLength(caller, "y offset", offsetY, m_scale) ||
+      !Physics_CheckLength(caller, "instance x", instance->m_x, m_scale) ||
+      !Physics_CheckLength(caller, "instance y", instance->m_y, m_scale))
+    return -1;
+  if (!Physics_Finite({angle}) || !Physics_InRange(position.x, -kPhysicsMaxLength, kPhysicsMaxLength) ||
+      !Physics_InRange(position.y, -kPhysicsMaxLength, kPhysicsMaxLength)) {
     std::snprintf(text, sizeof text, "The position of %s cannot be given a physics body", ObjectNameOf(instance));
     Error_Show_Action(text, false);
     return -1;
   }
-  const int c = BuildCollisionBits(instance->m_objectIndex);
   b2BodyType type = b2_staticBody;
   if (fixture->m_def.density > 0) type = b2_dynamicBody;
   else if (fixture->m_kinematic) type = b2_kinematicBody;
+  CPhysicsObject* existing = instance->m_pPhysicsObject;
+  if (existing && existing->m_pBody->GetFixtureList()) type = existing->m_pBody->GetType();
+  // A dynamic body recomputes its mass with the new fixture.
+  if (type == b2_dynamicBody && fixture->m_def.density > 0) {
+    const PhysicsMass verdict =
+        existing ? Physics_CheckMass(Physics_MassParts(existing->m_pBody, nullptr, nullptr, 0, fixture->m_def.shape,
+                                                       fixture->m_def.density),
+                                     existing->m_pBody->IsFixedRotation())
+                 : Physics_CheckMass({{fixture->m_def.shape, fixture->m_def.density}}, false);
+    if (!Physics_ReportMass(caller, instance, verdict)) return -1;
+  }
+  const int c = BuildCollisionBits(instance->m_objectIndex);
 
-  if (CPhysicsObject* o = instance->m_pPhysicsObject) {
-    if (!o->m_pBody->GetFixtureList()) o->m_pBody->SetType(type);
-    b2Fixture* f = o->m_pBody->CreateFixture(&fixture->m_def);
-    SetFixtureCategory(f, c);
-    return o->GetFixtureIndex(f);
+  // The new fixture is made with its category words: it has no contacts
+  // yet for the library to re-check.
+  b2FixtureDef def = fixture->m_def;
+  def.userData.pointer = CategoryWord(c);
+  if (existing) {
+    if (!existing->m_pBody->GetFixtureList()) existing->m_pBody->SetType(type);
+    return existing->GetFixtureIndex(existing->m_pBody->CreateFixture(&def));
   }
 
   b2BodyDef bd;
   bd.type = type;
   bd.angle = angle;
-  b2Vec2 r(0, 0);
-  if (offsetX != 0 || offsetY != 0) ApplyVisualOffset(angle, b2Vec2(offsetX, offsetY), r);
-  bd.position.Set((instance->m_x - r.x) * m_scale, (instance->m_y - r.y) * m_scale);
+  bd.position = position;
   bd.linearDamping = fixture->m_linearDamping;
   bd.angularDamping = fixture->m_angularDamping;
   bd.allowSleep = true;
@@ -301,7 +351,7 @@ int CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance, flo
   bd.userData.pointer = reinterpret_cast<uintptr_t>(instance);
   bd.gravityScale = 1.0f;
   b2Body* body = m_pWorld->CreateBody(&bd);
-  b2Fixture* f = body->CreateFixture(&fixture->m_def);
+  b2Fixture* f = body->CreateFixture(&def);
   auto* o = new CPhysicsObject(this, body);
   o->m_visualOffsetX = offsetX;
   o->m_visualOffsetY = offsetY;
@@ -309,7 +359,6 @@ int CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance, flo
   o->m_prevY = body->GetPosition().y;
   o->m_collisionCategory = c;
   instance->m_pPhysicsObject = o;
-  SetFixtureCategory(f, c);
   const int index = o->GetFixtureIndex(f);
   UpdateInstantiatedShapesCollisionBits();
   return index;
@@ -365,11 +414,26 @@ CPhysicsObject::~CPhysicsObject() {
   m_fixtures.clear();
 }
 
-bool CPhysicsObject::SetMass(float mass, float centreX, float centreY, float inertia) {
-  if (!Physics_Finite({mass, centreX, centreY, inertia})) return false;
-  const float m = mass > 0 ? mass : 1.0f;
-  if (inertia > 0 && !m_pBody->IsFixedRotation() && !(inertia - m * (centreX * centreX + centreY * centreY) > 0))
+bool CPhysicsObject::SetMass(float mass, float centreX, float centreY, float inertia, const char* caller) {
+  if (!Physics_InRange(mass, 0, kPhysicsMaxMass) || !Physics_InRange(centreX, -kPhysicsMaxLength, kPhysicsMaxLength) ||
+      !Physics_InRange(centreY, -kPhysicsMaxLength, kPhysicsMaxLength) ||
+      !Physics_InRange(inertia, 0, kPhysicsMaxInertia))
     return false;
+  // The library takes a mass of 0 as 1, and centres the inertia itself.
+  const double m = mass > 0 ? mass : 1.0;
+  if (mass > 0 && mass < kPhysicsMinMass) return Physics_ReportMass(caller, BodyInstanceOf(m_pBody), PhysicsMass::TooLight);
+  if (inertia > 0 && !m_pBody->IsFixedRotation()) {
+    const double centred = double(inertia) - m * (double(centreX) * centreX + double(centreY) * centreY);
+    if (!(centred > 0)) {
+      Physics_Refuse(caller, "the inertia %g must be above the mass times the squared distance of its centre",
+                     double(inertia));
+      return false;
+    }
+    if (!(centred >= kPhysicsMinCentredInertiaShare * inertia))
+      return Physics_ReportMass(caller, BodyInstanceOf(m_pBody), PhysicsMass::InertiaLost);
+    if (!(centred >= kPhysicsMinInertia))
+      return Physics_ReportMass(caller, BodyInstanceOf(m_pBody), PhysicsMass::InertiaTooSmall);
+  }
   b2MassData data;
   data.mass = mass;
   data.center.Set(centreX, centreY);
@@ -378,64 +442,129 @@ bool CPhysicsObject::SetMass(float mass, float centreX, float centreY, float ine
   return true;
 }
 
-void CPhysicsObject::SetPosition(float x, float y) {
-  if (!Physics_Finite({x, y})) return;
+bool CPhysicsObject::SetPosition(float x, float y) {
+  if (!Physics_InRange(x, -kPhysicsMaxLength, kPhysicsMaxLength) ||
+      !Physics_InRange(y, -kPhysicsMaxLength, kPhysicsMaxLength))
+    return false;
   m_pBody->SetTransform(b2Vec2(x, y), m_pBody->GetAngle());
   m_pBody->SetAwake(true);
+  return true;
 }
 
-void CPhysicsObject::SetRotation(float degrees) {
-  if (!Physics_Finite({degrees})) return;
+bool CPhysicsObject::SetRotation(float degrees) {
+  if (!Physics_Finite({degrees})) return false;
   m_pBody->SetTransform(m_pBody->GetPosition(), degrees * kPhysicsDegToRad);
   m_pBody->SetAwake(true);
+  return true;
 }
 
-void CPhysicsObject::SetLinearVelocity(float vx, float vy) {
-  if (!Physics_Finite({vx, vy})) return;
+bool CPhysicsObject::SetLinearVelocity(float vx, float vy) {
+  if (!Physics_InRange(vx, -kPhysicsMaxSpeed, kPhysicsMaxSpeed) || !Physics_InRange(vy, -kPhysicsMaxSpeed, kPhysicsMaxSpeed))
+    return false;
   const bool moving = vx != 0 || vy != 0;
   if (m_pBody->GetType() == b2_staticBody && moving) m_pBody->SetType(b2_kinematicBody);
   if (m_pBody->GetType() != b2_staticBody) m_pBody->SetLinearVelocity(b2Vec2(vx, vy));
   m_pBody->SetAwake(true);
+  return true;
 }
 
-void CPhysicsObject::SetAngularVelocity(float degreesPerSecond) {
-  if (!Physics_Finite({degreesPerSecond})) return;
-  if (m_pBody->GetType() != b2_staticBody) m_pBody->SetAngularVelocity(degreesPerSecond * kPhysicsDegToRad);
+bool CPhysicsObject::SetAngularVelocity(float degreesPerSecond) {
+  const float w = degreesPerSecond * kPhysicsDegToRad;
+  if (!Physics_InRange(w, -kPhysicsMaxSpeed, kPhysicsMaxSpeed)) return false;
+  if (m_pBody->GetType() != b2_staticBody) m_pBody->SetAngularVelocity(w);
   m_pBody->SetAwake(true);
+  return true;
 }
 
-void CPhysicsObject::ApplyForce(float px, float py, float fx, float fy) {
-  if (!Physics_Finite({px, py, fx, fy}) || m_pBody->GetType() != b2_dynamicBody) return;
+bool CPhysicsObject::TakeLoad(float& load, float amount, const char* caller) {
+  const float next = load + std::fabs(amount);
+  if (!(next <= kPhysicsMaxForceLoad)) {
+    Physics_Refuse(caller, "the body of %s has been given more than %g in forces or torques this step",
+                   ObjectNameOf(BodyInstanceOf(m_pBody)), double(kPhysicsMaxForceLoad));
+    return false;
+  }
+  load = next;
+  return true;
+}
+
+namespace {
+
+bool PointAndVector(float px, float py, float fx, float fy) {
+  return Physics_InRange(px, -kPhysicsMaxLength, kPhysicsMaxLength) &&
+         Physics_InRange(py, -kPhysicsMaxLength, kPhysicsMaxLength) &&
+         Physics_InRange(fx, -kPhysicsMaxForce, kPhysicsMaxForce) && Physics_InRange(fy, -kPhysicsMaxForce, kPhysicsMaxForce);
+}
+
+}  // namespace
+
+bool CPhysicsObject::ApplyForce(float px, float py, float fx, float fy, const char* caller) {
+  if (!PointAndVector(px, py, fx, fy)) return false;
+  if (m_pBody->GetType() != b2_dynamicBody) return true;
+  const b2Vec2 r = b2Vec2(px, py) - m_pBody->GetWorldCenter();
+  const float torque = b2Cross(r, b2Vec2(fx, fy));
+  if (!std::isfinite(torque)) return false;
+  const float forceLoad = m_forceLoad, torqueLoad = m_torqueLoad;
+  if (!TakeLoad(m_forceLoad, std::fabs(fx) + std::fabs(fy), caller) || !TakeLoad(m_torqueLoad, torque, caller)) {
+    m_forceLoad = forceLoad;
+    m_torqueLoad = torqueLoad;
+    return false;
+  }
   m_pBody->ApplyForce(b2Vec2(fx, fy), b2Vec2(px, py), true);
+  return true;
 }
 
-void CPhysicsObject::ApplyImpulse(float px, float py, float fx, float fy) {
-  if (!Physics_Finite({px, py, fx, fy}) || m_pBody->GetType() != b2_dynamicBody) return;
-  m_pBody->ApplyLinearImpulse(b2Vec2(fx, fy), b2Vec2(px, py), true);
+bool CPhysicsObject::ApplyImpulse(float px, float py, float fx, float fy) {
+  if (!PointAndVector(px, py, fx, fy)) return false;
+  if (m_pBody->GetType() == b2_dynamicBody) m_pBody->ApplyLinearImpulse(b2Vec2(fx, fy), b2Vec2(px, py), true);
+  return true;
 }
 
-void CPhysicsObject::ApplyLocalForce(float px, float py, float fx, float fy) {
-  if (!Physics_Finite({px, py, fx, fy})) return;
+bool CPhysicsObject::ApplyLocalForce(float px, float py, float fx, float fy, const char* caller) {
+  if (!PointAndVector(px, py, fx, fy)) return false;
   const b2Vec2 p = m_pBody->GetWorldPoint(b2Vec2(px, py));
   const b2Vec2 f = m_pBody->GetWorldVector(b2Vec2(fx, fy));
-  ApplyForce(p.x, p.y, f.x, f.y);
+  return ApplyForce(p.x, p.y, f.x, f.y, caller);
 }
 
-void CPhysicsObject::ApplyLocalImpulse(float px, float py, float fx, float fy) {
-  if (!Physics_Finite({px, py, fx, fy})) return;
+bool CPhysicsObject::ApplyLocalImpulse(float px, float py, float fx, float fy) {
+  if (!PointAndVector(px, py, fx, fy)) return false;
   const b2Vec2 p = m_pBody->GetWorldPoint(b2Vec2(px, py));
   const b2Vec2 f = m_pBody->GetWorldVector(b2Vec2(fx, fy));
-  ApplyImpulse(p.x, p.y, f.x, f.y);
+  return ApplyImpulse(p.x, p.y, f.x, f.y);
 }
 
-void CPhysicsObject::ApplyTorque(float t) {
-  if (!Physics_Finite({t}) || m_pBody->GetType() != b2_dynamicBody) return;
+bool CPhysicsObject::ApplyTorque(float t, const char* caller) {
+  if (!Physics_InRange(t, -kPhysicsMaxForce, kPhysicsMaxForce)) return false;
+  if (m_pBody->GetType() != b2_dynamicBody) return true;
+  if (!TakeLoad(m_torqueLoad, t, caller)) return false;
   m_pBody->ApplyTorque(t, true);
+  return true;
 }
 
-void CPhysicsObject::ApplyAngularImpulse(float i) {
-  if (!Physics_Finite({i}) || m_pBody->GetType() != b2_dynamicBody) return;
-  m_pBody->ApplyAngularImpulse(i, true);
+bool CPhysicsObject::ApplyAngularImpulse(float i) {
+  if (!Physics_InRange(i, -kPhysicsMaxForce, kPhysicsMaxForce)) return false;
+  if (m_pBody->GetType() == b2_dynamicBody) m_pBody->ApplyAngularImpulse(i, true);
+  return true;
+}
+
+bool CPhysicsObject::SetLinearDamping(float v) {
+  if (!Physics_InRange(v, 0, kPhysicsMaxDamping)) return false;
+  m_pBody->SetLinearDamping(v);
+  return true;
+}
+
+bool CPhysicsObject::SetAngularDamping(float v) {
+  if (!Physics_InRange(v, 0, kPhysicsMaxDamping)) return false;
+  m_pBody->SetAngularDamping(v);
+  return true;
+}
+
+bool CPhysicsObject::SetFixedRotation(bool on, const char* caller) {
+  if (!on && m_pBody->IsFixedRotation() && m_pBody->GetType() == b2_dynamicBody &&
+      !Physics_ReportMass(caller, BodyInstanceOf(m_pBody), Physics_CheckMass(Physics_MassParts(m_pBody), false)))
+    return false;
+  m_pBody->SetFixedRotation(on);
+  return true;
 }
 
 int CPhysicsObject::GetFixtureIndex(b2Fixture* fixture) {
@@ -453,9 +582,14 @@ b2Fixture* CPhysicsObject::Fixture(int index) const {
   return it == m_fixtures.end() ? nullptr : it->second;
 }
 
-bool CPhysicsObject::RemoveFixture(int index) {
+bool CPhysicsObject::RemoveFixture(int index, const char* caller) {
   b2Fixture* f = Fixture(index);
   if (!f) return false;
+  // The library recomputes the mass of the body that is left.
+  if (m_pBody->GetType() == b2_dynamicBody &&
+      !Physics_ReportMass(caller, BodyInstanceOf(m_pBody),
+                          Physics_CheckMass(Physics_MassParts(m_pBody, f), m_pBody->IsFixedRotation())))
+    return false;
   m_pWorld->InvalidateFixture(f);
   m_pBody->DestroyFixture(f);
   m_fixtures.erase(index);
@@ -474,17 +608,29 @@ float CPhysicsObject::GetRestitution(int index) const {
   b2Fixture* f = Fixture(index);
   return f ? f->GetRestitution() : 0;
 }
-void CPhysicsObject::SetFriction(int index, float v) {
-  if (b2Fixture* f = Fixture(index); f && Physics_Finite({v})) f->SetFriction(v);
-}
-void CPhysicsObject::SetRestitution(int index, float v) {
-  if (b2Fixture* f = Fixture(index); f && Physics_Finite({v})) f->SetRestitution(v);
-}
-void CPhysicsObject::SetDensity(int index, float v) {
+bool CPhysicsObject::SetFriction(int index, float v) {
   b2Fixture* f = Fixture(index);
-  if (!f || !Physics_Finite({v}) || v < 0) return;
+  if (!Physics_InRange(v, 0, kPhysicsMaxCoefficient)) return false;
+  if (f) f->SetFriction(v);
+  return true;
+}
+bool CPhysicsObject::SetRestitution(int index, float v) {
+  b2Fixture* f = Fixture(index);
+  if (!Physics_InRange(v, 0, kPhysicsMaxCoefficient)) return false;
+  if (f) f->SetRestitution(v);
+  return true;
+}
+bool CPhysicsObject::SetDensity(int index, float v, const char* caller) {
+  b2Fixture* f = Fixture(index);
+  if (!Physics_InRange(v, 0, kPhysicsMaxDensity)) return false;
+  if (!f) return true;
+  if (m_pBody->GetType() == b2_dynamicBody &&
+      !Physics_ReportMass(caller, BodyInstanceOf(m_pBody),
+                          Physics_CheckMass(Physics_MassParts(m_pBody, nullptr, f, v), m_pBody->IsFixedRotation())))
+    return false;
   f->SetDensity(v);
   m_pBody->ResetMassData();
+  return true;
 }
 
 // ---- the body an object's settings describe
@@ -495,6 +641,17 @@ void Physics_CreateInstanceBody(CInstance* instance, CRoom* room) {
   if (!o || !o->m_physicsEnabled || !Sprite_Exists(instance->m_spriteIndex)) return;
   auto* world = static_cast<CPhysicsWorld*>(room->m_pPhysicsWorldObject);
   char text[512];
+  // Reports name the object whose settings the data file gave.
+  char caller[300];
+  std::snprintf(caller, sizeof caller, "The physics settings of object %s", ObjectNameOf(instance));
+  if (!Physics_CheckRange(caller, "density", o->m_physicsDensity, 0, kPhysicsMaxDensity) ||
+      !Physics_CheckRange(caller, "friction", o->m_physicsFriction, 0, kPhysicsMaxCoefficient) ||
+      !Physics_CheckRange(caller, "restitution", o->m_physicsRestitution, 0, kPhysicsMaxCoefficient) ||
+      !Physics_CheckRange(caller, "linear damping", o->m_physicsLinearDamping, 0, kPhysicsMaxDamping) ||
+      !Physics_CheckRange(caller, "angular damping", o->m_physicsAngularDamping, 0, kPhysicsMaxDamping) ||
+      !Physics_CheckRange(caller, "image x scale", instance->m_imageScaleX, -kPhysicsMaxRatio, kPhysicsMaxRatio) ||
+      !Physics_CheckRange(caller, "image y scale", instance->m_imageScaleY, -kPhysicsMaxRatio, kPhysicsMaxRatio))
+    return;
   CPhysicsFixture* def = CPhysicsFixtureFactory::CreateFixture();
   float offsetX = 0, offsetY = 0;
   bool shaped = false;
@@ -512,31 +669,41 @@ void Physics_CreateInstanceBody(CInstance* instance, CRoom* room) {
         xs = 1;
       }
       const float cx = o->m_pPhysicsPoints[0].x * xs, cy = o->m_pPhysicsPoints[0].y * xs;
-      shaped = def->SetCircleShape(std::fabs(o->m_pPhysicsPoints[1].x * xs * world->m_scale));
+      const float radius = std::fabs(o->m_pPhysicsPoints[1].x * xs * world->m_scale);
+      shaped = def->SetCircleShape(radius);
+      if (!shaped)
+        Physics_Refuse(caller, "a circle of radius %g pixels is too small or too large for the library",
+                       double(radius / world->m_scale));
       offsetX = -cx;
       offsetY = -cy;
     }
   } else {
     def->SetPolygonShape();
+    shaped = true;  // too few points are the binding's report
     const bool reverse = (xs < 0) != (ys < 0);
     const int n = o->m_physicsPointCount;
     for (int k = 0; k < n && o->m_pPhysicsPoints; ++k) {
       const ObjectPhysicsPoint& p = o->m_pPhysicsPoints[reverse ? n - 1 - k : k];
-      def->AddShapePoint(p.x * xs * world->m_scale, p.y * ys * world->m_scale);
+      const float x = p.x * xs, y = p.y * ys;
+      if (!Physics_CheckLength(caller, "shape point x", x, world->m_scale) ||
+          !Physics_CheckLength(caller, "shape point y", y, world->m_scale)) {
+        shaped = false;
+        break;
+      }
+      def->AddShapePoint(x * world->m_scale, y * world->m_scale);
     }
-    shaped = true;
   }
   if (shaped) {
     def->m_def.isSensor = o->m_physicsSensor;
     def->m_def.filter.groupIndex = static_cast<int16_t>(o->m_physicsGroup);
-    def->m_def.density = std::isfinite(o->m_physicsDensity) && o->m_physicsDensity > 0 ? o->m_physicsDensity : 0;
+    def->m_def.density = o->m_physicsDensity;
     def->m_def.restitution = o->m_physicsRestitution;
     def->m_def.friction = o->m_physicsFriction;
-    def->m_linearDamping = o->m_physicsLinearDamping >= 0 ? o->m_physicsLinearDamping : 0;
-    def->m_angularDamping = o->m_physicsAngularDamping >= 0 ? o->m_physicsAngularDamping : 0;
+    def->m_linearDamping = o->m_physicsLinearDamping;
+    def->m_angularDamping = o->m_physicsAngularDamping;
     def->m_awake = o->m_physicsAwake;
     def->m_kinematic = o->m_physicsKinematic;
-    world->CreateBody(def, instance, offsetX, offsetY);
+    world->CreateBody(def, instance, offsetX, offsetY, caller);
   }
   CPhysicsFixtureFactory::DestroyFixture(static_cast<unsigned>(def->m_id));
 }

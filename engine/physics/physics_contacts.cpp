@@ -2,6 +2,8 @@
 // (sensors when they begin, solid contacts after each solve), one entry per
 // fixture pair with up to eight manifolds; after the steps each entry runs
 // the Collision event of both instances, newest pair first.
+#include <utility>
+
 #include "engine/core/console.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
@@ -36,6 +38,49 @@ bool PhysicsContactEntry::FindPoint(int n, int* manifold, int* local) const {
   return false;
 }
 
+namespace {
+
+// A hash of the unordered pair.
+uint64_t PairHash(const b2Fixture* a, const b2Fixture* b) {
+  uint64_t x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+  if (x > y) std::swap(x, y);
+  uint64_t h = (x ^ (y * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 29);
+}
+
+bool SamePair(const PhysicsContactEntry& e, const b2Fixture* a, const b2Fixture* b) {
+  return (e.fixtureA == a && e.fixtureB == b) || (e.fixtureA == b && e.fixtureB == a);
+}
+
+}  // namespace
+
+ContactsStack::Slot& ContactsStack::Find(const b2Fixture* a, const b2Fixture* b) {
+  const uint64_t h = PairHash(a, b);
+  const uint16_t tag = uint16_t(h >> 48);
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+    Slot& s = m_slots[i];
+    if (s.generation != m_generation) return s;
+    if (s.tag == tag && s.entry < uint32_t(m_count) && SamePair(m_entries[s.entry], a, b)) return s;
+  }
+}
+
+void ContactsStack::Rehash(size_t slots) {
+  m_slots.assign(slots, Slot{});
+  m_generation = 1;
+  for (int i = 0; i < m_count; ++i) {
+    const PhysicsContactEntry& e = m_entries[size_t(i)];
+    if (!e.fixtureA || !e.fixtureB) continue;  // its fixture went: no push can name it
+    Slot& s = Find(e.fixtureA, e.fixtureB);
+    s = Slot{uint32_t(i), m_generation, uint16_t(PairHash(e.fixtureA, e.fixtureB) >> 48)};
+  }
+}
+
+void ContactsStack::Clear() {
+  m_count = 0;
+  if (++m_generation == 0) Rehash(m_slots.size());
+}
+
 void ContactsStack::Push(b2Contact* contact) {
   b2WorldManifold wm;
   contact->GetWorldManifold(&wm);
@@ -45,9 +90,9 @@ void ContactsStack::Push(b2Contact* contact) {
   record.points[1] = wm.points[1];
   b2Fixture* a = contact->GetFixtureA();
   b2Fixture* b = contact->GetFixtureB();
-  for (int i = 0; i < m_count; ++i) {
-    PhysicsContactEntry& e = m_entries[size_t(i)];
-    if (!((e.fixtureA == a && e.fixtureB == b) || (e.fixtureA == b && e.fixtureB == a))) continue;
+  Slot& slot = Find(a, b);
+  if (slot.generation == m_generation) {
+    PhysicsContactEntry& e = m_entries[slot.entry];
     if (e.manifoldCount >= kPhysicsMaxManifolds) {
       dbg_csol->Output("WARNING: Too many manifolds in collision\n");
       return;
@@ -57,18 +102,23 @@ void ContactsStack::Push(b2Contact* contact) {
     ++e.manifoldCount;
     return;
   }
-  if (m_count == static_cast<int>(m_entries.size())) m_entries.resize(m_entries.size() + 10);
-  PhysicsContactEntry& e = m_entries[size_t(m_count++)];
+  if (m_count == static_cast<int>(m_entries.size())) m_entries.resize(m_entries.size() * 2);
+  const int index = m_count++;
+  PhysicsContactEntry& e = m_entries[size_t(index)];
   e.manifoldCount = 1;
   e.fixtureA = a;
   e.fixtureB = b;
   e.manifolds[0] = *contact->GetManifold();
   e.worldManifolds[0] = record;
+  slot = Slot{uint32_t(index), m_generation, uint16_t(PairHash(a, b) >> 48)};
+  if (size_t(m_count) * 2 > m_slots.size()) Rehash(m_slots.size() * 2);
 }
 
 PhysicsContactEntry* ContactsStack::Pop() {
   if (m_count <= 0) return nullptr;
-  return &m_entries[size_t(--m_count)];
+  PhysicsContactEntry* e = &m_entries[size_t(--m_count)];
+  if (m_count == 0) Clear();  // the table names only entries still held
+  return e;
 }
 
 void CPhysicsWorld::InvalidateFixture(b2Fixture* fixture) {

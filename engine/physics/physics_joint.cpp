@@ -3,6 +3,7 @@
 // a library distance joint with a free minimum), motors and the value table
 // that scripts read and write by kind number.
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/error.h"
 #include "engine/physics/physics_world.h"
@@ -102,9 +103,8 @@ void CPhysicsWorld::Wake(CPhysicsObject* a, CPhysicsObject* b) {
 namespace {
 
 // The checks every creator shares: two bodies of this world, not one body
-// twice, every number finite.
-bool Joinable(const CPhysicsWorld* world, const CPhysicsObject* a, const CPhysicsObject* b,
-              std::initializer_list<float> values) {
+// twice.
+bool Joinable(const CPhysicsWorld* world, const CPhysicsObject* a, const CPhysicsObject* b) {
   if (!a || !b || !a->m_pBody || !b->m_pBody || a->m_pWorld != world || b->m_pWorld != world) {
     Refuse("The joint's instances do not have bodies in the current physics world");
     return false;
@@ -113,24 +113,60 @@ bool Joinable(const CPhysicsWorld* world, const CPhysicsObject* a, const CPhysic
     Refuse("A joint cannot join a physics body to itself");
     return false;
   }
-  if (!Physics_Finite(values)) {
-    Refuse("The joint's values must be finite numbers");
-    return false;
-  }
   return true;
 }
 
-bool AxisUsable(float x, float y) {
+// The creator's values, each named in the report of the first one refused.
+struct Values {
+  const char* caller;
+  float scale;
+  bool ok = true;
+  // A length or position in pixels.
+  Values& Length(const char* what, float pixels) {
+    ok = ok && Physics_CheckLength(caller, what, pixels, scale);
+    return *this;
+  }
+  // A length in pixels that cannot be negative.
+  Values& Extent(const char* what, float pixels) { return Range(what, pixels, 0, kPhysicsMaxLength / scale); }
+  Values& Range(const char* what, float v, float low, float high) {
+    ok = ok && Physics_CheckRange(caller, what, v, low, high);
+    return *this;
+  }
+  Values& Angle(const char* what, float v) { return Range(what, v, -kPhysicsMaxAngle, kPhysicsMaxAngle); }
+  Values& Point(const char* what, float x, float y) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s x", what);
+    Length(name, x);
+    std::snprintf(name, sizeof name, "%s y", what);
+    return Length(name, y);
+  }
+};
+
+// The library asserts lower <= upper for every limit.
+int RefuseLimits(const char* caller, float lower, float upper) {
+  Physics_Refuse(caller, "the lower limit %g must not be above the upper limit %g (lower <= upper)", double(lower),
+                 double(upper));
+  return -1;
+}
+
+bool AxisUsable(const char* caller, float x, float y) {
+  if (!Physics_CheckRange(caller, "axis x", x, -kPhysicsMaxLength, kPhysicsMaxLength) ||
+      !Physics_CheckRange(caller, "axis y", y, -kPhysicsMaxLength, kPhysicsMaxLength))
+    return false;
   if (x * x + y * y > b2_epsilon) return true;
-  Refuse("The joint's axis must not be zero");
+  Physics_Refuse(caller, "%s", "the joint's axis must not be zero");
   return false;
 }
+
+constexpr float kMotor = kPhysicsMaxForce;
 
 }  // namespace
 
 int CPhysicsWorld::CreateDistanceJoint(CPhysicsObject* a, CPhysicsObject* b, float ax, float ay, float bx, float by,
                                        bool collide) {
-  if (!Joinable(this, a, b, {ax, ay, bx, by})) return -1;
+  if (!Joinable(this, a, b)) return -1;
+  if (!Values{"physics_joint_distance_create", m_scale}.Point("anchor 1", ax, ay).Point("anchor 2", bx, by).ok)
+    return -1;
   Wake(a, b);
   b2DistanceJointDef def;
   def.Initialize(a->m_pBody, b->m_pBody, b2Vec2(ax * m_scale, ay * m_scale), b2Vec2(bx * m_scale, by * m_scale));
@@ -142,8 +178,9 @@ int CPhysicsWorld::CreateDistanceJoint(CPhysicsObject* a, CPhysicsObject* b, flo
 
 int CPhysicsWorld::CreateRopeJoint(CPhysicsObject* a, CPhysicsObject* b, float ax, float ay, float bx, float by,
                                    float maxLength, bool collide) {
-  if (!Joinable(this, a, b, {ax, ay, bx, by, maxLength})) return -1;
-  if (maxLength < 0) return Refuse("The rope joint's length must not be negative");
+  if (!Joinable(this, a, b)) return -1;
+  Values v{"physics_joint_rope_create", m_scale};
+  if (!v.Point("anchor 1", ax, ay).Point("anchor 2", bx, by).Extent("maximum length", maxLength).ok) return -1;
   Wake(a, b);
   b2DistanceJointDef def;
   def.bodyA = a->m_pBody;
@@ -162,8 +199,17 @@ int CPhysicsWorld::CreateRopeJoint(CPhysicsObject* a, CPhysicsObject* b, float a
 int CPhysicsWorld::CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float lower,
                                        float upper, bool enableLimit, float maxMotorTorque, float motorSpeed,
                                        bool enableMotor, bool collide) {
-  if (!Joinable(this, a, b, {x, y, lower, upper, maxMotorTorque, motorSpeed})) return -1;
-  if (lower > upper) return Refuse("The joint's lower limit must not be above its upper limit (lower <= upper)");
+  if (!Joinable(this, a, b)) return -1;
+  constexpr const char* kName = "physics_joint_revolute_create";
+  Values v{kName, m_scale};
+  if (!v.Point("anchor", x, y)
+           .Angle("lower angle (radians)", lower)
+           .Angle("upper angle (radians)", upper)
+           .Range("maximum motor torque", maxMotorTorque, 0, kMotor)
+           .Range("motor speed", motorSpeed, -kPhysicsMaxSpeed, kPhysicsMaxSpeed)
+           .ok)
+    return -1;
+  if (lower > upper) return RefuseLimits(kName, lower, upper);
   Wake(a, b);
   b2RevoluteJointDef def;
   def.Initialize(a->m_pBody, b->m_pBody, b2Vec2(x * m_scale, y * m_scale));
@@ -180,9 +226,18 @@ int CPhysicsWorld::CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, flo
 int CPhysicsWorld::CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float axisX,
                                         float axisY, float lower, float upper, bool enableLimit, float maxMotorForce,
                                         float motorSpeed, bool enableMotor, bool collide) {
-  if (!Joinable(this, a, b, {x, y, axisX, axisY, lower, upper, maxMotorForce, motorSpeed})) return -1;
-  if (!AxisUsable(axisX, axisY)) return -1;
-  if (lower > upper) return Refuse("The joint's lower limit must not be above its upper limit (lower <= upper)");
+  constexpr const char* kName = "physics_joint_prismatic_create";
+  if (!Joinable(this, a, b)) return -1;
+  Values v{kName, m_scale};
+  if (!v.Point("anchor", x, y)
+           .Length("lower translation", lower)
+           .Length("upper translation", upper)
+           .Range("maximum motor force", maxMotorForce, 0, kMotor)
+           .Range("motor speed", motorSpeed, -kPhysicsMaxSpeed, kPhysicsMaxSpeed)
+           .ok)
+    return -1;
+  if (!AxisUsable(kName, axisX, axisY)) return -1;
+  if (lower > upper) return RefuseLimits(kName, lower, upper);
   Wake(a, b);
   b2PrismaticJointDef def;
   def.Initialize(a->m_pBody, b->m_pBody, b2Vec2(x * m_scale, y * m_scale), b2Vec2(axisX, axisY));
@@ -199,12 +254,27 @@ int CPhysicsWorld::CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b, fl
 int CPhysicsWorld::CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, float gax, float gay, float gbx,
                                      float gby, float lax, float lay, float lbx, float lby, float ratio,
                                      bool collide) {
-  if (!Joinable(this, a, b, {gax, gay, gbx, gby, lax, lay, lbx, lby, ratio})) return -1;
-  if (!(ratio > b2_epsilon)) return Refuse("The pulley joint's ratio must be above 0");
-  Wake(a, b);
-  b2PulleyJointDef def;
+  constexpr const char* kName = "physics_joint_pulley_create";
+  if (!Joinable(this, a, b)) return -1;
+  // The local anchors are taken as metres already.
+  Values v{kName, m_scale};
+  if (!v.Point("ground anchor 1", gax, gay)
+           .Point("ground anchor 2", gbx, gby)
+           .Range("local anchor 1 x (metres)", lax, -kPhysicsMaxLength, kPhysicsMaxLength)
+           .Range("local anchor 1 y (metres)", lay, -kPhysicsMaxLength, kPhysicsMaxLength)
+           .Range("local anchor 2 x (metres)", lbx, -kPhysicsMaxLength, kPhysicsMaxLength)
+           .Range("local anchor 2 y (metres)", lby, -kPhysicsMaxLength, kPhysicsMaxLength)
+           .Range("ratio", ratio, -kPhysicsMaxRatio, kPhysicsMaxRatio)
+           .ok)
+    return -1;
+  if (!(ratio > b2_epsilon)) {
+    Physics_Refuse(kName, "ratio %g must be above 0", double(ratio));
+    return -1;
+  }
   const b2Vec2 anchorA = a->m_pBody->GetWorldPoint(b2Vec2(lax, lay));
   const b2Vec2 anchorB = b->m_pBody->GetWorldPoint(b2Vec2(lbx, lby));
+  Wake(a, b);
+  b2PulleyJointDef def;
   def.Initialize(a->m_pBody, b->m_pBody, b2Vec2(gax * m_scale, gay * m_scale), b2Vec2(gbx * m_scale, gby * m_scale),
                  anchorA, anchorB, ratio);
   def.collideConnected = collide;
@@ -214,9 +284,17 @@ int CPhysicsWorld::CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, float
 int CPhysicsWorld::CreateWheelJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float axisX,
                                     float axisY, bool enableMotor, float maxMotorTorque, float motorSpeed,
                                     float frequency, float dampingRatio, bool collide) {
-  if (!Joinable(this, a, b, {x, y, axisX, axisY, maxMotorTorque, motorSpeed, frequency, dampingRatio})) return -1;
-  if (!AxisUsable(axisX, axisY)) return -1;
-  if (frequency < 0 || dampingRatio < 0) return Refuse("The joint's frequency and damping ratio must not be negative");
+  constexpr const char* kName = "physics_joint_wheel_create";
+  if (!Joinable(this, a, b)) return -1;
+  Values v{kName, m_scale};
+  if (!v.Point("anchor", x, y)
+           .Range("maximum motor torque", maxMotorTorque, 0, kMotor)
+           .Range("motor speed", motorSpeed, -kPhysicsMaxSpeed, kPhysicsMaxSpeed)
+           .Range("frequency", frequency, 0, kPhysicsMaxSpring)
+           .Range("damping ratio", dampingRatio, 0, kPhysicsMaxSpring)
+           .ok)
+    return -1;
+  if (!AxisUsable(kName, axisX, axisY)) return -1;
   Wake(a, b);
   b2WheelJointDef def;
   def.Initialize(a->m_pBody, b->m_pBody, b2Vec2(x * m_scale, y * m_scale), b2Vec2(axisX, axisY));
@@ -233,8 +311,14 @@ int CPhysicsWorld::CreateWheelJoint(CPhysicsObject* a, CPhysicsObject* b, float 
 
 int CPhysicsWorld::CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float referenceAngle,
                                    float frequency, float dampingRatio, bool collide) {
-  if (!Joinable(this, a, b, {x, y, referenceAngle, frequency, dampingRatio})) return -1;
-  if (frequency < 0 || dampingRatio < 0) return Refuse("The joint's frequency and damping ratio must not be negative");
+  if (!Joinable(this, a, b)) return -1;
+  Values v{"physics_joint_weld_create", m_scale};
+  if (!v.Point("anchor", x, y)
+           .Angle("reference angle", referenceAngle)
+           .Range("frequency", frequency, 0, kPhysicsMaxSpring)
+           .Range("damping ratio", dampingRatio, 0, kPhysicsMaxSpring)
+           .ok)
+    return -1;
   Wake(a, b);
   b2WeldJointDef def;
   def.Initialize(a->m_pBody, b->m_pBody, b2Vec2(x * m_scale, y * m_scale));
@@ -249,8 +333,10 @@ int CPhysicsWorld::CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, float x
 
 int CPhysicsWorld::CreateFrictionJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float maxForce,
                                        float maxTorque, bool collide) {
-  if (!Joinable(this, a, b, {x, y, maxForce, maxTorque})) return -1;
-  if (maxForce < 0 || maxTorque < 0) return Refuse("The friction joint's maximum force and torque must not be negative");
+  if (!Joinable(this, a, b)) return -1;
+  Values v{"physics_joint_friction_create", m_scale};
+  if (!v.Point("anchor", x, y).Range("maximum force", maxForce, 0, kMotor).Range("maximum torque", maxTorque, 0, kMotor).ok)
+    return -1;
   Wake(a, b);
   b2FrictionJointDef def;
   def.Initialize(a->m_pBody, b->m_pBody, b2Vec2(x * m_scale, y * m_scale));
@@ -267,7 +353,9 @@ int CPhysicsWorld::CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, CPhysic
     return j->m_pWorld == this && (j->m_kind == kJointRevolute || j->m_kind == kJointPrismatic);
   };
   if (!gearable(j1) || !gearable(j2)) return -1;
-  if (!Joinable(this, a, b, {ratio})) return -1;
+  if (!Joinable(this, a, b)) return -1;
+  if (!Physics_CheckRange("physics_joint_gear_create", "ratio", ratio, -kPhysicsMaxRatio, kPhysicsMaxRatio))
+    return -1;
   // The library gears the second body of each joint, which must move; the
   // two instances must be those bodies (its joint lists depend on it).
   if (j1->m_pJoint->GetBodyB() != a->m_pBody || j2->m_pJoint->GetBodyB() != b->m_pBody ||
@@ -380,13 +468,15 @@ float CPhysicsJoint::GetValue(int kind) const {
 }
 
 bool CPhysicsJoint::SetValue(int kind, float value) {
-  if (!std::isfinite(value)) return RefuseValue("The joint value must be a finite number");
+  constexpr const char* kName = "physics_joint_set_value";
   const CPhysicsWorld* world = Physics_CurrentWorld();
   const float scale = world ? world->m_scale : m_pWorld->m_scale;
+  const float maxPixels = kPhysicsMaxLength / scale;
   b2Joint* j = m_pJoint;
   switch (kind) {
     case 7:
       if (!IsMotorKind(m_kind)) return true;
+      if (!Physics_CheckRange(kName, "motor speed", value, -kPhysicsMaxSpeed, kPhysicsMaxSpeed)) return false;
       WakeBodies(j);
       if (m_kind == kJointRevolute) static_cast<b2RevoluteJoint*>(j)->SetMotorSpeed(value);
       else if (m_kind == kJointPrismatic) static_cast<b2PrismaticJoint*>(j)->SetMotorSpeed(value);
@@ -394,17 +484,20 @@ bool CPhysicsJoint::SetValue(int kind, float value) {
       return true;
     case 10:
       if (m_kind != kJointRevolute && m_kind != kJointWheel) return true;
+      if (!Physics_CheckRange(kName, "maximum motor torque", value, 0, kPhysicsMaxForce)) return false;
       WakeBodies(j);
       if (m_kind == kJointRevolute) static_cast<b2RevoluteJoint*>(j)->SetMaxMotorTorque(value);
       else static_cast<b2WheelJoint*>(j)->SetMaxMotorTorque(value);
       return true;
     case 14:
       if (m_kind != kJointPrismatic) return true;
+      if (!Physics_CheckRange(kName, "maximum motor force", value, 0, kPhysicsMaxForce)) return false;
       WakeBodies(j);
       static_cast<b2PrismaticJoint*>(j)->SetMaxMotorForce(value);
       return true;
     case 15: {
       if (m_kind != kJointDistance) return true;
+      if (!Physics_CheckRange(kName, "length", value, 0, maxPixels)) return false;
       auto* d = static_cast<b2DistanceJoint*>(j);
       d->SetLength(value * scale);
       ApplySpring();  // an exact length follows the new rest length
@@ -413,18 +506,24 @@ bool CPhysicsJoint::SetValue(int kind, float value) {
     case 17:
     case 18:
       if (m_kind != kJointDistance && m_kind != kJointWheel && m_kind != kJointWeld) return true;
-      if (value < 0) return RefuseValue("The joint's frequency and damping ratio must not be negative");
+      if (!Physics_CheckRange(kName, kind == 17 ? "damping ratio" : "frequency", value, 0, kPhysicsMaxSpring))
+        return false;
       (kind == 17 ? m_dampingRatio : m_frequency) = value;
       ApplySpring();
       return true;
     case 19:
     case 20: {
       if (m_kind != kJointRevolute) return true;
+      if (!Physics_CheckRange(kName, kind == 19 ? "lower limit" : "upper limit", value, -kPhysicsMaxAngle,
+                              kPhysicsMaxAngle))
+        return false;
       auto* r = static_cast<b2RevoluteJoint*>(j);
       const float lower = kind == 19 ? value * kPhysicsDegToRad : r->GetLowerLimit();
       const float upper = kind == 20 ? value * kPhysicsDegToRad : r->GetUpperLimit();
-      if (lower > upper)
-        return RefuseValue("The joint's lower limit must not be above its upper limit (lower <= upper)");
+      if (lower > upper) {
+        RefuseLimits(kName, lower * kPhysicsRadToDeg, upper * kPhysicsRadToDeg);
+        return false;
+      }
       r->SetLimits(lower, upper);
       return true;
     }
@@ -433,22 +532,26 @@ bool CPhysicsJoint::SetValue(int kind, float value) {
       return true;
     case 22: {
       if (m_kind != kJointRope) return true;
-      if (value < 0) return RefuseValue("The rope joint's length must not be negative");
+      if (!Physics_CheckRange(kName, "maximum length", value, 0, maxPixels)) return false;
       auto* d = static_cast<b2DistanceJoint*>(j);
       d->SetMaxLength(value * scale);
       d->SetLength(d->GetMaxLength());
       return true;
     }
     case 23:
+    case 24: {
       if (m_kind != kJointFriction) return true;
-      if (value < 0) return RefuseValue("b2IsValid(torque) && torque >= 0.0f");
-      static_cast<b2FrictionJoint*>(j)->SetMaxTorque(value);
+      // The library's own assertions, reported in their words.
+      if (!std::isfinite(value) || value < 0)
+        return RefuseValue(kind == 23 ? "physics_joint_set_value: b2IsValid(torque) && torque >= 0.0f"
+                                      : "physics_joint_set_value: b2IsValid(force) && force >= 0.0f");
+      if (!Physics_CheckRange(kName, kind == 23 ? "maximum torque" : "maximum force", value, 0, kPhysicsMaxForce))
+        return false;
+      auto* f = static_cast<b2FrictionJoint*>(j);
+      if (kind == 23) f->SetMaxTorque(value);
+      else f->SetMaxForce(value);
       return true;
-    case 24:
-      if (m_kind != kJointFriction) return true;
-      if (value < 0) return RefuseValue("b2IsValid(force) && force >= 0.0f");
-      static_cast<b2FrictionJoint*>(j)->SetMaxForce(value);
-      return true;
+    }
     default: return true;
   }
 }

@@ -190,6 +190,7 @@ void CPhysicsWorld::TransferPhysicalPositions() {
     inst->SetImageAngle(a * -kPhysicsRadToDeg);
     inst->m_bboxDirty = true;
     Instance_CollisionMarkDirty(inst);
+    inst->m_pPhysicsObject->m_forceLoad = inst->m_pPhysicsObject->m_torqueLoad = 0;  // forces were cleared
   }
 }
 
@@ -208,11 +209,14 @@ void CPhysicsWorld::UpdatePaths() {
   }
 }
 
-void CPhysicsWorld::SetGravity(float x, float y) {
+bool CPhysicsWorld::SetGravity(float x, float y) {
+  if (!Physics_InRange(x, -kPhysicsMaxSpeed, kPhysicsMaxSpeed) || !Physics_InRange(y, -kPhysicsMaxSpeed, kPhysicsMaxSpeed))
+    return false;
   m_pWorld->SetGravity(b2Vec2(x, y));
-  if (x == 0 && y == 0) return;
+  if (x == 0 && y == 0) return true;
   for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext())
     if (body->GetType() == b2_dynamicBody) body->SetAwake(true);  // also restarts its sleep time
+  return true;
 }
 
 // ---- collision categories
@@ -274,30 +278,41 @@ int CPhysicsWorld::BuildCollisionBits(int object) {
   for (int p : partners) {
     for (int s = 0; s < kPhysicsCategories; ++s) {
       if (m_categories[s].object != p) continue;
+      const uint64_t mine = m_categories[slot].mask, theirs = m_categories[s].mask;
       m_categories[slot].mask |= m_categories[s].bits;
       m_categories[s].mask |= m_categories[slot].bits;
+      if (m_categories[slot].mask != mine || m_categories[s].mask != theirs) m_masksChanged = true;
     }
   }
   return slot;
 }
 
-void CPhysicsWorld::SetFixtureCategory(b2Fixture* fixture, int slot) const {
+uintptr_t CPhysicsWorld::CategoryWord(int slot) const {
   uint64_t bits = 0, mask = 0;
   if (slot >= 0 && slot < kPhysicsCategories) {
     bits = m_categories[slot].bits & 0xFFFFFFFFu;
     mask = m_categories[slot].mask & 0xFFFFFFFFu;
   }
-  fixture->GetUserData().pointer = static_cast<uintptr_t>(bits | (mask << 32));
+  return static_cast<uintptr_t>(bits | (mask << 32));
+}
+
+void CPhysicsWorld::SetFixtureCategory(b2Fixture* fixture, int slot) const {
+  fixture->GetUserData().pointer = CategoryWord(slot);
   // Same filter again: the library re-checks the fixture's contacts.
   fixture->SetFilterData(fixture->GetFilterData());
 }
 
 void CPhysicsWorld::UpdateInstantiatedShapesCollisionBits() {
+  // Only a mask that grew can leave a fixture's words behind its slot's;
+  // refreshing one touches its broad-phase proxy, so only those change.
+  if (!m_masksChanged) return;
+  m_masksChanged = false;
   for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext()) {
     CInstance* inst = BodyInstance(body);
     if (!inst || !inst->m_pPhysicsObject || inst->m_pPhysicsObject->m_collisionCategory == -1) continue;
+    const uintptr_t word = CategoryWord(inst->m_pPhysicsObject->m_collisionCategory);
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-      SetFixtureCategory(f, inst->m_pPhysicsObject->m_collisionCategory);
+      if (f->GetUserData().pointer != word) SetFixtureCategory(f, inst->m_pPhysicsObject->m_collisionCategory);
   }
 }
 
@@ -360,10 +375,10 @@ void Physics_RebuildBody(CInstance* instance) {
 namespace {
 
 void* CreateWorld(float scale, int speed, float gx, float gy) {
-  if (!(scale > 0) || !std::isfinite(scale)) {
-    Error_Show_Action("The physics world scale must be a number above 0", false);
+  if (!Physics_CheckRange("The room's physics world", "scale", scale, kPhysicsMinScale, kPhysicsMaxScale) ||
+      !Physics_CheckRange("The room's physics world", "gravity x", gx, -kPhysicsMaxSpeed, kPhysicsMaxSpeed) ||
+      !Physics_CheckRange("The room's physics world", "gravity y", gy, -kPhysicsMaxSpeed, kPhysicsMaxSpeed))
     return nullptr;
-  }
   auto* w = new CPhysicsWorld(scale, speed);
   w->SetGravity(gx, gy);
   return w;
@@ -379,4 +394,5 @@ void Physics_Install() {
   g_RoomHooks.destroyPhysicsWorld = DestroyWorld;
   g_RoomHooks.createPhysicsBody = Physics_CreateInstanceBody;
   g_InstanceWorldHooks.destroyPhysicsBody = Physics_DestroyBody;
+  g_InstanceWorldHooks.rebuildPhysicsBody = Physics_RebuildBody;
 }

@@ -31,6 +31,65 @@ bool Physics_Finite(std::initializer_list<float> values);
 // after welding near ones, and an area.
 bool Physics_PolygonHullValid(const std::vector<b2Vec2>& points);
 
+// ---- what the library may be given
+// Every number a script (or a data file) hands to the library is checked
+// against these first. The library aborts on its own assertions, and beyond
+// these ranges the products its solver forms (mass x speed x restitution,
+// inverse inertia x torque) overflow, and the NaN that follows spreads to
+// every body touching the one it starts in.
+constexpr float kPhysicsMaxLength = 1e5f;       // metres: positions, sizes, points, anchors, lengths
+constexpr float kPhysicsMaxSpeed = 1e6f;        // metres or radians per second; gravity in m/s^2
+constexpr float kPhysicsMaxCoefficient = 1000;  // friction and restitution
+constexpr float kPhysicsMaxDensity = 1e6f;
+constexpr float kPhysicsMaxDamping = 1e6f;
+constexpr float kPhysicsMaxForce = 1e12f;       // forces, impulses, torques, motor forces and torques
+constexpr float kPhysicsMaxForceLoad = 1e20f;   // forces or torques summed over one step
+constexpr float kPhysicsMaxMass = 1e20f;
+constexpr float kPhysicsMaxInertia = 1e30f;
+constexpr float kPhysicsMaxSpring = 1000;       // spring frequency (Hz) and damping ratio
+constexpr float kPhysicsMaxRatio = 1e6f;        // pulley and gear ratios, image scales
+constexpr float kPhysicsMaxAngle = 1e9f;        // degrees or radians, as the value is given
+constexpr float kPhysicsMinScale = 1e-6f, kPhysicsMaxScale = 1e6f;  // metres per pixel
+// A dynamic body with mass has at least this much, and one that turns at
+// least this rotational inertia about its centre of mass, so that their
+// inverses stay within reach of the forces above.
+constexpr float kPhysicsMinMass = 1e-9f;
+constexpr float kPhysicsMinInertia = 1e-15f;
+// The library finds a body's inertia about its centre of mass by taking
+// mass x distance^2 from the inertia about the body's origin, in single
+// precision: it must keep this share of the latter, or rounding eats it
+// (and the library aborts when nothing is left).
+constexpr double kPhysicsMinCentredInertiaShare = 1e-5;
+
+// Whether low <= value <= high (never for NaN).
+inline bool Physics_InRange(float value, float low, float high) { return value >= low && value <= high; }
+// Reports "<caller>: <what> <value> is not a number from <low> to <high>"
+// (non-fatal) and answers false unless the value is in the range.
+bool Physics_CheckRange(const char* caller, const char* what, float value, float low, float high);
+// The same for a length or position in pixels, whose metres (pixels x
+// scale) must lie within kPhysicsMaxLength either side of 0.
+bool Physics_CheckLength(const char* caller, const char* what, float pixels, float scale);
+// A non-fatal report made of caller, ": " and the formatted text.
+void Physics_Refuse(const char* caller, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// What the library would make of a dynamic body's mass.
+enum class PhysicsMass { Usable, TooLight, InertiaLost, InertiaTooSmall };
+struct PhysicsMassPart {
+  const b2Shape* shape;
+  float density;
+};
+// The verdict on a body made of these parts (shapes in the body's frame);
+// fixed rotation leaves the inertia out.
+PhysicsMass Physics_CheckMass(const std::vector<PhysicsMassPart>& parts, bool fixedRotation);
+// The body's own fixtures as parts, with one left out, one given a new
+// density or one more added (null for none).
+std::vector<PhysicsMassPart> Physics_MassParts(const b2Body* body, const b2Fixture* without = nullptr,
+                                               const b2Fixture* changed = nullptr, float density = 0,
+                                               const b2Shape* added = nullptr, float addedDensity = 0);
+// Reports why the body of the instance would not be usable ("<caller>: ...")
+// and answers false; true (no report) when it would.
+bool Physics_ReportMass(const char* caller, const CInstance* instance, PhysicsMass verdict);
+
 // ---- fixture definitions (kept by id, bound to instances later)
 
 enum class FixtureShape { None, Circle, Box, Edge, Polygon, Chain };
@@ -42,16 +101,19 @@ class CPhysicsFixture {
   CPhysicsFixture(const CPhysicsFixture&) = delete;
   CPhysicsFixture& operator=(const CPhysicsFixture&) = delete;
 
-  // The shape setters refuse (false, the old shape kept) values that are
-  // not finite, and radii or half extents that are not above 0.
+  // The shape setters (metres) refuse (false, the old shape kept) values
+  // beyond kPhysicsMaxLength or not finite, radii or half extents not above
+  // 0, circles and boxes of no more than 4 x b2_epsilon square metres, and
+  // edges no longer than the library's linear slop.
   bool SetCircleShape(float radius);
   bool SetBoxShape(float halfWidth, float halfHeight);
   bool SetEdgeShape(float x1, float y1, float x2, float y2);
   void SetPolygonShape();
   void SetChainShape(bool loop);
   // Appends a point (metres) to a polygon or chain; false when refused (not
-  // a point shape, a ninth polygon point, or a polygon that stops being
-  // convex and clockwise; a refused point is not kept).
+  // a point shape, a point beyond kPhysicsMaxLength, a ninth polygon point,
+  // or a polygon that stops being convex and clockwise; a refused point is
+  // not kept).
   bool AddShapePoint(float x, float y);
   // Whether the polygon points so far are convex and clockwise on screen.
   bool CheckPolygonIntegrity() const;
@@ -92,28 +154,43 @@ class CPhysicsObject {
   CPhysicsObject(const CPhysicsObject&) = delete;
   CPhysicsObject& operator=(const CPhysicsObject&) = delete;
 
-  // False (nothing changed) when the values are not finite or the inertia
-  // would not stay positive about the centre.
-  bool SetMass(float mass, float centreX, float centreY, float inertia);
-  void SetPosition(float x, float y);
-  void SetRotation(float degrees);
-  void SetLinearVelocity(float vx, float vy);
-  void SetAngularVelocity(float degreesPerSecond);
-  void ApplyForce(float px, float py, float fx, float fy);
-  void ApplyImpulse(float px, float py, float fx, float fy);
-  void ApplyLocalForce(float px, float py, float fx, float fy);
-  void ApplyLocalImpulse(float px, float py, float fx, float fy);
-  void ApplyTorque(float t);
-  void ApplyAngularImpulse(float i);
+  // Each setter and force answers false and changes nothing when a value
+  // lies outside the ranges above (the caller reports those); the ones
+  // taking a caller report, under its name, what the body itself refuses.
+  //
+  // Mass, local centre (metres) and rotational inertia about the origin;
+  // refused when the library's inverse mass or inertia about the centre
+  // would not be usable (reported).
+  bool SetMass(float mass, float centreX, float centreY, float inertia, const char* caller = "physics_mass_properties");
+  bool SetPosition(float x, float y);
+  bool SetRotation(float degrees);
+  bool SetLinearVelocity(float vx, float vy);
+  bool SetAngularVelocity(float degreesPerSecond);
+  // Forces and torques also answer false (reported) once what this step
+  // received passes kPhysicsMaxForceLoad.
+  bool ApplyForce(float px, float py, float fx, float fy, const char* caller = "physics_apply_force");
+  bool ApplyImpulse(float px, float py, float fx, float fy);
+  bool ApplyLocalForce(float px, float py, float fx, float fy, const char* caller = "physics_apply_local_force");
+  bool ApplyLocalImpulse(float px, float py, float fx, float fy);
+  bool ApplyTorque(float t, const char* caller = "physics_apply_torque");
+  bool ApplyAngularImpulse(float i);
+  bool SetLinearDamping(float v);
+  bool SetAngularDamping(float v);
+  // Turning fixed rotation off gives the body its inertia back: refused
+  // (reported) when it would not be usable.
+  bool SetFixedRotation(bool on, const char* caller = "phy_fixed_rotation");
   int GetFixtureIndex(b2Fixture* fixture);
-  bool RemoveFixture(int index);
+  // False when no fixture has the index, or (reported) when the body left
+  // would not have a usable mass.
+  bool RemoveFixture(int index, const char* caller = "physics_remove_fixture");
   b2Fixture* Fixture(int index) const;
   float GetFriction(int index) const;
   float GetDensity(int index) const;
   float GetRestitution(int index) const;
-  void SetFriction(int index, float v);
-  void SetDensity(int index, float v);
-  void SetRestitution(int index, float v);
+  bool SetFriction(int index, float v);
+  // Refused (reported) when the body would not have a usable mass.
+  bool SetDensity(int index, float v, const char* caller = "physics_set_density");
+  bool SetRestitution(int index, float v);
   void DebugRenderShapes(float k) const;
   void DebugRenderJoints(float k) const;
 
@@ -124,6 +201,13 @@ class CPhysicsObject {
   int m_collisionCategory = -1;
   int m_nextFixtureIndex = 0;
   std::map<int, b2Fixture*> m_fixtures;
+  // The sizes of the forces and torques given since the library last
+  // cleared them.
+  float m_forceLoad = 0, m_torqueLoad = 0;
+
+ private:
+  // Whether the load may take one more force or torque of that size.
+  bool TakeLoad(float& load, float amount, const char* caller);
 };
 
 // ---- joints
@@ -193,17 +277,34 @@ struct PhysicsContactEntry {
   bool FindPoint(int n, int* manifold, int* local) const;
 };
 
+// The entries of one game step in the order their fixture pairs first
+// appeared, with a table from each pair (either order) to its entry, so a
+// push costs the same however many pairs the step has.
 class ContactsStack {
  public:
   void Push(b2Contact* contact);
   PhysicsContactEntry* Pop();
-  void Clear() { m_count = 0; }
+  void Clear();
   int Count() const { return m_count; }
   PhysicsContactEntry& At(int i) { return m_entries[size_t(i)]; }
 
  private:
+  // Small, so the table stays in the cache: the pair itself is read from
+  // the entry when the tag (more bits of the pair's hash) matches.
+  struct Slot {
+    uint32_t entry = 0;
+    uint16_t generation = 0;  // a slot of an older generation is empty
+    uint16_t tag = 0;
+  };
+  // The slot holding the pair (either order), or the empty slot where it
+  // belongs.
+  Slot& Find(const b2Fixture* a, const b2Fixture* b);
+  void Rehash(size_t slots);
+
   std::vector<PhysicsContactEntry> m_entries = std::vector<PhysicsContactEntry>(10);
   int m_count = 0;
+  std::vector<Slot> m_slots = std::vector<Slot>(32);
+  uint16_t m_generation = 1;
 };
 
 class CRunnerContactListener : public b2ContactListener {
@@ -271,18 +372,28 @@ class CPhysicsWorld {
   void StorePreviousPositions();
   void TransferPhysicalPositions();
   static void ApplyVisualOffset(float angle, const b2Vec2& offset, b2Vec2& out);
-  void SetGravity(float x, float y);
+  // False (nothing changed) beyond kPhysicsMaxSpeed either way.
+  bool SetGravity(float x, float y);
 
   int GetCollisionCategory(int object) const;
   int AssignCollisionCategory(int object);
   int FindBaseObjectForCollisions(int object, int pairCount) const;
   int BuildCollisionBits(int object);
+  // Gives every fixture whose words fell behind its body's slot (a mask grew
+  // since the last refresh) the slot's words again; the others keep theirs.
   void UpdateInstantiatedShapesCollisionBits();
+  // The category and mask words of a slot (none for -1) as a fixture's user
+  // data holds them.
+  uintptr_t CategoryWord(int slot) const;
   // Writes the slot's words (or none) into the fixture's user data.
   void SetFixtureCategory(b2Fixture* fixture, int slot) const;
 
-  // Bodies (returns the fixture index, -1 on failure).
-  int CreateBody(CPhysicsFixture* fixture, CInstance* instance, float offsetX, float offsetY);
+  // Bodies (returns the fixture index, -1 on failure, reported under the
+  // caller's name). Refused: an instance or offset beyond kPhysicsMaxLength
+  // once in metres, definition values out of range, and a dynamic body
+  // whose mass would not be usable.
+  int CreateBody(CPhysicsFixture* fixture, CInstance* instance, float offsetX, float offsetY,
+                 const char* caller = "physics_fixture_bind");
   void DestroyBody(CPhysicsObject* object);
   void InvalidateFixture(b2Fixture* fixture);
   bool TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle) const;
@@ -343,6 +454,7 @@ class CPhysicsWorld {
   float m_scale = 0.1f;
   bool m_paused = false;
   PhysicsCategory m_categories[kPhysicsCategories];
+  bool m_masksChanged = false;  // a slot's mask grew since the last refresh
 
  private:
   void Init();

@@ -104,12 +104,14 @@ TEST_F(Startup, InitRunsTheInitialisersInTheirFixedOrder) {
 TEST_F(Startup, InitFillsThePhysicsHooks) {
   g_RoomHooks = RoomHooks{};
   g_InstanceWorldHooks.destroyPhysicsBody = nullptr;
+  g_InstanceWorldHooks.rebuildPhysicsBody = nullptr;
   ASSERT_TRUE(Init());
   EXPECT_EQ(g_RoomHooks.createPhysicsWorld != nullptr, true);
   EXPECT_EQ(g_RoomHooks.copyPhysicsWorld != nullptr, true);
   EXPECT_EQ(g_RoomHooks.destroyPhysicsWorld != nullptr, true);
   EXPECT_EQ(g_RoomHooks.createPhysicsBody, &Physics_CreateInstanceBody);
   EXPECT_EQ(g_InstanceWorldHooks.destroyPhysicsBody, &Physics_DestroyBody);
+  EXPECT_EQ(g_InstanceWorldHooks.rebuildPhysicsBody, &Physics_RebuildBody);
 }
 
 TEST_F(Startup, InitRoutesTheNumberGettersThroughTheScriptLayer) {

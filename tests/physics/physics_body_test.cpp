@@ -1,7 +1,9 @@
 // physics_body_test.cpp -- fixture definitions and bodies: body types,
 // fixture indices, offsets, scaled boxes, polygon and chain refusals,
-// velocities, mass checks and the overlap test over every child shape.
+// velocities, mass checks, the overlap test over every child shape, and the
+// body an object change makes.
 #include <cmath>
+#include <cstring>
 
 #include "physics/physics_fixture.h"
 
@@ -176,28 +178,62 @@ TEST_F(PhysicsBody, OverlapTestsEveryChildOfAChain) {
   EXPECT_FALSE(world->TestOverlap(ball, Add(PhysicsObject(), 0, 0), 0, 0, 0));
 }
 
-TEST_F(PhysicsBody, ObjectSettingsGiveNewInstancesTheirBody) {
-  const int o = PhysicsObject();
-  CObjectZU* obj = Object_Data(o);
-  obj->m_physicsShape = 1;
+// Gives the object physics settings: a 16 x 16 square (shape 1) or a circle
+// of radius 8 about its origin (shape 0), dynamic.
+void GiveSettings(CObjectZU* obj, int shape) {
+  static ObjectPhysicsPoint square[4] = {{-8, -8}, {8, -8}, {8, 8}, {-8, 8}};
+  static ObjectPhysicsPoint circle[2] = {{0, 0}, {8, 0}};
+  obj->m_physicsShape = shape;
   obj->m_physicsDensity = 0.5f;
   obj->m_physicsFriction = 0.3f;
   obj->m_physicsAwake = true;
-  static ObjectPhysicsPoint square[4] = {{-8, -8}, {8, -8}, {8, 8}, {-8, 8}};
-  obj->m_pPhysicsPoints = static_cast<ObjectPhysicsPoint*>(MEM_ALLOC(sizeof square));
-  std::memcpy(obj->m_pPhysicsPoints, square, sizeof square);
-  obj->m_physicsPointCount = 4;
+  const ObjectPhysicsPoint* points = shape == 1 ? square : circle;
+  const size_t size = shape == 1 ? sizeof square : sizeof circle;
+  obj->m_pPhysicsPoints = static_cast<ObjectPhysicsPoint*>(MEM_ALLOC(size));
+  std::memcpy(obj->m_pPhysicsPoints, points, size);
+  obj->m_physicsPointCount = shape == 1 ? 4 : 2;
+}
+
+TEST_F(PhysicsBody, ObjectSettingsGiveNewInstancesTheirBody) {
+  const int o = PhysicsObject();
+  GiveSettings(Object_Data(o), 1);
   CInstance* i = Block(o, 40, 40);  // has a sprite, so it gets a body now
   ASSERT_EQ(i->m_pPhysicsObject, nullptr);  // Block sets the sprite after placing
   Physics_RebuildBody(i);
   ASSERT_NE(i->m_pPhysicsObject, nullptr);
   EXPECT_EQ(Body(i)->GetType(), b2_dynamicBody);
   EXPECT_FLOAT_EQ(i->m_pPhysicsObject->GetFriction(0), 0.3f);
-  // An object change destroys the body through the instance hook.
-  i->ChangeObjectIndex(o);
-  EXPECT_EQ(i->m_pPhysicsObject, nullptr);
   EXPECT_EQ(CPhysicsFixtureFactory::FindFixture(static_cast<unsigned>(CPhysicsFixtureFactory::ms_LastFixtureID)),
             nullptr);  // the temporary definition is gone
+}
+
+// instance_change, with and without events: the old object's body goes and
+// the new object's settings make the new one where the instance stands; an
+// object without physics leaves it without a body.
+TEST_F(PhysicsBody, InstanceChangeGivesTheNewObjectsBody) {
+  const int square = PhysicsObject(), round = PhysicsObject(), plain = Object();
+  GiveSettings(Object_Data(square), 1);
+  GiveSettings(Object_Data(round), 0);
+  Object_Data(round)->m_spriteIndex = 0;  // an instance without a sprite gets no body
+  for (double events : {0.0, 1.0}) {
+    CInstance* i = Block(square, 40, 40);
+    Physics_RebuildBody(i);
+    ASSERT_NE(i->m_pPhysicsObject, nullptr);
+    const int bodies = world->m_pWorld->GetBodyCount();
+    Call("instance_change", {N(round), N(events)}, i);
+    ASSERT_NE(i->m_pPhysicsObject, nullptr) << events;
+    EXPECT_EQ(world->m_pWorld->GetBodyCount(), bodies) << events;  // the old one went
+    const b2Fixture* f = Body(i)->GetFixtureList();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetType(), b2Shape::e_circle);
+    EXPECT_NEAR(f->GetShape()->m_radius, 0.8f, 1e-6);
+    EXPECT_EQ(Body(i)->GetType(), b2_dynamicBody);
+    EXPECT_NEAR(Body(i)->GetPosition().x, 4, 1e-5);
+    Call("instance_change", {N(plain), N(events)}, i);
+    EXPECT_EQ(i->m_pPhysicsObject, nullptr) << events;
+    EXPECT_EQ(world->m_pWorld->GetBodyCount(), bodies - 1) << events;
+  }
+  EXPECT_EQ(LastError(), "");
 }
 
 }  // namespace

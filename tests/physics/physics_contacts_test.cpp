@@ -1,6 +1,9 @@
 // physics_contacts_test.cpp -- contacts become Collision events: resting
 // bodies until they sleep, the eight-manifold cap, sensors without points,
-// point numbering across manifolds, and bodies destroyed inside an event.
+// point numbering across manifolds, bodies destroyed inside an event, and one
+// entry per touching pair in a step of many.
+#include <set>
+
 #include "engine/object/event.h"
 #include "physics/physics_fixture.h"
 
@@ -136,6 +139,30 @@ TEST_F(PhysicsContacts, ObjectChangeInsideACollisionEventSkipsTheDeadBody) {
   // The first event destroyed one body: its partner's event was skipped.
   EXPECT_EQ(Collisions(), 1);
   EXPECT_TRUE(b->m_pPhysicsObject == nullptr || g->m_pPhysicsObject == nullptr);
+}
+
+// A stack of 30 boxes on the ground: after a library step every touching
+// fixture pair has exactly one entry, whichever order the library names its
+// fixtures in, and the next step starts from an empty stack.
+TEST_F(PhysicsContacts, EveryTouchingPairOfAStepHasOneEntry) {
+  Record(box, EVENT_COLLISION, box);
+  BindBox(Add(ground, 200, 300), 0, 100, 8);
+  for (int k = 0; k < 30; ++k) BindBox(Add(box, 160 + float(k % 6) * 16, 284 - float(k / 6) * 16), 1);
+  for (int step = 0; step < 3; ++step) {
+    world->m_pWorld->Step(1 / 60.0f, 10, 10);
+    std::set<std::pair<const b2Fixture*, const b2Fixture*>> touching, recorded;
+    for (b2Contact* c = world->m_pWorld->GetContactList(); c; c = c->GetNext())
+      if (c->IsTouching()) touching.insert(std::minmax(c->GetFixtureA(), c->GetFixtureB()));
+    ASSERT_GT(touching.size(), 40u);
+    for (int i = 0; i < world->m_contacts.Count(); ++i) {
+      const PhysicsContactEntry& e = world->m_contacts.At(i);
+      EXPECT_TRUE(recorded.insert(std::minmax(e.fixtureA, e.fixtureB)).second) << "pair recorded twice";
+      EXPECT_GE(e.manifoldCount, 1);
+    }
+    EXPECT_EQ(recorded, touching) << step;
+    world->DispatchContactEvents();
+    EXPECT_EQ(world->m_contacts.Count(), 0);
+  }
 }
 
 }  // namespace

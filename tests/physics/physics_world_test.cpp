@@ -1,7 +1,11 @@
 // physics_world_test.cpp -- the room world: sub-steps, write-back with the
-// rotated visual offset, pause, gravity, copies, collision categories and a
-// world destroyed while its room is not running.
+// rotated visual offset, pause, gravity, copies, collision categories (and
+// which fixtures a new body refreshes), a pile from objects' settings in the
+// frame loop against bare Box2D, and a world destroyed while its room is not
+// running.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/app/frame_loop.h"
 #include "engine/app/room_switch.h"
@@ -171,6 +175,112 @@ TEST_F(PhysicsWorld, ChildWithItsParentsPairsSharesTheParentsCategory) {
   const int slot = world->BuildCollisionBits(child);
   EXPECT_EQ(world->m_categories[slot].object, parent);
   EXPECT_EQ(world->BuildCollisionBits(parent), slot);
+}
+
+// Counts the world's contact filter calls: the library asks it about every
+// new pair and every contact whose fixture was refreshed.
+struct CountingFilter : CRunnerContactFilter {
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+    ++calls;
+    return CRunnerContactFilter::ShouldCollide(a, b);
+  }
+  int calls = 0;
+};
+
+TEST_F(PhysicsWorld, ANewBodyRefreshesOnlyFixturesWhoseMasksGrew) {
+  const int box = PhysicsObject(), ground = PhysicsObject(), crate = PhysicsObject();
+  Record(box, EVENT_COLLISION, ground);
+  Record(box, EVENT_COLLISION, box);
+  Record(crate, EVENT_COLLISION, ground);
+  world->SetGravity(0, 10);
+  CInstance* g = Add(ground, 200, 300);
+  BindBox(g, 0, 100, 10);
+  for (int k = 0; k < 4; ++k) BindBox(Add(box, 140 + 40 * float(k), 282), 1);
+  CountingFilter filter;
+  world->m_pWorld->SetContactFilter(&filter);
+  for (int k = 0; k < 10; ++k) world->Update(60, false);  // resting on the ground
+  ASSERT_EQ(world->m_pWorld->GetContactCount(), 4);
+  // Another box far from the rest: the masks stay, so no fixture is
+  // refreshed and the library re-checks none of the contacts.
+  filter.calls = 0;
+  BindBox(Add(box, 600, 0), 1);
+  world->Update(60, false);
+  EXPECT_EQ(filter.calls, 0);
+  // The first crate gives the ground's mask its bit: the ground's fixture is
+  // refreshed, and the crate lands on it.
+  const uintptr_t before = Body(g)->GetFixtureList()->GetUserData().pointer;
+  CInstance* c = Add(crate, 200, 250);
+  BindBox(c, 1);
+  EXPECT_NE(Body(g)->GetFixtureList()->GetUserData().pointer, before);
+  EXPECT_EQ(Body(g)->GetFixtureList()->GetUserData().pointer, world->CategoryWord(world->GetCollisionCategory(ground)));
+  for (int k = 0; k < 60; ++k) world->Update(60, false);
+  EXPECT_NEAR(c->m_y, 282, 0.5);
+  world->m_pWorld->SetContactFilter(&world->m_contactFilter);
+}
+
+// A pile made by objects' physics settings and stepped by the frame loop
+// stands where bare Box2D puts the same bodies after the same steps.
+TEST_F(PhysicsWorld, APileThroughObjectsSettingsAndTheFrameLoopMatchesBareBox2D) {
+  static ObjectPhysicsPoint square[4] = {{-8, -8}, {8, -8}, {8, 8}, {-8, 8}};
+  static ObjectPhysicsPoint slab[4] = {{-150, -10}, {150, -10}, {150, 10}, {-150, 10}};
+  const int box = PhysicsObject(), ground = PhysicsObject();
+  Record(box, EVENT_COLLISION, ground);
+  Record(box, EVENT_COLLISION, box);
+  auto settings = [](int object, ObjectPhysicsPoint* points, float density) {
+    CObjectZU* o = Object_Data(object);
+    o->m_spriteIndex = 0;
+    o->m_flags &= ~OBJECT_VISIBLE;  // the block sprite has no picture to draw
+    o->m_physicsShape = 1;
+    o->m_physicsDensity = density;
+    o->m_physicsFriction = 0.3f;
+    o->m_physicsAwake = true;
+    o->m_pPhysicsPoints = static_cast<ObjectPhysicsPoint*>(MEM_ALLOC(4 * sizeof(ObjectPhysicsPoint)));
+    std::memcpy(o->m_pPhysicsPoints, points, 4 * sizeof(ObjectPhysicsPoint));
+    o->m_physicsPointCount = 4;
+  };
+  settings(box, square, 0.5f);
+  settings(ground, slab, 0);
+  world->SetGravity(0, 10);
+
+  b2World bare(b2Vec2(0, 10));
+  std::vector<CInstance*> instances;
+  std::vector<b2Body*> bodies;
+  auto place = [&](int object, float x, float y, const ObjectPhysicsPoint* points, float density) {
+    instances.push_back(Add(object, x, y));  // its body comes with it
+    b2BodyDef bd;
+    bd.type = density > 0 ? b2_dynamicBody : b2_staticBody;
+    bd.angle = 0 * -kPhysicsDegToRad;
+    bd.position.Set(x * 0.1f, y * 0.1f);
+    b2Vec2 vs[4];
+    for (int k = 0; k < 4; ++k) vs[k].Set(points[k].x * 0.1f, points[k].y * 0.1f);
+    b2PolygonShape shape;
+    shape.Set(vs, 4);
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.density = density;
+    fd.friction = 0.3f;
+    bodies.push_back(bare.CreateBody(&bd));
+    bodies.back()->CreateFixture(&fd);
+  };
+  place(ground, 320, 400, slab, 0);
+  for (int k = 0; k < 36; ++k) place(box, 250 + float(k % 6) * 20, 370 - float(k / 6) * 20, square, 0.5f);
+  for (CInstance* i : instances) ASSERT_NE(i->m_pPhysicsObject, nullptr);
+  for (int step = 0; step < 120; ++step) {
+    DoAStep();
+    bare.Step(1.0f / 60.0f, 10, 10);
+  }
+  double worst = 0;
+  for (size_t k = 0; k < instances.size(); ++k) {
+    const b2Body* w = instances[k]->m_pPhysicsObject->m_pBody;
+    worst = std::fmax(worst, std::fabs(w->GetPosition().x - bodies[k]->GetPosition().x));
+    worst = std::fmax(worst, std::fabs(w->GetPosition().y - bodies[k]->GetPosition().y));
+    worst = std::fmax(worst, std::fabs(w->GetAngle() - bodies[k]->GetAngle()));
+    EXPECT_NEAR(instances[k]->m_x, bodies[k]->GetPosition().x * 10, 1e-3) << k;
+    EXPECT_NEAR(instances[k]->m_y, bodies[k]->GetPosition().y * 10, 1e-3) << k;
+  }
+  EXPECT_LT(worst, 1e-6);
+  EXPECT_LT(instances.back()->m_y, 370);  // the top box came down onto the pile
+  EXPECT_GT(instances.back()->m_y, 260);
 }
 
 TEST_F(PhysicsWorld, WorldDestroyedOutsideItsRunningRoomReleasesEveryWrapper) {
