@@ -1,6 +1,7 @@
 // input_dispatch_test.cpp -- keyboard and mouse passes raising events of
 // recording objects, with input fed through synthetic SDL events.
 #include "engine/app/input_dispatch.h"
+#include "engine/builtins/gestures.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,9 @@ class InputDispatch : public object_test::Fixture {
     g_NumberOfSprites = 1;
   }
   void TearDown() override {
+    // The mouse pass feeds the gesture recognisers: their touches go as at
+    // the game's end.
+    CleanGestures();
     IO_Quit();
     Fixture::TearDown();
     g_SpriteItems = nullptr;

@@ -56,6 +56,7 @@ class GameDataFile : public ::testing::Test {
  protected:
   void SetUp() override {
     written_game::Start(Game_InitLLVM);
+    written_game::LeaveSoundOut();
     INITIALIZE_Variable_BuiltIn();  // as start-up does: the built-in variables resolve by name
     image_ = ReadFile(TUFFET_GAME_FILE);
     ASSERT_FALSE(image_.empty()) << TUFFET_GAME_FILE;

@@ -17,8 +17,6 @@
 #include "engine/app/room_switch.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/random.h"
-#include "engine/datafile/chunk_dispatch.h"
-#include "engine/datafile/data_file.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/surface.h"
 #include "engine/object/instance.h"
@@ -68,11 +66,7 @@ class GameRoom : public ::testing::Test {
     InitRandom(0);
     ChangeToOldPoly(false);
     written_game::Start(LinkRecord());
-    // The rooms run without the mixer: the older sound system's readers and
-    // prepare step would open one, whose thread moves the case's engine
-    // clock (the sound cases install their own).
-    for (uint32_t tag : {ChunkTag("SOND"), ChunkTag("AUDO")}) ChunkDispatch_ForgetSound(tag);
-    PrepareGame_SetStep(kPrepareSounds, nullptr);
+    written_game::LeaveSoundOut();
     INITIALIZE_Variable_BuiltIn();
     BeforeLoad();
     std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);

@@ -16,6 +16,7 @@
 #include "engine/core/launch_options.h"
 #include "engine/core/link_record.h"
 #include "engine/core/timing.h"
+#include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/link_binding.h"
 #include "engine/datafile/game_header.h"
@@ -40,6 +41,15 @@ inline void Start(void (*initLLVM)(SLLVMVars* record)) {
   INITIALIZE_Run_Global();
   INITIALIZE_Main();
   g_bRoomSpeedSync = false;
+}
+
+// Leaves the older sound system's readers and prepare step out: a game read
+// without them opens no mixer (whose thread moves a case's engine clock) and
+// holds no sound to free at the case's end. Cases that hear the sounds
+// install their own.
+inline void LeaveSoundOut() {
+  for (uint32_t tag : {ChunkTag("SOND"), ChunkTag("AUDO")}) ChunkDispatch_ForgetSound(tag);
+  PrepareGame_SetStep(kPrepareSounds, nullptr);
 }
 
 // The record a test's InitLLVM hands over: its compiled rows, variable and
