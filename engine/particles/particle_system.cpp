@@ -445,6 +445,12 @@ int ParticleSystem_Particles_Count(int index) {
   return s ? s->particleCount : 0;
 }
 
+RParticle ParticleSystem_Particle(int index, int i) {
+  RParticleSystem* s = ParticleSystem_Get(index);
+  if (!s || i < 0 || i >= s->particleCount) return RParticle{};
+  return s->particles[i];
+}
+
 int ParticleSystem_Emitter_Create(int index) {
   RParticleSystem* s = ParticleSystem_Get(index);
   if (!s) return -1;

@@ -79,6 +79,9 @@ void ParticleSystem_Particles_Create(int index, float x, float y, int type, int 
 void ParticleSystem_Particles_Create_Color(int index, float x, float y, int type, uint32_t colour, int number);
 void ParticleSystem_Particles_Clear(int index);
 int ParticleSystem_Particles_Count(int index);
+// Particle i of a system (0 the oldest) as a record, its speed and direction
+// as they stand now; a zero record for a missing system or particle.
+RParticle ParticleSystem_Particle(int index, int i);
 
 int ParticleSystem_Emitter_Create(int index);
 bool ParticleSystem_Emitter_Exists(int index, int emitter);
