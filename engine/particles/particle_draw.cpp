@@ -107,7 +107,20 @@ struct Look {
 
 // Draws one particle; false when it cannot be drawn (its look is broken),
 // and it is skipped.
-bool DrawOne(const RParticleSystem& s, const RParticle& p, const RParticleType& t, Look& look, bool& additive) {
+bool DrawOne(const RParticleSystem& s, int i, const RParticleType& t, Look& look, bool& additive) {
+  const ParticleArrays& a = s.particles;
+  RParticle p{};
+  p.age = a.age[i];
+  p.life = a.life[i];
+  p.frameOffset = a.frameOffset[i];
+  p.wigglePhase = a.wigglePhase[i];
+  p.angle = a.angle[i];
+  p.size = a.size[i];
+  p.x = a.x[i];
+  p.y = a.y[i];
+  p.colour = a.colour[i];
+  p.alpha = a.alpha[i];
+  if (t.angleRelative) ParticleSystem_Heading(s, i, &p.direction, &p.speed);
   look.For(t);
   if (look.broken) return false;
   int frame = 0;
@@ -143,9 +156,8 @@ void DrawParticles(const RParticleSystem& s, int first, int stop, int step) {
   bool additive = false;
   Look look;
   for (int i = first; i != stop; i += step) {
-    const RParticle& p = s.particles[i];
-    const RParticleType* t = ParticleType_GetLive(p.type, p.typeSerial);
-    if (t) DrawOne(s, p, *t, look, additive);
+    const RParticleType* t = ParticleType_GetLive(s.particles.type[i], s.particles.typeSerial[i]);
+    if (t) DrawOne(s, i, *t, look, additive);
   }
   GR_D3D_Set_Blend(0);
 }
