@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/colour.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
@@ -454,6 +458,68 @@ void Move(const ParticleArrays& a, int b, int e, const RParticleType& t, Gravity
   }
 }
 
+#if defined(__SSE2__)
+// Merge of four pairs of colours at once, each channel rounded as Merge does.
+inline __m128i Merge4(__m128i colour1, __m128i colour2, __m128 amount) {
+  const __m128 rest = _mm_sub_ps(_mm_set1_ps(1.0f), amount);
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const __m128 r1 = _mm_cvtepi32_ps(_mm_and_si128(colour1, byte)), r2 = _mm_cvtepi32_ps(_mm_and_si128(colour2, byte));
+  const __m128 g1 = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(colour1, 8), byte));
+  const __m128 g2 = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(colour2, 8), byte));
+  const __m128 b1 = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(colour1, 16), byte));
+  const __m128 b2 = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(colour2, 16), byte));
+  const __m128i r = _mm_cvtps_epi32(_mm_add_ps(_mm_mul_ps(r2, amount), _mm_mul_ps(r1, rest)));
+  const __m128i g = _mm_cvtps_epi32(_mm_add_ps(_mm_mul_ps(g2, amount), _mm_mul_ps(g1, rest)));
+  const __m128i b = _mm_cvtps_epi32(_mm_add_ps(_mm_mul_ps(b2, amount), _mm_mul_ps(b1, rest)));
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(r, byte), _mm_slli_epi32(_mm_and_si128(g, byte), 8)),
+                      _mm_slli_epi32(_mm_and_si128(b, byte), 16));
+}
+
+inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+#endif
+
+// The colour over life of particles [b, e) of a two- or three-colour type,
+// four at a time where the processor has the vector instructions.
+void ShadeColours(const ParticleArrays& a, int b, int e, const RParticleType& t) {
+  const int32_t* __restrict age = a.age;
+  const int32_t* __restrict life = a.life;
+  uint32_t* __restrict colour = a.colour;
+  const int32_t* c = t.colour;
+  const bool three = t.colourMode == kPartColourThree;
+  int i = b;
+#if defined(__SSE2__)
+  const __m128i c0 = _mm_set1_epi32(c[0]), c1 = _mm_set1_epi32(c[1]), c2 = _mm_set1_epi32(c[2]);
+  const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+  for (; i + 4 <= e; i += 4) {
+    const __m128 ages = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(age + i)));
+    const __m128 lives = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(life + i)));
+    __m128i merged;
+    if (three) {
+      const __m128 f = _mm_min_ps(_mm_div_ps(_mm_mul_ps(two, ages), lives), two);
+      const __m128i first = _mm_castps_si128(_mm_cmplt_ps(f, one));
+      const __m128 amount = _mm_castsi128_ps(
+          Select(first, _mm_castps_si128(f), _mm_castps_si128(_mm_sub_ps(f, one))));
+      merged = Merge4(Select(first, c0, c1), Select(first, c1, c2), amount);
+    } else {
+      merged = Merge4(c0, c1, _mm_min_ps(_mm_div_ps(ages, lives), one));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + i), merged);
+  }
+#endif
+  for (; i < e; ++i) {
+    if (three) {
+      float f = 2.0f * static_cast<float>(age[i]) / static_cast<float>(life[i]);
+      if (f > 2) f = 2;
+      colour[i] = f < 1 ? Merge(c[0], c[1], f) : Merge(c[1], c[2], f - 1);
+    } else {
+      const float f = static_cast<float>(age[i]) / static_cast<float>(life[i]);
+      colour[i] = Merge(c[0], c[1], f < 1 ? f : 1);
+    }
+  }
+}
+
 // Shape of the particles [b, e) of type t: size, colour over life, alpha.
 // Every particle here has age >= 1 and life > age (the others died).
 void Shade(const ParticleArrays& a, int b, int e, const RParticleType& t) {
@@ -461,25 +527,12 @@ void Shade(const ParticleArrays& a, int b, int e, const RParticleType& t) {
   const int32_t* __restrict life = a.life;
   float* __restrict size = a.size;
   float* __restrict alpha = a.alpha;
-  uint32_t* __restrict colour = a.colour;
   const float zi = t.sizeIncrement;
   for (int i = b; i < e; ++i) {
     const float z = size[i] + zi;
     size[i] = z < 0 ? 0 : z;
   }
-  const int32_t* c = t.colour;
-  if (t.colourMode == kPartColourTwo) {
-    for (int i = b; i < e; ++i) {
-      const float f = static_cast<float>(age[i]) / static_cast<float>(life[i]);
-      colour[i] = Merge(c[0], c[1], f < 1 ? f : 1);
-    }
-  } else if (t.colourMode == kPartColourThree) {
-    for (int i = b; i < e; ++i) {
-      float f = 2.0f * static_cast<float>(age[i]) / static_cast<float>(life[i]);
-      if (f > 2) f = 2;
-      colour[i] = f < 1 ? Merge(c[0], c[1], f) : Merge(c[1], c[2], f - 1);
-    }
-  }
+  if (t.colourMode == kPartColourTwo || t.colourMode == kPartColourThree) ShadeColours(a, b, e, t);
   const float start = t.alphaStart, middle = t.alphaMiddle, end = t.alphaEnd;
   for (int i = b; i < e; ++i) {
     const float f = life[i] < 1 ? 1.0f : 2.0f * static_cast<float>(age[i]) / static_cast<float>(life[i]);
