@@ -243,13 +243,40 @@ bool CreateParticles(int index, float x, float y, int type, int64_t n, bool colo
 
 inline float Tri(float t) { return (t > 2 ? 4 - t : t) - 1; }
 
-// The end of the run of particles from i on made from the same type.
+// The end of the run of particles from i on made from the same type, four
+// compared at a time where the processor has the vector instructions.
 int RunEnd(const ParticleArrays& a, int i, int count) {
   const int32_t type = a.type[i];
   const uint32_t serial = a.typeSerial[i];
   int j = i + 1;
+#if defined(__SSE2__)
+  const __m128i types = _mm_set1_epi32(type), serials = _mm_set1_epi32(static_cast<int32_t>(serial));
+  for (; j + 4 <= count; j += 4) {
+    const __m128i same =
+        _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a.type + j)), types),
+                      _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a.typeSerial + j)), serials));
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(same));
+    if (mask != 0xF) return j + __builtin_ctz(static_cast<unsigned>(~mask));
+  }
+#endif
   while (j < count && a.type[j] == type && a.typeSerial[j] == serial) ++j;
   return j;
+}
+
+// From i on, the first particle whose life is over (alive false) or the
+// first still living (alive true); count when there is none.
+int FirstWhere(const ParticleArrays& a, int i, int count, bool alive) {
+#if defined(__SSE2__)
+  for (; i + 4 <= count; i += 4) {
+    const __m128i living = _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a.age + i)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.life + i)));
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(living));
+    const int wanted = alive ? mask : ~mask & 0xF;
+    if (wanted != 0) return i + __builtin_ctz(static_cast<unsigned>(wanted));
+  }
+#endif
+  while (i < count && (a.age[i] < a.life[i]) != alive) ++i;
+  return i;
 }
 
 // Ages particle i and runs its death or step spawn; the arrays may move.
@@ -281,17 +308,14 @@ void LiveOne(int index, RParticleSystem* s, int i, const RParticleType* t) {
 void RemoveDead(RParticleSystem* s) {
   const ParticleArrays& a = s->particles;
   const int n = s->particleCount;
-  int first = 0;
-  while (first < n && a.age[first] >= a.life[first]) ++first;
-  int i = first;
-  while (i < n && a.age[i] < a.life[i]) ++i;
+  const int first = FirstWhere(a, 0, n, true);
+  int i = FirstWhere(a, first, n, false);
   if (i < n) {
     // Dead ones further on: the live runs after the first close up.
     int kept = i;
     while (i < n) {
-      while (i < n && a.age[i] >= a.life[i]) ++i;
-      int end = i;
-      while (end < n && a.age[end] < a.life[end]) ++end;
+      i = FirstWhere(a, i, n, true);
+      const int end = FirstWhere(a, i, n, false);
       MoveParticles(a, kept, a, i, end - i);
       kept += end - i;
       i = end;
@@ -367,11 +391,12 @@ void Move(const ParticleArrays& a, int b, int e, const RParticleType& t, Gravity
       if (moving[i]) Settle(a, i);
     if (di == 0 && !wiggles) {
       for (int i = b; i < e; ++i) {
-        float s = speed[i] + si;
-        s = s < 0 ? 0 : s;
-        speed[i] = s;
-        x[i] = static_cast<float>(xprev[i] + mx[i] * s);
-        y[i] = static_cast<float>(yprev[i] + my[i] * s);
+        const float s = speed[i] + si;
+        speed[i] = s < 0 ? 0 : s;
+      }
+      for (int i = b; i < e; ++i) {
+        x[i] = static_cast<float>(xprev[i] + mx[i] * speed[i]);
+        y[i] = static_cast<float>(yprev[i] + my[i] * speed[i]);
       }
       return;
     }
@@ -401,16 +426,19 @@ void Move(const ParticleArrays& a, int b, int e, const RParticleType& t, Gravity
   const double gx = gravity.gx, gy = gravity.gy;
   if (si == 0 && di == 0 && !wiggles) {
     // The motion gains the gravity: a particle still on its unit vector
-    // takes its speed first.
+    // (one new since the last step) takes its speed first.
     for (int i = b; i < e; ++i) {
-      const float s = speed[i] < 0 ? 0 : speed[i];
-      const double k = moving[i] ? 1.0 : static_cast<double>(s);
-      const double vx = mx[i] * k + gx, vy = my[i] * k - gy;
-      mx[i] = vx;
-      my[i] = vy;
+      if (moving[i]) continue;
+      const double s = speed[i] < 0 ? 0 : speed[i];
+      mx[i] *= s;
+      my[i] *= s;
       moving[i] = 1;
-      x[i] = static_cast<float>(xprev[i] + vx);
-      y[i] = static_cast<float>(yprev[i] + vy);
+    }
+    for (int i = b; i < e; ++i) {
+      mx[i] += gx;
+      my[i] -= gy;
+      x[i] = static_cast<float>(xprev[i] + mx[i]);
+      y[i] = static_cast<float>(yprev[i] + my[i]);
     }
     return;
   }
@@ -534,7 +562,24 @@ void Shade(const ParticleArrays& a, int b, int e, const RParticleType& t) {
   }
   if (t.colourMode == kPartColourTwo || t.colourMode == kPartColourThree) ShadeColours(a, b, e, t);
   const float start = t.alphaStart, middle = t.alphaMiddle, end = t.alphaEnd;
-  for (int i = b; i < e; ++i) {
+  int i = b;
+#if defined(__SSE2__)
+  // Four at a time: both halves of the life worked out and one taken.
+  const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+  const __m128 starts = _mm_set1_ps(start), middles = _mm_set1_ps(middle), ends = _mm_set1_ps(end);
+  for (; i + 4 <= e; i += 4) {
+    const __m128i lives = _mm_loadu_si128(reinterpret_cast<const __m128i*>(life + i));
+    const __m128 ages = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(age + i)));
+    const __m128 q = _mm_div_ps(_mm_mul_ps(two, ages), _mm_cvtepi32_ps(lives));
+    const __m128 none = _mm_castsi128_ps(_mm_cmplt_epi32(lives, _mm_set1_epi32(1)));
+    const __m128 f = _mm_or_ps(_mm_and_ps(none, one), _mm_andnot_ps(none, q));
+    const __m128 first = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, f), starts), _mm_mul_ps(f, middles));
+    const __m128 second = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(two, f), middles), _mm_mul_ps(_mm_sub_ps(f, one), ends));
+    const __m128 early = _mm_cmplt_ps(f, one);
+    _mm_storeu_ps(alpha + i, _mm_or_ps(_mm_and_ps(early, first), _mm_andnot_ps(early, second)));
+  }
+#endif
+  for (; i < e; ++i) {
     const float f = life[i] < 1 ? 1.0f : 2.0f * static_cast<float>(age[i]) / static_cast<float>(life[i]);
     alpha[i] = f < 1 ? (1 - f) * start + f * middle : (2 - f) * middle + (f - 1) * end;
   }
