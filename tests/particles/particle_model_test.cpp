@@ -182,44 +182,42 @@ double Turn(double a, double b) {
   return d > 180 ? 360 - d : d;
 }
 
-// Every particle of the system against the reference; near is how far
-// positions, speeds and directions may lie apart (0: exactly equal).
+// Whether a particle agrees with the reference; near is how far positions,
+// speeds and directions may lie apart (0: exactly equal).
+bool Agrees(const RParticle& got, const model::Particle& w, double near) {
+  if (got.type != w.type || got.age != w.age || got.life != w.life || got.colour != w.colour ||
+      got.alpha != w.alpha || got.size != w.size || got.angle != w.angle || got.frameOffset != w.frameOffset ||
+      got.wigglePhase != w.wigglePhase)
+    return false;
+  if (near == 0)
+    return got.x == w.x && got.y == w.y && got.xprev == w.xprev && got.yprev == w.yprev && got.speed == w.speed &&
+           got.direction == w.direction;
+  // The reference rounds direction and speed to float every step: the two
+  // drift apart with the particle's age and speed. A direction means little
+  // near rest.
+  const double drift = near * w.age * (1 + std::fabs(w.speed));
+  return std::fabs(got.x - w.x) <= drift && std::fabs(got.y - w.y) <= drift && std::fabs(got.xprev - w.xprev) <= drift &&
+         std::fabs(got.yprev - w.yprev) <= drift && std::fabs(got.speed - w.speed) <= drift &&
+         (w.speed <= 0.25 || Turn(got.direction, w.direction) <= near * w.age * 2);
+}
+
+// Every particle of the system against the reference, the first that
+// differs shown field by field.
 void ExpectSame(int system, const std::vector<model::Particle>& want, double near, const std::string& where) {
   ASSERT_EQ(ParticleSystem_Particles_Count(system), static_cast<int>(want.size())) << where;
   for (size_t i = 0; i < want.size(); ++i) {
     const RParticle got = ParticleSystem_Particle(system, static_cast<int>(i));
     const model::Particle& w = want[i];
-    SCOPED_TRACE(where + ", particle " + std::to_string(i));
-    ASSERT_EQ(got.type, w.type);
-    ASSERT_EQ(got.age, w.age);
-    ASSERT_EQ(got.life, w.life);
-    ASSERT_EQ(got.colour, w.colour);
-    ASSERT_EQ(got.alpha, w.alpha);
-    ASSERT_EQ(got.size, w.size);
-    ASSERT_EQ(got.angle, w.angle);
-    ASSERT_EQ(got.frameOffset, w.frameOffset);
-    ASSERT_EQ(got.wigglePhase, w.wigglePhase);
-    if (near == 0) {
-      ASSERT_EQ(got.x, w.x);
-      ASSERT_EQ(got.y, w.y);
-      ASSERT_EQ(got.xprev, w.xprev);
-      ASSERT_EQ(got.yprev, w.yprev);
-      ASSERT_EQ(got.speed, w.speed);
-      ASSERT_EQ(got.direction, w.direction);
-    } else {
-      // The reference rounds direction and speed to float every step: the
-      // two drift apart with the particle's age and speed.
-      const double drift = near * w.age * (1 + std::fabs(w.speed));
-      ASSERT_NEAR(got.x, w.x, drift);
-      ASSERT_NEAR(got.y, w.y, drift);
-      ASSERT_NEAR(got.xprev, w.xprev, drift);
-      ASSERT_NEAR(got.yprev, w.yprev, drift);
-      ASSERT_NEAR(got.speed, w.speed, drift);
-      // A direction means little near rest.
-      if (w.speed > 0.25) {
-        ASSERT_LE(Turn(got.direction, w.direction), near * w.age * 2);
-      }
-    }
+    if (Agrees(got, w, near)) continue;
+    ADD_FAILURE() << where << ", particle " << i << " of type " << got.type << " (want " << w.type << ")"
+                  << ": age " << got.age << " (" << w.age << "), life " << got.life << " (" << w.life << "), x "
+                  << got.x << " (" << w.x << "), y " << got.y << " (" << w.y << "), previous " << got.xprev << ", "
+                  << got.yprev << " (" << w.xprev << ", " << w.yprev << "), speed " << got.speed << " (" << w.speed
+                  << "), direction " << got.direction << " (" << w.direction << "), angle " << got.angle << " ("
+                  << w.angle << "), size " << got.size << " (" << w.size << "), colour " << got.colour << " ("
+                  << w.colour << "), alpha " << got.alpha << " (" << w.alpha << "), frame " << got.frameOffset
+                  << " (" << w.frameOffset << "), phase " << got.wigglePhase << " (" << w.wigglePhase << ")";
+    return;
   }
 }
 
