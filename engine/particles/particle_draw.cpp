@@ -42,38 +42,6 @@ Texture* ShapeTexture(int shape) {
   return g_ParticleTextures[shape];
 }
 
-void DrawQuad(Texture* texture, float px, float py, float dx, float dy, float angle, uint32_t colour, float alpha) {
-  auto* v = static_cast<Vertex24*>(Graphics::AllocVerts(PT_TRIANGLELIST, texture, sizeof(Vertex24), 6));
-  if (!v) return;
-  float X = static_cast<float>(static_cast<int>(px));
-  float Y = static_cast<float>(static_cast<int>(py));
-  float a255 = alpha * 255.0f;
-  int a = a255 >= 255 ? 255 : (a255 <= 0 ? 0 : static_cast<int>(a255));
-  uint32_t c = (static_cast<uint32_t>(a) << 24) | (colour & 0xFFFFFFu);
-  const float corner[6][4] = {{-dx, -dy, 0, 0}, {dx, -dy, 1, 0}, {dx, dy, 1, 1},
-                              {dx, dy, 1, 1},   {-dx, dy, 0, 1}, {-dx, -dy, 0, 0}};
-  bool rotate = std::fabs(angle) >= 0.0001f;
-  float ca = 1, sa = 0;
-  if (rotate) {
-    ca = std::cos(angle * kDegToRad);
-    sa = std::sin(angle * kDegToRad);
-  }
-  for (int i = 0; i < 6; ++i) {
-    float cx = corner[i][0], cy = corner[i][1];
-    if (rotate) {
-      v[i].x = X + ca * cx + sa * cy;
-      v[i].y = Y - sa * cx + ca * cy;
-    } else {
-      v[i].x = X + cx;
-      v[i].y = Y + cy;
-    }
-    v[i].z = GR_Depth;
-    v[i].colour = c;
-    v[i].u = corner[i][2];
-    v[i].v = corner[i][3];
-  }
-}
-
 // How the particles of one type look: its sprite, else its shape's image
 // or texture; broken when nothing can be drawn (a sprite without frames, a
 // shape outside 0-13). Kept while neighbours share the type.
@@ -105,47 +73,125 @@ struct Look {
   }
 };
 
-// Draws one particle; false when it cannot be drawn (its look is broken),
-// and it is skipped.
-bool DrawOne(const RParticleSystem& s, const RParticle& p, const RParticleType& t, Look& look, bool& additive) {
-  look.For(t);
-  if (look.broken) return false;
-  int frame = 0;
-  if (look.sprite) {
-    frame = p.frameOffset;
-    if (t.animate) {
-      if (t.stretch) {
-        if (p.life < 1) return false;
-        frame += static_cast<int>(static_cast<int64_t>(p.age) * look.sprite->m_numb / p.life);
-      } else {
-        frame += p.age;
-      }
-    }
+// The drawn angle and size of particle i (with the wiggles).
+inline float DrawnAngle(const RParticleSystem& s, int i, const RParticleType& t) {
+  const ParticleArrays& a = s.particles;
+  float angle = a.angle[i];
+  if (t.angleRelative) {
+    float direction, speed;
+    ParticleSystem_Heading(s, i, &direction, &speed);
+    angle += direction;
   }
-  float angle = p.angle + (t.angleRelative ? p.direction : 0);
-  if (t.angleWiggle != 0) angle += Tri(static_cast<float>((p.age + 2 * p.wigglePhase) % 16) * 0.25f) * t.angleWiggle;
-  float size = p.size;
-  if (t.sizeWiggle != 0) size += Tri(static_cast<float>((p.age + p.wigglePhase) % 16) * 0.25f) * t.sizeWiggle;
+  if (t.angleWiggle != 0)
+    angle += Tri(static_cast<float>((a.age[i] + 2 * a.wigglePhase[i]) % 16) * 0.25f) * t.angleWiggle;
+  return angle;
+}
+inline float DrawnSize(const ParticleArrays& a, int i, const RParticleType& t) {
+  float size = a.size[i];
+  if (t.sizeWiggle != 0) size += Tri(static_cast<float>((a.age[i] + a.wigglePhase[i]) % 16) * 0.25f) * t.sizeWiggle;
+  return size;
+}
 
-  if (t.additive != additive) {
+// The blend of the drawing pass, switched only where it changes.
+struct Blend {
+  bool additive = false;
+  void For(const RParticleType& t) {
+    if (t.additive == additive) return;
     GR_D3D_Set_Blend(t.additive ? 1 : 0);
     additive = t.additive;
   }
-  float x = p.x + s.x, y = p.y + s.y;
-  float xs = t.xScale * size, ys = t.yScale * size;
-  if (look.sprite) look.sprite->Draw(frame, x, y, xs, ys, angle, p.colour, p.alpha);
-  else if (look.image) GR_Texture_Draw(look.image->entry, 32, 32, x, y, xs, ys, angle * kDegToRad, p.colour, p.alpha);
-  else DrawQuad(look.texture, x, y, 32 * xs, 32 * ys, angle, p.colour, p.alpha);
-  return true;
+};
+
+// Particle i as a sprite frame or the data file's shape image; skipped when
+// it cannot be drawn (a stretched animation without life).
+void DrawImage(const RParticleSystem& s, int i, const RParticleType& t, const Look& look, Blend& blend) {
+  const ParticleArrays& a = s.particles;
+  int frame = 0;
+  if (look.sprite) {
+    frame = a.frameOffset[i];
+    if (t.animate) {
+      if (t.stretch) {
+        if (a.life[i] < 1) return;
+        frame += static_cast<int>(static_cast<int64_t>(a.age[i]) * look.sprite->m_numb / a.life[i]);
+      } else {
+        frame += a.age[i];
+      }
+    }
+  }
+  blend.For(t);
+  const float angle = DrawnAngle(s, i, t), size = DrawnSize(a, i, t);
+  const float x = a.x[i] + s.x, y = a.y[i] + s.y;
+  const float xs = t.xScale * size, ys = t.yScale * size;
+  if (look.sprite) look.sprite->Draw(frame, x, y, xs, ys, angle, a.colour[i], a.alpha[i]);
+  else GR_Texture_Draw(look.image->entry, 32, 32, x, y, xs, ys, angle * kDegToRad, a.colour[i], a.alpha[i]);
 }
 
+constexpr int kQuadsPerBatch = kBatchVertexLimit / 6;
+
+// The particles from i towards stop (by step) of one shape type, as quads of
+// its texture: four corners a particle (top-left, top-right, bottom-right,
+// bottom-left, drawn as the triangles 0-1-2 and 2-3-0) about the position
+// truncated to whole pixels, half extents 32 * scale * size, turned by the
+// drawn angle where it is not 0; the vertex colour carries the alpha.
+void DrawShapes(const RParticleSystem& s, int i, int stop, int step, const RParticleType& t, Texture* texture) {
+  const ParticleArrays& a = s.particles;
+  const bool plain = !t.angleRelative && t.angleWiggle == 0 && t.sizeWiggle == 0;
+  const float sx = 32 * t.xScale, sy = 32 * t.yScale, z = GR_Depth;
+  while (i != stop) {
+    // As many as the batch has room for, or a full batch.
+    int left = (stop - i) * step;
+    int room = (kBatchVertexLimit - Graphics::BatchVertexCount()) / 6;
+    if (room < 64) room = kQuadsPerBatch;
+    const int n = left < room ? left : room;
+    Vertex24* v = Graphics::AllocQuads(texture, n);
+    if (!v) return;
+    for (int k = 0; k < n; ++k, i += step, v += 4) {
+      const float angle = plain ? a.angle[i] : DrawnAngle(s, i, t);
+      const float size = plain ? a.size[i] : DrawnSize(a, i, t);
+      const float dx = sx * size, dy = sy * size;
+      const float X = static_cast<float>(static_cast<int>(a.x[i] + s.x));
+      const float Y = static_cast<float>(static_cast<int>(a.y[i] + s.y));
+      const float a255 = a.alpha[i] * 255.0f;
+      const int alpha = a255 >= 255 ? 255 : (a255 <= 0 ? 0 : static_cast<int>(a255));
+      const uint32_t c = (static_cast<uint32_t>(alpha) << 24) | (a.colour[i] & 0xFFFFFFu);
+      if (std::fabs(angle) >= 0.0001f) {
+        const float ca = std::cos(angle * kDegToRad), sa = std::sin(angle * kDegToRad);
+        v[0] = {X + ca * -dx + sa * -dy, Y - sa * -dx + ca * -dy, z, c, 0, 0};
+        v[1] = {X + ca * dx + sa * -dy, Y - sa * dx + ca * -dy, z, c, 1, 0};
+        v[2] = {X + ca * dx + sa * dy, Y - sa * dx + ca * dy, z, c, 1, 1};
+        v[3] = {X + ca * -dx + sa * dy, Y - sa * -dx + ca * dy, z, c, 0, 1};
+      } else {
+        v[0] = {X + -dx, Y + -dy, z, c, 0, 0};
+        v[1] = {X + dx, Y + -dy, z, c, 1, 0};
+        v[2] = {X + dx, Y + dy, z, c, 1, 1};
+        v[3] = {X + -dx, Y + dy, z, c, 0, 1};
+      }
+    }
+  }
+}
+
+// The particles from first towards stop, run by run of one type: the blend
+// switched only where neighbouring runs differ, and restored at the end.
 void DrawParticles(const RParticleSystem& s, int first, int stop, int step) {
-  bool additive = false;
+  Blend blend;
   Look look;
-  for (int i = first; i != stop; i += step) {
-    const RParticle& p = s.particles[i];
-    const RParticleType* t = ParticleType_GetLive(p.type, p.typeSerial);
-    if (t) DrawOne(s, p, *t, look, additive);
+  const ParticleArrays& a = s.particles;
+  for (int i = first; i != stop;) {
+    int end = i + step;
+    while (end != stop && a.type[end] == a.type[i] && a.typeSerial[end] == a.typeSerial[i]) end += step;
+    const RParticleType* t = ParticleType_GetLive(a.type[i], a.typeSerial[i]);
+    if (t) look.For(*t);
+    if (!t || look.broken) {
+      i = end;
+      continue;
+    }
+    if (look.sprite || look.image) {
+      for (; i != end; i += step) DrawImage(s, i, *t, look, blend);
+    } else {
+      blend.For(*t);
+      DrawShapes(s, i, end, step, *t, look.texture);
+    }
+    i = end;
   }
   GR_D3D_Set_Blend(0);
 }

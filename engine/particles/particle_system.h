@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// One particle as a record: what a system keeps of it, read back one at a
+// time (ParticleSystem_Particle). The system itself keeps its particles
+// one array per field (ParticleArrays).
 struct RParticle {
   bool alive;
   int32_t type;
@@ -23,6 +26,26 @@ struct RParticle {
   int32_t wigglePhase;
 };
 
+// X(element type, name): the arrays a system keeps of its particles. Beside
+// the record's fields, the motion: (mx, my) is the unit vector of the
+// direction (cosine, minus sine) while moving is 0, so a particle whose
+// direction does not change moves without sine or cosine; once gravity has
+// turned it, moving is 1 and (mx, my) is the motion of its last step, to
+// which the next step adds the gravity, and its speed and direction are
+// worked out from that vector only where they are read.
+#define TUFFET_PARTICLE_FIELDS(X)                                                                  \
+  X(int32_t, type) X(uint32_t, typeSerial) X(int32_t, age) X(int32_t, life) X(float, x) X(float, y) \
+  X(float, xprev) X(float, yprev) X(float, speed) X(float, direction) X(float, angle)              \
+  X(uint32_t, colour) X(float, alpha) X(float, size) X(int32_t, frameOffset)                       \
+  X(int32_t, wigglePhase) X(double, mx) X(double, my) X(uint8_t, moving)
+
+// Particle i of a system (0 the oldest live one) is element i of each array.
+struct ParticleArrays {
+#define TUFFET_PARTICLE_ARRAY(type, name) type* name;
+  TUFFET_PARTICLE_FIELDS(TUFFET_PARTICLE_ARRAY)
+#undef TUFFET_PARTICLE_ARRAY
+};
+
 // Emitter region shapes and distributions.
 enum ParticleRegionShape : int32_t { kPsShapeRectangle = 0, kPsShapeEllipse = 1, kPsShapeDiamond = 2, kPsShapeLine = 3 };
 enum ParticleDistribution : int32_t { kPsDistrLinear = 0, kPsDistrGaussian = 1, kPsDistrInvGaussian = 2 };
@@ -37,9 +60,11 @@ struct RParticleEmitter {
 };
 
 struct RParticleSystem {
-  int32_t particleSlots;
-  RParticle* particles;  // live particles first, oldest first
+  int32_t particleSlots;     // particles the arrays have room for
+  ParticleArrays particles;  // the live particles, oldest first
   int32_t particleCount;
+  void* particleBlock;       // the one allocation behind the arrays
+  int32_t particleFirst;     // slots before the first live particle (those the oldest left)
   int32_t emitterSlots;
   RParticleEmitter* emitters;
   int32_t emitterCount;
@@ -79,6 +104,9 @@ void ParticleSystem_Particles_Create(int index, float x, float y, int type, int 
 void ParticleSystem_Particles_Create_Color(int index, float x, float y, int type, uint32_t colour, int number);
 void ParticleSystem_Particles_Clear(int index);
 int ParticleSystem_Particles_Count(int index);
+// Particle i of a system (0 the oldest) as a record, its speed and direction
+// as they stand now; a zero record for a missing system or particle.
+RParticle ParticleSystem_Particle(int index, int i);
 
 int ParticleSystem_Emitter_Create(int index);
 bool ParticleSystem_Emitter_Exists(int index, int emitter);
@@ -99,6 +127,8 @@ float MyRandom(float min, float max, int distribution);
 
 // Direction (degrees, [0, 360)) and length of a vector in screen axes.
 void Vector_To_Direction(double vx, double vy, float* direction, float* speed);
+// The speed and direction particle i of a system has now.
+void ParticleSystem_Heading(const RParticleSystem& s, int i, float* direction, float* speed);
 void Direction_To_Vector(float direction, float speed, double* vx, double* vy);
 
 // Empties the type and system tables (start-up and game restart).

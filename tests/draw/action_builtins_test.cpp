@@ -398,11 +398,11 @@ TEST_F(Actions, SystemAndEmitterActionsMakeRealParticles) {
 
   Act("action_partemit_burst", {N(2), N(0), N(6)});
   ASSERT_EQ(ParticleSystem_Particles_Count(system), 6);
-  const RParticleSystem* s = ParticleSystem_Get(system);
-  for (int i = 0; i < s->particleCount; ++i) {
-    EXPECT_EQ(s->particles[i].type, Function_Action::part_type[0]);
-    EXPECT_GE(s->particles[i].x, 10);
-    EXPECT_LE(s->particles[i].x, 20);
+  for (int i = 0; i < ParticleSystem_Particles_Count(system); ++i) {
+    const RParticle p = ParticleSystem_Particle(system, i);
+    EXPECT_EQ(p.type, Function_Action::part_type[0]);
+    EXPECT_GE(p.x, 10);
+    EXPECT_LE(p.x, 20);
   }
   Act("action_partemit_stream", {N(2), N(0), N(3)});
   EXPECT_EQ(e.streamNumber, 3);
@@ -445,14 +445,14 @@ TEST_F(Actions, TheEffectActionMakesEffectParticles) {
   ASSERT_TRUE(ParticleSystem_Exists(ps_below));
   ASSERT_EQ(ParticleSystem_Particles_Count(ps_below), 1) << "a ring is one particle";
   EXPECT_EQ(ParticleSystem_Particles_Count(ps_above), 0);
-  EXPECT_EQ(ParticleSystem_Get(ps_below)->particles[0].x, 5);
-  EXPECT_EQ(ParticleSystem_Get(ps_below)->particles[0].y, 6);
-  EXPECT_EQ(ParticleSystem_Get(ps_below)->particles[0].colour, 0x00FF00u);
+  EXPECT_EQ(ParticleSystem_Particle(ps_below, 0).x, 5);
+  EXPECT_EQ(ParticleSystem_Particle(ps_below, 0).y, 6);
+  EXPECT_EQ(ParticleSystem_Particle(ps_below, 0).colour, 0x00FF00u);
   Act("action_set_relative", {N(1)});
   Act("action_effect", {N(1), N(5), N(6), N(2), N(0xFF), N(0)});
   ASSERT_EQ(ParticleSystem_Particles_Count(ps_above), 1);
-  EXPECT_EQ(ParticleSystem_Get(ps_above)->particles[0].x, 105);
-  EXPECT_EQ(ParticleSystem_Get(ps_above)->particles[0].y, 106);
+  EXPECT_EQ(ParticleSystem_Particle(ps_above, 0).x, 105);
+  EXPECT_EQ(ParticleSystem_Particle(ps_above, 0).y, 106);
 }
 
 TEST_F(Actions, CreateObjectRandomWithNoRealObjectDoesNothing) {

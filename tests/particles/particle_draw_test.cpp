@@ -2,6 +2,7 @@
 // draw recorded: the rotated quads of the shape textures, the draw order,
 // blend switching, the sprite fallback, the broken particles skipped, the
 // depth walk of rooms without layers, and systems as layer elements.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -75,6 +76,59 @@ TEST_F(ParticleDraw, ShapeQuadCornersFollowTheAngle) {
     EXPECT_EQ(draws[0].vertices[2].u, 1);
     EXPECT_EQ(draws[0].vertices[2].v, 1);
     ParticleSystem_Destroy(s);
+  }
+}
+
+// What reaches GL of the particle draws: indexed draws with their index
+// counts and the vertices their indices name, and draws of vertices in order.
+struct Submitted {
+  int indexed = 0, plain = 0, indices = 0, vertices = 0;
+};
+Submitted g_submitted;
+decltype(GLFunctions::DrawElements) g_nextIndexed = nullptr;
+decltype(GLFunctions::DrawArrays) g_nextPlain = nullptr;
+void APIENTRY SubmitIndexed(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  ++g_submitted.indexed;
+  g_submitted.indices += count;
+  int top = -1;
+  for (GLsizei i = 0; type == GL_UNSIGNED_SHORT && indices && i < count; ++i)
+    top = std::max<int>(top, static_cast<const uint16_t*>(indices)[i]);
+  g_submitted.vertices += top + 1;
+  g_nextIndexed(mode, count, type, indices);
+}
+void APIENTRY SubmitPlain(GLenum mode, GLint first, GLsizei count) {
+  ++g_submitted.plain;
+  g_nextPlain(mode, first, count);
+}
+
+// Shape particles go to GL as quads through indices: four corners a
+// particle, plain or turned, six indices naming them.
+TEST_F(ParticleDraw, ShapeParticlesAreFourCornersEachThroughIndices) {
+  int s = ParticleSystem_Create(-1, true);
+  int plain = Plain(), turned = Plain();
+  ParticleType_Orientation(turned, 30, 30, 0, 0, false);
+  ParticleSystem_Particles_Create(s, 20, 20, plain, 3);
+  ParticleSystem_Particles_Create(s, 40, 40, turned, 2);
+  g_submitted = {};
+  g_nextIndexed = g_GL.DrawElements;
+  g_nextPlain = g_GL.DrawArrays;
+  g_GL.DrawElements = &SubmitIndexed;
+  g_GL.DrawArrays = &SubmitPlain;
+  ParticleSystem_Draw(s);
+  std::vector<drawtest::RecordedDraw> draws = drawtest::Recorder_Take();
+  g_GL.DrawElements = g_nextIndexed;
+  g_GL.DrawArrays = g_nextPlain;
+  ASSERT_EQ(draws.size(), 1u);
+  ASSERT_EQ(draws[0].vertices.size(), 30u);
+  EXPECT_EQ(g_submitted.plain, 0);
+  EXPECT_EQ(g_submitted.indexed, 1);
+  EXPECT_EQ(g_submitted.indices, 30);
+  EXPECT_EQ(g_submitted.vertices, 20);
+  // Each particle's triangles share its top-left and bottom-right corners.
+  for (size_t q = 0; q < 5; ++q) {
+    const drawtest::RecordedVertex* v = &draws[0].vertices[6 * q];
+    EXPECT_EQ(v[0].x, v[5].x);
+    EXPECT_EQ(v[2].y, v[3].y);
   }
 }
 

@@ -49,7 +49,7 @@ class ParticleTest : public test_errors::ScriptErrors {
   }
 
   // The particle at index of system s.
-  const RParticle& P(int s, int index) const { return ParticleSystem_Get(s)->particles[index]; }
+  RParticle P(int s, int index) const { return ParticleSystem_Particle(s, index); }
 
   TErrStreamConsole log_;
   tagIConsole* savedConsole_ = nullptr;

@@ -112,9 +112,10 @@ TEST_P(ParticleGame, FramesUpdateTheSystemsAndRoomChangesMoveThem) {
   // Streamed at the end of each update, moved by the updates after.
   ASSERT_EQ(ParticleSystem_Particles_Count(g_persistent), 6);
   const RParticleSystem* s = ParticleSystem_Get(g_persistent);
-  EXPECT_FLOAT_EQ(s->particles[0].x, 102);
-  EXPECT_FLOAT_EQ(s->particles[0].y, 50);
-  EXPECT_EQ(s->particles[0].age, 2);
+  const RParticle oldest = ParticleSystem_Particle(g_persistent, 0);
+  EXPECT_FLOAT_EQ(oldest.x, 102);
+  EXPECT_FLOAT_EQ(oldest.y, 50);
+  EXPECT_EQ(oldest.age, 2);
   if (GetParam()) {
     ASSERT_NE(CLayerManager::GetElementFromID(Run_Room, s->elementId), nullptr) << "on a layer of the room";
   }

@@ -33,15 +33,15 @@ double MiddleShare(int distribution) {
   int e = ParticleSystem_Emitter_Create(s);
   ParticleSystem_Emitter_Region(s, e, 0, 100, 0, 100, kPsShapeLine, distribution);
   ParticleSystem_Emitter_Burst(s, e, t, 4000);
-  const RParticleSystem* sys = ParticleSystem_Get(s);
+  const int count = ParticleSystem_Particles_Count(s);
   int middle = 0;
-  for (int i = 0; i < sys->particleCount; ++i) {
-    float x = sys->particles[i].x;
+  for (int i = 0; i < count; ++i) {
+    float x = ParticleSystem_Particle(s, i).x;
     EXPECT_GE(x, 0);
     EXPECT_LE(x, 100);
     if (x >= 25 && x < 75) ++middle;
   }
-  return middle / static_cast<double>(sys->particleCount);
+  return middle / static_cast<double>(count);
 }
 
 TEST_F(ParticleTest, GaussianCrowdsTheMiddleAndInverseGaussianTheEnds) {
