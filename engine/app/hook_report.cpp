@@ -79,7 +79,6 @@
 #include "engine/services/achievement_cache.h"
 #include "engine/services/player_run.h"
 #include "engine/sprite/font.h"
-#include "engine/sprite/skeleton_kit.h"
 #include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite_table.h"
 
@@ -332,8 +331,6 @@ constexpr HookRow kHooks[] = {
     HOOK(g_WithTargetHooks, objectIndexOf, "engine/object/object_seams.cpp"),
     HOOK(g_WithTargetHooks, isLive, "engine/object/object_seams.cpp"),
     HOOK(g_WithTargetHooks, findById, "engine/object/object_seams.cpp"),
-    SINGLE(skel::g_CreatePageTexture, "engine/sprite/skeleton_sprite.cpp, when the first skeleton sprite is built"),
-    SINGLE(skel::g_DisposePageTexture, "engine/sprite/skeleton_sprite.cpp, when the first skeleton sprite is built"),
     SINGLE(g_FrameLoopDrawRoom, "engine/app/frame_loop.cpp"),
     SINGLE(g_MixerClock, "engine/audio/mixer.cpp"),
     SINGLE(g_RandomizeClock, "engine/builtins/random_builtins.cpp"),
