@@ -20,7 +20,7 @@ namespace skel {
 struct AtlasPage {
   std::string name;
   int width = 0, height = 0;
-  int texture = -1;  // the renderer's texture-table id, set by the page callback
+  int texture = -1;  // the renderer's texture-table id, set by CreatePageTexture
 };
 
 struct AtlasRegion {
