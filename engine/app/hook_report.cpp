@@ -78,8 +78,6 @@
 #include "engine/script/js_global.h"
 #include "engine/services/achievement_cache.h"
 #include "engine/services/player_run.h"
-#include "engine/sprite/font.h"
-#include "engine/sprite/skeleton_kit.h"
 #include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite_table.h"
 
@@ -147,12 +145,6 @@ constexpr HookRow kHooks[] = {
     HOOK(g_ExtensionCallHooks, callKind, "engine/app/wiring.cpp"),
     HOOK(g_ExtensionCallHooks, dllCall, "engine/app/wiring.cpp"),
     HOOK(g_ExtensionCallHooks, extCall, "left null: no script-language extension calls on this platform"),
-    // g_FontSpriteHooks
-    HOOK(g_FontSpriteHooks, exists, "engine/sprite/font_sprite_hooks.cpp"),
-    HOOK(g_FontSpriteHooks, info, "engine/sprite/font_sprite_hooks.cpp"),
-    HOOK(g_FontSpriteHooks, frameExtent, "engine/sprite/font_sprite_hooks.cpp"),
-    HOOK(g_FontSpriteHooks, draw, "engine/sprite/font_sprite_hooks.cpp"),
-    HOOK(g_FontSpriteHooks, drawGeneral, "engine/sprite/font_sprite_hooks.cpp"),
     // g_FunctionTableHooks
     HOOK(g_FunctionTableHooks, extensionFunctionGetId, "engine/app/game_chunks.cpp"),
     HOOK(g_FunctionTableHooks, extensionGetArguments, "engine/app/game_chunks.cpp"),
@@ -333,8 +325,6 @@ constexpr HookRow kHooks[] = {
     HOOK(g_WithTargetHooks, objectIndexOf, "engine/object/object_seams.cpp"),
     HOOK(g_WithTargetHooks, isLive, "engine/object/object_seams.cpp"),
     HOOK(g_WithTargetHooks, findById, "engine/object/object_seams.cpp"),
-    SINGLE(skel::g_CreatePageTexture, "engine/sprite/skeleton_sprite.cpp, when the first skeleton sprite is built"),
-    SINGLE(skel::g_DisposePageTexture, "engine/sprite/skeleton_sprite.cpp, when the first skeleton sprite is built"),
     SINGLE(g_FrameLoopDrawRoom, "engine/app/frame_loop.cpp"),
     SINGLE(g_MixerClock, "engine/audio/mixer.cpp"),
     SINGLE(g_RandomizeClock, "engine/builtins/random_builtins.cpp"),
@@ -420,7 +410,6 @@ TABLE_COVERED(g_DebuggerHooks);
 TABLE_COVERED(g_DeviceResetHooks);
 TABLE_COVERED(g_ErrorHooks);
 TABLE_COVERED(g_ExtensionCallHooks);
-TABLE_COVERED(g_FontSpriteHooks);
 TABLE_COVERED(g_FunctionTableHooks);
 TABLE_COVERED(g_GLViewHooks);
 TABLE_COVERED(g_GameOptionsHooks);

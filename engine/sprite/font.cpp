@@ -13,8 +13,8 @@
 #include "engine/gfx/debug_overlay.h"
 #include "engine/image/image_limits.h"
 #include "engine/sprite/font_glyph_cache.h"
-
-FontSpriteHooks g_FontSpriteHooks = {};
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite_table.h"
 
 namespace {
 
@@ -31,10 +31,28 @@ QXGlyph2** NewGlyphBlock(int n, size_t extraBytes, void** block) {
   return glyphs;
 }
 
+// Frame count and image size of a sprite; false for one that does not exist.
 bool SpriteInfo(int sprite, int* frames, int* width, int* height) {
-  if (g_FontSpriteHooks.exists == nullptr || g_FontSpriteHooks.info == nullptr) return false;
-  if (!g_FontSpriteHooks.exists(sprite)) return false;
-  return g_FontSpriteHooks.info(sprite, frames, width, height);
+  const CSprite* s = Sprite_Data(sprite);
+  if (s == nullptr) return false;
+  *frames = s->m_numb;
+  *width = s->m_width;
+  *height = s->m_height;
+  return true;
+}
+
+// Horizontal extent of a frame: the trimmed rectangle of its page entry, or
+// its visible-pixel box for sprites without entries; left and right stay as
+// they were when the frame shows nothing.
+void SpriteFrameExtent(int sprite, int frame, int* left, int* right) {
+  CSprite* s = Sprite_Data(sprite);
+  if (s == nullptr) return;
+  tagQXRECT* box = s->GetBoundingBoxImg(frame);
+  if (box->right > box->left) {
+    *left = box->left;
+    *right = box->right;
+  }
+  MEM_FREE(box);
 }
 
 }  // namespace
@@ -133,7 +151,7 @@ CFontZU::CFontZU(int sprite, const char* map, bool proportional, int separation)
     int shift, offset;
     if (proportional) {
       int left = 0, right = width;
-      if (i < frames && g_FontSpriteHooks.frameExtent != nullptr) g_FontSpriteHooks.frameExtent(sprite, i, &left, &right);
+      if (i < frames) SpriteFrameExtent(sprite, i, &left, &right);
       shift = right + separation - left;
       offset = -left;
     } else {

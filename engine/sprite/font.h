@@ -32,24 +32,6 @@ static_assert(sizeof(QXGlyph2) == 16);
 constexpr uint32_t kFontRecordHeader = 44;
 constexpr uint32_t kGlyphRecordRead = 14;
 
-// What sprite fonts need of the sprite table. Every entry may be null: a
-// sprite that cannot be asked about does not exist, and nothing is drawn.
-struct FontSpriteHooks {
-  bool (*exists)(int sprite);
-  // Frame count and image size; false for a sprite that does not exist.
-  bool (*info)(int sprite, int* frames, int* width, int* height);
-  // Horizontal extent of a frame: the trimmed rectangle of its page entry,
-  // or its visible-pixel box for sprites without entries.
-  bool (*frameExtent)(int sprite, int frame, int* left, int* right);
-  // The frame at (x, y), scaled and turned by angle degrees.
-  void (*draw)(int sprite, int frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-               float alpha);
-  // The whole frame, scaled, with four corner colours (top left first, clockwise).
-  void (*drawGeneral)(int sprite, int frame, float x, float y, float xscale, float yscale, float angle, uint32_t c1,
-                      uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
-};
-extern FontSpriteHooks g_FontSpriteHooks;
-
 // The font description interface.
 class IQXFont {
  public:
@@ -99,7 +81,9 @@ class CFontZU {
   CFontZU();
   // A TrueType or OpenType file rasterised at run time.
   CFontZU(const char* file, int size, bool bold, bool italic, int first, int last);
-  // A sprite font: the sprite's frames are the glyphs of the map's characters.
+  // A sprite font: the frames of the sprite table's sprite are the glyphs of
+  // the map's characters; a proportional glyph spans its frame's visible
+  // extent. A sprite that does not exist gives an empty font.
   CFontZU(int sprite, const char* map, bool proportional, int separation);
   // A memory font over a table of {x, y, width, height} bytes per code.
   CFontZU(const unsigned char* table, int first, int last, int texture);

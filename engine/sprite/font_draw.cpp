@@ -8,6 +8,8 @@
 #include "engine/gfx/draw.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/sprite/font.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite_table.h"
 
 namespace {
 
@@ -201,23 +203,23 @@ void CFontZU::DrawSpriteString(float x, float y, const unsigned short* text, flo
   const float a = angle * kDegToRad, ca = std::cos(a), sa = std::sin(a);
   const bool turned = std::fabs(angle) >= 0.001f;
   const float total = gradient ? ShiftSum(this, text) : 0.0f;
+  CSprite* sprite = Sprite_Data(m_sprite);  // null once the sprite is gone: the pen still advances
   float penX = x, penY = y, p = 0.0f;
   for (; *text != 0; ++text) {
     QXGlyph2* g = GetGlyph(*text);
     if (g == nullptr) continue;
-    if (g->code != ' ') {
+    if (g->code != ' ' && sprite != nullptr) {
       float gx = turned ? penX + g->offset * xscale * ca : penX + g->offset * xscale;
       float gy = turned ? penY - g->offset * xscale * sa : penY;
       if (gradient) {
-        if (g_FontSpriteHooks.drawGeneral != nullptr) {
-          float t0 = Fraction(p, total), t1 = Fraction(p + g->shift, total);
-          g_FontSpriteHooks.drawGeneral(m_sprite, g->width, gx, gy, xscale, yscale, angle,
-                                        Color_Merge(colours[0], colours[1], t0), Color_Merge(colours[0], colours[1], t1),
-                                        Color_Merge(colours[3], colours[2], t1), Color_Merge(colours[3], colours[2], t0),
-                                        alpha);
-        }
-      } else if (g_FontSpriteHooks.draw != nullptr) {
-        g_FontSpriteHooks.draw(m_sprite, g->width, gx, gy, xscale, yscale, angle, colours[0] & 0xFFFFFFu, alpha);
+        // The whole frame, with the corner colours of its share of the line.
+        float t0 = Fraction(p, total), t1 = Fraction(p + g->shift, total);
+        sprite->DrawGeneral(g->width, 0.0f, 0.0f, static_cast<float>(sprite->m_width),
+                            static_cast<float>(sprite->m_height), gx, gy, xscale, yscale, angle,
+                            Color_Merge(colours[0], colours[1], t0), Color_Merge(colours[0], colours[1], t1),
+                            Color_Merge(colours[3], colours[2], t1), Color_Merge(colours[3], colours[2], t0), alpha);
+      } else {
+        sprite->Draw(g->width, gx, gy, xscale, yscale, angle, colours[0] & 0xFFFFFFu, alpha);
       }
     }
     penX += g->shift * xscale * (turned ? ca : 1.0f);

@@ -17,6 +17,8 @@
 #include "engine/datafile/named_chunk_list.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_glyph_cache.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
 
 namespace Font_Main {
@@ -57,10 +59,8 @@ bool Put(int id, CFontZU* font) {
 
 // A map of the consecutive codes first, first + 1, ... one per frame.
 char* ConsecutiveMap(int sprite, int first) {
-  int frames = 0, w = 0, h = 0;
-  if (g_FontSpriteHooks.exists == nullptr || g_FontSpriteHooks.info == nullptr || !g_FontSpriteHooks.exists(sprite) ||
-      !g_FontSpriteHooks.info(sprite, &frames, &w, &h) || frames < 0)
-    frames = 0;
+  const CSprite* s = Sprite_Data(sprite);
+  const int frames = s != nullptr && s->m_numb > 0 ? s->m_numb : 0;
   auto* map = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(frames) * 3 + 1));
   char* p = map;
   for (int i = 0; i < frames; ++i) utf8_add_char(&p, static_cast<uint16_t>(first + i));
@@ -90,7 +90,6 @@ void EmptyTable() {
 }  // namespace
 
 void Font_Init() {
-  Font_InstallSpriteHooks();
   if (g_FreeTypeLibrary == nullptr) {
     FT_Library library = nullptr;
     FT_Error error = FT_Init_FreeType(&library);

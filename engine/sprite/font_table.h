@@ -15,11 +15,8 @@ extern char** names;
 extern int number;         // slots in use
 }  // namespace Font_Main
 
-// Starts FreeType once, lets sprite fonts reach the sprite table and
-// empties the table.
+// Starts FreeType once and empties the table.
 void Font_Init();
-// The sprite table behind sprite fonts (unless other hooks are installed).
-void Font_InstallSpriteHooks();
 // The "FONT" chunk reader: one font per record; every offset, count and
 // name is read within the image (a record that is not is left empty and the
 // chunk fails).

@@ -10,8 +10,6 @@
 
 namespace skel {
 
-void (*g_CreatePageTexture)(AtlasPage* page, const char* path) = nullptr;
-void (*g_DisposePageTexture)(AtlasPage* page) = nullptr;
 bool g_YDown = false;
 
 namespace {
@@ -87,8 +85,7 @@ bool Fail(std::string* error, const std::string& why) {
 // ---- atlas
 
 Atlas::~Atlas() {
-  if (g_DisposePageTexture != nullptr)
-    for (AtlasPage& p : pages) g_DisposePageTexture(&p);
+  for (AtlasPage& p : pages) DisposePageTexture(&p);
 }
 
 const AtlasRegion* Atlas::FindRegion(const std::string& name) const {
@@ -117,7 +114,7 @@ Atlas* ReadAtlas(const char* text, size_t length, std::string* error) {
     }
     atlas->pages.push_back(page);
     AtlasPage& kept = atlas->pages.back();
-    if (g_CreatePageTexture != nullptr) g_CreatePageTexture(&kept, kept.name.c_str());
+    CreatePageTexture(&kept, kept.name.c_str());
     if (kept.width <= 0 || kept.height <= 0 || kept.width > 65535 || kept.height > 65535) {
       Fail(error, "atlas: page " + kept.name + " has no size");
       return nullptr;

@@ -20,7 +20,7 @@ namespace skel {
 struct AtlasPage {
   std::string name;
   int width = 0, height = 0;
-  int texture = -1;  // the renderer's texture-table id, set by the page callback
+  int texture = -1;  // the renderer's texture-table id, set by CreatePageTexture
 };
 
 struct AtlasRegion {
@@ -30,10 +30,12 @@ struct AtlasRegion {
   float u = 0, v = 0, u2 = 1, v2 = 1;
 };
 
-// The page callbacks: make the page's texture from the page path (and may
-// set its size); dispose of it.
-extern void (*g_CreatePageTexture)(AtlasPage* page, const char* path);
-extern void (*g_DisposePageTexture)(AtlasPage* page);
+// The page textures, defined with skeleton sprites
+// (engine/sprite/skeleton_sprite.cpp): make the page's texture from the
+// skeleton's own page image or from the page path (and set the page's size
+// from the image); dispose of it.
+void CreatePageTexture(AtlasPage* page, const char* path);
+void DisposePageTexture(AtlasPage* page);
 
 struct Atlas {
   std::vector<AtlasPage> pages;
@@ -41,7 +43,7 @@ struct Atlas {
   Atlas() = default;
   Atlas(const Atlas&) = delete;
   Atlas& operator=(const Atlas&) = delete;
-  ~Atlas();  // disposes every page through the callback
+  ~Atlas();  // disposes of every page's texture
   const AtlasRegion* FindRegion(const std::string& name) const;
 };
 

@@ -55,7 +55,9 @@ bool SafePagePath(const char* path) {
   return true;
 }
 
-void CreatePageTexture(skel::AtlasPage* page, const char* path) {
+}  // namespace
+
+void skel::CreatePageTexture(AtlasPage* page, const char* path) {
   int w = 0, h = 0;
   unsigned char* px = nullptr;
   unsigned char* file = nullptr;
@@ -83,10 +85,13 @@ void CreatePageTexture(skel::AtlasPage* page, const char* path) {
   if (file != nullptr) MEM_FREE(file);
 }
 
-void DisposePageTexture(skel::AtlasPage* page) {
+// Only a skeleton sprite being freed gives its page textures back.
+void skel::DisposePageTexture(AtlasPage* page) {
   if (g_bFreeingSpineSprite && page->texture > 0) GR_Texture_Free(page->texture);
   page->texture = -1;
 }
+
+namespace {
 
 void Listener(skel::AnimationState* state, int track, int type, const skel::Event* event, int loopCount) {
   auto* self = static_cast<CSkeletonInstance*>(state->userData);
@@ -127,8 +132,6 @@ void CSkeletonSprite::SimpleDecode(unsigned char* data, int length) {
 }
 
 bool CSkeletonSprite::Build(const char* atlas, size_t atlasLength, const char* json, size_t jsonLength) {
-  skel::g_CreatePageTexture = CreatePageTexture;
-  skel::g_DisposePageTexture = DisposePageTexture;
   m_pAtlas = skel::ReadAtlas(atlas, atlasLength, &m_error);
   if (m_pAtlas == nullptr) return false;
   m_pData = skel::ReadSkeletonData(json, jsonLength, *m_pAtlas, &m_error);

@@ -47,7 +47,6 @@
 #include "engine/room/instance_commands.h"
 #include "engine/room/room.h"
 #include "engine/room/run_state.h"
-#include "engine/sprite/font.h"
 #include "tests/app/input_test_events.h"
 #include "tests/app/key_game_code.h"
 #include "tests/app/shell_fakes.h"
@@ -253,8 +252,6 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_GameOptionsHooks.windowColour), SEAM(g_GameOptionsHooks.drawColour),
       SEAM(g_GameOptionsHooks.initialDrawColour),
       SEAM(g_GameOptionsHooks.fileVersion),
-      SEAM(g_FontSpriteHooks.exists), SEAM(g_FontSpriteHooks.info), SEAM(g_FontSpriteHooks.frameExtent),
-      SEAM(g_FontSpriteHooks.draw), SEAM(g_FontSpriteHooks.drawGeneral),
       SEAM(g_RoomDrawHooks.updateDefaultCamera), SEAM(g_RoomDrawHooks.inGUIZone), SEAM(g_RoomDrawHooks.setGuiView),
       SEAM(g_CameraHooks.followTarget), SEAM(g_CameraHooks.runScript), SEAM(g_CameraHooks.createScriptInstance),
       SEAM(g_CameraHooks.deleteScriptInstance),

@@ -44,8 +44,6 @@ const std::map<std::string, std::string> kLeftNull = {
     {"g_NetDebuggerHooks.connected", "set when the remote debugger's server starts"},
     {"g_NetDebuggerHooks.packet", "set when the remote debugger's server starts"},
     {"g_NetDebuggerHooks.left", "set when the remote debugger's server starts"},
-    {"skel::g_CreatePageTexture", "set when the first skeleton sprite is built (the game has none)"},
-    {"skel::g_DisposePageTexture", "set when the first skeleton sprite is built (the game has none)"},
     {"g_pGLViewBeforePresent", "only the program's screenshot switch sets it"},
     {"g_pSetLLVMVar", "the game's compiled code keeps no globals of its own"},
     {"g_pStartupTrace", "only tests trace the start-up"},

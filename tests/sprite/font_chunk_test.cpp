@@ -14,6 +14,7 @@
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "font_data_file.h"
+#include "glyph_sprite.h"
 #include "tools/datafile/font_writer.h"
 
 using datafile::FontRecord;
@@ -223,22 +224,11 @@ TEST(FontTable, AddedFontsTakeNewIdsAndDeletedSlotsStayEmpty) {
 namespace {
 // A sprite table of one sprite: 26 frames of 10 x 12 whose visible part runs
 // from x = frame % 3 to 8.
-bool FakeExists(int s) { return s == 0; }
-bool FakeInfo(int s, int* frames, int* w, int* h) {
-  if (s != 0) return false;
-  *frames = 26;
-  *w = 10;
-  *h = 12;
-  return true;
-}
-bool FakeExtent(int, int frame, int* left, int* right) {
-  *left = frame % 3;
-  *right = 8;
-  return true;
-}
 struct SpriteTableScope {
-  SpriteTableScope() { g_FontSpriteHooks = {FakeExists, FakeInfo, FakeExtent, nullptr, nullptr}; }
-  ~SpriteTableScope() { g_FontSpriteHooks = {}; }
+  spritetest::SpriteFile file =
+      glyphtest::GlyphSpriteFile(26, 10, 12, [](int frame) { return glyphtest::Extent{frame % 3, 8}; });
+  SpriteTableScope() { EXPECT_TRUE(file.Load()); }
+  ~SpriteTableScope() { FINALIZE_Sprite_Main(); }
 };
 }  // namespace
 
@@ -303,7 +293,6 @@ TEST(SpriteFont, TheSpriteTableGivesFramesAndTheirTrimmedExtents) {
   sprite.m_ppTPE = nullptr;
   g_SpriteItems = nullptr;
   g_NumberOfSprites = 0;
-  g_FontSpriteHooks = {};
 }
 
 TEST(LegacyFontStream, ReadsItsGlyphsAndSheetAndRefusesOtherVersions) {

@@ -1,7 +1,8 @@
 // text_layout_test.cpp -- splitting blocks into lines, measuring them and
 // placing lines by alignment, against hand-worked tables. The font is a
-// sprite font over a fake sprite table whose glyph draws are recorded:
-// every glyph 10 pixels wide and 12 high.
+// sprite font over a sprite of the sprite table, every glyph 10 pixels wide
+// and 12 high, whose glyphs are read back from the quads drawn on the
+// headless device.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,40 +12,33 @@
 #include "engine/datafile/game_header.h"
 #include "engine/sprite/font.h"
 #include "engine/sprite/font_table.h"
+#include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
+#include "glyph_sprite.h"
+#include "tests/gfx/gfx_fixture.h"
 
 namespace {
 
-struct Drawn {
-  int frame;
-  float x, y;
-};
-std::vector<Drawn> g_drawn;
-
-bool Exists(int s) { return s == 0; }
-bool Info(int, int* frames, int* w, int* h) {
-  *frames = 40;
-  *w = 10;
-  *h = 12;
-  return true;
-}
-void Draw(int, int frame, float x, float y, float, float, float, uint32_t, float) { g_drawn.push_back({frame, x, y}); }
-
-class TextLayout : public ::testing::Test {
+class TextLayout : public gfxtest::GfxTest {
  protected:
   void SetUp() override {
+    GfxTest::SetUp();
+    file_ = glyphtest::GlyphSpriteFile(40, 10, 12);
+    ASSERT_TRUE(file_.Load());
     g_isVireo = true;
-    g_FontSpriteHooks = {Exists, Info, nullptr, Draw, nullptr};
     Font_Init();
     // Frames map to "a" ... and the sprite is 10 wide; separation sets the advance.
     id_ = Font_AddSpriteExt(0, "abcdefghijklmnopqrstuvwxyz#\\\n", false, 0);
     GR_Text_Set_Font(id_);
-    g_drawn.clear();
+    glyphs_.Install();
+    glyphs_.Clear();
   }
   void TearDown() override {
+    glyphs_.Remove();
     FINALIZE_Graphics_Text();
     FINALIZE_Font_Main();
-    g_FontSpriteHooks = {};
+    FINALIZE_Sprite_Main();
+    GfxTest::TearDown();
   }
   std::vector<std::string> Lines(const char* text, int width) {
     SetFont();
@@ -63,6 +57,9 @@ class TextLayout : public ::testing::Test {
     }
     return out;
   }
+  std::vector<glyphtest::Glyph> Drawn() { return glyphs_.Take(); }
+  spritetest::SpriteFile file_;
+  glyphtest::GlyphCapture glyphs_{10, 12};
   int id_ = -1;
 };
 
@@ -129,31 +126,33 @@ TEST_F(TextLayout, AlignmentPlacesLinesByIntegerHalves) {
   for (const Case& c : cases) {
     GR_Text_Set_HAlign(c.halign);
     GR_Text_Set_VAlign(c.valign);
-    g_drawn.clear();
     GR_Text_Draw(100, 100, "a\na\na", 20, -1);
-    ASSERT_EQ(g_drawn.size(), 3u);
-    EXPECT_FLOAT_EQ(g_drawn[0].x, c.x) << c.halign << c.valign;
-    EXPECT_FLOAT_EQ(g_drawn[0].y, c.y) << c.halign << c.valign;
-    EXPECT_FLOAT_EQ(g_drawn[2].y, c.y + 40);
+    const auto drawn = Drawn();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_FLOAT_EQ(drawn[0].x, c.x) << c.halign << c.valign;
+    EXPECT_FLOAT_EQ(drawn[0].y, c.y) << c.halign << c.valign;
+    EXPECT_FLOAT_EQ(drawn[2].y, c.y + 40);
   }
   // The transformed draw halves in floating point and scales: -3.5 x 2.
   GR_Text_Set_HAlign(1);
   GR_Text_Set_VAlign(0);
-  g_drawn.clear();
   GR_Text_Draw_Transformed(100, 100, "a", -1, -1, 2, 1, 0);
-  ASSERT_EQ(g_drawn.size(), 1u);
-  EXPECT_FLOAT_EQ(g_drawn[0].x, 93);
+  const auto drawn = Drawn();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_FLOAT_EQ(drawn[0].x, 93);
+  EXPECT_FLOAT_EQ(drawn[0].xscale, 2);
 }
 
 TEST_F(TextLayout, SpacesAdvanceButAreNeverDrawnAndEmptyLinesStillStep) {
   GR_Text_Set_HAlign(0);
   GR_Text_Set_VAlign(0);
   GR_Text_Draw(0, 0, "a b\n\nc", -1, -1);
-  ASSERT_EQ(g_drawn.size(), 3u);
-  EXPECT_FLOAT_EQ(g_drawn[0].x, 0);
-  EXPECT_FLOAT_EQ(g_drawn[1].x, 20);  // the space's advance: the widest glyph
-  EXPECT_EQ(g_drawn[1].frame, 1);
-  EXPECT_FLOAT_EQ(g_drawn[2].y, 24);  // two line steps of the font's height
+  const auto drawn = Drawn();
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_FLOAT_EQ(drawn[0].x, 0);
+  EXPECT_FLOAT_EQ(drawn[1].x, 20);  // the space's advance: the widest glyph
+  EXPECT_EQ(drawn[1].frame, 1);
+  EXPECT_FLOAT_EQ(drawn[2].y, 24);  // two line steps of the font's height
 }
 
 TEST_F(TextLayout, InvalidFontIdsFallBackToTheDefaultFont) {
