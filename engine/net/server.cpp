@@ -199,6 +199,16 @@ void qxServer::ServeClients() {
     qxSocket* s = m_Table[i];
     if (!s || s->m_Freeing || s->m_Descriptor == -1) continue;
     if (s->Queued() > 0) s->FlushQueue();
+    // A debugger client's requests read while its replies filled the queue.
+    if (s->m_RequestsWaiting && !s->HoldsRequests()) {
+      s->m_RequestsWaiting = false;
+      s->CutMessages(this);
+      if (s->m_Freeing || m_Table[i] != s) continue;
+      if (s->m_PeerGone) {
+        Leave(s);
+        continue;
+      }
+    }
     if (s->m_State == 1 && Timing_Time() - s->m_HandshakeStart > answerLimit) {
       Drop(s, "no answer in time");
       continue;
@@ -213,7 +223,8 @@ void qxServer::ProcessTCP() {
   int count = 0;
   for (int i = 0; i < kServerTableSize; ++i) {
     qxSocket* s = m_Table[i];
-    if (!s || s->m_Freeing || s->m_Descriptor == -1) continue;
+    // A debugger client over the bound is not read until its replies drain.
+    if (!s || s->m_Freeing || s->m_Descriptor == -1 || s->HoldsRequests()) continue;
     entries[count].fd = s->m_Descriptor;
     where[count++] = i;
   }

@@ -61,6 +61,7 @@ void qxSocket::InitSocket(eSocketType type) {
   m_ConnectStart = 0;
   m_ReadTimeout = m_WriteTimeout = 120;
   m_Expected = m_Held = 0;
+  m_RequestsWaiting = false;
   m_LastReceived = 0;
   m_QueueStart = m_QueueEnd = 0;
   m_OverBound = false;
@@ -212,7 +213,7 @@ void qxSocket::Enqueue(const uint8_t* data, int size) {
 }
 
 bool qxSocket::FlushQueue() {
-  bool ok = true;
+  bool ok = true, progressed = false;
   while (Queued() > 0 && m_Descriptor != -1) {
     long n = g_NetSockets.send(m_Descriptor, m_pQueue + m_QueueStart, static_cast<size_t>(Queued()));
     if (n == -2) {
@@ -223,6 +224,7 @@ bool qxSocket::FlushQueue() {
     if (n <= 0) break;
     bool all = n == Queued();
     m_QueueStart += static_cast<int>(n);
+    progressed = true;
     if (!all) break;  // the system is full for now
   }
   if (Queued() == 0) {
@@ -233,7 +235,15 @@ bool qxSocket::FlushQueue() {
       m_QueueCapacity = 0;
     }
   }
-  if (Queued() <= g_NetworkSendQueueLimit) m_OverBound = false;
+  if (Queued() <= g_NetworkSendQueueLimit) {
+    // A debugger client's bytes were left unread while its queue was over
+    // the bound: a message it had started gets its time again from now.
+    if (m_OverBound && m_Debugger) m_LastReceived = Timing_Time();
+    m_OverBound = false;
+  } else if (progressed && m_Debugger) {
+    // A debugger client taking its replies, however slowly, is not stalled.
+    m_OverBoundSince = Timing_Time();
+  }
   return ok;
 }
 
@@ -241,7 +251,7 @@ const char* qxSocket::Stalled() const {
   int64_t now = Timing_Time();
   if (m_OverBound && now - m_OverBoundSince > int64_t{g_NetworkSendStallTimeout} * 1000)
     return "its send queue stayed over the bound";
-  if (m_Held > 0 && now - m_LastReceived > int64_t{g_NetworkPartialTimeout} * 1000)
+  if (m_Held > 0 && !HoldsRequests() && now - m_LastReceived > int64_t{g_NetworkPartialTimeout} * 1000)
     return "a started message made no progress";
   return nullptr;
 }

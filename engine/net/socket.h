@@ -56,7 +56,10 @@ extern int g_NetworkReadBudget;
 // Outgoing data waits in a queue of its socket while the system takes no
 // more. A send is refused while more than this many bytes wait (4 MiB); a
 // peer whose queue stays over it for g_NetworkSendStallTimeout milliseconds
-// (10 s) is closed.
+// (10 s) is closed. A debugger client is never refused: none of its
+// requests is read while its queue is over the bound, so each reply goes in
+// whole behind at most the bound; it is closed only when the system takes
+// none of its queue for that long.
 extern int g_NetworkSendQueueLimit;
 extern int g_NetworkSendStallTimeout;
 // The receive buffers of the scripts' stream connections together hold at
@@ -98,6 +101,10 @@ class qxSocket {
   // the connection failed (the queue is dropped).
   bool FlushQueue();
   int Queued() const { return m_QueueEnd - m_QueueStart; }
+  // A debugger client whose replies fill the queue past the bound: its
+  // requests wait (in the system, or read and not yet handed over) until
+  // the queue drains below it.
+  bool HoldsRequests() const { return m_Debugger && Queued() > g_NetworkSendQueueLimit; }
   // Why the engine gives up on the peer now (its queue over the bound for
   // too long, a started message without progress for too long), or null.
   const char* Stalled() const;
@@ -136,7 +143,10 @@ class qxSocket {
   int ConnectZUB(const char* host, int port);
   int ProcessZUBHandshake();
   // Forgets a partly read message (the connection is leaving).
-  void ResetStream() { m_Expected = m_Held = 0; }
+  void ResetStream() {
+    m_Expected = m_Held = 0;
+    m_RequestsWaiting = false;
+  }
   // Whether the socket reads a stream (its receive buffer counts against
   // the receive budget).
   bool IsStream() const { return m_Type == eSocketType_TCP || m_Type == eSocketType_Stream2; }
@@ -172,6 +182,7 @@ class qxSocket {
   int m_WriteTimeout = 120;
   int m_Expected = 0;  // 0 no message started, -1 raw, else the message's whole length
   int m_Held = 0;
+  bool m_RequestsWaiting = false;  // a debugger client's read requests wait for its queue to drain
   int m_StartSize = 0;         // the receive buffer's first capacity
   int64_t m_LastReceived = 0;  // when bytes last arrived (Timing_Time)
   // The outgoing queue: bytes [start, end) of the block wait for the system.

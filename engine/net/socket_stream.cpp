@@ -176,7 +176,8 @@ bool qxSocket::ReadAndProcessDataStream(qxServer* server) {
     budget -= static_cast<int>(n);
     readAnything = true;
     CutMessages(server);
-    if (n < want) break;
+    // Nothing more of a debugger client's requests while its replies fill the queue.
+    if (n < want || HoldsRequests()) break;
     // The reads fill the buffer: fewer, larger reads from now on.
     if (m_BufferSize < kLargestReadBuffer && !GrowForReading(m_BufferSize * 2)) break;
   }
@@ -197,6 +198,10 @@ void qxSocket::TakeStreamBytes(const void* data, int size, qxServer* server) {
 void qxSocket::CutMessages(qxServer* server) {
   int start = 0;
   while (start < m_Held && !m_Freeing) {
+    if (HoldsRequests()) {
+      m_RequestsWaiting = true;  // the server cuts them once the replies drained
+      break;
+    }
     const uint8_t* p = m_pBuffer + start;
     int available = m_Held - start;
     if (m_Expected <= 0) {

@@ -43,8 +43,7 @@ void MakeName(RValue* out, const char* text) {
 // The element store of an arguments object, else null.
 QXObjectBase* ElementStoreOf(QXObjectBase* object) {
   if (!object->m_className || strcmp(object->m_className, "Arguments") != 0) return nullptr;
-  const RValue* cell = object->PeekSlotRef(JS_ARGUMENTS_STORE_SLOT);
-  return cell && RValue_Kind(cell) == VALUE_OBJECT ? cell->pObj : nullptr;
+  return JS_Argument_ElementStore(object);
 }
 
 // The number of UTF-16 positions of a String object ("length"), else -1.

@@ -208,17 +208,15 @@ void CreateArgumentsObject(RValue* out, QXObjectBase* callee, int argc, RValue* 
   PopContextStack();
 }
 
-namespace {
-QXObjectBase* ElementStore(QXObjectBase* arguments) {
-  const RValue* cell = arguments->PeekSlotRef(JS_ARGUMENTS_STORE_SLOT);
+QXObjectBase* JS_Argument_ElementStore(QXObjectBase* arguments) {
+  const RValue* cell = arguments ? arguments->PeekSlotRef(JS_ARGUMENTS_STORE_SLOT) : nullptr;
   return cell && HoldsObject(cell) ? cell->pObj : nullptr;
 }
-}  // namespace
 
 void JS_Argument_Get(QXObjectBase* arguments, RValue* out, const char* name) {
   RValue_SetUnset(out);
   uint32_t index;
-  QXObjectBase* store = ElementStore(arguments);
+  QXObjectBase* store = JS_Argument_ElementStore(arguments);
   if (store && JS_IsIndexName(name, &index) && index < static_cast<uint32_t>(store->m_numVars)) {
     const RValue* cell = store->PeekSlotRef(static_cast<int>(index));
     if (cell) COPY_RValue(out, cell);
@@ -230,7 +228,7 @@ void JS_Argument_Get(QXObjectBase* arguments, RValue* out, const char* name) {
 
 void JS_Argument_Put(QXObjectBase* arguments, RValue* descriptor, const char* name) {
   uint32_t index;
-  QXObjectBase* store = ElementStore(arguments);
+  QXObjectBase* store = JS_Argument_ElementStore(arguments);
   if (store && JS_IsIndexName(name, &index) && index < 0x7FFFFFFFu) {
     PushContextStack(arguments);
     StoreSlot(store, static_cast<int>(index), descriptor, descriptor->flags & JS_ATTR_ALL);
@@ -242,14 +240,14 @@ void JS_Argument_Put(QXObjectBase* arguments, RValue* descriptor, const char* na
 
 RValue* JS_Argument_ElementCell(QXObjectBase* arguments, const char* name) {
   uint32_t index;
-  QXObjectBase* store = ElementStore(arguments);
+  QXObjectBase* store = JS_Argument_ElementStore(arguments);
   if (!store || !JS_IsIndexName(name, &index) || index >= static_cast<uint32_t>(store->m_numVars)) return nullptr;
   return store->InternalGetQXVar(static_cast<int>(index));
 }
 
 bool JS_Argument_DeleteElement(QXObjectBase* arguments, const char* name, bool* deleted) {
   uint32_t index;
-  QXObjectBase* store = ElementStore(arguments);
+  QXObjectBase* store = JS_Argument_ElementStore(arguments);
   if (!store || !JS_IsIndexName(name, &index) || index >= static_cast<uint32_t>(store->m_numVars)) return false;
   // A position no argument filled reads as undefined until it is deleted.
   const bool written = store->PeekSlotRef(static_cast<int>(index)) != nullptr;

@@ -20,6 +20,9 @@ void CreateArgumentsObject(RValue* out, QXObjectBase* callee, int argc, RValue* 
 // name can have (names take slots from 0 up, in the order they are first
 // met), so neither "length", "callee" nor a member a script adds shares it.
 constexpr int JS_ARGUMENTS_STORE_SLOT = -3;
+// The element store of an arguments object (the arguments by position), or
+// null when the object has none.
+QXObjectBase* JS_Argument_ElementStore(QXObjectBase* arguments);
 void JS_Argument_Get(QXObjectBase* arguments, RValue* out, const char* name);
 void JS_Argument_Put(QXObjectBase* arguments, RValue* descriptor, const char* name);
 // The cell of an element of an arguments object (made when it has none), or

@@ -12,6 +12,7 @@
 #include "engine/core/variable_names.h"
 #include "engine/datafile/string_chunk.h"
 #include "engine/script/js_convert.h"
+#include "engine/script/js_function.h"
 #include "engine/script/js_object.h"
 #include "engine/vm/vm_handlers.h"
 
@@ -87,6 +88,14 @@ bool KeyName(RValue* key, RValue* name) {
 }
 inline const char* NameText(const RValue* name) {
   return name->pRefString && name->pRefString->m_thing ? name->pRefString->m_thing : "";
+}
+
+// The arguments of the function whose locals are scope: the element store of
+// the arguments object its call left in local slot 0, or null.
+QXObjectBase* ArgumentsStoreOf(QXObjectBase* scope) {
+  RValue* argsObject = scope->PeekSlotRef(0);
+  if (!argsObject || RValue_Kind(argsObject) != VALUE_OBJECT || !argsObject->pObj) return nullptr;
+  return JS_Argument_ElementStore(argsObject->pObj);
 }
 
 // The cell of a member along the prototype chain, or null. The slot is the
@@ -197,11 +206,9 @@ bool ReadVariable(VMExec* exec, int target, int id, int index, RValue* out, uint
       QXObjectBase* scope = exec->locals;
       for (int i = 0; i < depth && scope; ++i) scope = scope->m_pScope;
       if (!scope) return false;
-      RValue* argsObject = scope->PeekSlotRef(0);
-      if (!argsObject || RValue_Kind(argsObject) != VALUE_OBJECT || !argsObject->pObj) return false;
-      RValue* inner = argsObject->pObj->PeekSlotRef(1);
-      if (!inner || RValue_Kind(inner) != VALUE_OBJECT || !inner->pObj) return false;
-      RValue* cell = inner->pObj->PeekSlotRef(slot);
+      QXObjectBase* store = ArgumentsStoreOf(scope);
+      if (!store) return false;
+      RValue* cell = store->PeekSlotRef(slot);
       if (!cell) return false;
       COPY_RValue(out, cell);
       return true;
@@ -396,15 +403,12 @@ bool WriteVariable(VMExec* exec, int target, int id, int index, RValue* value, R
       }
       QXObjectBase* scope = exec->locals;
       for (int i = 0; i < depth && scope; ++i) scope = scope->m_pScope;
-      RValue* argsObject = scope ? scope->PeekSlotRef(0) : nullptr;
-      RValue* inner = argsObject && RValue_Kind(argsObject) == VALUE_OBJECT && argsObject->pObj
-                          ? argsObject->pObj->PeekSlotRef(1)
-                          : nullptr;
-      if (!inner || RValue_Kind(inner) != VALUE_OBJECT || !inner->pObj) {
+      QXObjectBase* store = scope ? ArgumentsStoreOf(scope) : nullptr;
+      if (!store) {
         VM_Fail(exec, "Unable to find any instance for argument scope '%d / %d'", depth, slot);
         return true;
       }
-      RValue* cell = inner->pObj->GetSlotRef(slot);
+      RValue* cell = store->GetSlotRef(slot);
       FREE_RValue(cell);
       COPY_RValue(cell, value);
       return true;

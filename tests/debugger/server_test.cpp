@@ -4,7 +4,9 @@
 // after five refusals, serves a connected
 // client each frame, forgets its breakpoints and releases the game when the
 // client goes, and serves it from a background thread every 16 ms while a
-// blocking message box is open. Loops are bounded by count.
+// blocking message box is open, and sends replies beyond the send bound
+// whole and in order to a slow reader (closing one that reads nothing for
+// the stall limit). Loops are bounded by count.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -381,6 +383,109 @@ TEST_F(Server, AnErrorWhileADebuggerIsConnectedIsShownToItInsteadOfTheWindow) {
   EXPECT_EQ(g_pszDebuggerErrorMsg, nullptr);  // cleared after
   EXPECT_FALSE(Run_Paused);
   c.Close();
+}
+
+// Two requests sent back to back whose replies each pass the send bound
+// (4 MiB), read slowly in small pieces while the clock runs on past the
+// stall limit: both replies arrive whole and in order, and the client, slow
+// but reading, stays connected and is served after them.
+TEST_F(Server, RepliesBeyondTheSendBoundReachASlowReaderWholeAndInOrder) {
+  ASSERT_TRUE(Debugger_CreateServer(true));
+  Client c;
+  Admit(c);
+  // A buffer of 12000 one-kilobyte pages; one request lists every page in
+  // order, the other in reverse (about 12.7 MB of reply each).
+  constexpr uint32_t kPages = 12000;
+  int id = CreateBuffer(static_cast<int>(kPages * 1024), buffer_fixed, 1);
+  IBuffer* buffer = GetIBuffer(id);
+  ASSERT_NE(buffer, nullptr);
+  for (uint32_t i = 0; i < kPages * 1024; ++i) buffer->m_pData[i] = static_cast<uint8_t>(i * 7 + i / 1024);
+  Bytes forward, backward;
+  forward.U32(kPages);
+  backward.U32(kPages);
+  for (uint32_t page = 0; page < kPages; ++page) {
+    forward.U32(static_cast<uint32_t>(id)).U32(page);
+    backward.U32(static_cast<uint32_t>(id)).U32(kPages - 1 - page);
+  }
+  const std::string both = debugger_test::Request(eNC_Buffers, forward) + debugger_test::Request(eNC_Buffers, backward);
+  const std::string expected[2] = {DebuggerFixture::Send(debugger_test::Request(eNC_Buffers, forward)).at(0),
+                                   DebuggerFixture::Send(debugger_test::Request(eNC_Buffers, backward)).at(0)};
+  ASSERT_GT(expected[0].size(), static_cast<size_t>(g_NetworkSendQueueLimit));
+  // Both requests go out without reading anything back.
+  size_t sent = 0;
+  for (int i = 0; i < 2000 && sent < both.size(); ++i) {
+    long n = g_NetSockets.send(c.fd, both.data() + sent, both.size() - sent);
+    if (n > 0) sent += static_cast<size_t>(n);
+    TickDebugger();
+  }
+  ASSERT_EQ(sent, both.size());
+  qxSocket* served = nullptr;
+  for (qxSocket* s : g_pServer->m_pServer->m_Table)
+    if (s && s != g_pServer->m_pServer->m_pListen) served = s;
+  ASSERT_NE(served, nullptr);
+  for (int i = 0; i < 20; ++i) TickDebugger();
+  // The first reply waits in the engine's queue beyond the bound.
+  ASSERT_GT(served->Queued(), g_NetworkSendQueueLimit);
+  // Read 16 KiB at a time, 50 ms of the clock and a frame between reads,
+  // until both came or 200 frames in a row brought nothing.
+  std::string got;
+  const size_t total = expected[0].size() + expected[1].size();
+  for (int i = 0, idle = 0; i < 20000 && idle < 200 && got.size() < total && !c.closed; ++i) {
+    char piece[16384];
+    long r = g_NetSockets.recv(c.fd, piece, sizeof piece);
+    idle = r > 0 ? 0 : idle + 1;
+    if (r > 0) got.append(piece, static_cast<size_t>(r));
+    else if (r == 0 || r == -2) c.closed = true;
+    else {
+      NetPollEntry e{c.fd, false};
+      g_NetSockets.poll(&e, 1, 5);
+    }
+    g_now += 50'000;
+    TickDebugger();
+  }
+  EXPECT_FALSE(c.closed);
+  ASSERT_EQ(got.size(), total);
+  EXPECT_TRUE(got.compare(0, expected[0].size(), expected[0]) == 0) << "the first reply differs";
+  EXPECT_TRUE(got.compare(expected[0].size(), expected[1].size(), expected[1]) == 0) << "the second reply differs";
+  EXPECT_GT(g_now - 1'000'000, int64_t{g_NetworkSendStallTimeout} * 1000);  // the reads outlasted the stall limit
+  // The stream is still in step: the next request is answered.
+  c.Send(Padded(eNC_Ping, Bytes().U32(5).U32(0)));
+  std::string ping = c.Reply();
+  Reader r{ping};
+  EXPECT_EQ(r.U32(), kNetDebugMagic);
+  EXPECT_EQ(r.U32(), ping.size());
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Ping));
+  EXPECT_TRUE(DebuggerIsConnected());
+  EXPECT_EQ(release.All().find("reply too large"), std::string::npos);
+}
+
+// A debugger client that takes nothing of a reply beyond the send bound for
+// the stall limit is closed (the debugger is free for the next one).
+TEST_F(Server, AClientThatStopsReadingAReplyBeyondTheBoundIsClosed) {
+  ASSERT_TRUE(Debugger_CreateServer(true));
+  Client c;
+  Admit(c);
+  constexpr uint32_t kPages = 8000;
+  int id = CreateBuffer(static_cast<int>(kPages * 1024), buffer_fixed, 1);
+  Bytes pages;
+  pages.U32(kPages);
+  for (uint32_t page = 0; page < kPages; ++page) pages.U32(static_cast<uint32_t>(id)).U32(page);
+  const std::string request = debugger_test::Request(eNC_Buffers, pages);
+  size_t sent = 0;
+  for (int i = 0; i < 2000 && sent < request.size(); ++i) {
+    long n = g_NetSockets.send(c.fd, request.data() + sent, request.size() - sent);
+    if (n > 0) sent += static_cast<size_t>(n);
+    TickDebugger();
+  }
+  ASSERT_EQ(sent, request.size());
+  for (int i = 0; i < 20; ++i) TickDebugger();
+  EXPECT_TRUE(DebuggerIsConnected());
+  for (int i = 0; i < 30 && DebuggerIsConnected(); ++i) {
+    g_now += 500'000;
+    TickDebugger();
+  }
+  EXPECT_FALSE(DebuggerIsConnected());
+  EXPECT_GE(g_now - 1'000'000, int64_t{g_NetworkSendStallTimeout} * 1000);
 }
 
 TEST_F(Server, FiveFailedListensEndAtTheFifthPort) {

@@ -12,6 +12,7 @@
 #include "engine/datafile/variable_chunk.h"
 #include "engine/script/js_function.h"
 #include "engine/script/js_object.h"
+#include "tests/core/script_object_fixture.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -407,5 +408,68 @@ TEST_F(ScriptObjects, CallsOpenAndCloseTheirProfilerNodes) {
   g_Profiler.ResetData();
   g_Profiler.m_ready = false;
 }
+
+// A closure reaches the arguments of the function it was made in (arguments
+// one scope out) through that call's arguments object, in the release loop
+// and in the debug loop, whichever names hold the object's low slots: here
+// "length" or "callee" has slot 1.
+struct EnclosingArguments : ScriptObjects, ::testing::WithParamInterface<bool> {
+  void SetUp() override {
+    ScriptObjects::SetUp();
+    savedFind = g_pfnFindSlotFromName;
+    savedFindAlloc = g_pfnFindAllocSlotFromName;
+    if (GetParam()) VM_SetDebugger(&debugger);
+    g_fJSGarbageCollection = true;
+  }
+  void TearDown() override {
+    g_fJSGarbageCollection = false;
+    g_pfnFindSlotFromName = savedFind;
+    g_pfnFindAllocSlotFromName = savedFindAlloc;
+    ScriptObjects::TearDown();
+  }
+  vm_test::SilentDebugger debugger;
+  int (*savedFind)(QXObjectBase*, const char*) = nullptr;
+  int (*savedFindAlloc)(QXObjectBase*, const char*) = nullptr;
+};
+
+TEST_P(EnclosingArguments, AClosureReadsAndWritesItsEnclosingFunctionsArguments) {
+  const std::string makeClosure = "push.v\npush.i 100000\nconv.i.v\ncall " +
+                                  std::to_string(Builtin("@@script_ref@@", F_JSScriptRef, -1)) + " 1\ncallv 0\n";
+  // argument.256 and argument.257: arguments 0 and 1 one scope out.
+  const std::string readBoth = "push.v argument.256\npush.d 10\nmul.d.v\npush.v argument.257\nadd.v.v\nret.v\n";
+  struct Case {
+    const char* name;
+    std::string closure;
+    double expected;  // outer(7, 9): closure() * 100 + arguments[0] afterwards
+  };
+  const std::vector<Case> cases = {
+      {"read", readBoth, 7900 + 7},
+      {"write then read", "push.d 4\nconv.d.v\npop.v.v argument.256\n" + readBoth, 4900 + 4},
+  };
+  for (const std::vector<std::string>& first : {std::vector<std::string>{"length", "callee"},
+                                                 std::vector<std::string>{"callee", "length"}}) {
+    testobj::InstallNames(first);
+    ASSERT_EQ(testobj::FindSlot(nullptr, first[1].c_str()), 1);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", slot 1 named " + first[1]);
+      Scripts({Code(c.closure, "gml_closure"),
+               Code(makeClosure + "push.d 100\nmul.d.v\npush.d 0\nconv.d.v\npush.v local.100000\n"
+                                  "push.v container.100000\nadd.v.v\nret.v\n",
+                    "gml_outer", 4, 1)});
+      CScriptRef* outer = Native(nullptr);
+      outer->m_callCpp = nullptr;
+      outer->m_callScript = Script_Data(1);
+      JS_SetupFunctionObject(outer, 2);
+      Put(self, 1, Obj(outer));
+      VM_ClearLastError();
+      EXPECT_DOUBLE_EQ(Number(Code("push.d 9\nconv.d.v\npush.d 7\nconv.d.v\npush.v\npush.v self.100001\ncallv 2\nret.v\n")),
+                       c.expected);
+      EXPECT_EQ(VM_LastError(), std::string());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLoops, EnclosingArguments, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Debug" : "Release"; });
 
 }  // namespace
