@@ -335,7 +335,8 @@ bool GetResolution(uint8_t* image, int64_t length) {
   if (!DataFile_CheckContainer(image, length, "the data file")) return false;
   bool ok = true;
   if (!DataFile_WalkChunks(image, static_cast<uint32_t>(length), "the data file", FirstPassChunk, &ok)) return false;
-  return ok;
+  // The header and the code table decide how the file's code runs.
+  return ok && LinkRecord_BindDataFile();
 }
 
 bool LoadGameData(uint8_t* image, int64_t length) {
