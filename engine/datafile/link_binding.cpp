@@ -38,8 +38,9 @@ uint32_t FixedSlots(uint32_t count, uint32_t records, const char* what) {
 }
 
 // Why the data file read by the first pass is not the one the linked code was
-// built from; empty when it is.
-std::string NotTheLinkedFile() {
+// built from; empty when it is. *entry: the code entry that differs, or -1.
+std::string NotTheLinkedFile(int* entry) {
+  *entry = -1;
   char why[512];
   if (const LinkedGameIdentity* game = g_pLinkedGame) {
     const char* project = g_pGameProjectName ? g_pGameProjectName : "";
@@ -49,18 +50,19 @@ std::string NotTheLinkedFile() {
       return why;
     }
   }
-  int entry = LinkRecord_FirstUnmatchedEntry();
-  if (entry < 0) return "";
-  const CompiledFunctionEntry* row = LinkRecord_Row(entry);
-  const char* name = static_cast<uint32_t>(entry) < g_CodeRecordCount ? g_pCodeRecords[entry].name : nullptr;
+  int n = LinkRecord_FirstUnmatchedEntry();
+  if (n < 0) return "";
+  const CompiledFunctionEntry* row = LinkRecord_Row(n);
+  const char* name = static_cast<uint32_t>(n) < g_CodeRecordCount ? g_pCodeRecords[n].name : nullptr;
+  if (static_cast<uint32_t>(n) < g_CodeRecordCount) *entry = n;
   if (!name) {
     snprintf(why, sizeof why, "it has %u code entries, the compiled code %u functions", g_CodeRecordCount,
              LinkRecord_RowCount());
   } else if (!row) {
-    snprintf(why, sizeof why, "its code entry %d, %s, is past the compiled code's %u functions", entry, name,
+    snprintf(why, sizeof why, "its code entry %d, %s, is past the compiled code's %u functions", n, name,
              LinkRecord_RowCount());
   } else {
-    snprintf(why, sizeof why, "its code entry %d is %s, the compiled function %d is %s", entry, name, entry,
+    snprintf(why, sizeof why, "its code entry %d is %s, the compiled function %d is %s", n, name, n,
              row->pName ? row->pName : "");
   }
   return why;
@@ -68,13 +70,28 @@ std::string NotTheLinkedFile() {
 
 bool HasBytecode(const CodeRecord& record) { return record.length > 0 && record.bytecode; }
 
+// A code entry with nothing to run refuses the file; false.
+bool RefuseEntry(uint32_t i, const std::string& why) {
+  const char* name = g_pCodeRecords[i].name ? g_pCodeRecords[i].name : "";
+  if (why.empty()) {
+    DataFile_Error("Data file error: the code entry %s (%u) has no bytecode, and the program has no compiled code\n",
+                   name, i);
+  } else {
+    DataFile_Error("Data file error: the code entry %s (%u) has no bytecode, and the program's compiled code is not "
+                   "bound to this data file: %s\n",
+                   name, i, why.c_str());
+  }
+  return false;
+}
+
 }  // namespace
 
 bool LinkRecord_BindDataFile() {
   g_fQXC = false;
   std::string why;
+  int differing = -1;
   if (g_pInitLLVM && g_pLLVMVars) {
-    why = NotTheLinkedFile();
+    why = NotTheLinkedFile(&differing);
     g_fQXC = why.empty();
     if (!g_fQXC)
       dbg_csol->Output("The data file is not the one the compiled code was built from (%s): its code runs in the "
@@ -82,19 +99,13 @@ bool LinkRecord_BindDataFile() {
                        why.c_str());
   }
   if (g_fQXC || !g_pCodeRecords) return true;
+  // The entry that tells the file from the linked game's is named first: it
+  // is the one a changed file changed.
+  if (differing >= 0 && g_pCodeRecords[differing].present && !HasBytecode(g_pCodeRecords[differing]))
+    return RefuseEntry(static_cast<uint32_t>(differing), why);
   for (uint32_t i = 0; i < g_CodeRecordCount; ++i) {
     const CodeRecord& record = g_pCodeRecords[i];
-    if (!record.present || HasBytecode(record)) continue;
-    const char* name = record.name ? record.name : "";
-    if (why.empty()) {
-      DataFile_Error("Data file error: the code entry %s (%u) has no bytecode, and the program has no compiled code\n",
-                     name, i);
-    } else {
-      DataFile_Error("Data file error: the code entry %s (%u) has no bytecode, and the program's compiled code is "
-                     "not bound to this data file: %s\n",
-                     name, i, why.c_str());
-    }
-    return false;
+    if (record.present && !HasBytecode(record)) return RefuseEntry(i, why);
   }
   return true;
 }
