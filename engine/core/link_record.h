@@ -84,6 +84,6 @@ uint32_t LinkRecord_RowCount();
 const CompiledFunctionEntry* LinkRecord_Row(int n);
 // The first entry of the loaded code table (g_pCodeRecords) that row n of
 // the compiled-function table does not belong to: a row of another name, or
-// none. The record's row count when every entry has its row but rows are
+// none. The number of entries when every entry has its row but rows are
 // left over; -1 when the rows are exactly the entries, name for name.
 int LinkRecord_FirstUnmatchedEntry();

@@ -21,10 +21,12 @@ void LinkRecord_Fill(uint8_t** image, int64_t* length);
 bool LinkRecord_BindDataFile();
 
 // Before the second pass, for the linked game's data file only: fixed slots
-// of the record's variables and the built-in index of its other names. globalObjectExists keeps the current
-// global count (a restart keeps its global object).
+// of the record's variables and the built-in index of its other names.
+// globalObjectExists keeps the current global count (a restart keeps its
+// global object).
 void LinkRecord_BindVariables(bool globalObjectExists);
-// After the second pass, for the linked game's data file only: the variable id of every variable record and the
-// function id of every function record. A function name that names no
-// callable function keeps index -1 and is reported by name; false then.
+// After the second pass, for the linked game's data file only: the variable
+// id of every variable record and the function id of every function record.
+// A function name that names no callable function keeps index -1 and is
+// reported by name; false then.
 bool LinkRecord_BindNames();

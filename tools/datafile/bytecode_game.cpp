@@ -250,7 +250,7 @@ struct Occurrence {
   uint32_t entry, offset;  // the instruction, in bytes from its entry's start
 };
 
-// Walks the instructions, taking each stand-in's place.
+// Walks the instructions, noting where each stand-in stands.
 void FindNamed(const std::vector<uint32_t>& words, uint32_t entry, std::map<uint32_t, std::vector<Occurrence>>& vars,
                std::map<uint32_t, std::vector<Occurrence>>& calls) {
   for (size_t i = 0; i < words.size();) {
@@ -288,7 +288,7 @@ std::vector<uint8_t> BuildBytecodeGame() {
   DataFileWriter w;
   HeaderSpec header;
   header.majorVersion = 1;  // rooms without layers
-  header.gameId = 83;
+  header.gameId = 7;
   header.projectName = "bytecode_game";
   header.width = header.height = 64;
   header.lastInstanceId = 100002;
