@@ -46,8 +46,8 @@ CCode::CCode(int index, bool flag) {
   RValue_SetReal(&m_value, 0.0);
   m_CodeIndex = index;
   if (g_fQXC) {
-    // A data file with more entries than the compiled code has functions
-    // leaves the extra entries unbound (reported at load).
+    // The load bound the compiled code only to the data file it was built
+    // from, whose entry n is row n by name (LinkRecord_BindDataFile).
     m_pFunc = LinkRecord_Row(index);
     m_pName = m_pFunc ? m_pFunc->pName : nullptr;
     m_str = kEmptyText;

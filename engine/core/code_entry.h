@@ -22,6 +22,7 @@ struct CodeRecord {
   uint16_t argumentWord;  // low 13 bits arguments, top 3 bits flags
   uint8_t* bytecode;      // first instruction
   uint32_t subFunctionOffset;  // non-zero for an entry sharing another's bytecode
+  bool present;                // false for an empty slot of the table (offset 0)
 };
 // The code table of the loaded data file (a memory-manager block), or null.
 extern CodeRecord* g_pCodeRecords;

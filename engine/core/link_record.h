@@ -63,17 +63,27 @@ extern int g_nQXCode;
 // The generated InitLLVM of the game linked into the program; null when no
 // game code is linked (then the record stays empty).
 extern void (*g_pInitLLVM)(SLLVMVars* record);
-// The game hands over its InitLLVM (from Game_RegisterCompiledCode).
-void LinkRecord_Register(void (*initLLVM)(SLLVMVars* record));
+// The data file the compiled code was built from, as its header names it.
+struct LinkedGameIdentity {
+  int32_t gameId;
+  const char* projectName;
+};
+// The linked game's identity; null when the game gave none (then the code
+// entries' names alone identify its data file).
+extern const LinkedGameIdentity* g_pLinkedGame;
+// The game hands over its InitLLVM and the identity of its data file (from
+// Game_RegisterCompiledCode).
+void LinkRecord_Register(void (*initLLVM)(SLLVMVars* record), const LinkedGameIdentity* game = nullptr);
 // Optional hook of the compiled code: (0, the new global object) after the
 // global object is made, (1, the new epsilon) when math_set_epsilon changes it.
 extern void (*g_pSetLLVMVar)(int which, void* value);
 
 // Rows of the compiled-function table; 0 without a record.
 uint32_t LinkRecord_RowCount();
-// Row n of the compiled-function table; null when n is not a row (reported
-// once per load by LinkRecord_CheckRows).
+// Row n of the compiled-function table; null when n is not a row.
 const CompiledFunctionEntry* LinkRecord_Row(int n);
-// Reports a data file with more code entries than the record has rows; true
-// when every code entry has its row.
-bool LinkRecord_CheckRows(uint32_t codeEntries);
+// The first entry of the loaded code table (g_pCodeRecords) that row n of
+// the compiled-function table does not belong to: a row of another name, or
+// none. The number of entries when every entry has its row but rows are
+// left over; -1 when the rows are exactly the entries, name for name.
+int LinkRecord_FirstUnmatchedEntry();

@@ -46,9 +46,8 @@ CScript::~CScript() {
 
 bool CScript::Compile() {
   if (g_fQXC) {
-    // A script without code (code index -1, or one past the link record's
-    // rows, which the code chunk reports) stays code-less: calling it gives
-    // the number 0. Without game code linked in every script is code-less.
+    // A script without code (code index -1, or one that names no row) stays
+    // code-less: calling it gives the number 0.
     m_pFunc = LinkRecord_Row(m_CodeIndex);
     return true;
   }

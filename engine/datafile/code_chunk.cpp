@@ -5,7 +5,6 @@
 
 #include "engine/core/code_entry.h"
 #include "engine/core/console.h"
-#include "engine/core/function_table.h"
 #include "engine/core/link_record.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/variable_names.h"
@@ -66,6 +65,7 @@ bool Code_Load(DataChunk& chunk) {
     if (!offset) continue;
     ChunkCursor r = c.At(offset, newForm ? kNewRecordSize : kOldRecordSize);
     CodeRecord& record = records[i];
+    record.present = true;
     record.name = r.ReadString();
     record.length = r.U32();
     uint32_t bytecode = offset + kOldRecordSize;
@@ -90,7 +90,6 @@ bool Code_Load(DataChunk& chunk) {
   g_CodeRecordCount = count;
   g_CodeRecordsNew = newForm;
   g_nQXCode = static_cast<int>(count);
-  if (g_fQXC && g_pLLVMVars) LinkRecord_CheckRows(count);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "engine/core/console.h"
+#include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/script.h"
 #include "engine/data/full_path.h"
@@ -330,12 +331,16 @@ bool DataFile_WalkChunks(uint8_t* image, uint32_t length, const char* what,
 
 bool GetResolution(uint8_t* image, int64_t length) {
   ForgetFirstPass();
+  // No compiled code runs for a file until the pass has found it is the one
+  // the code was built from.
+  g_fQXC = false;
   g_pWADBaseAddress = image;
   g_pWADEndAddress = image ? image + length : nullptr;
   if (!DataFile_CheckContainer(image, length, "the data file")) return false;
   bool ok = true;
   if (!DataFile_WalkChunks(image, static_cast<uint32_t>(length), "the data file", FirstPassChunk, &ok)) return false;
-  return ok;
+  // The header and the code table decide how the file's code runs.
+  return ok && LinkRecord_BindDataFile();
 }
 
 bool LoadGameData(uint8_t* image, int64_t length) {

@@ -70,8 +70,10 @@ extern DataFileHooks g_DataFileHooks;
 // Has the link record filled, finds and reads the data file, "options.ini"
 // and the debug file. Called by the first start phase.
 void RunnerLoadGame();
-// The first pass: the header, code, strings and variable names. False when
-// the container is broken (nothing or only part of it was read).
+// The first pass: the header, code, strings and variable names, then the
+// choice of how the file's code runs (LinkRecord_BindDataFile). False when
+// the container is broken (nothing or only part of it was read) or a code
+// entry has nothing to run.
 bool GetResolution(uint8_t* image, int64_t length);
 // The second pass on the image; prints "LoadGameData()\n" first.
 bool RunnerLoadWad();

@@ -11,11 +11,22 @@
 // record is made. RunnerLoadGame calls it first.
 void LinkRecord_Fill(uint8_t** image, int64_t* length);
 
-// Before the second pass: fixed slots of the record's variables and the
-// built-in index of its other names. globalObjectExists keeps the current
-// global count (a restart keeps its global object).
+// After the first pass, once per load: the compiled code is bound (g_fQXC)
+// only to the data file it was built from, the one whose header names the
+// linked game (when the game gives its identity) and whose code entries are
+// the record's compiled functions, name for name. Any other file runs its
+// code entries' bytecode in the interpreter, as a program without compiled
+// code does; a code entry of such a file that has no bytecode refuses the
+// file (false, the entry named in the reason).
+bool LinkRecord_BindDataFile();
+
+// Before the second pass, for the linked game's data file only: fixed slots
+// of the record's variables and the built-in index of its other names.
+// globalObjectExists keeps the current global count (a restart keeps its
+// global object).
 void LinkRecord_BindVariables(bool globalObjectExists);
-// After the second pass: the variable id of every variable record and the
-// function id of every function record. A function name that names no
-// callable function keeps index -1 and is reported by name; false then.
+// After the second pass, for the linked game's data file only: the variable
+// id of every variable record and the function id of every function record.
+// A function name that names no callable function keeps index -1 and is
+// reported by name; false then.
 bool LinkRecord_BindNames();

@@ -7,10 +7,13 @@
 // as CInstance*; it never needs their definition.
 //
 // Start-up. The game defines Game_RegisterCompiledCode(), which calls
-// LinkRecord_Register(InitLLVM); the program calls it before the game loads.
-// InitLLVM fills the SLLVMVars record: variable records (g_VAR_...),
-// built-ins called by name (g_FUNC_...), one CompiledFunctionEntry per code
-// entry of the data file, and &SQXStackTrace::s_pStart.
+// LinkRecord_Register(InitLLVM, &identity); the program calls it before the
+// game loads. InitLLVM fills the SLLVMVars record: variable records
+// (g_VAR_...), built-ins called by name (g_FUNC_...), one
+// CompiledFunctionEntry per code entry of the data file, named as the entry,
+// and &SQXStackTrace::s_pStart. The identity is the game id and project name
+// of the data file's header. The engine binds the record only to that data
+// file; another file runs its own bytecode in the interpreter.
 //
 // Values. QXRValue is a script value: `QXRValue v = 3;`, `v = 2.5;`,
 // `v = true;`, `v = "name";`, `v += 1;`, `v -= 0.5;`, `v == 3.5` (within the
@@ -78,7 +81,8 @@
 #include "engine/gfx/surface.h"
 #include "engine/gfx/surface_target.h"
 
-// Defined by the game: registers its InitLLVM through LinkRecord_Register.
+// Defined by the game: registers its InitLLVM and its data file's identity
+// through LinkRecord_Register.
 // The program calls it once before start-up reads the game, so nothing
 // depends on a static initialiser of the game surviving the link.
 void Game_RegisterCompiledCode();

@@ -21,6 +21,7 @@ inline void BindEvent(CompiledFunctionEntry& row, const char* name, TCompiledEve
 bool Game_IsPlaceholder(const CompiledFunctionEntry& row);
 
 // Generated (game_link.cpp): fills the compiled-function table and the
-// record the engine allocated.
+// record the engine allocated; names the data file the code was built from.
 void Game_BindCompiledFunctions();
 void Game_InitLLVM(SLLVMVars* record);
+extern const LinkedGameIdentity g_LinkedGame;

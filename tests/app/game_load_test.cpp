@@ -4,10 +4,12 @@
 // link records are reported instead of followed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "engine/app/startup.h"
+#include "engine/builtins/variables_registration.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/collector.h"
@@ -15,6 +17,7 @@
 #include "engine/core/constants.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
+#include "engine/core/global_variables.h"
 #include "engine/core/link_record.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/script.h"
@@ -30,7 +33,9 @@
 #include "engine/gfx/surface.h"
 #include "engine/object/path.h"
 #include "engine/object/timeline.h"
+#include "engine/vm/vm.h"
 #include "tests/app/test_game.h"
+#include "tools/datafile/bytecode_game.h"
 #include "tools/datafile/test_game_file.h"
 #include "tests/app/fresh_shell.h"
 
@@ -202,27 +207,129 @@ TEST_F(GameLoad, UnresolvedBuiltInIsReportedByNameAndNeverCalled) {
               "not registered \\(function index -1\\)");
 }
 
-TEST_F(GameLoad, LinkRecordWithFewerRowsIsReportedNotIndexedPast) {
-  test_game::Install({2, nullptr});
+const LinkedGameIdentity kTestGame = {4242, "test"};
+const LinkedGameIdentity kOtherId = {4243, "test"};
+const LinkedGameIdentity kOtherProject = {4242, "tuin"};
+
+struct Binding {
+  const char* what;
+  test_game::Options options;
+  const char* renamed;  // a code entry whose name the file changes (one letter)
+  bool bound;
+};
+
+void PrintTo(const Binding& b, std::ostream* out) { *out << b.what; }
+
+class LinkBinding : public GameLoad, public testing::WithParamInterface<Binding> {};
+
+// The compiled functions run only for the data file they were built from:
+// its header names the registered game, and entry n is named as row n. For
+// any other file no row is bound and no record applied; its entries keep
+// their bytecode for the interpreter.
+TEST_P(LinkBinding, TheRecordIsBoundOnlyToTheFileItWasBuiltFrom) {
+  const Binding& b = GetParam();
+  test_game::Install(b.options);
+  if (b.renamed) {
+    std::string name = b.renamed;
+    auto at = std::search(file_.bytes.begin(), file_.bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, file_.bytes.end());
+    at[static_cast<long>(name.size()) - 1] = 'X';
+  }
   testing::internal::CaptureStdout();
-  // "outer" has no compiled function: it is a script without code, and the
-  // game still starts.
   EXPECT_TRUE(test_game::Load(file_.bytes));
   std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(printed.find("COMPILATION ERROR"), std::string::npos) << printed;
-  QXRValue outer = "kept";
-  QXOSL_CallScriptFunction(nullptr, nullptr, outer, 0, Script_Find("outer"), nullptr);
-  EXPECT_EQ(RValue_Kind(&outer), static_cast<uint32_t>(VALUE_REAL));
-  EXPECT_TRUE(outer == 0);
-  EXPECT_NE(printed.find("the data file has 4 code entries but the compiled code only 2 functions"),
-            std::string::npos)
-      << printed;
-  EXPECT_EQ(LinkRecord_Row(2), nullptr);
-  CCode unbound(3, false);
-  EXPECT_EQ(unbound.m_pFunc, nullptr);
+  EXPECT_EQ(g_fQXC, b.bound);
+  EXPECT_EQ(printed.find("is not the one the compiled code was built from") == std::string::npos, b.bound) << printed;
+  CScript* add = Script_Data(Script_Find("add"));
+  ASSERT_NE(add, nullptr);
+  if (b.bound) {
+    ASSERT_NE(add->m_pFunc, nullptr);
+    EXPECT_STREQ(add->m_pFunc->pName, "osl_Script_add");
+    EXPECT_EQ(test_game::g_worldCreateRuns, 1);
+    EXPECT_EQ(test_game::g_VAR_score.id, 100000);
+    EXPECT_GE(test_game::g_VAR_plain.id, 100000);
+  } else {
+    EXPECT_EQ(add->m_pFunc, nullptr);
+    ASSERT_NE(add->m_pCode, nullptr);
+    ASSERT_NE(add->m_pCode->m_pVM, nullptr);
+    EXPECT_EQ(add->m_pCode->m_pFunc, nullptr);
+    EXPECT_EQ(test_game::g_worldCreateRuns, 0);
+    // The record's variables keep what the game wrote.
+    EXPECT_EQ(test_game::g_VAR_score.id, 0);
+    EXPECT_EQ(test_game::g_VAR_plain.id, -1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LinkBinding,
+    testing::Values(Binding{"EveryEntryNamedAsItsRow", {}, nullptr, true},
+                    Binding{"TheHeaderNamesTheRegisteredGame", {4, nullptr, &kTestGame}, nullptr, true},
+                    Binding{"AnotherGameId", {4, nullptr, &kOtherId}, nullptr, false},
+                    Binding{"AnotherProjectName", {4, nullptr, &kOtherProject}, nullptr, false},
+                    Binding{"FewerRowsThanEntries", {2, nullptr}, nullptr, false},
+                    Binding{"AnEntryRenamed", {}, "osl_Script_fail", false}),
+    [](const testing::TestParamInfo<Binding>& info) { return std::string(info.param.what); });
+
+// Sets the bytecode length of code entry n to 0.
+void DropBytecode(std::vector<uint8_t>& image, uint32_t entry) {
+  for (size_t pos = 8; pos + 8 <= image.size(); pos += 8 + WordAt(image, static_cast<uint32_t>(pos + 4))) {
+    if (memcmp(image.data() + pos, "CODE", 4) != 0) continue;
+    uint32_t record = WordAt(image, static_cast<uint32_t>(pos + 12 + 4 * entry));
+    uint32_t zero = 0;
+    memcpy(image.data() + record + 4, &zero, 4);
+    return;
+  }
+  ADD_FAILURE() << "no code chunk";
+}
+
+// Another game's file under the test game's record: its variable chunk's
+// slots stay as it wrote them, and its scripts run their bytecode.
+TEST_F(GameLoad, AnotherGamesFileKeepsItsSlotsAndRunsItsBytecode) {
+  test_game::Install();
+  // As start-up does: the file names x, room and id; bytecode runs in the
+  // interpreter.
+  INITIALIZE_Variable_BuiltIn();
+  VM::Init();
+  VM_Install();
+  std::vector<uint8_t> image = datafile::BuildBytecodeGame();
+  ASSERT_TRUE(test_game::Load(image));
+  EXPECT_FALSE(g_fQXC);
+  EXPECT_EQ(g_nGlobalVariables, 5);
+  ASSERT_GE(g_VariableGlobalNames.count, 5);
+  EXPECT_STREQ(g_VariableGlobalNames.items[2], "appels");
+  ASSERT_GE(g_VariableInstanceNames.count, 1);
+  EXPECT_STREQ(g_VariableInstanceNames.items[0], "radius");
+  EXPECT_EQ(test_game::g_VAR_score.id, 0);
+  // scr_tally: global.score += scr_grow(global.steps), scr_grow(a) = 2a + 1,
+  // both in the interpreter (score is slot 0, steps slot 1).
+  RValue value;
+  RValue_SetReal(&value, 1);
+  Variable_Global_SetVar(100000, ARRAY_INDEX_NONE, &value);
+  RValue_SetReal(&value, 3);
+  Variable_Global_SetVar(100001, ARRAY_INDEX_NONE, &value);
   RValue result;
   RValue_SetUndefined(&result);
-  EXPECT_TRUE(ExecuteIt(nullptr, nullptr, &unbound, &result, 0));
+  ASSERT_TRUE(Script_Perform(Script_Find("scr_tally"), nullptr, nullptr, 0, &result, nullptr));
+  EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+  EXPECT_DOUBLE_EQ(REAL_RValue_Ex(&result), 8.0);
+  FREE_RValue(&result);
+  g_CodeHooks = CodeHooks{};
+}
+
+// A code entry without bytecode in a file the compiled code is not bound to
+// has nothing to run: the load refuses the file, naming the entry.
+TEST_F(GameLoad, AnEntryWithNeitherItsRowNorBytecodeRefusesTheFile) {
+  test_game::Install();
+  INITIALIZE_Variable_BuiltIn();
+  std::vector<uint8_t> image = datafile::BuildBytecodeGame();
+  DropBytecode(image, 4);
+  DataFile_ClearError();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(test_game::Load(image));
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(std::string(DataFile_ErrorReason()).find("the code entry gml_Object_obj_controller_Step_0 (4) has no bytecode"),
+            std::string::npos)
+      << DataFile_ErrorReason();
 }
 
 struct BrokenFile {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tools/datafile/bytecode_game.h"
 #include "tools/datafile/data_file_writer.h"
 #include "tools/datafile/draw_fixture_game.h"
 #include "tools/datafile/test_game_file.h"
@@ -145,6 +146,16 @@ const BrokenFile kBrokenFiles[] = {
     {"FunctionChainThatLoops",
      [] { return datafile::BuildTestGameFile(datafile::TestGameFault::FunctionChainLoops).bytes; },
      "Data file error in chunk FUNC"},
+    // Another game's file runs its own bytecode: an entry without any, and
+    // without a compiled function of its own, has nothing to run.
+    {"CodeEntryWithoutBytecode",
+     [] {
+       Bytes b = datafile::BuildBytecodeGame();
+       uint32_t record = U32At(b, ChunkAt(b, "CODE") + 12 + 4 * 4);
+       PutU32(b, record + 4, 0);
+       return b;
+     },
+     "the code entry gml_Object_obj_controller_Step_0 (4) has no bytecode"},
 };
 
 void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.what; }

@@ -104,7 +104,7 @@ void Install(const Options& options) {
   Function_Add("test_sum", F_TestSum, -1, false);
   Function_Add("test_raise", F_TestRaise, 0, false);
   GameChunks_Install();
-  g_pInitLLVM = InitLLVM;
+  LinkRecord_Register(InitLLVM, options.identity);
   g_ErrorSettings.noErrorWindow = false;
 }
 

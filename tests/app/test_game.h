@@ -24,11 +24,14 @@ extern int g_worldCreateRuns;
 extern const char* g_sumRunningName;
 extern uint32_t g_sumResultKindOnEntry;
 
-// Rows the record offers (all of the test game's by default) and extra
-// built-in names it calls (for unresolved-name cases).
+// Rows the record offers (all of the test game's by default), extra
+// built-in names it calls (for unresolved-name cases) and the data file the
+// game registers as its own (none by default: its code entries' names alone
+// identify it).
 struct Options {
   uint32_t rows = 4;
   const char* extraFunction = nullptr;
+  const LinkedGameIdentity* identity = nullptr;
 };
 
 // Registers the built-ins test_sum and test_raise, installs the game's

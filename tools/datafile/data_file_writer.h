@@ -47,6 +47,9 @@ class DataFileWriter {
   void String(std::string_view text);
   // Places a pooled text's offset into a reserved slot.
   void StringAt(uint32_t slot, std::string_view text);
+  // The entry number of a pooled text in "STRG" (what a string push names),
+  // pooling it now when it is new.
+  uint32_t StringIndex(std::string_view text) { return Intern(text); }
   // A zero-terminated text written right here (not pooled).
   void InlineText(std::string_view text);
 

@@ -1,6 +1,7 @@
 // make_test_game_main.cpp -- writes a test game's data file:
-//   make_test_game FILE [loop | layers | legacy]
+//   make_test_game FILE [loop | layers | legacy | bytecode]
 // "loop" writes a file whose function occurrence chain loops (malformed).
+// "bytecode" writes the bytecode game (tools/datafile/bytecode_game.h).
 // "layers" and "legacy" write a drawing fixture without compiled code (a
 // room with layers, or a first-generation room without them) and beside it
 // FILE.probes: one line "x y red green blue what" for each window point
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/datafile/bytecode_game.h"
 #include "tools/datafile/data_file_writer.h"
 #include "tools/datafile/draw_fixture_game.h"
 #include "tools/datafile/test_game_file.h"
@@ -28,7 +30,7 @@ bool WriteProbes(const char* path, const datafile::DrawFixture& fixture) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: make_test_game FILE [loop | layers | legacy]\n");
+    fprintf(stderr, "usage: make_test_game FILE [loop | layers | legacy | bytecode]\n");
     return 2;
   }
   const char* mode = argc > 2 ? argv[2] : "";
@@ -38,6 +40,13 @@ int main(int argc, char** argv) {
     std::string probes = std::string(argv[1]) + ".probes";
     if (!datafile::WriteFile(argv[1], datafile::WriteDrawFixture(fixture, false)) ||
         !WriteProbes(probes.c_str(), fixture)) {
+      fprintf(stderr, "make_test_game: cannot write %s\n", argv[1]);
+      return 1;
+    }
+    return 0;
+  }
+  if (strcmp(mode, "bytecode") == 0) {
+    if (!datafile::WriteFile(argv[1], datafile::BuildBytecodeGame())) {
       fprintf(stderr, "make_test_game: cannot write %s\n", argv[1]);
       return 1;
     }

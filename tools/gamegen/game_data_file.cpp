@@ -37,7 +37,7 @@ void WriteCode(DataFileWriter& w) {
   for (const CodeEntry& e : CodeEntries()) {
     datafile::CodeEntrySpec spec;
     spec.name = e.name;
-    spec.words = {0};  // compiled code: the entry carries no bytecode of its own
+    spec.words = {};  // compiled code: the entry carries no bytecode of its own
     code.push_back(spec);
   }
   datafile::WriteCodeChunk(w, code);
@@ -203,8 +203,8 @@ std::vector<uint8_t> BuildGameDataFile(const GameMusic& music) {
   datafile::HeaderSpec header;
   header.version = 15;
   header.majorVersion = 1;  // rooms without layers: instances draw by depth
-  header.gameId = 0x74756666;
-  header.projectName = "tuin";
+  header.gameId = kGameId;
+  header.projectName = kProjectName;
   header.displayName = "Tuin";
   header.width = kWindowWidth;
   header.height = kWindowHeight;
@@ -270,6 +270,8 @@ std::string LinkSource() {
     s += std::string(e.script ? "  BindScript" : "  BindEvent") + "(g_OSLFuncs[n++], \"" + e.name + "\", " + e.name +
          ");\n";
   s += "}\n\n";
+  s += "const LinkedGameIdentity g_LinkedGame = {" + std::to_string(static_cast<int32_t>(kGameId)) + ", \"" +
+       kProjectName + "\"};\n\n";
   s += "void Game_InitLLVM(SLLVMVars* record) {\n"
        "  Game_BindCompiledFunctions();\n"
        "  record->pWAD = nullptr;\n"

@@ -12,6 +12,10 @@ namespace gamegen {
 constexpr int kWindowWidth = 960, kWindowHeight = 540;
 // The instances the room places, in creation order.
 constexpr uint32_t kFirstRoomInstanceId = 100001;
+// The header's game id and project name, which the link record names as the
+// data file its code was built from.
+constexpr uint32_t kGameId = 0x74756666;
+constexpr const char* kProjectName = "tuin";
 // Milliseconds of every frame wait spent waiting actively: Linux wakes a
 // sleeping thread well within one.
 constexpr int kSleepMarginMs = 1;
