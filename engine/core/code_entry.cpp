@@ -12,6 +12,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/profiler.h"
+#include "engine/core/script.h"
 
 CodeRecord* g_pCodeRecords = nullptr;
 uint32_t g_CodeRecordCount = 0;
@@ -133,9 +134,8 @@ bool IsScriptRow(const CompiledFunctionEntry& entry) {
   return entry.pName && strncmp(entry.pName, "osl_Script_", 11) == 0;
 }
 
-}  // namespace
-
-bool ExecuteIt(CInstance* self, CInstance* other, CCode* code, RValue* result, int) {
+// Runs an entry; bytecode gets argc values from args as its arguments.
+bool Run(CInstance* self, CInstance* other, CCode* code, RValue* result, int argc, RValue* args) {
   Code_Error_Occured = false;
   if (!code) return true;
   if (code->m_kind == CODE_KIND_CODE || code->m_kind == CODE_KIND_CODE_ALT) {
@@ -151,7 +151,7 @@ bool ExecuteIt(CInstance* self, CInstance* other, CCode* code, RValue* result, i
         code->m_pFunc->Event()(self, other);
       }
     } else if (code->m_pVM && code->m_pVM->m_size > 0 && g_CodeHooks.runBytecode) {
-      g_CodeHooks.runBytecode(self, other, code, result);
+      g_CodeHooks.runBytecode(self, other, code, result, argc, args);
     }
   } else if (code->m_kind == CODE_KIND_CONSTANT && result) {
     FREE_RValue(result);
@@ -160,12 +160,19 @@ bool ExecuteIt(CInstance* self, CInstance* other, CCode* code, RValue* result, i
   return true;
 }
 
+}  // namespace
+
+bool ExecuteIt(CInstance* self, CInstance* other, CCode* code, RValue* result, int) {
+  return Run(self, other, code, result, 0, nullptr);
+}
+
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result, int flag) {
   return ExecuteIt(self, other, code, result, flag);
 }
 
-bool Code_Execute_Special(CInstance* self, CInstance* other, CCode* code, RValue* result, int flag) {
-  return ExecuteIt(self, other, code, result, flag);
+// Script_Perform has made the script's arguments current.
+bool Code_Execute_Special(CInstance* self, CInstance* other, CCode* code, RValue* result, int) {
+  return Run(self, other, code, result, g_ArgumentCount, Argument);
 }
 
 void FINALIZE_Code_Main() {}

@@ -135,13 +135,17 @@ int Code_CreateEntry(int index, bool flag);
 CCode* Code_GetEntry(int position);
 
 // What running code needs of the interpreter; null runs no bytecode. Start-up
-// fills it (VM_Install, engine/vm/vm_init.cpp) and leaves none null.
+// fills it (VM_Install, engine/vm/vm_init.cpp) and leaves none null. The run
+// gets argc values from args as its arguments (none for events).
 struct CodeHooks {
-  void (*runBytecode)(CInstance* self, CInstance* other, CCode* code, RValue* result) = nullptr;
+  void (*runBytecode)(CInstance* self, CInstance* other, CCode* code, RValue* result, int argc, RValue* args) = nullptr;
 };
 extern CodeHooks g_CodeHooks;
 
-// Run one entry; both answer true (errors are raised by the code itself).
+// Run one entry; all answer true (errors are raised by the code itself).
+// Code_Execute_Special is the script call's: bytecode gets the current
+// argument list (Argument, g_ArgumentCount) as its arguments; the others run
+// it with none.
 bool ExecuteIt(CInstance* self, CInstance* other, CCode* code, RValue* result, int flag);
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result, int flag);
 bool Code_Execute_Special(CInstance* self, CInstance* other, CCode* code, RValue* result, int flag);

@@ -382,7 +382,7 @@ void VM_FreeLocals(QXObjectBase* locals);
 // Frees the kept locals objects (start-up, and when the collector is on).
 void VM_DrainLocalsPool();
 // The code hooks' entry: runs one code entry.
-void VM_RunCode(CInstance* self, CInstance* other, CCode* code, RValue* result);
+void VM_RunCode(CInstance* self, CInstance* other, CCode* code, RValue* result, int argc, RValue* args);
 // The word of an instruction as loaded: a break word of a breakpoint gives
 // the word it replaced.
 uint32_t VM_OriginalWord(const uint8_t* at);

@@ -17,9 +17,10 @@ VMHandler g_instructions[32] = {
     DoBranchFalse, DoCall, DoPushEnv,  DoPopEnv,      DoRet,           DoExit,  DoPopNull,    DoPopNull,
 };
 
-void VM_RunCode(CInstance* self, CInstance* other, CCode* code, RValue* result) {
-  VM::Exec(code, reinterpret_cast<QXObjectBase*>(self), reinterpret_cast<QXObjectBase*>(other), result, nullptr, 0,
-           nullptr, 0, nullptr);
+// The run copies the arguments; the caller still owns args.
+void VM_RunCode(CInstance* self, CInstance* other, CCode* code, RValue* result, int argc, RValue* args) {
+  VM::Exec(code, reinterpret_cast<QXObjectBase*>(self), reinterpret_cast<QXObjectBase*>(other), result, nullptr, argc,
+           args, 0, nullptr);
 }
 
 // The script layer's calls of script references that hold bytecode: a local
