@@ -51,13 +51,17 @@ void PutU64(IBuffer* b, int64_t value) {
 
 // What a value's byte form cannot hold: a kind written without its payload
 // (it reads back as undefined), or null when every part is kept.
-const char* UnkeptKind(uint32_t kind) {
-  switch (kind) {
+const char* Unkept(const RValue* v) {
+  switch (RValue_Kind(v)) {
     case VALUE_PTR: return "a pointer, which loads as undefined";
     case VALUE_VEC3:
     case VALUE_VEC4:
     case VALUE_VEC44: return "a vector, which loads as undefined";
-    case VALUE_OBJECT: return "a struct or method, which loads as undefined";
+    case VALUE_OBJECT:
+      if (v->pObj && v->pObj->m_kind == OBJECT_KIND_ACCESSOR) return "an accessor, which loads as undefined";
+      if (v->pObj && g_pfnJSIsCallableObject && g_pfnJSIsCallableObject(v->pObj))
+        return "a method, which loads as undefined";
+      return "a struct, which loads as undefined";
     case VALUE_ACCESSOR: return "an accessor, which loads as undefined";
     case VALUE_ITERATOR: return "an iterator, which loads as undefined";
     default: return nullptr;
@@ -71,11 +75,11 @@ struct BufferSink {
   IBuffer* b;
   int maxDepth = SERIALISE_MAX_NESTING;
   const char* lost = nullptr;
-  uint32_t KindOf(const RValue* v) const { return RValue_Kind(v); }
-  void Kind(int32_t kind) {
-    if (!lost) lost = UnkeptKind(static_cast<uint32_t>(kind) & KIND_MASK);
-    PutS32(b, kind);
+  uint32_t KindOf(const RValue* v) {
+    if (!lost) lost = Unkept(v);
+    return RValue_Kind(v);
   }
+  void Kind(int32_t kind) { PutS32(b, kind); }
   void Real(double value) { PutF64(b, value); }
   void Text(const char* text) { b->Write(text); }
   void Count(int32_t n) { PutS32(b, n); }

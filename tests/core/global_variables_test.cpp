@@ -325,7 +325,7 @@ TEST_F(SavedGlobals, ValuesTheFormCannotHoldLoadAsUndefinedAndAreNamed) {
   console.lines.clear();
   std::vector<uint8_t> bytes = Save();
   EXPECT_EQ(console.Count("game_save: global."), 2);
-  EXPECT_EQ(console.Count("game_save: global.<unknown variable> is not kept whole: it holds a struct or method, "
+  EXPECT_EQ(console.Count("game_save: global.<unknown variable> is not kept whole: it holds a struct, "
                           "which loads as undefined"),
             2);
   ASSERT_TRUE(Load(bytes));
