@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<AchievementCacheEntry> entries = AchievementCache_Parse(bytes.data(), bytes.size(), 2049);
   if (entries.size() > 2049) __builtin_trap();
   std::vector<uint8_t> written = AchievementCache_Serialise(entries);
-  if (written.size() > size || (size > 0 && memcmp(written.data(), bytes.data(), written.size()) != 0))
-    __builtin_trap();
+  if (written.size() > size) __builtin_trap();
+  // An empty result has no bytes to compare (and memcmp no null pointer).
+  if (!written.empty() && memcmp(written.data(), bytes.data(), written.size()) != 0) __builtin_trap();
   return 0;
 }

@@ -12,6 +12,9 @@
 namespace {
 
 volatile uint32_t g_sink;
+// Coordinates and offsets are any float the data holds: they are added as
+// floats (a cast to an integer would be undefined past its range).
+volatile float g_floatSink;
 
 void Touch(const SWF_Data& d) {
   for (const SWF_DictionaryItem& item : d.dictionary)
@@ -19,10 +22,10 @@ void Touch(const SWF_Data& d) {
       for (const SWF_Mesh& m : s.meshes) {
         if (m.fillStyle >= 0) g_sink = g_sink + static_cast<uint32_t>(s.fills.at(static_cast<size_t>(m.fillStyle)).kind);
         if (m.lineStyle >= 0) g_sink = g_sink + s.lines.at(static_cast<size_t>(m.lineStyle));
-        for (uint32_t i : m.fillTris) g_sink = g_sink + static_cast<uint32_t>(m.fillVerts.at(i * 2));
-        for (uint32_t i : m.lineTris) g_sink = g_sink + static_cast<uint32_t>(m.lineVerts.at(i * 2));
-        for (uint32_t i : m.fillAAEdges) g_sink = g_sink + static_cast<uint32_t>(m.fillAAOffsets.at(i * 2));
-        for (uint32_t i : m.lineAAEdges) g_sink = g_sink + static_cast<uint32_t>(m.lineAAOffsets.at(i * 2));
+        for (uint32_t i : m.fillTris) g_floatSink = g_floatSink + m.fillVerts.at(i * 2);
+        for (uint32_t i : m.lineTris) g_floatSink = g_floatSink + m.lineVerts.at(i * 2);
+        for (uint32_t i : m.fillAAEdges) g_floatSink = g_floatSink + m.fillAAOffsets.at(i * 2);
+        for (uint32_t i : m.lineAAEdges) g_floatSink = g_floatSink + m.lineAAOffsets.at(i * 2);
       }
   for (const SWF_Frame& f : d.timeline.frames)
     for (const SWF_TimelineObject& o : f.objects)

@@ -2,8 +2,11 @@
 // stepping, splitting, comparing and printing day numbers.
 #include "engine/builtins/date_builtins.h"
 
+#include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/error.h"
 #include "engine/core/timing.h"
@@ -48,22 +51,41 @@ bool ValidTime(int hour, int minute, int second) {
   return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
 }
 
-// Steps one field of the UTC split of the date; -1 when it cannot be split.
+// Steps one field of the UTC split of the date, in 64-bit arithmetic: -1
+// when the date cannot be split or the stepped date lies past what the
+// calendar can hold. Days, hours, minutes and seconds are a fixed number of
+// seconds in UTC; months and years go through timegm, which carries a day
+// past the month's end into the next (31 January plus a month is 3 March).
 enum Field { kYear, kMonth, kDay, kHour, kMinute, kSecond };
-double Step(const RValue* args, Field field, int factor) {
-  time_t t = Date_ToUnix(QXGetReal(args, 0));
-  int amount = QXGetInt32(args, 1) * factor;
+double Step(const RValue* args, Field field, int64_t factor) {
+  const time_t t = Date_ToUnix(QXGetReal(args, 0));
+  const int64_t amount = int64_t{QXGetInt32(args, 1)} * factor;
   struct tm f;
   if (gmtime_r(&t, &f) == nullptr) return -1;
-  switch (field) {
-    case kYear: f.tm_year += amount; break;
-    case kMonth: f.tm_mon += amount; break;
-    case kDay: f.tm_mday += amount; break;
-    case kHour: f.tm_hour += amount; break;
-    case kMinute: f.tm_min += amount; break;
-    case kSecond: f.tm_sec += amount; break;
+  int64_t stepped;
+  if (field == kYear || field == kMonth) {
+    int64_t months = int64_t{f.tm_year} * 12 + f.tm_mon + (field == kYear ? amount * 12 : amount);
+    int64_t year = months / 12, month = months % 12;
+    if (month < 0) {
+      month += 12;
+      --year;
+    }
+    if (year < INT_MIN || year > INT_MAX) return -1;
+    f.tm_year = static_cast<int>(year);
+    f.tm_mon = static_cast<int>(month);
+    errno = 0;
+    stepped = timegm(&f);
+    if (stepped == -1 && errno == EOVERFLOW) return -1;
+  } else {
+    constexpr int64_t kSeconds[] = {0, 0, 86400, 3600, 60, 1};
+    int64_t delta;
+    if (__builtin_mul_overflow(amount, kSeconds[field], &delta) || __builtin_add_overflow(int64_t{t}, delta, &stepped))
+      return -1;
   }
-  return Date_FromUnix(timegm(&f));
+  const time_t out = static_cast<time_t>(stepped);
+  struct tm check;
+  if (gmtime_r(&out, &check) == nullptr) return -1;
+  return Date_FromUnix(out);
 }
 
 // Seconds since the start of the year counting the current day whole (1
@@ -107,7 +129,13 @@ void Format(RValue& result, const RValue* args, const char* format) {
 
 double Date_FromUnix(time_t t) { return (static_cast<double>(t) + 0.5) / 86400.0 + kUnixEpochDay; }
 
-time_t Date_ToUnix(double date) { return static_cast<time_t>(std::trunc(86400.0 * (date - kUnixEpochDay))); }
+time_t Date_ToUnix(double date) {
+  // A date past the 64-bit second count (or not a number) is the count's
+  // lowest value, which no calendar function can split.
+  const double seconds = std::trunc(86400.0 * (date - kUnixEpochDay));
+  if (!(seconds > -9.2e18 && seconds < 9.2e18)) return std::numeric_limits<time_t>::min();
+  return static_cast<time_t>(seconds);
+}
 
 void CurrentTimeToTM(struct tm* out) {
   time_t t = static_cast<time_t>(g_TimingClock.calendar());

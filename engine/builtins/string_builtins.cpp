@@ -114,6 +114,24 @@ inline uint16_t TakeChar(const Byte** p) {
   return code;
 }
 
+// Writes the character at *p (a character boundary) re-encoded and moves
+// past it. A malformed character can decode to code 0 (a lead byte whose
+// payload bits are clear, followed by a byte that is no continuation, as
+// the last byte of a four-byte sequence before "@"): written as a zero byte
+// it would cut the text there, so it is written back as the bytes it was
+// read from.
+inline void PutChar(char** out, const Byte** p) {
+  const Byte* from = *p;
+  const uint16_t code = TakeChar(p);
+  if (code != 0) {
+    utf8_add_char(out, code);
+    return;
+  }
+  const size_t n = static_cast<size_t>(*p - from);
+  memcpy(*out, from, n);
+  *out += n;
+}
+
 // Writes [p, end) re-encoded: every character decoded and written back in
 // its shortest form. Up to three bytes out per byte in (a lone first byte at
 // the end of malformed text becomes a three-byte character).
@@ -123,7 +141,7 @@ char* ReEncode(char* out, const Byte* p, const Byte* end) {
       *out++ = static_cast<char>(*p++);
       continue;
     }
-    utf8_add_char(&out, TakeChar(&p));
+    PutChar(&out, &p);
   }
   return out;
 }
@@ -279,17 +297,19 @@ void MapCase(RValue& result, RValue* args, bool toUpper) {
   char* out = ScratchBlock(kReEncodeGrowth * s.size() + 1);
   char* o = out;
   for (const Byte* p = s.begin; p < s.end;) {
-    uint16_t mapped;
     if (*p < 0x80) {
-      mapped = table[*p++];
-    } else {
-      const uint16_t code = TakeChar(&p);
-      mapped = toUpper ? maps.Upper(code) : maps.Lower(code);
+      *o++ = static_cast<char>(table[*p++]);
+      continue;
     }
-    if (mapped < 0x80)
-      *o++ = static_cast<char>(mapped);
-    else
+    const Byte* at = p;
+    const uint16_t code = TakeChar(&at);
+    const uint16_t mapped = toUpper ? maps.Upper(code) : maps.Lower(code);
+    if (mapped == code) {
+      PutChar(&o, &p);  // code 0 among them: back as it was read
+    } else {
+      p = at;
       utf8_add_char(&o, mapped);
+    }
   }
   SetText(result, out, o);
 }
@@ -506,7 +526,7 @@ void F_string_char_at(RValue& result, CInstance*, CInstance*, int, RValue* args)
   }
   char b[3];
   char* o = b;
-  utf8_add_char(&o, TakeChar(&p));
+  PutChar(&o, &p);
   SetText(result, b, o);
 }
 
@@ -660,14 +680,16 @@ void F_string_hash_to_newline(RValue& result, CInstance*, CInstance*, int, RValu
   char* o = out;
   uint16_t previous = 0;
   while (p < end) {
-    const uint16_t code = *p < 0x80 ? *p++ : TakeChar(&p);
+    const Byte* at = p;
+    const uint16_t code = *p < 0x80 ? *at++ : TakeChar(&at);
     if (code == '#' && previous != '\\') {
       *o++ = '\r';
       *o++ = '\n';
-    } else if (code < 0x80) {
-      *o++ = static_cast<char>(code);
+      p = at;
+    } else if (*p < 0x80) {
+      *o++ = static_cast<char>(*p++);
     } else {
-      utf8_add_char(&o, code);
+      PutChar(&o, &p);
     }
     previous = code;
   }

@@ -51,6 +51,7 @@ int Command_Unzip(const char* archive, const char* destination, int nameSlots, i
   }
   if (!destination) destination = "";
   const zip_int64_t count = zip_get_num_entries(zip, 0);
+  int written = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
     if (!name) continue;
@@ -83,6 +84,7 @@ int Command_Unzip(const char* archive, const char* destination, int nameSlots, i
     }
     // A short read writes nothing rather than a cut file.
     if (got == size && LoadSave::WriteFile(path, bytes, size)) {
+      ++written;
       zip_uint8_t system = 0;
       zip_uint32_t attributes = 0;
       if (zip_file_get_external_attributes(zip, static_cast<zip_uint64_t>(i), 0, &system, &attributes) == 0 &&
@@ -100,5 +102,5 @@ int Command_Unzip(const char* archive, const char* destination, int nameSlots, i
     MEM_FREE(bytes);
   }
   zip_close(zip);
-  return static_cast<int>(count);
+  return written;
 }

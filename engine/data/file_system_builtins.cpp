@@ -21,6 +21,8 @@
 #include "engine/data/file_search.h"
 #include "engine/data/full_path.h"
 #include "engine/data/load_save.h"
+#include "engine/data/path_containment.h"
+#include "engine/data/save_paths.h"
 
 namespace {
 
@@ -148,7 +150,18 @@ FILE_BUILTIN(F_DirectoryDestroy) {
   const char* name = QXGetString(args, 0);
   if (!name) return;
   Mapped m = SavePath(name);
-  if (m.path[0]) iDeleteDirectory(m.path);
+  if (!m.path[0]) return;
+  // "", ".", "keep/.." and the like name the save area itself: one empty
+  // folder name would take every save with it. The save area, the bundle
+  // and any folder holding either are never removed.
+  for (const char* root : {GetSavePrePend(), GetFilePrePend()}) {
+    if (root && root[0] && (HasPathPrefix(root, m.path) || PathLiesUnder(root, m.path))) {
+      dbg_csol->Output("directory_destroy: \"%s\" is the save area or the bundle, or holds it; nothing is removed\n",
+                       name);
+      return;
+    }
+  }
+  iDeleteDirectory(m.path);
 }
 
 FILE_BUILTIN(F_FileFindFirst) { QXCreateString(&result, FileFind_First(QXGetString(args, 0))); }
@@ -193,8 +206,8 @@ FILE_BUILTIN(F_ZipUnzip) {
                                                       : SavePath(archive);
   Mapped to = SavePath(QXGetString(args, 1));
   // A folder outside the save area has no name here: nothing is unpacked.
-  int entries = to.path[0] ? Command_Unzip(from.path, to.path, 0, 0, nullptr) : 0;
-  RValue_SetReal(&result, entries);
+  int written = to.path[0] ? Command_Unzip(from.path, to.path, 0, 0, nullptr) : 0;
+  RValue_SetReal(&result, written);
 }
 
 FILE_BUILTIN(F_LoadCSV) {

@@ -272,9 +272,56 @@ bool FillMap(json_object* object, CDS_Map* map) {
   return true;
 }
 
+// Whether the digits [from, to) (no sign) name an integer above limit,
+// which has no leading zeros.
+bool DigitsAbove(const std::string& text, size_t from, size_t to, const char* limit) {
+  while (from + 1 < to && text[from] == '0') ++from;
+  const size_t n = to - from, width = strlen(limit);
+  return n != width ? n > width : text.compare(from, n, limit) > 0;
+}
+
+// json-c holds an integer token in 64 bits and saturates one that does not
+// fit. Such a token gets ".0" added, which makes json-c read it as a double
+// from its text: it becomes the double its digits name. Texts in quotes and
+// comments are passed over.
+std::string WidenLongIntegers(const std::string& text) {
+  std::string out;
+  size_t copied = 0;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '"' || c == '\'') {
+      for (++i; i < text.size() && text[i] != c; ++i)
+        if (text[i] == '\\') ++i;
+      ++i;
+    } else if (c == '/' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) {
+      const size_t close = text[i + 1] == '/' ? text.find('\n', i + 2) : text.find("*/", i + 2);
+      i = close == std::string::npos ? text.size() : close + 2;
+    } else if (c == '-' || isdigit(static_cast<unsigned char>(c))) {
+      const size_t start = i, digits = c == '-' ? i + 1 : i;
+      size_t end = digits;
+      while (end < text.size() && isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      size_t after = end;
+      while (after < text.size() && strchr("0123456789.eE+-", text[after]) && text[after] != '\0') ++after;
+      const bool integer = end > digits && after == end;
+      if (integer && DigitsAbove(text, digits, end, c == '-' ? "9223372036854775808" : "18446744073709551615")) {
+        out.append(text, copied, end - copied);
+        out += ".0";
+        copied = end;
+      }
+      i = after > start ? after : start + 1;
+    } else {
+      ++i;
+    }
+  }
+  if (copied == 0) return text;
+  out.append(text, copied, std::string::npos);
+  return out;
+}
+
 // The tree of a text, or null when it does not parse whole.
-json_object* Parse(const std::string& text) {
-  if (text.size() > kJsonMaxText) return nullptr;
+json_object* Parse(const std::string& source) {
+  if (source.size() > kJsonMaxText) return nullptr;
+  const std::string text = WidenLongIntegers(source);
   json_tokener* tok = json_tokener_new_ex(kJsonMaxDepth);
   if (!tok) return nullptr;
   json_object* tree = json_tokener_parse_ex(tok, text.c_str(), static_cast<int>(text.size()));

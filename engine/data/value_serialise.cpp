@@ -7,12 +7,13 @@
 
 #include "engine/core/builtin_variables.h"
 #include "engine/core/collector.h"
-#include "engine/core/error.h"
+#include "engine/core/console.h"
 #include "engine/core/global_variables.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/script_object.h"
+#include "engine/core/variable_names.h"
 #include "engine/data/buffer.h"
 #include "engine/data/value_walk.h"
 
@@ -48,27 +49,54 @@ void PutU64(IBuffer* b, int64_t value) {
   b->Write(buffer_u64, s);
 }
 
+// What a value's byte form cannot hold: a kind written without its payload
+// (it reads back as undefined), or null when every part is kept.
+const char* Unkept(const RValue* v) {
+  switch (RValue_Kind(v)) {
+    case VALUE_PTR: return "a pointer, which loads as undefined";
+    case VALUE_VEC3:
+    case VALUE_VEC4:
+    case VALUE_VEC44: return "a vector, which loads as undefined";
+    case VALUE_OBJECT:
+      if (v->pObj && v->pObj->m_kind == OBJECT_KIND_ACCESSOR) return "an accessor, which loads as undefined";
+      if (v->pObj && g_pfnJSIsCallableObject && g_pfnJSIsCallableObject(v->pObj))
+        return "a method, which loads as undefined";
+      return "a struct, which loads as undefined";
+    case VALUE_ACCESSOR: return "an accessor, which loads as undefined";
+    case VALUE_ITERATOR: return "an iterator, which loads as undefined";
+    default: return nullptr;
+  }
+}
+
 // The buffer form's items: s32 words and counts, f64 numbers, u64 integers
-// and the buffer's own strings.
+// and the buffer's own strings. Notes the first part of the value the form
+// does not keep.
 struct BufferSink {
   IBuffer* b;
   int maxDepth = SERIALISE_MAX_NESTING;
-  uint32_t KindOf(const RValue* v) const { return RValue_Kind(v); }
+  const char* lost = nullptr;
+  uint32_t KindOf(const RValue* v) {
+    if (!lost) lost = Unkept(v);
+    return RValue_Kind(v);
+  }
   void Kind(int32_t kind) { PutS32(b, kind); }
   void Real(double value) { PutF64(b, value); }
   void Text(const char* text) { b->Write(text); }
   void Count(int32_t n) { PutS32(b, n); }
   void Int64(int64_t value) { PutU64(b, value); }
   void Int32(int32_t value) { PutS32(b, value); }
-  void Cut() {}
+  void Cut() {
+    if (!lost) lost = "an array inside itself or nested too deep, which loads without its rows";
+  }
   void Unsupported(uint32_t) {}
 };
 
-void WriteValue(const RValue* v, IBuffer* b) {
+const char* WriteValue(const RValue* v, IBuffer* b) {
   BufferSink sink{b};
   value_walk::Write(sink, v);
   FREE_RValue(&b->m_Scratch);
   RValue_SetUndefined(&b->m_Scratch);
+  return sink.lost;
 }
 
 
@@ -164,13 +192,17 @@ bool ReadValue(RValue* v, IBuffer* b, int depth) {
       v->pRefArray = ARRAY_RefAlloc(v);
       return ReadRows(v, b, depth);
     case VALUE_VEC3:
-    case VALUE_UNDEFINED:
     case VALUE_OBJECT:
     case VALUE_VEC4:
     case VALUE_VEC44:
     case VALUE_ACCESSOR:
-    case VALUE_NULL:
     case VALUE_ITERATOR:
+      // Written as their kind alone: what they pointed at is not in the
+      // stream, and a script is never handed a null object.
+      v->kind = VALUE_UNDEFINED;
+      return true;
+    case VALUE_UNDEFINED:
+    case VALUE_NULL:
     case VALUE_UNSET:
       return true;
     default:
@@ -192,7 +224,7 @@ void FreeValues(RValue* values, int count) {
 
 }  // namespace
 
-void Value_Serialise(const RValue& value, IBuffer* buffer) { WriteValue(&value, buffer); }
+const char* Value_Serialise(const RValue& value, IBuffer* buffer) { return WriteValue(&value, buffer); }
 
 bool Value_DeSerialise(RValue& value, IBuffer* buffer) {
   int32_t cursor = buffer->m_Cursor;
@@ -222,7 +254,9 @@ void Variable_Global_Serialise(IBuffer* buffer) {
   RValue_SetUnset(&unset);
   for (int slot = 0; slot < count; ++slot) {
     const RValue* cell = g_pGlobal ? g_pGlobal->PeekSlotRef(slot) : nullptr;
-    Value_Serialise(cell ? *cell : unset, buffer);
+    if (const char* lost = Value_Serialise(cell ? *cell : unset, buffer))
+      dbg_csol->Output("game_save: global.%s is not kept whole: it holds %s\n",
+                       Code_Variable_Find_Name(nullptr, VARIABLE_SCOPE_GLOBAL, VARIABLE_ID_SLOT + slot), lost);
   }
   PutS32(buffer, g_GlobalDeclaredSize);
   for (int i = 0; i < g_GlobalDeclaredSize; ++i) PutS32(buffer, g_pGlobalDeclared[i] ? 1 : 0);
@@ -238,8 +272,10 @@ bool Variable_Global_Read(IBuffer* buffer, GlobalsBlock* block) {
     return false;
   }
   if (count != current) {
+    // Another game's or another version's globals: the load is refused, the
+    // game goes on.
     buffer->m_Cursor = cursor;
-    QXError("Save game format has changed");
+    dbg_csol->Output("Save game format has changed\n");
     return false;
   }
   if (count > 0 && !g_pGlobal) {

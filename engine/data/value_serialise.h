@@ -8,18 +8,23 @@
 struct RValue;
 class IBuffer;
 
-// Appends the byte form of value at the buffer's cursor.
-void Value_Serialise(const RValue& value, IBuffer* buffer);
+// Appends the byte form of value at the buffer's cursor. Answers null when
+// the form keeps the whole value, else what it does not keep (a struct,
+// method or accessor, a pointer, a vector or an iterator: written as its
+// kind alone and read back as undefined; an array inside itself: written
+// without rows), for the caller's message.
+const char* Value_Serialise(const RValue& value, IBuffer* buffer);
 // Reads one value of that form at the cursor into value, which owns
 // nothing. A truncated or malformed form is refused: false, the value is
 // undefined and the cursor is back where the value began.
 bool Value_DeSerialise(RValue& value, IBuffer* buffer);
 
 // Saved games: the global count, every global slot's value, the declared
-// flags. Restoring checks the whole block before it changes anything: a
-// count other than the game's ("Save game format has changed"), a flag
-// count the stream cannot hold, or a damaged value fails with nothing
-// changed.
+// flags. Saving names on the debug console each global whose value is not
+// kept whole. Restoring checks the whole block before it changes anything:
+// a count other than the game's ("Save game format has changed", a warning
+// on the debug console), a flag count the stream cannot hold, or a damaged
+// value fails with nothing changed, and the game goes on.
 void Variable_Global_Serialise(IBuffer* buffer);
 bool Variable_Global_DeSerialise(IBuffer* buffer);
 

@@ -95,7 +95,10 @@ void CInstance::Serialise(IBuffer* b) {
   PutS32(b, m_layerId);
   if (m_yyvars && m_numVars > 0) {
     PutS32(b, m_numVars);
-    for (int i = 0; i < m_numVars; ++i) Value_Serialise(m_yyvars[i], b);
+    for (int i = 0; i < m_numVars; ++i)
+      if (const char* lost = Value_Serialise(m_yyvars[i], b))
+        dbg_csol->Output("game_save: %s.%s of instance %d is not kept whole: it holds %s\n", Object_Name(m_objectIndex),
+                         Code_Variable_Find_Name(nullptr, VARIABLE_SCOPE_INSTANCE, VARIABLE_ID_SLOT + i), m_id, lost);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/data/buffer.h"
 #include "engine/data/save_stream.h"
+#include "engine/gfx/shader.h"
 #include "engine/object/instance.h"
 #include "engine/room/background_table.h"
 #include "engine/room/layer_manager.h"
@@ -258,8 +259,10 @@ bool CLayerManager::DeSerializeLayer(CRoom* room, IBuffer* buffer) {
   float x = r.F32(), y = r.F32(), hspeed = r.F32(), vspeed = r.F32();
   bool visible = r.Bool(), dynamic = r.Bool();
   int32_t begin = r.S32(), end = r.S32(), shader = r.S32();
-  // Two layers of one room never share an id.
+  // Two layers of one room never share an id; a shader is none (-1) or one
+  // the game has, else every frame would report the handle.
   if (r.ok && room->m_LayerLookup.Find(id)) r.Fail();
+  if (r.ok && shader != -1 && (shader < 0 || shader >= g_ShaderTotal)) r.Fail();
   if (!r.ok) {
     MEM_FREE(name);
     return false;

@@ -61,9 +61,14 @@ json_object* Array(json_object* o, const char* key) {
   json_object* v = Field(o, key);
   return v != nullptr && json_object_is_type(v, json_type_array) ? v : nullptr;
 }
-size_t Length(json_object* a) { return a != nullptr ? json_object_array_length(a) : 0; }
+// The length of an array; 0 for anything else (json-c asserts on a
+// non-array, and a document may hold any value where an array belongs).
+size_t Length(json_object* a) {
+  return a != nullptr && json_object_is_type(a, json_type_array) ? json_object_array_length(a) : 0;
+}
 json_object* At(json_object* a, size_t i) { return json_object_array_get_idx(a, i); }
 bool Floats(json_object* a, std::vector<float>* out) {
+  if (a != nullptr && !json_object_is_type(a, json_type_array)) return false;  // a key that is no list
   if (Length(a) > kMaxItems * 2) return false;
   for (size_t i = 0; i < Length(a); ++i) {
     json_object* v = At(a, i);

@@ -1,19 +1,36 @@
 // vm_debug_lines.cpp -- code positions to source lines: the record covering
 // an offset, the line's text and its number under line directives.
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
 #include "engine/vm/vm_handlers.h"
 
+namespace {
+// The records lie in the data file's image wherever its debug chunk puts
+// them, not always on a 4-byte boundary: their fields are read by copying.
+int32_t CodeOffsetOf(const VMDebugInfo* record) {
+  int32_t v;
+  memcpy(&v, reinterpret_cast<const uint8_t*>(record) + offsetof(VMDebugInfo, codeOffset), sizeof v);
+  return v;
+}
+int32_t TextPositionOf(const VMDebugInfo* record) {
+  int32_t v;
+  memcpy(&v, reinterpret_cast<const uint8_t*>(record) + offsetof(VMDebugInfo, textPosition), sizeof v);
+  return v;
+}
+}  // namespace
+
 VMDebugInfo* VM::DebugInfo(VMBuffer* debug, int offset) {
   if (!debug || !debug->m_pBuffer || debug->m_size < 8) return nullptr;
-  auto* records = reinterpret_cast<VMDebugInfo*>(debug->m_pBuffer);
   int count = debug->m_size / 8;
   VMDebugInfo* found = nullptr;
   for (int i = 0; i < count; ++i) {
-    if (records[i].codeOffset > offset) break;
-    found = &records[i];
+    auto* record = reinterpret_cast<VMDebugInfo*>(debug->m_pBuffer + 8 * static_cast<size_t>(i));
+    if (CodeOffsetOf(record) > offset) break;
+    found = record;
   }
   return found;
 }
@@ -35,7 +52,7 @@ const char* VM::DebugLine(VMDebugInfo* info, const char* text) {
   // Length in characters.
   int64_t chars = 0;
   for (size_t i = 0; i < bytes; i += static_cast<size_t>(CharLength(static_cast<unsigned char>(text[i])))) ++chars;
-  int64_t n = info->textPosition;
+  int64_t n = TextPositionOf(info);
   if (n > chars - 1) n = chars - 1;
   size_t pos = 0, lineStart = 0;
   for (int64_t i = 0; i < n && pos < bytes; ++i) {
@@ -60,7 +77,7 @@ const char* VM::DebugLine(VMDebugInfo* info, const char* text) {
 int VM::DebugLineNumber(VMDebugInfo* info, const char* text, char** name) {
   if (!info || !text) return -1;
   const int64_t bytes = static_cast<int64_t>(strlen(text));
-  int64_t p = info->textPosition;
+  int64_t p = TextPositionOf(info);
   if (p > bytes - 1) p = bytes - 1;
   if (p < 0) return -1;
   if (p == 0) return 1;

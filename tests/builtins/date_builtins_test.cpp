@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -91,6 +92,31 @@ TEST_F(Dates, SteppingCarriesOverflowIntoHigherFields) {
   double leap = Call(F_date_inc_year, {Num(DateTime(2016, 2, 29, 0, 0, 0)), Num(1)}).val;
   EXPECT_EQ(Get(F_date_get_month, leap), 3);
   EXPECT_EQ(Get(F_date_get_day, leap), 1);
+}
+
+// Steps are taken in 64 bits: a step the calendar can hold lands where it
+// should (and steps back), one it cannot hold, or a date past any second
+// count, gives -1.
+TEST_F(Dates, SteppingFarIsExactOrRefusedNeverOverflowed) {
+  const double july6_2009 = 40000 + kHalfSecond;
+  constexpr int32_t kMax = INT32_MAX;
+  EXPECT_EQ(Call(F_date_inc_year, {Num(40000), Num(kMax)}).val, -1);
+  EXPECT_EQ(Get(F_date_get_year, Call(F_date_inc_year, {Num(40000), Num(INT32_MIN)}).val), 2009.0 + INT32_MIN);
+  double months = Call(F_date_inc_month, {Num(july6_2009), Num(kMax)}).val;
+  EXPECT_EQ(Get(F_date_get_year, months), 1900.0 + (109 * 12 + 6 + int64_t{kMax}) / 12);
+  EXPECT_EQ(Get(F_date_get_month, months), 1 + (109 * 12 + 6 + int64_t{kMax}) % 12);
+  EXPECT_EQ(Get(F_date_get_day, months), 6);
+  struct Step {
+    TRoutine f;
+    const char* name;
+  } steps[] = {{F_date_inc_week, "week"},     {F_date_inc_day, "day"},       {F_date_inc_hour, "hour"},
+               {F_date_inc_minute, "minute"}, {F_date_inc_second, "second"}, {F_date_inc_month, "month"}};
+  for (const Step& s : steps) {
+    double far = Call(s.f, {Num(july6_2009), Num(kMax)}).val;
+    EXPECT_GT(far, july6_2009) << s.name;
+    EXPECT_NEAR(Call(s.f, {Num(far), Num(-kMax)}).val, july6_2009, 1e-6) << s.name;
+  }
+  for (double date : {1e300, -1e300, std::nan("")}) EXPECT_EQ(Call(F_date_inc_day, {Num(date), Num(1)}).val, -1) << date;
 }
 
 TEST_F(Dates, ValidityTable) {

@@ -226,6 +226,25 @@ TEST(StringBuiltins, MalformedTextIsWalkedOnlyUpToItsEnd) {
   });
 }
 
+// The walk reads a four-byte character as a three-byte one and its last
+// byte, a continuation, as a two-byte character with the next byte: with "@"
+// or nothing after it, that character's code is 0. It is written back as the
+// bytes read: no result is cut there.
+TEST(StringBuiltins, ACharacterReadAsCodeZeroIsWrittenBackNotCut) {
+  const std::string grin = "\xF0\x9F\x98\x80";  // U+1F600
+  RunTextCases({
+      {"insert after a four-byte character", F_string_insert, {Str("XY"), Str("a" + grin), Num(4)}, "a\xDF\x98\x80XY"},
+      {"insert past the end", F_string_insert, {Str("!"), Str("hi" + grin), Num(99)}, "hi\xDF\x98\x80!"},
+      {"insert before continuation bytes", F_string_insert, {Str("XY"), Str("\x80\x80z"), Num(1)}, "XY\x80\x80z"},
+      {"upper keeps the address", F_string_upper, {Str(grin + "@example.com")}, "\xDF\x98\x80@EXAMPLE.COM"},
+      {"lower", F_string_lower, {Str("\x80@B")}, "\x80@b"},
+      {"delete before continuation bytes", F_string_delete, {Str("a\x80\x80z"), Num(1), Num(1)}, "\x80\x80z"},
+      {"delete before a four-byte character", F_string_delete, {Str("x" + grin), Num(1), Num(1)}, "\xDF\x98\x80"},
+      {"hash_to_newline", F_string_hash_to_newline, {Str("a\x80@#b")}, "a\x80@\r\nb"},
+      {"char_at", F_string_char_at, {Str("\x80@z"), Num(1)}, "\x80@"},
+  });
+}
+
 TEST_F(Strings, SetByteAtOutOfRangeReportsAndReturnsTheCopy) {
   EXPECT_EQ(TextOf(Call(F_string_set_byte_at, {Str("abc"), Num(2), Num(0x158)})), "aXc");
   EXPECT_FALSE(Display_Error_Occurred);

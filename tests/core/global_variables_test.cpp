@@ -18,8 +18,9 @@
 #include "engine/core/variable_names.h"
 #include "engine/data/buffer.h"
 #include "engine/data/value_serialise.h"
-#include "tests/support/value_helpers.h"
+#include "tests/support/line_console.h"
 #include "tests/support/script_errors.h"
+#include "tests/support/value_helpers.h"
 
 using namespace test_values;
 
@@ -244,6 +245,12 @@ class SavedGlobals : public GlobalVariables {
     Variable_Global_SetVar(100002, ARRAY_INDEX_ROW + 2, &v);  // an array in slot 2
     Variable_Global_Declare(100001);
     Variable_Global_Declare(100003);
+    previousConsole = dbg_csol;
+    dbg_csol = &console;
+  }
+  void TearDown() override {
+    dbg_csol = previousConsole;
+    GlobalVariables::TearDown();
   }
   std::vector<uint8_t> Save() {
     IBuffer buffer;
@@ -269,12 +276,14 @@ class SavedGlobals : public GlobalVariables {
     EXPECT_TRUE(Variable_Global_Declared(100002));
     EXPECT_FALSE(Variable_Global_Declared(100001));
   }
+  LineConsole console;
+  tagIConsole* previousConsole = nullptr;
 };
 
 TEST_F(SavedGlobals, RoundTripRestoresValuesAndDeclaredFlags) {
-  std::vector<uint8_t> saved = Save();
+  std::vector<uint8_t> bytes = Save();
   Scramble();
-  ASSERT_TRUE(Load(saved));
+  ASSERT_TRUE(Load(bytes));
   EXPECT_EQ(Global(0), 1.5);
   RValue out = Unset();
   ASSERT_TRUE(Variable_Global_GetVar(100001, kNone, &out));
@@ -290,14 +299,43 @@ TEST_F(SavedGlobals, RoundTripRestoresValuesAndDeclaredFlags) {
   EXPECT_FALSE(Variable_Global_Declared(100002));
 }
 
-TEST_F(SavedGlobals, AnotherGlobalCountFailsTheLoadAndChangesNothing) {
-  std::vector<uint8_t> saved = Save();
+TEST_F(SavedGlobals, AnotherGlobalCountFailsTheLoadWithAWarningAndChangesNothing) {
+  std::vector<uint8_t> bytes = Save();
   Scramble();
   g_nGlobalVariables = 5;
-  EXPECT_FALSE(Load(saved));
-  EXPECT_NE(g_errorText.find("Save game format has changed"), std::string::npos);
+  EXPECT_FALSE(Load(bytes));
+  // A warning, not an error: the game goes on.
+  EXPECT_TRUE(console.Printed("Save game format has changed\n"));
+  EXPECT_EQ(g_errorText, "");
+  EXPECT_FALSE(aborterror);
   g_nGlobalVariables = 4;
   ExpectScrambled();
+}
+
+// A struct (or method, or accessor) is written as its kind alone: it comes
+// back undefined, never as an object without its record, and the save says
+// which global it did not keep.
+TEST_F(SavedGlobals, ValuesTheFormCannotHoldLoadAsUndefinedAndAreNamed) {
+  QXObjectBase* plain = QXObjectBase::Alloc(2, static_cast<int>(VALUE_UNSET), false);
+  RValue object = Unset();
+  object.kind = VALUE_OBJECT;
+  object.pObj = plain;
+  Variable_Global_SetVar(100003, kNone, &object);
+  Variable_Global_SetVar(100002, ARRAY_INDEX_ROW + 1, &object);  // a cell of the array in slot 2
+  console.lines.clear();
+  std::vector<uint8_t> bytes = Save();
+  EXPECT_EQ(console.Count("game_save: global."), 2);
+  EXPECT_EQ(console.Count("game_save: global.<unknown variable> is not kept whole: it holds a struct, "
+                          "which loads as undefined"),
+            2);
+  ASSERT_TRUE(Load(bytes));
+  EXPECT_EQ(RValue_Kind(g_pGlobal->PeekSlotRef(3)), VALUE_UNDEFINED);
+  RValue out = Unset();
+  ASSERT_TRUE(Variable_Global_GetVar(100002, ARRAY_INDEX_ROW + 1, &out));
+  EXPECT_EQ(RValue_Kind(&out), VALUE_UNDEFINED);
+  FREE_RValue(&out);
+  ASSERT_TRUE(Variable_Global_GetVar(100002, ARRAY_INDEX_ROW + 2, &out));
+  EXPECT_EQ(out.val, 7);  // the rest of the array is kept
 }
 
 TEST_F(SavedGlobals, DamagedBlocksAreRefusedWithNothingHalfLoaded) {

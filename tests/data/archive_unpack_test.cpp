@@ -1,6 +1,7 @@
 // archive_unpack_test.cpp -- archives unpacked into the save area: files and their
-// names, folders counted but not written, names that leave the destination
-// refused, and restored permission bits kept from opening files to others.
+// names, the count of files written (folders and refused entries are not
+// written), names that leave the destination refused, and restored
+// permission bits kept from opening files to others.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -48,11 +49,11 @@ class Unzip : public Sandbox {};
 
 }  // namespace
 
-TEST_F(Unzip, WritesFilesCountsFoldersAndFillsNameSlots) {
+TEST_F(Unzip, WritesFilesAnswersTheirCountAndFillsNameSlots) {
   const std::string archive = root + "/a.zip";
   MakeArchive(archive, {{"top.txt", "one", 0}, {"sub/", "", 0}, {"sub/inner.txt", "two", 0}});
   char names[3][32] = {};
-  EXPECT_EQ(Command_Unzip(archive.c_str(), "out", 3, 32, &names[0][0]), 3);
+  EXPECT_EQ(Command_Unzip(archive.c_str(), "out", 3, 32, &names[0][0]), 2);  // the folder is no file
   EXPECT_EQ(Get(save + "out/top.txt"), "one");
   EXPECT_EQ(Get(save + "out/sub/inner.txt"), "two");
   EXPECT_STREQ(names[0], "out/top.txt");
@@ -81,7 +82,7 @@ TEST_F(Unzip, EntriesLeavingTheDestinationAreNotWritten) {
                         {"a/../../outside/planted2.txt", "bad", 0},
                         {"fine.txt", "good", 0}});
   char names[4][64] = {};
-  EXPECT_EQ(Command_Unzip(archive.c_str(), "out", 4, 64, &names[0][0]), 4);
+  EXPECT_EQ(Command_Unzip(archive.c_str(), "out", 4, 64, &names[0][0]), 1);  // only fine.txt was written
   EXPECT_FALSE(std::filesystem::exists(outside + "planted.txt"));
   EXPECT_FALSE(std::filesystem::exists(outside + "planted2.txt"));
   EXPECT_FALSE(std::filesystem::exists(save + "outside/planted.txt"));

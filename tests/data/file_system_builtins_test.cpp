@@ -73,6 +73,31 @@ TEST_F(FileSystem, FoldersAreMadeTestedAndDestroyed) {
   EXPECT_TRUE(fs::exists(bundle + "maps"));
 }
 
+TEST_F(FileSystem, TheSaveAreaAndTheBundleAreNeverDestroyed) {
+  // As the program runs: the working directory is the game's folder, so an
+  // empty or "." name is the folder a script's names start from.
+  ASSERT_EQ(chdir(bundle.c_str()), 0);
+  for (const std::string& name : {std::string(""), std::string("."), std::string("./"), std::string("keep/.."),
+                                  std::string("keep/../."), std::string("keep\\.."), std::string("keep//..//"), save,
+                                  bundle}) {
+    fs::create_directories(save + "keep");
+    Put(save + "slot1.sav", "progress");
+    Put(bundle + "game.dat", "data");
+    Call("directory_destroy", {name.c_str()});
+    EXPECT_EQ(Get(save + "slot1.sav"), "progress") << "\"" << name << "\"";
+    EXPECT_TRUE(fs::is_directory(save + "keep")) << "\"" << name << "\"";
+    EXPECT_EQ(Get(bundle + "game.dat"), "data") << "\"" << name << "\"";
+  }
+  // A refusal says so; a folder inside the area still goes.
+  Call("directory_destroy", {"keep/.."});
+  EXPECT_TRUE(console.Printed("directory_destroy: \"keep/..\" is the save area or the bundle, or holds it; nothing is "
+                              "removed\n"));
+  fs::create_directories(save + "keep/inner");
+  Call("directory_destroy", {"keep/inner/.."});
+  EXPECT_FALSE(fs::exists(save + "keep"));
+  EXPECT_EQ(Get(save + "slot1.sav"), "progress");
+}
+
 TEST_F(FileSystem, SearchListsEachNameOnceSaveAreaFirst) {
   fs::create_directories(save);
   Put(save + "b.sav", "");
@@ -142,7 +167,8 @@ void MakeArchive(const std::string& path, const std::vector<std::pair<std::strin
 
 TEST_F(FileSystem, ArchivesUnpackIntoTheSaveAreaOnly) {
   MakeArchive(bundle + "pack.zip", {{"a.txt", "A"}, {"../escape.txt", "E"}, {"sub/b.txt", "B"}});
-  EXPECT_EQ(Call("zip_unzip", {"pack.zip", "out"}).Real(), 3);
+  // The answer counts the files written, not the entries refused.
+  EXPECT_EQ(Call("zip_unzip", {"pack.zip", "out"}).Real(), 2);
   EXPECT_EQ(Get(save + "out/a.txt"), "A");
   EXPECT_EQ(Get(save + "out/sub/b.txt"), "B");
   EXPECT_FALSE(fs::exists(save + "escape.txt"));

@@ -164,6 +164,35 @@ TEST_F(Json, DecodeWrapsWhatIsNotAnObject) {
   EXPECT_EQ(bl->GetValue(1)->val, 1);
 }
 
+TEST_F(Json, IntegersPastSixtyFourBitsAreTheDoublesTheirDigitsName) {
+  struct Case {
+    const char* text;
+    double expected;
+  } cases[] = {
+      {"{\"n\": 123456789012345678901234567890}", 123456789012345678901234567890.0},
+      {"{\"n\": -123456789012345678901234567890}", -123456789012345678901234567890.0},
+      {"{\"n\": 36893488147419103232}", 36893488147419103232.0},      // 2^65
+      {"{\"n\": -18446744073709551616}", -18446744073709551616.0},    // -2^64
+      {"{\"n\": 18446744073709551615}", 18446744073709551615.0},      // the largest that fits
+      {"{\"n\": -9223372036854775808}", -9223372036854775808.0},
+      {"{\"n\": 00000000000000000000000000042}", 42},
+      {"{\"s\": \"99999999999999999999999\", /* 99999999999999999999999 */ \"n\": 1e30}", 1e30},
+  };
+  for (const Case& c : cases) {
+    int map = Id(Call("json_decode", {c.text}));
+    const RValue* n = Member(map, "n");
+    ASSERT_NE(n, nullptr) << c.text;
+    EXPECT_EQ(n->val, c.expected) << c.text;
+    Call("ds_map_destroy", {map});
+  }
+  // Texts keep their digits; a list holds the double too.
+  int map = Id(Call("json_decode", {"{\"s\": \"123456789012345678901234567890\", \"l\": [99999999999999999999999]}"}));
+  EXPECT_EQ(Call("ds_map_find_value", {map, "s"}).Text(), "123456789012345678901234567890");
+  CDS_List* l = thelists.Get(static_cast<int>(Member(map, "l")->val));
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->GetValue(0)->val, 99999999999999999999999.0);
+}
+
 TEST_F(Json, TextsThatCannotBeReadDecodeToNothing) {
   const int maps = LiveMaps(), lists = LiveLists();
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');

@@ -94,7 +94,7 @@ TEST(Serialise, ValuesHaveTheirExactByteForm) {
       {"int32", Int32(-3), {}},
       {"array", a, {}},
       {"undefined", Kind(VALUE_UNDEFINED), {}},
-      {"object", Kind(VALUE_OBJECT, 0x1234), {}},
+      {"object", Kind(VALUE_OBJECT), {}},
       {"int64", Kind(VALUE_INT64, -2), {}},
       {"bool", Kind(VALUE_BOOL), {}},
       {"string without record", noRecord, {}},
@@ -119,7 +119,7 @@ TEST(Serialise, ValuesHaveTheirExactByteForm) {
 TEST(Serialise, ReadingGivesTheKindsBack) {
   Bytes bytes;
   S32(&bytes, 7), S32(&bytes, -3);    // int32 -3
-  S32(&bytes, 6);                     // object
+  S32(&bytes, 6);                     // object: written as its kind alone
   S32(&bytes, 5);                     // undefined
   S32(&bytes, 1), Text(&bytes, "hi");  // string
   Stream in(bytes);
@@ -127,9 +127,12 @@ TEST(Serialise, ReadingGivesTheKindsBack) {
   ASSERT_TRUE(Value_DeSerialise(v, &in.buffer));
   EXPECT_EQ(v.kind, VALUE_INT32);
   EXPECT_EQ(v.v32, -3);
+  // What the object held is not in the stream: it reads as undefined, never
+  // as an object without one.
+  v.v64 = 5;
   ASSERT_TRUE(Value_DeSerialise(v, &in.buffer));
-  EXPECT_EQ(v.kind, VALUE_OBJECT);
-  EXPECT_EQ(v.pObj, nullptr);
+  EXPECT_EQ(v.kind, VALUE_UNDEFINED);
+  EXPECT_EQ(v.v64, 0);
   v.v64 = 5;
   ASSERT_TRUE(Value_DeSerialise(v, &in.buffer));
   EXPECT_EQ(v.kind, VALUE_UNDEFINED);
