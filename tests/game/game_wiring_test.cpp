@@ -37,8 +37,6 @@ const std::map<std::string, std::string> kLeftNull = {
     {"g_DataFileHooks.noGame", "without a game the program exits with status 1"},
     {"g_ExtensionCallHooks.extCall", "no script-language extension calls on this platform"},
     {"g_GameOptionsHooks.restrictOrientation", "the window has no orientation to restrict"},
-    {"g_GestureHooks.dpiX", "no display density service: gestures use 96 dpi"},
-    {"g_GestureHooks.dpiY", "no display density service: gestures use 96 dpi"},
     {"g_WindowViewHooks.clientSize", "the device size is the client size"},
     {"g_NetDebuggerHooks.admit", "set when the remote debugger's server starts"},
     {"g_NetDebuggerHooks.connected", "set when the remote debugger's server starts"},
