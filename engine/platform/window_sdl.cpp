@@ -133,9 +133,10 @@ int WindowScreen() {
 }
 
 double RefreshRate() {
+  if (ScreenCount() == 0) return 0;  // no screen known (yet)
   SDL_DisplayMode mode{};
-  if (ScreenCount() == 0 || SDL_GetCurrentDisplayMode(WindowScreen(), &mode) != 0) return 0;
-  return mode.refresh_rate;
+  if (SDL_GetCurrentDisplayMode(WindowScreen(), &mode) != 0) return -1;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void ShowCursor(bool on) { SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE); }

@@ -129,6 +129,9 @@ TEST_F(ProgramHookReport, TheGameStartsWithEveryHookSetButTheListedOnes) {
     EXPECT_TRUE(kLeftNull.count(name)) << "start-up left it unset: " << line;
   }
   ASSERT_FALSE(reported.empty()) << "no report in the debug output";
+  // A normal start says nothing of the display link: it is the engine's own
+  // clock and has not failed.
+  EXPECT_EQ(ReadAll(log).find("DisplayLink created with error"), std::string::npos);
   for (const auto& [name, why] : kLeftNull) EXPECT_TRUE(unset.count(name)) << name << " is set now: drop it from the list";
   // Every table, single hook and finder the headers declare is in the report.
   for (const std::string& hook : DeclaredHooks()) {
