@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/platform/debug_window.h"
+#include "engine/platform/text_dialog.h"
 #include "engine/platform/gl_context.h"
 #include "engine/platform/input_view.h"
 #include "engine/platform/window_cover_screen.h"
@@ -157,7 +158,7 @@ void PumpEvents(void (*handler)(WindowEvent, int, int)) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (DebugWindow_HandleEvent(&e)) continue;
+    if (DebugWindow_HandleEvent(&e) || TextDialog_HandleEvent(&e)) continue;
     InputView_HandleEvent(&e);
     if (!handler) continue;
     if (e.type == SDL_QUIT) {

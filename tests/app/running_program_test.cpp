@@ -81,7 +81,7 @@ void osl_Record(CInstance*, CInstance*) {
 CompiledFunctionEntry g_rows[] = {{"osl_Record", CompiledFunction(&osl_Record)}};
 LinkVariableRecord* g_noVars[] = {nullptr};
 LinkFunctionRecord* g_noFuncs[] = {nullptr};
-void InitLLVM(SLLVMVars* record) { written_game::FillRecord(record, g_rows, 1, g_noVars, g_noFuncs, 1); }
+void InitLLVM(SLLVMVars* record) { written_game::FillRecord(record, g_rows, 1, g_noVars, g_noFuncs, 0); }
 
 // One room, one instance of an object that records the listed events; a
 // box sprite (index 0) for the object and for sprite_replace.
