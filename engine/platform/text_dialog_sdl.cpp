@@ -17,6 +17,7 @@ namespace {
 constexpr int kWidth = 440, kPad = 16, kGap = 8;
 constexpr int kButtonW = 96, kButtonH = 28;
 constexpr int kBoxPad = 6;  // inside a field, around its line
+constexpr size_t kPromptLines = 12;  // a longer prompt is cut, its last line ending in "..."
 
 struct Layout {
   int lineHeight = 0;
@@ -140,6 +141,10 @@ Layout Measure(const std::string& prompt) {
   int y = kPad + l.lineHeight + kGap;  // below the heading
   l.promptTop = y;
   l.promptLines = prompt.empty() ? std::vector<std::string>{} : Wrap(prompt, kWidth - 2 * kPad);
+  if (l.promptLines.size() > kPromptLines) {
+    l.promptLines.resize(kPromptLines);
+    l.promptLines.back() += "...";
+  }
   y += static_cast<int>(l.promptLines.size()) * l.lineHeight + kGap;
   for (int f = 0; f < s_fieldCount; ++f) {
     l.labelTop[f] = y;

@@ -271,6 +271,24 @@ TEST_F(TextDialogs, TheLoginDialogAnswersTheNameAndThePassword) {
   EXPECT_GT(g_answers[0].numbers.at("status"), 0);
 }
 
+// What a script passes is bounded on the screen: a prompt of thousands of
+// words gives a window of a dozen prompt lines, a default text beyond the
+// field's limit keeps whole characters up to it.
+TEST_F(TextDialogs, LongPromptsAndDefaultsStayBounded) {
+  std::string prompt, text;
+  for (int i = 0; i < 5000; ++i) prompt += "word ";
+  for (int i = 0; i < 1500; ++i) text += "\xC3\xA9";  // "é", two bytes each
+  N("get_string_async", {Str(prompt.c_str()), Str(text.c_str())});
+  RunUntilShown();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(TextDialog_Id()), &w, &h);
+  EXPECT_LT(h, 400);
+  EXPECT_EQ(std::strlen(TextDialog_Text(0)), static_cast<size_t>(kTextDialogTextLimit));
+  Key("Return");
+  RunUntilAnswered(1);
+  EXPECT_EQ(g_answers[0].texts.at("result"), text.substr(0, kTextDialogTextLimit));
+}
+
 // A game that ends while its dialog waits takes the dialog along (checked
 // at tear-down); "-headless" shows none and answers each as cancelled.
 TEST_F(TextDialogs, HeadlessRunsAnswerAsCancelledAndAnEndingGameClosesItsDialog) {
