@@ -151,11 +151,6 @@ class WebImages : public running_program::RunningProgram {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
-  static const Seen* For(const std::vector<Seen>& events, double id) {
-    for (const Seen& s : events)
-      if (s.numbers.count("id") && s.numbers.at("id") == id) return &s;
-    return nullptr;
-  }
   TestHttpServer server;
 };
 
