@@ -1,6 +1,7 @@
-# The game: its music encoded as Ogg Vorbis, its data file "game.ios" written
-# beside the program and its link record generated from the same tables in
-# tools/gamegen, and the game's compiled code with that link record.
+# The game: its music encoded as Ogg Vorbis, its data file "game.ios" and its
+# start-up splash "splash.png" written beside the program and its link record
+# generated from the same tables in tools/gamegen, and the game's compiled
+# code with that link record.
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 
 # The encoder links only the Vorbis encoder: the engine's decoder uses the
@@ -20,6 +21,7 @@ tuffet_warnings(decorate_layout)
 
 set(TUFFET_GENERATED ${CMAKE_BINARY_DIR}/generated)
 set(TUFFET_GAME_FILE ${CMAKE_BINARY_DIR}/game.ios)
+set(TUFFET_SPLASH_FILE ${CMAKE_BINARY_DIR}/splash.png)
 set(TUFFET_MUSIC)
 foreach(track 0 1 2 3)
   list(APPEND TUFFET_MUSIC ${TUFFET_GENERATED}/music_${track}.ogg)
@@ -30,10 +32,12 @@ foreach(track 0 1 2 3)
     COMMENT "Encoding music track ${track}")
 endforeach()
 add_custom_command(OUTPUT ${TUFFET_GAME_FILE} ${TUFFET_GENERATED}/game_link.cpp ${TUFFET_GENERATED}/game_ids.h
-  COMMAND gamegen ${TUFFET_GAME_FILE} ${TUFFET_GENERATED}/game_link.cpp ${TUFFET_GENERATED}/game_ids.h ${TUFFET_MUSIC}
+                          ${TUFFET_SPLASH_FILE}
+  COMMAND gamegen ${TUFFET_GAME_FILE} ${TUFFET_GENERATED}/game_link.cpp ${TUFFET_GENERATED}/game_ids.h
+          ${TUFFET_SPLASH_FILE} ${TUFFET_MUSIC}
   DEPENDS gamegen ${TUFFET_MUSIC}
-  COMMENT "Writing the game's data file and link record")
-add_custom_target(game_data ALL DEPENDS ${TUFFET_GAME_FILE} ${TUFFET_GENERATED}/game_link.cpp)
+  COMMENT "Writing the game's data file, link record and splash")
+add_custom_target(game_data ALL DEPENDS ${TUFFET_GAME_FILE} ${TUFFET_GENERATED}/game_link.cpp ${TUFFET_SPLASH_FILE})
 
 # The game's compiled code: every function of game/ and the generated link
 # record, as objects, so every function the link record refers to weakly is

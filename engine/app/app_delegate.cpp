@@ -165,10 +165,11 @@ void AppDelegate_SetupDisplayLink() {
   g_AppDelegate.displayLink = false;
   s_displayScreen = g_WindowSystem.windowScreen();
   double rate = g_WindowSystem.refreshRate();
-  if (rate <= 0) {
-    dbg_csol->Output("DisplayLink created with error:%d\n", -1);
-    return;
-  }
+  // The link is the engine's own clock. A rate nobody knows (no screen yet,
+  // as at launch, or one that does not say) is no failure: the clock stands
+  // in for the blanks (WaitForVBlank). Only a screen that cannot be read is.
+  if (rate < 0) dbg_csol->Output("DisplayLink created with error:%d\n", -1);
+  if (rate <= 0) return;
   g_DisplayRefresh = rate;
   g_AppDelegate.displayLink = true;
   g_AppDelegate.displayLinkPeriod = static_cast<int64_t>(1000000.0 / rate);

@@ -1,12 +1,73 @@
 // dialog_presenter.cpp -- the program's dialog presenter and its seams.
 #include "engine/app/dialog_presenter.h"
 
+#include <cstdint>
+#include <cstring>
+
+#include "engine/app/app_delegate.h"
 #include "engine/app/message_window.h"
 #include "engine/app/message_window_dialogs.h"
+#include "engine/core/launch_options.h"
+#include "engine/datafile/rom_disk.h"
+#include "engine/gfx/general_font_table.h"
 #include "engine/gfx/window_view.h"
 #include "engine/platform/message_box.h"
+#include "engine/platform/text_dialog.h"
 
-void AlertDialogPresenter::ShowInput(int, const char*, const char*) { InputQuery::AnswerInput(nullptr); }
+namespace {
+
+// The text dialog draws with the debug font of the built-in file table.
+TextDialogFont DialogFont() {
+  TextDialogFont font;
+  const uint8_t* sheet = RomDisk::Load(kRomDiskDebugFont);
+  const size_t size = RomDisk::Size(kRomDiskDebugFont);
+  uint32_t w = 0, h = 0;
+  if (sheet != nullptr && size >= 16) {
+    std::memcpy(&w, sheet + 4, 4);
+    std::memcpy(&h, sheet + 8, 4);
+  }
+  if (w > 0 && h > 0 && size >= 16 + static_cast<size_t>(w) * h * 4) {
+    font.rgba = sheet + 16;
+    font.width = static_cast<int>(w);
+    font.height = static_cast<int>(h);
+  }
+  font.glyphs = GeneralFontTable;
+  font.first = kGeneralFontFirst;
+  font.last = kGeneralFontLast;
+  return font;
+}
+
+const char* Caption(const char* caption) {
+  if (caption != nullptr && caption[0] != '\0') return caption;
+  return g_pWindowCaption ? g_pWindowCaption : "";
+}
+
+void AnswerInput(bool ok, const char* const* texts, int) { InputQuery::AnswerInput(ok ? texts[0] : nullptr); }
+
+void AnswerLogin(bool ok, const char* const* texts, int count) {
+  if (ok && count == 2) {
+    InputQuery::AnswerLogin(texts[0], texts[1]);
+  } else {
+    InputQuery::AnswerLogin(nullptr, nullptr);
+  }
+}
+
+// Opens the text dialog unless the run shows no windows; false when it is
+// not shown (the caller answers as cancelled then).
+bool Open(const TextDialogRequest& request, TextDialogAnswer answer) {
+  return !g_fHeadless && TextDialog_Open(request, DialogFont(), answer);
+}
+
+}  // namespace
+
+void AlertDialogPresenter::ShowInput(int, const char* caption, const char* label, const char* defaultText) {
+  TextDialogRequest request;
+  request.caption = Caption(caption);
+  request.prompt = label;
+  request.fields[0].text = defaultText;
+  request.fieldCount = 1;
+  if (!Open(request, AnswerInput)) InputQuery::AnswerInput(nullptr);
+}
 
 void AlertDialogPresenter::ShowQuestion(int, const char* label) {
   static const char* const kButtons[] = {"Yes", "No"};
@@ -20,7 +81,23 @@ void AlertDialogPresenter::ShowMessage(int id, const char* caption, const char* 
   showMessage(caption, text, id);  // the error window's OK answers the dialog
 }
 
-void AlertDialogPresenter::ShowLogin(int, const char*, const char*) { InputQuery::AnswerLogin(nullptr, nullptr); }
+void AlertDialogPresenter::ShowLogin(int, const char* user, const char* password) {
+  TextDialogRequest request;
+  request.caption = Caption(nullptr);
+  request.fields[0] = {"User name", user, false};
+  request.fields[1] = {"Password", password, true};
+  request.fieldCount = 2;
+  if (!Open(request, AnswerLogin)) InputQuery::AnswerLogin(nullptr, nullptr);
+}
+
+bool AlertDialogPresenter::Pump() {
+  if (!TextDialog_IsOpen()) return false;
+  Message_PumpModalEvents();
+  g_ShellClock.sleep(10000);
+  return true;
+}
+
+void AlertDialogPresenter::Withdraw(int) { TextDialog_Close(); }
 
 void DialogPresenter_Install() {
   static AlertDialogPresenter presenter;

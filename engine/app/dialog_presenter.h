@@ -1,17 +1,22 @@
 // dialog_presenter.h -- the running program's dialog presenter: messages in
-// the error window, questions in a Yes/No system alert; text entry and
-// login have no window on this platform and answer as cancelled.
+// the error window, questions in a Yes/No system alert, text entry and login
+// in a text dialog window of their own (the platform's), which the game
+// plays on beside; "-headless" shows none of them and answers each as
+// cancelled.
 #pragma once
 
 #include "engine/services/dialogs.h"
 
 class AlertDialogPresenter : public DialogPresenter {
  public:
-  void ShowInput(int id, const char* label, const char* defaultText) override;
+  void ShowInput(int id, const char* caption, const char* label, const char* defaultText) override;
   void ShowQuestion(int id, const char* label) override;
   void ShowMessage(int id, const char* caption, const char* text) override;
   void ShowLogin(int id, const char* user, const char* password) override;
-  bool Pump() override { return false; }
+  // While the text dialog is open: takes the window events (the dialog's
+  // answer among them) and waits 0.01 s.
+  bool Pump() override;
+  void Withdraw(int id) override;
 };
 
 // Installs the presenter in the dialog layer.

@@ -21,7 +21,6 @@
 #include "engine/app/startup.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/voice_gain.h"
-#include "engine/builtins/gestures.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/builtins/random_builtins.h"
 #include "engine/builtins/variables_registration.h"
@@ -156,9 +155,6 @@ constexpr HookRow kHooks[] = {
     HOOK(g_GameOptionsHooks, initialDrawColour, "engine/app/room_switch.cpp"),
     HOOK(g_GameOptionsHooks, restrictOrientation, "left null: the window has no orientation to restrict"),
     HOOK(g_GameOptionsHooks, fileVersion, "engine/app/wiring.cpp"),
-    // g_GestureHooks
-    HOOK(g_GestureHooks, dpiX, "left null: no display density service, gestures use 96 dpi"),
-    HOOK(g_GestureHooks, dpiY, "left null: no display density service, gestures use 96 dpi"),
     // g_HeaderHooks
     HOOK(g_HeaderHooks, initialiseScriptObjects, "engine/app/game_chunks.cpp"),
     // g_IniFileIO
@@ -413,7 +409,6 @@ TABLE_COVERED(g_ExtensionCallHooks);
 TABLE_COVERED(g_FunctionTableHooks);
 TABLE_COVERED(g_GLViewHooks);
 TABLE_COVERED(g_GameOptionsHooks);
-TABLE_COVERED(g_GestureHooks);
 TABLE_COVERED(g_HeaderHooks);
 TABLE_COVERED(g_IniFileIO);
 TABLE_COVERED(g_InstanceTargetHooks);

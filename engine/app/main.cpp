@@ -21,7 +21,8 @@
 // the game goes on (and, say, switches to full screen);
 // TUFFET_NO_SPLASH_WAIT=1 passes the start-up splash at once instead of
 // after its 3.4 s, for tests that start the program and do not look at the
-// splash.
+// splash; TUFFET_SPLASH_SCREENSHOT=file.png writes the first frame the
+// start-up presents with its splash once the window shows.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -58,6 +59,7 @@
 namespace {
 
 const char* s_screenshot = nullptr;
+const char* s_splashShot = nullptr;  // TUFFET_SPLASH_SCREENSHOT
 const char* s_holdFile = nullptr;  // TUFFET_SCREENSHOT_HOLD
 bool s_holdPending = false;        // the first frame is written, not yet seen
 std::string s_stepShotBase;    // the screenshot's name without ".png"
@@ -80,9 +82,17 @@ void WriteFrame(const char* name, int width, int height) {
   if (!ok) fprintf(stderr, "tuffet: could not write the screenshot \"%s\"\n", name);
 }
 
-// The first running frame, then the frame of each step asked for.
+// The first splash frame of the shown window; the first running frame,
+// then the frame of each step asked for.
 void CaptureFrames(int width, int height) {
-  if (g_AppDelegate.engineState != 11 || !Run_Running || width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0) return;
+  // States 7 and 8 show the splash in the shown window.
+  const int state = g_AppDelegate.engineState;
+  if (s_splashShot && (state == 7 || state == 8)) {
+    WriteFrame(s_splashShot, width, height);
+    s_splashShot = nullptr;
+  }
+  if (state != 11 || !Run_Running) return;
   if (s_holdPending) {
     // The first frame has been presented; the next waits for the test.
     s_holdPending = false;
@@ -189,6 +199,12 @@ int main(int argc, char** argv) {
     if (s_holdFile && !s_holdFile[0]) s_holdFile = nullptr;
   } else {
     s_screenshot = nullptr;
+  }
+  s_splashShot = getenv("TUFFET_SPLASH_SCREENSHOT");
+  if (s_splashShot && s_splashShot[0]) {
+    g_pGLViewBeforePresent = CaptureFrames;
+  } else {
+    s_splashShot = nullptr;
   }
   StartupStates_ReadTestSwitches();
   s_stateDump = getenv("TUFFET_STATE_DUMP");

@@ -17,7 +17,6 @@
 #include "engine/app/startup_states.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/app/input_dispatch.h"
-#include "engine/builtins/gestures.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/builtins/platform_builtins.h"
 #include "engine/builtins/variables_registration.h"

@@ -19,6 +19,7 @@
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
+#include "engine/platform/os_services.h"
 
 int64_t g_GestureDragTriggerTime = 160000;
 float g_GestureDragTriggerDistance = 0.1f;
@@ -32,7 +33,6 @@ float g_GesturePinchVelAngleAwayThreshold = 45;
 int64_t g_GestureRotateTriggerTime = 160000;
 float g_GestureRotateTriggerAngle = 5;
 bool g_GestureUseTapCount = true;
-GestureHooks g_GestureHooks;
 
 namespace {
 
@@ -45,12 +45,9 @@ enum Kind {
   kRotateStart, kRotating, kRotateEnd
 };
 
-float Dpi(float (*source)()) {
-  float d = source ? source() : 0;
-  return d > 0 ? d : kGestureFallbackDPI;
-}
-float ConvertXDPI(float x) { return x / Dpi(g_GestureHooks.dpiX); }
-float ConvertYDPI(float y) { return y / Dpi(g_GestureHooks.dpiY); }
+float Dpi(int dpi) { return dpi > 0 ? static_cast<float>(dpi) : kGestureFallbackDPI; }
+float ConvertXDPI(float x) { return x / Dpi(Os().DpiX()); }
+float ConvertYDPI(float y) { return y / Dpi(Os().DpiY()); }
 float CalcDistInches(float dx, float dy) { return std::hypot(ConvertXDPI(dx), ConvertYDPI(dy)); }
 
 bool ButtonDown(int device) { return IO_Button_Down(1, device); }

@@ -20,16 +20,10 @@ extern int64_t g_GestureRotateTriggerTime;      // microseconds
 extern float g_GestureRotateTriggerAngle;       // degrees
 extern bool g_GestureUseTapCount;
 
-// The display's dots per inch, from the platform services; a source that
-// is missing or answers 0 or less (a headless run) gives the fixed fallback.
-// Start-up leaves both null: this platform's window system gives no display
-// density, so gestures use the fallback.
+// Distances in inches are measured at the screen's dots per inch, as the
+// platform's services answer them (display_get_dpi_x and _y read the same);
+// a density of 0 or less gives the fixed fallback.
 constexpr float kGestureFallbackDPI = 96.0f;
-struct GestureHooks {
-  float (*dpiX)() = nullptr;
-  float (*dpiY)() = nullptr;
-};
-extern GestureHooks g_GestureHooks;
 
 // The gesture pass (the mouse pass runs it first every step).
 void HandleGestures();

@@ -226,6 +226,11 @@ void PB_DSMapCleanup(HTTP_REQ_CONTEXT* record) {
 void AsyncRequests_Dispatch(void (*raise)(int subtype)) {
   static uint32_t s_pass = 0;
   const uint32_t pass = ++s_pass;
+  // Every HTTP request on the list moves on, whoever started it (the http_*
+  // built-ins, web images): the transport reports progress and completions
+  // into the records before they are looked at. Outside the list's lock, as
+  // the transport takes it for each report.
+  HttpTransport_Poll(0);
   ListLock lock;
   HTTP_REQ_CONTEXT* r = g_pHttpHead;
   while (r) {

@@ -94,7 +94,8 @@ int CreateAsynEventWithDSMapAndBuffer(int map, int buffer, int subtype);
 int PB_DSMap(HTTP_REQ_CONTEXT* record, void* user, int* map);
 void PB_DSMapCleanup(HTTP_REQ_CONTEXT* record);
 
-// The pass of one frame (the dispatch contract): under "HttpMutex" and
+// The pass of one frame (the dispatch contract): the HTTP transport moves
+// every request on (without waiting); then under "HttpMutex" and
 // "DsMutex", every active record is updated once; each complete record is
 // unlinked and processed, its event raised through raise (subtype 60 and
 // above) with async_load set, its map destroyed, its cleanup called and the

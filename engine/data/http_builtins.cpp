@@ -3,7 +3,7 @@
 // returns its id at once; the reply arrives later as an asynchronous event
 // (subtype 62) whose map carries the id, the URL, the result, the HTTP
 // status and the response headers. The libcurl transport is the list's
-// front end and moves on every frame through the records' update.
+// front end; the frame's asynchronous pass moves it on.
 #include "engine/data/http_builtins.h"
 
 #include <cstring>
@@ -23,17 +23,6 @@
 namespace {
 
 constexpr int kEventHttp = 62;
-
-// Every frame while a request is listed.
-void Update(HTTP_REQ_CONTEXT*) { HttpTransport_Poll(0); }
-
-void Track(int id) {
-  Mutex& lock = HTTP_Mutex();
-  lock.Lock();
-  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r; r = r->m_pNext)
-    if (r->m_id == id) r->m_pUpdate = Update;
-  lock.Unlock();
-}
 
 // ---- replies ----
 
@@ -146,7 +135,6 @@ FILE_BUILTIN(F_HttpGet) {
   RValue_SetReal(&result, -1);
   if (!WebUrl(url)) return;
   int id = LoadSave::HTTP_Get(url, HttpRequestCallback, nullptr, nullptr);
-  Track(id);
   RValue_SetReal(&result, id);
 }
 
@@ -156,7 +144,6 @@ FILE_BUILTIN(F_HttpPostString) {
   RValue_SetReal(&result, -1);
   if (!WebUrl(url)) return;
   int id = LoadSave::HTTP_Post(url, body ? body : "", HttpRequestCallback, nullptr, nullptr);
-  Track(id);
   RValue_SetReal(&result, id);
 }
 
@@ -170,7 +157,6 @@ FILE_BUILTIN(F_HttpGetFile) {
   if (!WebUrl(url) || !path[0]) return;
   EnsureDirectoryIsCreated(path);
   int id = LoadSave::HTTP_Get(url, HttpGetFileCallback, nullptr, QXStrDup(path));
-  Track(id);
   RValue_SetReal(&result, id);
 }
 
@@ -199,6 +185,5 @@ FILE_BUILTIN(F_HttpRequest) {
                                   new ReplyBuffer{bufferId, buffer->m_Serial}, 0);
     }
   }
-  Track(id);
   RValue_SetReal(&result, id);
 }

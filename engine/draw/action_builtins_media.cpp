@@ -30,6 +30,7 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "engine/services/url_open.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
@@ -268,8 +269,14 @@ ACTION(SetCursor) {
   option_showcursor = show;
   GR_Window_Set_Cursor(show ? 0 : -1);
 }
-// No program opens addresses on this platform: the call always fails.
-ACTION(Webpage) { Error_Show_Action("Failed to open the webpage.", false); }
+// The address is opened under url_open's rules (web and mail addresses,
+// saved and bundled files); a missing text, one those rules refuse and a
+// handler that could not be started all report the failure.
+ACTION(Webpage) {
+  const char* address = argc > 0 ? QXGetString(args, 0) : nullptr;
+  if (address == nullptr || address[0] == '\0' || UrlOpen(address) != UrlOpenOutcome::kOpened)
+    Error_Show_Action("Failed to open the webpage.", false);
+}
 ACTION(FullScreen) { QXOSL_action_fullscreen(QXGetInt32(args, 0)); }
 ACTION(Snapshot) {
   QXRValue ignored;

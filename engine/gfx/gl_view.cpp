@@ -4,11 +4,15 @@
 #include "engine/gfx/gl_view.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/load_save.h"
+#include "engine/data/save_paths.h"
 #include "engine/gfx/device_state.h"
 #include "engine/image/image_png.h"
 #include "engine/platform/gl_functions.h"
@@ -122,6 +126,14 @@ void FreeSplash() {
   s_splash = {0, 0, 0};
 }
 
+// The splash shipped beside the program, when there is one.
+void LoadShippedSplash() {
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::path(GetExeName()).parent_path() / kGLViewSplashFile;
+  if (std::filesystem::is_regular_file(path, ec) && !GLView_SetSplashFile(path.c_str()))
+    dbg_csol->Output("The splash %s could not be read\n", path.c_str());
+}
+
 }  // namespace
 
 bool GLView_Create(int width, int height) {
@@ -136,6 +148,7 @@ bool GLView_Create(int width, int height) {
     g_DisplayHeight = screen.h;
   }
   GLView_SetRenderSize(width, height);
+  LoadShippedSplash();
   return true;
 }
 

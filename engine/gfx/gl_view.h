@@ -19,6 +19,8 @@ struct GLViewHooks {
 };
 extern GLViewHooks g_GLViewHooks;
 
+constexpr const char* kGLViewSplashFile = "splash.png";
+
 struct GLViewSplash {
   int32_t width;
   int32_t height;
@@ -37,7 +39,9 @@ extern int g_ClientHeight;
 extern void (*g_pGLViewBeforePresent)(int width, int height);
 
 // Makes the main window with its GL context at the given size in points;
-// the render size follows, the next frame clears, the splash is drawn.
+// the render size follows, the next frame clears, and the splash shipped
+// beside the program (kGLViewSplashFile in the program's folder) is loaded
+// when it is there.
 bool GLView_Create(int width, int height);
 void GLView_Destroy();
 bool GLView_HasContext();

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/platform/debug_window.h"
+#include "engine/platform/text_dialog.h"
 #include "engine/platform/gl_context.h"
 #include "engine/platform/input_view.h"
 #include "engine/platform/window_cover_screen.h"
@@ -133,9 +134,10 @@ int WindowScreen() {
 }
 
 double RefreshRate() {
+  if (ScreenCount() == 0) return 0;  // no screen known (yet)
   SDL_DisplayMode mode{};
-  if (ScreenCount() == 0 || SDL_GetCurrentDisplayMode(WindowScreen(), &mode) != 0) return 0;
-  return mode.refresh_rate;
+  if (SDL_GetCurrentDisplayMode(WindowScreen(), &mode) != 0) return -1;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void ShowCursor(bool on) { SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE); }
@@ -156,7 +158,7 @@ void PumpEvents(void (*handler)(WindowEvent, int, int)) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (DebugWindow_HandleEvent(&e)) continue;
+    if (DebugWindow_HandleEvent(&e) || TextDialog_HandleEvent(&e)) continue;
     InputView_HandleEvent(&e);
     if (!handler) continue;
     if (e.type == SDL_QUIT) {

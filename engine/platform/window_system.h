@@ -41,7 +41,9 @@ struct WindowSystem {
   bool (*screenBounds)(int index, WindowRect* out);
   bool (*screenUsableBounds)(int index, WindowRect* out);  // without panels and docks
   int (*windowScreen)();                                   // index of the window's screen
-  double (*refreshRate)();  // hertz of the window's screen; 0 when unknown
+  // Hertz of the window's screen; 0 when unknown (no screen yet, or the
+  // screen does not say), below 0 when the screen's mode cannot be read.
+  double (*refreshRate)();
   void (*showCursor)(bool on);
   void (*warpMouse)(int x, int y);  // in content coordinates
   bool (*hasInputFocus)();

@@ -20,7 +20,7 @@ char* Copy(const char* text) { return text ? strdup(text) : nullptr; }
 // Answers every dialog at once as cancelled: nothing can be shown.
 class CancellingPresenter : public DialogPresenter {
  public:
-  void ShowInput(int, const char*, const char*) override { InputQuery::AnswerInput(nullptr); }
+  void ShowInput(int, const char*, const char*, const char*) override { InputQuery::AnswerInput(nullptr); }
   void ShowQuestion(int, const char*) override { InputQuery::AnswerQuestion(false); }
   void ShowMessage(int, const char*, const char*) override { InputQuery::AnswerMessage(); }
   void ShowLogin(int, const char*, const char*) override { InputQuery::AnswerLogin(nullptr, nullptr); }
@@ -139,8 +139,9 @@ DIALOG_REQ_CONTEXT::DIALOG_REQ_CONTEXT(DialogKind kind, const char* first, const
       m_pThird(Copy(third)) {}
 
 DIALOG_REQ_CONTEXT::~DIALOG_REQ_CONTEXT() {
-  // A request dropped without its event (the end of the program) leaves
-  // the queue too.
+  // A request dropped without its event (the end of the game) leaves the
+  // queue too, and the screen when it is shown and unanswered.
+  if (g_idDialogShown == m_id && m_status != HTTP_COMPLETE) Dialog_Presenter().Withdraw(m_id);
   Unqueue(this);
   free(m_pFirst);
   free(m_pSecond);
@@ -155,7 +156,7 @@ void DIALOG_REQ_CONTEXT::Kick() {
   g_idDialogShown = last->m_id;
   DialogPresenter& p = Dialog_Presenter();
   switch (last->m_kind) {
-    case DIALOG_INPUT: p.ShowInput(last->m_id, last->m_pSecond, last->m_pThird); break;
+    case DIALOG_INPUT: p.ShowInput(last->m_id, last->m_pFirst, last->m_pSecond, last->m_pThird); break;
     case DIALOG_QUESTION: p.ShowQuestion(last->m_id, last->m_pSecond); break;
     case DIALOG_MESSAGE: p.ShowMessage(last->m_id, last->m_pFirst, last->m_pSecond); break;
     case DIALOG_LOGIN: p.ShowLogin(last->m_id, last->m_pFirst, last->m_pSecond); break;
@@ -260,14 +261,14 @@ void AnswerLogin(const char* user, const char* password) {
   g_idDialogShown = -1;
 }
 
-bool Input(const char*, const char* text, const char* defaultText, char** out) {
+bool Input(const char* caption, const char* text, const char* defaultText, char** out) {
   BlockingWait wait;
   wait.kind = DIALOG_INPUT;
   wait.waiting = true;
   wait.text = defaultText ? defaultText : "";
   BlockingWait* outer = g_blocking;
   g_blocking = &wait;
-  Dialog_Presenter().ShowInput(-1, text, defaultText);
+  Dialog_Presenter().ShowInput(-1, caption, text, defaultText);
   Wait(wait);
   g_blocking = outer;
   if (out) *out = strdup(wait.text.c_str());

@@ -36,7 +36,7 @@ extern int g_idDialogShown;
 class DialogPresenter {
  public:
   virtual ~DialogPresenter() = default;
-  virtual void ShowInput(int id, const char* label, const char* defaultText) = 0;
+  virtual void ShowInput(int id, const char* caption, const char* label, const char* defaultText) = 0;
   virtual void ShowQuestion(int id, const char* label) = 0;
   virtual void ShowMessage(int id, const char* caption, const char* text) = 0;
   virtual void ShowLogin(int id, const char* user, const char* password) = 0;
@@ -44,6 +44,9 @@ class DialogPresenter {
   // they wait. False when no answer can come any more (the wait ends as a
   // cancel).
   virtual bool Pump() = 0;
+  // The request on screen is gone without an answer (the game ended and
+  // dropped it): whatever shows it goes away.
+  virtual void Withdraw(int id) { (void)id; }
 };
 
 // The presenter in use: the one installed, else one that answers every

@@ -48,7 +48,7 @@ int AlertWhileQuitIsRequested(const char* title, const char* text, const char* c
 // A presenter that shows nothing: a queued dialog waits for its answer.
 class HoldingPresenter : public DialogPresenter {
  public:
-  void ShowInput(int, const char*, const char*) override {}
+  void ShowInput(int, const char*, const char*, const char*) override {}
   void ShowQuestion(int, const char*) override {}
   void ShowMessage(int, const char*, const char*) override {}
   void ShowLogin(int, const char*, const char*) override {}

@@ -161,8 +161,22 @@ TEST_F(ShellWindow, VBlankWaitSleepsAllButTheLastBlankAndSleepsThroughThatToo) {
   EXPECT_LT(ReadingsBesideSleeps(before), 20);
 }
 
+// A rate nobody knows (no screen yet, as at launch) leaves the blanks to
+// the clock without a word; only a screen that cannot be read is reported.
+TEST_F(ShellWindow, TheDisplayLinkReportsOnlyAScreenThatCannotBeRead) {
+  for (double rate : {0.0, -1.0, 60.0}) {
+    SCOPED_TRACE(rate);
+    g_fake.refresh = rate;
+    testing::internal::CaptureStdout();
+    AppDelegate_SetupDisplayLink();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_AppDelegate.displayLink, rate > 0);
+    EXPECT_EQ(said.find("DisplayLink created with error:-1") != std::string::npos, rate < 0) << said;
+  }
+}
+
 TEST_F(ShellWindow, VBlankWaitWithoutACounterWaitsFramesByTheClock) {
-  g_fake.refresh = 0;  // no display link can be made
+  g_fake.refresh = 0;  // no rate for a display link
   AppDelegate_SetupDisplayLink();
   EXPECT_FALSE(g_AppDelegate.displayLink);
   g_DisplayRefresh = 60;

@@ -1,26 +1,22 @@
-// startup_wiring_test.cpp -- what the real start-up (Init) wires: web
-// images fetched through the request list from a server on the loopback
-// address, the "EMBI" reader, the built-in file table and the debug font
-// the overlay loads from it.
+// startup_wiring_test.cpp -- what the real start-up (Init) wires: the
+// "EMBI" reader, the built-in file table and the debug font the overlay
+// loads from it. (Web images arriving over the running program's frames:
+// running_program_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "data/http_server.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
 #include "engine/data/async_requests.h"
-#include "engine/data/ds_map.h"
-#include "engine/data/ds_tables.h"
 #include "engine/data/http_transport.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/rom_disk.h"
 #include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/general_font_table.h"
 #include "engine/gfx/texture_table.h"
-#include "engine/image/image_png_write.h"
 #include "engine/input/keyboard_mouse.h"
 #include "engine/app/frame_loop.h"
 #include "engine/data/ini_document.h"
@@ -45,39 +41,6 @@
 
 namespace {
 
-struct ImageEvent {
-  int subtype;
-  double id, status, httpStatus;
-};
-std::vector<ImageEvent> g_images;
-
-double Number(int map, const char* key) {
-  CDS_Map* m = themaps.Get(map);
-  for (MapStore* s = m ? m->FindFirst() : nullptr; s; s = m->FindNext(&s->m_key)) {
-    const RValue& k = s->m_key;
-    if (k.pRefString && k.pRefString->m_thing && std::strcmp(k.pRefString->m_thing, key) == 0) return s->m_value.val;
-  }
-  return -99;
-}
-
-void Record(int subtype) {
-  const int map = g_HTTP_AsyncLoad;
-  g_images.push_back({subtype, Number(map, "id"), Number(map, "status"), Number(map, "http_status")});
-}
-
-// A 3 x 2 image, every pixel opaque red.
-std::string RedPng() {
-  std::vector<uint8_t> pixels(3 * 2 * 4);
-  for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = 255, pixels[i + 3] = 255;
-  std::string out;
-  auto sink = [](const void* bytes, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(static_cast<const char*>(bytes), count);
-    return true;
-  };
-  EXPECT_TRUE(PNG_WriteRGBA(sink, &out, pixels.data(), 3, 2));
-  return out;
-}
-
 class StartupWiring : public gfxtest::GfxTest {
  protected:
   void SetUp() override {
@@ -90,7 +53,6 @@ class StartupWiring : public gfxtest::GfxTest {
     InitOSLFunctions();
     testing::internal::GetCapturedStdout();
     AsyncRequests_Clear();
-    g_images.clear();
   }
   void TearDown() override {
     AsyncRequests_Clear();
@@ -101,47 +63,7 @@ class StartupWiring : public gfxtest::GfxTest {
     FINALIZE_Graphics_Text();
     GfxTest::TearDown();
   }
-  // Frames until the image's event came (the network decides how many).
-  void AwaitImage() {
-    for (int round = 0; round < 3000 && g_images.empty(); ++round) {
-      HttpTransport_Poll(20);
-      AsyncRequests_Dispatch(Record);
-    }
-    ASSERT_EQ(g_images.size(), 1u);
-  }
-  TestHttpServer server;
 };
-
-TEST_F(StartupWiring, WebSpriteAndBackgroundArriveFromTheServer) {
-  server.SetReply("/red.png", RedPng());
-  int sprite = Sprite_Add(server.Url("/red.png").c_str(), 1, false, false, false, false, 0, 0);
-  ASSERT_GE(sprite, 0);
-  AwaitImage();
-  EXPECT_EQ(g_images[0].subtype, 60);
-  EXPECT_EQ(g_images[0].id, sprite);
-  EXPECT_EQ(g_images[0].status, 0);
-  EXPECT_EQ(g_images[0].httpStatus, 200);
-  EXPECT_EQ(Sprite_Data(sprite)->m_numb, 1);
-  EXPECT_EQ(Sprite_Data(sprite)->m_width, 3);
-
-  g_images.clear();
-  int background = Background_Add(server.Url("/red.png").c_str(), false, false, false);
-  ASSERT_GE(background, 0);
-  AwaitImage();
-  EXPECT_EQ(g_images[0].id, background);
-  EXPECT_EQ(g_images[0].status, 0);
-  EXPECT_EQ(Background_Data(background)->GetWidth(), 3);
-  EXPECT_EQ(Background_Data(background)->GetHeight(), 2);
-  EXPECT_EQ(server.Requests().size(), 2u);
-}
-
-TEST_F(StartupWiring, WebImageThatIsNotThereFailsWithItsStatus) {
-  int sprite = Sprite_Add(server.Url("/missing").c_str(), 1, false, false, false, false, 0, 0);
-  AwaitImage();
-  EXPECT_EQ(g_images[0].id, sprite);
-  EXPECT_EQ(g_images[0].status, -1);
-  EXPECT_EQ(g_images[0].httpStatus, 404);
-}
 
 TEST_F(StartupWiring, EmbeddedImagesHaveTheirReader) {
   const ChunkEntry* e = ChunkDispatch_Find(ChunkTag("EMBI"));

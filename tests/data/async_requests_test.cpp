@@ -137,8 +137,9 @@ TEST_F(AsyncPass, MapsAndBuffersReplacedByScriptsAreLeftAlone) {
   EXPECT_EQ(GetDsMap(otherMap), nullptr);
 }
 
-// A request the HTTP transport holds (to a port nothing listens on, and
-// nothing polls it here): the test plays the transport's replies.
+// A request to a server that holds its answer: the frame's pass moves the
+// transport on, which has nothing to report, and the test plays the
+// transport's replies.
 int ReplyMap(HTTP_REQ_CONTEXT* r, void*, int* map) {
   *map = CreateDsMap(3, "n", nullptr, static_cast<double>(r->m_dataLength), "status", nullptr,
                      static_cast<double>(r->m_httpStatus), "headers", nullptr, static_cast<double>(r->m_responseHeaders));
@@ -170,7 +171,9 @@ TEST_F(AsyncPass, RequestReportsProgressEveryStepThenCompletes) {
       s_headerType = h ? h->Size() : -1;
     }
   };
-  const std::string url = "http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/x";
+  TestHttpServer server;
+  server.SetLateReply("/x", "late");
+  const std::string url = server.Url("/x");
   int id = LoadSave::HTTP_Get(url.c_str(), ReplyMap, CountCleanup, nullptr);
   ASSERT_EQ(HttpTransport_Active(), 1);
   DoAStep();  // pending: nothing yet

@@ -1,6 +1,6 @@
 // http_server.h -- a small HTTP server for tests on 127.0.0.1 with a port the
-// system picks: fixed replies by path, the requests it was sent, and a reply
-// held half-sent until the test lets it go.
+// system picks: fixed replies by path, the requests it was sent, a reply
+// held half-sent and replies held back whole until the test lets them go.
 #pragma once
 
 #include <arpa/inet.h>
@@ -56,7 +56,13 @@ class TestHttpServer {
     std::lock_guard<std::mutex> l(mutex_);
     extra_.push_back({path, body});
   }
-  // Lets the held reply of "/slow" finish.
+  // A reply of status 200 with the body for the path that is sent only once
+  // Release is called: a server that answers late.
+  void SetLateReply(const std::string& path, const std::string& body) {
+    std::lock_guard<std::mutex> l(mutex_);
+    late_.push_back({path, body});
+  }
+  // Lets the held reply of "/slow" and the late replies finish.
   void Release() {
     std::lock_guard<std::mutex> l(mutex_);
     released_ = true;
@@ -129,12 +135,19 @@ class TestHttpServer {
       requests_.push_back(r);
     }
     std::string extraBody;
-    bool extra = false;
+    bool extra = false, late = false;
     {
       std::lock_guard<std::mutex> l(mutex_);
       for (const auto& e : extra_) {
         if (e.first == r.path) extraBody = e.second, extra = true;
       }
+      for (const auto& e : late_) {
+        if (e.first == r.path) extraBody = e.second, extra = late = true;
+      }
+    }
+    if (late) {
+      std::unique_lock<std::mutex> l(mutex_);
+      cv_.wait(l, [this] { return released_; });
     }
     if (extra) {
       Send(c, Reply(200, "OK", extraBody));
@@ -172,4 +185,5 @@ class TestHttpServer {
   bool released_ = false;
   std::vector<Request> requests_;
   std::vector<std::pair<std::string, std::string>> extra_;
+  std::vector<std::pair<std::string, std::string>> late_;
 };

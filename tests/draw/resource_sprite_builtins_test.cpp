@@ -40,6 +40,16 @@ namespace {
 std::string ClosedUrl(const char* path) {
   return "http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + path;
 }
+// A server on the loopback interface that holds every answer until the case
+// ends: the requests are out, the frames' passes move them on, and only the
+// case's own replies complete them.
+struct HoldingServer {
+  std::string Url(const char* path) {
+    server.SetLateReply(path, "");
+    return server.Url(path);
+  }
+  TestHttpServer server;
+};
 // The requests waiting for their replies, oldest first: URL and id.
 std::vector<std::pair<std::string, int>> PendingRequests() {
   std::vector<std::pair<std::string, int>> out;
@@ -266,7 +276,8 @@ TEST_F(ResourceSprites, AWebReplyFillsTheSlotOnlyWithStatus200AndAnImage) {
   std::vector<uint8_t> png;
   std::vector<uint8_t> rgba(8 * 4 * 4, 255);
   ASSERT_TRUE(PNG_WriteRGBA(AppendBytes, &png, rgba.data(), 8, 4));
-  const std::string url = ClosedUrl("/a.png");
+  HoldingServer holding;
+  const std::string url = holding.Url("/a.png");
   struct Case {
     const char* what;
     int status;
@@ -300,7 +311,8 @@ TEST_F(ResourceSprites, AWebReplyFillsTheSlotOnlyWithStatus200AndAnImage) {
 // replies; an image with status 200 fills the sprite and the background, and
 // each reply raises one Image Loaded event with its map.
 TEST_F(ResourceSprites, WebLoadsGoThroughTheTransportAndTheReplyFillsTheSlot) {
-  const std::string a = ClosedUrl("/a.png"), bUrl = ClosedUrl("/b.png");
+  HoldingServer holding;
+  const std::string a = holding.Url("/a.png"), bUrl = holding.Url("/b.png");
   const int s = static_cast<int>(N("sprite_add", {Str(a.c_str()), Num(2), Num(0), Num(0), Num(0), Num(0)}));
   const int b = static_cast<int>(N("background_add", {Str(bUrl.c_str()), Num(0), Num(0)}));
   EXPECT_EQ(HttpTransport_Active(), 2);

@@ -3,7 +3,8 @@
 // other sprite at its role's size, frame count and origin, each frame showing
 // a shape, drawn by the shape routines only (never from a font's glyphs),
 // the frames of a sprite telling themselves apart, and the painting the same
-// on every run.
+// on every run; the start-up splash painted the same way and written beside
+// the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/image/image_png.h"
+#include "engine/data/load_save.h"
+#include "engine/core/memory_manager.h"
 #include "tools/gamegen/game_assets.h"
+#include "tools/gamegen/game_data_file.h"
 
 namespace {
 
@@ -177,6 +182,37 @@ TEST(GameArt, TintedSpritesArePaintedLightAndTheCrownShadowIsSoftAndDark) {
     EXPECT_EQ(im.At(0, 0) >> 24, 0u);
     EXPECT_GT(im.At(128, 128) >> 24, 60u);
   }
+}
+
+// The splash fills the window opaquely with shapes only, in many colours
+// (a picture, not a plain field), and the build wrote those very pixels as
+// "splash.png" beside the program, where the view's set-up reads it.
+TEST(GameArt, TheSplashIsAnOpaqueShapePaintingWrittenBesideTheProgram) {
+  const Image splash = GameSplash(kWindowWidth, kWindowHeight);
+  ASSERT_EQ(splash.width, kWindowWidth);
+  ASSERT_EQ(splash.height, kWindowHeight);
+  EXPECT_NE(splash.paintedBy, 0u);
+  EXPECT_EQ(splash.paintedBy & kByText, 0u);
+  std::vector<uint32_t> colours;
+  for (uint32_t p : splash.pixels) {
+    ASSERT_EQ(p >> 24, 255u);
+    colours.push_back(p);
+  }
+  std::sort(colours.begin(), colours.end());
+  EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 1000);
+
+  const std::string path = std::string(TUFFET_GAME_FILE).substr(0, std::string(TUFFET_GAME_FILE).rfind('/')) + "/splash.png";
+  int length = 0;
+  unsigned char* bytes = LoadSave::_ReadFile(path.c_str(), &length);
+  ASSERT_NE(bytes, nullptr) << path;
+  int w = 0, h = 0;
+  unsigned char* pixels = ReadPNGFile(bytes, length, &w, &h, false);
+  ASSERT_NE(pixels, nullptr);
+  ASSERT_EQ(w, splash.width);
+  ASSERT_EQ(h, splash.height);
+  EXPECT_EQ(std::memcmp(pixels, splash.pixels.data(), splash.pixels.size() * 4), 0);
+  FreePNGFile();
+  MEM_FREE(bytes);
 }
 
 }  // namespace

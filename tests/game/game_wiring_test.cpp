@@ -37,8 +37,6 @@ const std::map<std::string, std::string> kLeftNull = {
     {"g_DataFileHooks.noGame", "without a game the program exits with status 1"},
     {"g_ExtensionCallHooks.extCall", "no script-language extension calls on this platform"},
     {"g_GameOptionsHooks.restrictOrientation", "the window has no orientation to restrict"},
-    {"g_GestureHooks.dpiX", "no display density service: gestures use 96 dpi"},
-    {"g_GestureHooks.dpiY", "no display density service: gestures use 96 dpi"},
     {"g_WindowViewHooks.clientSize", "the device size is the client size"},
     {"g_NetDebuggerHooks.admit", "set when the remote debugger's server starts"},
     {"g_NetDebuggerHooks.connected", "set when the remote debugger's server starts"},
@@ -129,6 +127,9 @@ TEST_F(ProgramHookReport, TheGameStartsWithEveryHookSetButTheListedOnes) {
     EXPECT_TRUE(kLeftNull.count(name)) << "start-up left it unset: " << line;
   }
   ASSERT_FALSE(reported.empty()) << "no report in the debug output";
+  // A normal start says nothing of the display link: it is the engine's own
+  // clock and has not failed.
+  EXPECT_EQ(ReadAll(log).find("DisplayLink created with error"), std::string::npos);
   for (const auto& [name, why] : kLeftNull) EXPECT_TRUE(unset.count(name)) << name << " is set now: drop it from the list";
   // Every table, single hook and finder the headers declare is in the report.
   for (const std::string& hook : DeclaredHooks()) {

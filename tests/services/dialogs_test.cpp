@@ -24,7 +24,7 @@ class ScriptedPresenter : public DialogPresenter {
   std::deque<std::function<void()>> pumpAnswers;
   int pumps = 0;
 
-  void ShowInput(int id, const char* label, const char* def) override {
+  void ShowInput(int id, const char*, const char* label, const char* def) override {
     shown.push_back("input:" + std::to_string(id) + ":" + (label ? label : "") + "|" + (def ? def : ""));
   }
   void ShowQuestion(int id, const char* label) override {
@@ -36,6 +36,7 @@ class ScriptedPresenter : public DialogPresenter {
   void ShowLogin(int id, const char* user, const char* password) override {
     shown.push_back("login:" + std::to_string(id) + ":" + (user ? user : "") + "|" + (password ? password : ""));
   }
+  void Withdraw(int id) override { shown.push_back("withdrawn:" + std::to_string(id)); }
   bool Pump() override {
     ++pumps;
     if (pumpAnswers.empty()) return false;
@@ -178,6 +179,22 @@ TEST_F(Dialogs, ALoginCompletesWithUserAndPasswordOrCancelsAndFreesTheQueue) {
   EXPECT_EQ(g_events[0].numbers.at("status"), 0);
   EXPECT_EQ(g_events[0].texts.at("username"), "");
   EXPECT_EQ(g_events[0].texts.at("password"), "");
+}
+
+// The end of a game drops its requests: the one on screen and unanswered
+// leaves the screen; answered and waiting ones have nothing to take away.
+TEST_F(Dialogs, DroppedRequestsWithdrawOnlyTheOneOnScreenAndUnanswered) {
+  int shown = InputQuery::InputAsync("Cap", "Name?", "");
+  InputQuery::InputAsync("Cap", "Later?", "");
+  AsyncRequests_Clear();
+  EXPECT_EQ(presenter_.shown, (std::vector<std::string>{"input:" + std::to_string(shown) + ":Name?|",
+                                                         "withdrawn:" + std::to_string(shown)}));
+  EXPECT_EQ(g_pFirstDialog, nullptr);
+  presenter_.shown.clear();
+  int answered = InputQuery::InputAsync("Cap", "Name?", "");
+  InputQuery::AnswerInput("Ann");
+  AsyncRequests_Clear();
+  EXPECT_EQ(presenter_.shown, (std::vector<std::string>{"input:" + std::to_string(answered) + ":Name?|"}));
 }
 
 TEST_F(Dialogs, SetResultOfAnUnknownIdChangesNothing) {

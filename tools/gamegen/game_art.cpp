@@ -1030,6 +1030,118 @@ std::vector<SpriteArt> GameSprites() {
   return sprites;
 }
 
+namespace {
+
+// A bush of the splash: overlapping leafy lobes in the play's greens, darker
+// at the back and lit from the top left, standing on its base line.
+void SplashBush(Image& im, double cx, double base, double size, uint32_t seed) {
+  const uint32_t edge = Rgba(24, 40, 28), back = Rgba(39, 64, 45), front = Rgba(62, 98, 64), lit = Rgba(96, 138, 84);
+  struct Lobe {
+    double x, y, r;
+  };
+  std::vector<Lobe> lobes;
+  for (int k = 0; k < 11; ++k) {
+    double a = kPi * (1.05 + 0.9 * Random01(k, 0, seed)), d = 0.35 + 0.6 * std::sqrt(Random01(k, 1, seed));
+    lobes.push_back({cx + std::cos(a) * d * size, base - size * 0.45 + std::sin(a) * d * size * 0.55,
+                     size * (0.28 + 0.12 * Random01(k, 2, seed))});
+  }
+  for (int k = 0; k < 4; ++k) lobes.push_back({cx + (k - 1.5) * size * 0.45, base - size * 0.22, size * 0.3});
+  std::stable_sort(lobes.begin(), lobes.end(), [](const Lobe& a, const Lobe& b) { return a.y < b.y; });
+  Oval(im, cx, base, size * 1.15, size * 0.22, Alpha(kShadow, 110));
+  for (const Lobe& l : lobes) Oval(im, l.x, l.y, l.r + 2, l.r * 0.9 + 2, edge);
+  for (const Lobe& l : lobes) {
+    double depth = std::clamp((l.y - (base - size)) / size, 0.0, 1.0);
+    Oval(im, l.x, l.y, l.r, l.r * 0.9, Mix(back, front, 0.35 + 0.5 * (1 - depth)));
+    Oval(im, l.x - l.r * 0.25, l.y - l.r * 0.3, l.r * 0.5, l.r * 0.38, Mix(front, lit, 0.6));
+  }
+  for (int k = 0; k < 40; ++k) {
+    double a = Random01(k, 5, seed) * 2 * kPi, d = std::sqrt(Random01(k, 6, seed)) * size;
+    Oval(im, cx + std::cos(a) * d, base - size * 0.5 + std::sin(a) * d * 0.5, 4, 2,
+         Random01(k, 7, seed) < 0.5 ? back : lit, Random01(k, 8, seed) * kPi);
+  }
+}
+
+// One of the two gardeners, seen from above as in play: a shirt of their
+// colour, arms out to the beam they carry, a round head of hair.
+void SplashGardener(Image& im, double cx, double cy, double s, uint32_t shirt, double reach) {
+  Oval(im, cx + 3 * s, cy + 10 * s, 17 * s, 8 * s, Alpha(kShadow, 120));
+  for (int side : {-1, 1}) Stroke(im, cx, cy - 2 * s, cx + reach * s, cy - 8 * s + side * 5 * s, 7 * s, Shade(shirt, 0.85));
+  Box(im, cx - 13 * s, cy - 16 * s, cx + 13 * s, cy + 10 * s, 11 * s, shirt);
+  Oval(im, cx - 4 * s, cy - 8 * s, 6 * s, 5 * s, Shade(shirt, 1.15));
+  Oval(im, cx, cy - 20 * s, 12 * s, 11 * s, Rgba(91, 73, 45));
+  Oval(im, cx - 4 * s, cy - 24 * s, 5 * s, 3 * s, Rgba(128, 104, 66), -0.4);
+}
+
+// A sheep: a woolly cloud of small discs, a dark face and ears.
+void SplashSheep(Image& im, double cx, double cy, double s, uint32_t seed) {
+  Oval(im, cx + 4 * s, cy + 14 * s, 30 * s, 9 * s, Alpha(kShadow, 110));
+  Oval(im, cx, cy, 28 * s, 18 * s, Rgba(206, 204, 190));
+  for (int k = 0; k < 14; ++k) {
+    double a = 2 * kPi * k / 14 + Random01(k, 0, seed) * 0.3;
+    Oval(im, cx + std::cos(a) * 22 * s, cy + std::sin(a) * 13 * s, 9 * s, 8 * s, Rgba(226, 224, 212));
+  }
+  Oval(im, cx - 4 * s, cy - 4 * s, 18 * s, 10 * s, Rgba(246, 244, 234));
+  Oval(im, cx + 30 * s, cy - 2 * s, 10 * s, 8 * s, Rgba(58, 50, 46));
+  Oval(im, cx + 27 * s, cy - 10 * s, 5 * s, 3 * s, Rgba(58, 50, 46), 0.6);
+  Oval(im, cx + 27 * s, cy + 6 * s, 5 * s, 3 * s, Rgba(58, 50, 46), -0.6);
+}
+
+}  // namespace
+
+Image GameSplash(int width, int height) {
+  // Rounding to nearest whatever the caller's mode, as for the sprites.
+  std::fenv_t caller;
+  std::feholdexcept(&caller);
+  std::fesetround(FE_TONEAREST);
+  struct Restore {
+    std::fenv_t* env;
+    ~Restore() { std::fesetenv(env); }
+  } restore{&caller};
+  Image im(width, height);
+  const double w = width, h = height, s = h / 540.0;
+  // The garden's dark ground, mottled.
+  const uint32_t ground = Rgba(29, 47, 33), meadow = Rgba(201, 204, 120);
+  Box(im, 0, 0, w, h, 0, ground);
+  Recolour(im, [&](int x, int y, uint32_t p) { return Shade(p, 0.9 + 0.2 * Noise(x, y, 40 * s, 3)); });
+  // The meadow in the middle: a soft-edged clearing made of broad ovals.
+  const double clearing[][4] = {{0.50, 0.58, 0.36, 0.30}, {0.28, 0.66, 0.20, 0.22}, {0.72, 0.64, 0.22, 0.24},
+                                {0.44, 0.40, 0.20, 0.16}, {0.62, 0.80, 0.26, 0.16}};
+  for (const auto& c : clearing) Oval(im, c[0] * w, c[1] * h, c[2] * w, c[3] * h, meadow);
+  Recolour(im, [&](int x, int y, uint32_t p) {
+    return p == meadow ? Shade(p, 0.95 + 0.1 * Noise(x, y, 24 * s, 5)) : p;
+  });
+  // A fence along the back of the clearing: posts and two rails.
+  const uint32_t post = Rgba(153, 104, 70), postDark = Rgba(104, 70, 46);
+  for (double y : {0.36, 0.42}) Stroke(im, w * 0.34, h * y, w * 0.66, h * (y - 0.05), 5 * s, postDark);
+  for (int k = 0; k < 4; ++k) {
+    double x = w * (0.34 + 0.32 * k / 3), top = h * (0.30 - 0.05 * k / 3);
+    Box(im, x - 6 * s, top, x + 6 * s, top + 60 * s, 4 * s, post);
+    Oval(im, x, top + 2 * s, 6 * s, 4 * s, kWoodPale);
+  }
+  // A tree at the right: its trunk, then its crown and the crown's shadow.
+  Oval(im, w * 0.83, h * 0.62, 110 * s, 36 * s, Alpha(kShadow, 120));
+  Box(im, w * 0.83 - 14 * s, h * 0.30, w * 0.83 + 14 * s, h * 0.62, 6 * s, post);
+  Stroke(im, w * 0.83 - 4 * s, h * 0.34, w * 0.83 - 4 * s, h * 0.58, 3 * s, postDark);
+  SplashBush(im, w * 0.83, h * 0.36, 120 * s, 21);
+  // Bushes framing the picture.
+  SplashBush(im, w * 0.10, h * 0.40, 110 * s, 7);
+  SplashBush(im, w * 0.20, h * 1.02, 130 * s, 9);
+  SplashBush(im, w * 0.62, h * 1.06, 100 * s, 13);
+  SplashBush(im, w * 0.97, h * 0.98, 90 * s, 17);
+  SplashBush(im, w * 0.42, h * 0.12, 90 * s, 19);
+  // The two gardeners carrying a beam between them, and a sheep beside.
+  const double beamY = h * 0.56;
+  Oval(im, w * 0.49, beamY + 6 * s, w * 0.15, 8 * s, Alpha(kShadow, 70));
+  Stroke(im, w * 0.34, beamY - 2 * s, w * 0.64, beamY - 10 * s, 12 * s, Rgba(170, 120, 80));
+  Stroke(im, w * 0.34, beamY - 5 * s, w * 0.64, beamY - 13 * s, 3 * s, Rgba(206, 160, 112));
+  SplashGardener(im, w * 0.38, beamY + 10 * s, s * 1.6, Rgba(219, 100, 68), 22);
+  SplashGardener(im, w * 0.60, beamY + 4 * s, s * 1.6, Rgba(101, 191, 189), -22);
+  SplashSheep(im, w * 0.24, h * 0.60, s * 1.3, 31);
+  // The game's orange marker, as on the title screen.
+  Oval(im, w * 0.5, h * 0.80, 12 * s, 12 * s, Rgba(236, 140, 60));
+  return im;
+}
+
 PackedPages PackPages(const std::vector<const Image*>& images) {
   constexpr int kGap = 2;
   // Tallest first, on shelves; ties keep their order, so the layout is the

@@ -45,6 +45,11 @@ struct SpriteArt {
 // Sprites 0-71 in index order.
 std::vector<SpriteArt> GameSprites();
 
+// The start-up splash in the game's style (the garden's ground and meadow,
+// bushes, a fence and a tree, the two gardeners carrying a beam, a sheep),
+// shapes only; every pixel opaque.
+Image GameSplash(int width, int height);
+
 // Images placed on texture pages of kPageWidth x kPageHeight, in order: one
 // page holds every sprite of the game, so sprites of any kind are drawn
 // together without the batch changing texture between them.

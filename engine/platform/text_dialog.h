@@ -1,0 +1,57 @@
+// text_dialog.h -- a window of its own in which the player types answers
+// for the game while it plays on: the caption as its title and heading, a
+// prompt, one or two entry fields (the second may hide what is typed, for a
+// password) and the buttons OK and Cancel. It draws with SDL's software
+// renderer and a bitmap font its caller hands over; its events are taken
+// out of the main window's event pump. Return or OK answers with the
+// fields' texts; Escape, Cancel or the window's close button cancel; Tab and
+// a click move between the fields. Without a video system it cannot open.
+#pragma once
+
+constexpr int kTextDialogFields = 2;
+constexpr int kTextDialogTextLimit = 1024;  // bytes a field keeps, never a cut character
+
+// A glyph sheet: its pixels (red, green, blue, alpha in memory order, rows
+// top down; glyphs light on transparent) and, for each character code from
+// first to last, the glyph's x, y, width and height on it (4 bytes). A
+// glyph's width is its advance.
+struct TextDialogFont {
+  const unsigned char* rgba = nullptr;
+  int width = 0, height = 0;
+  const unsigned char* glyphs = nullptr;
+  int first = 0, last = -1;
+};
+
+struct TextDialogField {
+  const char* label = nullptr;  // drawn above the field; null for none
+  const char* text = nullptr;   // the text the field starts with
+  bool hidden = false;          // drawn as dots
+};
+
+struct TextDialogRequest {
+  const char* caption = nullptr;
+  const char* prompt = nullptr;
+  TextDialogField fields[kTextDialogFields];
+  int fieldCount = 1;  // 1 or 2
+};
+
+// The answer: ok for OK or Return (false for a cancel), then the fields'
+// texts (UTF-8), fieldCount of them. The window has closed when it comes.
+using TextDialogAnswer = void (*)(bool ok, const char* const* texts, int count);
+
+// Shows the dialog in front with the keyboard's focus, replacing one that is
+// open (which answers nothing). False when no window could be shown.
+bool TextDialog_Open(const TextDialogRequest& request, const TextDialogFont& font, TextDialogAnswer answer);
+// Closes the window without an answer; nothing when it is not open.
+void TextDialog_Close();
+bool TextDialog_IsOpen();
+// The window's system id (0 when it is not open), the rectangle of a button
+// (0 OK, 1 Cancel) and of a field in the window's coordinates, and a
+// field's text as typed so far, for the event pump and tests.
+unsigned TextDialog_Id();
+void TextDialog_ButtonRect(int button, int* x, int* y, int* w, int* h);
+void TextDialog_FieldRect(int field, int* x, int* y, int* w, int* h);
+const char* TextDialog_Text(int field);
+// Called by the event pump with every event: true when the event was the
+// dialog's own (it is then handled here and goes nowhere else).
+bool TextDialog_HandleEvent(const void* sdlEvent);

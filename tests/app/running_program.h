@@ -1,0 +1,91 @@
+// running_program.h -- a game the test has written, started as the program
+// starts one: the data file read from disk through the launch arguments,
+// the game's compiled code registered, the start-up states run by the
+// shell's tick, and then the program's run loop one turn at a time (the
+// window's events, then the tick) on a shell clock the case moves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/app_delegate.h"
+#include "engine/app/command_line.h"
+#include "engine/app/startup.h"
+#include "engine/core/link_record.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/rvalue.h"
+#include "engine/data/save_paths.h"
+#include "engine/datafile/data_file.h"
+#include "engine/platform/window_system.h"
+#include "engine/room/run_state.h"
+#include "tests/app/fresh_shell.h"
+#include "tests/app/shell_fakes.h"
+
+namespace running_program {
+
+class RunningProgram : public ::testing::Test {
+ protected:
+  // Writes the game into a folder of the case's own, registers its compiled
+  // code and launches the program on it; the game runs when this returns
+  // without a failure.
+  void Launch(const std::vector<uint8_t>& game, void (*initLLVM)(SLLVMVars* record)) {
+    shell_test::FreshShell();
+    folder_ = std::filesystem::temp_directory_path() / ("tuffet_running_program_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+    g_ShellClock = {FakeNow, FakeSleep};
+    g_fakeNow = 1000000;
+    const std::string path = (folder_ / "game.ios").string();
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fwrite(game.data(), 1, game.size(), f), game.size());
+    fclose(f);
+    LinkRecord_Register(initLLVM);
+    argv_ = {"tuffet", "-game", path};
+    static char* args[3];
+    for (int i = 0; i < 3; ++i) args[i] = argv_[i].data();
+    g_argc = 3;
+    g_argv = args;
+    g_CommandLineProcessed = false;  // an earlier case in the process launched too
+    CommandLine_ProcessLaunchArguments(g_argc, g_argv);
+    MEM_FREE(g_requestedExecutableFile);
+    g_requestedExecutableFile = QXStrDup(g_pGameName);
+    AppDelegate_Launch();
+    for (int i = 0; i < 400 && g_AppDelegate.engineState != 11; ++i) Tick();
+    ASSERT_EQ(g_AppDelegate.engineState, 11);
+    ASSERT_TRUE(Run_Running);
+    launched_ = true;
+  }
+  void TearDown() override {
+    if (launched_) {
+      AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
+      for (int i = 0; i < 400 && g_AppDelegate.engineState != 13; ++i) AppDelegate_TimerFunc();
+    }
+    g_ShellClock = shell_test::kProgramShellClock;
+    LinkRecord_Register(nullptr);
+    MEM_FREE(g_pGameName);
+    g_pGameName = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  // One turn of the program's run loop: the window's events, then the tick.
+  static void Tick() {
+    g_WindowSystem.pumpEvents(AppDelegate_HandleWindowEvent);
+    AppDelegate_TimerFunc();
+    g_fakeNow += 50000;
+  }
+
+  std::filesystem::path folder_;
+  std::vector<std::string> argv_;
+  bool launched_ = false;
+};
+
+}  // namespace running_program

@@ -1,0 +1,348 @@
+// running_program_test.cpp -- what a written game meets in the running
+// program, started through the program's own start-up and moved by its run
+// loop: web images fetched from a server on the loopback address arrive over
+// the frames with their Image Loaded events (a reply of 200, a 404, a body
+// that is no image, a server that answers late), action_webpage opens
+// addresses under url_open's rules, and gestures measure their distances at
+// the screen's dots per inch.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/http_server.h"
+#include "engine/builtins/gestures.h"
+#include "engine/builtins/variables_game.h"
+#include "engine/core/code_entry.h"
+#include "engine/core/console.h"
+#include "engine/core/game_format.h"
+#include "engine/core/link_record.h"
+#include "engine/data/async_requests.h"
+#include "engine/data/ds_map.h"
+#include "engine/data/ds_tables.h"
+#include "engine/data/http_transport.h"
+#include "engine/image/image_png_write.h"
+#include "engine/object/event.h"
+#include "engine/object/instance.h"
+#include "engine/platform/message_box.h"
+#include "engine/platform/os_services.h"
+#include "tests/app/input_test_events.h"
+#include "tests/app/running_program.h"
+#include "tests/builtins/builtin_call.h"
+#include "tests/support/written_game.h"
+#include "tools/datafile/code_writer.h"
+#include "tools/datafile/data_file_writer.h"
+#include "tools/datafile/header_writer.h"
+#include "tools/datafile/object_writer.h"
+#include "tools/datafile/room_writer.h"
+#include "tools/datafile/sprt_writer.h"
+
+namespace {
+
+using builtin_test::Call;
+using builtin_test::Fn;
+using test_qx::Num;
+using test_qx::Str;
+
+constexpr int kId = 100001;
+
+// What an event saw: its type and number, and the numbers and texts of its
+// map (async_load for the asynchronous events, event_data for gestures).
+struct Seen {
+  int type, number;
+  std::map<std::string, double> numbers;
+  std::map<std::string, std::string> texts;
+};
+std::vector<Seen> g_seen;
+
+void RecordMap(int map, Seen& seen) {
+  CDS_Map* m = themaps.Get(map);
+  for (MapStore* s = m ? m->FindFirst() : nullptr; s; s = m->FindNext(&s->m_key)) {
+    if (RValue_Kind(&s->m_key) != VALUE_STRING || !s->m_key.pRefString) continue;
+    const std::string key = s->m_key.pRefString->m_thing;
+    if (RValue_Kind(&s->m_value) == VALUE_REAL) seen.numbers[key] = s->m_value.val;
+    if (RValue_Kind(&s->m_value) == VALUE_STRING && s->m_value.pRefString)
+      seen.texts[key] = s->m_value.pRefString->m_thing;
+  }
+}
+
+// The one compiled event every listed event runs.
+void osl_Record(CInstance*, CInstance*) {
+  Seen seen{Current_Event_Type, Current_Event_Number, {}, {}};
+  RecordMap(Current_Event_Type == EVENT_GESTURE ? g_EventDataMap : g_HTTP_AsyncLoad, seen);
+  g_seen.push_back(seen);
+}
+
+CompiledFunctionEntry g_rows[] = {{"osl_Record", CompiledFunction(&osl_Record)}};
+LinkVariableRecord* g_noVars[] = {nullptr};
+LinkFunctionRecord* g_noFuncs[] = {nullptr};
+void InitLLVM(SLLVMVars* record) { written_game::FillRecord(record, g_rows, 1, g_noVars, g_noFuncs, 0); }
+
+// One room, one instance of an object that records the listed events; a
+// box sprite (index 0) for the object and for sprite_replace.
+std::vector<uint8_t> BuildGame(std::vector<datafile::ObjectRecord::Event> events, bool secondGeneration) {
+  using namespace datafile;
+  DataFileWriter w;
+  HeaderSpec header;
+  header.majorVersion = secondGeneration ? 2 : 1;
+  header.width = header.height = 200;
+  header.lastInstanceId = kId;
+  header.roomOrder = {0};
+  WriteHeaderChunk(w, header);
+  WriteCodeChunk(w, {{g_rows[0].pName, {0}, 0, 0, 0, 0, true}});
+  WriteSPRT(w, {written_game::BoxSprite("spr_box", 200)}, false);
+  ObjectRecord listener;
+  listener.name = "obj_listener";
+  listener.sprite = 0;
+  listener.visible = false;
+  listener.events = std::move(events);
+  WriteObjects(w, {listener}, header.version);
+  RoomRecord room;
+  room.name = "rm_only";
+  room.width = room.height = 200;
+  room.instances = {{0, 0, 0, kId}};
+  WriteRoomChunk(w, {room});
+  return w.Finish();
+}
+
+// A w x h image, every pixel opaque red.
+std::string RedPng(int w, int h) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+  for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = 255, pixels[i + 3] = 255;
+  std::string out;
+  auto sink = [](const void* bytes, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(static_cast<const char*>(bytes), count);
+    return true;
+  };
+  EXPECT_TRUE(PNG_WriteRGBA(sink, &out, pixels.data(), w, h));
+  return out;
+}
+
+class WebImages : public running_program::RunningProgram {
+ protected:
+  void SetUp() override {
+    g_seen.clear();
+    Launch(BuildGame({{EVENT_OTHER, 60, 0}}, false), InitLLVM);
+  }
+  void TearDown() override {
+    server.Release();
+    RunningProgram::TearDown();
+    HttpTransport_Shutdown();
+    g_seen.clear();
+  }
+  static double N(const char* name, std::initializer_list<QXRValue> args) { return Call(Fn(name), args).val; }
+  // Image Loaded events seen so far.
+  static std::vector<Seen> Loaded() {
+    std::vector<Seen> out;
+    for (const Seen& s : g_seen)
+      if (s.type == EVENT_OTHER && s.number == 60) out.push_back(s);
+    return out;
+  }
+  // Turns of the run loop until count Image Loaded events came (the network
+  // decides how many; bounded in turns and, by the pause, in time).
+  static void RunUntilLoaded(size_t count) {
+    for (int turn = 0; turn < 4000 && Loaded().size() < count; ++turn) {
+      Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  TestHttpServer server;
+};
+
+// Each of the four web loads reaches the server only through the frames
+// and raises its event once the reply came; a 200 with an image fills its
+// sprite or background, a 404 and a body that is no image do not.
+TEST_F(WebImages, EachWebLoadArrivesOverTheFramesWithItsEvent) {
+  ASSERT_GT(server.Port(), 0);
+  server.SetReply("/red.png", RedPng(3, 2));
+  server.SetReply("/wide.png", RedPng(5, 4));
+  server.SetReply("/garbage", "this is no image at all");
+  const int added = static_cast<int>(N("sprite_add", {Str(server.Url("/red.png").c_str()), Num(1), Num(0), Num(0), Num(0), Num(0)}));
+  const int missing = static_cast<int>(N("sprite_add", {Str(server.Url("/missing").c_str()), Num(1), Num(0), Num(0), Num(0), Num(0)}));
+  const int garbage = static_cast<int>(N("sprite_add", {Str(server.Url("/garbage").c_str()), Num(1), Num(0), Num(0), Num(0), Num(0)}));
+  EXPECT_EQ(N("sprite_replace", {Num(0), Str(server.Url("/wide.png").c_str()), Num(1), Num(0), Num(0), Num(0), Num(0)}), 0);
+  const int background = static_cast<int>(N("background_add", {Str(server.Url("/red.png").c_str()), Num(0), Num(0)}));
+  const int coloured = static_cast<int>(N("background_create_color", {Num(7), Num(7), Num(0xFF)}));
+  N("background_replace", {Num(coloured), Str(server.Url("/wide.png").c_str()), Num(0), Num(0)});
+  for (int id : {added, missing, garbage, background, coloured}) ASSERT_GE(id, 0);
+  EXPECT_TRUE(Loaded().empty());
+
+  testing::internal::CaptureStdout();
+  RunUntilLoaded(6);
+  const std::string log = testing::internal::GetCapturedStdout();
+  const std::vector<Seen> events = Loaded();
+  ASSERT_EQ(events.size(), 6u) << "the requests reaching the server: " << server.Requests().size();
+  EXPECT_EQ(server.Requests().size(), 6u);
+
+  struct Want {
+    const char* what;
+    int id;
+    double status, httpStatus;
+    const char* url;
+  } wants[] = {
+      {"sprite_add", added, 0, 200, "/red.png"},
+      {"sprite_add of a 404", missing, -1, 404, "/missing"},
+      {"sprite_add of no image", garbage, 0, 200, "/garbage"},
+      {"sprite_replace", 0, 0, 200, "/wide.png"},
+      {"background_add", background, 0, 200, "/red.png"},
+      {"background_replace", coloured, 0, 200, "/wide.png"},
+  };
+  // Sprites and backgrounds number their own: each event is told by its
+  // image's address and its id together.
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.what);
+    const Seen* e = nullptr;
+    for (const Seen& s : events)
+      if (s.texts.count("filename") && s.texts.at("filename") == server.Url(w.url) && s.numbers.at("id") == w.id) e = &s;
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->numbers.at("status"), w.status);
+    EXPECT_EQ(e->numbers.at("http_status"), w.httpStatus);
+  }
+  EXPECT_EQ(N("sprite_get_width", {Num(added)}), 3);
+  EXPECT_EQ(N("sprite_get_height", {Num(added)}), 2);
+  EXPECT_EQ(N("sprite_get_width", {Num(0)}), 5);
+  EXPECT_EQ(N("sprite_get_height", {Num(0)}), 4);
+  EXPECT_EQ(N("sprite_get_number", {Num(missing)}), 0);
+  EXPECT_EQ(N("sprite_get_number", {Num(garbage)}), 0);
+  EXPECT_NE(log.find("Failed to decode data in Sprite_Add " + server.Url("/garbage")), std::string::npos) << log;
+  EXPECT_EQ(N("background_get_width", {Num(background)}), 3);
+  EXPECT_EQ(N("background_get_height", {Num(background)}), 2);
+  EXPECT_EQ(N("background_get_width", {Num(coloured)}), 5);
+  EXPECT_EQ(N("background_get_height", {Num(coloured)}), 4);
+}
+
+// A server that answers late: the frames go on without the image, and the
+// event and the image come with the answer.
+TEST_F(WebImages, AnImageFromALateServerComesWithItsAnswer) {
+  server.SetLateReply("/late.png", RedPng(3, 2));
+  const int sprite = static_cast<int>(N("sprite_add", {Str(server.Url("/late.png").c_str()), Num(1), Num(0), Num(0), Num(0), Num(0)}));
+  ASSERT_GE(sprite, 0);
+  for (int turn = 0; turn < 4000 && server.Requests().empty(); ++turn) {
+    Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(server.Requests().size(), 1u);
+  for (int turn = 0; turn < 30; ++turn) Tick();
+  EXPECT_TRUE(Loaded().empty());
+  EXPECT_EQ(N("sprite_get_number", {Num(sprite)}), 0);
+  server.Release();
+  RunUntilLoaded(1);
+  ASSERT_EQ(Loaded().size(), 1u);
+  EXPECT_EQ(Loaded()[0].numbers.at("id"), sprite);
+  EXPECT_EQ(Loaded()[0].numbers.at("status"), 0);
+  EXPECT_EQ(N("sprite_get_width", {Num(sprite)}), 3);
+  EXPECT_EQ(N("sprite_get_number", {Num(sprite)}), 1);
+}
+
+// A touch starts a drag once one step moves it a tenth of an inch, measured
+// at the dots per inch the platform answers for the screen (96 when it
+// answers 0). The script sets the drag time far beyond the case, so only
+// the distance starts a drag whatever the machine's speed.
+class GesturesAtTheScreensDpi : public running_program::RunningProgram {
+ protected:
+  void SetUp() override {
+    g_seen.clear();
+    previous_ = Os_Install(&os_);
+    Launch(BuildGame({{EVENT_GESTURE, 2, 0}}, true), InitLLVM);  // Drag Start
+    ASSERT_TRUE(g_isVireo);
+    Call(Fn("gesture_drag_time"), {Num(100000)});
+  }
+  void TearDown() override {
+    RunningProgram::TearDown();
+    Os_Install(previous_);
+    g_GestureDragTriggerTime = 160000;
+    g_isVireo = false;
+    g_seen.clear();
+  }
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+  // Presses at (20, 20), moves one step of `step` pixels to the right and
+  // lets go; whether a drag started.
+  static bool DragStarts(int step) {
+    g_seen.clear();
+    Push(MotionEvent(20, 20));
+    Push(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 20, 20));
+    Tick();
+    Push(MotionEvent(20 + step, 20, SDL_BUTTON_LMASK));
+    Tick();
+    Tick();
+    const bool started = !g_seen.empty();
+    Push(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 20 + step, 20));
+    Tick();
+    Tick();
+    return started;
+  }
+  RecordingOsServices os_;
+  OsServices* previous_ = nullptr;
+};
+
+TEST_F(GesturesAtTheScreensDpi, ADragStartsAtATenthOfAnInchOfTheScreensDpi) {
+  struct Case {
+    int dpi, step;
+    bool drag;
+  } cases[] = {
+      {48, 7, true},    // 0.15 inch
+      {48, 4, false},   // 0.08 inch
+      {96, 7, false},   // 0.07 inch
+      {96, 11, true},   // 0.11 inch
+      {200, 11, false}, // 0.055 inch
+      {0, 7, false},    // no density: 96
+      {0, 11, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi, a step of " << c.step);
+    os_.dpi = c.dpi;
+    EXPECT_EQ(DragStarts(c.step), c.drag);
+  }
+}
+
+// action_webpage hands what url_open accepts to the desktop's handler (the
+// platform's services, recording here) and the game plays on; an address
+// those rules refuse is reported as the failure it is, which ends the game.
+class WebPageAction : public running_program::RunningProgram {
+ protected:
+  void SetUp() override {
+    previous_ = Os_Install(&os_);
+    keptAlert_ = g_pMessageBoxShow;
+    g_alerts.clear();
+    g_pMessageBoxShow = [](const char*, const char* text, const char* const*, int) {
+      g_alerts.push_back(text);
+      return 0;
+    };
+    Launch(BuildGame({}, false), InitLLVM);
+  }
+  void TearDown() override {
+    RunningProgram::TearDown();
+    test_errors::ClearErrorState();
+    g_pMessageBoxShow = keptAlert_;
+    Os_Install(previous_);
+  }
+  static inline std::vector<std::string> g_alerts;
+  RecordingOsServices os_;
+  OsServices* previous_ = nullptr;
+  int (*keptAlert_)(const char*, const char*, const char* const*, int) = nullptr;
+};
+
+TEST_F(WebPageAction, OpensWhatUrlOpenAcceptsAndReportsWhatItRefuses) {
+  const char* opened[] = {"https://example.com/page?a=1", "http://example.com/", "mailto:someone@example.com"};
+  for (const char* address : opened) Call(Fn("action_webpage"), {Str(address)});
+  Tick();
+  Tick();
+  EXPECT_EQ(os_.opened, std::vector<std::string>(std::begin(opened), std::end(opened)));
+  EXPECT_TRUE(g_alerts.empty());
+  EXPECT_TRUE(Run_Running);
+
+  testing::internal::CaptureStdout();
+  Call(Fn("action_webpage"), {Str("javascript:alert(1)")});
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(os_.opened.size(), 3u);
+  ASSERT_EQ(g_alerts.size(), 1u);
+  EXPECT_NE(g_alerts[0].find("Failed to open the webpage."), std::string::npos) << g_alerts[0];
+  EXPECT_EQ(test_errors::TakeLastErrorMessage(), "Failed to open the webpage.");
+}
+
+}  // namespace
