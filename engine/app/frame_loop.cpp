@@ -185,6 +185,7 @@ int MainLoop_ProcessFrame() {
   }
   g_RoomSpeed = rate;
   diff = curtime - lasttime;
+  if (g_bProfile) diff -= g_ProfileCodeTime;  // the profiler's own time is not the game's
 
   FramePacing pacing = FrameLoop_Pace(rate, diff, noSleep, allowMatch, g_DisplayRefresh, g_Sync ? 1 : 0,
                                       g_ForceSleepTiming, g_bRoomSpeedSync, g_SyncInterval);
