@@ -253,10 +253,8 @@ void EndRoom(bool endingGame) {
   if (g_isVireo) g_CM.EndRoom();
   CRoom* room = Run_Room;
   if (!room) return;
-  // The layers let go of their instances and tile slabs; a persistent room
-  // builds them again when it is resumed.
-  CLayerManager::CleanRoomLayerRuntimeData(room);
-
+  // The room's last events run with its layers whole: an instance still
+  // knows its layer, and instances can be made on the room's layers.
   RemoveMarked(room);
   int pending = New_Room;
   New_Room = ROOM_NONE;  // lets the room's last events through the room-change filter
@@ -289,6 +287,10 @@ void EndRoom(bool endingGame) {
   RemoveMarked(room);
 
   if (room->m_persistent) {
+    // The layers let go of their instances and tile slabs, built again when
+    // the room is resumed; the instances' elements stay on their layers, so
+    // each instance is back on its own layer then.
+    CLayerManager::CleanRoomLayerRuntimeData(room);
     // The room keeps its other instances, out of every table until resumed.
     for (CInstance* inst = room->m_Active.first; inst; inst = inst->m_pNext) {
       if (inst->m_persistent || inst->m_marked || inst->m_deactivated) continue;
@@ -298,6 +300,7 @@ void EndRoom(bool endingGame) {
     }
     CleanCollisions();
   } else {
+    CLayerManager::CleanRoomLayerRuntimeData(room);
     for (int i = 0; i < Run_Room_List.count; ++i)
       if (Run_Room_List.rooms[i] == room) Run_Room_List.rooms[i] = nullptr;
     Run_Room = nullptr;  // never left pointing at the deleted room
