@@ -15,9 +15,11 @@
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
+#include "engine/core/game_format.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
+#include "engine/debugger/debug_server.h"
 #include "engine/extensions/extension_packages.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device_state.h"
@@ -310,6 +312,8 @@ void EndRoom(bool endingGame) {
 }
 
 void SwitchRoom(int room) {
+  if (g_isVireo && !g_DebugBuild)
+    Debug_AddTag(eTagNameType_GameFlow, "Room switch from %s to %s", Room_Name(Current_Room), Room_Name(room));
   dbg_csol->Output("SwitchRoom to %s\n", Room_Name(room));
   EndRoom(false);
   StartRoom(room, false);
