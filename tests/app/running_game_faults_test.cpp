@@ -36,6 +36,7 @@
 #include "engine/gfx/window_bridge.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
+#include "engine/object/object.h"
 #include "engine/object/timeline.h"
 #include "engine/platform/window_system.h"
 #include "engine/room/room.h"
@@ -182,6 +183,8 @@ class RunningGameFaults : public ::testing::Test {
     written_game::LeaveFullScreen();
     Run_EndGame();
     Run_FreeRooms();
+    FINALIZE_Object_Main();  // a later case in the process starts without this game's objects
+    FINALIZE_Timeline_Main();
     Room_Init();  // the room resources name texts of this case's data file
     if (g_GraphicsInitialised) GR_D3D_End();
     if (GLView_HasContext()) GLView_Destroy();

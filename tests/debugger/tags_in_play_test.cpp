@@ -16,6 +16,7 @@
 
 #include "engine/app/frame_loop.h"
 #include "engine/app/room_switch.h"
+#include "engine/audio/sound_hardware.h"
 #include "engine/core/compiled_calls.h"
 #include "engine/core/error.h"
 #include "engine/data/buffer_table.h"
@@ -24,6 +25,7 @@
 #include "engine/gfx/gl_view.h"
 #include "engine/net/server.h"
 #include "engine/object/event.h"
+#include "engine/object/object.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
 #include "tests/app/fresh_shell.h"
@@ -83,7 +85,7 @@ void osl_Step(CInstance* self, CInstance*) {
   if (g_step) g_step(self);
 }
 CompiledFunctionEntry g_rows[] = {{"osl_Step", CompiledFunction(&osl_Step)}};
-void InitLLVM(SLLVMVars* record) { written_game::FillRecord(record, g_rows, 1, g_vars, g_funcs, 1); }
+void InitLLVM(SLLVMVars* record) { written_game::FillRecord(record, g_rows, 1, g_vars, g_funcs, 0); }
 
 // Two rooms with a layer each; the persistent controller in the first.
 std::vector<uint8_t> BuildGame() {
@@ -165,7 +167,9 @@ class TagsInPlay : public ::testing::Test {
     Debug_FreeTags();
     g_DebuggerServerPort = savedPort_;
     Run_EndGame();
+    SND_End();  // the audio device's mixing thread ends with it
     Run_FreeRooms();
+    FINALIZE_Object_Main();  // a later case in the process starts without this game's objects
     Room_Init();
     if (g_GraphicsInitialised) GR_D3D_End();
     if (GLView_HasContext()) GLView_Destroy();
