@@ -25,6 +25,7 @@
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/gl_view.h"
 #include "engine/gfx/render_states.h"
+#include "engine/gfx/window_bridge.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/keyboard_mouse.h"
 #include "engine/net/socket_pool.h"
@@ -32,6 +33,7 @@
 #include "engine/object/instance.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/window_system.h"
 #include "engine/room/collision.h"
 #include "engine/room/deferred_changes.h"
 #include "engine/room/room.h"
@@ -183,6 +185,7 @@ int MainLoop_ProcessFrame() {
   }
   g_RoomSpeed = rate;
   diff = curtime - lasttime;
+  if (g_bProfile) diff -= g_ProfileCodeTime;  // the profiler's own time is not the game's
 
   FramePacing pacing = FrameLoop_Pace(rate, diff, noSleep, allowMatch, g_DisplayRefresh, g_Sync ? 1 : 0,
                                       g_ForceSleepTiming, g_bRoomSpeedSync, g_SyncInterval);
@@ -377,7 +380,12 @@ void Run_Step() {
 
 void FrameLoop_ResetDevice(bool full) {
   if (!(g_InitialScreenFlags & 0x80)) {
-    if (full) GLView_SetWaitForVBlank(g_Sync);
+    // The game may not switch: the window keeps its mode, and
+    // window_get_fullscreen answers that mode, not the one asked for.
+    if (full) {
+      wind_fullscreen = g_WindowSystem.isFullScreen != nullptr && g_WindowSystem.isFullScreen();
+      GLView_SetWaitForVBlank(g_Sync);
+    }
     return;
   }
   if (full) {

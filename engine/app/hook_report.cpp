@@ -325,6 +325,7 @@ constexpr HookRow kHooks[] = {
     SINGLE(g_MixerClock, "engine/audio/mixer.cpp"),
     SINGLE(g_RandomizeClock, "engine/builtins/random_builtins.cpp"),
     SINGLE(g_pAudioRoomSpeed, "engine/app/wiring.cpp"),
+    SINGLE(g_pDebugAddTag, "engine/app/wiring.cpp"),
     SINGLE(g_pDebugBufferOutput, "engine/app/wiring.cpp"),
     SINGLE(g_pFileDialogRun, "engine/platform/dialog_file.cpp"),
     SINGLE(g_pGLViewBeforePresent, "left null: only the screenshot switch of engine/app/main.cpp sets it"),

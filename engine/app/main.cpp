@@ -12,7 +12,9 @@
 // input scripts count them) as file-a.png, file-b.png, ...;
 // TUFFET_STATE_DUMP=file writes every instance of the room (its object's
 // name line, then its built-in and set variables) when the frame limit is
-// reached, for playback tests to read; TUFFET_RANDOMIZE_CLOCK=n makes
+// reached, for playback tests to read, and with TUFFET_SCREENSHOT_STEPS
+// also at each of those steps as file-a.txt, file-b.txt, ... (file without
+// its ".txt"); TUFFET_RANDOMIZE_CLOCK=n makes
 // randomize read a clock that starts at n microseconds and moves on by one at
 // each call instead of the time, so that a played-back run draws the same
 // numbers every time; TUFFET_SCREENSHOT_HOLD=file holds the game on its
@@ -64,6 +66,10 @@ const char* s_holdFile = nullptr;  // TUFFET_SCREENSHOT_HOLD
 bool s_holdPending = false;        // the first frame is written, not yet seen
 std::string s_stepShotBase;    // the screenshot's name without ".png"
 std::vector<int> s_shotSteps;  // steps still to be written, ascending
+const char* s_stateDump = nullptr;  // TUFFET_STATE_DUMP
+std::string s_stepDumpBase;         // its name without ".txt"
+
+void DumpStateTo(const char* name);
 
 // Writes the finished back buffer as a PNG.
 void WriteFrame(const char* name, int width, int height) {
@@ -108,8 +114,10 @@ void CaptureFrames(int width, int height) {
   // The input tables count the steps begun; the one drawn now is the last.
   const int step = g_IOFrameCount - 1;
   while (!s_shotSteps.empty() && s_shotSteps.front() <= step) {
-    if (s_shotSteps.front() == step)
+    if (s_shotSteps.front() == step) {
       WriteFrame((s_stepShotBase + "-" + std::to_string(step) + ".png").c_str(), width, height);
+      if (s_stateDump) DumpStateTo((s_stepDumpBase + "-" + std::to_string(step) + ".txt").c_str());
+    }
     s_shotSteps.erase(s_shotSteps.begin());
   }
 }
@@ -132,7 +140,6 @@ std::vector<int> ShotSteps(const char* text) {
   return steps;
 }
 
-const char* s_stateDump = nullptr;
 // The clock randomize reads under TUFFET_RANDOMIZE_CLOCK.
 int64_t s_randomizeClock = 0;
 
@@ -150,11 +157,11 @@ struct FileConsole : tagIConsole {
 
 // The room's instances, active and then deactivated, each as
 // "instance <id> <object name>" followed by its dump.
-void DumpState() {
-  if (!s_stateDump || !Run_Room) return;
-  FILE* f = fopen(s_stateDump, "w");
+void DumpStateTo(const char* name) {
+  if (!Run_Room) return;
+  FILE* f = fopen(name, "w");
   if (!f) {
-    fprintf(stderr, "tuffet: could not write the state dump \"%s\"\n", s_stateDump);
+    fprintf(stderr, "tuffet: could not write the state dump \"%s\"\n", name);
     return;
   }
   FileConsole console(f);
@@ -164,7 +171,11 @@ void DumpState() {
       fprintf(f, "instance %d %s\n", inst->m_id, name ? name : "<unknown>");
       inst->Dump(&console);
     }
-  if (fclose(f) != 0) fprintf(stderr, "tuffet: could not write the state dump \"%s\"\n", s_stateDump);
+  if (fclose(f) != 0) fprintf(stderr, "tuffet: could not write the state dump \"%s\"\n", name);
+}
+
+void DumpState() {
+  if (s_stateDump) DumpStateTo(s_stateDump);
 }
 
 }  // namespace
@@ -209,6 +220,11 @@ int main(int argc, char** argv) {
   StartupStates_ReadTestSwitches();
   s_stateDump = getenv("TUFFET_STATE_DUMP");
   if (s_stateDump && !s_stateDump[0]) s_stateDump = nullptr;
+  if (s_stateDump) {
+    s_stepDumpBase = s_stateDump;
+    if (s_stepDumpBase.size() > 4 && s_stepDumpBase.compare(s_stepDumpBase.size() - 4, 4, ".txt") == 0)
+      s_stepDumpBase.resize(s_stepDumpBase.size() - 4);
+  }
   if (const char* clock = getenv("TUFFET_RANDOMIZE_CLOCK"); clock && clock[0]) {
     s_randomizeClock = strtoll(clock, nullptr, 10);
     g_RandomizeClock = [] { return s_randomizeClock++; };

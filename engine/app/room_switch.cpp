@@ -15,9 +15,11 @@
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
+#include "engine/core/game_format.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
+#include "engine/debugger/debug_server.h"
 #include "engine/extensions/extension_packages.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device_state.h"
@@ -253,10 +255,8 @@ void EndRoom(bool endingGame) {
   if (g_isVireo) g_CM.EndRoom();
   CRoom* room = Run_Room;
   if (!room) return;
-  // The layers let go of their instances and tile slabs; a persistent room
-  // builds them again when it is resumed.
-  CLayerManager::CleanRoomLayerRuntimeData(room);
-
+  // The room's last events run with its layers whole: an instance still
+  // knows its layer, and instances can be made on the room's layers.
   RemoveMarked(room);
   int pending = New_Room;
   New_Room = ROOM_NONE;  // lets the room's last events through the room-change filter
@@ -289,6 +289,10 @@ void EndRoom(bool endingGame) {
   RemoveMarked(room);
 
   if (room->m_persistent) {
+    // The layers let go of their instances and tile slabs, built again when
+    // the room is resumed; the instances' elements stay on their layers, so
+    // each instance is back on its own layer then.
+    CLayerManager::CleanRoomLayerRuntimeData(room);
     // The room keeps its other instances, out of every table until resumed.
     for (CInstance* inst = room->m_Active.first; inst; inst = inst->m_pNext) {
       if (inst->m_persistent || inst->m_marked || inst->m_deactivated) continue;
@@ -298,6 +302,7 @@ void EndRoom(bool endingGame) {
     }
     CleanCollisions();
   } else {
+    CLayerManager::CleanRoomLayerRuntimeData(room);
     for (int i = 0; i < Run_Room_List.count; ++i)
       if (Run_Room_List.rooms[i] == room) Run_Room_List.rooms[i] = nullptr;
     Run_Room = nullptr;  // never left pointing at the deleted room
@@ -307,6 +312,8 @@ void EndRoom(bool endingGame) {
 }
 
 void SwitchRoom(int room) {
+  if (g_isVireo && !g_DebugBuild)
+    Debug_AddTag(eTagNameType_GameFlow, "Room switch from %s to %s", Room_Name(Current_Room), Room_Name(room));
   dbg_csol->Output("SwitchRoom to %s\n", Room_Name(room));
   EndRoom(false);
   StartRoom(room, false);

@@ -208,9 +208,10 @@ static void WireShellSeams() {
   g_ProfilerHooks.platformCode = Kopa_GetPlatform_DoWork;
   g_ProfilerHooks.gameName = [] { return static_cast<const char*>(g_pGameDisplayName); };
   g_ProfilerHooks.saveFileName = LoadSave::_GetSaveFileName;
-  // Remote debugger: the console text it collects, the message pump of its
-  // loop and the first room after the wait for it.
+  // Remote debugger: the console text and the tags it collects, the message
+  // pump of its loop and the first room after the wait for it.
   g_pDebugBufferOutput = Debug_BufferOutput;
+  g_pDebugAddTag = Debug_AddTag;
   g_DebuggerHooks.processMessages = ProcessMessages;
   g_DebuggerHooks.startRoom = StartRoom;
 }

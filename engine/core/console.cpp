@@ -7,6 +7,7 @@
 
 ConsoleSettings g_ConsoleSettings;
 void (*g_pDebugBufferOutput)(const char* text) = nullptr;
+void (*g_pDebugAddTag)(int kind, const char* format, ...) = nullptr;
 
 namespace {
 TConsole g_stdConsole(true);

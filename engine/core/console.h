@@ -71,6 +71,18 @@ void Console_Reset();
 // debugger listens.
 extern void (*g_pDebugBufferOutput)(const char* text);
 
+// Kinds of the remote debugger's tags of a frame.
+enum eTagNameType : int {
+  eTagNameType_Message = 1,   // messages and dialogs
+  eTagNameType_GameFlow = 2,  // saves, loads, room switches, restarts
+  eTagNameType_Graphics = 4,  // surfaces and textures
+};
+// Hook for the remote debugger's tags of the frame (a kind and a printf
+// format with its arguments), for callers below the debugger; null drops
+// them. Start-up fills it with Debug_AddTag (engine/app/wiring.cpp), which
+// keeps tags only while a debugger server exists.
+extern void (*g_pDebugAddTag)(int kind, const char* format, ...);
+
 // Formats into a 1,024-byte buffer and prints it on dbg_csol.
 void QXprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ReportSpineError(const char* message);

@@ -255,11 +255,18 @@ bool QXOSL_surface_set_target_ext(int slot, int id) {
   for (int i = 0; i < 4; ++i) frame[10 + i] = currenttargets[i];
   StackSP += kSurfaceFrameSize;
   if (id == currenttargets[0]) return true;
+  // A target that could not be set takes its frame off again: a script that
+  // checks the result and skips the reset leaves the stack balanced.
   if (!Graphics::SaveRenderTarget()) {
+    StackSP -= kSurfaceFrameSize;
     GfxError_Show("surface stack is full - ensure surface_reset_target() is called for each surface_set_target().", false);
     return false;
   }
-  if (!Graphics::SetRenderTarget(0, texture)) return false;
+  if (!Graphics::SetRenderTarget(0, texture)) {
+    popRenderBufferStack();
+    StackSP -= kSurfaceFrameSize;
+    return false;
+  }
   GR_D3D_Set_View_Port(0, 0, s->width, s->height);
   if (g_isVireo && g_RoomDrawHooks.updateDefaultCamera != nullptr)
     g_RoomDrawHooks.updateDefaultCamera(0, 0, static_cast<float>(s->width), static_cast<float>(s->height), 0);

@@ -157,8 +157,8 @@ void Perform_Event_TimeLine(CInstance* self, CInstance* other, int timeline, int
   Current_Object = timeline;
   Current_Event_Type = EVENT_TYPE_TIMELINE;
   Current_Event_Number = t->GetStep(moment);
-  // The moment's event or script goes through the timeline hooks, which
-  // count towards the nesting limit (a moment may raise further events).
+  // Moments do not count towards the nesting limit; the events a moment
+  // raises do.
   TimeLine_RunMoment(timeline, moment, self, other);
   Current_Object = savedObject;
   Current_Event_Type = savedType;

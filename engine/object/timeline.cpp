@@ -13,7 +13,7 @@
 #include "engine/datafile/data_file.h"
 #include "engine/object/event.h"
 
-// ---- moments: events counted like every other dispatch
+// ---- moments: run outside the event nesting count
 
 namespace {
 
@@ -31,20 +31,16 @@ bool CompileMomentEvent(CEvent* e, int timeline, int step) {
   Current_Event_Number = step;
   return e->Compile();
 }
+// A moment is not an event dispatch: it leaves the nesting count alone, and
+// the events it raises count from the level it runs at.
 void RunMomentEvent(CEvent* e, CInstance* self, CInstance* other) {
-  // An event without code runs nothing and leaves the nesting count as it was.
-  if (!e->HasCode()) return;
-  if (Event_Enter()) e->Execute(self, other);
-  Event_Leave();
+  if (e->HasCode()) e->Execute(self, other);
 }
 void RunMomentScript(int script, CInstance* self, CInstance* other) {
-  if (Event_Enter()) {
-    RValue result;
-    RValue_SetUndefined(&result);
-    Script_Perform(script, self, other, 0, &result, nullptr);
-    FREE_RValue(&result);
-  }
-  Event_Leave();
+  RValue result;
+  RValue_SetUndefined(&result);
+  Script_Perform(script, self, other, 0, &result, nullptr);
+  FREE_RValue(&result);
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ inline TimeLineEntry TimeLine_TagScript(int script) { return (static_cast<TimeLi
 inline CEvent* TimeLine_Event(TimeLineEntry e) { return TimeLine_IsScript(e) ? nullptr : reinterpret_cast<CEvent*>(e); }
 
 // A moment's event is the event model's: read from its QXEvent record (the
-// code entry its action names), compiled with the moment as the current
-// event and run under the nesting limit; a script moment runs its script the
-// same way.
+// code entry its action names) and compiled with the moment as the current
+// event; a script moment runs its script. A moment does not count towards
+// the event nesting limit (the events it raises do).
 
 class CTimeLine {
  public:

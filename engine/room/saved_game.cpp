@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/console.h"
+#include "engine/core/game_format.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/buffer.h"
@@ -38,6 +39,12 @@ uint64_t s_freeSerial = 0;
 int s_saveGameVersion = 0;
 
 constexpr int kFileSaveBufferSize = 131072;
+
+// A game-flow tag for the remote debugger: second-generation data outside
+// debug builds.
+void Tag(const char* text) {
+  if (g_isVireo && !g_DebugBuild && g_pDebugAddTag) g_pDebugAddTag(eTagNameType_GameFlow, "%s", text);
+}
 
 const char* CaptionText(const RefString* caption) {
   return caption && caption->m_thing ? caption->m_thing : "";
@@ -284,6 +291,7 @@ void FreeFileBuffer() {
 bool Command_SaveGame(int buffer) {
   IBuffer* b = GetIBuffer(buffer);
   if (!b) return false;
+  Tag("Save game");
   return WriteStream(b);
 }
 
@@ -314,6 +322,7 @@ bool Command_LoadGame(int buffer) {
   }
   s_queuedBuffer = buffer;
   s_queuedSerial = b->m_Serial;
+  Tag("Load game");
   return true;
 }
 

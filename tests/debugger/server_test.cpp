@@ -27,9 +27,9 @@
 #include "engine/datafile/game_header.h"
 #include "engine/net/server.h"
 #include "engine/platform/net_sockets.h"
+#include "tests/debugger/debug_client.h"
 #include "tests/debugger/debugger_fixture.h"
 #include "tests/support/recording_console.h"
-#include "tests/support/loopback_connect.h"
 
 namespace {
 
@@ -41,54 +41,8 @@ using debugger_test::Padded;
 
 int64_t g_now = 0;
 
-// The development environment's side over the platform's sockets.
-struct Client {
-  int fd = -1;
-  ~Client() { Close(); }
-  bool Connect(int port) { return testsupport::ConnectLoopback(&fd, port); }
-  void Send(const std::string& bytes) const {
-    ASSERT_EQ(g_NetSockets.send(fd, bytes.data(), bytes.size()), static_cast<long>(bytes.size()));
-  }
-  // Reads until n bytes came or the stream ended, ticking the engine between reads.
-  std::string Take(size_t n, int ticks = 400) {
-    std::string got;
-    for (int i = 0; i < ticks && got.size() < n && !closed; ++i) {
-      char buffer[4096];
-      long r = g_NetSockets.recv(fd, buffer, n - got.size() < sizeof buffer ? n - got.size() : sizeof buffer);
-      if (r > 0) got.append(buffer, static_cast<size_t>(r));
-      else if (r == 0 || r == -2) closed = true;
-      else {
-        TickDebugger();
-        NetPollEntry e{fd, false};
-        g_NetSockets.poll(&e, 1, 5);  // a little time for the engine's answer
-      }
-    }
-    return got;
-  }
-  // The engine's handshake with the given reserved word: whether it confirmed.
-  bool Handshake(uint32_t token) {
-    if (Take(kNetGreetingSize) != std::string(kNetGreeting, kNetGreetingSize)) return false;
-    uint8_t answer[kNetAnswerSize];
-    NetHandshake_Answer(answer);
-    WriteU32(answer + 12, token);
-    Send(std::string(reinterpret_cast<char*>(answer), sizeof answer));
-    std::string confirmation = Take(kNetConfirmSize);
-    return NetHandshake_IsConfirmation(reinterpret_cast<const uint8_t*>(confirmation.data()),
-                                       static_cast<int>(confirmation.size()));
-  }
-  // One whole reply (its length from its header).
-  std::string Reply() {
-    std::string head = Take(8);
-    if (head.size() < 8) return head;
-    uint32_t total = ReadU32(reinterpret_cast<const uint8_t*>(head.data()) + 4);
-    return head + Take(total - 8);
-  }
-  void Close() {
-    if (fd >= 0) g_NetSockets.close(fd);
-    fd = -1;
-  }
-  bool closed = false;
-};
+// The development environment's side, ticking the engine while it waits.
+using Client = debugger_test::DebugClient;
 
 struct Server : DebuggerFixture {
   void SetUp() override {

@@ -226,16 +226,19 @@ TEST_F(Events, DispatchesNestThirtyTwoDeepAndTheNextOneReportsTheRecursionError)
   EXPECT_EQ(g_EventNesting, 0);  // back where it was
 }
 
-// A timeline moment that starts the same timeline moment again: each level
-// counts towards the limit like any other dispatch.
+// A timeline moment that runs the same timeline moment again, 40 deep: a
+// moment is no event dispatch, so none of the levels counts towards the
+// nesting limit and no recursion error is reported.
+int g_nestingSeen = -1;
 void RecurseThroughTimeline(CInstance* self, CInstance*) {
   ++g_depth;
   if (g_depth > g_maxDepth) g_maxDepth = g_depth;
+  if (g_EventNesting > g_nestingSeen) g_nestingSeen = g_EventNesting;
   if (g_depth < 40) Perform_Event_TimeLine(self, self, 0, 0);
   --g_depth;
 }
 
-TEST_F(Events, TimelineMomentsCountTowardsTheNestingLimit) {
+TEST_F(Events, TimelineMomentsDoNotCountTowardsTheNestingLimit) {
   Object_Register();
   TimeLine_Init();
   int t = TimeLine_Add();
@@ -252,10 +255,12 @@ TEST_F(Events, TimelineMomentsCountTowardsTheNestingLimit) {
   AddObject(0);
   CInstance* i = Make(0);
   g_depth = g_maxDepth = 0;
+  g_nestingSeen = -1;
   object_test::g_onRun = RecurseThroughTimeline;
   Perform_Event_TimeLine(i, i, 0, 0);
-  EXPECT_EQ(g_maxDepth, EVENT_NESTING_LIMIT);
-  EXPECT_EQ(LastError(), "PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+  EXPECT_EQ(g_maxDepth, 40);
+  EXPECT_EQ(g_nestingSeen, 0);
+  EXPECT_EQ(LastError(), "");
   EXPECT_EQ(g_EventNesting, 0);
   ASSERT_FALSE(g_ran.empty());
   EXPECT_EQ(g_ran[0], (Ran{0, EVENT_TYPE_TIMELINE, 4, i->m_id}));
