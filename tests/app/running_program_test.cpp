@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/http_server.h"
@@ -143,13 +142,21 @@ class WebImages : public running_program::RunningProgram {
       if (s.type == EVENT_OTHER && s.number == 60) out.push_back(s);
     return out;
   }
-  // Turns of the run loop until count Image Loaded events came (the network
-  // decides how many; bounded in turns and, by the pause, in time).
-  static void RunUntilLoaded(size_t count) {
-    for (int turn = 0; turn < 4000 && Loaded().size() < count; ++turn) {
+  // Turns of the run loop until done holds. A turn that leaves it false
+  // waits for the server's next step (a request read, a reply sent) before
+  // the next frame, so the frames keep pace with the server however busy the
+  // machine is; bounded in turns.
+  template <typename Done>
+  void RunUntil(Done done) {
+    for (int turn = 0; turn < 4000 && !done(); ++turn) {
+      const uint64_t seen = server.Activity();
       Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!done()) server.WaitForActivityAfter(seen, std::chrono::milliseconds(20));
     }
+  }
+  // Turns of the run loop until count Image Loaded events came.
+  void RunUntilLoaded(size_t count) {
+    RunUntil([&] { return Loaded().size() >= count; });
   }
   TestHttpServer server;
 };
@@ -222,10 +229,7 @@ TEST_F(WebImages, AnImageFromALateServerComesWithItsAnswer) {
   server.SetLateReply("/late.png", RedPng(3, 2));
   const int sprite = static_cast<int>(N("sprite_add", {Str(server.Url("/late.png").c_str()), Num(1), Num(0), Num(0), Num(0), Num(0)}));
   ASSERT_GE(sprite, 0);
-  for (int turn = 0; turn < 4000 && server.Requests().empty(); ++turn) {
-    Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  RunUntil([&] { return !server.Requests().empty(); });
   ASSERT_EQ(server.Requests().size(), 1u);
   for (int turn = 0; turn < 30; ++turn) Tick();
   EXPECT_TRUE(Loaded().empty());

@@ -10,12 +10,10 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/code_entry.h"
@@ -174,12 +172,14 @@ class TextDialogs : public running_program::RunningProgram {
     // The window system has shown it before anything is typed.
     for (int turn = 0; turn < 5; ++turn) Tick();
   }
-  // Turns until count answers came (the window system decides when the
-  // keys arrive; bounded in turns and, by the pause, in time).
+  // Turns until count answers came. The window system decides when the keys
+  // arrive: a turn that leaves the answers short waits for its next event
+  // (left in the queue for the frame), so the frames keep pace with the
+  // window system however busy the machine is; bounded in turns.
   static void RunUntilAnswered(size_t count) {
     for (int turn = 0; turn < 3000 && g_answers.size() < count; ++turn) {
       Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (g_answers.size() < count) SDL_WaitEventTimeout(nullptr, 20);
     }
     ASSERT_EQ(g_answers.size(), count);
   }

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -62,6 +64,18 @@ class TestHttpServer {
     std::lock_guard<std::mutex> l(mutex_);
     late_.push_back({path, body});
   }
+  // What the server has done so far: a count that grows with each request it
+  // read and each reply it sent.
+  uint64_t Activity() {
+    std::lock_guard<std::mutex> l(mutex_);
+    return activity_;
+  }
+  // Blocks until the server did something after seen (a request read, a
+  // reply sent), or bound passed without it.
+  void WaitForActivityAfter(uint64_t seen, std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> l(mutex_);
+    cv_.wait_for(l, bound, [&] { return activity_ != seen; });
+  }
   // Lets the held reply of "/slow" and the late replies finish.
   void Release() {
     std::lock_guard<std::mutex> l(mutex_);
@@ -102,6 +116,9 @@ class TestHttpServer {
       if (c < 0) return;
       Handle(c);
       close(c);
+      std::lock_guard<std::mutex> l(mutex_);
+      ++activity_;
+      cv_.notify_all();
     }
   }
 
@@ -133,6 +150,8 @@ class TestHttpServer {
     {
       std::lock_guard<std::mutex> l(mutex_);
       requests_.push_back(r);
+      ++activity_;
+      cv_.notify_all();
     }
     std::string extraBody;
     bool extra = false, late = false;
@@ -183,6 +202,7 @@ class TestHttpServer {
   std::mutex mutex_;
   std::condition_variable cv_;
   bool released_ = false;
+  uint64_t activity_ = 0;
   std::vector<Request> requests_;
   std::vector<std::pair<std::string, std::string>> extra_;
   std::vector<std::pair<std::string, std::string>> late_;
