@@ -93,6 +93,25 @@ bool EventInRange(int type, int subtype) {
   return type >= 0 && type < OBJECT_EVENT_TYPES && subtype >= 0 && subtype < OBJECT_LIST_SUBTYPES;
 }
 
+// The first object with the event (itself or by inheritance) that has
+// instances, or null when no instance can run it.
+CObjectZU* FirstObjectWithInstances(int type, int subtype) {
+  if (!EventInRange(type, subtype)) return nullptr;
+  const int n = obj_numb_event[type][subtype];
+  const int32_t* objects = obj_has_event[type][subtype].objects;
+  for (int k = 0; k < n && objects; ++k) {
+    CObjectZU* o = Object_Data(objects[k]);
+    if (o && o->m_Instances.Count() > 0) return o;
+  }
+  return nullptr;
+}
+
+// A pass over a room without layers runs nothing when no instance has the
+// event: its walk over every instance is left out.
+bool PassRunsNothing(CRoom* room, int type, int subtype) {
+  return room->m_pFirstLayer == nullptr && EventInRange(type, subtype) && !FirstObjectWithInstances(type, subtype);
+}
+
 // A background element without a sprite: the whole target in one colour,
 // drawn in clip space with identity matrices and culling off.
 void FillSolid(const CBackZU2* b) {
@@ -142,19 +161,14 @@ void ExecuteDrawEvent(const tagQXRECT& rect, int type, int subtype) {
   auto run = [&](CInstance* i) {
     if (RoomDraw_CanDraw(i) && HasEvent(i, type, subtype)) Perform_Event(i, i, type, subtype);
   };
+  if (PassRunsNothing(room, type, subtype)) return;
   if (room->m_pFirstLayer && CLayerManager::m_pScriptInstance == nullptr) {
     // Without layer scripts to run, a pass only matters where an object has
     // the event; a single instance of a single object visits its own layer.
     if (!EventInRange(type, subtype)) return;
-    int n = obj_numb_event[type][subtype];
-    const int32_t* objects = obj_has_event[type][subtype].objects;
-    CObjectZU* first = nullptr;
-    for (int k = 0; k < n && objects && !first; ++k) {
-      CObjectZU* o = Object_Data(objects[k]);
-      if (o && o->m_Instances.Count() > 0) first = o;
-    }
+    CObjectZU* first = FirstObjectWithInstances(type, subtype);
     if (!first) return;
-    if (n == 1 && first->m_Instances.Count() == 1) {
+    if (obj_numb_event[type][subtype] == 1 && first->m_Instances.Count() == 1) {
       CInstance* i = first->m_Instances.m_pFirst->m_pObj;
       CLayer* layer = i && i->m_onLayer ? CLayerManager::GetLayerFromID(room, i->m_layerId) : nullptr;
       if (layer && layer->m_visible) InLayer(layer, type, subtype, [&] { run(i); });
@@ -168,6 +182,7 @@ bool ExecutePreDrawEvent(const tagQXRECT& rect, int type, int subtype, bool clea
   RoomDraw_SetExtents(rect);
   CRoom* room = Run_Room;
   if (!room) return false;
+  if (PassRunsNothing(room, type, subtype)) return false;
   bool cleared = false;
   auto run = [&](CInstance* i) {
     if (!RoomDraw_CanDraw(i) || !HasEvent(i, type, subtype)) return;

@@ -1,7 +1,8 @@
 // room_draw_pass_test.cpp -- the draw-event passes visit a room's instances
 // through its layers from the deepest, skip invisible layers and stop a
 // layer's walk at its first deactivated instance; a room without layers is
-// walked from the last instance of its active list.
+// walked from the last instance of its active list, and not at all for an
+// event none of its instances has.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -64,6 +65,23 @@ TEST_F(RoomDrawPass, RoomWithoutLayersWalksTheActiveListBackwards) {
   ExecuteDrawEvent(rect, EVENT_DRAW, DRAW_BEGIN);
   EXPECT_EQ(Selves(), (std::vector<int>{c->m_id, a->m_id}));
   EXPECT_FALSE(ExecutePreDrawEvent(rect, EVENT_DRAW, DRAW_PRE, false));
+  EXPECT_TRUE(Selves().empty());
+}
+
+// A pass over a room without layers runs where an object has the event
+// itself or by inheritance, also when only a child has instances, and runs
+// nothing where no instance has it.
+TEST_F(RoomDrawPass, RoomWithoutLayersRunsInheritedEventsAndNothingWhereNoneHasOne) {
+  AddObject(1, 0);  // inherits object 0's events
+  AddObject(2);     // has none
+  Create_Object_Lists();
+  CInstance* child = Make(1);
+  CInstance* plain = Make(2);
+  room.m_Active = RoomInstanceList{child, plain, 2};
+  ExecuteDrawEvent(rect, EVENT_DRAW, DRAW_BEGIN);
+  EXPECT_EQ(Selves(), (std::vector<int>{child->m_id}));
+  ExecuteDrawEvent(rect, EVENT_DRAW, DRAW_END);
+  EXPECT_FALSE(ExecutePreDrawEvent(rect, EVENT_DRAW, DRAW_PRE, true));
   EXPECT_TRUE(Selves().empty());
 }
 
