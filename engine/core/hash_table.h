@@ -20,9 +20,14 @@ class Hash {
     int32_t m_ID;
     T* m_pObj;
   };
+  // The head node's key and value are kept in the bucket too: a look-up of
+  // the head (nearly every one, with keys spread over the buckets) reads
+  // them there without following the pointer to the node.
   struct Bucket {
     Node* m_pFirst;
     Node* m_pLast;
+    int32_t m_firstKey;
+    T* m_firstValue;
   };
 
   // numBuckets must be a power of two.
@@ -49,10 +54,13 @@ class Hash {
     node->m_pNext = nullptr;
     node->m_ID = key;
     node->m_pObj = value;
-    if (b.m_pLast)
+    if (b.m_pLast) {
       b.m_pLast->m_pNext = node;
-    else
+    } else {
       b.m_pFirst = node;
+      b.m_firstKey = key;
+      b.m_firstValue = value;
+    }
     b.m_pLast = node;
     ++m_Count;
     return node;
@@ -67,8 +75,12 @@ class Hash {
 
   // The value of the first node under key, or null.
   T* Find(int32_t key) const {
-    Node* n = FindNode(key);
-    return n ? n->m_pObj : nullptr;
+    const Bucket& b = m_pHashingTable[key & m_HashingMask];
+    if (!b.m_pFirst) return nullptr;
+    if (b.m_firstKey == key) return b.m_firstValue;
+    for (Node* n = b.m_pFirst->m_pNext; n; n = n->m_pNext)
+      if (n->m_ID == key) return n->m_pObj;
+    return nullptr;
   }
 
   // Removes the first node under key (the value is left alone); true when
@@ -83,10 +95,15 @@ class Hash {
   // Unlinks and frees a node of this table.
   void DeleteNode(Node* n) {
     Bucket& b = m_pHashingTable[n->m_ID & m_HashingMask];
-    if (n->m_pPrev)
+    if (n->m_pPrev) {
       n->m_pPrev->m_pNext = n->m_pNext;
-    else
+    } else {
       b.m_pFirst = n->m_pNext;
+      if (b.m_pFirst) {
+        b.m_firstKey = b.m_pFirst->m_ID;
+        b.m_firstValue = b.m_pFirst->m_pObj;
+      }
+    }
     if (n->m_pNext)
       n->m_pNext->m_pPrev = n->m_pPrev;
     else

@@ -45,6 +45,15 @@ TEST(HashTable, FindAnswersFirstNodeUnderKey) {
   EXPECT_EQ(table.Find(-11), nullptr);  // bucket 5 by key AND mask
   EXPECT_TRUE(table.Delete(5));
   EXPECT_EQ(table.Find(5), &b);  // the one standing behind
+  // The head gone, the next key of the bucket leads it; empty, none.
+  EXPECT_TRUE(table.Delete(5));
+  EXPECT_EQ(table.Find(5), nullptr);
+  EXPECT_EQ(table.Find(21), &c);
+  EXPECT_TRUE(table.Delete(21));
+  EXPECT_EQ(table.Find(21), nullptr);
+  table.Insert(37, &a);
+  EXPECT_EQ(table.Find(37), &a);
+  EXPECT_EQ(table.Find(21), nullptr);
 }
 
 TEST(HashTable, DeleteRelinksHeadMiddleAndTail) {
