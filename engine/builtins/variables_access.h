@@ -16,7 +16,7 @@ struct CInstance;
 
 // The new value as a real: a number as it is, other kinds converted.
 inline double Variable_Real(RValue* value) {
-  return RValue_Kind(value) == VALUE_REAL ? value->val : REAL_RValue_Ex(value);
+  return REAL_RValue_Ex(value);
 }
 // Nearest integer, ties to even (the default rounding mode).
 inline double Variable_Round(double v) { return std::nearbyint(v); }

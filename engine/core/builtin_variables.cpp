@@ -79,6 +79,11 @@ bool Variable_GetValue_Direct(QXObjectBase* object, int id, int arrayIndex, RVal
     unset.flags = 0;
     unset.kind = VALUE_UNSET;
     RValue* cell = object->PeekSlotRef(id - VARIABLE_ID_SLOT);
+    // A plain value read whole into a plain value is a copy of the cell.
+    if (cell && arrayIndex == ARRAY_INDEX_NONE && !RValue_IsOwning(cell) && !RValue_IsOwning(result)) {
+      *result = *cell;
+      return true;
+    }
     return GET_RValue(result, cell ? cell : &unset, arrayIndex);
   }
   // An unresolved id (-1) or a row never registered has no getter to call.

@@ -348,7 +348,7 @@ RValue* ConversionTarget(RValue* v, const char* tag) {
 const char* StringText(const RValue* v) { return v->pRefString ? v->pRefString->m_thing : nullptr; }
 }  // namespace
 
-double REAL_RValue_Ex(RValue* v) {
+double REAL_RValue_Convert(RValue* v) {
   v = ConversionTarget(v, "REAL");
   switch (RValue_Kind(v)) {
     case VALUE_REAL:

@@ -180,8 +180,10 @@ int64_t QXGetPtrOrInt(const RValue* args, int index);
 size_t QXGetString_ScratchMark();
 void QXGetString_ScratchRelease(size_t mark);
 
-// Conversions for compiled code.
-double REAL_RValue_Ex(RValue* v);
+// Conversions for compiled code. A number is read in line; every other
+// kind goes through the conversion.
+double REAL_RValue_Convert(RValue* v);
+inline double REAL_RValue_Ex(RValue* v) { return RValue_Kind(v) == VALUE_REAL ? v->val : REAL_RValue_Convert(v); }
 int32_t INT32_RValue(RValue* v);
 int64_t INT64_RValue(RValue* v);
 int64_t PTR_RValue(RValue* v);
