@@ -216,9 +216,11 @@ inline bool WriteFourQuads(Vertex24* v, const RParticleSystem& s, int first, int
 // The particles from i towards stop (by step) of one shape type, as quads of
 // its texture: four corners a particle (drawn as the triangles 0-1-2 and
 // 2-3-0, WriteQuad). A plain type's particles (no relative angle, no
-// wiggles) go four at a time where none of the four is turned.
+// wiggles) go four at a time where none of the four is turned, unless the
+// type turns them.
 void DrawShapes(const RParticleSystem& s, int i, int stop, int step, const RParticleType& t, Texture* texture) {
   const bool plain = !t.angleRelative && t.angleWiggle == 0 && t.sizeWiggle == 0;
+  const bool unturned = plain && t.angleMin == 0 && t.angleMax == 0 && t.angleIncrement == 0;
   const float sx = 32 * t.xScale, sy = 32 * t.yScale, z = GR_Depth;
   while (i != stop) {
     // As many as the batch has room for, or a full batch.
@@ -231,7 +233,7 @@ void DrawShapes(const RParticleSystem& s, int i, int stop, int step, const RPart
     int k = 0;
     if (plain) {
 #if defined(__SSE2__)
-      for (; k + 4 <= n; k += 4, i += 4 * step, v += 16) {
+      for (; unturned && k + 4 <= n; k += 4, i += 4 * step, v += 16) {
         if (WriteFourQuads(v, s, i, step, sx, sy, z)) continue;
         for (int q = 0; q < 4; ++q)
           WriteQuad(v + 4 * q, s, i + q * step, s.particles.angle[i + q * step], s.particles.size[i + q * step], sx,

@@ -435,18 +435,15 @@ void Move(const ParticleArrays& a, int b, int e, const RParticleType& t, Gravity
   uint8_t* __restrict moving = a.moving;
   const float si = t.speedIncrement, di = t.directionIncrement, ai = t.angleIncrement;
   const float sw = t.speedWiggle, dw = t.directionWiggle;
-  const bool wiggles = sw != 0 || dw != 0;
-  const bool falling = t.gravityAmount != 0 && si == 0 && di == 0 && !wiggles;
-  if (!falling) {  // a falling type's particles keep their places in the loop that moves them
-    for (int i = b; i < e; ++i) {
-      xprev[i] = x[i];
-      yprev[i] = y[i];
-    }
+  for (int i = b; i < e; ++i) {
+    xprev[i] = x[i];
+    yprev[i] = y[i];
   }
   if (ai != 0) {
     float* __restrict angle = a.angle;
     for (int i = b; i < e; ++i) angle[i] += ai;
   }
+  const bool wiggles = sw != 0 || dw != 0;
   if (t.gravityAmount == 0) {
     ForEachFlagged(moving, b, e, true, [&](int i) { Settle(a, i); });
     if (di == 0 && !wiggles) {
@@ -484,7 +481,7 @@ void Move(const ParticleArrays& a, int b, int e, const RParticleType& t, Gravity
   }
   gravity.For(&t);
   const double gx = gravity.gx, gy = gravity.gy;
-  if (falling) {
+  if (si == 0 && di == 0 && !wiggles) {
     // The motion gains the gravity: a particle still on its unit vector
     // (one new since the last step) takes its speed first.
     ForEachFlagged(moving, b, e, false, [&](int i) {
@@ -494,13 +491,10 @@ void Move(const ParticleArrays& a, int b, int e, const RParticleType& t, Gravity
       moving[i] = 1;
     });
     for (int i = b; i < e; ++i) {
-      const float x0 = x[i], y0 = y[i];
-      xprev[i] = x0;
-      yprev[i] = y0;
       mx[i] += gx;
       my[i] -= gy;
-      x[i] = static_cast<float>(x0 + mx[i]);
-      y[i] = static_cast<float>(y0 + my[i]);
+      x[i] = static_cast<float>(xprev[i] + mx[i]);
+      y[i] = static_cast<float>(yprev[i] + my[i]);
     }
     return;
   }

@@ -244,22 +244,29 @@ std::array<drawtest::RecordedVertex, 4> RuleCorners(const RParticle& p, const RP
   return out;
 }
 
-// Shape particles of a plain type are written several at a time: each must
-// still get exactly the corners of the rule, in the system's order, for
-// runs of every length, unturned ones among turned ones, alphas beyond 0
-// and 1, positions below 0 and colours with bits above the 24 of the
-// colour.
+// Shape particles of a type that does not turn them are written several
+// at a time: each must still get exactly the corners of the rule, in the
+// system's order, for runs of every length, alphas beyond 0 and 1,
+// positions below 0, colours with bits above the 24 of the colour, and
+// particles still turned (by a hair or not) from before their type
+// stopped turning them among unturned ones.
 TEST_F(ParticleDraw, ShapeCornersFollowTheRuleForRunsOfEveryLength) {
+  const auto none = [](int) {};
   struct Row {
     const char* name;
-    std::function<void(int)> look;
+    std::function<void(int)> look, halfway;  // halfway: once half the particles are made
   } rows[] = {
-      {"unturned, fading", [](int t) { ParticleType_Alpha3(t, 1, 0.6f, 0); }},
-      {"turned or not by a hair", [](int t) { ParticleType_Orientation(t, 0, 0.0002f, 0, 0, false); }},
-      {"turned", [](int t) { ParticleType_Orientation(t, -40, 40, 0, 0, false); }},
-      {"alpha above 1", [](int t) { ParticleType_Alpha1(t, 1.7f); }},
-      {"alpha below 0", [](int t) { ParticleType_Alpha1(t, -0.4f); }},
-      {"scaled and sized", [](int t) { ParticleType_Scale(t, 1.5f, 0.5f); ParticleType_Size(t, 0.1f, 2, 0, 0); }},
+      {"unturned, fading", [](int t) { ParticleType_Alpha3(t, 1, 0.6f, 0); }, none},
+      {"turned by a hair or not, then no more",
+       [](int t) { ParticleType_Orientation(t, 0, 0.0002f, 0, 0, false); },
+       [](int t) { ParticleType_Orientation(t, 0, 0, 0, 0, false); }},
+      {"turned, then no more", [](int t) { ParticleType_Orientation(t, -40, 40, 0, 0, false); },
+       [](int t) { ParticleType_Orientation(t, 0, 0, 0, 0, false); }},
+      {"turned", [](int t) { ParticleType_Orientation(t, -40, 40, 0, 0, false); }, none},
+      {"alpha above 1", [](int t) { ParticleType_Alpha1(t, 1.7f); }, none},
+      {"alpha below 0", [](int t) { ParticleType_Alpha1(t, -0.4f); }, none},
+      {"scaled and sized", [](int t) { ParticleType_Scale(t, 1.5f, 0.5f); ParticleType_Size(t, 0.1f, 2, 0, 0); },
+       none},
   };
   for (const Row& row : rows) {
     for (int n : {1, 3, 4, 5, 8, 11}) {
@@ -270,6 +277,7 @@ TEST_F(ParticleDraw, ShapeCornersFollowTheRuleForRunsOfEveryLength) {
       ParticleType_Life(t, 100, 100);
       row.look(t);
       for (int k = 0; k < n; ++k) {  // one a step: every one of another age
+        if (k == n / 2) row.halfway(t);
         ParticleSystem_Particles_Create_Color(s, -20.7f + 9.3f * static_cast<float>(k), 5.2f - 3.9f * static_cast<float>(k),
                                               t, 0xA1B2C3u | (static_cast<uint32_t>(k) << 24), 1);
         ParticleSystem_Update(s);
