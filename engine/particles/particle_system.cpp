@@ -4,6 +4,7 @@
 // can make an update run without end.
 #include "engine/particles/particle_system.h"
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -243,9 +244,9 @@ bool CreateParticles(int index, float x, float y, int type, int64_t n, bool colo
 
 inline float Tri(float t) { return (t > 2 ? 4 - t : t) - 1; }
 
-// The end of the run of particles from i on made from the same type, four
-// compared at a time where the processor has the vector instructions.
-int RunEnd(const ParticleArrays& a, int i, int count) {
+}  // namespace
+
+int ParticleSystem_RunEnd(const ParticleArrays& a, int i, int count) {
   const int32_t type = a.type[i];
   const uint32_t serial = a.typeSerial[i];
   int j = i + 1;
@@ -262,6 +263,27 @@ int RunEnd(const ParticleArrays& a, int i, int count) {
   while (j < count && a.type[j] == type && a.typeSerial[j] == serial) ++j;
   return j;
 }
+
+int ParticleSystem_RunStart(const ParticleArrays& a, int i) {
+  const int32_t type = a.type[i];
+  const uint32_t serial = a.typeSerial[i];
+  int j = i - 1;  // the last one looked at
+#if defined(__SSE2__)
+  const __m128i types = _mm_set1_epi32(type), serials = _mm_set1_epi32(static_cast<int32_t>(serial));
+  for (; j >= 3; j -= 4) {
+    const __m128i same = _mm_and_si128(
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a.type + j - 3)), types),
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a.typeSerial + j - 3)), serials));
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(same));
+    // The highest unlike one of the four ends the run.
+    if (mask != 0xF) return j - 3 + (31 - __builtin_clz(static_cast<unsigned>(~mask & 0xF))) + 1;
+  }
+#endif
+  while (j >= 0 && a.type[j] == type && a.typeSerial[j] == serial) --j;
+  return j + 1;
+}
+
+namespace {
 
 // From i on, the first particle whose life is over (alive false) or the
 // first still living (alive true); count when there is none.
@@ -337,7 +359,7 @@ void HandleLife(int index, RParticleSystem* s) {
   // too, and the cap ends any chain of spawns. Runs of a type that spawns
   // nothing only age.
   for (int i = 0; i < s->particleCount;) {
-    const int end = RunEnd(s->particles, i, s->particleCount);
+    const int end = ParticleSystem_RunEnd(s->particles, i, s->particleCount);
     const RParticleType* t = ParticleType_GetLive(s->particles.type[i], s->particles.typeSerial[i]);
     if (!t || (t->stepNumber == 0 && t->deathNumber == 0)) {
       int32_t* age = s->particles.age;
@@ -350,17 +372,53 @@ void HandleLife(int index, RParticleSystem* s) {
   RemoveDead(s);
 }
 
-// The gravity of a type as a vector, kept while runs share the type.
+// The gravity of a type as a vector, worked out once an update for each
+// gravity the runs have (told apart by the bits of its amount and
+// direction): the runs of streams that take turns, with one gravity or a
+// few between them, take no sine and cosine a run.
 struct GravityCache {
-  const RParticleType* type = nullptr;
+  static constexpr int kKept = 4;
+  struct Kept {
+    float amount, direction;
+    double gx, gy;
+  } kept[kKept];
+  int count = 0, next = 0;
   double gx = 0, gy = 0;
   void For(const RParticleType* t) {
-    if (t == type) return;
-    type = t;
+    for (int k = 0; k < count; ++k) {
+      if (std::bit_cast<uint32_t>(kept[k].amount) == std::bit_cast<uint32_t>(t->gravityAmount) &&
+          std::bit_cast<uint32_t>(kept[k].direction) == std::bit_cast<uint32_t>(t->gravityDirection)) {
+        gx = kept[k].gx;
+        gy = kept[k].gy;
+        return;
+      }
+    }
     gx = std::cos(t->gravityDirection * kDegToRad) * t->gravityAmount;
     gy = std::sin(t->gravityDirection * kDegToRad) * t->gravityAmount;
+    kept[next] = {t->gravityAmount, t->gravityDirection, gx, gy};
+    next = (next + 1) % kKept;
+    if (count < kKept) ++count;
   }
 };
+
+// Calls f(i) for each i in [b, e) whose flag is set (set true) or clear (set
+// false), in order, sixteen flags looked at a time where the processor has
+// the vector instructions: most runs have none or a few to visit.
+template <typename F>
+inline void ForEachFlagged(const uint8_t* flags, int b, int e, bool set, F f) {
+  int i = b;
+#if defined(__SSE2__)
+  for (; i + 16 <= e; i += 16) {
+    const __m128i clear =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + i)), _mm_setzero_si128());
+    unsigned wanted = static_cast<unsigned>(_mm_movemask_epi8(clear));
+    if (set) wanted = ~wanted & 0xFFFFu;
+    for (; wanted != 0; wanted &= wanted - 1) f(i + __builtin_ctz(wanted));
+  }
+#endif
+  for (; i < e; ++i)
+    if ((flags[i] != 0) == set) f(i);
+}
 
 // Motion of the particles [b, e) of type t: speed and direction with their
 // increments, gravity, wiggles. The common recipes run as plain loops over
@@ -387,8 +445,7 @@ void Move(const ParticleArrays& a, int b, int e, const RParticleType& t, Gravity
   }
   const bool wiggles = sw != 0 || dw != 0;
   if (t.gravityAmount == 0) {
-    for (int i = b; i < e; ++i)
-      if (moving[i]) Settle(a, i);
+    ForEachFlagged(moving, b, e, true, [&](int i) { Settle(a, i); });
     if (di == 0 && !wiggles) {
       for (int i = b; i < e; ++i) {
         const float s = speed[i] + si;
@@ -427,13 +484,12 @@ void Move(const ParticleArrays& a, int b, int e, const RParticleType& t, Gravity
   if (si == 0 && di == 0 && !wiggles) {
     // The motion gains the gravity: a particle still on its unit vector
     // (one new since the last step) takes its speed first.
-    for (int i = b; i < e; ++i) {
-      if (moving[i]) continue;
+    ForEachFlagged(moving, b, e, false, [&](int i) {
       const double s = speed[i] < 0 ? 0 : speed[i];
       mx[i] *= s;
       my[i] *= s;
       moving[i] = 1;
-    }
+    });
     for (int i = b; i < e; ++i) {
       mx[i] += gx;
       my[i] -= gy;
@@ -591,7 +647,7 @@ void HandleMotionAndShape(RParticleSystem* s) {
   GravityCache gravity;
   const ParticleArrays& a = s->particles;
   for (int i = 0; i < s->particleCount;) {
-    const int end = RunEnd(a, i, s->particleCount);
+    const int end = ParticleSystem_RunEnd(a, i, s->particleCount);
     if (const RParticleType* t = ParticleType_GetLive(a.type[i], a.typeSerial[i])) {
       Move(a, i, end, *t, gravity);
       Shade(a, i, end, *t);

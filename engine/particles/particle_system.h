@@ -46,6 +46,11 @@ struct ParticleArrays {
 #undef TUFFET_PARTICLE_ARRAY
 };
 
+// The end of the run of particles from i on (before count) made from the
+// same type as i, and the start of the run that ends at i.
+int ParticleSystem_RunEnd(const ParticleArrays& a, int i, int count);
+int ParticleSystem_RunStart(const ParticleArrays& a, int i);
+
 // Emitter region shapes and distributions.
 enum ParticleRegionShape : int32_t { kPsShapeRectangle = 0, kPsShapeEllipse = 1, kPsShapeDiamond = 2, kPsShapeLine = 3 };
 enum ParticleDistribution : int32_t { kPsDistrLinear = 0, kPsDistrGaussian = 1, kPsDistrInvGaussian = 2 };

@@ -1,10 +1,14 @@
 // particle_draw_test.cpp -- particles drawn on the headless device with every
-// draw recorded: the rotated quads of the shape textures, the draw order,
-// blend switching, the sprite fallback, the broken particles skipped, the
-// depth walk of rooms without layers, and systems as layer elements.
+// draw recorded: the rotated quads of the shape textures and their corners
+// by the drawing rule, the draw order, one draw a run, blend switching, the
+// sprite fallback, the broken particles skipped, the depth walk of rooms
+// without layers, and systems as layer elements.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "engine/core/random.h"
 #include "engine/gfx/render_states.h"
@@ -193,6 +197,117 @@ TEST_F(ParticleDraw, BlendSwitchesOnlyBetweenUnlikeNeighboursAndIsRestored) {
   ParticleSystem_Draw(s);
   EXPECT_EQ(drawtest::Recorder_Take().size(), 1u);
   EXPECT_EQ(DestBlend(), 6u);
+}
+
+// Runs of one type of every length, the types taking turns, are one draw
+// each, in the system's order either way.
+TEST_F(ParticleDraw, EveryRunIsOneDrawInEitherOrder) {
+  int s = ParticleSystem_Create(-1, true);
+  int normal = Plain(false), additive = Plain(true);
+  const size_t lengths[] = {3, 1, 4, 5, 9, 2, 8, 1, 12};
+  for (size_t r = 0; r < std::size(lengths); ++r)
+    ParticleSystem_Particles_Create(s, 10.0f * static_cast<float>(r), 10, r % 2 ? additive : normal,
+                                    static_cast<int>(lengths[r]));
+  for (bool oldToNew : {true, false}) {
+    ParticleSystem_DrawOrder(s, oldToNew);
+    ParticleSystem_Draw(s);
+    std::vector<drawtest::RecordedDraw> draws = drawtest::Recorder_Take();
+    ASSERT_EQ(draws.size(), std::size(lengths)) << oldToNew;
+    for (size_t k = 0; k < draws.size(); ++k) {
+      const size_t r = oldToNew ? k : std::size(lengths) - 1 - k;
+      EXPECT_EQ(draws[k].vertices.size(), 6 * lengths[r]) << "run " << r << ", old to new " << oldToNew;
+      for (const drawtest::RecordedVertex& v : draws[k].vertices)
+        EXPECT_NEAR(v.x, 10.0f * static_cast<float>(r), 32) << "run " << r;
+    }
+  }
+}
+
+// The corners of a particle by the drawing rule, written out one particle
+// at a time: about its position truncated to whole pixels, half extents
+// 32 * scale * size, turned by its angle where that is not 0, the colour
+// carrying the alpha held to 0-255.
+std::array<drawtest::RecordedVertex, 4> RuleCorners(const RParticle& p, const RParticleType& t, float ox, float oy) {
+  const float dx = 32 * t.xScale * p.size, dy = 32 * t.yScale * p.size;
+  const float X = static_cast<float>(static_cast<int>(p.x + ox)), Y = static_cast<float>(static_cast<int>(p.y + oy));
+  const float a255 = p.alpha * 255.0f;
+  const int alpha = a255 >= 255 ? 255 : (a255 <= 0 ? 0 : static_cast<int>(a255));
+  const uint32_t c = (static_cast<uint32_t>(alpha) << 24) | (p.colour & 0xFFFFFFu);
+  const bool turned = std::fabs(p.angle) >= 0.0001f;
+  const float ca = turned ? std::cos(p.angle * 0.017453292f) : 1, sa = turned ? std::sin(p.angle * 0.017453292f) : 0;
+  const float corner[4][4] = {{-dx, -dy, 0, 0}, {dx, -dy, 1, 0}, {dx, dy, 1, 1}, {-dx, dy, 0, 1}};
+  std::array<drawtest::RecordedVertex, 4> out{};
+  for (int k = 0; k < 4; ++k) {
+    const float cx = corner[k][0], cy = corner[k][1];
+    out[static_cast<size_t>(k)] = {turned ? X + ca * cx + sa * cy : X + cx, turned ? Y - sa * cx + ca * cy : Y + cy,
+                                   GR_Depth, c, corner[k][2], corner[k][3]};
+  }
+  return out;
+}
+
+// Shape particles of a type that does not turn them are written several
+// at a time: each must still get exactly the corners of the rule, in the
+// system's order, for runs of every length, alphas beyond 0 and 1,
+// positions below 0, colours with bits above the 24 of the colour, and
+// particles still turned (by a hair or not) from before their type
+// stopped turning them among unturned ones.
+TEST_F(ParticleDraw, ShapeCornersFollowTheRuleForRunsOfEveryLength) {
+  const auto none = [](int) {};
+  struct Row {
+    const char* name;
+    std::function<void(int)> look, halfway;  // halfway: once half the particles are made
+  } rows[] = {
+      {"unturned, fading", [](int t) { ParticleType_Alpha3(t, 1, 0.6f, 0); }, none},
+      {"turned by a hair or not, then no more",
+       [](int t) { ParticleType_Orientation(t, 0, 0.0002f, 0, 0, false); },
+       [](int t) { ParticleType_Orientation(t, 0, 0, 0, 0, false); }},
+      {"turned, then no more", [](int t) { ParticleType_Orientation(t, -40, 40, 0, 0, false); },
+       [](int t) { ParticleType_Orientation(t, 0, 0, 0, 0, false); }},
+      {"turned", [](int t) { ParticleType_Orientation(t, -40, 40, 0, 0, false); }, none},
+      {"alpha above 1", [](int t) { ParticleType_Alpha1(t, 1.7f); }, none},
+      {"alpha below 0", [](int t) { ParticleType_Alpha1(t, -0.4f); }, none},
+      {"scaled and sized", [](int t) { ParticleType_Scale(t, 1.5f, 0.5f); ParticleType_Size(t, 0.1f, 2, 0, 0); },
+       none},
+  };
+  for (const Row& row : rows) {
+    for (int n : {1, 3, 4, 5, 8, 11}) {
+      SCOPED_TRACE(std::string(row.name) + ", " + std::to_string(n) + " particles");
+      int s = ParticleSystem_Create(-1, true);
+      ParticleSystem_Position(s, -37.3f, 12.6f);
+      int t = Plain();
+      ParticleType_Life(t, 100, 100);
+      row.look(t);
+      for (int k = 0; k < n; ++k) {  // one a step: every one of another age
+        if (k == n / 2) row.halfway(t);
+        ParticleSystem_Particles_Create_Color(s, -20.7f + 9.3f * static_cast<float>(k), 5.2f - 3.9f * static_cast<float>(k),
+                                              t, 0xA1B2C3u | (static_cast<uint32_t>(k) << 24), 1);
+        ParticleSystem_Update(s);
+      }
+      const RParticleType& type = *ParticleType_Get(t);
+      for (bool oldToNew : {true, false}) {
+        ParticleSystem_DrawOrder(s, oldToNew);
+        ParticleSystem_Draw(s);
+        std::vector<drawtest::RecordedDraw> draws = drawtest::Recorder_Take();
+        ASSERT_EQ(draws.size(), 1u);
+        ASSERT_EQ(draws[0].vertices.size(), 6u * static_cast<size_t>(n));
+        for (int q = 0; q < n; ++q) {
+          const RParticle p = ParticleSystem_Particle(s, oldToNew ? q : n - 1 - q);
+          const std::array<drawtest::RecordedVertex, 4> want = RuleCorners(p, type, -37.3f, 12.6f);
+          const drawtest::RecordedVertex* got = &draws[0].vertices[6 * static_cast<size_t>(q)];
+          const drawtest::RecordedVertex* corners[4] = {&got[0], &got[1], &got[2], &got[4]};
+          for (size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(corners[k]->x, want[k].x) << "quad " << q << " corner " << k << ", old to new " << oldToNew;
+            EXPECT_EQ(corners[k]->y, want[k].y) << "quad " << q << " corner " << k << ", old to new " << oldToNew;
+            EXPECT_EQ(corners[k]->z, want[k].z);
+            EXPECT_EQ(corners[k]->colour, want[k].colour) << "quad " << q << ", old to new " << oldToNew;
+            EXPECT_EQ(corners[k]->u, want[k].u);
+            EXPECT_EQ(corners[k]->v, want[k].v);
+          }
+        }
+      }
+      ParticleSystem_Destroy(s);
+      ParticleType_Destroy(t);
+    }
+  }
 }
 
 TEST_F(ParticleDraw, MissingSpriteFallsBackToTheShape) {

@@ -357,6 +357,32 @@ TEST_F(ParticleTest, ParticlesFollowTheirTypeAsItChanges) {
   }
 }
 
+// Streams of falling types taking turns in one system, with gravities that
+// share an amount, a direction, both or neither (more of them than the
+// update keeps worked out at once), each particle falling by its own
+// type's gravity.
+TEST_F(ParticleTest, TypesTakingTurnsFallEachByTheirOwnGravity) {
+  int s = ParticleSystem_Create(-1, true);
+  const float gravities[][2] = {{0.05f, 270}, {0.05f, 250}, {0.08f, 270}, {0.05f, 270}, {0.02f, 45}, {0.08f, 250}};
+  for (const auto& g : gravities) {
+    int t = ParticleType_Create();
+    Moving(t);
+    ParticleType_Gravity(t, g[0], g[1]);
+    int e = ParticleSystem_Emitter_Create(s);
+    ParticleSystem_Emitter_Region(s, e, 50, 250, 80, 200, kPsShapeRectangle, kPsDistrLinear);
+    ParticleSystem_Emitter_Stream(s, e, t, 5);
+  }
+  std::vector<model::Particle> want;
+  for (int step = 1; step <= 200 && !HasFailure(); ++step) {
+    ParticleSystem_Update(s);
+    model::Step(want);
+    // The streams' new particles are taken from the engine before they move.
+    std::vector<model::Particle> now = Snapshot(s);
+    for (size_t i = want.size(); i < now.size(); ++i) want.push_back(now[i]);
+    ExpectSame(s, want, 1e-4, "step " + std::to_string(step));
+  }
+}
+
 // ---- frames: the engine's drawing against the reference's, pixel for pixel
 
 class ParticleFrames : public ParticleTest {
