@@ -79,11 +79,6 @@ bool Variable_GetValue_Direct(QXObjectBase* object, int id, int arrayIndex, RVal
     unset.flags = 0;
     unset.kind = VALUE_UNSET;
     RValue* cell = object->PeekSlotRef(id - VARIABLE_ID_SLOT);
-    // A plain value read whole into a plain value is a copy of the cell.
-    if (cell && arrayIndex == ARRAY_INDEX_NONE && !RValue_IsOwning(cell) && !RValue_IsOwning(result)) {
-      *result = *cell;
-      return true;
-    }
     return GET_RValue(result, cell ? cell : &unset, arrayIndex);
   }
   // An unresolved id (-1) or a row never registered has no getter to call.
@@ -94,13 +89,7 @@ bool Variable_GetValue_Direct(QXObjectBase* object, int id, int arrayIndex, RVal
 
 bool Variable_SetValue_Direct(QXObjectBase* object, int id, int arrayIndex, RValue* value) {
   if (id >= VARIABLE_ID_SLOT) {
-    if (!object) return true;
-    RValue* cell = object->GetSlotRef(id - VARIABLE_ID_SLOT);
-    // A plain value written whole over a plain value is a copy into the cell.
-    if (arrayIndex == ARRAY_INDEX_NONE && cell != value && !RValue_IsOwning(cell) && !RValue_IsOwning(value))
-      *cell = *value;
-    else
-      SET_RValue(cell, value, arrayIndex);
+    if (object) SET_RValue(object->GetSlotRef(id - VARIABLE_ID_SLOT), value, arrayIndex);
     return true;
   }
   if (static_cast<unsigned>(id) >= static_cast<unsigned>(builtin_numb)) return false;
@@ -291,12 +280,6 @@ bool QXOSL_Variable_GetValue(int target, int slot, int arrayIndex, RValue* resul
 }
 
 bool QXOSL_Variable_SetValue(int target, int slot, int arrayIndex, RValue* value) {
-  // One instance by its id: no selection to gather.
-  if (target >= kObjectIndexEnd) {
-    CInstance* i = g_InstanceTargetHooks.find ? g_InstanceTargetHooks.find(target) : nullptr;
-    if (slot >= 0 && NotMarked(i)) Variable_SetValue_Direct(AsObject(i), VARIABLE_ID_SLOT + slot, arrayIndex, value);
-    return true;
-  }
   Selection selection;
   if (!SelectForWrite(target, true, false, &selection)) return false;
   if (slot < 0) return true;

@@ -173,7 +173,7 @@ RValue* ARRAY_RVAL_RValue(const RValue* v, int index) {
   return &cells.arr[column];
 }
 
-bool GET_RValue(RValue* result, RValue* slot, int index) {
+bool GET_RValue_Any(RValue* result, RValue* slot, int index) {
   if (RValue_Kind(slot) == VALUE_ARRAY) {
     RefDynamicArrayOfRValue* r = slot->pRefArray;
     if (r && !r->pOwner) r->pOwner = slot;
@@ -197,7 +197,7 @@ bool GET_RValue(RValue* result, RValue* slot, int index) {
   return true;
 }
 
-void SET_RValue(RValue* slot, RValue* value, int index) {
+void SET_RValue_Any(RValue* slot, RValue* value, int index) {
   if (index == ARRAY_INDEX_NONE) {
     if (slot == value) return;
     if (RValue_Kind(slot) == VALUE_ARRAY && RValue_Kind(value) == VALUE_ARRAY && value->pRefArray &&

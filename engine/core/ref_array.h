@@ -55,10 +55,26 @@ RValue* ARRAY_RVAL_RValue(const RValue* v, int index);
 // Reads slot (index ARRAY_INDEX_NONE) or one cell of the array it holds into
 // result; false, with the out-of-range report and the number 0 in result,
 // when the cell does not exist.
-bool GET_RValue(RValue* result, RValue* slot, int index);
+// A plain value read whole into a plain one is a copy, in line; every other
+// read goes through GET_RValue_Any.
+bool GET_RValue_Any(RValue* result, RValue* slot, int index);
+inline bool GET_RValue(RValue* result, RValue* slot, int index) {
+  if (index != ARRAY_INDEX_NONE || RValue_IsOwning(slot) || RValue_IsOwning(result))
+    return GET_RValue_Any(result, slot, index);
+  *result = *slot;
+  return true;
+}
 // Writes value into slot (index ARRAY_INDEX_NONE) or into one cell of the
-// array the slot holds or is made to hold.
-void SET_RValue(RValue* slot, RValue* value, int index);
+// array the slot holds or is made to hold. A plain value written whole over
+// a plain one is a copy, in line; every other write goes through
+// SET_RValue_Any.
+void SET_RValue_Any(RValue* slot, RValue* value, int index);
+inline void SET_RValue(RValue* slot, RValue* value, int index) {
+  if (index != ARRAY_INDEX_NONE || RValue_IsOwning(slot) || RValue_IsOwning(value))
+    SET_RValue_Any(slot, value, index);
+  else
+    *slot = *value;
+}
 // Writes value into one cell of the array slot already holds, growing it; a
 // negative row or column writes nothing and records the out-of-range report.
 void SET_RValue_Array(RValue* slot, RValue* value, int index);
