@@ -165,7 +165,6 @@ void ExecuteDrawEvent(const tagQXRECT& rect, int type, int subtype) {
   if (room->m_pFirstLayer && CLayerManager::m_pScriptInstance == nullptr) {
     // Without layer scripts to run, a pass only matters where an object has
     // the event; a single instance of a single object visits its own layer.
-    if (!EventInRange(type, subtype)) return;
     CObjectZU* first = FirstObjectWithInstances(type, subtype);
     if (!first) return;
     if (obj_numb_event[type][subtype] == 1 && first->m_Instances.Count() == 1) {
