@@ -211,7 +211,7 @@ static void WireShellSeams() {
   // Remote debugger: the console text and the tags it collects, the message
   // pump of its loop and the first room after the wait for it.
   g_pDebugBufferOutput = Debug_BufferOutput;
-  g_pDebugAddTag = Debug_AddTag;
+  g_pDebugAddTag = Debug_AddEngineTag;
   g_DebuggerHooks.processMessages = ProcessMessages;
   g_DebuggerHooks.startRoom = StartRoom;
 }

@@ -135,7 +135,7 @@ BUILTIN(show_text) {
 
 BUILTIN(show_message) {
   char* text = MessageText(args[0]);
-  if (DebuggerIsConnected() && g_isVireo && !g_DebugBuild) Debug_AddTag(eTagNameType_Message, "Show modal dialog");
+  if (DebuggerIsConnected()) Debug_AddEngineTag(eTagNameType_Message, "Show modal dialog");
   // The box blocks the main thread: a debugger is served meanwhile.
   DebuggerRunBackgroundMessageLoop();
   ShowMessage(text);
@@ -191,7 +191,7 @@ BUILTIN(get_integer) { Deprecated("get_integer"); }
 BUILTIN(show_error) {
   const char* text = QXGetString(args, 0);
   const bool abort = QXGetBool(args, 1);
-  if (g_isVireo && !g_DebugBuild) Debug_AddTag(eTagNameType_Message, "Show error");
+  Debug_AddEngineTag(eTagNameType_Message, "Show error");
   Error_Show_Action(text, abort);
 }
 

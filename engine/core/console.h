@@ -77,10 +77,11 @@ enum eTagNameType : int {
   eTagNameType_GameFlow = 2,  // saves, loads, room switches, restarts
   eTagNameType_Graphics = 4,  // surfaces and textures
 };
-// Hook for the remote debugger's tags of the frame (a kind and a printf
-// format with its arguments), for callers below the debugger; null drops
-// them. Start-up fills it with Debug_AddTag (engine/app/wiring.cpp), which
-// keeps tags only while a debugger server exists.
+// Hook for the remote debugger's tags of the engine's own doings (a kind and
+// a printf format with its arguments), for callers below the debugger; null
+// drops them. Start-up fills it with Debug_AddEngineTag
+// (engine/app/wiring.cpp), which keeps a tag only for second-generation data
+// outside debug builds and while a debugger server exists.
 extern void (*g_pDebugAddTag)(int kind, const char* format, ...);
 
 // Formats into a 1,024-byte buffer and prints it on dbg_csol.

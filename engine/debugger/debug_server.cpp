@@ -1046,7 +1046,8 @@ void TickDebugger() {
 
 // ---- tags
 
-void Debug_AddTag(int kind, const char* format, ...) {
+namespace {
+void AddTag(int kind, const char* format, va_list args) {
   if (!g_pServer) return;  // nobody collects them
   if (s_tags.size() >= static_cast<size_t>(kDebuggerTagsPerFrame)) {
     if (!s_bHasOutputTagWarning) {
@@ -1057,11 +1058,24 @@ void Debug_AddTag(int kind, const char* format, ...) {
     return;
   }
   char text[512];
+  vsnprintf(text, sizeof text, format, args);
+  s_tags.push_back({kind, text});
+}
+}  // namespace
+
+void Debug_AddTag(int kind, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
+  AddTag(kind, format, args);
   va_end(args);
-  s_tags.push_back({kind, text});
+}
+
+void Debug_AddEngineTag(int kind, const char* format, ...) {
+  if (!g_isVireo || g_DebugBuild) return;
+  va_list args;
+  va_start(args, format);
+  AddTag(kind, format, args);
+  va_end(args);
 }
 
 void Debug_FreeTags() { s_tags.clear(); }

@@ -126,6 +126,10 @@ VMBuffer* Debug_ReadCodeBlob(DebugRequest& request, char*** strings, uint32_t* s
 double Debug_ExecuteBreakCondition(DebugRequest& request);
 
 void Debug_AddTag(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A tag of the engine's own doings (messages and dialogs, game flow,
+// graphics): kept for second-generation data outside debug builds only.
+// Start-up puts it in g_pDebugAddTag for the layers below the debugger.
+void Debug_AddEngineTag(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Debug_FreeTags();
 int Debug_TagCount();
 

@@ -9,13 +9,11 @@
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
-#include "engine/core/game_format.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_native.h"
 #include "engine/data/ds_tables.h"
-#include "engine/datafile/game_header.h"
 #include "engine/debugger/debug_server.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
@@ -482,7 +480,7 @@ void F_Kopa_DrawFlush(RValue& result, CInstance*, CInstance*, int, RValue*) {
 void F_Kopa_DrawTextureFlush(RValue& result, CInstance*, CInstance*, int, RValue*) {
   Graphics::Flush();
   Graphics::TextureFlush(false);
-  if (g_isVireo && !g_DebugBuild) Debug_AddTag(eTagNameType_Graphics, "Flushed all textures");
+  Debug_AddEngineTag(eTagNameType_Graphics, "Flushed all textures");
   Real(result, 0);
 }
 

@@ -7,9 +7,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/error.h"
-#include "engine/core/game_format.h"
 #include "engine/core/memory_manager.h"
-#include "engine/datafile/game_header.h"
 #include "engine/debugger/debug_server.h"
 #include "engine/draw/display_builtins.h"
 #include "engine/gfx/batch.h"
@@ -40,10 +38,6 @@ bool SurfaceArgument(RValue* args, int index, int* id) {
 }
 
 Texture* TextureOf(int id) { return GR_Texture_Get_Surface(GR_Surface_Get_Texture(id)); }
-
-// The remote debugger's tags of surfaces: second-generation data outside
-// debug builds.
-bool TagsWanted() { return g_isVireo && !g_DebugBuild; }
 
 // A size of 0 is the fatal error scripts have always met; a negative size
 // cannot make a surface either and is refused the same way.
@@ -179,14 +173,14 @@ SURFACE_BUILTIN(surface_create) {
   int w = QXGetInt32(args, 0), h = QXGetInt32(args, 1);
   int id = SizeAccepted(w, h) ? GR_Surface_Create(w, h, -1) : -1;
   Number(result, id);
-  if (TagsWanted()) Debug_AddTag(eTagNameType_Graphics, "Create %ix%i surface (id %i)", w, h, id);
+  Debug_AddEngineTag(eTagNameType_Graphics, "Create %ix%i surface (id %i)", w, h, id);
 }
 SURFACE_BUILTIN(surface_create_special) {
   int w = QXGetInt32(args, 0), h = QXGetInt32(args, 1);
   int format = QXGetInt32(args, 2);
   int id = SizeAccepted(w, h) ? GR_Surface_Create_Special(w, h, -1, format) : -1;
   Number(result, id);
-  if (TagsWanted()) Debug_AddTag(eTagNameType_Graphics, "Create %ix%i surface (id %i)", w, h, id);
+  Debug_AddEngineTag(eTagNameType_Graphics, "Create %ix%i surface (id %i)", w, h, id);
 }
 SURFACE_BUILTIN(SurfaceCreateEmpty) {
   (void)args;
@@ -213,14 +207,14 @@ SURFACE_BUILTIN(surface_resize) {
     return;
   }
   Number(result, GR_Surface_Resize(id, w, h) ? 1 : 0);
-  if (TagsWanted()) Debug_AddTag(eTagNameType_Graphics, "Resize surface to %ix%i (id %i)", w, h, id);
+  Debug_AddEngineTag(eTagNameType_Graphics, "Resize surface to %ix%i (id %i)", w, h, id);
 }
 
 SURFACE_BUILTIN(surface_free) {
   (void)result;
   int id = QXGetInt32(args, 0);
   GR_Surface_Free(id, false);
-  if (TagsWanted()) Debug_AddTag(eTagNameType_Graphics, "Free surface (id %i)", id);
+  Debug_AddEngineTag(eTagNameType_Graphics, "Free surface (id %i)", id);
 }
 SURFACE_BUILTIN(surface_exists) { Number(result, GR_Surface_Exists(QXGetInt32(args, 0)) ? 1 : 0); }
 SURFACE_BUILTIN(surface_get_width) { Number(result, GR_Surface_Get_Width(QXGetInt32(args, 0))); }

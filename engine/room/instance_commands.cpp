@@ -8,8 +8,6 @@
 
 #include "engine/core/console.h"
 #include "engine/core/error.h"
-#include "engine/core/game_format.h"
-#include "engine/datafile/game_header.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
@@ -243,8 +241,7 @@ void Command_CurrentRoom(int) { Command_GotoRoom(Current_Room); }
 
 void Command_EndGame() { New_Room = ROOM_ENDGAME; }
 
-// No debugger listens on this platform, so the restart is not tagged.
 void Command_RestartGame() {
   New_Room = ROOM_RESTART;
-  if (g_isVireo && !g_DebugBuild && g_pDebugAddTag) g_pDebugAddTag(eTagNameType_GameFlow, "Game restarted");
+  if (g_pDebugAddTag) g_pDebugAddTag(eTagNameType_GameFlow, "Game restarted");
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/console.h"
-#include "engine/core/game_format.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/buffer.h"
@@ -40,10 +39,9 @@ int s_saveGameVersion = 0;
 
 constexpr int kFileSaveBufferSize = 131072;
 
-// A game-flow tag for the remote debugger: second-generation data outside
-// debug builds.
+// A game-flow tag for the remote debugger.
 void Tag(const char* text) {
-  if (g_isVireo && !g_DebugBuild && g_pDebugAddTag) g_pDebugAddTag(eTagNameType_GameFlow, "%s", text);
+  if (g_pDebugAddTag) g_pDebugAddTag(eTagNameType_GameFlow, "%s", text);
 }
 
 const char* CaptionText(const RefString* caption) {
