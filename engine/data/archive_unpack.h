@@ -4,8 +4,9 @@
 
 // Unpacks every file entry of the archive below the destination folder and
 // answers the number of files written (an entry refused, a folder or a
-// failed write is not counted), 0 when the archive cannot be opened. When names is given, slot i of nameSlots slots of
-// slotSize bytes receives "destination/name" of entry i. An entry whose name
+// failed write is not counted), 0 when the archive cannot be opened. When
+// names is given, slot i of nameSlots slots of slotSize bytes receives
+// "destination/name" of entry i. An entry whose name
 // is absolute or climbs out of the destination with ".." is not written (its
 // slot stays empty); restored permission bits never add write access for
 // group or others, nor set-id bits.

@@ -69,13 +69,6 @@ void DrawSymbol(int button, int x, int y) {
   }
 }
 
-// The game's GL context stays the current one whatever this window's
-// drawing made current.
-void KeepGameContext() {
-  if (GLContext_Window() != nullptr && GLContext_Handle() != nullptr)
-    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(GLContext_Window()), static_cast<SDL_GLContext>(GLContext_Handle()));
-}
-
 void Draw() {
   if (s_renderer == nullptr) return;
   SDL_SetRenderDrawColor(s_renderer, 96, 96, 96, 255);
@@ -92,7 +85,7 @@ void Draw() {
     DrawSymbol(b, x, y);
   }
   SDL_RenderPresent(s_renderer);
-  KeepGameContext();
+  GLContext_MakeCurrent();  // the game's context stays current
 }
 
 }  // namespace
@@ -116,7 +109,7 @@ bool DebugWindow_Open(void (*onButton)(int button)) {
   // Drawn in memory and copied to the window: no GL of its own.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   s_renderer = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_SOFTWARE);
-  KeepGameContext();
+  GLContext_MakeCurrent();
   if (s_renderer == nullptr) {
     SDL_DestroyWindow(s_window);
     s_window = nullptr;
@@ -131,7 +124,7 @@ bool DebugWindow_Open(void (*onButton)(int button)) {
 void DebugWindow_Close() {
   if (s_renderer != nullptr) SDL_DestroyRenderer(s_renderer);
   if (s_window != nullptr) SDL_DestroyWindow(s_window);
-  if (s_window != nullptr) KeepGameContext();
+  if (s_window != nullptr) GLContext_MakeCurrent();
   s_renderer = nullptr;
   s_window = nullptr;
   s_pressed = -1;

@@ -113,3 +113,7 @@ void GLContext_Swap() {
 void* GLContext_Window() { return s_window; }
 
 void* GLContext_Handle() { return s_context; }
+
+void GLContext_MakeCurrent() {
+  if (s_window != nullptr && s_context != nullptr) SDL_GL_MakeCurrent(s_window, s_context);
+}

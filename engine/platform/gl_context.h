@@ -16,3 +16,7 @@ void GLContext_Swap();
 void* GLContext_Window();
 // The rendering context itself (an SDL_GLContext), null when none is open.
 void* GLContext_Handle();
+// Makes the context current again where another window's drawing (a
+// renderer of its own) may have made another one current; nothing when
+// none is open.
+void GLContext_MakeCurrent();

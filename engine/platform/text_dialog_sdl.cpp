@@ -45,6 +45,9 @@ Layout s_layout;
 
 // ---- text
 
+// The bytes of the UTF-8 sequence a first byte begins.
+size_t SequenceLength(unsigned char first) { return first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4; }
+
 // The glyph rectangle of a code (a code without a glyph is drawn as "?").
 bool Glyph(int code, SDL_Rect* out) {
   if (s_font.glyphs == nullptr || s_font.last < s_font.first) return false;
@@ -61,7 +64,7 @@ std::vector<int> Codes(const std::string& text) {
   std::vector<int> codes;
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    const size_t n = SequenceLength(c);
     codes.push_back(n == 1 ? c : 0x7FFFFFFF);
     i += n;
   }
@@ -163,13 +166,6 @@ void Box(int x, int y, int w, int h, SDL_Color c) {
   SDL_RenderFillRect(s_renderer, &r);
 }
 
-// The game's GL context stays the current one whatever this window's
-// drawing made current.
-void KeepGameContext() {
-  if (GLContext_Window() != nullptr && GLContext_Handle() != nullptr)
-    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(GLContext_Window()), static_cast<SDL_GLContext>(GLContext_Handle()));
-}
-
 constexpr SDL_Color kInk{30, 30, 36, 255}, kPanel{228, 226, 218, 255}, kEdge{120, 118, 110, 255};
 constexpr SDL_Color kField{255, 255, 255, 255}, kFocus{70, 110, 200, 255}, kButton{204, 202, 194, 255};
 constexpr SDL_Color kButtonDown{170, 176, 210, 255};
@@ -202,7 +198,7 @@ void Draw() {
     DrawCodes(label, x + (w - TextWidth(label)) / 2, y + (h - l.lineHeight) / 2 + 1, kInk);
   }
   SDL_RenderPresent(s_renderer);
-  KeepGameContext();
+  GLContext_MakeCurrent();  // the game's context stays current
 }
 
 // ---- answering
@@ -220,7 +216,7 @@ void Append(const char* text) {
   std::string& t = s_texts[s_focus];
   for (const char* p = text; *p;) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    const size_t n = SequenceLength(c);
     if (strnlen(p, n) < n || t.size() + n > kTextDialogTextLimit) return;
     if (c >= 0x20 && c != 0x7F) t.append(p, n);
     p += n;
@@ -302,7 +298,7 @@ bool TextDialog_Open(const TextDialogRequest& request, const TextDialogFont& fon
       SDL_SetTextureBlendMode(s_sheet, SDL_BLENDMODE_BLEND);
     }
   }
-  KeepGameContext();
+  GLContext_MakeCurrent();
   if (s_renderer == nullptr) {
     TextDialog_Close();
     return false;
@@ -325,7 +321,7 @@ void TextDialog_Close() {
   s_window = nullptr;
   s_answer = nullptr;
   s_pressed = -1;
-  if (open) KeepGameContext();
+  if (open) GLContext_MakeCurrent();
 }
 
 bool TextDialog_IsOpen() { return s_window != nullptr; }

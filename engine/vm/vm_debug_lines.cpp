@@ -10,15 +10,11 @@
 
 namespace {
 // The records lie in the data file's image wherever its debug chunk puts
-// them, not always on a 4-byte boundary: their fields are read by copying.
-int32_t CodeOffsetOf(const VMDebugInfo* record) {
+// them, not always on a 4-byte boundary: a field (at its offset in the
+// record) is read by copying.
+int32_t FieldOf(const VMDebugInfo* record, size_t offset) {
   int32_t v;
-  memcpy(&v, reinterpret_cast<const uint8_t*>(record) + offsetof(VMDebugInfo, codeOffset), sizeof v);
-  return v;
-}
-int32_t TextPositionOf(const VMDebugInfo* record) {
-  int32_t v;
-  memcpy(&v, reinterpret_cast<const uint8_t*>(record) + offsetof(VMDebugInfo, textPosition), sizeof v);
+  memcpy(&v, reinterpret_cast<const uint8_t*>(record) + offset, sizeof v);
   return v;
 }
 }  // namespace
@@ -29,7 +25,7 @@ VMDebugInfo* VM::DebugInfo(VMBuffer* debug, int offset) {
   VMDebugInfo* found = nullptr;
   for (int i = 0; i < count; ++i) {
     auto* record = reinterpret_cast<VMDebugInfo*>(debug->m_pBuffer + 8 * static_cast<size_t>(i));
-    if (CodeOffsetOf(record) > offset) break;
+    if (FieldOf(record, offsetof(VMDebugInfo, codeOffset)) > offset) break;
     found = record;
   }
   return found;
@@ -52,7 +48,7 @@ const char* VM::DebugLine(VMDebugInfo* info, const char* text) {
   // Length in characters.
   int64_t chars = 0;
   for (size_t i = 0; i < bytes; i += static_cast<size_t>(CharLength(static_cast<unsigned char>(text[i])))) ++chars;
-  int64_t n = TextPositionOf(info);
+  int64_t n = FieldOf(info, offsetof(VMDebugInfo, textPosition));
   if (n > chars - 1) n = chars - 1;
   size_t pos = 0, lineStart = 0;
   for (int64_t i = 0; i < n && pos < bytes; ++i) {
@@ -77,7 +73,7 @@ const char* VM::DebugLine(VMDebugInfo* info, const char* text) {
 int VM::DebugLineNumber(VMDebugInfo* info, const char* text, char** name) {
   if (!info || !text) return -1;
   const int64_t bytes = static_cast<int64_t>(strlen(text));
-  int64_t p = TextPositionOf(info);
+  int64_t p = FieldOf(info, offsetof(VMDebugInfo, textPosition));
   if (p > bytes - 1) p = bytes - 1;
   if (p < 0) return -1;
   if (p == 0) return 1;
