@@ -978,19 +978,28 @@ SpriteSpec Spec(int index) {
   return {names[index].c_str(), 16, 16, 1, 8, 8};
 }
 
+// The painting's sums round to nearest whatever mode the caller's thread
+// was left in (a test program's drivers may change it), so every caller gets
+// the same bytes: the mode and the floating-point flags are the caller's
+// again once the painting ends.
+class NearestRounding {
+ public:
+  NearestRounding() {
+    std::feholdexcept(&caller_);
+    std::fesetround(FE_TONEAREST);
+  }
+  ~NearestRounding() { std::fesetenv(&caller_); }
+  NearestRounding(const NearestRounding&) = delete;
+  NearestRounding& operator=(const NearestRounding&) = delete;
+
+ private:
+  std::fenv_t caller_;
+};
+
 }  // namespace
 
 std::vector<SpriteArt> GameSprites() {
-  // The painting's sums round to nearest whatever mode the caller's thread
-  // was left in (a test program's drivers may change it), so every caller
-  // gets the same bytes.
-  std::fenv_t caller;
-  std::feholdexcept(&caller);
-  std::fesetround(FE_TONEAREST);
-  struct Restore {
-    std::fenv_t* env;
-    ~Restore() { std::fesetenv(env); }
-  } restore{&caller};
+  const NearestRounding rounding;
   std::vector<SpriteArt> sprites(72);
   // The kit: white, frame 0 drawn, origin at the centre (the half discs at
   // the middle of their straight edge).
@@ -1089,14 +1098,7 @@ void SplashSheep(Image& im, double cx, double cy, double s, uint32_t seed) {
 }  // namespace
 
 Image GameSplash(int width, int height) {
-  // Rounding to nearest whatever the caller's mode, as for the sprites.
-  std::fenv_t caller;
-  std::feholdexcept(&caller);
-  std::fesetround(FE_TONEAREST);
-  struct Restore {
-    std::fenv_t* env;
-    ~Restore() { std::fesetenv(env); }
-  } restore{&caller};
+  const NearestRounding rounding;
   Image im(width, height);
   const double w = width, h = height, s = h / 540.0;
   // The garden's dark ground, mottled.
