@@ -8,16 +8,12 @@
 // the warning, and the game goes on either way.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/app/app_delegate.h"
-#include "engine/app/command_line.h"
 #include "engine/app/startup.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/console.h"
@@ -36,7 +32,7 @@
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
-#include "tests/app/fresh_shell.h"
+#include "tests/app/running_program.h"
 #include "tests/app/shell_fakes.h"
 #include "tests/support/line_console.h"
 #include "tools/datafile/assembler.h"
@@ -358,59 +354,29 @@ class Layout {
   size_t at_ = 0;
 };
 
-class BytecodeSave : public ::testing::Test {
+class BytecodeSave : public running_program::RunningProgram {
  protected:
-  std::filesystem::path folder;
-  std::vector<std::string> argv_;
-  char* args_[3] = {};
   LineConsole console;
   tagIConsole* previousConsole = nullptr;
+  bool consoleTaken = false;
 
   void SetUp() override {
-    shell_test::FreshShell();
-    folder = std::filesystem::temp_directory_path() / ("tuffet_bytecode_save_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    g_ShellClock = {FakeNow, FakeSleep};
-    g_fakeNow = 1000000;
-    std::string path = (folder / "keeper.ios").string();
-    std::vector<uint8_t> bytes = BuildGame();
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-    argv_ = {"tuffet", "-game", path};
-    for (int i = 0; i < 3; ++i) args_[i] = argv_[static_cast<size_t>(i)].data();
-    g_argc = 3;
-    g_argv = args_;
-    g_CommandLineProcessed = false;
-    CommandLine_ProcessLaunchArguments(g_argc, g_argv);
-    MEM_FREE(g_requestedExecutableFile);
-    g_requestedExecutableFile = QXStrDup(g_pGameName);
-    AppDelegate_Launch();
-    for (int i = 0; i < 400 && g_AppDelegate.engineState != 11; ++i) Tick();
-    ASSERT_EQ(g_AppDelegate.engineState, 11);
-    ASSERT_TRUE(Run_Running);
+    Launch(BuildGame(), nullptr);  // bytecode: no compiled code
+    if (HasFatalFailure()) return;
     previousConsole = dbg_csol;
     dbg_csol = &console;
+    consoleTaken = true;
   }
   void TearDown() override {
-    dbg_csol = previousConsole;
-    AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
-    while (g_AppDelegate.engineState != 13) AppDelegate_TimerFunc();
-    std::filesystem::remove_all(folder);
+    if (consoleTaken) dbg_csol = previousConsole;
+    RunningProgram::TearDown();
     g_fQXC = true;
-    MEM_FREE(g_pGameName);
-    g_pGameName = nullptr;
     MEM_FREE(g_pGameFileName);
     g_pGameFileName = nullptr;
     g_fakeSleeps.clear();
   }
   static void Tick() {
-    g_WindowSystem.pumpEvents(AppDelegate_HandleWindowEvent);
-    AppDelegate_TimerFunc();
-    g_fakeNow += 50000;
+    RunningProgram::Tick();
     g_fakeSleeps.clear();
   }
   // A built-in called by name, as a script calls it.

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "engine/core/link_record.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
+#include "engine/data/ds_map.h"
+#include "engine/data/ds_tables.h"
 #include "engine/data/save_paths.h"
 #include "engine/datafile/data_file.h"
 #include "engine/platform/window_system.h"
@@ -28,6 +31,19 @@
 #include "tests/app/shell_fakes.h"
 
 namespace running_program {
+
+// The numbers and texts a map of the running game (an event's async_load or
+// event_data) holds under text keys.
+inline void ReadMap(int map, std::map<std::string, double>* numbers, std::map<std::string, std::string>* texts) {
+  CDS_Map* m = themaps.Get(map);
+  for (MapStore* s = m ? m->FindFirst() : nullptr; s; s = m->FindNext(&s->m_key)) {
+    if (RValue_Kind(&s->m_key) != VALUE_STRING || !s->m_key.pRefString) continue;
+    const std::string key = s->m_key.pRefString->m_thing;
+    if (RValue_Kind(&s->m_value) == VALUE_REAL) (*numbers)[key] = s->m_value.val;
+    if (RValue_Kind(&s->m_value) == VALUE_STRING && s->m_value.pRefString)
+      (*texts)[key] = s->m_value.pRefString->m_thing;
+  }
+}
 
 class RunningProgram : public ::testing::Test {
  protected:

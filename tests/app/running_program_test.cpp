@@ -59,16 +59,7 @@ struct Seen {
 };
 std::vector<Seen> g_seen;
 
-void RecordMap(int map, Seen& seen) {
-  CDS_Map* m = themaps.Get(map);
-  for (MapStore* s = m ? m->FindFirst() : nullptr; s; s = m->FindNext(&s->m_key)) {
-    if (RValue_Kind(&s->m_key) != VALUE_STRING || !s->m_key.pRefString) continue;
-    const std::string key = s->m_key.pRefString->m_thing;
-    if (RValue_Kind(&s->m_value) == VALUE_REAL) seen.numbers[key] = s->m_value.val;
-    if (RValue_Kind(&s->m_value) == VALUE_STRING && s->m_value.pRefString)
-      seen.texts[key] = s->m_value.pRefString->m_thing;
-  }
-}
+void RecordMap(int map, Seen& seen) { running_program::ReadMap(map, &seen.numbers, &seen.texts); }
 
 // The one compiled event every listed event runs.
 void osl_Record(CInstance*, CInstance*) {

@@ -57,14 +57,7 @@ int g_steps = 0;
 
 void osl_Dialog(CInstance*, CInstance*) {
   Answered a;
-  CDS_Map* m = themaps.Get(g_HTTP_AsyncLoad);
-  for (MapStore* s = m ? m->FindFirst() : nullptr; s; s = m->FindNext(&s->m_key)) {
-    if (RValue_Kind(&s->m_key) != VALUE_STRING || !s->m_key.pRefString) continue;
-    const std::string key = s->m_key.pRefString->m_thing;
-    if (RValue_Kind(&s->m_value) == VALUE_REAL) a.numbers[key] = s->m_value.val;
-    if (RValue_Kind(&s->m_value) == VALUE_STRING && s->m_value.pRefString)
-      a.texts[key] = s->m_value.pRefString->m_thing;
-  }
+  running_program::ReadMap(g_HTTP_AsyncLoad, &a.numbers, &a.texts);
   g_answers.push_back(a);
 }
 void osl_Step(CInstance*, CInstance*) { ++g_steps; }
