@@ -25,7 +25,7 @@ struct TextDialogFont {
 struct TextDialogField {
   const char* label = nullptr;  // drawn above the field; null for none
   const char* text = nullptr;   // the text the field starts with
-  bool hidden = false;          // drawn as dots
+  bool hidden = false;          // drawn as stars
 };
 
 struct TextDialogRequest {

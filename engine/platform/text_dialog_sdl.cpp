@@ -126,7 +126,8 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
   return lines;
 }
 
-// A field's text as shown: dots for a hidden field; the tail that fits.
+// A field's text as shown: a star a character for a hidden field; the tail
+// that fits.
 std::vector<int> Shown(int field, int width) {
   std::vector<int> codes = Codes(s_texts[field]);
   if (s_hidden[field]) std::fill(codes.begin(), codes.end(), '*');
