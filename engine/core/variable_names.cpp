@@ -238,6 +238,13 @@ int Code_Variable_FindAlloc_Slot_From_Name(QXObjectBase* object, const char* nam
   return UsesGlobalSlots(object) ? AddGlobalName(name) : AddInstanceName(name);
 }
 
+const char* Code_Variable_Slot_Name(QXObjectBase* object, int slot) {
+  if (slot < 0) return nullptr;
+  const int scope = UsesGlobalSlots(object) ? VARIABLE_SCOPE_GLOBAL : VARIABLE_SCOPE_INSTANCE;
+  const char* name = Variable_GetName_Scope(nullptr, scope, VARIABLE_ID_SLOT + slot);
+  return name == kUnknown ? nullptr : name;
+}
+
 int Code_Variable_Find_Slot_From_Local_Name(const char* name) { return Lookup(g_instanceMap, name); }
 
 int Code_Variable_Find_Slot_From_Global_Name(const char* name) { return Lookup(g_globalFirstSlot, name); }
