@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/app/game_chunks.h"
 #include "engine/core/code_entry.h"
@@ -209,6 +210,35 @@ TEST_F(RoomChunk, RoundTripKeepsEveryField) {
   // A resource has no live tiles until a live room is built from it.
   EXPECT_EQ(room->m_tileCount, 0);
   EXPECT_EQ(room->m_pTiles, nullptr);
+}
+
+// Gravity is kept as whole numbers: a value no int holds (or no number at
+// all) refuses the room, as other faults of its record do.
+TEST_F(RoomChunk, GravityOutsideTheIntRangeRefusesTheRoom) {
+  struct Case {
+    float x, y;
+    bool loads;
+    int wholeX, wholeY;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {2.7e20f, 0, false, 0, 0},       {0, -1e10f, false, 0, 0},
+      {nan, 0, false, 0, 0},           {0, inf, false, 0, 0},
+      {-inf, 0, false, 0, 0},          {2147483648.0f, 0, false, 0, 0},
+      {2147483520.0f, -2147483648.0f, true, 2147483520, INT32_MIN},
+      {-0.9f, 0.9f, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    datafile::RoomRecord r = FullRoom();
+    r.gravityX = c.x;
+    r.gravityY = c.y;
+    RoomFile file({r});
+    ASSERT_EQ(file.Load(), c.loads) << c.x << ", " << c.y;
+    if (!c.loads) continue;
+    EXPECT_EQ(Room_Data(0)->m_physicsGravityX, c.wholeX);
+    EXPECT_EQ(Room_Data(0)->m_physicsGravityY, c.wholeY);
+  }
 }
 
 TEST_F(RoomChunk, DataVersionFiveReadsNoPhysics) {
