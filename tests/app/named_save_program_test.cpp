@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,8 +22,7 @@ using namespace datafile;
 
 // Create: load what an earlier run saved (the file first, then the buffer,
 // each deleted once asked for), or, when there is none, make the variables
-// and save them both ways. Step: once the variables are there, print them
-// and end the game.
+// and save them both ways.
 const BytecodeEntry kEntries[] = {
     {"gml_Object_obj_keeper_Create_0", 0, R"(
       push.s "named.sav"
@@ -129,82 +127,32 @@ const BytecodeEntry kEntries[] = {
       popz.v
     done:
     )"},
-    {"gml_Object_obj_keeper_Step_0", 0, R"(
-      push.s "coins"
-      conv.s.v
-      push.v self.@id
-      call &variable_instance_exists 2
-      push.d 1
-      set.d.v eq
-      bf wait
-      push.s "game: coins "
-      conv.s.v
-      push.s "coins"
-      conv.s.v
-      push.v self.@id
-      call &variable_instance_get 2
-      call &string 1
-      add.v.v
-      call &show_debug_message 1
-      popz.v
-      push.s "game: motto "
-      conv.s.v
-      push.s "motto"
-      conv.s.v
-      push.v self.@id
-      call &variable_instance_get 2
-      call &string 1
-      add.v.v
-      call &show_debug_message 1
-      popz.v
-      push.s "game: bag "
-      conv.s.v
-      push.d 1
-      conv.d.v
-      push.s "bag"
-      conv.s.v
-      push.v self.@id
-      call &variable_instance_get 2
-      call &array_get 2
-      call &string 1
-      add.v.v
-      call &show_debug_message 1
-      popz.v
-      push.s "game: level "
-      conv.s.v
-      push.s "level"
-      conv.s.v
-      call &variable_global_get 1
-      call &string 1
-      add.v.v
-      call &show_debug_message 1
-      popz.v
-      push.s "game: title "
-      conv.s.v
-      push.s "title"
-      conv.s.v
-      call &variable_global_get 1
-      call &string 1
-      add.v.v
-      call &show_debug_message 1
-      popz.v
-      push.s "game: chest "
-      conv.s.v
-      push.d 2
-      conv.d.v
-      push.s "chest"
-      conv.s.v
-      call &variable_global_get 1
-      call &array_get 2
-      call &string 1
-      add.v.v
-      call &show_debug_message 1
-      popz.v
-      call &game_end 0
-      popz.v
-    wait:
-    )"},
 };
+
+// The Step event's source: once the variables are there, each printed as
+// "game: <label> <value>", then the game ends.
+std::string StepSource() {
+  struct Print {
+    const char* label;
+    const char* value;  // code that leaves the value on the stack
+  };
+  const Print prints[] = {
+      {"coins", "push.s \"coins\"\nconv.s.v\npush.v self.@id\ncall &variable_instance_get 2\n"},
+      {"motto", "push.s \"motto\"\nconv.s.v\npush.v self.@id\ncall &variable_instance_get 2\n"},
+      {"bag", "push.d 1\nconv.d.v\npush.s \"bag\"\nconv.s.v\npush.v self.@id\ncall &variable_instance_get 2\n"
+              "call &array_get 2\n"},
+      {"level", "push.s \"level\"\nconv.s.v\ncall &variable_global_get 1\n"},
+      {"title", "push.s \"title\"\nconv.s.v\ncall &variable_global_get 1\n"},
+      {"chest", "push.d 2\nconv.d.v\npush.s \"chest\"\nconv.s.v\ncall &variable_global_get 1\ncall &array_get 2\n"},
+  };
+  std::string source =
+      "push.s \"coins\"\nconv.s.v\npush.v self.@id\ncall &variable_instance_exists 2\n"
+      "push.d 1\nset.d.v eq\nbf wait\n";
+  for (const Print& p : prints)
+    source += std::string("push.s \"game: ") + p.label + " \"\nconv.s.v\n" + p.value +
+              "call &string 1\nadd.v.v\ncall &show_debug_message 1\npopz.v\n";
+  return source + "call &game_end 0\npopz.v\nwait:\n";
+}
 
 std::vector<uint8_t> BuildGame() {
   BytecodeGameSpec spec;
@@ -222,7 +170,9 @@ std::vector<uint8_t> BuildGame() {
                     "game_save",        "buffer_create",       "game_save_buffer",    "buffer_save",
                     "variable_instance_exists", "variable_instance_get", "string",   "show_debug_message",
                     "array_get",        "variable_global_get", "game_end"};
+  const std::string step = StepSource();
   spec.entries.assign(std::begin(kEntries), std::end(kEntries));
+  spec.entries.push_back({"gml_Object_obj_keeper_Step_0", 0, step.c_str()});
   ObjectRecord keeper;
   keeper.name = "obj_keeper";
   keeper.events = {{EVENT_CREATE, 0, 0}, {EVENT_STEP, STEP_NORMAL, 1}};
@@ -241,11 +191,8 @@ class NamedSaveProgram : public testing::Test {
     char pattern[] = "/tmp/tuffet_named_save_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    std::vector<uint8_t> bytes = BuildGame();
     game_ = (dir_ / "named_save.ios").string();
-    std::ofstream out(game_, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good());
+    ASSERT_TRUE(testsupport::WriteAll(game_, BuildGame()));
   }
   void TearDown() override {
     std::error_code ec;
