@@ -367,3 +367,40 @@ TEST(RoomLoad, GameLoadTakesRoomsOrderAndCounters) {
   Room_Free();
   ChunkDispatch_Clear();
 }
+
+// Rooms and the timer take second-generation data's game speed as a whole
+// number of steps: a speed no int holds refuses the file.
+TEST(RoomLoad, GameSpeedOutsideTheIntRangeRefusesTheFile) {
+  struct Case {
+    float speed;
+    bool loads;
+  };
+  const Case cases[] = {
+      {2.7e20f, false},
+      {-3e9f, false},
+      {std::numeric_limits<float>::quiet_NaN(), false},
+      {std::numeric_limits<float>::infinity(), false},
+      {30.5f, true},
+  };
+  for (const Case& c : cases) {
+    GameChunks_Install();
+    g_isVireo = true;  // as the first pass finds in this header
+    datafile::DataFileWriter w;
+    datafile::HeaderSpec header;
+    header.gameSpeed = c.speed;
+    header.roomOrder = {0};
+    datafile::WriteHeaderChunk(w, header);
+    RoomRecord a;
+    a.name = "rm_a";
+    datafile::WriteRoomChunk(w, {a});
+    std::vector<uint8_t> image = w.Finish();
+    EXPECT_EQ(LoadGameData(image.data(), static_cast<int64_t>(image.size())), c.loads) << c.speed;
+    if (c.loads) {
+      EXPECT_EQ(g_WadGameSpeed, 30.5);
+    }
+    Room_Free();
+    CLayerManager::Close();
+    ChunkDispatch_Clear();
+  }
+  g_isVireo = false;
+}
