@@ -572,6 +572,18 @@ TEST_F(NamedSave, VariablesMadeByNameComeBackFromABufferAndAFile) {
   for (const std::string& line : console.lines)
     for (const char* name : {".coins", ".motto", ".bag", ".level", ".title", ".chest"})
       EXPECT_EQ(line.find(name), std::string::npos) << line;
+  // A value made by name that a save cannot hold is named as a fixed one is.
+  console.lines.clear();
+  CallBuiltin("variable_global_set", {QXRValue("pocket"), CallBuiltin("@@NewObject@@", {})});
+  CallBuiltin("variable_instance_set",
+              {QXRValue(static_cast<double>(kKeeper)), QXRValue("pouch"), CallBuiltin("@@NewObject@@", {})});
+  Save();
+  EXPECT_TRUE(console.Printed("game_save: global.pocket is not kept whole: it holds a struct, which loads as "
+                              "undefined\n"));
+  EXPECT_TRUE(console.Printed("game_save: obj_keeper.pouch of instance 100001 is not kept whole: it holds a "
+                              "struct, which loads as undefined\n"));
+  CallBuiltin("variable_global_set", {QXRValue("pocket"), QXRValue(0.0)});
+  CallBuiltin("variable_instance_set", {QXRValue(static_cast<double>(kKeeper)), QXRValue("pouch"), QXRValue(0.0)});
 
   Set(kChanged);
   ASSERT_TRUE(LoadThroughTheFrameLoop(BufferOf(saved)));
