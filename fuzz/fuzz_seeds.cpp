@@ -638,13 +638,16 @@ std::vector<Seed> SkeletonDocumentSeeds() {
 
 }  // namespace
 
-// Saves of the small running game: whole, and cut in half.
+// Saves of the small running game: whole, cut in half, and with variables
+// made by name.
 std::vector<Seed> SavedGameSeeds() {
   savedgame_world::Build();
   std::vector<uint8_t> whole = savedgame_world::Save();
+  savedgame_world::NameVariables();
+  std::vector<uint8_t> named = savedgame_world::Save();
   savedgame_world::Drop();
   std::vector<uint8_t> half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
-  return {{"running_game", whole}, {"cut_in_half", half}};
+  return {{"running_game", whole}, {"cut_in_half", half}, {"by_name", named}};
 }
 
 // Debugger requests: the command word, then the body as the engine reads it.

@@ -13,6 +13,7 @@
 #include "engine/app/wiring.h"
 #include "engine/app/room_switch.h"
 #include "engine/core/builtin_variables.h"
+#include "engine/core/collector.h"
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/global_variables.h"
@@ -94,6 +95,24 @@ inline void Build() {
     key->flags = 1;
     key->key = 65;
   }
+}
+
+// Variables made by name beyond the fixed slots, as variable_global_set and
+// variable_instance_set make them: the save carries them in its names block.
+inline void NameVariables() {
+  // The two fixed globals are named, as a data file names them.
+  Code_Variable_Find_Set("seven", VARIABLE_SCOPE_GLOBAL, 0);
+  Code_Variable_Find_Set("spare", VARIABLE_SCOPE_GLOBAL, 1);
+  RValue level, motto;
+  RValue_SetReal(&level, 5);
+  int slot = Code_Variable_FindAlloc_Slot_From_Name(g_pGlobal, "level");
+  Variable_Global_SetVar(VARIABLE_ID_SLOT + slot, ARRAY_INDEX_NONE, &level);
+  RValue_SetUndefined(&motto);
+  QXCreateString(&motto, "keep me");
+  CInstance* first = Run_Room->m_Active.first;
+  slot = Code_Variable_FindAlloc_Slot_From_Name(first, "motto");
+  Variable_SetValue_Direct(first, VARIABLE_ID_SLOT + slot, ARRAY_INDEX_NONE, &motto);
+  FREE_RValue(&motto);
 }
 
 inline void Drop() {

@@ -124,6 +124,21 @@ int AddInstanceName(const char* name) {
 
 bool UsesGlobalSlots(QXObjectBase* object) { return object == g_pGlobal && !g_fJSGarbageCollection; }
 
+// The names of global and instance slots, null for a slot without one.
+const char* GlobalSlotName(int index) {
+  if (index < 0 || index >= g_VariableGlobalNames.count) return nullptr;
+  return g_VariableGlobalNames.items[index];
+}
+
+const char* InstanceSlotName(int index) {
+  if (index < 0) return nullptr;
+  if (index < g_VariableInstanceNames.count && g_VariableInstanceNames.items[index])
+    return g_VariableInstanceNames.items[index];
+  for (const auto& [name, slot] : g_instanceMap)
+    if (slot == index) return name.c_str();
+  return nullptr;
+}
+
 const LocalNameRecord* RecordOf(const char* functionName) {
   int r = Lookup(g_localRecordOfFunction, functionName);
   return r < 0 ? nullptr : &g_pLocalNameRecords[r];
@@ -238,6 +253,10 @@ int Code_Variable_FindAlloc_Slot_From_Name(QXObjectBase* object, const char* nam
   return UsesGlobalSlots(object) ? AddGlobalName(name) : AddInstanceName(name);
 }
 
+const char* Code_Variable_Slot_Name(QXObjectBase* object, int slot) {
+  return UsesGlobalSlots(object) ? GlobalSlotName(slot) : InstanceSlotName(slot);
+}
+
 int Code_Variable_Find_Slot_From_Local_Name(const char* name) { return Lookup(g_instanceMap, name); }
 
 int Code_Variable_Find_Slot_From_Global_Name(const char* name) { return Lookup(g_globalFirstSlot, name); }
@@ -312,15 +331,12 @@ const char* Variable_GetName_Scope(const char* functionName, int scope, int id) 
     return record->names[index];
   }
   if (scope == VARIABLE_SCOPE_GLOBAL) {
-    if (index >= g_VariableGlobalNames.count || !g_VariableGlobalNames.items[index]) return kUnknown;
-    return g_VariableGlobalNames.items[index];
+    const char* name = GlobalSlotName(index);
+    return name ? name : kUnknown;
   }
   if (scope == VARIABLE_SCOPE_INSTANCE || scope == -9 || scope == -11 || scope >= VARIABLE_ID_SLOT) {
-    if (index < g_VariableInstanceNames.count && g_VariableInstanceNames.items[index])
-      return g_VariableInstanceNames.items[index];
-    for (const auto& [name, slot] : g_instanceMap)
-      if (slot == index) return name.c_str();
-    return kUnknown;
+    const char* name = InstanceSlotName(index);
+    return name ? name : kUnknown;
   }
   return kUnknown;
 }

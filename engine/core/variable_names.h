@@ -75,6 +75,8 @@ int Code_Variable_Find_Set(const char* name, int scope, int slot);
 // name a slot.
 int Code_Variable_Find_Slot_From_Name(QXObjectBase* object, const char* name);
 int Code_Variable_FindAlloc_Slot_From_Name(QXObjectBase* object, const char* name);
+// The name of an object's slot as the two above give it, or null.
+const char* Code_Variable_Slot_Name(QXObjectBase* object, int slot);
 int Code_Variable_Find_Slot_From_Local_Name(const char* name);   // instance name map
 int Code_Variable_Find_Slot_From_Global_Name(const char* name);  // first global slot
 // Variable id of a name as the debugger sees it, or -1.

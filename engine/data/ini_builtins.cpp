@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/file_family.h"
@@ -60,6 +61,17 @@ char* ValueText(const RValue* value) {
   return buffer;
 }
 
+// Sets the key in the open document; a key that would not read back as
+// given is refused with a message and the document keeps what it had.
+void WriteKey(const char* function, const char* section, const char* key, const char* text) {
+  if (const char* why = IniFile::Unwritable(section, key, text)) {
+    dbg_csol->Output("%s: %s; \"%s\" in [%s] is not written\n", function, why, key ? key : "",
+                     section ? section : "");
+    return;
+  }
+  g_IniFile->SetKey(section, key, text);
+}
+
 }  // namespace
 
 void QXOSL_ini_open(const char* name) {
@@ -86,7 +98,7 @@ void QXOSL_ini_write_real(const char* section, const char* key, double value) {
   if (!Open(kReadUndefined)) return;
   char text[400];
   snprintf(text, sizeof text, "%f", value);
-  g_IniFile->SetKey(section, key, text);
+  WriteKey("ini_write_real", section, key, text);
 }
 
 FILE_BUILTIN(F_IniOpenFromString) { QXOSL_ini_open_from_string(QXGetString(args, 0)); }
@@ -129,7 +141,7 @@ FILE_BUILTIN(F_IniWriteString) {
   const char* key = QXGetString(args, 1);
   const char* text = QXGetString(args, 2);
   if (!Open(kReadUndefined)) return;
-  g_IniFile->SetKey(section, key, text);
+  WriteKey("ini_write_string", section, key, text);
 }
 
 FILE_BUILTIN(F_IniWriteReal) {

@@ -184,10 +184,18 @@ bool IniFile::ReadKey(IniSection* section) {
   char c = m_pText[m_pos];
   if (c == '"' || c == '\'') {
     valueStart = m_pos + 1;
-    valueEnd = valueStart;
-    while (valueEnd < m_length && m_pText[valueEnd] != c && m_pText[valueEnd] != '\r' &&
-           m_pText[valueEnd] != '\n') {
-      ++valueEnd;
+    size_t lineEnd = valueStart;
+    while (lineEnd < m_length && m_pText[lineEnd] != '\r' && m_pText[lineEnd] != '\n') ++lineEnd;
+    // The value ends at the line's last quote when only blanks follow it (so
+    // a written value holding quotes reads back whole); otherwise at the
+    // first quote, the rest of the line being a comment or ignored.
+    valueEnd = lineEnd;
+    while (valueEnd > valueStart && (m_pText[valueEnd - 1] == ' ' || m_pText[valueEnd - 1] == '\t')) --valueEnd;
+    if (valueEnd == valueStart || m_pText[valueEnd - 1] != c) {
+      valueEnd = valueStart;
+      while (valueEnd < lineEnd && m_pText[valueEnd] != c) ++valueEnd;
+    } else {
+      --valueEnd;
     }
     m_pos = valueEnd;
     if (m_pos < m_length && m_pText[m_pos] == c) {
@@ -216,6 +224,12 @@ bool IniFile::ReadKey(IniSection* section) {
 
 bool IniFile::ReadIniFile() {
   if (!m_pText) return false;
+  // A NUL in a file ends its line: read as part of a name or value it would
+  // cut the text there, and whatever followed it on that line (a section
+  // header, a key) would be lost when the document is written back.
+  for (size_t i = 0; i < m_length; ++i) {
+    if (m_pText[i] == '\0') m_pText[i] = '\n';
+  }
   m_pos = 0;
   m_line = 1;
   if (m_length >= 3 && static_cast<unsigned char>(m_pText[0]) == 0xEF &&
@@ -263,14 +277,33 @@ float IniFile::ReadFloat(const char* section, const char* key, float fallback) c
   return k ? static_cast<float>(atof(k->value)) : fallback;
 }
 
+const char* IniFile::Unwritable(const char* section, const char* key, const char* value) {
+  auto has = [](const char* text, const char* bytes) { return text && strpbrk(text, bytes) != nullptr; };
+  auto edgeBlank = [](const char* text) {
+    size_t n = text ? strlen(text) : 0;
+    return n && (IsBlank(text[0]) || IsBlank(text[n - 1]));
+  };
+  if (has(value, "\r\n")) return "a value cannot hold a line break";
+  if (has(section, "\r\n]")) return "a section name cannot hold a line break or \"]\"";
+  if (has(key, "\r\n=")) return "a key name cannot hold a line break or \"=\"";
+  if (key && (key[0] == '[' || key[0] == ';' || key[0] == '#'))
+    return "a key name cannot begin with \"[\", \";\" or \"#\"";
+  size_t n = key ? strlen(key) : 0;
+  if (edgeBlank(key) || (n && (key[n - 1] == ';' || key[n - 1] == '#')))
+    return "a key name cannot begin or end with a blank, nor end with \";\" or \"#\"";
+  return nullptr;
+}
+
 bool IniFile::SetKey(const char* section, const char* key, const char* value) {
-  m_bChanged = true;
   if (section && strcmp(section, "SYSTEM_COMMAND") == 0) {
+    m_bChanged = true;
     if (key && value && strcmp(key, "INI_FILE_FLUSH") == 0 && strcmp(value, "NOW") == 0) {
       MEM_FREE(WriteIniFile());
     }
     return true;
   }
+  if (Unwritable(section, key, value)) return false;
+  m_bChanged = true;
   if (!section || !key) return false;
   char* copy = CopyText(value ? value : "");
   IniKey* k = GetKey(section, key);

@@ -51,8 +51,13 @@ class IniFile {
   int ReadInt(const char* section, const char* key, int fallback) const;
   float ReadFloat(const char* section, const char* key, float fallback) const;
 
+  // Why the key cannot be written so that it reads back as given (a line
+  // break in a value or a name, a name the reader would cut or skip); null
+  // when it can.
+  static const char* Unwritable(const char* section, const char* key, const char* value);
   // Section "SYSTEM_COMMAND" with key "INI_FILE_FLUSH" and value "NOW"
-  // writes the document at once; other keys of it are not stored.
+  // writes the document at once; other keys of it are not stored. A key that
+  // is Unwritable is refused (false) and changes nothing.
   bool SetKey(const char* section, const char* key, const char* value);
   bool DeleteKey(const char* section, const char* key);
   bool DeleteSection(const char* name);

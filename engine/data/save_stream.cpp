@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/file_number.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/buffer.h"
@@ -19,12 +20,7 @@ void Put(IBuffer* b, eBuffer_Type type, double v) {
 
 }  // namespace
 
-int32_t Save_TruncToS32(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
+int32_t Save_TruncToS32(double v) { return FileNumberClamp<int32_t>(v); }
 
 void SaveWriter::S32(int32_t v) { Put(b, buffer_s32, static_cast<double>(v)); }
 void SaveWriter::U32(uint32_t v) { Put(b, buffer_u32, static_cast<double>(v)); }

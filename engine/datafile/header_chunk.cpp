@@ -3,6 +3,7 @@
 #include "engine/datafile/header_chunk.h"
 
 #include "engine/core/collector.h"
+#include "engine/core/file_number.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/timing.h"
@@ -137,8 +138,15 @@ bool Header_Load(DataChunk& chunk) {
   if (g_fJSGarbageCollection && g_HeaderHooks.initialiseScriptObjects) g_HeaderHooks.initialiseScriptObjects();
   if (g_isVireo && version >= 14) {
     c.Skip(kSecondGenerationReserved);
+    uint32_t at = c.Position();
     float speed = c.F32();
     if (!c.Ok()) return false;
+    // Rooms and the timer take the speed as a whole number of steps.
+    int whole = 0;
+    if (!FileNumberToInt(speed, &whole)) {
+      c.Fail("game speed out of range", at);
+      return false;
+    }
     g_WadGameSpeed = speed;
     g_GameTimer.SetFrameRate(g_WadGameSpeed);
   }

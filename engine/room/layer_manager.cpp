@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "engine/core/console.h"
+#include "engine/core/file_number.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/game_header.h"
@@ -28,7 +29,8 @@ char* CopyName(const char* name) {
 
 bool NameIs(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
 
-int TruncDepth(float depth) { return static_cast<int>(depth); }
+// A depth read from a saved game or set by a script can be any float.
+int TruncDepth(float depth) { return FileNumberClamp<int>(depth); }
 
 void UnlinkLayer(CRoom* room, CLayer* layer) {
   if (layer->m_pPrev) layer->m_pPrev->m_pNext = layer->m_pNext;

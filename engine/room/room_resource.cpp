@@ -5,6 +5,7 @@
 
 #include "engine/core/code_entry.h"
 #include "engine/core/console.h"
+#include "engine/core/file_number.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/stream.h"
@@ -164,10 +165,15 @@ bool CRoom::LoadFromChunk(DataChunk& chunk, uint32_t offset) {
 
   if (g_wadVersion >= 6) {
     m_physicsWorld = record->physicsWorld != 0;
-    m_physicsGravityX = static_cast<int>(record->gravityX);
-    m_physicsGravityY = static_cast<int>(record->gravityY);
+    if (!FileNumberToInt(record->gravityX, &m_physicsGravityX) ||
+        !FileNumberToInt(record->gravityY, &m_physicsGravityY)) {
+      dbg_csol->Output("Room %s: physics gravity (%g, %g) is out of range\n", name ? name : "",
+                       static_cast<double>(record->gravityX), static_cast<double>(record->gravityY));
+      return false;
+    }
     m_physicsPixToMeters = record->pixelsToMetres;
     if (m_physicsWorld && g_RoomHooks.createPhysicsWorld) {
+      // The header refuses a game speed no int holds.
       int speed = g_isVireo ? static_cast<int>(g_WadGameSpeed) : m_speed;
       if (m_pPhysicsWorldObject && g_RoomHooks.destroyPhysicsWorld) g_RoomHooks.destroyPhysicsWorld(m_pPhysicsWorldObject);
       m_pPhysicsWorldObject = g_RoomHooks.createPhysicsWorld(m_physicsPixToMeters, speed,

@@ -26,6 +26,7 @@
 #include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
+#include "engine/room/saved_names.h"
 
 namespace {
 
@@ -173,6 +174,7 @@ bool WriteStream(IBuffer* buffer) {
   std::vector<uint8_t> keys(VirtualKeys_SerialisedSize());
   size_t n = VirtualKeys_Serialise(keys.data(), keys.size());
   if (n > 0) buffer->Write(keys.data(), 1, static_cast<int>(n));
+  SavedNames_Write(buffer, Run_Room_List.rooms, Run_Room_List.count);
   return true;
 }
 
@@ -184,6 +186,7 @@ struct StagedGame {
   CCameraManager cameras;
   std::vector<CRoom*> rooms;
   int32_t maxId = 0, maxTileId = 0;
+  SavedNames names;
 
   ~StagedGame() {
     if (haveGlobals) Variable_Global_Discard(&globals);
@@ -277,6 +280,7 @@ void SwapIn(StagedGame& s) {
   g_CM.BuildRoomCameraList();
   Draw_Room_SetSize();
   RebuildTree();
+  SavedNames_Apply(&s.names, Run_Room_List.rooms, Run_Room_List.count);
 }
 
 void FreeFileBuffer() {
@@ -369,7 +373,7 @@ bool Check_LoadGameState() {
     int32_t elementId = CLayerManager::m_CurrentElementID;
     {
       StagedGame staged;
-      if (ReadStream(buffer, staged) && ReadVirtualKeys(buffer)) {
+      if (ReadStream(buffer, staged) && ReadVirtualKeys(buffer) && SavedNames_Read(buffer, &staged.names)) {
         SwapIn(staged);
         loaded = true;
       }

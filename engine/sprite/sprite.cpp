@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/file_number.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/game_header.h"
@@ -214,7 +215,7 @@ int CSprite::ComputeCullRadius() const {
   r = std::max(r, std::ceil(std::sqrt(rx * rx + oy * oy)));
   r = std::max(r, std::ceil(std::sqrt(ox * ox + by * by)));
   r = std::max(r, std::ceil(std::sqrt(rx * rx + by * by)));
-  return r < 2147483520.0f ? static_cast<int>(r) : INT32_MAX;
+  return FileNumberClamp<int>(r);
 }
 
 void CSprite::SetBoundingBox(const tagQXRECT* rect) {

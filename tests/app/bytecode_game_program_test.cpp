@@ -30,11 +30,8 @@ class BytecodeGameProgram : public testing::Test {
     char pattern[] = "/tmp/tuffet_bytecode_program_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    std::vector<uint8_t> bytes = datafile::BuildBytecodeGame();
     game_ = (dir_ / "bytecode_game.ios").string();
-    std::ofstream out(game_, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good());
+    ASSERT_TRUE(testsupport::WriteAll(game_, datafile::BuildBytecodeGame()));
   }
   void TearDown() override {
     std::error_code ec;

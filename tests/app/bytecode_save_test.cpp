@@ -8,6 +8,7 @@
 // the warning, and the game goes on either way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +26,7 @@
 #include "engine/core/rvalue.h"
 #include "engine/data/buffer.h"
 #include "engine/data/buffer_table.h"
+#include "engine/data/load_save.h"
 #include "engine/data/save_paths.h"
 #include "engine/datafile/data_file.h"
 #include "engine/object/event.h"
@@ -485,6 +487,175 @@ TEST_F(BytecodeSave, ValuesTheSaveCannotHoldComeBackUndefinedAndAreNamed) {
   console.lines.clear();
   Save();
   EXPECT_EQ(console.Count("game_save:"), 0);
+}
+
+// Variables made by name at run time, beyond the data file's slots: a
+// number, a text and an array on an instance and on the global object.
+struct NamedValues {
+  double coins, level;
+  std::string motto, title;
+  double bagFirst;
+  std::string bagSecond;
+};
+
+class NamedSave : public BytecodeSave {
+ protected:
+  static QXRValue Bag(double first, const char* second) {
+    QXRValue bag = CallBuiltin("array_create", {QXRValue(2.0), QXRValue(0.0)});
+    CallBuiltin("array_set", {bag, QXRValue(0.0), QXRValue(first)});
+    CallBuiltin("array_set", {bag, QXRValue(1.0), QXRValue(second)});
+    return bag;
+  }
+  static void Set(const NamedValues& v) {
+    const QXRValue keeper(static_cast<double>(kKeeper));
+    CallBuiltin("variable_instance_set", {keeper, QXRValue("coins"), QXRValue(v.coins)});
+    CallBuiltin("variable_instance_set", {keeper, QXRValue("motto"), QXRValue(v.motto.c_str())});
+    CallBuiltin("variable_instance_set", {keeper, QXRValue("bag"), Bag(v.bagFirst, v.bagSecond.c_str())});
+    CallBuiltin("variable_global_set", {QXRValue("level"), QXRValue(v.level)});
+    CallBuiltin("variable_global_set", {QXRValue("title"), QXRValue(v.title.c_str())});
+    CallBuiltin("variable_global_set", {QXRValue("chest"), Bag(v.bagFirst, v.bagSecond.c_str())});
+  }
+  static std::string Text(const QXRValue& v) {
+    return RValue_Kind(&v) == VALUE_STRING && v.pRefString ? v.pRefString->m_thing : "<not a text>";
+  }
+  static double Number(const QXRValue& v) { return RValue_Kind(&v) == VALUE_REAL ? v.val : -1; }
+  // What the game holds now, each value read by name as a script reads it.
+  static void Expect(const NamedValues& v, const std::string& what) {
+    const QXRValue keeper(static_cast<double>(kKeeper));
+    auto mine = [&](const char* name) { return CallBuiltin("variable_instance_get", {keeper, QXRValue(name)}); };
+    auto global = [](const char* name) { return CallBuiltin("variable_global_get", {QXRValue(name)}); };
+    EXPECT_EQ(Number(mine("coins")), v.coins) << what;
+    EXPECT_EQ(Text(mine("motto")), v.motto) << what;
+    EXPECT_EQ(Number(global("level")), v.level) << what;
+    EXPECT_EQ(Text(global("title")), v.title) << what;
+    for (const QXRValue& bag : {mine("bag"), global("chest")}) {
+      ASSERT_EQ(RValue_Kind(&bag), VALUE_ARRAY) << what;
+      EXPECT_EQ(Number(CallBuiltin("array_get", {bag, QXRValue(0.0)})), v.bagFirst) << what;
+      EXPECT_EQ(Text(CallBuiltin("array_get", {bag, QXRValue(1.0)})), v.bagSecond) << what;
+    }
+  }
+  // Loads the save-area file through game_load and one frame.
+  bool LoadFileThroughTheFrameLoop(const char* name) {
+    console.lines.clear();
+    CallBuiltin("game_load", {QXRValue(name)});
+    Tick();
+    --Cursor_Subimage;
+    return console.Count(kRefused) == 0;
+  }
+  // Ends the running program and starts it again on the same game: the
+  // names made by the first run are unknown to the second.
+  void Restart() {
+    AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
+    for (int i = 0; i < 400 && g_AppDelegate.engineState != 13; ++i) AppDelegate_TimerFunc();
+    dbg_csol = previousConsole;
+    consoleTaken = false;
+    launched_ = false;
+    g_fQXC = true;
+    Launch(BuildGame(), nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    previousConsole = dbg_csol;
+    dbg_csol = &console;
+    consoleTaken = true;
+  }
+};
+
+const NamedValues kSaved = {7, 5, "keep me", "saved", 1.5, "two"};
+const NamedValues kChanged = {1, 4, "changed", "other", 9, "nine"};
+
+TEST_F(NamedSave, VariablesMadeByNameComeBackFromABufferAndAFile) {
+  Tick();
+  Set(kSaved);
+  console.lines.clear();
+  const std::vector<uint8_t> saved = Save();
+  CallBuiltin("game_save", {QXRValue("named.sav")});
+  // The fixture's own struct and method values are named; these are kept.
+  for (const std::string& line : console.lines)
+    for (const char* name : {".coins", ".motto", ".bag", ".level", ".title", ".chest"})
+      EXPECT_EQ(line.find(name), std::string::npos) << line;
+  // A value made by name that a save cannot hold is named as a fixed one is.
+  console.lines.clear();
+  CallBuiltin("variable_global_set", {QXRValue("pocket"), CallBuiltin("@@NewObject@@", {})});
+  CallBuiltin("variable_instance_set",
+              {QXRValue(static_cast<double>(kKeeper)), QXRValue("pouch"), CallBuiltin("@@NewObject@@", {})});
+  Save();
+  EXPECT_TRUE(console.Printed("game_save: global.pocket is not kept whole: it holds a struct, which loads as "
+                              "undefined\n"));
+  EXPECT_TRUE(console.Printed("game_save: obj_keeper.pouch of instance 100001 is not kept whole: it holds a "
+                              "struct, which loads as undefined\n"));
+  CallBuiltin("variable_global_set", {QXRValue("pocket"), QXRValue(0.0)});
+  CallBuiltin("variable_instance_set", {QXRValue(static_cast<double>(kKeeper)), QXRValue("pouch"), QXRValue(0.0)});
+
+  Set(kChanged);
+  ASSERT_TRUE(LoadThroughTheFrameLoop(BufferOf(saved)));
+  EXPECT_EQ(Seen(), 1);  // the step ran on the restored game
+  Expect(kSaved, "from the buffer");
+  Set(kChanged);
+  ASSERT_TRUE(LoadFileThroughTheFrameLoop("named.sav"));
+  Expect(kSaved, "from the file");
+  // A save of the restored game loads back exactly (its instances stand
+  // still, so the frame of the load changes nothing a save holds).
+  for (CInstance* i = Run_Room->m_Active.first; i; i = i->m_pNext) i->m_imageSpeed = 0;
+  const std::vector<uint8_t> again = Save();
+  ASSERT_TRUE(LoadThroughTheFrameLoop(BufferOf(again)));
+  EXPECT_EQ(Save(), again);
+
+  // The block is read whole or the load refused: cut after its tag and its
+  // count of globals, nothing changes.
+  const std::string tag = "NVAR";
+  const auto block = std::search(saved.begin(), saved.end(), tag.begin(), tag.end());
+  ASSERT_NE(block, saved.end());
+  Set(kChanged);
+  ASSERT_FALSE(LoadThroughTheFrameLoop(BufferOf(std::vector<uint8_t>(saved.begin(), block + 8))));
+  Expect(kChanged, "after a cut block");
+}
+
+TEST_F(NamedSave, VariablesMadeByNameComeBackAfterTheProgramStartsAgain) {
+  Tick();
+  Set(kSaved);
+  const std::vector<uint8_t> saved = Save();
+  CallBuiltin("game_save", {QXRValue("named.sav")});
+  int length = 0;
+  unsigned char* file = LoadSave::ReadSaveFile("named.sav", &length);
+  ASSERT_NE(file, nullptr);
+  const std::vector<uint8_t> fileBytes(file, file + length);
+  MEM_FREE(file);
+
+  Restart();
+  if (HasFatalFailure()) return;
+  Tick();
+  const QXRValue unknown = CallBuiltin("variable_global_get", {QXRValue("level")});
+  EXPECT_EQ(RValue_Kind(&unknown), VALUE_UNDEFINED);
+  ASSERT_TRUE(LoadThroughTheFrameLoop(BufferOf(saved)));
+  Expect(kSaved, "a buffer loaded by the next start");
+
+  Restart();
+  if (HasFatalFailure()) return;
+  Tick();
+  ASSERT_TRUE(LoadSave::WriteFile("named.sav", fileBytes.data(), static_cast<int>(fileBytes.size())));
+  ASSERT_TRUE(LoadFileThroughTheFrameLoop("named.sav"));
+  Expect(kSaved, "a file loaded by the next start");
+}
+
+// A save made before any name was made holds no block, as every older save:
+// it loads as it always has, the fixed slots restored and an instance made
+// afresh without the names set since.
+TEST_F(NamedSave, AStreamWithoutTheBlockLoadsAsBefore) {
+  Tick();
+  const std::vector<uint8_t> older = Save();
+  Set(kSaved);
+  CInstance* keeper = Instance_Find(kKeeper);
+  ASSERT_NE(keeper, nullptr);
+  RValue hp;
+  RValue_SetReal(&hp, 99);
+  SET_RValue(&keeper->m_yyvars[kHp], &hp, ARRAY_INDEX_NONE);
+  ASSERT_TRUE(LoadThroughTheFrameLoop(BufferOf(older)));
+  keeper = Instance_Find(kKeeper);
+  ASSERT_NE(keeper, nullptr);
+  EXPECT_EQ(keeper->m_yyvars[kHp].val, 10);
+  const QXRValue coins = CallBuiltin("variable_instance_get", {QXRValue(static_cast<double>(kKeeper)), QXRValue("coins")});
+  EXPECT_EQ(RValue_Kind(&coins), VALUE_UNDEFINED);
+  // Globals not in the stream keep what they hold.
+  EXPECT_EQ(Number(CallBuiltin("variable_global_get", {QXRValue("level")})), kSaved.level);
 }
 
 // The sweep: a real save of the game (after one round trip, so that it

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "engine/data/ini_builtins.h"
@@ -38,6 +39,39 @@ TEST_F(Ini, SectionsKeysNumbersAndQuotedTextRoundTrip) {
   Call("ini_key_delete", {"player", "name"});
   Call("ini_section_delete", {"window"});
   EXPECT_EQ(Call("ini_close").Text(), "[player]\r\nvolume=\"0.500000\"\r\n");
+  EXPECT_EQ(Errors(), 0);
+}
+
+// Every value is written to a file, read back from it as written, and kept
+// whole when the file is changed and written again; values with a line break
+// are refused with a message and cannot add a section of their own.
+TEST_F(Ini, ValuesReadBackAsWrittenAndLineBreaksAreRefused) {
+  const char* kept[] = {
+      "a\"b\"c", "\"quoted\"", "'single'", "it's", "x\"", "[admin]", "a]b[c", "k=v", "=",
+      "a\" ; not a comment\"", "  padded  ", "semi;colon #hash", "\"", "",
+  };
+  Call("ini_open", {"values.ini"});
+  for (size_t i = 0; i < std::size(kept); ++i)
+    Call("ini_write_string", {"t", ("k" + std::to_string(i)).c_str(), kept[i]});
+  Call("ini_write_string", {"t", "broken", "one\n[admin]\nrole=root"});
+  Call("ini_write_string", {"t", "return", "one\r[admin]"});
+  Call("ini_write_real", {"t]", "n", 1});
+  Call("ini_close");
+  EXPECT_EQ(console.Count("ini_write_string: a value cannot hold a line break"), 2);
+  EXPECT_EQ(console.Count("ini_write_real: a section name cannot hold"), 1);
+
+  for (int pass = 0; pass < 2; ++pass) {
+    Call("ini_open", {"values.ini"});
+    for (size_t i = 0; i < std::size(kept); ++i)
+      EXPECT_EQ(Call("ini_read_string", {"t", ("k" + std::to_string(i)).c_str(), "-"}).Text(), kept[i])
+          << "pass " << pass << ": " << kept[i];
+    EXPECT_EQ(Call("ini_key_exists", {"t", "broken"}).Real(), 0);
+    EXPECT_EQ(Call("ini_section_exists", {"admin"}).Real(), 0);
+    EXPECT_EQ(Call("ini_section_exists", {"t]"}).Real(), 0);
+    // The second pass reads the file as written again after a change.
+    Call("ini_write_string", {"other", "x", "1"});
+    Call("ini_close");
+  }
   EXPECT_EQ(Errors(), 0);
 }
 

@@ -43,6 +43,10 @@ TEST(IniDocument, ValueRules) {
       {"\xEF\xBB\xBF[s]\nk=bom\n", "bom"},
       {"junk before = ignored\n[s]\nk=1\n", "1"},
       {"[s]\nk=v;\n[t]\nk=other\n", "v"},
+      // A quoted value ends at the line's last quote when only blanks follow.
+      {"[s]\nk=\"a\"b\"c\"  \r\n", "a\"b\"c"},
+      {"[s]\nk='it''s'\n", "it''s"},
+      {"[s]\nk=\"a\" trailing words\n", "a"},
   };
   for (const Case& c : cases) {
     IniFile ini;
@@ -197,6 +201,41 @@ TEST(IniDocument, FileDocumentsWriteOnlyWhenChangedAndFlushOnCommand) {
   IniFile missing("nowhere.ini", false);
   EXPECT_EQ(missing.Sections(), nullptr);
   EXPECT_STREQ(missing.FileName(), "nowhere.ini");
+}
+
+TEST(IniDocument, NulInAFileEndsItsLineAndRewritingKeepsWhatFollows) {
+  g_IniFileIO = {MemRead, MemWrite};
+  const std::string text("[a]\nk=x\0[t]\nm=1\n[u]\nname\0z=\"q\0r\"\n", 33);
+  g_files = {{"n.ini", text}};
+  IniFile ini("n.ini", true);
+  EXPECT_STREQ(ini.ReadString("a", "k", "-"), "x");
+  EXPECT_STREQ(ini.ReadString("t", "m", "-"), "1");
+  EXPECT_STREQ(ini.ReadString("u", "name\nz", "-"), "q");
+  ASSERT_TRUE(ini.SetKey("a", "k", "y"));
+  MEM_FREE(ini.WriteIniFile());
+  ASSERT_EQ(g_files.size(), 2u);
+  EXPECT_EQ(g_files[1].second, "[u]\r\nname\nz=\"q\"\r\n[t]\r\nm=\"1\"\r\n[a]\r\nk=\"y\"\r\n");
+}
+
+TEST(IniDocument, SetKeyRefusesWhatWouldNotReadBack) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Case refused[] = {
+      {"s", "k", "one\n[admin]\nrole=root"}, {"s", "k", "cr\ronly"},  {"s]x", "k", "v"},
+      {"s\nt", "k", "v"},                   {"s", "a=b", "v"},         {"s", "[k", "v"},
+      {"s", ";k", "v"},                      {"s", " k", "v"},          {"s", "k#", "v"},
+  };
+  for (const Case& c : refused) {
+    IniFile ini;
+    EXPECT_NE(IniFile::Unwritable(c.section, c.key, c.value), nullptr) << c.section << "/" << c.key;
+    EXPECT_FALSE(ini.SetKey(c.section, c.key, c.value)) << c.section << "/" << c.key;
+    EXPECT_EQ(ini.Sections(), nullptr);
+    EXPECT_FALSE(ini.Changed());
+  }
+  EXPECT_EQ(IniFile::Unwritable("[s", "k]", "a\"b'c=[d];#e"), nullptr);
 }
 
 TEST(IniDocument, DefaultFileLayerMakesTheFolder) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/app/game_chunks.h"
 #include "engine/core/code_entry.h"
@@ -211,6 +212,35 @@ TEST_F(RoomChunk, RoundTripKeepsEveryField) {
   EXPECT_EQ(room->m_pTiles, nullptr);
 }
 
+// Gravity is kept as whole numbers: a value no int holds (or no number at
+// all) refuses the room, as other faults of its record do.
+TEST_F(RoomChunk, GravityOutsideTheIntRangeRefusesTheRoom) {
+  struct Case {
+    float x, y;
+    bool loads;
+    int wholeX, wholeY;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {2.7e20f, 0, false, 0, 0},       {0, -1e10f, false, 0, 0},
+      {nan, 0, false, 0, 0},           {0, inf, false, 0, 0},
+      {-inf, 0, false, 0, 0},          {2147483648.0f, 0, false, 0, 0},
+      {2147483520.0f, -2147483648.0f, true, 2147483520, INT32_MIN},
+      {-0.9f, 0.9f, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    datafile::RoomRecord r = FullRoom();
+    r.gravityX = c.x;
+    r.gravityY = c.y;
+    RoomFile file({r});
+    ASSERT_EQ(file.Load(), c.loads) << c.x << ", " << c.y;
+    if (!c.loads) continue;
+    EXPECT_EQ(Room_Data(0)->m_physicsGravityX, c.wholeX);
+    EXPECT_EQ(Room_Data(0)->m_physicsGravityY, c.wholeY);
+  }
+}
+
 TEST_F(RoomChunk, DataVersionFiveReadsNoPhysics) {
   g_wadVersion = 5;
   RoomFile file({FullRoom()});
@@ -336,4 +366,41 @@ TEST(RoomLoad, GameLoadTakesRoomsOrderAndCounters) {
   EXPECT_EQ(Room_Get_maxtileid(), 10000456);
   Room_Free();
   ChunkDispatch_Clear();
+}
+
+// Rooms and the timer take second-generation data's game speed as a whole
+// number of steps: a speed no int holds refuses the file.
+TEST(RoomLoad, GameSpeedOutsideTheIntRangeRefusesTheFile) {
+  struct Case {
+    float speed;
+    bool loads;
+  };
+  const Case cases[] = {
+      {2.7e20f, false},
+      {-3e9f, false},
+      {std::numeric_limits<float>::quiet_NaN(), false},
+      {std::numeric_limits<float>::infinity(), false},
+      {30.5f, true},
+  };
+  for (const Case& c : cases) {
+    GameChunks_Install();
+    g_isVireo = true;  // as the first pass finds in this header
+    datafile::DataFileWriter w;
+    datafile::HeaderSpec header;
+    header.gameSpeed = c.speed;
+    header.roomOrder = {0};
+    datafile::WriteHeaderChunk(w, header);
+    RoomRecord a;
+    a.name = "rm_a";
+    datafile::WriteRoomChunk(w, {a});
+    std::vector<uint8_t> image = w.Finish();
+    EXPECT_EQ(LoadGameData(image.data(), static_cast<int64_t>(image.size())), c.loads) << c.speed;
+    if (c.loads) {
+      EXPECT_EQ(g_WadGameSpeed, 30.5);
+    }
+    Room_Free();
+    CLayerManager::Close();
+    ChunkDispatch_Clear();
+  }
+  g_isVireo = false;
 }

@@ -24,18 +24,14 @@ namespace datafile {
 
 namespace {
 
-constexpr int32_t kInstance = -1, kGlobal = -5, kBuiltIn = -6;
+constexpr int32_t kInstance = kBytecodeInstance, kGlobal = kBytecodeGlobal, kBuiltIn = kBytecodeBuiltIn;
 // A named variable or call stands in the words as this plus its number
 // until its occurrence chain is written.
 constexpr uint32_t kNamed = 0x0E000000;
 
-struct Variable {
-  const char* name;
-  int32_t kind;
-  int32_t slot;
-};
-// The game's own slots: globals, then instance variables, then built-ins.
-const Variable kVariables[] = {
+// The bytecode game's own slots: globals, then instance variables, then
+// built-ins.
+const BytecodeVariable kVariables[] = {
     {"score", kGlobal, 0},     {"steps", kGlobal, 1},      {"appels", kGlobal, 2}, {"rooms", kGlobal, 3},
     {"drawn", kGlobal, 4},     {"radius", kInstance, 0},   {"count", kInstance, 1}, {"x", kBuiltIn, kBuiltIn},
     {"room", kBuiltIn, kBuiltIn}, {"id", kBuiltIn, kBuiltIn},
@@ -48,16 +44,10 @@ const char* const kFunctions[] = {
     "scr_tally",
 };
 
-struct Entry {
-  const char* name;
-  uint16_t arguments;
-  const char* source;
-};
-
 // Scripts take their arguments as argument.0, argument.1; a call pushes its
 // last argument first. scr_say(text, value) prints "game: " + text +
 // string(value), so the game's lines stand out among the engine's.
-const Entry kEntries[] = {
+const BytecodeEntry kEntries[] = {
     {"gml_Script_scr_grow", 1, R"(
       push.v argument.0
       push.d 2
@@ -217,20 +207,19 @@ const Entry kEntries[] = {
 enum : uint32_t { kScrGrow, kScrSay, kScrTally, kControllerCreate, kControllerStep, kControllerDraw, kFinisherCreate,
                   kFinisherStep };
 
-template <typename T, size_t N>
-uint32_t IndexOf(const T (&table)[N], const std::string& name) {
-  for (size_t i = 0; i < N; ++i)
-    if (name == table[i].name) return static_cast<uint32_t>(i);
+uint32_t VariableIndex(const BytecodeGameSpec& spec, const std::string& name) {
+  for (size_t i = 0; i < spec.variables.size(); ++i)
+    if (name == spec.variables[i].name) return static_cast<uint32_t>(i);
   throw std::invalid_argument("bytecode game: no " + name);
 }
-uint32_t FunctionIndex(const std::string& name) {
-  for (size_t i = 0; i < std::size(kFunctions); ++i)
-    if (name == kFunctions[i]) return static_cast<uint32_t>(i);
+uint32_t FunctionIndex(const BytecodeGameSpec& spec, const std::string& name) {
+  for (size_t i = 0; i < spec.functions.size(); ++i)
+    if (name == spec.functions[i]) return static_cast<uint32_t>(i);
   throw std::invalid_argument("bytecode game: no function " + name);
 }
 
 // Texts become string table entries, names their stand-in numbers.
-std::string Resolve(DataFileWriter& w, const std::string& source) {
+std::string Resolve(DataFileWriter& w, const BytecodeGameSpec& spec, const std::string& source) {
   std::string out;
   std::regex token(R"re("([^"]*)"|@(\w+)|&(\w+))re");
   auto last = source.cbegin();
@@ -238,8 +227,8 @@ std::string Resolve(DataFileWriter& w, const std::string& source) {
     const std::smatch& m = *it;
     out.append(last, m[0].first);
     if (m[1].matched) out += std::to_string(w.StringIndex(m[1].str()));
-    else if (m[2].matched) out += std::to_string(kNamed + IndexOf(kVariables, m[2].str()));
-    else out += std::to_string(kNamed + FunctionIndex(m[3].str()));
+    else if (m[2].matched) out += std::to_string(kNamed + VariableIndex(spec, m[2].str()));
+    else out += std::to_string(kNamed + FunctionIndex(spec, m[3].str()));
     last = m[0].second;
   }
   out.append(last, source.cend());
@@ -284,23 +273,16 @@ uint32_t Chain(DataFileWriter& w, const std::vector<std::vector<uint32_t>>& word
 
 }  // namespace
 
-std::vector<uint8_t> BuildBytecodeGame() {
+std::vector<uint8_t> BuildBytecodeGame(const BytecodeGameSpec& spec) {
   DataFileWriter w;
-  HeaderSpec header;
-  header.majorVersion = 1;  // rooms without layers
-  header.gameId = 7;
-  header.projectName = "bytecode_game";
-  header.width = header.height = 64;
-  header.lastInstanceId = 100002;
-  header.roomOrder = {0, 1};
-  WriteHeaderChunk(w, header);
+  WriteHeaderChunk(w, spec.header);
 
   std::vector<CodeEntrySpec> code;
   std::vector<std::vector<uint32_t>> words;
   std::map<uint32_t, std::vector<Occurrence>> vars, calls;
-  for (const Entry& e : kEntries) {
+  for (const BytecodeEntry& e : spec.entries) {
     std::string error;
-    words.push_back(Assemble(Resolve(w, e.source), &error));
+    words.push_back(Assemble(Resolve(w, spec, e.source), &error));
     if (!error.empty()) throw std::invalid_argument(std::string("bytecode game: ") + e.name + ": " + error);
     FindNamed(words.back(), static_cast<uint32_t>(code.size()), vars, calls);
     code.push_back({e.name, words.back(), 0, e.arguments, 0, 0, true});
@@ -308,24 +290,43 @@ std::vector<uint8_t> BuildBytecodeGame() {
   std::vector<uint32_t> at = WriteCodeChunk(w, code);
 
   VariableChunkSpec variables;
-  variables.globals = kGlobals;
-  variables.instances = kInstances;
-  for (uint32_t i = 0; i < std::size(kVariables); ++i) {
-    const Variable& v = kVariables[i];
+  variables.globals = spec.globals;
+  variables.instances = spec.instances;
+  for (uint32_t i = 0; i < spec.variables.size(); ++i) {
+    const BytecodeVariable& v = spec.variables[i];
     const std::vector<Occurrence>& list = vars[i];
     uint32_t first = list.empty() ? 0 : Chain(w, words, at, list, true);
     variables.variables.push_back({v.name, v.kind, v.slot, static_cast<uint32_t>(list.size()), first});
   }
   WriteVariableChunk(w, variables);
   // The function chunk finds the scripts it names in the script table.
-  WriteScriptChunk(w, {{"scr_grow", kScrGrow}, {"scr_say", kScrSay}, {"scr_tally", kScrTally}});
+  WriteScriptChunk(w, spec.scripts);
   std::vector<FunctionRefSpec> functions;
-  for (uint32_t i = 0; i < std::size(kFunctions); ++i) {
+  for (uint32_t i = 0; i < spec.functions.size(); ++i) {
     const std::vector<Occurrence>& list = calls[i];
-    if (list.empty()) throw std::invalid_argument(std::string("bytecode game: nothing calls ") + kFunctions[i]);
-    functions.push_back({kFunctions[i], static_cast<uint32_t>(list.size()), Chain(w, words, at, list, false)});
+    if (list.empty()) throw std::invalid_argument(std::string("bytecode game: nothing calls ") + spec.functions[i]);
+    functions.push_back({spec.functions[i], static_cast<uint32_t>(list.size()), Chain(w, words, at, list, false)});
   }
   WriteFunctionChunk(w, functions);
+  WriteObjects(w, spec.objects, spec.header.version);
+  WriteRoomChunk(w, spec.rooms);
+  return w.Finish();
+}
+
+std::vector<uint8_t> BuildBytecodeGame() {
+  BytecodeGameSpec spec;
+  spec.header.majorVersion = 1;  // rooms without layers
+  spec.header.gameId = 7;
+  spec.header.projectName = "bytecode_game";
+  spec.header.width = spec.header.height = 64;
+  spec.header.lastInstanceId = 100002;
+  spec.header.roomOrder = {0, 1};
+  spec.variables.assign(std::begin(kVariables), std::end(kVariables));
+  spec.globals = kGlobals;
+  spec.instances = kInstances;
+  spec.functions.assign(std::begin(kFunctions), std::end(kFunctions));
+  spec.entries.assign(std::begin(kEntries), std::end(kEntries));
+  spec.scripts = {{"scr_grow", kScrGrow}, {"scr_say", kScrSay}, {"scr_tally", kScrTally}};
 
   ObjectRecord controller;
   controller.name = "obj_controller";
@@ -335,7 +336,7 @@ std::vector<uint8_t> BuildBytecodeGame() {
   ObjectRecord finisher;
   finisher.name = "obj_finisher";
   finisher.events = {{EVENT_CREATE, 0, kFinisherCreate}, {EVENT_STEP, STEP_NORMAL, kFinisherStep}};
-  WriteObjects(w, {controller, finisher}, header.version);
+  spec.objects = {controller, finisher};
 
   RoomRecord first, second;
   first.name = "rm_first";
@@ -343,8 +344,8 @@ std::vector<uint8_t> BuildBytecodeGame() {
   for (RoomRecord* r : {&first, &second}) r->width = r->height = 64;
   first.instances = {{16, 24, 0, 100001}};
   second.instances = {{8, 8, 1, 100002}};
-  WriteRoomChunk(w, {first, second});
-  return w.Finish();
+  spec.rooms = {first, second};
+  return BuildBytecodeGame(spec);
 }
 
 }  // namespace datafile

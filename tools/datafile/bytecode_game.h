@@ -12,8 +12,40 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/datafile/header_writer.h"
+#include "tools/datafile/object_writer.h"
+#include "tools/datafile/room_writer.h"
+#include "tools/datafile/script_writer.h"
+
 namespace datafile {
 
 std::vector<uint8_t> BuildBytecodeGame();
+
+// Another game written the same way: its code entries in interpreter
+// mnemonics, where @name stands for a variable of the table, &name for a
+// call of a function (or script) of the list and "text" for a text of the
+// string table. Every function listed must be called somewhere.
+constexpr int32_t kBytecodeInstance = -1, kBytecodeGlobal = -5, kBytecodeBuiltIn = -6;
+struct BytecodeVariable {
+  const char* name;
+  int32_t kind;  // kBytecodeInstance, kBytecodeGlobal or kBytecodeBuiltIn
+  int32_t slot;  // the built-ins' kind again
+};
+struct BytecodeEntry {
+  const char* name;
+  uint16_t arguments;
+  const char* source;
+};
+struct BytecodeGameSpec {
+  HeaderSpec header;
+  std::vector<BytecodeVariable> variables;
+  uint32_t globals = 0, instances = 0;  // the fixed slots of each
+  std::vector<const char*> functions;
+  std::vector<BytecodeEntry> entries;
+  std::vector<ScriptSpec> scripts;
+  std::vector<ObjectRecord> objects;
+  std::vector<RoomRecord> rooms;
+};
+std::vector<uint8_t> BuildBytecodeGame(const BytecodeGameSpec& spec);
 
 }  // namespace datafile
