@@ -262,6 +262,50 @@ TEST_F(Strings, RepeatBeyondTheLongestTextIsAnErrorNotAnOverflow) {
   EXPECT_FALSE(LastWasFatal());
 }
 
+// Every built-in that makes a text refuses one past the text limit, with
+// its name in the error and the empty text as its result, before building
+// it: the limit is lowered here, so a refused result would have been small
+// and the counts show whether the size was checked first.
+TEST_F(Strings, ResultsPastTheTextLimitAreRefusedBeforeTheyAreBuilt) {
+  struct Limited {
+    const char* what;
+    TRoutine f;
+    std::initializer_list<QXRValue> args;
+    const char* refusal;  // null: within the limit
+  };
+  const std::string eight(8, 'x');
+  const std::string e3 = "\xC3\xA9\xC3\xA9\xC3\xA9";  // three two-byte characters
+  const Limited rows[] = {
+      {"insert to exactly the limit", F_string_insert, {Str("ab"), Str(eight), Num(3)}, nullptr},
+      {"insert one byte past", F_string_insert, {Str("abc"), Str(eight), Num(3)}, "string_insert : the result would be too long"},
+      {"insert of a long text into an empty one", F_string_insert, {Str(std::string(11, 'y')), Str(""), Num(1)},
+       "string_insert : the result would be too long"},
+      {"insert counts the bytes of re-encoded characters", F_string_insert, {Str("abcde"), Str(e3), Num(2)},
+       "string_insert : the result would be too long"},
+      {"repeat to the limit", F_string_repeat, {Str("ab"), Num(5)}, nullptr},
+      {"repeat past", F_string_repeat, {Str("ab"), Num(6)}, "string_repeat : the result would be too long"},
+      {"repeat of a huge count", F_string_repeat, {Str("x"), Num(1.5e9)}, "string_repeat : the result would be too long"},
+      {"replace_all past", F_string_replace_all, {Str("aaaa"), Str("a"), Str("bbb")},
+       "string_replace_all : the result would be too long"},
+      {"replace past", F_string_replace, {Str("abc"), Str("b"), Str(eight + "zz")}, "string_replace : the result would be too long"},
+      {"format past", F_string_format, {Num(1), Num(20), Num(0)}, "string_format : the result would be too long"},
+  };
+  g_TextBytesLimit = 10;
+  for (const Limited& r : rows) {
+    Clear();
+    const std::string text = TextOf(Call(r.f, r.args));
+    if (!r.refusal) {
+      EXPECT_EQ(text.size(), 10u) << r.what;
+      EXPECT_FALSE(Display_Error_Occurred) << r.what;
+      continue;
+    }
+    EXPECT_EQ(text, "") << r.what;
+    EXPECT_TRUE(Reported(r.refusal)) << r.what;
+    EXPECT_FALSE(LastWasFatal()) << r.what;
+  }
+  g_TextBytesLimit = kTextBytesMax;
+}
+
 TEST_F(Strings, TextArgumentOfTheWrongKindIsTheGettersError) {
   QXRValue arrayValue;
   CreateArray(&arrayValue, 1, 1.0);
