@@ -284,7 +284,8 @@ TEST_F(RegExps, ACallsBudgetCoversEveryStartPositionAndEveryMatch) {
     EXPECT_EQ(Thrown(), "RangeError: RegExp match too complex: backtracking limit reached") << r.method;
     EXPECT_LE(g_JSRegExpStepsSpent, budget) << r.method;
     EXPECT_GT(g_JSRegExpStepsSpent, budget / 2) << r.method;
-    if (!r.onString) FREE_RValue(&list[0]);
+    for (RValue& v : list)
+      if (RValue_Kind(&v) == VALUE_STRING) FREE_RValue(&v);
   }
 }
 
