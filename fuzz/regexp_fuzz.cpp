@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_pGlobal = nullptr;
   g_JSRegExpMatchLimit = 20000;
   g_JSRegExpRecursionLimit = 500;
+  g_JSRegExpStepBudget = 200000;
   JS_ArrayObjectSetup();
   JS_StringSetup();
   JS_RegExpObjectSetup();
@@ -132,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_fJSGarbageCollection = collecting;
   g_JSRegExpMatchLimit = JS_REGEXP_DEFAULT_MATCH_LIMIT;
   g_JSRegExpRecursionLimit = JS_REGEXP_DEFAULT_RECURSION_LIMIT;
+  g_JSRegExpStepBudget = JS_REGEXP_DEFAULT_STEP_BUDGET;
   g_fSuppressErrors = suppress;
   return 0;
 }

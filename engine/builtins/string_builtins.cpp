@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
@@ -148,31 +149,54 @@ char* ReEncode(char* out, const Byte* p, const Byte* end) {
 constexpr size_t kReEncodeGrowth = 3;
 
 // Grow-only scratch block for building results (main thread only), of at
-// least bytes bytes; the first keep bytes survive a growth.
+// least bytes bytes; the first keep bytes survive a growth. Null when the
+// block cannot be had (the old one, and its first keep bytes, stay).
 char* ScratchBlock(size_t bytes, size_t keep = 0) {
   static char* s_block = nullptr;
   static size_t s_capacity = 0;
-  if (bytes > s_capacity) {
-    const size_t grown = std::max(bytes, 2 * s_capacity);
-    if (keep > 0) {
-      s_block = static_cast<char*>(MEM_REALLOC(s_block, grown));
-    } else {
-      MEM_FREE(s_block);
-      s_block = static_cast<char*>(MEM_ALLOC(grown));
-    }
-    s_capacity = s_block ? grown : 0;
+  if (bytes <= s_capacity) return s_block;
+  if (keep == 0) {
+    MEM_FREE(s_block);
+    s_block = nullptr;
+    s_capacity = 0;
   }
-  return s_block;
+  // Doubling keeps a run of growths linear; when twice is not to be had,
+  // exactly what is asked for may still be.
+  for (size_t grown : {std::max(bytes, 2 * s_capacity), bytes}) {
+    char* block = static_cast<char*>(keep > 0 ? MEM_REALLOC(s_block, grown) : MEM_ALLOC(grown));
+    if (block) {
+      s_block = block;
+      s_capacity = grown;
+      return block;
+    }
+  }
+  return nullptr;
 }
 
-// A text's size is a 32-bit count; longer results are refused.
-constexpr size_t kTextBytesMax = INT32_MAX - 1;
+// Refuses a result: the error names the built-in, the result is the empty
+// text and play goes on.
+void Refuse(RValue& result, const char* message);
+
+// The scratch block for a result of bytes bytes of the built-in name: null
+// (the result refused) past the text limit or when the block cannot be had.
+char* ResultBlock(RValue& result, size_t bytes, const char* name, size_t keep = 0) {
+  char* block = Text_Fits(bytes) ? ScratchBlock(bytes + 1, keep) : nullptr;
+  if (!block) {
+    std::string message = std::string(name) + (Text_Fits(bytes) ? " : out of memory" : " : the result would be too long");
+    Refuse(result, message.c_str());
+  }
+  return block;
+}
 
 // The result becomes a new string of the bytes up to the first zero byte
 // among the n given (a text never holds a zero byte).
 void SetText(RValue& result, const char* bytes, size_t n) {
   n = strnlen(bytes, n);
   char* block = static_cast<char*>(MEM_ALLOC(n + 1));
+  if (!block) {
+    Refuse(result, "string : out of memory");
+    return;
+  }
   memcpy(block, bytes, n);
   block[n] = '\0';
   RefString* s = RefString::Create(nullptr);
@@ -189,6 +213,28 @@ inline void SetText(RValue& result, const Byte* begin, const Byte* end) {
 inline void SetText(RValue& result, Text t) { SetText(result, t.begin, t.end); }
 inline void SetText(RValue& result, const char* begin, const char* end) {
   SetText(result, begin, static_cast<size_t>(end - begin));
+}
+
+void Refuse(RValue& result, const char* message) {
+  FREE_RValue(&result);
+  QXCreateString(&result, "");
+  Error_Show_Action(message, false);
+}
+
+// The bytes ReEncode writes for [p, end).
+size_t ReEncodedBytes(const Byte* p, const Byte* end) {
+  size_t n = 0;
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      ++n;
+      continue;
+    }
+    const Byte* from = p;
+    const uint16_t code = TakeChar(&p);
+    n += code == 0 ? static_cast<size_t>(p - from) : code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
+  }
+  return n;
 }
 
 // The first occurrence of sub in [from, t.end) that starts and ends on
@@ -241,14 +287,8 @@ void Replace(RValue& result, RValue* args, bool all) {
   while (hit) {
     const size_t piece = static_cast<size_t>(hit - p);
     const size_t need = used + piece + with.size() + static_cast<size_t>(s.end - hit);
-    if (need > kTextBytesMax) {
-      SetText(result, s);
-      Error_Show_Action(all ? "string_replace_all : the result would be too long"
-                            : "string_replace : the result would be too long",
-                        false);
-      return;
-    }
-    out = ScratchBlock(need + 1, used);
+    out = ResultBlock(result, need, all ? "string_replace_all" : "string_replace", used);
+    if (!out) return;
     memcpy(out + used, p, piece);
     used += piece;
     memcpy(out + used, with.begin, with.size());
@@ -294,7 +334,11 @@ void MapCase(RValue& result, RValue* args, bool toUpper) {
   const Text s = ArgText(args, 0);
   const CaseMaps& maps = Cases();
   const uint16_t* table = toUpper ? maps.upper : maps.lower;
-  char* out = ScratchBlock(kReEncodeGrowth * s.size() + 1);
+  // A mapped character may take more bytes than it had: the block is sized
+  // for the most, the result's size checked once it is known.
+  char* out = ResultBlock(result, std::min(kReEncodeGrowth * s.size(), g_TextBytesLimit),
+                          toUpper ? "string_upper" : "string_lower");
+  if (!out) return;
   char* o = out;
   for (const Byte* p = s.begin; p < s.end;) {
     if (*p < 0x80) {
@@ -310,15 +354,20 @@ void MapCase(RValue& result, RValue* args, bool toUpper) {
       p = at;
       utf8_add_char(&o, mapped);
     }
+    if (!Text_Fits(static_cast<size_t>(o - out) + 3)) {
+      Refuse(result, toUpper ? "string_upper : the result would be too long" : "string_lower : the result would be too long");
+      return;
+    }
   }
   SetText(result, out, o);
 }
 
 // Keeps the one-byte characters that keep() accepts.
 template <typename Keep>
-void Filter(RValue& result, RValue* args, Keep keep) {
+void Filter(RValue& result, RValue* args, const char* name, Keep keep) {
   const Text s = ArgText(args, 0);
-  char* out = ScratchBlock(s.size() + 1);
+  char* out = ResultBlock(result, s.size(), name);
+  if (!out) return;
   char* o = out;
   for (const Byte* p = s.begin; p < s.end;) {
     if (*p < 0x80) {
@@ -465,11 +514,13 @@ void F_string_format(RValue& result, CInstance*, CInstance*, int, RValue* args) 
   char local[512];
   int n = snprintf(local, sizeof local, "%*.*f", width, precision, v);
   if (n < 0) n = 0;
+  if (!Text_Fits(static_cast<size_t>(n))) return Refuse(result, "string_format : the result would be too long");
   if (static_cast<size_t>(n) < sizeof local) {
     SetText(result, local, static_cast<size_t>(n));
     return;
   }
-  char* out = ScratchBlock(static_cast<size_t>(n) + 1);
+  char* out = ResultBlock(result, static_cast<size_t>(n), "string_format");
+  if (!out) return;
   snprintf(out, static_cast<size_t>(n) + 1, "%*.*f", width, precision, v);
   SetText(result, out, static_cast<size_t>(n));
 }
@@ -552,7 +603,8 @@ void F_string_set_byte_at(RValue& result, CInstance*, CInstance*, int, RValue* a
     Error_Show_Action("string_set_byte_at : index beyond end of string", false);
     return;
   }
-  char* out = ScratchBlock(s.size() + 1);
+  char* out = ResultBlock(result, s.size(), "string_set_byte_at");
+  if (!out) return;
   memcpy(out, s.begin, s.size());
   out[n - 1] = static_cast<char>(v & 0xFF);
   SetText(result, out, s.size());
@@ -611,7 +663,8 @@ void F_string_delete(RValue& result, CInstance*, CInstance*, int, RValue* args) 
     return;
   }
   const Byte* after = SkipChars(start, s.end, count);
-  char* out = ScratchBlock(static_cast<size_t>(start - s.begin) + kReEncodeGrowth * static_cast<size_t>(s.end - after) + 1);
+  char* out = ResultBlock(result, static_cast<size_t>(start - s.begin) + ReEncodedBytes(after, s.end), "string_delete");
+  if (!out) return;
   memcpy(out, s.begin, static_cast<size_t>(start - s.begin));
   char* o = ReEncode(out + (start - s.begin), after, s.end);
   SetText(result, out, o);
@@ -622,7 +675,11 @@ void F_string_insert(RValue& result, CInstance*, CInstance*, int, RValue* args) 
   const Text s = ArgText(args, 1);
   const int32_t index = QXGetInt32(args, 2);
   const Byte* at = SkipChars(s.begin, s.end, index < 1 ? 0 : int64_t{index} - 1);
-  char* out = ScratchBlock(kReEncodeGrowth * s.size() + sub.size() + 1);
+  // Both sides of the insertion are written re-encoded: their size is
+  // counted first, so a result past the text limit is never built.
+  const uint64_t total = uint64_t{ReEncodedBytes(s.begin, at)} + sub.size() + ReEncodedBytes(at, s.end);
+  char* out = ResultBlock(result, Text_Fits(total) ? static_cast<size_t>(total) : g_TextBytesLimit + 1, "string_insert");
+  if (!out) return;
   char* o = ReEncode(out, s.begin, at);
   memcpy(o, sub.begin, sub.size());
   o = ReEncode(o + sub.size(), at, s.end);
@@ -640,12 +697,8 @@ void F_string_repeat(RValue& result, CInstance*, CInstance*, int, RValue* args) 
     return;
   }
   const uint64_t total = static_cast<uint64_t>(s.size()) * static_cast<uint64_t>(n);
-  if (total > kTextBytesMax) {
-    SetText(result, "", size_t{0});
-    Error_Show_Action("string_repeat : the result would be too long", false);
-    return;
-  }
-  char* out = ScratchBlock(static_cast<size_t>(total) + 1);
+  char* out = ResultBlock(result, Text_Fits(total) ? static_cast<size_t>(total) : g_TextBytesLimit + 1, "string_repeat");
+  if (!out) return;
   for (int32_t i = 0; i < n; ++i) memcpy(out + static_cast<size_t>(i) * s.size(), s.begin, s.size());
   SetText(result, out, static_cast<size_t>(total));
 }
@@ -653,10 +706,10 @@ void F_string_repeat(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 void F_string_lower(RValue& result, CInstance*, CInstance*, int, RValue* args) { MapCase(result, args, false); }
 void F_string_upper(RValue& result, CInstance*, CInstance*, int, RValue* args) { MapCase(result, args, true); }
 
-void F_string_letters(RValue& result, CInstance*, CInstance*, int, RValue* args) { Filter(result, args, IsLetter); }
-void F_string_digits(RValue& result, CInstance*, CInstance*, int, RValue* args) { Filter(result, args, IsDigit); }
+void F_string_letters(RValue& result, CInstance*, CInstance*, int, RValue* args) { Filter(result, args, "string_letters", IsLetter); }
+void F_string_digits(RValue& result, CInstance*, CInstance*, int, RValue* args) { Filter(result, args, "string_digits", IsDigit); }
 void F_string_lettersdigits(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  Filter(result, args, [](Byte c) { return IsLetter(c) || IsDigit(c); });
+  Filter(result, args, "string_lettersdigits", [](Byte c) { return IsLetter(c) || IsDigit(c); });
 }
 
 void F_string_hash_to_newline(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -675,8 +728,10 @@ void F_string_hash_to_newline(RValue& result, CInstance*, CInstance*, int, RValu
   }
   const auto* p = reinterpret_cast<const Byte*>(text);
   const Byte* end = p + length;
-  // "#" (1 byte) gives 2; a re-encoded character at most 3 per byte.
-  char* out = ScratchBlock(kReEncodeGrowth * length + 1);
+  // "#" (1 byte) gives 2; a re-encoded character at most 3 per byte. The
+  // block is sized for the most, the result's size checked as it grows.
+  char* out = ResultBlock(result, std::min(kReEncodeGrowth * length, g_TextBytesLimit), "string_hash_to_newline");
+  if (!out) return;
   char* o = out;
   uint16_t previous = 0;
   while (p < end) {
@@ -692,6 +747,10 @@ void F_string_hash_to_newline(RValue& result, CInstance*, CInstance*, int, RValu
       PutChar(&o, &p);
     }
     previous = code;
+    if (!Text_Fits(static_cast<size_t>(o - out) + 3)) {
+      Refuse(result, "string_hash_to_newline : the result would be too long");
+      return;
+    }
   }
   SetText(result, out, o);
 }

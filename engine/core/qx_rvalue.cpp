@@ -114,6 +114,11 @@ QXRValue& QXRValue::AddSlow(const QXRValue& r) {
       const char* a = pRefString ? pRefString->m_thing : nullptr;
       const char* b = r.pRefString ? r.pRefString->m_thing : nullptr;
       char* joined = QXOSL_AddString(a, b);
+      if (!joined && (a || b)) {
+        // Past the text limit (or out of memory): the left side stays.
+        Error_Show_Action("string concatenation : the result would be too long", false);
+        break;
+      }
       QXCreateString(this, joined);
       QXStrFree(joined);
       break;

@@ -24,13 +24,16 @@ uint8_t Argument_Relative = 0;
 void Code_Main_SET_Argument_Relative(int value) { Argument_Relative = value == 1; }
 bool Code_Main_GET_Argument_Relative() { return Argument_Relative != 0; }
 
+size_t g_TextBytesLimit = kTextBytesMax;
+
 // ---- shared strings ----
 
 RefString* RefString::Create(const char* text) {
   auto* s = new RefString;
   s->m_thing = QXStrDup(text);
   s->m_refCount = 1;
-  s->m_size = text ? static_cast<int32_t>(strlen(text)) : 0;
+  // A copy that could not be made leaves a record without text.
+  s->m_size = s->m_thing ? static_cast<int32_t>(strlen(s->m_thing)) : 0;
   return s;
 }
 
@@ -540,7 +543,7 @@ char* QXStrDup(const char* text) {
   if (!text) return nullptr;
   size_t n = strlen(text) + 1;
   char* copy = static_cast<char*>(MEM_ALLOC(n));
-  memcpy(copy, text, n);
+  if (copy) memcpy(copy, text, n);
   return copy;
 }
 
@@ -556,7 +559,9 @@ char* QXOSL_AddString(const char* a, const char* b) {
   if (!a) return QXStrDup(b);
   if (!b) return QXStrDup(a);
   size_t na = strlen(a), nb = strlen(b);
+  if (!Text_Fits(uint64_t{na} + nb)) return nullptr;
   char* r = static_cast<char*>(MEM_ALLOC(na + nb + 1));
+  if (!r) return nullptr;
   memcpy(r, a, na);
   memcpy(r + na, b, nb + 1);
   return r;

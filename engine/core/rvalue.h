@@ -33,6 +33,15 @@ constexpr uint32_t KIND_MASK = 0x00FFFFFF;
 // Flag value of a ptr value that owns its pointee.
 constexpr uint32_t RVALUE_FLAG_OWNED_PTR = 8;
 
+// The longest text the engine makes, in bytes: every builder of a text
+// (concatenation, the string built-ins, the script layer's String and Array
+// methods) works out the size first and refuses a longer result with an
+// error. g_TextBytesLimit is the limit in force; tests lower it so the
+// refusals show without building half a gigabyte.
+constexpr size_t kTextBytesMax = size_t(1) << 29;
+extern size_t g_TextBytesLimit;
+inline bool Text_Fits(uint64_t bytes) { return bytes <= g_TextBytesLimit; }
+
 template <typename T>
 struct _RefThing;
 
@@ -210,6 +219,8 @@ void QXStrFree(const char* text);
 // Replaces the copy a slot holds with a copy of text (null: none), freeing
 // the old one after copying, so text may point into it.
 void QXStrReplace(char** slot, const char* text);
+// A new memory-manager text of a then b; null when the result would pass
+// the text limit or the block cannot be had.
 char* QXOSL_AddString(const char* a, const char* b);
 int QXstrnlen(const char* s, int max);
 

@@ -2,6 +2,7 @@
 // the older single name list, and the name <-> slot and id rules over them.
 #include "engine/core/variable_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -71,6 +72,7 @@ void FreeArray(cARRAY_OF_POINTERS* a, int capacity) {
   a->items = nullptr;
   a->count = 0;
   a->capacity = capacity;
+  a->firstFree = 0;
 }
 
 // Puts name (owned) into item slot, which lies below the capacity.
@@ -78,6 +80,7 @@ void PutItem(cARRAY_OF_POINTERS* a, int slot, char* name) {
   char** items = Items(a);
   QXStrFree(items[slot]);
   items[slot] = name;
+  if (!name && slot < a->firstFree) a->firstFree = slot;
   if (a->count < slot + 1) a->count = slot + 1;
 }
 
@@ -105,7 +108,7 @@ void GlobalSlotChanged(int slot, const char* oldName) {
 void SetGlobalName(int slot, char* name) {
   char* old = Items(&g_VariableGlobalNames)[slot];
   g_VariableGlobalNames.items[slot] = nullptr;
-  PutItem(&g_VariableGlobalNames, slot, name);
+  PutItem(&g_VariableGlobalNames, slot, name);  // a null name lowers the mark
   GlobalSlotChanged(slot, old);
   QXStrFree(old);
 }
@@ -196,13 +199,18 @@ struct ImageReader {
 
 int AddPointer(cARRAY_OF_POINTERS* array, char* name) {
   char** items = Items(array);
-  for (int i = 0; i < array->count; ++i) {
+  // The search starts at the low-water mark: each item is passed over once
+  // between the mark's lowerings.
+  for (int i = array->firstFree; i < array->count; ++i) {
     if (!items[i]) {
       items[i] = name;
+      array->firstFree = i + 1;
       return i;
     }
   }
-  if (array->count >= array->capacity || !items) Grow(array, array->capacity + (array->step > 0 ? array->step : 8));
+  array->firstFree = array->count + 1;
+  if (array->count >= array->capacity || !items)
+    Grow(array, array->capacity + std::max(array->step > 0 ? array->step : 8, array->capacity / 2));
   array->items[array->count] = name;
   return array->count++;
 }

@@ -14,9 +14,11 @@ struct cARRAY_OF_POINTERS {
   int count = 0;
   int step = 8;
   char** items = nullptr;  // made on first use when capacity is set
+  int firstFree = 0;       // no item below it is empty
 };
 // Stores name (taking ownership) into the first empty item below the count,
-// else appends, growing by the step; answers the index.
+// else appends, growing by the step or by half again, whichever is more (so
+// a run of additions costs time linear in their number); answers the index.
 int AddPointer(cARRAY_OF_POINTERS* array, char* name);
 
 extern cARRAY_OF_POINTERS g_VariableGlobalNames;

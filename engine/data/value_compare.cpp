@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/error.h"
+
 double theprec = 1e-08;
 
 double DS_SetPrecision(double precision) {
@@ -221,6 +223,10 @@ void DoOperation(int operation, RValue* cell, const RValue* operand) {
         const RefString* a = cell->pRefString;
         const RefString* b = operand->pRefString;
         char* joined = QXOSL_AddString(a && a->m_thing ? a->m_thing : "", b && b->m_thing ? b->m_thing : "");
+        if (!joined) {
+          Error_Show_Action("string concatenation : the result would be too long", false);
+          break;
+        }
         QXCreateString(cell, joined);
         QXStrFree(joined);
       } else if (!cellText && !operandText) {

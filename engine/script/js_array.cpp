@@ -30,8 +30,6 @@ constexpr uint32_t kMaxIndex = 0xFFFFFFFEu;
 // The slot holding an array's element store: below every slot a name can
 // have, so no member shares it and name listings pass it by.
 constexpr int kStoreSlot = -2;
-// The longest text join builds.
-constexpr size_t kMaxText = size_t(1) << 29;
 
 bool IsUnset(const RValue* v) { return RValue_Kind(v) == VALUE_UNSET; }
 
@@ -681,6 +679,8 @@ QXObjectBase* LengthAccessor() {
 
 // ---- join and its relatives ----
 
+constexpr const char* kJoinTooLong = "Array.prototype.join : the result would be too long";
+
 // Appends the text of element values to one buffer; result code.
 int JoinInto(QXObjectBase* o, const std::string& separator, std::string* out, const char* failure,
              bool locale) {
@@ -694,8 +694,8 @@ int JoinInto(QXObjectBase* o, const std::string& separator, std::string* out, co
   uint64_t separators = 0;
   auto separate = [&](uint64_t upTo) {
     uint64_t n = upTo - separators;
-    if (double(out->size()) + double(n) * double(separator.size()) > double(kMaxText)) {
-      JSThrowRangeError("NoMessage");
+    if (double(out->size()) + double(n) * double(separator.size()) > double(g_TextBytesLimit)) {
+      JSThrowRangeError(kJoinTooLong);
       return false;
     }
     if (separator.empty()) separators = upTo;
@@ -734,8 +734,8 @@ int JoinInto(QXObjectBase* o, const std::string& separator, std::string* out, co
       if (rc == 1) JSThrowTypeError(failure);
       return 2;
     }
-    if (out->size() + strlen(JS_StringText(&text.v)) > kMaxText) {
-      JSThrowRangeError("NoMessage");
+    if (!Text_Fits(out->size() + strlen(JS_StringText(&text.v)))) {
+      JSThrowRangeError(kJoinTooLong);
       return 2;
     }
     out->append(JS_StringText(&text.v));

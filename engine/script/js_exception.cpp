@@ -75,6 +75,9 @@ void ReportUncaught() {
   // ToString may run script code; a throw inside it must not recurse here.
   RValue thrown = g_exceptionVar;
   RValue_SetUnset(&g_exceptionVar);
+  // The conversion calls the value's toString, which a throw still in
+  // flight would cut short: the report converts with no throw pending.
+  g_fThrownExceptionUnwinding = false;
   bool printable = F_JS_ToString(&text, &thrown) == 0 && RValue_Kind(&text) == VALUE_STRING;
   FREE_RValue(&g_exceptionVar);
   g_exceptionVar = thrown;

@@ -21,8 +21,36 @@
 
 unsigned long g_JSRegExpMatchLimit = JS_REGEXP_DEFAULT_MATCH_LIMIT;
 unsigned long g_JSRegExpRecursionLimit = JS_REGEXP_DEFAULT_RECURSION_LIMIT;
+uint64_t g_JSRegExpStepBudget = JS_REGEXP_DEFAULT_STEP_BUDGET;
+uint64_t g_JSRegExpStepsSpent = 0;
+
+JSRegExpBudget::JSRegExpBudget(size_t length)
+    : left_(g_JSRegExpStepBudget + JS_REGEXP_STEPS_PER_BYTE * uint64_t{length}) {}
+
+JSRegExpBudget::~JSRegExpBudget() { g_JSRegExpStepsSpent = spent_; }
+
+bool JSRegExpBudget::Charge(int position) {
+  const uint64_t moved = last_ < 0 ? 0 : static_cast<uint64_t>(position > last_ ? position - last_ : last_ - position);
+  last_ = position;
+  const uint64_t cost = 1 + moved;
+  if (cost > left_) {
+    left_ = 0;
+    return false;
+  }
+  left_ -= cost;
+  spent_ += cost;
+  return true;
+}
 
 namespace {
+
+// The matcher's report of a pattern item reached (every item: the patterns
+// are compiled with automatic reports), charged to the call's budget.
+int ChargeStep(pcre_callout_block* block) {
+  auto* budget = static_cast<JSRegExpBudget*>(block->callout_data);
+  if (!budget || budget->Charge(block->current_position)) return 0;
+  return PCRE_ERROR_MATCHLIMIT;
+}
 
 
 void SetText(RValue& out, const std::string& text) { JS_SetStringResult(out, text.c_str()); }
@@ -117,12 +145,12 @@ QXObjectBase* RegExpSelf(CInstance* self) {
 
 // exec's step: the match from lastIndex (global) or 0; pairs in vector.
 // Answers the pair count, 0 for no match (lastIndex 0), -1 after an exception.
-int ExecStep(QXObjectBase* rx, const char* text, size_t length, std::vector<int>* vector) {
+int ExecStep(QXObjectBase* rx, const char* text, size_t length, std::vector<int>* vector, JSRegExpBudget* budget) {
   const bool global = Flag(rx, "global");
   double i = 0;
   if (global && LastIndex(rx, &i)) return -1;
   if (i < 0 || i > double(length)) return SetLastIndex(rx, 0, true) ? -1 : 0;
-  int pairs = JS_RegExpMatch(rx, text, length, static_cast<size_t>(i), vector);
+  int pairs = JS_RegExpMatch(rx, text, length, static_cast<size_t>(i), vector, budget);
   if (pairs < 0) return -1;
   if (pairs == 0) return SetLastIndex(rx, 0, true) ? -1 : 0;
   if (global && SetLastIndex(rx, (*vector)[1], true)) return -1;
@@ -169,7 +197,8 @@ bool JS_IsRegExpObject(const QXObjectBase* object) {
   return object && object->m_className && strcmp(object->m_className, "RegExp") == 0;
 }
 
-int JS_RegExpMatch(QXObjectBase* rx, const char* text, size_t length, size_t start, std::vector<int>* vector) {
+int JS_RegExpMatch(QXObjectBase* rx, const char* text, size_t length, size_t start, std::vector<int>* vector,
+                   JSRegExpBudget* budget) {
   if (start > length) return 0;
   int groups = CaptureCount(rx);
   vector->assign(size_t(groups + 1) * 3, -1);
@@ -178,6 +207,9 @@ int JS_RegExpMatch(QXObjectBase* rx, const char* text, size_t length, size_t sta
   extra.flags |= PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
   extra.match_limit = g_JSRegExpMatchLimit;
   extra.match_limit_recursion = g_JSRegExpRecursionLimit;
+  extra.flags |= PCRE_EXTRA_CALLOUT_DATA;
+  extra.callout_data = budget;
+  pcre_callout = ChargeStep;
   // One call: PCRE itself moves the start forward through the subject.
   int rc = pcre_exec(static_cast<const pcre*>(rx->m_pRegex), &extra, text, static_cast<int>(length),
                      static_cast<int>(start), 0, vector->data(), static_cast<int>(vector->size()));
@@ -233,7 +265,8 @@ void JS_RegExp(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     }
     *f = true;
   }
-  int options = PCRE_JAVASCRIPT_COMPAT | (i ? PCRE_CASELESS : 0) | (m ? PCRE_MULTILINE : 0);
+  // Every item reports to the budget as the matcher reaches it.
+  int options = PCRE_JAVASCRIPT_COMPAT | PCRE_AUTO_CALLOUT | (i ? PCRE_CASELESS : 0) | (m ? PCRE_MULTILINE : 0);
   const char* error = nullptr;
   int offset = 0;
   pcre* code = pcre_compile(source.c_str(), options, &error, &offset, nullptr);
@@ -268,7 +301,9 @@ int ExecOnSelf(CInstance* self, int argc, RValue* args, JSHeld* subject, std::ve
   *rx = RegExpSelf(self);
   if (!*rx || Subject(argc, args, &subject->v)) return -1;
   const char* text = JS_StringText(&subject->v);
-  return ExecStep(*rx, text, strlen(text), v);
+  const size_t length = strlen(text);
+  JSRegExpBudget budget(length);
+  return ExecStep(*rx, text, length, v, &budget);
 }
 }  // namespace
 
@@ -311,8 +346,9 @@ void JS_String_prototype_match(RValue& result, CInstance* self, CInstance*, int 
   const char* text = JS_StringText(&s.v);
   const size_t length = strlen(text);
   std::vector<int> v;
+  JSRegExpBudget budget(length);
   if (!Flag(rx, "global")) {
-    int pairs = ExecStep(rx, text, length, &v);
+    int pairs = ExecStep(rx, text, length, &v, &budget);
     if (pairs < 0) return;
     if (pairs == 0) return JS_SetResultNull(result);
     FREE_RValue(&result);
@@ -327,7 +363,7 @@ void JS_String_prototype_match(RValue& result, CInstance* self, CInstance*, int 
   } pop;
   double previous = 0;
   for (;;) {
-    int pairs = ExecStep(rx, text, length, &v);
+    int pairs = ExecStep(rx, text, length, &v, &budget);
     if (pairs < 0) return;
     if (pairs == 0) break;
     double at = 0;
@@ -357,7 +393,9 @@ void JS_String_prototype_search(RValue& result, CInstance* self, CInstance*, int
   if (!rx) return;
   const char* text = JS_StringText(&s.v);
   std::vector<int> v;
-  int pairs = JS_RegExpMatch(rx, text, strlen(text), 0, &v);
+  const size_t length = strlen(text);
+  JSRegExpBudget budget(length);
+  int pairs = JS_RegExpMatch(rx, text, length, 0, &v, &budget);
   if (pairs < 0) return;
   FREE_RValue(&result);
   RValue_SetReal(&result, pairs > 0 ? v[0] : -1);
@@ -365,90 +403,190 @@ void JS_String_prototype_search(RValue& result, CInstance* self, CInstance*, int
 
 namespace {
 
-// One match of a replace: its pair texts (undefined for a group that took
-// no part) and the byte range of the whole match.
-struct Match {
-  std::vector<RValue> pairs;
-  int start = 0;
-  int end = 0;
+constexpr const char* kReplaceTooLong = "String.prototype.replace : the result would be too long";
+constexpr const char* kSplitTooLong = "String.prototype.split : the result would be too long";
+
+// The matches of a replace, kept as byte offsets (the texts are made only
+// for a replacement function): pairs (start, end) per match, -1 for a group
+// that took no part.
+struct Matches {
+  int pairs = 1;
+  std::vector<int> offsets;
+  size_t Count() const { return offsets.size() / (2 * size_t(pairs)); }
+  const int* At(size_t i) const { return offsets.data() + i * 2 * size_t(pairs); }
 };
 
-void ReleaseMatches(std::vector<Match>& matches) {
-  for (Match& m : matches)
-    for (RValue& p : m.pairs) FREE_RValue(&p);
-}
+int PairLength(const int* m, int k) { return m[2 * k] >= 0 ? m[2 * k + 1] - m[2 * k] : 0; }
 
-// Expands a replacement template for one match.
-void Expand(std::string* out, const std::string& tpl, const char* S, size_t length, const Match& m) {
-  const int groups = static_cast<int>(m.pairs.size()) - 1;
+// One piece of a replacement template: literal bytes of the template, a
+// pair's text ($& is pair 0), or the subject before or after the match.
+struct Piece {
+  enum Kind { kLiteral, kPair, kBefore, kAfter } kind;
+  size_t from = 0;
+  size_t length = 0;
+  int pair = 0;
+};
+
+// Reads a template once: $$ is "$", $&, $`, $' and $n / $nn (a group that
+// exists; two digits first) name match texts; any other "$" is itself.
+std::vector<Piece> ParseTemplate(const std::string& tpl, int groups) {
+  std::vector<Piece> pieces;
+  auto literal = [&](size_t from, size_t length) {
+    if (!pieces.empty() && pieces.back().kind == Piece::kLiteral &&
+        pieces.back().from + pieces.back().length == from) {
+      pieces.back().length += length;
+    } else {
+      pieces.push_back({Piece::kLiteral, from, length, 0});
+    }
+  };
   for (size_t i = 0; i < tpl.size(); ++i) {
-    char c = tpl[i];
-    if (c != '$' || i + 1 >= tpl.size()) {
-      out->push_back(c);
+    if (tpl[i] != '$' || i + 1 >= tpl.size()) {
+      literal(i, 1);
       continue;
     }
-    char n = tpl[i + 1];
+    const char n = tpl[i + 1];
     if (n == '$') {
-      out->push_back('$');
+      literal(i, 1);
       ++i;
     } else if (n == '&') {
-      out->append(JS_StringText(&m.pairs[0]));
+      pieces.push_back({Piece::kPair, 0, 0, 0});
       ++i;
     } else if (n == '`') {
-      out->append(S, size_t(m.start));
+      pieces.push_back({Piece::kBefore, 0, 0, 0});
       ++i;
     } else if (n == '\'') {
-      out->append(S + m.end, length - size_t(m.end));
+      pieces.push_back({Piece::kAfter, 0, 0, 0});
       ++i;
     } else if (n >= '0' && n <= '9') {
-      int d = n - '0';
-      int two = (i + 2 < tpl.size() && tpl[i + 2] >= '0' && tpl[i + 2] <= '9') ? d * 10 + (tpl[i + 2] - '0') : -1;
+      const int d = n - '0';
+      const int two = (i + 2 < tpl.size() && tpl[i + 2] >= '0' && tpl[i + 2] <= '9') ? d * 10 + (tpl[i + 2] - '0') : -1;
       if (two >= 1 && two <= groups) {
-        out->append(JS_StringText(&m.pairs[size_t(two)]));
+        pieces.push_back({Piece::kPair, 0, 0, two});
         i += 2;
       } else if (d >= 1 && d <= groups) {
-        out->append(JS_StringText(&m.pairs[size_t(d)]));
+        pieces.push_back({Piece::kPair, 0, 0, d});
         ++i;
       } else {
-        out->push_back('$');
+        literal(i, 1);
       }
     } else {
-      out->push_back('$');
+      literal(i, 1);
     }
   }
+  return pieces;
 }
 
-// Builds the replaced text from the matches; result code.
-int Build(std::string* out, const char* S, size_t length, const std::vector<Match>& matches, QXObjectBase* function,
-          const std::string& tpl) {
+// The bytes a piece gives for match m of a subject of length bytes.
+uint64_t PieceBytes(const Piece& p, const int* m, size_t length) {
+  switch (p.kind) {
+    case Piece::kLiteral: return p.length;
+    case Piece::kPair: return uint64_t(PairLength(m, p.pair));
+    case Piece::kBefore: return uint64_t(m[0]);
+    case Piece::kAfter: return length - size_t(m[1]);
+  }
+  return 0;
+}
+
+// The replaced text by a template: its size is worked out first, so a
+// result past the text limit is refused before anything is built.
+int BuildFromTemplate(std::string* out, const char* S, size_t length, const Matches& matches, const std::string& tpl) {
+  const std::vector<Piece> pieces = ParseTemplate(tpl, matches.pairs - 1);
+  uint64_t total = length;
+  for (size_t i = 0; i < matches.Count() && Text_Fits(total); ++i) {
+    const int* m = matches.At(i);
+    total -= uint64_t(m[1] - m[0]);
+    for (const Piece& p : pieces) total += PieceBytes(p, m, length);
+  }
+  if (!Text_Fits(total)) {
+    JSThrowRangeError(kReplaceTooLong);
+    return 2;
+  }
+  out->reserve(size_t(total));
   size_t at = 0;
-  for (const Match& m : matches) {
-    out->append(S + at, size_t(m.start) - at);
-    if (function) {
-      std::vector<RValue> call(m.pairs.begin(), m.pairs.end());
-      RValue index, subject;
-      RValue_SetReal(&index, m.start);
-      RValue_SetUndefined(&subject);
-      QXCreateString(&subject, S);
-      call.push_back(index);
-      call.push_back(subject);
-      JSHeld r;
-      int rc = JS_CallFunction(g_pScopeHead, &r.v, function, static_cast<int>(call.size()), call.data());
-      FREE_RValue(&subject);
-      if (rc == 1) JSThrowTypeError("NoMessage");
-      if (rc) return rc;
-      JSHeld text;
-      rc = F_JS_ToString(&text.v, &r.v);
-      if (rc == 1) JSThrowTypeError("NoMessage");
-      if (rc) return rc;
-      out->append(JS_StringText(&text.v));
-    } else {
-      Expand(out, tpl, S, length, m);
+  for (size_t i = 0; i < matches.Count(); ++i) {
+    const int* m = matches.At(i);
+    out->append(S + at, size_t(m[0]) - at);
+    for (const Piece& p : pieces) {
+      switch (p.kind) {
+        case Piece::kLiteral: out->append(tpl, p.from, p.length); break;
+        case Piece::kPair:
+          if (m[2 * p.pair] >= 0) out->append(S + m[2 * p.pair], size_t(PairLength(m, p.pair)));
+          break;
+        case Piece::kBefore: out->append(S, size_t(m[0])); break;
+        case Piece::kAfter: out->append(S + m[1], length - size_t(m[1])); break;
+      }
     }
-    at = size_t(m.end);
+    at = size_t(m[1]);
   }
   out->append(S + at, length - at);
   return 0;
+}
+
+// Appends more to out unless that would pass the text limit; false (a
+// RangeError thrown) when it would.
+bool AppendWithin(std::string* out, const char* more, size_t n, const char* refusal) {
+  if (!Text_Fits(uint64_t{out->size()} + n)) {
+    JSThrowRangeError(refusal);
+    return false;
+  }
+  out->append(more, n);
+  return true;
+}
+
+// The replaced text by a function called for each match in turn with the
+// pair texts, the match offset and the subject; result code.
+int BuildFromFunction(std::string* out, const char* S, size_t length, const Matches& matches, QXObjectBase* function) {
+  size_t at = 0;
+  for (size_t i = 0; i < matches.Count(); ++i) {
+    const int* m = matches.At(i);
+    if (!AppendWithin(out, S + at, size_t(m[0]) - at, kReplaceTooLong)) return 2;
+    std::vector<RValue> call(size_t(matches.pairs) + 2);
+    for (int k = 0; k < matches.pairs; ++k) {
+      RValue_SetUndefined(&call[size_t(k)]);
+      if (m[2 * k] >= 0) QXCreateString(&call[size_t(k)], std::string(S + m[2 * k], size_t(PairLength(m, k))).c_str());
+    }
+    RValue_SetReal(&call[size_t(matches.pairs)], m[0]);
+    RValue_SetUndefined(&call[size_t(matches.pairs) + 1]);
+    QXCreateString(&call[size_t(matches.pairs) + 1], S);
+    JSHeld r;
+    int rc = JS_CallFunction(g_pScopeHead, &r.v, function, static_cast<int>(call.size()), call.data());
+    for (RValue& v : call) FREE_RValue(&v);
+    if (rc == 1) JSThrowTypeError("NoMessage");
+    if (rc) return rc;
+    JSHeld text;
+    rc = F_JS_ToString(&text.v, &r.v);
+    if (rc == 1) JSThrowTypeError("NoMessage");
+    if (rc) return rc;
+    const char* t = JS_StringText(&text.v);
+    if (!AppendWithin(out, t, strlen(t), kReplaceTooLong)) return 2;
+    at = size_t(m[1]);
+  }
+  return AppendWithin(out, S + at, length - at, kReplaceTooLong) ? 0 : 2;
+}
+
+// Finds the matches of a replace: every one of a global RegExp (an empty
+// match moves the search on by one), else the first; false after an
+// exception.
+bool FindMatches(QXObjectBase* rx, const char* S, size_t length, Matches* matches) {
+  const bool global = Flag(rx, "global");
+  if (global && SetLastIndex(rx, 0, true)) return false;
+  matches->pairs = CaptureCount(rx) + 1;
+  JSRegExpBudget budget(length);
+  std::vector<int> v;
+  size_t start = 0;
+  while (start <= length) {
+    int pairs = JS_RegExpMatch(rx, S, length, start, &v, &budget);
+    if (pairs < 0) return false;
+    if (pairs == 0) break;
+    for (int k = 0; k < matches->pairs; ++k) {
+      const bool set = k < pairs && v[size_t(2 * k)] >= 0;
+      matches->offsets.push_back(set ? v[size_t(2 * k)] : -1);
+      matches->offsets.push_back(set ? v[size_t(2 * k + 1)] : -1);
+    }
+    if (!global) break;
+    start = size_t(v[1]) + (v[1] == v[0] ? 1 : 0);
+  }
+  return true;
 }
 
 }  // namespace
@@ -470,32 +608,9 @@ void JS_String_prototype_replace(RValue& result, CInstance* self, CInstance*, in
     if (rc) return;
     tpl = JS_StringText(&t.v);
   }
-  std::vector<Match> matches;
-  struct Release {
-    std::vector<Match>* m;
-    ~Release() { ReleaseMatches(*m); }
-  } release{&matches};
+  Matches matches;
   if (argc > 0 && JS_HoldsObject(&args[0]) && JS_IsRegExpObject(args[0].pObj)) {
-    QXObjectBase* rx = args[0].pObj;
-    const bool global = Flag(rx, "global");
-    if (global && SetLastIndex(rx, 0, true)) return;
-    std::vector<int> v;
-    size_t start = 0;
-    // Every match is replaced; an empty match moves the search on by one.
-    while (start <= length) {
-      int pairs = JS_RegExpMatch(rx, S, length, start, &v);
-      if (pairs < 0) return;
-      if (pairs == 0) break;
-      Match m;
-      m.start = v[0];
-      m.end = v[1];
-      int groups = CaptureCount(rx);
-      m.pairs.resize(size_t(groups + 1));
-      for (int k = 0; k <= groups; ++k) PairValue(S, v, pairs, k, &m.pairs[size_t(k)]);
-      matches.push_back(std::move(m));
-      if (!global) break;
-      start = size_t(v[1]) + (v[1] == v[0] ? 1 : 0);
-    }
+    if (!FindMatches(args[0].pObj, S, length, &matches)) return;
   } else {
     JSHeld pattern;
     RValue undefinedPattern;
@@ -505,29 +620,36 @@ void JS_String_prototype_replace(RValue& result, CInstance* self, CInstance*, in
     if (rc) return;
     const char* p = JS_StringText(&pattern.v);
     if (const char* at = strstr(S, p)) {
-      Match m;
-      m.start = static_cast<int>(at - S);
-      m.end = m.start + static_cast<int>(strlen(p));
-      m.pairs.resize(1);
-      QXCreateString(&m.pairs[0], p);
-      matches.push_back(std::move(m));
+      matches.offsets = {static_cast<int>(at - S), static_cast<int>(at - S + static_cast<ptrdiff_t>(strlen(p)))};
     }
   }
   std::string out;
-  if (Build(&out, S, length, matches, function, tpl)) return;
+  if (function ? BuildFromFunction(&out, S, length, matches, function)
+               : BuildFromTemplate(&out, S, length, matches, tpl))
+    return;
   SetText(result, out);
 }
 
 bool JS_String_prototype_split_RegEx(QXObjectBase* a, QXObjectBase* rx, const char* S, uint32_t lim, size_t size) {
   std::vector<int> v;
+  JSRegExpBudget budget(size);
   if (size == 0) {
-    int pairs = JS_RegExpMatch(rx, S, 0, 0, &v);
+    int pairs = JS_RegExpMatch(rx, S, 0, 0, &v, &budget);
     if (pairs < 0) return false;
     return pairs > 0 ? true : JS_SplitAppend(a, S, 0);
   }
+  // The pieces never overlap, but a group's text can repeat (one inside a
+  // look-ahead), so the bytes of the whole result are counted.
+  uint64_t bytes = 0;
+  auto within = [&](uint64_t n) {
+    bytes += n;
+    if (Text_Fits(bytes)) return true;
+    JSThrowRangeError(kSplitTooLong);
+    return false;
+  };
   size_t p = 0, q = 0;
   while (q < size) {
-    int pairs = JS_RegExpMatch(rx, S, size, q, &v);
+    int pairs = JS_RegExpMatch(rx, S, size, q, &v, &budget);
     if (pairs < 0) return false;
     // No match from q, or one that starts at the end: the rest is the last piece.
     if (pairs == 0 || size_t(v[0]) >= size) break;
@@ -536,20 +658,21 @@ bool JS_String_prototype_split_RegEx(QXObjectBase* a, QXObjectBase* rx, const ch
       q = size_t(v[0]) + 1;
       continue;
     }
-    if (!JS_SplitAppend(a, S + p, size_t(v[0]) - p)) return false;
+    if (!within(size_t(v[0]) - p) || !JS_SplitAppend(a, S + p, size_t(v[0]) - p)) return false;
     if (JS_ArrayLength(a) >= lim) return true;
     const int groups = CaptureCount(rx);
     for (int k = 1; k <= groups; ++k) {
       RValue g;
       PairValue(S, v, pairs, k, &g);
-      bool ok = JS_ArrayPush(a, &g);
+      bool ok = within(k < pairs && v[size_t(2 * k)] >= 0 ? uint64_t(v[size_t(2 * k + 1)] - v[size_t(2 * k)]) : 0) &&
+                JS_ArrayPush(a, &g);
       FREE_RValue(&g);
       if (!ok) return false;
       if (JS_ArrayLength(a) >= lim) return true;
     }
     p = q = e;
   }
-  return JS_SplitAppend(a, S + p, size - p);
+  return within(size - p) && JS_SplitAppend(a, S + p, size - p);
 }
 
 // ---- set-up ----

@@ -316,7 +316,12 @@ void JS_String_prototype_concat(RValue& result, CInstance* self, CInstance*, int
   for (int i = 0; i < argc; ++i) {
     JSHeld t;
     if (TextArgument(argc, args, i, &t.v)) return;
-    text += JS_StringText(&t.v);
+    const char* more = JS_StringText(&t.v);
+    if (!Text_Fits(text.size() + strlen(more))) {
+      JSThrowRangeError("String.prototype.concat : the result would be too long");
+      return;
+    }
+    text += more;
   }
   SetText(result, text);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/error.h"
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/rvalue.h"
 #include "engine/script/js_convert.h"
@@ -245,8 +246,12 @@ uint8_t* ScriptBinary(int op, int mode, uint32_t word, uint8_t* sp, VMExec* exec
       RValue sl, sr;
       RValue_SetUndefined(&sl);
       RValue_SetUndefined(&sr);
-      if (F_JS_ToString(&sl, &pl) == 0 && F_JS_ToString(&sr, &pr) == 0)
-        QXCreateString(&result, (std::string(JS_StringText(&sl)) + JS_StringText(&sr)).c_str());
+      if (F_JS_ToString(&sl, &pl) == 0 && F_JS_ToString(&sr, &pr) == 0) {
+        char* joined = QXOSL_AddString(JS_StringText(&sl), JS_StringText(&sr));
+        if (joined) QXCreateString(&result, joined);
+        else VM_ThrowError(exec, "RangeError", "string concatenation : the result would be too long");
+        QXStrFree(joined);
+      }
       FREE_RValue(&sl);
       FREE_RValue(&sr);
     } else {
@@ -356,7 +361,11 @@ uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
   if (strings) {
     if (op == OP_ADD && l.kind == K_STRING && r.kind == K_STRING) {
       out.kind = K_STRING;
-      out.s = VM_NewString((std::string(Text(l)) + Text(r)).c_str());
+      char* joined = QXOSL_AddString(Text(l), Text(r));
+      if (!joined) Error_Show_Action("string concatenation : the result would be too long", false);
+      // Refused: the left text stays, as a compound addition leaves it.
+      out.s = VM_NewString(joined ? joined : Text(l));
+      QXStrFree(joined);
       return done(true);
     }
     if (op == OP_MUL && r.kind == K_STRING && (l.kind == K_DOUBLE || l.kind == K_INT)) {

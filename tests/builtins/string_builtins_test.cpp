@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <locale.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -260,6 +264,97 @@ TEST_F(Strings, RepeatBeyondTheLongestTextIsAnErrorNotAnOverflow) {
   EXPECT_EQ(TextOf(Call(F_string_repeat, {Str("abcdefgh"), Num(1 << 30)})), "");
   EXPECT_TRUE(Reported("string_repeat"));
   EXPECT_FALSE(LastWasFatal());
+}
+
+// Every built-in that makes a text refuses one past the text limit, with
+// its name in the error and the empty text as its result, before building
+// it: the limit is lowered here, so a refused result would have been small
+// and the counts show whether the size was checked first.
+TEST_F(Strings, ResultsPastTheTextLimitAreRefusedBeforeTheyAreBuilt) {
+  struct Limited {
+    const char* what;
+    TRoutine f;
+    std::initializer_list<QXRValue> args;
+    const char* refusal;  // null: within the limit
+  };
+  const std::string eight(8, 'x');
+  const std::string e3 = "\xC3\xA9\xC3\xA9\xC3\xA9";  // three two-byte characters
+  const Limited rows[] = {
+      {"insert to exactly the limit", F_string_insert, {Str("ab"), Str(eight), Num(3)}, nullptr},
+      {"insert one byte past", F_string_insert, {Str("abc"), Str(eight), Num(3)}, "string_insert : the result would be too long"},
+      {"insert of a long text into an empty one", F_string_insert, {Str(std::string(11, 'y')), Str(""), Num(1)},
+       "string_insert : the result would be too long"},
+      {"insert counts the bytes of re-encoded characters", F_string_insert, {Str("abcde"), Str(e3), Num(2)},
+       "string_insert : the result would be too long"},
+      {"repeat to the limit", F_string_repeat, {Str("ab"), Num(5)}, nullptr},
+      {"repeat past", F_string_repeat, {Str("ab"), Num(6)}, "string_repeat : the result would be too long"},
+      {"repeat of a huge count", F_string_repeat, {Str("x"), Num(1.5e9)}, "string_repeat : the result would be too long"},
+      {"replace_all past", F_string_replace_all, {Str("aaaa"), Str("a"), Str("bbb")},
+       "string_replace_all : the result would be too long"},
+      {"replace past", F_string_replace, {Str("abc"), Str("b"), Str(eight + "zz")}, "string_replace : the result would be too long"},
+      {"format past", F_string_format, {Num(1), Num(20), Num(0)}, "string_format : the result would be too long"},
+  };
+  g_TextBytesLimit = 10;
+  for (const Limited& r : rows) {
+    Clear();
+    const std::string text = TextOf(Call(r.f, r.args));
+    if (!r.refusal) {
+      EXPECT_EQ(text.size(), 10u) << r.what;
+      EXPECT_FALSE(Display_Error_Occurred) << r.what;
+      continue;
+    }
+    EXPECT_EQ(text.size(), 0u) << r.what;
+    EXPECT_TRUE(Reported(r.refusal)) << r.what;
+    EXPECT_FALSE(LastWasFatal()) << r.what;
+  }
+  g_TextBytesLimit = kTextBytesMax;
+}
+
+// Under an address-space cap a result within the text limit whose block
+// cannot be had is refused with an error, and the next call works: run in a
+// child whose cap is what it has now and a little more. The sanitizer build
+// reserves its shadow memory up front and cannot run under such a cap.
+TEST_F(Strings, AResultWhoseBlockCannotBeHadIsRefusedUnderAnAddressSpaceCap) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer cannot run under an address-space cap";
+#else
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (!statm || fscanf(statm, "%ld", &pages) != 1) _exit(10);
+    fclose(statm);
+    rlimit cap{};
+    cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(11);
+    const std::string big(1 << 20, 'x');  // 1 MiB: under the cap
+    struct Row {
+      TRoutine f;
+      std::initializer_list<QXRValue> args;
+      const char* refusal;
+    } rows[] = {
+        {F_string_repeat, {Str("x"), Num(400e6)}, "string_repeat : out of memory"},
+        {F_string_insert, {Str("ab"), Str(big), Num(2)}, nullptr},
+        {F_string_repeat, {Str(big), Num(400)}, "string_repeat : out of memory"},
+        {F_string_replace_all, {Str(big), Str("x"), Str(std::string(400, 'y'))}, "string_replace_all : out of memory"},
+        {F_string_repeat, {Str("ab"), Num(3)}, nullptr},
+    };
+    int code = 0;
+    for (const Row& r : rows) {
+      ++code;
+      Clear();
+      const std::string text = TextOf(Call(r.f, r.args));
+      if (r.refusal ? !(text.empty() && Reported(r.refusal) && !LastWasFatal()) : (text.empty() || Display_Error_Occurred))
+        _exit(20 + code);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "20 + the row that went wrong; 10 and 11: the cap could not be set";
+#endif
 }
 
 TEST_F(Strings, TextArgumentOfTheWrongKindIsTheGettersError) {

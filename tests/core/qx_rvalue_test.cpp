@@ -311,6 +311,22 @@ TEST_F(Operators, ValuesTakePlainNumbersBoolsAndTexts) {
   EXPECT_EQ(LastError(), "invalid type for -= lhs=x (type=1), rhs=1 (type=0)");
 }
 
+// A text past the text limit (lowered here) is refused: the left side
+// stays, the error says why, and the next addition goes on.
+TEST_F(Operators, ConcatenationPastTheTextLimitKeepsTheLeftAndReports) {
+  g_TextBytesLimit = 6;
+  QXRValue a = Str("ab");
+  a += Str("hell");
+  EXPECT_EQ(Describe(a), "string abhell");
+  EXPECT_EQ(LastError(), "");
+  a += Str("o");
+  EXPECT_EQ(Describe(a), "string abhell");
+  EXPECT_EQ(LastError(), "string concatenation : the result would be too long");
+  EXPECT_EQ(Describe(Str("abc") + Str("defg")), "string abc");
+  EXPECT_EQ(LastError(), "string concatenation : the result would be too long");
+  g_TextBytesLimit = kTextBytesMax;
+}
+
 TEST_F(Operators, AssignmentKeepsWhatTheRightHoldsAlive) {
   QXRValue a = Row(1);
   QXRValue* self = &a;

@@ -33,6 +33,28 @@ class VariableNames : public ::testing::Test {
   }
 };
 
+// Many new names (an object read from text with a member per name): each
+// fills the first empty item, holes left by names set at later slots first,
+// and the array grows by half again, not a fixed step, so the additions cost
+// time linear in their number.
+TEST_F(VariableNames, ARunOfNewNamesFillsHolesFirstAndGrowsGeometrically) {
+  Code_Variable_Init(0, 4, 0);
+  Code_Variable_Find_Set("a", VARIABLE_SCOPE_INSTANCE, 0);
+  Code_Variable_Find_Set("d", VARIABLE_SCOPE_INSTANCE, 3);  // slots 1 and 2 stay empty
+  EXPECT_EQ(Code_Variable_FindAlloc_Slot_From_Name(kInstance, "b"), 1);
+  EXPECT_EQ(Code_Variable_FindAlloc_Slot_From_Name(kInstance, "c"), 2);
+  EXPECT_EQ(Code_Variable_FindAlloc_Slot_From_Name(kInstance, "e"), 4);
+  int growths = 0;
+  int capacity = g_VariableInstanceNames.capacity;
+  for (int i = 0; i < 200000; ++i) {
+    ASSERT_EQ(Code_Variable_FindAlloc_Slot_From_Name(kInstance, ("k" + std::to_string(i)).c_str()), 5 + i);
+    if (g_VariableInstanceNames.capacity != capacity) ++growths;
+    capacity = g_VariableInstanceNames.capacity;
+  }
+  EXPECT_LE(growths, 40);
+  EXPECT_EQ(Code_Variable_Find_Slot_From_Name(kInstance, "k199999"), 200004);
+}
+
 TEST_F(VariableNames, NewInstanceNameGetsTheNextSlotOnce) {
   Code_Variable_Init(4, 836, 0);
   for (int i = 0; i < 836; ++i)

@@ -143,7 +143,7 @@ TEST_F(ArrayObjects, SparseArraysOfHugeLengthCostWhatTheyHold) {
   };
   QXObjectBase* a = make();
   Call(a, "join");
-  EXPECT_EQ(Thrown(), "RangeError: NoMessage");
+  EXPECT_EQ(Thrown(), "RangeError: Array.prototype.join : the result would be too long");
   EXPECT_EQ(Show(Call(a, "join", "''")), "'12'");
   EXPECT_EQ(Show(Call(a, "indexOf", "2")), "4294967290");
   EXPECT_EQ(Show(Call(a, "lastIndexOf", "1")), "5");

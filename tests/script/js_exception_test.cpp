@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/compiled_calls.h"
 #include "engine/core/error.h"
+#include "engine/script/js_global.h"
+#include "engine/script/js_json.h"
+#include "engine/script/js_regexp.h"
+#include "engine/script/js_standard.h"
 #include "script_fixture.h"
 #include "support/script_errors.h"
 
@@ -202,6 +207,57 @@ TEST_F(ScriptUncaught, UncaughtThrowsAreReportedWithTheirTextAndCallStack) {
                           "gml_Script_scr_throw (line 3)\n"),
             std::string::npos)
       << Report();
+}
+
+// The errors the RegExp and JSON built-ins throw, left uncaught: the report
+// gives the error's own text, which its prototype's toString makes while
+// the throw is still in flight.
+TEST_F(ScriptUncaught, UncaughtBuiltinErrorsAreReportedWithTheirText) {
+  JS_ErrorObjectSetup();
+  JS_ArrayObjectSetup();
+  JS_StringSetup();
+  JS_RegExpObjectSetup();
+  struct Row {
+    const char* what;
+    std::function<void()> call;
+    const char* text;
+  } rows[] = {
+      {"a RegExp past its budget",
+       [] {
+         RValue pattern, rx = Undef(), result = Undef();
+         RValue_SetUndefined(&pattern);
+         QXCreateString(&pattern, "(a+)+b");
+         JS_RegExp(rx, nullptr, nullptr, 1, &pattern);
+         std::string hostile;
+         for (int i = 0; i < 1000; ++i) hostile += std::string(20, 'a') + "c";
+         RValue subject;
+         RValue_SetUndefined(&subject);
+         QXCreateString(&subject, hostile.c_str());
+         JS_RegExp_prototype_test(result, reinterpret_cast<CInstance*>(rx.pObj), nullptr, 1, &subject);
+         FREE_RValue(&pattern);
+         FREE_RValue(&subject);
+       },
+       "RangeError: RegExp match too complex: backtracking limit reached\n"},
+      {"JSON.parse of a broken text",
+       [] {
+         RValue text, result = Undef();
+         RValue_SetUndefined(&text);
+         QXCreateString(&text, "{\"a\":");
+         JS_JSON_parse(result, nullptr, nullptr, 1, &text);
+         FREE_RValue(&text);
+       },
+       "SyntaxError: JSON.parse - error parsing input data\n"},
+  };
+  for (const Row& r : rows) {
+    test_errors::ClearErrorState();
+    g_ErrorSettings.launchedFromPlayer = true;
+    g_ErrorSettings.noErrorWindow = true;
+    r.call();
+    EXPECT_TRUE(Code_Error_Occured) << r.what;
+    EXPECT_NE(Report().find(std::string("Unable to find a handler for exception ") + r.text), std::string::npos)
+        << r.what << "\n" << Report();
+  }
+  JS_ForgetStandardObjects();
 }
 
 TEST_F(ScriptExceptions, ErrorConstructorsTakeTheTextOfTheirArgument) {

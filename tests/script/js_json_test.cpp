@@ -265,3 +265,24 @@ TEST_F(JSONObject, ParsedArraysAreArrayObjects) {
 }
 
 }  // namespace
+
+// One object of many members: every member is made (each new name takes a
+// slot, the name table grows geometrically and searches from its low-water
+// mark, so the cost is linear in the members; bench/ times it).
+TEST_F(JSONObject, AnObjectOfManyMembersParsesWhole) {
+  const int n = 100000;
+  std::string text = "{";
+  for (int i = 0; i < n; ++i) text += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
+  text += "}";
+  RValue v;
+  ASSERT_EQ(Parse(text, &v), 0);
+  ASSERT_EQ(RValue_Kind(&v), VALUE_OBJECT);
+  for (int i : {0, 1, n / 2, n - 1}) {
+    RValue m;
+    RValue_SetUnset(&m);
+    EXPECT_EQ(F_JS_Object_Get(v.pObj, &m, ("m" + std::to_string(i)).c_str()), 0);
+    EXPECT_EQ(JS_NumberOf(&m), i) << i;
+    FREE_RValue(&m);
+  }
+  FREE_RValue(&v);
+}

@@ -241,4 +241,119 @@ TEST_F(RegExps, BacktrackingLimitsThrowARangeError) {
   EXPECT_EQ(Show(Call(Re("/(a|b)*c/"), "test", "'" + ab + "c'")), "true");
 }
 
+void Brackets(RValue& result, CInstance*, CInstance*, int, RValue*) { QXCreateString(&result, "<>"); }
+
+// A subject as a value (no literal quoting, any length).
+RValue Subject(const std::string& text) {
+  RValue v;
+  RValue_SetUndefined(&v);
+  QXCreateString(&v, text.c_str());
+  return v;
+}
+
+std::string Repeated(const std::string& unit, size_t times) {
+  std::string s;
+  s.reserve(unit.size() * times);
+  for (size_t i = 0; i < times; ++i) s += unit;
+  return s;
+}
+
+// A pattern that backtracks at every start position of a long subject: the
+// library's own limit counts from each position afresh and never trips, the
+// call's budget does, for every method that matches.
+TEST_F(RegExps, ACallsBudgetCoversEveryStartPositionAndEveryMatch) {
+  const std::string hostile = Repeated(std::string(20, 'a') + "c", 1000);
+  const uint64_t budget = JS_REGEXP_DEFAULT_STEP_BUDGET + JS_REGEXP_STEPS_PER_BYTE * hostile.size();
+  struct Row {
+    const char* method;
+    const char* pattern;
+    bool onString;  // a String method (else the RegExp's own)
+  } rows[] = {{"test", "/(a+)+b/", false},  {"exec", "/(a+)+b/g", false}, {"match", "/(a+)+b/g", true},
+              {"search", "/(a+)+b/", true}, {"replace", "/(a+)+b/g", true}, {"split", "/(a+)+b/", true}};
+  for (const Row& r : rows) {
+    g_JSRegExpStepsSpent = 0;
+    std::vector<RValue> list{Subject(hostile)};
+    if (r.onString) {
+      FREE_RValue(&list[0]);
+      list[0] = Obj(Re(r.pattern));
+      if (std::string(r.method) == "replace") list.push_back(Subject("x"));
+      CallWith(StringObject(hostile.c_str()), r.method, list);
+    } else {
+      CallWith(Re(r.pattern), r.method, list);
+    }
+    EXPECT_EQ(Thrown(), "RangeError: RegExp match too complex: backtracking limit reached") << r.method;
+    EXPECT_LE(g_JSRegExpStepsSpent, budget) << r.method;
+    EXPECT_GT(g_JSRegExpStepsSpent, budget / 2) << r.method;
+    for (RValue& v : list)
+      if (RValue_Kind(&v) == VALUE_STRING) FREE_RValue(&v);
+  }
+}
+
+// Patterns that walk the subject once cost steps in proportion to it: one
+// budget spans the whole global walk (at least a step a match), 10 times the
+// subject costs at most 12 times the steps, and a megabyte stays within.
+TEST_F(RegExps, APatternThatWalksTheSubjectOnceCostsStepsLinearInItsLength) {
+  struct Row {
+    const char* method;
+    const char* pattern;
+    const char* unit;
+  } rows[] = {{"replace", "/a/g", "a"},        {"match", "/\\w+/g", "word "}, {"split", "/,/", "x,"},
+              {"replace", "/(\\d+)-/g", "12-"}, {"match", "/b/g", "aaab"}};
+  for (const Row& r : rows) {
+    uint64_t steps[2] = {0, 0};
+    for (int scale = 0; scale < 2; ++scale) {
+      const size_t times = (scale ? 100000 : 10000) / strlen(r.unit);
+      const std::string subject = Repeated(r.unit, times);
+      std::vector<RValue> list{Obj(Re(r.pattern))};
+      if (std::string(r.method) == "replace") list.push_back(Subject("<$&>"));
+      CallWith(StringObject(subject.c_str()), r.method, list);
+      EXPECT_EQ(Thrown(), "<none>") << r.method << " " << r.pattern;
+      steps[scale] = g_JSRegExpStepsSpent;
+      EXPECT_GE(steps[scale], times) << r.method << " " << r.pattern;
+      if (list.size() > 1) FREE_RValue(&list[1]);
+    }
+    EXPECT_LE(steps[1], 12 * steps[0]) << r.method << " " << r.pattern;
+  }
+  const std::string mega(1 << 20, 'a');
+  std::vector<RValue> list{Obj(Re("/a/g")), Subject("b")};
+  RValue r = CallWith(StringObject(mega.c_str()), "replace", list);
+  EXPECT_EQ(Thrown(), "<none>");
+  EXPECT_EQ(Show(&r).size(), mega.size() + 2);
+  FREE_RValue(&list[1]);
+}
+
+// What replace and split would make is counted before it is made: a result
+// past the text limit is a RangeError, never gigabytes built.
+TEST_F(RegExps, ReplaceAndSplitResultsPastTheTextLimitAreRangeErrors) {
+  const std::string xs(50000, 'x');
+  std::string es;
+  for (int i = 0; i < 50000; ++i) es += "\xC3\xA9";
+  struct Row {
+    const std::string* subject;
+    const char* method;
+    const char* pattern;
+    const char* with;  // replace's template, or null for split
+    const char* refusal;
+  } rows[] = {
+      {&xs, "replace", "/a*?/g", "$`$'", "RangeError: String.prototype.replace : the result would be too long"},
+      {&es, "replace", "/a*?/g", "$`$'", "RangeError: String.prototype.replace : the result would be too long"},
+      {&xs, "replace", "/x/g", "$&$&$&$&$&$&$&$&$&$&$&$&$&$&$&$&", nullptr},
+      {&xs, "split", "/x(?=(x*))/", nullptr, "RangeError: String.prototype.split : the result would be too long"},
+  };
+  g_TextBytesLimit = 1 << 20;
+  for (const Row& r : rows) {
+    std::vector<RValue> list{Obj(Re(r.pattern))};
+    if (r.with) list.push_back(Subject(r.with));
+    CallWith(StringObject(r.subject->c_str()), r.method, list);
+    EXPECT_EQ(Thrown(), r.refusal ? r.refusal : "<none>") << r.method << " " << r.pattern << " " << r.subject->size();
+    if (r.with) FREE_RValue(&list[1]);
+  }
+  // A replacement function's texts are counted as they come.
+  std::vector<RValue> list{Obj(Re("/x/g")), Obj(JS_SetupFunction(Brackets, 1, false))};
+  g_TextBytesLimit = 50000;
+  CallWith(StringObject(xs.c_str()), "replace", list);  // "<>" for each "x": twice the subject
+  EXPECT_EQ(Thrown(), "RangeError: String.prototype.replace : the result would be too long");
+  g_TextBytesLimit = kTextBytesMax;
+}
+
 }  // namespace

@@ -201,3 +201,26 @@ TEST_F(StringObjects, CutUTF8SequencesDecodeAsReplacementCharacters) {
 }
 
 }  // namespace
+
+// concat and an array's join refuse a text past the text limit (lowered
+// here) with a RangeError naming the method; one at the limit is made.
+TEST_F(StringObjects, ConcatAndJoinRefuseTextsPastTheTextLimit) {
+  g_TextBytesLimit = 8;
+  struct Row {
+    QXObjectBase* self;
+    const char* method;
+    const char* args;
+    const char* expected;  // the text made, or the exception
+  } rows[] = {
+      {StringObject("abcd"), "concat", "'ef', 'gh'", "'abcdefgh'"},
+      {StringObject("abcd"), "concat", "'ef', 'ghi'", "RangeError: String.prototype.concat : the result would be too long"},
+      {Lit("['abc', 'de']").pObj, "join", "'---'", "'abc---de'"},
+      {Lit("['abc', 'de']").pObj, "join", "'----'", "RangeError: Array.prototype.join : the result would be too long"},
+  };
+  for (const Row& r : rows) {
+    RValue v = Call(r.self, r.method, r.args);
+    std::string thrown = Thrown();
+    EXPECT_EQ(thrown == "<none>" ? Show(&v) : thrown, r.expected) << r.method << "(" << r.args << ")";
+  }
+  g_TextBytesLimit = kTextBytesMax;
+}

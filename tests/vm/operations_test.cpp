@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/error.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -86,6 +87,13 @@ TEST_F(VMFixture, TextRulesConcatenateAndRepeatWithinALimit) {
   EXPECT_EQ(Text(Code("push.b 1\nconv.b.s\nconv.s.v\nret.v\n")), "true");
   std::string huge = Text(Code("push.i 2000000000\npush.s 0\nmul.s.i\nconv.s.v\nret.v\n"));
   EXPECT_EQ(huge.size(), size_t{1} << 24);
+  // Past the text limit (lowered here) a concatenation keeps its left text.
+  g_TextBytesLimit = 6;
+  EXPECT_EQ(Text(Code("push.s 0\npush.s 1\nadd.s.s\nconv.s.v\nret.v\n")), "ab");
+  const std::string shown =
+      Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
+  EXPECT_NE(shown.find("string concatenation : the result would be too long"), std::string::npos) << shown;
+  g_TextBytesLimit = kTextBytesMax;
 }
 
 TEST_F(VMFixture, ComparisonKindsOneToFifteen) {
