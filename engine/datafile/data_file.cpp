@@ -416,6 +416,17 @@ void RunnerLoadGame() {
   if (g_pGameFileBuffer) {
     if (g_GameFileLength >= 4 && (memcmp(g_pGameFileBuffer, "FORM", 4) == 0 || memcmp(g_pGameFileBuffer, "MROF", 4) == 0)) {
       dbg_csol->Output("IFF wad found\n");
+    } else {
+      // Not a game data file at all: refused before anything of it is read
+      // or a window opens, with the reason on standard error (the program
+      // ends here).
+      char message[2200];
+      snprintf(message, sizeof message, "The file %s is not a game data file (it does not begin with FORM)",
+               g_pGameFileName);
+      KeepReason(message);
+      fprintf(stderr, "tuffet: %s\n", message);
+      NoGame();
+      return;
     }
   } else {
     char message[2200];
