@@ -4,6 +4,8 @@
 // the relaunch handed to the shell as arguments.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -101,6 +103,10 @@ TEST_F(PlatformWiring, StartUpWiresTheDebuggerAndMakesNoServer) {
 // give, and the console says so once; the blocking question action takes
 // the cancel as no.
 TEST_F(PlatformWiring, WithoutAWindowTheDialogsAnswerAsCancelledAndSaySoOnce) {
+  // A case before it in the same process may have started one (the whole
+  // program's run in one process); run alone, as CTest runs each case, none
+  // runs.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "a video system runs in this process";
   InitActionFunctions();
   int action = -1;
   ASSERT_TRUE(Code_Function_Find("action_if_question", &action));
