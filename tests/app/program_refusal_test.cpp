@@ -189,7 +189,10 @@ TEST_F(ProgramRefusal, AMissingFileIsNamed) {
   for (bool headless : {false, true}) {
     Outcome run = Start(game, headless);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("\"" + game + "\" did not run: No game data file found"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\"" + game + "\" did not run: The game data file " + game + " does not exist"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("TUFFET_DEV_DOWNLOAD"), std::string::npos) << run.err;
   }
 }
 
