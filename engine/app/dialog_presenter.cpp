@@ -6,13 +6,11 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/message_window.h"
-#include "engine/app/message_window_dialogs.h"
 #include "engine/core/console.h"
 #include "engine/core/launch_options.h"
 #include "engine/datafile/rom_disk.h"
 #include "engine/gfx/general_font_table.h"
 #include "engine/gfx/window_view.h"
-#include "engine/platform/message_box.h"
 #include "engine/platform/text_dialog.h"
 
 namespace {
