@@ -104,6 +104,14 @@ struct BrokenFile {
 
 const BrokenFile kBrokenFiles[] = {
     {"EmptyFile", [] { return Bytes(); }, "the file is shorter than its 8-byte header (0 bytes)"},
+    // A file of another kind, framed as a container would be.
+    {"NotAGameDataFile",
+     [] {
+       Bytes b = Fixture();
+       memcpy(b.data(), "TEXT", 4);
+       return b;
+     },
+     "it does not begin with FORM, it is not a game data file"},
     {"CutFile",
      [] {
        Bytes b = Fixture();
