@@ -27,6 +27,7 @@
 #include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/timing.h"
+#include "engine/datafile/data_file.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/gl_view.h"
@@ -123,6 +124,13 @@ void AppDelegate_StartGame() {
       g_requestedExecutableFile = QXStrDup(p.filename().c_str());
       enterState(3);
     }
+  } else if (!DevDownload_Enabled()) {
+    // No data file and no download asked for: the file named (or the one
+    // beside the program) is missing, and the program ends saying so.
+    g_PackageBuild = false;
+    DataFile_Error("The game data file %s does not exist\n", candidate.c_str());
+    g_AppDelegate.exitStatus = 1;
+    enterState(13);
   } else {
     g_PackageBuild = false;
     enterState(0);

@@ -6,12 +6,11 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/message_window.h"
-#include "engine/app/message_window_dialogs.h"
+#include "engine/core/console.h"
 #include "engine/core/launch_options.h"
 #include "engine/datafile/rom_disk.h"
 #include "engine/gfx/general_font_table.h"
 #include "engine/gfx/window_view.h"
-#include "engine/platform/message_box.h"
 #include "engine/platform/text_dialog.h"
 
 namespace {
@@ -42,20 +41,48 @@ const char* Caption(const char* caption) {
   return g_pWindowCaption ? g_pWindowCaption : "";
 }
 
-void AnswerInput(bool ok, const char* const* texts, int) { InputQuery::AnswerInput(ok ? texts[0] : nullptr); }
+void AnswerInput(int button, const char* const* texts, int) {
+  InputQuery::AnswerInput(button == 0 ? texts[0] : nullptr);
+}
 
-void AnswerLogin(bool ok, const char* const* texts, int count) {
-  if (ok && count == 2) {
+void AnswerLogin(int button, const char* const* texts, int count) {
+  if (button == 0 && count == 2) {
     InputQuery::AnswerLogin(texts[0], texts[1]);
   } else {
     InputQuery::AnswerLogin(nullptr, nullptr);
   }
 }
 
+// Yes (the first button) and No answer a question; Escape or closing its
+// window cancels it.
+void AnswerQuestion(int button, const char* const*, int) {
+  if (button == kTextDialogCancelled) {
+    InputQuery::AnswerCancelled();
+  } else {
+    InputQuery::AnswerQuestion(button == 0);
+  }
+}
+
+void AnswerMessage(int button, const char* const*, int) {
+  if (button == 0) {
+    InputQuery::AnswerMessage();
+  } else {
+    InputQuery::AnswerCancelled();
+  }
+}
+
 // Opens the text dialog unless the run shows no windows; false when it is
-// not shown (the caller answers as cancelled then).
+// not shown (the caller answers as cancelled then). Where a window was
+// asked for and none could be shown, the console says so once.
 bool Open(const TextDialogRequest& request, TextDialogAnswer answer) {
-  return !g_fHeadless && TextDialog_Open(request, DialogFont(), answer);
+  if (g_fHeadless) return false;
+  if (TextDialog_Open(request, DialogFont(), answer)) return true;
+  static bool told = false;
+  if (!told) {
+    told = true;
+    rel_csol->Output("No dialog window can be shown here: each dialog is answered as cancelled\n");
+  }
+  return false;
 }
 
 }  // namespace
@@ -70,15 +97,23 @@ void AlertDialogPresenter::ShowInput(int, const char* caption, const char* label
 }
 
 void AlertDialogPresenter::ShowQuestion(int, const char* label) {
-  static const char* const kButtons[] = {"Yes", "No"};
-  Message_PumpModalEvents();
-  int pressed = g_pMessageBoxShow(g_pWindowCaption ? g_pWindowCaption : "", label ? label : "", kButtons, 2);
-  Message_PumpModalEvents();
-  InputQuery::AnswerQuestion(pressed == 0);
+  TextDialogRequest request;
+  request.caption = Caption(nullptr);
+  request.prompt = label;
+  request.fieldCount = 0;
+  request.buttons[0] = "Yes";
+  request.buttons[1] = "No";
+  if (!Open(request, AnswerQuestion)) InputQuery::AnswerCancelled();
 }
 
-void AlertDialogPresenter::ShowMessage(int id, const char* caption, const char* text) {
-  showMessage(caption, text, id);  // the error window's OK answers the dialog
+void AlertDialogPresenter::ShowMessage(int, const char* caption, const char* text) {
+  TextDialogRequest request;
+  request.caption = Caption(caption);
+  request.prompt = text;
+  request.fieldCount = 0;
+  request.buttons[0] = "OK";
+  request.buttonCount = 1;
+  if (!Open(request, AnswerMessage)) InputQuery::AnswerCancelled();
 }
 
 void AlertDialogPresenter::ShowLogin(int, const char* user, const char* password) {

@@ -1,8 +1,8 @@
-// dialog_presenter.h -- the running program's dialog presenter: messages in
-// the error window, questions in a Yes/No system alert, text entry and login
-// in a text dialog window of their own (the platform's), which the game
-// plays on beside; "-headless" shows none of them and answers each as
-// cancelled.
+// dialog_presenter.h -- the running program's dialog presenter: every
+// dialog (text entry, login, message, question) in a text dialog window of
+// its own (the platform's), which the game plays on beside; "-headless"
+// shows none of them and answers each as cancelled, as does a run where no
+// window can be shown.
 #pragma once
 
 #include "engine/services/dialogs.h"

@@ -153,18 +153,22 @@ int FrameLoop_Rate() {
 }
 
 namespace {
-int MainLoop_ProcessFrame();
+int MainLoop_ProcessFrame(bool* serveDebugger);
 }  // namespace
 
+// The debugger is served after the profiler's frame has ended, so the frame
+// it sends is a whole one.
 int MainLoop_Process() {
   g_Profiler.BeginFrame();
-  int rate = MainLoop_ProcessFrame();
+  bool serveDebugger = false;
+  int rate = MainLoop_ProcessFrame(&serveDebugger);
   g_Profiler.EndFrame();
+  if (serveDebugger) TickDebugger();
   return rate;
 }
 
 namespace {
-int MainLoop_ProcessFrame() {
+int MainLoop_ProcessFrame(bool* serveDebugger) {
   curtime = Timing_Time();
   if (curtime < lasttime) lasttime = curtime;  // the clock went back
 
@@ -234,7 +238,7 @@ int MainLoop_ProcessFrame() {
     }
     if (!ActOnNewRoom()) return kDefaultRate;
   }
-  TickDebugger();
+  *serveDebugger = true;
   return FrameLoop_Rate();
 }
 }  // namespace

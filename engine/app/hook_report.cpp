@@ -136,6 +136,7 @@ constexpr HookRow kHooks[] = {
     // g_ErrorHooks
     HOOK(g_ErrorHooks, currentContext, "engine/object/object_seams.cpp"),
     HOOK(g_ErrorHooks, showWindow, "engine/app/message_window_error.cpp"),
+    HOOK(g_ErrorHooks, toDebugger, "engine/app/message_window_error.cpp"),
     HOOK(g_ErrorHooks, gameEnd, "engine/app/room_switch.cpp"),
     HOOK(g_ErrorHooks, clearInput, "engine/input/keyboard_mouse.cpp"),
     HOOK(g_ErrorHooks, setPendingRoom, "engine/app/room_switch.cpp"),

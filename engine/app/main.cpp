@@ -2,8 +2,10 @@
 // hands the process to the application shell, whose tick runs the start-up
 // state machine until the application ends.
 //
-// Exit status: 0 when a game ran and ended; 1 when there is no game file
-// (and no development download) or a loaded game could not be started.
+// Exit status: 0 when a game ran and ended; 1 when there is no display (and
+// neither "-headless" nor a video driver chosen), no game file (and no
+// development download), a file that is not a game data file, or a loaded
+// game could not be started.
 //
 // Test switches (environment): TUFFET_FRAME_LIMIT=n closes the window after
 // n running frames; TUFFET_SCREENSHOT=file.png writes the first running
@@ -42,6 +44,7 @@
 #include "engine/app/startup_states.h"
 #include "engine/builtins/random_builtins.h"
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/datafile/data_file.h"
@@ -178,6 +181,8 @@ void DumpState() {
   if (s_stateDump) DumpStateTo(s_stateDump);
 }
 
+bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +197,14 @@ int main(int argc, char** argv) {
   // The launch pass makes "-game" and the output files known before the
   // game file is chosen; without a game file there is no package to add.
   CommandLine_ProcessLaunchArguments(argc, argv);
+  // Without a display the window library would fall back to drawing
+  // unseen; only a video driver chosen on purpose (SDL_VIDEODRIVER, as the
+  // tests choose "offscreen") or "-headless" runs without one.
+  if (!g_fHeadless && !Set(getenv("DISPLAY")) && !Set(getenv("WAYLAND_DISPLAY")) &&
+      !Set(getenv("SDL_VIDEODRIVER"))) {
+    fprintf(stderr, "tuffet: no display: set DISPLAY, or run with -headless\n");
+    return 1;
+  }
   if (g_pGameName)
     g_requestedExecutableFile = QXStrDup(g_pGameName);
   else

@@ -19,21 +19,26 @@ bool g_DebugWindowShown = false;
 
 namespace {
 
+// A connected debugger shows the error instead: the game is held until it
+// resumes it.
+bool ToDebugger(const char* text) {
+  if (!DebuggerIsConnected()) return false;
+  Debug_SetErrorMessage(text);
+  DebuggerMessageLoop();
+  Debug_SetErrorMessage(nullptr);
+  return true;
+}
+
 void ShowWindowHook(const char* title, const char* text) {
-  // A connected debugger shows the error instead: the game is held until it
-  // resumes it.
-  if (DebuggerIsConnected()) {
-    Debug_SetErrorMessage(text);
-    DebuggerMessageLoop();
-    Debug_SetErrorMessage(nullptr);
-    return;
-  }
-  ErrorWindow_OpenWithMessage(title, text);
+  if (!ToDebugger(text)) ErrorWindow_OpenWithMessage(title, text);
 }
 
 }  // namespace
 
-void ErrorWindow_Install() { g_ErrorHooks.showWindow = ShowWindowHook; }
+void ErrorWindow_Install() {
+  g_ErrorHooks.showWindow = ShowWindowHook;
+  g_ErrorHooks.toDebugger = ToDebugger;
+}
 
 void ErrorWindow_OpenWithMessage(const char* title, const char* text) {
   // "-headless" shows no windows; the error path has logged the text.

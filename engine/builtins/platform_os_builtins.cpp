@@ -31,7 +31,14 @@ void OpenUrl(RValue& result, int argc, RValue* args) {
     return;
   }
   const char* text = args[0].pRefString ? args[0].pRefString->m_thing : nullptr;
-  if (const char* message = UrlOpen_Message(UrlOpen(text ? text : ""))) Error_Show_Action(message, false);
+  const UrlOpenOutcome outcome = UrlOpen(text ? text : "");
+  // A handler that could not be started is the desktop's failure, not the
+  // script's: reported, and the game goes on.
+  if (outcome == UrlOpenOutcome::kHandlerFailed) {
+    Error_Report(UrlOpen_Message(outcome));
+  } else if (const char* message = UrlOpen_Message(outcome)) {
+    Error_Show_Action(message, false);
+  }
 }
 
 std::string Cut(std::string text) {

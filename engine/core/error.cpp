@@ -137,6 +137,13 @@ void Error_Show(const char* message, bool abort) {
   }
 }
 
+void Error_Report(const char* message) {
+  if (!message) message = "";
+  ReplaceShared(&Display_Error_Message, message);
+  if (!g_fSuppressErrors) rel_csol->Output("ERROR!!! :: %s\n", message);
+  Display_Error_Occurred = true;
+}
+
 bool ShowForm(const char* text, bool flag) {
   if (!text) text = "";
   static const char kRule[] = "\r\n___________________________________________\r\n";
@@ -163,6 +170,7 @@ bool ShowForm(const char* text, bool flag) {
   MEM_FREE(ErrorForm.m_text);
   ErrorForm.m_text = out;
   ErrorForm.m_flag = flag;
+  if (g_ErrorHooks.toDebugger && g_ErrorHooks.toDebugger(out)) return false;
   ErrorForm.Show();
   return true;
 }

@@ -61,6 +61,10 @@ struct ErrorHooks {
   // Shows the modal error window with text and returns when it is closed
   // (default: none, the text only reaches the log).
   void (*showWindow)(const char* title, const char* text) = nullptr;
+  // Hands the error window's text to a connected debugger, which holds the
+  // game until it resumes it; false when no debugger is connected (default:
+  // none is).
+  bool (*toDebugger)(const char* text) = nullptr;
   // Ends the current game (game_end), for a game launched from the player.
   void (*gameEnd)() = nullptr;
   // Clears the input state after an error was shown.
@@ -84,7 +88,14 @@ void VMError(VMExec* exec, const char* format, ...) __attribute__((format(printf
 void Error_Show_Action(const char* message, bool fatal);
 // Shows an error and decides whether the game ends.
 void Error_Show(const char* message, bool abort);
-// Converts text for the error window and shows it; true when shown.
+// A run-time error the game goes on after and that opens no window (a
+// failure of the desktop rather than of the script, such as no handler
+// opening an address): its "ERROR!!! :: " line on the console, kept as the
+// last error shown.
+void Error_Report(const char* message);
+// Converts text for the error window and shows it; true when shown, false
+// when a connected debugger took it instead (the error then does not end
+// the game by being shown).
 bool ShowForm(const char* text, bool flag);
 // Keeps the error at a position of a code entry's source text.
 void Code_Report_Error(int codeKind, const char* source, int position, const char* message);

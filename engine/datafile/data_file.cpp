@@ -336,6 +336,12 @@ bool GetResolution(uint8_t* image, int64_t length) {
   g_fQXC = false;
   g_pWADBaseAddress = image;
   g_pWADEndAddress = image ? image + length : nullptr;
+  // A file of another kind is refused on its first four bytes, before
+  // anything of it is read as chunks.
+  if (image && length >= 4 && memcmp(image, "FORM", 4) != 0 && memcmp(image, "MROF", 4) != 0) {
+    DataFile_Error("Data file error in the data file: it does not begin with FORM, it is not a game data file\n");
+    return false;
+  }
   if (!DataFile_CheckContainer(image, length, "the data file")) return false;
   bool ok = true;
   if (!DataFile_WalkChunks(image, static_cast<uint32_t>(length), "the data file", FirstPassChunk, &ok)) return false;

@@ -76,17 +76,32 @@ class LinuxOsServices : public OsServices {
   }
   std::string LoopbackHostName() override { return "localhost"; }
   bool OpenUrl(const std::string& url) override {
-    // The address is the handler's only argument; no shell reads it.
+    // The address is the handler's only argument; no shell reads it. The
+    // handler may run the browser itself for as long as it is open: the
+    // game never waits for it, EndedUrlHandlers reaps it once it ends.
     char program[] = "xdg-open";
     std::string copy = url;
     char* argv[] = {program, copy.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
-    // xdg-open hands over to the handler and ends; reap it so no zombie stays.
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    handlers_.push_back({pid, url});
+    return true;
+  }
+  std::vector<UrlHandlerEnd> EndedUrlHandlers() override {
+    std::vector<UrlHandlerEnd> ended;
+    for (size_t i = 0; i < handlers_.size();) {
+      int status = 0;
+      const pid_t got = waitpid(handlers_[i].pid, &status, WNOHANG);
+      if (got == 0 || (got < 0 && errno == EINTR)) {
+        ++i;  // still running
+        continue;
+      }
+      // Ended; one no longer ours to wait for (reaped elsewhere) is taken
+      // as having opened its address.
+      ended.push_back({handlers_[i].url, got < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)});
+      handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ended;
   }
   bool IsRegularFile(const std::string& path) override {
     struct stat st {};
@@ -108,6 +123,13 @@ class LinuxOsServices : public OsServices {
     }
     return screens;
   }
+
+ private:
+  struct Handler {
+    pid_t pid;
+    std::string url;
+  };
+  std::vector<Handler> handlers_;  // started by OpenUrl, not yet reaped
 };
 
 LinuxOsServices g_linux;

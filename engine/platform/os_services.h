@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One screen as the monitor description lists it.
@@ -28,9 +29,17 @@ class OsServices {
   virtual std::string DeviceIdentifier() = 0;
   virtual bool NetworkConnected() = 0;
   virtual std::string LoopbackHostName() = 0;
-  // Hands url to the desktop's default handler as one argument (no shell).
-  // False when the handler could not be started.
+  // Starts the desktop's default handler with url as its one argument (no
+  // shell) and returns at once: the handler is never waited for. False when
+  // it could not be started.
   virtual bool OpenUrl(const std::string& url) = 0;
+  // The handlers started by OpenUrl that have ended since the last call,
+  // each with its address and whether it succeeded; never waits.
+  struct UrlHandlerEnd {
+    std::string url;
+    bool succeeded;
+  };
+  virtual std::vector<UrlHandlerEnd> EndedUrlHandlers() { return {}; }
   // True for an existing regular file (not a folder, device or fifo).
   virtual bool IsRegularFile(const std::string& path) = 0;
   // The screens attached (none while no display is open).
@@ -77,10 +86,12 @@ class RecordingOsServices : public OsServices {
   std::string DeviceIdentifier() override { return udid; }
   bool NetworkConnected() override { return network; }
   std::string LoopbackHostName() override { return "localhost"; }
+  std::vector<UrlHandlerEnd> ended;  // handed out by the next EndedUrlHandlers
   bool OpenUrl(const std::string& url) override {
     opened.push_back(url);
     return openSucceeds;
   }
+  std::vector<UrlHandlerEnd> EndedUrlHandlers() override { return std::exchange(ended, {}); }
   bool IsRegularFile(const std::string& path) override;  // asks the file system
   std::vector<OsScreen> screens;
   std::vector<OsScreen> Screens() override { return screens; }

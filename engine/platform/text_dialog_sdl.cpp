@@ -39,6 +39,8 @@ std::string s_labels[kTextDialogFields];
 std::string s_texts[kTextDialogFields];
 bool s_hidden[kTextDialogFields] = {false, false};
 int s_fieldCount = 1;
+std::string s_buttons[kTextDialogButtons];
+int s_buttonCount = 2;
 int s_focus = 0;
 int s_pressed = -1;  // button under the mouse when it went down
 Layout s_layout;
@@ -189,13 +191,12 @@ void Draw() {
     DrawCodes(shown, x + kBoxPad, y + kBoxPad, kInk);
     if (f == s_focus) Box(x + kBoxPad + TextWidth(shown) + 1, y + kBoxPad, 2, l.lineHeight - 2, kInk);
   }
-  static const char* const kLabels[2] = {"OK", "Cancel"};
-  for (int b = 0; b < 2; ++b) {
+  for (int b = 0; b < s_buttonCount; ++b) {
     int x, y, w, h;
     TextDialog_ButtonRect(b, &x, &y, &w, &h);
     Box(x, y, w, h, kEdge);
     Box(x + 1, y + 1, w - 2, h - 2, b == s_pressed ? kButtonDown : kButton);
-    const std::vector<int> label = Codes(kLabels[b]);
+    const std::vector<int> label = Codes(s_buttons[b]);
     DrawCodes(label, x + (w - TextWidth(label)) / 2, y + (h - l.lineHeight) / 2 + 1, kInk);
   }
   SDL_RenderPresent(s_renderer);
@@ -204,16 +205,19 @@ void Draw() {
 
 // ---- answering
 
-void Finish(bool ok) {
+void Finish(int button) {
   TextDialogAnswer answer = s_answer;
   std::string texts[kTextDialogFields] = {s_texts[0], s_texts[1]};
   const int count = s_fieldCount;
   TextDialog_Close();
   const char* pointers[kTextDialogFields] = {texts[0].c_str(), texts[1].c_str()};
-  if (answer) answer(ok, pointers, count);
+  if (answer) answer(button, pointers, count);
 }
 
+// Typing goes to the field with the focus; a dialog without fields takes
+// none.
 void Append(const char* text) {
+  if (s_fieldCount == 0) return;
   std::string& t = s_texts[s_focus];
   for (const char* p = text; *p;) {
     const unsigned char c = static_cast<unsigned char>(*p);
@@ -225,6 +229,7 @@ void Append(const char* text) {
 }
 
 void EraseLast() {
+  if (s_fieldCount == 0) return;
   std::string& t = s_texts[s_focus];
   if (t.empty()) return;
   size_t n = t.size() - 1;
@@ -235,7 +240,7 @@ void EraseLast() {
 bool Inside(int x, int y, int rx, int ry, int rw, int rh) { return x >= rx && x < rx + rw && y >= ry && y < ry + rh; }
 
 int ButtonAt(int x, int y) {
-  for (int b = 0; b < 2; ++b) {
+  for (int b = 0; b < s_buttonCount; ++b) {
     int bx, by, bw, bh;
     TextDialog_ButtonRect(b, &bx, &by, &bw, &bh);
     if (Inside(x, y, bx, by, bw, bh)) return b;
@@ -255,10 +260,12 @@ int FieldAt(int x, int y) {
 void Key(const SDL_Keysym& key) {
   switch (key.sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: Finish(true); return;
-    case SDLK_ESCAPE: Finish(false); return;
+    case SDLK_KP_ENTER: Finish(0); return;
+    case SDLK_ESCAPE: Finish(kTextDialogCancelled); return;
     case SDLK_BACKSPACE: EraseLast(); break;
-    case SDLK_TAB: s_focus = (s_focus + ((key.mod & KMOD_SHIFT) ? s_fieldCount - 1 : 1)) % s_fieldCount; break;
+    case SDLK_TAB:
+      if (s_fieldCount > 1) s_focus = (s_focus + ((key.mod & KMOD_SHIFT) ? s_fieldCount - 1 : 1)) % s_fieldCount;
+      break;
     default: return;
   }
   Draw();
@@ -271,7 +278,10 @@ bool TextDialog_Open(const TextDialogRequest& request, const TextDialogFont& fon
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
   s_font = font;
   s_caption = request.caption ? request.caption : "";
-  s_fieldCount = std::clamp(request.fieldCount, 1, kTextDialogFields);
+  s_fieldCount = std::clamp(request.fieldCount, 0, kTextDialogFields);
+  s_buttonCount = std::clamp(request.buttonCount, 1, kTextDialogButtons);
+  for (int b = 0; b < kTextDialogButtons; ++b)
+    s_buttons[b] = b < s_buttonCount && request.buttons[b] ? request.buttons[b] : "";
   for (int f = 0; f < kTextDialogFields; ++f) {
     const TextDialogField& field = request.fields[f];
     s_labels[f] = f < s_fieldCount && field.label ? field.label : "";
@@ -330,10 +340,10 @@ bool TextDialog_IsOpen() { return s_window != nullptr; }
 unsigned TextDialog_Id() { return s_window != nullptr ? SDL_GetWindowID(s_window) : 0; }
 
 void TextDialog_ButtonRect(int button, int* x, int* y, int* w, int* h) {
-  // OK, then Cancel, at the bottom right.
+  // In their order at the bottom right.
   *w = kButtonW;
   *h = kButtonH;
-  *x = kWidth - kPad - (2 - button) * kButtonW - (1 - button) * kGap;
+  *x = kWidth - kPad - (s_buttonCount - button) * kButtonW - (s_buttonCount - 1 - button) * kGap;
   *y = s_layout.buttonTop;
 }
 
@@ -356,7 +366,7 @@ bool TextDialog_HandleEvent(const void* sdlEvent) {
     case SDL_WINDOWEVENT:
       if (e.window.windowID != id) return false;
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        Finish(false);
+        Finish(kTextDialogCancelled);
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
         Draw();
       }
@@ -385,7 +395,7 @@ bool TextDialog_HandleEvent(const void* sdlEvent) {
       s_pressed = -1;
       // A click counts on the button it started on, released over it.
       if (pressed >= 0 && pressed == ButtonAt(e.button.x, e.button.y)) {
-        Finish(pressed == 0);
+        Finish(pressed);
       } else {
         Draw();
       }

@@ -21,8 +21,8 @@ char* Copy(const char* text) { return text ? strdup(text) : nullptr; }
 class CancellingPresenter : public DialogPresenter {
  public:
   void ShowInput(int, const char*, const char*, const char*) override { InputQuery::AnswerInput(nullptr); }
-  void ShowQuestion(int, const char*) override { InputQuery::AnswerQuestion(false); }
-  void ShowMessage(int, const char*, const char*) override { InputQuery::AnswerMessage(); }
+  void ShowQuestion(int, const char*) override { InputQuery::AnswerCancelled(); }
+  void ShowMessage(int, const char*, const char*) override { InputQuery::AnswerCancelled(); }
   void ShowLogin(int, const char*, const char*) override { InputQuery::AnswerLogin(nullptr, nullptr); }
   bool Pump() override { return false; }
 };
@@ -244,6 +244,18 @@ void AnswerQuestion(bool yes) {
 void AnswerMessage() {
   if (g_idDialogShown >= 0) {
     SetResult(g_idDialogShown, 1, "OK");
+    g_idDialogShown = -1;
+  }
+}
+
+void AnswerCancelled() {
+  if (g_blocking && g_blocking->waiting && g_blocking->kind == DIALOG_QUESTION) {
+    g_blocking->yes = false;
+    g_blocking->waiting = false;
+    return;
+  }
+  if (g_idDialogShown >= 0) {
+    SetResult(g_idDialogShown, 0, "");
     g_idDialogShown = -1;
   }
 }

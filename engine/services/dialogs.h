@@ -50,7 +50,7 @@ class DialogPresenter {
 };
 
 // The presenter in use: the one installed, else one that answers every
-// dialog at once as cancelled (empty input, no, OK, no login).
+// dialog at once as cancelled (status 0).
 DialogPresenter& Dialog_Presenter();
 // Installs a presenter (null: back to the default); answers the previous.
 DialogPresenter* Dialog_InstallPresenter(DialogPresenter* presenter);
@@ -71,6 +71,9 @@ void AnswerInput(const char* text);  // null: closed with Exit
 void AnswerQuestion(bool yes);
 void AnswerMessage();
 void AnswerLogin(const char* user, const char* password);  // null user: cancelled
+// A message or question closed without an answer (or never shown): status 0
+// and an empty result; a blocking question takes it as no.
+void AnswerCancelled();
 
 // Blocking forms: wait, pumping the presenter, until answered.
 bool Input(const char* caption, const char* text, const char* defaultText, char** out);  // out: malloc'd copy

@@ -3,6 +3,7 @@
 
 #include "engine/core/console.h"
 #include "engine/services/achievement_cache.h"
+#include "engine/services/url_open.h"
 
 std::atomic<bool> g_OSPauseEventRaised{false};
 bool g_OSPauseEvent = false;
@@ -25,6 +26,7 @@ void UpdateOSEvents() {
 void UpdateKopaFunctions() {
   UpdateAchievementCache();
   UpdateOSEvents();
+  UrlOpen_Step();
 }
 
 void QuitKopaFunctions() { FlushAchievementCache(); }

@@ -4,7 +4,10 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "engine/core/error.h"
 #include "engine/data/load_save.h"
 #include "engine/data/save_paths.h"
 #include "engine/platform/os_services.h"
@@ -45,8 +48,18 @@ std::string FileOfName(const char* name) {
   return "";
 }
 
-UrlOpenOutcome Open(const std::string& url) {
-  return Os().OpenUrl(url) ? UrlOpenOutcome::kOpened : UrlOpenOutcome::kHandlerFailed;
+// The handlers started and not yet ended: their address and what a failure
+// of theirs reports.
+struct Pending {
+  std::string url;
+  std::string lateFailure;
+};
+std::vector<Pending> s_pending;
+
+UrlOpenOutcome Open(const std::string& url, const char* lateFailure) {
+  if (!Os().OpenUrl(url)) return UrlOpenOutcome::kHandlerFailed;
+  s_pending.push_back({url, lateFailure ? lateFailure : ""});
+  return UrlOpenOutcome::kOpened;
 }
 
 }  // namespace
@@ -80,17 +93,30 @@ std::string FileUriOf(const std::string& path) {
   return out;
 }
 
-UrlOpenOutcome UrlOpen(const char* text) {
+UrlOpenOutcome UrlOpen(const char* text) { return UrlOpen(text, UrlOpen_Message(UrlOpenOutcome::kHandlerFailed)); }
+
+void UrlOpen_Step() {
+  for (const OsServices::UrlHandlerEnd& end : Os().EndedUrlHandlers()) {
+    for (auto p = s_pending.begin(); p != s_pending.end(); ++p) {
+      if (p->url != end.url) continue;
+      if (!end.succeeded && !p->lateFailure.empty()) Error_Report(p->lateFailure.c_str());
+      s_pending.erase(p);
+      break;
+    }
+  }
+}
+
+UrlOpenOutcome UrlOpen(const char* text, const char* lateFailure) {
   if (!text) text = "";
   if (HasControlChars(text)) return UrlOpenOutcome::kControlChars;
   const char* colon = strchr(text, ':');
   if (!colon || colon - text == 1) {
     std::string path = text[0] ? FileOfName(text) : "";
     if (path.empty()) return UrlOpenOutcome::kNoProtocol;
-    return Open(FileUriOf(path));
+    return Open(FileUriOf(path), lateFailure);
   }
   if (StartsNoCase(text, "file:/")) return UrlOpenOutcome::kFileUriRefused;
   if (StartsNoCase(text, "http:") || StartsNoCase(text, "https:") || StartsNoCase(text, "mailto:"))
-    return Open(text);
+    return Open(text, lateFailure);
   return UrlOpenOutcome::kSchemeRefused;
 }

@@ -6,7 +6,7 @@
 
 enum class UrlOpenOutcome {
   kOpened,          // handed to the handler
-  kHandlerFailed,   // handed over, but the handler could not be started
+  kHandlerFailed,   // the handler could not be started
   kNoProtocol,      // no scheme and no saved or included file of that name
   kFileUriRefused,  // a "file:/" address written by the script
   kSchemeRefused,   // a scheme other than http, https and mailto
@@ -21,6 +21,12 @@ const char* UrlOpen_Message(UrlOpenOutcome outcome);
 // names a file: the save-area copy, else the bundle copy, which must be a
 // regular file inside the save area or the bundle.
 UrlOpenOutcome UrlOpen(const char* text);
+// The same; the handler started runs on its own, and when it later ends in
+// failure lateFailure is reported (a run-time error the game goes on after)
+// at the step that sees it. UrlOpen reports url_open's own text.
+UrlOpenOutcome UrlOpen(const char* text, const char* lateFailure);
+// Once a step: reaps the handlers that have ended and reports the failures.
+void UrlOpen_Step();
 
 // "file://" and the path with every byte outside the unreserved set and "/"
 // percent-encoded.

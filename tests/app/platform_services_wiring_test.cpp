@@ -4,6 +4,8 @@
 // the relaunch handed to the shell as arguments.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -95,51 +97,40 @@ TEST_F(PlatformWiring, StartUpWiresTheDebuggerAndMakesNoServer) {
   EXPECT_EQ(VM_Debugger(), nullptr);
 }
 
-int g_alertButton = 0;
-int FakeAlert(const char*, const char*, const char* const*, int) { return g_alertButton; }
-
-// Start-up installs the alert presenter; a question the dialog built-ins
-// queue goes to a Yes/No alert and its answer completes the request.
-TEST_F(PlatformWiring, StartUpWiresTheDialogsToTheAlertPresenter) {
-  auto kept = g_pMessageBoxShow;
-  g_pMessageBoxShow = FakeAlert;
-  for (int button : {0, 1}) {
-    g_alertButton = button;
-    int id = InputQuery::QuestionAsync("Cap", "Sure?");
+// Start-up installs the program's presenter. Where no dialog window can be
+// shown (here no video system runs) a queued question and message are
+// answered as cancelled (status 0), never with an answer the player did not
+// give, and the console says so once; the blocking question action takes
+// the cancel as no.
+TEST_F(PlatformWiring, WithoutAWindowTheDialogsAnswerAsCancelledAndSaySoOnce) {
+  // A case before it in the same process may have started one (the whole
+  // program's run in one process); run alone, as CTest runs each case, none
+  // runs.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "a video system runs in this process";
+  InitActionFunctions();
+  int action = -1;
+  ASSERT_TRUE(Code_Function_Find("action_if_question", &action));
+  testing::internal::CaptureStdout();
+  for (bool question : {true, false, true}) {
+    int id = question ? InputQuery::QuestionAsync("Cap", "Sure?") : InputQuery::ShowMessageASync("Cap", "Hi");
     ASSERT_GE(id, 0);
     ASSERT_NE(g_pFirstDialog, nullptr);
     EXPECT_EQ(g_pFirstDialog->m_status, HTTP_COMPLETE);
-    EXPECT_EQ(g_pFirstDialog->m_httpStatus, button == 0 ? 1 : 0);
+    EXPECT_EQ(g_pFirstDialog->m_httpStatus, 0);
     AsyncRequests_Clear();
     Dialog_Reset();
   }
-  g_pMessageBoxShow = kept;
-}
-
-// The blocking question action asks through the same presenter and waits
-// for the alert's answer; the text's "#" becomes a line break.
-TEST_F(PlatformWiring, TheQuestionActionAnswersWithTheAlertsButton) {
-  InitActionFunctions();
-  int id = -1;
-  ASSERT_TRUE(Code_Function_Find("action_if_question", &id));
-  auto kept = g_pMessageBoxShow;
-  static std::string asked;
-  g_pMessageBoxShow = [](const char*, const char* text, const char* const* buttons, int count) -> int {
-    asked = std::string(text) + "|" + (count == 2 ? std::string(buttons[0]) + "/" + buttons[1] : "");
-    return g_alertButton;
-  };
-  for (int button : {0, 1}) {
-    g_alertButton = button;
-    RValue text{};
-    QXCreateString(&text, "Again?#Sure");
-    RValue result{};
-    the_functions[id].function(result, nullptr, nullptr, 1, &text);
-    FREE_RValue(&text);
-    EXPECT_EQ(result.val, button == 0 ? 1.0 : 0.0);
-    EXPECT_EQ(asked, "Again?\rSure|Yes/No");
-  }
+  RValue text{};
+  QXCreateString(&text, "Again?");
+  RValue result{};
+  the_functions[action].function(result, nullptr, nullptr, 1, &text);
+  FREE_RValue(&text);
+  EXPECT_EQ(result.val, 0.0);
   EXPECT_EQ(g_pFirstDialog, nullptr);  // the blocking form queues nothing
-  g_pMessageBoxShow = kept;
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string note = "No dialog window can be shown here";
+  ASSERT_NE(out.find(note), std::string::npos) << out;
+  EXPECT_EQ(out.find(note, out.find(note) + 1), std::string::npos) << "said once: " << out;
 }
 
 TEST_F(PlatformWiring, InitOSLFunctionsRegistersTheFamily) {

@@ -104,6 +104,14 @@ struct BrokenFile {
 
 const BrokenFile kBrokenFiles[] = {
     {"EmptyFile", [] { return Bytes(); }, "the file is shorter than its 8-byte header (0 bytes)"},
+    // A file of another kind, framed as a container would be.
+    {"NotAGameDataFile",
+     [] {
+       Bytes b = Fixture();
+       memcpy(b.data(), "TEXT", 4);
+       return b;
+     },
+     "it does not begin with FORM, it is not a game data file"},
     {"CutFile",
      [] {
        Bytes b = Fixture();
@@ -189,7 +197,10 @@ TEST_F(ProgramRefusal, AMissingFileIsNamed) {
   for (bool headless : {false, true}) {
     Outcome run = Start(game, headless);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("\"" + game + "\" did not run: No game data file found"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\"" + game + "\" did not run: The game data file " + game + " does not exist"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("TUFFET_DEV_DOWNLOAD"), std::string::npos) << run.err;
   }
 }
 

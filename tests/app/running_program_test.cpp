@@ -3,13 +3,18 @@
 // loop: web images fetched from a server on the loopback address arrive over
 // the frames with their Image Loaded events (a reply of 200, a 404, a body
 // that is no image, a server that answers late), action_webpage opens
-// addresses under url_open's rules, and gestures measure their distances at
+// addresses under url_open's rules through a handler that never holds the
+// game, and gestures measure their distances at
 // the screen's dots per inch.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +24,7 @@
 #include "engine/builtins/variables_game.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/console.h"
+#include "engine/core/error.h"
 #include "engine/core/game_format.h"
 #include "engine/core/link_record.h"
 #include "engine/data/async_requests.h"
@@ -297,7 +303,8 @@ TEST_F(GesturesAtTheScreensDpi, ADragStartsAtATenthOfAnInchOfTheScreensDpi) {
 
 // action_webpage hands what url_open accepts to the desktop's handler (the
 // platform's services, recording here) and the game plays on; an address
-// those rules refuse is reported as the failure it is, which ends the game.
+// those rules refuse is reported as the failure it is, and the game plays
+// on too: no error window, no end.
 class WebPageAction : public running_program::RunningProgram {
  protected:
   void SetUp() override {
@@ -322,7 +329,11 @@ class WebPageAction : public running_program::RunningProgram {
   int (*keptAlert_)(const char*, const char*, const char* const*, int) = nullptr;
 };
 
-TEST_F(WebPageAction, OpensWhatUrlOpenAcceptsAndReportsWhatItRefuses) {
+std::string LastError() {
+  return Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
+}
+
+TEST_F(WebPageAction, OpensWhatUrlOpenAcceptsAndReportsWhatItRefusesWhilePlayGoesOn) {
   const char* opened[] = {"https://example.com/page?a=1", "http://example.com/", "mailto:someone@example.com"};
   for (const char* address : opened) Call(Fn("action_webpage"), {Str(address)});
   Tick();
@@ -333,11 +344,141 @@ TEST_F(WebPageAction, OpensWhatUrlOpenAcceptsAndReportsWhatItRefuses) {
 
   testing::internal::CaptureStdout();
   Call(Fn("action_webpage"), {Str("javascript:alert(1)")});
-  testing::internal::GetCapturedStdout();
+  // The handler of the second address ends in failure some steps later.
+  os_.ended = {{"http://example.com/", false}, {"https://example.com/page?a=1", true}};
+  Display_Error_Message->dec();
+  Display_Error_Message = nullptr;
+  Tick();
+  const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(os_.opened.size(), 3u);
-  ASSERT_EQ(g_alerts.size(), 1u);
-  EXPECT_NE(g_alerts[0].find("Failed to open the webpage."), std::string::npos) << g_alerts[0];
-  EXPECT_EQ(test_errors::TakeLastErrorMessage(), "Failed to open the webpage.");
+  EXPECT_TRUE(g_alerts.empty()) << "no error window";
+  EXPECT_EQ(LastError(), "Failed to open the webpage.");
+  EXPECT_NE(out.find("ERROR!!! :: Failed to open the webpage."), std::string::npos) << out;
+  for (int i = 0; i < 5; ++i) Tick();
+  EXPECT_TRUE(Run_Running);
+  EXPECT_EQ(New_Room, ROOM_NONE);
+  EXPECT_FALSE(aborterror);
+}
+
+// The desktop's real handler, started by the program's own services: a
+// script first on PATH as xdg-open records the address it was given and
+// then fails, or stays on for seconds as a handler that runs the browser
+// itself does; or there is none. The game steps on beside it all the while
+// (the staying handler is still running when the steps are done), nothing
+// ends the game, and a failure is reported once its handler has ended.
+class WebPageHandlers : public running_program::RunningProgram {
+ protected:
+  void SetUp() override {
+    g_seen.clear();
+    bin_ = std::filesystem::temp_directory_path() / ("tuffet_handlers_" + std::to_string(getpid()));
+    std::filesystem::remove_all(bin_);
+    std::filesystem::create_directories(bin_);
+    const char* path = getenv("PATH");
+    keptPath_ = path ? path : "";
+    setenv("PATH", bin_.c_str(), 1);  // only the case's handler, or none
+    // Step and Game End (other event 3) are recorded.
+    Launch(BuildGame({{EVENT_STEP, STEP_NORMAL, 0}, {EVENT_OTHER, 3, 0}}, false), InitLLVM);
+  }
+  void TearDown() override {
+    setenv("PATH", keptPath_.c_str(), 1);
+    RunningProgram::TearDown();
+    test_errors::ClearErrorState();
+    std::error_code ec;
+    std::filesystem::remove_all(bin_, ec);
+    g_seen.clear();
+  }
+  // A handler that writes its argument to "address", waits `seconds` and
+  // ends with `status`, then writes "ended".
+  void Handler(int seconds, int status) {
+    const std::filesystem::path script = bin_ / "xdg-open";
+    FILE* f = fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%%s' \"$1\" >'%s/address'\nsleep %d\n: >'%s/ended'\nexit %d\n", bin_.c_str(),
+            seconds, bin_.c_str(), status);
+    fclose(f);
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  }
+  std::string Read(const char* name) const {
+    std::string text;
+    if (FILE* f = fopen((bin_ / name).c_str(), "rb")) {
+      char buffer[4096];
+      size_t n = fread(buffer, 1, sizeof buffer, f);
+      text.assign(buffer, n);
+      fclose(f);
+    }
+    return text;
+  }
+  bool Exists(const char* name) const { return std::filesystem::exists(bin_ / name); }
+  static int Steps() {
+    int n = 0;
+    for (const Seen& seen : g_seen) n += seen.type == EVENT_STEP;
+    return n;
+  }
+  static bool GameEnded() {
+    for (const Seen& seen : g_seen)
+      if (seen.type == EVENT_OTHER && seen.number == 3) return true;
+    return false;
+  }
+  // Turns until the file exists (the handler's own pace), bounded.
+  void TickUntil(const char* name) {
+    for (int i = 0; i < 1500 && !Exists(name); ++i) {
+      Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(Exists(name)) << name;
+  }
+  std::filesystem::path bin_;
+  std::string keptPath_;
+};
+
+constexpr char kAddress[] = "https://example.com/a b?q=\"x\";$(touch no)&y='z'";
+
+TEST_F(WebPageHandlers, AHandlerThatStaysOnNeverHoldsTheGame) {
+  Handler(4, 0);
+  for (const char* name : {"action_webpage", "url_open"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(bin_ / "address");
+    std::filesystem::remove(bin_ / "ended");
+    const int before = Steps();
+    Call(Fn(name), {Str(kAddress)});
+    for (int i = 0; i < 30; ++i) Tick();
+    EXPECT_EQ(Steps(), before + 30);
+    EXPECT_FALSE(Exists("ended")) << "the steps ran while the handler was still on";
+    TickUntil("address");
+    EXPECT_EQ(Read("address"), kAddress) << "the address reaches the handler whole, read by no shell";
+    EXPECT_FALSE(Exists("no"));
+    TickUntil("ended");
+    for (int i = 0; i < 5; ++i) Tick();
+    EXPECT_EQ(LastError(), "") << "a handler that succeeded reports nothing";
+  }
+  EXPECT_FALSE(GameEnded());
+  EXPECT_TRUE(Run_Running);
+}
+
+TEST_F(WebPageHandlers, AFailingHandlerOrNoneIsReportedAndPlayGoesOn) {
+  testing::internal::CaptureStdout();
+  Call(Fn("action_webpage"), {Str(kAddress)});  // no handler on PATH
+  EXPECT_EQ(LastError(), "Failed to open the webpage.");
+  Call(Fn("url_open"), {Str(kAddress)});
+  EXPECT_EQ(LastError(), "url_open: the system could not open the URL.");
+  test_errors::ClearErrorState();
+
+  Handler(0, 3);
+  Call(Fn("action_webpage"), {Str(kAddress)});
+  TickUntil("ended");
+  for (int i = 0; i < 200 && LastError().empty(); ++i) {
+    Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(LastError(), "Failed to open the webpage.");
+  EXPECT_EQ(Read("address"), kAddress);
+  const int before = Steps();
+  for (int i = 0; i < 10; ++i) Tick();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Steps(), before + 10);
+  EXPECT_FALSE(GameEnded());
+  EXPECT_TRUE(Run_Running);
+  EXPECT_FALSE(aborterror);
 }
 
 }  // namespace

@@ -208,15 +208,14 @@ TEST_F(ShellStates, RestartStartsTheGameAgain) {
 }
 
 TEST_F(ShellStates, NoDataFileWithoutTheDeveloperSwitchEndsWithoutDownloading) {
-  SetGame((home / "missing.ios").string());
+  const std::string missing = (home / "missing.ios").string();
+  SetGame(missing);
   testing::internal::CaptureStdout();
   AppDelegate_StartGame();
-  EXPECT_EQ(g_AppDelegate.engineState, 0);
-  AppDelegate_TimerFunc();
   std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ(g_AppDelegate.engineState, 13);
   EXPECT_EQ(g_AppDelegate.exitStatus, 1);
-  EXPECT_NE(printed.find("development download is off"), std::string::npos);
+  EXPECT_NE(printed.find("The game data file " + missing + " does not exist"), std::string::npos) << printed;
   // Nothing was stored or fetched.
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(GetSavePrePend()) / "game" / "GameAssetsMac.zip"));
 }

@@ -5,7 +5,9 @@
 // typed. Keys and clicks reach the dialog through the window system: under
 // a real X server (the CTest entry text_dialogs_under_xvfb) typed by xdotool,
 // in the headless runs pushed into SDL's event queue for the dialog's window.
-// "-headless" shows no dialog and answers each as cancelled.
+// "-headless" shows no dialog and answers each as cancelled. With
+// TUFFET_DIALOG_SHOTS=folder set under a real X server, the screen is
+// written there (xwd's dumps) while each kind of dialog shows.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -108,6 +110,24 @@ void Xdotool(const std::string& args) {
 
 void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
 
+// The screen while a dialog shows, as folder/name.xwd (for looking at).
+void Shot(const std::string& name) {
+  const char* folder = getenv("TUFFET_DIALOG_SHOTS");
+  if (!folder || !folder[0] || !RealDisplay()) return;
+  const std::string command = "xwd -root -silent >'" + std::string(folder) + "/" + name + ".xwd'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The window system's close request for the dialog's window, as SDL hands
+// it over (the virtual screen has no window manager to ask).
+void CloseDialog() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  e.window.windowID = TextDialog_Id();
+  Push(e);
+}
+
 // Typed text (letters, digits, blanks).
 void Type(const std::string& text) {
   if (RealDisplay()) return Xdotool("type --delay 15 -- '" + text + "'");
@@ -193,6 +213,7 @@ TEST_F(TextDialogs, TypedTextAnswersTheStringDialogWhileTheGamePlaysOn) {
   EXPECT_EQ(Title(), Caption());
   EXPECT_FALSE(Title().empty());
   EXPECT_STREQ(TextDialog_Text(0), "Ada");
+  Shot("dialog_get_string");
   const int steps = g_steps;
   for (int turn = 0; turn < 10; ++turn) Tick();
   EXPECT_EQ(g_steps, steps + 10) << "the game plays on beside its dialog";
@@ -215,6 +236,7 @@ TEST_F(TextDialogs, NumbersAreEditedAndCancelsAnswerNothing) {
   const int third = static_cast<int>(N("get_string_async", {Str("Once more?"), Str("kept")}));
   RunUntilShown();
   EXPECT_STREQ(TextDialog_Text(0), "5");
+  Shot("dialog_get_integer");
   Key("BackSpace");
   Type("12");
   Key("Return");
@@ -251,6 +273,7 @@ TEST_F(TextDialogs, TheLoginDialogAnswersTheNameAndThePassword) {
   EXPECT_EQ(Title(), Caption());
   EXPECT_STREQ(TextDialog_Text(0), "bob");
   EXPECT_STREQ(TextDialog_Text(1), "");
+  Shot("dialog_get_login");
   Type("by");
   Key("Tab");
   Type("s3cret");
@@ -262,6 +285,75 @@ TEST_F(TextDialogs, TheLoginDialogAnswersTheNameAndThePassword) {
   EXPECT_EQ(g_answers[0].texts.at("username"), "bobby");
   EXPECT_EQ(g_answers[0].texts.at("password"), "s3cret");
   EXPECT_GT(g_answers[0].numbers.at("status"), 0);
+}
+
+// A message shows its text and OK while the game plays on: Return or OK
+// answers status 1, Escape or closing its window cancels (status 0); no
+// dialog holds a step.
+TEST_F(TextDialogs, MessagesAnswerOkOrCancelWhileTheGamePlaysOn) {
+  const int first = static_cast<int>(N("show_message_async", {Str("The sheep are out of the pen.")}));
+  const int second = static_cast<int>(N("show_message_async", {Str("The kart has a flat tyre.")}));
+  const int third = static_cast<int>(N("show_message_async", {Str("Rain tonight.")}));
+  EXPECT_TRUE(g_answers.empty()) << "the built-in returns before any answer";
+  RunUntilShown();
+  EXPECT_EQ(Title(), Caption());
+  Shot("dialog_show_message");
+  int x, y, w, h;
+  TextDialog_ButtonRect(0, &x, &y, &w, &h);
+  const int steps = g_steps;
+  for (int turn = 0; turn < 30; ++turn) Tick();
+  EXPECT_EQ(g_steps, steps + 30) << "a step at every turn while the message shows";
+  Click(x + w / 2, y + h / 2);
+  RunUntilAnswered(1);
+  EXPECT_EQ(g_answers[0].numbers.at("id"), first);
+  EXPECT_EQ(g_answers[0].numbers.at("status"), 1);
+
+  RunUntilShown();
+  Key("Escape");
+  RunUntilAnswered(2);
+  EXPECT_EQ(g_answers[1].numbers.at("id"), second);
+  EXPECT_EQ(g_answers[1].numbers.at("status"), 0);
+
+  RunUntilShown();
+  CloseDialog();
+  RunUntilAnswered(3);
+  EXPECT_EQ(g_answers[2].numbers.at("id"), third);
+  EXPECT_EQ(g_answers[2].numbers.at("status"), 0);
+  EXPECT_FALSE(TextDialog_IsOpen());
+}
+
+// A question shows its text, Yes and No: Return or Yes answers 1, No
+// answers 0 ("0"), Escape or closing cancels (status 0, no answer text).
+TEST_F(TextDialogs, QuestionsAnswerYesNoOrCancelWhileTheGamePlaysOn) {
+  struct Row {
+    const char* how;
+    double status;
+    const char* result;
+  } rows[] = {{"Return", 1, "1"}, {"Yes", 1, "1"}, {"No", 0, "0"}, {"Escape", 0, ""}, {"close", 0, ""}};
+  std::vector<int> ids;
+  for (const Row& r : rows) ids.push_back(static_cast<int>(N("show_question_async", {Str(r.how)})));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].how);
+    RunUntilShown();
+    if (i == 0) Shot("dialog_show_question");
+    const int steps = g_steps;
+    for (int turn = 0; turn < 10; ++turn) Tick();
+    EXPECT_EQ(g_steps, steps + 10);
+    const std::string how = rows[i].how;
+    int x, y, w, h;
+    if (how == "Yes" || how == "No") {
+      TextDialog_ButtonRect(how == "Yes" ? 0 : 1, &x, &y, &w, &h);
+      Click(x + w / 2, y + h / 2);
+    } else if (how == "close") {
+      CloseDialog();
+    } else {
+      Key(how);
+    }
+    RunUntilAnswered(i + 1);
+    EXPECT_EQ(g_answers[i].numbers.at("id"), ids[i]);
+    EXPECT_EQ(g_answers[i].numbers.at("status"), rows[i].status);
+    EXPECT_EQ(g_answers[i].texts.at("result"), rows[i].result);
+  }
 }
 
 // What a script passes is bounded on the screen: a prompt of thousands of
@@ -288,12 +380,17 @@ TEST_F(TextDialogs, HeadlessRunsAnswerAsCancelledAndAnEndingGameClosesItsDialog)
   g_fHeadless = true;
   N("get_string_async", {Str("Name?"), Str("Ada")});
   N("get_login_async", {Str("bob"), Str("pw")});
-  RunUntilAnswered(2);
+  N("show_message_async", {Str("Hello")});
+  N("show_question_async", {Str("Sure?")});
+  RunUntilAnswered(4);
   EXPECT_FALSE(TextDialog_IsOpen());
   EXPECT_EQ(g_answers[0].texts.at("result"), "");
   EXPECT_EQ(g_answers[0].numbers.at("status"), 0);
   EXPECT_EQ(g_answers[1].texts.at("username"), "");
   EXPECT_EQ(g_answers[1].numbers.at("status"), 0);
+  EXPECT_EQ(g_answers[2].numbers.at("status"), 0) << "a message nobody saw is not answered OK";
+  EXPECT_EQ(g_answers[3].numbers.at("status"), 0);
+  EXPECT_EQ(g_answers[3].texts.at("result"), "");
   g_fHeadless = false;
   N("get_string_async", {Str("Left open?"), Str("")});
   RunUntilShown();

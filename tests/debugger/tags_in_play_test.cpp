@@ -5,20 +5,29 @@
 // reads the tags in its ping, the update the development environment asks
 // for every frame. The game's scripts make, resize and free a surface, flush
 // the textures, show an error and a message, save and load a game, switch
-// rooms and restart; each caller tags what it did, as it did it.
+// rooms and restart; each caller tags what it did, as it did it. With the
+// program's error window wired, an error the scripts show goes to the
+// connected client instead and the game plays on once the client resumes
+// it; with profiling asked for in the pings, the ping carries the frames'
+// profile.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/frame_loop.h"
+#include "engine/app/message_window_dialogs.h"
 #include "engine/app/room_switch.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/core/compiled_calls.h"
 #include "engine/core/error.h"
+#include "engine/core/timing.h"
 #include "engine/data/buffer_table.h"
 #include "engine/data/save_paths.h"
 #include "engine/gfx/device.h"
@@ -41,6 +50,7 @@
 
 namespace {
 
+using debugger_test::Bare;
 using debugger_test::Bytes;
 using debugger_test::DebugClient;
 using debugger_test::Padded;
@@ -161,6 +171,8 @@ class TagsInPlay : public ::testing::Test {
   }
   void TearDown() override {
     g_step = nullptr;
+    g_ErrorHooks = {};
+    if (keptClock_.now) g_TimingClock = keptClock_;
     client_.Close();
     for (int i = 0; i < 50 && DebuggerIsConnected(); ++i) TickDebugger();
     Debugger_DestroyServer();
@@ -229,6 +241,7 @@ class TagsInPlay : public ::testing::Test {
   }
 
   DebugClient client_;
+  TimingClock keptClock_{};
   int frame_ = 0;
   std::vector<uint8_t> image_;
   std::string root_, savedXdg_;
@@ -282,6 +295,138 @@ TEST_F(TagsInPlay, TheClientSeesTheTagsOfWhatTheScriptsDidInTheFrames) {
   g_step = nullptr;
   Frame();
   EXPECT_EQ(PingTags(), std::vector<Tag>{});
+}
+
+}  // namespace
+
+namespace {
+
+// A clock the case moves: the steps cost what the case says, nothing else
+// takes time. Other threads' pauses (the audio mixer's) sleep for real and
+// leave it alone.
+std::atomic<int64_t> g_fakeMicros{0};
+std::thread::id g_caseThread;
+
+class DebuggerInPlay : public TagsInPlay {
+ protected:
+  // Ping flags: 1 profiles the frames, 2 leaves room-speed waiting off (the
+  // case's clock moves only with the steps).
+  static constexpr uint32_t kNoWait = 2, kProfileNoWait = 3;
+  void UseFakeClock() {
+    keptClock_ = g_TimingClock;
+    g_fakeMicros = g_TimingClock.now();
+    g_TimingClock.now = [] { return g_fakeMicros.load(); };
+    g_caseThread = std::this_thread::get_id();
+    g_TimingClock.pause = [](int64_t us) {
+      if (std::this_thread::get_id() == g_caseThread) {
+        g_fakeMicros += us > 0 ? us : 0;
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(us > 0 ? us : 0));
+      }
+    };
+  }
+  // The profile block that ends a ping's reply: frames, frame and step
+  // milliseconds (totals), the node count.
+  struct Profile {
+    uint32_t frames = 0;
+    float frameMs = 0, stepMs = 0;
+    uint32_t nodes = 0;
+  };
+  Profile PingProfile(uint32_t flags) {
+    client_.Send(Padded(eNC_Ping, Bytes().U32(9).U32(flags)));
+    const std::string reply = client_.Reply();
+    Reader r{reply};
+    r.U32();
+    EXPECT_EQ(r.U32(), reply.size());
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Ping));
+    r.U32();
+    r.U32();
+    for (uint32_t i = r.U32(); i > 0; --i) r.F32();
+    r.U32();
+    r.U32();
+    r.U64();
+    // Tags: a 16-bit count, each a 16-bit kind and a text.
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(reply.data());
+    uint16_t count = static_cast<uint16_t>(p[r.at] | p[r.at + 1] << 8);
+    r.at += 2;
+    for (uint16_t i = 0; i < count; ++i) {
+      r.at += 2;
+      r.at += r.U32();
+    }
+    r.at += r.U32();  // the console output
+    Profile profile;
+    profile.frames = r.U32();
+    if (profile.frames == 0) return profile;
+    profile.frameMs = r.F32();
+    profile.stepMs = r.F32();
+    r.F32();
+    profile.nodes = r.U32();
+    return profile;
+  }
+};
+
+// show_error(text, false) with a client connected: the client is told the
+// error while the game is held, and after it resumes the game plays on
+// (no game end, the steps go on); a fatal one still ends the game.
+TEST_F(DebuggerInPlay, AShownErrorGoesToTheClientAndTheGamePlaysOnAfterItResumes) {
+  ErrorWindow_Install();
+  g_ErrorSettings.noErrorWindow = false;
+  g_ErrorSettings.displayErrors = true;
+  g_ErrorSettings.abortErrors = false;
+  Connect();
+  int steps = 0;
+  bool shown = false;
+  g_step = [&](CInstance* self) {
+    ++steps;
+    if (!shown) {
+      shown = true;
+      Call(self, g_FUNC_show_error, {"the cellar flooded", 0.0});
+    }
+  };
+  // What the client sends while the game is held: the state, then resume.
+  client_.Send(Padded(eNC_Update, Bytes().U32(0)));
+  client_.Send(Bare(eNC_Resume));
+  Frame();
+  ASSERT_TRUE(shown);
+  client_.pump = [] {};
+  const std::string state = client_.Reply();
+  Reader r{state};
+  r.U32();
+  r.U32();
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Update));
+  EXPECT_EQ(r.U32(), 1u) << "the game is held while the client sees the error";
+  EXPECT_NE(state.find("the cellar flooded"), std::string::npos);
+  EXPECT_FALSE(Run_Paused);
+  EXPECT_FALSE(aborterror);
+  client_.pump = [this] { Frame(); };
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(steps, 6) << "the game plays on after the client resumed it";
+  EXPECT_TRUE(Run_Running);
+  EXPECT_EQ(New_Room, ROOM_NONE);
+
+  g_step = [&](CInstance* self) { Call(self, g_FUNC_show_error, {"the roof fell in", 1.0}); };
+  client_.Send(Bare(eNC_Resume));
+  Frame();
+  EXPECT_TRUE(aborterror) << "a fatal error still ends the game";
+}
+
+// With profiling on, the ping's profile block holds the frames since the
+// last ping, and a step that costs 5 ms reads as 5 ms.
+TEST_F(DebuggerInPlay, ThePingCarriesTheProfileOfWholeFrames) {
+  Connect();
+  UseFakeClock();
+  g_step = [](CInstance*) { g_fakeMicros += 5000; };
+  EXPECT_EQ(PingProfile(kProfileNoWait).frames, 0u);  // profiling starts with this ping
+  for (int i = 0; i < 20; ++i) Frame();
+  const Profile profile = PingProfile(kProfileNoWait);
+  ASSERT_GE(profile.frames, 20u);
+  EXPECT_GT(profile.nodes, 1u);
+  EXPECT_NEAR(profile.stepMs / profile.frames, 5.0, 1.0);
+  EXPECT_NEAR(profile.frameMs / profile.frames, 5.0, 1.0);
+  // Profiling off: the block is empty.
+  PingProfile(kNoWait);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(PingProfile(kNoWait).frames, 0u);
 }
 
 }  // namespace

@@ -139,11 +139,12 @@ TEST_F(Dialogs, AnswersGiveStatusResultAndValue) {
       {"text", [] { InputQuery::AnswerInput("abc"); }, 1, "abc", 0},
       {"yes", [] { InputQuery::AnswerQuestion(true); }, 1, "1", 1},
       {"no", [] { InputQuery::AnswerQuestion(false); }, 0, "0", 0},
+      {"question cancelled", [] { InputQuery::AnswerCancelled(); }, 0, "", 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     g_events.clear();
-    if (r.result == "1" || r.result == "0")
+    if (r.result == "1" || r.result == "0" || std::string(r.what) == "question cancelled")
       InputQuery::QuestionAsync("", "q");
     else
       InputQuery::InputAsync("", "p", "d");
@@ -231,10 +232,13 @@ TEST_F(Dialogs, WithoutAPresenterEveryDialogAnswersAsCancelled) {
   Dialog_InstallPresenter(nullptr);
   InputQuery::InputAsync("", "p", "d");
   InputQuery::QuestionAsync("", "q");
-  for (int pass = 0; pass < 3 && g_events.size() < 2; ++pass) AsyncRequests_Dispatch(Raise);
-  ASSERT_EQ(g_events.size(), 2u);
+  InputQuery::ShowMessageASync("", "m");
+  for (int pass = 0; pass < 4 && g_events.size() < 3; ++pass) AsyncRequests_Dispatch(Raise);
+  ASSERT_EQ(g_events.size(), 3u);
   EXPECT_EQ(g_events[0].numbers.at("status"), 0);
-  EXPECT_EQ(g_events[1].texts.at("result"), "0");
+  EXPECT_EQ(g_events[1].numbers.at("status"), 0);
+  EXPECT_EQ(g_events[1].texts.at("result"), "") << "a question nobody saw is not answered no";
+  EXPECT_EQ(g_events[2].numbers.at("status"), 0) << "a message nobody saw is not answered OK";
   EXPECT_FALSE(InputQuery::Question("", "q"));
 }
 
