@@ -2,6 +2,7 @@
 // block helpers and the collector root that marks every held value.
 #include "engine/data/ds_tables.h"
 
+#include <bit>
 #include <cstring>
 
 #include "engine/core/collector.h"
@@ -47,6 +48,55 @@ Mutex& DS_Mutex() {
 
 DS_AutoMutex::DS_AutoMutex() { DS_Mutex().Lock(); }
 DS_AutoMutex::~DS_AutoMutex() { DS_Mutex().Unlock(); }
+
+bool DsFreeSlots::Reserve(int32_t capacity) {
+  const int32_t bitWords = int32_t((int64_t(capacity) + 63) / 64);
+  const int32_t summaryWords = (bitWords + 63) / 64;
+  if (bitWords > m_bitWords) {
+    auto* bits = static_cast<uint64_t*>(MEM_REALLOC(m_bits, sizeof(uint64_t) * size_t(bitWords)));
+    if (!bits) return false;
+    std::memset(bits + m_bitWords, 0, sizeof(uint64_t) * size_t(bitWords - m_bitWords));
+    m_bits = bits;
+    m_bitWords = bitWords;
+  }
+  if (summaryWords > m_summaryWords) {
+    auto* words = static_cast<uint64_t*>(MEM_REALLOC(m_words, sizeof(uint64_t) * size_t(summaryWords)));
+    if (!words) return false;
+    std::memset(words + m_summaryWords, 0, sizeof(uint64_t) * size_t(summaryWords - m_summaryWords));
+    m_words = words;
+    m_summaryWords = summaryWords;
+  }
+  return true;
+}
+
+void DsFreeSlots::Set(int32_t slot) {
+  m_bits[slot >> 6] |= uint64_t(1) << (slot & 63);
+  m_words[slot >> 12] |= uint64_t(1) << ((slot >> 6) & 63);
+  if ((slot >> 12) < m_low) m_low = slot >> 12;
+}
+
+void DsFreeSlots::Clear(int32_t slot) {
+  uint64_t& bits = m_bits[slot >> 6];
+  bits &= ~(uint64_t(1) << (slot & 63));
+  if (!bits) m_words[slot >> 12] &= ~(uint64_t(1) << ((slot >> 6) & 63));
+}
+
+int32_t DsFreeSlots::Lowest() {
+  for (; m_low < m_summaryWords; ++m_low) {
+    if (const uint64_t words = m_words[m_low]) {
+      const int32_t word = m_low * 64 + std::countr_zero(words);
+      return word * 64 + std::countr_zero(m_bits[word]);
+    }
+  }
+  return -1;
+}
+
+void DsFreeSlots::Reset() {
+  MEM_FREE(m_bits);
+  MEM_FREE(m_words);
+  m_bits = m_words = nullptr;
+  m_bitWords = m_summaryWords = m_low = 0;
+}
 
 void DS_IdError() { Error_Show_Action(kDsIdErrorText, false); }
 

@@ -136,7 +136,7 @@ unsigned char* LoadSave::_ReadFile(const char* path, int* length) {
   return block;
 }
 
-bool LoadSave::_WriteFile(const char* path, const void* bytes, int length) {
+bool LoadSave::_WriteFile(const char* path, const void* bytes, int length, bool flush) {
   if (!path || path[0] == '\0') {
     WriteFailed(ENOENT);
     return false;
@@ -176,7 +176,7 @@ bool LoadSave::_WriteFile(const char* path, const void* bytes, int length) {
   }
   bool ok = WriteAll(fd, static_cast<const unsigned char*>(bytes), static_cast<size_t>(length), &error);
   if (ok && existed && fchmod(fd, st.st_mode & 07777) != 0) ok = false, error = errno;
-  if (ok && fsync(fd) != 0) ok = false, error = errno;
+  if (ok && flush && fsync(fd) != 0) ok = false, error = errno;
   if (close(fd) != 0 && ok) ok = false, error = errno;
   if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false, error = errno;
   if (!ok) {
