@@ -433,6 +433,7 @@ bool TextField(const Field& f, RValue* out) {
   size_t n = f.length / 2;
   char small[256];
   char* bytes = n < sizeof small ? small : static_cast<char*>(MEM_ALLOC(n + 1));
+  if (!bytes) return false;
   bool ok = true;
   for (size_t i = 0; i < n && ok; ++i) {
     char hi = f.begin[2 * i], lo = f.begin[2 * i + 1];
