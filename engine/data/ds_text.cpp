@@ -2,6 +2,7 @@
 // bounded by what the text can hold.
 #include "engine/data/ds_text.h"
 
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/ds_tables.h"
 #include "engine/data/value_record.h"
@@ -38,7 +39,10 @@ bool DsTextReader::Int(int32_t* n) {
 bool DsTextReader::Count(int32_t* n, int64_t perCount) {
   if (!Int(n) || *n < 0) return false;
   int64_t remaining = m_stream.GetSize() - m_stream.GetPosition();
-  if (int64_t(*n) * perCount > remaining / MinRecordBytes(m_encoding)) return false;
+  if (int64_t(*n) * perCount > remaining / MinRecordBytes(m_encoding)) {
+    dbg_csol->Output("%s", kValueRecordRefused);
+    return false;
+  }
   m_promised = int64_t(*n) * perCount * MinRecordBytes(m_encoding);
   return true;
 }

@@ -40,6 +40,7 @@ struct Reader {
   CStream* s;
   bool cut = false;      // a field ran past the end
   bool refused = false;  // a length or count was impossible, or memory ran out
+  bool noMemory = false;
   // Bytes that rows and cells already counted will take at the least: a
   // nested count must fit in what is left beside them, so all the counts
   // of a record together never claim more than the stream holds.
@@ -51,8 +52,9 @@ struct Reader {
   void* Block(size_t bytes) {
     void* block = MEM_ALLOC_CLEAR(bytes);
     if (!block) {
-      dbg_csol->Output("ReadValue: not enough memory for %llu bytes\n", static_cast<unsigned long long>(bytes));
-      refused = true;
+      dbg_csol->Output("ReadValue: not enough memory for %llu bytes; the record is refused\n",
+                       static_cast<unsigned long long>(bytes));
+      refused = noMemory = true;
     }
     return block;
   }
@@ -247,6 +249,8 @@ bool ReadValue(RValue* value, CStream* stream, int encoding, int64_t promised) {
   reader.promised = promised > 0 ? promised : 0;
   reader.Value(value, encoding, 0);
   if (reader.refused) {
+    if (!reader.noMemory)
+      dbg_csol->Output("%s", kValueRecordRefused);
     FREE_RValue(value);
     RValue_SetUndefined(value);
   }

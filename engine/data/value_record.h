@@ -18,6 +18,10 @@ enum : int {
 // Arrays nested deeper than this are neither written nor read.
 constexpr int kValueRecordMaxDepth = 256;
 
+// The console line of a record or text refused for a count it cannot hold.
+constexpr const char* kValueRecordRefused =
+    "ReadValue: a count, length or nesting the text cannot hold; the record is refused\n";
+
 // Appends one record at the stream's position. A kind without a payload
 // rule writes only its kind word and prints a notice; an array that holds
 // itself, or is nested too deep, is written as an array without rows.
