@@ -141,6 +141,12 @@ constexpr const char* kDsIdErrorText = "Data structure with index does not exist
 // Grows a value block of oldCapacity slots to newCapacity, the added slots
 // the real 0; false (block unchanged) when memory runs out.
 bool DS_GrowValues(RValue** items, int64_t oldCapacity, int64_t newCapacity);
+// The capacity a value block of count slots grows to: doubled (at least 16
+// more), at most INT32_MAX, so n additions copy O(n) values in all.
+inline int64_t DS_GrownCapacity(int64_t count) {
+  const int64_t grown = count < 16 ? count + 16 : count * 2;
+  return grown < INT32_MAX ? grown : INT32_MAX;
+}
 // Releases n values.
 void DS_ReleaseValues(RValue* items, int64_t n);
 // Releases what dst holds and makes it a copy of src.
