@@ -49,24 +49,25 @@ Mutex& DS_Mutex() {
 DS_AutoMutex::DS_AutoMutex() { DS_Mutex().Lock(); }
 DS_AutoMutex::~DS_AutoMutex() { DS_Mutex().Unlock(); }
 
+namespace {
+
+// Grows a block of count words to wanted words, the new ones clear; false
+// (nothing changed) when memory runs out.
+bool GrowWords(uint64_t** words, int32_t* count, int32_t wanted) {
+  if (wanted <= *count) return true;
+  auto* grown = static_cast<uint64_t*>(MEM_REALLOC(*words, sizeof(uint64_t) * size_t(wanted)));
+  if (!grown) return false;
+  std::memset(grown + *count, 0, sizeof(uint64_t) * size_t(wanted - *count));
+  *words = grown;
+  *count = wanted;
+  return true;
+}
+
+}  // namespace
+
 bool DsFreeSlots::Reserve(int32_t capacity) {
   const int32_t bitWords = int32_t((int64_t(capacity) + 63) / 64);
-  const int32_t summaryWords = (bitWords + 63) / 64;
-  if (bitWords > m_bitWords) {
-    auto* bits = static_cast<uint64_t*>(MEM_REALLOC(m_bits, sizeof(uint64_t) * size_t(bitWords)));
-    if (!bits) return false;
-    std::memset(bits + m_bitWords, 0, sizeof(uint64_t) * size_t(bitWords - m_bitWords));
-    m_bits = bits;
-    m_bitWords = bitWords;
-  }
-  if (summaryWords > m_summaryWords) {
-    auto* words = static_cast<uint64_t*>(MEM_REALLOC(m_words, sizeof(uint64_t) * size_t(summaryWords)));
-    if (!words) return false;
-    std::memset(words + m_summaryWords, 0, sizeof(uint64_t) * size_t(summaryWords - m_summaryWords));
-    m_words = words;
-    m_summaryWords = summaryWords;
-  }
-  return true;
+  return GrowWords(&m_bits, &m_bitWords, bitWords) && GrowWords(&m_words, &m_summaryWords, (bitWords + 63) / 64);
 }
 
 void DsFreeSlots::Set(int32_t slot) {
