@@ -3,10 +3,11 @@
 // empty maps and lists, unzipping an archive of many tiny entries into the
 // save area, and buffer_decompress of zeros that inflate a thousandfold.
 // The cost must grow linearly: the time at 10N may be at most 12 times the
-// time at N. Beside each, a plain floor does the same work without the
-// engine (json-c's parse alone, the same files written with write(), zlib
-// inflating into a block of the right size), and its ratio to the engine's
-// is reported.
+// time at N (or, where the plain floor itself grows faster on the machine,
+// at most 1.2 times the floor's ratio). The plain floor does the same work
+// without the engine (json-c's parse alone, the same files written with
+// write(), zlib inflating into a block of the right size); both ratios and
+// the engine's time over the floor's are reported.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <json-c/json.h>
@@ -73,9 +74,12 @@ void Report(benchmark::State& state, double atN, double at10N, double plainN, do
   state.counters["plain_n_ms"] = plainN * 1e3;
   state.counters["plain_ratio_10n"] = plainN > 0 ? plain10N / plainN : 0;
   state.counters["over_plain_10n"] = plain10N > 0 ? at10N / plain10N : 0;
-  if (atN > 0 && at10N / atN > kMostRatio) {
+  // The machine's own growth (its caches, its file system) shows in the
+  // floor's ratio; the engine's may pass 12 only as far as the floor's does.
+  const double floorRatio = state.counters["plain_ratio_10n"];
+  if (atN > 0 && at10N / atN > kMostRatio && at10N / atN > 1.2 * floorRatio) {
     static std::string error;  // the benchmark library keeps the pointer
-    error = "the cost at 10N is more than 12 times the cost at N: " + std::to_string(atN * 1e3) + " ms, then " +
+    error = "the cost at 10N grows faster than 12 times and than the floor's: " + std::to_string(atN * 1e3) + " ms, then " +
             std::to_string(at10N * 1e3) + " ms (the plain floor " + std::to_string(plainN * 1e3) + " ms, then " +
             std::to_string(plain10N * 1e3) + " ms)";
     state.SkipWithError(error.c_str());
