@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "bench_save_area.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/full_path.h"
@@ -23,34 +24,17 @@ constexpr size_t kFileBytes = size_t{64} << 20;
 
 // A save area in a temporary folder holding "digest.bin" of kFileBytes.
 struct DigestFile {
-  std::string root;
+  BenchSaveArea area{"tuffet_digest_bench"};
   std::vector<unsigned char> bytes;
   DigestFile() {
-    MemoryManager::Init();
-    char tmpl[] = "/tmp/tuffet_digest_bench_XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    root = tmpl;
-    std::filesystem::create_directories(root + "/bundle");
-    setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
-    MEM_FREE(g_pGameName);
-    g_pGameName = QXStrDup((root + "/bundle/game.dat").c_str());
-    g_InitFilePathBuffer = false;
-    std::string save = GetSavePrePend();
-    std::filesystem::create_directories(save);
-    MEM_FREE(g_pWorkingDirectory);
-    g_pWorkingDirectory = QXStrDup((root + "/bundle/").c_str());
     bytes.resize(kFileBytes);
     uint32_t x = 12345;
     for (unsigned char& b : bytes) {
       x = x * 1103515245u + 12345u;
       b = static_cast<unsigned char>(x >> 24);
     }
-    std::ofstream(save + "digest.bin", std::ios::binary)
+    std::ofstream(area.save + "digest.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  ~DigestFile() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 
 namespace {
@@ -393,6 +394,10 @@ int IBuffer::Read(eBuffer_Type type, RValue* result) {
     while (end < limit && m_pData[end] != 0) ++end;
     int32_t n = end > m_Cursor ? end - m_Cursor : 0;
     char* text = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(n) + 1));
+    if (!text) {
+      dbg_csol->Output("buffer_read: not enough memory for a text of %d bytes\n", n);
+      return -1;
+    }
     if (n > 0) memcpy(text, m_pData + m_Cursor, static_cast<size_t>(n));
     text[n] = '\0';
     QXCreateString(result, text);

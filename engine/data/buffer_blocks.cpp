@@ -3,6 +3,7 @@
 // surface transfers. Every range is cut to the buffer it touches.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -271,6 +272,10 @@ void IBuffer::Base64encode(RValue* result, int offset, int size) {
   int32_t count = CutSize(from, size);
   size_t textLength = (static_cast<size_t>(count) + 2) / 3 * 4 + 1;
   char* text = static_cast<char*>(MEM_ALLOC(textLength));
+  if (!text) {
+    dbg_csol->Output("buffer_base64_encode: not enough memory for a text of %zu bytes\n", textLength);
+    return;
+  }
   base64_encode(m_pData + from, static_cast<uint32_t>(count), text);
   SetString(result, text);
   MEM_FREE(text);
@@ -376,20 +381,29 @@ uint8_t* IBuffer::Decompress(int* outLength, int64_t limit) {
     dbg_csol->Output("inflateInit failed with error:{0}\n");
     return nullptr;
   }
-  // The block starts at twice the input and grows by that step, but never
-  // past the limit: a small input cannot claim more memory than that.
-  int64_t step = 2 * static_cast<int64_t>(m_UsedSize);
-  if (step < 8192) step = 8192;
-  int64_t capacity = step < limit ? step : limit;
+  // The block starts at twice the input and doubles, but never past the
+  // limit: a small input cannot claim more memory than that, and a stream
+  // that inflates a thousandfold is copied only a few times.
+  int64_t capacity = std::max<int64_t>(8192, 2 * static_cast<int64_t>(m_UsedSize));
+  if (capacity > limit) capacity = limit;
   auto* block = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(capacity)));
-  bool ok = false;
+  bool ok = false, noMemory = !block, tooLarge = false;
   int64_t produced = 0;
   while (block) {
     if (produced == capacity) {
-      if (capacity >= limit) break;  // more output than the limit allows
-      int64_t grown = capacity + step < limit ? capacity + step : limit;
-      auto* bigger = static_cast<uint8_t*>(MEM_REALLOC(block, static_cast<size_t>(grown)));
-      if (!bigger) break;
+      if (capacity >= limit) {  // more output than the limit allows
+        tooLarge = true;
+        break;
+      }
+      const int64_t grown = capacity < limit / 2 ? capacity * 2 : limit;
+      // Not cleared: inflating writes every byte that is kept.
+      auto* bigger = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(grown)));
+      if (!bigger) {
+        noMemory = true;
+        break;
+      }
+      std::memcpy(bigger, block, static_cast<size_t>(produced));
+      MEM_FREE(block);
       block = bigger;
       capacity = grown;
     }
@@ -407,7 +421,12 @@ uint8_t* IBuffer::Decompress(int* outLength, int64_t limit) {
   }
   inflateEnd(&z);
   if (!ok) {
-    dbg_csol->Output("inflate failed with error:{0}\n");
+    if (noMemory)
+      dbg_csol->Output("inflate: not enough memory for more than %lld bytes\n", static_cast<long long>(produced));
+    else if (tooLarge)
+      dbg_csol->Output("inflate: the stream inflates to more than %lld bytes; refused\n", static_cast<long long>(limit));
+    else
+      dbg_csol->Output("inflate failed with error:{0}\n");
     MEM_FREE(block);
     return nullptr;
   }

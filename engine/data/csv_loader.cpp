@@ -82,6 +82,7 @@ int _CountLinesInText(const char* text) {
 char** _BuildLineList(char* text, int count) {
   if (!text || count <= 0) return nullptr;
   auto** lines = static_cast<char**>(MEM_ALLOC_CLEAR(sizeof(char*) * static_cast<size_t>(count)));
+  if (!lines) return nullptr;
   int row = 0;
   char* start = text;
   char* p = text;
@@ -134,8 +135,8 @@ int LoadCSV(const char* name) {
   int rows = _CountLinesInText(text);
   if (rows > 0) {
     char** lines = _BuildLineList(text, rows);
-    int columns = _GetNumEntriesInLine(lines[0]);
-    id = CDS_Grid::SizeFits(columns, rows) ? QXOSL_ds_grid_create(columns, rows) : -1;
+    int columns = lines ? _GetNumEntriesInLine(lines[0]) : 0;
+    id = lines && CDS_Grid::SizeFits(columns, rows) ? QXOSL_ds_grid_create(columns, rows) : -1;
     if (id >= 0 && !_PopulateDSGrid(lines, rows, id)) id = -1;
     MEM_FREE(lines);
   }

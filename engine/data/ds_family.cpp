@@ -43,7 +43,7 @@ void DestroyAll(DsTable<T>& table) {
   for (int i = 0; i < table.numb; ++i) {
     if (T* c = table.slots[i]) {
       delete c;
-      table.slots[i] = nullptr;
+      table.Free(i);
     }
   }
 }

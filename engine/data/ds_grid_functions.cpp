@@ -31,7 +31,7 @@ DS_BUILTIN(F_DsGridDestroy) {
   CDS_Grid* g = GridArg(args);
   if (!g) return;
   delete g;
-  thegrids.slots[id] = nullptr;
+  thegrids.Free(id);
 }
 
 DS_BUILTIN(F_DsGridCopy) {
@@ -246,7 +246,7 @@ int QXOSL_ds_grid_create(int width, int height) {
     delete g;
     return -1;
   }
-  thegrids.slots[id] = g;
+  thegrids.Put(id, g);
   return id;
 }
 

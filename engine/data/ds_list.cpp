@@ -259,7 +259,7 @@ int FindFreeDsListIndex() { return thelists.FindFree(); }
 
 int DS_CreateList() {
   int id = FindFreeDsListIndex();
-  if (id >= 0) thelists.slots[id] = new CDS_List();
+  if (id >= 0) thelists.Put(id, new CDS_List());
   return id;
 }
 
@@ -269,7 +269,7 @@ bool DS_DestroyList(int id) {
   // The slot stays taken while the list clears, so a nested mark naming it
   // cannot reach it through a reused id.
   delete list;
-  thelists.slots[id] = nullptr;
+  thelists.Free(id);
   return true;
 }
 

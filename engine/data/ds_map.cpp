@@ -45,12 +45,24 @@ inline bool SameKey(const RValue* stored, const RValue* key) {
 
 }  // namespace
 
-CDS_Map::CDS_Map(int buckets) {
-  int n = RoundedBucketCount(buckets);
-  m_mask = n - 1;
-  m_buckets = static_cast<Bucket*>(MEM_ALLOC(sizeof(Bucket) * size_t(n)));
-  if (m_buckets) std::memset(static_cast<void*>(m_buckets), 0xFF, sizeof(Bucket) * size_t(n));  // every link -1
-  m_occupied = static_cast<uint64_t*>(MEM_ALLOC_CLEAR(sizeof(uint64_t) * size_t((n + 63) / 64)));
+CDS_Map::CDS_Map(int buckets) { m_mask = RoundedBucketCount(buckets) - 1; }
+
+bool CDS_Map::MakeBuckets() {
+  // Made with the first entry, so an empty map (a decoded "{}", say) costs
+  // only itself.
+  if (m_buckets) return true;
+  const size_t n = size_t(m_mask) + 1;
+  auto* buckets = static_cast<Bucket*>(MEM_ALLOC(sizeof(Bucket) * n));
+  auto* occupied = static_cast<uint64_t*>(MEM_ALLOC_CLEAR(sizeof(uint64_t) * ((n + 63) / 64)));
+  if (!buckets || !occupied) {
+    MEM_FREE(buckets);
+    MEM_FREE(occupied);
+    return false;
+  }
+  std::memset(static_cast<void*>(buckets), 0xFF, sizeof(Bucket) * n);  // every link -1
+  m_buckets = buckets;
+  m_occupied = occupied;
+  return true;
 }
 
 CDS_Map::~CDS_Map() {
@@ -146,7 +158,7 @@ bool CDS_Map::Reserve(int64_t extra) {
 }
 
 int32_t CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash, int32_t head) {
-  if (!m_buckets || !m_occupied) return -1;
+  if (!MakeBuckets()) return -1;
   // key and value may lie in this map's own entries, which growing moves:
   // read them first (their owners keep holding what they own).
   const RValue k = *key, v = *value;
@@ -421,6 +433,7 @@ bool TextField(const Field& f, RValue* out) {
   size_t n = f.length / 2;
   char small[256];
   char* bytes = n < sizeof small ? small : static_cast<char*>(MEM_ALLOC(n + 1));
+  if (!bytes) return false;
   bool ok = true;
   for (size_t i = 0; i < n && ok; ++i) {
     char hi = f.begin[2 * i], lo = f.begin[2 * i + 1];
@@ -514,6 +527,6 @@ int FindFreeDsMapIndex() {
 int DS_CreateMap(int buckets) {
   DS_AutoMutex lock;
   int id = FindFreeDsMapIndex();
-  if (id >= 0) themaps.slots[id] = new CDS_Map(buckets);
+  if (id >= 0) themaps.Put(id, new CDS_Map(buckets));
   return id;
 }

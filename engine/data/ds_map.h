@@ -94,10 +94,12 @@ class CDS_Map : public DsNestable {
   int NextBucket(int from) const;
   int PreviousBucket(int from) const;
   void FreeEntries();
+  // The buckets and their bits, made on first need; false when memory runs out.
+  bool MakeBuckets();
   bool ReadOldText(const char* text);
 
-  Bucket* m_buckets = nullptr;
-  uint64_t* m_occupied = nullptr;  // one bit per non-empty bucket
+  Bucket* m_buckets = nullptr;     // null until the first entry
+  uint64_t* m_occupied = nullptr;  // null with m_buckets  // one bit per non-empty bucket
   int32_t m_mask = 0;
   int32_t m_count = 0;
   MapStore* m_entries = nullptr;

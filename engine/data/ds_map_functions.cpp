@@ -31,7 +31,7 @@ DS_BUILTIN(F_DsMapDestroy) {
   }
   if (CDS_Map* m = themaps.slots[id]) {
     delete m;
-    themaps.slots[id] = nullptr;
+    themaps.Free(id);
   }
 }
 

@@ -160,7 +160,7 @@ int CreateDsMap(int count, ...) {
     delete map;
     return -1;
   }
-  themaps.slots[id] = map;
+  themaps.Put(id, map);
   return id;
 }
 
@@ -195,7 +195,7 @@ void DestroyDsMap(int id) {
   }
   if (CDS_Map* m = themaps.slots[id]) {
     delete m;
-    themaps.slots[id] = nullptr;
+    themaps.Free(id);
   }
 }
 
@@ -210,7 +210,7 @@ void DestroyDsList(int id) {
 int DsQueueCreate() {
   DS_AutoMutex lock;
   int id = thequeues.FindFree();
-  if (id >= 0) thequeues.slots[id] = new CDS_Queue();
+  if (id >= 0) thequeues.Put(id, new CDS_Queue());
   return id;
 }
 

@@ -59,12 +59,12 @@ void DS_DestroyNested(const RValue* entry, const DsNestable* holder) {
   if (entry->kind & DS_MARK_MAP) {
     CDS_Map* map = themaps.Get(id);
     if (!map || map->m_owner != holder->m_serial || map->m_clearing) return;
-    themaps.slots[id] = nullptr;
+    themaps.Free(id);
     delete map;
   } else {
     CDS_List* list = thelists.Get(id);
     if (!list || list->m_owner != holder->m_serial || list->m_clearing) return;
-    thelists.slots[id] = nullptr;
+    thelists.Free(id);
     delete list;
   }
 }

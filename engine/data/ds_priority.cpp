@@ -37,8 +37,8 @@ void CDS_Priority::Assign(const CDS_Priority* source) {
 
 void CDS_Priority::Add(const RValue* value, const RValue* priority) {
   if (m_count >= m_capacity) {
-    if (m_count > INT32_MAX - 16) return;
-    int64_t grown = int64_t(m_count) + 16;
+    const int64_t grown = DS_GrownCapacity(m_count);
+    if (grown <= m_count) return;
     if (!DS_GrowValues(&m_values, m_capacity, grown) || !DS_GrowValues(&m_priorities, m_capacity, grown)) return;
     m_capacity = static_cast<int32_t>(grown);
   }

@@ -9,7 +9,7 @@ CDS_Priority* PrioArg(RValue* args, int i = 0) { return DS_Arg(theprio, args, i)
 DS_BUILTIN(F_DsPriorityCreate) {
   int id = theprio.FindFree();
   if (id < 0) return;
-  theprio.slots[id] = new CDS_Priority();
+  theprio.Put(id, new CDS_Priority());
   RValue_SetReal(&result, id);
 }
 
@@ -18,7 +18,7 @@ DS_BUILTIN(F_DsPriorityDestroy) {
   CDS_Priority* p = PrioArg(args);
   if (!p) return;
   delete p;
-  theprio.slots[id] = nullptr;
+  theprio.Free(id);
 }
 
 DS_BUILTIN(F_DsPriorityClear) {

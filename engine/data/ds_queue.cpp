@@ -2,6 +2,8 @@
 // text form (version 202, every slot up to the capacity).
 #include "engine/data/ds_queue.h"
 
+#include <algorithm>
+
 #include "engine/core/collector.h"
 #include "engine/data/ds_tables.h"
 #include "engine/data/ds_text.h"
@@ -16,8 +18,11 @@ void CDS_Queue::Enqueue(const RValue* value) {
     if (m_tail > INT32_MAX - 16) return;
     int32_t grown = m_tail + 16;
     if (grown > m_allocated) {
-      if (!DS_GrowValues(&m_items, m_allocated, grown)) return;
-      m_allocated = grown;
+      // The slots the queue shows grow by 16 (its text holds each one);
+      // the memory behind them doubles.
+      const int64_t allocated = std::max<int64_t>(grown, DS_GrownCapacity(m_allocated));
+      if (!DS_GrowValues(&m_items, m_allocated, allocated)) return;
+      m_allocated = static_cast<int32_t>(allocated);
     }
     m_capacity = grown;
   }

@@ -12,7 +12,7 @@ DS_BUILTIN(F_DsQueueCreate) {
   DS_AutoMutex lock;
   int id = thequeues.FindFree();
   if (id < 0) return;
-  thequeues.slots[id] = new CDS_Queue();
+  thequeues.Put(id, new CDS_Queue());
   RValue_SetReal(&result, id);
 }
 
@@ -22,7 +22,7 @@ DS_BUILTIN(F_DsQueueDestroy) {
   CDS_Queue* q = QueueArg(args);
   if (!q) return;
   delete q;
-  thequeues.slots[id] = nullptr;
+  thequeues.Free(id);
 }
 
 DS_BUILTIN(F_DsQueueClear) {

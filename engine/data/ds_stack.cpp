@@ -9,8 +9,9 @@ CDS_Stack::~CDS_Stack() { Clear(); }
 
 void CDS_Stack::Push(const RValue* value) {
   if (m_count >= m_capacity) {
-    if (m_count > INT32_MAX - 16 || !DS_GrowValues(&m_items, m_capacity, int64_t(m_count) + 16)) return;
-    m_capacity = m_count + 16;
+    const int64_t grown = DS_GrownCapacity(m_count);
+    if (grown <= m_count || !DS_GrowValues(&m_items, m_capacity, grown)) return;
+    m_capacity = static_cast<int32_t>(grown);
   }
   DS_SetValue(&m_items[m_count], value);  // the slot may hold a popped value
   ++m_count;

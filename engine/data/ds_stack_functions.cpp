@@ -17,7 +17,7 @@ DS_BUILTIN(F_DsStackDestroy) {
   CDS_Stack* s = StackArg(args);
   if (!s) return;
   delete s;
-  thestacks.slots[id] = nullptr;
+  thestacks.Free(id);
 }
 
 DS_BUILTIN(F_DsStackClear) {
@@ -68,7 +68,7 @@ DS_BUILTIN(F_DsStackRead) {
 
 int QXOSL_ds_stack_create() {
   int id = thestacks.FindFree();
-  if (id >= 0) thestacks.slots[id] = new CDS_Stack();
+  if (id >= 0) thestacks.Put(id, new CDS_Stack());
   return id;
 }
 

@@ -2,6 +2,7 @@
 // block helpers and the collector root that marks every held value.
 #include "engine/data/ds_tables.h"
 
+#include <bit>
 #include <cstring>
 
 #include "engine/core/collector.h"
@@ -47,6 +48,56 @@ Mutex& DS_Mutex() {
 
 DS_AutoMutex::DS_AutoMutex() { DS_Mutex().Lock(); }
 DS_AutoMutex::~DS_AutoMutex() { DS_Mutex().Unlock(); }
+
+namespace {
+
+// Grows a block of count words to wanted words, the new ones clear; false
+// (nothing changed) when memory runs out.
+bool GrowWords(uint64_t** words, int32_t* count, int32_t wanted) {
+  if (wanted <= *count) return true;
+  auto* grown = static_cast<uint64_t*>(MEM_REALLOC(*words, sizeof(uint64_t) * size_t(wanted)));
+  if (!grown) return false;
+  std::memset(grown + *count, 0, sizeof(uint64_t) * size_t(wanted - *count));
+  *words = grown;
+  *count = wanted;
+  return true;
+}
+
+}  // namespace
+
+bool DsFreeSlots::Reserve(int32_t capacity) {
+  const int32_t bitWords = int32_t((int64_t(capacity) + 63) / 64);
+  return GrowWords(&m_bits, &m_bitWords, bitWords) && GrowWords(&m_words, &m_summaryWords, (bitWords + 63) / 64);
+}
+
+void DsFreeSlots::Set(int32_t slot) {
+  m_bits[slot >> 6] |= uint64_t(1) << (slot & 63);
+  m_words[slot >> 12] |= uint64_t(1) << ((slot >> 6) & 63);
+  if ((slot >> 12) < m_low) m_low = slot >> 12;
+}
+
+void DsFreeSlots::Clear(int32_t slot) {
+  uint64_t& bits = m_bits[slot >> 6];
+  bits &= ~(uint64_t(1) << (slot & 63));
+  if (!bits) m_words[slot >> 12] &= ~(uint64_t(1) << ((slot >> 6) & 63));
+}
+
+int32_t DsFreeSlots::Lowest() {
+  for (; m_low < m_summaryWords; ++m_low) {
+    if (const uint64_t words = m_words[m_low]) {
+      const int32_t word = m_low * 64 + std::countr_zero(words);
+      return word * 64 + std::countr_zero(m_bits[word]);
+    }
+  }
+  return -1;
+}
+
+void DsFreeSlots::Reset() {
+  MEM_FREE(m_bits);
+  MEM_FREE(m_words);
+  m_bits = m_words = nullptr;
+  m_bitWords = m_summaryWords = m_low = 0;
+}
 
 void DS_IdError() { Error_Show_Action(kDsIdErrorText, false); }
 

@@ -1,5 +1,5 @@
 // ds_tables.h -- the six container tables (an id is a slot index; the lowest
-// free id is reused first, tables grow 16 slots at a time), the recursive lock
+// free id is reused first, tables double as they grow), the recursive lock
 // "DsMutex", the id error of the built-ins and the value-slot helpers every
 // container class shares.
 #pragma once
@@ -20,8 +20,37 @@ class CDS_Grid;
 // Makes sure the collector marks every container (idempotent).
 void DS_RegisterCollectorRoot();
 
+// Which slots of a table are free, in two levels of bits (one bit a slot,
+// one bit a word of slots) so the lowest free slot is found in a few words
+// however large the table: a long run of creations, each taking the lowest
+// free id, stays linear.
+class DsFreeSlots {
+ public:
+  DsFreeSlots() = default;
+  DsFreeSlots(const DsFreeSlots&) = delete;
+  DsFreeSlots& operator=(const DsFreeSlots&) = delete;
+
+  // Room for slots [0, capacity); false (nothing changed) when memory runs out.
+  bool Reserve(int32_t capacity);
+  void Set(int32_t slot);
+  void Clear(int32_t slot);
+  // The lowest slot set, else -1.
+  int32_t Lowest();
+  // No slots, the memory given back.
+  void Reset();
+
+ private:
+  uint64_t* m_bits = nullptr;   // bit s: slot s is free
+  uint64_t* m_words = nullptr;  // bit w: m_bits[w] has a bit set
+  int32_t m_bitWords = 0;
+  int32_t m_summaryWords = 0;
+  int32_t m_low = 0;  // every summary word below it is clear
+};
+
 // One slot table. numb is the used length (slots ever handed out); a slot
-// holds its container or null when free. Neither numb nor capacity shrinks.
+// holds its container or null when free. Neither numb nor capacity shrinks;
+// the capacity doubles. Containers go in with Put and out with Free, which
+// keep the free slots known, so the lowest free one is found at once.
 template <typename T>
 struct DsTable {
   int32_t capacity = 0;
@@ -32,24 +61,49 @@ struct DsTable {
   T* Get(int64_t id) const { return id >= 0 && id < numb ? slots[id] : nullptr; }
   bool InRange(int64_t id) const { return id >= 0 && id < numb; }
 
-  // The lowest free slot, else a new slot at the end (growing by 16); -1
-  // when the table cannot grow. The caller stores the container there.
+  // The lowest free slot, else a new slot at the end; -1 when the table
+  // cannot grow. The slot stays free until the caller Puts a container there.
   int FindFree() {
     DS_RegisterCollectorRoot();
-    for (int i = 0; i < numb; ++i)
-      if (!slots[i]) return i;
-    if (numb >= capacity) {
-      if (numb > INT32_MAX - 16) return -1;
-      int32_t grown = numb + 16;
-      auto* p = static_cast<T**>(MEM_REALLOC(slots, sizeof(T*) * size_t(grown)));
-      if (!p) return -1;
-      std::memset(p + capacity, 0, sizeof(T*) * size_t(grown - capacity));
-      slots = p;
-      capacity = grown;
-    }
+    for (int32_t i; (i = freeSlots.Lowest()) >= 0; freeSlots.Clear(i))
+      if (!slots[i]) return i;  // else stored without Put: no longer free
+    if (numb >= capacity && !Grow()) return -1;
     slots[numb] = nullptr;
+    freeSlots.Set(numb);
     return numb++;
   }
+  // Stores c in slot id (< numb); a null c frees it.
+  void Put(int64_t id, T* c) {
+    slots[id] = c;
+    if (c)
+      freeSlots.Clear(int32_t(id));
+    else
+      freeSlots.Set(int32_t(id));
+  }
+  void Free(int64_t id) { Put(id, nullptr); }
+  // Back to the empty table a program starts with (the containers are
+  // the caller's to have destroyed), the memory given back.
+  void Reset() {
+    MEM_FREE(slots);
+    slots = nullptr;
+    capacity = numb = 0;
+    freeSlots.Reset();
+  }
+
+ private:
+  bool Grow() {
+    if (capacity == INT32_MAX) return false;
+    const int32_t grown = capacity < 16 ? 16 : capacity > INT32_MAX / 2 ? INT32_MAX : capacity * 2;
+    if (!freeSlots.Reserve(grown)) return false;
+    auto* p = static_cast<T**>(MEM_REALLOC(slots, sizeof(T*) * size_t(grown)));
+    if (!p) return false;
+    std::memset(p + capacity, 0, sizeof(T*) * size_t(grown - capacity));
+    slots = p;
+    capacity = grown;
+    return true;
+  }
+
+  DsFreeSlots freeSlots;
 };
 
 extern DsTable<CDS_Stack> thestacks;
@@ -87,6 +141,12 @@ constexpr const char* kDsIdErrorText = "Data structure with index does not exist
 // Grows a value block of oldCapacity slots to newCapacity, the added slots
 // the real 0; false (block unchanged) when memory runs out.
 bool DS_GrowValues(RValue** items, int64_t oldCapacity, int64_t newCapacity);
+// The capacity a value block of count slots grows to: doubled (at least 16
+// more), at most INT32_MAX, so n additions copy O(n) values in all.
+inline int64_t DS_GrownCapacity(int64_t count) {
+  const int64_t grown = count < 16 ? count + 16 : count * 2;
+  return grown < INT32_MAX ? grown : INT32_MAX;
+}
 // Releases n values.
 void DS_ReleaseValues(RValue* items, int64_t n);
 // Releases what dst holds and makes it a copy of src.

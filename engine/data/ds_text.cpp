@@ -2,6 +2,7 @@
 // bounded by what the text can hold.
 #include "engine/data/ds_text.h"
 
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/ds_tables.h"
 #include "engine/data/value_record.h"
@@ -38,22 +39,31 @@ bool DsTextReader::Int(int32_t* n) {
 bool DsTextReader::Count(int32_t* n, int64_t perCount) {
   if (!Int(n) || *n < 0) return false;
   int64_t remaining = m_stream.GetSize() - m_stream.GetPosition();
-  return int64_t(*n) * perCount <= remaining / MinRecordBytes(m_encoding);
+  if (int64_t(*n) * perCount > remaining / MinRecordBytes(m_encoding)) {
+    dbg_csol->Output("%s", kValueRecordRefused);
+    return false;
+  }
+  m_promised = int64_t(*n) * perCount * MinRecordBytes(m_encoding);
+  return true;
 }
 
 bool DsTextReader::Values(RValue** values, int64_t n) {
   *values = nullptr;
   if (n <= 0) return n == 0;
-  if (n > (m_stream.GetSize() - m_stream.GetPosition()) / MinRecordBytes(m_encoding)) return false;
+  const int64_t least = MinRecordBytes(m_encoding);
+  if (n > (m_stream.GetSize() - m_stream.GetPosition()) / least) return false;
+  // What the records counted beyond this block take stays promised to them.
+  const int64_t beyond = m_promised > n * least ? m_promised - n * least : 0;
   auto* block = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * size_t(n)));
   if (!block) return false;
   for (int64_t i = 0; i < n; ++i) {
-    if (!ReadValue(&block[i], &m_stream, m_encoding)) {
+    if (!ReadValue(&block[i], &m_stream, m_encoding, (n - 1 - i) * least + beyond)) {
       DS_FreeValueBlock(block, n);
       return false;
     }
   }
   *values = block;
+  m_promised = beyond;
   return true;
 }
 

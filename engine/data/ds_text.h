@@ -55,6 +55,7 @@ class DsTextReader {
  private:
   CStream m_stream;
   int m_encoding = 0;
+  int64_t m_promised = 0;  // bytes the records counted and not yet read take at the least
 };
 
 // Frees a block of n values made by DsTextReader::Values.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 #include "engine/data/ds_list.h"
@@ -430,6 +431,10 @@ char* JSON_ToText(json_object* node) {
   std::string out;
   JSON_WriteText(out, node, kEngineStyle);
   char* text = static_cast<char*>(MEM_ALLOC(out.size() + 1));
+  if (!text) {
+    dbg_csol->Output("json_encode: not enough memory for a text of %zu bytes\n", out.size());
+    return nullptr;
+  }
   memcpy(text, out.c_str(), out.size() + 1);
   return text;
 }

@@ -34,8 +34,9 @@ unsigned char* _ReadFile(const char* path, int* length);
 // folders first. True only when every byte reached the file.
 bool WriteFile(const char* name, const void* bytes, int length);
 // Replaces the file at a real path with the bytes; the old contents stay
-// until the new ones are complete.
-bool _WriteFile(const char* path, const void* bytes, int length);
+// until the new ones are complete. Without flush the bytes are not forced
+// to the disk first: for a caller that writes many files and flushes once.
+bool _WriteFile(const char* path, const void* bytes, int length, bool flush = true);
 
 // Deletes the save-area file of a name; true on success.
 bool RemoveSaveFile(const char* name);

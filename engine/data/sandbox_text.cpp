@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/data/load_save.h"
 
@@ -16,6 +17,11 @@ char* ReadSaveOrBundleText(const char* name, int* length) {
     block = LoadSave::ReadBundleFile(name, &n);
   if (!block) return nullptr;
   char* text = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(n) + 1));
+  if (!text) {
+    dbg_csol->Output("Not enough memory to read %s (%d bytes)\n", name, n);
+    MEM_FREE(block);
+    return nullptr;
+  }
   memcpy(text, block, static_cast<size_t>(n));
   text[n] = '\0';
   MEM_FREE(block);

@@ -39,9 +39,25 @@ struct StreamSink {
 struct Reader {
   CStream* s;
   bool cut = false;      // a field ran past the end
-  bool refused = false;  // a length or count was impossible
+  bool refused = false;  // a length or count was impossible, or memory ran out
+  bool noMemory = false;
+  // Bytes that rows and cells already counted will take at the least: a
+  // nested count must fit in what is left beside them, so all the counts
+  // of a record together never claim more than the stream holds.
+  int64_t promised = 0;
 
   int64_t Remaining() const { return s->GetSize() - s->GetPosition(); }
+  int64_t Unpromised() const { return Remaining() - promised; }
+  // Refuses the record when memory for a count's values runs out.
+  void* Block(size_t bytes) {
+    void* block = MEM_ALLOC_CLEAR(bytes);
+    if (!block) {
+      dbg_csol->Output("ReadValue: not enough memory for %llu bytes; the record is refused\n",
+                       static_cast<unsigned long long>(bytes));
+      refused = noMemory = true;
+    }
+    return block;
+  }
 
   int32_t Int32() {
     if (Remaining() < 4) {
@@ -80,9 +96,8 @@ struct Reader {
       return;
     }
     char small[256];
-    char* text = length < static_cast<int32_t>(sizeof small)
-                     ? small
-                     : static_cast<char*>(MEM_ALLOC(static_cast<size_t>(length) + 1));
+    char* text = length < static_cast<int32_t>(sizeof small) ? small : static_cast<char*>(Block(size_t(length) + 1));
+    if (!text) return;
     s->Read(text, length);
     text[length] = '\0';
     QXCreateString(v, text);
@@ -112,7 +127,9 @@ int64_t MinRecordBytes(int encoding) { return encoding == VALUE_RECORD_LEGACY ? 
 void Reader::Array(RValue* v, int encoding, int depth) {
   int32_t rows = Int32();
   if (cut) rows = 0;
-  if (rows < 0 || rows > Remaining() / 4 || (rows > 0 && depth >= kValueRecordMaxDepth)) {
+  // Each row takes at least its cell count, each cell its smallest record.
+  const int64_t rowBytes = 4, cellBytes = MinRecordBytes(encoding);
+  if (rows < 0 || rows > Unpromised() / rowBytes || (rows > 0 && depth >= kValueRecordMaxDepth)) {
     refused = true;
     return;
   }
@@ -120,21 +137,28 @@ void Reader::Array(RValue* v, int encoding, int depth) {
   v->pRefArray = ARRAY_RefAlloc(v);
   if (rows == 0) return;
   RefDynamicArrayOfRValue* r = v->pRefArray;
-  r->pArray = static_cast<DynamicArrayOfRValue*>(MEM_ALLOC_CLEAR(sizeof(DynamicArrayOfRValue) * size_t(rows)));
+  r->pArray = static_cast<DynamicArrayOfRValue*>(Block(sizeof(DynamicArrayOfRValue) * size_t(rows)));
+  if (!r->pArray) return;
   r->length = rows;
-  int64_t cellBytes = MinRecordBytes(encoding);
+  promised += rows * rowBytes;
   for (int i = 0; i < rows && !cut && !refused; ++i) {
+    promised -= rowBytes;
     int32_t cells = Int32();
     if (cut) break;
-    if (cells < 0 || cells > Remaining() / cellBytes) {
+    if (cells < 0 || cells > Unpromised() / cellBytes) {
       refused = true;
       break;
     }
     if (cells == 0) continue;
     DynamicArrayOfRValue& row = r->pArray[i];
-    row.arr = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * size_t(cells)));
+    row.arr = static_cast<RValue*>(Block(sizeof(RValue) * size_t(cells)));
+    if (!row.arr) break;
     row.length = cells;
-    for (int j = 0; j < cells && !cut && !refused; ++j) Value(&row.arr[j], encoding, depth + 1);
+    promised += cells * cellBytes;
+    for (int j = 0; j < cells && !cut && !refused; ++j) {
+      promised -= cellBytes;
+      Value(&row.arr[j], encoding, depth + 1);
+    }
   }
 }
 
@@ -214,7 +238,7 @@ void WriteValue(CStream* stream, const RValue* value) {
   value_walk::Write(sink, value);
 }
 
-bool ReadValue(RValue* value, CStream* stream, int encoding) {
+bool ReadValue(RValue* value, CStream* stream, int encoding, int64_t promised) {
   if (!value) return false;
   if (!stream) {
     FREE_RValue(value);
@@ -222,8 +246,11 @@ bool ReadValue(RValue* value, CStream* stream, int encoding) {
     return false;
   }
   Reader reader{stream};
+  reader.promised = promised > 0 ? promised : 0;
   reader.Value(value, encoding, 0);
   if (reader.refused) {
+    if (!reader.noMemory)
+      dbg_csol->Output("%s", kValueRecordRefused);
     FREE_RValue(value);
     RValue_SetUndefined(value);
   }

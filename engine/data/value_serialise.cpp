@@ -132,8 +132,11 @@ bool ReadRows(RValue* v, IBuffer* b, int depth) {
   for (int32_t i = 0; i < rows; ++i) {
     if (i == rowCapacity) {
       rowCapacity = rowCapacity ? (rowCapacity > rows / 2 ? rows : rowCapacity * 2) : (rows < 16 ? rows : 16);
-      MemoryManager::SetLength(&r->pArray, sizeof(DynamicArrayOfRValue) * static_cast<size_t>(rowCapacity), __FILE__,
-                               __LINE__);
+      // A failed growth keeps the old block (and refuses the read).
+      auto* grown = static_cast<DynamicArrayOfRValue*>(
+          MEM_REALLOC(r->pArray, sizeof(DynamicArrayOfRValue) * static_cast<size_t>(rowCapacity)));
+      if (!grown) return false;
+      r->pArray = grown;
     }
     r->length = i + 1;
     DynamicArrayOfRValue* row = &r->pArray[i];
@@ -144,7 +147,12 @@ bool ReadRows(RValue* v, IBuffer* b, int depth) {
       if (j == cellCapacity) {
         cellCapacity =
             cellCapacity ? (cellCapacity > cells / 2 ? cells : cellCapacity * 2) : (cells < 16 ? cells : 16);
+        RValue* before = row->arr;
         ARRAY_ReserveRow(row, cellCapacity);
+        if (!row->arr) {  // out of memory: the old cells stay
+          row->arr = before;
+          return false;
+        }
       }
       row->length = j + 1;  // the new cell is the number 0 and owns nothing
       if (!ReadValue(&row->arr[j], b, depth + 1)) return false;
@@ -291,6 +299,10 @@ bool Variable_Global_Read(IBuffer* buffer, GlobalsBlock* block) {
       return false;
     }
     values = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * static_cast<size_t>(count)));
+    if (!values) {
+      buffer->m_Cursor = cursor;
+      return false;
+    }
   }
   int read = 0;
   bool ok = true;
@@ -306,6 +318,7 @@ bool Variable_Global_Read(IBuffer* buffer, GlobalsBlock* block) {
   if (ok) ok = buffer->ReadS32(&flagCount) && flagCount >= 0 && flagCount <= Remaining(buffer) / 4;
   if (ok && flagCount > 0) {
     flags = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(flagCount)));
+    ok = flags != nullptr;
     for (int32_t i = 0; i < flagCount && ok; ++i) {
       int32_t flag = 0;
       ok = buffer->ReadS32(&flag);

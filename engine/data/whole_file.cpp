@@ -136,7 +136,7 @@ unsigned char* LoadSave::_ReadFile(const char* path, int* length) {
   return block;
 }
 
-bool LoadSave::_WriteFile(const char* path, const void* bytes, int length) {
+bool LoadSave::_WriteFile(const char* path, const void* bytes, int length, bool flush) {
   if (!path || path[0] == '\0') {
     WriteFailed(ENOENT);
     return false;
@@ -154,7 +154,9 @@ bool LoadSave::_WriteFile(const char* path, const void* bytes, int length) {
   // replaced, not the link.
   struct stat st;
   bool existed = false;
-  if (lstat(target.c_str(), &st) == 0) {
+  const bool found = lstat(target.c_str(), &st) == 0;
+  const bool absent = !found && errno == ENOENT;
+  if (found) {
     if (S_ISLNK(st.st_mode)) {
       char* real = realpath(target.c_str(), nullptr);
       if (real) {
@@ -165,9 +167,24 @@ bool LoadSave::_WriteFile(const char* path, const void* bytes, int length) {
     existed = stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   }
 
+  int error = 0;
+  if (absent && !flush) {
+    // No old contents to keep and no flush asked for: the file is made in
+    // place (a failure removes it), one folder change instead of two.
+    const int direct = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (direct >= 0) {
+      bool ok = WriteAll(direct, static_cast<const unsigned char*>(bytes), static_cast<size_t>(length), &error);
+      if (close(direct) != 0 && ok) ok = false, error = errno;
+      if (!ok) {
+        unlink(target.c_str());
+        WriteFailed(error);
+      }
+      return ok;
+    }
+  }
+
   // The new contents go to a sibling file first; only a complete, flushed
   // file is renamed over the target, so a failure leaves the old one whole.
-  int error = 0;
   std::string temp;
   int fd = CreateSibling(target, temp, &error);
   if (fd < 0) {
@@ -176,7 +193,7 @@ bool LoadSave::_WriteFile(const char* path, const void* bytes, int length) {
   }
   bool ok = WriteAll(fd, static_cast<const unsigned char*>(bytes), static_cast<size_t>(length), &error);
   if (ok && existed && fchmod(fd, st.st_mode & 07777) != 0) ok = false, error = errno;
-  if (ok && fsync(fd) != 0) ok = false, error = errno;
+  if (ok && flush && fsync(fd) != 0) ok = false, error = errno;
   if (close(fd) != 0 && ok) ok = false, error = errno;
   if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false, error = errno;
   if (!ok) {

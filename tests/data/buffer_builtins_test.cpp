@@ -3,11 +3,15 @@
 // errors, and typed data, digests, Base64, compression and files through
 // the script-facing calls.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "address_cap.h"
 #include "ds_fixture.h"
 #include "engine/builtins/buffer_builtins.h"
 #include "engine/core/function_table.h"
@@ -220,4 +224,84 @@ TEST_F(BufferFiles, SaveAndLoadReportFailures) {
   EXPECT_EQ(Call("buffer_load", {"missing.bin"}).Real(), -1);
   EXPECT_EQ(test_errors::TakeLastErrorMessage(), "Cannot load buffer file missing.bin");
   EXPECT_EQ(Call("buffer_exists", {l + 1}).v.val, 0);  // no buffer left behind
+}
+
+namespace {
+
+// A zlib stream of n zero bytes, made in steps of a megabyte.
+std::string ZlibZeros(int64_t n) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, Z_BEST_SPEED), Z_OK);
+  const std::vector<unsigned char> zeros(1 << 20, 0);
+  std::string out;
+  std::vector<unsigned char> chunk(1 << 16);
+  for (int64_t left = n;;) {
+    const uInt step = uInt(std::min<int64_t>(left, int64_t(zeros.size())));
+    z.next_in = const_cast<unsigned char*>(zeros.data());
+    z.avail_in = step;
+    left -= step;
+    const int flush = left ? Z_NO_FLUSH : Z_FINISH;
+    do {
+      z.next_out = chunk.data();
+      z.avail_out = uInt(chunk.size());
+      deflate(&z, flush);
+      out.append(reinterpret_cast<char*>(chunk.data()), chunk.size() - z.avail_out);
+    } while (z.avail_out == 0);
+    if (!left) break;
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(BufferBuiltins, DecompressionUpToTheLimitIsWholeAndPastItRefused) {
+  // Streams a thousand times smaller than what they inflate to, either side
+  // of the limit, through the built-in.
+  struct Case {
+    int64_t inflated;
+    bool accepted;
+  } cases[] = {{kMaxInflatedSize - (1 << 20), true}, {kMaxInflatedSize, true}, {kMaxInflatedSize + 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inflated);
+    const std::string packed = ZlibZeros(c.inflated);
+    const int z = Create(int(packed.size()), buffer_fixed);
+    IBuffer* b = GetIBuffer(z);
+    memcpy(b->m_pData, packed.data(), packed.size());
+    b->m_UsedSize = int(packed.size());
+    const int u = static_cast<int>(Call("buffer_decompress", {z}).Real());
+    if (!c.accepted) {
+      EXPECT_EQ(u, -1);
+      continue;
+    }
+    ASSERT_GE(u, 0);
+    const IBuffer* out = GetIBuffer(u);
+    ASSERT_EQ(out->m_Size, c.inflated);
+    // Every byte written by inflating, none left from the allocation.
+    const std::vector<uint8_t> zeros(1 << 20, 0);
+    for (int64_t at = 0; at < c.inflated; at += int64_t(zeros.size()))
+      ASSERT_EQ(memcmp(out->m_pData + at, zeros.data(), size_t(std::min<int64_t>(int64_t(zeros.size()), c.inflated - at))), 0)
+          << at;
+    Call("buffer_delete", {u});
+    Call("buffer_delete", {z});
+  }
+  EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(BufferBuiltins, DecompressionThatMemoryCannotHoldAnswersMinusOne) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
+  const std::string packed = ZlibZeros(kMaxInflatedSize);
+  const int z = Create(int(packed.size()), buffer_fixed);
+  memcpy(GetIBuffer(z)->m_pData, packed.data(), packed.size());
+  GetIBuffer(z)->m_UsedSize = int(packed.size());
+  // Room for the halfway block, not for the whole: the failed allocation
+  // is refused and the game goes on; with room the same call succeeds.
+  auto answers = [z](bool buffer) {
+    return [z, buffer] {
+      const double id = Call("buffer_decompress", {z}).Real();
+      return buffer ? id >= 0 && GetIBuffer(int(id))->m_Size == kMaxInflatedSize : id == -1;
+    };
+  };
+  EXPECT_EQ(RunUnderAddressCap(size_t(200) << 20, answers(false)), 0);
+  EXPECT_EQ(RunUnderAddressCap(size_t(1) << 30, answers(true)), 0);
 }

@@ -84,18 +84,13 @@ class DsTest : public ::testing::Test {
     // Empty tables as a program starts them: lengths and ids do not depend
     // on what earlier cases in the process made.
     FreeAllDataStructures();
-    Fresh(thestacks);
-    Fresh(thequeues);
-    Fresh(thelists);
-    Fresh(themaps);
-    Fresh(theprio);
-    Fresh(thegrids);
+    thestacks.Reset();
+    thequeues.Reset();
+    thelists.Reset();
+    themaps.Reset();
+    theprio.Reset();
+    thegrids.Reset();
     InitDataStructuresFunctions();
-  }
-  template <typename T>
-  static void Fresh(DsTable<T>& table) {
-    MEM_FREE(table.slots);
-    table = DsTable<T>{};
   }
   void TearDown() override { FreeAllDataStructures(); }
 

@@ -25,12 +25,14 @@ TEST_F(Sequences, StackIsLastInFirstOut) {
   EXPECT_EQ(LastError(), kDsIdErrorText);
 }
 
-TEST_F(Sequences, StackGrowsBySixteenAndReusesPoppedSlots) {
+TEST_F(Sequences, StackDoublesAsItGrowsAndReusesPoppedSlots) {
   V s = Call("ds_stack_create");
   CDS_Stack* st = thestacks.Get(Id(s));
   for (int i = 0; i < 17; ++i) Call("ds_stack_push", {s, ("v" + std::to_string(i)).c_str()});
   EXPECT_EQ(st->m_capacity, 32);
-  for (int i = 0; i < 17; ++i) Call("ds_stack_pop", {s});
+  for (int i = 17; i < 65; ++i) Call("ds_stack_push", {s, i});
+  EXPECT_EQ(st->m_capacity, 128);  // sixteen at a time would copy the values once per 16 pushes
+  for (int i = 0; i < 65; ++i) Call("ds_stack_pop", {s});
   Call("ds_stack_push", {s, "again"});
   EXPECT_EQ(st->m_count, 1);
   EXPECT_EQ(Call("ds_stack_top", {s}).Text(), "again");

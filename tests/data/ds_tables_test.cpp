@@ -1,7 +1,9 @@
-// ds_tables_test.cpp -- container ids (lowest free id reused, growth by 16),
-// the id error of every kind, ds_exists, the shutdown sweep and the
-// collector keeping what only containers hold.
+// ds_tables_test.cpp -- container ids (lowest free id reused, the table
+// doubling as it grows), the id error of every kind, ds_exists, the
+// shutdown sweep and the collector keeping what only containers hold.
 #include "engine/data/ds_tables.h"
+
+#include <set>
 
 #include "ds_fixture.h"
 #include "engine/core/collector.h"
@@ -44,10 +46,56 @@ TEST_F(Tables, FreedIdIsReusedLowestFirstForEveryKind) {
   EXPECT_EQ(Errors(), 0);
 }
 
-TEST_F(Tables, TableGrowsSixteenSlotsAtATime) {
+TEST_F(Tables, TableDoublesAsItGrows) {
   for (int i = 0; i < 17; ++i) Call("ds_list_create");
   EXPECT_EQ(thelists.capacity, 32);
   EXPECT_EQ(thelists.numb, 17);
+  for (int i = 17; i < 100000; ++i) Call("ds_list_create");
+  EXPECT_EQ(thelists.numb, 100000);
+  EXPECT_EQ(thelists.capacity, 131072);  // sixteen at a time would have copied the table 6,250 times
+}
+
+TEST_F(Tables, CreationTakesTheLowestFreeIdAcrossALargeTable) {
+  // A fixed pseudo-random run of creations and destructions over ids that
+  // span many words of the free-slot bits, each creation checked against
+  // the lowest id a plain set of free ids names.
+  std::set<int> live, freed;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int i = 0; i < 9000; ++i) live.insert(Id(Call("ds_map_create")));
+  for (int step = 0; step < 20000; ++step) {
+    SCOPED_TRACE(step);
+    if (((next() >> 16) & 1) && !live.empty()) {
+      int id = int(next() % 9000u);
+      if (!live.count(id)) continue;
+      Call("ds_map_destroy", {id});
+      live.erase(id);
+      freed.insert(id);
+    } else {
+      int expected = freed.empty() ? themaps.numb : *freed.begin();
+      int id = Id(Call("ds_map_create"));
+      ASSERT_EQ(id, expected);
+      freed.erase(id);
+      live.insert(id);
+    }
+  }
+  // Ids handed out as the lowest free one were never in use twice.
+  for (int id : live) EXPECT_NE(themaps.Get(id), nullptr);
+  for (int id : freed) EXPECT_EQ(themaps.Get(id), nullptr);
+  EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(Tables, ASlotFilledOrEmptiedBesideTheTableStaysRightlyFreeOrUsed) {
+  // Code that stores straight into a slot (tests and tools do) is seen the
+  // next time a free slot is sought.
+  int a = thelists.FindFree();
+  thelists.slots[a] = new CDS_List;
+  EXPECT_EQ(thelists.FindFree(), a + 1);
+  thelists.Put(a + 1, new CDS_List);
+  delete thelists.slots[a];
+  thelists.Free(a);
+  EXPECT_EQ(Id(Call("ds_list_create")), a);
+  EXPECT_EQ(Id(Call("ds_list_create")), a + 2);
 }
 
 TEST_F(Tables, DestroyOfAFreedIdIsSilentOnlyForListsAndMaps) {

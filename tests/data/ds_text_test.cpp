@@ -3,7 +3,9 @@
 // whole with the container left as it was.
 #include "engine/data/ds_text.h"
 
+#include "address_cap.h"
 #include "ds_fixture.h"
+#include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 
 using namespace dstest;
@@ -169,6 +171,79 @@ TEST_F(TextForm, ForgedTextsAreRefusedWhole) {
     else
       EXPECT_EQ(Write(c.kind, a).Text(), before);
   }
+  EXPECT_EQ(Errors(), 0);
+}
+
+namespace {
+
+// A list text of one array nested depth deep, every level claiming as many
+// rows as all the bytes left could count (rows = rest / 4), padded to bytes
+// in all: honest about no level, yet each count alone fits the bytes after it.
+std::string ClaimingText(int depth, int64_t bytes) {
+  CStream s;
+  s.WriteInteger(DS_TEXT_LIST);
+  s.WriteInteger(1);
+  for (int level = 0; level < depth; ++level) {
+    const int64_t rest = bytes - s.GetPosition() - 8;
+    s.WriteInteger(VALUE_ARRAY);
+    s.WriteInteger(int32_t(rest / 4));
+    s.WriteInteger(1);  // the first row's cells; its cell is the next level
+  }
+  while (s.GetPosition() < bytes) s.WriteInteger(0);
+  char* text = nullptr;
+  s.ConvertToString(&text);
+  std::string out = text;
+  MEM_FREE(text);
+  return out;
+}
+
+// An honest array of three rows of two cells, one cell of them the same
+// again, depth levels deep.
+void Nest(RValue* v, int depth) {
+  CreateArray(v, 2, double(depth), 0.5);
+  if (depth == 0) return;
+  RefDynamicArrayOfRValue* r = v->pRefArray;
+  MemoryManager::SetLength(&r->pArray, sizeof(DynamicArrayOfRValue) * 3, __FILE__, __LINE__);
+  r->length = 3;
+  for (int i = 1; i < 3; ++i) {
+    ARRAY_ReserveRow(&r->pArray[i], 2);
+    r->pArray[i].length = 2;
+    RValue_SetReal(&r->pArray[i].arr[0], i);
+    if (i == 1)
+      Nest(&r->pArray[i].arr[1], depth - 1);
+    else
+      RValue_SetReal(&r->pArray[i].arr[1], -i);
+  }
+}
+
+}  // namespace
+
+TEST_F(TextForm, NestedCountsTogetherNeverClaimMoreThanTheText) {
+  // 250 levels each claiming a quarter of 4 MB of rows once took 4 GB of
+  // cleared rows before the text ran out; now the second level's count is
+  // refused, as the first one's rows take every byte after it.
+  const std::string text = ClaimingText(250, int64_t(4) << 20);
+  auto readIsRefused = [&text] {
+    V list = Call("ds_list_create");
+    Call("ds_list_add", {list, "kept"});
+    Call("ds_list_read", {list, text.c_str()});
+    return Call("ds_list_size", {list}).Real() == 1 && Call("ds_list_find_value", {list, 0}).Text() == "kept";
+  };
+  EXPECT_TRUE(readIsRefused());
+  // Within 256 MB of address space beyond what the process holds; a
+  // failed allocation would end the child.
+  if (kAddressCapApplies) EXPECT_EQ(RunUnderAddressCap(size_t(256) << 20, readIsRefused), 0);
+
+  // Honest nesting as deep, many rows at every level, reads back whole.
+  V deep;
+  Nest(&deep.v, 200);
+  V list = Call("ds_list_create");
+  Call("ds_list_add", {list, deep});
+  const std::string written = Write("ds_list", list).Text();
+  V copy = Call("ds_list_create");
+  Read("ds_list", copy, written.c_str());
+  EXPECT_EQ(Call("ds_list_size", {copy}).Real(), 1);
+  EXPECT_EQ(Write("ds_list", copy).Text(), written);
   EXPECT_EQ(Errors(), 0);
 }
 

@@ -218,6 +218,36 @@ TEST_F(Json, TextsThatCannotBeReadDecodeToNothing) {
   EXPECT_EQ(LiveLists(), lists);
 }
 
+TEST_F(Json, ManyEmptyContainersTakeLittleMemoryEach) {
+  // 100,000 empty maps or lists in one array: each new one takes the next
+  // id, and an empty map holds no bucket array (once 2 KB each).
+  constexpr int kCount = 100000;
+  struct Case {
+    const char* element;
+    bool maps;
+  } cases[] = {{"{}", true}, {"[]", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    std::string text = "[";
+    for (int i = 0; i < kCount; ++i) text += i ? std::string(",") + c.element : c.element;
+    text += "]";
+    const int64_t before = MemoryManager::m_InUse;
+    const int id = Id(Call("json_decode", {text.c_str()}));
+    const int64_t used = MemoryManager::m_InUse - before;
+    ASSERT_GE(id, 0);
+    CDS_Map* wrapper = themaps.Get(id);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(LiveMaps(), 1 + (c.maps ? kCount : 0));
+    EXPECT_EQ(LiveLists(), 1 + (c.maps ? 0 : kCount));
+    const auto& table = c.maps ? themaps.numb : thelists.numb;
+    EXPECT_EQ(table, kCount + 1);
+    // The outer list's values, the table's slots and its free bits.
+    EXPECT_LT(used, int64_t(kCount) * 100);
+    Call("ds_map_destroy", {id});
+    EXPECT_EQ(LiveMaps() + LiveLists(), 0);
+  }
+}
+
 TEST_F(Json, HugeTextIsRefusedBeforeParsing) {
   std::string huge = "{\"a\": \"" + std::string(kJsonMaxText, 'x') + "\"}";
   EXPECT_EQ(Call("json_decode", {huge.c_str()}).Real(), -1);

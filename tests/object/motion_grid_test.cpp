@@ -192,7 +192,7 @@ TEST_F(Grids, CopiesIntoADsGridOfTheSameSize) {
   EXPECT_EQ(LastError(), "Invalid source or destination grid");
   for (int id : {same, wrong}) {
     delete thegrids.slots[id];
-    thegrids.slots[id] = nullptr;
+    thegrids.Free(id);
   }
 }
 

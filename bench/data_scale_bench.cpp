@@ -1,0 +1,242 @@
+// data_scale_bench.cpp -- hostile-sized inputs to the data built-ins, each
+// timed at a size N and at 10N in one run: json_decode of an array of many
+// empty maps and lists, unzipping an archive of many tiny entries into the
+// save area, and buffer_decompress of zeros that inflate a thousandfold.
+// The cost must grow linearly: the time at 10N may be at most 12 times the
+// time at N (or, where the plain floor itself grows faster on the machine,
+// at most 1.2 times the floor's ratio). The plain floor does the same work
+// without the engine (json-c's parse alone, the same files written with
+// write(), zlib inflating into a block of the right size); both ratios and
+// the engine's time over the floor's are reported.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <json-c/json.h>
+#include <malloc.h>
+#include <unistd.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench_save_area.h"
+#include "engine/core/memory_manager.h"
+#include "engine/core/rvalue.h"
+#include "engine/data/archive_unpack.h"
+#include "engine/data/buffer.h"
+#include "engine/data/ds_family.h"
+#include "engine/data/json_convert.h"
+
+namespace {
+
+constexpr double kMostRatio = 12;
+
+double Seconds(const std::function<void()>& work) {
+  const auto t0 = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The C library maps a block above its moving threshold afresh and keeps
+// smaller ones in its heap for reuse, so a 25 MB block would come back
+// already touched while a 250 MB one is faulted in page by page. A fixed
+// threshold of 1 MB maps every large block afresh at both sizes.
+void SteadyHeap() {
+  MemoryManager::Init();
+  static const bool steady = [] {
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+  }();
+  (void)steady;
+}
+
+// The least of runs of a measurement (three unless told): a busy machine
+// only adds time.
+double Least(const std::function<double(int)>& run, int runs = 3) {
+  double least = run(0);
+  for (int i = 1; i < runs; ++i) least = std::min(least, run(i));
+  return least;
+}
+
+// Reports both sizes' times, their ratio and the floor's, and fails the
+// benchmark when the engine's ratio passes kMostRatio.
+void Report(benchmark::State& state, double atN, double at10N, double plainN, double plain10N) {
+  state.counters["n_ms"] = atN * 1e3;
+  state.counters["10n_ms"] = at10N * 1e3;
+  state.counters["ratio_10n"] = atN > 0 ? at10N / atN : 0;
+  state.counters["plain_n_ms"] = plainN * 1e3;
+  state.counters["plain_ratio_10n"] = plainN > 0 ? plain10N / plainN : 0;
+  state.counters["over_plain_10n"] = plain10N > 0 ? at10N / plain10N : 0;
+  // The machine's own growth (its caches, its file system) shows in the
+  // floor's ratio; the engine's may pass 12 only as far as the floor's does.
+  const double floorRatio = state.counters["plain_ratio_10n"];
+  if (atN > 0 && at10N / atN > kMostRatio && at10N / atN > 1.2 * floorRatio) {
+    static std::string error;  // the benchmark library keeps the pointer
+    error = "the cost at 10N grows faster than 12 times and than the floor's: " + std::to_string(atN * 1e3) + " ms, then " +
+            std::to_string(at10N * 1e3) + " ms (the plain floor " + std::to_string(plainN * 1e3) + " ms, then " +
+            std::to_string(plain10N * 1e3) + " ms)";
+    state.SkipWithError(error.c_str());
+  }
+}
+
+// ---- json_decode of many small containers ----
+
+std::string ManyContainers(int n) {
+  std::string text = "[";
+  for (int i = 0; i < n; ++i) text += i == 0 ? "{}" : i % 2 ? ",[]" : ",{}";
+  return text + "]";
+}
+
+double DecodeSeconds(const std::string& text) {
+  FreeAllDataStructures();
+  int id = -1;
+  const double s = Seconds([&] { id = JSON_DecodeText(text.c_str()); });
+  if (id < 0) std::abort();  // the scene must decode
+  FreeAllDataStructures();
+  return s;
+}
+
+double ParseSeconds(const std::string& text) {
+  return Seconds([&] {
+    json_object* tree = json_tokener_parse(text.c_str());
+    if (!tree) std::abort();
+    json_object_put(tree);
+  });
+}
+
+void BM_JsonDecodeManySmallContainers(benchmark::State& state) {
+  SteadyHeap();
+  const int n = static_cast<int>(state.range(0));
+  const std::string small = ManyContainers(n), large = ManyContainers(10 * n);
+  double atN = 0, at10N = 0, plainN = 0, plain10N = 0;
+  for (auto _ : state) {
+    DecodeSeconds(small);  // the tables and the heap warmed alike
+    atN = Least([&](int) { return DecodeSeconds(small); });
+    at10N = Least([&](int) { return DecodeSeconds(large); });
+    plainN = Least([&](int) { return ParseSeconds(small); });
+    plain10N = Least([&](int) { return ParseSeconds(large); });
+  }
+  Report(state, atN, at10N, plainN, plain10N);
+}
+BENCHMARK(BM_JsonDecodeManySmallContainers)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- unzip of many tiny entries ----
+
+std::string TinyArchive(const BenchSaveArea& area, int n) {
+  const std::string path = area.root + "/tiny" + std::to_string(n) + ".zip";
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  std::vector<std::string> bodies(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    bodies[size_t(i)] = "entry " + std::to_string(i);
+    zip_source_t* src = zip_source_buffer(zip, bodies[size_t(i)].data(), bodies[size_t(i)].size(), 0);
+    zip_file_add(zip, ("d" + std::to_string(i % 100) + "/f" + std::to_string(i)).c_str(), src, 0);
+  }
+  if (zip_close(zip) != 0) std::abort();
+  return path;
+}
+
+double UnzipSeconds(const BenchSaveArea& area, const std::string& archive, int n, int run) {
+  const std::string out = area.save + "out" + std::to_string(run);
+  int written = 0;
+  const double s = Seconds([&] { written = Command_Unzip(archive.c_str(), out.c_str(), 0, 0, nullptr); });
+  if (written != n) std::abort();  // every entry must be a file
+  return s;
+}
+
+// The same files, folders made first, written with one write() each.
+double PlainWriteSeconds(const BenchSaveArea& area, int n, int run) {
+  const std::string out = area.save + "plain" + std::to_string(run) + "/";
+  return Seconds([&] {
+    for (int d = 0; d < 100 && d < n; ++d) std::filesystem::create_directories(out + "d" + std::to_string(d));
+    for (int i = 0; i < n; ++i) {
+      const std::string body = "entry " + std::to_string(i);
+      const std::string name = out + "d" + std::to_string(i % 100) + "/f" + std::to_string(i);
+      const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd < 0 || write(fd, body.data(), body.size()) != ssize_t(body.size())) std::abort();
+      close(fd);
+    }
+  });
+}
+
+void BM_UnzipManyEntries(benchmark::State& state) {
+  SteadyHeap();
+  const int n = static_cast<int>(state.range(0));
+  BenchSaveArea area("tuffet_unzip_bench");  // archives lie beside the save area
+  const std::string small = TinyArchive(area, n), large = TinyArchive(area, 10 * n);
+  double atN = 0, at10N = 0, plainN = 0, plain10N = 0;
+  for (auto _ : state) {
+    UnzipSeconds(area, small, n, 0);  // the folder cache warmed alike
+    // Once each at 10N: a run writes 100,000 files.
+    atN = Least([&](int run) { return UnzipSeconds(area, small, n, 1 + run); });
+    at10N = Least([&](int run) { return UnzipSeconds(area, large, 10 * n, 4 + run); }, 1);
+    plainN = Least([&](int run) { return PlainWriteSeconds(area, n, 1 + run); });
+    plain10N = Least([&](int run) { return PlainWriteSeconds(area, 10 * n, 4 + run); }, 1);
+  }
+  Report(state, atN, at10N, plainN, plain10N);
+}
+BENCHMARK(BM_UnzipManyEntries)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- buffer_decompress ----
+
+std::string ZlibZeros(size_t n) {
+  std::vector<unsigned char> zeros(n, 0);
+  uLongf length = compressBound(uLong(n));
+  std::string out(length, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, zeros.data(), uLong(n), 9) != Z_OK) std::abort();
+  out.resize(length);
+  return out;
+}
+
+// Both sizes well past the processor's caches, so that what is measured is
+// the growth of the work and not the cache: 64 MB and 640 MB, past the
+// built-in's 256 MB limit, through the same function given a limit of 1 GB.
+constexpr int64_t kBenchInflateLimit = int64_t(1) << 30;
+
+double DecompressSeconds(const std::string& packed, size_t inflated) {
+  auto* block = static_cast<uint8_t*>(MEM_ALLOC(packed.size()));
+  std::memcpy(block, packed.data(), packed.size());
+  Buffer_Standard buffer(block, int(packed.size()), buffer_fixed, 1, true);
+  int length = 0;
+  uint8_t* out = nullptr;
+  const double s = Seconds([&] { out = buffer.Decompress(&length, kBenchInflateLimit); });
+  if (!out || size_t(length) != inflated) std::abort();
+  MEM_FREE(out);
+  return s;
+}
+
+// The floor knows the size: one fresh block, inflated into once.
+double PlainInflateSeconds(const std::string& packed, size_t inflated) {
+  return Seconds([&] {
+    auto* out = static_cast<Bytef*>(malloc(inflated));
+    uLongf length = uLongf(inflated);
+    if (!out || uncompress(out, &length, reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())) != Z_OK)
+      std::abort();
+    free(out);
+  });
+}
+
+void BM_BufferDecompressZeros(benchmark::State& state) {
+  SteadyHeap();
+  const size_t n = size_t(state.range(0)) << 20;
+  const std::string small = ZlibZeros(n), large = ZlibZeros(10 * n);
+  double atN = 0, at10N = 0, plainN = 0, plain10N = 0;
+  for (auto _ : state) {
+    DecompressSeconds(small, n);
+    atN = Least([&](int) { return DecompressSeconds(small, n); });
+    at10N = Least([&](int) { return DecompressSeconds(large, 10 * n); });
+    plainN = Least([&](int) { return PlainInflateSeconds(small, n); });
+    plain10N = Least([&](int) { return PlainInflateSeconds(large, 10 * n); });
+  }
+  Report(state, atN, at10N, plainN, plain10N);
+}
+BENCHMARK(BM_BufferDecompressZeros)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,48 @@
+// address_cap.h -- runs a piece of a test in a forked child whose address
+// space may grow only so far, so an allocation a hostile input forces past
+// it fails there instead of taking the machine's memory. The sanitizer
+// build reserves a vast shadow area, so there the cap cannot apply: the
+// cases that need it run in the Release build.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressCapApplies = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressCapApplies = false;
+#else
+constexpr bool kAddressCapApplies = true;
+#endif
+#else
+constexpr bool kAddressCapApplies = true;
+#endif
+
+// The child's exit status: 0 when body answered true, 1 when false, -1
+// when it died (a crash, or an allocation the cap refused left unchecked).
+// The child may map at most extra bytes beyond what the process has now.
+inline int RunUnderAddressCap(size_t extra, const std::function<bool()>& body) {
+  long pages = 0;
+  if (FILE* statm = fopen("/proc/self/statm", "r")) {
+    if (fscanf(statm, "%ld", &pages) != 1) pages = 0;
+    fclose(statm);
+  }
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + extra;
+    const rlimit limit{cap, cap};
+    if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    _exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
