@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/image/image_limits.h"
 
@@ -23,11 +24,22 @@ struct Decoder {
   jpeg_error_mgr err;
   jmp_buf jump;
   jpeg_source_mgr source;
+  jpeg_progress_mgr progress;
   uint8_t* pixels;
   uint8_t* row;
 };
 
 void ErrorExit(j_common_ptr cinfo) { longjmp(reinterpret_cast<Decoder*>(cinfo->err)->jump, 1); }
+
+// A progressive JPEG is read over the whole image once per scan: a file of
+// many tiny scans would cost its scans times its pixels, so past
+// kImageMaxJPEGScans the decode stops.
+void CountScans(j_common_ptr cinfo) {
+  const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number <= kImageMaxJPEGScans) return;
+  dbg_csol->Output("JPEG of more than %d scans refused\n", kImageMaxJPEGScans);
+  ErrorExit(cinfo);
+}
 
 void OutputNothing(j_common_ptr) {}
 
@@ -67,6 +79,8 @@ bool Decode(jpeg_decompress_struct* cinfo, Decoder* d, const uint8_t* data, size
   d->source.resync_to_restart = jpeg_resync_to_restart;
   d->source.term_source = TermSource;
   cinfo->src = &d->source;
+  d->progress.progress_monitor = CountScans;
+  cinfo->progress = &d->progress;
 
   int header;
   do {

@@ -15,6 +15,9 @@ constexpr int64_t kImageMaxPixels = int64_t{1} << 26;
 constexpr int64_t kImageMaxAddedPixels = int64_t{1} << 24;
 // A sprite added at run time is cut into at most kImageMaxAddedFrames frames.
 constexpr int64_t kImageMaxAddedFrames = 4096;
+// A JPEG is read in at most kImageMaxJPEGScans scans (a progressive JPEG
+// has about ten; each one costs a pass over the whole image).
+constexpr int kImageMaxJPEGScans = 64;
 
 inline bool Image_SizeWithin(int64_t w, int64_t h, int64_t maxPixels) {
   return w > 0 && h > 0 && w <= kImageMaxSide && h <= kImageMaxSide && w * h <= maxPixels;
