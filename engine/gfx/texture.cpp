@@ -361,6 +361,7 @@ void CreateIfInvalid(Texture* t, bool resetBinding, int mipSetting) {
 
 Texture* NewRecord() {
   auto* t = static_cast<Texture*>(MEM_ALLOC_CLEAR(sizeof(Texture)));
+  if (t == nullptr) return nullptr;
   t->glTexture = t->framebuffer = t->depthBuffer = t->stencilBuffer = -1;
   t->next = Texture::ms_pFirst;
   Texture::ms_pFirst = t;
@@ -426,6 +427,7 @@ namespace Graphics {
 
 Texture* CreateTexture(int width, int height, int mipLevels, int flags, int format) {
   Texture* t = NewRecord();
+  if (t == nullptr) return nullptr;
   t->format = format;
   if (width <= 0 || height <= 0) {
     // An empty record: GL names 0, so it is never created; binding binds name 0.
@@ -458,6 +460,7 @@ Texture* CreateTexture(int width, int height, int mipLevels, int flags, int form
 
 Texture* CreateTextureFromFile(const void* blob, uint32_t size, ImageInfo* info, int format, bool scalable) {
   Texture* t = NewRecord();
+  if (t == nullptr) return nullptr;
   t->blob = static_cast<const uint8_t*>(blob);
   t->blobSize = size;
   t->format = format;
@@ -486,6 +489,7 @@ Texture* CreateTextureFromFile(const void* blob, uint32_t size, ImageInfo* info,
 
 Texture* CreateTextureFromData(const uint32_t* pixels, int width, int height, ImageInfo* info, int) {
   Texture* t = CreateTexture(width, height, 0, 0, TF_RGBA8);
+  if (t == nullptr) return nullptr;
   CopyRows(t, width, height, pixels);
   if (t->pixels != nullptr && g_GL.GenTextures != nullptr) CreateGLTexture(t, true, -1);
   if (info != nullptr) *info = {t->width, t->height, 32, TF_RGBA8};

@@ -23,7 +23,8 @@ bool g_createsurfacedepthbuffers = true;
 
 namespace {
 TextureTableEntry** s_rows = nullptr;
-int s_count = 0;
+int s_count = 0, s_capacity = 0;
+int s_firstFree = 0;  // no row below it is free
 int s_generation = 0;
 
 // Entry pointers of the loaded TPAG chunk (sorted) and entries made at run time.
@@ -167,15 +168,41 @@ void FillRow(TextureTableEntry* row, Texture* t, int width, int height) {
   row->uScale = (t != nullptr && t->width > 0) ? 1.0f / t->width : 1.0f;
   row->vScale = (t != nullptr && t->height > 0) ? 1.0f / t->height : 1.0f;
   row->inUse = true;
+  row->shared = false;
+}
+
+// A row just taken holds the new texture; without one (no room for its
+// record) the row stays free and the answer is -1.
+int FillNewRow(int index, Texture* t, int width, int height) {
+  if (t == nullptr) {
+    s_firstFree = std::min(s_firstFree, index);
+    return -1;
+  }
+  FillRow(s_rows[index], t, width, height);
+  return index;
 }
 }  // namespace
 
 int AllocTexture() {
-  for (int i = 0; i < s_count; ++i)
-    if (!s_rows[i]->inUse) return i;
-  s_rows = static_cast<TextureTableEntry**>(MEM_REALLOC(s_rows, sizeof(TextureTableEntry*) * (s_count + 1)));
-  s_rows[s_count] = static_cast<TextureTableEntry*>(MEM_ALLOC_CLEAR(sizeof(TextureTableEntry)));
+  // Rows below s_firstFree are all in use, so the search starts there.
+  for (int i = s_firstFree; i < s_count; ++i)
+    if (!s_rows[i]->inUse) {
+      s_firstFree = i + 1;
+      return i;
+    }
+  if (s_count == INT16_MAX) return -1;  // page entries name rows in 16 bits
+  if (s_count == s_capacity) {
+    const int grown = std::min<int>(INT16_MAX, std::max(64, s_capacity * 2));
+    auto* rows = static_cast<TextureTableEntry**>(MEM_REALLOC(s_rows, sizeof(TextureTableEntry*) * static_cast<size_t>(grown)));
+    if (rows == nullptr) return -1;
+    s_rows = rows;
+    s_capacity = grown;
+  }
+  auto* row = static_cast<TextureTableEntry*>(MEM_ALLOC_CLEAR(sizeof(TextureTableEntry)));
+  if (row == nullptr) return -1;
+  s_rows[s_count] = row;
   tex_numb = ++s_count;
+  s_firstFree = s_count;
   return s_count - 1;
 }
 
@@ -183,49 +210,52 @@ TextureTableEntry* GR_Texture_Entry(int index) { return Row(index); }
 
 int GR_Texture_Create_Empty(int width, int height, bool renderTarget, bool explicitFormat, int type) {
   int index = AllocTexture();
+  if (index < 0) return -1;
   int flags = 0;
   if (renderTarget) flags = TEX_RENDER_TARGET | (g_createsurfacedepthbuffers ? TEX_DEPTH : 0) | (explicitFormat ? TEX_EXPLICIT_FORMAT : 0);
   int format = type == 1 ? TF_SURFACE_A : (type == 2 ? TF_SURFACE_B : TF_RGBA8);
-  Texture* t = Graphics::CreateTexture(width, height, 1, flags, format);
-  FillRow(s_rows[index], t, width, height);
-  return index;
+  return FillNewRow(index, Graphics::CreateTexture(width, height, 1, flags, format), width, height);
 }
 
 int GR_Texture_Create(const void* blob, uint32_t size, bool, bool scalable) {
   int index = AllocTexture();
+  if (index < 0) return -1;
   ImageInfo info{};
   Texture* t = Graphics::CreateTextureFromFile(blob, size, &info, TF_RGBA8, scalable);
-  FillRow(s_rows[index], t, info.width, info.height);
-  return index;
+  return FillNewRow(index, t, info.width, info.height);
 }
 
 int GR_Texture_Create_From_File(const void* blob, uint32_t size) { return GR_Texture_Create(blob, size, false, false); }
 
 int GR_Texture_Create_And_Fill(int width, int height, const void* bytes, uint32_t size) {
   int index = AllocTexture();
+  if (index < 0) return -1;
   ImageInfo info{};
   Texture* t;
   if (static_cast<uint64_t>(size) == static_cast<uint64_t>(width) * height * 4)
     t = Graphics::CreateTextureFromData(static_cast<const uint32_t*>(bytes), width, height, &info, TF_RGBA8);
   else
     t = Graphics::CreateTextureFromFile(bytes, size, &info, TF_RGBA8, false);
-  FillRow(s_rows[index], t, width, height);
-  return index;
+  return FillNewRow(index, t, width, height);
 }
 
 int GR_Texture_Create_Bytes(int width, int height, const uint8_t* alpha) {
   size_t n = static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0);
   auto* px = static_cast<uint32_t*>(MEM_ALLOC(n * 4 + 4));
+  if (px == nullptr) return -1;
   for (size_t i = 0; i < n; ++i) px[i] = (static_cast<uint32_t>(alpha[i]) << 24) | 0xFFFFFF;
   int index = GR_Texture_Create_Empty(width, height, false, false, 4);
-  Graphics::CopySurface(s_rows[index]->texture, 0, width, height, px);
+  if (index >= 0) Graphics::CopySurface(s_rows[index]->texture, 0, width, height, px);
   MEM_FREE(px);
   return index;
 }
 
 int GR_Texture_Add(Texture* texture, int width, int height) {
   int index = AllocTexture();
+  if (index < 0) return -1;
   FillRow(s_rows[index], texture, width, height);
+  for (int i = 0; i < s_count; ++i)
+    if (s_rows[i]->inUse && s_rows[i]->texture == texture) s_rows[i]->shared = true;
   s_rows[index]->uScale = width != 0 ? 1.0f / width : 1.0f;
   s_rows[index]->vScale = height != 0 ? 1.0f / height : 1.0f;
   return index;
@@ -242,7 +272,7 @@ void GR_Texture_Free(int index) {
   // A texture another row still holds stays (the debug font's sheet serves
   // the overlay and the default font): it goes with its last row.
   bool shared = false;
-  for (int i = 0; i < s_count && !shared; ++i)
+  for (int i = 0; i < s_count && !shared && row->shared; ++i)
     shared = i != index && s_rows[i] != nullptr && s_rows[i]->inUse && s_rows[i]->texture == row->texture;
   if (!shared) {
     if (row->texture == g_pDebugFont) g_pDebugFont = nullptr;
@@ -250,6 +280,8 @@ void GR_Texture_Free(int index) {
   }
   row->texture = nullptr;
   row->inUse = false;
+  row->shared = false;
+  s_firstFree = std::min(s_firstFree, index);
 }
 
 bool GR_Texture_Exists(int index) { return Row(index) != nullptr; }
@@ -274,6 +306,7 @@ void GR_Texture_Init() {
   if (s_rows != nullptr) MEM_FREE(s_rows);
   s_rows = nullptr;
   s_count = tex_numb = 0;
+  s_capacity = s_firstFree = 0;
   ++s_generation;
 }
 

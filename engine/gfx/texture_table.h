@@ -11,6 +11,7 @@ struct TextureTableEntry {
   int16_t width, height;
   float uScale, vScale;
   bool inUse;
+  bool shared;  // another row may hold the same texture (GR_Texture_Add)
 };
 
 #pragma pack(push, 1)

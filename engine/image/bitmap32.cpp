@@ -150,10 +150,30 @@ void CBitmap32::CopyFromBitmap(IBitmap* bitmap, bool keepAlpha, bool removeBackg
     }
   }
   bitmap->UnlockBits(first);
-  if (removeBackground) {
-    RemoveBackground();
-    if (smooth) SmoothEdges();
+  RemoveBackgroundIf(removeBackground, smooth);
+}
+
+void CBitmap32::RemoveBackgroundIf(bool removeBackground, bool smooth) {
+  if (!removeBackground) return;
+  RemoveBackground();
+  if (smooth) SmoothEdges();
+}
+
+CBitmap32* CBitmap32::FromPixels(uint8_t* pixels, int w, int h, bool removeBackground, bool smooth, bool keepAlpha) {
+  auto* b = new CBitmap32();
+  const int64_t length = int64_t{w} * h * 4;
+  if (pixels == nullptr || w < 0 || h < 0 || length > INT32_MAX) {
+    MEM_FREE(pixels);
+    return b;
   }
+  b->m_width = w;
+  b->m_height = h;
+  b->m_pixels = {int32_t(length), pixels};
+  b->m_valid = true;
+  if (!keepAlpha)
+    for (int64_t i = 3; i < length; i += 4) pixels[i] = 255;
+  b->RemoveBackgroundIf(removeBackground, smooth);
+  return b;
 }
 
 CBitmap32::CBitmap32(IBitmap* bitmap, bool removeBackground, bool smooth) {

@@ -45,6 +45,11 @@ class CBitmap32 {
   // sub-stream). Any other version, or pixels that do not fill the size,
   // give an invalid bitmap of size 0 (engine/data/bitmap32_stream.cpp).
   explicit CBitmap32(CStream* stream);
+  // Takes over w x h RGBA pixels of the memory manager (a decoded image, no
+  // copy made): made opaque unless keepAlpha, then with the background
+  // removed (and the edges smoothed) when asked, as the conversions from a
+  // bitmap do. Invalid, with the block freed, for a size it cannot hold.
+  static CBitmap32* FromPixels(uint8_t* pixels, int w, int h, bool removeBackground, bool smooth, bool keepAlpha);
   virtual ~CBitmap32();
   CBitmap32(const CBitmap32&) = delete;
   CBitmap32& operator=(const CBitmap32&) = delete;
@@ -81,8 +86,10 @@ class CBitmap32 {
   bool IsValid() const { return m_valid; }
 
  private:
+  CBitmap32() = default;
   bool Allocate(int w, int h);
   void CopyFromBitmap(IBitmap* bitmap, bool keepAlpha, bool removeBackground, bool smooth);
+  void RemoveBackgroundIf(bool removeBackground, bool smooth);
 
   bool m_valid = false;
   int32_t m_width = 0;

@@ -47,13 +47,13 @@ bool ReadExtension(GifFileType* gif, int* transparent) {
 // Decodes the image whose descriptor was just read onto the w x h screen at
 // its own place; screen pixels outside it stay transparent black. Indices
 // beyond the colour map give opaque black.
-bool ReadImage(GifFileType* gif, uint8_t* screen, int w, int h, int transparent) {
+// The image may not be larger than the screen's limit either: its rows are
+// decoded even where they fall outside the screen.
+bool ReadImage(GifFileType* gif, uint8_t* screen, int w, int h, int transparent, int64_t maxPixels) {
   if (DGifGetImageDesc(gif) != GIF_OK) return false;
   const GifImageDesc& desc = gif->Image;
   const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-  if (!map || !map->Colors || desc.Width <= 0 || desc.Height <= 0 || desc.Width > kImageMaxSide ||
-      desc.Height > kImageMaxSide)
-    return false;
+  if (!map || !map->Colors || !Image_CheckSize(desc.Width, desc.Height, maxPixels)) return false;
 
   auto* line = static_cast<GifPixelType*>(MEM_ALLOC(size_t(desc.Width)));
   if (!line) return false;
@@ -100,9 +100,9 @@ bool ReadImage(GifFileType* gif, uint8_t* screen, int w, int h, int transparent)
   return ok;
 }
 
-uint8_t* DecodeFirstImage(GifFileType* gif, int* w, int* h) {
+uint8_t* DecodeFirstImage(GifFileType* gif, int64_t maxPixels, int* w, int* h) {
   const int width = gif->SWidth, height = gif->SHeight;
-  if (!Image_SizeAcceptable(width, height)) return nullptr;
+  if (!Image_CheckSize(width, height, maxPixels)) return nullptr;
   int transparent = -1;
   for (;;) {
     GifRecordType type;
@@ -112,7 +112,7 @@ uint8_t* DecodeFirstImage(GifFileType* gif, int* w, int* h) {
     } else if (type == IMAGE_DESC_RECORD_TYPE) {
       auto* pixels = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(size_t(width) * height * 4));
       if (!pixels) return nullptr;
-      if (!ReadImage(gif, pixels, width, height, transparent)) {
+      if (!ReadImage(gif, pixels, width, height, transparent, maxPixels)) {
         MEM_FREE(pixels);
         return nullptr;
       }
@@ -127,13 +127,17 @@ uint8_t* DecodeFirstImage(GifFileType* gif, int* w, int* h) {
 
 }  // namespace
 
-unsigned char* ReadGIFFile(void* data, int length, int* w, int* h, bool) {
+unsigned char* ReadGIFFileWithin(const void* data, int length, int64_t maxPixels, int* w, int* h) {
   if (!data || length <= 0) return nullptr;
   Source src{static_cast<const uint8_t*>(data), size_t(length), 0};
   int error = 0;
   GifFileType* gif = DGifOpen(&src, ReadFromMemory, &error);
   if (!gif) return nullptr;
-  uint8_t* pixels = DecodeFirstImage(gif, w, h);
+  uint8_t* pixels = DecodeFirstImage(gif, maxPixels, w, h);
   DGifCloseFile(gif, &error);
   return pixels;
+}
+
+unsigned char* ReadGIFFile(void* data, int length, int* w, int* h, bool) {
+  return ReadGIFFileWithin(data, length, kImageMaxPixels, w, h);
 }

@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/image/image_limits.h"
 
@@ -23,11 +24,22 @@ struct Decoder {
   jpeg_error_mgr err;
   jmp_buf jump;
   jpeg_source_mgr source;
+  jpeg_progress_mgr progress;
   uint8_t* pixels;
   uint8_t* row;
 };
 
 void ErrorExit(j_common_ptr cinfo) { longjmp(reinterpret_cast<Decoder*>(cinfo->err)->jump, 1); }
+
+// A progressive JPEG is read over the whole image once per scan: a file of
+// many tiny scans would cost its scans times its pixels, so past
+// kImageMaxJPEGScans the decode stops.
+void CountScans(j_common_ptr cinfo) {
+  const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number <= kImageMaxJPEGScans) return;
+  dbg_csol->Output("JPEG of more than %d scans refused\n", kImageMaxJPEGScans);
+  ErrorExit(cinfo);
+}
 
 void OutputNothing(j_common_ptr) {}
 
@@ -55,7 +67,8 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
 
 void TermSource(j_decompress_ptr) {}
 
-bool Decode(jpeg_decompress_struct* cinfo, Decoder* d, const uint8_t* data, size_t length, int* w, int* h) {
+bool Decode(jpeg_decompress_struct* cinfo, Decoder* d, const uint8_t* data, size_t length, int64_t maxPixels, int* w,
+            int* h) {
   if (setjmp(d->jump)) return false;
   jpeg_create_decompress(cinfo);
   d->source.next_input_byte = data;
@@ -66,18 +79,20 @@ bool Decode(jpeg_decompress_struct* cinfo, Decoder* d, const uint8_t* data, size
   d->source.resync_to_restart = jpeg_resync_to_restart;
   d->source.term_source = TermSource;
   cinfo->src = &d->source;
+  d->progress.progress_monitor = CountScans;
+  cinfo->progress = &d->progress;
 
   int header;
   do {
     header = jpeg_read_header(cinfo, FALSE);
   } while (header == JPEG_HEADER_TABLES_ONLY);
   if (header != JPEG_HEADER_OK) return false;
-  if (!Image_SizeAcceptable(cinfo->image_width, cinfo->image_height)) return false;
+  if (!Image_CheckSize(cinfo->image_width, cinfo->image_height, maxPixels)) return false;
 
   if (!jpeg_start_decompress(cinfo)) return false;
   const int width = int(cinfo->output_width), height = int(cinfo->output_height);
   const int components = cinfo->output_components;
-  if (!Image_SizeAcceptable(width, height) || (components != 1 && components != 3 && components != 4)) return false;
+  if (!Image_SizeWithin(width, height, maxPixels) || (components != 1 && components != 3 && components != 4)) return false;
 
   d->row = static_cast<uint8_t*>(MEM_ALLOC(size_t(width) * components));
   d->pixels = static_cast<uint8_t*>(MEM_ALLOC(size_t(width) * height * 4));
@@ -114,6 +129,10 @@ bool Decode(jpeg_decompress_struct* cinfo, Decoder* d, const uint8_t* data, size
 }  // namespace
 
 unsigned char* ReadJPEGFile(void* data, int length, int* w, int* h, bool) {
+  return ReadJPEGFileWithin(data, length, kImageMaxPixels, w, h);
+}
+
+unsigned char* ReadJPEGFileWithin(const void* data, int length, int64_t maxPixels, int* w, int* h) {
   if (!data || length <= 0) return nullptr;
   jpeg_decompress_struct cinfo{};
   Decoder d{};
@@ -121,7 +140,7 @@ unsigned char* ReadJPEGFile(void* data, int length, int* w, int* h, bool) {
   d.err.error_exit = ErrorExit;
   d.err.output_message = OutputNothing;
   int width = 0, height = 0;
-  const bool ok = Decode(&cinfo, &d, static_cast<const uint8_t*>(data), size_t(length), &width, &height);
+  const bool ok = Decode(&cinfo, &d, static_cast<const uint8_t*>(data), size_t(length), maxPixels, &width, &height);
   jpeg_destroy_decompress(&cinfo);
   MEM_FREE(d.row);
   if (!ok) {

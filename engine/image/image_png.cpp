@@ -34,6 +34,7 @@ struct qxPNGFile {
   uint8_t* pixels;
   bool ownsPixels;
   png_bytep* rows;
+  int64_t maxPixels;  // 0 for kImageMaxPixels
 };
 
 qxPNGFile* g_pPNGFile = nullptr;
@@ -87,7 +88,8 @@ void ReadHeaderAndSetTransforms(qxPNGFile* f) {
   png_uint_32 width = 0, height = 0;
   int depth = 0, colourType = 0, interlace = 0;
   png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
-  if (!Image_SizeAcceptable(width, height)) png_error(png, "image too large");
+  if (!Image_CheckSize(width, height, f->maxPixels > 0 ? f->maxPixels : kImageMaxPixels))
+    png_error(png, "image too large");
 
   if (depth == 16) png_set_scale_16(png);
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -155,6 +157,21 @@ void ApplyTextureScale(qxPNGFile* f) {
   }
 }
 
+// Decodes the whole image into dest (or a block of the record's own) and
+// scales it when asked; false, with the record released and the failure on
+// the debug console, when it does not decode.
+bool DecodeWhole(qxPNGFile* f, uint8_t* dest, bool mayScale) {
+  const bool ok = Decode(f, false, dest);
+  ReleaseStructures(f);
+  if (!ok) {
+    if (f->error) dbg_csol->Output("ReadPNG :: a PNG error occured\n");
+    Release(f);
+    return false;
+  }
+  if (mayScale) ApplyTextureScale(f);
+  return true;
+}
+
 unsigned char* ReadIntoSlot(void* data, int length, int* w, int* h, uint8_t* dest, bool mayScale) {
   if (!g_pPNGFile) {
     auto* f = static_cast<qxPNGFile*>(MEM_ALLOC_CLEAR(sizeof(qxPNGFile)));
@@ -164,17 +181,12 @@ unsigned char* ReadIntoSlot(void* data, int length, int* w, int* h, uint8_t* des
     }
     f->data = static_cast<const uint8_t*>(data);
     f->length = data && length > 0 ? size_t(length) : 0;
-    const bool ok = Decode(f, false, dest);
-    ReleaseStructures(f);
-    if (!ok) {
-      if (f->error) dbg_csol->Output("ReadPNG :: a PNG error occured\n");
-      Release(f);
+    if (!DecodeWhole(f, dest, mayScale)) {
       MEM_FREE(f);
       *w = *h = -1;
       return nullptr;
     }
     g_pPNGFile = f;
-    if (mayScale) ApplyTextureScale(f);
   }
   *w = g_pPNGFile->width;
   *h = g_pPNGFile->height;
@@ -193,6 +205,20 @@ unsigned char* ReadPNGFilePreallocated(void* data, int length, int* w, int* h, v
     return nullptr;
   }
   return ReadIntoSlot(data, length, w, h, static_cast<uint8_t*>(pixels), mayScale);
+}
+
+unsigned char* ReadPNGFileWithin(const void* data, int length, int64_t maxPixels, int* w, int* h, bool mayScale) {
+  qxPNGFile f{};
+  f.data = static_cast<const uint8_t*>(data);
+  f.length = data && length > 0 ? size_t(length) : 0;
+  f.maxPixels = maxPixels;
+  if (!DecodeWhole(&f, nullptr, mayScale)) {
+    *w = *h = -1;
+    return nullptr;
+  }
+  *w = f.width;
+  *h = f.height;
+  return f.pixels;
 }
 
 bool ReadPNGFileHeader(void* data, int length, int* w, int* h, bool mayScale) {

@@ -14,21 +14,10 @@
 #include "engine/gfx/texture.h"
 #include "engine/image/bitmap.h"
 #include "engine/image/bitmap32.h"
-#include "engine/image/image_gif.h"
-#include "engine/image/image_jpeg.h"
-#include "engine/image/image_png.h"
+#include "engine/image/image_decode.h"
 
 namespace {
 constexpr float kDegToRad = 0.017453292f;
-
-enum ImageKind { kUnknown, kJPEG, kGIF, kPNG };
-ImageKind KindOf(const uint8_t* d, int n) {
-  if (d == nullptr) return kUnknown;
-  if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return kJPEG;
-  if (n >= 4 && std::memcmp(d, "GIF8", 4) == 0) return kGIF;
-  if (n >= 4 && d[0] == 0x89 && std::memcmp(d + 1, "PNG", 3) == 0) return kPNG;
-  return kUnknown;
-}
 }  // namespace
 
 CBackground::~CBackground() { Clear(); }
@@ -111,84 +100,69 @@ bool CBackground::LoadFromFile(const char* path, bool transparent, bool smooth, 
   if (LoadSave::SaveFileExists(path)) data = LoadSave::ReadSaveFile(path, &length);
   else if (LoadSave::BundleFileExists(path)) data = LoadSave::ReadBundleFile(path, &length);
   FreeTexture();
-  if (data != nullptr) {
-    LoadFromFileData(path, data, length, transparent, smooth, preload, keepAlpha);
-    MEM_FREE(data);
-  }
-  return true;
+  if (data == nullptr) return false;
+  const bool ok = LoadFromFileData(path, data, length, transparent, smooth, preload, keepAlpha);
+  MEM_FREE(data);
+  return ok;
 }
 
 bool CBackground::LoadFromFileData(const char* path, const uint8_t* data, int length, bool transparent, bool smooth,
                                    bool preload, bool keepAlpha) {
-  bool ok = false;
-  switch (KindOf(data, length)) {
-    case kJPEG: ok = LoadFromJPEGData(data, length, transparent, smooth, preload, keepAlpha); break;
-    case kGIF: ok = LoadFromGIFData(data, length, transparent, smooth, preload, keepAlpha); break;
-    case kPNG: ok = LoadFromPNGData(data, length, transparent, smooth, preload, keepAlpha); break;
-    default: break;
-  }
+  int w = 0, h = 0;
+  uint8_t* px = Image_DecodeAdded(Image_KindOf(data, length), data, length, &w, &h);
+  const bool ok = px != nullptr && LoadFromPixels(px, w, h, transparent, smooth, preload, keepAlpha);
   if (!ok) dbg_csol->Output("Failed to decode background data in %s\n", path != nullptr ? path : "");
-  return ok;
-}
-
-bool CBackground::LoadFromJPEGData(const uint8_t* data, int length, bool transparent, bool smooth, bool preload,
-                                   bool keepAlpha) {
-  int w = 0, h = 0;
-  unsigned char* px = ReadJPEGFile(const_cast<uint8_t*>(data), length, &w, &h, false);
-  if (px == nullptr) return false;
-  bool ok = LoadFromData(px, w, h, transparent, smooth, preload, keepAlpha);
-  MEM_FREE(px);
-  return ok;
-}
-
-bool CBackground::LoadFromGIFData(const uint8_t* data, int length, bool transparent, bool smooth, bool preload,
-                                  bool keepAlpha) {
-  int w = 0, h = 0;
-  unsigned char* px = ReadGIFFile(const_cast<uint8_t*>(data), length, &w, &h, false);
-  if (px == nullptr) return false;
-  bool ok = LoadFromData(px, w, h, transparent, smooth, preload, keepAlpha);
-  MEM_FREE(px);
-  return ok;
-}
-
-bool CBackground::LoadFromPNGData(const uint8_t* data, int length, bool transparent, bool smooth, bool preload,
-                                  bool keepAlpha) {
-  int w = 0, h = 0;
-  unsigned char* px = ReadPNGFile(const_cast<uint8_t*>(data), length, &w, &h, true);
-  bool ok = px != nullptr && LoadFromData(px, w, h, transparent, smooth, preload, keepAlpha);
-  FreePNGFile();
   return ok;
 }
 
 bool CBackground::LoadFromData(const uint8_t* pixels, int width, int height, bool transparent, bool smooth,
                                bool preload, bool keepAlpha) {
-  IBitmapLoader* loader = IBitmapLoader::Create(pixels, width, height);
-  IBitmap* bitmap = loader != nullptr ? loader->Create(0) : nullptr;
-  bool ok = bitmap != nullptr && CreateFromBitmap(bitmap, transparent, smooth, preload, keepAlpha);
-  delete bitmap;
-  delete loader;
-  return ok;
+  if (pixels == nullptr || width <= 0 || height <= 0) return false;
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  auto* copy = static_cast<uint8_t*>(MEM_ALLOC(bytes));
+  if (copy == nullptr) return false;
+  std::memcpy(copy, pixels, bytes);
+  return LoadFromPixels(copy, width, height, transparent, smooth, preload, keepAlpha);
 }
 
-bool CBackground::CreateFromBitmap(IBitmap* image, bool transparent, bool smooth, bool preload, bool keepAlpha) {
+bool CBackground::BeginImage(int width, int height, bool transparent, bool smooth, bool preload) {
   Clear();
-  if (image == nullptr) return false;
   m_transparent = transparent;
   m_smooth = smooth;
   m_preload = preload;
-  m_width = image->GetWidth();
-  m_height = image->GetHeight();
+  m_width = width;
+  m_height = height;
   const int limit = Graphics::GetMaxTextureSize();
-  if (m_width > limit || m_height > limit) {
-    dbg_csol->Output("Error creating background: image width or height exceeds maximum texture size of %d\n", limit);
-    m_width = std::min(m_width, limit);
-    m_height = std::min(m_height, limit);
-    m_pBitmap = new CBitmap32(m_width, m_height, 0xFF0000FFu);
-  } else {
-    m_pBitmap = new CBitmap32(image, transparent, smooth, keepAlpha);
-  }
+  if (m_width <= limit && m_height <= limit) return true;
+  dbg_csol->Output("Error creating background: image width or height exceeds maximum texture size of %d\n", limit);
+  m_width = std::min(m_width, limit);
+  m_height = std::min(m_height, limit);
+  m_pBitmap = new CBitmap32(m_width, m_height, 0xFF0000FFu);
+  return false;
+}
+
+bool CBackground::FinishImage() {
   TextureFromBitmap();
-  return true;
+  return m_pBitmap != nullptr && m_pBitmap->IsValid();
+}
+
+bool CBackground::LoadFromPixels(uint8_t* pixels, int width, int height, bool transparent, bool smooth, bool preload,
+                                 bool keepAlpha) {
+  if (BeginImage(width, height, transparent, smooth, preload))
+    m_pBitmap = CBitmap32::FromPixels(pixels, width, height, transparent, smooth, keepAlpha);
+  else
+    MEM_FREE(pixels);
+  return FinishImage();
+}
+
+bool CBackground::CreateFromBitmap(IBitmap* image, bool transparent, bool smooth, bool preload, bool keepAlpha) {
+  if (image == nullptr) {
+    Clear();
+    return false;
+  }
+  if (BeginImage(image->GetWidth(), image->GetHeight(), transparent, smooth, preload))
+    m_pBitmap = new CBitmap32(image, transparent, smooth, keepAlpha);
+  return FinishImage();
 }
 
 void CBackground::CreateColor(int width, int height, uint32_t colour, bool preload) {
@@ -287,6 +261,10 @@ bool CBackground::GenerateBitmapData() {
   if (s < 1) s = 1;
   const int w = std::max(1, e->ow / s), h = std::max(1, e->oh / s);
   auto* px = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(w) * h * 4));
+  if (px == nullptr) {
+    if (release && g_TextureImageCodec.freeImage != nullptr) g_TextureImageCodec.freeImage(const_cast<uint32_t*>(page));
+    return false;
+  }
   const int dx = e->XOffset / s, dy = e->YOffset / s;
   for (int y = 0; y < e->h; ++y) {
     int sy = e->y + y, ty = dy + y;

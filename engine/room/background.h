@@ -29,12 +29,12 @@ class CBackground {
   bool LoadFromFile(const char* path, bool transparent, bool smooth, bool preload, bool keepAlpha);
   bool LoadFromFileData(const char* path, const uint8_t* data, int length, bool transparent, bool smooth, bool preload,
                         bool keepAlpha);
-  bool LoadFromJPEGData(const uint8_t* data, int length, bool transparent, bool smooth, bool preload, bool keepAlpha);
-  bool LoadFromGIFData(const uint8_t* data, int length, bool transparent, bool smooth, bool preload, bool keepAlpha);
-  bool LoadFromPNGData(const uint8_t* data, int length, bool transparent, bool smooth, bool preload, bool keepAlpha);
-  // Raw RGBA pixels (red in byte 0, rows top to bottom).
+  // Raw RGBA pixels (red in byte 0, rows top to bottom), copied.
   bool LoadFromData(const uint8_t* pixels, int width, int height, bool transparent, bool smooth, bool preload,
                     bool keepAlpha);
+  // The same pixels in a block of the memory manager, taken over.
+  bool LoadFromPixels(uint8_t* pixels, int width, int height, bool transparent, bool smooth, bool preload,
+                      bool keepAlpha);
   bool CreateFromBitmap(IBitmap* image, bool transparent, bool smooth, bool preload, bool keepAlpha);
   void CreateColor(int width, int height, uint32_t colour, bool preload);
   void CreateGradient(int width, int height, uint32_t colour1, uint32_t colour2, int kind, bool preload);
@@ -88,4 +88,9 @@ class CBackground {
   void DropOwnedEntry();
   // Texture from the bitmap (preloaded when asked) and the local entry.
   void TextureFromBitmap();
+  // Clears and keeps the flags and the size; false (and the red image of the
+  // largest texture size made) when the size is past that texture size.
+  bool BeginImage(int width, int height, bool transparent, bool smooth, bool preload);
+  // The texture and entry of the image made; false when it could not be held.
+  bool FinishImage();
 };

@@ -15,6 +15,7 @@
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/named_chunk_list.h"
+#include "engine/image/image_decode.h"
 #include "engine/room/background.h"
 
 namespace Background_Main {
@@ -47,6 +48,19 @@ int Append(CBackground* b) {
   std::snprintf(name, sizeof(name), "__newbackground%d", index);
   names[index] = QXStrDup(name);
   return index;
+}
+
+// -1 for a file in neither the save area nor the bundle, and for one that
+// gives no image (told on the debug console); else the new background.
+int AddFromFile(const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha) {
+  if (!FileExists(name)) return -1;
+  auto* b = new CBackground();
+  if (!b->LoadFromFile(name, transparent, smooth, preload, keepAlpha)) {
+    delete b;
+    Image_ReportUnreadable(name);
+    return -1;
+  }
+  return Append(b);
 }
 
 bool IsWebName(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
@@ -138,10 +152,7 @@ int Background_Add(const char* name, bool transparent, bool smooth, bool preload
     StartWebRequest(name, index, transparent, smooth, preload);
     return index;
   }
-  if (!FileExists(name)) return -1;
-  int index = Append(new CBackground());
-  items[index]->LoadFromFile(name, transparent, smooth, preload, !transparent);
-  return index;
+  return AddFromFile(name, transparent, smooth, preload, !transparent);
 }
 
 bool Background_Replace(int index, const char* name, bool transparent, bool smooth, bool preload) {
@@ -158,10 +169,8 @@ bool Background_Replace(int index, const char* name, bool transparent, bool smoo
 }
 
 int Background_Add_Alpha(const char* name, bool preload) {
-  if (name == nullptr || !FileExists(name)) return -1;
-  int index = Append(new CBackground());
-  items[index]->LoadFromFile(name, true, false, preload, true);
-  return index;
+  if (name == nullptr) return -1;
+  return AddFromFile(name, true, false, preload, true);
 }
 
 bool Background_Replace_Alpha(int index, const char* name, bool preload) {

@@ -17,14 +17,21 @@ size_t MaskBytes(const CSprite* s) {
   return static_cast<size_t>(s->m_width) * static_cast<size_t>(s->m_height);
 }
 
-void AllocMasks(CSprite* s, int count) {
+// False, with no masks, when there is no room for them.
+bool AllocMasks(CSprite* s, int count) {
   size_t bytes = MaskBytes(s);
   s->m_pMasks = static_cast<CMask*>(MEM_ALLOC_CLEAR(sizeof(CMask) * static_cast<size_t>(count > 0 ? count : 1)));
+  if (s->m_pMasks == nullptr) return false;
   s->m_numMasks = count;
   for (int i = 0; i < count; ++i) {
     s->m_pMasks[i].m_size = static_cast<int32_t>(bytes);
     s->m_pMasks[i].m_pMaskData = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(bytes > 0 ? bytes : 1));
+    if (s->m_pMasks[i].m_pMaskData == nullptr) {
+      s->FreeMasks();
+      return false;
+    }
   }
+  return true;
 }
 
 // The alpha byte of a frame pixel (pixels hold alpha in their top byte).
@@ -47,7 +54,7 @@ void CSprite::UnpackWADMask(int) {
   const int count = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(m_numWADMasks),
                                                         packed > 0 ? m_WADMaskSize / packed : m_numWADMasks));
   m_sepMasks = m_numWADMasks == m_numb;
-  AllocMasks(this, count);
+  if (!AllocMasks(this, count)) return;
   for (int k = 0; k < count; ++k) {
     const uint8_t* src = m_pWADMaskData + packed * static_cast<size_t>(k);
     uint8_t* dst = m_pMasks[k].m_pMaskData;
@@ -63,7 +70,7 @@ void CSprite::CreateMask() {
   FreeMasks();
   if (!m_precise || !m_transparent || m_numb <= 0 || m_kind != SPRITE_BITMAP || !KeepsFrameBitmaps()) return;
   if (m_numBitmaps <= 0) return;
-  AllocMasks(this, m_numb);
+  if (!AllocMasks(this, m_numb)) return;
   for (int i = 0; i < m_numb; ++i) {
     if (i >= m_numBitmaps || m_ppBitmaps[i] == nullptr || !m_ppBitmaps[i]->IsValid()) continue;
     TMaskCreate(nullptr, &m_pMasks[i], m_ppBitmaps[i], 0, MASK_PRECISE, 0);
@@ -125,7 +132,7 @@ void CSprite::ComputeMask(bool separate, int bboxMode, const tagQXRECT& manual, 
   // Frames on the data file's pages: their packed masks come back on the next test.
   if (!KeepsFrameBitmaps()) return;
   m_sepMasks = separate;
-  AllocMasks(this, m_numb);
+  if (!AllocMasks(this, m_numb)) return;
   const int w = m_width, h = m_height;
   if (bboxMode >= 0 && bboxMode <= 2) m_bboxMode = bboxMode;
   if (bboxMode == 0) {

@@ -210,6 +210,7 @@ void CFontZU::Clear() {
   m_pTPE = nullptr;
   m_charset = 0;
   m_antialias = 0;
+  m_notAFont = false;
 }
 
 void CFontZU::MakeOwnEntry(int width, int height, int texture) {

@@ -155,6 +155,9 @@ class CFontZU {
   int m_fontFileLength = 0;
   QXFTGlyphCache* m_cache = nullptr;
   QXFTCacheSlot** m_slots = nullptr;
+  // A TrueType font whose file was read but gave no font (not a font file,
+  // cut short, or no room for its characters).
+  bool m_notAFont = false;
 
  private:
   friend struct FontBuild;

@@ -123,7 +123,13 @@ int Font_Find(const char* name) {
 CFontZU* Font_Data(int id) { return id >= 0 && id < number ? items[id] : nullptr; }
 
 int Font_Add(const char* file, int size, bool bold, bool italic, int first, int last) {
-  return Append(new CFontZU(file, size, bold, italic, first, last));
+  auto* font = new CFontZU(file, size, bold, italic, first, last);
+  if (font->m_notAFont) {
+    delete font;
+    dbg_csol->Output("No font could be read from %s\n", file != nullptr ? file : "");
+    return -1;
+  }
+  return Append(font);
 }
 int Font_AddSprite(int sprite, int first, bool proportional, int separation) {
   return Append(NewSpriteFont(sprite, first, proportional, separation));

@@ -30,6 +30,10 @@ const char* Font_Name(int id);  // "<undefined>" for an invalid id or empty slot
 int Font_Find(const char* name);
 CFontZU* Font_Data(int id);
 
+// A TrueType or OpenType font from a file of the save area or the bundle;
+// -1 for a file that is there but gives no font ("No font could be read
+// from NAME" on the debug console). A file in neither place still gives a
+// font, which draws nothing.
 int Font_Add(const char* file, int size, bool bold, bool italic, int first, int last);
 int Font_AddSprite(int sprite, int first, bool proportional, int separation);
 int Font_AddSpriteExt(int sprite, const char* map, bool proportional, int separation);

@@ -300,7 +300,9 @@ void CSprite::InitTexture() {
   FreeTexture();
   if (!KeepsFrameBitmaps() || m_numBitmaps <= 0) return;
   if (m_numTextures < m_numBitmaps) {
-    m_pTextures = static_cast<int32_t*>(MEM_REALLOC(m_pTextures, sizeof(int32_t) * static_cast<size_t>(m_numBitmaps)));
+    auto* grown = static_cast<int32_t*>(MEM_REALLOC(m_pTextures, sizeof(int32_t) * static_cast<size_t>(m_numBitmaps)));
+    if (grown == nullptr) return;  // no room: the frames stay without textures
+    m_pTextures = grown;
     for (int i = m_numTextures; i < m_numBitmaps; ++i) m_pTextures[i] = -1;
     m_numTextures = m_numBitmaps;
   }
@@ -327,6 +329,14 @@ void CSprite::InitLocalTPE() {
   if (m_numBitmaps <= 0) return;
   m_pLocalTPE = static_cast<QXTPageEntry*>(MEM_ALLOC_CLEAR(sizeof(QXTPageEntry) * static_cast<size_t>(m_numBitmaps)));
   m_ppTPE = static_cast<QXTPageEntry**>(MEM_ALLOC_CLEAR(sizeof(QXTPageEntry*) * static_cast<size_t>(m_numBitmaps)));
+  if (m_pLocalTPE == nullptr || m_ppTPE == nullptr) {
+    // No room for the entries: the frames do not draw.
+    MEM_FREE(m_pLocalTPE);
+    MEM_FREE(m_ppTPE);
+    m_pLocalTPE = nullptr;
+    m_ppTPE = nullptr;
+    return;
+  }
   m_numLocalTPE = m_numBitmaps;
   m_ownsLocalTPE = true;
   for (int i = 0; i < m_numBitmaps; ++i) {

@@ -11,7 +11,6 @@
 class CBitmap32;
 class ChunkCursor;
 class IBitmap;
-class IBitmapLoader;
 struct QXTPageEntry;
 struct SWF_Data;
 struct SWF_Bitmap;
@@ -99,10 +98,11 @@ class CSprite {
   // Image bytes recognised by their first bytes (JPEG, GIF, else PNG).
   bool LoadFromImageData(const uint8_t* bytes, int length, int frames, bool precise, bool removeBackground,
                          bool smooth, int xOrigin, int yOrigin, bool ownAlpha);
-  // RGBA pixels (red first, rows top down) cut into frames.
-  bool LoadFromData(const void* pixels, int width, int height, int frames, bool precise, bool removeBackground,
-                    bool smooth, int xOrigin, int yOrigin, bool ownAlpha);
-  void LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smooth, int frames, bool ownAlpha);
+  // RGBA pixels of the memory manager (red first, rows top down), taken
+  // over, cut into frames: at most kImageMaxAddedFrames, the columns left
+  // over dropped. False (the sprite left empty) when no frame comes of them.
+  bool LoadFromPixels(uint8_t* pixels, int width, int height, int frames, bool precise, bool removeBackground,
+                      bool smooth, int xOrigin, int yOrigin, bool ownAlpha);
   // One frame from a bitmap (screen and surface captures); the name stays.
   void CreateFromBitmap(IBitmap* bitmap, bool precise, bool removeBackground, bool smooth, bool preload, int xOrigin,
                         int yOrigin, bool directCopy);

@@ -14,9 +14,8 @@
 #include "engine/gfx/texture_table.h"
 #include "engine/image/bitmap.h"
 #include "engine/image/bitmap32.h"
-#include "engine/image/image_gif.h"
-#include "engine/image/image_jpeg.h"
-#include "engine/image/image_png.h"
+#include "engine/image/image_decode.h"
+#include "engine/image/image_limits.h"
 #include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite.h"
 
@@ -71,44 +70,27 @@ bool CSprite::LoadFromFile(const char* file, int frames, bool precise, bool remo
 bool CSprite::LoadFromImageData(const uint8_t* bytes, int length, int frames, bool precise, bool removeBackground,
                                 bool smooth, int xOrigin, int yOrigin, bool ownAlpha) {
   if (bytes == nullptr || length <= 0) return false;
-  auto* data = const_cast<uint8_t*>(bytes);
+  // JPEG and GIF go by their first bytes; anything else, or JPEG and GIF
+  // bytes that did not decode, is tried as PNG.
+  const ImageFileKind kind = Image_KindOf(bytes, length);
   int w = 0, h = 0;
-  unsigned char* pixels = nullptr;
-  if (length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-    pixels = ReadJPEGFile(data, length, &w, &h, false);
-  else if (length >= 4 && std::memcmp(bytes, "GIF8", 4) == 0)
-    pixels = ReadGIFFile(data, length, &w, &h, false);
-  if (pixels != nullptr) {
-    const bool ok = LoadFromData(pixels, w, h, frames, precise, removeBackground, smooth, xOrigin, yOrigin, ownAlpha);
+  uint8_t* pixels = nullptr;
+  if (kind == kImageFileJPEG || kind == kImageFileGIF) pixels = Image_DecodeAdded(kind, bytes, length, &w, &h);
+  if (pixels == nullptr) pixels = Image_DecodeAdded(kImageFilePNG, bytes, length, &w, &h);
+  return pixels != nullptr && LoadFromPixels(pixels, w, h, frames, precise, removeBackground, smooth, xOrigin, yOrigin,
+                                             ownAlpha);
+}
+
+bool CSprite::LoadFromPixels(uint8_t* pixels, int width, int height, int frames, bool precise, bool removeBackground,
+                             bool smooth, int xOrigin, int yOrigin, bool ownAlpha) {
+  if (frames > kImageMaxAddedFrames) {
+    // Refused before anything changes: a replaced sprite keeps its frames.
+    dbg_csol->Output("Sprite of %d frames refused: a sprite added at run time has at most %lld frames\n", frames,
+                     static_cast<long long>(kImageMaxAddedFrames));
     MEM_FREE(pixels);
-    return ok;
+    return false;
   }
-  // Anything else, or JPEG and GIF bytes that did not decode, is tried as PNG.
-  pixels = ReadPNGFile(data, length, &w, &h, true);
-  const bool ok =
-      pixels != nullptr && LoadFromData(pixels, w, h, frames, precise, removeBackground, smooth, xOrigin, yOrigin, ownAlpha);
-  FreePNGFile();
-  return ok;
-}
-
-bool CSprite::LoadFromData(const void* pixels, int width, int height, int frames, bool precise, bool removeBackground,
-                           bool smooth, int xOrigin, int yOrigin, bool ownAlpha) {
-  IBitmapLoader* loader = IBitmapLoader::Create(pixels, width, height);
-  if (loader == nullptr) return false;
-  LoadStrip(loader, removeBackground, smooth, frames, ownAlpha);
-  delete loader;
-  if (m_numb <= 0) return false;
-  m_bboxMode = 0;
-  m_preload = true;
-  m_precise = precise;
-  m_xOrigin = xOrigin;
-  m_yOrigin = yOrigin;
-  RebuildFrames();
-  return true;
-}
-
-void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smooth, int frames, bool ownAlpha) {
-  IBitmap* image = loader != nullptr ? loader->Create(0) : nullptr;
+  if (frames < 1) frames = 1;
   const char* name = m_pName;
   const int index = m_index;
   Clear();
@@ -116,24 +98,40 @@ void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smoot
   m_index = index;
   m_transparent = removeBackground;
   m_smooth = smooth;
-  if (image == nullptr) {
-    dbg_csol->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
-    return;
+  // With its own alpha the image keeps every pixel as it is.
+  CBitmap32* whole = ownAlpha ? CBitmap32::FromPixels(pixels, width, height, false, false, true)
+                              : CBitmap32::FromPixels(pixels, width, height, removeBackground, smooth, false);
+  const int frameWidth = width / frames, frameHeight = height;
+  auto** strip = static_cast<CBitmap32**>(MEM_ALLOC_CLEAR(sizeof(CBitmap32*) * static_cast<size_t>(frames)));
+  bool ok = frameWidth > 0 && frameHeight > 0 && whole->IsValid() && strip != nullptr;
+  if (ok && frames == 1 && frameWidth == width) {
+    strip[0] = whole;  // the image is the one frame
+    whole = nullptr;
+  } else {
+    for (int i = 0; i < frames && ok; ++i) {
+      strip[i] = new CBitmap32(whole, i * frameWidth, 0, frameWidth, frameHeight);
+      ok = strip[i]->IsValid();
+    }
   }
-  if (frames < 1) frames = 1;
-  const int frameWidth = image->GetWidth() / frames, frameHeight = image->GetHeight();
-  CBitmap32* whole = ownAlpha ? new CBitmap32(image, false, false, true) : new CBitmap32(image, removeBackground, smooth, false);
-  delete image;
-  if (frameWidth <= 0 || frameHeight <= 0 || !whole->IsValid()) {
-    delete whole;
+  delete whole;
+  if (!ok) {
+    if (strip != nullptr)
+      for (int i = 0; i < frames; ++i) delete strip[i];
+    MEM_FREE(strip);
     dbg_csol->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
-    return;
+    return false;
   }
   m_width = frameWidth;
   m_height = frameHeight;
-  for (int i = 0; i < frames; ++i) AppendBitmap(this, new CBitmap32(whole, i * frameWidth, 0, frameWidth, frameHeight));
-  m_numb = frames;
-  delete whole;
+  m_ppBitmaps = strip;
+  m_numBitmaps = m_numb = frames;
+  m_bboxMode = 0;
+  m_preload = true;
+  m_precise = precise;
+  m_xOrigin = xOrigin;
+  m_yOrigin = yOrigin;
+  RebuildFrames();
+  return true;
 }
 
 void CSprite::RebuildFrames() {

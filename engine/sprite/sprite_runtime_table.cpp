@@ -11,6 +11,7 @@
 #include "engine/data/async_requests.h"
 #include "engine/data/ds_native.h"
 #include "engine/data/load_save.h"
+#include "engine/image/image_decode.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 
@@ -130,13 +131,18 @@ void StartWebRequest(const char* url, int index, int frames, bool precise, bool 
   LoadSave::HTTP_Get(url, SpriteHttpDone, SpriteHttpCleanup, r);
 }
 
+// A file that is there but gives no sprite is told on the debug console.
 bool LoadInto(CSprite* s, const char* name, int frames, bool precise, bool removeBackground, bool smooth, bool preload,
               int xOrigin, int yOrigin, bool ownAlpha) {
+  bool ok;
   if (IsVectorFile(name)) {
     s->Clear();
-    return s->LoadFromQXSFile(name, xOrigin, yOrigin);
+    ok = s->LoadFromQXSFile(name, xOrigin, yOrigin);
+  } else {
+    ok = s->LoadFromFile(name, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin, ownAlpha);
   }
-  return s->LoadFromFile(name, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin, ownAlpha);
+  if (!ok) Image_ReportUnreadable(name);
+  return ok;
 }
 
 int AddFromFile(const char* name, int frames, bool precise, bool removeBackground, bool smooth, bool preload,

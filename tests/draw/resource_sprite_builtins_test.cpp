@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -434,6 +436,70 @@ TEST_F(ResourceSprites, TrueTypeAndSpriteFontsAreAddedReplacedAndDeleted) {
   EXPECT_EQ(N("font_get_first", {Num(f)}), -1);
   EXPECT_EQ(N("font_delete", {Num(f)}), 0);
   EXPECT_TRUE(errors_.Reported("Trying to delete non-existing font."));
+}
+
+TEST_F(ResourceSprites, FilesThatGiveNoImageOrFontAnswerMinusOneAndSaySo) {
+  // The good ones first: an 8 x 8 PNG of one colour and a copy of DejaVuSans.
+  std::vector<uint8_t> rgba(8 * 8 * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = 200;
+    rgba[i + 1] = 40;
+    rgba[i + 2] = 90;
+    rgba[i + 3] = 255;
+  }
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(PNG_WriteRGBA(AppendBytes, &png, rgba.data(), 8, 8));
+  std::ifstream in(kFontPath, std::ios::binary);
+  const std::vector<uint8_t> ttf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(ttf.size(), 1000u);
+  ASSERT_TRUE(LoadSave::WriteFile("good.png", png.data(), static_cast<int>(png.size())));
+  ASSERT_TRUE(LoadSave::WriteFile("good.ttf", ttf.data(), static_cast<int>(ttf.size())));
+
+  const int background = static_cast<int>(N("background_add", {Str("good.png"), Num(0), Num(0)}));
+  const int font = static_cast<int>(N("font_add", {Str("good.ttf"), Num(20), Num(0), Num(0), Num(32), Num(127)}));
+  ASSERT_GE(background, 0);
+  ASSERT_GE(font, 0);
+  ClearTo(0);
+  GR_D3D_Set_Texture_Interpolation(false);
+  Background_Data(background)->DrawSimple(8, 8);
+  EXPECT_TRUE(IsColour(11, 11, 200, 40, 90));
+  EXPECT_TRUE(IsColour(4, 4, 0, 0, 0));
+  const unsigned short text[] = {'H', 0};
+  Font_Data(font)->Draw_String(30, 20, text, 0xFFFFFF, 1.0f);
+  int lit = 0;
+  for (int y = 20; y < 50; ++y)
+    for (int x = 30; x < 60; ++x) lit += Pixel(x, y).r > 200 ? 1 : 0;
+  EXPECT_GT(lit, 20);
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"empty.png", {}},
+      {"cut.png", std::vector<uint8_t>(png.begin(), png.begin() + static_cast<long>(png.size() / 2))},
+      {"cut.ttf", std::vector<uint8_t>(ttf.begin(), ttf.begin() + 2000)},
+      {"words.txt", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e', '\n'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(LoadSave::WriteFile(c.name, c.bytes.data(), static_cast<int>(c.bytes.size())));
+    const int backgrounds = Background_Number(), fonts = Font_Number(), sprites = Sprite_Number();
+    const size_t mark = Log().size();
+    EXPECT_EQ(N("sprite_add", {Str(c.name), Num(1), Num(0), Num(0), Num(0), Num(0)}), -1);
+    EXPECT_EQ(N("background_add", {Str(c.name), Num(0), Num(0)}), -1);
+    EXPECT_EQ(N("font_add", {Str(c.name), Num(12), Num(0), Num(0), Num(32), Num(127)}), -1);
+    // No slot is taken, and each refusal is said in the same words.
+    EXPECT_EQ(Background_Number(), backgrounds);
+    EXPECT_EQ(Font_Number(), fonts);
+    EXPECT_EQ(Sprite_Number(), sprites);
+    const std::string image = std::string("No image could be read from ") + c.name + "\n";
+    const std::string log = Log().substr(mark);
+    const size_t first = log.find(image);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(image, first + 1), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("No font could be read from ") + c.name + "\n"), std::string::npos) << log;
+  }
 }
 
 TEST_F(ResourceSprites, DataFileSpritesAreDuplicatedBeforePixelWork) {

@@ -201,6 +201,23 @@ TEST_F(GfxTest, FreedRowIsReusedAndCountStays) {
   EXPECT_EQ(tex_numb, count);
 }
 
+TEST_F(GfxTest, TheTableHoldsTheRowsPageEntriesCanNameAndNoMore) {
+  // Page entries name a row in 16 bits: the row after the last one they can
+  // name is refused, and a freed row is taken again, the lowest first.
+  std::vector<int> rows;
+  for (int index = GR_Texture_Create_Empty(1, 1, false, false, 0); index >= 0;
+       index = GR_Texture_Create_Empty(1, 1, false, false, 0))
+    rows.push_back(index);
+  EXPECT_EQ(tex_numb, INT16_MAX);
+  EXPECT_EQ(rows.back(), INT16_MAX - 1);
+  GR_Texture_Free(rows[20000]);
+  GR_Texture_Free(rows[100]);
+  EXPECT_EQ(GR_Texture_Create_Empty(2, 2, false, false, 0), rows[100]);
+  EXPECT_EQ(GR_Texture_Create_Empty(2, 2, false, false, 0), rows[20000]);
+  EXPECT_EQ(GR_Texture_Create_Empty(2, 2, false, false, 0), -1);
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) GR_Texture_Free(*it);
+}
+
 TEST_F(GfxTest, WithoutNonPowerOfTwoStorageIsRoundedUp) {
   g_SupportNPOT = false;
   int index = GR_Texture_Create_Empty(100, 30, false, false, 0);

@@ -69,7 +69,7 @@ Bytes MakePNG(const PNGSpec& spec) {
   return out;
 }
 
-Bytes MakeJPEG(int width, int height, int components, const Bytes& samples) {
+Bytes MakeJPEG(int width, int height, int components, const Bytes& samples, bool progressive) {
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);
@@ -83,6 +83,7 @@ Bytes MakeJPEG(int width, int height, int components, const Bytes& samples) {
   c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 100, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(samples.data() + size_t(c.next_scanline) * width * components);

@@ -23,8 +23,9 @@ struct PNGSpec {
 };
 Bytes MakePNG(const PNGSpec& spec);
 
-// A JPEG of 1 (grey), 3 (RGB) or 4 (CMYK) components at quality 100.
-Bytes MakeJPEG(int width, int height, int components, const Bytes& samples);
+// A JPEG of 1 (grey), 3 (RGB) or 4 (CMYK) components at quality 100,
+// baseline or in the library's usual progressive scans.
+Bytes MakeJPEG(int width, int height, int components, const Bytes& samples, bool progressive = false);
 
 // A GIF: a screen of sw x sh with an optional global map, one image at
 // (left, top) of w x h with an optional local map, and an optional graphic

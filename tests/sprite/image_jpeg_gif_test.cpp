@@ -8,6 +8,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/image/image_gif.h"
 #include "engine/image/image_jpeg.h"
+#include "engine/image/image_limits.h"
 #include "sprite/image_fixtures.h"
 
 namespace {
@@ -79,6 +80,27 @@ size_t FindSOF(const Bytes& file) {
   for (size_t i = 2; i + 1 < file.size(); ++i)
     if (file[i] == 0xFF && file[i + 1] == 0xC0) return i;
   return 0;
+}
+
+TEST(JPEGDecode, ScansPastTheLimitStopTheDecode) {
+  // A progressive grey JPEG (6 scans) with its last scan repeated: every
+  // repeat is another pass over the image for a few bytes of file.
+  const Bytes progressive = MakeJPEG(64, 64, 1, Samples(64, 64, 1), true);
+  size_t last = 0;
+  for (size_t i = 0; i + 1 < progressive.size(); ++i)
+    if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA) last = i;
+  ASSERT_GT(last, 0u);
+  auto withRepeats = [&](int repeats) {
+    Bytes file(progressive.begin(), progressive.end() - 2);  // without the end marker
+    for (int k = 0; k < repeats; ++k) file.insert(file.end(), progressive.begin() + long(last), progressive.end() - 2);
+    file.push_back(0xFF);
+    file.push_back(0xD9);
+    return file;
+  };
+  EXPECT_TRUE(DecodeWith(ReadJPEGFile, withRepeats(0)).ok);
+  EXPECT_TRUE(DecodeWith(ReadJPEGFile, withRepeats(kImageMaxJPEGScans - 6)).ok);
+  EXPECT_FALSE(DecodeWith(ReadJPEGFile, withRepeats(kImageMaxJPEGScans - 5)).ok);
+  EXPECT_FALSE(DecodeWith(ReadJPEGFile, withRepeats(5000)).ok);
 }
 
 TEST(JPEGDecode, MalformedFilesFailWithoutAnImage) {
