@@ -6,9 +6,10 @@
 
 // Neither side may exceed what a 16-bit texture-table size can hold. One
 // decoded image (a texture page of the data file, a sprite sheet) holds at
-// most kImageMaxPixels pixels: 8192 x 8192, 256 MiB of RGBA.
+// most kImageMaxPixels pixels: 16384 x 16384, 1 GiB of RGBA, the largest
+// page a data file has been able to carry.
 constexpr int64_t kImageMaxSide = 65535;
-constexpr int64_t kImageMaxPixels = int64_t{1} << 26;
+constexpr int64_t kImageMaxPixels = int64_t{1} << 28;
 // An image file a script adds at run time (sprite_add, sprite_replace,
 // background_add, background_replace, from a file or the web) makes at most
 // kImageMaxAddedPixels pixels in all frames together: 4096 x 4096, 64 MiB.
