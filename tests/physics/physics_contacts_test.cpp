@@ -101,18 +101,24 @@ TEST_F(PhysicsContacts, PointsAreNumberedAcrossManifolds) {
   e.manifoldCount = 2;
   e.fixtureA = Body(b)->GetFixtureList();
   e.fixtureB = Body(g)->GetFixtureList();
-  e.manifolds[0].pointCount = 2;
-  e.manifolds[1].pointCount = 2;
+  // Two manifolds of two points each, on a face of A through (m, 0) facing
+  // +x then -x, both bodies at the origin: points (m, 0) and (m, 1) (metres).
   for (int m = 0; m < 2; ++m) {
-    e.worldManifolds[m].normal.Set(0, m == 0 ? 1.f : -1.f);
-    e.worldManifolds[m].points[0].Set(float(m), 0);
-    e.worldManifolds[m].points[1].Set(float(m), 1);
+    b2Manifold& f = e.manifolds[m].manifold;
+    f.type = b2Manifold::e_faceA;
+    f.pointCount = 2;
+    f.localNormal.Set(m == 0 ? 1.f : -1.f, 0);
+    f.localPoint.Set(float(m), 0);
+    f.points[0].localPoint.Set(float(m), 0);
+    f.points[1].localPoint.Set(float(m), 1);
+    e.manifolds[m].placeA.SetIdentity();
+    e.manifolds[m].placeB.SetIdentity();
   }
   world->m_pCurrentContact = &e;
   struct Case {
     int n;
     bool found;
-    float x, y, ny;
+    float x, y, nx;
   } cases[] = {{0, true, 0, 0, 1}, {1, true, 0, 10, 1}, {2, true, 10, 0, -1}, {3, true, 10, 10, -1},
                {4, false, 0, 0, 0}, {-1, false, 0, 0, 0}};
   for (const Case& c : cases) {
@@ -122,7 +128,8 @@ TEST_F(PhysicsContacts, PointsAreNumberedAcrossManifolds) {
     if (!c.found) continue;
     EXPECT_FLOAT_EQ(x, c.x);
     EXPECT_FLOAT_EQ(y, c.y);
-    EXPECT_FLOAT_EQ(ny, c.ny);
+    EXPECT_FLOAT_EQ(nx, c.nx);
+    EXPECT_FLOAT_EQ(ny, 0);
   }
   EXPECT_EQ(world->GetCurrentContactPointCount(b), 4);
   CInstance* stranger = Add(box, 0, 0);
