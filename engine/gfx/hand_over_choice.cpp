@@ -13,12 +13,16 @@ int HandOverChoice::SizeOf(long vertices) {
 
 double HandOverChoice::Times::Median() const {
   double sorted[kKept];
-  std::copy(perVertex, perVertex + count, sorted);
-  std::sort(sorted, sorted + count);
+  for (int i = 0; i < count; ++i) {  // at most kKept: sorted by insertion
+    int j = i;
+    for (; j > 0 && sorted[j - 1] > perVertex[i]; --j) sorted[j] = sorted[j - 1];
+    sorted[j] = perVertex[i];
+  }
   return count % 2 != 0 ? sorted[count / 2] : 0.5 * (sorted[count / 2 - 1] + sorted[count / 2]);
 }
 
 bool HandOverChoice::Prefers(long vertices) const {
+  if (vertices < timedFrom_) return true;
   const Times* t = times_[SizeOf(vertices)];
   // Until both ways have their tries, the one tried less goes next,
   // handing over first: the way frames were drawn before any were timed.
@@ -27,6 +31,7 @@ bool HandOverChoice::Prefers(long vertices) const {
 }
 
 bool HandOverChoice::HandsOver(long expectedVertices) {
+  if (expectedVertices < timedFrom_) return true;
   const int size = SizeOf(expectedVertices);
   const Times* t = times_[size];
   const bool chosen = Prefers(expectedVertices);
@@ -35,13 +40,13 @@ bool HandOverChoice::HandsOver(long expectedVertices) {
 }
 
 void HandOverChoice::Note(long vertices, double ms, bool handedOver) {
-  if (vertices <= 0 || !(ms >= 0)) return;
+  if (vertices <= 0 || vertices < timedFrom_ || !(ms >= 0)) return;
   Times& t = times_[SizeOf(vertices)][handedOver ? 1 : 0];
   t.perVertex[t.next] = ms / static_cast<double>(vertices);
   t.next = (t.next + 1) % kKept;
   t.count = std::min(t.count + 1, kKept);
 }
 
-void HandOverChoice::Reset() { *this = HandOverChoice(); }
+void HandOverChoice::Reset() { *this = HandOverChoice(timedFrom_); }
 
 }  // namespace Graphics

@@ -8,11 +8,15 @@
 // wins depends on how long the driver takes to draw what the frame makes
 // beside how long the frame takes to make it: on the frame's size, on how
 // many threads the driver draws with, on what else the machine runs. So
-// neither is fixed: frames are sorted into sizes (doubling from 2,048
-// counted vertices), each size tries both ways in turn until it has a few
-// frames of each, keeps the faster by the median time a vertex, and tries
-// the other again one frame in kRetryEvery, so a change of load or scene
-// can turn the choice.
+// for large frames neither is fixed: frames are sorted into sizes (doubling
+// from 2,048 counted vertices), each size tries both ways in turn until it
+// has a few frames of each, keeps the faster by the median time a vertex,
+// and tries the other again one frame in kRetryEvery, so a change of load
+// or scene can turn the choice. Frames expected smaller than timedFrom
+// always hand over: their hand-overs are few and pay wherever the driver
+// has more than one thread, and a driver may round a picture split into
+// other passes differently in the last bit, which frames of a size that
+// always draws the same way never show.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +29,9 @@ class HandOverChoice {
   static constexpr int kKept = 5;          // frame times kept for each size and way
   static constexpr int kTries = 3;         // frames of each way before a size chooses
   static constexpr uint32_t kRetryEvery = 16;
+  static constexpr long kTimedFrom = 131072;  // counted vertices, some 22,000 sprites
+
+  explicit HandOverChoice(long timedFrom = kTimedFrom) : timedFrom_(timedFrom) {}
 
   // The size class of a frame of that many counted vertices.
   static int SizeOf(long vertices);
@@ -32,9 +39,11 @@ class HandOverChoice {
   // work over as it draws; asked once a frame.
   bool HandsOver(long expectedVertices);
   // A frame of that many counted vertices took ms from its first draw until
-  // the driver had drawn it, handing over as it drew or not.
+  // the driver had drawn it, handing over as it drew or not (taken from
+  // timedFrom on).
   void Note(long vertices, double ms, bool handedOver);
   // What a size would choose now, without counting a frame (for reports).
+  // Reset keeps timedFrom.
   bool Prefers(long vertices) const;
   void Reset();
 
@@ -45,6 +54,7 @@ class HandOverChoice {
     int next = 0;
     double Median() const;
   };
+  long timedFrom_;
   Times times_[kSizes][2];  // [size][handed over]
   uint32_t frames_[kSizes] = {};
 };

@@ -316,10 +316,13 @@ TEST_F(BatchShortcuts, LargeWorkWaitsWhileTheDriverDrawsWhatItWasHanded) {
 // Frames of a size where handing over was timed slower keep their work
 // until the frame's end, the room's ground included; where it was faster
 // they hand over as before. The choice goes by the larger of the last
-// frame's size and the frame's own so far.
+// frame's size and the frame's own so far. (Sizes timed from 2,048 counted
+// vertices here, to keep the frames small.)
 TEST_F(BatchShortcuts, FramesHandOverOnlyAtSizesWhereThatWasFaster) {
   const int opaque = Fill(8, 8, 0xFF2080C0);
   Graphics::HandOverChoice& choice = Graphics::FrameHandOverChoice();
+  const Graphics::HandOverChoice kept = choice;
+  choice = Graphics::HandOverChoice(2048);
   auto frame = [&](int sprites) {
     flushes_->Reset();
     for (int i = 0; i < sprites / 100; ++i) {
@@ -356,7 +359,7 @@ TEST_F(BatchShortcuts, FramesHandOverOnlyAtSizesWhereThatWasFaster) {
   // never timed: it hands over, as frames did before any was timed.
   frame(100);
   EXPECT_GE(frame(600), 2);
-  choice.Reset();
+  choice = kept;
   Graphics::FrameDrawn();
 }
 

@@ -1,7 +1,7 @@
 // hand_over_choice_test.cpp -- the choice of whether frames hand their work
 // to the driver as they draw: each size tries both ways, keeps the faster,
 // tries the other again now and then and turns when it has become faster;
-// sizes choose apart.
+// sizes choose apart; frames below the timed sizes always hand over.
 #include "engine/gfx/hand_over_choice.h"
 
 #include <gtest/gtest.h>
@@ -54,36 +54,49 @@ TEST(HandOverChoice, TriesBothWaysThenKeepsTheFasterAndRetriesTheOther) {
 
 TEST(HandOverChoice, TurnsWhenTheOtherWayBecomesFaster) {
   HandOverChoice choice;
-  Frames(choice, 100000, 40, 1.0, 2.0);  // handing over wins
-  ASSERT_TRUE(choice.Prefers(100000));
+  Frames(choice, 400000, 40, 1.0, 2.0);  // handing over wins
+  ASSERT_TRUE(choice.Prefers(400000));
   // The driver now takes hand-overs badly (fewer threads free, say): the
   // retries without them and the slower frames with them turn the choice.
-  const std::vector<int> ways = Frames(choice, 100000, 200, 3.0, 2.0);
-  EXPECT_FALSE(choice.Prefers(100000));
+  const std::vector<int> ways = Frames(choice, 400000, 200, 3.0, 2.0);
+  EXPECT_FALSE(choice.Prefers(400000));
   EXPECT_GT(Count(ways, 0, 100), 90);
   // One slow frame among fast ones does not turn it back (the median).
-  choice.Note(100000, 100000 * 0.5, true);
-  EXPECT_FALSE(choice.Prefers(100000));
+  choice.Note(400000, 400000 * 0.5, true);
+  EXPECT_FALSE(choice.Prefers(400000));
 }
 
 TEST(HandOverChoice, EachSizeChoosesForItself) {
   HandOverChoice choice;
-  // Small frames gain by handing over, large ones lose; interleaved.
+  // Smaller frames gain by handing over, larger ones lose; interleaved.
   for (int k = 0; k < 30; ++k) {
-    Frames(choice, 60000, 1, 1.0, 1.3);
+    Frames(choice, 150000, 1, 1.0, 1.3);
     Frames(choice, 600000, 1, 1.4, 1.0);
   }
-  EXPECT_TRUE(choice.Prefers(60000));
+  EXPECT_TRUE(choice.Prefers(150000));
   EXPECT_FALSE(choice.Prefers(600000));
   // A size never timed starts by handing over; frames of no vertices and
   // times that are no times are not taken.
-  EXPECT_TRUE(choice.Prefers(5000));
+  EXPECT_TRUE(choice.Prefers(1L << 20));
   choice.Note(0, 3.0, false);
-  choice.Note(5000, -1.0, false);
-  EXPECT_TRUE(choice.HandsOver(5000));
-  EXPECT_TRUE(choice.HandsOver(5000));
+  choice.Note(1L << 20, -1.0, false);
+  EXPECT_TRUE(choice.HandsOver(1L << 20));
+  EXPECT_TRUE(choice.HandsOver(1L << 20));
   choice.Reset();
   EXPECT_TRUE(choice.Prefers(600000));
+}
+
+TEST(HandOverChoice, FramesBelowTheTimedSizesAlwaysHandOver) {
+  HandOverChoice choice;
+  const long small = HandOverChoice::kTimedFrom - 1;
+  // However slow handing over was timed, it is neither taken nor chosen.
+  EXPECT_EQ(Count(Frames(choice, small, 40, 5.0, 1.0), 1), 40);
+  EXPECT_TRUE(choice.Prefers(small));
+  // A lower bound lets smaller frames choose.
+  HandOverChoice lower(4096);
+  EXPECT_EQ(Count(Frames(lower, small, 40, 5.0, 1.0), 0, 6), 34 - 34 / static_cast<int>(HandOverChoice::kRetryEvery));
+  lower.Reset();
+  EXPECT_EQ(Count(Frames(lower, 4096, 6, 5.0, 1.0), 0), 3);  // it kept the bound
 }
 
 }  // namespace
