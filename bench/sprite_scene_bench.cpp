@@ -439,6 +439,9 @@ void BM_SpriteSceneSideBySide(benchmark::State& state) {
   state.counters["plain_over_general_loop"] = pairedRatio(kPlain, bestGeneral);
   state.SetLabel(std::string("fastest loop: ") + kWays[best].name);
 }
-BENCHMARK(BM_SpriteSceneSideBySide)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed number of iterations, so each size pairs enough frames of every run.
+BENCHMARK(BM_SpriteSceneSideBySide)->Arg(1000)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpriteSceneSideBySide)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpriteSceneSideBySide)->Arg(100000)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
