@@ -77,8 +77,9 @@ namespace Graphics {
 // 1,000 counted vertices since it last did and the driver has drawn what it
 // was handed then (where it has fences to tell), and wherever SubmitWork is
 // called, so a driver that draws on other threads starts on it while the
-// next batches are filled, in frames of the sizes where that was found
-// faster than handing it all over at the frame's end; a surface drawn one texel to one pixel into the
+// next batches are filled, in every frame below some 131,072 counted
+// vertices and in larger ones of the sizes where that was timed faster than
+// handing it all over at the frame's end (hand_over_choice.h); a surface drawn one texel to one pixel into the
 // window, with nothing that could change its texels on the way, copied by a
 // framebuffer blit rather than drawn as a textured quad; a surface copied
 // into another the same way by the driver's copy between images; and a
