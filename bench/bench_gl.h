@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/hand_over_choice.h"
 #include "engine/platform/gl_context.h"
 #include "engine/platform/gl_functions.h"
 
@@ -47,14 +50,19 @@ inline void CountDraws() {
 // the window draws the same pixels as in a window of its own size.
 constexpr int kWindowWidth = 800, kWindowHeight = 600;
 
-// Opens the context and device once for the whole program (opening it again
+// Opens the context and device once for the whole program (in a window shown
+// unless SDL_VIDEODRIVER is offscreen) (opening it again
 // would reset the texture table under another benchmark's textures) and
 // counts draw calls in g_draws from then on. False when there is no device
 // or the window is smaller than width x height.
 inline bool Open(int width, int height) {
   if (width > kWindowWidth || height > kWindowHeight) return false;
   if (!GLContext_IsCurrent()) {
-    if (!GLContext_Create(kWindowWidth, kWindowHeight, false) ||
+    // Shown where there is a display to show it on (an X server): the
+    // driver then draws into a real window's buffers.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool shown = driver != nullptr && std::strcmp(driver, "offscreen") != 0;
+    if (!GLContext_Create(kWindowWidth, kWindowHeight, shown) ||
         !GR_D3D_Init(nullptr, kWindowWidth, kWindowHeight, 0))
       return false;
     INITIALIZE_Graphics_Draw();
@@ -78,6 +86,23 @@ class Shortcuts {
  private:
   Graphics::BatchShortcuts kept_;
 };
+
+// How a frame hands its work to the driver: as the engine chooses for its
+// size; as it draws whatever its size (as every frame did before the choice:
+// a choice that has timed nothing hands over); or only at its end. The
+// forced ways leave the choice as it was.
+enum class HandOvers { kChosen, kAsItDraws, kAtTheEnd };
+template <typename Frame>
+void WithHandOvers(HandOvers way, Frame frame) {
+  if (way == HandOvers::kChosen) return frame();
+  const Graphics::HandOverChoice kept = Graphics::FrameHandOverChoice();
+  const bool submit = Graphics::g_BatchShortcuts.submitLargeWork;
+  Graphics::FrameHandOverChoice().Reset();
+  if (way == HandOvers::kAtTheEnd) Graphics::g_BatchShortcuts.submitLargeWork = false;
+  frame();
+  Graphics::g_BatchShortcuts.submitLargeWork = submit;
+  Graphics::FrameHandOverChoice() = kept;
+}
 
 // The median of a run of frame times (sorts them; 0 for none).
 inline double Median(std::vector<double>& t) {

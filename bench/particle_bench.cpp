@@ -10,20 +10,27 @@
 // engine's own and not the rasteriser's. Reports ns per particle of each
 // and engine_over_loop, the figure to hold at 1.3 or below.
 //
-// BM_ParticleFrameOnDriver: the whole frame on the headless window's GL
-// driver (the update, the drawing, and the wait until the driver has drawn
-// it) of additive, spinning particles (a stream under gravity, three colours
-// with alpha, shrinking), beside hand-written OpenGL loops drawing the same
-// quads from the same particles with the same texture and blend, as the
-// sprite scene's loops do: four vertices a particle and 16-bit indices, the
-// vertices read from client memory, streamed through an orphaned buffer
-// object, written with glBufferSubData or into a buffer mapped once for
-// good, in draws of a batch's 2,730 quads each handed to the driver at once
-// or of 16,384. Every loop draws the engine's pixels (checked before
-// timing). Reports each loop's median, engine_over_floor (the engine's frame
-// over the fastest loop's, paired frame by frame), and driver_share: the
-// share of the engine's frame that is not its own work (its own work timed
-// in the same run with the draw calls recorded instead of drawn).
+// BM_ParticleFrameOnDriver: the engine's whole frame on the headless
+// window's GL driver (the particles' update, their drawing, and the frame's
+// end, which waits until the driver has drawn it) of additive, spinning
+// particles (a stream under gravity, three colours with alpha, shrinking),
+// beside hand-written OpenGL loops drawing the same quads from the same
+// particles with the same texture and blend, as the sprite scene's loops
+// do: four vertices a particle and 16-bit indices, the vertices read from
+// client memory, streamed through an orphaned buffer object, written with
+// glBufferSubData or into a buffer mapped once for good, in draws of a
+// batch's 2,730 quads or of 16,384, each draw handed to the driver at once
+// (glFlush) or all of them once at the frame's end (its glFinish). Every
+// loop draws the engine's pixels, and the engine's frame lights pixels
+// (both checked before timing). Reports each loop's median, the fastest
+// loop handing over each draw and the fastest handing over once,
+// engine_over_floor (the engine's frame over the fastest loop's, paired
+// frame by frame), the same for the engine made to hand over as it draws
+// (as every frame did before it chose) and only at the frame's end,
+// lit_pixels, and driver_share: the share of the engine's
+// frame that is not its own work (its own work timed in the same run with
+// the draw calls recorded instead of drawn). Run it offscreen and in an X
+// window, with the driver's default threads and LP_NUM_THREADS=4.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -41,7 +48,9 @@
 #include "engine/core/colour.h"
 #include "engine/core/random.h"
 #include "engine/gfx/batch.h"
+#include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/hand_over_choice.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/transform.h"
@@ -243,10 +252,14 @@ struct DriverScene {
     ParticleSystem_Emitter_Stream(system, e, type, n / kLife);
     for (int i = 0; i < kLife; ++i) ParticleSystem_Update(system);
   }
+  // The drawing and the frame's end as the frame loop and the window have
+  // it: the device's frame closed, the wait for the driver, the frame noted.
   void Draw() {
+    GR_D3D_Start_Frame();
     ParticleSystem_Draw(system);
-    Graphics::Flush();
+    GR_D3D_Finish_Frame(false);
     g_GL.Finish();
+    Graphics::FrameDrawn();
   }
   void Frame() {
     ParticleSystem_Update(system);
@@ -259,7 +272,8 @@ class FloorLoop {
   enum Upload { kClientMemory, kOrphanedBuffer, kSubData, kMappedForGood };
   struct Way {
     Upload upload;
-    bool batchSize;  // draws of a batch's quads, each handed over (glFlush)
+    bool batchSize;  // draws of a batch's quads, not of 16,384
+    bool flushed;    // each draw handed over (glFlush), not only the frame
     const char* name;
   };
 
@@ -387,7 +401,7 @@ class FloorLoop {
       g_GL.VertexAttribPointer(static_cast<GLuint>(colour_), 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, base + 12);
       g_GL.VertexAttribPointer(static_cast<GLuint>(uv_), 2, GL_FLOAT, GL_FALSE, 24, base + 16);
       bench_gl::g_realDrawIndexed(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, buffered ? nullptr : indexMemory_.data());
-      if (way.batchSize) g_GL.Flush();
+      if (way.flushed) g_GL.Flush();
     }
     g_GL.DisableVertexAttribArray(static_cast<GLuint>(pos_));
     g_GL.DisableVertexAttribArray(static_cast<GLuint>(colour_));
@@ -419,14 +433,19 @@ class FloorLoop {
   int mappedQuads_ = 0;
 };
 
-constexpr std::array<FloorLoop::Way, 7> kFloorWays = {{
-    {FloorLoop::kClientMemory, true, "client_batches"},
-    {FloorLoop::kClientMemory, false, "client"},
-    {FloorLoop::kOrphanedBuffer, true, "orphaned_batches"},
-    {FloorLoop::kOrphanedBuffer, false, "orphaned"},
-    {FloorLoop::kSubData, true, "subdata_batches"},
-    {FloorLoop::kMappedForGood, true, "mapped_batches"},
-    {FloorLoop::kMappedForGood, false, "mapped"},
+constexpr std::array<FloorLoop::Way, 12> kFloorWays = {{
+    {FloorLoop::kClientMemory, true, true, "client_batches_flushed"},
+    {FloorLoop::kClientMemory, true, false, "client_batches"},
+    {FloorLoop::kClientMemory, false, false, "client"},
+    {FloorLoop::kOrphanedBuffer, true, true, "orphaned_batches_flushed"},
+    {FloorLoop::kOrphanedBuffer, true, false, "orphaned_batches"},
+    {FloorLoop::kOrphanedBuffer, false, false, "orphaned"},
+    {FloorLoop::kSubData, true, true, "subdata_batches_flushed"},
+    {FloorLoop::kSubData, true, false, "subdata_batches"},
+    {FloorLoop::kMappedForGood, true, true, "mapped_batches_flushed"},
+    {FloorLoop::kMappedForGood, true, false, "mapped_batches"},
+    {FloorLoop::kMappedForGood, false, true, "mapped_flushed"},
+    {FloorLoop::kMappedForGood, false, false, "mapped"},
 }};
 
 // A black window, cleared now rather than when it is next drawn to.
@@ -457,6 +476,9 @@ void BM_ParticleFrameOnDriver(benchmark::State& state) {
   Texture* texture = g_ParticleTextures[1];
   // Every loop must draw the engine's pixels, or the comparison says nothing.
   const std::vector<uint8_t> byEngine = Pixels([&] { scene.Draw(); });
+  long lit = 0;
+  for (size_t p = 0; p < byEngine.size(); p += 4) lit += (byEngine[p] | byEngine[p + 1] | byEngine[p + 2]) != 0;
+  if (lit < std::min<long>(n, kWidth * kHeight / 4)) return state.SkipWithError("the engine's frame lights too few pixels");
   floor.Take(scene.system);
   const int count = ParticleSystem_Particles_Count(scene.system);
   std::vector<size_t> ways;
@@ -466,10 +488,18 @@ void BM_ParticleFrameOnDriver(benchmark::State& state) {
       return state.SkipWithError((std::string("the loop ") + kFloorWays[w].name + " draws other pixels").c_str());
     ways.push_back(w);
   }
-  // Runs: the engine's frame, its own work alone (the draw calls recorded,
-  // not drawn), then each loop.
-  const size_t kEngine = ways.size(), kOwn = ways.size() + 1, kRuns = ways.size() + 2;
+  // Runs: each loop, the engine's frame (handing over as it chooses, as it
+  // draws, at the end only), its own work alone (the draw calls recorded,
+  // not drawn).
+  const size_t kEngine = ways.size(), kAsItDraws = kEngine + 1, kAtTheEnd = kEngine + 2, kOwn = kEngine + 3;
+  const size_t kRuns = kEngine + 4;
   std::vector<std::vector<double>> times(kRuns);
+  // The frames a game draws before these: enough for the engine to have
+  // tried its ways of handing the frame to the driver.
+  for (int k = 0; k < 4 * Graphics::HandOverChoice::kTries; ++k) {
+    ClearBlack();
+    scene.Frame();
+  }
   size_t first = 0;
   for (auto _ : state) {
     for (size_t k = 0; k < kRuns; ++k) {
@@ -480,9 +510,15 @@ void BM_ParticleFrameOnDriver(benchmark::State& state) {
       const auto t0 = Clock::now();
       if (run == kEngine) {
         scene.Frame();
+      } else if (run == kAsItDraws || run == kAtTheEnd) {
+        bench_gl::WithHandOvers(run == kAsItDraws ? bench_gl::HandOvers::kAsItDraws : bench_gl::HandOvers::kAtTheEnd,
+                                [&] { scene.Frame(); });
       } else if (run == kOwn) {
+        // Its time says nothing of how the driver takes hand-overs.
+        const Graphics::HandOverChoice kept = Graphics::FrameHandOverChoice();
         Recording recording;
         scene.Frame();
+        Graphics::FrameHandOverChoice() = kept;
       } else {
         floor.Frame(t, texture, kFloorWays[ways[run]]);
       }
@@ -491,18 +527,31 @@ void BM_ParticleFrameOnDriver(benchmark::State& state) {
     first = (first + 1) % kRuns;
   }
   size_t best = 0;
+  double fastest[2] = {1e300, 1e300};  // handing over once, each draw
   for (size_t w = 0; w < ways.size(); ++w) {
-    state.counters[std::string("floor_") + kFloorWays[ways[w]].name + "_ms"] = Median(times[w]);
-    if (Median(times[w]) < Median(times[best])) best = w;
+    const double ms = Median(times[w]);
+    state.counters[std::string("floor_") + kFloorWays[ways[w]].name + "_ms"] = ms;
+    if (ms < Median(times[best])) best = w;
+    double& f = fastest[kFloorWays[ways[w]].flushed ? 1 : 0];
+    f = std::min(f, ms);
   }
+  state.counters["floor_once_ms"] = fastest[0];
+  state.counters["floor_flushed_ms"] = fastest[1];
+  state.counters["lit_pixels"] = static_cast<double>(lit);
+  state.counters["engine_hands_over"] = Graphics::FrameHandOverChoice().Prefers(6L * count) ? 1 : 0;
   state.counters["particles"] = ParticleSystem_Particles_Count(scene.system);
   state.counters["engine_ms"] = Median(times[kEngine]);
   state.counters["engine_own_ms"] = Median(times[kOwn]);
   state.counters["engine_over_floor"] = PairedRatio(times[kEngine], times[best]);
+  state.counters["engine_as_it_draws_ms"] = Median(times[kAsItDraws]);
+  state.counters["engine_at_the_end_ms"] = Median(times[kAtTheEnd]);
+  state.counters["as_it_draws_over_floor"] = PairedRatio(times[kAsItDraws], times[best]);
+  state.counters["at_the_end_over_floor"] = PairedRatio(times[kAtTheEnd], times[best]);
   state.counters["driver_share"] = 1 - PairedRatio(times[kOwn], times[kEngine]);
   state.SetLabel(std::string("fastest floor: ") + kFloorWays[ways[best]].name);
   INITIALIZE_Particle_Main();
 }
+BENCHMARK(BM_ParticleFrameOnDriver)->Arg(1000)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParticleFrameOnDriver)->Arg(10000)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParticleFrameOnDriver)->Arg(100000)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,7 +4,9 @@
 // bare Box2D on the same scene with the same iterations, in the same run.
 // Timed: creating the bodies plus the first step (the fastest of five runs
 // each), and 600 steps of 1/60 s after 60 settling ones (the wrapper's and
-// the library's steps alternate).
+// the library's steps alternate), in wall time and, beside it, in the
+// thread's processor time (step_cpu_ratio), which a busy machine's
+// preemptions leave out.
 // The scene is checked: the pile rests on the floor (contacts, no box below
 // it or outside the walls) and every box stands where bare Box2D puts it.
 // Goals: a step at most 1.15 times the library's, creation plus the first
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -217,11 +220,20 @@ struct Pile {
   }
 };
 
+// The calling thread's processor time: on a shared machine a step is often
+// put off for others, which its wall time counts and this does not.
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void BM_PhysicsPileAgainstBareBox2D(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const bench_load::LoadDuringRun load;
   Pile pile(static_cast<int>(state.range(0)));
   Clock::duration createWrapped{}, createBare{}, stepWrapped{}, stepBare{};
+  double cpuWrapped = 0, cpuBare = 0;
   for (auto _ : state) {
     // Creation is a few milliseconds: the fastest of several runs of each,
     // alternating, stands for it. The last run's worlds go on.
@@ -244,13 +256,18 @@ void BM_PhysicsPileAgainstBareBox2D(benchmark::State& state) {
     }
     for (int k = 0; k < kTimed; ++k) {
       g_events = 0;
+      const double c0 = ThreadMs();
       const auto t0 = Clock::now();
       pile.StepWrapped();
       const auto t1 = Clock::now();
+      const double c1 = ThreadMs();
       pile.StepBare();
       const auto t2 = Clock::now();
+      const double c2 = ThreadMs();
       stepWrapped += t1 - t0;
       stepBare += t2 - t1;
+      cpuWrapped += c1 - c0;
+      cpuBare += c2 - c1;
     }
   }
   load.Report(state);
@@ -260,6 +277,7 @@ void BM_PhysicsPileAgainstBareBox2D(benchmark::State& state) {
   double difference = 0;
   const char* wrong = pile.Check(g_events, &difference);
   state.counters["step_ratio"] = stepRatio;
+  state.counters["step_cpu_ratio"] = cpuWrapped / std::fmax(cpuBare, 1e-9);
   state.counters["step_ms"] = ms(stepWrapped) / kTimed;
   state.counters["bare_step_ms"] = ms(stepBare) / kTimed;
   state.counters["create_ratio"] = createRatio;

@@ -7,9 +7,13 @@
 // client memory; textured and blended as a general sprite loop, or tuned to
 // this scene (blending off, as every sprite is opaque, and no texel fetch,
 // as the texture is white), in draws of 16,384 sprites or of a batch's
-// 2,730 each handed to the driver at once. Per frame: the time, the batch
-// flushes and draw calls, the processor time of the drawing thread and of
-// all threads, and the page faults.
+// 2,730, each handed to the driver at once (glFlush) or all of them at the
+// frame's end (its glFinish). The engine's frame is its whole frame: the
+// drawing and the frame's end, which waits for the driver. Per frame: the
+// time, the batch flushes and draw calls, the processor time of the drawing
+// thread and of all threads, the page faults, and the pixels the frame lights
+// (checked: a frame that lights none measures nothing). Run it offscreen and
+// in an X window, with the driver's default threads and LP_NUM_THREADS=4.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -29,6 +33,7 @@
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
+#include "engine/gfx/hand_over_choice.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
@@ -72,7 +77,8 @@ class HandLoop {
   struct Way {
     Upload upload;
     bool tuned;      // blending off and no texel fetch
-    bool batchSize;  // draws of kBatchChunk sprites, each followed by glFlush
+    bool batchSize;  // draws of kBatchChunk sprites, not of kLoopChunk
+    bool flushed;    // each draw followed by glFlush
     const char* name;
   };
 
@@ -169,7 +175,7 @@ class HandLoop {
       if (p.uv >= 0) g_GL.VertexAttribPointer(static_cast<GLuint>(p.uv), 2, GL_FLOAT, GL_FALSE, 24, base + 16);
       bench_gl::g_realDrawIndexed(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT,
                                   streamed ? nullptr : indexMemory_.data());
-      if (way.batchSize) g_GL.Flush();
+      if (way.flushed) g_GL.Flush();
     }
     g_GL.DisableVertexAttribArray(static_cast<GLuint>(p.pos));
     g_GL.DisableVertexAttribArray(static_cast<GLuint>(p.colour));
@@ -196,13 +202,15 @@ class HandLoop {
 };
 
 // The hand-written loops, the general ones first.
-constexpr std::array<HandLoop::Way, 6> kWays = {{
-    {HandLoop::kStreamedBuffer, false, false, "streamed"},
-    {HandLoop::kClientMemory, false, false, "client"},
-    {HandLoop::kStreamedBuffer, true, false, "tuned_streamed"},
-    {HandLoop::kClientMemory, true, false, "tuned_client"},
-    {HandLoop::kStreamedBuffer, true, true, "tuned_streamed_flushed"},
-    {HandLoop::kClientMemory, true, true, "tuned_client_flushed"},
+constexpr std::array<HandLoop::Way, 8> kWays = {{
+    {HandLoop::kStreamedBuffer, false, false, false, "streamed"},
+    {HandLoop::kClientMemory, false, false, false, "client"},
+    {HandLoop::kStreamedBuffer, true, false, false, "tuned_streamed"},
+    {HandLoop::kClientMemory, true, false, false, "tuned_client"},
+    {HandLoop::kStreamedBuffer, true, true, true, "tuned_streamed_flushed"},
+    {HandLoop::kClientMemory, true, true, true, "tuned_client_flushed"},
+    {HandLoop::kStreamedBuffer, true, true, false, "tuned_streamed_batches"},
+    {HandLoop::kClientMemory, true, true, false, "tuned_client_batches"},
 }};
 constexpr int kGeneralWays = 2;
 
@@ -257,14 +265,18 @@ struct Scene {
     ok = true;
   }
 
-  // One frame of n sprites through the sprite drawing, ending with glFinish.
+  // One whole frame of n sprites through the sprite drawing, ending as the
+  // frame loop and the window end one: the device's frame closed, the wait
+  // for the driver, the frame noted.
   void EngineFrame(int n) {
+    GR_D3D_Start_Frame();
     for (int i = 0; i < n; ++i) {
       const SpriteParams& p = sprites[static_cast<size_t>(i)];
       sprite.Draw(0, p.x, p.y, 1.5f, 1.5f, p.degrees, p.colour, 1.0f);
     }
-    Graphics::Flush();
+    GR_D3D_Finish_Frame(false);
     g_GL.Finish();
+    Graphics::FrameDrawn();
   }
 
   template <typename F>
@@ -337,7 +349,7 @@ void BM_SpriteSceneHandLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_SpriteSceneHandLoop)
-    ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3, 4, 5}})
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3, 4, 5, 6, 7}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -354,16 +366,22 @@ double Median(std::vector<double> v) {
 // frames. The figures to hold: engine_over_loop, the median over the
 // iterations of the engine's time over that iteration's time of the loop
 // fastest in the median (tuned loops included), and plain_over_general_loop,
-// the same for the engine's plain way and the faster general loop.
+// the same for the engine's plain way and the faster general loop; beside
+// them the engine made to hand over as it draws (as every frame did before
+// it chose) and only at the frame's end.
 void BM_SpriteSceneSideBySide(benchmark::State& state) {
   Scene& s = TheScene();
   if (!s.ok) return state.SkipWithError(s.error);
   const int n = static_cast<int>(state.range(0));
   using Clock = std::chrono::steady_clock;
-  constexpr size_t kEngine = kWays.size(), kPlain = kWays.size() + 1, kRuns = kWays.size() + 2;
+  constexpr size_t kEngine = kWays.size(), kPlain = kEngine + 1, kAsItDraws = kEngine + 2, kAtTheEnd = kEngine + 3;
+  constexpr size_t kRuns = kEngine + 4;
   auto draw = [&](size_t run) {
     if (run == kEngine) {
       s.EngineFrame(n);
+    } else if (run == kAsItDraws || run == kAtTheEnd) {
+      bench_gl::WithHandOvers(run == kAsItDraws ? bench_gl::HandOvers::kAsItDraws : bench_gl::HandOvers::kAtTheEnd,
+                              [&] { s.EngineFrame(n); });
     } else if (run == kPlain) {
       bench_gl::Shortcuts off(false);
       s.EngineFrame(n);
@@ -371,6 +389,14 @@ void BM_SpriteSceneSideBySide(benchmark::State& state) {
       s.loop.Frame(s.sprites, n, s.texture, kWays[run]);
     }
   };
+  // The pixels the frame lights, and frames before the timed ones: enough
+  // for the engine to have tried its ways of handing the frame over.
+  const std::vector<uint8_t> px = s.Drawn([&] { s.EngineFrame(n); });
+  long lit = 0;
+  for (size_t p = 0; p < px.size(); p += 4) lit += (px[p] | px[p + 1] | px[p + 2]) != 0;
+  if (lit < std::min<long>(50L * n, kWidth * kHeight / 2))
+    return state.SkipWithError("the engine's frame lights too few pixels");
+  for (int k = 0; k < 4 * Graphics::HandOverChoice::kTries; ++k) s.EngineFrame(n);
   std::array<std::vector<double>, kRuns> times;
   size_t first = 0;
   for (auto _ : state) {
@@ -385,11 +411,18 @@ void BM_SpriteSceneSideBySide(benchmark::State& state) {
   std::array<double, kRuns> medians{};
   for (size_t r = 0; r < kRuns; ++r) medians[r] = Median(times[r]);
   size_t best = 0, bestGeneral = 0;
+  double fastest[2] = {1e300, 1e300};  // handing over once, each draw
   for (size_t w = 0; w < kWays.size(); ++w) {
     state.counters[std::string("loop_") + kWays[w].name + "_ms"] = medians[w];
     if (medians[w] < medians[best]) best = w;
     if (w < kGeneralWays && medians[w] < medians[bestGeneral]) bestGeneral = w;
+    double& f = fastest[kWays[w].flushed ? 1 : 0];
+    f = std::min(f, medians[w]);
   }
+  state.counters["loop_once_ms"] = fastest[0];
+  state.counters["loop_flushed_ms"] = fastest[1];
+  state.counters["lit_pixels"] = static_cast<double>(lit);
+  state.counters["engine_hands_over"] = Graphics::FrameHandOverChoice().Prefers(6L * n) ? 1 : 0;
   auto pairedRatio = [&](size_t a, size_t b) {
     std::vector<double> r;
     for (size_t i = 0; i < times[a].size() && i < times[b].size(); ++i)
@@ -399,9 +432,16 @@ void BM_SpriteSceneSideBySide(benchmark::State& state) {
   state.counters["engine_ms"] = medians[kEngine];
   state.counters["engine_plain_ms"] = medians[kPlain];
   state.counters["engine_over_loop"] = pairedRatio(kEngine, best);
+  state.counters["engine_as_it_draws_ms"] = medians[kAsItDraws];
+  state.counters["engine_at_the_end_ms"] = medians[kAtTheEnd];
+  state.counters["as_it_draws_over_loop"] = pairedRatio(kAsItDraws, best);
+  state.counters["at_the_end_over_loop"] = pairedRatio(kAtTheEnd, best);
   state.counters["plain_over_general_loop"] = pairedRatio(kPlain, bestGeneral);
   state.SetLabel(std::string("fastest loop: ") + kWays[best].name);
 }
-BENCHMARK(BM_SpriteSceneSideBySide)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed number of iterations, so each size pairs enough frames of every run.
+BENCHMARK(BM_SpriteSceneSideBySide)->Arg(1000)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpriteSceneSideBySide)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpriteSceneSideBySide)->Arg(100000)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,12 +2,15 @@
 // call with its attribute set-up and the built-in program choice.
 #include "engine/gfx/batch.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/core/console.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/drawn_tiles.h"
+#include "engine/gfx/hand_over_choice.h"
 #include "engine/gfx/render_states.h"
 #include "engine/gfx/shader_manager.h"
 #include "engine/gfx/texture.h"
@@ -89,9 +92,26 @@ constexpr int kShortcutMinVertices = 1024;
 // gains by starting sooner. Nor is the work handed over while the driver is
 // still drawing what it was last handed, where it can tell (a fence): it
 // would not start any sooner, and each hand-over costs it a pass of its own.
+// Whether a frame hands over as it draws at all is chosen for its size by
+// how fast frames of that size were either way (hand_over_choice.h).
 constexpr int kSubmitVertices = 1000;
 int s_sinceSubmit = 0;  // counted vertices drawn this frame since the last hand-over
 GLsync s_handedFence = nullptr;  // set after the last hand-over, until seen passed
+
+using FrameClock = std::chrono::steady_clock;
+Graphics::HandOverChoice s_choice;
+long s_frameVertices = 0;      // counted vertices drawn since the last frame was drawn
+long s_lastFrameVertices = 0;  // those of the last frame
+FrameClock::time_point s_frameStart;  // the frame's first draw
+int s_frameHandsOver = -1;     // this frame's choice: 1 hands over as it draws, 0 not, -1 not yet asked
+
+// Whether this frame hands over as it draws; chosen the first time it asks,
+// for the larger of the last frame's size and its own so far.
+bool FrameHandsOver() {
+  if (s_frameHandsOver < 0)
+    s_frameHandsOver = s_choice.HandsOver(std::max(s_lastFrameVertices, s_frameVertices)) ? 1 : 0;
+  return s_frameHandsOver != 0;
+}
 
 // valid: the fence is still the driver's to delete.
 void ForgetHandedFence(bool valid) {
@@ -378,10 +398,13 @@ void Flush() {
         ++s_opaqueBatches;
       }
       if (untextured) ++s_untexturedBatches;
+      if (s_frameVertices == 0) s_frameStart = FrameClock::now();
       if (!DrawInParts(indices)) DrawVertices(s_kind, s_count, s_store, s_format, indices, untextured ? 16 : s_format);
       if (opaque) g_GL.Enable(GL_BLEND);
       s_sinceSubmit += s_count;
-      if (g_BatchShortcuts.submitLargeWork && s_sinceSubmit >= kSubmitVertices && !StillDrawingHandedWork())
+      s_frameVertices += s_count;
+      if (g_BatchShortcuts.submitLargeWork && s_sinceSubmit >= kSubmitVertices && FrameHandsOver() &&
+          !StillDrawingHandedWork())
         HandOver();
     }
     EmptyBatch();
@@ -394,8 +417,20 @@ void Flush() {
 void SubmitWork() {
   if (!g_GraphicsInitialised || !g_BatchShortcuts.submitLargeWork) return;
   Flush();
-  HandOver();
+  if (FrameHandsOver()) HandOver();
 }
+
+void FrameDrawn() {
+  if (s_frameVertices > 0 && s_frameHandsOver >= 0) {
+    const double ms = std::chrono::duration<double, std::milli>(FrameClock::now() - s_frameStart).count();
+    s_choice.Note(s_frameVertices, ms, s_frameHandsOver != 0);
+  }
+  s_lastFrameVertices = s_frameVertices;
+  s_frameVertices = 0;
+  s_frameHandsOver = -1;
+}
+
+HandOverChoice& FrameHandOverChoice() { return s_choice; }
 
 int GetMaxDynamicVertexCount() { return kBatchMaxVertices; }
 int GetMaxDynamicVertexSpace() { return kBatchStoreBytes; }

@@ -50,6 +50,12 @@ void Flush();
 // while submitLargeWork is on; called where a frame has drawn a large part
 // of its picture, such as the ground of a view before its instances.
 void SubmitWork();
+// The frame has been drawn (called once the frame's end has waited for the
+// driver): its size and time go to the choice of whether frames of its size
+// hand their work over as they draw (hand_over_choice.h).
+void FrameDrawn();
+class HandOverChoice;
+HandOverChoice& FrameHandOverChoice();
 int GetMaxDynamicVertexCount();
 int GetMaxDynamicVertexSpace();
 void ResetVBuffers();
@@ -71,7 +77,9 @@ namespace Graphics {
 // 1,000 counted vertices since it last did and the driver has drawn what it
 // was handed then (where it has fences to tell), and wherever SubmitWork is
 // called, so a driver that draws on other threads starts on it while the
-// next batches are filled; a surface drawn one texel to one pixel into the
+// next batches are filled, in every frame below some 131,072 counted
+// vertices and in larger ones of the sizes where that was timed faster than
+// handing it all over at the frame's end (hand_over_choice.h); a surface drawn one texel to one pixel into the
 // window, with nothing that could change its texels on the way, copied by a
 // framebuffer blit rather than drawn as a textured quad; a surface copied
 // into another the same way by the driver's copy between images; and a

@@ -13,6 +13,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/data/load_save.h"
 #include "engine/data/save_paths.h"
+#include "engine/gfx/batch.h"
 #include "engine/gfx/device_state.h"
 #include "engine/image/image_png.h"
 #include "engine/platform/gl_functions.h"
@@ -235,6 +236,7 @@ void GLView_EndRender(bool flipped) {
     g_GL.ColorMask(mask[0], mask[1], mask[2], mask[3]);
   }
   g_GL.Finish();
+  Graphics::FrameDrawn();
   if (!g_ForceSleepTiming && g_GLViewHooks.waitForVBlank) g_GLViewHooks.waitForVBlank(g_SyncInterval);
   if (g_pGLViewBeforePresent) g_pGLViewBeforePresent(g_DeviceWidth, g_DeviceHeight);
   g_WindowSystem.swap();

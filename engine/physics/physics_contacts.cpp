@@ -20,7 +20,7 @@ void CRunnerContactListener::PostSolve(b2Contact* contact, const b2ContactImpuls
 
 int PhysicsContactEntry::PointCount() const {
   int n = 0;
-  for (int k = 0; k < manifoldCount; ++k) n += manifolds[k].pointCount;
+  for (int k = 0; k < manifoldCount; ++k) n += manifolds[k].manifold.pointCount;
   return n;
 }
 
@@ -28,14 +28,30 @@ bool PhysicsContactEntry::FindPoint(int n, int* manifold, int* local) const {
   if (n < 0) return false;
   int before = 0;
   for (int k = 0; k < manifoldCount; ++k) {
-    if (before + manifolds[k].pointCount > n) {
+    if (before + manifolds[k].manifold.pointCount > n) {
       *manifold = k;
       *local = n - before;
       return true;
     }
-    before += manifolds[k].pointCount;
+    before += manifolds[k].manifold.pointCount;
   }
   return false;
+}
+
+const PhysicsWorldManifold& PhysicsContactEntry::WorldManifold(int m) const {
+  PhysicsWorldManifold& w = m_world[m];
+  const auto bit = static_cast<uint8_t>(1u << m);
+  if ((m_workedOut & bit) == 0) {
+    // As the library's contact works it out from its bodies and shapes.
+    const PhysicsRecordedManifold& r = manifolds[m];
+    b2WorldManifold wm;
+    wm.Initialize(&r.manifold, r.placeA, r.radiusA, r.placeB, r.radiusB);
+    w.normal = wm.normal;
+    w.points[0] = wm.points[0];
+    w.points[1] = wm.points[1];
+    m_workedOut = static_cast<uint8_t>(m_workedOut | bit);
+  }
+  return w;
 }
 
 namespace {
@@ -81,13 +97,19 @@ void ContactsStack::Clear() {
   if (++m_generation == 0) Rehash(m_slots.size());
 }
 
+namespace {
+
+void Record(PhysicsRecordedManifold* r, b2Contact* contact, const b2Fixture* a, const b2Fixture* b) {
+  r->manifold = *contact->GetManifold();
+  r->placeA = a->GetBody()->GetTransform();
+  r->placeB = b->GetBody()->GetTransform();
+  r->radiusA = a->GetShape()->m_radius;
+  r->radiusB = b->GetShape()->m_radius;
+}
+
+}  // namespace
+
 void ContactsStack::Push(b2Contact* contact) {
-  b2WorldManifold wm;
-  contact->GetWorldManifold(&wm);
-  PhysicsWorldManifold record;
-  record.normal = wm.normal;
-  record.points[0] = wm.points[0];
-  record.points[1] = wm.points[1];
   b2Fixture* a = contact->GetFixtureA();
   b2Fixture* b = contact->GetFixtureB();
   Slot& slot = Find(a, b);
@@ -97,8 +119,7 @@ void ContactsStack::Push(b2Contact* contact) {
       dbg_csol->Output("WARNING: Too many manifolds in collision\n");
       return;
     }
-    e.manifolds[e.manifoldCount] = *contact->GetManifold();
-    e.worldManifolds[e.manifoldCount] = record;
+    Record(&e.manifolds[e.manifoldCount], contact, a, b);
     ++e.manifoldCount;
     return;
   }
@@ -108,8 +129,8 @@ void ContactsStack::Push(b2Contact* contact) {
   e.manifoldCount = 1;
   e.fixtureA = a;
   e.fixtureB = b;
-  e.manifolds[0] = *contact->GetManifold();
-  e.worldManifolds[0] = record;
+  e.m_workedOut = 0;
+  Record(&e.manifolds[0], contact, a, b);
   slot = Slot{uint32_t(index), m_generation, uint16_t(PairHash(a, b) >> 48)};
   if (size_t(m_count) * 2 > m_slots.size()) Rehash(m_slots.size() * 2);
 }
@@ -172,8 +193,9 @@ bool CPhysicsWorld::GetCurrentContactPosition(CInstance* i, int n, float& x, flo
   const PhysicsContactEntry* e = GetValidCollisionData(i);
   int m = 0, local = 0;
   if (!e || !e->FindPoint(n, &m, &local)) return false;
-  x = e->worldManifolds[m].points[local].x * (1.0f / m_scale);
-  y = e->worldManifolds[m].points[local].y * (1.0f / m_scale);
+  const b2Vec2 p = e->WorldManifold(m).points[local];
+  x = p.x * (1.0f / m_scale);
+  y = p.y * (1.0f / m_scale);
   return true;
 }
 
@@ -181,7 +203,8 @@ bool CPhysicsWorld::GetCurrentContactNormal(CInstance* i, int n, float& x, float
   const PhysicsContactEntry* e = GetValidCollisionData(i);
   int m = 0, local = 0;
   if (!e || !e->FindPoint(n, &m, &local)) return false;
-  x = e->worldManifolds[m].normal.x;
-  y = e->worldManifolds[m].normal.y;
+  const b2Vec2 normal = e->WorldManifold(m).normal;
+  x = normal.x;
+  y = normal.y;
   return true;
 }

@@ -264,17 +264,33 @@ struct PhysicsWorldManifold {
   b2Vec2 points[2];
 };
 
+// A contact as the library reported it: its manifold (points in the
+// shapes' own frames) and where the two bodies stood then, with the shapes'
+// radii, from which its points and normal in the world are worked out.
+struct PhysicsRecordedManifold {
+  b2Manifold manifold;
+  b2Transform placeA, placeB;
+  float radiusA = 0, radiusB = 0;
+};
+
 struct PhysicsContactEntry {
   int manifoldCount = 0;
   b2Fixture* fixtureA = nullptr;
   b2Fixture* fixtureB = nullptr;
-  b2Manifold manifolds[kPhysicsMaxManifolds];
-  PhysicsWorldManifold worldManifolds[kPhysicsMaxManifolds];
+  PhysicsRecordedManifold manifolds[kPhysicsMaxManifolds];
 
   int PointCount() const;
   // The manifold holding point n and the point's index in it; false when
   // there is no point n.
   bool FindPoint(int n, int* manifold, int* local) const;
+  // Manifold m's points and normal in the world, worked out when first asked
+  // for: most recorded contacts are never read, and a step records thousands.
+  const PhysicsWorldManifold& WorldManifold(int m) const;
+
+ private:
+  friend class ContactsStack;
+  mutable PhysicsWorldManifold m_world[kPhysicsMaxManifolds];
+  mutable uint8_t m_workedOut = 0;  // a bit per manifold whose m_world is set
 };
 
 // The entries of one game step in the order their fixture pairs first

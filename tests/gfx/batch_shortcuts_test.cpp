@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/gfx/hand_over_choice.h"
 #include "engine/gfx/surface.h"
 #include "gfx_fixture.h"
 #include "tests/support/gl_flush_counter.h"
@@ -310,6 +311,56 @@ TEST_F(BatchShortcuts, LargeWorkWaitsWhileTheDriverDrawsWhatItWasHanded) {
   GR_D3D_Set_Blend(0);
   Graphics::ResetVBuffers();
   EXPECT_EQ(syncs_->Live(), 0);
+}
+
+// Frames of a size where handing over was timed slower keep their work
+// until the frame's end, the room's ground included; where it was faster
+// they hand over as before. The choice goes by the larger of the last
+// frame's size and the frame's own so far. (Sizes timed from 2,048 counted
+// vertices here, to keep the frames small.)
+TEST_F(BatchShortcuts, FramesHandOverOnlyAtSizesWhereThatWasFaster) {
+  const int opaque = Fill(8, 8, 0xFF2080C0);
+  Graphics::HandOverChoice& choice = Graphics::FrameHandOverChoice();
+  const Graphics::HandOverChoice kept = choice;
+  choice = Graphics::HandOverChoice(2048);
+  auto frame = [&](int sprites) {
+    flushes_->Reset();
+    for (int i = 0; i < sprites / 100; ++i) {
+      GR_D3D_Set_Blend(i % 2);
+      Sprites(opaque, 1.0f, 100);  // 600 counted vertices, a batch of their own
+      if (i == 1) Graphics::SubmitWork();
+    }
+    Graphics::Flush();
+    GR_D3D_Set_Blend(0);
+    Graphics::ResetVBuffers();
+    const int flushes = flushes_->Count();
+    Graphics::FrameDrawn();
+    return flushes;
+  };
+  // Time both ways for frames of 600 sprites (3,600 counted vertices): faster
+  // without hand-overs. Frames of 6,000 sprites were faster with them.
+  choice.Reset();
+  for (int k = 0; k < Graphics::HandOverChoice::kTries; ++k) {
+    choice.Note(3600, 9.0, true);
+    choice.Note(3600, 6.0, false);
+    choice.Note(36000, 3.0, true);
+    choice.Note(36000, 6.0, false);
+  }
+  // (The frames' own times join those, three of five kept a way: the
+  // medians stay the ones given.)
+  frame(600);  // the last frame's size
+  EXPECT_EQ(frame(600), 0);
+  // A large frame after a smaller one chooses at its first 1,000 counted
+  // vertices by the last frame's size: no hand-overs.
+  EXPECT_EQ(frame(6000), 0);
+  // The last frame was large: the next hands over all through.
+  EXPECT_GE(frame(6000), 30);
+  // After a small frame, the first 1,000 vertices of a frame are of a size
+  // never timed: it hands over, as frames did before any was timed.
+  frame(100);
+  EXPECT_GE(frame(600), 2);
+  choice = kept;
+  Graphics::FrameDrawn();
 }
 
 TEST(TextureContent, WhiteOpaqueOrUnknown) {

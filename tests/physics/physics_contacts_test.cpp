@@ -2,8 +2,11 @@
 // bodies until they sleep, the eight-manifold cap, sensors without points,
 // point numbering across manifolds, bodies destroyed inside an event, and one
 // entry per touching pair in a step of many.
+#include <cstdint>
+#include <cstring>
 #include <set>
 
+#include "engine/builtins/variables_physics.h"
 #include "engine/object/event.h"
 #include "physics/physics_fixture.h"
 
@@ -98,18 +101,24 @@ TEST_F(PhysicsContacts, PointsAreNumberedAcrossManifolds) {
   e.manifoldCount = 2;
   e.fixtureA = Body(b)->GetFixtureList();
   e.fixtureB = Body(g)->GetFixtureList();
-  e.manifolds[0].pointCount = 2;
-  e.manifolds[1].pointCount = 2;
+  // Two manifolds of two points each, on a face of A through (m, 0) facing
+  // +x then -x, both bodies at the origin: points (m, 0) and (m, 1) (metres).
   for (int m = 0; m < 2; ++m) {
-    e.worldManifolds[m].normal.Set(0, m == 0 ? 1.f : -1.f);
-    e.worldManifolds[m].points[0].Set(float(m), 0);
-    e.worldManifolds[m].points[1].Set(float(m), 1);
+    b2Manifold& f = e.manifolds[m].manifold;
+    f.type = b2Manifold::e_faceA;
+    f.pointCount = 2;
+    f.localNormal.Set(m == 0 ? 1.f : -1.f, 0);
+    f.localPoint.Set(float(m), 0);
+    f.points[0].localPoint.Set(float(m), 0);
+    f.points[1].localPoint.Set(float(m), 1);
+    e.manifolds[m].placeA.SetIdentity();
+    e.manifolds[m].placeB.SetIdentity();
   }
   world->m_pCurrentContact = &e;
   struct Case {
     int n;
     bool found;
-    float x, y, ny;
+    float x, y, nx;
   } cases[] = {{0, true, 0, 0, 1}, {1, true, 0, 10, 1}, {2, true, 10, 0, -1}, {3, true, 10, 10, -1},
                {4, false, 0, 0, 0}, {-1, false, 0, 0, 0}};
   for (const Case& c : cases) {
@@ -119,7 +128,8 @@ TEST_F(PhysicsContacts, PointsAreNumberedAcrossManifolds) {
     if (!c.found) continue;
     EXPECT_FLOAT_EQ(x, c.x);
     EXPECT_FLOAT_EQ(y, c.y);
-    EXPECT_FLOAT_EQ(ny, c.ny);
+    EXPECT_FLOAT_EQ(nx, c.nx);
+    EXPECT_FLOAT_EQ(ny, 0);
   }
   EXPECT_EQ(world->GetCurrentContactPointCount(b), 4);
   CInstance* stranger = Add(box, 0, 0);
@@ -163,6 +173,67 @@ TEST_F(PhysicsContacts, EveryTouchingPairOfAStepHasOneEntry) {
     world->DispatchContactEvents();
     EXPECT_EQ(world->m_contacts.Count(), 0);
   }
+}
+
+// Contact points and normals read through the phy_collision_* and
+// phy_col_normal_* variables in the Collision events of a tumbling pile (two
+// library steps a game step, so pairs hold two manifolds; circles and boxes,
+// rotated), each event moving the other body after it reads: every value is
+// the one worked out for the contact when it was recorded, whatever moved
+// since. The figures are those of the build that worked out every contact's
+// points as it recorded it.
+TEST_F(PhysicsContacts, PointsAndNormalsReadInEventsAreThoseOfTheRecordedContact) {
+  Record(box, EVENT_COLLISION, box);
+  BindBox(Add(ground, 200, 300), 0, 120, 8);
+  for (int k = 0; k < 12; ++k) {
+    CInstance* i = Add(box, 150 + float(k % 4) * 19, 270 - float(k / 4) * 19);
+    if (k % 3 == 1) BindCircle(i, 1, 7);
+    else BindBox(i, 1);
+    Body(i)->SetTransform(Body(i)->GetPosition(), 0.3f * float(k));
+  }
+  world->SetGravity(0, 10);
+  world->m_updateSpeed = 120;
+  struct Digest {
+    int reads = 0, points = 0;
+    uint64_t hash = 1469598103934665603ull;
+    float first[4] = {0, 0, 0, 0};
+    void Add(double v) {
+      const auto f = static_cast<float>(v);
+      if (reads < 4) first[reads] = f;
+      ++reads;
+      uint32_t bits = 0;
+      std::memcpy(&bits, &f, sizeof bits);
+      hash = (hash ^ bits) * 1099511628211ull;
+    }
+  };
+  static Digest digest;
+  digest = Digest{};
+  object_test::g_onRun = [](CInstance* self, CInstance* other) {
+    auto get = [&](bool (*getter)(CInstance*, int, RValue*), int n) {
+      RValue v{};
+      v.kind = VALUE_UNDEFINED;
+      getter(self, n, &v);
+      return v.kind == VALUE_REAL ? v.val : -12345.0;
+    };
+    const int n = static_cast<int>(get(GV_PhysicsCollisionPoints, 0));
+    digest.points += n;
+    for (int k = 0; k < n; ++k)
+      for (auto* getter : {GV_PhysicsCollisionX, GV_PhysicsCollisionY, GV_PhysicsColNormalX, GV_PhysicsColNormalY})
+        digest.Add(get(getter, k));
+    // Read again, in another order: the same values.
+    if (n > 0) digest.Add(get(GV_PhysicsColNormalY, n - 1) - get(GV_PhysicsColNormalY, n - 1));
+    if (b2Body* moved = other->m_pPhysicsObject ? other->m_pPhysicsObject->m_pBody : nullptr)
+      moved->SetTransform(moved->GetPosition() + b2Vec2(0.002f, 0), moved->GetAngle() + 0.001f);
+  };
+  for (int step = 0; step < 40; ++step) world->Update(60, false);
+  EXPECT_EQ(digest.points, 604);
+  EXPECT_EQ(digest.reads, 2688);
+  EXPECT_EQ(digest.hash, 3019654537617044687ull);
+  // The first point read, (196.3, 270.0) with normal (0.87, 0.49), exactly.
+  EXPECT_EQ(digest.first[0], 0x1.88a684p+7f);
+  EXPECT_EQ(digest.first[1], 0x1.0e0274p+8f);
+  EXPECT_EQ(digest.first[2], 0x1.be2f7p-1f);
+  EXPECT_EQ(digest.first[3], 0x1.f63ee4p-2f);
 }
 
 }  // namespace
