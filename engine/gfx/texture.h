@@ -46,7 +46,7 @@ struct ImageInfo {
 };
 
 // The image codec behind PNG blobs of the data file (the PNG decoder of
-// engine/sprite by default); sizes before decoding come from the image header.
+// engine/image by default); sizes before decoding come from the image header.
 struct TextureImageCodec {
   // Decodes a PNG blob to RGBA rows top to bottom; *pixels released by freeImage.
   bool (*decodePNG)(const uint8_t* blob, uint32_t size, bool mayScale, int* width, int* height, uint32_t** pixels);
