@@ -114,10 +114,7 @@ std::vector<uint8_t> BuildGame() {
   header.majorVersion = 1;
   header.lastInstanceId = kIdControl;
   header.roomOrder = {0};
-  WriteHeaderChunk(w, header);
-  std::vector<CodeEntrySpec> code;
-  for (const CompiledFunctionEntry& row : g_rows) code.push_back({row.pName, {0}, 0, 0, 0, 0, true});
-  WriteCodeChunk(w, code);
+  written_game::WriteHeaderAndCode(w, header, g_rows);
 
   WriteSPRT(w, {written_game::BoxSprite("spr_box", 16)}, false);
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/core/memory_manager.h"
 #include "engine/core/with_iterator.h"
 
 struct CInstance {
@@ -126,13 +127,16 @@ TEST_F(WithBlock, BlockLeftByAnExceptionFreesItsList) {
   world_.active = {&a_, &b_, &c_};
   CInstance* self = &me_;
   CInstance* other = &you_;
+  CInstance** list = nullptr;
   try {
     SWithIterator it;
     ASSERT_EQ(QXOSL_NewWithIterator(&it, &self, &other, -3), 3);
+    list = it.pList;
+    ASSERT_TRUE(MemoryManager::IsAllocated(list));
     throw 1;
   } catch (int) {
   }
-  SUCCEED();  // the leak checker would report the list otherwise
+  EXPECT_FALSE(MemoryManager::IsAllocated(list));
 }
 
 }  // namespace
