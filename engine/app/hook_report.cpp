@@ -101,8 +101,10 @@ constexpr HookRow kHooks[] = {
     HOOK(g_AccessorHooks, get, "engine/script/script_layer.cpp"),
     HOOK(g_AccessorHooks, set, "engine/script/script_layer.cpp"),
     // g_AchievementServiceHooks
-    HOOK(g_AchievementServiceHooks, postAchievement, "left null: this platform has no online achievement service"),
-    HOOK(g_AchievementServiceHooks, postScore, "left null: this platform has no online achievement service"),
+    HOOK(g_AchievementServiceHooks, postAchievement,
+         "left null: this platform has no online achievement service (the seam stays for one; tests read the posts there)"),
+    HOOK(g_AchievementServiceHooks, postScore,
+         "left null: this platform has no online achievement service (the seam stays for one; tests read the posts there)"),
     // g_CameraHooks
     HOOK(g_CameraHooks, followTarget, "engine/room/room_frame_hooks.cpp"),
     HOOK(g_CameraHooks, runScript, "engine/room/room_frame_hooks.cpp"),
@@ -113,9 +115,6 @@ constexpr HookRow kHooks[] = {
     // g_ConstantHooks
     HOOK(g_ConstantHooks, platformServiceConstants, "engine/app/wiring.cpp"),
     // g_DataFileHooks
-    HOOK(g_DataFileHooks, locateFile, "engine/datafile/data_file.cpp"),
-    HOOK(g_DataFileHooks, fileExists, "engine/datafile/data_file.cpp"),
-    HOOK(g_DataFileHooks, readFile, "engine/datafile/data_file.cpp"),
     HOOK(g_DataFileHooks, applyOptions, "engine/app/game_chunks.cpp"),
     HOOK(g_DataFileHooks, afterHeader, "engine/app/game_chunks.cpp"),
     HOOK(g_DataFileHooks, beforeSecondPass, "engine/app/game_chunks.cpp"),
@@ -155,7 +154,6 @@ constexpr HookRow kHooks[] = {
     HOOK(g_GameOptionsHooks, drawColour, "engine/app/wiring.cpp"),
     HOOK(g_GameOptionsHooks, initialDrawColour, "engine/app/room_switch.cpp"),
     HOOK(g_GameOptionsHooks, restrictOrientation, "left null: the window has no orientation to restrict"),
-    HOOK(g_GameOptionsHooks, fileVersion, "engine/app/wiring.cpp"),
     // g_HeaderHooks
     HOOK(g_HeaderHooks, initialiseScriptObjects, "engine/app/game_chunks.cpp"),
     // g_IniFileIO
@@ -268,9 +266,6 @@ constexpr HookRow kHooks[] = {
     HOOK(g_SkeletonHooks, setEventData, "engine/app/wiring.cpp"),
     HOOK(g_SkeletonHooks, framesPerSecond, "engine/app/wiring.cpp"),
     HOOK(g_SkeletonHooks, instanceState, "engine/app/wiring.cpp"),
-    // g_TextureImageCodec
-    HOOK(g_TextureImageCodec, decodePNG, "engine/gfx/texture.cpp"),
-    HOOK(g_TextureImageCodec, freeImage, "engine/gfx/texture.cpp"),
     // g_TimingClock
     HOOK(g_TimingClock, now, "engine/core/timing.cpp"),
     HOOK(g_TimingClock, pause, "engine/core/timing.cpp"),
@@ -311,8 +306,6 @@ constexpr HookRow kHooks[] = {
     HOOK(g_WindowViewHooks, clientSize, "left null: the device size is the client size"),
     HOOK(g_WindowViewHooks, keepAspectRatio, "engine/room/room_frame_hooks.cpp"),
     HOOK(g_WindowViewHooks, displayScale, "engine/room/room_frame_hooks.cpp"),
-    HOOK(g_WindowViewHooks, setCaption, "engine/draw/window_builtins.cpp"),
-    HOOK(g_WindowViewHooks, setRectangle, "engine/app/wiring.cpp"),
     // g_WithTargetHooks
     HOOK(g_WithTargetHooks, forEachActive, "engine/object/object_seams.cpp"),
     HOOK(g_WithTargetHooks, objectExists, "engine/object/object_seams.cpp"),
@@ -428,7 +421,6 @@ TABLE_COVERED(g_RoomHooks);
 TABLE_COVERED(g_RoomViewHooks);
 TABLE_COVERED(g_ShellClock);
 TABLE_COVERED(g_SkeletonHooks);
-TABLE_COVERED(g_TextureImageCodec);
 TABLE_COVERED(g_TimingClock);
 TABLE_COVERED(g_VariableNameHooks);
 TABLE_COVERED(g_WindowBridgeHooks);

@@ -118,11 +118,6 @@ int LoadDebugFont() {
   return g_pDebugFont ? GR_Texture_Add(g_pDebugFont, 256, 128) : -1;
 }
 
-void SetWindowRectangle(int x, int y, int w, int h) {
-  g_WindowSystem.setPosition(x, y);
-  g_WindowSystem.setContentSize(w, h);
-}
-
 // Frames a second of skeleton animations: the game timer's in
 // second-generation data, else the room speed (30 without a room).
 int SkeletonFramesPerSecond() {
@@ -185,8 +180,6 @@ static void WireShellSeams() {
   g_DebugOverlayHooks.loadDebugFont = LoadDebugFont;
   g_GameOptionsHooks.windowColour = GR_Window_Set_Color;
   g_GameOptionsHooks.drawColour = QXOSL_draw_set_colour;
-  g_GameOptionsHooks.fileVersion = [] { return g_wadVersion; };
-  g_WindowViewHooks.setRectangle = SetWindowRectangle;
   g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
   g_DeviceResetHooks.graphicsReset = GraphicsResetM;
   g_GLViewHooks.waitForVBlank = WaitForVBlank;

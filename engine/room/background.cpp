@@ -275,7 +275,7 @@ bool CBackground::GenerateBitmapData() {
       px[static_cast<size_t>(ty) * w + tx] = page[static_cast<size_t>(sy) * pageW + sx];
     }
   }
-  if (release && g_TextureImageCodec.freeImage != nullptr) g_TextureImageCodec.freeImage(const_cast<uint32_t*>(page));
+  if (release) Texture_FreeDecodedPNG(const_cast<uint32_t*>(page));
   IBitmapLoader* loader = IBitmapLoader::Create(px, w, h);
   IBitmap* bitmap = loader != nullptr ? loader->Create(0) : nullptr;
   MEM_FREE(px);

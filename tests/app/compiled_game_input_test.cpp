@@ -235,8 +235,7 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
     const char* name;
     bool set;
   } seams[] = {
-      SEAM(g_DataFileHooks.locateFile), SEAM(g_DataFileHooks.fileExists),
-      SEAM(g_DataFileHooks.readFile), SEAM(g_DataFileHooks.applyOptions), SEAM(g_DataFileHooks.afterHeader),
+      SEAM(g_DataFileHooks.applyOptions), SEAM(g_DataFileHooks.afterHeader),
       SEAM(g_DataFileHooks.beforeSecondPass), SEAM(g_DataFileHooks.afterSecondPass),
       SEAM(g_InstanceWorldHooks.activeHead), SEAM(g_InstanceWorldHooks.roomChangePending),
       SEAM(g_InstanceWorldHooks.roomPersistent), SEAM(g_InstanceWorldHooks.resortActive),
@@ -251,12 +250,10 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_InteractionHooks.setMessageButtonSprite), SEAM(g_InteractionHooks.pumpModalEvents),
       SEAM(g_GameOptionsHooks.windowColour), SEAM(g_GameOptionsHooks.drawColour),
       SEAM(g_GameOptionsHooks.initialDrawColour),
-      SEAM(g_GameOptionsHooks.fileVersion),
       SEAM(g_RoomDrawHooks.updateDefaultCamera), SEAM(g_RoomDrawHooks.inGUIZone), SEAM(g_RoomDrawHooks.setGuiView),
       SEAM(g_CameraHooks.followTarget), SEAM(g_CameraHooks.runScript), SEAM(g_CameraHooks.createScriptInstance),
       SEAM(g_CameraHooks.deleteScriptInstance),
       SEAM(g_WindowViewHooks.keepAspectRatio), SEAM(g_WindowViewHooks.displayScale),
-      SEAM(g_WindowViewHooks.setCaption), SEAM(g_WindowViewHooks.setRectangle),
       SEAM(g_RoomViewHooks.roomSize), SEAM(g_RoomViewHooks.roomView),
       SEAM(g_VariableNameHooks.scriptParentName),
       SEAM(g_InstanceTargetHooks.forEach), SEAM(g_InstanceTargetHooks.find), SEAM(g_InstanceTargetHooks.state),
