@@ -10,10 +10,6 @@
 
 #include <cstring>
 
-#include "engine/builtins/misc_builtins.h"
-#include "engine/core/console.h"
-#include "engine/core/function_table.h"
-#include "engine/datafile/chunk_dispatch.h"
 #include "engine/app/app_delegate.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/input_dispatch.h"
@@ -22,6 +18,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/builtins/interaction_builtins.h"
+#include "engine/builtins/misc_builtins.h"
 #include "engine/builtins/random_builtins.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/builtin_variables.h"
@@ -46,6 +43,7 @@
 #include "engine/data/ini_document.h"
 #include "engine/data/json_convert.h"
 #include "engine/data/secure_map.h"
+#include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
@@ -203,10 +201,10 @@ constexpr HookRow kHooks[] = {
     HOOK(g_MotionCommandHooks, isMeeting, "engine/room/instance_commands_place.cpp"),
     HOOK(g_MotionCommandHooks, collisionRectangle, "engine/room/instance_commands_place.cpp"),
     // g_NetDebuggerHooks
-    HOOK(g_NetDebuggerHooks, admit, "engine/debugger/debug_server.cpp, when the remote debugger's server starts"),
-    HOOK(g_NetDebuggerHooks, connected, "engine/debugger/debug_server.cpp, when the remote debugger's server starts"),
-    HOOK(g_NetDebuggerHooks, packet, "engine/debugger/debug_server.cpp, when the remote debugger's server starts"),
-    HOOK(g_NetDebuggerHooks, left, "engine/debugger/debug_server.cpp, when the remote debugger's server starts"),
+    HOOK(g_NetDebuggerHooks, admit, "engine/debugger/debug_server.cpp"),
+    HOOK(g_NetDebuggerHooks, connected, "engine/debugger/debug_server.cpp"),
+    HOOK(g_NetDebuggerHooks, packet, "engine/debugger/debug_server.cpp"),
+    HOOK(g_NetDebuggerHooks, left, "engine/debugger/debug_server.cpp"),
     // g_NetSockets
     HOOK(g_NetSockets, open, "engine/platform/net_sockets_posix.cpp"),
     HOOK(g_NetSockets, close, "engine/platform/net_sockets_posix.cpp"),
