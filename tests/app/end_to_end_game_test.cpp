@@ -97,11 +97,7 @@ CompiledFunctionEntry g_rows[] = {
 std::vector<uint8_t> BuildGame() {
   using namespace datafile;
   DataFileWriter w;
-  HeaderSpec header;
-  header.version = 15;
-  header.majorVersion = 1;  // first-generation data: room speeds, no layers
-  header.lastInstanceId = kIdC;
-  header.roomOrder = {0, 1};
+  const HeaderSpec header = written_game::FirstGenerationHeader(kIdC, {0, 1});
   written_game::WriteHeaderAndCode(w, header, g_rows);
 
   auto events = [](std::vector<std::pair<uint32_t, uint32_t>> list) {

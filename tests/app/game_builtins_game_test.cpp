@@ -56,10 +56,7 @@ CompiledFunctionEntry g_rows[] = {
 std::vector<uint8_t> BuildGame() {
   using namespace datafile;
   DataFileWriter w;
-  HeaderSpec header;
-  header.majorVersion = 1;
-  header.lastInstanceId = 100003;
-  header.roomOrder = {0, 1, 2};
+  const HeaderSpec header = written_game::FirstGenerationHeader(100003, {0, 1, 2});
   written_game::WriteHeaderAndCode(w, header, g_rows);
   std::vector<ObjectRecord> objects(1);
   objects[0].name = "obj_ctl";

@@ -39,10 +39,7 @@ CompiledFunctionEntry g_rows[] = {{"osl_Updated", CompiledFunction(&osl_Updated)
 std::vector<uint8_t> BuildGame() {
   using namespace datafile;
   DataFileWriter w;
-  HeaderSpec header;
-  header.majorVersion = 1;
-  header.lastInstanceId = kPosed;
-  header.roomOrder = {0};
+  const HeaderSpec header = written_game::FirstGenerationHeader(kPosed, {0});
   written_game::WriteHeaderAndCode(w, header, g_rows);
   std::vector<ObjectRecord> objects(1);
   objects[0].name = "obj_posed";

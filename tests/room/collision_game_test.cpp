@@ -53,11 +53,7 @@ CompiledFunctionEntry g_rows[] = {{"osl_Event", CompiledFunction(&osl_Event)}};
 std::vector<uint8_t> BuildGame() {
   using namespace datafile;
   DataFileWriter w;
-  HeaderSpec header;
-  header.version = 15;
-  header.majorVersion = 1;
-  header.lastInstanceId = kIdMover;
-  header.roomOrder = {0};
+  const HeaderSpec header = written_game::FirstGenerationHeader(kIdMover, {0});
   written_game::WriteHeaderAndCode(w, header, g_rows);
 
   WriteSPRT(w, {written_game::BoxSprite("spr_box", 16)}, false);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "engine/app/app_delegate.h"
@@ -81,6 +82,16 @@ inline LinkFunctionRecord* g_NoFunctions[] = {nullptr};
 template <auto& Rows>
 void InitRows(SLLVMVars* record) {
   FillRecord(record, Rows, static_cast<uint32_t>(std::size(Rows)), g_NoVariables, g_NoFunctions, 1);
+}
+
+// The header of first-generation data (room speeds, no layers) whose rooms
+// run in roomOrder and whose placed instances have ids up to lastInstanceId.
+inline datafile::HeaderSpec FirstGenerationHeader(uint32_t lastInstanceId, std::vector<uint32_t> roomOrder) {
+  datafile::HeaderSpec header;
+  header.majorVersion = 1;
+  header.lastInstanceId = lastInstanceId;
+  header.roomOrder = std::move(roomOrder);
+  return header;
 }
 
 // The game's header and its code chunk: one entry for each compiled row, in
