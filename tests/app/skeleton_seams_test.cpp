@@ -83,8 +83,10 @@ TEST_F(SkeletonSeams, StartUpFillsTheSkeletonHooks) {
   g_SkeletonHooks.setEventData(-1);
   EXPECT_EQ(g_EventDataMap, -1);
   // An instance without a skeleton sprite has no state; an Other event on an
-  // instance of no object runs nothing.
-  CInstance plain{0, 0, 100001, -1, false};
+  // instance of no object runs nothing. (Its index names no object even when
+  // an earlier case of the process left its game's objects loaded; -1 would
+  // be kept as object 0.)
+  CInstance plain{0, 0, kPosed, 1000, false};
   EXPECT_EQ(g_SkeletonHooks.instanceState(&plain), nullptr);
   g_SkeletonHooks.performEvent(&plain, kSkeletonUpdateEvent);
   EXPECT_EQ(g_updates, 0);
