@@ -35,7 +35,6 @@
 #include "engine/core/script_object.h"
 #include "engine/core/timing.h"
 #include "engine/core/variable_names.h"
-#include "engine/core/with_iterator.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/ds_family.h"
 #include "engine/data/ds_map.h"
@@ -108,7 +107,9 @@ constexpr HookRow kHooks[] = {
     HOOK(g_CameraHooks, runScript, "engine/room/room_frame_hooks.cpp"),
     HOOK(g_CameraHooks, createScriptInstance, "engine/room/room_frame_hooks.cpp"),
     HOOK(g_CameraHooks, deleteScriptInstance, "engine/room/room_frame_hooks.cpp"),
-    // g_CodeHooks
+    // g_CodeHooks: events and timelines (object) and scripts (core) run code
+    // entries, and the interpreter sits above object (it runs with blocks over
+    // instances), so the one way down to it stays a seam.
     HOOK(g_CodeHooks, runBytecode, "engine/vm/vm_init.cpp"),
     // g_ConstantHooks
     HOOK(g_ConstantHooks, platformServiceConstants, "engine/app/wiring.cpp"),
@@ -157,13 +158,6 @@ constexpr HookRow kHooks[] = {
     // g_IniFileIO
     HOOK(g_IniFileIO, read, "engine/data/ini_document.cpp"),
     HOOK(g_IniFileIO, write, "engine/data/ini_document.cpp"),
-    // g_InstanceTargetHooks
-    HOOK(g_InstanceTargetHooks, forEach, "engine/object/object_seams.cpp"),
-    HOOK(g_InstanceTargetHooks, find, "engine/object/object_seams.cpp"),
-    HOOK(g_InstanceTargetHooks, state, "engine/object/object_seams.cpp"),
-    HOOK(g_InstanceTargetHooks, objectIndex, "engine/object/object_seams.cpp"),
-    HOOK(g_InstanceTargetHooks, isObjectOrChild, "engine/object/object_seams.cpp"),
-    HOOK(g_InstanceTargetHooks, objectName, "engine/object/object_seams.cpp"),
     // g_InstanceWorldHooks
     HOOK(g_InstanceWorldHooks, activeHead, "engine/room/room_registry.cpp"),
     HOOK(g_InstanceWorldHooks, roomChangePending, "engine/app/room_switch.cpp"),
@@ -304,15 +298,6 @@ constexpr HookRow kHooks[] = {
     HOOK(g_WindowViewHooks, clientSize, "left null: the device size is the client size"),
     HOOK(g_WindowViewHooks, keepAspectRatio, "engine/room/room_frame_hooks.cpp"),
     HOOK(g_WindowViewHooks, displayScale, "engine/room/room_frame_hooks.cpp"),
-    // g_WithTargetHooks
-    HOOK(g_WithTargetHooks, forEachActive, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, objectExists, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, forEachOfObject, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, forEachPendingChange, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, forEachPendingActivation, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, objectIndexOf, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, isLive, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, findById, "engine/object/object_seams.cpp"),
     SINGLE(g_FrameLoopDrawRoom, "engine/app/frame_loop.cpp"),
     SINGLE(g_MixerClock, "engine/audio/mixer.cpp"),
     SINGLE(g_RandomizeClock, "engine/builtins/random_builtins.cpp"),
@@ -404,7 +389,6 @@ TABLE_COVERED(g_GLViewHooks);
 TABLE_COVERED(g_GameOptionsHooks);
 TABLE_COVERED(g_HeaderHooks);
 TABLE_COVERED(g_IniFileIO);
-TABLE_COVERED(g_InstanceTargetHooks);
 TABLE_COVERED(g_InstanceWorldHooks);
 TABLE_COVERED(g_InteractionHooks);
 TABLE_COVERED(g_JSInterpreterHooks);
@@ -424,7 +408,6 @@ TABLE_COVERED(g_VariableNameHooks);
 TABLE_COVERED(g_WindowBridgeHooks);
 TABLE_COVERED(g_WindowSystem);
 TABLE_COVERED(g_WindowViewHooks);
-TABLE_COVERED(g_WithTargetHooks);
 static_assert(RowsOf("g_ConstantResourceFind[") == CONSTANT_RESOURCE_COUNT, "one row for each resource finder");
 static_assert(RowsOf("g_JSResourceNames[") == JS_RESOURCE_KIND_COUNT, "one row for each resource kind");
 #undef TABLE_COVERED

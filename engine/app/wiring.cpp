@@ -213,8 +213,8 @@ void Wiring_Install() {
   ScriptLayer_Install();
   // audio: the older sound system's chunk readers, prepare step and overlay view.
   OldSound_Install();
-  // object: the objects' chunk reader and prepare step, the instances behind
-  // targets and with blocks, the error context.
+  // object: the objects' chunk reader and prepare step, the error context,
+  // the instances as the collector's roots.
   Object_Register();
   // vm: the interpreter behind the code entries, errors and exceptions.
   VM_Install();
