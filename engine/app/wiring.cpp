@@ -15,6 +15,7 @@
 #include "engine/app/startup_states.h"
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_assets.h"
+#include "engine/audio/sound_hardware.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/builtins/platform_builtins.h"
@@ -37,6 +38,7 @@
 #include "engine/debugger/debug_server.h"
 #include "engine/debugger/debug_state.h"
 #include "engine/draw/display_builtins.h"
+#include "engine/draw/resource_builtins.h"
 #include "engine/extensions/extension_packages.h"
 #include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device_reset.h"
@@ -45,6 +47,7 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/window_view.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/net/socket_pool.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
@@ -211,8 +214,12 @@ static void WireShellSeams() {
 void Wiring_Install() {
   // script: conversions, calls and accessors of script objects.
   ScriptLayer_Install();
-  // audio: the older sound system's chunk readers, prepare step and overlay view.
+  // input: the window view's key map, the error path's input clear.
+  Input_Install();
+  // audio: the older sound system's chunk readers, prepare step and overlay
+  // view; the debug overlay's audio view.
   OldSound_Install();
+  SoundHardware_Install();
   // object: the objects' chunk reader and prepare step, the error context,
   // the instances as the collector's roots.
   Object_Register();
@@ -231,6 +238,8 @@ void Wiring_Install() {
   Physics_Install();
   // debugger: its side of the debugger connections.
   Debugger_Install();
+  // draw: a refilled sprite marks the instances that show it.
+  ResourceSprites_Install();
   // app: the error window, the chunk readers and link binding, room
   // switching, the frame loop, the dialogs, then the shell's own seams.
   ErrorWindow_Install();
