@@ -13,7 +13,6 @@
 #include "engine/core/link_record.h"
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
-#include "engine/core/variable_names.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/code_chunk.h"
 #include "engine/datafile/data_file.h"
@@ -154,9 +153,5 @@ void GameChunks_Install() {
   g_HeaderHooks.initialiseScriptObjects = InitialiseScriptObjects;
   g_FunctionTableHooks.extensionFunctionGetId = Extension_Function_GetId;
   g_FunctionTableHooks.extensionGetArguments = Extension_Function_GetArguments;
-  g_VariableNameHooks.scriptParentName = [](const char* functionName) -> const char* {
-    CScript* script = Script_Find_Parent(functionName);
-    return script ? script->m_pName : nullptr;
-  };
   g_pfnRunningFunctionName = Function_RunningName;
 }

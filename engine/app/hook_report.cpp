@@ -264,7 +264,6 @@ constexpr HookRow kHooks[] = {
     HOOK(g_TimingClock, calendar, "engine/core/timing.cpp"),
     // g_VariableNameHooks
     HOOK(g_VariableNameHooks, runningFunctionName, "engine/vm/vm_init.cpp"),
-    HOOK(g_VariableNameHooks, scriptParentName, "engine/app/game_chunks.cpp"),
     // g_WindowBridgeHooks
     HOOK(g_WindowBridgeHooks, updateRoomSize, "engine/app/wiring.cpp"),
     // g_WindowSystem

@@ -254,7 +254,6 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_CameraHooks.deleteScriptInstance),
       SEAM(g_WindowViewHooks.keepAspectRatio), SEAM(g_WindowViewHooks.displayScale),
       SEAM(g_RoomViewHooks.roomSize), SEAM(g_RoomViewHooks.roomView),
-      SEAM(g_VariableNameHooks.scriptParentName),
       SEAM(g_ErrorHooks.currentContext), SEAM(g_ErrorHooks.showWindow), SEAM(g_ErrorHooks.toDebugger),
       SEAM(g_ErrorHooks.gameEnd),
       SEAM(g_ErrorHooks.clearInput), SEAM(g_ErrorHooks.setPendingRoom),
