@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/builtin_variables.h"
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
-#include "engine/core/builtin_variables.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/script_object.h"
 #include "engine/data/buffer.h"
