@@ -137,7 +137,9 @@ std::string TinyArchive(const BenchSaveArea& area, int n) {
   for (int i = 0; i < n; ++i) {
     bodies[size_t(i)] = "entry " + std::to_string(i);
     zip_source_t* src = zip_source_buffer(zip, bodies[size_t(i)].data(), bodies[size_t(i)].size(), 0);
-    zip_file_add(zip, ("d" + std::to_string(i % 100) + "/f" + std::to_string(i)).c_str(), src, 0);
+    std::string name(1, 'd');
+    name += std::to_string(i % 100) + "/f" + std::to_string(i);
+    zip_file_add(zip, name.c_str(), src, 0);
   }
   if (zip_close(zip) != 0) std::abort();
   return path;

@@ -13,7 +13,6 @@
 #include "engine/core/link_record.h"
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
-#include "engine/core/variable_names.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/code_chunk.h"
 #include "engine/datafile/data_file.h"
@@ -31,14 +30,11 @@
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture_chunk.h"
 #include "engine/gfx/texture_table.h"
-#include "engine/object/object.h"
 #include "engine/object/path.h"
 #include "engine/object/timeline.h"
 #include "engine/particles/particle_draw.h"
 #include "engine/room/background_table.h"
 #include "engine/room/default_camera.h"
-#include "engine/room/instance_commands_place.h"
-#include "engine/room/layer_manager.h"
 #include "engine/room/room_registry.h"
 #include "engine/script/js_global.h"
 #include "engine/sprite/font_table.h"
@@ -139,13 +135,10 @@ void GameChunks_Install() {
   ChunkDispatch_Register(ChunkTag("SHDR"), nullptr, Shader_LoadChunk);
   Background_RegisterChunk();
   Room_RegisterChunk();
-  CLayerManager::InstallRoomHooks();
   Font_RegisterChunk();
   GameOptions_RegisterChunks();
   TimeLine_Register();
   Path_Register();
-  Object_Register();
-  InstanceCommands_InstallMotionHooks();
   PrepareGame_SetStep(kPrepareConstants, GameChunks_PrepareConstants);
   PrepareGame_SetStep(kPrepareScripts, Script_Prepare);
   ChunkDispatch_Register(ChunkTag("EXTN"), nullptr, Extension_Load);
@@ -160,9 +153,5 @@ void GameChunks_Install() {
   g_HeaderHooks.initialiseScriptObjects = InitialiseScriptObjects;
   g_FunctionTableHooks.extensionFunctionGetId = Extension_Function_GetId;
   g_FunctionTableHooks.extensionGetArguments = Extension_Function_GetArguments;
-  g_VariableNameHooks.scriptParentName = [](const char* functionName) -> const char* {
-    CScript* script = Script_Find_Parent(functionName);
-    return script ? script->m_pName : nullptr;
-  };
   g_pfnRunningFunctionName = Function_RunningName;
 }

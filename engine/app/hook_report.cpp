@@ -10,10 +10,6 @@
 
 #include <cstring>
 
-#include "engine/builtins/misc_builtins.h"
-#include "engine/core/console.h"
-#include "engine/core/function_table.h"
-#include "engine/datafile/chunk_dispatch.h"
 #include "engine/app/app_delegate.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/input_dispatch.h"
@@ -22,6 +18,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/builtins/interaction_builtins.h"
+#include "engine/builtins/misc_builtins.h"
 #include "engine/builtins/random_builtins.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/builtin_variables.h"
@@ -38,7 +35,6 @@
 #include "engine/core/script_object.h"
 #include "engine/core/timing.h"
 #include "engine/core/variable_names.h"
-#include "engine/core/with_iterator.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/ds_family.h"
 #include "engine/data/ds_map.h"
@@ -46,6 +42,7 @@
 #include "engine/data/ini_document.h"
 #include "engine/data/json_convert.h"
 #include "engine/data/secure_map.h"
+#include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
@@ -101,21 +98,22 @@ constexpr HookRow kHooks[] = {
     HOOK(g_AccessorHooks, get, "engine/script/script_layer.cpp"),
     HOOK(g_AccessorHooks, set, "engine/script/script_layer.cpp"),
     // g_AchievementServiceHooks
-    HOOK(g_AchievementServiceHooks, postAchievement, "left null: this platform has no online achievement service"),
-    HOOK(g_AchievementServiceHooks, postScore, "left null: this platform has no online achievement service"),
+    HOOK(g_AchievementServiceHooks, postAchievement,
+         "left null: this platform has no online achievement service (the seam stays for one; tests read the posts there)"),
+    HOOK(g_AchievementServiceHooks, postScore,
+         "left null: this platform has no online achievement service (the seam stays for one; tests read the posts there)"),
     // g_CameraHooks
     HOOK(g_CameraHooks, followTarget, "engine/room/room_frame_hooks.cpp"),
     HOOK(g_CameraHooks, runScript, "engine/room/room_frame_hooks.cpp"),
     HOOK(g_CameraHooks, createScriptInstance, "engine/room/room_frame_hooks.cpp"),
     HOOK(g_CameraHooks, deleteScriptInstance, "engine/room/room_frame_hooks.cpp"),
-    // g_CodeHooks
+    // g_CodeHooks: events and timelines (object) and scripts (core) run code
+    // entries, and the interpreter sits above object (it runs with blocks over
+    // instances), so the one way down to it stays a seam.
     HOOK(g_CodeHooks, runBytecode, "engine/vm/vm_init.cpp"),
     // g_ConstantHooks
     HOOK(g_ConstantHooks, platformServiceConstants, "engine/app/wiring.cpp"),
     // g_DataFileHooks
-    HOOK(g_DataFileHooks, locateFile, "engine/datafile/data_file.cpp"),
-    HOOK(g_DataFileHooks, fileExists, "engine/datafile/data_file.cpp"),
-    HOOK(g_DataFileHooks, readFile, "engine/datafile/data_file.cpp"),
     HOOK(g_DataFileHooks, applyOptions, "engine/app/game_chunks.cpp"),
     HOOK(g_DataFileHooks, afterHeader, "engine/app/game_chunks.cpp"),
     HOOK(g_DataFileHooks, beforeSecondPass, "engine/app/game_chunks.cpp"),
@@ -155,19 +153,11 @@ constexpr HookRow kHooks[] = {
     HOOK(g_GameOptionsHooks, drawColour, "engine/app/wiring.cpp"),
     HOOK(g_GameOptionsHooks, initialDrawColour, "engine/app/room_switch.cpp"),
     HOOK(g_GameOptionsHooks, restrictOrientation, "left null: the window has no orientation to restrict"),
-    HOOK(g_GameOptionsHooks, fileVersion, "engine/app/wiring.cpp"),
     // g_HeaderHooks
     HOOK(g_HeaderHooks, initialiseScriptObjects, "engine/app/game_chunks.cpp"),
     // g_IniFileIO
     HOOK(g_IniFileIO, read, "engine/data/ini_document.cpp"),
     HOOK(g_IniFileIO, write, "engine/data/ini_document.cpp"),
-    // g_InstanceTargetHooks
-    HOOK(g_InstanceTargetHooks, forEach, "engine/object/object_seams.cpp"),
-    HOOK(g_InstanceTargetHooks, find, "engine/object/object_seams.cpp"),
-    HOOK(g_InstanceTargetHooks, state, "engine/object/object_seams.cpp"),
-    HOOK(g_InstanceTargetHooks, objectIndex, "engine/object/object_seams.cpp"),
-    HOOK(g_InstanceTargetHooks, isObjectOrChild, "engine/object/object_seams.cpp"),
-    HOOK(g_InstanceTargetHooks, objectName, "engine/object/object_seams.cpp"),
     // g_InstanceWorldHooks
     HOOK(g_InstanceWorldHooks, activeHead, "engine/room/room_registry.cpp"),
     HOOK(g_InstanceWorldHooks, roomChangePending, "engine/app/room_switch.cpp"),
@@ -205,10 +195,10 @@ constexpr HookRow kHooks[] = {
     HOOK(g_MotionCommandHooks, isMeeting, "engine/room/instance_commands_place.cpp"),
     HOOK(g_MotionCommandHooks, collisionRectangle, "engine/room/instance_commands_place.cpp"),
     // g_NetDebuggerHooks
-    HOOK(g_NetDebuggerHooks, admit, "engine/debugger/debug_server.cpp, when the remote debugger's server starts"),
-    HOOK(g_NetDebuggerHooks, connected, "engine/debugger/debug_server.cpp, when the remote debugger's server starts"),
-    HOOK(g_NetDebuggerHooks, packet, "engine/debugger/debug_server.cpp, when the remote debugger's server starts"),
-    HOOK(g_NetDebuggerHooks, left, "engine/debugger/debug_server.cpp, when the remote debugger's server starts"),
+    HOOK(g_NetDebuggerHooks, admit, "engine/debugger/debug_server.cpp"),
+    HOOK(g_NetDebuggerHooks, connected, "engine/debugger/debug_server.cpp"),
+    HOOK(g_NetDebuggerHooks, packet, "engine/debugger/debug_server.cpp"),
+    HOOK(g_NetDebuggerHooks, left, "engine/debugger/debug_server.cpp"),
     // g_NetSockets
     HOOK(g_NetSockets, open, "engine/platform/net_sockets_posix.cpp"),
     HOOK(g_NetSockets, close, "engine/platform/net_sockets_posix.cpp"),
@@ -268,16 +258,12 @@ constexpr HookRow kHooks[] = {
     HOOK(g_SkeletonHooks, setEventData, "engine/app/wiring.cpp"),
     HOOK(g_SkeletonHooks, framesPerSecond, "engine/app/wiring.cpp"),
     HOOK(g_SkeletonHooks, instanceState, "engine/app/wiring.cpp"),
-    // g_TextureImageCodec
-    HOOK(g_TextureImageCodec, decodePNG, "engine/gfx/texture.cpp"),
-    HOOK(g_TextureImageCodec, freeImage, "engine/gfx/texture.cpp"),
     // g_TimingClock
     HOOK(g_TimingClock, now, "engine/core/timing.cpp"),
     HOOK(g_TimingClock, pause, "engine/core/timing.cpp"),
     HOOK(g_TimingClock, calendar, "engine/core/timing.cpp"),
     // g_VariableNameHooks
     HOOK(g_VariableNameHooks, runningFunctionName, "engine/vm/vm_init.cpp"),
-    HOOK(g_VariableNameHooks, scriptParentName, "engine/app/game_chunks.cpp"),
     // g_WindowBridgeHooks
     HOOK(g_WindowBridgeHooks, updateRoomSize, "engine/app/wiring.cpp"),
     // g_WindowSystem
@@ -311,17 +297,6 @@ constexpr HookRow kHooks[] = {
     HOOK(g_WindowViewHooks, clientSize, "left null: the device size is the client size"),
     HOOK(g_WindowViewHooks, keepAspectRatio, "engine/room/room_frame_hooks.cpp"),
     HOOK(g_WindowViewHooks, displayScale, "engine/room/room_frame_hooks.cpp"),
-    HOOK(g_WindowViewHooks, setCaption, "engine/draw/window_builtins.cpp"),
-    HOOK(g_WindowViewHooks, setRectangle, "engine/app/wiring.cpp"),
-    // g_WithTargetHooks
-    HOOK(g_WithTargetHooks, forEachActive, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, objectExists, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, forEachOfObject, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, forEachPendingChange, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, forEachPendingActivation, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, objectIndexOf, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, isLive, "engine/object/object_seams.cpp"),
-    HOOK(g_WithTargetHooks, findById, "engine/object/object_seams.cpp"),
     SINGLE(g_FrameLoopDrawRoom, "engine/app/frame_loop.cpp"),
     SINGLE(g_MixerClock, "engine/audio/mixer.cpp"),
     SINGLE(g_RandomizeClock, "engine/builtins/random_builtins.cpp"),
@@ -413,7 +388,6 @@ TABLE_COVERED(g_GLViewHooks);
 TABLE_COVERED(g_GameOptionsHooks);
 TABLE_COVERED(g_HeaderHooks);
 TABLE_COVERED(g_IniFileIO);
-TABLE_COVERED(g_InstanceTargetHooks);
 TABLE_COVERED(g_InstanceWorldHooks);
 TABLE_COVERED(g_InteractionHooks);
 TABLE_COVERED(g_JSInterpreterHooks);
@@ -428,13 +402,11 @@ TABLE_COVERED(g_RoomHooks);
 TABLE_COVERED(g_RoomViewHooks);
 TABLE_COVERED(g_ShellClock);
 TABLE_COVERED(g_SkeletonHooks);
-TABLE_COVERED(g_TextureImageCodec);
 TABLE_COVERED(g_TimingClock);
 TABLE_COVERED(g_VariableNameHooks);
 TABLE_COVERED(g_WindowBridgeHooks);
 TABLE_COVERED(g_WindowSystem);
 TABLE_COVERED(g_WindowViewHooks);
-TABLE_COVERED(g_WithTargetHooks);
 static_assert(RowsOf("g_ConstantResourceFind[") == CONSTANT_RESOURCE_COUNT, "one row for each resource finder");
 static_assert(RowsOf("g_JSResourceNames[") == JS_RESOURCE_KIND_COUNT, "one row for each resource kind");
 #undef TABLE_COVERED

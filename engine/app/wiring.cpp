@@ -7,36 +7,39 @@
 #include "engine/app/dialog_presenter.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/game_chunks.h"
-#include "engine/app/message_window_dialogs.h"
-#include "engine/app/room_switch.h"
-
-#include "engine/app/frame_loop.h"
+#include "engine/app/input_dispatch.h"
 #include "engine/app/message_window.h"
+#include "engine/app/message_window_dialogs.h"
 #include "engine/app/room_switch.h"
 #include "engine/app/startup.h"
 #include "engine/app/startup_states.h"
+#include "engine/audio/old_sound.h"
+#include "engine/audio/sound_assets.h"
+#include "engine/audio/sound_hardware.h"
 #include "engine/audio/voice_gain.h"
-#include "engine/app/input_dispatch.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/builtins/platform_builtins.h"
+#include "engine/builtins/variables_game.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/core/compiled_calls.h"
 #include "engine/core/console.h"
 #include "engine/core/constants.h"
 #include "engine/core/profiler.h"
-#include "engine/data/load_save.h"
 #include "engine/core/script.h"
+#include "engine/core/timing.h"
 #include "engine/data/async_requests.h"
-#include "engine/data/http_builtins.h"
-#include "engine/data/secure_map.h"
 #include "engine/data/ds_family.h"
+#include "engine/data/http_builtins.h"
+#include "engine/data/load_save.h"
+#include "engine/data/secure_map.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
 #include "engine/datafile/rom_disk.h"
 #include "engine/debugger/debug_server.h"
 #include "engine/debugger/debug_state.h"
-#include "engine/extensions/extension_packages.h"
 #include "engine/draw/display_builtins.h"
+#include "engine/draw/resource_builtins.h"
+#include "engine/extensions/extension_packages.h"
 #include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device_reset.h"
 #include "engine/gfx/draw.h"
@@ -44,7 +47,10 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/window_view.h"
+#include "engine/input/keyboard_mouse.h"
 #include "engine/net/socket_pool.h"
+#include "engine/object/event.h"
+#include "engine/object/instance.h"
 #include "engine/object/object.h"
 #include "engine/object/path.h"
 #include "engine/object/timeline.h"
@@ -57,26 +63,22 @@
 #include "engine/room/background_table.h"
 #include "engine/room/collision.h"
 #include "engine/room/deferred_changes.h"
+#include "engine/room/instance_commands_place.h"
+#include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
-#include "engine/builtins/variables_game.h"
-#include "engine/core/timing.h"
-#include "engine/object/event.h"
-#include "engine/object/instance.h"
 #include "engine/room/virtual_key_draw.h"
+#include "engine/script/js_global.h"
+#include "engine/script/script_layer.h"
 #include "engine/services/platform_steps.h"
 #include "engine/services/player_run.h"
-#include "engine/store/store_client.h"
 #include "engine/sprite/font_table.h"
 #include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
-#include "engine/audio/old_sound.h"
-#include "engine/audio/sound_assets.h"
-#include "engine/script/js_global.h"
-#include "engine/script/script_layer.h"
+#include "engine/store/store_client.h"
 #include "engine/vm/vm.h"
 
 namespace {
@@ -116,11 +118,6 @@ void PointerSpace(int* width, int* height) {
 int LoadDebugFont() {
   g_pDebugFont = RomDisk::LoadTexture(kRomDiskDebugFont);
   return g_pDebugFont ? GR_Texture_Add(g_pDebugFont, 256, 128) : -1;
-}
-
-void SetWindowRectangle(int x, int y, int w, int h) {
-  g_WindowSystem.setPosition(x, y);
-  g_WindowSystem.setContentSize(w, h);
 }
 
 // Frames a second of skeleton animations: the game timer's in
@@ -185,8 +182,6 @@ static void WireShellSeams() {
   g_DebugOverlayHooks.loadDebugFont = LoadDebugFont;
   g_GameOptionsHooks.windowColour = GR_Window_Set_Color;
   g_GameOptionsHooks.drawColour = QXOSL_draw_set_colour;
-  g_GameOptionsHooks.fileVersion = [] { return g_wadVersion; };
-  g_WindowViewHooks.setRectangle = SetWindowRectangle;
   g_WindowBridgeHooks.updateRoomSize = AppDelegate_UpdateRoomSize;
   g_DeviceResetHooks.graphicsReset = GraphicsResetM;
   g_GLViewHooks.waitForVBlank = WaitForVBlank;
@@ -219,18 +214,32 @@ static void WireShellSeams() {
 void Wiring_Install() {
   // script: conversions, calls and accessors of script objects.
   ScriptLayer_Install();
-  // audio: the older sound system's chunk readers, prepare step and overlay view.
+  // input: the window view's key map, the error path's input clear.
+  Input_Install();
+  // audio: the older sound system's chunk readers, prepare step and overlay
+  // view; the debug overlay's audio view.
   OldSound_Install();
+  SoundHardware_Install();
+  // object: the objects' chunk reader and prepare step, the error context,
+  // the instances as the collector's roots.
+  Object_Register();
   // vm: the interpreter behind the code entries, errors and exceptions.
   VM_Install();
-  // room: the deferred instance lists, the collision world, the room frame.
+  // room: the deferred instance lists, the collision world, the layers'
+  // activation, the motion commands' place tests, the room frame.
   DeferredLists_Install();
   Collision_Install();
+  CLayerManager::InstallRoomHooks();
+  InstanceCommands_InstallMotionHooks();
   RoomFrame_Install();
   // particles: the particle drawing in the room's depth walk.
   PartDraw_Install();
   // physics: the room's physics world and bodies.
   Physics_Install();
+  // debugger: its side of the debugger connections.
+  Debugger_Install();
+  // draw: a refilled sprite marks the instances that show it.
+  ResourceSprites_Install();
   // app: the error window, the chunk readers and link binding, room
   // switching, the frame loop, the dialogs, then the shell's own seams.
   ErrorWindow_Install();

@@ -33,9 +33,10 @@ void Sound_Setup(IniFile*) {}
 
 void INITIALIZE_Sound_DirectX() {
   PrepareGame_SetStep(kPrepareSounds, PrepareSounds);
-  g_DebugOverlayHooks.audioDebugDraw = QXAudioDrawDebug;
   Audio_InstallChunks();
 }
+
+void SoundHardware_Install() { g_DebugOverlayHooks.audioDebugDraw = QXAudioDrawDebug; }
 
 void SND_Init() {
   if (!g_fNoAudio) {

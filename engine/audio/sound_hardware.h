@@ -7,8 +7,10 @@ class IniFile;
 
 // Settings of "options.ini": nothing to set on this platform.
 void Sound_Setup(IniFile* ini);
-// Wires the audio steps into start-up, the frame loop and the debug overlay.
+// Wires the audio steps into start-up and the frame loop.
 void INITIALIZE_Sound_DirectX();
+// Start-up's wiring: the debug overlay's audio view.
+void SoundHardware_Install();
 // Opens the mixer's device and context unless "-noaudio" is given; a pending
 // mixer error is written to the debug console.
 void SND_Init();

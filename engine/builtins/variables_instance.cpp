@@ -22,38 +22,46 @@ namespace {
 inline float RealF(RValue* value) { return static_cast<float>(Variable_Real(value)); }
 // Narrowed to float, then rounded to nearest.
 inline int32_t RoundF(RValue* value) { return Variable_RoundInt(static_cast<float>(Variable_Real(value))); }
+// Narrowed to float, rounded, and true when not 0.
+inline bool RoundedNotZero(RValue* value) { return RoundF(value) != 0; }
 
-#define FLOAT_FIELD(Name, field)                                   \
-  BUILTIN_VARIABLE(GV_##Name) {                                    \
-    (void)arrayIndex;                                              \
-    GUARD_SELF;                                                    \
-    return Variable_Number(value, self->field);                   \
-  }                                                                \
-  BUILTIN_VARIABLE(SV_##Name) {                                    \
-    (void)arrayIndex;                                              \
-    GUARD_SELF;                                                    \
-    self->field = RealF(value);                                    \
-    return true;                                                   \
-  }
+// The variables that are one field of the instance: the read gives the
+// field as a number (a flag as 1 or 0), the write stores Convert(value) in
+// the field or passes the value, narrowed to float, to the instance's Setter.
+template <auto Field>
+bool ReadField(CInstance* self, RValue* value) {
+  GUARD_SELF;
+  return Variable_Number(value, static_cast<double>(self->*Field));
+}
+template <auto Field, auto Convert>
+bool WriteField(CInstance* self, RValue* value) {
+  GUARD_SELF;
+  self->*Field = Convert(value);
+  return true;
+}
+template <auto Setter>
+bool WriteThrough(CInstance* self, RValue* value) {
+  GUARD_SELF;
+  (self->*Setter)(RealF(value));
+  return true;
+}
 
 }  // namespace
 
-BUILTIN_VARIABLE(GV_X) {
-  (void)arrayIndex;
-  GUARD_SELF;
-  return Variable_Number(value, self->m_x);
-}
+#define READ_FIELD(Name, field) \
+  BUILTIN_VARIABLE(GV_##Name) { (void)arrayIndex; return ReadField<&CInstance::field>(self, value); }
+#define FIELD(Name, field, Convert) \
+  READ_FIELD(Name, field)           \
+  BUILTIN_VARIABLE(SV_##Name) { (void)arrayIndex; return WriteField<&CInstance::field, Convert>(self, value); }
+
+READ_FIELD(X, m_x)
 BUILTIN_VARIABLE(SV_X) {
   (void)arrayIndex;
   GUARD_SELF;
   self->SetPosition(RealF(value), self->m_y);
   return true;
 }
-BUILTIN_VARIABLE(GV_Y) {
-  (void)arrayIndex;
-  GUARD_SELF;
-  return Variable_Number(value, self->m_y);
-}
+READ_FIELD(Y, m_y)
 BUILTIN_VARIABLE(SV_Y) {
   (void)arrayIndex;
   GUARD_SELF;
@@ -61,33 +69,24 @@ BUILTIN_VARIABLE(SV_Y) {
   return true;
 }
 
-FLOAT_FIELD(XPrevious, m_xprevious)
-FLOAT_FIELD(YPrevious, m_yprevious)
-FLOAT_FIELD(XStart, m_xstart)
-FLOAT_FIELD(YStart, m_ystart)
-FLOAT_FIELD(Friction, m_friction)
-FLOAT_FIELD(Gravity, m_gravity)
-FLOAT_FIELD(GravityDirection, m_gravityDirection)
-FLOAT_FIELD(ImageIndex, m_imageIndex)
-FLOAT_FIELD(ImageAlpha, m_imageAlpha)
-FLOAT_FIELD(ImageSpeed, m_imageSpeed)
-FLOAT_FIELD(PathScale, m_pathScale)
-FLOAT_FIELD(PathOrientation, m_pathOrientation)
-FLOAT_FIELD(TimelinePosition, m_timelinePosition)
-FLOAT_FIELD(TimelineSpeed, m_timelineSpeed)
+FIELD(XPrevious, m_xprevious, RealF)
+FIELD(YPrevious, m_yprevious, RealF)
+FIELD(XStart, m_xstart, RealF)
+FIELD(YStart, m_ystart, RealF)
+FIELD(Friction, m_friction, RealF)
+FIELD(Gravity, m_gravity, RealF)
+FIELD(GravityDirection, m_gravityDirection, RealF)
+FIELD(ImageIndex, m_imageIndex, RealF)
+FIELD(ImageAlpha, m_imageAlpha, RealF)
+FIELD(ImageSpeed, m_imageSpeed, RealF)
+FIELD(PathScale, m_pathScale, RealF)
+FIELD(PathOrientation, m_pathOrientation, RealF)
+FIELD(TimelinePosition, m_timelinePosition, RealF)
+FIELD(TimelineSpeed, m_timelineSpeed, RealF)
 
-#define MOTION_FIELD(Name, field, Setter)                          \
-  BUILTIN_VARIABLE(GV_##Name) {                                    \
-    (void)arrayIndex;                                              \
-    GUARD_SELF;                                                    \
-    return Variable_Number(value, self->field);                   \
-  }                                                                \
-  BUILTIN_VARIABLE(SV_##Name) {                                    \
-    (void)arrayIndex;                                              \
-    GUARD_SELF;                                                    \
-    self->Setter(RealF(value));                                    \
-    return true;                                                   \
-  }
+#define MOTION_FIELD(Name, field, Setter) \
+  READ_FIELD(Name, field)                  \
+  BUILTIN_VARIABLE(SV_##Name) { (void)arrayIndex; return WriteThrough<&CInstance::Setter>(self, value); }
 
 MOTION_FIELD(HSpeed, m_hspeed, SetHspeed)
 MOTION_FIELD(VSpeed, m_vspeed, SetVspeed)
@@ -100,16 +99,8 @@ MOTION_FIELD(PathPosition, m_pathPosition, SetPathPosition)
 MOTION_FIELD(PathPositionPrevious, m_pathPositionPrevious, SetPathPositionPrevious)
 MOTION_FIELD(PathSpeed, m_pathSpeed, SetPathSpeed)
 
-BUILTIN_VARIABLE(GV_ObjectIndex) {
-  (void)arrayIndex;
-  GUARD_SELF;
-  return Variable_Number(value, self->m_objectIndex);
-}
-BUILTIN_VARIABLE(GV_ID) {
-  (void)arrayIndex;
-  GUARD_SELF;
-  return Variable_Number(value, self->m_id);
-}
+READ_FIELD(ObjectIndex, m_objectIndex)
+READ_FIELD(ID, m_id)
 
 BUILTIN_VARIABLE(GV_Alarm) {
   GUARD_SELF;
@@ -123,28 +114,11 @@ BUILTIN_VARIABLE(SV_Alarm) {
   return true;
 }
 
-#define BOOL_FIELD(Name, field)                                    \
-  BUILTIN_VARIABLE(GV_##Name) {                                    \
-    (void)arrayIndex;                                              \
-    GUARD_SELF;                                                    \
-    return Variable_Number(value, self->field ? 1.0 : 0.0);       \
-  }                                                                \
-  BUILTIN_VARIABLE(SV_##Name) {                                    \
-    (void)arrayIndex;                                              \
-    GUARD_SELF;                                                    \
-    self->field = RoundF(value) != 0;                              \
-    return true;                                                   \
-  }
+FIELD(Solid, m_solid, RoundedNotZero)
+FIELD(Visible, m_visible, RoundedNotZero)
+FIELD(Persistent, m_persistent, RoundedNotZero)
 
-BOOL_FIELD(Solid, m_solid)
-BOOL_FIELD(Visible, m_visible)
-BOOL_FIELD(Persistent, m_persistent)
-
-BUILTIN_VARIABLE(GV_Depth) {
-  (void)arrayIndex;
-  GUARD_SELF;
-  return Variable_Number(value, self->m_depth);
-}
+READ_FIELD(Depth, m_depth)
 // A changed depth is listed for the frame loop, which re-sorts the room's
 // active list after the current stage; the drawing order changes then.
 BUILTIN_VARIABLE(SV_Depth) {
@@ -170,11 +144,7 @@ BOX_SIDE(Bbr, right)
 BOX_SIDE(Bbt, top)
 BOX_SIDE(Bbb, bottom)
 
-BUILTIN_VARIABLE(GV_SpriteIndex) {
-  (void)arrayIndex;
-  GUARD_SELF;
-  return Variable_Number(value, self->m_spriteIndex);
-}
+READ_FIELD(SpriteIndex, m_spriteIndex)
 BUILTIN_VARIABLE(SV_SpriteIndex) {
   (void)arrayIndex;
   GUARD_SELF;
@@ -235,11 +205,7 @@ BUILTIN_VARIABLE(SV_ImageBlend) {
   return true;
 }
 
-BUILTIN_VARIABLE(GV_MaskIndex) {
-  (void)arrayIndex;
-  GUARD_SELF;
-  return Variable_Number(value, self->m_maskIndex);
-}
+READ_FIELD(MaskIndex, m_maskIndex)
 BUILTIN_VARIABLE(SV_MaskIndex) {
   (void)arrayIndex;
   GUARD_SELF;
@@ -247,44 +213,14 @@ BUILTIN_VARIABLE(SV_MaskIndex) {
   return true;
 }
 
-BUILTIN_VARIABLE(GV_PathIndex) {
-  (void)arrayIndex;
-  GUARD_SELF;
-  return Variable_Number(value, self->m_pathIndex);
-}
+READ_FIELD(PathIndex, m_pathIndex)
 
-#define INT_FIELD(Name, field)                                     \
-  BUILTIN_VARIABLE(GV_##Name) {                                    \
-    (void)arrayIndex;                                              \
-    GUARD_SELF;                                                    \
-    return Variable_Number(value, self->field);                   \
-  }                                                                \
-  BUILTIN_VARIABLE(SV_##Name) {                                    \
-    (void)arrayIndex;                                              \
-    GUARD_SELF;                                                    \
-    self->field = RoundF(value);                                   \
-    return true;                                                   \
-  }
-
-INT_FIELD(PathEndAction, m_pathEndAction)
-INT_FIELD(TimelineIndex, m_timelineIndex)
+FIELD(PathEndAction, m_pathEndAction, RoundF)
+FIELD(TimelineIndex, m_timelineIndex, RoundF)
 
 // Rounded from the double (not narrowed first), true when above 0.
-#define TIMELINE_FLAG(Name, field)                                 \
-  BUILTIN_VARIABLE(GV_##Name) {                                    \
-    (void)arrayIndex;                                              \
-    GUARD_SELF;                                                    \
-    return Variable_Number(value, self->field ? 1.0 : 0.0);       \
-  }                                                                \
-  BUILTIN_VARIABLE(SV_##Name) {                                    \
-    (void)arrayIndex;                                              \
-    GUARD_SELF;                                                    \
-    self->field = Variable_Flag(value);                            \
-    return true;                                                   \
-  }
-
-TIMELINE_FLAG(TimelineRunning, m_timelineRunning)
-TIMELINE_FLAG(TimelineLoop, m_timelineLoop)
+FIELD(TimelineRunning, m_timelineRunning, Variable_Flag)
+FIELD(TimelineLoop, m_timelineLoop, Variable_Flag)
 
 namespace {
 

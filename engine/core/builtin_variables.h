@@ -1,7 +1,7 @@
 // builtin_variables.h -- the table of built-in variables (name, getter,
-// setter) reached by row index, access by variable id on one object and on
-// a target (self/other resolved by the caller, all, an object, an instance),
-// and the flags of declared globals.
+// setter) reached by row index, access by variable id on one object, and the
+// flags of declared globals. Access on a target (all, an object, an instance
+// id) is the object module's (engine/object/variable_target.h).
 #pragma once
 
 #include <cstdint>
@@ -45,50 +45,6 @@ const char* Variable_BuiltIn_Find_Name(int index);
 // true). Ids that are neither a row in use nor a slot answer false.
 bool Variable_GetValue_Direct(QXObjectBase* object, int id, int arrayIndex, RValue* result);
 bool Variable_SetValue_Direct(QXObjectBase* object, int id, int arrayIndex, RValue* value);
-
-// What access by target needs of the instances and objects. Null entries
-// mean no instances and no objects: reads find nothing, writes report that
-// they found no instance.
-enum InstanceList : int {
-  INSTANCE_LIST_ACTIVE,               // the running room's active instances
-  INSTANCE_LIST_OBJECT,               // an object's own-and-descendants list
-  INSTANCE_LIST_PENDING_CHANGES,      // pending object changes
-  INSTANCE_LIST_PENDING_ACTIVATIONS,  // pending activations
-};
-constexpr int INSTANCE_STATE_MARKED = 1;       // being destroyed
-constexpr int INSTANCE_STATE_DEACTIVATED = 2;
-// Visits one entry of a list; objectIndex is the object the entry stands
-// for (for a pending change, the object it changes to). Answers false to
-// stop the walk.
-using InstanceVisitor = bool (*)(CInstance* instance, int objectIndex, void* context);
-struct InstanceTargetHooks {
-  // Walks a list in order; objectIndex names the object of INSTANCE_LIST_OBJECT.
-  void (*forEach)(InstanceList list, int objectIndex, InstanceVisitor visit, void* context) = nullptr;
-  CInstance* (*find)(int id) = nullptr;  // by id, deactivated ones too; null when none
-  int (*state)(CInstance* instance) = nullptr;  // INSTANCE_STATE_* bits
-  int (*objectIndex)(CInstance* instance) = nullptr;
-  // Whether object is ancestor or one of its descendants.
-  bool (*isObjectOrChild)(int object, int ancestor) = nullptr;
-  // Name of an object, null when there is no such object.
-  const char* (*objectName)(int object) = nullptr;
-};
-extern InstanceTargetHooks g_InstanceTargetHooks;
-
-// Set by Variable_GetValue when no instance matched (read by the interpreter).
-extern bool g_fInstanceNotFound;
-
-// Targets: -3 all, 0-99999 an object index, 100000 and above an instance id;
-// -1 and -2 are resolved to objects by the caller. Reads pick one instance,
-// writes visit every selected instance; a write that finds none is a fatal
-// script error.
-bool Variable_GetValue(int target, int id, int arrayIndex, RValue* result);
-bool Variable_SetValue(int target, int id, int arrayIndex, RValue* value);
-// The compiled-code forms with a plain slot: pending entries count only for
-// exactly the object index, nothing is reported.
-bool QXOSL_Variable_GetValue(int target, int slot, int arrayIndex, RValue* result);
-bool QXOSL_Variable_SetValue(int target, int slot, int arrayIndex, RValue* value);
-// The object name of the instance a read would pick, for messages.
-const char* Variable_GetObjectName(int target, int id);
 
 // Declared-global flags, one byte per global slot.
 extern uint8_t* g_pGlobalDeclared;

@@ -136,7 +136,9 @@ CCode* Code_GetEntry(int position);
 
 // What running code needs of the interpreter; null runs no bytecode. Start-up
 // fills it (VM_Install, engine/vm/vm_init.cpp) and leaves none null. The run
-// gets argc values from args as its arguments (none for events).
+// gets argc values from args as its arguments (none for events). It stays a
+// seam: scripts (here) and events and timelines (engine/object) run entries,
+// and the interpreter sits above the objects, whose instances it walks.
 struct CodeHooks {
   void (*runBytecode)(CInstance* self, CInstance* other, CCode* code, RValue* result, int argc, RValue* args) = nullptr;
 };

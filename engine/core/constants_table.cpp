@@ -17,8 +17,9 @@ struct BuiltInConstant {
 // Single-precision pi widened to double, as the game code has it.
 constexpr double kPiSingle = static_cast<double>(3.14159265358979323846f);
 
-// The audio block is registered twice in succession, as the original order
-// does.
+// The audio block appears twice in succession. The second copy has the same
+// values and wins every lookup; it stays so that the rows, which the script
+// layer's global object walks in order, keep their count and positions.
 constexpr BuiltInConstant kBuiltInConstants[] = {
     {"self", -1, kAlways},
     {"other", -2, kAlways},

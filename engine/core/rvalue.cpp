@@ -399,54 +399,43 @@ int32_t INT32_RValue(RValue* v) {
   }
 }
 
-int64_t INT64_RValue(RValue* v) {
-  v = ConversionTarget(v, "I64");
+namespace {
+
+// The 64-bit integer of a value, as what ("I64" or "PTR") reads it: a text
+// in base, and for a pointer an object's reference bits too.
+int64_t Integer64(RValue* v, const char* what, int base, bool objectBits) {
+  v = ConversionTarget(v, what);
   switch (RValue_Kind(v)) {
     case VALUE_REAL:
     case VALUE_BOOL:
       return Trunc64(v->val);
     case VALUE_STRING: {
       const char* t = StringText(v);
-      return t ? strtoll(t, nullptr, 10) : 0;
+      return t ? strtoll(t, nullptr, base) : 0;
     }
     case VALUE_UNDEFINED:
     case VALUE_UNSET:
       return 0;
+    case VALUE_OBJECT:
+      if (!objectBits) break;
+      [[fallthrough]];
     case VALUE_PTR:
     case VALUE_INT64:
       return v->v64;
     case VALUE_INT32:
       return v->v32;
     default:
-      QXError("I64 argument incorrect type %d", static_cast<int>(RValue_Kind(v)));
-      return 0;
+      break;
   }
+  QXError("%s argument incorrect type %d", what, static_cast<int>(RValue_Kind(v)));
+  return 0;
 }
 
-int64_t PTR_RValue(RValue* v) {
-  v = ConversionTarget(v, "PTR");
-  switch (RValue_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL:
-      return Trunc64(v->val);
-    case VALUE_STRING: {
-      const char* t = StringText(v);
-      return t ? strtoll(t, nullptr, 16) : 0;
-    }
-    case VALUE_UNDEFINED:
-    case VALUE_UNSET:
-      return 0;
-    case VALUE_PTR:
-    case VALUE_INT64:
-    case VALUE_OBJECT:
-      return v->v64;
-    case VALUE_INT32:
-      return v->v32;
-    default:
-      QXError("PTR argument incorrect type %d", static_cast<int>(RValue_Kind(v)));
-      return 0;
-  }
-}
+}  // namespace
+
+int64_t INT64_RValue(RValue* v) { return Integer64(v, "I64", 10, false); }
+
+int64_t PTR_RValue(RValue* v) { return Integer64(v, "PTR", 16, true); }
 
 bool BOOL_RValue(RValue* v) {
   v = ConversionTarget(v, "bool");

@@ -14,6 +14,7 @@
 #include "engine/core/collector.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
+#include "engine/core/script.h"
 
 cARRAY_OF_POINTERS g_VariableGlobalNames{8, 0, 8, nullptr};
 cARRAY_OF_POINTERS g_VariableInstanceNames{8, 0, 8, nullptr};
@@ -329,9 +330,10 @@ const char* Variable_GetName_Scope(const char* functionName, int scope, int id) 
   int index = id - VARIABLE_ID_SLOT;
   if (scope == VARIABLE_SCOPE_LOCAL || scope == -12) {
     const LocalNameRecord* record = RecordOf(functionName);
-    if (!record && g_fJSGarbageCollection && g_VariableNameHooks.scriptParentName && functionName) {
-      if (const char* script = g_VariableNameHooks.scriptParentName(functionName)) {
-        std::string parent = std::string("osl_Script_") + script;
+    if (!record && g_fJSGarbageCollection && functionName) {
+      CScript* script = Script_Find_Parent(functionName);
+      if (script && script->m_pName) {
+        std::string parent = std::string("osl_Script_") + script->m_pName;
         record = RecordOf(parent.c_str());
       }
     }

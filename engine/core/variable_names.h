@@ -62,8 +62,6 @@ enum EVariableType { eVT_Global = 0, eVT_Instance = 1, eVT_Local = 2, eVT_Any = 
 struct VariableNameHooks {
   // Function name of the code that is running.
   const char* (*runningFunctionName)() = nullptr;
-  // Name of the script whose code the function is, or null.
-  const char* (*scriptParentName)(const char* functionName) = nullptr;
 };
 extern VariableNameHooks g_VariableNameHooks;
 

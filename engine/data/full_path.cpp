@@ -52,7 +52,7 @@ void StandardisePath(std::string& path) {
     out += len;
   }
   if (out == 0) {
-    path.assign("/");
+    path = '/';
     return;
   }
   path.resize(out);

@@ -53,6 +53,9 @@ void ReplaceText(char** variable, char* text) {
   *variable = text;
 }
 
+// The loader's file routines: a game file's path is its name as given (a
+// block of the memory manager), only regular files exist, and a file is
+// read whole into a block of the memory manager (null when unreadable).
 char* PlainLocate(const char* name) { return QXStrDup(name); }
 
 bool PlainExists(const char* path) {
@@ -109,7 +112,7 @@ void ReadOptionsIni(const char* path) {
   memcpy(ini, path, folder);
   memcpy(ini + folder, kName, sizeof kName);
   dbg_csol->Output("Checking if INIFile exists at %s\n", ini);
-  if (g_DataFileHooks.fileExists(ini)) {
+  if (PlainExists(ini)) {
     dbg_csol->Output("INIFile %s Exists, loading....\n", ini);
     auto* doc = new IniFile(ini, true);
     if (g_pGameINI && g_bLaunchedFromPlayer) {
@@ -132,9 +135,9 @@ void ReadDebugFile(const char* path) {
   char* name = static_cast<char*>(MEM_ALLOC(stem + sizeof kExt));
   memcpy(name, path, stem);
   memcpy(name + stem, kExt, sizeof kExt);
-  if (g_DataFileHooks.fileExists(name)) {
+  if (PlainExists(name)) {
     int64_t length = 0;
-    uint8_t* data = g_DataFileHooks.readFile(name, &length);
+    uint8_t* data = PlainRead(name, &length);
     if (data) DebugFile_Take(data, length);
   }
   MEM_FREE(name);
@@ -279,8 +282,7 @@ const char* DataFile_ErrorReason() { return s_errorReason; }
 
 void DataFile_ClearError() { s_errorReason[0] = '\0'; }
 
-DataFileHooks g_DataFileHooks = {PlainLocate, PlainExists, PlainRead, nullptr, nullptr,
-                                 nullptr,     nullptr,     nullptr,   nullptr};
+DataFileHooks g_DataFileHooks = {};
 
 bool DataFile_CheckContainer(const uint8_t* image, int64_t length, const char* what) {
   if (!image || length < 8) {
@@ -381,7 +383,7 @@ void RunnerLoadGame() {
     ExeName(exe, sizeof exe);
     path = QXStrDup(exe);
   } else if (g_pGameName && g_pGameName[0]) {
-    path = g_DataFileHooks.locateFile(g_pGameName);
+    path = PlainLocate(g_pGameName);
     dbg_csol->Output("RunnerLoadGame() - %s\n", path);
   } else {
     NoGame();
@@ -406,7 +408,7 @@ void RunnerLoadGame() {
   } else {
     memLogPushContext("WAD file");
     int64_t length = 0;
-    uint8_t* data = g_DataFileHooks.readFile(g_pGameFileName, &length);
+    uint8_t* data = PlainRead(g_pGameFileName, &length);
     memLogPopContext();
     if (data) {
       g_pGameFileBuffer = data;

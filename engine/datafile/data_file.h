@@ -37,18 +37,11 @@ extern uint32_t g_TexturePageChunkLength;
 // (launch_options.h).
 
 // What the loader needs of other modules. Each one is optional: a null entry
-// is skipped (the file routines fall back to plain paths). The plain file
-// routines are the defaults (engine/datafile/data_file.cpp); start-up fills
-// the rest (GameChunks_Install, engine/app/game_chunks.cpp) and leaves null:
+// is skipped. Start-up fills them (GameChunks_Install,
+// engine/app/game_chunks.cpp) and leaves null:
 //   showMessage: this platform has no message box for it (the text goes to the log)
 //   noGame: without a game the program exits with status 1 (tests set it to go on)
 struct DataFileHooks {
-  // The path of a game file: its bundle path when the bundle has it, else its
-  // save-area path (a block of the memory manager).
-  char* (*locateFile)(const char* name);
-  bool (*fileExists)(const char* path);
-  // The whole file as a block of the memory manager, null when unreadable.
-  uint8_t* (*readFile)(const char* path, int64_t* length);
   // Applies "options.ini": input, file-layer, sound and platform settings
   // (the shell installs it).
   void (*applyOptions)(IniFile* ini);

@@ -16,6 +16,7 @@
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
+#include "engine/datafile/game_header.h"
 #include "engine/datafile/languages.h"
 
 bool option_fullscreen = false;
@@ -94,9 +95,9 @@ struct Options {
   bool fronttouch, reartouch, fastcollision, fastcompat;
 };
 
-bool CreationOrderReadable() {
-  return !g_GameOptionsHooks.fileVersion || g_GameOptionsHooks.fileVersion() > 4;
-}
+// The header (read before the options) says the file's version; files of
+// version 4 and below have no creation-order flag.
+bool CreationOrderReadable() { return g_wadVersion > 4; }
 
 void ReadCurrentForm(ChunkCursor& c, Options& o) {
   uint64_t flags = c.U64();

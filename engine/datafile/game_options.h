@@ -67,8 +67,7 @@ extern bool g_OrientPortrait;
 extern bool g_OrientPortraitFlipped;
 
 // What the options hand to the modules above them; null entries are skipped.
-// Start-up fills windowColour, drawColour and fileVersion
-// (engine/app/wiring.cpp) and initialDrawColour (engine/app/room_switch.cpp);
+// Start-up fills windowColour and drawColour (engine/app/wiring.cpp) and initialDrawColour (engine/app/room_switch.cpp);
 // it leaves null:
 //   restrictOrientation: a desktop window has no screen orientation to restrict
 struct GameOptionsHooks {
@@ -76,8 +75,6 @@ struct GameOptionsHooks {
   void (*drawColour)(uint32_t colour);         // sets the draw colour now
   void (*initialDrawColour)(uint32_t colour);  // the draw colour a game starts with
   void (*restrictOrientation)(bool landscape, bool portrait, bool landscapeFlipped, bool portraitFlipped);
-  // The header's file version; null counts as a current file (above 4).
-  int (*fileVersion)();
 };
 extern GameOptionsHooks g_GameOptionsHooks;
 

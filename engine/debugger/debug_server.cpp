@@ -635,13 +635,16 @@ void DbgServer::Process() { m_pServer->Process(); }
 
 int DbgServer::Port() const { return m_pServer->Port(); }
 
-bool Debugger_CreateServer(bool flag) {
-  if (g_pServer) return true;
-  auto* server = new DbgServer(flag);
+void Debugger_Install() {
   g_NetDebuggerHooks.admit = Admit;
   g_NetDebuggerHooks.connected = Connected;
   g_NetDebuggerHooks.packet = Packet;
   g_NetDebuggerHooks.left = Left;
+}
+
+bool Debugger_CreateServer(bool flag) {
+  if (g_pServer) return true;
+  auto* server = new DbgServer(flag);
   if (!server->Init()) {
     delete server;
     return false;

@@ -84,6 +84,10 @@ extern bool bDebug_GotBreakpoints;
 // random one for each run.
 extern char g_DebuggerTokenSetting[64];
 
+// The server's side of the debugger connections the network layer accepts:
+// the token answer, the connection, its packets and its end. Only a socket of
+// the debugger's server reaches them.
+void Debugger_Install();
 // Makes, starts and installs the server; false (none made) when it cannot listen.
 bool Debugger_CreateServer(bool flag);
 void Debugger_DestroyServer();

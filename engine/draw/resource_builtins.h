@@ -16,6 +16,8 @@ void InitResourceFunctions();
 // Marks every instance of the running room (active and deactivated) that
 // shows the sprite: its box is recomputed and it re-enters the collision tree.
 void MarkInstancesAsDirty(int sprite);
+// Start-up's wiring: a refilled sprite marks the instances that show it.
+void ResourceSprites_Install();
 
 // ---- the groups, in registration order
 void Resource_RegisterSpriteQueries();                   // sprite_name .. sprite_set_alpha_from_sprite

@@ -285,9 +285,13 @@ void F_SpriteGetSpeedType(RValue& result, CInstance*, CInstance*, int, RValue* a
 
 }  // namespace
 
-void Resource_RegisterRuntimeSprites(bool olderLayout) {
-  // Web replies that refill a sprite mark the instances that show it.
+void ResourceSprites_Install() {
+  // Web replies and sprite_replace that refill a sprite mark the instances
+  // that show it.
   g_pfnSpriteReplaced = MarkInstancesAsDirty;
+}
+
+void Resource_RegisterRuntimeSprites(bool olderLayout) {
   static const FunctionRow kOlder[] = {
       {"sprite_add", F_SpriteAdd, 8, true},
       {"sprite_create_from_screen", F_SpriteCreateFromScreen, 10, true},

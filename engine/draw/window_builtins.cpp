@@ -44,10 +44,6 @@ void F_window_views_mouse_get_x(RValue& r, CInstance*, CInstance*, int, RValue*)
 void F_window_views_mouse_get_y(RValue& r, CInstance*, CInstance*, int, RValue*) { Number(r, GR_Window_Views_Mouse_Get_Y(0)); }
 
 // The caption reaches the platform window unless the shell routes it itself.
-void SetPlatformTitle(const char* text, bool) {
-  if (g_WindowSystem.setTitle != nullptr) g_WindowSystem.setTitle(text);
-}
-
 }  // namespace
 
 void QXOSL_window_set_caption(const char* text) { GR_Window_Set_Caption(text, false); }
@@ -124,7 +120,6 @@ WINDOW_BUILTIN(window_get_visible_rects) {
 }
 
 void Window_AddFunctions() {
-  if (g_WindowViewHooks.setCaption == nullptr) g_WindowViewHooks.setCaption = SetPlatformTitle;
   static const FunctionRow kRows[] = {
       {"window_set_visible", F_Nothing, 1, false},
       {"window_get_visible", F_window_get_visible, 0, false},

@@ -53,8 +53,9 @@
 #include "engine/core/link_record.h"
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/ref_array.h"
-#include "engine/core/with_iterator.h"
 #include "engine/data/value_compare.h"
+#include "engine/object/variable_target.h"
+#include "engine/object/with_iterator.h"
 
 // Typed direct entry points of the built-in families.
 #include "engine/builtins/activation_builtins.h"

@@ -367,7 +367,7 @@ uint8_t* Texture_GrabRect(Texture* t, int x, int y, int width, int height) {
     for (int r = y0; r < y1 && x0 < x1; ++r)
       std::memcpy(pixels + (static_cast<size_t>(r - y) * width + (x0 - x)) * 4, data + static_cast<size_t>(r) * t->width + x0,
                   static_cast<size_t>(x1 - x0) * 4);
-    if (release && g_TextureImageCodec.freeImage != nullptr) g_TextureImageCodec.freeImage(const_cast<uint32_t*>(data));
+    if (release) Texture_FreeDecodedPNG(const_cast<uint32_t*>(data));
     return pixels;
   }
   if (t->glTexture <= 0 || !g_GraphicsInitialised) return nullptr;

@@ -22,11 +22,10 @@
 #include "engine/platform/gl_functions.h"
 #include "engine/platform/pvrtc.h"
 
-namespace {
 // PNG blobs decode through the image codec's decode slot. A blob inside the
 // loaded data file is read no further than the file reaches (the size passed
 // with data-file blobs is the chunk's length, not the blob's).
-bool DecodePNGBlob(const uint8_t* blob, uint32_t size, bool mayScale, int* width, int* height, uint32_t** pixels) {
+bool Texture_DecodePNG(const uint8_t* blob, uint32_t size, bool mayScale, int* width, int* height, uint32_t** pixels) {
   if (g_pWADBaseAddress != nullptr && g_pWADEndAddress != nullptr && blob >= g_pWADBaseAddress &&
       blob < g_pWADEndAddress && size > static_cast<uint64_t>(g_pWADEndAddress - blob))
     size = static_cast<uint32_t>(g_pWADEndAddress - blob);
@@ -35,11 +34,9 @@ bool DecodePNGBlob(const uint8_t* blob, uint32_t size, bool mayScale, int* width
   *pixels = reinterpret_cast<uint32_t*>(px);
   return px != nullptr;
 }
-void FreePNGBlob(uint32_t*) { FreePNGFile(); }
-}  // namespace
+void Texture_FreeDecodedPNG(uint32_t*) { FreePNGFile(); }
 
 Texture* Texture::ms_pFirst = nullptr;
-TextureImageCodec g_TextureImageCodec = {DecodePNGBlob, FreePNGBlob};
 int g_numTextureSwaps = 0;
 bool g_ForceTextureSet = false;
 bool g_SupportNPOT = true, g_Support24bitDepth = true, g_SupportPackedDepthStencil = true, g_SupportMinMaxLOD = true,
@@ -268,8 +265,7 @@ void CreateGLTexture(Texture* t, bool resetBinding, int mipSetting) {
       dbg_csol->Output("Texture #3 %d,%d\n", t->width, t->height);
       int w = 0, h = 0;
       uint32_t* px = nullptr;
-      if (g_TextureImageCodec.decodePNG == nullptr ||
-          !g_TextureImageCodec.decodePNG(t->blob, t->blobSize, (t->flags & TEXF_NOSCALE) == 0, &w, &h, &px)) {
+      if (!Texture_DecodePNG(t->blob, t->blobSize, (t->flags & TEXF_NOSCALE) == 0, &w, &h, &px)) {
         dbg_csol->Output("LoadTextureFromPNG :: a PNG error occured\n");
         g_GL.DeleteTextures(1, &name);
         t->glTexture = -1;
@@ -281,7 +277,7 @@ void CreateGLTexture(Texture* t, bool resetBinding, int mipSetting) {
       t->content = Texture_ClassifyPixels(px, w, h);
       t->flags |= TEXF_FROM_8BIT;
       ApplyMipRule(t, px, mipSetting);
-      if (g_TextureImageCodec.freeImage != nullptr) g_TextureImageCodec.freeImage(px);
+      Texture_FreeDecodedPNG(px);
       t->format = TF_RGBA8;
     } else if (kind == BLOB_RAW) {
       t->width = static_cast<int>(ReadU32(t->blob + 4));
@@ -683,7 +679,7 @@ const uint32_t* _GetCPUSideTextureData(Texture* t, bool* release) {
     case BLOB_PNG: {
       int w = 0, h = 0;
       uint32_t* px = nullptr;
-      if (g_TextureImageCodec.decodePNG == nullptr || !g_TextureImageCodec.decodePNG(t->blob, t->blobSize, false, &w, &h, &px))
+      if (!Texture_DecodePNG(t->blob, t->blobSize, false, &w, &h, &px))
         return nullptr;
       if (release != nullptr) *release = true;
       return px;

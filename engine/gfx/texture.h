@@ -45,14 +45,12 @@ struct ImageInfo {
   int width, height, bitsPerPixel, format;
 };
 
-// The image codec behind PNG blobs of the data file (the PNG decoder of
-// engine/sprite by default); sizes before decoding come from the image header.
-struct TextureImageCodec {
-  // Decodes a PNG blob to RGBA rows top to bottom; *pixels released by freeImage.
-  bool (*decodePNG)(const uint8_t* blob, uint32_t size, bool mayScale, int* width, int* height, uint32_t** pixels);
-  void (*freeImage)(uint32_t* pixels);
-};
-extern TextureImageCodec g_TextureImageCodec;
+// The PNG blobs of the data file decode through the PNG decoder of
+// engine/image; sizes before decoding come from the image header.
+// Decodes a PNG blob to RGBA rows top to bottom; *pixels released by
+// Texture_FreeDecodedPNG.
+bool Texture_DecodePNG(const uint8_t* blob, uint32_t size, bool mayScale, int* width, int* height, uint32_t** pixels);
+void Texture_FreeDecodedPNG(uint32_t* pixels);
 
 extern int g_numTextureSwaps;
 extern bool g_ForceTextureSet;

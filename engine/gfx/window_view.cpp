@@ -14,6 +14,7 @@
 #include "engine/gfx/surface.h"
 #include "engine/gfx/view_room.h"
 #include "engine/input/keyboard_mouse.h"
+#include "engine/platform/window_system.h"
 
 WindowView g_WindowViews[kWindowViews] = {};
 int g_WindowViewCount = 0;
@@ -277,7 +278,8 @@ void GR_Window_Set_Min_Height(int h) { g_WindowMinHeight = h; }
 void GR_Window_Set_Max_Height(int h) { g_WindowMaxHeight = h; }
 
 void GR_Window_Set_Rectangle(int x, int y, int w, int h) {
-  if (g_WindowViewHooks.setRectangle != nullptr) g_WindowViewHooks.setRectangle(x, y, w, h);
+  if (g_WindowSystem.setPosition != nullptr) g_WindowSystem.setPosition(x, y);
+  if (g_WindowSystem.setContentSize != nullptr) g_WindowSystem.setContentSize(w, h);
   g_DontMoveWindow = true;
 }
 
@@ -292,7 +294,7 @@ void GR_Window_Set_Caption(const char* text, bool force) {
   g_pWindowCaption = static_cast<char*>(MEM_ALLOC(n + 1));
   if (n > 0) std::memcpy(g_pWindowCaption, text, n);
   g_pWindowCaption[n] = '\0';
-  if (g_WindowViewHooks.setCaption != nullptr) g_WindowViewHooks.setCaption(g_pWindowCaption, force);
+  if (g_WindowSystem.setTitle != nullptr) g_WindowSystem.setTitle(g_pWindowCaption);
 }
 
 const char* GR_Window_Get_Caption() { return g_pWindowCaption; }

@@ -29,16 +29,13 @@ extern bool g_DontMoveWindow;
 // What the conversions need of the GL view, the game options, the room
 // drawing and the data-file header (built later); the defaults describe a
 // window the size of the device without letterboxing.
-// Start-up fills keepAspectRatio and displayScale (engine/room/room_frame_hooks.cpp),
-// setCaption (engine/draw/window_builtins.cpp) and setRectangle
-// (engine/app/wiring.cpp); it leaves null:
+// Start-up fills keepAspectRatio and displayScale (engine/room/room_frame_hooks.cpp);
+// it leaves null:
 //   clientSize: on this platform the device size is the client size
 struct WindowViewHooks {
   void (*clientSize)(int* width, int* height) = nullptr;      // default: the device size
   bool (*keepAspectRatio)() = nullptr;                         // default: off
   void (*displayScale)(float* x, float* y) = nullptr;          // default: 1 x 1
-  void (*setCaption)(const char* text, bool force) = nullptr;  // the platform window's title
-  void (*setRectangle)(int x, int y, int w, int h) = nullptr;  // moves and resizes the window
 };
 extern WindowViewHooks g_WindowViewHooks;
 

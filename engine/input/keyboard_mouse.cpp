@@ -144,8 +144,13 @@ void OpenRecordFile() {
 
 // ---- Life cycle.
 
-void IO_Init() {
+void Input_Install() {
   g_pInputViewKeyMap = IO_Keymap_Get;
+  // Every error window leaves the input cleared.
+  g_ErrorHooks.clearInput = IO_Clear;
+}
+
+void IO_Init() {
   memset(g_InputEvents, 0, sizeof g_InputEvents);
   ClearStrings();
   _IO_CurrentKey = _IO_LastKey = 0;
@@ -154,8 +159,6 @@ void IO_Init() {
   ClearKeyTables();
   ClearDevice(0);
   IO_Keymap_Clear();
-  // Every error window leaves the input cleared.
-  g_ErrorHooks.clearInput = IO_Clear;
   if (s_recordFile) {
     fclose(s_recordFile);
     s_recordFile = nullptr;

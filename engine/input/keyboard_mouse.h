@@ -40,6 +40,9 @@ extern float g_AccelX, g_AccelY, g_AccelZ;
 extern bool g_fKeypadOpen;
 
 // Life cycle.
+// Start-up's wiring: the window view's key map and the error path's input
+// clear.
+void Input_Install();
 void IO_Init();
 void IO_Clear();
 void IO_Quit();

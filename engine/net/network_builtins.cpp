@@ -54,7 +54,8 @@ uint32_t BindAddress() {
   return ip;
 }
 
-// Steps 1-3 of making a client socket: the new slot, or -1.
+// A free slot holding a new socket of type with its receive buffer: the
+// slot, or -1 when every slot is taken.
 int NewSocketSlot(int type) {
   if (type == eSocketType_Bluetooth) Fail("Error: Bluetooth not yet implemented");
   int slot = AllocSocket();

@@ -15,7 +15,7 @@ constexpr int kServerMaxClients = 1014;
 constexpr int kServerBacklog = 256;
 
 // The remote debugger's side of a server opened with the debugger flag,
-// filled by the debugger: whether a client's handshake answer admits it (the
+// filled at start-up by Debugger_Install (engine/debugger/debug_server.cpp): whether a client's handshake answer admits it (the
 // answer must carry the run's token), the admitted client, each debugger
 // packet it sends, and its departure. Without them no client is admitted.
 struct NetDebuggerHooks {

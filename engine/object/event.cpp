@@ -38,7 +38,8 @@ void RunWithGlobals(CEvent* event, CInstance* self, CInstance* other, int object
   Current_Event_Number = savedNumber;
 }
 
-// Steps 3-6 of a dispatch: find, count the nesting, run.
+// Runs the event of object (or the nearest parent that has it) on self, once
+// the nesting count allows another level; nothing when no ancestor has it.
 void Dispatch(CInstance* self, CInstance* other, int object, int type, int subtype) {
   int found = object;
   CEvent* event = Find_Event(object, type, subtype, found);

@@ -262,7 +262,7 @@ bool CBackground::GenerateBitmapData() {
   const int w = std::max(1, e->ow / s), h = std::max(1, e->oh / s);
   auto* px = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(w) * h * 4));
   if (px == nullptr) {
-    if (release && g_TextureImageCodec.freeImage != nullptr) g_TextureImageCodec.freeImage(const_cast<uint32_t*>(page));
+    if (release) Texture_FreeDecodedPNG(const_cast<uint32_t*>(page));
     return false;
   }
   const int dx = e->XOffset / s, dy = e->YOffset / s;
@@ -275,7 +275,7 @@ bool CBackground::GenerateBitmapData() {
       px[static_cast<size_t>(ty) * w + tx] = page[static_cast<size_t>(sy) * pageW + sx];
     }
   }
-  if (release && g_TextureImageCodec.freeImage != nullptr) g_TextureImageCodec.freeImage(const_cast<uint32_t*>(page));
+  if (release) Texture_FreeDecodedPNG(const_cast<uint32_t*>(page));
   IBitmapLoader* loader = IBitmapLoader::Create(px, w, h);
   IBitmap* bitmap = loader != nullptr ? loader->Create(0) : nullptr;
   MEM_FREE(px);

@@ -108,7 +108,9 @@ void PutBack(CInstance* a) {
   a->SetPathPosition(a->m_pathPositionPrevious);
 }
 
-// Steps 3 to 5 of a colliding pair: put-back, both events, retried motion.
+// What one overlapping pair does: when either is solid both go back to their
+// previous places, each gets its collision event with the other, then a solid
+// pair moves on once more and goes back again if it still overlaps.
 void CollidePair(CInstance* a, CInstance* b) {
   if (a->m_solid || b->m_solid) {
     PutBack(a);

@@ -71,7 +71,7 @@ void SetArea(float x, float y, float w, float h) {
 
 void ClearToWindowColour() { GR_Draw_Clear(GR_Window_Get_Color() | 0xFF000000u); }
 
-// Step 1: the application surface exists at the application size while
+// First of a frame: the application surface exists at the application size while
 // scripts want it, and is freed while they do not.
 void PrepareApplicationSurface() {
   if (g_AppSurfaceEnabled) {
@@ -117,7 +117,8 @@ void PrepareApplicationSurface() {
   g_bUsingAppSurface = g_AppSurfaceEnabled;
 }
 
-// Step 6: each visible view into its port (or its own surface).
+// After Pre-Draw, in a room with views: each visible view into its port (or
+// its own surface).
 void DrawViews(CRoom* room) {
   if (room->m_clearScreen) ClearToWindowColour();
   for (int i = 0; i < 8; ++i) {
@@ -165,7 +166,8 @@ void DrawViews(CRoom* room) {
   Graphics::Flush();
 }
 
-// Step 7: the whole room into the application size.
+// After Pre-Draw, in a room without views: the whole room into the
+// application size.
 void DrawWholeRoom(CRoom* room) {
   Current_View = 0;
   Graphics::Flush();

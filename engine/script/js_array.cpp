@@ -968,7 +968,7 @@ QXObjectBase* CopyRange(QXObjectBase* o, uint64_t start, uint64_t end) {
 void JS_Array_prototype_slice(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   QXObjectBase* o = ThisObject(self);
   if (!o) return;
-  uint32_t len;
+  uint32_t len = 0;
   if (LengthOf(o, &len)) return;
   int rc = 0;
   double start = Relative(JS_IntegerArgument(argc, args, 0, &rc), len);

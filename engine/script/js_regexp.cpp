@@ -329,7 +329,9 @@ void JS_RegExp_prototype_test(RValue& result, CInstance* self, CInstance*, int a
 void JS_RegExp_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*) {
   QXObjectBase* rx = RegExpSelf(self);
   if (!rx) return;
-  std::string text = "/" + Source(rx) + "/";
+  std::string text(1, '/');
+  text += Source(rx);
+  text += '/';
   if (Flag(rx, "global")) text += 'g';
   if (Flag(rx, "ignoreCase")) text += 'i';
   if (Flag(rx, "multiline")) text += 'm';

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/console.h"
@@ -167,8 +168,7 @@ void OneShotRun(StoreListener* self, void* payload, bool ioFailure, uint64_t cal
 }
 
 void DropOneShots() {
-  std::set<OneShot*> pending;
-  pending.swap(PendingOneShots());
+  std::set<OneShot*> pending = std::exchange(PendingOneShots(), {});
   for (OneShot* o : pending) {
     Unregister(o);
     delete o;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base64.h"
@@ -453,8 +454,7 @@ void StoreStats_Process() {
 
 void StoreStats_Shutdown() {
   s_callbacks.reset();
-  std::set<FindHandler*> finds;
-  finds.swap(FindHandlers());
+  std::set<FindHandler*> finds = std::exchange(FindHandlers(), {});
   for (FindHandler* h : finds) delete h;
   s_leaderboards.clear();
   s_queue.clear();

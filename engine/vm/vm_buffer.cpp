@@ -326,6 +326,11 @@ class Checker {
     return true;
   }
 
+// GCC 12 warns, through the standard library's inlined string assignment,
+// that assigning a one-letter literal to e->pops or e->pushes may overlap
+// (-Wrestrict); a literal never overlaps a string's own buffer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   bool EffectOf(uint32_t pos, uint32_t word, Effect* e) {
     const int op = VM_Opcode(word);
     const int t1 = VM_Type1(word);
@@ -510,6 +515,7 @@ class Checker {
         return true;
     }
   }
+#pragma GCC diagnostic pop
 
   VMBuffer* buffer_;
   const char* name_;

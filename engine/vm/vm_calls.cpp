@@ -13,9 +13,10 @@
 #include "engine/core/ref_array.h"
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
-#include "engine/core/with_iterator.h"
 #include "engine/datafile/variable_chunk.h"
 #include "engine/object/instance.h"
+#include "engine/object/object.h"
+#include "engine/object/with_iterator.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_function.h"
 #include "engine/script/js_object.h"
@@ -420,15 +421,11 @@ void Collect(CInstance* instance, void* context) {
   static_cast<std::vector<CInstance*>*>(context)->push_back(instance);
 }
 
-bool Live(CInstance* instance) {
-  if (!instance) return false;
-  if (g_WithTargetHooks.isLive) return g_WithTargetHooks.isLive(instance);
-  return true;
-}
+bool Live(CInstance* instance) { return instance && instance->IsLive(); }
 
 // The instance of an id if it still exists and runs.
 CInstance* Resolve(int32_t id) {
-  CInstance* instance = g_WithTargetHooks.findById ? g_WithTargetHooks.findById(id) : nullptr;
+  CInstance* instance = Instance_Find(id);
   return Live(instance) ? instance : nullptr;
 }
 
@@ -436,17 +433,17 @@ CInstance* Resolve(int32_t id) {
 std::vector<int32_t> Targets(int target) {
   std::vector<CInstance*> list;
   if (target == VMTARGET_ALL) {
-    if (g_WithTargetHooks.forEachActive) g_WithTargetHooks.forEachActive(Collect, &list);
+    With_ForEachActive(Collect, &list);
   } else if (target >= 100000) {
-    if (CInstance* instance = g_WithTargetHooks.findById ? g_WithTargetHooks.findById(target) : nullptr) list.push_back(instance);
+    if (CInstance* instance = Instance_Find(target)) list.push_back(instance);
   } else if (target >= 0) {
-    if (g_WithTargetHooks.objectExists && g_WithTargetHooks.objectExists(target) && g_WithTargetHooks.forEachOfObject) {
-      g_WithTargetHooks.forEachOfObject(target, Collect, &list);
+    if (Object_Exists(target)) {
+      With_ForEachOfObject(target, Collect, &list);
       std::vector<CInstance*> pending;
-      if (g_WithTargetHooks.forEachPendingChange) g_WithTargetHooks.forEachPendingChange(Collect, &pending);
-      if (g_WithTargetHooks.forEachPendingActivation) g_WithTargetHooks.forEachPendingActivation(Collect, &pending);
+      With_ForEachPendingChange(Collect, &pending);
+      With_ForEachPendingActivation(Collect, &pending);
       for (CInstance* p : pending)
-        if (g_WithTargetHooks.objectIndexOf && g_WithTargetHooks.objectIndexOf(p) == target) list.push_back(p);
+        if (p->m_objectIndex == target) list.push_back(p);
     }
   }
   std::vector<int32_t> ids;

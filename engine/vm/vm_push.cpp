@@ -11,6 +11,7 @@
 #include "engine/core/script_object.h"
 #include "engine/core/variable_names.h"
 #include "engine/datafile/string_chunk.h"
+#include "engine/object/variable_target.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_function.h"
 #include "engine/script/js_object.h"

@@ -185,7 +185,8 @@ void osl_Object_editor_Draw_73(CInstance* self, CInstance* other) {
   Builtin(self, other, g_FUNC_draw_set_font, {1});
   double kind = SelfGetAt(self, kSlot_spawnable_obj, static_cast<int>(SelfGet(self, kSlot_spawnable_index)));
   DrawText(self, other, vw / 2, vh - 30, "(RMB) create " + Text(self, other, g_FUNC_object_get_name, kind));
-  std::string where = "(" + RoundStr(self, other, wx) + "," + RoundStr(self, other, wy) + ")";
+  std::string where(1, '(');
+  where += RoundStr(self, other, wx) + "," + RoundStr(self, other, wy) + ")";
   if (hasSelected) where += Text(self, other, g_FUNC_object_get_name, GetBuiltin(selected, g_VAR_object_index));
   {
     QXRValue values[6] = {vw / 2, vh - 10, where.c_str(), 0.8, 0.8, 0.0};
@@ -195,9 +196,10 @@ void osl_Object_editor_Draw_73(CInstance* self, CInstance* other) {
   }
   int camera = static_cast<int>(SelfGet(self, kSlot_camera));
   Align(self, other, 2, 0);
-  DrawText(self, other, vw, 0,
-           "(" + Str(self, other, Get(camera, kSlot_zoom)) + "," + Str(self, other, Get(camera, kSlot_rotation)) +
-               "," + Str(self, other, Get(camera, kSlot_pitch)) + ")");
+  std::string angles(1, '(');
+  angles += Str(self, other, Get(camera, kSlot_zoom)) + "," + Str(self, other, Get(camera, kSlot_rotation)) + "," +
+          Str(self, other, Get(camera, kSlot_pitch)) + ")";
+  DrawText(self, other, vw, 0, angles);
   Align(self, other, 0, 0);
   Script(osl_Script_screen_pos_to_world_pos, self, other, {0, 0});
   double ax = SelfGet(self, kSlot_res_world_x), ay = SelfGet(self, kSlot_res_world_y);

@@ -29,7 +29,6 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/script.h"
 #include "engine/core/variable_names.h"
-#include "engine/core/with_iterator.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_options.h"
 #include "engine/draw/display_builtins.h"
@@ -235,8 +234,7 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
     const char* name;
     bool set;
   } seams[] = {
-      SEAM(g_DataFileHooks.locateFile), SEAM(g_DataFileHooks.fileExists),
-      SEAM(g_DataFileHooks.readFile), SEAM(g_DataFileHooks.applyOptions), SEAM(g_DataFileHooks.afterHeader),
+      SEAM(g_DataFileHooks.applyOptions), SEAM(g_DataFileHooks.afterHeader),
       SEAM(g_DataFileHooks.beforeSecondPass), SEAM(g_DataFileHooks.afterSecondPass),
       SEAM(g_InstanceWorldHooks.activeHead), SEAM(g_InstanceWorldHooks.roomChangePending),
       SEAM(g_InstanceWorldHooks.roomPersistent), SEAM(g_InstanceWorldHooks.resortActive),
@@ -251,24 +249,14 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_InteractionHooks.setMessageButtonSprite), SEAM(g_InteractionHooks.pumpModalEvents),
       SEAM(g_GameOptionsHooks.windowColour), SEAM(g_GameOptionsHooks.drawColour),
       SEAM(g_GameOptionsHooks.initialDrawColour),
-      SEAM(g_GameOptionsHooks.fileVersion),
       SEAM(g_RoomDrawHooks.updateDefaultCamera), SEAM(g_RoomDrawHooks.inGUIZone), SEAM(g_RoomDrawHooks.setGuiView),
       SEAM(g_CameraHooks.followTarget), SEAM(g_CameraHooks.runScript), SEAM(g_CameraHooks.createScriptInstance),
       SEAM(g_CameraHooks.deleteScriptInstance),
       SEAM(g_WindowViewHooks.keepAspectRatio), SEAM(g_WindowViewHooks.displayScale),
-      SEAM(g_WindowViewHooks.setCaption), SEAM(g_WindowViewHooks.setRectangle),
       SEAM(g_RoomViewHooks.roomSize), SEAM(g_RoomViewHooks.roomView),
-      SEAM(g_VariableNameHooks.scriptParentName),
-      SEAM(g_InstanceTargetHooks.forEach), SEAM(g_InstanceTargetHooks.find), SEAM(g_InstanceTargetHooks.state),
-      SEAM(g_InstanceTargetHooks.objectIndex), SEAM(g_InstanceTargetHooks.isObjectOrChild),
-      SEAM(g_InstanceTargetHooks.objectName),
       SEAM(g_ErrorHooks.currentContext), SEAM(g_ErrorHooks.showWindow), SEAM(g_ErrorHooks.toDebugger),
       SEAM(g_ErrorHooks.gameEnd),
       SEAM(g_ErrorHooks.clearInput), SEAM(g_ErrorHooks.setPendingRoom),
-      SEAM(g_WithTargetHooks.forEachActive), SEAM(g_WithTargetHooks.objectExists),
-      SEAM(g_WithTargetHooks.forEachOfObject), SEAM(g_WithTargetHooks.forEachPendingChange),
-      SEAM(g_WithTargetHooks.forEachPendingActivation), SEAM(g_WithTargetHooks.objectIndexOf),
-      SEAM(g_WithTargetHooks.isLive), SEAM(g_WithTargetHooks.findById),
       SEAM(g_DebugOverlayHooks.gamePaused), SEAM(g_DebugOverlayHooks.pointerSpace),
   };
 #undef SEAM

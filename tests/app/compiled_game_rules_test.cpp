@@ -110,14 +110,8 @@ void InitLLVM(SLLVMVars* record) { written_game::FillRecord(record, g_rows, kRow
 std::vector<uint8_t> BuildGame() {
   using namespace datafile;
   DataFileWriter w;
-  HeaderSpec header;
-  header.majorVersion = 1;
-  header.lastInstanceId = kIdControl;
-  header.roomOrder = {0};
-  WriteHeaderChunk(w, header);
-  std::vector<CodeEntrySpec> code;
-  for (const CompiledFunctionEntry& row : g_rows) code.push_back({row.pName, {0}, 0, 0, 0, 0, true});
-  WriteCodeChunk(w, code);
+  const HeaderSpec header = written_game::FirstGenerationHeader(kIdControl, {0});
+  written_game::WriteHeaderAndCode(w, header, g_rows);
 
   WriteSPRT(w, {written_game::BoxSprite("spr_box", 16)}, false);
 

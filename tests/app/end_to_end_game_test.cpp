@@ -92,35 +92,13 @@ CompiledFunctionEntry g_rows[] = {
     {"osl_RoomCode", CompiledFunction(&osl_RoomCode)},
     {"osl_Moment", CompiledFunction(&osl_Moment)},
 };
-LinkVariableRecord* g_noVars[] = {nullptr};
-LinkFunctionRecord* g_noFuncs[] = {nullptr};
-
-void InitLLVM(SLLVMVars* record) {
-  record->pWAD = nullptr;
-  record->nWADFileLength = 0;
-  record->nGlobalVariables = 1;
-  record->nInstanceVariables = 1;
-  record->nCompiledFunctions = kRowCount;
-  record->pVars = g_noVars;
-  record->pFuncs = g_noFuncs;
-  record->pOSLFuncs = g_rows;
-  record->ppStackTrace = &SQXStackTrace::s_pStart;
-}
 
 // ---- the data file
 std::vector<uint8_t> BuildGame() {
   using namespace datafile;
   DataFileWriter w;
-  HeaderSpec header;
-  header.version = 15;
-  header.majorVersion = 1;  // first-generation data: room speeds, no layers
-  header.lastInstanceId = kIdC;
-  header.roomOrder = {0, 1};
-  WriteHeaderChunk(w, header);
-
-  std::vector<CodeEntrySpec> code(kRowCount);
-  for (uint32_t i = 0; i < kRowCount; ++i) code[i] = {g_rows[i].pName, {0}, 0, 0, 0, 0, true};
-  WriteCodeChunk(w, code);
+  const HeaderSpec header = written_game::FirstGenerationHeader(kIdC, {0, 1});
+  written_game::WriteHeaderAndCode(w, header, g_rows);
 
   auto events = [](std::vector<std::pair<uint32_t, uint32_t>> list) {
     std::vector<ObjectRecord::Event> out;
@@ -165,14 +143,9 @@ class EndToEndGame : public ::testing::Test {
     g_record.clear();
     g_frame = 0;
     g_behave = nullptr;
-    written_game::Start(InitLLVM);
+    written_game::Start(written_game::InitRows<g_rows>);
     image_ = BuildGame();
-    written_game::FillLinkRecord();
-    int64_t length = static_cast<int64_t>(image_.size());
-    ASSERT_TRUE(GetResolution(image_.data(), length));
-    ASSERT_TRUE(LoadGameData(image_.data(), length));
-    ASSERT_TRUE(PrepareGame());
-    Variable_Global_Init();
+    ASSERT_TRUE(written_game::Load(image_));
   }
   void TearDown() override {
     g_behave = nullptr;
@@ -180,14 +153,7 @@ class EndToEndGame : public ::testing::Test {
   }
 
   // Frames until the loop stops or the limit; answers the frames run.
-  int RunFrames(int limit) {
-    int frames = 0;
-    while (Run_Running && frames < limit) {
-      g_frame = ++frames;
-      MainLoop_Process();
-    }
-    return frames;
-  }
+  int RunFrames(int limit) { return written_game::RunFrames(limit, &g_frame); }
 
   std::vector<uint8_t> image_;
 };

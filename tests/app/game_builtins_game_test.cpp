@@ -52,32 +52,12 @@ CompiledFunctionEntry g_rows[] = {
     {"osl_Create", CompiledFunction(&osl_Create)},
     {"osl_Step", CompiledFunction(&osl_Step)},
 };
-LinkVariableRecord* g_noVars[] = {nullptr};
-LinkFunctionRecord* g_noFuncs[] = {nullptr};
-
-void InitLLVM(SLLVMVars* record) {
-  record->pWAD = nullptr;
-  record->nWADFileLength = 0;
-  record->nGlobalVariables = 1;
-  record->nInstanceVariables = 1;
-  record->nCompiledFunctions = 2;
-  record->pVars = g_noVars;
-  record->pFuncs = g_noFuncs;
-  record->pOSLFuncs = g_rows;
-  record->ppStackTrace = &SQXStackTrace::s_pStart;
-}
 
 std::vector<uint8_t> BuildGame() {
   using namespace datafile;
   DataFileWriter w;
-  HeaderSpec header;
-  header.majorVersion = 1;
-  header.lastInstanceId = 100003;
-  header.roomOrder = {0, 1, 2};
-  WriteHeaderChunk(w, header);
-  std::vector<CodeEntrySpec> code(2);
-  for (uint32_t i = 0; i < 2; ++i) code[i] = {g_rows[i].pName, {0}, 0, 0, 0, 0, true};
-  WriteCodeChunk(w, code);
+  const HeaderSpec header = written_game::FirstGenerationHeader(100003, {0, 1, 2});
+  written_game::WriteHeaderAndCode(w, header, g_rows);
   std::vector<ObjectRecord> objects(1);
   objects[0].name = "obj_ctl";
   objects[0].events = {{EVENT_CREATE, 0, 0}, {EVENT_STEP, STEP_NORMAL, 1}};
@@ -114,27 +94,15 @@ class GameControl : public ::testing::Test {
     g_record.clear();
     g_frame = 0;
     g_step = nullptr;
-    written_game::Start(InitLLVM);
+    written_game::Start(written_game::InitRows<g_rows>);
     image_ = BuildGame();
-    written_game::FillLinkRecord();
-    int64_t length = static_cast<int64_t>(image_.size());
-    ASSERT_TRUE(GetResolution(image_.data(), length));
-    ASSERT_TRUE(LoadGameData(image_.data(), length));
-    ASSERT_TRUE(PrepareGame());
-    Variable_Global_Init();
+    ASSERT_TRUE(written_game::Load(image_));
   }
   void TearDown() override {
     g_step = nullptr;
     Run_FreeRooms();
   }
-  int RunFrames(int limit) {
-    int frames = 0;
-    while (Run_Running && frames < limit) {
-      g_frame = ++frames;
-      MainLoop_Process();
-    }
-    return frames;
-  }
+  int RunFrames(int limit) { return written_game::RunFrames(limit, &g_frame); }
   std::vector<uint8_t> image_;
 };
 

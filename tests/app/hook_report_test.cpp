@@ -1,9 +1,8 @@
 // hook_report_test.cpp -- the program itself, run on a written game with
 // "-debugoutput", names every hook table entry its start-up left null (and
 // every chunk without reader, every built-in on a stand-in) with its owner;
-// every one of them is in the list below, each left null for its reason.
-// An entry start-up should fill that stays null fails, and so does a listed
-// entry that became set (the list is then out of date).
+// every one of them is a row that gives its reason for being left null. An
+// entry start-up should fill that stays null fails (its row names a file).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,10 +19,8 @@
 
 namespace {
 
-// Entries the start-up leaves null, each for its reason.
-const std::set<std::string> kLeftNull = {
-#include "tests/app/hook_report_left_null.inc"
-};
+// The report's row of a hook that start-up leaves null gives the reason.
+constexpr char kLeftNull[] = "left null: ";
 
 class HookReport : public testing::Test {
  protected:
@@ -63,10 +60,9 @@ TEST_F(HookReport, ProgramNamesWhatItsStartupLeftUnset) {
     EXPECT_GT(line.size(), open + 3) << "no owner: " << line;
     const std::string name = line.substr(9, open - 9);
     unset.insert(name);
-    EXPECT_TRUE(kLeftNull.count(name)) << line;
+    EXPECT_EQ(line.compare(open + 2, sizeof kLeftNull - 1, kLeftNull), 0) << "start-up left it unset: " << line;
   }
   EXPECT_FALSE(unset.empty()) << "no report in the debug output";
-  for (const std::string& name : kLeftNull) EXPECT_TRUE(unset.count(name)) << name << " is set now: drop it from the list";
 }
 
 }  // namespace

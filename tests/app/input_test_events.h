@@ -75,6 +75,7 @@ class InputTest : public testing::Test {
     g_IO_Record = g_IO_Playback = false;
     g_pIO_RecordFileName = nullptr;
     InputView_Reset();
+    Input_Install();  // the input's part of start-up's wiring
     IO_Init();
   }
   void TearDown() override { IO_Quit(); }

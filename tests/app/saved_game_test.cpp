@@ -390,7 +390,9 @@ TEST_F(SavedGame, DamagedStreamsAreRefusedWholeAndChangeNothing) {
     console.lines.clear();
     EXPECT_FALSE(Check_LoadGameState()) << c.name;
     FreeIBuffer(id);
-    if (c.value != 850 || c.at != 0) EXPECT_EQ(console.Count(kFailed), 1) << c.name;
+    if (c.value != 850 || c.at != 0) {
+      EXPECT_EQ(console.Count(kFailed), 1) << c.name;
+    }
     EXPECT_EQ(Snapshot(), good) << c.name;
   }
   EXPECT_EQ(Get_SaveGameVersion(), 851);

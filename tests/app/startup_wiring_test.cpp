@@ -130,7 +130,9 @@ TEST_F(StartupWiring, BuiltInFileTableHoldsTheShapesAndTheGlyphSheet) {
     }
   }
   for (int i = 0; i < 256 * 128; ++i) {
-    if (!inGlyph[static_cast<size_t>(i)]) ASSERT_EQ(sheet[16 + i * 4 + 3], 0) << i;
+    if (!inGlyph[static_cast<size_t>(i)]) {
+      ASSERT_EQ(sheet[16 + i * 4 + 3], 0) << i;
+    }
   }
 }
 

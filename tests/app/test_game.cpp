@@ -8,6 +8,9 @@
 #include "engine/core/script.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/link_binding.h"
+#include "engine/object/object.h"
+#include "engine/room/instance_commands_place.h"
+#include "engine/room/layer_manager.h"
 
 namespace test_game {
 
@@ -103,7 +106,12 @@ void Install(const Options& options) {
   g_Funcs[2] = options.extraFunction ? &g_FUNC_extra : nullptr;
   Function_Add("test_sum", F_TestSum, -1, false);
   Function_Add("test_raise", F_TestRaise, 0, false);
+  // The loader's readers and hooks, the objects' reader and the room's
+  // layer and motion hooks, as start-up installs them.
   GameChunks_Install();
+  Object_Register();
+  CLayerManager::InstallRoomHooks();
+  InstanceCommands_InstallMotionHooks();
   LinkRecord_Register(InitLLVM, options.identity);
   g_ErrorSettings.noErrorWindow = false;
 }

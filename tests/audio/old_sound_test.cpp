@@ -177,7 +177,7 @@ TEST_F(OldSoundTest, MusicNamesGoToThePlayerAndOthersToTheSample) {
 // layout and mixes as a tone until stopped.
 TEST_F(OldSoundTest, MusicDecodesAndMixesTheMp3BesideTheGame) {
   TempBundle files;
-  std::ifstream in(std::string(TUFFET_TEST_FIXTURES_DIR) + "/audio/tone.mp3", std::ios::binary);
+  std::ifstream in(TUFFET_TEST_FIXTURES_DIR "/audio/tone.mp3", std::ios::binary);
   const std::vector<uint8_t> mp3((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(mp3.size(), 100u);
   TempBundle::Put(files.bundle + "theme.mp3", mp3);

@@ -1,7 +1,6 @@
-// scalar_resampler.h -- the mixer's first resamplers, one sample at a time in
-// plain scalar code, kept as the reference the block resamplers of the mixer
-// are measured against: the same positions, the same loop and queue rules,
-// the same interpolation.
+// scalar_resampler.h -- reference resamplers, one sample at a time in plain
+// scalar code, that the mixer's block resamplers are held against: the same
+// positions, the same loop and queue rules, the same interpolation.
 #pragma once
 
 #include <algorithm>

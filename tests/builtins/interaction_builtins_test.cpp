@@ -93,7 +93,9 @@ TEST(InteractionRegistration, RowsFollowTheGenerationOfTheData) {
     const int base = the_numb;
     InitInteractionFunctions();
     EXPECT_EQ(the_numb - base, c.rows + c.gestureRows) << c.vireo;
-    if (c.gestureRows > 0) EXPECT_STREQ(the_functions[base + c.rows].Name(), "gesture_drag_time");
+    if (c.gestureRows > 0) {
+      EXPECT_STREQ(the_functions[base + c.rows].Name(), "gesture_drag_time");
+    }
     auto row = [&](int position) -> const FunctionTableEntry& { return the_functions[base + position]; };
     EXPECT_STREQ(row(0).Name(), "splash_set_caption");
     EXPECT_TRUE(row(0).flag);

@@ -85,7 +85,7 @@ TEST_F(Misc, DebugMessagesPrintInPiecesWithOneLineEnd) {
   EXPECT_EQ(console.chunks[0].size(), 1023u);
   EXPECT_EQ(console.chunks[1].size(), 1023u);
   EXPECT_EQ(console.chunks[1][0], 'b');
-  EXPECT_EQ(console.chunks[2], std::string(454, 'a') + "\n");
+  EXPECT_EQ(console.chunks[2], std::string(454, 'a').append("\n"));
 
   console.chunks.clear();
   QXRValue exact = Str(std::string(1024, 'c').c_str());

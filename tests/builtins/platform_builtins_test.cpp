@@ -136,7 +136,9 @@ TEST_F(PlatformFamily, ConstantsFollowTheCoreOperatingSystemCodes) {
     RValue v;
     ASSERT_TRUE(Code_Constant_Find(kExpectedConstants[i].name, &v)) << kExpectedConstants[i].name;
     EXPECT_EQ(v.val, kExpectedConstants[i].value) << kExpectedConstants[i].name;
-    if (i >= kCore) EXPECT_STREQ(const_names[first + i - kCore], kExpectedConstants[i].name);
+    if (i >= kCore) {
+      EXPECT_STREQ(const_names[first + i - kCore], kExpectedConstants[i].name);
+    }
   }
   FINALIZE_Code_Constant();
 }

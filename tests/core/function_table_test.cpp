@@ -156,7 +156,7 @@ TEST_F(FunctionTable, NamesOfAnyLengthAreKeptWhole) {
   }
   // Long names survive the move of the rows when the table grows.
   for (int i = 0; i < 600; ++i) Function_Add("filler", FnA, 0, false);
-  EXPECT_EQ(std::string(the_functions[2].Name()), std::string(63, 'n') + "4");
+  EXPECT_EQ(std::string(the_functions[2].Name()), std::string(63, 'n').append("4"));
 }
 
 TEST_F(FunctionTable, RunningNameFollowsTheRunningRow) {

@@ -190,7 +190,9 @@ TEST_F(ProfilerTest, IntervalZeroWritesOnlyAtTheEndFiveRewritesEveryFiveSeconds)
       g_Profiler.BeginFrame();
       clock_.Advance(500000);
       g_Profiler.EndFrame();
-      if (frame == 9) EXPECT_FALSE(std::filesystem::exists(report_)) << "5 s have not passed after the first frame";
+      if (frame == 9) {
+        EXPECT_FALSE(std::filesystem::exists(report_)) << "5 s have not passed after the first frame";
+      }
     }
     EXPECT_EQ(std::filesystem::exists(report_), c.writtenDuringFrames);
     CProfiler::ProfileDump();

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/core/builtin_variables.h"
+#include "engine/core/code_entry.h"
 #include "engine/core/collector.h"
+#include "engine/core/script.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ class VariableNames : public ::testing::Test {
     Variable_ForgetNameList();
     g_pGlobal = nullptr;
     g_VariableNameHooks = VariableNameHooks{};
+    Script_Free();
   }
 };
 
@@ -247,10 +250,20 @@ TEST_F(LocalNames, RecordsNameLocalSlots) {
   EXPECT_STREQ(Variable_GetName_Scope("osl_Script_helper", VARIABLE_SCOPE_LOCAL, 100001), "<unknown variable>");
   EXPECT_STREQ(Variable_GetName_Scope("nobody", VARIABLE_SCOPE_LOCAL, 100000), "<unknown variable>");
 
-  // A function without its own record borrows its script's, with collection on.
-  g_VariableNameHooks.scriptParentName = [](const char* f) -> const char* {
-    return strcmp(f, "inner_fn") == 0 ? "helper" : nullptr;
+  // A function without its own record borrows its script's, with collection
+  // on: inner_fn is a sub-function whose code lies in helper's bytecode.
+  uint8_t bytecode[8] = {};
+  auto over = [&](const char* name, int offset) {
+    auto* script = new CScript(name);
+    script->m_pCode = new CCode(-1, false);
+    script->m_pCode->m_pVM = new VMBuffer();
+    script->m_pCode->m_pVM->m_pBuffer = bytecode;
+    script->m_pCode->m_offset = offset;
+    return script;
   };
+  Script_Table_Begin(2);
+  Script_Table_Set(0, over("helper", 0));
+  Script_Table_Set(1, over("inner_fn", 4));
   EXPECT_STREQ(Variable_GetName_Scope("inner_fn", VARIABLE_SCOPE_LOCAL, 100000), "<unknown variable>");
   g_fJSGarbageCollection = true;
   EXPECT_STREQ(Variable_GetName_Scope("inner_fn", VARIABLE_SCOPE_LOCAL, 100000), "tmp");

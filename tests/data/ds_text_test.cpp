@@ -232,7 +232,9 @@ TEST_F(TextForm, NestedCountsTogetherNeverClaimMoreThanTheText) {
   EXPECT_TRUE(readIsRefused());
   // Within 256 MB of address space beyond what the process holds; a
   // failed allocation would end the child.
-  if (kAddressCapApplies) EXPECT_EQ(RunUnderAddressCap(size_t(256) << 20, readIsRefused), 0);
+  if (kAddressCapApplies) {
+    EXPECT_EQ(RunUnderAddressCap(size_t(256) << 20, readIsRefused), 0);
+  }
 
   // Honest nesting as deep, many rows at every level, reads back whole.
   V deep;

@@ -45,7 +45,7 @@ class HostileNames : public Sandbox {
         "direct",
         "dangling",
         std::string(3000, 'a'),
-        std::string(1200, 'a') + "/../../outside/secret.txt",
+        std::string(1200, 'a').append("/../../outside/secret.txt"),
     };
   }
 };

@@ -23,6 +23,7 @@
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/languages.h"
 #include "engine/gfx/draw.h"
+#include "tests/support/scoped_value.h"
 #include "tools/datafile/lang_writer.h"
 #include "tools/datafile/optn_writer.h"
 
@@ -35,6 +36,8 @@ const DataFileHooks kProgramDataFileHooks = g_DataFileHooks;
 
 class Options : public ::testing::Test {
  protected:
+  // A current file's header was read (the creation-order flag is read).
+  test_support::ScopedValue<int> wadVersion_{g_wadVersion, 17};
   void SetUp() override {
     // No readers, hooks or options file left by an earlier case.
     ChunkDispatch_Clear();
@@ -115,7 +118,7 @@ TEST_F(Options, WindowModeAndGenerationOverrideFlags) {
   EXPECT_TRUE(option_use_fast_collision);
   EXPECT_TRUE(option_fast_collision_compatibility);
   // A file of version 4 has no creation-order flag.
-  g_GameOptionsHooks.fileVersion = [] { return 4; };
+  test_support::ScopedValue<int> version(g_wadVersion, 4);
   r.flags = kOptCreationEventOrder;
   ASSERT_TRUE(LoadOptions(r));
   EXPECT_FALSE(option_CreationEventOrder);

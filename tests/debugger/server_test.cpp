@@ -47,6 +47,7 @@ using Client = debugger_test::DebugClient;
 struct Server : DebuggerFixture {
   void SetUp() override {
     DebuggerFixture::SetUp();
+    Debugger_Install();  // as start-up installs it
     savedClock = g_TimingClock;
     g_now = 1'000'000;
     g_TimingClock.now = [] { return g_now; };

@@ -20,12 +20,6 @@ using debugger_test::Reader;
 
 struct StateWriters : DebuggerFixture {};
 
-std::string Written(void (*write)(DebugReply&)) {
-  DebugReply out;
-  write(out);
-  return std::string(reinterpret_cast<const char*>(out.Data()), out.Size());
-}
-
 TEST_F(StateWriters, ValueRecordsCarryThePayloadTheirKindHas) {
   RValue real, undefined, text, nullText, i32, boolean, unset;
   RValue_SetReal(&real, 2.5);

@@ -70,8 +70,9 @@ class ResourceBuiltins : public builtin_test::ErrorRecorder {
 }  // namespace
 
 TEST_F(ResourceBuiltins, MissingResourcesAnswerTheirRowsValue) {
-  const int deleted = Object_Add();
-  Object_Delete(deleted);
+  const int deletedObject = Object_Add();
+  Object_Delete(deletedObject);
+  const double deleted = deletedObject;
   struct Case {
     const char* name;
     double index;

@@ -304,7 +304,9 @@ TEST_F(ResourceSprites, AWebReplyFillsTheSlotOnlyWithStatus200AndAnImage) {
     EXPECT_EQ(events[0].values.at("id"), std::to_string(s));
     EXPECT_EQ(events[0].values.at("status"), c.status == 200 ? "0" : "-1");
     EXPECT_EQ(N("sprite_get_number", {Num(s)}), c.frames);
-    if (c.frames > 0) EXPECT_EQ(N("sprite_get_width", {Num(s)}), 4);
+    if (c.frames > 0) {
+      EXPECT_EQ(N("sprite_get_width", {Num(s)}), 4);
+    }
     EXPECT_EQ(Log().find("Failed to decode data in Sprite_Add " + url + "\n") != std::string::npos, c.decodeFailure);
   }
 }

@@ -52,7 +52,6 @@ std::vector<e2e::Frame> g_appSurfaces;  // the application surface then (empty w
 LinkFunctionRecord g_FUNC_draw_self = {"draw_self", 0};
 LinkFunctionRecord g_FUNC_draw_sprite = {"draw_sprite", 0};
 LinkFunctionRecord* g_funcs[] = {&g_FUNC_draw_self, &g_FUNC_draw_sprite, nullptr};
-LinkVariableRecord* g_noVars[] = {nullptr};
 
 const char* PassName(int subtype) {
   switch (subtype) {
@@ -101,15 +100,7 @@ CompiledFunctionEntry g_rows[] = {
 };
 
 void InitLLVM(SLLVMVars* record) {
-  record->pWAD = nullptr;
-  record->nWADFileLength = 0;
-  record->nGlobalVariables = 1;
-  record->nInstanceVariables = 1;
-  record->nCompiledFunctions = datafile::kFixtureRowCount;
-  record->pVars = g_noVars;
-  record->pFuncs = g_funcs;
-  record->pOSLFuncs = g_rows;
-  record->ppStackTrace = &SQXStackTrace::s_pStart;
+  written_game::FillRecord(record, g_rows, datafile::kFixtureRowCount, written_game::g_NoVariables, g_funcs, 1);
 }
 
 // The finished back buffer, rows from the top, as the window shows it.

@@ -19,7 +19,6 @@
 #include "engine/builtins/variables_registration.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
-#include "engine/gfx/debug_overlay.h"
 #include "game/link/game_link.h"
 #include "tests/support/silent_output.h"
 #include "tests/support/written_game.h"
@@ -34,7 +33,6 @@ class GameSoundsPlay : public ::testing::Test {
     INITIALIZE_Variable_BuiltIn();
     for (size_t i = 0; i < std::size(kSoundChunks); ++i)
       if (const ChunkEntry* e = ChunkDispatch_Find(kSoundChunks[i])) m_keptReaders[i] = *e;
-    m_keptAudioDraw = g_DebugOverlayHooks.audioDebugDraw;
     INITIALIZE_Sound_DirectX();
     std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);
     m_image.assign(std::istreambuf_iterator<char>(in), {});
@@ -59,7 +57,6 @@ class GameSoundsPlay : public ::testing::Test {
     }
     PrepareGame_SetStep(kPrepareSounds, nullptr);
     PrepareGame_SetStep(kPrepareAudio, nullptr);
-    g_DebugOverlayHooks.audioDebugDraw = m_keptAudioDraw;
   }
 
   // The audio tick as the frame loop runs it, then a block of output;
@@ -72,7 +69,6 @@ class GameSoundsPlay : public ::testing::Test {
 
   static constexpr uint32_t kSoundChunks[] = {ChunkTag("SOND"), ChunkTag("AGRP"), ChunkTag("AUDO")};
   ChunkEntry m_keptReaders[std::size(kSoundChunks)] = {};
-  void (*m_keptAudioDraw)() = nullptr;
   std::vector<uint8_t> m_image;
   SilentOutput m_output;
 };

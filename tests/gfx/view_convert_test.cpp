@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/camera.h"
@@ -12,6 +13,8 @@
 #include "engine/gfx/view_room.h"
 #include "engine/gfx/window_view.h"
 #include "engine/input/keyboard_mouse.h"
+#include "engine/platform/window_system.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -242,14 +245,21 @@ TEST_F(WindowViews, ColourCaptionAndLimits) {
   GR_Window_Set_Color(0x123456);
   EXPECT_EQ(GR_Window_Get_Color(), 0x123456u);
   EXPECT_EQ(g_OutsideViewColour, 0xFF123456u);
+  // The window system that records the title and the rectangle it is given.
   static std::string title;
-  g_WindowViewHooks.setCaption = [](const char* t, bool) { title = t; };
+  static int placed[4];
+  WindowSystem recording = g_WindowSystem;
+  recording.setTitle = [](const char* t) { title = t; };
+  recording.setPosition = [](int x, int y) { placed[0] = x, placed[1] = y; };
+  recording.setContentSize = [](int w, int h) { placed[2] = w, placed[3] = h; };
+  test_support::ScopedValue<WindowSystem> window(g_WindowSystem, recording);
   const int savedVersion = g_IDE_Version;
   g_IDE_Version = 1;
   GR_Window_Set_Caption("ignored", false);
   EXPECT_EQ(GR_Window_Get_Caption(), nullptr);
   GR_Window_Set_Caption("forced", true);
   EXPECT_STREQ(GR_Window_Get_Caption(), "forced");
+  EXPECT_EQ(title, "forced");
   g_IDE_Version = 2;
   GR_Window_Set_Caption(nullptr, false);
   EXPECT_STREQ(GR_Window_Get_Caption(), "");
@@ -263,6 +273,7 @@ TEST_F(WindowViews, ColourCaptionAndLimits) {
   EXPECT_FALSE(g_DontMoveWindow);
   GR_Window_Set_Rectangle(1, 2, 3, 4);
   EXPECT_TRUE(g_DontMoveWindow);
+  EXPECT_EQ(std::vector<int>(placed, placed + 4), (std::vector<int>{1, 2, 3, 4}));
 }
 
 }  // namespace

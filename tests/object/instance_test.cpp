@@ -7,14 +7,15 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/builtin_variables.h"
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
-#include "engine/core/builtin_variables.h"
 #include "engine/core/ref_array.h"
-#include "engine/core/with_iterator.h"
 #include "engine/core/script_object.h"
 #include "engine/data/buffer.h"
 #include "engine/object/path.h"
+#include "engine/object/variable_target.h"
+#include "engine/object/with_iterator.h"
 #include "engine/object/with_obj_iterator.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"

@@ -95,7 +95,9 @@ TEST_F(ParticleBuiltins, EveryNameRegistersWithItsCountAndTheLayerNamesOnlyForSe
     for (const Name& n : kLayerNames) {
       int id = -1;
       EXPECT_EQ(Code_Function_Find(n.name, &id), vireo) << n.name;
-      if (vireo) EXPECT_EQ(Function_GetArguments(id), n.arguments) << n.name;
+      if (vireo) {
+        EXPECT_EQ(Function_GetArguments(id), n.arguments) << n.name;
+      }
     }
   }
 }

@@ -49,39 +49,14 @@ void osl_Event(CInstance* self, CInstance* other) {
 }
 
 CompiledFunctionEntry g_rows[] = {{"osl_Event", CompiledFunction(&osl_Event)}};
-LinkVariableRecord* g_noVars[] = {nullptr};
-LinkFunctionRecord* g_noFuncs[] = {nullptr};
-
-void InitLLVM(SLLVMVars* record) {
-  record->pWAD = nullptr;
-  record->nWADFileLength = 0;
-  record->nGlobalVariables = 1;
-  record->nInstanceVariables = 1;
-  record->nCompiledFunctions = 1;
-  record->pVars = g_noVars;
-  record->pFuncs = g_noFuncs;
-  record->pOSLFuncs = g_rows;
-  record->ppStackTrace = &SQXStackTrace::s_pStart;
-}
 
 std::vector<uint8_t> BuildGame() {
   using namespace datafile;
   DataFileWriter w;
-  HeaderSpec header;
-  header.version = 15;
-  header.majorVersion = 1;
-  header.lastInstanceId = kIdMover;
-  header.roomOrder = {0};
-  WriteHeaderChunk(w, header);
-  WriteCodeChunk(w, {{g_rows[0].pName, {0}, 0, 0, 0, 0, true}});
+  const HeaderSpec header = written_game::FirstGenerationHeader(kIdMover, {0});
+  written_game::WriteHeaderAndCode(w, header, g_rows);
 
-  SpriteRecord box;  // 16 x 16, a plain box
-  box.name = "spr_box";
-  box.width = box.height = 16;
-  box.right = box.bottom = 15;
-  box.collisionKind = 0;
-  box.frames = {0};
-  WriteSPRT(w, {box}, false);
+  WriteSPRT(w, {written_game::BoxSprite("spr_box", 16)}, false);
 
   std::vector<ObjectRecord> objects(2);
   objects[kWall].name = "obj_wall";
@@ -104,14 +79,9 @@ class CollisionGame : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     g_record.clear();
-    written_game::Start(InitLLVM);
+    written_game::Start(written_game::InitRows<g_rows>);
     image_ = BuildGame();
-    written_game::FillLinkRecord();
-    int64_t length = static_cast<int64_t>(image_.size());
-    ASSERT_TRUE(GetResolution(image_.data(), length));
-    ASSERT_TRUE(LoadGameData(image_.data(), length));
-    ASSERT_TRUE(PrepareGame());
-    Variable_Global_Init();
+    ASSERT_TRUE(written_game::Load(image_));
     option_use_fast_collision = GetParam();
   }
   void TearDown() override {

@@ -14,6 +14,7 @@
 #include "engine/datafile/game_header.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
+#include "engine/object/object.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "tools/datafile/room_layer_writer.h"
@@ -346,6 +347,7 @@ TEST_F(RoomChunk, DamagedChunksAreRefusedBeforeAnythingChanges) {
 TEST(RoomLoad, GameLoadTakesRoomsOrderAndCounters) {
   g_isVireo = false;  // the header below is first-generation data
   GameChunks_Install();
+  Object_Register();
   datafile::DataFileWriter w;
   datafile::HeaderSpec header;
   header.majorVersion = 1;

@@ -98,9 +98,11 @@ TEST_P(NameTables, TheNamePrototypeReadsTheFunctionsPrototypeAndHidesNoOtherName
   // layer met) is no member of a function object.
   const char* slot0 = TestSlotName(nullptr, 0);
   const std::string first = slot0 ? slot0 : "";
-  for (QXObjectBase* f : {array, date, boolean})
-    if (!first.empty() && first != "length" && first != "prototype")
+  for (QXObjectBase* f : {array, date, boolean}) {
+    if (!first.empty() && first != "length" && first != "prototype") {
       EXPECT_FALSE(JS_HasProperty(f, first.c_str())) << first;
+    }
+  }
   // The property keeps the attributes the constructors give it.
   RValue own;
   JS_GetOwnProperty(array, &own, "prototype");

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "engine/app/app_delegate.h"
@@ -25,6 +27,9 @@
 #include "engine/gfx/window_bridge.h"
 #include "engine/platform/window_system.h"
 #include "engine/room/run_state.h"
+#include "tools/datafile/code_writer.h"
+#include "tools/datafile/data_file_writer.h"
+#include "tools/datafile/header_writer.h"
 #include "tools/datafile/sprt_writer.h"
 
 namespace written_game {
@@ -67,6 +72,39 @@ inline void FillRecord(SLLVMVars* record, CompiledFunctionEntry* rows, uint32_t 
   record->ppStackTrace = &SQXStackTrace::s_pStart;
 }
 
+// The empty variable and function records of a game whose code names no
+// variable and calls no built-in through the record.
+inline LinkVariableRecord* g_NoVariables[] = {nullptr};
+inline LinkFunctionRecord* g_NoFunctions[] = {nullptr};
+
+// The InitLLVM of such a game whose compiled rows are Rows: one global and
+// one instance slot.
+template <auto& Rows>
+void InitRows(SLLVMVars* record) {
+  FillRecord(record, Rows, static_cast<uint32_t>(std::size(Rows)), g_NoVariables, g_NoFunctions, 1);
+}
+
+// The header of first-generation data (room speeds, no layers) whose rooms
+// run in roomOrder and whose placed instances have ids up to lastInstanceId.
+inline datafile::HeaderSpec FirstGenerationHeader(uint32_t lastInstanceId, std::vector<uint32_t> roomOrder) {
+  datafile::HeaderSpec header;
+  header.majorVersion = 1;
+  header.lastInstanceId = lastInstanceId;
+  header.roomOrder = std::move(roomOrder);
+  return header;
+}
+
+// The game's header and its code chunk: one entry for each compiled row, in
+// order, carrying no bytecode.
+template <size_t N>
+void WriteHeaderAndCode(datafile::DataFileWriter& w, const datafile::HeaderSpec& header,
+                        const CompiledFunctionEntry (&rows)[N]) {
+  datafile::WriteHeaderChunk(w, header);
+  std::vector<datafile::CodeEntrySpec> code;
+  for (const CompiledFunctionEntry& row : rows) code.push_back({row.pName, {0}, 0, 0, 0, 0, true});
+  datafile::WriteCodeChunk(w, code);
+}
+
 // A sprite of size x size pixels whose collision shape is its whole box, and
 // that has no image (instances using it are drawn by nobody).
 inline datafile::SpriteRecord BoxSprite(const char* name, int size) {
@@ -106,6 +144,18 @@ inline bool LoadInWindow(std::vector<uint8_t>& image) {
   if (!GetResolution(image.data(), length)) return false;
   CreateDesktopWindow(g_InitialScreenSizeX, g_InitialScreenSizeY);
   return GLView_HasContext() && InitGraphics() && LoadGameData(image.data(), length) && PrepareGame();
+}
+
+// Runs frames until the game stops or limit frames ran; *frame, when given,
+// holds the number of the frame running (from 1). Answers the frames run.
+inline int RunFrames(int limit, int* frame = nullptr) {
+  int frames = 0;
+  while (Run_Running && frames < limit) {
+    ++frames;
+    if (frame) *frame = frames;
+    MainLoop_Process();
+  }
+  return frames;
 }
 
 // A game that switched to full screen (the game's camera does in its first

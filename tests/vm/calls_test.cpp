@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/with_iterator.h"
 #include "engine/object/instance.h"
+#include "engine/object/instance_world.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -132,47 +132,40 @@ TEST_F(VMFixture, ValueCallsPadArgumentsToTheDeclaredLength) {
   g_ref = nullptr;
 }
 
-// Fake instances for with blocks: a room list and ids that can die.
+// Instances for with blocks: a room list, each in the id table; the first
+// visit may destroy one.
 std::vector<CInstance*> g_room;
-std::vector<int> g_dead;
 std::vector<int> g_visits;
 int g_killOnFirstVisit = 0;
-bool IsLive(CInstance* i) {
-  for (int d : g_dead)
-    if (d == i->m_id) return false;
-  return true;
-}
 void Visit(RValue& result, CInstance* self, CInstance*, int, RValue*) {
   g_visits.push_back(self->m_id);
-  if (g_visits.size() == 1 && g_killOnFirstVisit) g_dead.push_back(g_killOnFirstVisit);
+  if (g_visits.size() == 1 && g_killOnFirstVisit) Instance_Find(g_killOnFirstVisit)->m_marked = true;
   RValue_SetReal(&result, 0);
 }
 
 struct WithBlocks : VMFixture {
   void SetUp() override {
     VMFixture::SetUp();
-    g_WithTargetHooks.forEachActive = [](WithVisit visit, void* context) {
-      for (CInstance* i : g_room) visit(i, context);
-    };
-    g_WithTargetHooks.isLive = IsLive;
-    g_WithTargetHooks.findById = [](int id) -> CInstance* {
-      for (CInstance* i : g_room)
-        if (i->m_id == id) return i;
-      return nullptr;
-    };
+    g_InstanceWorldHooks.activeHead = [] { return g_room.empty() ? nullptr : g_room.front(); };
     visit = Builtin("vm_test_visit", Visit, 0);
   }
   void TearDown() override {
     for (CInstance* i : g_room) delete i;
     g_room.clear();
-    g_dead.clear();
     g_visits.clear();
     g_killOnFirstVisit = 0;
-    g_WithTargetHooks = WithTargetHooks{};
+    g_InstanceWorldHooks = InstanceWorldHooks{};
     VMFixture::TearDown();
   }
+  // Appends an instance to the room's list and the id table.
+  void Add(int id) {
+    auto* i = new CInstance(0, 0, id, 0, false);
+    Instance_AddToIDTable(i);
+    if (!g_room.empty()) g_room.back()->m_pNext = i;
+    g_room.push_back(i);
+  }
   std::vector<int> Over(int count, int target) {
-    for (int i = 0; i < count; ++i) g_room.push_back(new CInstance(0, 0, 100001 + i, 0, false));
+    for (int i = 0; i < count; ++i) Add(100001 + i);
     CCode* code = Code("push.i " + std::to_string(target) + "\npushenv end\nbody: call " + std::to_string(visit) +
                            " 0\npopz.v\nend: popenv body\nexit\n",
                        "gml_with");
@@ -199,7 +192,7 @@ TEST_F(WithBlocks, InstancesDestroyedDuringTheBodyAreSkipped) {
 }
 TEST_F(WithBlocks, OneInstanceById) { EXPECT_EQ(Over(3, 100002), (std::vector<int>{100002})); }
 TEST_F(WithBlocks, AScriptReturningFromInsideItsWithBlockGivesItsCallerBackItsSelf) {
-  for (int i = 0; i < 2; ++i) g_room.push_back(new CInstance(0, 0, 100001 + i, 0, false));
+  for (int i = 0; i < 2; ++i) Add(100001 + i);
   const std::string visitCall = "call " + std::to_string(visit) + " 0\npopz.v\n";
   // Called twice: the second call goes straight into the script.
   Scripts({Code("push.i 100002\npushenv end\nbody: " + visitCall + "push.d 1\nconv.d.v\nret.v\n"

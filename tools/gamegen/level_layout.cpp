@@ -452,7 +452,8 @@ std::string RowsSource(const std::string& heading, const std::vector<LayoutRow>&
   std::string out = heading;
   for (size_t i = 0; i < rows.size(); ++i) {
     const LayoutRow& r = rows[i];
-    out += "{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.object) + ", \"" +
+    out += '{';
+    out += std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.object) + ", \"" +
            r.name + "\"},  // " + std::to_string(i + 1) + "\n";
   }
   return out;

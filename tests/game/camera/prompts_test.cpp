@@ -62,7 +62,7 @@ TEST_F(Prompts, TheStartAreaArmsOnceThenStartsTheMusicWhenThePlayerWalksOnBelowI
   struct Row {
     double x, y;
     bool walksOn;
-  } rows[] = {{650 + 300, -336}, {650, -336 - 300}, {650 + 300, -336 + 100}, {650, -336 + 190, true}};
+  } rows[] = {{650 + 300, -336, false}, {650, -336 - 300, false}, {650 + 300, -336 + 100, false}, {650, -336 + 190, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.y);
     Place(man_, row.x, row.y);

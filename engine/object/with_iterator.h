@@ -1,9 +1,13 @@
 // with_iterator.h -- the three operations that drive a with block of
 // compiled code: collect the instances a target names, hand them out from
-// the last collected to the first, and restore self and other.
+// the last collected to the first, and restore self and other; and the
+// lists a target's instances stand in, which variable access by target and
+// the interpreter's with blocks walk too.
 #pragma once
 
 #include <cstdint>
+
+#include "engine/object/instance_world.h"
 
 struct CInstance;
 
@@ -20,28 +24,6 @@ struct SWithIterator {
   SWithIterator& operator=(const SWithIterator&) = delete;
 };
 
-// The instances a target names, from the instance and object modules. Each
-// walk calls visit for every instance in list order; null walks nothing.
-using WithVisit = void (*)(CInstance* instance, void* context);
-struct WithTargetHooks {
-  // The running room's active list, first to last.
-  void (*forEachActive)(WithVisit visit, void* context) = nullptr;
-  // Whether the object table has this index.
-  bool (*objectExists)(int objectIndex) = nullptr;
-  // The object's with-list: its own and its descendants' instances, oldest first.
-  void (*forEachOfObject)(int objectIndex, WithVisit visit, void* context) = nullptr;
-  // This step's pending object changes, then its pending activations.
-  void (*forEachPendingChange)(WithVisit visit, void* context) = nullptr;
-  void (*forEachPendingActivation)(WithVisit visit, void* context) = nullptr;
-  // The instance's object index.
-  int (*objectIndexOf)(CInstance* instance) = nullptr;
-  // Neither marked for destruction nor deactivated.
-  bool (*isLive)(CInstance* instance) = nullptr;
-  // The instance with this id, or null.
-  CInstance* (*findById)(int id) = nullptr;
-};
-extern WithTargetHooks g_WithTargetHooks;
-
 // Starts a with block over target: answers how many instances the block
 // visits (-1 for noone, global and local: no body), sets self and other for
 // the first one.
@@ -50,3 +32,14 @@ int QXOSL_NewWithIterator(SWithIterator* iterator, CInstance** self, CInstance**
 bool QXOSL_WithIteratorNext(SWithIterator* iterator, CInstance** self, CInstance** other);
 // Ends the block: frees the list and restores self and other.
 void QXOSL_DeleteWithIterator(SWithIterator* iterator, CInstance** self, CInstance** other);
+
+// Each walk calls visit for every instance of its list in order, marked and
+// deactivated ones too; an instance may leave the list during its visit.
+// The running room's active list, first to last (nothing without a room).
+void With_ForEachActive(InstanceVisit visit, void* context);
+// The object's with-list: its own and its descendants' instances, oldest
+// first (nothing for an index the object table does not have).
+void With_ForEachOfObject(int objectIndex, InstanceVisit visit, void* context);
+// This step's pending object changes, then its pending activations.
+void With_ForEachPendingChange(InstanceVisit visit, void* context);
+void With_ForEachPendingActivation(InstanceVisit visit, void* context);

@@ -1,142 +1,92 @@
 // variable_target_test.cpp -- reads and writes of variables on a target (all,
-// an object with its descendants and pending entries, an instance id) over a
-// small world of fake instances.
+// an object with its descendants and pending entries, an instance id) over
+// instances of a small object table.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "engine/core/builtin_variables.h"
 #include "engine/core/error.h"
 #include "engine/core/ref_array.h"
-#include "engine/core/script_object.h"
+#include "engine/object/variable_target.h"
+#include "tests/object/object_test_support.h"
 #include "tests/support/value_helpers.h"
-#include "tests/support/script_errors.h"
 
 using namespace test_values;
 
 namespace {
 
-// A fake instance: a script object standing first, as in a real instance.
-struct Fake {
-  QXObjectBase* object;
-  int id;
-  int objectIndex;
-  int state;
-};
-
-struct World {
-  std::vector<Fake> instances;
-  std::vector<int> active;                          // positions in instances
-  std::map<int, std::vector<int>> objectLists;      // object -> positions
-  std::vector<std::pair<int, int>> pendingChanges;  // position, new object
-  std::vector<std::pair<int, int>> pendingActivations;
-  std::map<int, int> parent;  // object -> parent object
-  std::map<int, std::string> names;
-};
-World* g_world = nullptr;
-
-Fake* FakeOf(CInstance* instance) {
-  for (Fake& f : g_world->instances)
-    if (reinterpret_cast<CInstance*>(f.object) == instance) return &f;
-  return nullptr;
-}
-CInstance* AsInstance(const Fake& f) { return reinterpret_cast<CInstance*>(f.object); }
-
-void ForEach(InstanceList list, int object, InstanceVisitor visit, void* context) {
-  World& w = *g_world;
-  auto walk = [&](int position, int entryObject) {
-    return visit(AsInstance(w.instances[position]), entryObject, context);
-  };
-  switch (list) {
-    case INSTANCE_LIST_ACTIVE:
-      for (int p : w.active)
-        if (!walk(p, w.instances[p].objectIndex)) return;
-      break;
-    case INSTANCE_LIST_OBJECT:
-      for (int p : w.objectLists[object])
-        if (!walk(p, w.instances[p].objectIndex)) return;
-      break;
-    case INSTANCE_LIST_PENDING_CHANGES:
-      for (auto [p, o] : w.pendingChanges)
-        if (!walk(p, o)) return;
-      break;
-    case INSTANCE_LIST_PENDING_ACTIVATIONS:
-      for (auto [p, o] : w.pendingActivations)
-        if (!walk(p, o)) return;
-      break;
-  }
-}
-
 std::vector<std::pair<int, double>> g_setterCalls;  // instance id, value
 bool SetX(CInstance* self, int, RValue* value) {
-  g_setterCalls.emplace_back(FakeOf(self)->id, value->val);
+  g_setterCalls.emplace_back(self->m_id, value->val);
   return true;
 }
 bool GetX(CInstance* self, int, RValue* result) {
-  RValue_SetReal(result, FakeOf(self)->id);
+  RValue_SetReal(result, self->m_id);
   return true;
 }
 
 std::string g_errorText;
 int g_gameEnds = 0;
+std::vector<CInstance*> g_pendingChanges, g_pendingActivations;
 
-class VariableTarget : public ::testing::Test {
+constexpr int kState_Marked = 1;
+constexpr int kState_Deactivated = 2;
+
+class VariableTarget : public object_test::Fixture {
  protected:
   void SetUp() override {
-    test_errors::ClearErrorState();
-    g_world = &world;
-    g_InstanceTargetHooks.forEach = ForEach;
-    g_InstanceTargetHooks.find = [](int id) -> CInstance* {
-      for (Fake& f : g_world->instances)
-        if (f.id == id) return AsInstance(f);
-      return nullptr;
+    savedVariables_ = g_nInstanceVariables;
+    g_nInstanceVariables = 16;
+    Fixture::SetUp();
+    nextId = 100001;
+    g_pendingChanges.clear();
+    g_pendingActivations.clear();
+    g_InstanceWorldHooks.queueObjectChange = [](CInstance* i) { g_pendingChanges.push_back(i); };
+    g_InstanceWorldHooks.forEachPendingChange = [](InstanceVisit visit, void* context) {
+      for (CInstance* i : g_pendingChanges) visit(i, context);
     };
-    g_InstanceTargetHooks.state = [](CInstance* i) { return FakeOf(i)->state; };
-    g_InstanceTargetHooks.objectIndex = [](CInstance* i) { return FakeOf(i)->objectIndex; };
-    g_InstanceTargetHooks.isObjectOrChild = [](int object, int ancestor) {
-      for (int o = object; g_world->parent.count(o); o = g_world->parent[o])
-        if (g_world->parent[o] == ancestor) return true;
-      return false;
-    };
-    g_InstanceTargetHooks.objectName = [](int object) -> const char* {
-      auto it = g_world->names.find(object);
-      return it == g_world->names.end() ? nullptr : it->second.c_str();
+    g_InstanceWorldHooks.forEachPendingActivation = [](InstanceVisit visit, void* context) {
+      for (CInstance* i : g_pendingActivations) visit(i, context);
     };
     // Errors end the game, not the test process; their text is kept.
-    g_ErrorSettings.launchedFromPlayer = true;
+    g_ErrorSettings.noErrorWindow = false;
     g_ErrorHooks.showWindow = [](const char*, const char* text) { g_errorText = text; };
     g_ErrorHooks.gameEnd = [] { ++g_gameEnds; };
     g_errorText.clear();
     g_gameEnds = 0;
     g_setterCalls.clear();
     Variable_BuiltIn_Add("x", GetX, SetX, true);
-    world.names = {{1, "obj_enemy"}, {2, "obj_boss"}};
-    world.parent = {{2, 1}};  // obj_boss is a child of obj_enemy
+    AddObject(1, -1, "obj_enemy");
+    AddObject(2, 1, "obj_boss");  // a child of obj_enemy
+    AddObject(3);
+    AddObject(7);
   }
   void TearDown() override {
-    for (Fake& f : world.instances) delete f.object;
+    Fixture::TearDown();
     FINALIZE_Variable_Main();
-    g_InstanceTargetHooks = InstanceTargetHooks{};
-    g_ErrorHooks = ErrorHooks{};
-    g_ErrorSettings = ErrorSettings{};
-    aborterror = false;
+    g_nInstanceVariables = savedVariables_;
   }
-  // Adds an instance to the active list and its object's list.
+  // An instance in the room's active list and its object's lists.
   int Add(int id, int objectIndex, int state = 0) {
-    world.instances.push_back({QXObjectBase::Alloc(0, static_cast<int>(VALUE_UNSET), false), id, objectIndex, state});
-    int position = static_cast<int>(world.instances.size()) - 1;
-    world.active.push_back(position);
-    world.objectLists[objectIndex].push_back(position);
-    if (world.parent.count(objectIndex)) world.objectLists[world.parent[objectIndex]].push_back(position);
-    return position;
+    nextId = id;
+    CInstance* i = Make(objectIndex);
+    i->m_marked = (state & kState_Marked) != 0;
+    i->m_deactivated = (state & kState_Deactivated) != 0;
+    return static_cast<int>(owned.size()) - 1;
+  }
+  // An instance in the id table only, as one about to be activated is.
+  int AddUnlisted(int id, int objectIndex) {
+    auto* i = new CInstance(0, 0, id, objectIndex, false);
+    Instance_AddToIDTable(i);
+    owned.push_back(i);
+    return static_cast<int>(owned.size()) - 1;
   }
   double Slot(int position, int slot) {
-    RValue* cell = world.instances[position].object->PeekSlotRef(slot);
-    return cell ? cell->val : -1;
+    RValue* cell = owned[position]->PeekSlotRef(slot);
+    return cell && RValue_Kind(cell) != VALUE_UNSET ? cell->val : -1;
   }
-  World world;
+  int savedVariables_ = 0;
 };
 
 TEST_F(VariableTarget, SettingXOnAnObjectSetsEveryInstanceOfItAndItsChildren) {
@@ -158,8 +108,8 @@ TEST_F(VariableTarget, SettingXOnAnObjectSetsEveryInstanceOfItAndItsChildren) {
 }
 
 TEST_F(VariableTarget, WritesSkipMarkedAndDeactivatedInstances) {
-  Add(100001, 1, INSTANCE_STATE_MARKED);
-  Add(100002, 1, INSTANCE_STATE_DEACTIVATED);
+  Add(100001, 1, kState_Marked);
+  Add(100002, 1, kState_Deactivated);
   Add(100003, 1);
   RValue v = Real(1);
   EXPECT_TRUE(Variable_SetValue(-3, 0, ARRAY_INDEX_NONE, &v));
@@ -174,7 +124,7 @@ TEST_F(VariableTarget, WritesSkipMarkedAndDeactivatedInstances) {
 }
 
 TEST_F(VariableTarget, WritesThatFindNoInstanceReportTheTarget) {
-  Add(100001, 2, INSTANCE_STATE_DEACTIVATED);
+  Add(100001, 2, kState_Deactivated);
   struct Case {
     int target;
     std::string message;
@@ -190,7 +140,7 @@ TEST_F(VariableTarget, WritesThatFindNoInstanceReportTheTarget) {
     EXPECT_FALSE(Variable_SetValue(c.target, 0, ARRAY_INDEX_NONE, &v)) << c.target;
     EXPECT_NE(g_errorText.find(c.message), std::string::npos) << g_errorText;
   }
-  world.active.clear();
+  object_test::g_room.clear();
   g_errorText.clear();
   aborterror = false;
   RValue v = Real(1);
@@ -204,8 +154,8 @@ TEST_F(VariableTarget, WritesThatFindNoInstanceReportTheTarget) {
 }
 
 TEST_F(VariableTarget, ReadsPickOneInstanceAndFlagWhenNoneMatches) {
-  Add(100001, 1, INSTANCE_STATE_DEACTIVATED);
-  Add(100002, 3, INSTANCE_STATE_MARKED);
+  Add(100001, 1, kState_Deactivated);
+  Add(100002, 3, kState_Marked);
   Add(100003, 1);
   RValue out = Real(-1);
   EXPECT_TRUE(Variable_GetValue(100001, 0, ARRAY_INDEX_NONE, &out));  // deactivated, by id
@@ -226,11 +176,12 @@ TEST_F(VariableTarget, ReadsPickOneInstanceAndFlagWhenNoneMatches) {
 
 TEST_F(VariableTarget, PendingEntriesCountByAncestryForIdsAndExactlyForSlots) {
   // Instance 0 belongs to object 7 and is about to become obj_boss (a child
-  // of obj_enemy); instance 1 is about to be activated as obj_enemy.
+  // of obj_enemy); instance 1, an obj_enemy, is about to be activated.
   int changing = Add(100001, 7);
-  int activating = Add(100002, 7);
-  world.pendingChanges.push_back({changing, 2});
-  world.pendingActivations.push_back({activating, 1});
+  owned[changing]->ChangeObjectIndex(2);
+  ASSERT_EQ(g_pendingChanges.size(), 1u);
+  int activating = AddUnlisted(100002, 1);
+  g_pendingActivations.push_back(owned[activating]);
 
   RValue out = Real(0);
   EXPECT_TRUE(Variable_GetValue(1, 0, ARRAY_INDEX_NONE, &out));
@@ -262,8 +213,9 @@ TEST_F(VariableTarget, PendingEntriesCountByAncestryForIdsAndExactlyForSlots) {
 TEST_F(VariableTarget, ASetterThatChangesTheListsDoesNotDisturbTheWrite) {
   for (int i = 0; i < 40; ++i) Add(100001 + i, 1);  // more than the inline selection holds
   Variable_BuiltIn_Add("grow", nullptr, [](CInstance* self, int, RValue*) {
-    g_setterCalls.emplace_back(FakeOf(self)->id, 0);
-    g_world->objectLists[1].clear();  // as an instance changing object would
+    g_setterCalls.emplace_back(self->m_id, 0);
+    self->ChangeObjectIndex(7);  // it leaves obj_enemy's lists
+    self->RelinkObjectTypes();
     return true;
   }, true);
   RValue v = Real(0);
@@ -278,13 +230,13 @@ TEST_F(VariableTarget, ObjectNamesForMessages) {
   EXPECT_STREQ(Variable_GetObjectName(100001, 0), "obj_boss");
   EXPECT_STREQ(Variable_GetObjectName(55, 0), "<unknown_object>");
   EXPECT_STREQ(Variable_GetObjectName(-9, 0), "<unknown_object>");
-  world.active.clear();
+  object_test::g_room.clear();
   g_fInstanceNotFound = false;
   EXPECT_STREQ(Variable_GetObjectName(-3, 0), "<unknown_object>");
   EXPECT_TRUE(g_fInstanceNotFound);
 }
 
-TEST(VariableTargetWithoutInstances, ReadsFindNothing) {
+TEST_F(VariableTarget, ReadsWithoutInstancesFindNothing) {
   RValue out;
   RValue_SetReal(&out, 2);
   EXPECT_FALSE(Variable_GetValue(-3, 100001, ARRAY_INDEX_NONE, &out));

@@ -1,13 +1,41 @@
 // with_iterator.cpp -- collecting the instances of a with block's target
-// into the block's own list, handing them out and ending the block.
-#include "engine/core/with_iterator.h"
+// into the block's own list, handing them out and ending the block; the
+// walks over the lists a target's instances stand in.
+#include "engine/object/with_iterator.h"
 
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/memory_manager.h"
+#include "engine/object/instance.h"
+#include "engine/object/object.h"
 
-WithTargetHooks g_WithTargetHooks;
+void With_ForEachActive(InstanceVisit visit, void* context) {
+  if (!g_InstanceWorldHooks.activeHead) return;
+  for (CInstance* i = g_InstanceWorldHooks.activeHead(); i;) {
+    CInstance* next = i->m_pNext;
+    visit(i, context);
+    i = next;
+  }
+}
+
+void With_ForEachOfObject(int objectIndex, InstanceVisit visit, void* context) {
+  CObjectZU* o = Object_Data(objectIndex);
+  if (!o) return;
+  for (auto* n = o->m_Instances_Recursive.m_pFirst; n;) {
+    auto* next = n->m_pNext;
+    visit(n->m_pObj, context);
+    n = next;
+  }
+}
+
+void With_ForEachPendingChange(InstanceVisit visit, void* context) {
+  if (g_InstanceWorldHooks.forEachPendingChange) g_InstanceWorldHooks.forEachPendingChange(visit, context);
+}
+
+void With_ForEachPendingActivation(InstanceVisit visit, void* context) {
+  if (g_InstanceWorldHooks.forEachPendingActivation) g_InstanceWorldHooks.forEachPendingActivation(visit, context);
+}
 
 namespace {
 
@@ -67,14 +95,10 @@ struct ObjectFilter {
   bool firstList;  // the first list collected, which holds each instance once
 };
 
-bool IsLive(CInstance* instance) { return !g_WithTargetHooks.isLive || g_WithTargetHooks.isLive(instance); }
-
 void AddLive(CInstance* instance, void* context) {
-  if (!instance || !IsLive(instance)) return;
+  if (!instance || !instance->IsLive()) return;
   auto* filter = static_cast<ObjectFilter*>(context);
-  if (filter->requireObject &&
-      (!g_WithTargetHooks.objectIndexOf || g_WithTargetHooks.objectIndexOf(instance) != filter->object))
-    return;
+  if (filter->requireObject && instance->m_objectIndex != filter->object) return;
   if (filter->firstList) {
     g_handled.AddFirst(instance);
   } else {
@@ -131,7 +155,7 @@ int QXOSL_NewWithIterator(SWithIterator* it, CInstance** self, CInstance** other
     case kTargetAll: {
       g_handled.Clear();
       ObjectFilter filter{0, false, true};
-      if (g_WithTargetHooks.forEachActive) g_WithTargetHooks.forEachActive(AddLive, &filter);
+      With_ForEachActive(AddLive, &filter);
       return TakeHandled(it, self, other);
     }
     case kTargetNoone:
@@ -143,19 +167,19 @@ int QXOSL_NewWithIterator(SWithIterator* it, CInstance** self, CInstance** other
   }
   if (target < 0) return 0;
   if (target >= kFirstInstanceId) {
-    CInstance* instance = g_WithTargetHooks.findById ? g_WithTargetHooks.findById(target) : nullptr;
-    if (!instance || !IsLive(instance)) return 0;
+    CInstance* instance = Instance_Find(target);
+    if (!instance || !instance->IsLive()) return 0;
     *self = instance;
     *other = it->pOriginalSelf;
     return 1;
   }
-  if (!g_WithTargetHooks.objectExists || !g_WithTargetHooks.objectExists(target)) return 0;
+  if (!Object_Exists(target)) return 0;
   g_handled.Clear();
   ObjectFilter all{target, false, true};
-  if (g_WithTargetHooks.forEachOfObject) g_WithTargetHooks.forEachOfObject(target, AddLive, &all);
+  With_ForEachOfObject(target, AddLive, &all);
   ObjectFilter exact{target, true, false};
-  if (g_WithTargetHooks.forEachPendingChange) g_WithTargetHooks.forEachPendingChange(AddLive, &exact);
-  if (g_WithTargetHooks.forEachPendingActivation) g_WithTargetHooks.forEachPendingActivation(AddLive, &exact);
+  With_ForEachPendingChange(AddLive, &exact);
+  With_ForEachPendingActivation(AddLive, &exact);
   return TakeHandled(it, self, other);
 }
 
