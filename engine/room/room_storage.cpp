@@ -2,6 +2,7 @@
 // (the room built-ins that add to rooms that are not running).
 #include "engine/room/room_storage.h"
 
+#include "engine/core/file_number.h"
 #include "engine/room/room_registry.h"
 
 int CRoom::AddInstanceToStorage(float x, float y, int object) {
@@ -11,8 +12,10 @@ int CRoom::AddInstanceToStorage(float x, float y, int object) {
   }
   RoomRecords_Grow(m_pStoredInstances, 1);
   QXRoomInstance* r = m_pStoredInstances->items[m_pStoredInstances->count - 1];
-  r->x = static_cast<int32_t>(x);
-  r->y = static_cast<int32_t>(y);
+  // A script may pass any number: a NaN or one past the integer range is
+  // clamped, never converted unchecked.
+  r->x = FileNumberClamp<int32_t>(x);
+  r->y = FileNumberClamp<int32_t>(y);
   r->object = object;
   r->id = ++room_maxid;
   r->creationCode = -1;

@@ -378,6 +378,15 @@ TEST_F(LiveRoom, StorageGrowsByOneRecordAndClears) {
   EXPECT_EQ(room->m_placedCount, 2);
   EXPECT_EQ(room->m_tileCount, 2);
 
+  // Positions a script passes past the integer range or as NaN are clamped.
+  res->AddInstanceToStorage(1e20f, std::numeric_limits<float>::quiet_NaN(), object[1]);
+  res->AddInstanceToStorage(-1e20f, std::numeric_limits<float>::infinity(), object[1]);
+  ASSERT_EQ(res->m_pStoredInstances->count, 4);
+  EXPECT_EQ(res->m_pStoredInstances->items[2]->x, INT32_MAX);
+  EXPECT_EQ(res->m_pStoredInstances->items[2]->y, 0);
+  EXPECT_EQ(res->m_pStoredInstances->items[3]->x, INT32_MIN);
+  EXPECT_EQ(res->m_pStoredInstances->items[3]->y, INT32_MAX);
+
   res->ClearStorageTiles();
   EXPECT_EQ(res->m_pStoredTiles->count, 0);
   res->ClearStorageInstances();
