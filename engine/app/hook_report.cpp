@@ -125,6 +125,9 @@ constexpr HookRow kHooks[] = {
     HOOK(g_DebugOverlayHooks, audioDebugDraw, "engine/audio/sound_hardware.cpp"),
     HOOK(g_DebugOverlayHooks, audioSyncDebugDraw, "engine/audio/sound_periphery.cpp"),
     HOOK(g_DebugOverlayHooks, pointerSpace, "engine/app/wiring.cpp"),
+    // loadDebugFont stays a seam: the overlay (gfx) could load the font
+    // (datafile) itself, but then every device start would load the glyph
+    // sheet, in the gfx cases outside the shell too, and shift their textures.
     HOOK(g_DebugOverlayHooks, loadDebugFont, "engine/app/wiring.cpp"),
     // g_DebuggerHooks
     HOOK(g_DebuggerHooks, processMessages, "engine/app/wiring.cpp"),
@@ -246,7 +249,10 @@ constexpr HookRow kHooks[] = {
     HOOK(g_RoomHooks, copyPhysicsWorld, "engine/physics/physics_world.cpp"),
     HOOK(g_RoomHooks, destroyPhysicsWorld, "engine/physics/physics_world.cpp"),
     HOOK(g_RoomHooks, createPhysicsBody, "engine/physics/physics_world.cpp"),
-    // g_RoomViewHooks
+    // g_RoomViewHooks. These two and three of g_InstanceWorldHooks are filled
+    // by Room_Init, which each load's second pass runs to reset the room
+    // tables, and the fill goes with that reset rather than with the
+    // wiring list.
     HOOK(g_RoomViewHooks, roomSize, "engine/room/room_registry.cpp"),
     HOOK(g_RoomViewHooks, roomView, "engine/room/room_registry.cpp"),
     // g_ShellClock
