@@ -28,6 +28,7 @@ struct Engine {
     Object_Init();
     INITIALIZE_Instance_Class();
     Room_Init();
+    Room_Install();
     Physics_Install();
     object = Object_Add();
     Object_Data(object)->m_physicsEnabled = true;

@@ -250,9 +250,7 @@ constexpr HookRow kHooks[] = {
     HOOK(g_RoomHooks, destroyPhysicsWorld, "engine/physics/physics_world.cpp"),
     HOOK(g_RoomHooks, createPhysicsBody, "engine/physics/physics_world.cpp"),
     // g_RoomViewHooks. These two and three of g_InstanceWorldHooks are filled
-    // by Room_Init, which each load's second pass runs to reset the room
-    // tables, and the fill goes with that reset rather than with the
-    // wiring list.
+    // by Room_Install, which the wiring list calls with the room layer.
     HOOK(g_RoomViewHooks, roomSize, "engine/room/room_registry.cpp"),
     HOOK(g_RoomViewHooks, roomView, "engine/room/room_registry.cpp"),
     // g_ShellClock

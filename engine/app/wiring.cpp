@@ -225,8 +225,10 @@ void Wiring_Install() {
   Object_Register();
   // vm: the interpreter behind the code entries, errors and exceptions.
   VM_Install();
-  // room: the deferred instance lists, the collision world, the layers'
-  // activation, the motion commands' place tests, the room frame.
+  // room: the running room as cameras, views and instances read it, the
+  // deferred instance lists, the collision world, the layers' activation,
+  // the motion commands' place tests, the room frame.
+  Room_Install();
   DeferredLists_Install();
   Collision_Install();
   CLayerManager::InstallRoomHooks();

@@ -93,6 +93,9 @@ void Room_Init() {
   Run_Room = nullptr;
   FreeTables();
   RoomFrame_Reset();
+}
+
+void Room_Install() {
   g_RoomViewHooks.roomSize = RunRoomSize;
   g_RoomViewHooks.roomView = RunRoomView;
   g_InstanceWorldHooks.activeHead = RunRoomActiveHead;

@@ -30,7 +30,11 @@ extern RoomOrder g_RoomList;
 extern int room_maxid;      // highest instance id used so far
 extern int room_maxtileid;  // highest tile id used so far
 
+// Empties the room tables and forgets the running room.
 void Room_Init();
+// Lets cameras, window views and instances read the running room: its size,
+// its views, its active list, whether it persists, and resorting by depth.
+void Room_Install();
 bool Room_Prepare();
 // The "ROOM" chunk reader: one room per non-empty slot; false (the chunk
 // marked failed) when a record or list lies outside the image.

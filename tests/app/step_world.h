@@ -55,7 +55,7 @@ class StepWorld : public ::testing::Test {
     INITIALIZE_Run_Global();
     Object_Init();
     TimeLine_Init();
-    Room_Init();  // the running room's seams
+    Room_Init();
     room_ = new CRoom();
     Run_Room_List.Grow(1);
     Run_Room_List.rooms[0] = room_;

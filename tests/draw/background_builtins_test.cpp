@@ -16,6 +16,7 @@
 #include "tests/gfx/gfx_fixture.h"
 #include "tests/sprite/font_data_file.h"
 #include "tests/sprite/sprite_test_file.h"
+#include "tests/support/scoped_value.h"
 #include "tools/datafile/bgnd_writer.h"
 
 using namespace drawtest;
@@ -30,6 +31,10 @@ bool RoomOf64(int* w, int* h) {
 // One background "bg_strip": the whole 4 x 2 page (red, red, green, green /
 // blue, blue, white, white) as an untrimmed image.
 class BackgroundBuiltins : public gfxtest::GfxTest {
+  // The seams as the case found them come back when it ends, so a later
+  // case in the same process finds the program's.
+  test_support::ScopedValue<RoomViewHooks> savedRoomViewHooks_{g_RoomViewHooks, RoomViewHooks{}};
+
  protected:
   void SetUp() override {
     GfxTest::SetUp();
@@ -56,7 +61,6 @@ class BackgroundBuiltins : public gfxtest::GfxTest {
   }
   void TearDown() override {
     capture_.Remove();
-    g_RoomViewHooks = RoomViewHooks{};
     FINALIZE_Background();
     GfxTest::TearDown();
   }

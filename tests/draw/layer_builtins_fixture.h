@@ -51,6 +51,7 @@ class LayerBuiltins : public builtin_test::ErrorRecorder {
     Object_Init();
     INITIALIZE_Instance_Class();
     Room_Init();
+    Room_Install();
     parent = Object_Add();
     child = Object_Add();
     other = Object_Add();

@@ -27,6 +27,7 @@
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "tests/builtins/builtin_call.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -417,6 +418,7 @@ TEST_F(ResourceBuiltins, SpriteChangesMarkActiveAndDeactivatedInstancesThatShowI
   const int other = Sprite_AddEmpty();
   static int marked = 0;
   marked = 0;
+  test_support::ScopedValue<InstanceWorldHooks> savedWorldHooks(g_InstanceWorldHooks, g_InstanceWorldHooks);
   g_InstanceWorldHooks.collisionMarkDirty = [](CInstance*) { ++marked; };
   CRoom room;
   CInstance active(0, 0, 100001, -1, false), deactivated(0, 0, 100002, -1, false), elsewhere(0, 0, 100003, -1, false);
@@ -455,7 +457,6 @@ TEST_F(ResourceBuiltins, SpriteChangesMarkActiveAndDeactivatedInstancesThatShowI
   Run_Room = nullptr;
   room.m_Active = room.m_Deactive = RoomInstanceList{};
   active.m_pNext = nullptr;
-  g_InstanceWorldHooks = InstanceWorldHooks{};
   FINALIZE_Sprite_Main();
 }
 

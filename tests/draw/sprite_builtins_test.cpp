@@ -12,6 +12,7 @@
 #include "sprite_builtins_capture.h"
 #include "tests/gfx/gfx_fixture.h"
 #include "tests/sprite/sprite_test_file.h"
+#include "tests/support/scoped_value.h"
 #include "tools/datafile/vector_writer.h"
 
 using namespace drawtest;
@@ -20,6 +21,10 @@ namespace {
 
 // Page 8 x 8: quadrants at (0, 0), yellow at (4, 0); see sprite_test_file.h.
 class SpriteBuiltins : public gfxtest::GfxTest {
+  // The seams as the case found them come back when it ends, so a later
+  // case in the same process finds the program's.
+  test_support::ScopedValue<RoomViewHooks> savedRoomViewHooks_{g_RoomViewHooks, RoomViewHooks{}};
+
  protected:
   void SetUp() override {
     GfxTest::SetUp();
@@ -58,7 +63,6 @@ class SpriteBuiltins : public gfxtest::GfxTest {
     CSprite::ms_ignoreCull = false;
     for (int i = 0; i < Sprite_Number(); ++i)
       if (Sprite_Data(i) != nullptr) Sprite_Data(i)->m_kind = SPRITE_BITMAP;
-    g_RoomViewHooks = RoomViewHooks{};
     FINALIZE_Sprite_Main();
     GfxTest::TearDown();
   }
@@ -427,7 +431,6 @@ TEST_F(SpriteBuiltins, NegativeFrameIsTheInstancesImageIndex) {
     EXPECT_FLOAT_EQ(v[0].u, c.directU);
   }
 }
-
 
 // collision_shape and draw_shape through their registered rows reach a real
 // vector sprite: a 10 x 10 square, character 4, on a data file of its own.

@@ -11,6 +11,7 @@
 #include "engine/gfx/surface_target.h"
 #include "engine/gfx/view_room.h"
 #include "gfx_fixture.h"
+#include "tests/support/scoped_value.h"
 
 using gfxtest::GfxTest;
 
@@ -30,6 +31,10 @@ float s_targetX = 0, s_targetY = 0;
 bool s_targetExists = false;
 
 class Cameras : public GfxTest {
+  // The seams as the case found them come back when it ends, so a later
+  // case in the same process finds the program's.
+  test_support::ScopedValue<RoomViewHooks> savedRoomViewHooks_{g_RoomViewHooks, RoomViewHooks{}};
+
  protected:
   void SetUp() override {
     GfxTest::SetUp();
@@ -53,7 +58,6 @@ class Cameras : public GfxTest {
   }
   void TearDown() override {
     g_CM.Clean();
-    g_RoomViewHooks = {};
     g_CameraHooks = {};
     GfxTest::TearDown();
   }

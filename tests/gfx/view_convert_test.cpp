@@ -24,6 +24,10 @@ bool s_room = false;
 bool s_keepAspect = false;
 
 class WindowViews : public ::testing::Test {
+  // The seams as the case found them come back when it ends, so a later
+  // case in the same process finds the program's.
+  test_support::ScopedValue<RoomViewHooks> savedRoomViewHooks_{g_RoomViewHooks, RoomViewHooks{}};
+
  protected:
   void SetUp() override {
     INITIALIZE_Graphics_Window();
@@ -50,7 +54,6 @@ class WindowViews : public ::testing::Test {
     g_WindowViewHooks.keepAspectRatio = [] { return s_keepAspect; };
   }
   void TearDown() override {
-    g_RoomViewHooks = {};
     g_WindowViewHooks = {};
     g_CM.Clean();
   }

@@ -15,6 +15,7 @@
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
+#include "tests/support/scoped_value.h"
 #include "tests/support/script_errors.h"
 
 namespace object_test {
@@ -45,6 +46,10 @@ inline bool g_roomChange = false;
 inline bool g_roomPersistent = false;
 
 struct Fixture : test_errors::ScriptErrors {
+  // The seams as the case found them come back when it ends, so a later
+  // case in the same process finds the program's.
+  test_support::ScopedValue<InstanceWorldHooks> savedWorldHooks_{g_InstanceWorldHooks, InstanceWorldHooks{}};
+
   void SetUp() override {
     ScriptErrors::SetUp();
     Object_Init();
@@ -65,7 +70,6 @@ struct Fixture : test_errors::ScriptErrors {
     FINALIZE_Instance_Class();
     FINALIZE_Object_Lists();
     FINALIZE_Object_Main();
-    g_InstanceWorldHooks = InstanceWorldHooks{};
     ScriptErrors::TearDown();
   }
   // An object at index (the table grows to cover it) with a parent index.

@@ -166,6 +166,7 @@ TEST_F(ParticleBuiltins, LayerLookupsFollowTheLayerTargetRoom) {
   Register(true);
   CLayerManager::Init();
   Room_Init();
+  Room_Install();
   Run_Room = &room_;
   CLayer* sparks = CLayerManager::AddLayer(&room_, 300, "Sparks");
   int other = Room_Add();

@@ -22,10 +22,16 @@
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "object/object_test_support.h"
+#include "tests/support/scoped_value.h"
 
 namespace commands_test {
 
 struct Room : test_errors::ScriptErrors {
+  // The seams as the case found them come back when it ends, so a later
+  // case in the same process finds the program's.
+  test_support::ScopedValue<InstanceWorldHooks> savedInstanceWorldHooks_{g_InstanceWorldHooks, InstanceWorldHooks{}};
+  test_support::ScopedValue<RoomHooks> savedRoomHooks_{g_RoomHooks, RoomHooks{}};
+
   void SetUp() override {
     ScriptErrors::SetUp();
     Object_Init();
@@ -61,8 +67,6 @@ struct Room : test_errors::ScriptErrors {
     FINALIZE_Object_Lists();
     FINALIZE_Object_Main();
     FINALIZE_Code_Function();
-    g_InstanceWorldHooks = InstanceWorldHooks{};
-    g_RoomHooks = RoomHooks();
     g_SpriteItems = nullptr;
     g_NumberOfSprites = 0;
     ScriptErrors::TearDown();

@@ -47,6 +47,7 @@ class LayerBuild : public ::testing::Test {
     CLayerManager::m_CurrentLayerID = 0;
     CLayerManager::m_LayerIDWatermark = 0;
     Room_Init();
+    Room_Install();
     CLayerManager::InstallRoomHooks();
   }
   void TearDown() override {

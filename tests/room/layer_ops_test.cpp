@@ -26,6 +26,7 @@ class LayerOps : public ::testing::Test {
     Object_Init();
     INITIALIZE_Instance_Class();
     Room_Init();
+    Room_Install();
     object = Object_Add();
     room_maxid = 100000;
     CLayerManager::InstallRoomHooks();

@@ -42,6 +42,7 @@ class LiveRoom : public ::testing::Test {
     Object_Init();
     INITIALIZE_Instance_Class();
     Room_Init();
+    Room_Install();
     for (int depth : {0, 100}) Object_Data(object[depth ? 1 : 0] = Object_Add())->m_depth = depth;
     room_maxid = 100000;
     Collision_Install();

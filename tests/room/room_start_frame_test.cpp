@@ -30,6 +30,7 @@ class RoomStartFrame : public object_test::Fixture {
     g_wadVersion = 6;
     g_isVireo = true;
     Room_Init();
+    Room_Install();
     CLayerManager::Init();
     CLayerManager::InstallRoomHooks();
     RoomFrame_Install();

@@ -7,6 +7,7 @@
 
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
+#include "tests/support/scoped_value.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -144,6 +145,10 @@ void Visit(RValue& result, CInstance* self, CInstance*, int, RValue*) {
 }
 
 struct WithBlocks : VMFixture {
+  // The seams as the case found them come back when it ends, so a later
+  // case in the same process finds the program's.
+  test_support::ScopedValue<InstanceWorldHooks> savedInstanceWorldHooks_{g_InstanceWorldHooks, InstanceWorldHooks{}};
+
   void SetUp() override {
     VMFixture::SetUp();
     g_InstanceWorldHooks.activeHead = [] { return g_room.empty() ? nullptr : g_room.front(); };
@@ -154,7 +159,6 @@ struct WithBlocks : VMFixture {
     g_room.clear();
     g_visits.clear();
     g_killOnFirstVisit = 0;
-    g_InstanceWorldHooks = InstanceWorldHooks{};
     VMFixture::TearDown();
   }
   // Appends an instance to the room's list and the id table.
