@@ -10,12 +10,16 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <thread>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -387,16 +391,35 @@ class WebPageHandlers : public running_program::RunningProgram {
     std::filesystem::remove_all(bin_, ec);
     g_seen.clear();
   }
-  // A handler that writes its argument to "address", waits `seconds` and
-  // ends with `status`, then writes "ended".
-  void Handler(int seconds, int status) {
-    const std::filesystem::path script = bin_ / "xdg-open";
+  // A handler that writes its argument to "address"; one that holds then
+  // waits until the case releases it (it reads a pipe the case writes). It
+  // ends with `status` after writing "ended".
+  void Handler(bool holds, int status) {
+    const std::filesystem::path script = bin_ / "xdg-open", hold = bin_ / "hold";
+    if (holds) {
+      ASSERT_EQ(mkfifo(hold.c_str(), 0600), 0);
+    }
     FILE* f = fopen(script.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    fprintf(f, "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%%s' \"$1\" >'%s/address'\nsleep %d\n: >'%s/ended'\nexit %d\n", bin_.c_str(),
-            seconds, bin_.c_str(), status);
+    fprintf(f, "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%%s' \"$1\" >'%s/address'\n%s: >'%s/ended'\nexit %d\n", bin_.c_str(),
+            holds ? ("read _ <'" + hold.string() + "'\n").c_str() : "", bin_.c_str(), status);
     fclose(f);
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  }
+  // Lets a holding handler go on. Opening the pipe waits for the handler to
+  // open it, which it does after writing "address".
+  void Release() {
+    const int fd = open((bin_ / "hold").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "\n", 1), 1);
+    close(fd);
+  }
+  // Waits until a handler the engine started has ended, leaving it for the
+  // engine to reap, then turns once (the step that reaps it).
+  void TurnAfterTheHandlerEnds() {
+    siginfo_t info{};
+    waitid(P_ALL, 0, &info, WEXITED | WNOWAIT);
+    Tick();
   }
   std::string Read(const char* name) const {
     std::string text;
@@ -419,14 +442,6 @@ class WebPageHandlers : public running_program::RunningProgram {
       if (seen.type == EVENT_OTHER && seen.number == 3) return true;
     return false;
   }
-  // Turns until the file exists (the handler's own pace), bounded.
-  void TickUntil(const char* name) {
-    for (int i = 0; i < 1500 && !Exists(name); ++i) {
-      Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(Exists(name)) << name;
-  }
   std::filesystem::path bin_;
   std::string keptPath_;
 };
@@ -434,7 +449,7 @@ class WebPageHandlers : public running_program::RunningProgram {
 constexpr char kAddress[] = "https://example.com/a b?q=\"x\";$(touch no)&y='z'";
 
 TEST_F(WebPageHandlers, AHandlerThatStaysOnNeverHoldsTheGame) {
-  Handler(4, 0);
+  Handler(true, 0);
   for (const char* name : {"action_webpage", "url_open"}) {
     SCOPED_TRACE(name);
     std::filesystem::remove(bin_ / "address");
@@ -444,10 +459,11 @@ TEST_F(WebPageHandlers, AHandlerThatStaysOnNeverHoldsTheGame) {
     for (int i = 0; i < 30; ++i) Tick();
     EXPECT_EQ(Steps(), before + 30);
     EXPECT_FALSE(Exists("ended")) << "the steps ran while the handler was still on";
-    TickUntil("address");
+    Release();
     EXPECT_EQ(Read("address"), kAddress) << "the address reaches the handler whole, read by no shell";
     EXPECT_FALSE(Exists("no"));
-    TickUntil("ended");
+    TurnAfterTheHandlerEnds();
+    EXPECT_TRUE(Exists("ended"));
     for (int i = 0; i < 5; ++i) Tick();
     EXPECT_EQ(LastError(), "") << "a handler that succeeded reports nothing";
   }
@@ -463,13 +479,9 @@ TEST_F(WebPageHandlers, AFailingHandlerOrNoneIsReportedAndPlayGoesOn) {
   EXPECT_EQ(LastError(), "url_open: the system could not open the URL.");
   test_errors::ClearErrorState();
 
-  Handler(0, 3);
+  Handler(false, 3);
   Call(Fn("action_webpage"), {Str(kAddress)});
-  TickUntil("ended");
-  for (int i = 0; i < 200 && LastError().empty(); ++i) {
-    Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  TurnAfterTheHandlerEnds();
   EXPECT_EQ(LastError(), "Failed to open the webpage.");
   EXPECT_EQ(Read("address"), kAddress);
   const int before = Steps();

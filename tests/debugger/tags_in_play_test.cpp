@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -302,10 +301,11 @@ TEST_F(TagsInPlay, TheClientSeesTheTagsOfWhatTheScriptsDidInTheFrames) {
 namespace {
 
 // A clock the case moves: the steps cost what the case says, nothing else
-// takes time. Other threads' pauses (the audio mixer's) sleep for real and
-// leave it alone.
+// takes time. Other threads' pauses (the audio mixer's) go to the clock's
+// own pause and leave it alone.
 std::atomic<int64_t> g_fakeMicros{0};
 std::thread::id g_caseThread;
+void (*g_otherThreadsPause)(int64_t) = nullptr;  // the clock's own pause
 
 class DebuggerInPlay : public TagsInPlay {
  protected:
@@ -317,11 +317,12 @@ class DebuggerInPlay : public TagsInPlay {
     g_fakeMicros = g_TimingClock.now();
     g_TimingClock.now = [] { return g_fakeMicros.load(); };
     g_caseThread = std::this_thread::get_id();
+    g_otherThreadsPause = keptClock_.pause;
     g_TimingClock.pause = [](int64_t us) {
       if (std::this_thread::get_id() == g_caseThread) {
         g_fakeMicros += us > 0 ? us : 0;
-      } else {
-        std::this_thread::sleep_for(std::chrono::microseconds(us > 0 ? us : 0));
+      } else if (g_otherThreadsPause) {
+        g_otherThreadsPause(us);
       }
     };
   }
