@@ -88,9 +88,10 @@ class Shortcuts {
 };
 
 // How a frame hands its work to the driver: as the engine chooses for its
-// size; as it draws whatever its size (as every frame did before the choice:
-// a choice that has timed nothing hands over); or only at its end. The
-// forced ways leave the choice as it was.
+// size; as it draws whatever its size (a choice that has timed nothing
+// hands over: a large frame in a few parts, a small one in the batch's
+// small steps); or only at its end. The forced ways leave the choice as it
+// was.
 enum class HandOvers { kChosen, kAsItDraws, kAtTheEnd };
 template <typename Frame>
 void WithHandOvers(HandOvers way, Frame frame) {

@@ -26,7 +26,7 @@
 // loop handing over each draw and the fastest handing over once,
 // engine_over_floor (the engine's frame over the fastest loop's, paired
 // frame by frame), the same for the engine made to hand over as it draws
-// (as every frame did before it chose) and only at the frame's end,
+// (a large frame in a few parts) and only at the frame's end,
 // lit_pixels, and driver_share: the share of the engine's
 // frame that is not its own work (its own work timed in the same run with
 // the draw calls recorded instead of drawn). Run it offscreen and in an X
@@ -553,6 +553,6 @@ void BM_ParticleFrameOnDriver(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleFrameOnDriver)->Arg(1000)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParticleFrameOnDriver)->Arg(10000)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ParticleFrameOnDriver)->Arg(100000)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParticleFrameOnDriver)->Arg(100000)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -367,8 +367,8 @@ double Median(std::vector<double> v) {
 // iterations of the engine's time over that iteration's time of the loop
 // fastest in the median (tuned loops included), and plain_over_general_loop,
 // the same for the engine's plain way and the faster general loop; beside
-// them the engine made to hand over as it draws (as every frame did before
-// it chose) and only at the frame's end.
+// them the engine made to hand over as it draws (a large frame in a few
+// parts) and only at the frame's end.
 void BM_SpriteSceneSideBySide(benchmark::State& state) {
   Scene& s = TheScene();
   if (!s.ok) return state.SkipWithError(s.error);
@@ -442,6 +442,6 @@ void BM_SpriteSceneSideBySide(benchmark::State& state) {
 // A fixed number of iterations, so each size pairs enough frames of every run.
 BENCHMARK(BM_SpriteSceneSideBySide)->Arg(1000)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SpriteSceneSideBySide)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SpriteSceneSideBySide)->Arg(100000)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpriteSceneSideBySide)->Arg(100000)->Iterations(24)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -93,9 +93,11 @@ constexpr int kShortcutMinVertices = 1024;
 // still drawing what it was last handed, where it can tell (a fence): it
 // would not start any sooner, and each hand-over costs it a pass of its own.
 // Whether a frame hands over as it draws at all is chosen for its size by
-// how fast frames of that size were either way (hand_over_choice.h).
+// how fast frames of that size were either way, and a large frame that
+// does hands over in a few large parts (hand_over_choice.h).
 constexpr int kSubmitVertices = 1000;
 int s_sinceSubmit = 0;  // counted vertices drawn this frame since the last hand-over
+long s_handOverEvery = kSubmitVertices;  // this frame's step between hand-overs
 GLsync s_handedFence = nullptr;  // set after the last hand-over, until seen passed
 
 using FrameClock = std::chrono::steady_clock;
@@ -105,11 +107,15 @@ long s_lastFrameVertices = 0;  // those of the last frame
 FrameClock::time_point s_frameStart;  // the frame's first draw
 int s_frameHandsOver = -1;     // this frame's choice: 1 hands over as it draws, 0 not, -1 not yet asked
 
-// Whether this frame hands over as it draws; chosen the first time it asks,
-// for the larger of the last frame's size and its own so far.
+// Whether this frame hands over as it draws, and how often; chosen the
+// first time it asks, for the larger of the last frame's size and its own
+// so far.
 bool FrameHandsOver() {
-  if (s_frameHandsOver < 0)
-    s_frameHandsOver = s_choice.HandsOver(std::max(s_lastFrameVertices, s_frameVertices)) ? 1 : 0;
+  if (s_frameHandsOver < 0) {
+    const long expected = std::max(s_lastFrameVertices, s_frameVertices);
+    s_frameHandsOver = s_choice.HandsOver(expected) ? 1 : 0;
+    s_handOverEvery = std::max<long>(kSubmitVertices, s_choice.PartOf(expected));
+  }
   return s_frameHandsOver != 0;
 }
 
@@ -404,7 +410,7 @@ void Flush() {
       s_sinceSubmit += s_count;
       s_frameVertices += s_count;
       if (g_BatchShortcuts.submitLargeWork && s_sinceSubmit >= kSubmitVertices && FrameHandsOver() &&
-          !StillDrawingHandedWork())
+          s_sinceSubmit >= s_handOverEvery && !StillDrawingHandedWork())
         HandOver();
     }
     EmptyBatch();

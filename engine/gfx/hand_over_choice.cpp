@@ -30,6 +30,10 @@ bool HandOverChoice::Prefers(long vertices) const {
   return t[1].Median() <= t[0].Median();
 }
 
+long HandOverChoice::PartOf(long expectedVertices) const {
+  return expectedVertices < timedFrom_ ? 0 : expectedVertices / kParts;
+}
+
 bool HandOverChoice::HandsOver(long expectedVertices) {
   if (expectedVertices < timedFrom_) return true;
   const int size = SizeOf(expectedVertices);

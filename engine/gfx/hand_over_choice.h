@@ -12,11 +12,14 @@
 // from 2,048 counted vertices), each size tries both ways in turn until it
 // has a few frames of each, keeps the faster by the median time a vertex,
 // and tries the other again one frame in kRetryEvery, so a change of load
-// or scene can turn the choice. Frames expected smaller than timedFrom
-// always hand over: their hand-overs are few and pay wherever the driver
-// has more than one thread, and a driver may round a picture split into
-// other passes differently in the last bit, which frames of a size that
-// always draws the same way never show.
+// or scene can turn the choice. A timed frame that hands over does so in
+// about kParts parts, however large it is: each pass costs the driver about
+// as much whatever it holds, and a few passes are enough for it to draw
+// one part while the next is made. Frames expected smaller than timedFrom
+// always hand over, in the batch's own small steps: their hand-overs are
+// few and pay wherever the driver has more than one thread, and a driver
+// may round a picture split into other passes differently in the last bit,
+// which frames of a size that always draws the same way never show.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +33,7 @@ class HandOverChoice {
   static constexpr int kTries = 3;         // frames of each way before a size chooses
   static constexpr uint32_t kRetryEvery = 16;
   static constexpr long kTimedFrom = 131072;  // counted vertices, some 22,000 sprites
+  static constexpr long kParts = 8;            // hand-overs of a timed frame that hands over
 
   explicit HandOverChoice(long timedFrom = kTimedFrom) : timedFrom_(timedFrom) {}
 
@@ -42,6 +46,10 @@ class HandOverChoice {
   // the driver had drawn it, handing over as it drew or not (taken from
   // timedFrom on).
   void Note(long vertices, double ms, bool handedOver);
+  // The counted vertices a frame expected to draw that many makes between
+  // two hand-overs, when it hands over: 0 below timedFrom, where the
+  // batch's own step holds; a kParts share of the frame from it on.
+  long PartOf(long expectedVertices) const;
   // What a size would choose now, without counting a frame (for reports).
   // Reset keeps timedFrom.
   bool Prefers(long vertices) const;

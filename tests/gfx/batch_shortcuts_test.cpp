@@ -315,8 +315,8 @@ TEST_F(BatchShortcuts, LargeWorkWaitsWhileTheDriverDrawsWhatItWasHanded) {
 
 // Frames of a size where handing over was timed slower keep their work
 // until the frame's end, the room's ground included; where it was faster
-// they hand over as before. The choice goes by the larger of the last
-// frame's size and the frame's own so far. (Sizes timed from 2,048 counted
+// they hand over in a few large parts. The choice goes by the larger of
+// the last frame's size and the frame's own so far. (Sizes timed from 2,048 counted
 // vertices here, to keep the frames small.)
 TEST_F(BatchShortcuts, FramesHandOverOnlyAtSizesWhereThatWasFaster) {
   const int opaque = Fill(8, 8, 0xFF2080C0);
@@ -353,8 +353,11 @@ TEST_F(BatchShortcuts, FramesHandOverOnlyAtSizesWhereThatWasFaster) {
   // A large frame after a smaller one chooses at its first 1,000 counted
   // vertices by the last frame's size: no hand-overs.
   EXPECT_EQ(frame(6000), 0);
-  // The last frame was large: the next hands over all through.
-  EXPECT_GE(frame(6000), 30);
+  // The last frame was large: the next hands over all through, in about
+  // kParts parts (one more for the ground), not at each of its 60 batches.
+  const int parts = frame(6000);
+  EXPECT_GE(parts, Graphics::HandOverChoice::kParts - 1);
+  EXPECT_LE(parts, Graphics::HandOverChoice::kParts + 1);
   // After a small frame, the first 1,000 vertices of a frame are of a size
   // never timed: it hands over, as frames did before any was timed.
   frame(100);

@@ -20,6 +20,16 @@ TEST(HandOverChoice, SizesDoubleFrom2048CountedVertices) {
   for (const Case& c : cases) EXPECT_EQ(HandOverChoice::SizeOf(c.vertices), c.size) << c.vertices;
 }
 
+// A timed frame hands over in kParts parts; below the timed sizes the
+// batch's own step holds.
+TEST(HandOverChoice, TimedFramesHandOverInAFewParts) {
+  HandOverChoice choice;
+  EXPECT_EQ(choice.PartOf(HandOverChoice::kTimedFrom - 1), 0);
+  EXPECT_EQ(choice.PartOf(HandOverChoice::kTimedFrom), HandOverChoice::kTimedFrom / HandOverChoice::kParts);
+  EXPECT_EQ(choice.PartOf(600000), 600000 / HandOverChoice::kParts);
+  EXPECT_EQ(HandOverChoice(2048).PartOf(36000), 36000 / HandOverChoice::kParts);
+}
+
 // Frames of one size, each timed by how it was drawn: ms a vertex with and
 // without hand-overs. Answers the ways frames were drawn, 1 handing over.
 std::vector<int> Frames(HandOverChoice& choice, long vertices, int frames, double withMs, double withoutMs) {
