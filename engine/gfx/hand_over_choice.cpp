@@ -27,7 +27,7 @@ bool HandOverChoice::Prefers(long vertices) const {
   // Until both ways have their tries, the one tried less goes next,
   // handing over first: the way frames were drawn before any were timed.
   if (t[1].count < kTries || t[0].count < kTries) return t[1].count <= t[0].count;
-  return t[1].Median() <= t[0].Median();
+  return t[1].Median() <= t[0].Median() * kMargin;
 }
 
 long HandOverChoice::PartOf(long expectedVertices) const {

@@ -12,7 +12,10 @@
 // from 2,048 counted vertices), each size tries both ways in turn until it
 // has a few frames of each, keeps the faster by the median time a vertex,
 // and tries the other again one frame in kRetryEvery, so a change of load
-// or scene can turn the choice. A timed frame that hands over does so in
+// or scene can turn the choice. Handing over is kept unless frames without
+// were faster by more than kMargin: wherever it was timed, a large frame
+// in parts was as fast or a few per cent faster, which the medians of a few
+// frames can turn the other way. A timed frame that hands over does so in
 // about kParts parts, however large it is: each pass costs the driver about
 // as much whatever it holds, and a few passes are enough for it to draw
 // one part while the next is made. Frames expected smaller than timedFrom
@@ -34,6 +37,7 @@ class HandOverChoice {
   static constexpr uint32_t kRetryEvery = 16;
   static constexpr long kTimedFrom = 131072;  // counted vertices, some 22,000 sprites
   static constexpr long kParts = 8;            // hand-overs of a timed frame that hands over
+  static constexpr double kMargin = 1.04;      // how much slower handing over may be and still be kept
 
   explicit HandOverChoice(long timedFrom = kTimedFrom) : timedFrom_(timedFrom) {}
 

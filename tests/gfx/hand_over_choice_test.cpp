@@ -62,6 +62,21 @@ TEST(HandOverChoice, TriesBothWaysThenKeepsTheFasterAndRetriesTheOther) {
   }
 }
 
+// Handing over stays while frames without it are only a little faster;
+// clearly faster, they win.
+TEST(HandOverChoice, HandingOverStaysUnlessClearlySlower) {
+  struct Case {
+    double withMs, withoutMs;
+    bool handsOver;
+  } cases[] = {{1.02, 1.0, true}, {1.0 * HandOverChoice::kMargin - 0.001, 1.0, true}, {1.10, 1.0, false},
+               {1.0, 1.02, true}};
+  for (const Case& c : cases) {
+    HandOverChoice choice;
+    Frames(choice, 600000, 40, c.withMs, c.withoutMs);
+    EXPECT_EQ(choice.Prefers(600000), c.handsOver) << c.withMs << " against " << c.withoutMs;
+  }
+}
+
 TEST(HandOverChoice, TurnsWhenTheOtherWayBecomesFaster) {
   HandOverChoice choice;
   Frames(choice, 400000, 40, 1.0, 2.0);  // handing over wins
