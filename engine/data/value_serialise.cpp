@@ -102,7 +102,16 @@ const char* WriteValue(const RValue* v, IBuffer* b) {
 
 // ---- reading ----
 
-bool GetItem(IBuffer* b, eBuffer_Type type, RValue* out) { return b->Read(type, out) == 0; }
+// The end of the bytes a stream may be read from: the buffer's used size
+// (what was written or loaded into it), never the zeros or the stale bytes
+// of its allocation behind that.
+int32_t WrittenEnd(const IBuffer* b) { return b->m_UsedSize < b->m_Size ? b->m_UsedSize : b->m_Size; }
+
+// Whether the item just read ended within the written bytes (a wrap buffer
+// runs on from its start and has no such end).
+bool WithinWritten(const IBuffer* b) { return b->m_Type == buffer_wrap || b->m_Cursor <= WrittenEnd(b); }
+
+bool GetItem(IBuffer* b, eBuffer_Type type, RValue* out) { return b->Read(type, out) == 0 && WithinWritten(b); }
 
 bool GetS32(IBuffer* b, int32_t* out) {
   if (!GetItem(b, buffer_s32, &b->m_Scratch)) return false;
@@ -114,7 +123,8 @@ bool GetS32(IBuffer* b, int32_t* out) {
 // which bounds the counts a stream may claim.
 int64_t Remaining(const IBuffer* b) {
   if (b->m_Type == buffer_wrap) return b->m_Size;
-  return b->m_Size > b->m_Cursor ? b->m_Size - b->m_Cursor : 0;
+  const int32_t end = WrittenEnd(b);
+  return end > b->m_Cursor ? end - b->m_Cursor : 0;
 }
 
 bool CountFits(const IBuffer* b, int32_t count) { return count >= 0 && count <= Remaining(b) / 4; }
@@ -191,6 +201,10 @@ bool ReadValue(RValue* v, IBuffer* b, int depth) {
     case VALUE_STRING: {
       v->pRefString = nullptr;
       char* text = b->ReadString();
+      if (text && !WithinWritten(b)) {  // no terminator within the written bytes
+        MEM_FREE(text);
+        text = nullptr;
+      }
       if (!text) return false;
       QXCreateString(v, text);
       MEM_FREE(text);
@@ -275,7 +289,7 @@ bool Variable_Global_Read(IBuffer* buffer, GlobalsBlock* block) {
   int32_t cursor = buffer->m_Cursor;
   int32_t count = 0;
   int current = g_nGlobalVariables > 0 ? g_nGlobalVariables : 0;
-  if (!buffer->ReadS32(&count)) {
+  if (!GetS32(buffer, &count)) {
     buffer->m_Cursor = cursor;
     return false;
   }
@@ -315,13 +329,13 @@ bool Variable_Global_Read(IBuffer* buffer, GlobalsBlock* block) {
   }
   int32_t flagCount = 0;
   uint8_t* flags = nullptr;
-  if (ok) ok = buffer->ReadS32(&flagCount) && flagCount >= 0 && flagCount <= Remaining(buffer) / 4;
+  if (ok) ok = GetS32(buffer, &flagCount) && flagCount >= 0 && flagCount <= Remaining(buffer) / 4;
   if (ok && flagCount > 0) {
     flags = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(flagCount)));
     ok = flags != nullptr;
     for (int32_t i = 0; i < flagCount && ok; ++i) {
       int32_t flag = 0;
-      ok = buffer->ReadS32(&flag);
+      ok = GetS32(buffer, &flag);
       flags[i] = flag != 0 ? 1 : 0;
     }
   }

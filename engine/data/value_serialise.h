@@ -15,8 +15,10 @@ class IBuffer;
 // without rows), for the caller's message.
 const char* Value_Serialise(const RValue& value, IBuffer* buffer);
 // Reads one value of that form at the cursor into value, which owns
-// nothing. A truncated or malformed form is refused: false, the value is
-// undefined and the cursor is back where the value began.
+// nothing. The form ends at the buffer's used size (the bytes written or
+// loaded), not at its allocation. A truncated or malformed form is refused:
+// false, the value is undefined and the cursor is back where the value
+// began.
 bool Value_DeSerialise(RValue& value, IBuffer* buffer);
 
 // Saved games: the global count, every global slot's value, the declared

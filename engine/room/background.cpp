@@ -99,7 +99,6 @@ bool CBackground::LoadFromFile(const char* path, bool transparent, bool smooth, 
   unsigned char* data = nullptr;
   if (LoadSave::SaveFileExists(path)) data = LoadSave::ReadSaveFile(path, &length);
   else if (LoadSave::BundleFileExists(path)) data = LoadSave::ReadBundleFile(path, &length);
-  FreeTexture();
   if (data == nullptr) return false;
   const bool ok = LoadFromFileData(path, data, length, transparent, smooth, preload, keepAlpha);
   MEM_FREE(data);

@@ -63,6 +63,22 @@ int AddFromFile(const char* name, bool transparent, bool smooth, bool preload, b
   return Append(b);
 }
 
+// False for a file in neither the save area nor the bundle, and for one
+// that gives no image (told on the debug console as for an add): the
+// background stays as it was. An empty slot gets a background only when
+// the file gives one.
+bool ReplaceFromFile(int index, const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha) {
+  if (!FileExists(name)) return false;
+  CBackground* b = items[index] != nullptr ? items[index] : new CBackground();
+  if (!b->LoadFromFile(name, transparent, smooth, preload, keepAlpha)) {
+    if (b != items[index]) delete b;
+    Image_ReportUnreadable(name);
+    return false;
+  }
+  items[index] = b;
+  return true;
+}
+
 bool IsWebName(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
 
 int BackgroundWebReply(const char* url, int httpStatus, const uint8_t* data, int length, void* user);
@@ -162,10 +178,7 @@ bool Background_Replace(int index, const char* name, bool transparent, bool smoo
     StartWebRequest(name, index, transparent, smooth, preload);
     return false;
   }
-  if (!FileExists(name)) return false;
-  if (items[index] == nullptr) items[index] = new CBackground();
-  items[index]->LoadFromFile(name, transparent, smooth, preload, !transparent);
-  return true;
+  return ReplaceFromFile(index, name, transparent, smooth, preload, !transparent);
 }
 
 int Background_Add_Alpha(const char* name, bool preload) {
@@ -174,10 +187,8 @@ int Background_Add_Alpha(const char* name, bool preload) {
 }
 
 bool Background_Replace_Alpha(int index, const char* name, bool preload) {
-  if (name == nullptr || index < 0 || index >= number || !FileExists(name)) return false;
-  if (items[index] == nullptr) items[index] = new CBackground();
-  items[index]->LoadFromFile(name, true, false, preload, true);
-  return true;
+  if (name == nullptr || index < 0 || index >= number) return false;
+  return ReplaceFromFile(index, name, true, false, preload, true);
 }
 
 bool Background_Delete(int index) {

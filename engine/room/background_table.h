@@ -33,6 +33,10 @@ int Background_AddEmpty();
 // the Image Loaded event and a body that came with status 200 is decoded
 // into the background.
 int Background_Add(const char* name, bool transparent, bool smooth, bool preload);
+// A replace from a file answers true once the file's image is in the
+// background; a missing file, or one that gives no image ("No image could
+// be read from NAME" on the debug console), answers false and leaves the
+// background as it was.
 bool Background_Replace(int index, const char* name, bool transparent, bool smooth, bool preload);
 int Background_Add_Alpha(const char* name, bool preload);
 bool Background_Replace_Alpha(int index, const char* name, bool preload);

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "engine/core/error.h"
+#include "engine/core/memory_manager.h"
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/rvalue.h"
 #include "engine/script/js_convert.h"
@@ -15,9 +15,6 @@
 #include "engine/vm/vm_handlers.h"
 
 namespace {
-
-// Longest text a repetition may make.
-constexpr size_t kMaxRepeatBytes = 1u << 24;
 
 enum Kind { K_DOUBLE, K_INT, K_LONG, K_BOOL, K_STRING, K_UNDEFINED, K_BAD };
 
@@ -95,6 +92,33 @@ int64_t AsLong(const Operand& o) {
   }
 }
 const char* Text(const Operand& o) { return o.s && o.s->m_thing ? o.s->m_thing : ""; }
+
+// The text unit repeated count times (none for a count below 1). A result
+// past the text limit, or one whose block cannot be had, is refused with
+// an error and gives the empty text.
+RefString* Repeat(const char* unit, int64_t count) {
+  const size_t n = strlen(unit);
+  if (count <= 0 || n == 0) return VM_NewString("");
+  if (static_cast<uint64_t>(count) > g_TextBytesLimit / n) {
+    Error_Show_Action("string repetition : the result would be too long", false);
+    return VM_NewString("");
+  }
+  const size_t total = static_cast<size_t>(count) * n;
+  auto* block = static_cast<char*>(MEM_ALLOC(total + 1));
+  if (!block) {
+    Error_Show_Action("string repetition : out of memory", false);
+    return VM_NewString("");
+  }
+  // The unit once, then the text so far doubled until it is whole.
+  memcpy(block, unit, n);
+  for (size_t filled = n; filled < total; filled *= 2)
+    memcpy(block + filled, block, filled < total - filled ? filled : total - filled);
+  block[total] = '\0';
+  RefString* s = RefString::Create(nullptr);
+  s->m_thing = block;
+  s->m_size = static_cast<int32_t>(total);
+  return s;
+}
 
 // A result to be written into the slot.
 struct Result {
@@ -370,15 +394,8 @@ uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
     }
     if (op == OP_MUL && r.kind == K_STRING && (l.kind == K_DOUBLE || l.kind == K_INT)) {
       int64_t count = l.kind == K_INT ? l.i : Trunc64(l.d);
-      std::string text;
-      size_t unit = strlen(Text(r));
-      if (count > 0 && unit > 0) {
-        if (static_cast<uint64_t>(count) * unit > kMaxRepeatBytes) count = static_cast<int64_t>(kMaxRepeatBytes / unit);
-        text.reserve(static_cast<size_t>(count) * unit);
-        for (int64_t i = 0; i < count; ++i) text += Text(r);
-      }
       out.kind = K_STRING;
-      out.s = VM_NewString(text.c_str());
+      out.s = Repeat(Text(r), count);
       return done(true);
     }
     if (t1 == VMT_VARIABLE && r.kind == K_STRING) VM_Fail(exec, "%s :1: Execution Engine - Cannot operate on string type", name);

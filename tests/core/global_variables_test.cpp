@@ -365,6 +365,18 @@ TEST_F(SavedGlobals, DamagedBlocksAreRefusedWithNothingHalfLoaded) {
     EXPECT_FALSE(Load(c.bytes)) << c.what;
     ExpectScrambled();
   }
+  // The same cuts in a buffer whose allocation still holds the whole block:
+  // the read ends at the used size, not at the bytes behind it.
+  std::vector<uint8_t> whole = saved;
+  for (size_t cut : {size_t{30}, flagCountAt, flagCountAt + 2, saved.size() - 8, saved.size() - 1}) {
+    Scramble();
+    aborterror = false;
+    IBuffer buffer(whole.data(), static_cast<int>(whole.size()), buffer_fixed, 1, false);
+    buffer.m_UsedSize = static_cast<int32_t>(cut);
+    EXPECT_FALSE(Variable_Global_DeSerialise(&buffer)) << cut;
+    EXPECT_EQ(buffer.m_Cursor, 0) << cut;
+    ExpectScrambled();
+  }
   // A smaller honest flag count is taken as it stands.
   std::vector<uint8_t> shorter = withFlagCount(2);
   shorter.resize(flagCountAt + 4 + 8);

@@ -226,6 +226,57 @@ TEST(Serialise, TruncatedStreamsAreRefusedWholly) {
   for (RValue* p : {&a, &inner, &s, &v}) FREE_RValue(p);
 }
 
+// A buffer whose allocation holds more than its used size: reading ends at
+// the used size, so what lies behind it (the rest of a longer stream, or
+// the remains of an earlier one) is never taken for the value.
+TEST(Serialise, ReadingEndsAtTheUsedSizeNotTheAllocation) {
+  RValue a = Kind(VALUE_UNDEFINED), inner = Kind(VALUE_UNDEFINED);
+  RValue s = Str("text"), x = Real(3), i = Kind(VALUE_INT64, 5);
+  SET_RValue(&inner, &s, 0);
+  SET_RValue(&inner, &i, 1);
+  SET_RValue(&a, &x, 0);
+  SET_RValue(&a, &inner, 32001);
+  for (int alignment : {1, 8}) {
+    Buffer_Standard b(0, buffer_grow, alignment);
+    Value_Serialise(a, &b);
+    const int32_t written = b.m_Cursor;
+    ASSERT_EQ(b.m_UsedSize, written);
+    for (int32_t n = 0; n < written; ++n) {
+      b.m_UsedSize = n;
+      b.Seek(buffer_seek_start, 0);
+      RValue v = Kind(VALUE_UNDEFINED);
+      EXPECT_FALSE(Value_DeSerialise(v, &b)) << alignment << " " << n;
+      EXPECT_EQ(v.kind, VALUE_UNDEFINED) << alignment << " " << n;
+      EXPECT_EQ(b.m_Cursor, 0) << alignment << " " << n;
+      FREE_RValue(&v);
+    }
+    b.m_UsedSize = written;
+    b.Seek(buffer_seek_start, 0);
+    RValue v = Kind(VALUE_UNDEFINED);
+    EXPECT_TRUE(Value_DeSerialise(v, &b)) << alignment;
+    EXPECT_TRUE(SameValue(&a, &v, true)) << alignment;
+    FREE_RValue(&v);
+  }
+  // A shorter stream written over a longer one: the longer one's text
+  // behind it is not read as a second value.
+  Buffer_Standard b(0, buffer_grow, 1);
+  RValue one = Real(1), stale = Str("stale"), two = Real(2);
+  Value_Serialise(one, &b);
+  Value_Serialise(stale, &b);
+  b.Seek(buffer_seek_start, 0);
+  b.m_UsedSize = 0;
+  Value_Serialise(two, &b);
+  b.Seek(buffer_seek_start, 0);
+  RValue v = Kind(VALUE_UNDEFINED);
+  ASSERT_TRUE(Value_DeSerialise(v, &b));
+  EXPECT_EQ(v.val, 2.0);
+  const int32_t end = b.m_Cursor;
+  EXPECT_FALSE(Value_DeSerialise(v, &b));
+  EXPECT_EQ(v.kind, VALUE_UNDEFINED);
+  EXPECT_EQ(b.m_Cursor, end);
+  for (RValue* p : {&a, &inner, &s, &stale}) FREE_RValue(p);
+}
+
 TEST(Serialise, ForgedCountsAndKindsAreRefused) {
   std::vector<std::pair<const char*, Bytes>> cases;
   auto add = [&](const char* name, std::initializer_list<int32_t> items) {

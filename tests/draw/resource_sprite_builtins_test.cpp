@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -502,6 +503,96 @@ TEST_F(ResourceSprites, FilesThatGiveNoImageOrFontAnswerMinusOneAndSaySo) {
     EXPECT_NE(log.find(image, first + 1), std::string::npos) << log;
     EXPECT_NE(log.find(std::string("No font could be read from ") + c.name + "\n"), std::string::npos) << log;
   }
+}
+
+TEST_F(ResourceSprites, ReplacingFromFilesThatGiveNoImageAnswersZeroAndKeepsWhatWasThere) {
+  // An 8 x 8 PNG of one colour as the background and the sprite.
+  std::vector<uint8_t> rgba(8 * 8 * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = 200;
+    rgba[i + 1] = 40;
+    rgba[i + 2] = 90;
+    rgba[i + 3] = 255;
+  }
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(PNG_WriteRGBA(AppendBytes, &png, rgba.data(), 8, 8));
+  ASSERT_TRUE(LoadSave::WriteFile("good.png", png.data(), static_cast<int>(png.size())));
+  const int background = static_cast<int>(N("background_add", {Str("good.png"), Num(0), Num(0)}));
+  const int sprite = static_cast<int>(N("sprite_add", {Str("good.png"), Num(1), Num(0), Num(0), Num(0), Num(0)}));
+  ASSERT_GE(background, 0);
+  ASSERT_GE(sprite, 0);
+  const CBackground* b = Background_Data(background);
+  const int texture = b->m_texture;
+  ASSERT_GE(texture, 0);
+  const int gone = static_cast<int>(N("background_add", {Str("good.png"), Num(0), Num(0)}));
+  ASSERT_TRUE(Background_Delete(gone));
+  GR_D3D_Set_Texture_Interpolation(false);
+
+  struct File {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const File files[] = {
+      {"empty.png", {}},
+      {"cut.png", std::vector<uint8_t>(png.begin(), png.begin() + static_cast<long>(png.size() / 2))},
+      {"words.txt", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e', '\n'}},
+  };
+  for (const File& f : files)
+    ASSERT_TRUE(LoadSave::WriteFile(f.name, f.bytes.data(), static_cast<int>(f.bytes.size())));
+  // Each replace in the layout of the file version that has it.
+  struct Replace {
+    int version;
+    const char* function;
+    std::function<double(const char*)> call;
+  };
+  const Replace calls[] = {
+      {800, "background_replace",
+       [&](const char* file) { return N("background_replace", {Num(background), Str(file), Num(0), Num(0)}); }},
+      {800, "sprite_replace",
+       [&](const char* file) {
+         return N("sprite_replace", {Num(sprite), Str(file), Num(1), Num(0), Num(0), Num(0), Num(0)});
+       }},
+      {799, "background_replace",
+       [&](const char* file) {
+         return N("background_replace", {Num(background), Str(file), Num(0), Num(0), Num(1)});
+       }},
+      {799, "background_replace_alpha",
+       [&](const char* file) { return N("background_replace_alpha", {Num(background), Str(file), Num(1)}); }},
+  };
+  for (int version : {800, 799}) {
+    FINALIZE_Code_Function();
+    g_fileVersion = version;
+    InitResourceFunctions();
+    for (const File& f : files)
+      for (const Replace& c : calls) {
+        if (c.version != version) continue;
+        SCOPED_TRACE(std::string(c.function) + " " + std::to_string(version) + " " + f.name);
+        const size_t mark = Log().size();
+        EXPECT_EQ(c.call(f.name), 0);
+        const std::string log = Log().substr(mark);
+        EXPECT_NE(log.find(std::string("No image could be read from ") + f.name + "\n"), std::string::npos) << log;
+        // The background keeps its size and its texture, and still draws.
+        EXPECT_EQ(Background_Data(background), b);
+        EXPECT_EQ(N("background_get_width", {Num(background)}), 8);
+        EXPECT_EQ(N("background_get_height", {Num(background)}), 8);
+        EXPECT_EQ(b->m_texture, texture);
+        ClearTo(0);
+        Background_Data(background)->DrawSimple(8, 8);
+        EXPECT_TRUE(IsColour(11, 11, 200, 40, 90));
+        EXPECT_EQ(N("sprite_get_width", {Num(sprite)}), 8);
+        EXPECT_EQ(N("sprite_get_number", {Num(sprite)}), 1);
+      }
+  }
+  // A deleted slot replaced from such a file stays deleted.
+  EXPECT_FALSE(Background_Replace(gone, "cut.png", false, false, true));
+  EXPECT_FALSE(Background_Replace_Alpha(gone, "words.txt", true));
+  EXPECT_FALSE(Background_Exists(gone));
+  // A file that gives an image still replaces.
+  PutPNG("wide.png", 12, 6);
+  EXPECT_EQ(N("background_replace", {Num(background), Str("wide.png"), Num(0), Num(0), Num(1)}), 1);
+  EXPECT_EQ(N("background_get_width", {Num(background)}), 12);
+  EXPECT_EQ(N("background_replace_alpha", {Num(background), Str("good.png"), Num(1)}), 1);
+  EXPECT_EQ(N("background_get_width", {Num(background)}), 8);
 }
 
 TEST_F(ResourceSprites, DataFileSpritesAreDuplicatedBeforePixelWork) {

@@ -79,20 +79,66 @@ TEST_F(VMFixture, ZeroDivisorsAreErrorsExceptForDoubleDivision) {
   EXPECT_EQ(VM_LastError(), std::string());
 }
 
+// The last error shown, taken away (and the error state cleared) so the
+// next case starts without one.
+std::string TakeShownError() {
+  std::string shown = Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
+  if (Display_Error_Message) Display_Error_Message->dec();
+  Display_Error_Message = nullptr;
+  Display_Error_Occurred = false;
+  aborterror = false;
+  return shown;
+}
+
 TEST_F(VMFixture, TextRulesConcatenateAndRepeatWithinALimit) {
   EXPECT_EQ(Text(Code("push.s 0\npush.s 1\nadd.s.s\nconv.s.v\nret.v\n")), "abhello");
   EXPECT_EQ(Text(Code("pushi 3\npush.s 0\nmul.s.i\nconv.s.v\nret.v\n")), "ababab");
   EXPECT_EQ(Text(Code("pushi -1\npush.s 0\nmul.s.i\nconv.s.v\nret.v\n")), "");
   EXPECT_EQ(Text(Code("push.d 2.5\nconv.d.s\nconv.s.v\nret.v\n")), "2.5");
   EXPECT_EQ(Text(Code("push.b 1\nconv.b.s\nconv.s.v\nret.v\n")), "true");
-  std::string huge = Text(Code("push.i 2000000000\npush.s 0\nmul.s.i\nconv.s.v\nret.v\n"));
-  EXPECT_EQ(huge.size(), size_t{1} << 24);
   // Past the text limit (lowered here) a concatenation keeps its left text.
+  TakeShownError();
   g_TextBytesLimit = 6;
   EXPECT_EQ(Text(Code("push.s 0\npush.s 1\nadd.s.s\nconv.s.v\nret.v\n")), "ab");
-  const std::string shown =
-      Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
+  const std::string shown = TakeShownError();
   EXPECT_NE(shown.find("string concatenation : the result would be too long"), std::string::npos) << shown;
+  g_TextBytesLimit = kTextBytesMax;
+}
+
+TEST_F(VMFixture, RepeatsComeBackWholeUpToTheTextLimitAndAreRefusedPastIt) {
+  // A repeat of 20 MiB, past any smaller cut, comes back at its full length.
+  TakeShownError();
+  const std::string big = Text(Code("push.i 10485760\npush.s 0\nmul.s.i\nconv.s.v\nret.v\n"));
+  ASSERT_EQ(big.size(), size_t{20} << 20);
+  EXPECT_EQ(big.compare(0, 4, "abab"), 0);
+  EXPECT_EQ(big.compare(big.size() - 4, 4, "abab"), 0);
+  EXPECT_EQ(big.find_first_not_of("ab"), std::string::npos);
+  EXPECT_EQ(TakeShownError(), "");
+
+  // Counts whose result passes the engine's text limit are refused before
+  // anything is built: the empty text and the error, and play goes on.
+  for (const char* source : {"push.i 2000000000\npush.s 0\nmul.s.i", "push.i 268435457\npush.s 0\nmul.s.i",
+                             "push.d 3e9\npush.s 0\nmul.s.d", "push.d 1e300\npush.s 0\nmul.s.d"}) {
+    SCOPED_TRACE(source);
+    EXPECT_EQ(Text(Code(std::string(source) + "\nconv.s.v\nret.v\n")), "");
+    const std::string shown = TakeShownError();
+    EXPECT_NE(shown.find("string repetition : the result would be too long"), std::string::npos) << shown;
+  }
+
+  // At the limit (lowered here) a repeat is whole; one unit more is refused.
+  struct Case {
+    const char* count;
+    const char* expected;
+    bool refused;
+  };
+  const Case cases[] = {{"2", "abab", false}, {"3", "ababab", false}, {"4", "", true}, {"0", "", false}};
+  g_TextBytesLimit = 6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    EXPECT_EQ(Text(Code(std::string("pushi ") + c.count + "\npush.s 0\nmul.s.i\nconv.s.v\nret.v\n")), c.expected);
+    const std::string shown = TakeShownError();
+    EXPECT_EQ(shown.find("string repetition : the result would be too long") != std::string::npos, c.refused) << shown;
+  }
   g_TextBytesLimit = kTextBytesMax;
 }
 
