@@ -62,7 +62,7 @@ void Grow(cARRAY_OF_POINTERS* a, int capacity) {
   if (capacity <= a->capacity && a->items) return;
   if (capacity < a->capacity) capacity = a->capacity;
   Items(a);
-  MemoryManager::SetLength(&a->items, sizeof(char*) * static_cast<size_t>(capacity), __FILE__, __LINE__);
+  MemoryManager::SetLengthOrStop(&a->items, sizeof(char*) * static_cast<size_t>(capacity), __FILE__, __LINE__);
   a->capacity = capacity;
 }
 
@@ -292,8 +292,8 @@ int Variable_FindName(const char* name) {
   if (position >= 0) return position;
   if (VarNumb == g_varNamesCapacity) {
     g_varNamesCapacity = g_varNamesCapacity ? g_varNamesCapacity * 2 : 64;
-    MemoryManager::SetLength(&VarNames, sizeof(char*) * static_cast<size_t>(g_varNamesCapacity), __FILE__,
-                             __LINE__);
+    MemoryManager::SetLengthOrStop(&VarNames, sizeof(char*) * static_cast<size_t>(g_varNamesCapacity), __FILE__,
+                                   __LINE__);
   }
   VarNames[VarNumb] = QXStrDup(name);
   g_varNamesPosition.emplace(name, VarNumb);
