@@ -185,27 +185,40 @@ void F_array_equals(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 }
 
 void F_array_create(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  const int32_t n = argc > 0 ? QXGetInt32(args, 0) : 0;
+  // A size past the 32-bit range is refused too, not taken as its low bits;
+  // NaN and negative sizes make an empty array.
+  const int64_t n = argc > 0 ? QXGetInt64(args, 0) : 0;
   FREE_RValue(&result);
   result.flags = 0;
   result.kind = VALUE_ARRAY;
   result.pRefArray = ARRAY_RefAlloc(&result);
+  if (!result.pRefArray) {
+    Error_Show_Action("array_create : out of memory", false);
+    return;
+  }
   if (n <= 0) return;
+  // A refused size leaves the empty array and an error; play goes on.
+  if (n > ARRAY_MAX_ROW_CELLS) {
+    Error_Show_Action("array_create : the array would be too long", false);
+    return;
+  }
   // One row of n cells made at once; cleared cells are the number 0. The
   // row is made directly, so an n beyond one row's worth of cell indices
   // still gives a first row of n cells.
   auto* cells = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * static_cast<size_t>(n)));
-  if (!cells) {
-    QXError("array_create :: cannot make an array of %d elements", n);
+  auto* rows = cells ? static_cast<DynamicArrayOfRValue*>(MEM_ALLOC_CLEAR(sizeof(DynamicArrayOfRValue))) : nullptr;
+  if (!rows) {
+    MEM_FREE(cells);
+    Error_Show_Action("array_create : out of memory", false);
     return;
   }
   RefDynamicArrayOfRValue* r = result.pRefArray;
-  r->pArray = static_cast<DynamicArrayOfRValue*>(MEM_ALLOC_CLEAR(sizeof(DynamicArrayOfRValue)));
+  r->pArray = rows;
   r->length = 1;
-  r->pArray[0].length = n;
+  r->pArray[0].length = static_cast<int32_t>(n);
   r->pArray[0].arr = cells;
   if (argc > 1)
-    for (int i = n - 1; i >= 0; --i) COPY_RValue(&cells[i], &args[1]);
+    for (int64_t i = n - 1; i >= 0; --i) COPY_RValue(&cells[i], &args[1]);
 }
 
 void F_array_copy(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
@@ -233,18 +246,22 @@ void F_array_copy(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
   int64_t last = LastCellIndex(src->pRefArray) - srcIndex;
   if (last > length - 1) last = length - 1;
   if (first > last) return;
+  // False when the destination cannot grow (the error was shown): the copy
+  // stops there, with the cells written so far kept.
   auto copyOne = [&](int64_t k) {
     const RValue* cell = ARRAY_RVAL_RValue(src, static_cast<int>(srcIndex + k));
     const int64_t to = destIndex + k;
-    if (!cell || to < 0 || to > INT32_MAX) return;
-    SET_RValue_Array(dest, const_cast<RValue*>(cell), static_cast<int>(to));
+    if (!cell || to < 0 || to > INT32_MAX) return true;
+    return SET_RValue_Array(dest, const_cast<RValue*>(cell), static_cast<int>(to));
   };
   // Within one array, a destination before the source is copied from the
   // front, so each source cell is read before it is overwritten; otherwise
   // from the back.
   if (dest->pRefArray == src->pRefArray && destIndex < srcIndex) {
-    for (int64_t k = first; k <= last; ++k) copyOne(k);
+    for (int64_t k = first; k <= last; ++k)
+      if (!copyOne(k)) return;
   } else {
-    for (int64_t k = last; k >= first; --k) copyOne(k);
+    for (int64_t k = last; k >= first; --k)
+      if (!copyOne(k)) return;
   }
 }

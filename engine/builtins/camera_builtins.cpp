@@ -138,11 +138,9 @@ void GetMatrix(const char* name, RValue& result, int argc, RValue* args, qxMatri
   CCamera* c = CameraArg(args);
   if (c == nullptr) return;
   const qxMatrix m = (c->*get)();
-  CreateArray(&result, 0);
-  DynamicArrayOfRValue& row = result.pRefArray->pArray[0];
-  ARRAY_ReserveRow(&row, 16);
-  row.length = 16;
-  for (int n = 0; n < 16; ++n) RValue_SetReal(&row.arr[n], m.m[n / 4][n % 4]);
+  RValue* cells = CreateArrayRow(&result, 16);
+  if (!cells) return;
+  for (int n = 0; n < 16; ++n) RValue_SetReal(&cells[n], m.m[n / 4][n % 4]);
 }
 
 void F_camera_get_view_mat(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

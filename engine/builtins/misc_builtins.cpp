@@ -138,11 +138,12 @@ void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int, RValue*) {
     else
       snprintf(text, sizeof text, "%s:%d", name, node->line + 1);
     RValue* cell = ARRAY_LVAL_RValue(&result, i);
+    if (!cell) return;  // the array cannot grow: the error was shown
     cell->kind = VALUE_STRING;
     cell->flags = 0;
     cell->pRefString = RefString::Create(text);
   }
-  RValue_SetReal(ARRAY_LVAL_RValue(&result, i), 0);
+  if (RValue* end = ARRAY_LVAL_RValue(&result, i)) RValue_SetReal(end, 0);
 }
 
 void F_WindowHandle(RValue& result, CInstance*, CInstance*, int, RValue*) { SetPointer(result, GLContext_Window()); }

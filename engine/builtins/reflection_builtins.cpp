@@ -168,12 +168,9 @@ void F_VariableInstanceGetNames(RValue& result, CInstance*, CInstance*, int argc
       if (e.k >= flat && e.v && !IsUnset(*e.v)) ++count;
     });
   if (count == 0) return;
-  auto* cells = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * static_cast<size_t>(count)));
-  RefDynamicArrayOfRValue* array = result.pRefArray;
-  array->pArray = static_cast<DynamicArrayOfRValue*>(MEM_ALLOC_CLEAR(sizeof(DynamicArrayOfRValue)));
-  array->length = 1;
-  array->pArray[0].length = count;
-  array->pArray[0].arr = cells;
+  FREE_RValue(&result);
+  RValue* cells = CreateArrayRow(&result, count);
+  if (!cells) return;  // the error was shown; the result is an array without storage
   int n = 0;
   for (int s = 0; s < flat; ++s)
     if (setFlat(s)) QXCreateString(&cells[n++], InstanceSlotName(s));

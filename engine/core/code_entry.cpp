@@ -113,8 +113,9 @@ int Code_CreateEntry(int index, bool flag) {
   if (g_nCodeCurrEntry == g_nCodeEntries) {
     int capacity = g_nCodeEntries == 0 ? g_nQXCode : (3 * g_nCodeEntries + 1) / 2;
     if (capacity <= g_nCodeEntries) capacity = g_nCodeEntries + 1;
-    MemoryManager::SetLength(&g_ppCodeEntries, sizeof(CCode*) * static_cast<size_t>(capacity), __FILE__, __LINE__);
-    if (!g_ppCodeEntries) return 0;
+    // A table that cannot grow keeps its entries; no entry is made.
+    if (!MemoryManager::SetLength(&g_ppCodeEntries, sizeof(CCode*) * static_cast<size_t>(capacity), __FILE__, __LINE__))
+      return 0;
     g_nCodeEntries = capacity;
   }
   CCode* code = nullptr;

@@ -109,8 +109,8 @@ void AddConstant(const char* name, const RValue* value) {
   if (!name) name = "";
   if (const_numb == g_capacity) {
     g_capacity = g_capacity ? g_capacity * 2 : 512;
-    MemoryManager::SetLength(&const_names, sizeof(char*) * static_cast<size_t>(g_capacity), __FILE__, __LINE__);
-    MemoryManager::SetLength(&const_values, sizeof(RValue) * static_cast<size_t>(g_capacity), __FILE__, __LINE__);
+    MemoryManager::SetLengthOrStop(&const_names, sizeof(char*) * static_cast<size_t>(g_capacity), __FILE__, __LINE__);
+    MemoryManager::SetLengthOrStop(&const_values, sizeof(RValue) * static_cast<size_t>(g_capacity), __FILE__, __LINE__);
   }
   const_names[const_numb] = QXStrDup(name);
   COPY_RValue(&const_values[const_numb], value);

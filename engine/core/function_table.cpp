@@ -46,8 +46,8 @@ void Function_Add(const char* name, TRoutine function, int argumentCount, bool f
   if (!name) name = "";
   if (the_numb == the_capacity) {
     the_capacity += kGrowthRows;
-    MemoryManager::SetLength(&the_functions, sizeof(FunctionTableEntry) * static_cast<size_t>(the_capacity),
-                             __FILE__, __LINE__);
+    MemoryManager::SetLengthOrStop(&the_functions, sizeof(FunctionTableEntry) * static_cast<size_t>(the_capacity),
+                                   __FILE__, __LINE__);
   }
   FunctionTableEntry& row = the_functions[the_numb];
   size_t length = strlen(name);

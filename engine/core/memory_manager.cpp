@@ -548,6 +548,10 @@ void* MemoryManager::ReAlloc(void* address, size_t size, const char* file, int l
   return grown;
 }
 
+void MemoryManager::OutOfMemory(size_t size, const char* file, int line) {
+  MemoryFatal("Out of memory: a table at %s:%d could not grow to %zu bytes\n", file ? file : "?", line, size);
+}
+
 bool MemoryManager::IsAllocated(const void* address) {
   if (!address) return false;
   Locked lock;

@@ -24,9 +24,27 @@ class MemoryManager {
   // Grow-only: never shrinks, zero-fills what it adds; null (the old block
   // kept) when the system allocator fails. A foreign address stops the program.
   static void* ReAlloc(void* address, size_t size, const char* file, int line);
+  // Grows *variable to size bytes as ReAlloc does. False when the block
+  // cannot be had: *variable is then the old block, unchanged, and the caller
+  // must not use the new size.
   template <typename T>
-  static void SetLength(T** variable, size_t size, const char* file, int line) {
-    *variable = static_cast<T*>(ReAlloc(*variable, size, file, line));
+  [[nodiscard]] static bool SetLength(T** variable, size_t size, const char* file, int line) {
+    void* grown = ReAlloc(*variable, size, file, line);
+    if (!grown && size > 0) return false;
+    *variable = static_cast<T*>(grown);
+    return true;
+  }
+  // SetLength for tables the engine sizes itself (never from a script's
+  // number): a block that cannot be had stops the program with a message
+  // naming the call site, so the table is never written past its old end.
+  template <typename T>
+  static void SetLengthOrStop(T** variable, size_t size, const char* file, int line) {
+    if (!SetLength(variable, size, file, line)) OutOfMemory(size, file, line);
+  }
+  [[noreturn]] static void OutOfMemory(size_t size, const char* file, int line);
+  // count * elementSize in *bytes; false when the product is past size_t.
+  static bool Bytes(size_t count, size_t elementSize, size_t* bytes) {
+    return !__builtin_mul_overflow(count, elementSize, bytes);
   }
   // True for a live block handed out by the memory manager (a bucket or a
   // system block, not one freed since); never reads memory that is not ours.

@@ -26,11 +26,32 @@ void ReportOutOfRange(const RefDynamicArrayOfRValue* r, int row, int column) {
   g_nMaxIndexRange2 = (r && row >= 0 && row < r->length) ? r->pArray[row].length : -1;
 }
 
-// Makes the record hold at least rows rows (new rows are {0, null}).
-void GrowRows(RefDynamicArrayOfRValue* r, int rows) {
-  if (rows <= r->length) return;
-  MemoryManager::SetLength(&r->pArray, sizeof(DynamicArrayOfRValue) * static_cast<size_t>(rows), __FILE__, __LINE__);
+// Makes the record hold at least rows rows (new rows are {0, null}); false,
+// the record as it was, when the row block cannot be had.
+bool GrowRows(RefDynamicArrayOfRValue* r, int rows) {
+  if (rows <= r->length) return true;
+  size_t bytes = 0;
+  if (!MemoryManager::Bytes(static_cast<size_t>(rows), sizeof(DynamicArrayOfRValue), &bytes) ||
+      !MemoryManager::SetLength(&r->pArray, bytes, __FILE__, __LINE__))
+    return false;
   r->length = rows;
+  return true;
+}
+
+// Storage for a write cannot be had: the error is shown and play goes on.
+void ReportNoMemory() { Error_Show_Action(ARRAY_OUT_OF_MEMORY, false); }
+
+// The storage of slot for writing: its own record, or a copy of a shared one
+// it does not own; null (slot unchanged) when the copy cannot be made.
+RefDynamicArrayOfRValue* WritableRecord(RValue* slot) {
+  RefDynamicArrayOfRValue* r = slot->pRefArray;
+  if (r->pOwner != slot && r->refcount != 1) {
+    r = CopyRefArrayAndUnref(r, slot);
+    if (!r) return nullptr;
+    slot->pRefArray = r;
+  }
+  if (!r->pOwner) r->pOwner = slot;
+  return r;
 }
 
 // Gives v a new empty record it owns, after releasing what it held.
@@ -67,6 +88,7 @@ void RValue_MoveInto(RValue* to, RValue* from) {
 
 RefDynamicArrayOfRValue* ARRAY_RefAlloc(RValue* owner) {
   auto* r = static_cast<RefDynamicArrayOfRValue*>(MEM_ALLOC_CLEAR(sizeof(RefDynamicArrayOfRValue)));
+  if (!r) return nullptr;
   r->refcount = 1;
   r->pOwner = owner;
   return r;
@@ -75,20 +97,26 @@ RefDynamicArrayOfRValue* ARRAY_RefAlloc(RValue* owner) {
 RefDynamicArrayOfRValue* CopyRefArrayAndUnref(RefDynamicArrayOfRValue* source, RValue* owner) {
   if (!source) return nullptr;
   RefDynamicArrayOfRValue* r = ARRAY_RefAlloc(owner);
-  r->length = source->length;
+  if (!r) return nullptr;
   if (source->length > 0) {
     r->pArray = static_cast<DynamicArrayOfRValue*>(
         MEM_ALLOC_CLEAR(sizeof(DynamicArrayOfRValue) * static_cast<size_t>(source->length)));
+    if (!r->pArray) {
+      MEM_FREE(r);
+      return nullptr;
+    }
+    // Rows not yet copied are {0, null}, so a failed copy frees as a whole.
+    r->length = source->length;
     for (int i = 0; i < source->length; ++i) {
       const DynamicArrayOfRValue& from = source->pArray[i];
       DynamicArrayOfRValue& to = r->pArray[i];
-      if (from.length <= 0) {
-        to.length = 0;
-        to.arr = nullptr;
-        continue;
+      if (from.length <= 0) continue;
+      to.arr = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * static_cast<size_t>(from.length)));
+      if (!to.arr) {
+        ARRAY_FreeRecord(r);
+        return nullptr;
       }
       to.length = from.length;
-      to.arr = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * static_cast<size_t>(from.length)));
       for (int j = 0; j < from.length; ++j) COPY_RValue(&to.arr[j], &from.arr[j]);
     }
   }
@@ -126,10 +154,13 @@ void RValue_ShareArray(RValue* dst, RefDynamicArrayOfRValue* array) {
   if (!array->pOwner) array->pOwner = dst;
 }
 
-void ARRAY_ReserveRow(DynamicArrayOfRValue* row, int cells) {
+bool ARRAY_ReserveRow(DynamicArrayOfRValue* row, int cells) {
+  if (cells <= 0) return true;
+  if (cells > ARRAY_MAX_ROW_CELLS) return false;
   RValue* old = row->arr;
-  MemoryManager::SetLength(&row->arr, sizeof(RValue) * static_cast<size_t>(cells), __FILE__, __LINE__);
-  if (row->arr == old || !old) return;
+  if (!MemoryManager::SetLength(&row->arr, sizeof(RValue) * static_cast<size_t>(cells), __FILE__, __LINE__))
+    return false;
+  if (row->arr == old || !old) return true;
   // The cells moved: an array whose owner was a moved cell would otherwise
   // point at freed memory and lose its in-place writes.
   for (int j = 0; j < row->length; ++j) {
@@ -137,6 +168,7 @@ void ARRAY_ReserveRow(DynamicArrayOfRValue* row, int cells) {
     if (RValue_Kind(cell) == VALUE_ARRAY && cell->pRefArray && cell->pRefArray->pOwner == old + j)
       cell->pRefArray->pOwner = cell;
   }
+  return true;
 }
 
 RValue* ARRAY_LVAL_RValue(RValue* v, int index) {
@@ -145,14 +177,25 @@ RValue* ARRAY_LVAL_RValue(RValue* v, int index) {
   if (RValue_Kind(v) != VALUE_ARRAY || !v->pRefArray) {
     MakeArray(v);
   } else if (v->pRefArray->pOwner != v && v->pRefArray->refcount != 1) {
-    v->pRefArray = CopyRefArrayAndUnref(v->pRefArray, v);
+    RefDynamicArrayOfRValue* copy = CopyRefArrayAndUnref(v->pRefArray, v);
+    if (!copy) {
+      ReportNoMemory();
+      return nullptr;
+    }
+    v->pRefArray = copy;
   }
   RefDynamicArrayOfRValue* r = v->pRefArray;
-  GrowRows(r, row + 1);
+  if (!r || !GrowRows(r, row + 1)) {
+    ReportNoMemory();
+    return nullptr;
+  }
   if (row < 0 || column < 0) return nullptr;
   DynamicArrayOfRValue& cells = r->pArray[row];
   if (column >= cells.length) {
-    ARRAY_ReserveRow(&cells, column + 1);
+    if (!ARRAY_ReserveRow(&cells, column + 1)) {
+      ReportNoMemory();
+      return nullptr;
+    }
     cells.length = column + 1;
   }
   return &cells.arr[column];
@@ -207,59 +250,77 @@ void SET_RValue_Any(RValue* slot, RValue* value, int index) {
     return;
   }
   if (RValue_Kind(slot) == VALUE_ARRAY && slot->pRefArray) {
-    RefDynamicArrayOfRValue* r = slot->pRefArray;
-    if (r->pOwner != slot && r->refcount != 1) slot->pRefArray = CopyRefArrayAndUnref(r, slot);
-    if (!slot->pRefArray->pOwner) slot->pRefArray->pOwner = slot;
+    if (!WritableRecord(slot)) {
+      ReportNoMemory();
+      return;
+    }
   } else {
     // The value may live in what the slot holds: keep it alive past the
     // release.
     RValue copy;
     COPY_RValue(&copy, value);
     MakeArray(slot);
-    SET_RValue_Array(slot, &copy, index);
+    if (slot->pRefArray)
+      SET_RValue_Array(slot, &copy, index);
+    else
+      ReportNoMemory();
     FREE_RValue(&copy);
     return;
   }
   SET_RValue_Array(slot, value, index);
 }
 
-void SET_RValue_Array(RValue* slot, RValue* value, int index) {
+bool SET_RValue_Array(RValue* slot, RValue* value, int index) {
   memLogPushContext("Array Set Value");
   int row = index / ARRAY_INDEX_ROW;
   int column = index % ARRAY_INDEX_ROW;
   RefDynamicArrayOfRValue* r = slot->pRefArray;
-  GrowRows(r, row + 1);
-  if (row < 0 || column < 0) {
+  bool written = false;
+  if (!r || !GrowRows(r, row + 1)) {
+    ReportNoMemory();
+  } else if (row < 0 || column < 0) {
     ReportOutOfRange(r, row, column);
-    memLogPopContext();
-    return;
+  } else {
+    // Take the copy before growth moves the cells: value may be one of them.
+    RValue copy;
+    COPY_RValue(&copy, value);
+    DynamicArrayOfRValue& cells = r->pArray[row];
+    if (column < cells.length || ARRAY_ReserveRow(&cells, column + 1)) {
+      if (column >= cells.length) cells.length = column + 1;
+      RValue* cell = &cells.arr[column];
+      FREE_RValue(cell);
+      RValue_MoveInto(cell, &copy);
+      written = true;
+    } else {
+      FREE_RValue(&copy);
+      ReportNoMemory();
+    }
   }
-  // Take the copy before growth moves the cells: value may be one of them.
-  RValue copy;
-  COPY_RValue(&copy, value);
-  DynamicArrayOfRValue& cells = r->pArray[row];
-  if (column >= cells.length) {
-    ARRAY_ReserveRow(&cells, column + 1);
-    cells.length = column + 1;
-  }
-  RValue* cell = &cells.arr[column];
-  FREE_RValue(cell);
-  RValue_MoveInto(cell, &copy);
   memLogPopContext();
+  return written;
 }
 
-void CreateArray(RValue* v, int count, ...) {
+RValue* CreateArrayRow(RValue* v, int count) {
   if (count < 0) count = 0;
   v->kind = VALUE_ARRAY;
   v->flags = 0;
   v->pRefArray = ARRAY_RefAlloc(v);
   RefDynamicArrayOfRValue* r = v->pRefArray;
-  GrowRows(r, 1);
-  DynamicArrayOfRValue& cells = r->pArray[0];
-  if (count > 0) ARRAY_ReserveRow(&cells, count);
-  cells.length = count;
+  if (!r || !GrowRows(r, 1) || !ARRAY_ReserveRow(&r->pArray[0], count)) {
+    if (r) ARRAY_FreeRecord(r);
+    v->pRefArray = nullptr;
+    ReportNoMemory();
+    return nullptr;
+  }
+  r->pArray[0].length = count;
+  return count > 0 ? r->pArray[0].arr : nullptr;
+}
+
+void CreateArray(RValue* v, int count, ...) {
+  RValue* cells = CreateArrayRow(v, count);
+  if (!cells) return;
   va_list args;
   va_start(args, count);
-  for (int i = 0; i < count; ++i) RValue_SetReal(&cells.arr[i], va_arg(args, double));
+  for (int i = 0; i < count; ++i) RValue_SetReal(&cells[i], va_arg(args, double));
   va_end(args);
 }

@@ -70,6 +70,11 @@ void DEEP_COPY_RValue(RValue* dst, const RValue* src) {
       // The source keeps its reference: count it up for the copy to drop.
       if (src->pRefArray) ++src->pRefArray->refcount;
       dst->pRefArray = CopyRefArrayAndUnref(src->pRefArray, dst);
+      if (src->pRefArray && !dst->pRefArray) {
+        // The copy cannot be had: dst is an array without storage.
+        --src->pRefArray->refcount;
+        Error_Show_Action(ARRAY_OUT_OF_MEMORY, false);
+      }
       break;
     case VALUE_INT32:
       dst->v32 = src->v32;
@@ -343,7 +348,16 @@ namespace {
 // The kind a conversion reads after following element 0 of arrays; null
 // when the kind was reported as an error.
 RValue* ConversionTarget(RValue* v, const char* tag) {
-  while (RValue_Kind(v) == VALUE_ARRAY) v = ARRAY_LVAL_RValue(v, 0);
+  while (RValue_Kind(v) == VALUE_ARRAY) {
+    RValue* cell = ARRAY_LVAL_RValue(v, 0);
+    if (!cell) {
+      // The element could not be made (the error is shown): it reads as 0.
+      static thread_local RValue s_zero;
+      RValue_SetReal(&s_zero, 0.0);
+      return &s_zero;
+    }
+    v = cell;
+  }
   if (RValue_Kind(v) == VALUE_UNSET) QXError("%s argument is unset", tag);
   return v;
 }

@@ -15,6 +15,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/script.h"
+#include "engine/core/script_object.h"
 
 cARRAY_OF_POINTERS g_VariableGlobalNames{8, 0, 8, nullptr};
 cARRAY_OF_POINTERS g_VariableInstanceNames{8, 0, 8, nullptr};
@@ -62,7 +63,7 @@ void Grow(cARRAY_OF_POINTERS* a, int capacity) {
   if (capacity <= a->capacity && a->items) return;
   if (capacity < a->capacity) capacity = a->capacity;
   Items(a);
-  MemoryManager::SetLength(&a->items, sizeof(char*) * static_cast<size_t>(capacity), __FILE__, __LINE__);
+  MemoryManager::SetLengthOrStop(&a->items, sizeof(char*) * static_cast<size_t>(capacity), __FILE__, __LINE__);
   a->capacity = capacity;
 }
 
@@ -114,8 +115,21 @@ void SetGlobalName(int slot, char* name) {
   QXStrFree(old);
 }
 
+// A name made at run time takes a slot past the fixed global slots (the
+// g_nGlobalVariables slots of the data file, which compiled code addresses
+// by position and a save keeps by position), never a fixed one the file left
+// without a name: two names would share one variable there, and a save would
+// keep it by position only, to come back under whatever name the loading run
+// put on that slot.
 int AddGlobalName(const char* name) {
-  int slot = AddPointer(&g_VariableGlobalNames, QXStrDup(name));
+  cARRAY_OF_POINTERS* a = &g_VariableGlobalNames;
+  const int fixed = g_nGlobalVariables > 0 ? g_nGlobalVariables : 0;
+  if (a->count < fixed) {
+    Grow(a, fixed);
+    a->count = fixed;  // the fixed items without a name stay null
+  }
+  if (a->firstFree < fixed) a->firstFree = fixed;
+  int slot = AddPointer(a, QXStrDup(name));
   GlobalSlotChanged(slot, nullptr);
   return slot;
 }
@@ -292,8 +306,8 @@ int Variable_FindName(const char* name) {
   if (position >= 0) return position;
   if (VarNumb == g_varNamesCapacity) {
     g_varNamesCapacity = g_varNamesCapacity ? g_varNamesCapacity * 2 : 64;
-    MemoryManager::SetLength(&VarNames, sizeof(char*) * static_cast<size_t>(g_varNamesCapacity), __FILE__,
-                             __LINE__);
+    MemoryManager::SetLengthOrStop(&VarNames, sizeof(char*) * static_cast<size_t>(g_varNamesCapacity), __FILE__,
+                                   __LINE__);
   }
   VarNames[VarNumb] = QXStrDup(name);
   g_varNamesPosition.emplace(name, VarNumb);

@@ -14,7 +14,7 @@ struct cARRAY_OF_POINTERS {
   int count = 0;
   int step = 8;
   char** items = nullptr;  // made on first use when capacity is set
-  int firstFree = 0;       // no item below it is empty
+  int firstFree = 0;       // no item below it is empty (in the global table: free for a new name)
 };
 // Stores name (taking ownership) into the first empty item below the count,
 // else appends, growing by the step or by half again, whichever is more (so

@@ -135,6 +135,11 @@ void Reader::Array(RValue* v, int encoding, int depth) {
   }
   v->flags = 0;
   v->pRefArray = ARRAY_RefAlloc(v);
+  if (!v->pRefArray) {
+    dbg_csol->Output("ReadValue: not enough memory for an array; the record is refused\n");
+    refused = noMemory = true;
+    return;
+  }
   if (rows == 0) return;
   RefDynamicArrayOfRValue* r = v->pRefArray;
   r->pArray = static_cast<DynamicArrayOfRValue*>(Block(sizeof(DynamicArrayOfRValue) * size_t(rows)));

@@ -157,12 +157,7 @@ bool ReadRows(RValue* v, IBuffer* b, int depth) {
       if (j == cellCapacity) {
         cellCapacity =
             cellCapacity ? (cellCapacity > cells / 2 ? cells : cellCapacity * 2) : (cells < 16 ? cells : 16);
-        RValue* before = row->arr;
-        ARRAY_ReserveRow(row, cellCapacity);
-        if (!row->arr) {  // out of memory: the old cells stay
-          row->arr = before;
-          return false;
-        }
+        if (!ARRAY_ReserveRow(row, cellCapacity)) return false;  // out of memory: the old cells stay
       }
       row->length = j + 1;  // the new cell is the number 0 and owns nothing
       if (!ReadValue(&row->arr[j], b, depth + 1)) return false;
@@ -212,7 +207,7 @@ bool ReadValue(RValue* v, IBuffer* b, int depth) {
     }
     case VALUE_ARRAY:
       v->pRefArray = ARRAY_RefAlloc(v);
-      return ReadRows(v, b, depth);
+      return v->pRefArray && ReadRows(v, b, depth);
     case VALUE_VEC3:
     case VALUE_OBJECT:
     case VALUE_VEC4:

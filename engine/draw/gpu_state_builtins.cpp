@@ -225,11 +225,9 @@ int BlendMode() {
 GETTER(F_GPUGetBlendMode, -1, "gpu_get_blendmode() - shouldn't take any arguments", BlendMode())
 
 void ArrayResult(RValue& result, const double* cells, int n) {
-  CreateArray(&result, 0);
-  DynamicArrayOfRValue& row = result.pRefArray->pArray[0];
-  ARRAY_ReserveRow(&row, n);
-  row.length = n;
-  for (int i = 0; i < n; ++i) RValue_SetReal(&row.arr[i], cells[i]);
+  RValue* row = CreateArrayRow(&result, n);
+  if (!row) return;
+  for (int i = 0; i < n; ++i) RValue_SetReal(&row[i], cells[i]);
 }
 
 #define ARRAY_GETTER(NAME, MESSAGE, N, ...)                                   \

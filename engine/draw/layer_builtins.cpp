@@ -65,11 +65,9 @@ void SetBool(RValue& result, bool value) {
 }
 
 void SetIdArray(RValue& result, const int32_t* ids, int count) {
-  CreateArray(&result, 0);
-  DynamicArrayOfRValue& row = result.pRefArray->pArray[0];
-  if (count > 0) ARRAY_ReserveRow(&row, count);
-  row.length = count;
-  for (int i = 0; i < count; ++i) RValue_SetReal(&row.arr[i], ids[i]);
+  RValue* cells = CreateArrayRow(&result, count);
+  if (!cells) return;
+  for (int i = 0; i < count; ++i) RValue_SetReal(&cells[i], ids[i]);
 }
 
 }  // namespace layer_builtins

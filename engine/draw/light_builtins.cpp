@@ -122,13 +122,11 @@ void F_D3DLightGet(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   const float* v = g_Light_Type[i] == 0 ? g_Light_Direction[i] : g_Light_Point[i];
   const uint32_t colour = ColourByte(g_Light_Colours[i][0]) | (ColourByte(g_Light_Colours[i][1]) << 8) |
                           (ColourByte(g_Light_Colours[i][2]) << 16) | (ColourByte(g_Light_Colours[i][3]) << 24);
-  CreateArray(&result, 0);
-  DynamicArrayOfRValue& row = result.pRefArray->pArray[0];
-  ARRAY_ReserveRow(&row, 7);
-  row.length = 7;
+  RValue* row = CreateArrayRow(&result, 7);
+  if (!row) return;
   const double cells[7] = {g_Light_Enable[i] != 0 ? 1.0 : 0.0, static_cast<double>(g_Light_Type[i]), v[0], v[1],
                            v[2], v[3], static_cast<double>(colour)};
-  for (int c = 0; c < 7; ++c) RValue_SetReal(&row.arr[c], cells[c]);
+  for (int c = 0; c < 7; ++c) RValue_SetReal(&row[c], cells[c]);
 }
 
 void F_D3DGetLighting(RValue& result, CInstance*, CInstance*, int, RValue*) {

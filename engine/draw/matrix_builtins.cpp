@@ -42,12 +42,10 @@ bool ReadMatrix(const RValue& v, qxMatrix* out, bool atLeast = false) {
 }
 
 void SetMatrixResult(RValue& result, const qxMatrix& m) {
-  CreateArray(&result, 0);
-  DynamicArrayOfRValue& row = result.pRefArray->pArray[0];
-  ARRAY_ReserveRow(&row, 16);
-  row.length = 16;
+  RValue* cells = CreateArrayRow(&result, 16);
+  if (!cells) return;
   const float* e = m.Data();
-  for (int i = 0; i < 16; ++i) RValue_SetReal(&row.arr[i], e[i]);
+  for (int i = 0; i < 16; ++i) RValue_SetReal(&cells[i], e[i]);
 }
 
 qxMatrix Identity() {

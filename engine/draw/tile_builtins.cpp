@@ -107,13 +107,11 @@ void IdArray(RValue& result, Match match) {
   int n = 0;
   for (int i = 0; i < count; ++i)
     if (match(Run_Room->m_pTiles[i])) ++n;
-  CreateArray(&result, 0);
-  DynamicArrayOfRValue& row = result.pRefArray->pArray[0];
-  if (n > 0) ARRAY_ReserveRow(&row, n);
-  row.length = n;
+  RValue* cells = CreateArrayRow(&result, n);
+  if (!cells) return;
   int k = 0;
   for (int i = 0; i < count && k < n; ++i)
-    if (match(Run_Room->m_pTiles[i])) RValue_SetReal(&row.arr[k++], Run_Room->m_pTiles[i].id);
+    if (match(Run_Room->m_pTiles[i])) RValue_SetReal(&cells[k++], Run_Room->m_pTiles[i].id);
 }
 
 void F_tile_get_ids(RValue& result, CInstance*, CInstance*, int argc, RValue*) {

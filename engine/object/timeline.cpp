@@ -76,8 +76,9 @@ bool CTimeLine::LoadFromChunk(DataChunk& chunk, uint32_t recordOffset) {
     CEvent* event = LoadMomentEvent(chunk, eventOffset);
     if (m_count == m_capacity) {
       m_capacity = m_capacity ? m_capacity * 2 : 8;
-      MemoryManager::SetLength(&m_events, sizeof(TimeLineEntry) * static_cast<size_t>(m_capacity), __FILE__, __LINE__);
-      MemoryManager::SetLength(&m_steps, sizeof(int) * static_cast<size_t>(m_capacity), __FILE__, __LINE__);
+      MemoryManager::SetLengthOrStop(&m_events, sizeof(TimeLineEntry) * static_cast<size_t>(m_capacity), __FILE__,
+                                     __LINE__);
+      MemoryManager::SetLengthOrStop(&m_steps, sizeof(int) * static_cast<size_t>(m_capacity), __FILE__, __LINE__);
     }
     m_events[m_count] = reinterpret_cast<TimeLineEntry>(event);
     m_steps[m_count] = step;
@@ -131,8 +132,9 @@ int CTimeLine::Insert(int step, TimeLineEntry entry) {
   while (place > 0 && m_steps[place - 1] > step) --place;
   if (m_count == m_capacity) {
     m_capacity = m_capacity ? m_capacity * 2 : 8;
-    MemoryManager::SetLength(&m_events, sizeof(TimeLineEntry) * static_cast<size_t>(m_capacity), __FILE__, __LINE__);
-    MemoryManager::SetLength(&m_steps, sizeof(int) * static_cast<size_t>(m_capacity), __FILE__, __LINE__);
+    MemoryManager::SetLengthOrStop(&m_events, sizeof(TimeLineEntry) * static_cast<size_t>(m_capacity), __FILE__,
+                                   __LINE__);
+    MemoryManager::SetLengthOrStop(&m_steps, sizeof(int) * static_cast<size_t>(m_capacity), __FILE__, __LINE__);
   }
   memmove(m_events + place + 1, m_events + place, sizeof(TimeLineEntry) * static_cast<size_t>(m_count - place));
   memmove(m_steps + place + 1, m_steps + place, sizeof(int) * static_cast<size_t>(m_count - place));
@@ -187,7 +189,7 @@ void Reserve(int count) {
   if (count <= g_capacity) return;
   int capacity = g_capacity ? g_capacity : 8;
   while (capacity < count) capacity *= 2;
-  MemoryManager::SetLength(&g_slots, sizeof(Slot) * static_cast<size_t>(capacity), __FILE__, __LINE__);
+  MemoryManager::SetLengthOrStop(&g_slots, sizeof(Slot) * static_cast<size_t>(capacity), __FILE__, __LINE__);
   g_capacity = capacity;
 }
 

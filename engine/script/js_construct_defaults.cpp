@@ -70,5 +70,6 @@ void F_NewOSLArray(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   result.pRefArray = a;
   result.flags = 0;
   result.kind = VALUE_ARRAY;
-  for (int i = argc; i-- > 0;) SET_RValue_Array(&result, &args[i], i);
+  for (int i = argc; i-- > 0;)
+    if (!SET_RValue_Array(&result, &args[i], i)) return;  // out of memory: the error was shown
 }

@@ -24,6 +24,8 @@
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/rvalue.h"
+#include "engine/core/script_object.h"
+#include "engine/core/variable_names.h"
 #include "engine/data/buffer.h"
 #include "engine/data/buffer_table.h"
 #include "engine/data/load_save.h"
@@ -70,7 +72,9 @@ struct Call {
   uint32_t word;  // of the call instruction within its entry
 };
 
-std::vector<uint8_t> BuildGame() {
+// unnamedGlobals: fixed global slots counted past the named ones, which no
+// name of the file is on.
+std::vector<uint8_t> BuildGame(uint32_t unnamedGlobals = 0) {
   using namespace datafile;
   const std::vector<Entry> entries = {
       {"gml_Object_obj_keeper_Create_0",
@@ -138,7 +142,7 @@ std::vector<uint8_t> BuildGame() {
     if (!seen) functions.push_back({c.function, 1, at[c.entry] + c.word * 4});
   }
   VariableChunkSpec vars;
-  vars.globals = kGlobalCount;
+  vars.globals = kGlobalCount + unnamedGlobals;
   vars.instances = kInstanceCount;
   const char* globals[] = {"seen", "score", "list", "pet", "greet", "abs"};
   for (int i = 0; i < kGlobalCount; ++i) vars.variables.push_back({globals[i], -5, i, 0, 0});
@@ -361,9 +365,10 @@ class BytecodeSave : public running_program::RunningProgram {
   LineConsole console;
   tagIConsole* previousConsole = nullptr;
   bool consoleTaken = false;
+  uint32_t unnamedGlobals = 0;  // of the game built
 
   void SetUp() override {
-    Launch(BuildGame(), nullptr);  // bytecode: no compiled code
+    Launch(BuildGame(unnamedGlobals), nullptr);  // bytecode: no compiled code
     if (HasFatalFailure()) return;
     previousConsole = dbg_csol;
     dbg_csol = &console;
@@ -551,7 +556,7 @@ class NamedSave : public BytecodeSave {
     consoleTaken = false;
     launched_ = false;
     g_fQXC = true;
-    Launch(BuildGame(), nullptr);
+    Launch(BuildGame(unnamedGlobals), nullptr);
     ASSERT_FALSE(HasFatalFailure());
     previousConsole = dbg_csol;
     dbg_csol = &console;
@@ -634,6 +639,33 @@ TEST_F(NamedSave, VariablesMadeByNameComeBackAfterTheProgramStartsAgain) {
   ASSERT_TRUE(LoadSave::WriteFile("named.sav", fileBytes.data(), static_cast<int>(fileBytes.size())));
   ASSERT_TRUE(LoadFileThroughTheFrameLoop("named.sav"));
   Expect(kSaved, "a file loaded by the next start");
+}
+
+// The data file counts one global past those it names: a fixed slot (kept by
+// position in a save) that no name of the file is on.
+class NamedSaveOfAnUnnamedSlot : public NamedSave {
+ protected:
+  NamedSaveOfAnUnnamedSlot() { unnamedGlobals = 1; }
+};
+
+// A name made at run time never takes that slot: it gets one past the fixed
+// slots, so the save keeps it by name, and a later start that made another
+// name first gives each saved value back to its own name.
+TEST_F(NamedSaveOfAnUnnamedSlot, ANameMadeAtRunTimeComesBackUnderItsOwnName) {
+  Tick();
+  ASSERT_EQ(g_nGlobalVariables, kGlobalCount + 1);
+  CallBuiltin("variable_global_set", {QXRValue("level"), QXRValue(5.0)});
+  EXPECT_GE(Code_Variable_Find_Slot_From_Global_Name("level"), g_nGlobalVariables);
+  const std::vector<uint8_t> saved = Save();
+
+  Restart();
+  if (HasFatalFailure()) return;
+  Tick();
+  CallBuiltin("variable_global_set", {QXRValue("other"), QXRValue(1.0)});
+  ASSERT_TRUE(LoadThroughTheFrameLoop(BufferOf(saved)));
+  auto global = [](const char* name) { return CallBuiltin("variable_global_get", {QXRValue(name)}); };
+  EXPECT_EQ(Number(global("level")), 5);
+  EXPECT_EQ(Number(global("other")), 1);
 }
 
 // A save made before any name was made holds no block, as every older save:

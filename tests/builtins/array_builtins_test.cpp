@@ -4,8 +4,15 @@
 #include "engine/builtins/array_builtins.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/builtins/type_builtins.h"
@@ -46,6 +53,144 @@ TEST(ArrayBuiltins, CreateFillsOneRowOfZerosOrSharedCopies) {
   QXRValue wide = Call(F_array_create, {Num(40000)});
   EXPECT_EQ(Call(F_array_length_1d, {wide}).val, 40000.0);
   EXPECT_EQ(Call(F_array_height_2d, {wide}).val, 1.0);
+}
+
+// A size a row cannot hold, or one past the 32-bit range (never taken as
+// its low bits), is refused with an error before anything is allocated; the
+// result is an empty array and the game goes on. NaN and negative sizes
+// make an empty array without an error.
+TEST_F(Arrays, CreateRefusesSizesARowCannotHold) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    double size;
+    bool refused;
+  } rows[] = {
+      {ARRAY_MAX_ROW_CELLS + 1.0, true},
+      {4294967296.0 + 3, true},
+      {4e9, true},
+      {1e12, true},
+      {std::numeric_limits<double>::quiet_NaN(), false},
+      {-5, false},
+      {-inf, false},
+  };
+  for (const Row& r : rows) {
+    Clear();
+    QXRValue a = Call(F_array_create, {Num(r.size)});
+    EXPECT_EQ(RValue_Kind(&a), VALUE_ARRAY) << r.size;
+    EXPECT_EQ(Call(F_array_length_1d, {a}).val, 0.0) << r.size;
+    if (r.refused) {
+      EXPECT_TRUE(Reported("array_create : the array would be too long")) << r.size << ": " << LastError();
+      EXPECT_FALSE(LastWasFatal()) << r.size;
+    } else {
+      EXPECT_FALSE(Display_Error_Occurred) << r.size << ": " << LastError();
+    }
+    QXRValue next = Call(F_array_create, {Num(3), Num(1)});
+    EXPECT_EQ(Row0(next), (std::vector<double>{1, 1, 1})) << r.size;
+  }
+}
+
+namespace {
+
+// Takes the address space the process has left and the allocator's free
+// memory: blocks of falling size down to 1 MiB, then 16 KiB blocks until
+// none is had. GiveBackSmall frees the last 32 of those (512 KiB: room for
+// the error reports, too little for a block of over 1 MiB), Release the rest.
+struct AddressSpaceHog {
+  static constexpr size_t kSmall = size_t(16) << 10;
+  void* blocks[8192];
+  size_t sizes[8192];
+  int count = 0;
+  void Take(size_t size) {
+    while (count < 8192) {
+      void* p = malloc(size);
+      if (!p) return;
+      blocks[count] = p;
+      sizes[count++] = size;
+    }
+  }
+  void TakeAll() {
+    for (size_t size = size_t(64) << 20; size >= (size_t(1) << 20); size /= 2) Take(size);
+    Take(kSmall);
+  }
+  void GiveBackSmall() {
+    for (int n = 0; n < 32 && count > 0 && sizes[count - 1] == kSmall; ++n) free(blocks[--count]);
+  }
+  void Release() {
+    while (count > 0) free(blocks[--count]);
+  }
+};
+
+}  // namespace
+
+// Under an address-space cap every write whose storage cannot be had is
+// refused with an error the game goes on after, the array stays as it was,
+// and once memory is back the same writes work: run in a child whose cap is
+// what it has now and a little more, with that little taken first. A row
+// index near the top of the index range asks for a row block of over 1 MiB.
+// The sanitizer build reserves its shadow memory up front and cannot run
+// under such a cap.
+TEST_F(Arrays, WritesWhoseStorageCannotBeHadAreRefusedUnderAnAddressSpaceCap) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer cannot run under an address-space cap";
+#else
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (!statm || fscanf(statm, "%ld", &pages) != 1) _exit(10);
+    fclose(statm);
+    rlimit cap{};
+    cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(11);
+    QXRValue a = Call(F_array_create, {Num(2), Num(7)});
+    QXRValue src = Call(F_array_create, {Num(2), Num(5)});
+    // 30 million cells (480 MB) lie within a row's limit but past the cap.
+    Clear();
+    QXRValue big = Call(F_array_create, {Num(30e6)});
+    if (!Reported("array_create : out of memory") || LastWasFatal()) _exit(12);
+    if (RValue_Kind(&big) != VALUE_ARRAY || Call(F_array_length_1d, {big}).val != 0.0) _exit(13);
+
+    const int far = 67000 * ARRAY_INDEX_ROW;  // row 67000, column 0
+    QXRValue seven = Num(7);
+    QXRValue fresh;
+    const std::function<void()> writes[] = {
+        [&] { Call(F_array_set, {a, Num(far), Num(1)}); },
+        [&] { Call(F_array_set_2D, {a, Num(67000), Num(0), Num(1)}); },
+        [&] { Call(F_array_set_post, {a, Num(far + 3), Num(1)}); },
+        [&] { Call(F_array_copy, {a, Num(far), src, Num(0), Num(2)}); },
+        [&] { SET_RValue(&a, &seven, far); },  // an index write of compiled code
+        [&] { SET_RValue(&fresh, &seven, far); },
+        [&] {
+          if (ARRAY_LVAL_RValue(&a, far) != nullptr) _exit(14);
+        },
+    };
+    static AddressSpaceHog hog;
+    hog.TakeAll();
+    hog.GiveBackSmall();
+    int code = 20;
+    for (const auto& write : writes) {
+      ++code;
+      Clear();
+      write();
+      if (!Reported(ARRAY_OUT_OF_MEMORY) || LastWasFatal()) _exit(code);
+      if (Row0(a) != std::vector<double>{7, 7} || a.pRefArray->length != 1) _exit(code + 20);
+    }
+    hog.Release();
+    Clear();
+    Call(F_array_set_2D, {a, Num(67000), Num(1), Num(3)});
+    SET_RValue(&fresh, &seven, far);
+    if (Display_Error_Occurred || Call(F_array_height_2d, {a}).val != 67001.0) _exit(60);
+    if (Call(F_array_get_2D, {a, Num(67000), Num(1)}).val != 3.0 || Row0(a) != std::vector<double>{7, 7}) _exit(61);
+    if (ARRAY_RVAL_RValue(&fresh, far) == nullptr) _exit(62);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "21-27: the write that was not refused (41-47: that changed the array); "
+                                       "60-62: a write after the memory came back; 10-14: the set-up";
+#endif
 }
 
 TEST(ArrayBuiltins, LengthQueriesOfRowsAndNonArrays) {

@@ -120,6 +120,28 @@ TEST_F(MemoryManagerTest, ReallocNeverShrinksAndZeroFillsGrowth) {
   MEM_FREE(s);
 }
 
+// A growth that cannot be had (this size is refused before the system is
+// asked) keeps the caller's block and its contents; the next growth works.
+TEST_F(MemoryManagerTest, SetLengthThatCannotBeHadKeepsTheOldBlock) {
+  auto* p = static_cast<int*>(MEM_ALLOC(4 * sizeof(int)));
+  for (int i = 0; i < 4; ++i) p[i] = i + 1;
+  int* const before = p;
+  EXPECT_FALSE(MemoryManager::SetLength(&p, SIZE_MAX - 8, __FILE__, __LINE__));
+  ASSERT_EQ(p, before);
+  EXPECT_TRUE(MemoryManager::IsAllocated(p));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(p[i], i + 1);
+  ASSERT_TRUE(MemoryManager::SetLength(&p, 400 * sizeof(int), __FILE__, __LINE__));
+  EXPECT_EQ(p[3], 4);
+  EXPECT_EQ(p[399], 0);
+  MEM_FREE(p);
+
+  size_t bytes = 0;
+  EXPECT_FALSE(MemoryManager::Bytes(SIZE_MAX / 8 + 1, 16, &bytes));
+  EXPECT_FALSE(MemoryManager::Bytes(SIZE_MAX, 2, &bytes));
+  ASSERT_TRUE(MemoryManager::Bytes(1000, 16, &bytes));
+  EXPECT_EQ(bytes, 16000u);
+}
+
 TEST_F(MemoryManagerTest, ReallocOfNullGivesAZeroedBlock) {
   // Leave dirt in a block of the class first, so a missing clear shows.
   void* dirty = MEM_ALLOC(64);

@@ -167,6 +167,28 @@ TEST(Array, NegativeWritesChangeNothing) {
   FREE_RValue(&a);
 }
 
+// A row asked to hold more cells than a row may is refused before anything
+// is allocated, and stays as it was; sizes of 0 or less ask for nothing.
+TEST(Array, ARowPastTheCellLimitIsRefusedAndStaysAsItWas) {
+  RValue a = Undefined();
+  CreateArray(&a, 2, 4.0, 5.0);
+  DynamicArrayOfRValue& row = a.pRefArray->pArray[0];
+  RValue* const cells = row.arr;
+  for (int asked : {ARRAY_MAX_ROW_CELLS + 1, INT32_MAX}) {
+    EXPECT_FALSE(ARRAY_ReserveRow(&row, asked)) << asked;
+    EXPECT_EQ(row.arr, cells) << asked;
+    EXPECT_EQ(row.length, 2) << asked;
+  }
+  for (int asked : {0, -1, INT32_MIN}) EXPECT_TRUE(ARRAY_ReserveRow(&row, asked)) << asked;
+  EXPECT_EQ(row.arr, cells);
+  EXPECT_EQ(CellReal(&a, 0), 4.0);
+  EXPECT_EQ(CellReal(&a, 1), 5.0);
+  EXPECT_TRUE(ARRAY_ReserveRow(&row, 40));
+  EXPECT_EQ(row.length, 2);
+  EXPECT_EQ(CellReal(&a, 1), 5.0);
+  FREE_RValue(&a);
+}
+
 TEST(Array, ReleasingTheLastHolderDropsCellStrings) {
   RValue s = Str("kept");
   RValue a = Undefined();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/core/code_entry.h"
 #include "engine/core/collector.h"
 #include "engine/core/script.h"
+#include "engine/core/script_object.h"
 
 namespace {
 
@@ -26,8 +28,10 @@ class VariableNames : public ::testing::Test {
   void SetUp() override {
     g_pGlobal = kGlobal;
     g_subFunctionsOption = true;
+    g_nGlobalVariables = 0;
   }
   void TearDown() override {
+    g_nGlobalVariables = 0;
     FINALIZE_Variable_Main();
     Variable_ForgetNameList();
     g_pGlobal = nullptr;
@@ -135,6 +139,40 @@ TEST_F(VariableNames, GlobalSlotPastTheCapacityIsKept) {
   EXPECT_EQ(Code_Variable_Find_Slot_From_Global_Name("far"), 40);
   EXPECT_STREQ(Variable_GetName_Scope("", VARIABLE_SCOPE_GLOBAL, 100040), "far");
   EXPECT_EQ(Code_Variable_FindAlloc_Slot_From_Name(kGlobal, "next"), 0);
+}
+
+// A name made at run time on the global object takes a slot past the data
+// file's fixed global slots, never a fixed one the file left without a name
+// (compiled code and a save address those by position).
+TEST_F(VariableNames, NewGlobalNamesTakeSlotsPastTheFixedOnes) {
+  struct Case {
+    const char* what;
+    std::vector<int> named;  // fixed slots the file names, of five
+  } cases[] = {
+      {"holes among the named slots and after them", {0, 3}},
+      {"no slot named", {}},
+      {"every slot named", {0, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    g_nGlobalVariables = 5;
+    Code_Variable_Init(5, 2, 0);
+    for (int slot : c.named) Code_Variable_Find_Set(("g" + std::to_string(slot)).c_str(), VARIABLE_SCOPE_GLOBAL, slot);
+    EXPECT_EQ(Code_Variable_FindAlloc_Slot_From_Name(kGlobal, "fresh"), 5) << c.what;
+    EXPECT_EQ(Code_Variable_FindAlloc_Slot_From_Name(kGlobal, "other"), 6) << c.what;
+    EXPECT_EQ(Code_Variable_FindAlloc_Slot_From_Name(kGlobal, "fresh"), 5) << c.what;
+    EXPECT_EQ(Code_Variable_Find_Slot_From_Global_Name("other"), 6) << c.what;
+    for (int slot = 0; slot < 5; ++slot) {
+      const bool named = std::find(c.named.begin(), c.named.end(), slot) != c.named.end();
+      const char* name = Code_Variable_Slot_Name(kGlobal, slot);
+      EXPECT_EQ(name != nullptr, named) << c.what << ", slot " << slot;
+      if (named) {
+        EXPECT_EQ(name, "g" + std::to_string(slot)) << c.what;
+      }
+    }
+  }
+  // Instance names still fill the first empty slot.
+  Code_Variable_Find_Set("late", VARIABLE_SCOPE_INSTANCE, 1);
+  EXPECT_EQ(Code_Variable_FindAlloc_Slot_From_Name(kInstance, "early"), 0);
 }
 
 TEST_F(VariableNames, InitStartsTheNamesAfresh) {

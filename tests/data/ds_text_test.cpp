@@ -203,7 +203,7 @@ void Nest(RValue* v, int depth) {
   CreateArray(v, 2, double(depth), 0.5);
   if (depth == 0) return;
   RefDynamicArrayOfRValue* r = v->pRefArray;
-  MemoryManager::SetLength(&r->pArray, sizeof(DynamicArrayOfRValue) * 3, __FILE__, __LINE__);
+  ASSERT_TRUE(MemoryManager::SetLength(&r->pArray, sizeof(DynamicArrayOfRValue) * 3, __FILE__, __LINE__));
   r->length = 3;
   for (int i = 1; i < 3; ++i) {
     ARRAY_ReserveRow(&r->pArray[i], 2);
