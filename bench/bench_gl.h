@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -88,17 +89,19 @@ class Shortcuts {
 };
 
 // How a frame hands its work to the driver: as the engine chooses for its
-// size; as it draws whatever its size (a choice that has timed nothing
-// hands over: a large frame in a few parts, a small one in the batch's
-// small steps); or only at its end. The forced ways leave the choice as it
-// was.
-enum class HandOvers { kChosen, kAsItDraws, kAtTheEnd };
+// size; at every batch whatever its size; in a few large parts (what a
+// choice that has timed nothing tries first; a frame below the timed sizes
+// hands over at every batch); or only at its end. The forced ways leave the
+// choice as it was.
+enum class HandOvers { kChosen, kEveryBatch, kInParts, kAtTheEnd };
 template <typename Frame>
 void WithHandOvers(HandOvers way, Frame frame) {
   if (way == HandOvers::kChosen) return frame();
   const Graphics::HandOverChoice kept = Graphics::FrameHandOverChoice();
   const bool submit = Graphics::g_BatchShortcuts.submitLargeWork;
-  Graphics::FrameHandOverChoice().Reset();
+  // No frame is of the timed sizes of a choice timed from the largest size.
+  Graphics::FrameHandOverChoice() =
+      Graphics::HandOverChoice(way == HandOvers::kEveryBatch ? LONG_MAX : Graphics::HandOverChoice::kTimedFrom);
   if (way == HandOvers::kAtTheEnd) Graphics::g_BatchShortcuts.submitLargeWork = false;
   frame();
   Graphics::g_BatchShortcuts.submitLargeWork = submit;

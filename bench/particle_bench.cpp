@@ -25,8 +25,10 @@
 // (both checked before timing). Reports each loop's median, the fastest
 // loop handing over each draw and the fastest handing over once,
 // engine_over_floor (the engine's frame over the fastest loop's, paired
-// frame by frame), the same for the engine made to hand over as it draws
-// (a large frame in a few parts) and only at the frame's end,
+// frame by frame), the same for the engine made to hand over at every
+// batch, in a few large parts and only at the frame's end, engine_way (the
+// way it chooses for the frame's size: 0 at the end, 1 every batch, 2 in
+// parts),
 // lit_pixels, and driver_share: the share of the engine's
 // frame that is not its own work (its own work timed in the same run with
 // the draw calls recorded instead of drawn). Run it offscreen and in an X
@@ -491,8 +493,8 @@ void BM_ParticleFrameOnDriver(benchmark::State& state) {
   // Runs: each loop, the engine's frame (handing over as it chooses, as it
   // draws, at the end only), its own work alone (the draw calls recorded,
   // not drawn).
-  const size_t kEngine = ways.size(), kAsItDraws = kEngine + 1, kAtTheEnd = kEngine + 2, kOwn = kEngine + 3;
-  const size_t kRuns = kEngine + 4;
+  const size_t kEngine = ways.size(), kEveryBatch = kEngine + 1, kInParts = kEngine + 2, kAtTheEnd = kEngine + 3;
+  const size_t kOwn = kEngine + 4, kRuns = kEngine + 5;
   std::vector<std::vector<double>> times(kRuns);
   // The frames a game draws before these: enough for the engine to have
   // tried its ways of handing the frame to the driver.
@@ -510,8 +512,10 @@ void BM_ParticleFrameOnDriver(benchmark::State& state) {
       const auto t0 = Clock::now();
       if (run == kEngine) {
         scene.Frame();
-      } else if (run == kAsItDraws || run == kAtTheEnd) {
-        bench_gl::WithHandOvers(run == kAsItDraws ? bench_gl::HandOvers::kAsItDraws : bench_gl::HandOvers::kAtTheEnd,
+      } else if (run == kEveryBatch || run == kInParts || run == kAtTheEnd) {
+        bench_gl::WithHandOvers(run == kEveryBatch ? bench_gl::HandOvers::kEveryBatch
+                                : run == kInParts  ? bench_gl::HandOvers::kInParts
+                                                   : bench_gl::HandOvers::kAtTheEnd,
                                 [&] { scene.Frame(); });
       } else if (run == kOwn) {
         // Its time says nothing of how the driver takes hand-overs.
@@ -538,14 +542,16 @@ void BM_ParticleFrameOnDriver(benchmark::State& state) {
   state.counters["floor_once_ms"] = fastest[0];
   state.counters["floor_flushed_ms"] = fastest[1];
   state.counters["lit_pixels"] = static_cast<double>(lit);
-  state.counters["engine_hands_over"] = Graphics::FrameHandOverChoice().Prefers(6L * count) ? 1 : 0;
+  state.counters["engine_way"] = Graphics::FrameHandOverChoice().Preferred(6L * count);
   state.counters["particles"] = ParticleSystem_Particles_Count(scene.system);
   state.counters["engine_ms"] = Median(times[kEngine]);
   state.counters["engine_own_ms"] = Median(times[kOwn]);
   state.counters["engine_over_floor"] = PairedRatio(times[kEngine], times[best]);
-  state.counters["engine_as_it_draws_ms"] = Median(times[kAsItDraws]);
+  state.counters["engine_every_batch_ms"] = Median(times[kEveryBatch]);
+  state.counters["engine_in_parts_ms"] = Median(times[kInParts]);
   state.counters["engine_at_the_end_ms"] = Median(times[kAtTheEnd]);
-  state.counters["as_it_draws_over_floor"] = PairedRatio(times[kAsItDraws], times[best]);
+  state.counters["every_batch_over_floor"] = PairedRatio(times[kEveryBatch], times[best]);
+  state.counters["in_parts_over_floor"] = PairedRatio(times[kInParts], times[best]);
   state.counters["at_the_end_over_floor"] = PairedRatio(times[kAtTheEnd], times[best]);
   state.counters["driver_share"] = 1 - PairedRatio(times[kOwn], times[kEngine]);
   state.SetLabel(std::string("fastest floor: ") + kFloorWays[ways[best]].name);

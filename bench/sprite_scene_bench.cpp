@@ -367,20 +367,23 @@ double Median(std::vector<double> v) {
 // iterations of the engine's time over that iteration's time of the loop
 // fastest in the median (tuned loops included), and plain_over_general_loop,
 // the same for the engine's plain way and the faster general loop; beside
-// them the engine made to hand over as it draws (a large frame in a few
-// parts) and only at the frame's end.
+// them the engine made to hand over at every batch, in a few large parts and
+// only at the frame's end, and engine_way (the way it chooses for the
+// frame's size: 0 at the end, 1 every batch, 2 in parts).
 void BM_SpriteSceneSideBySide(benchmark::State& state) {
   Scene& s = TheScene();
   if (!s.ok) return state.SkipWithError(s.error);
   const int n = static_cast<int>(state.range(0));
   using Clock = std::chrono::steady_clock;
-  constexpr size_t kEngine = kWays.size(), kPlain = kEngine + 1, kAsItDraws = kEngine + 2, kAtTheEnd = kEngine + 3;
-  constexpr size_t kRuns = kEngine + 4;
+  constexpr size_t kEngine = kWays.size(), kPlain = kEngine + 1, kEveryBatch = kEngine + 2, kInParts = kEngine + 3;
+  constexpr size_t kAtTheEnd = kEngine + 4, kRuns = kEngine + 5;
   auto draw = [&](size_t run) {
     if (run == kEngine) {
       s.EngineFrame(n);
-    } else if (run == kAsItDraws || run == kAtTheEnd) {
-      bench_gl::WithHandOvers(run == kAsItDraws ? bench_gl::HandOvers::kAsItDraws : bench_gl::HandOvers::kAtTheEnd,
+    } else if (run == kEveryBatch || run == kInParts || run == kAtTheEnd) {
+      bench_gl::WithHandOvers(run == kEveryBatch ? bench_gl::HandOvers::kEveryBatch
+                              : run == kInParts  ? bench_gl::HandOvers::kInParts
+                                                 : bench_gl::HandOvers::kAtTheEnd,
                               [&] { s.EngineFrame(n); });
     } else if (run == kPlain) {
       bench_gl::Shortcuts off(false);
@@ -422,7 +425,7 @@ void BM_SpriteSceneSideBySide(benchmark::State& state) {
   state.counters["loop_once_ms"] = fastest[0];
   state.counters["loop_flushed_ms"] = fastest[1];
   state.counters["lit_pixels"] = static_cast<double>(lit);
-  state.counters["engine_hands_over"] = Graphics::FrameHandOverChoice().Prefers(6L * n) ? 1 : 0;
+  state.counters["engine_way"] = Graphics::FrameHandOverChoice().Preferred(6L * n);
   auto pairedRatio = [&](size_t a, size_t b) {
     std::vector<double> r;
     for (size_t i = 0; i < times[a].size() && i < times[b].size(); ++i)
@@ -432,9 +435,11 @@ void BM_SpriteSceneSideBySide(benchmark::State& state) {
   state.counters["engine_ms"] = medians[kEngine];
   state.counters["engine_plain_ms"] = medians[kPlain];
   state.counters["engine_over_loop"] = pairedRatio(kEngine, best);
-  state.counters["engine_as_it_draws_ms"] = medians[kAsItDraws];
+  state.counters["engine_every_batch_ms"] = medians[kEveryBatch];
+  state.counters["engine_in_parts_ms"] = medians[kInParts];
   state.counters["engine_at_the_end_ms"] = medians[kAtTheEnd];
-  state.counters["as_it_draws_over_loop"] = pairedRatio(kAsItDraws, best);
+  state.counters["every_batch_over_loop"] = pairedRatio(kEveryBatch, best);
+  state.counters["in_parts_over_loop"] = pairedRatio(kInParts, best);
   state.counters["at_the_end_over_loop"] = pairedRatio(kAtTheEnd, best);
   state.counters["plain_over_general_loop"] = pairedRatio(kPlain, bestGeneral);
   state.SetLabel(std::string("fastest loop: ") + kWays[best].name);

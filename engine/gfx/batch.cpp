@@ -92,9 +92,9 @@ constexpr int kShortcutMinVertices = 1024;
 // gains by starting sooner. Nor is the work handed over while the driver is
 // still drawing what it was last handed, where it can tell (a fence): it
 // would not start any sooner, and each hand-over costs it a pass of its own.
-// Whether a frame hands over as it draws at all is chosen for its size by
-// how fast frames of that size were either way, and a large frame that
-// does hands over in a few large parts (hand_over_choice.h).
+// Whether a large frame hands over as it draws, so or in a few large parts,
+// is chosen for its size by how fast frames of that size were each way
+// (hand_over_choice.h).
 constexpr int kSubmitVertices = 1000;
 int s_sinceSubmit = 0;  // counted vertices drawn this frame since the last hand-over
 long s_handOverEvery = kSubmitVertices;  // this frame's step between hand-overs
@@ -105,18 +105,20 @@ Graphics::HandOverChoice s_choice;
 long s_frameVertices = 0;      // counted vertices drawn since the last frame was drawn
 long s_lastFrameVertices = 0;  // those of the last frame
 FrameClock::time_point s_frameStart;  // the frame's first draw
-int s_frameHandsOver = -1;     // this frame's choice: 1 hands over as it draws, 0 not, -1 not yet asked
+int s_frameWay = -1;  // this frame's way of handing over (HandOverChoice::Way), -1 not yet asked
 
 // Whether this frame hands over as it draws, and how often; chosen the
 // first time it asks, for the larger of the last frame's size and its own
 // so far.
 bool FrameHandsOver() {
-  if (s_frameHandsOver < 0) {
+  if (s_frameWay < 0) {
     const long expected = std::max(s_lastFrameVertices, s_frameVertices);
-    s_frameHandsOver = s_choice.HandsOver(expected) ? 1 : 0;
-    s_handOverEvery = std::max<long>(kSubmitVertices, s_choice.PartOf(expected));
+    s_frameWay = s_choice.WayFor(expected);
+    s_handOverEvery = s_frameWay == Graphics::HandOverChoice::kInParts
+                          ? std::max<long>(kSubmitVertices, Graphics::HandOverChoice::PartOf(expected))
+                          : kSubmitVertices;
   }
-  return s_frameHandsOver != 0;
+  return s_frameWay != Graphics::HandOverChoice::kAtTheEnd;
 }
 
 // valid: the fence is still the driver's to delete.
@@ -427,13 +429,13 @@ void SubmitWork() {
 }
 
 void FrameDrawn() {
-  if (s_frameVertices > 0 && s_frameHandsOver >= 0) {
+  if (s_frameVertices > 0 && s_frameWay >= 0) {
     const double ms = std::chrono::duration<double, std::milli>(FrameClock::now() - s_frameStart).count();
-    s_choice.Note(s_frameVertices, ms, s_frameHandsOver != 0);
+    s_choice.Note(s_frameVertices, ms, static_cast<HandOverChoice::Way>(s_frameWay));
   }
   s_lastFrameVertices = s_frameVertices;
   s_frameVertices = 0;
-  s_frameHandsOver = -1;
+  s_frameWay = -1;
 }
 
 HandOverChoice& FrameHandOverChoice() { return s_choice; }

@@ -5,6 +5,13 @@
 
 namespace Graphics {
 
+namespace {
+// The order ways are tried in, and win ties: in parts first, the way a
+// large frame was drawn before any was timed.
+constexpr HandOverChoice::Way kOrder[HandOverChoice::kWays] = {HandOverChoice::kInParts, HandOverChoice::kEveryBatch,
+                                                               HandOverChoice::kAtTheEnd};
+}  // namespace
+
 int HandOverChoice::SizeOf(long vertices) {
   int size = 0;
   for (long v = vertices / 2048; v > 0 && size < kSizes - 1; v /= 2) ++size;
@@ -21,31 +28,36 @@ double HandOverChoice::Times::Median() const {
   return count % 2 != 0 ? sorted[count / 2] : 0.5 * (sorted[count / 2 - 1] + sorted[count / 2]);
 }
 
-bool HandOverChoice::Prefers(long vertices) const {
-  if (vertices < timedFrom_) return true;
+HandOverChoice::Way HandOverChoice::Preferred(long vertices) const {
+  if (vertices < timedFrom_) return kEveryBatch;
   const Times* t = times_[SizeOf(vertices)];
-  // Until both ways have their tries, the one tried less goes next,
-  // handing over first: the way frames were drawn before any were timed.
-  if (t[1].count < kTries || t[0].count < kTries) return t[1].count <= t[0].count;
-  return t[1].Median() <= t[0].Median() * kMargin;
+  // Until every way has its tries, the one tried least goes next.
+  Way least = kOrder[0];
+  for (Way w : kOrder)
+    if (t[w].count < t[least].count) least = w;
+  if (t[least].count < kTries) return least;
+  const Way handing = t[kEveryBatch].Median() < t[kInParts].Median() ? kEveryBatch : kInParts;
+  return t[handing].Median() <= t[kAtTheEnd].Median() * kMargin ? handing : kAtTheEnd;
 }
 
-long HandOverChoice::PartOf(long expectedVertices) const {
-  return expectedVertices < timedFrom_ ? 0 : expectedVertices / kParts;
-}
-
-bool HandOverChoice::HandsOver(long expectedVertices) {
-  if (expectedVertices < timedFrom_) return true;
+HandOverChoice::Way HandOverChoice::WayFor(long expectedVertices) {
+  if (expectedVertices < timedFrom_) return kEveryBatch;
   const int size = SizeOf(expectedVertices);
   const Times* t = times_[size];
-  const bool chosen = Prefers(expectedVertices);
-  if (t[1].count < kTries || t[0].count < kTries) return chosen;
-  return ++frames_[size] % kRetryEvery == 0 ? !chosen : chosen;
+  const Way chosen = Preferred(expectedVertices);
+  for (Way w : kOrder)
+    if (t[w].count < kTries) return chosen;
+  // One frame in kRetryEvery tries another way, each of the other two in turn.
+  const uint32_t frame = ++frames_[size];
+  if (frame % kRetryEvery != 0) return chosen;
+  int k = 0;
+  while (kOrder[k] != chosen) ++k;
+  return kOrder[(k + 1 + static_cast<int>(frame / kRetryEvery % 2)) % kWays];
 }
 
-void HandOverChoice::Note(long vertices, double ms, bool handedOver) {
-  if (vertices <= 0 || vertices < timedFrom_ || !(ms >= 0)) return;
-  Times& t = times_[SizeOf(vertices)][handedOver ? 1 : 0];
+void HandOverChoice::Note(long vertices, double ms, Way way) {
+  if (vertices <= 0 || vertices < timedFrom_ || !(ms >= 0) || way < 0 || way >= kWays) return;
+  Times& t = times_[SizeOf(vertices)][way];
   t.perVertex[t.next] = ms / static_cast<double>(vertices);
   t.next = (t.next + 1) % kKept;
   t.count = std::min(t.count + 1, kKept);

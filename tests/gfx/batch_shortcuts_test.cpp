@@ -315,7 +315,8 @@ TEST_F(BatchShortcuts, LargeWorkWaitsWhileTheDriverDrawsWhatItWasHanded) {
 
 // Frames of a size where handing over was timed slower keep their work
 // until the frame's end, the room's ground included; where it was faster
-// they hand over in a few large parts. The choice goes by the larger of
+// they hand over, in a few large parts or at every batch, whichever was
+// timed faster. The choice goes by the larger of
 // the last frame's size and the frame's own so far. (Sizes timed from 2,048 counted
 // vertices here, to keep the frames small.)
 TEST_F(BatchShortcuts, FramesHandOverOnlyAtSizesWhereThatWasFaster) {
@@ -337,15 +338,19 @@ TEST_F(BatchShortcuts, FramesHandOverOnlyAtSizesWhereThatWasFaster) {
     Graphics::FrameDrawn();
     return flushes;
   };
-  // Time both ways for frames of 600 sprites (3,600 counted vertices): faster
-  // without hand-overs. Frames of 6,000 sprites were faster with them.
+  using Choice = Graphics::HandOverChoice;
+  // Time every way for frames of 600 sprites (3,600 counted vertices):
+  // faster without hand-overs. Frames of 6,000 sprites were faster in parts.
+  auto time = [&](long vertices, double atTheEnd, double everyBatch, double inParts) {
+    for (int k = 0; k < Choice::kTries; ++k) {
+      choice.Note(vertices, atTheEnd, Choice::kAtTheEnd);
+      choice.Note(vertices, everyBatch, Choice::kEveryBatch);
+      choice.Note(vertices, inParts, Choice::kInParts);
+    }
+  };
   choice.Reset();
-  for (int k = 0; k < Graphics::HandOverChoice::kTries; ++k) {
-    choice.Note(3600, 9.0, true);
-    choice.Note(3600, 6.0, false);
-    choice.Note(36000, 3.0, true);
-    choice.Note(36000, 6.0, false);
-  }
+  time(3600, 6.0, 9.0, 9.0);
+  time(36000, 6.0, 4.0, 3.0);
   // (The frames' own times join those, three of five kept a way: the
   // medians stay the ones given.)
   frame(600);  // the last frame's size
@@ -356,8 +361,13 @@ TEST_F(BatchShortcuts, FramesHandOverOnlyAtSizesWhereThatWasFaster) {
   // The last frame was large: the next hands over all through, in about
   // kParts parts (one more for the ground), not at each of its 60 batches.
   const int parts = frame(6000);
-  EXPECT_GE(parts, Graphics::HandOverChoice::kParts - 1);
-  EXPECT_LE(parts, Graphics::HandOverChoice::kParts + 1);
+  EXPECT_GE(parts, Choice::kParts - 1);
+  EXPECT_LE(parts, Choice::kParts + 1);
+  // Where handing over at every batch was the fastest, it does so.
+  choice.Reset();
+  time(3600, 6.0, 9.0, 9.0);
+  time(36000, 6.0, 3.0, 4.0);
+  EXPECT_GE(frame(6000), 30);
   // After a small frame, the first 1,000 vertices of a frame are of a size
   // never timed: it hands over, as frames did before any was timed.
   frame(100);
