@@ -348,6 +348,10 @@ TEST_F(BatchShortcuts, FramesHandOverOnlyAtSizesWhereThatWasFaster) {
       choice.Note(vertices, inParts, Choice::kInParts);
     }
   };
+  // No frame drawn before this case counts as the last one.
+  Graphics::ResetVBuffers();
+  Graphics::FrameDrawn();
+  Graphics::FrameDrawn();
   choice.Reset();
   time(3600, 6.0, 9.0, 9.0);
   time(36000, 6.0, 4.0, 3.0);
