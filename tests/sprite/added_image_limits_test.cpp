@@ -163,7 +163,7 @@ namespace {
 // Adds 4096 x 4096 sprites under an address space of what the process
 // has plus 1 GiB until one answers -1, then frees them all and adds again.
 // Exits 0 when every add answered an index or -1 and the last one loaded.
-void AddUntilMemoryRunsOut() {
+[[maybe_unused]] void AddUntilMemoryRunsOut() {
   rlimit cap{};
   long pages = 0;
   if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
