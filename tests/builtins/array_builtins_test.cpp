@@ -17,6 +17,7 @@
 
 #include "engine/builtins/type_builtins.h"
 #include "tests/builtins/builtin_call.h"
+#include "support/address_cap.h"
 
 using namespace builtin_test;
 
@@ -133,23 +134,14 @@ TEST_F(Arrays, WritesWhoseStorageCannotBeHadAreRefusedUnderAnAddressSpaceCap) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer cannot run under an address-space cap";
 #else
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    long pages = 0;
-    FILE* statm = fopen("/proc/self/statm", "r");
-    if (!statm || fscanf(statm, "%ld", &pages) != 1) _exit(10);
-    fclose(statm);
-    rlimit cap{};
-    cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
-    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(11);
+  const int status = RunUnderAddressCapCode(256u << 20, [&] {
     QXRValue a = Call(F_array_create, {Num(2), Num(7)});
     QXRValue src = Call(F_array_create, {Num(2), Num(5)});
     // 30 million cells (480 MB) lie within a row's limit but past the cap.
     Clear();
     QXRValue big = Call(F_array_create, {Num(30e6)});
-    if (!Reported("array_create : out of memory") || LastWasFatal()) _exit(12);
-    if (RValue_Kind(&big) != VALUE_ARRAY || Call(F_array_length_1d, {big}).val != 0.0) _exit(13);
+    if (!Reported("array_create : out of memory") || LastWasFatal()) return 12;
+    if (RValue_Kind(&big) != VALUE_ARRAY || Call(F_array_length_1d, {big}).val != 0.0) return 13;
 
     const int far = 67000 * ARRAY_INDEX_ROW;  // row 67000, column 0
     QXRValue seven = Num(7);
@@ -173,23 +165,20 @@ TEST_F(Arrays, WritesWhoseStorageCannotBeHadAreRefusedUnderAnAddressSpaceCap) {
       ++code;
       Clear();
       write();
-      if (!Reported(ARRAY_OUT_OF_MEMORY) || LastWasFatal()) _exit(code);
-      if (Row0(a) != std::vector<double>{7, 7} || a.pRefArray->length != 1) _exit(code + 20);
+      if (!Reported(ARRAY_OUT_OF_MEMORY) || LastWasFatal()) return code;
+      if (Row0(a) != std::vector<double>{7, 7} || a.pRefArray->length != 1) return code + 20;
     }
     hog.Release();
     Clear();
     Call(F_array_set_2D, {a, Num(67000), Num(1), Num(3)});
     SET_RValue(&fresh, &seven, far);
-    if (Display_Error_Occurred || Call(F_array_height_2d, {a}).val != 67001.0) _exit(60);
-    if (Call(F_array_get_2D, {a, Num(67000), Num(1)}).val != 3.0 || Row0(a) != std::vector<double>{7, 7}) _exit(61);
-    if (ARRAY_RVAL_RValue(&fresh, far) == nullptr) _exit(62);
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "21-27: the write that was not refused (41-47: that changed the array); "
-                                       "60-62: a write after the memory came back; 10-14: the set-up";
+    if (Display_Error_Occurred || Call(F_array_height_2d, {a}).val != 67001.0) return 60;
+    if (Call(F_array_get_2D, {a, Num(67000), Num(1)}).val != 3.0 || Row0(a) != std::vector<double>{7, 7}) return 61;
+    if (ARRAY_RVAL_RValue(&fresh, far) == nullptr) return 62;
+    return 0;
+  });
+  EXPECT_EQ(status, 0) << "21-27: the write that was not refused (41-47: that changed the array); "
+                          "60-62: a write after the memory came back; 12-14: the set-up; -1: the child crashed";
 #endif
 }
 

@@ -17,6 +17,7 @@
 
 #include "engine/core/memory_manager.h"
 #include "tests/builtins/builtin_call.h"
+#include "support/address_cap.h"
 
 using namespace builtin_test;
 
@@ -318,16 +319,7 @@ TEST_F(Strings, AResultWhoseBlockCannotBeHadIsRefusedUnderAnAddressSpaceCap) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer cannot run under an address-space cap";
 #else
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    long pages = 0;
-    FILE* statm = fopen("/proc/self/statm", "r");
-    if (!statm || fscanf(statm, "%ld", &pages) != 1) _exit(10);
-    fclose(statm);
-    rlimit cap{};
-    cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
-    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(11);
+  const int status = RunUnderAddressCapCode(256u << 20, [&] {
     const std::string big(1 << 20, 'x');  // 1 MiB: under the cap
     struct Row {
       TRoutine f;
@@ -346,14 +338,11 @@ TEST_F(Strings, AResultWhoseBlockCannotBeHadIsRefusedUnderAnAddressSpaceCap) {
       Clear();
       const std::string text = TextOf(Call(r.f, r.args));
       if (r.refusal ? !(text.empty() && Reported(r.refusal) && !LastWasFatal()) : (text.empty() || Display_Error_Occurred))
-        _exit(20 + code);
+        return 20 + code;
     }
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "20 + the row that went wrong; 10 and 11: the cap could not be set";
+    return 0;
+  });
+  EXPECT_EQ(status, 0) << "20 + the row that went wrong; 2: the cap could not be set; -1: the child crashed";
 #endif
 }
 

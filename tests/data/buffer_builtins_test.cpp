@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "address_cap.h"
+#include "support/address_cap.h"
 #include "ds_fixture.h"
 #include "engine/builtins/buffer_builtins.h"
 #include "engine/core/function_table.h"

@@ -3,7 +3,7 @@
 // whole with the container left as it was.
 #include "engine/data/ds_text.h"
 
-#include "address_cap.h"
+#include "support/address_cap.h"
 #include "ds_fixture.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"

@@ -203,13 +203,27 @@ TEST(Serialise, PointersAreNotRebuiltFromTheStream) {
   EXPECT_EQ(v.val, 4.0);
 }
 
-TEST(Serialise, TruncatedStreamsAreRefusedWholly) {
+// A value with depth: an array of a number and, at 32001, an array of a
+// text and a 64-bit integer.
+struct Nested {
   RValue a = Kind(VALUE_UNDEFINED), inner = Kind(VALUE_UNDEFINED);
   RValue s = Str("text"), x = Real(3), i = Kind(VALUE_INT64, 5);
-  SET_RValue(&inner, &s, 0);
-  SET_RValue(&inner, &i, 1);
-  SET_RValue(&a, &x, 0);
-  SET_RValue(&a, &inner, 32001);
+  Nested() {
+    SET_RValue(&inner, &s, 0);
+    SET_RValue(&inner, &i, 1);
+    SET_RValue(&a, &x, 0);
+    SET_RValue(&a, &inner, 32001);
+  }
+  ~Nested() {
+    for (RValue* p : {&a, &inner, &s}) FREE_RValue(p);
+  }
+  Nested(const Nested&) = delete;
+  Nested& operator=(const Nested&) = delete;
+};
+
+TEST(Serialise, TruncatedStreamsAreRefusedWholly) {
+  Nested nested;
+  RValue& a = nested.a;
   Bytes whole = Written(a);
   for (size_t n = 0; n < whole.size(); ++n) {
     Stream in(Bytes(whole.begin(), whole.begin() + static_cast<long>(n)));
@@ -223,19 +237,15 @@ TEST(Serialise, TruncatedStreamsAreRefusedWholly) {
   RValue v = Kind(VALUE_UNDEFINED);
   EXPECT_TRUE(Value_DeSerialise(v, &in.buffer));
   EXPECT_TRUE(SameValue(&a, &v, true));
-  for (RValue* p : {&a, &inner, &s, &v}) FREE_RValue(p);
+  FREE_RValue(&v);
 }
 
 // A buffer whose allocation holds more than its used size: reading ends at
 // the used size, so what lies behind it (the rest of a longer stream, or
 // the remains of an earlier one) is never taken for the value.
 TEST(Serialise, ReadingEndsAtTheUsedSizeNotTheAllocation) {
-  RValue a = Kind(VALUE_UNDEFINED), inner = Kind(VALUE_UNDEFINED);
-  RValue s = Str("text"), x = Real(3), i = Kind(VALUE_INT64, 5);
-  SET_RValue(&inner, &s, 0);
-  SET_RValue(&inner, &i, 1);
-  SET_RValue(&a, &x, 0);
-  SET_RValue(&a, &inner, 32001);
+  Nested nested;
+  RValue& a = nested.a;
   for (int alignment : {1, 8}) {
     Buffer_Standard b(0, buffer_grow, alignment);
     Value_Serialise(a, &b);
@@ -274,7 +284,7 @@ TEST(Serialise, ReadingEndsAtTheUsedSizeNotTheAllocation) {
   EXPECT_FALSE(Value_DeSerialise(v, &b));
   EXPECT_EQ(v.kind, VALUE_UNDEFINED);
   EXPECT_EQ(b.m_Cursor, end);
-  for (RValue* p : {&a, &inner, &s, &stale}) FREE_RValue(p);
+  FREE_RValue(&stale);
 }
 
 TEST(Serialise, ForgedCountsAndKindsAreRefused) {

@@ -441,8 +441,9 @@ TEST_F(ResourceSprites, TrueTypeAndSpriteFontsAreAddedReplacedAndDeleted) {
   EXPECT_TRUE(errors_.Reported("Trying to delete non-existing font."));
 }
 
-TEST_F(ResourceSprites, FilesThatGiveNoImageOrFontAnswerMinusOneAndSaySo) {
-  // The good ones first: an 8 x 8 PNG of one colour and a copy of DejaVuSans.
+namespace {
+// An 8 x 8 PNG all of the colour (200, 40, 90); empty when it cannot be written.
+std::vector<uint8_t> OneColourPng() {
   std::vector<uint8_t> rgba(8 * 8 * 4);
   for (size_t i = 0; i < rgba.size(); i += 4) {
     rgba[i] = 200;
@@ -451,7 +452,15 @@ TEST_F(ResourceSprites, FilesThatGiveNoImageOrFontAnswerMinusOneAndSaySo) {
     rgba[i + 3] = 255;
   }
   std::vector<uint8_t> png;
-  ASSERT_TRUE(PNG_WriteRGBA(AppendBytes, &png, rgba.data(), 8, 8));
+  if (!PNG_WriteRGBA(AppendBytes, &png, rgba.data(), 8, 8)) png.clear();
+  return png;
+}
+}  // namespace
+
+TEST_F(ResourceSprites, FilesThatGiveNoImageOrFontAnswerMinusOneAndSaySo) {
+  // The good ones first: an 8 x 8 PNG of one colour and a copy of DejaVuSans.
+  const std::vector<uint8_t> png = OneColourPng();
+  ASSERT_FALSE(png.empty());
   std::ifstream in(kFontPath, std::ios::binary);
   const std::vector<uint8_t> ttf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ASSERT_GT(ttf.size(), 1000u);
@@ -507,15 +516,8 @@ TEST_F(ResourceSprites, FilesThatGiveNoImageOrFontAnswerMinusOneAndSaySo) {
 
 TEST_F(ResourceSprites, ReplacingFromFilesThatGiveNoImageAnswersZeroAndKeepsWhatWasThere) {
   // An 8 x 8 PNG of one colour as the background and the sprite.
-  std::vector<uint8_t> rgba(8 * 8 * 4);
-  for (size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i] = 200;
-    rgba[i + 1] = 40;
-    rgba[i + 2] = 90;
-    rgba[i + 3] = 255;
-  }
-  std::vector<uint8_t> png;
-  ASSERT_TRUE(PNG_WriteRGBA(AppendBytes, &png, rgba.data(), 8, 8));
+  const std::vector<uint8_t> png = OneColourPng();
+  ASSERT_FALSE(png.empty());
   ASSERT_TRUE(LoadSave::WriteFile("good.png", png.data(), static_cast<int>(png.size())));
   const int background = static_cast<int>(N("background_add", {Str("good.png"), Num(0), Num(0)}));
   const int sprite = static_cast<int>(N("sprite_add", {Str("good.png"), Num(1), Num(0), Num(0), Num(0), Num(0)}));

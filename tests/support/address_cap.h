@@ -25,10 +25,11 @@ constexpr bool kAddressCapApplies = true;
 constexpr bool kAddressCapApplies = true;
 #endif
 
-// The child's exit status: 0 when body answered true, 1 when false, -1
-// when it died (a crash, or an allocation the cap refused left unchecked).
-// The child may map at most extra bytes beyond what the process has now.
-inline int RunUnderAddressCap(size_t extra, const std::function<bool()>& body) {
+// The child's exit status: what body answered (a code of the caller's own),
+// or -1 when it died (a crash, or an allocation the cap refused left
+// unchecked); 2 when the cap could not be set. The child may map at most
+// extra bytes beyond what the process has now.
+inline int RunUnderAddressCapCode(size_t extra, const std::function<int()>& body) {
   long pages = 0;
   if (FILE* statm = fopen("/proc/self/statm", "r")) {
     if (fscanf(statm, "%ld", &pages) != 1) pages = 0;
@@ -40,9 +41,15 @@ inline int RunUnderAddressCap(size_t extra, const std::function<bool()>& body) {
     const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + extra;
     const rlimit limit{cap, cap};
     if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
-    _exit(body() ? 0 : 1);
+    _exit(body());
   }
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child) return -2;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same for a body that answers whether it held: 0 when it answered
+// true, 1 when false.
+inline int RunUnderAddressCap(size_t extra, const std::function<bool()>& body) {
+  return RunUnderAddressCapCode(extra, [&] { return body() ? 0 : 1; });
 }
