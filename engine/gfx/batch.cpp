@@ -92,9 +92,9 @@ constexpr int kShortcutMinVertices = 1024;
 // gains by starting sooner. Nor is the work handed over while the driver is
 // still drawing what it was last handed, where it can tell (a fence): it
 // would not start any sooner, and each hand-over costs it a pass of its own.
-// Whether a large frame hands over as it draws, so or in a few large parts,
-// is chosen for its size by how fast frames of that size were each way
-// (hand_over_choice.h).
+// Whether a large frame hands over at every batch, in a few large parts or
+// only at its end is chosen for its size by how fast frames of that size
+// were each way (hand_over_choice.h).
 constexpr int kSubmitVertices = 1000;
 int s_sinceSubmit = 0;  // counted vertices drawn this frame since the last hand-over
 long s_handOverEvery = kSubmitVertices;  // this frame's step between hand-overs

@@ -79,8 +79,8 @@ namespace Graphics {
 // called, so a driver that draws on other threads starts on it while the
 // next batches are filled, in every frame below some 131,072 counted
 // vertices and in larger ones of the sizes where that was timed faster than
-// handing it all over at the frame's end, so or in a few large parts
-// (hand_over_choice.h); a surface drawn one texel to one pixel into the
+// handing it all over at the frame's end, at every batch or in a few large
+// parts, whichever was faster (hand_over_choice.h); a surface drawn one texel to one pixel into the
 // window, with nothing that could change its texels on the way, copied by a
 // framebuffer blit rather than drawn as a textured quad; a surface copied
 // into another the same way by the driver's copy between images; and a

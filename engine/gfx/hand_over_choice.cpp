@@ -28,14 +28,18 @@ double HandOverChoice::Times::Median() const {
   return count % 2 != 0 ? sorted[count / 2] : 0.5 * (sorted[count / 2 - 1] + sorted[count / 2]);
 }
 
+HandOverChoice::Way HandOverChoice::LeastTried(const Times* t) {
+  Way least = kOrder[0];
+  for (Way w : kOrder)
+    if (t[w].count < t[least].count) least = w;
+  return least;
+}
+
 HandOverChoice::Way HandOverChoice::Preferred(long vertices) const {
   if (vertices < timedFrom_) return kEveryBatch;
   const Times* t = times_[SizeOf(vertices)];
   // Until every way has its tries, the one tried least goes next.
-  Way least = kOrder[0];
-  for (Way w : kOrder)
-    if (t[w].count < t[least].count) least = w;
-  if (t[least].count < kTries) return least;
+  if (!AllTried(t)) return LeastTried(t);
   const Way handing = t[kEveryBatch].Median() < t[kInParts].Median() ? kEveryBatch : kInParts;
   return t[handing].Median() <= t[kAtTheEnd].Median() * kMargin ? handing : kAtTheEnd;
 }
@@ -45,8 +49,7 @@ HandOverChoice::Way HandOverChoice::WayFor(long expectedVertices) {
   const int size = SizeOf(expectedVertices);
   const Times* t = times_[size];
   const Way chosen = Preferred(expectedVertices);
-  for (Way w : kOrder)
-    if (t[w].count < kTries) return chosen;
+  if (!AllTried(t)) return chosen;
   // One frame in kRetryEvery tries another way, each of the other two in turn.
   const uint32_t frame = ++frames_[size];
   if (frame % kRetryEvery != 0) return chosen;

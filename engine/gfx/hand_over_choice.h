@@ -72,6 +72,10 @@ class HandOverChoice {
     int next = 0;
     double Median() const;
   };
+  // The way of a size's times tried least (the first in trying order of
+  // those tried least), and whether every way has had its tries.
+  static Way LeastTried(const Times* t);
+  static bool AllTried(const Times* t) { return t[LeastTried(t)].count >= kTries; }
   long timedFrom_;
   Times times_[kSizes][kWays];
   uint32_t frames_[kSizes] = {};
