@@ -378,6 +378,11 @@ void Run_Start() {
   ProcessMessages();
   PrintStartBanner();
   g_OSL_LastTime = Timing_Time();
+  // Held until the debugger connects (its tick lets the game go on).
+  if (g_bWaitForDebuggerConnect) {
+    Run_Paused = true;
+    rel_csol->Output("...Waiting for debugger to connect...\n");
+  }
 }
 
 void Run_Stop() {
