@@ -43,13 +43,17 @@ class SnapshotAction : public running_program::RunningProgram {
     Launch(BuildGame(), InitLLVM);
     if (HasFatalFailure()) return;
     test_errors::TakeLastErrorMessage();
+    kept_ = g_ErrorSettings;
     g_ErrorSettings.noErrorWindow = true;
     g_ErrorSettings.launchedFromPlayer = true;
   }
   void TearDown() override {
     test_errors::TakeLastErrorMessage();
+    // The program quits as it was started, not as a player's child.
+    g_ErrorSettings = kept_;
     RunningProgram::TearDown();
   }
+  ErrorSettings kept_ = g_ErrorSettings;
 };
 
 TEST_F(SnapshotAction, AnEmptyFileNameIsRefusedAndTheGameGoesOn) {
