@@ -12,20 +12,9 @@
 #include "tests/app/running_program.h"
 #include "tests/builtins/builtin_call.h"
 #include "tests/support/written_game.h"
-#include "tools/datafile/object_writer.h"
-#include "tools/datafile/room_writer.h"
 
 namespace {
 
-struct ExpectedRow {
-  const char* name;
-  int arguments;
-  bool flag;
-};
-struct ExpectedConstant {
-  const char* name;
-  double value;
-};
 #include "tests/builtins/platform_rows.inc"
 
 // Core families, as the start-up registers them before the data file is
@@ -63,26 +52,11 @@ void osl_LookUp(CInstance*, CInstance*) {
 CompiledFunctionEntry g_rows[] = {{"osl_LookUp", CompiledFunction(&osl_LookUp)}};
 void InitLLVM(SLLVMVars* record) { written_game::InitRows<g_rows>(record); }
 
-std::vector<uint8_t> BuildGame() {
-  using namespace datafile;
-  DataFileWriter w;
-  written_game::WriteHeaderAndCode(w, written_game::FirstGenerationHeader(100001, {0}), g_rows);
-  ObjectRecord object;
-  object.name = "obj_looker";
-  object.events = {{EVENT_CREATE, 0, 0}};
-  WriteObjects(w, {object}, 15);
-  RoomRecord room;
-  room.name = "rm_only";
-  room.instances = {{0, 0, 0, 100001}};
-  WriteRoomChunk(w, {room});
-  return w.Finish();
-}
-
 class ConstantsAtStart : public running_program::RunningProgram {
  protected:
   void SetUp() override {
     g_looked.clear();
-    Launch(BuildGame(), InitLLVM);
+    Launch(written_game::OneInstanceGame(g_rows, "obj_looker", {{EVENT_CREATE, 0, 0}}), InitLLVM);
   }
   void TearDown() override {
     RunningProgram::TearDown();

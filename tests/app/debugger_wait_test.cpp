@@ -12,8 +12,6 @@
 #include "tests/app/running_program.h"
 #include "tests/support/line_console.h"
 #include "tests/support/written_game.h"
-#include "tools/datafile/object_writer.h"
-#include "tools/datafile/room_writer.h"
 
 namespace {
 
@@ -22,21 +20,6 @@ void osl_Step(CInstance*, CInstance*) { ++g_steps; }
 CompiledFunctionEntry g_rows[] = {{"osl_Step", CompiledFunction(&osl_Step)}};
 void InitLLVM(SLLVMVars* record) { written_game::InitRows<g_rows>(record); }
 
-std::vector<uint8_t> BuildGame() {
-  using namespace datafile;
-  DataFileWriter w;
-  written_game::WriteHeaderAndCode(w, written_game::FirstGenerationHeader(100001, {0}), g_rows);
-  ObjectRecord object;
-  object.name = "obj_stepper";
-  object.events = {{EVENT_STEP, 0, 0}};
-  WriteObjects(w, {object}, 15);
-  RoomRecord room;
-  room.name = "rm_only";
-  room.instances = {{0, 0, 0, 100001}};
-  WriteRoomChunk(w, {room});
-  return w.Finish();
-}
-
 class DebuggerWait : public running_program::RunningProgram, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
@@ -44,7 +27,7 @@ class DebuggerWait : public running_program::RunningProgram, public ::testing::W
     previous_ = rel_csol;
     rel_csol = &console_;
     g_bWaitForDebuggerConnect = GetParam();
-    Launch(BuildGame(), InitLLVM);
+    Launch(written_game::OneInstanceGame(g_rows, "obj_stepper", {{EVENT_STEP, 0, 0}}), InitLLVM);
   }
   void TearDown() override {
     g_bWaitForDebuggerConnect = false;

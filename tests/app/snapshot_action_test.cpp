@@ -13,8 +13,6 @@
 #include "tests/builtins/builtin_call.h"
 #include "tests/support/script_errors.h"
 #include "tests/support/written_game.h"
-#include "tools/datafile/object_writer.h"
-#include "tools/datafile/room_writer.h"
 
 namespace {
 
@@ -22,25 +20,10 @@ void osl_Nothing(CInstance*, CInstance*) {}
 CompiledFunctionEntry g_rows[] = {{"osl_Nothing", CompiledFunction(&osl_Nothing)}};
 void InitLLVM(SLLVMVars* record) { written_game::InitRows<g_rows>(record); }
 
-std::vector<uint8_t> BuildGame() {
-  using namespace datafile;
-  DataFileWriter w;
-  written_game::WriteHeaderAndCode(w, written_game::FirstGenerationHeader(100001, {0}), g_rows);
-  ObjectRecord object;
-  object.name = "obj_camera";
-  object.events = {{EVENT_STEP, 0, 0}};
-  WriteObjects(w, {object}, 15);
-  RoomRecord room;
-  room.name = "rm_only";
-  room.instances = {{0, 0, 0, 100001}};
-  WriteRoomChunk(w, {room});
-  return w.Finish();
-}
-
 class SnapshotAction : public running_program::RunningProgram {
  protected:
   void SetUp() override {
-    Launch(BuildGame(), InitLLVM);
+    Launch(written_game::OneInstanceGame(g_rows, "obj_camera", {{EVENT_STEP, 0, 0}}), InitLLVM);
     if (HasFatalFailure()) return;
     test_errors::TakeLastErrorMessage();
     kept_ = g_ErrorSettings;

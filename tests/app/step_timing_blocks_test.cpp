@@ -11,8 +11,6 @@
 #include "engine/object/event.h"
 #include "tests/app/running_program.h"
 #include "tests/support/written_game.h"
-#include "tools/datafile/object_writer.h"
-#include "tools/datafile/room_writer.h"
 
 namespace {
 
@@ -20,24 +18,11 @@ void osl_Step(CInstance*, CInstance*) {}
 CompiledFunctionEntry g_rows[] = {{"osl_Step", CompiledFunction(&osl_Step)}};
 void InitLLVM(SLLVMVars* record) { written_game::InitRows<g_rows>(record); }
 
-std::vector<uint8_t> BuildGame() {
-  using namespace datafile;
-  DataFileWriter w;
-  written_game::WriteHeaderAndCode(w, written_game::FirstGenerationHeader(100001, {0}), g_rows);
-  ObjectRecord object;
-  object.name = "obj_stepper";
-  object.events = {{EVENT_STEP, 0, 0}};
-  WriteObjects(w, {object}, 15);
-  RoomRecord room;
-  room.name = "rm_only";
-  room.instances = {{0, 0, 0, 100001}};
-  WriteRoomChunk(w, {room});
-  return w.Finish();
-}
-
 class StepTimingBlocks : public running_program::RunningProgram {
  protected:
-  void SetUp() override { Launch(BuildGame(), InitLLVM); }
+  void SetUp() override {
+    Launch(written_game::OneInstanceGame(g_rows, "obj_stepper", {{EVENT_STEP, 0, 0}}), InitLLVM);
+  }
 };
 
 TEST_F(StepTimingBlocks, TheStepOpensItsNamedBlocksInOrder) {
