@@ -186,6 +186,8 @@ void Mac_Startup() {
 }
 
 bool Init() {
+  // The hooks the initialisers call must be there before them.
+  Wiring_InstallInitialiserSeams();
   Trace("RomDisk::Init");
   RomDisk::Init(g_pRomDiskTable);
   RUN(Timing_Init);

@@ -194,8 +194,8 @@ static void WireShellSeams() {
     Extension_Call_DLL_Function(id, argc, args, result);
   };
   VM_SetExtensions(&g_packageExtensions);
-  // Platform services: constants and the relaunch request.
-  g_ConstantHooks.platformServiceConstants = InitKopaFunctionConstants;
+  // Platform services: the relaunch request (the constants:
+  // Wiring_InstallInitialiserSeams).
   g_PlayerLaunchHooks.request = RequestPlayerRun;
   g_PlayerLaunchHooks.restarted = [] { return !g_FirstRun; };
   g_PlayerLaunchHooks.setDebugMode = SetDebugMode;
@@ -211,7 +211,12 @@ static void WireShellSeams() {
   g_DebuggerHooks.startRoom = StartRoom;
 }
 
+void Wiring_InstallInitialiserSeams() {
+  g_ConstantHooks.platformServiceConstants = InitKopaFunctionConstants;
+}
+
 void Wiring_Install() {
+  Wiring_InstallInitialiserSeams();
   // script: conversions, calls and accessors of script objects.
   ScriptLayer_Install();
   // input: the window view's key map, the error path's input clear.

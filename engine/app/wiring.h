@@ -6,3 +6,8 @@
 // Init calls it once, after the initialisers; a test that starts the engine
 // piecemeal calls it where Init would.
 void Wiring_Install();
+
+// The seams the initialisers themselves reach (the platform-service constants
+// that the constant table's initialiser appends): Init calls it before them,
+// and Wiring_Install again.
+void Wiring_InstallInitialiserSeams();

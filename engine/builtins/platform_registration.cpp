@@ -395,7 +395,11 @@ const PlatformConstant kPlatformConstants[] = {
     {"fb_login_fallback_to_webview", 1}, {"fb_login_no_fallback_to_webview", 2}, {"fb_login_forcing_webview", 3},
     {"fb_login_use_system_account", 4}, {"fb_login_forcing_safari", 5}, {"kbv_type_default", 0},
     {"kbv_type_ascii", 1}, {"kbv_type_url", 2}, {"kbv_type_email", 3}, {"kbv_type_numbers", 4}, {"kbv_type_phone", 5},
-    {"kbv_type_phone_name", 6},
+    {"kbv_type_phone_name", 6}, {"kbv_returnkey_default", 0}, {"kbv_returnkey_go", 1},
+    {"kbv_returnkey_google", 2}, {"kbv_returnkey_join", 3}, {"kbv_returnkey_next", 4}, {"kbv_returnkey_route", 5},
+    {"kbv_returnkey_search", 6}, {"kbv_returnkey_send", 7}, {"kbv_returnkey_yahoo", 8}, {"kbv_returnkey_done", 9},
+    {"kbv_returnkey_continue", 10}, {"kbv_returnkey_emergency", 11}, {"kbv_autocapitalize_none", 0},
+    {"kbv_autocapitalize_words", 1}, {"kbv_autocapitalize_sentences", 2}, {"kbv_autocapitalize_characters", 3},
 };
 
 static_assert(sizeof kPlatformRows / sizeof kPlatformRows[0] == 189, "the family has 189 rows");

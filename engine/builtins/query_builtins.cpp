@@ -13,6 +13,7 @@
 #include "engine/object/with_obj_iterator.h"
 #include "engine/room/deferred_changes.h"
 #include "engine/room/instance_commands.h"
+#include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 
@@ -113,8 +114,12 @@ void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* ar
   CInstance* copy = Run_Room->AddInstance(self->m_x, self->m_y, self->m_objectIndex);
   if (!copy) return;
   int id = copy->m_id;
+  // The room put the new instance on a layer of its object's depth; the copy
+  // takes its source's layer instead, so its element and its layer id agree.
+  CLayerManager::RemoveInstance(Run_Room, copy);
   copy->Assign(self, true);
   copy->SetID(id, false);
+  CLayerManager::AddInstance(Run_Room, copy);
   g_InstanceChangeDepth.AddUnique(copy);
   if (performEvents) {
     Perform_Event(copy, copy, EVENT_PRE_CREATE, 0);

@@ -281,6 +281,11 @@ ACTION(Webpage) {
 }
 ACTION(FullScreen) { QXOSL_action_fullscreen(QXGetInt32(args, 0)); }
 ACTION(Snapshot) {
+  const char* name = QXGetString(args, 0);
+  if (name == nullptr || name[0] == '\0') {
+    Error_Show_Action("Trying to save screen to empty image file name.", false);
+    return;
+  }
   QXRValue ignored;
   F_screen_save(ignored, self, other, 1, args);
 }

@@ -404,6 +404,20 @@ void CLayerManager::RemoveInstance(CRoom* room, CInstance* instance) {
   else MarkOffLayer(instance);
 }
 
+void CLayerManager::RemoveDeletedInstance(CRoom* room, CInstance* instance) {
+  if (!room || !instance) return;
+  RemoveInstance(room, instance);
+  auto* found = room->m_InstanceElementLookup.Find(instance->m_id);
+  if (!found || found->v->m_pInstance != instance) return;
+  CLayerInstanceElement* e = found->v;
+  if (e->m_pLayer) {
+    instance->m_onLayer = true;
+    RemoveInstanceFromLayer(room, e->m_pLayer, instance);
+  } else {
+    e->m_pInstance = nullptr;
+  }
+}
+
 void CLayerManager::RemoveInstanceFromLayer(CRoom* room, CLayer* layer, CInstance* instance) {
   if (!room || !layer || !instance || !instance->m_onLayer) return;
   auto* found = room->m_InstanceElementLookup.Find(instance->m_id);

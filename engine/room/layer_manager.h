@@ -73,6 +73,10 @@ class CLayerManager {
   static void AddInstanceToLayer(CRoom* room, CLayer* layer, CInstance* instance);
   static void RemoveInstance(CRoom* room, CInstance* instance);
   static void RemoveInstanceFromLayer(CRoom* room, CLayer* layer, CInstance* instance);
+  // The room is about to free the instance: it leaves its layer, and so does
+  // an element of its id still bound to it on a layer its layer id does not
+  // name (after the integrity report), so that no element outlives it.
+  static void RemoveDeletedInstance(CRoom* room, CInstance* instance);
   // A placed instance onto the layer its placement in the room names.
   static void AddPlacedInstance(CRoom* room, CInstance* instance);
   // The depth of instances made on a layer (0 for none).

@@ -91,7 +91,7 @@ RoomInstanceList* CRoom::ListOf(CInstance* instance) {
 }
 
 void CRoom::Destroy(RoomInstanceList& list, CInstance* instance) {
-  CLayerManager::RemoveInstance(this, instance);
+  CLayerManager::RemoveDeletedInstance(this, instance);
   Instance_RemoveFromIDTable(instance);
   Unlink(list, instance);
   delete instance;
@@ -286,7 +286,7 @@ void CRoom::DeleteInstance(CInstance* instance) {
   if (list == nullptr) {
     // In neither list of this room: it only leaves its layer and the table.
     if (instance == nullptr) return;
-    CLayerManager::RemoveInstance(this, instance);
+    CLayerManager::RemoveDeletedInstance(this, instance);
     Instance_RemoveFromIDTable(instance);
     delete instance;
     return;

@@ -31,15 +31,6 @@ using namespace builtin_test;
 
 namespace {
 
-struct ExpectedRow {
-  const char* name;
-  int arguments;
-  bool flag;
-};
-struct ExpectedConstant {
-  const char* name;
-  double value;
-};
 #include "tests/builtins/platform_rows.inc"
 
 int IdOf(const char* name) {

@@ -30,6 +30,8 @@
 #include "tools/datafile/code_writer.h"
 #include "tools/datafile/data_file_writer.h"
 #include "tools/datafile/header_writer.h"
+#include "tools/datafile/object_writer.h"
+#include "tools/datafile/room_writer.h"
 #include "tools/datafile/sprt_writer.h"
 
 namespace written_game {
@@ -103,6 +105,25 @@ void WriteHeaderAndCode(datafile::DataFileWriter& w, const datafile::HeaderSpec&
   std::vector<datafile::CodeEntrySpec> code;
   for (const CompiledFunctionEntry& row : rows) code.push_back({row.pName, {0}, 0, 0, 0, 0, true});
   datafile::WriteCodeChunk(w, code);
+}
+
+// A first-generation game of one room holding one instance (id 100001) of
+// one object, named objectName, with the given events; its code chunk holds
+// one entry for each compiled row.
+template <size_t N>
+std::vector<uint8_t> OneInstanceGame(const CompiledFunctionEntry (&rows)[N], const char* objectName,
+                                     std::vector<datafile::ObjectRecord::Event> events) {
+  datafile::DataFileWriter w;
+  WriteHeaderAndCode(w, FirstGenerationHeader(100001, {0}), rows);
+  datafile::ObjectRecord object;
+  object.name = objectName;
+  object.events = std::move(events);
+  datafile::WriteObjects(w, {object}, 15);
+  datafile::RoomRecord room;
+  room.name = "rm_only";
+  room.instances = {{0, 0, 0, 100001}};
+  datafile::WriteRoomChunk(w, {room});
+  return w.Finish();
 }
 
 // A sprite of size x size pixels whose collision shape is its whole box, and
