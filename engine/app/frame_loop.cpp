@@ -20,7 +20,6 @@
 #include "engine/core/timing.h"
 #include "engine/datafile/game_header.h"
 #include "engine/debugger/debug_server.h"
-#include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_reset.h"
 #include "engine/gfx/device_state.h"
@@ -249,19 +248,12 @@ void DoAStep() {
   g_OSL_DeltaTime = now - g_OSL_LastTime;
   g_OSL_LastTime = now;
 
-  // The debug overlay's timing blocks of the step. A step that ends early
-  // leaves "Update" open; the overlay's next frame closes it.
-  GraphicsPerf::Push(0xFF808080u, "Garbage Collector");
   MarkAndSweep(nullptr);
-  GraphicsPerf::Pop();
   if (g_GraphicsInitialised) g_States.Force();  // without a device there is nothing to resend
   Check_LoadGameState();
-  GraphicsPerf::Push(0xFF00FF00u, "IO&Kopa");
   IO_Start_Step();
   UpdateKopaFunctions();
-  GraphicsPerf::Pop();
 
-  GraphicsPerf::Push(0xFF0000FFu, "Update");
   CRoom* room = Run_Room;
   if (g_DoResizeEvent) {
     g_DoResizeEvent = false;
@@ -321,9 +313,7 @@ void DoAStep() {
   HandleStep(STEP_END);
   if (ApplyAndCheck()) return;
   ParticleSystem_UpdateAll();
-  GraphicsPerf::Pop();
 
-  GraphicsPerf::Push(0xFF00FFFFu, "Draw");
   room = Run_Room;
   if (room) room->RemoveMarked();
   if (Draw_Automatic) {
@@ -331,12 +321,9 @@ void DoAStep() {
     else DrawEventPasses();
     UpdateActiveLists();
   }
-  GraphicsPerf::Pop();
-  GraphicsPerf::Push(0xFF008080u, "Scroll");
   if (Run_Room) Run_Room->ScrollBackground();
   UpdateActiveLists();
   ++Cursor_Subimage;
-  GraphicsPerf::Pop();
 }
 
 bool HandleInstanceMovement(bool anyPath) {
