@@ -1,0 +1,102 @@
+// scripts_test.cpp -- the scripts of scripts/: each tells its usage when
+// asked and refuses an argument it does not know, and scripts/run runs the
+// program in the folder it was started from.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/input/keyboard_mouse.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using testsupport::ReadAll;
+
+const std::filesystem::path kScripts = TUFFET_SCRIPTS_DIR;
+
+class Scripts : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tuffet_scripts_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  // Runs the command in the folder, under a time limit only a hang reaches.
+  int Run(const std::filesystem::path& folder, std::vector<std::string> command) {
+    std::vector<std::string> args = {"/usr/bin/timeout", "-s", "KILL", "120", "/bin/sh", "-c",
+                                     "cd \"$0\" && exec \"$@\"", folder.string()};
+    args.insert(args.end(), command.begin(), command.end());
+    const int status = testsupport::RunProgram(args, dir_ / "out.txt", dir_ / "err.txt");
+    out_ = ReadAll(dir_ / "out.txt");
+    err_ = ReadAll(dir_ / "err.txt");
+    return status;
+  }
+  std::filesystem::path dir_;
+  std::string out_, err_;
+};
+
+struct Script {
+  const char* name;
+  const char* reads;  // an environment variable its usage names
+  bool refuses;       // false: every argument goes on to the program
+};
+
+const Script kAll[] = {
+    {"run", "JOBS", false},           {"test", "JOBS", true},
+    {"setup", "", true},              {"bench_drawing", "JOBS", true},
+    {"fuzz", "JOBS", true},           {"window_test", "WINDOW_TEST_SCREEN", true},
+};
+
+TEST_F(Scripts, EachTellsItsUsageAndRefusesWhatItDoesNotKnow) {
+  for (const Script& script : kAll) {
+    SCOPED_TRACE(script.name);
+    const std::string path = (kScripts / script.name).string();
+    for (const char* ask : {"-h", "--help"}) {
+      EXPECT_EQ(Run(dir_, {path, ask}), 0) << err_;
+      EXPECT_EQ(out_.rfind(std::string("Usage: scripts/") + script.name, 0), 0u) << out_;
+      EXPECT_NE(out_.find(script.reads), std::string::npos) << out_;
+      EXPECT_EQ(err_, "");
+    }
+    if (!script.refuses) continue;
+    // Before it builds, installs or runs anything.
+    EXPECT_EQ(Run(dir_, {path, "--no-such-switch"}), 2) << out_;
+    EXPECT_NE(err_.find("--no-such-switch"), std::string::npos) << err_;
+    EXPECT_NE(err_.find(std::string("Usage: scripts/") + script.name), std::string::npos) << err_;
+    EXPECT_EQ(out_, "");
+  }
+}
+
+// A relative path on scripts/run's command line is the caller's: the
+// recording lands in the folder it was started from, none in the project,
+// and the program still finds its game beside itself. The program is the
+// one this build made (NO_BUILD), so nothing is built again.
+TEST_F(Scripts, RunResolvesThePathsItIsGivenInTheCallersFolder) {
+  const std::filesystem::path program = TUFFET_PROGRAM;
+  const std::string name = "tuffet_run_" + std::to_string(getpid()) + ".rec";
+  setenv("BUILD", program.parent_path().c_str(), 1);
+  setenv("NO_BUILD", "1", 1);
+  setenv("TUFFET_FRAME_LIMIT", "5", 1);
+  setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+  const int status = Run(dir_, {(kScripts / "run").string(), "-headless", "-record", name});
+  unsetenv("BUILD");
+  unsetenv("NO_BUILD");
+  unsetenv("TUFFET_FRAME_LIMIT");
+  EXPECT_EQ(status, 0) << err_;
+  std::error_code ec;
+  EXPECT_EQ(std::filesystem::file_size(dir_ / name, ec), 5u * kInputFrameSize) << "in " << dir_;
+  for (const std::filesystem::path& elsewhere : {kScripts.parent_path(), program.parent_path()}) {
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / name)) << elsewhere;
+    std::filesystem::remove(elsewhere / name, ec);
+  }
+}
+
+}  // namespace
