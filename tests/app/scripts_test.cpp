@@ -12,6 +12,7 @@
 
 #include "engine/input/keyboard_mouse.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -21,15 +22,7 @@ const std::filesystem::path kScripts = TUFFET_SCRIPTS_DIR;
 
 class Scripts : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tuffet_scripts_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
   // Runs the command in the folder, under a time limit only a hang reaches.
   int Run(const std::filesystem::path& folder, std::vector<std::string> command) {
     std::vector<std::string> args = {"/usr/bin/timeout", "-s", "KILL", "120", "/bin/sh", "-c",
@@ -40,7 +33,8 @@ class Scripts : public testing::Test {
     err_ = ReadAll(dir_ / "err.txt");
     return status;
   }
-  std::filesystem::path dir_;
+  testsupport::TempDir folder_{"tuffet_scripts"};
+  const std::filesystem::path& dir_ = folder_.path;
   std::string out_, err_;
 };
 

@@ -4,8 +4,6 @@
 // its first step, and both draw the title at that size, all of it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +13,7 @@
 #include "engine/data/load_save.h"
 #include "engine/image/image_png.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -41,15 +40,7 @@ Frame ReadFrame(const std::filesystem::path& path) {
 
 class OffscreenFrame : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tuffet_offscreen_frame_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   // The frame of kStep, written by the program run under the command in
   // front (a display server's wrapper, or nothing) with that video driver.
@@ -67,7 +58,8 @@ class OffscreenFrame : public testing::Test {
     return ReadFrame(dir_ / (name + "-" + std::to_string(kStep) + ".png"));
   }
 
-  std::filesystem::path dir_;
+  testsupport::TempDir folder_{"tuffet_offscreen_frame"};
+  const std::filesystem::path& dir_ = folder_.path;
 };
 
 TEST_F(OffscreenFrame, IsTheFrameOfAWindowOnAScreenOfTheSameSize) {
