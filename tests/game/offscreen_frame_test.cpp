@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,15 @@ class OffscreenFrame : public testing::Test {
   // front (a display server's wrapper, or nothing) with that video driver.
   Frame FrameOf(const std::string& name, std::vector<std::string> front, const char* driver) {
     const std::filesystem::path shot = dir_ / (name + ".png");
+    // The desktop stack leaks a little memory of its own (as in
+    // scripts/window_test); only ours counts.
+    const std::filesystem::path leaks = dir_ / "lsan.supp";
+    std::ofstream(leaks) << "leak:libdbus\n";
     std::vector<std::string> args = {"/usr/bin/timeout", "-s", "KILL", "250"};
     args.insert(args.end(), front.begin(), front.end());
     args.insert(args.end(), {"/usr/bin/env", std::string("SDL_VIDEODRIVER=") + driver,
                              "XDG_DATA_HOME=" + (dir_ / ("data_" + name)).string(), "TUFFET_RANDOMIZE_CLOCK=1",
+                             "LSAN_OPTIONS=suppressions=" + leaks.string(),
                              "TUFFET_SCREENSHOT=" + shot.string(), "TUFFET_SCREENSHOT_STEPS=" + std::to_string(kStep),
                              "TUFFET_FRAME_LIMIT=" + std::to_string(kStep + 5), TUFFET_PROGRAM});
     const std::filesystem::path err = dir_ / (name + ".err");
