@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,14 +75,9 @@ TEST_F(Scripts, EachTellsItsUsageAndRefusesWhatItDoesNotKnow) {
 TEST_F(Scripts, RunResolvesThePathsItIsGivenInTheCallersFolder) {
   const std::filesystem::path program = TUFFET_PROGRAM;
   const std::string name = "tuffet_run_" + std::to_string(getpid()) + ".rec";
-  setenv("BUILD", program.parent_path().c_str(), 1);
-  setenv("NO_BUILD", "1", 1);
-  setenv("TUFFET_FRAME_LIMIT", "5", 1);
-  setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-  const int status = Run(dir_, {(kScripts / "run").string(), "-headless", "-record", name});
-  unsetenv("BUILD");
-  unsetenv("NO_BUILD");
-  unsetenv("TUFFET_FRAME_LIMIT");
+  const int status = Run(dir_, {"/usr/bin/env", "BUILD=" + program.parent_path().string(), "NO_BUILD=1",
+                                "TUFFET_FRAME_LIMIT=5", "XDG_DATA_HOME=" + (dir_ / "data").string(),
+                                (kScripts / "run").string(), "-headless", "-record", name});
   EXPECT_EQ(status, 0) << err_;
   std::error_code ec;
   EXPECT_EQ(std::filesystem::file_size(dir_ / name, ec), 5u * kInputFrameSize) << "in " << dir_;
