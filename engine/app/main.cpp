@@ -3,7 +3,8 @@
 // state machine until the application ends.
 //
 // Exit status: 0 when a game ran and ended; 1 when there is no display (and
-// neither "-headless" nor a video driver chosen), no game file (and no
+// neither "-headless" nor a video driver chosen), a "-record" or
+// "-playback" file that cannot be opened, no game file (and no
 // development download), a file that is not a game data file, or a loaded
 // game could not be started.
 //
@@ -203,6 +204,12 @@ int main(int argc, char** argv) {
   if (!g_fHeadless && !Set(getenv("DISPLAY")) && !Set(getenv("WAYLAND_DISPLAY")) &&
       !Set(getenv("SDL_VIDEODRIVER"))) {
     fprintf(stderr, "tuffet: no display: set DISPLAY, or run with -headless\n");
+    return 1;
+  }
+  // A recording that cannot be played back or written is refused before
+  // the game starts, not played as no input.
+  if (!IO_OpenRecordFile()) {
+    fprintf(stderr, "tuffet: %s\n", IO_RecordFileError());
     return 1;
   }
   if (g_pGameName)

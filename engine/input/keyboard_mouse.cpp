@@ -3,7 +3,10 @@
 // the key map, record and playback files and the virtual keys.
 #include "engine/input/keyboard_mouse.h"
 
+#include <sys/stat.h>
+
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -128,21 +131,49 @@ void VisitFrame(Visit&& visit) {
   visit(&g_MouseY, sizeof g_MouseY);
 }
 
-void OpenRecordFile() {
+// Why the last open of the recording failed, for the one who asked.
+char s_recordFileError[512];
+
+// Opens the file of "-playback" or "-record"; false, with the reason kept,
+// when the file cannot be used (missing, unreadable, a folder, not
+// creatable).
+bool OpenRecordFile() {
   s_playbackEnded = false;
-  if (!g_pIO_RecordFileName) return;
-  if (g_IO_Playback) {
-    g_IO_Record = false;
-    s_recordFile = fopen(g_pIO_RecordFileName, "rb");
-  } else if (g_IO_Record) {
-    s_recordFile = fopen(g_pIO_RecordFileName, "w+b");
+  s_recordFileError[0] = '\0';
+  if (!g_pIO_RecordFileName || (!g_IO_Playback && !g_IO_Record)) return true;
+  if (g_IO_Playback) g_IO_Record = false;
+  const char* what = g_IO_Playback ? "play back the recorded input" : "record the input into";
+  s_recordFile = fopen(g_pIO_RecordFileName, g_IO_Playback ? "rb" : "w+b");
+  int error = s_recordFile ? 0 : errno;
+  // A folder opens for reading here, and reads nothing.
+  struct stat info;
+  if (s_recordFile && fstat(fileno(s_recordFile), &info) == 0 && S_ISDIR(info.st_mode)) {
+    fclose(s_recordFile);
+    s_recordFile = nullptr;
+    error = EISDIR;
   }
-  if (s_recordFile) setvbuf(s_recordFile, nullptr, _IONBF, 0);
+  if (!s_recordFile) {
+    snprintf(s_recordFileError, sizeof s_recordFileError, "cannot %s \"%s\": %s", what, g_pIO_RecordFileName,
+             strerror(error));
+    return false;
+  }
+  setvbuf(s_recordFile, nullptr, _IONBF, 0);
+  return true;
 }
 
 }  // namespace
 
 // ---- Life cycle.
+
+bool IO_OpenRecordFile() {
+  if (s_recordFile) {
+    fclose(s_recordFile);
+    s_recordFile = nullptr;
+  }
+  return OpenRecordFile();
+}
+
+const char* IO_RecordFileError() { return s_recordFileError; }
 
 void Input_Install() {
   g_pInputViewKeyMap = IO_Keymap_Get;
@@ -159,11 +190,9 @@ void IO_Init() {
   ClearKeyTables();
   ClearDevice(0);
   IO_Keymap_Clear();
-  if (s_recordFile) {
-    fclose(s_recordFile);
-    s_recordFile = nullptr;
-  }
-  OpenRecordFile();
+  // The program refuses a file it cannot open before the game starts; one
+  // that went away since is still said.
+  if (!IO_OpenRecordFile()) fprintf(stderr, "tuffet: %s\n", IO_RecordFileError());
   if (!g_pVirtualKeys) {
     g_pVirtualKeys = static_cast<SVirtualKeyDef*>(MEM_ALLOC_CLEAR(sizeof(SVirtualKeyDef) * kNumVirtualKeys));
   } else {

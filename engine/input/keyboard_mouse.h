@@ -88,6 +88,10 @@ void IO_Keymap_Set(int key, int to);
 void IO_Keymap_Clear();
 
 // Record and playback ("-record", "-playback").
+// Opens the file the switches name (again, if open); false when it cannot
+// be used, the reason (naming the file) then in IO_RecordFileError().
+bool IO_OpenRecordFile();
+const char* IO_RecordFileError();
 void IO_Record();
 void IO_Playback_Update();
 // The current frame in its recorded form (kInputFrameSize bytes).

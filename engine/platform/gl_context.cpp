@@ -5,6 +5,9 @@
 #include <SDL2/SDL.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/core/console.h"
 #include "engine/platform/gl_functions.h"
 #include "engine/platform/window_clear.h"
@@ -29,9 +32,22 @@ void KeepFrameMemory() {
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 }
+// The size the window opens at. The offscreen driver draws into a buffer
+// made once, at the size the window opens with; a window that later takes
+// its screen's size (full screen, a resize) would draw past that buffer,
+// cut, in its lower left corner. That driver's window opens large enough
+// for its screen and then takes the size asked for.
+void OpeningSize(int* width, int* height) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || strcmp(driver, "offscreen") != 0) return;
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(0, &screen) != 0) return;
+  *width = std::max(*width, screen.w);
+  *height = std::max(*height, screen.h);
+}
 }  // namespace
 
-bool GLContext_Create(int width, int height, bool visible) {
+bool GLContext_Create(int width, int height, bool visible, bool mayTakeTheScreen) {
   if (s_context != nullptr) return true;
   KeepFrameMemory();
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
@@ -54,12 +70,15 @@ bool GLContext_Create(int width, int height, bool visible) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-  s_window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+  int openW = width, openH = height;
+  if (mayTakeTheScreen) OpeningSize(&openW, &openH);
+  s_window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, openW, openH, flags);
   if (s_window == nullptr) {
     dbg_csol->Output("Could not open window: %s\n", SDL_GetError());
     GLContext_Destroy();
     return false;
   }
+  if (openW != width || openH != height) SDL_SetWindowSize(s_window, width, height);
   s_context = SDL_GL_CreateContext(s_window);
   if (s_context == nullptr) {
     dbg_csol->Output("Could not create OpenGL context: %s\n", SDL_GetError());

@@ -5,7 +5,10 @@
 // Opens the video subsystem, a hidden window of the given size with a
 // double-buffered OpenGL 2.1 context, makes it current and loads g_GL.
 // Headless runs use the offscreen video driver (SDL_VIDEODRIVER=offscreen).
-bool GLContext_Create(int width, int height, bool visible);
+// mayTakeTheScreen: the window may later take its screen's size (the
+// game's window: full screen, a resize), and draws all of it then under
+// every driver.
+bool GLContext_Create(int width, int height, bool visible, bool mayTakeTheScreen = false);
 void GLContext_Destroy();
 bool GLContext_IsCurrent();
 // Size of the drawable (the default framebuffer) in pixels.

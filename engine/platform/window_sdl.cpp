@@ -14,7 +14,7 @@ namespace {
 
 SDL_Window* Window() { return static_cast<SDL_Window*>(GLContext_Window()); }
 
-bool Create(int width, int height) { return GLContext_Create(width, height, false); }
+bool Create(int width, int height) { return GLContext_Create(width, height, false, true); }
 void Destroy() {
   DebugWindow_Close();
   GLContext_Destroy();

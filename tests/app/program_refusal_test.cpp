@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/keyboard_mouse.h"
 #include "tests/support/run_program.h"
 #include "tools/datafile/bytecode_game.h"
 #include "tools/datafile/data_file_writer.h"
@@ -61,11 +62,12 @@ class ProgramRefusal : public testing::Test {
 
   // Runs the program on the game file under a time limit that only a hang
   // reaches, in a folder and with a save folder of this test's own.
-  Outcome Start(const std::string& game, bool headless) {
+  Outcome Start(const std::string& game, bool headless, const std::vector<std::string>& more = {}) {
     std::filesystem::path out = dir_ / "out.txt", err = dir_ / "err.txt";
     std::vector<std::string> args = {"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM};
     if (headless) args.push_back("-headless");
     args.insert(args.end(), {"-game", game});
+    args.insert(args.end(), more.begin(), more.end());
     setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
     setenv("TUFFET_FRAME_LIMIT", "3", 1);
     Outcome run;
@@ -202,6 +204,63 @@ TEST_F(ProgramRefusal, AMissingFileIsNamed) {
         << run.err;
     EXPECT_EQ(run.err.find("TUFFET_DEV_DOWNLOAD"), std::string::npos) << run.err;
   }
+}
+
+// Recorded input: a file that cannot be played back or written is named,
+// with the reason, before the game starts, and the program ends with
+// status 1, with -headless as without it.
+struct UnusableRecording {
+  const char* what;
+  const char* option;
+  const char* file;  // under the test's folder; "" is the folder itself
+  const char* reason;
+};
+
+const UnusableRecording kUnusableRecordings[] = {
+    {"PlaybackOfAMissingFile", "-playback", "missing.rec", "cannot play back the recorded input"},
+    {"PlaybackOfAFolder", "-playback", "", "cannot play back the recorded input"},
+    {"RecordIntoAMissingFolder", "-record", "no folder/keys.rec", "cannot record the input into"},
+    {"RecordOntoAFolder", "-record", "", "cannot record the input into"},
+};
+
+void PrintTo(const UnusableRecording& file, std::ostream* out) { *out << file.what; }
+
+class UnusableRecordingRefusal : public ProgramRefusal, public testing::WithParamInterface<UnusableRecording> {};
+
+TEST_P(UnusableRecordingRefusal, NamesTheFileAndItsReasonBeforeTheGameStarts) {
+  const UnusableRecording& file = GetParam();
+  const std::string game = Write("game.ios", Fixture());
+  const std::string path = (dir_ / file.file).string();
+  const std::string why = file.file[0] ? "No such file or directory" : "Is a directory";
+  for (bool headless : {false, true}) {
+    SCOPED_TRACE(headless ? "with -headless" : "without -headless");
+    Outcome run = Start(game, headless, {file.option, path});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(std::string("tuffet: ") + file.reason + " \"" + path + "\": " + why + "\n"),
+              std::string::npos)
+        << run.err;
+    // Nothing of the game was loaded or run.
+    EXPECT_EQ(run.out.find("Run_Start"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("did not run"), std::string::npos) << run.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnusableRecordingRefusal, testing::ValuesIn(kUnusableRecordings),
+                         [](const testing::TestParamInfo<UnusableRecording>& info) {
+                           return std::string(info.param.what);
+                         });
+
+// A recording the program writes plays back through the same start-up.
+TEST_F(ProgramRefusal, ARecordingItWroteIsPlayedBack) {
+  const std::string game = Write("game.ios", Fixture());
+  const std::string record = (dir_ / "keys.rec").string();
+  Outcome run = Start(game, true, {"-record", record});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::error_code ec;
+  EXPECT_EQ(std::filesystem::file_size(record, ec), 3u * kInputFrameSize);
+  run = Start(game, true, {"-playback", record});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

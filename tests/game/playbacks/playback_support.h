@@ -18,6 +18,7 @@
 
 #include "engine/input/keyboard_mouse.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace playback {
 
@@ -25,16 +26,8 @@ using testsupport::ReadAll;
 
 
 // A folder of the test's own, removed with it.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    char pattern[] = "/tmp/tuffet_playback_XXXXXX";
-    if (mkdtemp(pattern)) path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
+struct TempDir : testsupport::TempDir {
+  TempDir() : testsupport::TempDir("tuffet_playback") {}
 };
 
 // The script tests/game/playbacks/<name>.txt turned into the recording at

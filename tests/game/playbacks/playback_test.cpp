@@ -6,6 +6,8 @@
 // action. Each checks where things ended up.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,42 @@ TEST(ProgramPlayback, TheStartThroughTheTitleScreenIntoPlayAndAWalk) {
   EXPECT_GT(std::hypot(x - arena->Number("i_x"), y - arena->Number("i_y")), 2 * arena->Number("radius"));
   EXPECT_NEAR(x, 507, 25);
   EXPECT_NEAR(y, -826, 25);
+}
+
+// A damaged recording is played as far as it holds whole frames, or refused
+// with a message: never a signal, never a hang (the run's time limit).
+TEST(ProgramPlayback, ADamagedRecordingPlaysOrIsRefusedWithAMessage) {
+  playback::TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  std::string error;
+  const std::filesystem::path good = dir.path / "title_into_play.rec";
+  const int frames = playback::Record("title_into_play", good, &error);
+  ASSERT_GT(frames, 2) << error;
+  std::vector<uint8_t> whole(std::filesystem::file_size(good));
+  {
+    std::ifstream in(good, std::ios::binary);
+    in.read(reinterpret_cast<char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
+  }
+  // Random bytes: any value in every table, the mouse far off the screen.
+  std::vector<uint8_t> noise(static_cast<size_t>(frames) * kInputFrameSize + 1234);
+  std::mt19937 random(104);
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+  // Cut in the middle of a frame.
+  const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2 + kInputFrameSize / 3));
+  const struct {
+    const char* what;
+    const std::vector<uint8_t>& bytes;
+  } kDamaged[] = {{"random bytes", noise}, {"cut in the middle", cut}};
+  for (const auto& damaged : kDamaged) {
+    SCOPED_TRACE(damaged.what);
+    const std::filesystem::path record = dir.path / "damaged.rec";
+    ASSERT_TRUE(testsupport::WriteAll(record, damaged.bytes));
+    playback::ProgramRun run = playback::PlayInProgram(dir.path, record, frames);
+    EXPECT_TRUE(run.status == 0 || (run.status == 1 && !run.err.empty())) << "status " << run.status << "\n" << run.err;
+    if (run.status == 0) {
+      EXPECT_NE(run.First("o_camera"), nullptr) << "the game did not run to its frame limit";
+    }
+  }
 }
 
 // The level in play with the recording of a script played back in the game
