@@ -1,0 +1,70 @@
+// layer_calls_program_test.cpp -- the layer built-ins as a bytecode game
+// calls them in the program: the shorter forms their own count checks take
+// (a layer made from a depth alone, a tile element asked for by its id
+// alone) run like the full ones instead of the whole event's code being
+// refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/app/probe_game.h"
+
+namespace {
+
+using probe_game::Call;
+
+class LayerCallsProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tuffet_layer_calls_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  // A room with one named asset layer, "assets", at depth 300.
+  static probe_game::Game Game(std::vector<Call> calls) {
+    probe_game::Game game;
+    datafile::RoomLayerRecord assets;
+    assets.name = "assets";
+    assets.id = 12;
+    assets.type = 3;
+    assets.depth = 300;
+    game.layers = {assets};
+    game.calls = std::move(calls);
+    return game;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(LayerCallsProgram, ShorterFormsRunLikeTheFullOnes) {
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(
+      dir_, Game({
+                {"", "layer_create", {"100"}, "plain"},
+                {"nameless", "layer_get_depth", {"@plain"}},
+                {"", "layer_create", {"200", "'top'"}},
+                {"", "layer_get_id", {"'TOP'"}, "named"},
+                {"named", "layer_get_depth", {"@named"}},
+                {"tile", "layer_tile_create", {"'assets'", "1", "2", "0", "0", "0", "8", "8"}, "tile"},
+                {"sprite", "layer_sprite_create", {"'assets'", "1", "2", "0"}, "sprite"},
+                {"tile by id", "layer_tile_exists", {"@tile"}},
+                {"sprite by id", "layer_tile_exists", {"@sprite"}},
+                {"missing by id", "layer_tile_exists", {"99999"}},
+                {"tile on its layer", "layer_tile_exists", {"'assets'", "@tile"}},
+                {"tile on another layer", "layer_tile_exists", {"@plain", "@tile"}},
+            }),
+      &log);
+  const std::vector<std::string> expected = {
+      "status 0",       "nameless 100",    "named 200",           "tile 1",
+      "sprite 2",       "tile by id 1",    "sprite by id 0",      "missing by id 0",
+      "tile on its layer 1", "tile on another layer 0"};
+  EXPECT_EQ(lines, expected) << log;
+  EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+}
+
+}  // namespace

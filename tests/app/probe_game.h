@@ -1,0 +1,130 @@
+// probe_game.h -- a bytecode game that makes a list of built-in calls in its
+// controller's Create event, prints each answer as "game: <label> <answer>"
+// and ends; and the run of the program on it, answering those lines.
+#pragma once
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/object/event.h"
+#include "tests/support/run_program.h"
+#include "tools/datafile/bytecode_game.h"
+#include "tools/datafile/room_layer_writer.h"
+
+namespace probe_game {
+
+// One call: an argument is a number ("3", "-1.5"), a text ("'name'") or a
+// global the game kept from an earlier call ("@g"). The answer is printed
+// under label unless label is empty, and kept in the global keep names
+// unless keep is empty.
+struct Call {
+  Call(std::string l, std::string f, std::vector<std::string> a, std::string k = "")
+      : label(std::move(l)), function(std::move(f)), arguments(std::move(a)), keep(std::move(k)) {}
+  std::string label;
+  std::string function;
+  std::vector<std::string> arguments;
+  std::string keep;
+};
+
+inline std::string PushArgument(const std::string& a) {
+  if (!a.empty() && a[0] == '\'') return "push.s \"" + a.substr(1, a.size() - 2) + "\"\nconv.s.v\n";
+  if (!a.empty() && a[0] == '@') return "push.v global.@" + a.substr(1) + "\n";
+  return "push.d " + a + "\nconv.d.v\n";
+}
+
+struct Game {
+  datafile::HeaderSpec header;
+  std::vector<datafile::RoomLayerRecord> layers;  // the room's layers (second-generation data)
+  std::vector<Call> calls;
+};
+
+// Texts the written game's records point at, kept for the process.
+inline const char* Keep(const std::string& text) {
+  static std::deque<std::string> kept;
+  return kept.emplace_back(text).c_str();
+}
+
+inline std::vector<uint8_t> Build(const Game& game) {
+  using namespace datafile;
+  BytecodeGameSpec spec;
+  spec.header = game.header;
+  spec.header.gameId = 11;
+  spec.header.projectName = "probe";
+  spec.header.width = spec.header.height = 64;
+  spec.header.lastInstanceId = 100001;
+  spec.header.roomOrder = {0};
+  std::set<std::string> functions = {"show_debug_message", "string", "game_end"};
+  std::set<std::string> globals;
+  std::string source;
+  for (const Call& c : game.calls) {
+    functions.insert(c.function);
+    if (!c.label.empty()) source += "push.s \"game: " + c.label + " \"\nconv.s.v\n";
+    for (auto it = c.arguments.rbegin(); it != c.arguments.rend(); ++it) {
+      if (!it->empty() && (*it)[0] == '@') globals.insert(it->substr(1));
+      source += PushArgument(*it);
+    }
+    source += "call &" + c.function + " " + std::to_string(c.arguments.size()) + "\n";
+    if (!c.keep.empty()) {
+      globals.insert(c.keep);
+      source += "pop.v.v global.@" + c.keep + "\n";
+      source += "push.v global.@" + c.keep + "\n";
+    }
+    if (c.label.empty()) {
+      source += "popz.v\n";
+      continue;
+    }
+    source += "call &string 1\nadd.v.v\n";
+    source += "call &show_debug_message 1\npopz.v\n";
+  }
+  source += "call &game_end 0\npopz.v\n";
+  int slot = 0;
+  for (const std::string& g : globals) spec.variables.push_back({Keep(g.c_str()), kBytecodeGlobal, slot++});
+  spec.variables.push_back({"id", kBytecodeBuiltIn, kBytecodeBuiltIn});
+  spec.globals = static_cast<uint32_t>(slot > 0 ? slot : 1);
+  spec.instances = 1;
+  for (const std::string& f : functions) spec.functions.push_back(Keep(f.c_str()));
+  spec.entries.push_back({"gml_Object_obj_probe_Create_0", 0, Keep(source.c_str())});
+  ObjectRecord probe;
+  probe.name = "obj_probe";
+  probe.events = {{EVENT_CREATE, 0, 0}};
+  spec.objects = {probe};
+  RoomRecord room;
+  room.name = "rm_probe";
+  room.width = room.height = 64;
+  room.instances = {{16, 24, 0, 100001}};
+  if (!game.layers.empty()) {
+    room.flags = 2 << 16;
+    room.layers = RoomLayers(game.layers);
+  }
+  spec.rooms = {room};
+  return BuildBytecodeGame(spec);
+}
+
+// Runs the program headless on the game in dir; answers its own lines, the
+// exit status first, and (in *log) the whole debug output.
+inline std::vector<std::string> Run(const std::filesystem::path& dir, const Game& game, std::string* log = nullptr) {
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "probe.ios", out = dir / "probe.txt";
+  testsupport::WriteAll(file, Build(game));
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  setenv("TUFFET_FRAME_LIMIT", "20", 1);
+  int status = testsupport::RunProgram({"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
+                                        "-headless", "-debugoutput", out.string(), "-game", file.string()},
+                                       dir / "probe.out", dir / "probe.err");
+  unsetenv("TUFFET_FRAME_LIMIT");
+  std::vector<std::string> lines = {"status " + std::to_string(status)};
+  const std::string text = testsupport::ReadAll(out);
+  if (log) *log = text + testsupport::ReadAll(dir / "probe.err");
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("game: ", 0) == 0) lines.push_back(line.substr(6));
+  return lines;
+}
+
+}  // namespace probe_game
