@@ -38,10 +38,20 @@ inline std::string PushArgument(const std::string& a) {
   return "push.d " + a + "\nconv.d.v\n";
 }
 
+// The calls of one more event of the controller; the game ends after them
+// when ends is set.
+struct Event {
+  int type, subtype;
+  std::vector<Call> calls;
+  bool ends = false;
+};
+
 struct Game {
   datafile::HeaderSpec header;
   std::vector<datafile::RoomLayerRecord> layers;  // the room's layers (second-generation data)
-  std::vector<Call> calls;
+  std::vector<Call> calls;                        // the Create event's, then the game ends
+  bool createEnds = true;                         // unless the Create event leaves the end to others
+  std::vector<Event> events;
 };
 
 // Texts the written game's records point at, kept for the process.
@@ -61,8 +71,9 @@ inline std::vector<uint8_t> Build(const Game& game) {
   spec.header.roomOrder = {0};
   std::set<std::string> functions = {"show_debug_message", "string", "game_end"};
   std::set<std::string> globals;
+  auto code = [&](const std::vector<Call>& calls, bool ends) {
   std::string source;
-  for (const Call& c : game.calls) {
+  for (const Call& c : calls) {
     functions.insert(c.function);
     if (!c.label.empty()) source += "push.s \"game: " + c.label + " \"\nconv.s.v\n";
     for (auto it = c.arguments.rbegin(); it != c.arguments.rend(); ++it) {
@@ -82,18 +93,25 @@ inline std::vector<uint8_t> Build(const Game& game) {
     source += "call &string 1\nadd.v.v\n";
     source += "call &show_debug_message 1\npopz.v\n";
   }
-  source += "call &game_end 0\npopz.v\n";
-  int slot = 0;
-  for (const std::string& g : globals) spec.variables.push_back({Keep(g.c_str()), kBytecodeGlobal, slot++});
-  spec.variables.push_back({"id", kBytecodeBuiltIn, kBytecodeBuiltIn});
-  spec.globals = static_cast<uint32_t>(slot > 0 ? slot : 1);
-  spec.instances = 1;
-  for (const std::string& f : functions) spec.functions.push_back(Keep(f.c_str()));
-  spec.entries.push_back({"gml_Object_obj_probe_Create_0", 0, Keep(source.c_str())});
+  if (ends) source += "call &game_end 0\npopz.v\n";
+  return source;
+  };
+  spec.entries.push_back({"gml_Object_obj_probe_Create_0", 0, Keep(code(game.calls, game.createEnds))});
   ObjectRecord probe;
   probe.name = "obj_probe";
   probe.events = {{EVENT_CREATE, 0, 0}};
+  for (const Event& e : game.events) {
+    const std::string name = "gml_Object_obj_probe_" + std::to_string(e.type) + "_" + std::to_string(e.subtype);
+    probe.events.push_back({static_cast<uint32_t>(e.type), static_cast<uint32_t>(e.subtype), static_cast<uint32_t>(spec.entries.size())});
+    spec.entries.push_back({Keep(name), 0, Keep(code(e.calls, e.ends))});
+  }
   spec.objects = {probe};
+  int slot = 0;
+  for (const std::string& g : globals) spec.variables.push_back({Keep(g), kBytecodeGlobal, slot++});
+  spec.variables.push_back({"id", kBytecodeBuiltIn, kBytecodeBuiltIn});
+  spec.globals = static_cast<uint32_t>(slot > 0 ? slot : 1);
+  spec.instances = 1;
+  for (const std::string& f : functions) spec.functions.push_back(Keep(f));
   RoomRecord room;
   room.name = "rm_probe";
   room.width = room.height = 64;
