@@ -19,10 +19,10 @@
 
 namespace probe_game {
 
-// One call: an argument is a number ("3", "-1.5"), a text ("'name'") or a
-// global the game kept from an earlier call ("@g"). The answer is printed
-// under label unless label is empty, and kept in the global keep names
-// unless keep is empty.
+// One call: an argument is a number ("3", "-1.5"), a text ("'name'"), a
+// global the game kept from an earlier call ("@g") or an element of the
+// array it holds ("@g[2]"). The answer is printed under label unless label
+// is empty, and kept in the global keep names unless keep is empty.
 struct Call {
   Call(std::string l, std::string f, std::vector<std::string> a, std::string k = "")
       : label(std::move(l)), function(std::move(f)), arguments(std::move(a)), keep(std::move(k)) {}
@@ -32,9 +32,18 @@ struct Call {
   std::string keep;
 };
 
+// The global an argument names ("@g" or "@g[i]"), else "".
+inline std::string GlobalOf(const std::string& a) {
+  if (a.empty() || a[0] != '@') return "";
+  return a.substr(1, a.find('[') == std::string::npos ? std::string::npos : a.find('[') - 1);
+}
+
 inline std::string PushArgument(const std::string& a) {
   if (!a.empty() && a[0] == '\'') return "push.s \"" + a.substr(1, a.size() - 2) + "\"\nconv.s.v\n";
-  if (!a.empty() && a[0] == '@') return "push.v global.@" + a.substr(1) + "\n";
+  if (const size_t open = a.find('['); !GlobalOf(a).empty() && open != std::string::npos)
+    return "push.d " + a.substr(open + 1, a.size() - open - 2) + "\nconv.d.v\npush.v global.@" + GlobalOf(a) +
+           "\ncall &array_get 2\n";
+  if (!GlobalOf(a).empty()) return "push.v global.@" + GlobalOf(a) + "\n";
   return "push.d " + a + "\nconv.d.v\n";
 }
 
@@ -77,7 +86,8 @@ inline std::vector<uint8_t> Build(const Game& game) {
     functions.insert(c.function);
     if (!c.label.empty()) source += "push.s \"game: " + c.label + " \"\nconv.s.v\n";
     for (auto it = c.arguments.rbegin(); it != c.arguments.rend(); ++it) {
-      if (!it->empty() && (*it)[0] == '@') globals.insert(it->substr(1));
+      if (!GlobalOf(*it).empty()) globals.insert(GlobalOf(*it));
+      if (it->find('[') != std::string::npos) functions.insert("array_get");
       source += PushArgument(*it);
     }
     source += "call &" + c.function + " " + std::to_string(c.arguments.size()) + "\n";
