@@ -20,14 +20,15 @@ int ParamSize(int type) { return static_cast<int>(Code_OperandSize(static_cast<u
 namespace {
 
 // The fewest arguments a built-in takes: its registered count, except for
-// the rows whose own count check also takes a shorter form (a layer made
-// without a name, a tile element asked for without its layer).
+// the rows that also take a shorter form (a layer made without a name, a
+// tile element asked for without its layer) or do not read their argument
+// (the shader reset).
 int FewestArguments(int id) {
   struct Shorter {
     const char* name;
     int fewest;
   };
-  static constexpr Shorter kShorter[] = {{"layer_create", 1}, {"layer_tile_exists", 1}};
+  static constexpr Shorter kShorter[] = {{"layer_create", 1}, {"layer_tile_exists", 1}, {"shader_reset", 0}};
   const FunctionTableEntry& row = the_functions[id];
   for (const Shorter& s : kShorter)
     if (std::strcmp(row.Name(), s.name) == 0) return s.fewest;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -61,6 +62,7 @@ struct Game {
   std::vector<Call> calls;                        // the Create event's, then the game ends
   bool createEnds = true;                         // unless the Create event leaves the end to others
   std::vector<Event> events;
+  std::function<void(datafile::RoomRecord&)> room;  // changes to the one room, when given
 };
 
 // Texts the written game's records point at, kept for the process.
@@ -130,6 +132,7 @@ inline std::vector<uint8_t> Build(const Game& game) {
     room.flags = 2 << 16;
     room.layers = RoomLayers(game.layers);
   }
+  if (game.room) game.room(room);
   spec.rooms = {room};
   return BuildBytecodeGame(spec);
 }

@@ -1,8 +1,8 @@
-// layer_calls_program_test.cpp -- the layer built-ins as a bytecode game
-// calls them in the program: the shorter forms their own count checks take
-// (a layer made from a depth alone, a tile element asked for by its id
-// alone) run like the full ones instead of the whole event's code being
-// refused.
+// shorter_calls_program_test.cpp -- built-ins called by a bytecode game in
+// the shorter forms they take: a layer made from a depth alone, a tile
+// element asked for by its id alone, the shader reset without the argument
+// it does not read. They run like the full forms instead of the whole
+// event's code being refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,10 +15,10 @@ namespace {
 
 using probe_game::Call;
 
-class LayerCallsProgram : public testing::Test {
+class ShorterCallsProgram : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tuffet_layer_calls_XXXXXX";
+    char pattern[] = "/tmp/tuffet_shorter_calls_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }
@@ -41,7 +41,7 @@ class LayerCallsProgram : public testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(LayerCallsProgram, ShorterFormsRunLikeTheFullOnes) {
+TEST_F(ShorterCallsProgram, ShorterFormsRunLikeTheFullOnes) {
   std::string log;
   const std::vector<std::string> lines = probe_game::Run(
       dir_, Game({
@@ -57,12 +57,15 @@ TEST_F(LayerCallsProgram, ShorterFormsRunLikeTheFullOnes) {
                 {"missing by id", "layer_tile_exists", {"99999"}},
                 {"tile on its layer", "layer_tile_exists", {"'assets'", "@tile"}},
                 {"tile on another layer", "layer_tile_exists", {"@plain", "@tile"}},
+                {"", "shader_set", {"-1"}},
+                {"", "shader_reset", {}},
+                {"no shader", "shader_current", {}},
             }),
       &log);
   const std::vector<std::string> expected = {
       "status 0",       "nameless 100",    "named 200",           "tile 1",
       "sprite 2",       "tile by id 1",    "sprite by id 0",      "missing by id 0",
-      "tile on its layer 1", "tile on another layer 0"};
+      "tile on its layer 1", "tile on another layer 0", "no shader -1"};
   EXPECT_EQ(lines, expected) << log;
   EXPECT_EQ(log.find("refused"), std::string::npos) << log;
 }
