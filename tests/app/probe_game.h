@@ -1,12 +1,12 @@
 // probe_game.h -- a bytecode game that makes a list of built-in calls in its
-// controller's Create event, prints each answer as "game: <label> <answer>"
-// and ends; and the run of the program on it, answering those lines.
+// controller's Create event (and in other events of it), prints each answer
+// as "game: <label> <answer>" and ends; and the run of the program on it,
+// answering those lines.
 #pragma once
 
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,10 +20,10 @@
 
 namespace probe_game {
 
-// One call: an argument is a number ("3", "-1.5"), a text ("'name'"), a
-// global the game kept from an earlier call ("@g") or an element of the
-// array it holds ("@g[2]"). The answer is printed under label unless label
-// is empty, and kept in the global keep names unless keep is empty.
+// One call: an argument is a number ("3", "-1.5"), a text ("'name'") or a
+// global the game kept from an earlier call ("@g"). The answer is printed
+// under label unless label is empty, and kept in the global keep names
+// unless keep is empty.
 struct Call {
   Call(std::string l, std::string f, std::vector<std::string> a, std::string k = "")
       : label(std::move(l)), function(std::move(f)), arguments(std::move(a)), keep(std::move(k)) {}
@@ -33,17 +33,11 @@ struct Call {
   std::string keep;
 };
 
-// The global an argument names ("@g" or "@g[i]"), else "".
-inline std::string GlobalOf(const std::string& a) {
-  if (a.empty() || a[0] != '@') return "";
-  return a.substr(1, a.find('[') == std::string::npos ? std::string::npos : a.find('[') - 1);
-}
+// The global an argument names ("@g"), else "".
+inline std::string GlobalOf(const std::string& a) { return !a.empty() && a[0] == '@' ? a.substr(1) : ""; }
 
 inline std::string PushArgument(const std::string& a) {
   if (!a.empty() && a[0] == '\'') return "push.s \"" + a.substr(1, a.size() - 2) + "\"\nconv.s.v\n";
-  if (const size_t open = a.find('['); !GlobalOf(a).empty() && open != std::string::npos)
-    return "push.d " + a.substr(open + 1, a.size() - open - 2) + "\nconv.d.v\npush.v global.@" + GlobalOf(a) +
-           "\ncall &array_get 2\n";
   if (!GlobalOf(a).empty()) return "push.v global.@" + GlobalOf(a) + "\n";
   return "push.d " + a + "\nconv.d.v\n";
 }
@@ -62,13 +56,36 @@ struct Game {
   std::vector<Call> calls;                        // the Create event's, then the game ends
   bool createEnds = true;                         // unless the Create event leaves the end to others
   std::vector<Event> events;
-  std::function<void(datafile::RoomRecord&)> room;  // changes to the one room, when given
 };
 
 // Texts the written game's records point at, kept for the process.
 inline const char* Keep(const std::string& text) {
   static std::deque<std::string> kept;
   return kept.emplace_back(text).c_str();
+}
+
+// The mnemonics of one event: each call with its arguments, its answer kept
+// and printed as asked, then the game's end when ends is set. The functions
+// and globals it names are added to the two sets.
+inline std::string Source(const std::vector<Call>& calls, bool ends, std::set<std::string>* functions,
+                          std::set<std::string>* globals) {
+  std::string source;
+  for (const Call& c : calls) {
+    functions->insert(c.function);
+    if (!c.label.empty()) source += "push.s \"game: " + c.label + " \"\nconv.s.v\n";
+    for (auto it = c.arguments.rbegin(); it != c.arguments.rend(); ++it) {
+      if (!GlobalOf(*it).empty()) globals->insert(GlobalOf(*it));
+      source += PushArgument(*it);
+    }
+    source += "call &" + c.function + " " + std::to_string(c.arguments.size()) + "\n";
+    if (!c.keep.empty()) {
+      globals->insert(c.keep);
+      source += "pop.v.v global.@" + c.keep + "\npush.v global.@" + c.keep + "\n";
+    }
+    source += c.label.empty() ? "popz.v\n" : "call &string 1\nadd.v.v\ncall &show_debug_message 1\npopz.v\n";
+  }
+  if (ends) source += "call &game_end 0\npopz.v\n";
+  return source;
 }
 
 inline std::vector<uint8_t> Build(const Game& game) {
@@ -82,39 +99,15 @@ inline std::vector<uint8_t> Build(const Game& game) {
   spec.header.roomOrder = {0};
   std::set<std::string> functions = {"show_debug_message", "string", "game_end"};
   std::set<std::string> globals;
-  auto code = [&](const std::vector<Call>& calls, bool ends) {
-  std::string source;
-  for (const Call& c : calls) {
-    functions.insert(c.function);
-    if (!c.label.empty()) source += "push.s \"game: " + c.label + " \"\nconv.s.v\n";
-    for (auto it = c.arguments.rbegin(); it != c.arguments.rend(); ++it) {
-      if (!GlobalOf(*it).empty()) globals.insert(GlobalOf(*it));
-      if (it->find('[') != std::string::npos) functions.insert("array_get");
-      source += PushArgument(*it);
-    }
-    source += "call &" + c.function + " " + std::to_string(c.arguments.size()) + "\n";
-    if (!c.keep.empty()) {
-      globals.insert(c.keep);
-      source += "pop.v.v global.@" + c.keep + "\n";
-      source += "push.v global.@" + c.keep + "\n";
-    }
-    if (c.label.empty()) {
-      source += "popz.v\n";
-      continue;
-    }
-    source += "call &string 1\nadd.v.v\n";
-    source += "call &show_debug_message 1\npopz.v\n";
-  }
-  if (ends) source += "call &game_end 0\npopz.v\n";
-  return source;
-  };
+  auto code = [&](const std::vector<Call>& calls, bool ends) { return Source(calls, ends, &functions, &globals); };
   spec.entries.push_back({"gml_Object_obj_probe_Create_0", 0, Keep(code(game.calls, game.createEnds))});
   ObjectRecord probe;
   probe.name = "obj_probe";
   probe.events = {{EVENT_CREATE, 0, 0}};
   for (const Event& e : game.events) {
     const std::string name = "gml_Object_obj_probe_" + std::to_string(e.type) + "_" + std::to_string(e.subtype);
-    probe.events.push_back({static_cast<uint32_t>(e.type), static_cast<uint32_t>(e.subtype), static_cast<uint32_t>(spec.entries.size())});
+    probe.events.push_back(
+        {static_cast<uint32_t>(e.type), static_cast<uint32_t>(e.subtype), static_cast<uint32_t>(spec.entries.size())});
     spec.entries.push_back({Keep(name), 0, Keep(code(e.calls, e.ends))});
   }
   spec.objects = {probe};
@@ -132,7 +125,6 @@ inline std::vector<uint8_t> Build(const Game& game) {
     room.flags = 2 << 16;
     room.layers = RoomLayers(game.layers);
   }
-  if (game.room) game.room(room);
   spec.rooms = {room};
   return BuildBytecodeGame(spec);
 }

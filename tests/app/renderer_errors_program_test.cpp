@@ -56,8 +56,10 @@ TEST_F(RendererErrorsProgram, MisuseIsARunTimeErrorAndAnIllegalTextureEndsTheGam
             std::vector<std::string>{"goes on " + std::to_string(0x1000000)})
       << log;
   const std::string heading = "ERROR in\naction number 1\nof Create Event\nfor object obj_probe:\n\n\n";
-  for (const Misuse& m : misuses)
-    if (m.report) EXPECT_NE(log.find(heading + m.report + "\n"), std::string::npos) << m.report << "\n" << log;
+  for (const Misuse& m : misuses) {
+    if (m.report == nullptr) continue;
+    EXPECT_NE(log.find(heading + m.report + "\n"), std::string::npos) << m.report << "\n" << log;
+  }
   EXPECT_NE(log.find("FATAL " + heading + "Illegal texture supplied.\n"), std::string::npos) << log;
 }
 
