@@ -4,6 +4,9 @@
 // answering those lines.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -57,6 +60,16 @@ struct Game {
   bool createEnds = true;                         // unless the Create event leaves the end to others
   std::vector<Event> events;
 };
+
+// A named asset layer, "assets" (id 12, depth 300), for a room with layers.
+inline datafile::RoomLayerRecord AssetLayer() {
+  datafile::RoomLayerRecord assets;
+  assets.name = "assets";
+  assets.id = 12;
+  assets.type = 3;
+  assets.depth = 300;
+  return assets;
+}
 
 // Texts the written game's records point at, kept for the process.
 inline const char* Keep(const std::string& text) {
@@ -149,5 +162,20 @@ inline std::vector<std::string> Run(const std::filesystem::path& dir, const Game
     if (line.rfind("game: ", 0) == 0) lines.push_back(line.substr(6));
   return lines;
 }
+
+// A case that runs the program in a folder of its own, removed afterwards.
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tuffet_probe_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+};
 
 }  // namespace probe_game

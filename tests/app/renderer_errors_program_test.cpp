@@ -13,19 +13,7 @@
 
 namespace {
 
-class RendererErrorsProgram : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tuffet_renderer_errors_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::filesystem::path dir_;
-};
+using RendererErrorsProgram = probe_game::ProgramTest;
 
 TEST_F(RendererErrorsProgram, MisuseIsARunTimeErrorAndAnIllegalTextureEndsTheGame) {
   using probe_game::Call;

@@ -15,30 +15,15 @@ namespace {
 
 using probe_game::Call;
 
-class ShorterCallsProgram : public testing::Test {
+class ShorterCallsProgram : public probe_game::ProgramTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tuffet_shorter_calls_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
   // A room with one named asset layer, "assets", at depth 300.
   static probe_game::Game Game(std::vector<Call> calls) {
     probe_game::Game game;
-    datafile::RoomLayerRecord assets;
-    assets.name = "assets";
-    assets.id = 12;
-    assets.type = 3;
-    assets.depth = 300;
-    game.layers = {assets};
+    game.layers = {probe_game::AssetLayer()};
     game.calls = std::move(calls);
     return game;
   }
-  std::filesystem::path dir_;
 };
 
 TEST_F(ShorterCallsProgram, ShorterFormsRunLikeTheFullOnes) {

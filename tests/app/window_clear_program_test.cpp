@@ -14,19 +14,7 @@ namespace {
 
 using probe_game::Call;
 
-class WindowClearProgram : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tuffet_window_clear_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::filesystem::path dir_;
-};
+using WindowClearProgram = probe_game::ProgramTest;
 
 TEST_F(WindowClearProgram, TheWindowColourIsClearedOpaqueBeforePreDrawOrPostDraw) {
   struct Case {
@@ -45,14 +33,7 @@ TEST_F(WindowClearProgram, TheWindowColourIsClearedOpaqueBeforePreDrawOrPostDraw
     SCOPED_TRACE(c.name);
     probe_game::Game game;
     game.header.majorVersion = static_cast<uint32_t>(c.generation);
-    if (c.generation == 2) {
-      datafile::RoomLayerRecord assets;
-      assets.name = "assets";
-      assets.id = 12;
-      assets.type = 3;
-      assets.depth = 300;
-      game.layers = {assets};
-    }
+    if (c.generation == 2) game.layers = {probe_game::AssetLayer()};
     // Red window colour; the game ends in Post-Draw, where the window still
     // holds the clear (the application surface is drawn into it after).
     game.calls = {{"surface", "application_surface_is_enabled", {}}, {"", "window_set_colour", {"255"}}};
