@@ -40,6 +40,7 @@ TEST_F(RendererErrorsProgram, MisuseIsARunTimeErrorAndAnIllegalTextureEndsTheGam
   std::string log;
   const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
   ASSERT_GE(lines.size(), 2u) << log;
+  EXPECT_EQ(lines[0], "status 0") << log;
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
             std::vector<std::string>{"goes on " + std::to_string(0x1000000)})
       << log;
