@@ -1,7 +1,7 @@
 // gfx_error.cpp -- the renderer's error reporter hook.
 #include "engine/gfx/gfx_error.h"
 
-#include "engine/core/console.h"
+#include "engine/core/error.h"
 
 namespace {
 void (*s_hook)(const char*, bool) = nullptr;
@@ -12,7 +12,7 @@ void GfxError_Show(const char* message, bool fatal) {
     s_hook(message, fatal);
     return;
   }
-  dbg_csol->Output("%s%s\n", fatal ? "FATAL: " : "", message);
+  Error_Show_Action(message, fatal);
 }
 
 void GfxError_SetHook(void (*hook)(const char*, bool)) { s_hook = hook; }

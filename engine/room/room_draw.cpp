@@ -28,6 +28,8 @@
 
 bool RoomDraw_CanDraw(const CInstance* i) { return !i->m_marked && !i->m_deactivated && i->m_visible; }
 
+void RoomDraw_ClearToWindowColour() { GR_Draw_Clear(GR_Window_Get_Color() | 0xFF000000u); }
+
 bool RoomDraw_Overlaps(const tagQXRECT& r, float x, float y, float w, float h) {
   float x1 = std::fmin(x, x + w), x2 = std::fmax(x, x + w);
   float y1 = std::fmin(y, y + h), y2 = std::fmax(y, y + h);
@@ -186,7 +188,7 @@ bool ExecutePreDrawEvent(const tagQXRECT& rect, int type, int subtype, bool clea
   auto run = [&](CInstance* i) {
     if (!RoomDraw_CanDraw(i) || !HasEvent(i, type, subtype)) return;
     if (clear && !cleared) {
-      GR_Draw_Clear(GR_Window_Get_Color());
+      RoomDraw_ClearToWindowColour();
       cleared = true;
     }
     Perform_Event(i, i, type, subtype);

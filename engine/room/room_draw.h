@@ -50,6 +50,9 @@ void DrawInstance(CInstance* instance, bool roundDownFrame);
 void DrawInstanceDefault(CInstance* instance, bool roundDownFrame);
 // The room extents become rect (every pass and drawer starts with it).
 void RoomDraw_SetExtents(const tagQXRECT& rect);
+// Clears the target with the window colour, opaque as the window colour
+// always is.
+void RoomDraw_ClearToWindowColour();
 // An instance can draw when it is neither marked nor deactivated and is visible.
 bool RoomDraw_CanDraw(const CInstance* instance);
 // The rectangle from (x, y) to (x + w, y + h), whichever corner is smaller,

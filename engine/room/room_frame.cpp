@@ -69,8 +69,6 @@ void SetArea(float x, float y, float w, float h) {
     GR_D3D_Set_View_Area(x, y, w, h, 0);
 }
 
-void ClearToWindowColour() { GR_Draw_Clear(GR_Window_Get_Color() | 0xFF000000u); }
-
 // First of a frame: the application surface exists at the application size while
 // scripts want it, and is freed while they do not.
 void PrepareApplicationSurface() {
@@ -120,7 +118,7 @@ void PrepareApplicationSurface() {
 // After Pre-Draw, in a room with views: each visible view into its port (or
 // its own surface).
 void DrawViews(CRoom* room) {
-  if (room->m_clearScreen) ClearToWindowColour();
+  if (room->m_clearScreen) RoomDraw_ClearToWindowColour();
   for (int i = 0; i < 8; ++i) {
     Current_View = i;
     const CViewZU& v = room->m_views[i];
@@ -282,7 +280,7 @@ void Draw_Room() {
   GR_D3D_Set_View_Area(0, 0, static_cast<float>(g_DeviceWidth), static_cast<float>(g_DeviceHeight), 0);
   SavedScale scale;
   scale.One();
-  if (clear && !cleared) ClearToWindowColour();
+  if (clear && !cleared) RoomDraw_ClearToWindowColour();
   ExecuteDrawEvent(RoomExtents(), EVENT_DRAW, DRAW_POST);
 
   if (StackSP != 0) {

@@ -19,6 +19,22 @@ int ParamSize(int type) { return static_cast<int>(Code_OperandSize(static_cast<u
 
 namespace {
 
+// The fewest arguments a built-in takes: its registered count, except for
+// the rows that also take a shorter form (a layer made without a name, a
+// tile element asked for without its layer) or do not read their argument
+// (the shader reset).
+int FewestArguments(int id) {
+  struct Shorter {
+    const char* name;
+    int fewest;
+  };
+  static constexpr Shorter kShorter[] = {{"layer_create", 1}, {"layer_tile_exists", 1}, {"shader_reset", 0}};
+  const FunctionTableEntry& row = the_functions[id];
+  for (const Shorter& s : kShorter)
+    if (std::strcmp(row.Name(), s.name) == 0) return s.fewest;
+  return row.argumentCount;
+}
+
 VMHandler HandlerFor(uint32_t word, const uint8_t* operand, uint16_t* form) {
   *form = VMF_CALL;
   int op = VM_Opcode(word);
@@ -476,8 +492,9 @@ class Checker {
           if (id >= the_numb) return Fail(pos, "built-in function id out of range");
           // A built-in reads the count it is given and never more than it is
           // registered with: more arguments are its own to read (the
-          // construct built-ins take any number), fewer would be read past.
-          int count = the_functions[id].argumentCount;
+          // construct built-ins take any number), fewer would be read past
+          // unless its own check takes a shorter form.
+          int count = FewestArguments(id);
           if (count >= 0 && n < count) return Fail(pos, "built-in called with fewer arguments than it takes");
         } else if (id == FUNCTION_ID_SCRIPT_EXECUTE) {
           if (n < 1) return Fail(pos, "script_execute without a script");

@@ -1,0 +1,181 @@
+// probe_game.h -- a bytecode game that makes a list of built-in calls in its
+// controller's Create event (and in other events of it), prints each answer
+// as "game: <label> <answer>" and ends; and the run of the program on it,
+// answering those lines.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/object/event.h"
+#include "tests/support/run_program.h"
+#include "tools/datafile/bytecode_game.h"
+#include "tools/datafile/room_layer_writer.h"
+
+namespace probe_game {
+
+// One call: an argument is a number ("3", "-1.5"), a text ("'name'") or a
+// global the game kept from an earlier call ("@g"). The answer is printed
+// under label unless label is empty, and kept in the global keep names
+// unless keep is empty.
+struct Call {
+  Call(std::string l, std::string f, std::vector<std::string> a, std::string k = "")
+      : label(std::move(l)), function(std::move(f)), arguments(std::move(a)), keep(std::move(k)) {}
+  std::string label;
+  std::string function;
+  std::vector<std::string> arguments;
+  std::string keep;
+};
+
+// The global an argument names ("@g"), else "".
+inline std::string GlobalOf(const std::string& a) { return !a.empty() && a[0] == '@' ? a.substr(1) : ""; }
+
+inline std::string PushArgument(const std::string& a) {
+  if (!a.empty() && a[0] == '\'') return "push.s \"" + a.substr(1, a.size() - 2) + "\"\nconv.s.v\n";
+  if (!GlobalOf(a).empty()) return "push.v global.@" + GlobalOf(a) + "\n";
+  return "push.d " + a + "\nconv.d.v\n";
+}
+
+// The calls of one more event of the controller; the game ends after them
+// when ends is set.
+struct Event {
+  int type, subtype;
+  std::vector<Call> calls;
+  bool ends = false;
+};
+
+struct Game {
+  datafile::HeaderSpec header;
+  std::vector<datafile::RoomLayerRecord> layers;  // the room's layers (second-generation data)
+  std::vector<Call> calls;                        // the Create event's, then the game ends
+  bool createEnds = true;                         // unless the Create event leaves the end to others
+  std::vector<Event> events;
+};
+
+// A named asset layer, "assets" (id 12, depth 300), for a room with layers.
+inline datafile::RoomLayerRecord AssetLayer() {
+  datafile::RoomLayerRecord assets;
+  assets.name = "assets";
+  assets.id = 12;
+  assets.type = 3;
+  assets.depth = 300;
+  return assets;
+}
+
+// Texts the written game's records point at, kept for the process.
+inline const char* Keep(const std::string& text) {
+  static std::deque<std::string> kept;
+  return kept.emplace_back(text).c_str();
+}
+
+// The mnemonics of one event: each call with its arguments, its answer kept
+// and printed as asked, then the game's end when ends is set. The functions
+// and globals it names are added to the two sets.
+inline std::string Source(const std::vector<Call>& calls, bool ends, std::set<std::string>* functions,
+                          std::set<std::string>* globals) {
+  std::string source;
+  for (const Call& c : calls) {
+    functions->insert(c.function);
+    if (!c.label.empty()) source += "push.s \"game: " + c.label + " \"\nconv.s.v\n";
+    for (auto it = c.arguments.rbegin(); it != c.arguments.rend(); ++it) {
+      if (!GlobalOf(*it).empty()) globals->insert(GlobalOf(*it));
+      source += PushArgument(*it);
+    }
+    source += "call &" + c.function + " " + std::to_string(c.arguments.size()) + "\n";
+    if (!c.keep.empty()) {
+      globals->insert(c.keep);
+      source += "pop.v.v global.@" + c.keep + "\npush.v global.@" + c.keep + "\n";
+    }
+    source += c.label.empty() ? "popz.v\n" : "call &string 1\nadd.v.v\ncall &show_debug_message 1\npopz.v\n";
+  }
+  if (ends) source += "call &game_end 0\npopz.v\n";
+  return source;
+}
+
+inline std::vector<uint8_t> Build(const Game& game) {
+  using namespace datafile;
+  BytecodeGameSpec spec;
+  spec.header = game.header;
+  spec.header.gameId = 11;
+  spec.header.projectName = "probe";
+  spec.header.width = spec.header.height = 64;
+  spec.header.lastInstanceId = 100001;
+  spec.header.roomOrder = {0};
+  std::set<std::string> functions = {"show_debug_message", "string", "game_end"};
+  std::set<std::string> globals;
+  auto code = [&](const std::vector<Call>& calls, bool ends) { return Source(calls, ends, &functions, &globals); };
+  spec.entries.push_back({"gml_Object_obj_probe_Create_0", 0, Keep(code(game.calls, game.createEnds))});
+  ObjectRecord probe;
+  probe.name = "obj_probe";
+  probe.events = {{EVENT_CREATE, 0, 0}};
+  for (const Event& e : game.events) {
+    const std::string name = "gml_Object_obj_probe_" + std::to_string(e.type) + "_" + std::to_string(e.subtype);
+    probe.events.push_back(
+        {static_cast<uint32_t>(e.type), static_cast<uint32_t>(e.subtype), static_cast<uint32_t>(spec.entries.size())});
+    spec.entries.push_back({Keep(name), 0, Keep(code(e.calls, e.ends))});
+  }
+  spec.objects = {probe};
+  int slot = 0;
+  for (const std::string& g : globals) spec.variables.push_back({Keep(g), kBytecodeGlobal, slot++});
+  spec.variables.push_back({"id", kBytecodeBuiltIn, kBytecodeBuiltIn});
+  spec.globals = static_cast<uint32_t>(slot > 0 ? slot : 1);
+  spec.instances = 1;
+  for (const std::string& f : functions) spec.functions.push_back(Keep(f));
+  RoomRecord room;
+  room.name = "rm_probe";
+  room.width = room.height = 64;
+  room.instances = {{16, 24, 0, 100001}};
+  if (!game.layers.empty()) {
+    room.flags = 2 << 16;
+    room.layers = RoomLayers(game.layers);
+  }
+  spec.rooms = {room};
+  return BuildBytecodeGame(spec);
+}
+
+// Runs the program headless on the game in dir; answers its own lines, the
+// exit status first, and (in *log) the whole debug output.
+inline std::vector<std::string> Run(const std::filesystem::path& dir, const Game& game, std::string* log = nullptr) {
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "probe.ios", out = dir / "probe.txt";
+  testsupport::WriteAll(file, Build(game));
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  setenv("TUFFET_FRAME_LIMIT", "20", 1);
+  int status = testsupport::RunProgram({"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
+                                        "-headless", "-debugoutput", out.string(), "-game", file.string()},
+                                       dir / "probe.out", dir / "probe.err");
+  unsetenv("TUFFET_FRAME_LIMIT");
+  std::vector<std::string> lines = {"status " + std::to_string(status)};
+  const std::string text = testsupport::ReadAll(out);
+  if (log) *log = text + testsupport::ReadAll(dir / "probe.err");
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("game: ", 0) == 0) lines.push_back(line.substr(6));
+  return lines;
+}
+
+// A case that runs the program in a folder of its own, removed afterwards.
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tuffet_probe_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+};
+
+}  // namespace probe_game
