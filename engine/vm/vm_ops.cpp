@@ -761,6 +761,13 @@ VM_HANDLER(DoConv) {
 
 namespace {
 bool Compare(int k, double diff) { return k >= 1 && k <= 6 && VM_CompareDifference(k, diff); }
+
+// a - b of two integers as a double, without wrapping: the epsilon compares
+// see the whole difference, as they do for doubles.
+double IntegerDifference(int64_t a, int64_t b) {
+  const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+  return a >= b ? static_cast<double>(ua - ub) : -static_cast<double>(ub - ua);
+}
 }  // namespace
 
 VM_HANDLER(DoSet) {
@@ -778,14 +785,18 @@ VM_HANDLER(DoSet) {
     bool known = true;
     if (numeric && !longWithBool) {
       if ((l.kind == K_INT || l.kind == K_LONG || l.kind == K_BOOL) && (r.kind == K_INT || r.kind == K_LONG || r.kind == K_BOOL)) {
-        int64_t a = AsLong(l), b = AsLong(r);
-        diff = a < b ? -1 : a > b ? 1 : 0;
+        diff = IntegerDifference(AsLong(l), AsLong(r));
       } else {
         diff = AsDouble(l) - AsDouble(r);
       }
     } else if (l.kind == K_STRING && r.kind == K_STRING) {
       int c = strcmp(Text(l), Text(r));
       diff = c < 0 ? -1 : c > 0 ? 1 : 0;
+    } else if ((l.kind == K_BOOL && r.kind == K_STRING) || (l.kind == K_STRING && r.kind == K_BOOL)) {
+      // a bool against a text: the text counts as 1 when its record is there
+      const int64_t a = l.kind == K_BOOL ? l.i : (l.s ? 1 : 0);
+      const int64_t b = r.kind == K_BOOL ? r.i : (r.s ? 1 : 0);
+      diff = IntegerDifference(a, b);
     } else if (l.kind == K_UNDEFINED && r.kind == K_UNDEFINED) {
       diff = 0;
     } else if ((t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) && l.kind == K_BAD && r.kind == K_BAD) {
