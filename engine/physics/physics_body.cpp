@@ -192,7 +192,10 @@ bool CPhysicsFixture::AddShapePoint(float x, float y) {
   if (static_cast<int>(m_points.size()) >= kPhysicsMaxPolygonPoints) return false;
   m_points.emplace_back(x, y);
   if (m_points.size() >= 3 && !CheckPolygonIntegrity()) {
-    m_points.pop_back();  // a refused point is not kept
+    // A fatal script error; the refused point is not kept, so a game that
+    // goes on (launched from the player) keeps a usable polygon.
+    m_points.pop_back();
+    QXError("ERROR: The polygon shape for fixture %d is concave or ordered anti-clockwise", m_id);
     return false;
   }
   return true;
