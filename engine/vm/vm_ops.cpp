@@ -762,6 +762,29 @@ VM_HANDLER(DoConv) {
 namespace {
 bool Compare(int k, double diff) { return k >= 1 && k <= 6 && VM_CompareDifference(k, diff); }
 
+// A variable of a kind the typed comparisons cannot weigh: numbers, bools,
+// texts and undefined compare by value, arrays, pointers and objects by
+// identity; anything else (unset, null, vectors, accessors, iterators) is
+// malformed.
+bool MalformedForCompare(int type, uint8_t* item) {
+  if (type != VMT_VARIABLE) return false;
+  const RValue v = VM_PeekValue(item);
+  switch (RValue_Kind(&v)) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_STRING:
+    case VALUE_UNDEFINED:
+    case VALUE_ARRAY:
+    case VALUE_PTR:
+    case VALUE_OBJECT:
+      return false;
+    default:
+      return true;
+  }
+}
+
 // a - b of two integers as a double, without wrapping: the epsilon compares
 // see the whole difference, as they do for doubles.
 double IntegerDifference(int64_t a, int64_t b) {
@@ -783,7 +806,11 @@ VM_HANDLER(DoSet) {
   if (k <= 6) {
     double diff = 0;
     bool known = true;
-    if (numeric && !longWithBool) {
+    const int malformed = MalformedForCompare(t1, sp) ? 1 : MalformedForCompare(t2, sp + w1) ? 2 : 0;
+    if (malformed) {
+      VM_Fail(exec, "DoSet :%d: Malformed variable", malformed);
+      known = false;
+    } else if (numeric && !longWithBool) {
       if ((l.kind == K_INT || l.kind == K_LONG || l.kind == K_BOOL) && (r.kind == K_INT || r.kind == K_LONG || r.kind == K_BOOL)) {
         diff = IntegerDifference(AsLong(l), AsLong(r));
       } else {

@@ -181,8 +181,9 @@ TEST_F(VMFixture, ComparisonKindsOneToFifteen) {
 
 // The typed comparisons take the whole difference of two integers to the
 // epsilon, as they take a double's, and a bool against a text by whether
-// the text is there (both orders).
-TEST_F(VMFixture, TypedComparisonsOfIntegersAndOfBoolAgainstText) {
+// the text is there (both orders); a variable of a kind they cannot weigh
+// is an error naming its side.
+TEST_F(VMFixture, TypedComparisonsOfIntegersBoolsAgainstTextAndMalformedVariables) {
   struct Case {
     double epsilon;
     const char* source;  // leaves a 4-byte truth
@@ -214,6 +215,21 @@ TEST_F(VMFixture, TypedComparisonsOfIntegersAndOfBoolAgainstText) {
     EXPECT_EQ(VM_LastError(), std::string());
   }
   g_OSLMathEpsilon = saved;
+
+  // A variable of a kind these comparisons cannot weigh (an unset value
+  // here) is malformed, named by its side; arrays compare by identity.
+  const char* malformed[][2] = {
+      {"push.v\npush.d 1\nset.d.v eq", "DoSet :2: Malformed variable"},
+      {"push.d 1\npush.v\nset.v.d lt", "DoSet :1: Malformed variable"},
+      {"push.v\npush.v\nset.v.v ne", "DoSet :1: Malformed variable"},
+  };
+  for (auto& m : malformed) {
+    SCOPED_TRACE(m[0]);
+    VM_ClearLastError();
+    RValue r = Run(Code(std::string(m[0]) + "\nconv.b.v\nret.v\n", "gml_typed_set"));
+    FREE_RValue(&r);
+    EXPECT_NE(std::string(VM_LastError()).find(m[1]), std::string::npos) << VM_LastError();
+  }
 }
 
 }  // namespace
