@@ -689,6 +689,7 @@ VM_HANDLER(DoConv) {
     }
   }
   if (from == to) return sp;
+  if (o.kind == K_BOOL) o.i = o.i != 0;  // a bool converts as 0 or 1, whatever its item holds
   const int wt = ParamSizeOnStack(to);
   char text[64];
   RefString* moved = nullptr;

@@ -49,6 +49,9 @@ TEST_F(VMFixture, ArithmeticRulesByOperandTypes) {
       {"push.d -1e300\nconv.d.l\nconv.l.v", -9223372036854775808.0},
       {"push.s 3\nconv.s.d\nconv.d.v", 12.5},
       {"push.s 2\nconv.s.b\nconv.b.v", 1},
+      {"push.b 5\nconv.b.i\nconv.i.v", 1},  // a bool item converts as 0 or 1
+      {"push.b -3\nconv.b.d\nconv.d.v", 1},
+      {"push.b 7\nconv.b.l\nconv.l.v", 1},
       {"push.d 3\npush.d 4\nsub.d.d mode 1\n", -1},
       {"push.s 3\npush.d 1\nadd.d.s mode 2", 13.5},
   };
