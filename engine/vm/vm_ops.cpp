@@ -182,7 +182,9 @@ struct ScriptTexts {
   const char* convertL;
   const char* convertR;
 };
-ScriptTexts TextsOf(int op, int mode) {
+// The right shift has one pair of conversion texts for the arithmetic
+// shift (#1) and one for the logical shift (#2).
+ScriptTexts TextsOf(int op, int mode, bool logical) {
   switch (op) {
     case OP_ADD:
       if (mode == 1)
@@ -221,6 +223,9 @@ ScriptTexts TextsOf(int op, int mode) {
       return {"could not find variable before '<<'", "could not find variable after '<<'",
               "DoOr - could not convert lhs expr to a number", "DoOr - could not convert rhs expr to a number"};
     default:
+      if (logical)
+        return {"could not find variable before '>>'", "could not find variable after '>>'",
+                "DoOr - could not convert lhs expr to a number #2", "DoOr - could not convert rhs expr to a number #2"};
       return {"could not find variable before '>>'", "could not find variable after '>>'",
               "DoOr - could not convert lhs expr to a number #1", "DoOr - could not convert rhs expr to a number #1"};
   }
@@ -252,7 +257,7 @@ uint8_t* ScriptBinary(int op, int mode, uint32_t word, uint8_t* sp, VMExec* exec
   RValue_SetUndefined(&result);
   boxType(rv, t1, sp);
   boxType(lv, t2, sp + w1);
-  const ScriptTexts texts = TextsOf(op, mode);
+  const ScriptTexts texts = TextsOf(op, mode, op == OP_SHR && (word & 0x8000));
   if (RValue_Kind(&lv) == VALUE_UNSET || RValue_Kind(&rv) == VALUE_UNSET) {
     VM_ThrowError(exec, "ReferenceError", RValue_Kind(&lv) == VALUE_UNSET ? texts.unsetL : texts.unsetR);
   } else if (op == OP_ADD && mode == 1) {
