@@ -37,12 +37,7 @@ std::string CreateSource(bool polygon) {
 
 std::vector<uint8_t> BuildGame(bool polygon) {
   BytecodeGameSpec spec;
-  spec.header.majorVersion = 1;  // rooms without layers
-  spec.header.gameId = 11;
-  spec.header.projectName = "polygon_points";
-  spec.header.width = spec.header.height = 64;
-  spec.header.lastInstanceId = 100001;
-  spec.header.roomOrder = {0};
+  spec.header = SmallGameHeader(11, "polygon_points", 100001, {0});
   spec.variables = {{"fix", kBytecodeGlobal, 0}};
   spec.globals = 1;
   spec.functions = {"physics_world_create",        "physics_fixture_create",
@@ -55,11 +50,7 @@ std::vector<uint8_t> BuildGame(bool polygon) {
   shaper.name = "obj_shaper";
   shaper.events = {{EVENT_CREATE, 0, 0}};
   spec.objects = {shaper};
-  RoomRecord room;
-  room.name = "rm_shape";
-  room.width = room.height = 64;
-  room.instances = {{16, 24, 0, 100001}};
-  spec.rooms = {room};
+  spec.rooms = {SmallGameRoom("rm_shape")};
   return BuildBytecodeGame(spec);
 }
 
