@@ -15,9 +15,17 @@ int CPhysicsFixtureFactory::ms_LastFixtureID = 0;
 
 namespace {
 
+// The definitions by id. The table owns them: those still defined when the
+// program ends go with it.
+struct FixtureTable {
+  std::map<int, CPhysicsFixture*> byId;
+  ~FixtureTable() {
+    for (auto& [id, f] : byId) delete f;
+  }
+};
 std::map<int, CPhysicsFixture*>& Fixtures() {
-  static std::map<int, CPhysicsFixture*> table;
-  return table;
+  static FixtureTable table;
+  return table.byId;
 }
 
 const char* ObjectNameOf(const CInstance* instance) {
