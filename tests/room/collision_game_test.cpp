@@ -121,7 +121,8 @@ TEST_P(CollisionGame, SolidWallStopsTheMoverAndEachEventRunsOncePerStep) {
 // With profiling on, each engine stage a frame passes opens the node of its
 // own name: the step passes, the motion, the mouse and other events, the
 // collision pass with its instance tests and the boxes they need, the list
-// updates, the room drawing, the sound tick and the frame's start and end.
+// updates, the room drawing with the sprites it draws, the sound tick and
+// the frame's start and end.
 TEST_P(CollisionGame, ProfiledFramesOpenTheNodeOfEveryStageTheyPass) {
   // The game again, with the precise mover (as the tear-down lets go of it).
   Run_FreeRooms();
@@ -150,6 +151,7 @@ TEST_P(CollisionGame, ProfiledFramesOpenTheNodeOfEveryStageTheyPass) {
       {PROFILE_TAG_DRAW_ROOM, kFrames},
       {PROFILE_TAG_DRAW_THE_ROOM, kFrames},
       {PROFILE_TAG_PRECISE_COLLISION, kFrames},
+      {PROFILE_TAG_SPRITE_DRAW_SIMPLE, 2 * kFrames},  // both instances, drawn as they are
       {PROFILE_TAG_SOUND_TICK, kFrames},
       {PROFILE_TAG_START_FRAME, kFrames},
       {PROFILE_TAG_END_FRAME, kFrames},
