@@ -3,6 +3,7 @@
 #include "engine/app/event_passes.h"
 
 #include "engine/app/event_passes_walk.h"
+#include "engine/core/profiler.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/timeline.h"
@@ -21,6 +22,7 @@ void HandleAlarm() {
 }
 
 void HandleStep(int subtype) {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_HANDLE_STEP);
   EventWalk(EVENT_STEP, subtype, [subtype](CInstance* inst, int) { Perform_Event(inst, inst, EVENT_STEP, subtype); });
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/app/event_passes.h"
 #include "engine/app/event_passes_walk.h"
+#include "engine/core/profiler.h"
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/camera.h"
 #include "engine/object/event.h"
@@ -164,6 +165,7 @@ bool PointOutsideView(const CInstance* inst, const ViewArea& area) {
 }  // namespace
 
 void HandleOther() {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_HANDLE_OTHER);
   CRoom* room = Run_Room;
   if (!room) return;
   const int width = room->m_width, height = room->m_height;

@@ -327,6 +327,7 @@ void DoAStep() {
 }
 
 bool HandleInstanceMovement(bool anyPath) {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_HANDLE_INSTANCE_MOVEMENT);
   CRoom* room = Run_Room;
   if (!room) return false;
   if (Physics_Step(room, FrameLoop_Rate(), anyPath)) return true;

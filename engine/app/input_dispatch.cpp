@@ -2,6 +2,7 @@
 // own instances, skipping those removed, deactivated or created during the
 // pass, with the mouse point test for the local mouse events.
 #include "engine/app/input_dispatch.h"
+#include "engine/core/profiler.h"
 #include "engine/datafile/game_header.h"
 
 #include "engine/builtins/gestures.h"
@@ -115,6 +116,7 @@ void HandleEnter() {
 }
 
 void HandleMouse() {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_HANDLE_MOUSE);
   HandleGestures();
   s_mouseX = static_cast<float>(GR_Window_Views_Mouse_Get_X(0));
   s_mouseY = static_cast<float>(GR_Window_Views_Mouse_Get_Y(0));

@@ -7,6 +7,7 @@
 #include "engine/audio/sound_hardware.h"
 #include "engine/audio/sync_groups.h"
 #include "engine/core/launch_options.h"
+#include "engine/core/profiler.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/datafile/data_file.h"
 #include "engine/gfx/debug_overlay.h"
@@ -31,6 +32,7 @@ void OldSound_Install() {
 }
 
 void Sound_FrameTick() {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_SOUND_TICK);
   if (g_fNoAudio) return;
   SND_Tick();
   Sound_Tick();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
+#include "engine/core/profiler.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device_state.h"
@@ -129,11 +130,13 @@ void FINALIZE_Graphics_Display() {
 
 // A frame opens and closes the debug overlay's frame timing with it.
 bool GR_D3D_Start_Frame() {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_START_FRAME);
   if (!g_GraphicsInitialised) return false;
   GraphicsPerf::BeginFrame();
   return true;
 }
 bool GR_D3D_Finish_Frame(bool flip) {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_END_FRAME);
   if (!g_GraphicsInitialised) return false;
   GraphicsPerf::EndFrame();
   Graphics::Flush();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/profiler.h"
 #include "engine/object/instance.h"
 #include "engine/sprite/skeleton_sprite.h"
 #include "engine/sprite/sprite.h"
@@ -241,6 +242,7 @@ bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool prec
 }
 
 bool CInstance::Collision_Instance(CInstance* other, bool precise) {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_COLLISION_INSTANCE);
   if (other == this || !other || m_marked || other->m_marked) return false;
   // An instance with a skeleton answers for the pair.
   if (SkeletonState(this)) return Collision_Skeleton(other, precise);

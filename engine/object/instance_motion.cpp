@@ -3,6 +3,7 @@
 // gravity, and the per-step image advance.
 #include <cmath>
 
+#include "engine/core/profiler.h"
 #include "engine/core/timing.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
@@ -110,6 +111,7 @@ static bool SkeletonBox(CInstance* i, tagQXRECT* box) {
 }
 
 void CInstance::Compute_BoundingBox(bool updateTree) {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_COMPUTE_BOUNDING_BOX);
   tagQXRECT old = m_bbox;
   CSprite* sprite = Sprite_Data(m_maskIndex >= 0 ? m_maskIndex : m_spriteIndex);
   tagQXRECT skeletonBox{};

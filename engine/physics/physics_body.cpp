@@ -15,9 +15,17 @@ int CPhysicsFixtureFactory::ms_LastFixtureID = 0;
 
 namespace {
 
+// The definitions by id. The table owns them: those still defined when the
+// program ends go with it.
+struct FixtureTable {
+  std::map<int, CPhysicsFixture*> byId;
+  ~FixtureTable() {
+    for (auto& [id, f] : byId) delete f;
+  }
+};
 std::map<int, CPhysicsFixture*>& Fixtures() {
-  static std::map<int, CPhysicsFixture*> table;
-  return table;
+  static FixtureTable table;
+  return table.byId;
 }
 
 const char* ObjectNameOf(const CInstance* instance) {
@@ -192,7 +200,10 @@ bool CPhysicsFixture::AddShapePoint(float x, float y) {
   if (static_cast<int>(m_points.size()) >= kPhysicsMaxPolygonPoints) return false;
   m_points.emplace_back(x, y);
   if (m_points.size() >= 3 && !CheckPolygonIntegrity()) {
-    m_points.pop_back();  // a refused point is not kept
+    // A fatal script error; the refused point is not kept, so a game that
+    // goes on (launched from the player) keeps a usable polygon.
+    m_points.pop_back();
+    QXError("ERROR: The polygon shape for fixture %d is concave or ordered anti-clockwise", m_id);
     return false;
   }
   return true;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/core/memory_manager.h"
+#include "engine/core/profiler.h"
 #include "engine/datafile/game_options.h"
 #include "engine/object/collision_tests.h"
 #include "engine/object/event.h"
@@ -206,6 +207,7 @@ CollisionTree::Rect Collision_TreeRect(const tagQXRECT& box) {
 }
 
 void HandleCollision() {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_HANDLE_COLLISION);
   if (option_use_fast_collision)
     FastPass();
   else

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/memory_manager.h"
+#include "engine/core/profiler.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
 #include "engine/room/room.h"
@@ -140,6 +141,7 @@ void ChangeInstanceDepths() {
 }
 
 void UpdateActiveLists() {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_UPDATE_ACTIVE_LISTS);
   ProcessActivateDeactveLists();
   ChangeInstanceTypes();
   if (g_InstanceChangeDepth.count != 0) ChangeInstanceDepths();

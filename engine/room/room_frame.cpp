@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/error.h"
+#include "engine/core/profiler.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
@@ -229,6 +230,7 @@ void DrawCursor() {
 }  // namespace
 
 void DrawTheRoom(const tagQXRECT& rect) {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_DRAW_THE_ROOM);
   RoomDraw_SetExtents(rect);
   CRoom* room = Run_Room;
   if (room != nullptr) {
@@ -251,6 +253,7 @@ void DrawTheRoom(const tagQXRECT& rect) {
 }
 
 void Draw_Room() {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_DRAW_ROOM);
   CRoom* room = Run_Room;
   PrepareApplicationSurface();
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/profiler.h"
 #include "engine/sprite/sprite.h"
 
 namespace {
@@ -66,6 +67,7 @@ struct Placement {
 bool CSprite::PreciseCollision(int frame, tagQXRECT* box, int x, int y, float xscale, float yscale, float angle,
                                CSprite* other, int otherFrame, tagQXRECT* otherBox, int x2, int y2, float xscale2,
                                float yscale2, float angle2) {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_PRECISE_COLLISION);
   if (other == nullptr || box == nullptr || otherBox == nullptr || m_numb <= 0 || other->m_numb <= 0) return false;
   if (Flat(xscale, yscale) || Flat(xscale2, yscale2)) return false;
   UnpackWADMask(frame);

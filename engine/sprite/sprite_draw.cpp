@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/console.h"
+#include "engine/core/profiler.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
@@ -51,6 +52,7 @@ bool Culled(float x, float y, float r) {
 }  // namespace
 
 void CSprite::Draw(int frame, float x, float y, float xscale, float yscale, float angle, unsigned colour, float alpha) {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_SPRITE_DRAW);
   if (m_numb <= 0) return;
   int f = Sprite_WrapFrame(frame, m_numb);
   if (g_transRoomExtentsDirty) UpdateTransRoomExtents();
@@ -73,6 +75,7 @@ void CSprite::Draw(int frame, float x, float y, float xscale, float yscale, floa
 }
 
 void CSprite::DrawSimple(int frame, float x, float y) {
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_SPRITE_DRAW_SIMPLE);
   if (m_numb <= 0) return;
   int f = Sprite_WrapFrame(frame, m_numb);
   // No culling in legacy 3D mode either: the room extents do not bound what a

@@ -182,7 +182,9 @@ struct ScriptTexts {
   const char* convertL;
   const char* convertR;
 };
-ScriptTexts TextsOf(int op, int mode) {
+// The right shift has one pair of conversion texts for the arithmetic
+// shift (#1) and one for the logical shift (#2).
+ScriptTexts TextsOf(int op, int mode, bool logical) {
   switch (op) {
     case OP_ADD:
       if (mode == 1)
@@ -221,6 +223,9 @@ ScriptTexts TextsOf(int op, int mode) {
       return {"could not find variable before '<<'", "could not find variable after '<<'",
               "DoOr - could not convert lhs expr to a number", "DoOr - could not convert rhs expr to a number"};
     default:
+      if (logical)
+        return {"could not find variable before '>>'", "could not find variable after '>>'",
+                "DoOr - could not convert lhs expr to a number #2", "DoOr - could not convert rhs expr to a number #2"};
       return {"could not find variable before '>>'", "could not find variable after '>>'",
               "DoOr - could not convert lhs expr to a number #1", "DoOr - could not convert rhs expr to a number #1"};
   }
@@ -252,7 +257,7 @@ uint8_t* ScriptBinary(int op, int mode, uint32_t word, uint8_t* sp, VMExec* exec
   RValue_SetUndefined(&result);
   boxType(rv, t1, sp);
   boxType(lv, t2, sp + w1);
-  const ScriptTexts texts = TextsOf(op, mode);
+  const ScriptTexts texts = TextsOf(op, mode, op == OP_SHR && (word & 0x8000));
   if (RValue_Kind(&lv) == VALUE_UNSET || RValue_Kind(&rv) == VALUE_UNSET) {
     VM_ThrowError(exec, "ReferenceError", RValue_Kind(&lv) == VALUE_UNSET ? texts.unsetL : texts.unsetR);
   } else if (op == OP_ADD && mode == 1) {
@@ -689,6 +694,7 @@ VM_HANDLER(DoConv) {
     }
   }
   if (from == to) return sp;
+  if (o.kind == K_BOOL) o.i = o.i != 0;  // a bool converts as 0 or 1, whatever its item holds
   const int wt = ParamSizeOnStack(to);
   char text[64];
   RefString* moved = nullptr;
@@ -761,6 +767,36 @@ VM_HANDLER(DoConv) {
 
 namespace {
 bool Compare(int k, double diff) { return k >= 1 && k <= 6 && VM_CompareDifference(k, diff); }
+
+// A variable of a kind the typed comparisons cannot weigh: numbers, bools,
+// texts and undefined compare by value, arrays, pointers and objects by
+// identity; anything else (unset, null, vectors, accessors, iterators) is
+// malformed.
+bool MalformedForCompare(int type, uint8_t* item) {
+  if (type != VMT_VARIABLE) return false;
+  const RValue v = VM_PeekValue(item);
+  switch (RValue_Kind(&v)) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_STRING:
+    case VALUE_UNDEFINED:
+    case VALUE_ARRAY:
+    case VALUE_PTR:
+    case VALUE_OBJECT:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// a - b of two integers as a double, without wrapping: the epsilon compares
+// see the whole difference, as they do for doubles.
+double IntegerDifference(int64_t a, int64_t b) {
+  const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+  return a >= b ? static_cast<double>(ua - ub) : -static_cast<double>(ub - ua);
+}
 }  // namespace
 
 VM_HANDLER(DoSet) {
@@ -776,16 +812,24 @@ VM_HANDLER(DoSet) {
   if (k <= 6) {
     double diff = 0;
     bool known = true;
-    if (numeric && !longWithBool) {
+    const int malformed = MalformedForCompare(t1, sp) ? 1 : MalformedForCompare(t2, sp + w1) ? 2 : 0;
+    if (malformed) {
+      VM_Fail(exec, "DoSet :%d: Malformed variable", malformed);
+      known = false;
+    } else if (numeric && !longWithBool) {
       if ((l.kind == K_INT || l.kind == K_LONG || l.kind == K_BOOL) && (r.kind == K_INT || r.kind == K_LONG || r.kind == K_BOOL)) {
-        int64_t a = AsLong(l), b = AsLong(r);
-        diff = a < b ? -1 : a > b ? 1 : 0;
+        diff = IntegerDifference(AsLong(l), AsLong(r));
       } else {
         diff = AsDouble(l) - AsDouble(r);
       }
     } else if (l.kind == K_STRING && r.kind == K_STRING) {
       int c = strcmp(Text(l), Text(r));
       diff = c < 0 ? -1 : c > 0 ? 1 : 0;
+    } else if ((l.kind == K_BOOL && r.kind == K_STRING) || (l.kind == K_STRING && r.kind == K_BOOL)) {
+      // a bool against a text: the text counts as 1 when its record is there
+      const int64_t a = l.kind == K_BOOL ? l.i : (l.s ? 1 : 0);
+      const int64_t b = r.kind == K_BOOL ? r.i : (r.s ? 1 : 0);
+      diff = IntegerDifference(a, b);
     } else if (l.kind == K_UNDEFINED && r.kind == K_UNDEFINED) {
       diff = 0;
     } else if ((t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) && l.kind == K_BAD && r.kind == K_BAD) {

@@ -156,12 +156,7 @@ std::string StepSource() {
 
 std::vector<uint8_t> BuildGame() {
   BytecodeGameSpec spec;
-  spec.header.majorVersion = 1;  // rooms without layers
-  spec.header.gameId = 9;
-  spec.header.projectName = "named_save";
-  spec.header.width = spec.header.height = 64;
-  spec.header.lastInstanceId = 100001;
-  spec.header.roomOrder = {0};
+  spec.header = SmallGameHeader(9, "named_save", 100001, {0});
   spec.variables = {{"buf", kBytecodeGlobal, 0}, {"hp", kBytecodeInstance, 0}, {"id", kBytecodeBuiltIn, kBytecodeBuiltIn}};
   spec.globals = 1;
   spec.instances = 1;
@@ -177,11 +172,7 @@ std::vector<uint8_t> BuildGame() {
   keeper.name = "obj_keeper";
   keeper.events = {{EVENT_CREATE, 0, 0}, {EVENT_STEP, STEP_NORMAL, 1}};
   spec.objects = {keeper};
-  RoomRecord room;
-  room.name = "rm_keep";
-  room.width = room.height = 64;
-  room.instances = {{16, 24, 0, 100001}};
-  spec.rooms = {room};
+  spec.rooms = {SmallGameRoom("rm_keep")};
   return BuildBytecodeGame(spec);
 }
 

@@ -3,7 +3,9 @@
 // joint, binding over targets, joint creation through instance ids, and the
 // hostile values each refused with a report.
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/builtins/physics_builtins.h"
@@ -162,6 +164,42 @@ TEST_F(PhysicsBuiltins, MissingRoomWorldFixtureBodyAndJointAreReported) {
   R("physics_world_create", {0.1});
   EXPECT_TRUE(Reported("No room is available to create a physics world for"));
   Run_Room_Set(room);
+}
+
+// A point the convexity check refuses is a fatal script error naming the
+// fixture; a point past the eighth, or on a shape that takes none, is the
+// built-in's own non-fatal report. Either way the point is not kept.
+TEST_F(PhysicsBuiltins, RefusedPolygonPointsAreReportedByTheirCause) {
+  struct Case {
+    bool polygon;
+    std::vector<std::pair<double, double>> points;  // the last one is refused
+    bool fatal;
+    const char* report;  // "%d" stands for the fixture id
+  } cases[] = {
+      {true, {{0, 0}, {0, 10}, {10, 10}}, true, "ERROR: The polygon shape for fixture %d is concave or ordered anti-clockwise"},
+      {true, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}}, true,
+       "ERROR: The polygon shape for fixture %d is concave or ordered anti-clockwise"},
+      {true, {{10, 0}, {7, 7}, {0, 10}, {-7, 7}, {-10, 0}, {-7, -7}, {0, -10}, {7, -7}, {9, -3}}, false,
+       "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points"},
+      {false, {{0, 0}}, false,
+       "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points"},
+  };
+  for (const Case& c : cases) {
+    const double f = R("physics_fixture_create", {});
+    if (c.polygon) R("physics_fixture_set_polygon_shape", {f});
+    else R("physics_fixture_set_circle_shape", {f, 8});
+    const size_t last = c.points.size() - 1;
+    for (size_t k = 0; k < last; ++k) R("physics_fixture_add_point", {f, c.points[k].first, c.points[k].second});
+    ASSERT_EQ(LastError(), "") << c.report;
+    R("physics_fixture_add_point", {f, c.points[last].first, c.points[last].second});
+    const std::string raw = Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
+    char expected[160];
+    std::snprintf(expected, sizeof expected, c.report, static_cast<int>(f));
+    EXPECT_EQ(LastError(), expected);
+    EXPECT_EQ(raw.find("FATAL ERROR in") != std::string::npos, c.fatal) << raw;
+    EXPECT_EQ(CPhysicsFixtureFactory::FindFixture(static_cast<unsigned>(f))->m_points.size(), c.polygon ? last : 0)
+        << expected;
+  }
 }
 
 TEST_F(PhysicsBuiltins, WorldCreateMakesOrRescalesTheRoomsWorld) {

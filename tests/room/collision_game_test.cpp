@@ -15,6 +15,7 @@
 #include "engine/core/builtin_variables.h"
 #include "engine/core/error.h"
 #include "engine/core/link_record.h"
+#include "engine/core/profiler.h"
 #include "engine/core/timing.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_options.h"
@@ -50,13 +51,18 @@ void osl_Event(CInstance* self, CInstance* other) {
 
 CompiledFunctionEntry g_rows[] = {{"osl_Event", CompiledFunction(&osl_Event)}};
 
-std::vector<uint8_t> BuildGame() {
+// preciseMover: the mover's sprite has a pixel mask (all solid), so its
+// collisions are tested pixel by pixel.
+std::vector<uint8_t> BuildGame(bool preciseMover = false) {
   using namespace datafile;
   DataFileWriter w;
   const HeaderSpec header = written_game::FirstGenerationHeader(kIdMover, {0});
   written_game::WriteHeaderAndCode(w, header, g_rows);
 
-  WriteSPRT(w, {written_game::BoxSprite("spr_box", 16)}, false);
+  SpriteRecord precise = written_game::BoxSprite("spr_precise_box", 16);
+  precise.collisionKind = 1;
+  precise.masks = {std::vector<uint8_t>(16 * 16, 1)};
+  WriteSPRT(w, {written_game::BoxSprite("spr_box", 16), precise}, false);
 
   std::vector<ObjectRecord> objects(2);
   objects[kWall].name = "obj_wall";
@@ -64,7 +70,7 @@ std::vector<uint8_t> BuildGame() {
   objects[kWall].sprite = 0;
   objects[kWall].events = {{EVENT_COLLISION, kMover, 0}};
   objects[kMover].name = "obj_mover";
-  objects[kMover].sprite = 0;
+  objects[kMover].sprite = preciseMover ? 1 : 0;
   objects[kMover].events = {{EVENT_CREATE, 0, 0}, {EVENT_COLLISION, kWall, 0}};
   WriteObjects(w, objects, header.version);
 
@@ -110,6 +116,54 @@ TEST_P(CollisionGame, SolidWallStopsTheMoverAndEachEventRunsOncePerStep) {
     EXPECT_EQ(sorted, expected) << "frame " << frame;
   }
   Run_EndGame();
+}
+
+// With profiling on, each engine stage a frame passes opens the node of its
+// own name: the step passes, the motion, the mouse and other events, the
+// collision pass with its instance tests and the boxes they need, the list
+// updates, the room drawing with the sprites it draws, the sound tick and
+// the frame's start and end.
+TEST_P(CollisionGame, ProfiledFramesOpenTheNodeOfEveryStageTheyPass) {
+  // The game again, with the precise mover (as the tear-down lets go of it).
+  Run_FreeRooms();
+  FINALIZE_Collision();
+  FINALIZE_Sprite_Main();
+  image_ = BuildGame(true);
+  ASSERT_TRUE(written_game::Load(image_));
+  Run_Start();
+  ASSERT_TRUE(g_Profiler.m_ready);
+  g_Profiler.Enable(true);
+  constexpr int kFrames = 2;
+  for (int frame = 0; frame < kFrames; ++frame) MainLoop_Process();
+  const struct {
+    int tag;
+    uint64_t callsAtLeast;
+  } stages[] = {
+      {PROFILE_TAG_DO_A_STEP, kFrames},
+      {PROFILE_TAG_HANDLE_STEP, 3 * kFrames},  // begin, normal and end step
+      {PROFILE_TAG_HANDLE_INSTANCE_MOVEMENT, kFrames},
+      {PROFILE_TAG_HANDLE_MOUSE, kFrames},
+      {PROFILE_TAG_HANDLE_OTHER, kFrames},
+      {PROFILE_TAG_HANDLE_COLLISION, kFrames},
+      {PROFILE_TAG_COLLISION_INSTANCE, kFrames},
+      {PROFILE_TAG_COMPUTE_BOUNDING_BOX, 1},
+      {PROFILE_TAG_UPDATE_ACTIVE_LISTS, kFrames},
+      {PROFILE_TAG_DRAW_ROOM, kFrames},
+      {PROFILE_TAG_DRAW_THE_ROOM, kFrames},
+      {PROFILE_TAG_PRECISE_COLLISION, kFrames},
+      {PROFILE_TAG_SPRITE_DRAW_SIMPLE, 2 * kFrames},  // both instances, drawn as they are
+      {PROFILE_TAG_SOUND_TICK, kFrames},
+      {PROFILE_TAG_START_FRAME, kFrames},
+      {PROFILE_TAG_END_FRAME, kFrames},
+  };
+  for (const auto& stage : stages) {
+    uint64_t calls = 0;
+    for (const ProfileNode& n : g_Profiler.m_nodes)
+      if (n.key == Profile_Key(PROFILE_KIND_TAG, stage.tag)) calls += n.calls;
+    EXPECT_GE(calls, stage.callsAtLeast) << g_ProfileTagNames[stage.tag];
+  }
+  Run_EndGame();
+  CProfiler::Clean();
 }
 
 INSTANTIATE_TEST_SUITE_P(TreeAndPairList, CollisionGame, ::testing::Values(true, false),

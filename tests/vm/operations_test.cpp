@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/error.h"
+#include "engine/core/qx_rvalue.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -48,6 +49,9 @@ TEST_F(VMFixture, ArithmeticRulesByOperandTypes) {
       {"push.d -1e300\nconv.d.l\nconv.l.v", -9223372036854775808.0},
       {"push.s 3\nconv.s.d\nconv.d.v", 12.5},
       {"push.s 2\nconv.s.b\nconv.b.v", 1},
+      {"push.b 5\nconv.b.i\nconv.i.v", 1},  // a bool item converts as 0 or 1
+      {"push.b -3\nconv.b.d\nconv.d.v", 1},
+      {"push.b 7\nconv.b.l\nconv.l.v", 1},
       {"push.d 3\npush.d 4\nsub.d.d mode 1\n", -1},
       {"push.s 3\npush.d 1\nadd.d.s mode 2", 13.5},
   };
@@ -176,6 +180,59 @@ TEST_F(VMFixture, ComparisonKindsOneToFifteen) {
   }
   Run(Code("push.v\npush.d 1\nset.d.v 12\nconv.b.v\nret.v\n", "gml_unset_compare"));
   EXPECT_NE(std::string(VM_LastError()).find("could not find variable before comparison"), std::string::npos);
+}
+
+// The typed comparisons take the whole difference of two integers to the
+// epsilon, as they take a double's, and a bool against a text by whether
+// the text is there (both orders); a variable of a kind they cannot weigh
+// is an error naming its side.
+TEST_F(VMFixture, TypedComparisonsOfIntegersBoolsAgainstTextAndMalformedVariables) {
+  struct Case {
+    double epsilon;
+    const char* source;  // leaves a 4-byte truth
+    double expected;
+  };
+  const Case cases[] = {
+      {1, "pushi 5\npushi 2\nset.i.i eq", 0},
+      {1, "pushi 3\npushi 2\nset.i.i eq", 1},
+      {1, "push.l 5\npush.l 2\nset.l.l gt", 1},
+      {1, "push.l 2\npushi 5\nset.i.l lt", 1},
+      {1, "push.b 1\npushi 3\nset.i.b ne", 1},
+      {2.5, "pushi 7\npushi 5\nset.i.i le", 1},
+      {1e-10, "push.l 9223372036854775807\npush.l -9223372036854775808\nset.l.l gt", 1},
+      {1e-10, "push.l -9223372036854775808\npush.l 9223372036854775807\nset.l.l lt", 1},
+      {1e-10, "push.b 1\npush.s 0\nset.s.b eq", 1},
+      {1e-10, "push.b 1\npush.s 0\nset.s.b ne", 0},
+      {1e-10, "push.b 0\npush.s 0\nset.s.b lt", 1},
+      {1e-10, "push.b 0\npush.s 0\nset.s.b eq", 0},
+      {1e-10, "push.s 0\npush.b 1\nset.b.s eq", 1},
+      {1e-10, "push.s 0\npush.b 0\nset.b.s gt", 1},
+      {1e-10, "push.s 0\nconv.s.v\npush.b 1\nset.b.v ge", 1},
+  };
+  const double saved = g_OSLMathEpsilon;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    g_OSLMathEpsilon = c.epsilon;
+    VM_ClearLastError();
+    EXPECT_DOUBLE_EQ(Number(Code(std::string(c.source) + "\nconv.b.v\nret.v\n", "gml_typed_set")), c.expected);
+    EXPECT_EQ(VM_LastError(), std::string());
+  }
+  g_OSLMathEpsilon = saved;
+
+  // A variable of a kind these comparisons cannot weigh (an unset value
+  // here) is malformed, named by its side; arrays compare by identity.
+  const char* malformed[][2] = {
+      {"push.v\npush.d 1\nset.d.v eq", "DoSet :2: Malformed variable"},
+      {"push.d 1\npush.v\nset.v.d lt", "DoSet :1: Malformed variable"},
+      {"push.v\npush.v\nset.v.v ne", "DoSet :1: Malformed variable"},
+  };
+  for (auto& m : malformed) {
+    SCOPED_TRACE(m[0]);
+    VM_ClearLastError();
+    RValue r = Run(Code(std::string(m[0]) + "\nconv.b.v\nret.v\n", "gml_typed_set"));
+    FREE_RValue(&r);
+    EXPECT_NE(std::string(VM_LastError()).find(m[1]), std::string::npos) << VM_LastError();
+  }
 }
 
 }  // namespace

@@ -469,6 +469,40 @@ TEST_P(EnclosingArguments, AClosureReadsAndWritesItsEnclosingFunctionsArguments)
   }
 }
 
+// The script forms of the operations name the side and the form whose
+// conversion failed: an object with no primitive form (no valueOf, no
+// toString) on the left or on the right.
+TEST_F(ScriptObjects, ScriptOperationsNameTheOperandThatHasNoNumber) {
+  QXObjectBase* bare = QXObjectBase::Alloc(0, VALUE_UNSET, false);
+  Put(self, 1, Obj(bare));
+  const std::string object = "push.v self.100001\n", one = "push.d 1\nconv.d.v\n";
+  const struct {
+    bool objectOnLeft;
+    const char* op;
+    const char* text;
+  } cases[] = {
+      {true, "shr.v.v mode 1", "DoOr - could not convert lhs expr to a number #1"},
+      {false, "shr.v.v mode 1", "DoOr - could not convert rhs expr to a number #1"},
+      {true, "shr.v.v mode 1 logical", "DoOr - could not convert lhs expr to a number #2"},
+      {false, "shr.v.v mode 1 logical", "DoOr - could not convert rhs expr to a number #2"},
+      {true, "shl.v.v mode 1", "DoOr - could not convert lhs expr to a number"},
+      {false, "and.v.v mode 1", "DoAdd - could not convert rhs expr to a number"},
+      {true, "sub.v.v mode 1", "Could not convert left-hand-side of subtraction operator to a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    VM_ClearLastError();
+    const std::string operands = c.objectOnLeft ? object + one : one + object;
+    RValue r = Run(Code(operands + c.op + "\nret.v\n", "gml_script_op"));
+    FREE_RValue(&r);
+    const std::string error = VM_LastError();
+    EXPECT_NE(error.find(c.text), std::string::npos) << error;
+    EXPECT_EQ(error.find(std::string(c.text) + " #"), std::string::npos) << error;
+  }
+  RValue_SetUnset(self->GetSlotRef(1));
+  QXObjectBase::Free(bare);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLoops, EnclosingArguments, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Debug" : "Release"; });
 

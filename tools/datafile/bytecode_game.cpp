@@ -8,6 +8,7 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "engine/object/event.h"
 #include "tools/datafile/assembler.h"
@@ -313,14 +314,29 @@ std::vector<uint8_t> BuildBytecodeGame(const BytecodeGameSpec& spec) {
   return w.Finish();
 }
 
+HeaderSpec SmallGameHeader(uint32_t gameId, const char* projectName, uint32_t lastInstanceId,
+                           std::vector<uint32_t> roomOrder) {
+  HeaderSpec header;
+  header.majorVersion = 1;  // rooms without layers
+  header.gameId = gameId;
+  header.projectName = projectName;
+  header.width = header.height = 64;
+  header.lastInstanceId = lastInstanceId;
+  header.roomOrder = std::move(roomOrder);
+  return header;
+}
+
+RoomRecord SmallGameRoom(const char* name) {
+  RoomRecord room;
+  room.name = name;
+  room.width = room.height = 64;
+  room.instances = {{16, 24, 0, 100001}};
+  return room;
+}
+
 std::vector<uint8_t> BuildBytecodeGame() {
   BytecodeGameSpec spec;
-  spec.header.majorVersion = 1;  // rooms without layers
-  spec.header.gameId = 7;
-  spec.header.projectName = "bytecode_game";
-  spec.header.width = spec.header.height = 64;
-  spec.header.lastInstanceId = 100002;
-  spec.header.roomOrder = {0, 1};
+  spec.header = SmallGameHeader(7, "bytecode_game", 100002, {0, 1});
   spec.variables.assign(std::begin(kVariables), std::end(kVariables));
   spec.globals = kGlobals;
   spec.instances = kInstances;

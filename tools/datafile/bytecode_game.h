@@ -48,4 +48,12 @@ struct BytecodeGameSpec {
 };
 std::vector<uint8_t> BuildBytecodeGame(const BytecodeGameSpec& spec);
 
+// The header of such a small game: first-generation data (rooms without
+// layers), a 64 x 64 window, the rooms in the order given.
+HeaderSpec SmallGameHeader(uint32_t gameId, const char* projectName, uint32_t lastInstanceId,
+                           std::vector<uint32_t> roomOrder);
+// Its one room: 64 x 64 pixels, holding instance 100001 of object 0 at
+// (16, 24).
+RoomRecord SmallGameRoom(const char* name);
+
 }  // namespace datafile
