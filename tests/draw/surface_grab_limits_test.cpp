@@ -173,11 +173,7 @@ TEST_F(SurfaceGrabs, RectanglesAreClippedOrRefusedWhateverTheirNumbers) {
     Check({0, 0, 64, 64, nullptr, nullptr, kRed, kRed});
     return !HasFailure();
   };
-  if (kAddressCapApplies) {
-    EXPECT_EQ(RunUnderAddressCap(size_t{3} << 30, body), 0);
-  } else {
-    EXPECT_TRUE(body());
-  }
+  EXPECT_TRUE(HoldsUnderAddressCapWhereItApplies(size_t{3} << 30, body));
 }
 
 // The largest grab an added image allows, when its memory cannot be had: the

@@ -577,11 +577,7 @@ TEST_F(VertexBuffers, SizesPastTheLimitAreRefusedBeforeAnythingIsAllocated) {
     EXPECT_EQ(LastError(), "");
     return !HasFailure();
   };
-  if (kAddressCapApplies) {
-    EXPECT_EQ(RunUnderAddressCap(size_t{2} << 30, body), 0);
-  } else {
-    EXPECT_TRUE(body());
-  }
+  EXPECT_TRUE(HoldsUnderAddressCapWhereItApplies(size_t{2} << 30, body));
 }
 
 // The writers grow a buffer up to the limit and no further: the write that
@@ -607,11 +603,7 @@ TEST_F(VertexBuffers, WritersStopGrowingABufferAtTheLimit) {
     EXPECT_EQ(last[3], static_cast<float>(fits - 1));
     return !HasFailure();
   };
-  if (kAddressCapApplies) {
-    EXPECT_EQ(RunUnderAddressCap(size_t{2} << 30, body), 0);
-  } else {
-    EXPECT_TRUE(body());
-  }
+  EXPECT_TRUE(HoldsUnderAddressCapWhereItApplies(size_t{2} << 30, body));
 }
 
 namespace {
