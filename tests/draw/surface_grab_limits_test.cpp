@@ -198,3 +198,37 @@ TEST_F(SurfaceGrabs, AGrabWhoseMemoryCannotBeHadIsRefused) {
   EXPECT_EQ(status, 0);
 #endif
 }
+
+// The screen forms clip the rectangle to the window first, in sums that do
+// not wrap: a size that is negative however far the corner lies captures
+// nothing, a corner past the window's edge captures nothing, and one before
+// it keeps only what lies inside.
+TEST_F(SurfaceGrabs, ScreenGrabsClipWithoutWrapping) {
+  struct Row {
+    int x, y, w, h;
+    int madeW, madeH;  // 0: nothing captured
+  } rows[] = {
+      {-8, -8, 16, 16, 8, 8},
+      {INT_MIN, 0, -1, 8, 0, 0},
+      {INT_MIN + 1, 0, INT_MIN, 8, 0, 0},
+      {0, INT_MIN, 8, -2, 0, 0},
+      {INT_MAX, 0, INT_MAX, 8, 0, 0},
+      {-2147483600, 0, INT_MAX, 4, 47, 4},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.x << ", " << r.y << ", " << r.w << " x " << r.h);
+    const int s = static_cast<int>(
+        N("sprite_create_from_screen", {Num(r.x), Num(r.y), Num(r.w), Num(r.h), Num(0), Num(0), Num(0), Num(0)}));
+    const int b = static_cast<int>(
+        N("background_create_from_screen", {Num(r.x), Num(r.y), Num(r.w), Num(r.h), Num(0), Num(0)}));
+    ASSERT_GE(s, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(N("sprite_get_number", {Num(s)}), r.madeW > 0 ? 1 : 0);
+    EXPECT_EQ(N("background_get_width", {Num(b)}), r.madeW);
+    if (r.madeW > 0) {
+      EXPECT_EQ(N("sprite_get_width", {Num(s)}), r.madeW);
+      EXPECT_EQ(N("sprite_get_height", {Num(s)}), r.madeH);
+      EXPECT_EQ(N("background_get_height", {Num(b)}), r.madeH);
+    }
+  }
+}
