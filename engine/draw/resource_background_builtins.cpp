@@ -12,6 +12,7 @@
 #include "engine/gfx/surface.h"
 #include "engine/image/bitmap.h"
 #include "engine/image/bitmap32.h"
+#include "engine/image/image_limits.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
 
@@ -93,7 +94,7 @@ void F_BackgroundCreateFromSurface(RValue& result, CInstance*, CInstance*, int a
   const bool preload = PreloadArg(args, argc, 7, true);
   const int index = Background_AddEmpty();
   SetNumber(result, index);
-  FromCapture(index, GR_Surface_Screenshot_Part(surface, x, y, w, h), transparent, smooth, preload);
+  FromCapture(index, GR_Surface_Screenshot_Part(surface, x, y, w, h, kImageMaxAddedPixels), transparent, smooth, preload);
 }
 
 void F_BackgroundAdd(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

@@ -51,7 +51,10 @@ void QXOSL_sprite_set_cache_size(int sprite, int size);
 
 class IBitmap;
 // A 32-bit bitmap of a rectangle of the back buffer, clipped to the device
-// (the caller deletes it); null when nothing was captured.
+// (the caller deletes it); null when nothing was captured, and when the
+// clipped rectangle is larger than an image a script may add
+// (kImageMaxAddedPixels, told on the debug console) or its memory cannot be
+// had.
 IBitmap* GR_D3D_Screenshot_Part(int x, int y, int width, int height);
 // Writes w x h RGBA pixels as a PNG under the file's save-area name through
 // a temporary file and a rename; on failure prints "<member>() failed -

@@ -2,23 +2,29 @@
 // share: a screen rectangle captured as a bitmap, and PNG files written
 // into the save area.
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/console.h"
 #include "engine/draw/display_builtins.h"
 #include "engine/draw/resource_builtins.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_state.h"
+#include "engine/core/memory_manager.h"
 #include "engine/image/bitmap.h"
+#include "engine/image/image_limits.h"
 
 IBitmap* GR_D3D_Screenshot_Part(int x, int y, int width, int height) {
   Device_ClipRect(x, y, width, height);
-  if (width <= 0 || height <= 0) return nullptr;
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-  if (!Graphics_GrabScreenRect(x, y, width, height, pixels.data())) return nullptr;
-  IBitmapLoader* loader = IBitmapLoader::Create(pixels.data(), width, height);
-  IBitmap* bitmap = loader != nullptr ? loader->Create(0) : nullptr;
-  delete loader;
+  if (!Image_CheckSize(width, height, kImageMaxAddedPixels)) return nullptr;
+  auto* pixels = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(width) * height * 4));
+  IBitmap* bitmap = nullptr;
+  if (pixels != nullptr && Graphics_GrabScreenRect(x, y, width, height, pixels)) {
+    IBitmapLoader* loader = IBitmapLoader::Create(pixels, width, height);
+    bitmap = loader != nullptr ? loader->Create(0) : nullptr;
+    delete loader;
+  }
+  if (pixels == nullptr || bitmap == nullptr)
+    dbg_csol->Output("Image of %d x %d pixels refused: out of memory\n", width, height);
+  MEM_FREE(pixels);
   return bitmap;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/gfx/surface.h"
 #include "engine/image/bitmap.h"
 #include "engine/image/bitmap32.h"
+#include "engine/image/image_limits.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 
@@ -105,7 +106,7 @@ void F_SpriteCreateFromSurface(RValue& result, CInstance*, CInstance*, int argc,
   const ImageOptions o = OptionsAt(args, 5, older, true, false);
   const int at = older ? 9 : 7;
   const int xo = QXGetInt32(args, at), yo = QXGetInt32(args, at + 1);
-  CreateFromCapture(result, GR_Surface_Screenshot_Part(surface, x, y, w, h), o, xo, yo);
+  CreateFromCapture(result, GR_Surface_Screenshot_Part(surface, x, y, w, h, kImageMaxAddedPixels), o, xo, yo);
 }
 
 // The older, shorter calls carry no removeback and smooth: both are off then.
@@ -141,7 +142,7 @@ void F_SpriteAddFromSurface(RValue&, CInstance*, CInstance*, int argc, RValue* a
     Error_Show_Action("sprite_add_from_surface() requires the destination sprite to have been duplicated", false);
     return;
   }
-  AddCapture(s, GR_Surface_Screenshot_Part(surface, x, y, w, h), args, argc, 6);
+  AddCapture(s, GR_Surface_Screenshot_Part(surface, x, y, w, h, kImageMaxAddedPixels), args, argc, 6);
 }
 
 void F_SpriteDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {

@@ -81,6 +81,11 @@ uint8_t* Pixels(int id, int x, int y, int w, int h) {
   IBitmap* bitmap = GR_Surface_Screenshot_Part(id, x, y, w, h);
   if (bitmap == nullptr) return nullptr;
   auto* pixels = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(w) * h * 4));
+  if (pixels == nullptr) {
+    dbg_csol->Output("Image of %d x %d pixels refused: out of memory\n", w, h);
+    delete bitmap;
+    return nullptr;
+  }
   for (int r = 0; r < h; ++r) {
     void* row = nullptr;
     int stride = 0;

@@ -3,6 +3,7 @@
 #include "engine/gfx/device.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
@@ -241,10 +242,14 @@ void UpdateTransRoomExtents() {
 bool Graphics_GrabScreenRect(int x, int y, int w, int h, uint8_t* out) {
   if (!g_GraphicsInitialised || out == nullptr || w <= 0 || h <= 0) return false;
   Graphics::Flush();
-  int fbh = g_RenderTargetActive >= 0 ? g_DeviceHeight : 0;
+  // The window's rows count from the bottom; a rectangle whose flipped row
+  // leaves the int range is nowhere on it.
+  const int64_t row = g_RenderTargetActive >= 0 ? int64_t{g_DeviceHeight} - y - h : y;
+  if (row < INT32_MIN || row > INT32_MAX) return false;
   auto* rows = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(w) * h * 4));
+  if (rows == nullptr) return false;
   g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
-  g_GL.ReadPixels(x, g_RenderTargetActive >= 0 ? fbh - y - h : y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+  g_GL.ReadPixels(x, static_cast<int>(row), w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows);
   // OpenGL returns the bottom row first on the window.
   for (int r = 0; r < h; ++r) {
     int src = g_RenderTargetActive >= 0 ? h - 1 - r : r;

@@ -17,16 +17,22 @@ extern int g_DeviceHeight;
 // negative corner moves in, the far sides stop at the device's edges); the
 // width or height may come out at 0 or below when nothing is left.
 inline void Device_ClipRect(int& x, int& y, int& w, int& h) {
-  if (x < 0) {
-    w += x;
-    x = 0;
+  // Worked in 64 bits: a corner and a size near the int range's ends.
+  int64_t x0 = x, y0 = y, w0 = w, h0 = h;
+  if (x0 < 0) {
+    w0 += x0;
+    x0 = 0;
   }
-  if (y < 0) {
-    h += y;
-    y = 0;
+  if (y0 < 0) {
+    h0 += y0;
+    y0 = 0;
   }
-  if (w > g_DeviceWidth - x) w = g_DeviceWidth - x;
-  if (h > g_DeviceHeight - y) h = g_DeviceHeight - y;
+  if (w0 > g_DeviceWidth - x0) w0 = g_DeviceWidth - x0;
+  if (h0 > g_DeviceHeight - y0) h0 = g_DeviceHeight - y0;
+  x = static_cast<int>(x0);
+  y = static_cast<int>(y0);
+  w = w0 < 0 ? 0 : static_cast<int>(w0);
+  h = h0 < 0 ? 0 : static_cast<int>(h0);
 }
 extern bool GR_3DMode;              // legacy 3D mode switch
 extern bool g_InterpolatePixels;    // the data file's interpolation option

@@ -3,6 +3,7 @@
 // and copies between textures.
 #include "engine/gfx/surface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -24,6 +25,7 @@
 #include "engine/gfx/texture_table.h"
 #include "engine/gfx/transform.h"
 #include "engine/image/bitmap.h"
+#include "engine/image/image_limits.h"
 #include "engine/platform/gl_functions.h"
 #include "engine/platform/window_clear.h"
 
@@ -115,6 +117,9 @@ int Create(int width, int height, int id, bool explicitFormat, int type) {
   }
   return id;
 }
+
+// A read-back's block that cannot be had.
+void OutOfMemory(int w, int h) { dbg_csol->Output("Image of %d x %d pixels refused: out of memory\n", w, h); }
 
 void CopyRect(uint8_t* dst, int dstW, int dx, int dy, const uint8_t* src, int srcW, int w, int h) {
   for (int r = 0; r < h; ++r)
@@ -341,29 +346,59 @@ namespace Graphics {
 
 uint8_t* Surface_GrabRect(Texture* t, int x, int y, int width, int height) {
   if (t == nullptr || width <= 0 || height <= 0 || !g_GraphicsInitialised) return nullptr;
+  if (!Image_SizeAcceptable(width, height)) return nullptr;
   Flush();
   PrefetchTexture(t);
   if (t->framebuffer <= 0) return nullptr;
-  auto* pixels = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(width) * height * 4));
+  // Only the part inside the framebuffer is read: the driver is never asked
+  // for pixels past its edges.
+  const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+  const int64_t x1 = std::min<int64_t>(int64_t{x} + width, t->width);
+  const int64_t y1 = std::min<int64_t>(int64_t{y} + height, t->height);
+  const bool whole = x0 == x && y0 == y && x1 == int64_t{x} + width && y1 == int64_t{y} + height;
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  auto* pixels = static_cast<uint8_t*>(whole ? MEM_ALLOC(bytes) : MEM_ALLOC_CLEAR(bytes));
+  if (pixels == nullptr) {
+    OutOfMemory(width, height);
+    return nullptr;
+  }
+  if (x1 <= x0 || y1 <= y0) return pixels;
+  const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+  uint8_t* inside = whole ? pixels : static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(w) * h * 4));
+  if (inside == nullptr) {
+    MEM_FREE(pixels);
+    OutOfMemory(width, height);
+    return nullptr;
+  }
   g_GL.PixelStorei(GL_PACK_ALIGNMENT, 4);
   g_GL.Flush();
   DBG_BIND_FRAMEBUFFER(t->framebuffer);
   // A surface's framebuffer holds the top row in row 0, so rows come top first.
-  g_GL.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  g_GL.ReadPixels(static_cast<int>(x0), static_cast<int>(y0), w, h, GL_RGBA, GL_UNSIGNED_BYTE, inside);
   g_GL.BindFramebuffer(GL_FRAMEBUFFER, g_CurrentFramebuffer);
+  if (!whole) {
+    CopyRect(pixels, width, static_cast<int>(x0 - x), static_cast<int>(y0 - y), inside, w, w, h);
+    MEM_FREE(inside);
+  }
   return pixels;
 }
 
 uint8_t* Texture_GrabRect(Texture* t, int x, int y, int width, int height) {
-  if (t == nullptr || width <= 0 || height <= 0) return nullptr;
+  if (t == nullptr || width <= 0 || height <= 0 || !Image_SizeAcceptable(width, height)) return nullptr;
   size_t bytes = static_cast<size_t>(width) * height * 4;
   if (!t->renderTarget && t->glTexture < 0) {
     bool release = false;
     const uint32_t* data = _GetCPUSideTextureData(t, &release);
     if (data == nullptr) return nullptr;
     auto* pixels = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(bytes));
-    int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
-    int x1 = x + width > t->width ? t->width : x + width, y1 = y + height > t->height ? t->height : y + height;
+    if (pixels == nullptr) {
+      if (release) Texture_FreeDecodedPNG(const_cast<uint32_t*>(data));
+      OutOfMemory(width, height);
+      return nullptr;
+    }
+    const int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+    const int x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + width, t->width));
+    const int y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + height, t->height));
     for (int r = y0; r < y1 && x0 < x1; ++r)
       std::memcpy(pixels + (static_cast<size_t>(r - y) * width + (x0 - x)) * 4, data + static_cast<size_t>(r) * t->width + x0,
                   static_cast<size_t>(x1 - x0) * 4);
@@ -379,7 +414,8 @@ uint8_t* Texture_GrabRect(Texture* t, int x, int y, int width, int height) {
   g_GL.BindFramebuffer(GL_FRAMEBUFFER, fbo);
   g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture), 0);
   auto* pixels = static_cast<uint8_t*>(MEM_ALLOC(bytes));
-  g_GL.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  if (pixels == nullptr) OutOfMemory(width, height);
+  else g_GL.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   g_GL.DeleteFramebuffers(1, &fbo);
   g_GL.BindFramebuffer(GL_FRAMEBUFFER, g_CurrentFramebuffer);
   return pixels;
@@ -427,8 +463,8 @@ void SurfaceCopy(Texture* dst, int x, int y, Texture* src, int sx, int sy, int w
   g_GL.Viewport(0, 0, dst->width, dst->height);
   g_GL.Scissor(0, 0, dst->width, dst->height);
   float fx = static_cast<float>(x), fy = static_cast<float>(y), fw = static_cast<float>(width), fh = static_cast<float>(height);
-  float uL = static_cast<float>(sx) / src->width, uR = static_cast<float>(sx + width) / src->width;
-  float vT = static_cast<float>(sy) / src->height, vB = static_cast<float>(sy + height) / src->height;
+  float uL = static_cast<float>(sx) / src->width, uR = (static_cast<float>(sx) + fw) / src->width;
+  float vT = static_cast<float>(sy) / src->height, vB = (static_cast<float>(sy) + fh) / src->height;
   DrawIt_Color(src, fx, fy, fx + fw, fy, fx + fw, fy + fh, fx, fy + fh, uL, vT, uR, vB, 0xFFFFFFFFu, 0xFFFFFFFFu,
                0xFFFFFFFFu, 0xFFFFFFFFu);
   Flush();
@@ -441,29 +477,18 @@ void SurfaceCopy(Texture* dst, int x, int y, Texture* src, int sx, int sy, int w
 
 }  // namespace Graphics
 
-IBitmap* GR_Surface_Screenshot_Part(int id, int x, int y, int width, int height) {
+IBitmap* GR_Surface_Screenshot_Part(int id, int x, int y, int width, int height, int64_t maxPixels) {
   if (!g_GraphicsInitialised || width <= 0 || height <= 0) return nullptr;
   RSurface* s = GR_Surface_Get(id);
   Texture* t = TextureOf(s);
   if (t == nullptr) return nullptr;
+  if (!Image_CheckSize(width, height, maxPixels)) return nullptr;
   Graphics::Flush();
-  uint8_t* pixels;
-  if (x >= 0 && y >= 0 && x + width <= s->width && y + height <= s->height) {
-    pixels = Graphics::Surface_GrabRect(t, x, y, width, height);
-  } else {
+  // Compared without sums, which the int range's ends would overflow.
+  if (x < 0 || y < 0 || x > s->width - width || y > s->height - height)
     dbg_csol->Output("Trying to grab data from outside surface bounds: x = %d, y = %d, w = %d, h = %d\n", x, y, width,
                      height);
-    pixels = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(width) * height * 4));
-    int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
-    int x1 = x + width > s->width ? s->width : x + width, y1 = y + height > s->height ? s->height : y + height;
-    if (x1 > x0 && y1 > y0) {
-      uint8_t* inside = Graphics::Surface_GrabRect(t, x0, y0, x1 - x0, y1 - y0);
-      if (inside != nullptr) {
-        CopyRect(pixels, width, x0 - x, y0 - y, inside, x1 - x0, x1 - x0, y1 - y0);
-        MEM_FREE(inside);
-      }
-    }
-  }
+  uint8_t* pixels = Graphics::Surface_GrabRect(t, x, y, width, height);
   if (pixels == nullptr) return nullptr;
   IBitmap* bitmap = IBitmap::Create();
   bitmap->SetPixelFormat(kPixelFormat32);
@@ -472,7 +497,13 @@ IBitmap* GR_Surface_Screenshot_Part(int id, int x, int y, int width, int height)
   for (int r = 0; r < height; ++r) {
     void* row = nullptr;
     int stride = 0;
-    if (bitmap->LockBits(r, &row, &stride) == nullptr || row == nullptr) break;
+    if (bitmap->LockBits(r, &row, &stride) == nullptr || row == nullptr) {
+      // The bitmap's rows could not be had: no half-made capture.
+      OutOfMemory(width, height);
+      delete bitmap;
+      bitmap = nullptr;
+      break;
+    }
     std::memcpy(row, pixels + static_cast<size_t>(r) * width * 4, static_cast<size_t>(width) * 4);
     bitmap->UnlockBits(row);
   }

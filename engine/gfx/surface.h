@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/image/image_limits.h"
+
 struct Texture;
 class IBitmap;
 
@@ -66,7 +68,10 @@ bool GR_Surface_DrawTiled(int id, float x, float y, float xscale, float yscale, 
 
 namespace Graphics {
 // Pixel read-backs: width x height x 4 bytes, top row first, owned by the
-// caller (MEM_FREE); null when nothing can be read.
+// caller (MEM_FREE); null when nothing can be read, for a rectangle larger
+// than the largest image (kImageMaxPixels) and when its block cannot be had
+// (told on the debug console). A surface's pixels outside it read as
+// transparent black.
 uint8_t* Surface_GrabRect(Texture* texture, int x, int y, int width, int height);
 uint8_t* Texture_GrabRect(Texture* texture, int x, int y, int width, int height);
 // Writes RGBA rows into the texture, clipped to it.
@@ -76,5 +81,8 @@ void SurfaceCopy(Texture* destination, int x, int y, Texture* source, int sx, in
 }  // namespace Graphics
 
 // A 32-bit bitmap of the rectangle (pixels outside the surface transparent
-// black); null without device, surface or texture.
-IBitmap* GR_Surface_Screenshot_Part(int id, int x, int y, int width, int height);
+// black); null without device, surface or texture, for a rectangle of more
+// than maxPixels pixels or 65535 on a side (told on the debug console, as
+// for an image file) and when its memory cannot be had.
+IBitmap* GR_Surface_Screenshot_Part(int id, int x, int y, int width, int height,
+                                    int64_t maxPixels = kImageMaxPixels);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
@@ -17,14 +18,16 @@ int g_VertexBufferCount = 0;
 namespace {
 
 // Room for need more bytes at the write position: the capacity grows by half
-// plus need (need is the format's stride, or a larger element). False, and
-// the buffer unchanged, when the size would leave 31 bits.
+// plus need (need is the format's stride, or a larger element), never past
+// kVertexBufferMaxBytes. False, and the buffer unchanged, when the bytes
+// would pass that or the larger block cannot be had.
 bool Grow(Buffer_Vertex* b, uint32_t need) {
   const uint64_t end = static_cast<uint64_t>(b->writePosition) + need;
   if (end <= b->capacity) return true;
+  if (end > static_cast<uint64_t>(kVertexBufferMaxBytes)) return false;
   uint64_t capacity = static_cast<uint64_t>(b->capacity) + b->capacity / 2 + need;
   if (capacity < end) capacity = end;
-  if (capacity > 0x7FFFFFFFu) return false;
+  if (capacity > static_cast<uint64_t>(kVertexBufferMaxBytes)) capacity = kVertexBufferMaxBytes;
   auto* data = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(capacity)));
   if (data == nullptr) return false;
   if (b->data != nullptr) {
@@ -57,12 +60,15 @@ Buffer_Vertex* Writable(int id, const char* message) {
 
 }  // namespace
 
-int AllocBufferVertex(int capacity) {
+int AllocBufferVertex(int64_t capacity) {
+  if (capacity > kVertexBufferMaxBytes) return kVertexBufferTooLarge;
   int slot = 0;
   while (slot < g_VertexBufferCount && g_VertexBuffers[slot] != nullptr) ++slot;
   if (slot == g_VertexBufferCount) {
     const int count = g_VertexBufferCount == 0 ? 32 : g_VertexBufferCount * 2;
+    if (count <= g_VertexBufferCount) return kVertexBufferNoMemory;
     auto** table = static_cast<Buffer_Vertex**>(MEM_ALLOC_CLEAR(sizeof(Buffer_Vertex*) * static_cast<size_t>(count)));
+    if (table == nullptr) return kVertexBufferNoMemory;
     if (g_VertexBuffers != nullptr) {
       memcpy(table, g_VertexBuffers, sizeof(Buffer_Vertex*) * static_cast<size_t>(g_VertexBufferCount));
       MEM_FREE(g_VertexBuffers);
@@ -70,11 +76,18 @@ int AllocBufferVertex(int capacity) {
     g_VertexBuffers = table;
     g_VertexBufferCount = count;
   }
-  auto* b = new Buffer_Vertex();
+  uint8_t* data = nullptr;
   if (capacity > 0) {
-    b->data = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(capacity)));
-    b->capacity = static_cast<uint32_t>(capacity);
+    data = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(capacity)));
+    if (data == nullptr) return kVertexBufferNoMemory;
   }
+  auto* b = new (std::nothrow) Buffer_Vertex();
+  if (b == nullptr) {
+    MEM_FREE(data);
+    return kVertexBufferNoMemory;
+  }
+  b->data = data;
+  b->capacity = static_cast<uint32_t>(capacity > 0 ? capacity : 0);
   g_VertexBuffers[slot] = b;
   return slot;
 }
@@ -302,14 +315,15 @@ void VertexBuffer_Submit(Buffer_Vertex* b, int kind, Texture* texture) {
 int VertexBuffer_CreateFrom(const uint8_t* bytes, int length, int offset, int count, const VertexFormat* f,
                             bool srcWraps) {
   // A format without elements has no vertex size to count vertices by.
-  if (f == nullptr || f->stride <= 0 || count < 0 || length < 0) return -1;
+  if (f == nullptr || f->stride <= 0 || count < 0 || length < 0) return kVertexBufferRefused;
   const long long size = static_cast<long long>(count) * f->stride;
-  if (size > 0x7fffffff) return -1;
+  if (size > 0x7fffffff) return kVertexBufferRefused;
   // The run must lie inside the bytes; a wrap buffer's run goes round its end.
   if (srcWraps ? (size > 0 && length == 0)
                : (offset < 0 || offset > length || size > static_cast<long long>(length) - offset))
-    return -1;
-  const int id = AllocBufferVertex(static_cast<int>(size));
+    return kVertexBufferRefused;
+  const int id = AllocBufferVertex(size);
+  if (id < 0) return id;
   Buffer_Vertex* b = GetBufferVertex(id);
   if (size > 0) {
     CopyMemoryToMemory(b->data, static_cast<int>(size), bytes, length, offset, static_cast<int>(size), 0, false,
@@ -322,8 +336,9 @@ int VertexBuffer_CreateFrom(const uint8_t* bytes, int length, int offset, int co
 }
 
 int VertexBuffer_CreateFromUsed(const uint8_t* bytes, int used, const VertexFormat* f) {
-  if (f == nullptr || f->stride <= 0 || used < 0) return -1;
+  if (f == nullptr || f->stride <= 0 || used < 0) return kVertexBufferRefused;
   const int id = AllocBufferVertex(used > 256 ? used : 256);
+  if (id < 0) return id;
   Buffer_Vertex* b = GetBufferVertex(id);
   if (used > 0 && bytes != nullptr) memcpy(b->data, bytes, static_cast<size_t>(used));
   b->writePosition = static_cast<uint32_t>(used);

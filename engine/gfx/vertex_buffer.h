@@ -27,9 +27,22 @@ struct Buffer_Vertex {
 extern Buffer_Vertex** g_VertexBuffers;
 extern int g_VertexBufferCount;
 
+// The most bytes one vertex buffer holds, its room included: 256 MiB, ten
+// million vertices of a position, a normal, a colour and a texture
+// coordinate (36 bytes each) and more.
+constexpr int64_t kVertexBufferMaxBytes = int64_t{1} << 28;
+
+// What making a buffer answers when none is made: the request does not fit
+// the bytes or the format, the buffer would be larger than
+// kVertexBufferMaxBytes, or its block could not be had.
+constexpr int kVertexBufferRefused = -1;
+constexpr int kVertexBufferTooLarge = -2;
+constexpr int kVertexBufferNoMemory = -3;
+
 // The table: ids are slot indices, the lowest empty slot first; it grows to
-// 32 slots, then doubles.
-int AllocBufferVertex(int capacity);
+// 32 slots, then doubles. A buffer of capacity bytes of room, or
+// kVertexBufferTooLarge or kVertexBufferNoMemory.
+int AllocBufferVertex(int64_t capacity);
 bool FreeBufferVertex(int id);  // false for an id out of range or empty
 Buffer_Vertex* GetBufferVertex(int id);
 
@@ -56,14 +69,16 @@ void VertexBuffer_WriteFast(Buffer_Vertex* buffer, const void* bytes, int size);
 void VertexBuffer_Submit(Buffer_Vertex* buffer, int kind, Texture* texture);
 
 // A new buffer finished in the format holding count vertices copied from
-// offset of the bytes (srcWraps: the source runs around its end); -1 when
-// the format has no vertex size.
+// offset of the bytes (srcWraps: the source runs around its end);
+// kVertexBufferRefused when the format has no vertex size or the run does
+// not lie in the bytes, else AllocBufferVertex's refusals.
 int VertexBuffer_CreateFrom(const uint8_t* bytes, int length, int offset, int count, const VertexFormat* format,
                             bool srcWraps);
 
 // A new buffer finished in the format holding the used bytes (and at least
-// 256 bytes of room), its vertex count the whole vertices among them; -1 when
-// the format has no vertex size.
+// 256 bytes of room), its vertex count the whole vertices among them;
+// kVertexBufferRefused when the format has no vertex size, else
+// AllocBufferVertex's refusals.
 int VertexBuffer_CreateFromUsed(const uint8_t* bytes, int used, const VertexFormat* format);
 
 // Encodings of the writers.

@@ -51,20 +51,34 @@ void F_VertexFormatAddCustom(RValue&, CInstance*, CInstance*, int, RValue* args)
 
 void Fatal(const char* message) { Error_Show_Action(message, true); }
 
+// The answer of a call that makes a buffer: the new buffer's id, or -1 after
+// the error (the game goes on) that says why none was made.
+double Made(const char* name, int id) {
+  if (id >= 0) return id;
+  char message[160];
+  if (id == kVertexBufferTooLarge) {
+    snprintf(message, sizeof message, "%s: a vertex buffer may hold at most %lld bytes", name,
+             static_cast<long long>(kVertexBufferMaxBytes));
+  } else {
+    snprintf(message, sizeof message, "%s: out of memory", name);
+  }
+  Error_Show_Action(message, false);
+  return -1;
+}
+
 void F_VertexCreateBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue*) {
   SetReal(result, -1);
   if (argc != 0) {
     Fatal("vertex_create_buffer: Illegal argument count");
     return;
   }
-  SetReal(result, AllocBufferVertex(32768));
+  SetReal(result, Made("vertex_create_buffer", AllocBufferVertex(32768)));
 }
 
 void F_VertexCreateBufferExt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   uint32_t size = QXGetUint32(args, 0);
   if (size <= 256) size = 256;
-  if (size > 0x7fffffffu) size = 0x7fffffffu;
-  SetReal(result, AllocBufferVertex(static_cast<int>(size)));
+  SetReal(result, Made("vertex_create_buffer_ext", AllocBufferVertex(size)));
 }
 
 void F_VertexDeleteBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -289,12 +303,12 @@ void CreateFromBuffer(RValue& result, int argc, RValue* args, bool ext) {
   const int id = ext ? VertexBuffer_CreateFrom(source->m_pData, source->m_Size, QXGetInt32(args, 2),
                                                QXGetInt32(args, 3), f, source->m_Type == buffer_wrap)
                      : VertexBuffer_CreateFromUsed(source->m_pData, source->m_UsedSize, f);
-  if (id < 0) {
+  if (id == kVertexBufferRefused) {
     snprintf(message, sizeof message, "%s: could not create vertex buffer", name);
     Fatal(message);
     return;
   }
-  SetReal(result, id);
+  SetReal(result, Made(name, id));
 }
 
 void F_VertexCreateBufferFromBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

@@ -17,6 +17,7 @@
 #include "gfx_fixture.h"
 #include "tests/builtins/builtin_call.h"
 #include "tests/support/draw_recorder.h"
+#include "tests/support/address_cap.h"
 #include "tests/support/script_errors.h"
 
 using builtin_test::Fn;
@@ -521,6 +522,88 @@ TEST_F(VertexBuffers, CopiesFromByteBuffersStayInsideThem) {
       EXPECT_EQ(LastError(), "vertex_create_buffer_from_buffer_ext: could not create vertex buffer");
     }
   }
+}
+
+// A buffer is made only up to kVertexBufferMaxBytes, however a script sizes
+// it: a size past that, asked of vertex_create_buffer_ext or as the vertices
+// of a wrap buffer's copy (a few bytes making gigabytes), is refused with an
+// error the game goes on after, the result -1, before any block is asked
+// for. The largest buffer allowed is made. Run in a child whose address
+// space may grow by 2 GiB, where a size let through fails.
+TEST_F(VertexBuffers, SizesPastTheLimitAreRefusedBeforeAnythingIsAllocated) {
+  const int format = PositionColourFormat();  // stride 12
+  const int wrap = CreateBuffer(24, buffer_wrap, 1);
+  const double largest = static_cast<double>(kVertexBufferMaxBytes);
+  const double fit = static_cast<double>(kVertexBufferMaxBytes / 12);  // vertices within the limit
+  struct Case {
+    const char* name;
+    std::vector<QXRValue> args;
+    double bytes;  // the buffer's size when made; 0: refused
+  };
+  const Case cases[] = {
+      {"vertex_create_buffer_ext", {Num(largest + 1)}, 0},
+      {"vertex_create_buffer_ext", {Num(0x7FFFFFFF)}, 0},
+      {"vertex_create_buffer_ext", {Num(4294967295.0)}, 0},
+      {"vertex_create_buffer_ext", {Num(largest)}, largest},
+      {"vertex_create_buffer_from_buffer_ext", {Num(wrap), Num(format), Num(0), Num(fit + 1)}, 0},
+      {"vertex_create_buffer_from_buffer_ext", {Num(wrap), Num(format), Num(5), Num(0x8000000)}, 0},
+      {"vertex_create_buffer_from_buffer_ext", {Num(wrap), Num(format), Num(0), Num(fit)}, fit * 12},
+  };
+  auto body = [&]() -> bool {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << c.args.back().val);
+      const int64_t allocated = MemoryManager::m_Total;
+      std::vector<QXRValue> copies = c.args;
+      QXRValue result;
+      Fn(c.name)(result, nullptr, nullptr, static_cast<int>(copies.size()), copies.data());
+      const bool fatal = Display_Error_Message != nullptr && Display_Error_Message->m_thing != nullptr &&
+                         strstr(Display_Error_Message->m_thing, "FATAL ERROR") != nullptr;
+      const std::string error = LastError();
+      if (c.bytes == 0) {
+        EXPECT_EQ(result.val, -1);
+        EXPECT_EQ(error, std::string(c.name) + ": a vertex buffer may hold at most 268435456 bytes");
+        EXPECT_FALSE(fatal);
+        EXPECT_LT(MemoryManager::m_Total - allocated, int64_t{1} << 20);
+      } else {
+        EXPECT_EQ(error, "");
+        if (result.val < 0) continue;
+        EXPECT_EQ(Call("vertex_get_buffer_size", {Num(result.val)}), c.bytes);
+        FreeBufferVertex(static_cast<int>(result.val));
+      }
+    }
+    // The game goes on: a buffer is made and written as before.
+    const double id = Call("vertex_create_buffer");
+    EXPECT_GE(id, 0);
+    EXPECT_EQ(LastError(), "");
+    return !HasFailure();
+  };
+  EXPECT_TRUE(HoldsUnderAddressCapWhereItApplies(size_t{2} << 30, body));
+}
+
+// The writers grow a buffer up to the limit and no further: the write that
+// would pass it is refused and the buffer keeps its bytes.
+TEST_F(VertexBuffers, WritersStopGrowingABufferAtTheLimit) {
+  Call("vertex_format_begin");
+  Call("vertex_format_add_custom", {Num(VT_FLOAT4), Num(VU_TEXCOORD)});
+  const int wide = static_cast<int>(Call("vertex_format_end"));  // stride 16
+  const int id = static_cast<int>(Call("vertex_create_buffer"));
+  auto body = [&] {
+    QXOSL_vertex_begin(id, wide);
+    const int64_t fits = kVertexBufferMaxBytes / 16;
+    for (int64_t i = 0; i < fits; ++i) QXOSL_vertex_float4(id, 1, 2, 3, static_cast<float>(i));
+    const Buffer_Vertex* b = GetBufferVertex(id);
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(b->writePosition, static_cast<uint32_t>(kVertexBufferMaxBytes));
+    EXPECT_EQ(b->capacity, static_cast<uint32_t>(kVertexBufferMaxBytes));
+    QXOSL_vertex_float4(id, 1, 2, 3, 4);
+    EXPECT_EQ(LastError(), "VERTEX BUILDER: vertex buffer too large");
+    EXPECT_EQ(b->writePosition, static_cast<uint32_t>(kVertexBufferMaxBytes));
+    float last[4];
+    memcpy(last, b->data + kVertexBufferMaxBytes - 16, 16);
+    EXPECT_EQ(last[3], static_cast<float>(fits - 1));
+    return !HasFailure();
+  };
+  EXPECT_TRUE(HoldsUnderAddressCapWhereItApplies(size_t{2} << 30, body));
 }
 
 namespace {

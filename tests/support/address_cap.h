@@ -53,3 +53,10 @@ inline int RunUnderAddressCapCode(size_t extra, const std::function<int()>& body
 inline int RunUnderAddressCap(size_t extra, const std::function<bool()>& body) {
   return RunUnderAddressCapCode(extra, [&] { return body() ? 0 : 1; });
 }
+
+// Runs body under the cap where the build allows one (the Release build),
+// else in this process: whether it held. For a case whose inputs are
+// refused before they cost memory, but which would take it if let through.
+inline bool HoldsUnderAddressCapWhereItApplies(size_t extra, const std::function<bool()>& body) {
+  return kAddressCapApplies ? RunUnderAddressCap(extra, body) == 0 : body();
+}
