@@ -74,11 +74,14 @@ class CDS_Map : public DsNestable {
     int32_t sameHashBack;  // the previous entry of the same hash; the run's last for its first
   };
   // A node of a long run's tree, at its entry's number: the run's entries
-  // ordered by key (kind, then value), each with its place in the run.
+  // ordered by key (kind, then value; texts by a seeded hash first), each
+  // with its place in the run.
   struct RunNode {
     int32_t left, right;
     uint64_t order;     // larger for later entries of the run
     uint64_t minOrder;  // the least order in this node's subtree
+    uint64_t textHash;  // of a text key; 0 for other kinds
+    uint32_t rank;      // the key's kind as the tree orders it
   };
   struct Bucket {
     int32_t first, last;  // -1: empty

@@ -98,6 +98,27 @@ int ValueOrder(const RValue* a, const RValue* b, uint32_t rank) {
   }
 }
 
+// Texts are ordered by a hash of their bytes up to the first NUL (what the
+// ordering compares) before the bytes themselves: most steps of a search
+// then read only the node, and the shape of the order gives a hostile text
+// nothing to aim at.
+uint64_t TextHash(const RValue* v) {
+  const RefString* s = v->pRefString;
+  if (!s) return 0;
+  const char* text = s->m_thing ? s->m_thing : "";
+  const size_t length = std::strlen(text);
+  uint64_t h = Mix(PrioritySeed() ^ 0x5851F42D4C957F2Dull ^ length);
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    h = Mix(h ^ word);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, text + i, length - i);
+  return Mix(h ^ tail);
+}
+
 // A stored key of the given rank against the key looked for: 0 when the
 // container ordering calls them equal, else which side of the equal ones it
 // lies. Along a rank's order the answer never decreases: numbers compare
@@ -124,13 +145,13 @@ int CandidateRanks(const RValue* key, uint32_t* ranks) {
 }  // namespace
 
 bool CDS_Map::TreeBefore(int32_t a, int32_t b) const {
-  const RValue* ka = &m_entries[a].m_key;
-  const RValue* kb = &m_entries[b].m_key;
   ++g_DsMapKeyComparisons;
-  const uint32_t ra = Rank(ka), rb = Rank(kb);
-  if (ra != rb) return ra < rb;
-  if (int c = ValueOrder(ka, kb, ra)) return c < 0;
-  return m_nodes[a].order < m_nodes[b].order;
+  const RunNode& na = m_nodes[a];
+  const RunNode& nb = m_nodes[b];
+  if (na.rank != nb.rank) return na.rank < nb.rank;
+  if (na.textHash != nb.textHash) return na.textHash < nb.textHash;
+  if (int c = ValueOrder(&m_entries[a].m_key, &m_entries[b].m_key, na.rank)) return c < 0;
+  return na.order < nb.order;
 }
 
 void CDS_Map::TreeUpdate(int32_t n) {
@@ -183,6 +204,8 @@ void CDS_Map::TreeInsert(DsMapIndex::Run* run, int32_t entry, uint64_t order) {
   RunNode& node = m_nodes[entry];
   node.left = node.right = -1;
   node.order = node.minOrder = order;
+  node.rank = Rank(&m_entries[entry].m_key);
+  node.textHash = node.rank == kRankString ? TextHash(&m_entries[entry].m_key) : 0;
   int32_t before, after;
   TreeSplit(run->root1 - 1, entry, &before, &after);
   run->root1 = TreeMerge(TreeMerge(before, entry), after) + 1;
@@ -203,6 +226,7 @@ void CDS_Map::BuildTree(DsMapIndex::Run* run) {
 int32_t CDS_Map::FindInTree(const RValue* key, int32_t root) const {
   uint32_t ranks[kRankString];
   const int rankCount = CandidateRanks(key, ranks);
+  const uint64_t keyHash = ranks[0] == kRankString ? TextHash(key) : 0;
   uint64_t best = UINT64_MAX;
   int32_t bestNode = -1, bestSubtree = -1;
   auto take = [&](int32_t n) {
@@ -215,10 +239,10 @@ int32_t CDS_Map::FindInTree(const RValue* key, int32_t root) const {
     const uint32_t rank = ranks[i];
     // Below the equal range (-1), within it (0) or above it (1).
     auto side = [&](int32_t n) {
-      const RValue* stored = &m_entries[n].m_key;
-      const uint32_t r = Rank(stored);
-      if (r != rank) return r < rank ? -1 : 1;
-      return Probe(stored, key, rank);
+      const RunNode& node = m_nodes[n];
+      if (node.rank != rank) return node.rank < rank ? -1 : 1;
+      if (node.textHash != keyHash) return node.textHash < keyHash ? -1 : 1;
+      return Probe(&m_entries[n].m_key, key, rank);
     };
     int32_t split = root;
     for (int s; split >= 0 && (s = side(split)) != 0;) split = s < 0 ? m_nodes[split].right : m_nodes[split].left;
