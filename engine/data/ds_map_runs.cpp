@@ -248,25 +248,23 @@ int32_t CDS_Map::FindInTree(const RValue* key, int32_t root) const {
     for (int s; split >= 0 && (s = side(split)) != 0;) split = s < 0 ? m_nodes[split].right : m_nodes[split].left;
     if (split < 0) continue;
     take(split);
-    // Left of the split the equal entries end the order; right of it they begin it.
-    for (int32_t m = m_nodes[split].left; m >= 0;) {
-      if (side(m) == 0) {
-        take(m);
-        takeSubtree(m_nodes[m].right);
-        m = m_nodes[m].left;
-      } else {
-        m = m_nodes[m].right;
+    // Left of the split the equal entries end the order, right of it they
+    // begin it: an equal node brings the subtree between it and the split.
+    auto walk = [&](int32_t m, bool leftSide) {
+      while (m >= 0) {
+        const RunNode& node = m_nodes[m];
+        const int32_t inner = leftSide ? node.right : node.left, outer = leftSide ? node.left : node.right;
+        if (side(m) == 0) {
+          take(m);
+          takeSubtree(inner);
+          m = outer;
+        } else {
+          m = inner;
+        }
       }
-    }
-    for (int32_t m = m_nodes[split].right; m >= 0;) {
-      if (side(m) == 0) {
-        take(m);
-        takeSubtree(m_nodes[m].left);
-        m = m_nodes[m].right;
-      } else {
-        m = m_nodes[m].left;
-      }
-    }
+    };
+    walk(m_nodes[split].left, true);
+    walk(m_nodes[split].right, false);
   }
   if (bestSubtree < 0) return bestNode;
   int32_t t = bestSubtree;
