@@ -11,7 +11,6 @@
 #include "ds_map_text.h"
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_map_hash.h"
-#include "engine/data/secure_map.h"
 #include "file_fixture.h"
 #include "support/colliding_keys.h"
 
@@ -20,14 +19,10 @@ namespace {
 using dstest::HexText;
 using dstest::V;
 
-std::string g_machine = "collisions";
-std::string Machine() { return g_machine; }
-
 class MapCollisions : public FileTest {
  protected:
   void SetUp() override {
     FileTest::SetUp();
-    g_pfnDeviceIdentifier = Machine;
     Call("ds_set_precision", {1e-08});
   }
   void TearDown() override {
