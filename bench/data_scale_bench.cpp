@@ -91,6 +91,22 @@ void Report(benchmark::State& state, double atN, double at10N, double plainN, do
   }
 }
 
+// Times the engine's work and the floor's at N and at 10N (each the least of
+// three runs, after one run of the engine at N that warms the tables and the
+// heap alike) and reports them.
+void TimeBothSizes(benchmark::State& state, const std::function<double(bool tenfold)>& engine,
+                   const std::function<double(bool tenfold)>& plain) {
+  double atN = 0, at10N = 0, plainN = 0, plain10N = 0;
+  for (auto _ : state) {
+    engine(false);
+    atN = Least([&](int) { return engine(false); });
+    at10N = Least([&](int) { return engine(true); });
+    plainN = Least([&](int) { return plain(false); });
+    plain10N = Least([&](int) { return plain(true); });
+  }
+  Report(state, atN, at10N, plainN, plain10N);
+}
+
 // ---- json_decode of many small containers ----
 
 std::string ManyContainers(int n) {
@@ -120,15 +136,9 @@ void BM_JsonDecodeManySmallContainers(benchmark::State& state) {
   SteadyHeap();
   const int n = static_cast<int>(state.range(0));
   const std::string small = ManyContainers(n), large = ManyContainers(10 * n);
-  double atN = 0, at10N = 0, plainN = 0, plain10N = 0;
-  for (auto _ : state) {
-    DecodeSeconds(small);  // the tables and the heap warmed alike
-    atN = Least([&](int) { return DecodeSeconds(small); });
-    at10N = Least([&](int) { return DecodeSeconds(large); });
-    plainN = Least([&](int) { return ParseSeconds(small); });
-    plain10N = Least([&](int) { return ParseSeconds(large); });
-  }
-  Report(state, atN, at10N, plainN, plain10N);
+  TimeBothSizes(
+      state, [&](bool tenfold) { return DecodeSeconds(tenfold ? large : small); },
+      [&](bool tenfold) { return ParseSeconds(tenfold ? large : small); });
 }
 BENCHMARK(BM_JsonDecodeManySmallContainers)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -234,15 +244,9 @@ void BM_BufferDecompressZeros(benchmark::State& state) {
   SteadyHeap();
   const size_t n = size_t(state.range(0)) << 20;
   const std::string small = ZlibZeros(n), large = ZlibZeros(10 * n);
-  double atN = 0, at10N = 0, plainN = 0, plain10N = 0;
-  for (auto _ : state) {
-    DecompressSeconds(small, n);
-    atN = Least([&](int) { return DecompressSeconds(small, n); });
-    at10N = Least([&](int) { return DecompressSeconds(large, 10 * n); });
-    plainN = Least([&](int) { return PlainInflateSeconds(small, n); });
-    plain10N = Least([&](int) { return PlainInflateSeconds(large, 10 * n); });
-  }
-  Report(state, atN, at10N, plainN, plain10N);
+  TimeBothSizes(
+      state, [&](bool tenfold) { return tenfold ? DecompressSeconds(large, 10 * n) : DecompressSeconds(small, n); },
+      [&](bool tenfold) { return tenfold ? PlainInflateSeconds(large, 10 * n) : PlainInflateSeconds(small, n); });
 }
 BENCHMARK(BM_BufferDecompressZeros)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -315,15 +319,9 @@ void CollidingKeysBench(benchmark::State& state, TextOf textOf, double (*seconds
   const std::vector<std::string> keys = CollidingKeys(10 * n), ordinary = OrdinaryKeys(keys);
   const std::string small = textOf(keys, n), large = textOf(keys, 10 * n);
   const std::string plainSmall = textOf(ordinary, n), plainLarge = textOf(ordinary, 10 * n);
-  double atN = 0, at10N = 0, plainN = 0, plain10N = 0;
-  for (auto _ : state) {
-    seconds(small, n);
-    atN = Least([&](int) { return seconds(small, n); });
-    at10N = Least([&](int) { return seconds(large, 10 * n); });
-    plainN = Least([&](int) { return seconds(plainSmall, n); });
-    plain10N = Least([&](int) { return seconds(plainLarge, 10 * n); });
-  }
-  Report(state, atN, at10N, plainN, plain10N);
+  TimeBothSizes(
+      state, [&](bool tenfold) { return tenfold ? seconds(large, 10 * n) : seconds(small, n); },
+      [&](bool tenfold) { return tenfold ? seconds(plainLarge, 10 * n) : seconds(plainSmall, n); });
 }
 
 void BM_MapReadCollidingKeys(benchmark::State& state) { CollidingKeysBench(state, MapText, MapReadSeconds); }
