@@ -1,7 +1,8 @@
 // data_scale_bench.cpp -- hostile-sized inputs to the data built-ins, each
 // timed at a size N and at 10N in one run: json_decode of an array of many
 // empty maps and lists, unzipping an archive of many tiny entries into the
-// save area, and buffer_decompress of zeros that inflate a thousandfold.
+// save area, buffer_decompress of zeros that inflate a thousandfold, and
+// ds_map_read and json_decode of maps whose keys all share one hash.
 // The cost must grow linearly: the time at 10N may be at most 12 times the
 // time at N (or, where the plain floor itself grows faster on the machine,
 // at most 1.2 times the floor's ratio). The plain floor does the same work
@@ -31,7 +32,11 @@
 #include "engine/data/archive_unpack.h"
 #include "engine/data/buffer.h"
 #include "engine/data/ds_family.h"
+#include "engine/data/ds_map.h"
+#include "engine/data/ds_map_hash.h"
+#include "engine/data/ds_tables.h"
 #include "engine/data/json_convert.h"
+#include "tests/support/colliding_keys.h"
 
 namespace {
 
@@ -86,6 +91,22 @@ void Report(benchmark::State& state, double atN, double at10N, double plainN, do
   }
 }
 
+// Times the engine's work and the floor's at N and at 10N (each the least of
+// three runs, after one run of the engine at N that warms the tables and the
+// heap alike) and reports them.
+void TimeBothSizes(benchmark::State& state, const std::function<double(bool tenfold)>& engine,
+                   const std::function<double(bool tenfold)>& plain) {
+  double atN = 0, at10N = 0, plainN = 0, plain10N = 0;
+  for (auto _ : state) {
+    engine(false);
+    atN = Least([&](int) { return engine(false); });
+    at10N = Least([&](int) { return engine(true); });
+    plainN = Least([&](int) { return plain(false); });
+    plain10N = Least([&](int) { return plain(true); });
+  }
+  Report(state, atN, at10N, plainN, plain10N);
+}
+
 // ---- json_decode of many small containers ----
 
 std::string ManyContainers(int n) {
@@ -115,15 +136,9 @@ void BM_JsonDecodeManySmallContainers(benchmark::State& state) {
   SteadyHeap();
   const int n = static_cast<int>(state.range(0));
   const std::string small = ManyContainers(n), large = ManyContainers(10 * n);
-  double atN = 0, at10N = 0, plainN = 0, plain10N = 0;
-  for (auto _ : state) {
-    DecodeSeconds(small);  // the tables and the heap warmed alike
-    atN = Least([&](int) { return DecodeSeconds(small); });
-    at10N = Least([&](int) { return DecodeSeconds(large); });
-    plainN = Least([&](int) { return ParseSeconds(small); });
-    plain10N = Least([&](int) { return ParseSeconds(large); });
-  }
-  Report(state, atN, at10N, plainN, plain10N);
+  TimeBothSizes(
+      state, [&](bool tenfold) { return DecodeSeconds(tenfold ? large : small); },
+      [&](bool tenfold) { return ParseSeconds(tenfold ? large : small); });
 }
 BENCHMARK(BM_JsonDecodeManySmallContainers)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -229,16 +244,90 @@ void BM_BufferDecompressZeros(benchmark::State& state) {
   SteadyHeap();
   const size_t n = size_t(state.range(0)) << 20;
   const std::string small = ZlibZeros(n), large = ZlibZeros(10 * n);
-  double atN = 0, at10N = 0, plainN = 0, plain10N = 0;
-  for (auto _ : state) {
-    DecompressSeconds(small, n);
-    atN = Least([&](int) { return DecompressSeconds(small, n); });
-    at10N = Least([&](int) { return DecompressSeconds(large, 10 * n); });
-    plainN = Least([&](int) { return PlainInflateSeconds(small, n); });
-    plain10N = Least([&](int) { return PlainInflateSeconds(large, 10 * n); });
-  }
-  Report(state, atN, at10N, plainN, plain10N);
+  TimeBothSizes(
+      state, [&](bool tenfold) { return tenfold ? DecompressSeconds(large, 10 * n) : DecompressSeconds(small, n); },
+      [&](bool tenfold) { return tenfold ? PlainInflateSeconds(large, 10 * n) : PlainInflateSeconds(small, n); });
 }
 BENCHMARK(BM_BufferDecompressZeros)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- maps of keys sharing one hash ----
+
+// The keys of both sizes have one length: the small scene takes the first
+// tenth of the large one's. The scene must hold what it claims: every key
+// of one hash, all different.
+std::vector<std::string> CollidingKeys(size_t n) {
+  std::vector<std::string> keys = colliding::Texts(n);
+  const uint32_t hash = DS_MapCrc(keys[0].data(), keys[0].size());
+  for (const std::string& k : keys)
+    if (DS_MapCrc(k.data(), k.size()) != hash) std::abort();
+  return keys;
+}
+
+// The map's text, written by the map itself.
+std::string MapText(const std::vector<std::string>& keys, size_t n) {
+  CDS_Map map;
+  for (size_t i = 0; i < n; ++i) map.Add(keys[i].c_str(), double(i), nullptr);
+  if (size_t(map.Size()) != n) std::abort();  // the keys are different
+  char* text = nullptr;
+  map.WriteToString(&text);
+  std::string s(text);
+  MEM_FREE(text);
+  return s;
+}
+
+std::string JsonText(const std::vector<std::string>& keys, size_t n) {
+  std::string json = "{";
+  for (size_t i = 0; i < n; ++i) json += (i ? ",\"" : "\"") + keys[i] + "\":" + std::to_string(i);
+  return json + "}";
+}
+
+double MapReadSeconds(const std::string& text, size_t n) {
+  CDS_Map map;
+  const double s = Seconds([&] { map.ReadFromString(text.c_str(), false); });
+  if (size_t(map.Size()) != n) std::abort();
+  return s;
+}
+
+double JsonMapSeconds(const std::string& json, size_t n) {
+  FreeAllDataStructures();
+  int id = -1;
+  const double s = Seconds([&] { id = JSON_DecodeText(json.c_str()); });
+  CDS_Map* map = themaps.Get(id);
+  if (!map || size_t(map->Size()) != n) std::abort();
+  FreeAllDataStructures();
+  return s;
+}
+
+// Keys of the same lengths whose hashes differ: the first block of each
+// spells its number.
+std::vector<std::string> OrdinaryKeys(const std::vector<std::string>& colliding) {
+  std::vector<std::string> keys = colliding;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    size_t v = i;
+    for (size_t c = 0; c < 8; ++c, v /= 26) keys[i][c] = char('a' + v % 26);
+  }
+  return keys;
+}
+
+// The floor is the same built-in given ordinary keys of the same lengths:
+// what the machine's caches and the texts' sizes cost at both sizes, so the
+// ratio over it is what the shared hash costs.
+using TextOf = std::string (*)(const std::vector<std::string>&, size_t);
+void CollidingKeysBench(benchmark::State& state, TextOf textOf, double (*seconds)(const std::string&, size_t)) {
+  SteadyHeap();
+  const size_t n = size_t(state.range(0));
+  const std::vector<std::string> keys = CollidingKeys(10 * n), ordinary = OrdinaryKeys(keys);
+  const std::string small = textOf(keys, n), large = textOf(keys, 10 * n);
+  const std::string plainSmall = textOf(ordinary, n), plainLarge = textOf(ordinary, 10 * n);
+  TimeBothSizes(
+      state, [&](bool tenfold) { return tenfold ? seconds(large, 10 * n) : seconds(small, n); },
+      [&](bool tenfold) { return tenfold ? seconds(plainLarge, 10 * n) : seconds(plainSmall, n); });
+}
+
+void BM_MapReadCollidingKeys(benchmark::State& state) { CollidingKeysBench(state, MapText, MapReadSeconds); }
+BENCHMARK(BM_MapReadCollidingKeys)->Arg(6000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_JsonDecodeCollidingKeys(benchmark::State& state) { CollidingKeysBench(state, JsonText, JsonMapSeconds); }
+BENCHMARK(BM_JsonDecodeCollidingKeys)->Arg(6000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -136,7 +136,7 @@ int LoadCSV(const char* name) {
   if (rows > 0) {
     char** lines = _BuildLineList(text, rows);
     int columns = lines ? _GetNumEntriesInLine(lines[0]) : 0;
-    id = lines && CDS_Grid::SizeFits(columns, rows) ? QXOSL_ds_grid_create(columns, rows) : -1;
+    id = lines ? DS_GridCreate(columns, rows, "load_csv") : -1;
     if (id >= 0 && !_PopulateDSGrid(lines, rows, id)) id = -1;
     MEM_FREE(lines);
   }

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
+#include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/random.h"
 #include "engine/data/ds_tables.h"
@@ -24,12 +26,50 @@ RValue* NewCells(int64_t n) {
   return static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * size_t(n)));  // all the real 0
 }
 
+// A refusal for who: a run-time error of the built-in, or (a text form
+// being read) a line on the debug console, as the text form's other
+// refusals are.
+void SayRefused(const char* message, bool asLine) {
+  if (asLine)
+    dbg_csol->Output("%s; the text is refused\n", message);
+  else
+    Error_Show_Action(message, false);
+}
+
+bool SizeAllowed(int64_t width, int64_t height, const char* who, bool asLine) {
+  if (CDS_Grid::SizeFits(width, height)) return true;
+  if (who) {
+    char message[160];
+    std::snprintf(message, sizeof message, "%s : the grid would have more than %lld cells (%lld x %lld)", who,
+                  static_cast<long long>(kGridMaxCells), static_cast<long long>(width), static_cast<long long>(height));
+    SayRefused(message, asLine);
+  }
+  return false;
+}
+
+// The cells of a checked size, or false with the reason said for who.
+bool NewGridCells(int64_t width, int64_t height, const char* who, RValue** cells, bool asLine = false) {
+  if (!SizeAllowed(width, height, who, asLine)) return false;
+  const int64_t n = width * height;
+  *cells = NewCells(n);
+  if (n == 0 || *cells) return true;
+  if (who) {
+    char message[160];
+    std::snprintf(message, sizeof message, "%s : out of memory for a grid of %lld x %lld cells (%lld bytes)", who,
+                  static_cast<long long>(width), static_cast<long long>(height),
+                  static_cast<long long>(n * int64_t(sizeof(RValue))));
+    SayRefused(message, asLine);
+  }
+  return false;
+}
+
 bool IsText(const RValue* v) { return (v->kind & KIND_MASK) == VALUE_STRING; }
 
 }  // namespace
 
 bool CDS_Grid::SizeFits(int64_t width, int64_t height) {
-  return std::max<int64_t>(width, 0) * std::max<int64_t>(height, 0) <= INT32_MAX;
+  // Each side is at most 2^31, so the product cannot overflow.
+  return std::max<int64_t>(width, 0) * std::max<int64_t>(height, 0) <= kGridMaxCells;
 }
 
 CDS_Grid::CDS_Grid(int width, int height) { SetSize(width, height); }
@@ -39,13 +79,11 @@ CDS_Grid::~CDS_Grid() {
   MEM_FREE(m_cells);
 }
 
-bool CDS_Grid::SetSize(int width, int height) {
+bool CDS_Grid::SetSize(int width, int height, const char* who) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (!SizeFits(width, height)) return false;
-  int64_t n = int64_t(width) * height;
-  RValue* cells = NewCells(n);
-  if (n > 0 && !cells) return false;
+  RValue* cells = nullptr;
+  if (!NewGridCells(width, height, who, &cells)) return false;
   DS_ReleaseValues(m_cells, int64_t(m_width) * m_height);
   MEM_FREE(m_cells);
   m_cells = cells;
@@ -54,13 +92,11 @@ bool CDS_Grid::SetSize(int width, int height) {
   return true;
 }
 
-bool CDS_Grid::Resize(int width, int height) {
+bool CDS_Grid::Resize(int width, int height, const char* who) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (!SizeFits(width, height)) return false;
-  int64_t n = int64_t(width) * height;
-  RValue* cells = NewCells(n);
-  if (n > 0 && !cells) return false;
+  RValue* cells = nullptr;
+  if (!NewGridCells(width, height, who, &cells)) return false;
   for (int y = 0; y < m_height; ++y) {
     for (int x = 0; x < m_width; ++x) {
       RValue* old = Cell(x, y);
@@ -78,9 +114,9 @@ bool CDS_Grid::Resize(int width, int height) {
   return true;
 }
 
-void CDS_Grid::Assign(const CDS_Grid* source) {
+void CDS_Grid::Assign(const CDS_Grid* source, const char* who) {
   if (!source || source == this) return;
-  if (!SetSize(source->m_width, source->m_height)) return;
+  if (!SetSize(source->m_width, source->m_height, who)) return;
   int64_t n = int64_t(m_width) * m_height;
   for (int64_t i = 0; i < n; ++i) COPY_RValue(&m_cells[i], &source->m_cells[i]);
 }
@@ -313,11 +349,11 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy) {
   int32_t width = 0, height = 0;
   RValue* values = nullptr;
   if (!r.Open(text, DS_TEXT_GRID, legacy) || !r.Int(&width) || !r.Int(&height)) return false;
-  if (width < 0 || height < 0 || !SizeFits(width, height)) return false;
+  if (width < 0 || height < 0 || !SizeAllowed(width, height, "ds_grid_read", true)) return false;
   int64_t n = int64_t(width) * height;
   if (!r.Values(&values, n)) return false;
-  RValue* cells = NewCells(n);
-  if (n > 0 && !cells) {
+  RValue* cells = nullptr;
+  if (!NewGridCells(width, height, "ds_grid_read", &cells, true)) {
     DS_FreeValueBlock(values, n);
     return false;
   }

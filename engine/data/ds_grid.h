@@ -7,10 +7,16 @@
 
 #include "engine/core/rvalue.h"
 
+// Most cells one grid holds (16 bytes each: 512 MiB).
+constexpr int64_t kGridMaxCells = int64_t(1) << 25;
+
 class CDS_Grid {
  public:
-  // Negative sizes count as 0; false from SetSize/Resize (grid unchanged)
-  // when width x height is more cells than a grid may hold.
+  // Negative sizes count as 0. SetSize and Resize leave the grid unchanged
+  // and answer false when width x height is more than kGridMaxCells or the
+  // cells cannot be had; given who (the built-in's name) they say which as
+  // a run-time error: "<who> : the grid would have more than 33554432 cells
+  // (W x H)", "<who> : out of memory for a grid of W x H cells (N bytes)".
   CDS_Grid(int width, int height);
   ~CDS_Grid();
   CDS_Grid(const CDS_Grid&) = delete;
@@ -19,10 +25,10 @@ class CDS_Grid {
   static bool SizeFits(int64_t width, int64_t height);
 
   // Fresh storage of real 0 cells.
-  bool SetSize(int width, int height);
+  bool SetSize(int width, int height, const char* who = nullptr);
   // Cells inside both sizes keep their values, the rest are real 0.
-  bool Resize(int width, int height);
-  void Assign(const CDS_Grid* source);
+  bool Resize(int width, int height, const char* who = nullptr);
+  void Assign(const CDS_Grid* source, const char* who = nullptr);
   void Clear(const RValue* value);
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
   RValue* Cell(int x, int y) { return &m_cells[x + int64_t(y) * m_width]; }
@@ -74,6 +80,9 @@ class CDS_Grid {
 extern bool g_DsGridDebug;
 
 int QXOSL_ds_grid_create(int width, int height);
+// A new grid of real 0 cells for the built-in who: its id, or -1 with the
+// refusal on the debug console.
+int DS_GridCreate(int width, int height, const char* who);
 void QXOSL_ds_grid_set(int id, int x, int y, const RValue* value);
 // The cell itself (copy from it). A missing grid, or a cell outside the
 // grid, yields a harmless undefined value (in debug mode a cell outside a

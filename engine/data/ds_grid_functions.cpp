@@ -37,12 +37,12 @@ DS_BUILTIN(F_DsGridDestroy) {
 DS_BUILTIN(F_DsGridCopy) {
   CDS_Grid* dst = GridArg(args);
   if (!dst) return;
-  if (CDS_Grid* src = GridArg(args, 1)) dst->Assign(src);
+  if (CDS_Grid* src = GridArg(args, 1)) dst->Assign(src, "ds_grid_copy");
 }
 
 DS_BUILTIN(F_DsGridResize) {
   if (CDS_Grid* g = GridArg(args))
-    if (!g->Resize(I(args, 1), I(args, 2))) Error_Show_Action("Grid size is too large", false);
+    g->Resize(I(args, 1), I(args, 2), "ds_grid_resize");
 }
 
 DS_BUILTIN(F_DsGridWidth) {
@@ -231,14 +231,12 @@ DS_BUILTIN(F_DsGridSort) {
 
 }  // namespace
 
-int QXOSL_ds_grid_create(int width, int height) {
-  if (!CDS_Grid::SizeFits(width, height)) {
-    Error_Show_Action("Grid size is too large", false);
-    return -1;
-  }
-  auto* g = new CDS_Grid(width, height);
-  if (int64_t(g->m_width) * g->m_height != int64_t(std::max(width, 0)) * std::max(height, 0)) {
-    delete g;  // out of memory
+int QXOSL_ds_grid_create(int width, int height) { return DS_GridCreate(width, height, "ds_grid_create"); }
+
+int DS_GridCreate(int width, int height, const char* who) {
+  auto* g = new CDS_Grid(0, 0);
+  if (!g->SetSize(width, height, who)) {
+    delete g;
     return -1;
   }
   int id = thegrids.FindFree();

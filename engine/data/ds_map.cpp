@@ -15,6 +15,8 @@
 #include "engine/data/stream.h"
 #include "engine/data/value_compare.h"
 
+thread_local uint64_t g_DsMapKeyComparisons = 0;
+
 namespace {
 
 constexpr int kMaxBuckets = 1 << 24;
@@ -32,6 +34,7 @@ int RoundedBucketCount(int buckets) {
 // same bytes, are equal under that ordering, so they skip it; every other
 // pair asks it.
 inline bool SameKey(const RValue* stored, const RValue* key) {
+  ++g_DsMapKeyComparisons;
   if ((stored->kind & KIND_MASK) == VALUE_STRING && (key->kind & KIND_MASK) == VALUE_STRING) {
     const RefString* a = stored->pRefString;
     const RefString* b = key->pRefString;
@@ -114,9 +117,10 @@ int32_t CDS_Map::NextEntry(int32_t entry) const {
 int32_t CDS_Map::FindEntry(const RValue* key, uint32_t hash, int32_t* head) const {
   // A run holds the entries of one hash in chain order, so the first equal
   // entry of the run is the first equal entry of its bucket.
-  const int32_t first = m_index.Head(hash);
-  if (head) *head = first;
-  return FindInRun(key, first);
+  const DsMapIndex::Run* run = m_index.Find(hash);
+  if (head) *head = run ? run->head1 - 1 : -1;
+  if (!run) return -1;
+  return run->root1 ? FindInTree(key, run->root1 - 1) : FindInRun(key, run->head1 - 1);
 }
 
 int32_t CDS_Map::FindInRun(const RValue* key, int32_t first) const {
@@ -140,19 +144,24 @@ bool CDS_Map::Reserve(int64_t extra) {
   // Entries move bitwise: what they own moves with them.
   auto* entries = static_cast<MapStore*>(MEM_ALLOC(sizeof(MapStore) * size_t(capacity)));
   auto* links = static_cast<Links*>(MEM_ALLOC(sizeof(Links) * size_t(capacity)));
-  if (!entries || !links) {
+  auto* nodes = m_nodes ? static_cast<RunNode*>(MEM_ALLOC(sizeof(RunNode) * size_t(capacity))) : nullptr;
+  if (!entries || !links || (m_nodes && !nodes)) {
     MEM_FREE(entries);
     MEM_FREE(links);
+    MEM_FREE(nodes);
     return false;
   }
   if (m_used) {
     std::memcpy(static_cast<void*>(entries), m_entries, sizeof(MapStore) * size_t(m_used));
     std::memcpy(static_cast<void*>(links), m_links, sizeof(Links) * size_t(m_used));
+    if (nodes) std::memcpy(static_cast<void*>(nodes), m_nodes, sizeof(RunNode) * size_t(m_used));
   }
   MEM_FREE(m_entries);
   MEM_FREE(m_links);
+  MEM_FREE(m_nodes);
   m_entries = entries;
   m_links = links;
+  m_nodes = nodes;
   m_capacity = static_cast<int32_t>(capacity);
   return true;
 }
@@ -179,9 +188,20 @@ int32_t CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash, i
   l.hash = hash;
   l.sameHash = -1;
   if (head >= 0) {
-    int32_t tail = head;
-    while (m_links[tail].sameHash >= 0) tail = m_links[tail].sameHash;
+    // The run's first entry names its last, so appending costs the same at
+    // any run length.
+    const int32_t tail = m_links[head].sameHashBack;
     m_links[tail].sameHash = e;
+    l.sameHashBack = tail;
+    m_links[head].sameHashBack = e;
+    DsMapIndex::Run* run = m_index.Find(hash);
+    ++run->length;
+    if (run->root1)
+      TreeInsert(run, e, m_nextOrder++);
+    else
+      BuildTree(run);
+  } else {
+    l.sameHashBack = e;
   }
   const uint32_t b = hash & uint32_t(m_mask);
   Bucket& bucket = m_buckets[b];
@@ -199,14 +219,17 @@ int32_t CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash, i
 
 void CDS_Map::Unlink(int32_t e) {
   Links& l = m_links[e];
-  // Out of its hash's run.
-  const int32_t head = m_index.Head(l.hash);
+  // Out of its hash's run: its tree, then its list.
+  DsMapIndex::Run* run = m_index.Find(l.hash);
+  if (run->root1) TreeErase(run, e);
+  --run->length;
+  const int32_t head = run->head1 - 1;
   if (head == e) {
+    if (l.sameHash >= 0) m_links[l.sameHash].sameHashBack = l.sameHashBack;
     m_index.SetHead(l.hash, l.sameHash);
   } else {
-    int32_t p = head;
-    while (p >= 0 && m_links[p].sameHash != e) p = m_links[p].sameHash;
-    if (p >= 0) m_links[p].sameHash = l.sameHash;
+    m_links[l.sameHashBack].sameHash = l.sameHash;
+    (l.sameHash >= 0 ? m_links[l.sameHash].sameHashBack : m_links[head].sameHashBack) = l.sameHashBack;
   }
   // Out of its bucket's chain; the bucket is written only where the entry
   // was an end of the chain, and read never.
@@ -252,11 +275,9 @@ RValue* CDS_Map::Set(const RValue* key, const RValue* value, RValue* out) {
     Append(key, value, hash, head);
     return out;
   }
-  MapStore* store = &m_entries[e];
-  if (out) DS_SetValue(out, &store->m_value);
-  DS_SetValue(&store->m_key, key);
-  store->m_key.kind = DS_Unmarked(store->m_key.kind);
-  DS_SetValue(&store->m_value, value);
+  if (out) DS_SetValue(out, &m_entries[e].m_value);
+  SetStoredKey(e, key);
+  DS_SetValue(&m_entries[e].m_value, value);
   return out;
 }
 
@@ -275,10 +296,11 @@ bool CDS_Map::Replace(const RValue* key, const RValue* value) {
 void CDS_Map::Delete(const RValue* key) {
   const uint32_t hash = DS_MapHash(key);
   // The links of the entry are fetched while its key is compared.
-  const int32_t head = m_index.Head(hash);
-  if (head < 0) return;
+  const DsMapIndex::Run* run = m_index.Find(hash);
+  if (!run) return;
+  const int32_t head = run->head1 - 1;
   __builtin_prefetch(&m_links[head]);
-  int32_t e = FindInRun(key, head);
+  int32_t e = run->root1 ? FindInTree(key, run->root1 - 1) : FindInRun(key, head);
   if (e < 0) return;
   Unlink(e);
   FREE_RValue(&m_entries[e].m_key);
@@ -298,8 +320,11 @@ void CDS_Map::FreeEntries() {
   }
   MEM_FREE(m_entries);
   MEM_FREE(m_links);
+  MEM_FREE(m_nodes);
   m_entries = nullptr;
   m_links = nullptr;
+  m_nodes = nullptr;
+  m_nextOrder = 0;
   m_capacity = m_used = 0;
   m_free = -1;
   m_index.Reset();

@@ -1,6 +1,7 @@
 // ds_map.h -- CDS_Map, the script map: (key, value) entries chained in a
 // fixed number of buckets by CRC-32 key hash, which gives the iteration order,
-// and found through a growing hash index; nested ownership and its text forms.
+// and found through a growing hash index (with an ordered tree inside a long
+// run of one hash); nested ownership and its text forms.
 #pragma once
 
 #include <cstdint>
@@ -68,8 +69,19 @@ class CDS_Map : public DsNestable {
   // own array, so lookups touch only the 32-byte entry.
   struct Links {
     uint32_t hash;
-    int32_t prev, next;  // bucket chain in append order; next also links free entries
-    int32_t sameHash;    // next entry of the same hash, in chain order
+    int32_t prev, next;    // bucket chain in append order; next also links free entries
+    int32_t sameHash;      // next entry of the same hash, in chain order
+    int32_t sameHashBack;  // the previous entry of the same hash; the run's last for its first
+  };
+  // A node of a long run's tree, at its entry's number: the run's entries
+  // ordered by key (kind, then value; texts by a seeded hash first), each
+  // with its place in the run.
+  struct RunNode {
+    int32_t left, right;
+    uint64_t order;     // larger for later entries of the run
+    uint64_t minOrder;  // the least order in this node's subtree
+    uint64_t textHash;  // of a text key; 0 for other kinds
+    uint32_t rank;      // the key's kind as the tree orders it
   };
   struct Bucket {
     int32_t first, last;  // -1: empty
@@ -80,6 +92,22 @@ class CDS_Map : public DsNestable {
   int32_t FindEntry(const RValue* key, uint32_t hash, int32_t* head = nullptr) const;
   // The first entry equal to key in the run of one hash from its entry first.
   int32_t FindInRun(const RValue* key, int32_t first) const;
+  // The same through the run's tree: the entry of least order among those
+  // equal to key, each kind the key may equal searched as one range.
+  int32_t FindInTree(const RValue* key, int32_t root) const;
+  // The run's tree: built from its list once the run is long (left without
+  // one when memory runs out: the list still answers), then kept entry by
+  // entry; an entry leaves it before its key changes or goes.
+  void BuildTree(DsMapIndex::Run* run);
+  void TreeInsert(DsMapIndex::Run* run, int32_t entry, uint64_t order);
+  void TreeErase(DsMapIndex::Run* run, int32_t entry);
+  int32_t TreeMerge(int32_t before, int32_t after);
+  void TreeSplit(int32_t tree, int32_t entry, int32_t* before, int32_t* after);
+  int32_t TreeRemove(int32_t tree, int32_t entry);
+  bool TreeBefore(int32_t a, int32_t b) const;
+  void TreeUpdate(int32_t node);
+  // A stored key's new value may take another place in its run's tree.
+  void SetStoredKey(int32_t entry, const RValue* key);
   // Appends at the tail of its bucket and of its hash's run (which starts at
   // head, -1 for none): the new entry, or -1 (nothing added) when memory runs out.
   int32_t Append(const RValue* key, const RValue* value, uint32_t hash, int32_t head);
@@ -104,11 +132,17 @@ class CDS_Map : public DsNestable {
   int32_t m_count = 0;
   MapStore* m_entries = nullptr;
   Links* m_links = nullptr;
-  int32_t m_capacity = 0;  // entries allocated
-  int32_t m_used = 0;      // entries ever handed out since the last clear
-  int32_t m_free = -1;     // first deleted entry to reuse
+  int32_t m_capacity = 0;      // entries allocated
+  int32_t m_used = 0;          // entries ever handed out since the last clear
+  int32_t m_free = -1;         // first deleted entry to reuse
+  RunNode* m_nodes = nullptr;  // m_capacity nodes once a run has a tree; else null
+  uint64_t m_nextOrder = 0;
   DsMapIndex m_index;
 };
+
+// The key comparisons this thread's maps have made: a count of the work of
+// lookups, which stays logarithmic in a run of keys sharing a hash.
+extern thread_local uint64_t g_DsMapKeyComparisons;
 
 // Id for a new map (lowest free slot, under "DsMutex"); -1 when none.
 int FindFreeDsMapIndex();

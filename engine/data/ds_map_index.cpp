@@ -24,11 +24,10 @@ size_t CapacityFor(size_t runs) {
 
 DsMapIndex::~DsMapIndex() { MEM_FREE(m_slots); }
 
-void DsMapIndex::Place(uint32_t hash, int32_t head1) {
-  size_t i = Home(hash);
+void DsMapIndex::Place(const Slot& slot) {
+  size_t i = Home(slot.hash);
   while (m_slots[i].head1) i = (i + 1) & m_mask;
-  m_slots[i].hash = hash;
-  m_slots[i].head1 = head1;
+  m_slots[i] = slot;
 }
 
 bool DsMapIndex::GrowTo(size_t capacity) {
@@ -41,7 +40,7 @@ bool DsMapIndex::GrowTo(size_t capacity) {
   m_mask = capacity - 1;
   m_shift = 64 - std::countr_zero(capacity);
   for (size_t i = 0; i < old; ++i)
-    if (previous[i].head1) Place(previous[i].hash, previous[i].head1);
+    if (previous[i].head1) Place(previous[i]);
   MEM_FREE(previous);
   return true;
 }
@@ -54,7 +53,7 @@ bool DsMapIndex::Insert(uint32_t hash, int32_t head) {
   if ((m_used + 1) * 5 > Capacity() * 4 && !GrowTo(Capacity() ? Capacity() * 2 : kFirstCapacity) &&
       m_used + 2 > Capacity())
     return false;
-  Place(hash, head + 1);
+  Place(Slot{hash, head + 1, 1, 0});
   ++m_used;
   return true;
 }

@@ -1,6 +1,7 @@
 // ds_map_index.h -- the map's lookup index: an open-addressed table from a key
-// hash to the first entry (by number) of the run of entries holding that
-// hash, grown by doubling so lookups stay constant-time at any map size.
+// hash to the run of entries holding that hash (its first entry by number,
+// its length and, for a long run, the root of its ordered tree), grown by
+// doubling so lookups stay constant-time at any map size.
 #pragma once
 
 #include <cstddef>
@@ -13,17 +14,32 @@ class DsMapIndex {
   DsMapIndex(const DsMapIndex&) = delete;
   DsMapIndex& operator=(const DsMapIndex&) = delete;
 
-  // The first entry of the run of this hash; -1 when there is none.
-  int32_t Head(uint32_t hash) const {
-    if (!m_slots) return -1;
+  // What the index keeps of one run. A pointer to it is valid until the
+  // next Insert or SetHead.
+  struct Run {
+    uint32_t hash;
+    int32_t head1;   // first entry + 1; 0: the slot is free
+    int32_t length;  // entries in the run
+    int32_t root1;   // root of the run's tree + 1; 0: the run has no tree
+  };
+
+  // The run of this hash; null when there is none.
+  Run* Find(uint32_t hash) const {
+    if (!m_slots) return nullptr;
     for (size_t i = Home(hash);; i = (i + 1) & m_mask) {
-      const Slot& s = m_slots[i];
-      if (!s.head1) return -1;
-      if (s.hash == hash) return s.head1 - 1;
+      Run& s = m_slots[i];
+      if (!s.head1) return nullptr;
+      if (s.hash == hash) return &s;
     }
   }
-  // Records head as the first entry of a hash that has no run yet; false,
-  // and nothing changed, when the table is full and cannot grow.
+  // The first entry of the run of this hash; -1 when there is none.
+  int32_t Head(uint32_t hash) const {
+    const Run* r = Find(hash);
+    return r ? r->head1 - 1 : -1;
+  }
+  // Records head as the first entry of a hash that has no run yet (a run of
+  // one, without a tree); false, and nothing changed, when the table is full
+  // and cannot grow.
   bool Insert(uint32_t hash, int32_t head);
   // The run of hash now starts at head; -1 removes the run.
   void SetHead(uint32_t hash, int32_t head);
@@ -33,15 +49,12 @@ class DsMapIndex {
   void Reset();
 
  private:
-  struct Slot {
-    uint32_t hash;
-    int32_t head1;  // first entry + 1; 0: the slot is free
-  };
+  using Slot = Run;
   // Fibonacci hashing spreads the hash over the top bits the table uses.
   size_t Home(uint32_t hash) const { return size_t((uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> m_shift); }
   size_t Capacity() const { return m_slots ? m_mask + 1 : 0; }
   bool GrowTo(size_t capacity);
-  void Place(uint32_t hash, int32_t head1);
+  void Place(const Slot& slot);
 
   Slot* m_slots = nullptr;
   size_t m_mask = 0;

@@ -56,6 +56,25 @@ bool WritePlainFile(const char* name, const char* text, size_t length) {
 
 inline bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
+// The lists hold the latest occurrence first (so it answers lookups); turned
+// round, they are in the order of the text.
+template <typename Item>
+Item* Reversed(Item* head) {
+  Item* done = nullptr;
+  while (head) {
+    Item* next = head->next;
+    head->next = done;
+    done = head;
+    head = next;
+  }
+  return done;
+}
+
+void ReverseDocument(IniSection** sections) {
+  *sections = Reversed(*sections);
+  for (IniSection* s = *sections; s; s = s->next) s->keys = Reversed(s->keys);
+}
+
 void FreeKeys(IniKey* key) {
   while (key) {
     IniKey* next = key->next;
@@ -153,20 +172,20 @@ bool IniFile::ReadSection() {
   return m_pos < m_length;
 }
 
-// Reads one key into the section; false when the text ends or a "[" starts
-// the next header.
+// Reads one key into the section, or passes over a line that holds none;
+// false when the text ends or a "[" starts the next header.
 bool IniFile::ReadKey(IniSection* section) {
   SkipBlanks();
   if (m_pos >= m_length || m_pText[m_pos] == '[') return false;
   size_t start = m_pos;
-  const char* eq = static_cast<const char*>(memchr(m_pText + start, '=', m_length - start));
-  if (!eq) {
-    m_pos = m_length;
-    return false;
-  }
-  size_t nameEnd = static_cast<size_t>(eq - m_pText);
-  for (size_t i = start; i < nameEnd; ++i) {
-    if (m_pText[i] == '\n') ++m_line;
+  // A key's name ends at its line: a line without "=" is passed over as a
+  // comment is, so it cannot swallow the next line's key or header.
+  size_t nameEnd = start;
+  while (nameEnd < m_length && m_pText[nameEnd] != '=' && m_pText[nameEnd] != '\n' && m_pText[nameEnd] != '\r')
+    ++nameEnd;
+  if (nameEnd >= m_length || m_pText[nameEnd] != '=') {
+    m_pos = nameEnd;
+    return true;
   }
   size_t trimmed = nameEnd;
   while (trimmed > start) {
@@ -377,6 +396,9 @@ char* IniFile::WriteIniFile() {
     memcpy(p, s, n);
     p += n;
   };
+  // Written in the order read (and added), so the occurrence that answers a
+  // lookup is still the later one when the text is read again.
+  ReverseDocument(&m_pSections);
   for (IniSection* s = m_pSections; s; s = s->next) {
     put("[", 1);
     put(s->name, strlen(s->name));
@@ -388,6 +410,7 @@ char* IniFile::WriteIniFile() {
       put("\"\r\n", 3);
     }
   }
+  ReverseDocument(&m_pSections);
   *p = '\0';
   if (m_bChanged && m_pFilename) {
     if (m_pIO->write) m_pIO->write(m_pFilename, text, size);

@@ -2,6 +2,9 @@
 // quoting, short rows and the pieces of the loader used alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "engine/data/ds_grid.h"
 #include "engine/data/ds_tables.h"
 #include "file_fixture.h"
+#include "support/address_cap.h"
 
 namespace {
 
@@ -98,6 +102,117 @@ TEST_F(Csv, PiecesWorkAlone) {
   AddStringToGrid(nullptr, 0, 0, "x");
   AddStringToGrid(thegrids.Get(id), 1, 1, nullptr);
   EXPECT_EQ(Cells(id)[1], (std::vector<std::string>{"#", "#"}));
+}
+
+// A file of columns x rows cells: the commas of the first line, then a line
+// break for each row.
+std::string CsvOfCells(int columns, int rows) {
+  return std::string(size_t(columns - 1), ',') + std::string(size_t(rows), '\n');
+}
+
+// Every size a script or a file asks of a grid past kGridMaxCells is refused
+// with the size named, and the grid a refused call names stays as it was.
+TEST_F(Csv, GridSizesPastTheCellLimitAreRefused) {
+  // 32,767 bytes that once made a grid of 4 GB.
+  const std::string hostile = CsvOfCells(16384, 16384);
+  ASSERT_EQ(hostile.size(), 32767u);
+  const int kept = static_cast<int>(Call("ds_grid_create", {2, 2}).Real());
+  Call("ds_grid_set", {kept, 1, 1, "kept"});
+  struct Case {
+    const char* what;
+    std::function<V()> call;
+    double answer;  // NaN: undefined
+    const char* error;
+    const char* line;  // on the debug console instead of an error
+  };
+  const double none = std::nan("");
+  const Case cases[] = {
+      {"create",
+       [] {
+         return Call("ds_grid_create", {16384, 16384});
+       },
+       none, "ds_grid_create : the grid would have more than 33554432 cells (16384 x 16384)", nullptr},
+      {"create one row past",
+       [] {
+         return Call("ds_grid_create", {8192, 4097});
+       },
+       none, "ds_grid_create : the grid would have more than 33554432 cells (8192 x 4097)", nullptr},
+      {"create of the widest sides",
+       [] {
+         return Call("ds_grid_create", {2147483647.0, 2147483647.0});
+       },
+       none, "ds_grid_create : the grid would have more than 33554432 cells (2147483647 x 2147483647)", nullptr},
+      {"resize",
+       [&] {
+         return Call("ds_grid_resize", {kept, 16384, 16384});
+       },
+       none, "ds_grid_resize : the grid would have more than 33554432 cells (16384 x 16384)", nullptr},
+      {"load_csv", [&] { return V(Load(hostile)); }, -1,
+       "load_csv : the grid would have more than 33554432 cells (16384 x 16384)", nullptr},
+      {"read",
+       [&] {
+         return Call("ds_grid_read", {kept, "5A0200000040000000400000"});
+       },
+       none, nullptr,
+       "ds_grid_read : the grid would have more than 33554432 cells (16384 x 16384); the text is refused\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int errors = Errors();
+    const V answer = c.call();
+    if (std::isnan(c.answer))
+      EXPECT_TRUE(answer.IsUndefined());
+    else
+      EXPECT_EQ(answer.Real(), c.answer);
+    if (c.error) {
+      EXPECT_EQ(Errors(), errors + 1);
+      EXPECT_EQ(LastError(), c.error);
+    } else {
+      EXPECT_EQ(Errors(), errors);
+      EXPECT_TRUE(console.Printed(c.line));
+    }
+    EXPECT_EQ(Call("ds_grid_width", {kept}).Real(), 2);
+    EXPECT_EQ(Call("ds_grid_height", {kept}).Real(), 2);
+    EXPECT_EQ(Call("ds_grid_get", {kept, 1, 1}).Text(), "kept");
+  }
+}
+
+// At the limit a grid is granted where memory allows, and refused with the
+// bytes named where it does not; play goes on either way.
+TEST_F(Csv, GridsAtTheCellLimitAreMadeOrRefusedForWantOfMemory) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no address-space cap";
+  const std::string full = CsvOfCells(8192, 4096);
+  auto check = [](bool held, const char* what) {
+    if (!held) std::fprintf(stderr, "not held: %s\n", what);
+    return held;
+  };
+  // Within 256 MB beyond what the process holds the 512 MB of cells cannot be had.
+  auto refused = [&] {
+    const int kept = static_cast<int>(Call("ds_grid_create", {2, 2}).Real());
+    bool held = check(Call("ds_grid_create", {8192, 4096}).IsUndefined(), "create answers undefined");
+    held &= check(LastError() == "ds_grid_create : out of memory for a grid of 8192 x 4096 cells (536870912 bytes)",
+                  "create says why");
+    Call("ds_grid_resize", {kept, 8192, 4096});
+    held &= check(LastError() == "ds_grid_resize : out of memory for a grid of 8192 x 4096 cells (536870912 bytes)",
+                  "resize says why");
+    held &= check(Call("ds_grid_width", {kept}).Real() == 2, "resize keeps the grid");
+    held &= check(Load(full) == -1, "load_csv answers -1");
+    held &= check(LastError() == "load_csv : out of memory for a grid of 8192 x 4096 cells (536870912 bytes)",
+                  "load_csv says why");
+    return held && check(!Call("ds_grid_create", {3, 3}).IsUndefined(), "a small grid is made after");
+  };
+  EXPECT_EQ(RunUnderAddressCap(size_t(256) << 20, refused), 0);
+  auto granted = [&] {
+    const int errors = Errors();
+    const V grid = Call("ds_grid_create", {8192, 4096});
+    bool held = check(!grid.IsUndefined() && Call("ds_grid_height", {grid}).Real() == 4096, "create at the limit");
+    Call("ds_grid_destroy", {grid});
+    const int csv = Load(full);
+    held &= check(csv >= 0 && Call("ds_grid_width", {csv}).Real() == 8192, "load_csv at the limit");
+    Call("ds_grid_destroy", {csv});
+    return held && check(Errors() == errors, "no error");
+  };
+  EXPECT_EQ(RunUnderAddressCap(size_t(1) << 30, granted), 0);
 }
 
 }  // namespace

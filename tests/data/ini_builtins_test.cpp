@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/data/ini_builtins.h"
 #include "file_fixture.h"
@@ -22,10 +23,10 @@ TEST_F(Ini, SectionsKeysNumbersAndQuotedTextRoundTrip) {
   Call("ini_write_real", {"window", "scale", 2});
   Call("ini_write_string", {"window", "title", "a = b ; c"});
   const std::string text = Call("ini_close").Text();
-  // New sections and keys go in front.
+  // Sections and keys are written in the order they were added.
   EXPECT_EQ(text,
-            "[window]\r\ntitle=\"a = b ; c\"\r\nscale=\"2.000000\"\r\n"
-            "[player]\r\nvolume=\"0.500000\"\r\nname=\"Ann the Shepherd\"\r\n");
+            "[player]\r\nname=\"Ann the Shepherd\"\r\nvolume=\"0.500000\"\r\n"
+            "[window]\r\nscale=\"2.000000\"\r\ntitle=\"a = b ; c\"\r\n");
   EXPECT_EQ(Get(save + "settings.ini"), text);
 
   Call("ini_open", {"settings.ini"});
@@ -91,10 +92,53 @@ TEST_F(Ini, BundleDocumentChangedLandsInTheSaveArea) {
   Call("ini_write_real", {"a", "c", 2});
   Call("ini_close");
   EXPECT_EQ(Get(bundle + "defaults.ini"), "[a]\r\nb=\"1\"\r\n");
-  EXPECT_EQ(Get(save + "defaults.ini"), "[a]\r\nc=\"2.000000\"\r\nb=\"1\"\r\n");
+  EXPECT_EQ(Get(save + "defaults.ini"), "[a]\r\nb=\"1\"\r\nc=\"2.000000\"\r\n");
   // The save-area copy is read first from now on.
   Call("ini_open", {"defaults.ini"});
   EXPECT_EQ(Call("ini_read_real", {"a", "c", 0}).Real(), 2);
+}
+
+// A file read, changed elsewhere and written back twice answers every read as
+// it did at first: duplicate sections and keys keep their order (the later
+// one answers), and a line without "=" is passed over, never running on into
+// the next line's key or header.
+TEST_F(Ini, RewritingNeverChangesWhatAReadAnswers) {
+  struct Read {
+    const char* section;
+    const char* key;
+    const char* value;  // null: missing
+  };
+  struct Case {
+    const char* text;
+    std::vector<Read> reads;
+  };
+  const Case cases[] = {
+      {"[s]\nk=1\n[s]\nk=2\n", {{"s", "k", "2"}}},
+      {"[s]\nk=1\nk=2\nk=3\n", {{"s", "k", "3"}}},
+      {"[s]\nx=1\n[t]\nk=1\n[s]\nk=9\n", {{"s", "k", "9"}, {"s", "x", nullptr}, {"t", "k", "1"}}},
+      {"[s]\nk=a\nb\n[t]\nq=1\n", {{"s", "k", "a"}, {"t", "q", "1"}, {"s", "b", nullptr}}},
+      {"[s]\r\nk=a\r\nno equals here\r\n[t]\r\nq=2\r\n", {{"t", "q", "2"}, {"s", "k", "a"}}},
+      {"[s]\nlone\nk=3\n", {{"s", "k", "3"}, {"s", "lone\nk", nullptr}}},
+      {"[s]\nk=1\n[s]\nlone\n[s]\nk=4\nk=5\n[s]\n", {{"s", "k", nullptr}}},
+      {"[s]\nk=1\n[t]\nk=2\n[s]\nj=3\n", {{"s", "k", nullptr}, {"s", "j", "3"}, {"t", "k", "2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Put(save + "dup.ini", c.text);
+    for (int pass = 0; pass < 3; ++pass) {
+      SCOPED_TRACE(pass);
+      Call("ini_open", {"dup.ini"});
+      for (const Read& r : c.reads) {
+        SCOPED_TRACE(std::string(r.section) + "/" + r.key);
+        EXPECT_EQ(Call("ini_key_exists", {r.section, r.key}).Real(), r.value ? 1 : 0);
+        EXPECT_EQ(Call("ini_read_string", {r.section, r.key, "-"}).Text(), r.value ? r.value : "-");
+      }
+      // A change elsewhere makes the close write the document back.
+      Call("ini_write_string", {"other", "pass", pass});
+      Call("ini_close");
+    }
+  }
+  EXPECT_EQ(Errors(), 0);
 }
 
 TEST_F(Ini, DocumentFromTextIsNeverWrittenAndSecondCloseIsEmpty) {

@@ -89,11 +89,11 @@ TEST(IniDocument, TypedReadsConvertLikeTheCLibraryAndFallBack) {
   EXPECT_EQ(ini.ReadString(nullptr, "i", nullptr), nullptr);
 }
 
-TEST(IniDocument, WritesSectionsAndKeysInReverseWithQuotedValues) {
+TEST(IniDocument, WritesSectionsAndKeysInTheOrderReadWithQuotedValues) {
   IniFile ini;
   ini.SetText("[a]\nx=1\nz=3\n[b]\ny=2\n");
   std::string text = Written(ini);
-  EXPECT_EQ(text, "[b]\r\ny=\"2\"\r\n[a]\r\nz=\"3\"\r\nx=\"1\"\r\n");
+  EXPECT_EQ(text, "[a]\r\nx=\"1\"\r\nz=\"3\"\r\n[b]\r\ny=\"2\"\r\n");
   EXPECT_EQ(ini.CalcFileSize(), text.size());
 }
 
@@ -105,7 +105,7 @@ TEST(IniDocument, ValueWithCommentCharactersSurvivesWriteAndRead) {
   EXPECT_STREQ(again.ReadString("sec", "key", ""), "a;b#c");
 }
 
-TEST(IniDocument, SetKeyReplacesOrAddsAtTheFront) {
+TEST(IniDocument, SetKeyReplacesOrAddsAtTheEnd) {
   IniFile ini;
   ini.SetText("[a]\nx=1\n");
   EXPECT_FALSE(ini.Changed());
@@ -115,7 +115,7 @@ TEST(IniDocument, SetKeyReplacesOrAddsAtTheFront) {
   EXPECT_TRUE(ini.Changed());
   EXPECT_FALSE(ini.SetKey(nullptr, "k", "v"));
   EXPECT_FALSE(ini.SetKey("a", nullptr, "v"));
-  EXPECT_EQ(Written(ini), "[c]\r\nz=\"3\"\r\n[a]\r\ny=\"\"\r\nx=\"2\"\r\n");
+  EXPECT_EQ(Written(ini), "[a]\r\nx=\"2\"\r\ny=\"\"\r\n[c]\r\nz=\"3\"\r\n");
 }
 
 TEST(IniDocument, DeleteKeyAndSection) {
@@ -210,11 +210,12 @@ TEST(IniDocument, NulInAFileEndsItsLineAndRewritingKeepsWhatFollows) {
   IniFile ini("n.ini", true);
   EXPECT_STREQ(ini.ReadString("a", "k", "-"), "x");
   EXPECT_STREQ(ini.ReadString("t", "m", "-"), "1");
-  EXPECT_STREQ(ini.ReadString("u", "name\nz", "-"), "q");
+  // "name" ends its line without "=": it is passed over, and "z" is a key.
+  EXPECT_STREQ(ini.ReadString("u", "z", "-"), "q");
   ASSERT_TRUE(ini.SetKey("a", "k", "y"));
   MEM_FREE(ini.WriteIniFile());
   ASSERT_EQ(g_files.size(), 2u);
-  EXPECT_EQ(g_files[1].second, "[u]\r\nname\nz=\"q\"\r\n[t]\r\nm=\"1\"\r\n[a]\r\nk=\"y\"\r\n");
+  EXPECT_EQ(g_files[1].second, "[a]\r\nk=\"y\"\r\n[t]\r\nm=\"1\"\r\n[u]\r\nz=\"q\"\r\n");
 }
 
 TEST(IniDocument, SetKeyRefusesWhatWouldNotReadBack) {
