@@ -208,9 +208,10 @@ TEST_F(VMFixture, StackShapesNameEveryItemAndAreUnknownWhereHandlerPathsDisagree
   };
   auto check = [&](const std::vector<Expected>& table) {
     for (const Expected& e : table) {
-      const char* shape = VM_StackShape(buffer, e.offset);
-      if (!e.shape) EXPECT_EQ(shape, nullptr) << e.offset;
-      else EXPECT_STREQ(shape ? shape : "<unknown>", e.shape) << e.offset;
+      std::string shape;
+      const bool known = VM_StackShape(buffer, e.offset, &shape);
+      if (!e.shape) EXPECT_FALSE(known) << e.offset;
+      else EXPECT_EQ(known ? shape : "<unknown>", e.shape) << e.offset;
     }
   };
   check({{0, ""}, {8, "s"}, {12, ""}, {24, "8"}, {28, "v"}, {32, nullptr}, {60, "v"}, {2, nullptr}});

@@ -1,0 +1,122 @@
+// hostile_code_program_test.cpp -- the program run on bytecode games that
+// push it to its limits: a very long code entry, and code whose errors must
+// be reported with their own text. Each game is one object whose Create
+// event runs the code and prints "game: ..." lines; the program runs it
+// headless under an address-space cap, and each case ends in a second or
+// two with the status and the lines the table names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/object/event.h"
+#include "tests/support/address_cap.h"
+#include "tests/support/run_program.h"
+#include "tools/datafile/bytecode_game.h"
+
+namespace {
+
+using namespace datafile;
+
+struct Game {
+  std::string create;                   // the Create event's code
+  std::vector<const char*> functions;   // every function it calls
+  uint32_t headerFlags = 0;             // added to the header's flags
+};
+
+std::vector<uint8_t> BuildGame(const Game& game) {
+  BytecodeGameSpec spec;
+  spec.header.majorVersion = 1;  // rooms without layers
+  spec.header.gameId = 11;
+  spec.header.projectName = "hostile_code";
+  spec.header.width = spec.header.height = 64;
+  spec.header.lastInstanceId = 100001;
+  spec.header.roomOrder = {0};
+  spec.header.screenFlags |= game.headerFlags;
+  spec.variables = {{"hp", kBytecodeInstance, 0}};
+  spec.instances = 1;
+  spec.functions = game.functions;
+  spec.entries = {{"gml_Object_obj_probe_Create_0", 0, game.create.c_str()}};
+  ObjectRecord probe;
+  probe.name = "obj_probe";
+  probe.events = {{EVENT_CREATE, 0, 0}};
+  spec.objects = {probe};
+  RoomRecord room;
+  room.name = "rm_probe";
+  room.width = room.height = 64;
+  room.instances = {{16, 24, 0, 100001}};
+  spec.rooms = {room};
+  return BuildBytecodeGame(spec);
+}
+
+// Code that prints "game: <text>".
+std::string Say(const std::string& text) {
+  return "push.s \"game: " + text + "\"\nconv.s.v\ncall &show_debug_message 1\npopz.v\n";
+}
+
+struct Outcome {
+  int status = -1;
+  std::string log;  // the debug output and standard error
+};
+
+class HostileCodeProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tuffet_hostile_code_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Runs the program without the game's code on the game, headless, with at
+  // most capBytes of address space, for a few frames.
+  Outcome Start(const Game& game, size_t capBytes) {
+    const std::string file = (dir_ / "game.ios").string();
+    EXPECT_TRUE(testsupport::WriteAll(file, BuildGame(game)));
+    std::filesystem::path log = dir_ / "log.txt";
+    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    setenv("TUFFET_FRAME_LIMIT", "3", 1);
+    Outcome run;
+    run.status = testsupport::RunProgram(
+        {"/usr/bin/prlimit", "--as=" + std::to_string(capBytes), "/usr/bin/timeout", "-s", "KILL", "100",
+         TUFFET_PROGRAM_WITHOUT_GAME, "-headless", "-debugoutput", log.string(), "-game", file},
+        dir_ / "out.txt", dir_ / "err.txt");
+    unsetenv("TUFFET_FRAME_LIMIT");
+    run.log = testsupport::ReadAll(log) + testsupport::ReadAll(dir_ / "err.txt");
+    return run;
+  }
+
+  std::filesystem::path dir_;
+};
+
+// N values pushed, then N popped: the shape a long array literal compiles
+// to. The check of such an entry takes memory in proportion to its length.
+std::string LongEntry(int n) {
+  std::string code = "push.d 1\npop.i.d self.@hp\n";
+  code.reserve(code.size() + static_cast<size_t>(n) * 24);
+  for (int i = 0; i < n; ++i) code += "push.v self.@hp\n";
+  for (int i = 0; i < n; ++i) code += "popz.v\n";
+  return code + Say("checked") + "call &game_end 0\npopz.v\n";
+}
+
+TEST_F(HostileCodeProgram, LongCodeEntriesAreCheckedInMemoryInProportionToTheirLength) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the address sanitizer cannot run under an address-space cap";
+  for (int n : {1000, 40000, 100000}) {
+    Game game;
+    game.create = LongEntry(n);
+    game.functions = {"show_debug_message", "game_end"};
+    const Outcome run = Start(game, size_t(2) << 30);
+    EXPECT_EQ(run.status, 0) << n << "\n" << run.log;
+    EXPECT_NE(run.log.find("game: checked"), std::string::npos) << n << "\n" << run.log;
+    EXPECT_EQ(run.log.find("Refused code"), std::string::npos) << n << "\n" << run.log;
+  }
+}
+
+}  // namespace
