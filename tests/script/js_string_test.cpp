@@ -224,3 +224,36 @@ TEST_F(StringObjects, ConcatAndJoinRefuseTextsPastTheTextLimit) {
   }
   g_TextBytesLimit = kTextBytesMax;
 }
+
+// split refuses to make more pieces than the piece limit (lowered here),
+// with a RangeError that names the limit, whatever the separator; a split
+// whose own limit stops it in time is made.
+TEST_F(StringObjects, SplitRefusesMorePiecesThanThePieceLimit) {
+  g_SplitPiecesLimit = 3;
+  struct Row {
+    const char* text;
+    const char* args;
+    const char* expected;  // the pieces, or the exception
+  } rows[] = {
+      {"abc", "''", "['a','b','c']"},
+      {"abcd", "''", "RangeError: String.prototype.split : the result would have more than 3 pieces"},
+      {"abcd", "'', 3", "['a','b','c']"},
+      {"a,b,c", "','", "['a','b','c']"},
+      {"a,b,c,", "','", "RangeError: String.prototype.split : the result would have more than 3 pieces"},
+      {"a,b,c,d", "',', 2", "['a','b']"},
+      {"a1b2c", "/\\d/", "['a','b','c']"},
+      {"a1b2c3d", "/\\d/", "RangeError: String.prototype.split : the result would have more than 3 pieces"},
+      {"a1b2c", "/(\\d)/", "RangeError: String.prototype.split : the result would have more than 3 pieces"},
+  };
+  for (const Row& r : rows) {
+    RValue v = Call(StringObject(r.text), "split", r.args);
+    std::string thrown = Thrown();
+    EXPECT_EQ(thrown == "<none>" ? Show(&v) : thrown, r.expected) << r.text << ".split(" << r.args << ")";
+  }
+  g_SplitPiecesLimit = kSplitPiecesMax;
+  // At the real limit the text of one piece more is refused before any
+  // piece is made.
+  const std::string text(size_t{kSplitPiecesMax} + 1, 'x');
+  Call(StringObject(text.c_str()), "split", "''");
+  EXPECT_EQ(Thrown(), "RangeError: String.prototype.split : the result would have more than 4194304 pieces");
+}
