@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/object/event.h"
@@ -24,9 +25,25 @@ using namespace datafile;
 
 struct Game {
   std::string create;                   // the Create event's code
-  std::vector<const char*> functions;   // every function it calls
+  std::vector<const char*> functions;   // every function and script the code calls
   uint32_t headerFlags = 0;             // added to the header's flags
+  std::string user0;                    // User Event 0's code, when there is one
+  std::string script;                   // the code of the script scr_probe, when there is one
 };
+
+// The header flag that sets the script objects up.
+constexpr uint32_t kScriptObjects = 0x8000;
+
+Game MakeGame(std::string create, std::vector<const char*> functions, uint32_t headerFlags = 0,
+              std::string user0 = "", std::string script = "") {
+  Game game;
+  game.create = std::move(create);
+  game.functions = std::move(functions);
+  game.headerFlags = headerFlags;
+  game.user0 = std::move(user0);
+  game.script = std::move(script);
+  return game;
+}
 
 std::vector<uint8_t> BuildGame(const Game& game) {
   BytecodeGameSpec spec;
@@ -44,6 +61,14 @@ std::vector<uint8_t> BuildGame(const Game& game) {
   ObjectRecord probe;
   probe.name = "obj_probe";
   probe.events = {{EVENT_CREATE, 0, 0}};
+  if (!game.user0.empty()) {
+    probe.events.push_back({EVENT_OTHER, 10, static_cast<uint32_t>(spec.entries.size())});
+    spec.entries.push_back({"gml_Object_obj_probe_Other_10", 0, game.user0.c_str()});
+  }
+  if (!game.script.empty()) {
+    spec.scripts = {{"scr_probe", static_cast<uint32_t>(spec.entries.size())}};
+    spec.entries.push_back({"gml_Script_scr_probe", 0, game.script.c_str()});
+  }
   spec.objects = {probe};
   RoomRecord room;
   room.name = "rm_probe";
@@ -81,6 +106,7 @@ class HostileCodeProgram : public testing::Test {
     const std::string file = (dir_ / "game.ios").string();
     EXPECT_TRUE(testsupport::WriteAll(file, BuildGame(game)));
     std::filesystem::path log = dir_ / "log.txt";
+    std::filesystem::remove(log);  // the program appends to it
     setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
     setenv("TUFFET_FRAME_LIMIT", "3", 1);
     Outcome run;
@@ -116,6 +142,49 @@ TEST_F(HostileCodeProgram, LongCodeEntriesAreCheckedInMemoryInProportionToTheirL
     EXPECT_EQ(run.status, 0) << n << "\n" << run.log;
     EXPECT_NE(run.log.find("game: checked"), std::string::npos) << n << "\n" << run.log;
     EXPECT_EQ(run.log.find("Refused code"), std::string::npos) << n << "\n" << run.log;
+  }
+}
+
+// Errors of a game's code, each reported with its own text: a fatal one
+// ends the program with status 1.
+TEST_F(HostileCodeProgram, ErrorsAreReportedWithTheirOwnTextAndFatalOnesEndTheProgram) {
+  const std::string recurse = "call &scr_probe 0\nret.v\n";
+  struct Row {
+    const char* what;
+    Game game;
+    int status;
+    const char* report;  // a line of the report
+  } rows[] = {
+      {"an uncaught RangeError, no script objects",
+       MakeGame("call &scr_probe 0\npopz.v\n", {"scr_probe"}, 0, "", recurse),
+       1,
+       "Unable to find a handler for exception RangeError: Maximum call stack size exceeded"},
+      {"an uncaught RangeError, script objects",
+       MakeGame("call &scr_probe 0\npopz.v\n", {"scr_probe"}, kScriptObjects, "", recurse),
+       1,
+       "Unable to find a handler for exception RangeError: Maximum call stack size exceeded"},
+      {"string() of an array that holds itself",
+       MakeGame("push.d 0\nconv.d.v\npush.d 1\nconv.d.v\ncall &array_create 2\npop.i.v self.@hp\n"
+                "push.v self.@hp\npushi 0\npop.v.v self.@hp[]\n"
+                "push.v self.@hp\ncall &string 1\ncall &show_debug_message 1\npopz.v\n" +
+                    Say("printed") + "call &game_end 0\npopz.v\n",
+                {"array_create", "string", "show_debug_message", "game_end"}),
+       0,
+       "game: printed"},
+      {"event_user raising itself",
+       MakeGame("push.d 0\nconv.d.v\ncall &event_user 1\npopz.v\n" + Say("went on"),
+                {"event_user", "show_debug_message"}, 0, "push.d 0\nconv.d.v\ncall &event_user 1\npopz.v\n"),
+       1,
+       "PerformEvent recursion depth failure - check for infinite loops, check objects for parenting"},
+  };
+  for (const Row& r : rows) {
+    const Outcome run = Start(r.game, size_t(3) << 30);
+    EXPECT_EQ(run.status, r.status) << r.what << "\n" << run.log;
+    EXPECT_NE(run.log.find(r.report), std::string::npos) << r.what << "\n" << run.log;
+    EXPECT_EQ(run.log.find("without text"), std::string::npos) << r.what << "\n" << run.log;
+    if (r.status != 0) {
+      EXPECT_EQ(run.log.find("game: went on"), std::string::npos) << r.what << "\n" << run.log;
+    }
   }
 }
 
