@@ -101,7 +101,8 @@ class HostileCodeProgram : public testing::Test {
   }
 
   // Runs the program without the game's code on the game, headless, with at
-  // most capBytes of address space, for a few frames.
+  // most capBytes of address space (no cap in the sanitizer build, whose
+  // shadow memory takes more), for a few frames.
   Outcome Start(const Game& game, size_t capBytes) {
     const std::string file = (dir_ / "game.ios").string();
     EXPECT_TRUE(testsupport::WriteAll(file, BuildGame(game)));
@@ -110,10 +111,10 @@ class HostileCodeProgram : public testing::Test {
     setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
     setenv("TUFFET_FRAME_LIMIT", "3", 1);
     Outcome run;
-    run.status = testsupport::RunProgram(
-        {"/usr/bin/prlimit", "--as=" + std::to_string(capBytes), "/usr/bin/timeout", "-s", "KILL", "100",
-         TUFFET_PROGRAM_WITHOUT_GAME, "-headless", "-debugoutput", log.string(), "-game", file},
-        dir_ / "out.txt", dir_ / "err.txt");
+    std::vector<std::string> args = {"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
+                                     "-headless", "-debugoutput", log.string(), "-game", file};
+    if (kAddressCapApplies) args.insert(args.begin(), {"/usr/bin/prlimit", "--as=" + std::to_string(capBytes)});
+    run.status = testsupport::RunProgram(args, dir_ / "out.txt", dir_ / "err.txt");
     unsetenv("TUFFET_FRAME_LIMIT");
     run.log = testsupport::ReadAll(log) + testsupport::ReadAll(dir_ / "err.txt");
     return run;
@@ -133,7 +134,6 @@ std::string LongEntry(int n) {
 }
 
 TEST_F(HostileCodeProgram, LongCodeEntriesAreCheckedInMemoryInProportionToTheirLength) {
-  if (!kAddressCapApplies) GTEST_SKIP() << "the address sanitizer cannot run under an address-space cap";
   for (int n : {1000, 40000, 100000}) {
     Game game;
     game.create = LongEntry(n);
