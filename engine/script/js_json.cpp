@@ -402,6 +402,10 @@ void JS_JSON_stringify(RValue& result, CInstance*, CInstance*, int argc, RValue*
   }
   std::string text = JS_JSONText(node);
   json_object_put(node);
+  if (!Text_Fits(text.size())) {
+    JSThrowRangeError("JSON.stringify : the result would be too long");
+    return;
+  }
   JS_SetStringResult(result, text.c_str());
 }
 
