@@ -303,3 +303,15 @@ TEST_F(JSONObject, AnObjectOfManyMembersParsesWhole) {
   }
   FREE_RValue(&v);
 }
+
+// A text past the text limit (lowered here) is refused with a RangeError;
+// one at the limit is written.
+TEST_F(JSONObject, StringifyRefusesATextPastTheTextLimit) {
+  g_TextBytesLimit = 16;
+  RValue v;
+  ASSERT_EQ(Parse("[\"abcdefghijklm\"]", &v), 0);  // 18 bytes written
+  EXPECT_EQ(Stringify(v), "RangeError: JSON.stringify : the result would be too long");
+  ASSERT_EQ(Parse("[\"abcdefghijk\"]", &v), 0);  // 16 bytes
+  EXPECT_EQ(Stringify(v), "[\"abcdefghijk\"]");
+  g_TextBytesLimit = kTextBytesMax;
+}
