@@ -429,6 +429,12 @@ void MapCase(RValue& result, CInstance* self, bool upper) {
       cp = static_cast<uint32_t>(upper ? utf8proc_toupper(c) : utf8proc_tolower(c));
     }
     JS_AppendUTF8(&out, cp);
+    // A case can take more bytes than the letter it replaces.
+    if (!Text_Fits(out.size())) {
+      JSThrowRangeError(upper ? "String.prototype.toUpperCase : the result would be too long"
+                              : "String.prototype.toLowerCase : the result would be too long");
+      return;
+    }
   }
   SetText(result, out);
 }

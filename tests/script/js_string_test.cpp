@@ -202,9 +202,10 @@ TEST_F(StringObjects, CutUTF8SequencesDecodeAsReplacementCharacters) {
 
 }  // namespace
 
-// concat and an array's join refuse a text past the text limit (lowered
-// here) with a RangeError naming the method; one at the limit is made.
-TEST_F(StringObjects, ConcatAndJoinRefuseTextsPastTheTextLimit) {
+// concat, an array's join and the case mappings (a letter's other case
+// may take more bytes) refuse a text past the text limit (lowered here)
+// with a RangeError naming the method; one at the limit is made.
+TEST_F(StringObjects, ConcatJoinAndCaseMappingRefuseTextsPastTheTextLimit) {
   g_TextBytesLimit = 8;
   struct Row {
     QXObjectBase* self;
@@ -216,6 +217,11 @@ TEST_F(StringObjects, ConcatAndJoinRefuseTextsPastTheTextLimit) {
       {StringObject("abcd"), "concat", "'ef', 'ghi'", "RangeError: String.prototype.concat : the result would be too long"},
       {Lit("['abc', 'de']").pObj, "join", "'---'", "'abc---de'"},
       {Lit("['abc', 'de']").pObj, "join", "'----'", "RangeError: Array.prototype.join : the result would be too long"},
+      {StringObject("abcdefgh"), "toUpperCase", "", "'ABCDEFGH'"},
+      // U+0250 takes two bytes, its capital U+2C6F three.
+      {StringObject("\xC9\x90\xC9\x90"), "toUpperCase", "", "'\xE2\xB1\xAF\xE2\xB1\xAF'"},
+      {StringObject("\xC9\x90\xC9\x90\xC9\x90"), "toUpperCase", "",
+       "RangeError: String.prototype.toUpperCase : the result would be too long"},
   };
   for (const Row& r : rows) {
     RValue v = Call(r.self, r.method, r.args);
