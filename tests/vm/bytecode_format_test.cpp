@@ -8,6 +8,7 @@
 
 #include "engine/core/memory_manager.h"
 #include "engine/vm/vm_handlers.h"
+#include "tests/support/address_cap.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -279,3 +280,27 @@ TEST(BytecodeDebugLines, RecordSearchAndLineTextCutAt255BytesOnACharacter) {
 }
 
 }  // namespace
+
+// The check of a long entry whose tables memory cannot give (an
+// address-space cap in a child) refuses the entry with a message instead of
+// ending the program; a short entry is checked as ever afterwards.
+TEST_F(VMFixture, ACheckMemoryCannotGiveRefusesTheCode) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the address sanitizer cannot run under an address-space cap";
+  std::vector<uint32_t> words;
+  for (int i = 0; i < 400000; ++i) {
+    std::vector<uint32_t> push = datafile::Assemble("push.v local.100001\n");
+    words.insert(words.end(), push.begin(), push.end());
+  }
+  const std::vector<uint32_t> pop = datafile::Assemble("popz.v\n");
+  for (int i = 0; i < 400000; ++i) words.push_back(pop[0]);
+  CCode* longEntry = Raw(words, "gml_long_entry");
+  CCode* shortEntry = Code("push.d 1\nconv.d.v\npopz.v\n", "gml_short_entry");
+  const int status = RunUnderAddressCapCode(size_t(8) << 20, [&] {
+    if (VM_PrepareBuffer(longEntry->m_pVM, 0, "gml_long_entry")) return 10;
+    if (VM_CheckBuffer(longEntry->m_pVM, 0, "gml_long_entry").find("out of memory while checking the code") ==
+        std::string::npos)
+      return 11;
+    return VM_PrepareBuffer(shortEntry->m_pVM, 0, "gml_short_entry") ? 0 : 12;
+  });
+  EXPECT_EQ(status, 0) << "10: accepted under the cap; 11: no message; 12: the next check failed; -1: the child died";
+}
