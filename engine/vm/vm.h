@@ -266,7 +266,8 @@ bool VM_StackItems(const VMBuffer* buffer, uint32_t offset, uint32_t skip,
 // The same items as text, bottom first.
 bool VM_StackShape(const VMBuffer* buffer, uint32_t offset, std::string* shape);
 int VM_ShapeWidth(char item);
-// The prepare step alone (no verification): handler and index tables.
+// The prepare step alone (no verification): handler and index tables;
+// std::bad_alloc when they cannot be had (the buffer left unprepared).
 void VMBuffer_Convert(VMBuffer* buffer);
 
 // Code offset to source position records of a debug buffer.

@@ -759,6 +759,12 @@ void VMBuffer_Convert(VMBuffer* buffer) {
   for (uint32_t pos = 0; pos + 4 <= size; pos += VM_InstructionSize(VM_OriginalWord(buffer->m_pBuffer + pos))) ++count;
   auto* handlers = static_cast<VMInstr*>(MEM_ALLOC_CLEAR(sizeof(VMInstr) * (count + 1)));
   auto* index = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(sizeof(uint32_t) * (size / 4 + 1)));
+  if (!handlers || !index) {
+    // The preparing caller refuses the code.
+    MEM_FREE(handlers);
+    MEM_FREE(index);
+    throw std::bad_alloc();
+  }
   std::vector<char> starts(size / 4 + 1, 0);
   uint32_t k = 0;
   for (uint32_t pos = 0; pos + 4 <= size && k < count; ++k) {
@@ -889,6 +895,7 @@ void StoreShapes(VMBuffer* buffer, const Checker& checker) {
   }
   const uint32_t count = static_cast<uint32_t>(pool.Size());
   auto* table = static_cast<uint32_t*>(MEM_ALLOC(sizeof(uint32_t) * (2 + words + kRunWords * size_t{count})));
+  if (!table) throw std::bad_alloc();  // the checking caller refuses the code
   table[0] = words;
   memcpy(table + 1, index.data(), sizeof(uint32_t) * words);
   table[1 + words] = count;
@@ -1012,6 +1019,7 @@ bool PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) {
   const auto& depths = checker.Depths();
   // Depths of every word, then the open with blocks of every word.
   buffer->m_pDepths = static_cast<int32_t*>(MEM_ALLOC(2 * sizeof(int32_t) * depths.size()));
+  if (!buffer->m_pDepths) throw std::bad_alloc();
   memcpy(buffer->m_pDepths, depths.data(), sizeof(int32_t) * depths.size());
   memcpy(buffer->m_pDepths + depths.size(), checker.Withs().data(), sizeof(int32_t) * depths.size());
   // The shapes are the new entry's; handler checks run again to add theirs.
@@ -1052,6 +1060,10 @@ int VM_CheckHandler(VMBuffer* buffer, int32_t offset, std::string* why) {
   }
   if (!buffer->m_pHandlerChecks)
     buffer->m_pHandlerChecks = static_cast<int32_t*>(MEM_ALLOC_CLEAR(sizeof(int32_t) * (words + 1)));
+  if (!buffer->m_pHandlerChecks) {
+    if (why) *why = "out of memory while checking the code";
+    return -1;
+  }
   int32_t& known = buffer->m_pHandlerChecks[static_cast<uint32_t>(offset) / 4];
   if (known == 0 || (known < 0 && why)) {
     // The handler begins with the exception value alone on the stack.
