@@ -1,8 +1,9 @@
 // vm_check_bench.cpp -- the check of a code entry before its first run, on
 // the entry a long array literal compiles to: N values pushed, then N
 // popped. The check's time grows with the entry's length: at ten times the
-// length it takes about ten times as long.
+// length (40,000 and 400,000 values) it takes about ten times as long.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <string>
@@ -24,6 +25,11 @@ std::vector<uint32_t> LongEntry(int n) {
 }
 
 void VmCheckLongEntry(benchmark::State& state) {
+  // The check's tables come from the heap each time, not from fresh pages
+  // the system maps and clears: what is timed is the check, whatever the
+  // size.
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   g_fSuppressErrors = true;
   VM::Init();
   VM_Install();
@@ -43,7 +49,10 @@ void VmCheckLongEntry(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer.m_pShapes);
   }
   state.counters["instructions"] = static_cast<double>(2 * n);
+  // The allocator's own defaults again for the benchmarks after this one.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 }
-BENCHMARK(VmCheckLongEntry)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(VmCheckLongEntry)->Arg(40000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,11 +1,11 @@
 // vm_buffer.cpp -- operand sizes, the once-only check of a code buffer and
 // its handler and index tables.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -145,7 +145,9 @@ struct Effect {
 // The stacks the checker meets, each made once: a run of items of one class
 // on top of the stack beneath it. Two stacks are the same exactly when their
 // numbers are, and the stacks of a whole code buffer take memory in
-// proportion to the instructions walked, however deep they grow.
+// proportion to the instructions walked, however deep they grow. The runs
+// of one class on one stack form a chain, kept by length: a push or pop
+// within the top run finds the next stack by its length, without a search.
 class Stacks {
  public:
   struct Run {
@@ -154,57 +156,94 @@ class Stacks {
     uint32_t items;   // items in the whole stack
     uint32_t bytes;   // bytes of the whole stack
     uint32_t owning;  // strings and values in the whole stack
+    uint32_t chain;   // the runs of this class on below
     char cls;         // the run's class; 0 for the empty stack
   };
   static constexpr uint32_t kEmpty = 0;
   // A stack may hold at most this many items (its bytes fit in 31 bits).
   static constexpr uint32_t kMaxItems = 1u << 26;
 
-  Stacks() { runs_.push_back(Run{0, 0, 0, 0, 0, 0}); }
+  Stacks() { runs_.push_back(Run{0, 0, 0, 0, 0, 0, 0}); }
   const Run& operator[](uint32_t stack) const { return runs_[stack]; }
   size_t Size() const { return runs_.size(); }
   void Reserve(size_t stacks) {
     runs_.reserve(stacks);
-    index_.reserve(stacks);
+    size_t slots = 16;
+    while (slots < 2 * stacks) slots *= 2;
+    if (slots > slots_.size()) Rehash(slots);
   }
 
   // The stack of count items of class c on below (whose top run is of
   // another class).
   uint32_t Make(uint32_t below, char c, uint32_t count) {
     if (count == 0) return below;
-    const Key key{below, count, c};
-    auto found = index_.find(key);
-    if (found != index_.end()) return found->second;
-    const Run& b = runs_[below];
-    const bool owns = c == 's' || c == 'v';
-    Run run{below, count, b.items + count, b.bytes + count * static_cast<uint32_t>(WidthOf(c)),
-            b.owning + (owns ? count : 0), c};
-    const uint32_t id = static_cast<uint32_t>(runs_.size());
-    runs_.push_back(run);
-    index_.emplace(key, id);
-    return id;
+    return At(ChainOf(below, c), count);
   }
   // count more items of class c on top; kEmpty's count stays 0.
   uint32_t Push(uint32_t stack, char c, uint32_t count) {
     const Run& top = runs_[stack];
-    if (top.cls == c) return Make(top.below, c, top.count + count);
-    return Make(stack, c, count);
+    if (top.cls != c) return Make(stack, c, count);
+    return At(top.chain, top.count + count);
+  }
+  // The stack of count fewer items of the top run (fewer than it holds).
+  uint32_t Shorten(uint32_t stack, uint32_t count) {
+    const Run& top = runs_[stack];
+    return At(top.chain, top.count - count);
   }
 
  private:
-  struct Key {
-    uint32_t below, count;
+  struct Chain {
+    uint32_t below;
     char cls;
-    bool operator==(const Key& o) const { return below == o.below && count == o.count && cls == o.cls; }
+    std::vector<uint32_t> runs;  // by length; 0 where not made yet
   };
-  struct KeyHash {
-    size_t operator()(const Key& k) const {
-      uint64_t h = (static_cast<uint64_t>(k.below) << 32 | k.count) * 0x9E3779B97F4A7C15ull;
-      return static_cast<size_t>(h ^ (h >> 29) ^ static_cast<uint8_t>(k.cls));
+  // The run of a chain of that length, made when new.
+  uint32_t At(uint32_t chain, uint32_t count) {
+    std::vector<uint32_t>& byLength = chains_[chain].runs;
+    if (count >= byLength.size()) byLength.resize(std::max<size_t>(count + 1, byLength.size() * 2), 0);
+    if (byLength[count]) return byLength[count];
+    const uint32_t below = chains_[chain].below;
+    const char c = chains_[chain].cls;
+    const Run& b = runs_[below];
+    const bool owns = c == 's' || c == 'v';
+    const Run run{below, count, b.items + count, b.bytes + count * static_cast<uint32_t>(WidthOf(c)),
+                  b.owning + (owns ? count : 0), chain, c};
+    const uint32_t id = static_cast<uint32_t>(runs_.size());
+    runs_.push_back(run);
+    chains_[chain].runs[count] = id;
+    return id;
+  }
+  // The chain of class c on below, made when new.
+  uint32_t ChainOf(uint32_t below, char c) {
+    if (2 * (chains_.size() + 1) > slots_.size()) Rehash(slots_.size() < 16 ? 16 : 2 * slots_.size());
+    const size_t mask = slots_.size() - 1;
+    size_t at = Hash(below, c) & mask;
+    for (; slots_[at] != kFree; at = (at + 1) & mask) {
+      const Chain& k = chains_[slots_[at] - 1];
+      if (k.below == below && k.cls == c) return slots_[at] - 1;
     }
-  };
+    chains_.push_back(Chain{below, c, {}});
+    slots_[at] = static_cast<uint32_t>(chains_.size());
+    return static_cast<uint32_t>(chains_.size() - 1);
+  }
+  static constexpr uint32_t kFree = 0;  // slots hold chain numbers + 1
+  static size_t Hash(uint32_t below, char c) {
+    uint64_t h = (static_cast<uint64_t>(below) << 8 | static_cast<uint8_t>(c)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  // An open table of the chain numbers, by what makes each.
+  void Rehash(size_t slots) {
+    slots_.assign(slots, kFree);
+    const size_t mask = slots - 1;
+    for (uint32_t i = 0; i < chains_.size(); ++i) {
+      size_t at = Hash(chains_[i].below, chains_[i].cls) & mask;
+      while (slots_[at] != kFree) at = (at + 1) & mask;
+      slots_[at] = i + 1;
+    }
+  }
   std::vector<Run> runs_;
-  std::unordered_map<Key, uint32_t, KeyHash> index_;
+  std::vector<Chain> chains_;
+  std::vector<uint32_t> slots_;
 };
 
 class Checker {
@@ -312,7 +351,7 @@ class Checker {
       if (top.count == 0) return Fail(pos, "stack would drop below the frame");
       if (top.cls != c) return Fail(pos, "stack item is not of the type the instruction reads");
       if (top.count > count) {
-        *stack = stacks_.Make(top.below, c, top.count - count);
+        *stack = stacks_.Shorten(*stack, count);
         return true;
       }
       count -= top.count;
@@ -397,7 +436,7 @@ class Checker {
         cls.push_back(top.cls);
         for (int b = 0; b < width; ++b) label.push_back(id);
       }
-      rest = taken < top.count ? stacks_.Make(top.below, top.cls, top.count - taken) : top.below;
+      rest = taken < top.count ? stacks_.Shorten(rest, taken) : top.below;
     }
     std::vector<int> saved(label.begin(), label.begin() + w);
     for (int b = 0; b < w; ++b) label[static_cast<size_t>(at - w + b)] = label[static_cast<size_t>(at + b)];
@@ -876,7 +915,7 @@ void StoreShapes(VMBuffer* buffer, const Checker& checker) {
     oldRuns.count = before[1 + before[0]];
     oldRuns.run = [rows](uint32_t i) {
       const uint32_t* r = rows + kRunWords * i;
-      return Stacks::Run{r[0], r[1], 0, r[2], 0, static_cast<char>(r[3])};
+      return Stacks::Run{r[0], r[1], 0, r[2], 0, 0, static_cast<char>(r[3])};
     };
   }
   for (uint32_t k = 0; k < words; ++k) checker.StackAt(k, &fresh[k]);
