@@ -196,12 +196,30 @@ class Stacks {
     uint32_t below;
     char cls;
     std::vector<uint32_t> runs;  // by length; 0 where not made yet
+    bool hasFar = false;         // some of its runs are in the table of far runs
   };
-  // The run of a chain of that length, made when new.
+  // The run of a chain of that length, made when new. A chain's table
+  // covers the lengths it reached in small steps; a length far beyond them
+  // (a run grown by a few long pushes) is looked up in the table of far runs
+  // instead, so no table grows faster than the runs made.
   uint32_t At(uint32_t chain, uint32_t count) {
     std::vector<uint32_t>& byLength = chains_[chain].runs;
-    if (count >= byLength.size()) byLength.resize(std::max<size_t>(count + 1, byLength.size() * 2), 0);
-    if (byLength[count]) return byLength[count];
+    if (count >= byLength.size() && count < byLength.size() + kNearStep)
+      byLength.resize(std::max<size_t>(count + 1, byLength.size() * 2), 0);
+    const bool near = count < byLength.size();
+    size_t farAt = 0;
+    if (near && byLength[count]) return byLength[count];
+    // A length the chain's table has grown over since may still be a far run.
+    if (!near || chains_[chain].hasFar) {
+      if (2 * (farCount_ + 1) > far_.size()) RehashFar(far_.size() < 16 ? 16 : 2 * far_.size());
+      const size_t mask = far_.size() - 1;
+      for (farAt = Hash(chain, count) & mask; far_[farAt] != kFree; farAt = (farAt + 1) & mask) {
+        const Run& r = runs_[far_[farAt]];
+        if (r.chain != chain || r.count != count) continue;
+        if (near) byLength[count] = far_[farAt];
+        return far_[farAt];
+      }
+    }
     const uint32_t below = chains_[chain].below;
     const char c = chains_[chain].cls;
     const Run& b = runs_[below];
@@ -210,25 +228,43 @@ class Stacks {
                   b.owning + (owns ? count : 0), chain, c};
     const uint32_t id = static_cast<uint32_t>(runs_.size());
     runs_.push_back(run);
-    chains_[chain].runs[count] = id;
+    if (near) {
+      byLength[count] = id;
+    } else {
+      far_[farAt] = id;
+      ++farCount_;
+      chains_[chain].hasFar = true;
+    }
     return id;
+  }
+  void RehashFar(size_t slots) {
+    std::vector<uint32_t> old(slots, kFree);
+    old.swap(far_);
+    const size_t mask = slots - 1;
+    for (uint32_t id : old) {
+      if (id == kFree) continue;
+      size_t at = Hash(runs_[id].chain, runs_[id].count) & mask;
+      while (far_[at] != kFree) at = (at + 1) & mask;
+      far_[at] = id;
+    }
   }
   // The chain of class c on below, made when new.
   uint32_t ChainOf(uint32_t below, char c) {
     if (2 * (chains_.size() + 1) > slots_.size()) Rehash(slots_.size() < 16 ? 16 : 2 * slots_.size());
     const size_t mask = slots_.size() - 1;
-    size_t at = Hash(below, c) & mask;
+    size_t at = Hash(below, static_cast<uint8_t>(c)) & mask;
     for (; slots_[at] != kFree; at = (at + 1) & mask) {
       const Chain& k = chains_[slots_[at] - 1];
       if (k.below == below && k.cls == c) return slots_[at] - 1;
     }
-    chains_.push_back(Chain{below, c, {}});
+    chains_.push_back(Chain{below, c, {}, false});
     slots_[at] = static_cast<uint32_t>(chains_.size());
     return static_cast<uint32_t>(chains_.size() - 1);
   }
-  static constexpr uint32_t kFree = 0;  // slots hold chain numbers + 1
-  static size_t Hash(uint32_t below, char c) {
-    uint64_t h = (static_cast<uint64_t>(below) << 8 | static_cast<uint8_t>(c)) * 0x9E3779B97F4A7C15ull;
+  static constexpr uint32_t kFree = 0;  // chain slots hold chain numbers + 1; far slots run numbers (never 0)
+  static constexpr uint32_t kNearStep = 16;
+  static size_t Hash(uint32_t a, uint32_t b) {
+    uint64_t h = (static_cast<uint64_t>(a) << 32 | b) * 0x9E3779B97F4A7C15ull;
     return static_cast<size_t>(h ^ (h >> 29));
   }
   // An open table of the chain numbers, by what makes each.
@@ -236,7 +272,7 @@ class Stacks {
     slots_.assign(slots, kFree);
     const size_t mask = slots - 1;
     for (uint32_t i = 0; i < chains_.size(); ++i) {
-      size_t at = Hash(chains_[i].below, chains_[i].cls) & mask;
+      size_t at = Hash(chains_[i].below, static_cast<uint8_t>(chains_[i].cls)) & mask;
       while (slots_[at] != kFree) at = (at + 1) & mask;
       slots_[at] = i + 1;
     }
@@ -244,6 +280,8 @@ class Stacks {
   std::vector<Run> runs_;
   std::vector<Chain> chains_;
   std::vector<uint32_t> slots_;
+  std::vector<uint32_t> far_;
+  size_t farCount_ = 0;
 };
 
 class Checker {

@@ -304,3 +304,25 @@ TEST_F(VMFixture, ACheckMemoryCannotGiveRefusesTheCode) {
   });
   EXPECT_EQ(status, 0) << "10: accepted under the cap; 11: no message; 12: the next check failed; -1: the child died";
 }
+
+// Stacks that grow by long steps and by single items meet at joins as the
+// same stack however they were reached; ones that differ do not.
+TEST_F(VMFixture, PathsJoinWithTheSameStackHoweverItGrew) {
+  std::string pushes;
+  for (int i = 0; i < 31; ++i) pushes += "push.v local.100001\n";
+  std::string pops;
+  for (int i = 0; i < 62; ++i) pops += "popz.v\n";
+  // 31 values doubled to 62 in one step; one path pushes and pops one more,
+  // another goes down to 40 and back up one by one.
+  std::string downAndUp;
+  for (int i = 0; i < 22; ++i) downAndUp += "popz.v\n";
+  for (int i = 0; i < 22; ++i) downAndUp += "push.v local.100001\n";
+  for (const std::string& path : {std::string("push.v local.100001\npopz.v\n"), downAndUp}) {
+    const std::string same = pushes + "dup.v 30\npushi 1\nbf join\n" + path + "join: " + pops;
+    EXPECT_EQ(VM_CheckBuffer(Code(same)->m_pVM, 0, "gml_join"), "") << path;
+  }
+  // One path leaves one value more.
+  const std::string differ = pushes + "dup.v 30\npushi 1\nbf join\npush.v local.100001\njoin: " + pops;
+  EXPECT_NE(VM_CheckBuffer(Code(differ)->m_pVM, 0, "gml_join").find("stack depths differ where paths join"),
+            std::string::npos);
+}
