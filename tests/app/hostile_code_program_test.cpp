@@ -2,14 +2,12 @@
 // push it to its limits: a very long code entry, and code whose errors must
 // be reported with their own text. Each game is one object whose Create
 // event runs the code and prints "game: ..." lines; the program runs it
-// headless under an address-space cap, and each case ends in a second or
-// two with the status and the lines the table names.
+// headless under an address-space cap (not in the sanitizer build), and each
+// case ends in a second or two with the status and the lines it names.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
