@@ -1163,5 +1163,9 @@ int VM_CheckHandler(VMBuffer* buffer, int32_t offset, std::string* why) {
 // Refusal text of the last check, for tests and the error report.
 std::string VM_CheckBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) {
   Checker checker(buffer, name);
-  return checker.Run(entryOffset) ? std::string() : checker.Error();
+  if (!checker.Run(entryOffset)) return checker.Error();
+  // The walk may pass where the tables made after it could not be had.
+  if (buffer->m_verified == -1 && buffer->m_verifiedEntry == static_cast<int32_t>(entryOffset))
+    return "out of memory while checking the code";
+  return std::string();
 }
