@@ -33,7 +33,12 @@ void FileDigest(RValue& result, RValue* args, DigestKind kind) {
 void F_Kopa_Base64Encode(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* text = QXGetString(args, 0);
   if (!text) text = "";
-  QXCreateString(&result, Base64Of(text, strlen(text)).c_str());
+  const size_t length = strlen(text);
+  if (!Text_Allow(4 * ((uint64_t(length) + 2) / 3), "base64_encode")) {
+    QXCreateString(&result, "");
+    return;
+  }
+  QXCreateString(&result, Base64Of(text, length).c_str());
 }
 
 void F_Kopa_Base64Decode(RValue& result, CInstance*, CInstance*, int, RValue* args) {

@@ -192,6 +192,10 @@ char* ResultBlock(RValue& result, size_t bytes, const char* name, size_t keep = 
 // among the n given (a text never holds a zero byte).
 void SetText(RValue& result, const char* bytes, size_t n) {
   n = strnlen(bytes, n);
+  if (!Text_Fits(n)) {
+    Refuse(result, "string : the result would be too long");
+    return;
+  }
   char* block = static_cast<char*>(MEM_ALLOC(n + 1));
   if (!block) {
     Refuse(result, "string : out of memory");

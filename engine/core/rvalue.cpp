@@ -5,7 +5,9 @@
 
 #include <zlib.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,12 +28,32 @@ bool Code_Main_GET_Argument_Relative() { return Argument_Relative != 0; }
 
 size_t g_TextBytesLimit = kTextBytesMax;
 
+bool Text_Allow(uint64_t bytes, const char* name) {
+  if (Text_Fits(bytes)) return true;
+  char message[256];
+  snprintf(message, sizeof message, "%s : the result would be too long", name ? name : "string");
+  Error_Show_Action(message, false);
+  return false;
+}
+
 // ---- shared strings ----
+
+// A record's size is 32 bits: no text past the text limit is ever kept, so
+// it never wraps.
+static_assert(kTextBytesMax < size_t(INT32_MAX), "a text's size fits the record's 32 bits");
 
 RefString* RefString::Create(const char* text) {
   auto* s = new RefString;
-  s->m_thing = QXStrDup(text);
   s->m_refCount = 1;
+  s->m_thing = nullptr;
+  s->m_size = 0;
+  if (text && strnlen(text, kTextBytesMax + 1) > kTextBytesMax) {
+    // Every builder refuses such a text before it is made; one that slipped
+    // through is refused here, the record left without text.
+    Error_Show_Action("string : the result would be too long", false);
+    return s;
+  }
+  s->m_thing = QXStrDup(text);
   // A copy that could not be made leaves a record without text.
   s->m_size = s->m_thing ? static_cast<int32_t>(strlen(s->m_thing)) : 0;
   return s;

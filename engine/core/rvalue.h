@@ -41,6 +41,9 @@ constexpr uint32_t RVALUE_FLAG_OWNED_PTR = 8;
 constexpr size_t kTextBytesMax = size_t(1) << 29;
 extern size_t g_TextBytesLimit;
 inline bool Text_Fits(uint64_t bytes) { return bytes <= g_TextBytesLimit; }
+// Whether a text of that many bytes may be built; past the limit, reports
+// "<name> : the result would be too long" (not fatal) and answers false.
+bool Text_Allow(uint64_t bytes, const char* name);
 
 template <typename T>
 struct _RefThing;

@@ -36,11 +36,28 @@ bool OnPath(const void* container) {
   return false;
 }
 
+// A conversion whose text would pass the text limit, or whose block could
+// not grow, stops adding to it; the outermost conversion then gives the
+// empty text and reports why.
+bool s_tooLong = false;
+bool s_noMemory = false;
+
 void Append(char** cursor, char** buffer, int* capacity, const char* piece, size_t n) {
+  if (s_tooLong || s_noMemory) return;
   size_t used = static_cast<size_t>(*cursor - *buffer);
+  if (!Text_Fits(uint64_t(used) + n)) {
+    s_tooLong = true;
+    return;
+  }
   if (static_cast<size_t>(*capacity) < used + 1 + n) {
-    size_t grown = std::max(2 * static_cast<size_t>(*capacity), used + n + 2);
-    *buffer = static_cast<char*>(MEM_REALLOC(*buffer, grown));
+    // Within the limit the block never needs more than it holds + 1.
+    size_t grown = std::min(std::max(2 * static_cast<size_t>(*capacity), used + n + 2), g_TextBytesLimit + 1);
+    auto* block = static_cast<char*>(MEM_REALLOC(*buffer, grown));
+    if (!block) {
+      s_noMemory = true;
+      return;
+    }
+    *buffer = block;
     *cursor = *buffer + used;
     *capacity = static_cast<int>(grown);
   }
@@ -165,5 +182,10 @@ void STRING_RValue(char** cursor, char** buffer, int* capacity, const RValue* v)
     default:
       break;
   }
-  --g_countInOutSTRING_RValue;
+  if (--g_countInOutSTRING_RValue == 0 && (s_tooLong || s_noMemory)) {
+    *cursor = *buffer;
+    **buffer = '\0';
+    Error_Show_Action(s_tooLong ? "string : the result would be too long" : "string : out of memory", false);
+    s_tooLong = s_noMemory = false;
+  }
 }

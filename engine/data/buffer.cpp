@@ -393,6 +393,13 @@ int IBuffer::Read(eBuffer_Type type, RValue* result) {
     int32_t end = m_Cursor;
     while (end < limit && m_pData[end] != 0) ++end;
     int32_t n = end > m_Cursor ? end - m_Cursor : 0;
+    if (!Text_Allow(static_cast<uint64_t>(n), "buffer_read")) {
+      // Passed over as a read would, so a loop of reads goes on.
+      QXCreateString(result, "");
+      int64_t c = static_cast<int64_t>(m_Cursor) + n + 1;
+      m_Cursor = static_cast<int32_t>(c > INT32_MAX ? INT32_MAX : c);
+      return -1;
+    }
     char* text = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(n) + 1));
     if (!text) {
       dbg_csol->Output("buffer_read: not enough memory for a text of %d bytes\n", n);

@@ -271,6 +271,10 @@ void IBuffer::Base64encode(RValue* result, int offset, int size) {
   int32_t from = ClampOffset(offset);
   int32_t count = CutSize(from, size);
   size_t textLength = (static_cast<size_t>(count) + 2) / 3 * 4 + 1;
+  if (!Text_Allow(textLength - 1, "buffer_base64_encode")) {
+    SetString(result, "");
+    return;
+  }
   char* text = static_cast<char*>(MEM_ALLOC(textLength));
   if (!text) {
     dbg_csol->Output("buffer_base64_encode: not enough memory for a text of %zu bytes\n", textLength);

@@ -15,6 +15,21 @@ int64_t MinRecordBytes(int encoding) { return encoding == VALUE_RECORD_LEGACY ? 
 
 }  // namespace
 
+void DsTextWriter::Finish(char** text) const {
+  const char* name = m_version == DS_TEXT_STACK      ? "ds_stack_write"
+                     : m_version == DS_TEXT_QUEUE    ? "ds_queue_write"
+                     : m_version == DS_TEXT_LIST     ? "ds_list_write"
+                     : m_version == DS_TEXT_MAP      ? "ds_map_write"
+                     : m_version == DS_TEXT_PRIORITY ? "ds_priority_write"
+                                                     : "ds_grid_write";
+  // Two hexadecimal digits a byte.
+  if (!Text_Allow(2 * uint64_t(m_stream.GetPosition()), name)) {
+    *text = nullptr;
+    return;
+  }
+  m_stream.ConvertToString(text);
+}
+
 void DsTextWriter::Values(const RValue* values, int64_t n) {
   for (int64_t i = 0; i < n; ++i) WriteValue(&m_stream, &values[i]);
 }

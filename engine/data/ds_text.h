@@ -23,15 +23,17 @@ enum : int32_t {
 // then hands out its text.
 class DsTextWriter {
  public:
-  explicit DsTextWriter(int32_t version) { m_stream.WriteInteger(version); }
+  explicit DsTextWriter(int32_t version) : m_version(version) { m_stream.WriteInteger(version); }
   CStream& Stream() { return m_stream; }
   void Int(int32_t n) { m_stream.WriteInteger(n); }
   void Values(const RValue* values, int64_t n);
-  // The text (a new memory-manager text) into *text.
-  void Finish(char** text) const { m_stream.ConvertToString(text); }
+  // The text (a new memory-manager text) into *text; null, with the write
+  // built-in's refusal reported, when the text would pass the text limit.
+  void Finish(char** text) const;
 
  private:
   CStream m_stream;
+  int32_t m_version;
 };
 
 // Reads a container text of one kind.

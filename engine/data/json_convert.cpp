@@ -142,6 +142,8 @@ void Escape(std::string& out, const char* s, size_t n, bool escapeSlash) {
   static const char kHex[] = "0123456789abcdef";
   out += '"';
   for (size_t i = 0; i < n; ++i) {
+    // A text past the limit is refused whole: no need to write on.
+    if (!Text_Fits(out.size())) return;
     unsigned char c = static_cast<unsigned char>(s[i]);
     switch (c) {
       case '"': out += "\\\""; break;
@@ -378,6 +380,7 @@ json_object* EncodeDSMap(int id) {
 }
 
 void JSON_WriteText(std::string& out, json_object* node, const JSONTextStyle& style) {
+  if (!Text_Fits(out.size())) return;  // too long already: the caller refuses it
   const char* open = style.compact ? "" : " ";
   switch (json_object_get_type(node)) {
     case json_type_null:
@@ -430,6 +433,7 @@ void JSON_WriteText(std::string& out, json_object* node, const JSONTextStyle& st
 char* JSON_ToText(json_object* node) {
   std::string out;
   JSON_WriteText(out, node, kEngineStyle);
+  if (!Text_Allow(out.size(), "json_encode")) return nullptr;
   char* text = static_cast<char*>(MEM_ALLOC(out.size() + 1));
   if (!text) {
     dbg_csol->Output("json_encode: not enough memory for a text of %zu bytes\n", out.size());

@@ -103,6 +103,32 @@ int PeekByte(_QXFILE* f) {
   return b.m_Cursor >= 0 && b.m_Cursor < b.m_Size ? b.m_pData[b.m_Cursor] : -1;
 }
 
+// The bytes of the text a line read would make, from the cursor on: up to
+// the line's break (kept when withBreak), the 0xFF bytes left out.
+uint64_t LineTextBytes(_QXFILE* f, bool withBreak) {
+  const IBuffer& b = f->buffer;
+  uint64_t n = 0;
+  for (int64_t at = b.m_Cursor < 0 ? b.m_Size : b.m_Cursor; at < b.m_Size; ++at) {
+    const uint8_t c = b.m_pData[at];
+    if (!withBreak && (c == '\r' || c == '\n')) break;
+    if (c != 0xFF) ++n;
+    if (c == '\n') break;
+  }
+  return n;
+}
+
+// A line too long to be a text: passed over, and the read answers the
+// empty text with the refusal reported.
+bool LineRefused(_QXFILE* f, bool withBreak, const char* name, RValue& result) {
+  if (Text_Allow(LineTextBytes(f, withBreak), name)) return false;
+  for (int c = PeekByte(f); c >= 0 && (withBreak || (c != '\r' && c != '\n')); c = PeekByte(f)) {
+    LoadSave::fgetc(f);
+    if (c == '\n') break;
+  }
+  QXCreateString(&result, "");
+  return true;
+}
+
 // Takes a text handle for a new file; the result is the handle, or -1.
 int StartText(const std::string& path, _QXFILE* file, int status) {
   if (!file) return -1;
@@ -345,7 +371,7 @@ FILE_BUILTIN(F_FileTextClose) {
 
 FILE_BUILTIN(F_FileTextReadString) {
   TextFileRecord* r = Reading(args);
-  if (!r) return;
+  if (!r || LineRefused(r->handle, false, "file_text_read_string", result)) return;
   std::string text;
   text.reserve(1024);
   for (int c = PeekByte(r->handle); c >= 0 && c != '\r' && c != '\n'; c = PeekByte(r->handle)) {
@@ -365,7 +391,7 @@ FILE_BUILTIN(F_FileTextReadReal) {
 
 FILE_BUILTIN(F_FileTextReadln) {
   TextFileRecord* r = Reading(args);
-  if (!r) return;
+  if (!r || LineRefused(r->handle, true, "file_text_readln", result)) return;
   std::string text;
   for (int c = PeekByte(r->handle); c >= 0; c = PeekByte(r->handle)) {
     LoadSave::fgetc(r->handle);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/core/console.h"
 #include "engine/core/function_table.h"
@@ -331,6 +332,21 @@ bool DataFile_WalkChunks(uint8_t* image, uint32_t length, const char* what,
   return true;
 }
 
+namespace {
+
+// A pass over the chunks; a block a chunk's reader cannot have refuses the
+// file as a broken chunk does, instead of ending the program.
+bool WalkPass(uint8_t* image, int64_t length, void (*reader)(DataChunk& chunk, void* context), bool* ok) {
+  try {
+    return DataFile_WalkChunks(image, static_cast<uint32_t>(length), "the data file", reader, ok);
+  } catch (const std::bad_alloc&) {
+    DataFile_Error("Data file error in the data file: out of memory while reading it\n");
+    return false;
+  }
+}
+
+}  // namespace
+
 bool GetResolution(uint8_t* image, int64_t length) {
   ForgetFirstPass();
   // No compiled code runs for a file until the pass has found it is the one
@@ -346,7 +362,7 @@ bool GetResolution(uint8_t* image, int64_t length) {
   }
   if (!DataFile_CheckContainer(image, length, "the data file")) return false;
   bool ok = true;
-  if (!DataFile_WalkChunks(image, static_cast<uint32_t>(length), "the data file", FirstPassChunk, &ok)) return false;
+  if (!WalkPass(image, length, FirstPassChunk, &ok)) return false;
   // The header and the code table decide how the file's code runs.
   return ok && LinkRecord_BindDataFile();
 }
@@ -360,7 +376,7 @@ bool LoadGameData(uint8_t* image, int64_t length) {
   // would run into empty tables.
   if (!DataFile_CheckContainer(image, length, "the data file")) return false;
   bool ok = true;
-  if (!DataFile_WalkChunks(image, static_cast<uint32_t>(length), "the data file", SecondPassChunk, &ok)) ok = false;
+  if (!WalkPass(image, length, SecondPassChunk, &ok)) ok = false;
   if (g_DataFileHooks.afterSecondPass) g_DataFileHooks.afterSecondPass();
   return ok;
 }

@@ -96,8 +96,8 @@ void CEvent::Execute(CInstance* self, CInstance* other) {
 
 bool Event_Enter() {
   if (g_EventNesting++ >= EVENT_NESTING_LIMIT) {
-    Error_Show_Action("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
-                      true);
+    // A fatal script error as every other: the game ends with status 1.
+    QXError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
     return false;
   }
   return true;

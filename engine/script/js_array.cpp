@@ -104,7 +104,7 @@ struct ElementStore : QXObjectBase {
         if (grown < 8) grown = 8;
         if (grown > kMaxDense) grown = kMaxDense;
         if (!Reserve(static_cast<uint32_t>(grown))) {
-          JSThrowRangeError("NoMessage");
+          JSThrowRangeError("Array : out of memory");
           return nullptr;
         }
       } else {

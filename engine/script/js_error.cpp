@@ -62,6 +62,11 @@ void JS_Error_prototype_toString(RValue& result, CInstance* self, CInstance*, in
     if (rc == 1) JSThrowTypeError("NoMessage");
     return;
   }
+  const uint64_t bytes = name.empty() || message.empty() ? name.size() + message.size() : name.size() + 2 + message.size();
+  if (!Text_Fits(bytes)) {
+    JSThrowRangeError("Error.prototype.toString : the result would be too long");
+    return;
+  }
   std::string text = name.empty() ? message : message.empty() ? name : name + ": " + message;
   JS_SetStringResult(result, text.c_str());
 }

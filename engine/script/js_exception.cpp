@@ -62,6 +62,28 @@ bool HasLiveHandler(const JSTryStack* tries) {
 
 bool s_reporting = false;
 
+// An own text member of an object, or "" when it has none.
+std::string OwnText(QXObjectBase* o, const char* name) {
+  RValue v;
+  JS_GetProperty(o, &v, name);
+  std::string text = RValue_Kind(&v) == VALUE_STRING ? JS_StringText(&v) : std::string();
+  FREE_RValue(&v);
+  return text;
+}
+
+// The text of a thrown value whose conversion gave none (no script objects
+// set up, so no toString to call, or a throw that used up the native depth
+// the conversion would need): an error's own name and message, joined as
+// Error.prototype.toString joins them.
+std::string ErrorText(const RValue* thrown) {
+  if (RValue_Kind(thrown) == VALUE_OBJECT && thrown->pObj) {
+    const std::string name = OwnText(thrown->pObj, "name"), message = OwnText(thrown->pObj, "message");
+    if (!name.empty() && !message.empty()) return name + ": " + message;
+    if (!name.empty() || !message.empty()) return name + message;
+  }
+  return std::string("<") + JS_TypeOf(thrown) + " without text>";
+}
+
 void ReportUncaught() {
   g_fDoExceptionUnwind = false;
   // A throw while the report converts the value is reported by this one.
@@ -82,7 +104,7 @@ void ReportUncaught() {
   FREE_RValue(&g_exceptionVar);
   g_exceptionVar = thrown;
   g_fThrownExceptionUnwinding = true;
-  std::string s = printable ? JS_StringText(&text) : std::string("<") + JS_TypeOf(&thrown) + " without text>";
+  std::string s = printable ? JS_StringText(&text) : ErrorText(&thrown);
   FREE_RValue(&text);
   std::string stack = "NO CALLSTACK";
   if (RValue_Kind(&thrown) == VALUE_OBJECT && thrown.pObj) {

@@ -402,6 +402,10 @@ void JS_JSON_stringify(RValue& result, CInstance*, CInstance*, int argc, RValue*
   }
   std::string text = JS_JSONText(node);
   json_object_put(node);
+  if (!Text_Fits(text.size())) {
+    JSThrowRangeError("JSON.stringify : the result would be too long");
+    return;
+  }
   JS_SetStringResult(result, text.c_str());
 }
 
@@ -438,7 +442,11 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   json_tokener_free(tok);
   if (error != json_tokener_success) {
     json_object_put(tree);
-    JSThrowSyntaxError("JSON.parse - error parsing input data");
+    // Text nested deeper than the parser goes may be valid JSON: the limit
+    // is named, not the text blamed.
+    if (error == json_tokener_error_depth)
+      JSThrowRangeError(("JSON.parse : nesting deeper than " + std::to_string(JS_JSON_MAX_DEPTH) + " levels").c_str());
+    else JSThrowSyntaxError("JSON.parse - error parsing input data");
     return;
   }
   if (end < length && !AllWhitespace(s, end, length)) {

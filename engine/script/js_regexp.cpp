@@ -667,7 +667,7 @@ bool JS_String_prototype_split_RegEx(QXObjectBase* a, QXObjectBase* rx, const ch
       RValue g;
       PairValue(S, v, pairs, k, &g);
       bool ok = within(k < pairs && v[size_t(2 * k)] >= 0 ? uint64_t(v[size_t(2 * k + 1)] - v[size_t(2 * k)]) : 0) &&
-                JS_ArrayPush(a, &g);
+                JS_SplitPiecesFit(uint64_t(JS_ArrayLength(a)) + 1) && JS_ArrayPush(a, &g);
       FREE_RValue(&g);
       if (!ok) return false;
       if (JS_ArrayLength(a) >= lim) return true;

@@ -4,10 +4,12 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/collector.h"
@@ -427,6 +429,12 @@ void MapCase(RValue& result, CInstance* self, bool upper) {
       cp = static_cast<uint32_t>(upper ? utf8proc_toupper(c) : utf8proc_tolower(c));
     }
     JS_AppendUTF8(&out, cp);
+    // A case can take more bytes than the letter it replaces.
+    if (!Text_Fits(out.size())) {
+      JSThrowRangeError(upper ? "String.prototype.toUpperCase : the result would be too long"
+                              : "String.prototype.toLowerCase : the result would be too long");
+      return;
+    }
   }
   SetText(result, out);
 }
@@ -456,7 +464,18 @@ void JS_String_prototype_trim(RValue& result, CInstance* self, CInstance*, int, 
   SetText(result, first >= end ? std::string() : std::string(text + first, end - first));
 }
 
+uint32_t g_SplitPiecesLimit = kSplitPiecesMax;
+
+bool JS_SplitPiecesFit(uint64_t count) {
+  if (count <= g_SplitPiecesLimit) return true;
+  JSThrowRangeError(("String.prototype.split : the result would have more than " +
+                     std::to_string(g_SplitPiecesLimit) + " pieces")
+                        .c_str());
+  return false;
+}
+
 bool JS_SplitAppend(QXObjectBase* array, const char* text, size_t length) {
+  if (!JS_SplitPiecesFit(uint64_t(JS_ArrayLength(array)) + 1)) return false;
   RValue piece;
   RValue_SetUndefined(&piece);
   QXCreateString(&piece, std::string(text, length).c_str());
@@ -512,11 +531,16 @@ void JS_String_prototype_split(RValue& result, CInstance* self, CInstance*, int 
   } else if (r == 0) {
     // An empty separator gives one piece per UTF-16 unit.
     C_UTF16String units(S, size);
+    if (!JS_SplitPiecesFit(std::min<uint64_t>(static_cast<uint64_t>(units.count), lim))) return;
     for (int i = 0; i < units.count && ok && JS_ArrayLength(a) < lim; ++i) {
       std::string piece = JS_UTF16ToUTF8(units.units + i, 1);
       ok = JS_SplitAppend(a, piece.data(), piece.size());
     }
   } else {
+    // The pieces are counted before any is made.
+    uint64_t pieces = 1;
+    for (const char* q = strstr(S, R); q && pieces < lim; q = strstr(q + r, R)) ++pieces;
+    if (!JS_SplitPiecesFit(pieces)) return;
     size_t p = 0;
     for (;;) {
       const char* q = strstr(S + p, R);

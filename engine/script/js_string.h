@@ -56,7 +56,17 @@ void JS_String_fromCharCode(RValue& result, CInstance* self, CInstance* other, i
 // this as a text into out (overwritten on success); result code of the
 // conversion, a TypeError already thrown for 1.
 int JS_ThisText(CInstance* self, RValue* out);
-// Appends length bytes of text to array as a piece of split; false after an exception.
+// The most pieces one split may make: each piece costs a string record and
+// an array cell, some 80 bytes, so a text of one-byte pieces would take
+// eighty times its length. g_SplitPiecesLimit is the limit in force; tests
+// lower it.
+constexpr uint32_t kSplitPiecesMax = 1u << 22;
+extern uint32_t g_SplitPiecesLimit;
+// Whether a split may make count pieces; throws the RangeError that says so
+// and answers false when it may not.
+bool JS_SplitPiecesFit(uint64_t count);
+// Appends length bytes of text to array as a piece of split; false after an
+// exception (the piece limit among them).
 bool JS_SplitAppend(QXObjectBase* array, const char* text, size_t length);
 
 // Set-up: String.prototype, the constructor and the global "String".

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -255,12 +256,18 @@ inline bool VM_BufferReady(const VMBuffer* buffer, uint32_t entryOffset) {
 }
 // Why a buffer would be refused for an entry; empty when it is accepted.
 std::string VM_CheckBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name);
-// The stack items at an instruction start, bottom first, one letter each
-// ('4' and '8' scalars, 's' a string record, 'v' a 16-byte value); null
-// where no checked path reaches.
-const char* VM_StackShape(const VMBuffer* buffer, uint32_t offset);
+// The stack items at an instruction start, one letter each ('4' and '8'
+// scalars, 's' a string record, 'v' a 16-byte value), from the top item
+// down, the top skip items left out: visit is given each item and the bytes
+// from the frame's base to the item's start (the item lies that far below
+// the base). False, with nothing visited, where no checked path reaches.
+bool VM_StackItems(const VMBuffer* buffer, uint32_t offset, uint32_t skip,
+                   const std::function<void(char item, uint32_t end)>& visit);
+// The same items as text, bottom first.
+bool VM_StackShape(const VMBuffer* buffer, uint32_t offset, std::string* shape);
 int VM_ShapeWidth(char item);
-// The prepare step alone (no verification): handler and index tables.
+// The prepare step alone (no verification): handler and index tables;
+// std::bad_alloc when they cannot be had (the buffer left unprepared).
 void VMBuffer_Convert(VMBuffer* buffer);
 
 // Code offset to source position records of a debug buffer.

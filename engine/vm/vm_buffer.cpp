@@ -1,8 +1,12 @@
 // vm_buffer.cpp -- operand sizes, the once-only check of a code buffer and
 // its handler and index tables.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/builtin_variables.h"
@@ -129,17 +133,171 @@ std::string Cls(int type) {
   return c ? std::string(1, c) : std::string();
 }
 
+// The classes an instruction takes, top first, as runs of one class.
+struct Items {
+  std::vector<std::pair<char, uint32_t>> runs;
+  void Add(char c, uint32_t n = 1) {
+    if (!c || !n) return;
+    if (!runs.empty() && runs.back().first == c) runs.back().second += n;
+    else runs.emplace_back(c, n);
+  }
+  void Add(const std::string& classes) {
+    for (char c : classes) Add(c);
+  }
+};
+
 struct Effect {
-  std::string pops;    // classes taken, top first
+  Items pops;          // classes taken, top first
   std::string pushes;  // classes left, bottom first
   int withDelta = 0;
   bool fallsThrough = true;
   bool jumps = false;
   int jumpWithDelta = 0;
-  bool jumpKeepsPops = false;  // the jump edge sees the stack before the pops
   int64_t jumpTarget = 0;
   int moveB0 = 0, moveB1 = 0, moveWidth = 0;
   bool move = false;
+};
+
+// The stacks the checker meets, each made once: a run of items of one class
+// on top of the stack beneath it. Two stacks are the same exactly when their
+// numbers are, and the stacks of a whole code buffer take memory in
+// proportion to the instructions walked, however deep they grow. The runs
+// of one class on one stack form a chain, kept by length: a push or pop
+// within the top run finds the next stack by its length, without a search.
+class Stacks {
+ public:
+  struct Run {
+    uint32_t below;   // the stack beneath the run
+    uint32_t count;   // items in the run; 0 only for the empty stack
+    uint32_t items;   // items in the whole stack
+    uint32_t bytes;   // bytes of the whole stack
+    uint32_t owning;  // strings and values in the whole stack
+    uint32_t chain;   // the runs of this class on below
+    char cls;         // the run's class; 0 for the empty stack
+  };
+  static constexpr uint32_t kEmpty = 0;
+  // A stack may hold at most this many items (its bytes fit in 31 bits).
+  static constexpr uint32_t kMaxItems = 1u << 26;
+
+  Stacks() { runs_.push_back(Run{0, 0, 0, 0, 0, 0, 0}); }
+  const Run& operator[](uint32_t stack) const { return runs_[stack]; }
+  size_t Size() const { return runs_.size(); }
+  void Reserve(size_t stacks) {
+    runs_.reserve(stacks);
+    size_t slots = 16;
+    while (slots < 2 * stacks) slots *= 2;
+    if (slots > slots_.size()) Rehash(slots);
+  }
+
+  // The stack of count items of class c on below (whose top run is of
+  // another class).
+  uint32_t Make(uint32_t below, char c, uint32_t count) {
+    if (count == 0) return below;
+    return At(ChainOf(below, c), count);
+  }
+  // count more items of class c on top; kEmpty's count stays 0.
+  uint32_t Push(uint32_t stack, char c, uint32_t count) {
+    const Run& top = runs_[stack];
+    if (top.cls != c) return Make(stack, c, count);
+    return At(top.chain, top.count + count);
+  }
+  // The stack of count fewer items of the top run (fewer than it holds).
+  uint32_t Shorten(uint32_t stack, uint32_t count) {
+    const Run& top = runs_[stack];
+    return At(top.chain, top.count - count);
+  }
+
+ private:
+  struct Chain {
+    uint32_t below;
+    char cls;
+    std::vector<uint32_t> runs;  // by length; 0 where not made yet
+    bool hasFar = false;         // some of its runs are in the table of far runs
+  };
+  // The run of a chain of that length, made when new. A chain's table
+  // covers the lengths it reached in small steps; a length far beyond them
+  // (a run grown by a few long pushes) is looked up in the table of far runs
+  // instead, so no table grows faster than the runs made.
+  uint32_t At(uint32_t chain, uint32_t count) {
+    std::vector<uint32_t>& byLength = chains_[chain].runs;
+    if (count >= byLength.size() && count < byLength.size() + kNearStep)
+      byLength.resize(std::max<size_t>(count + 1, byLength.size() * 2), 0);
+    const bool near = count < byLength.size();
+    size_t farAt = 0;
+    if (near && byLength[count]) return byLength[count];
+    // A length the chain's table has grown over since may still be a far run.
+    if (!near || chains_[chain].hasFar) {
+      if (2 * (farCount_ + 1) > far_.size()) RehashFar(far_.size() < 16 ? 16 : 2 * far_.size());
+      const size_t mask = far_.size() - 1;
+      for (farAt = Hash(chain, count) & mask; far_[farAt] != kFree; farAt = (farAt + 1) & mask) {
+        const Run& r = runs_[far_[farAt]];
+        if (r.chain != chain || r.count != count) continue;
+        if (near) byLength[count] = far_[farAt];
+        return far_[farAt];
+      }
+    }
+    const uint32_t below = chains_[chain].below;
+    const char c = chains_[chain].cls;
+    const Run& b = runs_[below];
+    const bool owns = c == 's' || c == 'v';
+    const Run run{below, count, b.items + count, b.bytes + count * static_cast<uint32_t>(WidthOf(c)),
+                  b.owning + (owns ? count : 0), chain, c};
+    const uint32_t id = static_cast<uint32_t>(runs_.size());
+    runs_.push_back(run);
+    if (near) {
+      byLength[count] = id;
+    } else {
+      far_[farAt] = id;
+      ++farCount_;
+      chains_[chain].hasFar = true;
+    }
+    return id;
+  }
+  void RehashFar(size_t slots) {
+    std::vector<uint32_t> old(slots, kFree);
+    old.swap(far_);
+    const size_t mask = slots - 1;
+    for (uint32_t id : old) {
+      if (id == kFree) continue;
+      size_t at = Hash(runs_[id].chain, runs_[id].count) & mask;
+      while (far_[at] != kFree) at = (at + 1) & mask;
+      far_[at] = id;
+    }
+  }
+  // The chain of class c on below, made when new.
+  uint32_t ChainOf(uint32_t below, char c) {
+    if (2 * (chains_.size() + 1) > slots_.size()) Rehash(slots_.size() < 16 ? 16 : 2 * slots_.size());
+    const size_t mask = slots_.size() - 1;
+    size_t at = Hash(below, static_cast<uint8_t>(c)) & mask;
+    for (; slots_[at] != kFree; at = (at + 1) & mask) {
+      const Chain& k = chains_[slots_[at] - 1];
+      if (k.below == below && k.cls == c) return slots_[at] - 1;
+    }
+    chains_.push_back(Chain{below, c, {}, false});
+    slots_[at] = static_cast<uint32_t>(chains_.size());
+    return static_cast<uint32_t>(chains_.size() - 1);
+  }
+  static constexpr uint32_t kFree = 0;  // chain slots hold chain numbers + 1; far slots run numbers (never 0)
+  static constexpr uint32_t kNearStep = 16;
+  static size_t Hash(uint32_t a, uint32_t b) {
+    uint64_t h = (static_cast<uint64_t>(a) << 32 | b) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  // An open table of the chain numbers, by what makes each.
+  void Rehash(size_t slots) {
+    slots_.assign(slots, kFree);
+    const size_t mask = slots - 1;
+    for (uint32_t i = 0; i < chains_.size(); ++i) {
+      size_t at = Hash(chains_[i].below, static_cast<uint8_t>(chains_[i].cls)) & mask;
+      while (slots_[at] != kFree) at = (at + 1) & mask;
+      slots_[at] = i + 1;
+    }
+  }
+  std::vector<Run> runs_;
+  std::vector<Chain> chains_;
+  std::vector<uint32_t> slots_;
+  std::vector<uint32_t> far_;
+  size_t farCount_ = 0;
 };
 
 class Checker {
@@ -147,8 +305,32 @@ class Checker {
   Checker(VMBuffer* buffer, const char* name) : buffer_(buffer), name_(name ? name : "<unnamed>") {}
 
   // Follows every path from entry, which starts with the items of initial
-  // (classes, bottom first) on the stack.
+  // (classes, bottom first) on the stack. A block the walk cannot have
+  // refuses the code.
   bool Run(uint32_t entry, const std::string& initial = std::string()) {
+    try {
+      return Walk(entry, initial);
+    } catch (const std::bad_alloc&) {
+      failed_ = false;
+      return Fail(entry, "out of memory while checking the code");
+    }
+  }
+
+  const std::string& Error() const { return error_; }
+  int MaxDepth() const { return maxDepth_; }
+  int MaxWith() const { return maxWith_; }
+  const std::vector<int32_t>& Depths() const { return depth_; }
+  const std::vector<int32_t>& Withs() const { return with_; }
+  const Stacks& AllStacks() const { return stacks_; }
+  // The stack at an instruction start; false when unreached.
+  bool StackAt(uint32_t word, uint32_t* stack) const {
+    if (word >= reached_.size() || !reached_[word]) return false;
+    *stack = states_[word];
+    return true;
+  }
+
+ private:
+  bool Walk(uint32_t entry, const std::string& initial) {
     const uint32_t size = static_cast<uint32_t>(buffer_->m_size);
     if (buffer_->m_size < 0 || (size & 3) != 0) return Fail(0, "code length is not a whole number of words");
     if (size && !buffer_->m_pBuffer) return Fail(0, "code has no bytes");
@@ -164,13 +346,16 @@ class Checker {
     }
     start_[words_] = 1;  // the end
     if ((entry & 3) != 0 || entry > size || !start_[entry / 4]) return Fail(entry, "entry is not an instruction start");
-    states_.assign(words_ + 1, std::string());
+    stacks_.Reserve(words_ + 1);
+    states_.assign(words_ + 1, Stacks::kEmpty);
     reached_.assign(words_ + 1, 0);
     with_.assign(words_ + 1, -1);
     depth_.assign(words_ + 1, -1);
     std::vector<uint32_t> work;
-    Join(entry, initial, 0, entry);
-    Track(initial, 0);
+    uint32_t first = Stacks::kEmpty;
+    if (!PushAll(entry, &first, initial)) return false;
+    Join(entry, first, 0, entry);
+    Track(first, 0);
     work.push_back(entry);
     while (!work.empty() && !failed_) {
       uint32_t pos = work.back();
@@ -180,18 +365,14 @@ class Checker {
       const int op = VM_Opcode(word);
       Effect e;
       if (!EffectOf(pos, word, &e)) return false;
-      std::string stack = states_[pos / 4];
+      uint32_t stack = states_[pos / 4];
       int w = with_[pos / 4];
-      std::string before = stack;
       if (e.move) {
         if (!Move(pos, &stack, e.moveB0, e.moveB1, e.moveWidth)) return false;
       } else {
-        for (char c : e.pops) {
-          if (stack.empty()) return Fail(pos, "stack would drop below the frame");
-          if (stack.back() != c) return Fail(pos, "stack item is not of the type the instruction reads");
-          stack.pop_back();
-        }
-        stack += e.pushes;
+        for (const auto& run : e.pops.runs)
+          if (!Pop(pos, &stack, run.first, run.second)) return false;
+        if (!PushAll(pos, &stack, e.pushes)) return false;
       }
       if (w + e.withDelta < 0) return Fail(pos, "pop-env without an open with block");
       Track(stack, w + e.withDelta);
@@ -207,35 +388,44 @@ class Checker {
         if (e.jumpTarget < 0 || e.jumpTarget > size || (e.jumpTarget & 3) != 0 ||
             !start_[static_cast<uint32_t>(e.jumpTarget) / 4])
           return Fail(pos, "jump target is not an instruction start");
-        std::string jumpStack = stack;
-        if (e.jumpKeepsPops) {
-          jumpStack = before;
-          for (size_t i = 0; i < e.pops.size(); ++i) jumpStack.pop_back();
-          jumpStack += e.pushes;
-        }
-        Track(jumpStack, w + e.jumpWithDelta);
-        if (e.jumpTarget == size && !Returnable(jumpStack))
+        Track(stack, w + e.jumpWithDelta);
+        if (e.jumpTarget == size && !Returnable(stack))
           return Fail(pos, "code ends with a stack item it can neither return nor release");
-        if (Join(static_cast<uint32_t>(e.jumpTarget), jumpStack, w + e.jumpWithDelta, pos))
+        if (Join(static_cast<uint32_t>(e.jumpTarget), stack, w + e.jumpWithDelta, pos))
           work.push_back(static_cast<uint32_t>(e.jumpTarget));
       }
     }
     return !failed_;
   }
 
-  const std::string& Error() const { return error_; }
-  int MaxDepth() const { return maxDepth_; }
-  int MaxWith() const { return maxWith_; }
-  const std::vector<int32_t>& Depths() const { return depth_; }
-  const std::vector<int32_t>& Withs() const { return with_; }
-  // The items at an instruction start (bottom first); false when unreached.
-  bool ShapeAt(uint32_t word, std::string* shape) const {
-    if (word >= reached_.size() || !reached_[word]) return false;
-    *shape = states_[word];
+  // Takes count items of class c from the top of *stack.
+  bool Pop(uint32_t pos, uint32_t* stack, char c, uint32_t count) {
+    while (count > 0) {
+      const Stacks::Run& top = stacks_[*stack];
+      if (top.count == 0) return Fail(pos, "stack would drop below the frame");
+      if (top.cls != c) return Fail(pos, "stack item is not of the type the instruction reads");
+      if (top.count > count) {
+        *stack = stacks_.Shorten(*stack, count);
+        return true;
+      }
+      count -= top.count;
+      *stack = top.below;
+    }
+    return true;
+  }
+  // Leaves the classes (bottom first) on *stack.
+  bool PushAll(uint32_t pos, uint32_t* stack, const std::string& classes) {
+    for (size_t i = 0; i < classes.size();) {
+      size_t j = i;
+      while (j < classes.size() && classes[j] == classes[i]) ++j;
+      const uint32_t n = static_cast<uint32_t>(j - i);
+      if (stacks_[*stack].items > Stacks::kMaxItems - n) return Fail(pos, "stack grows past 67108864 items");
+      *stack = stacks_.Push(*stack, classes[i], n);
+      i = j;
+    }
     return true;
   }
 
- private:
   uint32_t Word(uint32_t pos) const { return VM_OriginalWord(buffer_->m_pBuffer + pos); }
 
   bool Fail(uint32_t pos, const char* what) {
@@ -252,30 +442,26 @@ class Checker {
   // they must be one whole value, or the stack must be empty. Nothing else
   // on the stack is released when a script stops, so no string or value may
   // lie beneath (scalars, such as a loop's counter, may).
-  static bool Returnable(const std::string& stack) {
-    return stack.empty() || (stack.back() == 'v' && !Owning(stack.substr(0, stack.size() - 1)));
+  bool Returnable(uint32_t stack) const {
+    const Stacks::Run& top = stacks_[stack];
+    return top.items == 0 || (top.cls == 'v' && top.owning == 1);
   }
-  static bool Owning(const std::string& stack) { return stack.find_first_of("sv") != std::string::npos; }
+  bool Owning(uint32_t stack) const { return stacks_[stack].owning != 0; }
 
-  static int Depth(const std::string& stack) {
-    int d = 0;
-    for (char c : stack) d += WidthOf(c);
-    return d;
-  }
-  void Track(const std::string& stack, int w) {
-    int d = Depth(stack);
+  void Track(uint32_t stack, int w) {
+    int d = static_cast<int>(stacks_[stack].bytes);
     if (d > maxDepth_) maxDepth_ = d;
     if (w > maxWith_) maxWith_ = w;
   }
 
   // Records the stack at pos; true when pos is new (to be walked).
-  bool Join(uint32_t pos, const std::string& stack, int w, uint32_t from) {
+  bool Join(uint32_t pos, uint32_t stack, int w, uint32_t from) {
     uint32_t k = pos / 4;
     if (!reached_[k]) {
       reached_[k] = 1;
       states_[k] = stack;
       with_[k] = w;
-      depth_[k] = Depth(stack);
+      depth_[k] = static_cast<int32_t>(stacks_[stack].bytes);
       return true;
     }
     if (pos == static_cast<uint32_t>(buffer_->m_size)) return false;  // the end takes any stack
@@ -284,19 +470,28 @@ class Checker {
   }
 
   // The byte move of a pop with first type 15, done on item labels: every
-  // item must stay whole, and no string or value may be left twice.
-  bool Move(uint32_t pos, std::string* stack, int b0, int b1, int w) {
+  // item must stay whole, and no string or value may be left twice. Only the
+  // top items the move reaches are labelled; those beneath stay as they are.
+  bool Move(uint32_t pos, uint32_t* stack, int b0, int b1, int w) {
+    const int64_t total = stacks_[*stack].bytes;
+    const int at = 4 * b0;
+    if (at - w < 0 || at + w > total || 4 * b1 > total || b1 < 0) return Fail(pos, "stack move outside the stack");
+    const int reach = at + w > 4 * b1 ? at + w : 4 * b1;
     std::vector<int> label;  // per byte from the top: item number
     std::vector<char> cls;
-    for (size_t i = stack->size(); i-- > 0;) {
-      int width = WidthOf((*stack)[i]);
-      int id = static_cast<int>(cls.size());
-      cls.push_back((*stack)[i]);
-      for (int b = 0; b < width; ++b) label.push_back(id);
+    uint32_t rest = *stack;  // the stack beneath the labelled items
+    while (static_cast<int>(label.size()) < reach) {
+      const Stacks::Run top = stacks_[rest];
+      const int width = WidthOf(top.cls);
+      const uint32_t wanted = static_cast<uint32_t>((reach - static_cast<int>(label.size()) + width - 1) / width);
+      const uint32_t taken = wanted < top.count ? wanted : top.count;
+      for (uint32_t i = 0; i < taken; ++i) {
+        int id = static_cast<int>(cls.size());
+        cls.push_back(top.cls);
+        for (int b = 0; b < width; ++b) label.push_back(id);
+      }
+      rest = taken < top.count ? stacks_.Shorten(rest, taken) : top.below;
     }
-    int total = static_cast<int>(label.size());
-    int at = 4 * b0;
-    if (at - w < 0 || at + w > total || 4 * b1 > total || b1 < 0) return Fail(pos, "stack move outside the stack");
     std::vector<int> saved(label.begin(), label.begin() + w);
     for (int b = 0; b < w; ++b) label[static_cast<size_t>(at - w + b)] = label[static_cast<size_t>(at + b)];
     for (int b = 0; b < w; ++b) label[static_cast<size_t>(at + b)] = saved[static_cast<size_t>(b)];
@@ -314,23 +509,23 @@ class Checker {
       out.insert(out.begin(), c);
       b += static_cast<size_t>(width);
     }
-    *stack = out;
-    return true;
+    *stack = rest;
+    return PushAll(pos, stack, out);
   }
 
   // Variable reference of push and pop: the items read for index, target
   // and the object forms, top first.
-  bool Reference(uint32_t pos, uint32_t word, const uint8_t* operand, std::string* pops, bool isPop) {
+  bool Reference(uint32_t pos, uint32_t word, const uint8_t* operand, Items* pops, bool isPop) {
     uint32_t ref = VM_Read<uint32_t>(operand);
-    if (!(ref & VMREF_SCALAR)) *pops += '4';
+    if (!(ref & VMREF_SCALAR)) pops->Add('4');
     int target = VM_Immediate(word);
     bool dynamic = !(ref & VMREF_TARGET_IMMEDIATE);
-    if (dynamic) *pops += '4';
+    if (dynamic) pops->Add('4');
     int id = static_cast<int>(ref & VMREF_ID_MASK);
     if (!dynamic) {
       if (ref & VMREF_ADD_INSTANCE) target += 100000;
-      if (target == VMTARGET_MEMBER) *pops += 'v';
-      if (target == VMTARGET_CONTAINER) *pops += "vv";
+      if (target == VMTARGET_MEMBER) pops->Add('v');
+      if (target == VMTARGET_CONTAINER) pops->Add('v', 2);
       if (target < VMTARGET_UNSET) return Fail(pos, "unknown instance target");
       if (isPop && (target == VMTARGET_ALL || target == VMTARGET_NOONE || target == VMTARGET_UNSET))
         return Fail(pos, "store to an invalid object");
@@ -414,29 +609,29 @@ class Checker {
           return true;
         }
         if (t2 == VMT_FLOAT || t2 == VMT_DEBUG_STRING || t2 > VMT_STRING) return Fail(pos, "pop of an unsupported value type");
-        if (t1 == VMT_INT) e->pops = Cls(t2);
+        if (t1 == VMT_INT) e->pops.Add(Cls(t2));
         if (!Reference(pos, word, operand, &e->pops, true)) return false;
-        if (t1 == VMT_VARIABLE) e->pops += Cls(t2);
+        if (t1 == VMT_VARIABLE) e->pops.Add(Cls(t2));
         return true;
       case OP_DUP: {
         int n = static_cast<int>(word & 0xFF) + 1;
         char c = ClassOf(t1);
         if ((word & 0xFF00) == 0) {
           if (!c) return true;
-          e->pops.assign(static_cast<size_t>(n), c);
+          e->pops.Add(c, static_cast<uint32_t>(n));
           e->pushes.assign(static_cast<size_t>(2 * n), c);
           return true;
         }
         // the loop stops the run at a swap of any other type
         if (t1 != VMT_VARIABLE) return Fail(pos, "swap of an unsupported type");
         int a = static_cast<int>((word >> 4) & 0xF), b = static_cast<int>(word & 0xF);
-        e->pops.assign(static_cast<size_t>(a + b), 'v');
-        e->pushes = e->pops;
+        e->pops.Add('v', static_cast<uint32_t>(a + b));
+        e->pushes.assign(static_cast<size_t>(a + b), 'v');
         return true;
       }
       case OP_CONV:
         if (t1 > VMT_STRING || t2 > VMT_STRING) return Fail(pos, "conversion between unsupported types");
-        e->pops = Cls(t1);
+        e->pops.Add(Cls(t1));
         if (mode == 0) e->pushes = Cls(t2);
         else if (mode == 1) e->pushes = "4";
         else if (mode == 2) e->pushes = "v";
@@ -446,7 +641,8 @@ class Checker {
       case OP_AND: case OP_OR: case OP_XOR: case OP_SHL: case OP_SHR: {
         int width = VM_BinaryResultWidth(op, t1, t2, mode);
         if (width < 0) return Fail(pos, "no rule for these operand types");
-        e->pops = Cls(t1) + Cls(t2);
+        e->pops.Add(Cls(t1));
+        e->pops.Add(Cls(t2));
         bool text = width == 8 && (t1 == VMT_STRING);
         e->pushes = width == 16 ? "v" : width == 4 ? "4" : text ? "s" : "8";
         return true;
@@ -454,7 +650,7 @@ class Checker {
       case OP_NEG:
       case OP_NOT:
         if (t1 > VMT_VARIABLE) return Fail(pos, "unary operation on an unsupported type");
-        e->pops = Cls(t1);
+        e->pops.Add(Cls(t1));
         if (mode == 0) e->pushes = Cls(t1);
         else if (op == OP_NOT && mode == 1) e->pushes = "4";
         else if (mode == 1 || mode == 2) e->pushes = "v";
@@ -464,12 +660,13 @@ class Checker {
         if (mode < 1 || mode > 15) return Fail(pos, "unknown comparison kind");
         if ((t1 > VMT_STRING && t1 != VMT_UNDEFINED) || (t2 > VMT_STRING && t2 != VMT_UNDEFINED))
           return Fail(pos, "comparison of unsupported types");
-        e->pops = Cls(t1) + Cls(t2);
+        e->pops.Add(Cls(t1));
+        e->pops.Add(Cls(t2));
         e->pushes = "4";
         return true;
       case OP_BRANCH_TRUE:
       case OP_BRANCH_FALSE:
-        e->pops = "4";
+        e->pops.Add('4');
         [[fallthrough]];
       case OP_BRANCH:
         e->jumps = true;
@@ -479,13 +676,13 @@ class Checker {
       case OP_CALL: {
         int n = static_cast<int>(word & 0xFFFF);
         if (t1 == VMT_VARIABLE) {
-          e->pops.assign(static_cast<size_t>(n) + 2, 'v');
+          e->pops.Add('v', static_cast<uint32_t>(n) + 2);
           e->pushes = "v";
           return true;
         }
         if (t1 != VMT_INT || !hasOperand) return Fail(pos, "malformed call");
         int32_t id = VM_Read<int32_t>(operand);
-        e->pops.assign(static_cast<size_t>(n), 'v');
+        e->pops.Add('v', static_cast<uint32_t>(n));
         e->pushes = "v";
         if (id < 0) return Fail(pos, "function id out of range");
         if (id < FUNCTION_ID_SCRIPT) {
@@ -506,7 +703,7 @@ class Checker {
         return true;
       }
       case OP_PUSH_ENV:
-        e->pops = (word & (1u << 23)) ? "v" : "4";
+        e->pops.Add((word & (1u << 23)) ? 'v' : '4');
         e->withDelta = 1;
         e->jumps = true;
         e->jumpWithDelta = 1;
@@ -521,14 +718,14 @@ class Checker {
         return true;
       case OP_RET:
         if (t1 != VMT_NONE && t1 > VMT_STRING) return Fail(pos, "return of an unsupported type");
-        e->pops = Cls(t1);
+        e->pops.Add(Cls(t1));
         e->fallsThrough = false;
         return true;
       case OP_EXIT:
         e->fallsThrough = false;
         return true;
       default:  // OP_POP_NULL, OP_POP_NULL_BREAK
-        e->pops = Cls(t1);
+        e->pops.Add(Cls(t1));
         return true;
     }
   }
@@ -538,7 +735,8 @@ class Checker {
   const char* name_;
   uint32_t words_ = 0;
   std::vector<uint8_t> start_;
-  std::vector<std::string> states_;
+  Stacks stacks_;
+  std::vector<uint32_t> states_;
   std::vector<uint8_t> reached_;
   std::vector<int32_t> with_;
   std::vector<int32_t> depth_;
@@ -655,6 +853,12 @@ void VMBuffer_Convert(VMBuffer* buffer) {
   for (uint32_t pos = 0; pos + 4 <= size; pos += VM_InstructionSize(VM_OriginalWord(buffer->m_pBuffer + pos))) ++count;
   auto* handlers = static_cast<VMInstr*>(MEM_ALLOC_CLEAR(sizeof(VMInstr) * (count + 1)));
   auto* index = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(sizeof(uint32_t) * (size / 4 + 1)));
+  if (!handlers || !index) {
+    // The preparing caller refuses the code.
+    MEM_FREE(handlers);
+    MEM_FREE(index);
+    throw std::bad_alloc();
+  }
   std::vector<char> starts(size / 4 + 1, 0);
   uint32_t k = 0;
   for (uint32_t pos = 0; pos + 4 <= size && k < count; ++k) {
@@ -717,56 +921,87 @@ int VM_BinaryResultWidth(int op, int r, int l, int mode) {
 
 namespace {
 
-// The shape table of a buffer: one index per code word (kUnknown where no
-// checked path reaches) into a pool of distinct shapes, each ending in 0.
+// The shape table of a buffer: the word count, one stack number per code
+// word (kUnknown where no checked path reaches), the count of stacks, then
+// each stack as a run of one class on a lower-numbered stack: below, count,
+// bytes, class. Stack 0 is the empty one.
 constexpr uint32_t kUnknown = 0xFFFFFFFFu;
 constexpr uint32_t kConflict = 0xFFFFFFFEu;  // reached with different stacks
+constexpr uint32_t kRunWords = 4;
 
-// Adds the shapes of every word the checker reached to those known. A word
+// The stacks of one table or checker, each run read by number.
+struct RunSource {
+  uint32_t count = 0;
+  std::function<Stacks::Run(uint32_t)> run;
+};
+
+// Copies the stacks of source that the words named in use stand on into
+// pool, each once; answers where each went (kUnknown for those left out).
+std::vector<uint32_t> CopyStacks(const RunSource& source, const std::vector<uint32_t>& use, Stacks* pool) {
+  std::vector<char> needed(source.count, 0);
+  for (uint32_t s : use)
+    if (s < source.count) needed[s] = 1;
+  std::vector<Stacks::Run> runs(source.count);
+  for (uint32_t i = source.count; i-- > 1;) {
+    if (!needed[i]) continue;
+    runs[i] = source.run(i);
+    if (runs[i].below < i) needed[runs[i].below] = 1;
+  }
+  std::vector<uint32_t> to(source.count, kUnknown);
+  if (source.count) to[0] = Stacks::kEmpty;
+  for (uint32_t i = 1; i < source.count; ++i)
+    if (needed[i] && runs[i].below < i && to[runs[i].below] != kUnknown)
+      to[i] = pool->Make(to[runs[i].below], runs[i].cls, runs[i].count);
+  return to;
+}
+
+// Adds the stacks of every word the checker reached to those known. A word
 // that the entry's paths and a handler's reach with different stacks has no
 // one shape: it becomes unknown (nothing is released there).
 void StoreShapes(VMBuffer* buffer, const Checker& checker) {
   const uint32_t words = static_cast<uint32_t>(buffer->m_size) / 4 + 1;
   const uint32_t* before = buffer->m_pShapes;
-  std::vector<std::string> shapes(words);
-  std::vector<uint32_t> state(words, kUnknown);  // kUnknown, kConflict, or 0: known
-  for (uint32_t k = 0; k < words; ++k) {
-    const char* old = VM_StackShape(buffer, 4 * k);
-    bool conflict = before && k < before[0] && before[1 + k] == kConflict;
-    bool reached = checker.ShapeAt(k, &shapes[k]);
-    if (conflict || (old && reached && shapes[k] != old)) {
-      state[k] = kConflict;
-    } else if (old || reached) {
-      if (old) shapes[k] = old;
-      state[k] = 0;
-    }
+  std::vector<uint32_t> old(words, kUnknown), fresh(words, kUnknown);
+  RunSource oldRuns;
+  if (before) {
+    const uint32_t known = before[0] < words ? before[0] : words;
+    for (uint32_t k = 0; k < known; ++k) old[k] = before[1 + k];
+    const uint32_t* rows = before + 2 + before[0];
+    oldRuns.count = before[1 + before[0]];
+    oldRuns.run = [rows](uint32_t i) {
+      const uint32_t* r = rows + kRunWords * i;
+      return Stacks::Run{r[0], r[1], 0, r[2], 0, 0, static_cast<char>(r[3])};
+    };
   }
-  std::vector<std::string> pool;
-  std::vector<uint32_t> index(state);
-  std::vector<uint32_t> starts;
-  uint32_t chars = 0;
+  for (uint32_t k = 0; k < words; ++k) checker.StackAt(k, &fresh[k]);
+  const Stacks& all = checker.AllStacks();
+  RunSource newRuns{static_cast<uint32_t>(all.Size()), [&all](uint32_t i) { return all[i]; }};
+  Stacks pool;
+  pool.Reserve(all.Size() + oldRuns.count);
+  const std::vector<uint32_t> oldTo = CopyStacks(oldRuns, old, &pool);
+  const std::vector<uint32_t> newTo = CopyStacks(newRuns, fresh, &pool);
+  std::vector<uint32_t> index(words, kUnknown);
   for (uint32_t k = 0; k < words; ++k) {
-    if (state[k] != 0) continue;
-    size_t i = 0;
-    // Neighbouring words mostly share a shape: look back a little only.
-    for (size_t j = pool.size(); j-- > 0 && pool.size() - j <= 8;)
-      if (pool[j] == shapes[k]) {
-        i = j + 1;
-        break;
-      }
-    if (i == 0) {
-      pool.push_back(shapes[k]);
-      starts.push_back(chars);
-      chars += static_cast<uint32_t>(shapes[k].size()) + 1;
-      i = pool.size();
-    }
-    index[k] = starts[i - 1];
+    const uint32_t a = old[k] == kConflict ? kConflict : old[k] < oldTo.size() ? oldTo[old[k]] : kUnknown;
+    const uint32_t b = fresh[k] < newTo.size() ? newTo[fresh[k]] : kUnknown;
+    if (a == kConflict || (a != kUnknown && b != kUnknown && a != b)) index[k] = kConflict;
+    else index[k] = a != kUnknown ? a : b;
   }
-  auto* table = static_cast<uint32_t*>(MEM_ALLOC(sizeof(uint32_t) * (words + 1) + chars));
+  const uint32_t count = static_cast<uint32_t>(pool.Size());
+  auto* table = static_cast<uint32_t*>(MEM_ALLOC(sizeof(uint32_t) * (2 + words + kRunWords * size_t{count})));
+  if (!table) throw std::bad_alloc();  // the checking caller refuses the code
   table[0] = words;
   memcpy(table + 1, index.data(), sizeof(uint32_t) * words);
-  char* text = reinterpret_cast<char*>(table + 1 + words);
-  for (size_t i = 0; i < pool.size(); ++i) memcpy(text + starts[i], pool[i].c_str(), pool[i].size() + 1);
+  table[1 + words] = count;
+  uint32_t* rows = table + 2 + words;
+  for (uint32_t i = 0; i < count; ++i) {
+    const Stacks::Run& r = pool[i];
+    uint32_t* row = rows + kRunWords * i;
+    row[0] = r.below;
+    row[1] = r.count;
+    row[2] = r.bytes;
+    row[3] = static_cast<uint8_t>(r.cls);
+  }
   MEM_FREE(buffer->m_pShapes);
   buffer->m_pShapes = table;
 }
@@ -818,18 +1053,42 @@ bool LocalsFree(const VMBuffer* buffer) {
 
 }  // namespace
 
-const char* VM_StackShape(const VMBuffer* buffer, uint32_t offset) {
+bool VM_StackItems(const VMBuffer* buffer, uint32_t offset, uint32_t skip,
+                   const std::function<void(char item, uint32_t end)>& visit) {
   const uint32_t* table = buffer ? buffer->m_pShapes : nullptr;
-  if (!table || (offset & 3) != 0 || offset / 4 >= table[0]) return nullptr;
+  if (!table || (offset & 3) != 0 || offset / 4 >= table[0]) return false;
   uint32_t at = table[1 + offset / 4];
-  if (at == kUnknown || at == kConflict) return nullptr;
-  return reinterpret_cast<const char*>(table + 1 + table[0]) + at;
+  if (at == kUnknown || at == kConflict) return false;
+  const uint32_t* rows = table + 2 + table[0];
+  while (at != Stacks::kEmpty) {
+    const uint32_t* row = rows + kRunWords * at;
+    const char item = static_cast<char>(row[3]);
+    const uint32_t width = static_cast<uint32_t>(WidthOf(item));
+    uint32_t end = row[2];
+    for (uint32_t i = 0; i < row[1]; ++i, end -= width) {
+      if (skip > 0) {
+        --skip;
+        continue;
+      }
+      visit(item, end);
+    }
+    at = row[0];
+  }
+  return true;
+}
+
+bool VM_StackShape(const VMBuffer* buffer, uint32_t offset, std::string* shape) {
+  std::string top;
+  if (!VM_StackItems(buffer, offset, 0, [&top](char item, uint32_t) { top += item; })) return false;
+  shape->assign(top.rbegin(), top.rend());
+  return true;
 }
 
 int VM_ShapeWidth(char item) { return WidthOf(item); }
 
-bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) {
-  if (!buffer) return false;
+namespace {
+
+bool PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) {
   if (VM_BufferReady(buffer, entryOffset)) return true;
   // Calls resolved before may have read what changes here (the entry the
   // buffer is verified for, its depth).
@@ -854,6 +1113,7 @@ bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) 
   const auto& depths = checker.Depths();
   // Depths of every word, then the open with blocks of every word.
   buffer->m_pDepths = static_cast<int32_t*>(MEM_ALLOC(2 * sizeof(int32_t) * depths.size()));
+  if (!buffer->m_pDepths) throw std::bad_alloc();
   memcpy(buffer->m_pDepths, depths.data(), sizeof(int32_t) * depths.size());
   memcpy(buffer->m_pDepths + depths.size(), checker.Withs().data(), sizeof(int32_t) * depths.size());
   // The shapes are the new entry's; handler checks run again to add theirs.
@@ -865,6 +1125,21 @@ bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) 
   VMBuffer_Convert(buffer);
   buffer->m_localsFree = LocalsFree(buffer);
   return true;
+}
+
+}  // namespace
+
+bool VM_PrepareBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) {
+  if (!buffer) return false;
+  try {
+    return PrepareBuffer(buffer, entryOffset, name);
+  } catch (const std::bad_alloc&) {
+    // The tables could not be had: the code is refused as unchecked code is.
+    buffer->m_verified = -1;
+    buffer->m_verifiedEntry = static_cast<int32_t>(entryOffset);
+    dbg_csol->Output("Refused code %s: out of memory while checking the code\n", name ? name : "<unnamed>");
+    return false;
+  }
 }
 
 int VM_CheckHandler(VMBuffer* buffer, int32_t offset, std::string* why) {
@@ -879,14 +1154,25 @@ int VM_CheckHandler(VMBuffer* buffer, int32_t offset, std::string* why) {
   }
   if (!buffer->m_pHandlerChecks)
     buffer->m_pHandlerChecks = static_cast<int32_t*>(MEM_ALLOC_CLEAR(sizeof(int32_t) * (words + 1)));
+  if (!buffer->m_pHandlerChecks) {
+    if (why) *why = "out of memory while checking the code";
+    return -1;
+  }
   int32_t& known = buffer->m_pHandlerChecks[static_cast<uint32_t>(offset) / 4];
   if (known == 0 || (known < 0 && why)) {
     // The handler begins with the exception value alone on the stack.
     Checker checker(buffer, "exception handler");
     bool ok = checker.Run(static_cast<uint32_t>(offset), "v");
-    known = ok ? 1 + checker.MaxDepth() : -1;
-    if (ok) StoreShapes(buffer, checker);
     if (!ok && why) *why = checker.Error();
+    if (ok) {
+      try {
+        StoreShapes(buffer, checker);
+      } catch (const std::bad_alloc&) {
+        ok = false;
+        if (why) *why = "out of memory while checking the code";
+      }
+    }
+    known = ok ? 1 + checker.MaxDepth() : -1;
   }
   return known < 0 ? -1 : known - 1;
 }
@@ -894,5 +1180,9 @@ int VM_CheckHandler(VMBuffer* buffer, int32_t offset, std::string* why) {
 // Refusal text of the last check, for tests and the error report.
 std::string VM_CheckBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* name) {
   Checker checker(buffer, name);
-  return checker.Run(entryOffset) ? std::string() : checker.Error();
+  if (!checker.Run(entryOffset)) return checker.Error();
+  // The walk may pass where the tables made after it could not be had.
+  if (buffer->m_verified == -1 && buffer->m_verifiedEntry == static_cast<int32_t>(entryOffset))
+    return "out of memory while checking the code";
+  return std::string();
 }

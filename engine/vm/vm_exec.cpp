@@ -286,31 +286,27 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
 
 namespace {
 
-// Releases the strings and values of a frame: the first count items of
-// shape lie below top, bottom first; items not wholly at or above sp were
-// taken by the instruction that was running.
-void ReleaseItems(const char* shape, size_t count, uint8_t* top, uint8_t* sp) {
-  uint8_t* at = top;
-  for (size_t i = 0; i < count; ++i) {
-    at -= VM_ShapeWidth(shape[i]);
-    if (at < sp) break;
-    if (shape[i] == 's') VM_ReleaseItem(VMT_STRING, at);
-    else if (shape[i] == 'v') VM_ReleaseItem(VMT_VARIABLE, at);
-  }
+// Releases the strings and values of a frame's stack at offset, the top
+// skip items left out, which lie below top; items not wholly at or above sp
+// were taken by the instruction that was running.
+void ReleaseItems(const VMBuffer* buffer, uint32_t offset, uint32_t skip, uint8_t* top, uint8_t* sp) {
+  VM_StackItems(buffer, offset, skip, [top, sp](char item, uint32_t end) {
+    uint8_t* at = top - end;
+    if (at < sp) return;
+    if (item == 's') VM_ReleaseItem(VMT_STRING, at);
+    else if (item == 'v') VM_ReleaseItem(VMT_VARIABLE, at);
+  });
 }
 
 }  // namespace
 
 void VM_ReleaseFrameItems(VMExec* exec, uint8_t* sp) {
-  if (const char* shape = VM_StackShape(exec->context->buffer, exec->currentOffset))
-    ReleaseItems(shape, strlen(shape), reinterpret_cast<uint8_t*>(exec->record), sp);
+  ReleaseItems(exec->context->buffer, exec->currentOffset, 0, reinterpret_cast<uint8_t*>(exec->record), sp);
 }
 
 void VM_ReleaseCallerItems(VMExec* exec, uint8_t* argumentsEnd, uint32_t returnPc) {
   // Its return address follows the call: the shape there less the result.
-  const char* shape = VM_StackShape(exec->context->buffer, returnPc);
-  size_t n = shape ? strlen(shape) : 0;
-  if (n > 0) ReleaseItems(shape, n - 1, reinterpret_cast<uint8_t*>(exec->record), argumentsEnd);
+  ReleaseItems(exec->context->buffer, returnPc, 1, reinterpret_cast<uint8_t*>(exec->record), argumentsEnd);
 }
 
 void VM_ReleaseEndValue(VMExec* exec, uint8_t* sp) {
@@ -487,8 +483,7 @@ inline bool Budget(VMExec& exec) {
 // what the first of them holds (the others were released as they were left).
 void ReleaseCurrentFrame(VMExec& exec, uint8_t* sp) {
   if (!exec.unwinding) return VM_ReleaseFrameItems(&exec, sp);
-  if (const char* shape = VM_StackShape(exec.unwoundBuffer, exec.unwoundOffset))
-    ReleaseItems(shape, strlen(shape), VM_FromDistance(&exec, exec.unwoundRecord), sp);
+  ReleaseItems(exec.unwoundBuffer, exec.unwoundOffset, 0, VM_FromDistance(&exec, exec.unwoundRecord), sp);
   VM_ReleaseCallerItems(&exec, exec.unwoundEnd, exec.unwoundReturn);
   exec.unwinding = false;
 }

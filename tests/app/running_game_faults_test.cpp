@@ -326,6 +326,9 @@ TEST_F(RunningGameFaults, RoomEndCleanUpAndGameEndSeeTheRoomsLayers) {
 // 33rd reports the recursion error.
 TEST_F(RunningGameFaults, TimelineMomentsDoNotCountTowardsTheNestingLimit) {
   Start();
+  // The recursion error is fatal: run from the player it ends the game
+  // instead of the process, and the levels beneath it go on.
+  g_ErrorSettings.launchedFromPlayer = true;
   int depth = 0, deepest = 0, nestingInMoment = -1;
   g_handler = [&](int type, int subtype, CInstance* self) {
     if (type == EVENT_STEP && g_frame == 1) {

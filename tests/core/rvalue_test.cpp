@@ -12,6 +12,7 @@
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "tests/support/address_cap.h"
 #include "tests/support/scoped_value.h"
 #include "tests/support/script_errors.h"
 #include "tests/support/value_helpers.h"
@@ -501,4 +502,35 @@ TEST(RValueFlags, ArgumentRelativeStoresWhetherOne) {
   EXPECT_TRUE(Code_Main_GET_Argument_Relative());
   Code_Main_SET_Argument_Relative(2);
   EXPECT_FALSE(Code_Main_GET_Argument_Relative());
+}
+
+// A string record's size is 32 bits: no record is ever made of a text past
+// the text limit, so the size cannot wrap. Such a text (made here in a
+// child under an address-space cap) gives a record without text and a
+// non-fatal report; play goes on.
+TEST(StringRecords, NoRecordIsMadeOfATextPastTheTextLimit) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the address sanitizer cannot run under an address-space cap";
+  const int status = RunUnderAddressCapCode(size_t(3) << 29, [] {  // the text and one copy
+    test_errors::ClearErrorState();
+    g_ErrorSettings.launchedFromPlayer = true;
+    g_ErrorSettings.noErrorWindow = true;
+    std::string text(kTextBytesMax + 1, 'x');
+    RValue v;
+    RValue_SetUndefined(&v);
+    QXCreateString(&v, text.c_str());
+    const bool refused = RValue_Kind(&v) == VALUE_STRING && v.pRefString && !v.pRefString->m_thing &&
+                         v.pRefString->m_size == 0;
+    FREE_RValue(&v);
+    const std::string report = Display_Error_Message ? Display_Error_Message->m_thing : "";
+    if (!refused) return 10;
+    if (report.find("string : the result would be too long") == std::string::npos) return 11;
+    if (report.find("FATAL") != std::string::npos) return 12;
+    // A text at the limit is kept whole.
+    text.pop_back();
+    QXCreateString(&v, text.c_str());
+    const bool kept = v.pRefString && v.pRefString->m_thing && v.pRefString->m_size == int32_t(kTextBytesMax);
+    FREE_RValue(&v);
+    return kept ? 0 : 13;
+  });
+  EXPECT_EQ(status, 0) << "10: a record was made; 11: no report; 12: fatal; 13: the text at the limit was lost";
 }

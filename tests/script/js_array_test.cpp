@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/memory_manager.h"
+#include "tests/support/address_cap.h"
 #include "text_objects_fixture.h"
 
 using namespace testjs;
@@ -180,6 +181,25 @@ TEST_F(ArrayObjects, SparseArraysOfHugeLengthCostWhatTheyHold) {
   EXPECT_EQ(GetShow(Call(b, "slice", "4294967280").pObj, "7"), "1");
   EXPECT_EQ(GetShow(Call(make(), "concat").pObj, "4294967290"), "2");
   EXPECT_EQ(Thrown(), "<none>");
+}
+
+// An array whose cells cannot be had once memory runs out (an address-space
+// cap in a child) refuses the write with a RangeError that says so.
+TEST_F(ArrayObjects, AGrowthMemoryCannotGiveIsARangeErrorThatSaysSo) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the address sanitizer cannot run under an address-space cap";
+  const int status = RunUnderAddressCapCode(size_t(96) << 20, [&] {
+    QXObjectBase* a = ArrayOf("[]");
+    std::vector<RValue> values(size_t(1) << 20);
+    for (RValue& v : values) RValue_SetReal(&v, 1);
+    for (int round = 0; round < 64; ++round) {
+      CallWith(a, "push", values);
+      const std::string thrown = Thrown();
+      if (thrown == "<none>") continue;
+      return thrown == "RangeError: Array : out of memory" ? 0 : 10;
+    }
+    return 11;  // 64 Mi cells and no refusal
+  });
+  EXPECT_EQ(status, 0) << "10: another error; 11: never refused; 2: no cap; -1: the child crashed";
 }
 
 TEST_F(ArrayObjects, ArrayFunctionMakesEmptyOrFilledArraysAndRefusesBadLengths) {

@@ -128,6 +128,16 @@ TEST_F(ErrorObjects, ToStringJoinsNameAndMessage) {
   EXPECT_EQ(CallText(e.pObj, "toString"), "Custom: m");
   JS_Object_Put(e.pObj, &empty.v, "message", false);
   EXPECT_EQ(CallText(e.pObj, "toString"), "Custom");
+  // Name and message joined past the text limit (lowered here) are refused;
+  // at it, joined.
+  g_TextBytesLimit = 10;
+  Str seven("1234567");
+  JS_Object_Put(e.pObj, &seven.v, "message", false);
+  EXPECT_EQ(CallText(e.pObj, "toString"), "RangeError: Error.prototype.toString : the result would be too long");
+  Str one("1");
+  JS_Object_Put(e.pObj, &one.v, "name", false);
+  EXPECT_EQ(CallText(e.pObj, "toString"), "1: 1234567");
+  g_TextBytesLimit = kTextBytesMax;
   // The prototypes and other classes are refused.
   EXPECT_EQ(CallText(g_JSErrorPrototype, "toString"), "TypeError: NoMessage");
   RValue fn = Get(g_JSErrorPrototype, "toString");

@@ -11,6 +11,7 @@
 
 #include "engine/core/compiled_calls.h"
 #include "engine/core/error.h"
+#include "engine/script/js_array.h"
 #include "engine/script/js_global.h"
 #include "engine/script/js_json.h"
 #include "engine/script/js_regexp.h"
@@ -202,8 +203,9 @@ TEST_F(ScriptUncaught, UncaughtThrowsAreReportedWithTheirTextAndCallStack) {
   EXPECT_EQ(Text(&callstack), "gml_Script_scr_throw (line 3)\n");
   FREE_RValue(&callstack);
   Builtin(F_JSThrow, &result, 1, &error);
-  // The error object has no toString of its own here: still reported.
-  EXPECT_NE(Report().find("Unable to find a handler for exception <object without text>\n"
+  // The error object has no toString of its own here: still reported, with
+  // its own name and message.
+  EXPECT_NE(Report().find("Unable to find a handler for exception RangeError: oops\n"
                           "gml_Script_scr_throw (line 3)\n"),
             std::string::npos)
       << Report();
@@ -247,6 +249,18 @@ TEST_F(ScriptUncaught, UncaughtBuiltinErrorsAreReportedWithTheirText) {
          FREE_RValue(&text);
        },
        "SyntaxError: JSON.parse - error parsing input data\n"},
+      // The join recurses until the native depth is used up; the report is
+      // made at that depth, where no toString can be called any more.
+      {"the text of an array that holds itself",
+       [] {
+         QXObjectBase* a = JS_NewArray(1);
+         RValue self = JS_ObjectValue(a), result = Undef();
+         JS_ArrayPush(a, &self);
+         JS_Array_prototype_toString(result, reinterpret_cast<CInstance*>(a), nullptr, 0, nullptr);
+         FREE_RValue(&result);
+         JS_ArraySetLength(a, 0);
+       },
+       "RangeError: Maximum call stack size exceeded\n"},
   };
   for (const Row& r : rows) {
     test_errors::ClearErrorState();

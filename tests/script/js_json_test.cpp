@@ -149,15 +149,32 @@ TEST_F(JSONObject, ParseRefusesWhatIsNotJSON) {
   EXPECT_EQ(Caught(), "TypeError: Could not convert JSON.parse argument to string before parsing");
 }
 
-TEST_F(JSONObject, DeepNestingIsASyntaxErrorNotACrash) {
-  RValue v;
-  EXPECT_EQ(Parse(std::string(100000, '['), &v), 2);
-  EXPECT_EQ(Caught(), "SyntaxError: JSON.parse - error parsing input data");
-  EXPECT_EQ(Parse(std::string(100000, '[') + std::string(100000, ']'), &v), 2);
-  EXPECT_EQ(Caught(), "SyntaxError: JSON.parse - error parsing input data");
-  // Nesting within the limit parses and writes back.
-  std::string nested = std::string(400, '[') + std::string(400, ']');
-  EXPECT_EQ(RoundTrip(nested), nested);
+// Nesting past the parser's depth is refused with a RangeError that names
+// the limit, valid JSON as much as a text cut short; within it, the text
+// parses and writes back.
+TEST_F(JSONObject, DeepNestingIsARangeErrorNamingTheLimitNotACrash) {
+  const std::string kDeep = "RangeError: JSON.parse : nesting deeper than 512 levels";
+  auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  const struct {
+    std::string text;
+    std::string thrown;  // empty: parsed
+  } rows[] = {
+      {std::string(100000, '['), kDeep},
+      {nested(100000), kDeep},
+      {nested(1000000), kDeep},
+      {nested(JS_JSON_MAX_DEPTH + 1), kDeep},
+      {nested(JS_JSON_MAX_DEPTH), ""},
+      {nested(400), ""},
+  };
+  for (const auto& row : rows) {
+    RValue v;
+    if (row.thrown.empty()) {
+      EXPECT_EQ(RoundTrip(row.text), row.text) << row.text.size();
+      continue;
+    }
+    EXPECT_EQ(Parse(row.text, &v), 2) << row.text.size();
+    EXPECT_EQ(Caught(), row.thrown) << row.text.size();
+  }
 }
 
 TEST_F(JSONObject, StringifyWritesTheLanguagesText) {
@@ -285,4 +302,16 @@ TEST_F(JSONObject, AnObjectOfManyMembersParsesWhole) {
     FREE_RValue(&m);
   }
   FREE_RValue(&v);
+}
+
+// A text past the text limit (lowered here) is refused with a RangeError;
+// one at the limit is written.
+TEST_F(JSONObject, StringifyRefusesATextPastTheTextLimit) {
+  g_TextBytesLimit = 16;
+  RValue v;
+  ASSERT_EQ(Parse("[\"abcdefghijklm\"]", &v), 0);  // 18 bytes written
+  EXPECT_EQ(Stringify(v), "RangeError: JSON.stringify : the result would be too long");
+  ASSERT_EQ(Parse("[\"abcdefghijk\"]", &v), 0);  // 16 bytes
+  EXPECT_EQ(Stringify(v), "[\"abcdefghijk\"]");
+  g_TextBytesLimit = kTextBytesMax;
 }

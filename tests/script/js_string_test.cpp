@@ -202,9 +202,10 @@ TEST_F(StringObjects, CutUTF8SequencesDecodeAsReplacementCharacters) {
 
 }  // namespace
 
-// concat and an array's join refuse a text past the text limit (lowered
-// here) with a RangeError naming the method; one at the limit is made.
-TEST_F(StringObjects, ConcatAndJoinRefuseTextsPastTheTextLimit) {
+// concat, an array's join and the case mappings (a letter's other case
+// may take more bytes) refuse a text past the text limit (lowered here)
+// with a RangeError naming the method; one at the limit is made.
+TEST_F(StringObjects, ConcatJoinAndCaseMappingRefuseTextsPastTheTextLimit) {
   g_TextBytesLimit = 8;
   struct Row {
     QXObjectBase* self;
@@ -216,6 +217,11 @@ TEST_F(StringObjects, ConcatAndJoinRefuseTextsPastTheTextLimit) {
       {StringObject("abcd"), "concat", "'ef', 'ghi'", "RangeError: String.prototype.concat : the result would be too long"},
       {Lit("['abc', 'de']").pObj, "join", "'---'", "'abc---de'"},
       {Lit("['abc', 'de']").pObj, "join", "'----'", "RangeError: Array.prototype.join : the result would be too long"},
+      {StringObject("abcdefgh"), "toUpperCase", "", "'ABCDEFGH'"},
+      // U+0250 takes two bytes, its capital U+2C6F three.
+      {StringObject("\xC9\x90\xC9\x90"), "toUpperCase", "", "'\xE2\xB1\xAF\xE2\xB1\xAF'"},
+      {StringObject("\xC9\x90\xC9\x90\xC9\x90"), "toUpperCase", "",
+       "RangeError: String.prototype.toUpperCase : the result would be too long"},
   };
   for (const Row& r : rows) {
     RValue v = Call(r.self, r.method, r.args);
@@ -223,4 +229,37 @@ TEST_F(StringObjects, ConcatAndJoinRefuseTextsPastTheTextLimit) {
     EXPECT_EQ(thrown == "<none>" ? Show(&v) : thrown, r.expected) << r.method << "(" << r.args << ")";
   }
   g_TextBytesLimit = kTextBytesMax;
+}
+
+// split refuses to make more pieces than the piece limit (lowered here),
+// with a RangeError that names the limit, whatever the separator; a split
+// whose own limit stops it in time is made.
+TEST_F(StringObjects, SplitRefusesMorePiecesThanThePieceLimit) {
+  g_SplitPiecesLimit = 3;
+  struct Row {
+    const char* text;
+    const char* args;
+    const char* expected;  // the pieces, or the exception
+  } rows[] = {
+      {"abc", "''", "['a','b','c']"},
+      {"abcd", "''", "RangeError: String.prototype.split : the result would have more than 3 pieces"},
+      {"abcd", "'', 3", "['a','b','c']"},
+      {"a,b,c", "','", "['a','b','c']"},
+      {"a,b,c,", "','", "RangeError: String.prototype.split : the result would have more than 3 pieces"},
+      {"a,b,c,d", "',', 2", "['a','b']"},
+      {"a1b2c", "/\\d/", "['a','b','c']"},
+      {"a1b2c3d", "/\\d/", "RangeError: String.prototype.split : the result would have more than 3 pieces"},
+      {"a1b2c", "/(\\d)/", "RangeError: String.prototype.split : the result would have more than 3 pieces"},
+  };
+  for (const Row& r : rows) {
+    RValue v = Call(StringObject(r.text), "split", r.args);
+    std::string thrown = Thrown();
+    EXPECT_EQ(thrown == "<none>" ? Show(&v) : thrown, r.expected) << r.text << ".split(" << r.args << ")";
+  }
+  g_SplitPiecesLimit = kSplitPiecesMax;
+  // At the real limit the text of one piece more is refused before any
+  // piece is made.
+  const std::string text(size_t{kSplitPiecesMax} + 1, 'x');
+  Call(StringObject(text.c_str()), "split", "''");
+  EXPECT_EQ(Thrown(), "RangeError: String.prototype.split : the result would have more than 4194304 pieces");
 }

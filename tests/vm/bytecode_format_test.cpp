@@ -8,6 +8,7 @@
 
 #include "engine/core/memory_manager.h"
 #include "engine/vm/vm_handlers.h"
+#include "tests/support/address_cap.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -208,9 +209,10 @@ TEST_F(VMFixture, StackShapesNameEveryItemAndAreUnknownWhereHandlerPathsDisagree
   };
   auto check = [&](const std::vector<Expected>& table) {
     for (const Expected& e : table) {
-      const char* shape = VM_StackShape(buffer, e.offset);
-      if (!e.shape) EXPECT_EQ(shape, nullptr) << e.offset;
-      else EXPECT_STREQ(shape ? shape : "<unknown>", e.shape) << e.offset;
+      std::string shape;
+      const bool known = VM_StackShape(buffer, e.offset, &shape);
+      if (!e.shape) EXPECT_FALSE(known) << e.offset;
+      else EXPECT_EQ(known ? shape : "<unknown>", e.shape) << e.offset;
     }
   };
   check({{0, ""}, {8, "s"}, {12, ""}, {24, "8"}, {28, "v"}, {32, nullptr}, {60, "v"}, {2, nullptr}});
@@ -278,3 +280,49 @@ TEST(BytecodeDebugLines, RecordSearchAndLineTextCutAt255BytesOnACharacter) {
 }
 
 }  // namespace
+
+// The check of a long entry whose tables memory cannot give (an
+// address-space cap in a child) refuses the entry with a message instead of
+// ending the program; a short entry is checked as ever afterwards.
+TEST_F(VMFixture, ACheckMemoryCannotGiveRefusesTheCode) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the address sanitizer cannot run under an address-space cap";
+  std::vector<uint32_t> words;
+  for (int i = 0; i < 400000; ++i) {
+    std::vector<uint32_t> push = datafile::Assemble("push.v local.100001\n");
+    words.insert(words.end(), push.begin(), push.end());
+  }
+  const std::vector<uint32_t> pop = datafile::Assemble("popz.v\n");
+  for (int i = 0; i < 400000; ++i) words.push_back(pop[0]);
+  CCode* longEntry = Raw(words, "gml_long_entry");
+  CCode* shortEntry = Code("push.d 1\nconv.d.v\npopz.v\n", "gml_short_entry");
+  const int status = RunUnderAddressCapCode(size_t(8) << 20, [&] {
+    if (VM_PrepareBuffer(longEntry->m_pVM, 0, "gml_long_entry")) return 10;
+    if (VM_CheckBuffer(longEntry->m_pVM, 0, "gml_long_entry").find("out of memory while checking the code") ==
+        std::string::npos)
+      return 11;
+    return VM_PrepareBuffer(shortEntry->m_pVM, 0, "gml_short_entry") ? 0 : 12;
+  });
+  EXPECT_EQ(status, 0) << "10: accepted under the cap; 11: no message; 12: the next check failed; -1: the child died";
+}
+
+// Stacks that grow by long steps and by single items meet at joins as the
+// same stack however they were reached; ones that differ do not.
+TEST_F(VMFixture, PathsJoinWithTheSameStackHoweverItGrew) {
+  std::string pushes;
+  for (int i = 0; i < 31; ++i) pushes += "push.v local.100001\n";
+  std::string pops;
+  for (int i = 0; i < 62; ++i) pops += "popz.v\n";
+  // 31 values doubled to 62 in one step; one path pushes and pops one more,
+  // another goes down to 40 and back up one by one.
+  std::string downAndUp;
+  for (int i = 0; i < 22; ++i) downAndUp += "popz.v\n";
+  for (int i = 0; i < 22; ++i) downAndUp += "push.v local.100001\n";
+  for (const std::string& path : {std::string("push.v local.100001\npopz.v\n"), downAndUp}) {
+    const std::string same = pushes + "dup.v 30\npushi 1\nbf join\n" + path + "join: " + pops;
+    EXPECT_EQ(VM_CheckBuffer(Code(same)->m_pVM, 0, "gml_join"), "") << path;
+  }
+  // One path leaves one value more.
+  const std::string differ = pushes + "dup.v 30\npushi 1\nbf join\npush.v local.100001\njoin: " + pops;
+  EXPECT_NE(VM_CheckBuffer(Code(differ)->m_pVM, 0, "gml_join").find("stack depths differ where paths join"),
+            std::string::npos);
+}

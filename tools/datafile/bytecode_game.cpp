@@ -222,7 +222,8 @@ uint32_t FunctionIndex(const BytecodeGameSpec& spec, const std::string& name) {
 // Texts become string table entries, names their stand-in numbers.
 std::string Resolve(DataFileWriter& w, const BytecodeGameSpec& spec, const std::string& source) {
   std::string out;
-  std::regex token(R"re("([^"]*)"|@(\w+)|&(\w+))re");
+  // A call names a function, a script or an engine form ("&@@NewArray@@").
+  std::regex token(R"re("([^"]*)"|@(\w+)|&(@@\w+@@|\w+))re");
   auto last = source.cbegin();
   for (std::sregex_iterator it(source.begin(), source.end(), token), end; it != end; ++it) {
     const std::smatch& m = *it;
