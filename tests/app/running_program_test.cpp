@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "data/http_server.h"
+#include "engine/app/menus.h"
 #include "engine/builtins/gestures.h"
 #include "engine/builtins/variables_game.h"
 #include "engine/core/code_entry.h"
@@ -491,6 +492,30 @@ TEST_F(WebPageHandlers, AFailingHandlerOrNoneIsReportedAndPlayGoesOn) {
   EXPECT_FALSE(GameEnded());
   EXPECT_TRUE(Run_Running);
   EXPECT_FALSE(aborterror);
+}
+
+// The "Mac" section of the "options.ini" beside the data file names the
+// game: the name (quotes dropped) titles the menus, and the About panel
+// shows it with the file's version numbers and copyright line.
+class OptionsIniNames : public running_program::RunningProgram {
+ protected:
+  void TearDown() override {
+    RunningProgram::TearDown();
+    PropagateGameName(nullptr);
+    PropagateCopyright(nullptr);
+  }
+};
+
+TEST_F(OptionsIniNames, TheNameAndCopyrightOfTheFileReachTheMenusAndTheAboutPanel) {
+  Launch(BuildGame({}, false), InitLLVM,
+         "[Mac]\r\nDisplayName=\"Space Frog\"\r\nCopyright=(c) Frogs\r\nMajorVersion=1\r\nMinorVersion=2\r\n"
+         "BuildVersion=30\r\n");
+  EXPECT_EQ(g_AppMenus.title, "Space Frog");
+  EXPECT_EQ(g_AppMenus.quit, "Quit Space Frog");
+  std::string title, text;
+  Menus_AboutPanel(&title, &text);
+  EXPECT_EQ(title, "About Space Frog");
+  EXPECT_EQ(text, "Space Frog\nVersion 1.2.30\n(c) Frogs");
 }
 
 }  // namespace
