@@ -33,6 +33,7 @@
 #include "engine/gfx/gl_view.h"
 #include "engine/gfx/render_states.h"
 #include "engine/platform/input_view.h"
+#include "engine/platform/os_services.h"
 #include "engine/room/run_state.h"
 
 namespace {
@@ -101,6 +102,8 @@ void AppDelegate_Launch() {
   PropagateName(nullptr);
   g_AppDelegate.bWindowResizable = true;
   g_AppDelegate.fullScreenPrimary = !g_AppDelegate.fullScreenPrimary;
+  g_AppDelegate.bHaveInternet = Os().NetworkConnected();
+  dbg_csol->Output("Reachable = %s\n", g_AppDelegate.bHaveInternet ? "have internet" : "no internet");
   AppDelegate_StartGame();
 }
 

@@ -136,6 +136,7 @@ constexpr HookRow kHooks[] = {
     HOOK(g_DeviceResetHooks, graphicsReset, "engine/app/wiring.cpp"),
     // g_ErrorHooks
     HOOK(g_ErrorHooks, currentContext, "engine/object/object_seams.cpp"),
+    HOOK(g_ErrorHooks, runningCode, "engine/vm/vm_init.cpp"),
     HOOK(g_ErrorHooks, showWindow, "engine/app/message_window_error.cpp"),
     HOOK(g_ErrorHooks, toDebugger, "engine/app/message_window_error.cpp"),
     HOOK(g_ErrorHooks, gameEnd, "engine/app/room_switch.cpp"),

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/physics/physics_world.h"
+#include "engine/app/app_delegate.h"
 #include "engine/app/startup.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/core/launch_options.h"
@@ -26,6 +27,10 @@ void ReadOrientation(IniFile* ini, const char* key, bool* value) {
 void Platform_Setup(IniFile* ini) {
   if (!ini) return;
   Platform_SetupM(ini);
+  // The name titles the window and the menus (the application's own name
+  // when the file gives none); the copyright goes to the About panel.
+  PropagateGameName(g_pOptionsDisplayName);
+  PropagateCopyright(g_pOptionsCopyright);
   ReadOrientation(ini, "OrientLandscape", &g_OrientLandscape);
   ReadOrientation(ini, "OrientLandscapeFlipped", &g_OrientLandscapeFlipped);
   ReadOrientation(ini, "OrientPortrait", &g_OrientPortrait);

@@ -68,6 +68,7 @@ void Error_Show_Action(const char* message, bool fatal) {
   if (!message) message = "";
   ErrorContext context;
   if (g_ErrorHooks.currentContext) g_ErrorHooks.currentContext(&context);
+  if (g_ErrorHooks.runningCode) g_ErrorHooks.runningCode(&context);
   const char* prefix = fatal ? "FATAL " : "";
 
   int actionNumber = context.actionIndex + 1;

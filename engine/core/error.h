@@ -58,6 +58,9 @@ struct VMExec;  // a running bytecode frame of the interpreter
 struct ErrorHooks {
   // Fills the running event and code (default: the zeroed context above).
   void (*currentContext)(ErrorContext* context) = nullptr;
+  // Fills the running bytecode's name and, when it has debug information,
+  // its line and the line's text (default: no bytecode runs).
+  void (*runningCode)(ErrorContext* context) = nullptr;
   // Shows the modal error window with text and returns when it is closed
   // (default: none, the text only reaches the log).
   void (*showWindow)(const char* title, const char* text) = nullptr;

@@ -41,6 +41,25 @@ void VM_RunScriptRef(CScriptRef* function, QXObjectBase* self, RValue* result, i
   if (!kept) QXObjectBase::Free(locals);
 }
 
+namespace {
+
+// The error report's running code: the innermost frame's code entry, and
+// the source line of the instruction it is at when the code has debug lines.
+void VM_RunningCode(ErrorContext* context) {
+  const VMExec* exec = g_pCurrentExec;
+  if (!exec || !exec->context) return;
+  const VMCodeContext* code = exec->context;
+  context->codeName = code->codeName;
+  VMDebugInfo* info = VM::DebugInfo(code->debugBuffer, static_cast<int>(exec->currentOffset));
+  int line = VM::DebugLineNumber(info, code->sourceText, nullptr);
+  if (line < 0) return;
+  context->codeHasDebugInfo = true;
+  context->codeLine = line;
+  context->codeLineText = VM::DebugLine(info, code->sourceText);
+}
+
+}  // namespace
+
 void VM::Init() {
   ResetBreakpoints();
   VM_DrainLocalsPool();
@@ -49,6 +68,7 @@ void VM::Init() {
 void VM_Install() {
   g_CodeHooks.runBytecode = VM_RunCode;
   g_ErrorHooks.stopExec = VM_StopExec;
+  g_ErrorHooks.runningCode = VM_RunningCode;
   g_pfnJSRunBytecode = VM_RunScriptRef;
   g_VariableNameHooks.runningFunctionName = [] {
     return g_pCurrentExec && g_pCurrentExec->context ? g_pCurrentExec->context->codeName : nullptr;

@@ -47,10 +47,11 @@ inline void ReadMap(int map, std::map<std::string, double>* numbers, std::map<st
 
 class RunningProgram : public ::testing::Test {
  protected:
-  // Writes the game into a folder of the case's own, registers its compiled
-  // code and launches the program on it; the game runs when this returns
-  // without a failure.
-  void Launch(const std::vector<uint8_t>& game, void (*initLLVM)(SLLVMVars* record)) {
+  // Writes the game (and, when given, the "options.ini" beside it) into a
+  // folder of the case's own, registers its compiled code and launches the
+  // program on it; the game runs when this returns without a failure.
+  void Launch(const std::vector<uint8_t>& game, void (*initLLVM)(SLLVMVars* record),
+              const std::string& optionsIni = "") {
     shell_test::FreshShell();
     folder_ = std::filesystem::temp_directory_path() / ("tuffet_running_program_" + std::to_string(getpid()));
     std::filesystem::remove_all(folder_);
@@ -63,6 +64,12 @@ class RunningProgram : public ::testing::Test {
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(fwrite(game.data(), 1, game.size(), f), game.size());
     fclose(f);
+    if (!optionsIni.empty()) {
+      FILE* ini = fopen((folder_ / "options.ini").c_str(), "wb");
+      ASSERT_NE(ini, nullptr);
+      ASSERT_EQ(fwrite(optionsIni.data(), 1, optionsIni.size(), ini), optionsIni.size());
+      fclose(ini);
+    }
     LinkRecord_Register(initLLVM);
     argv_ = {"tuffet", "-game", path};
     static char* args[3];

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "data/http_server.h"
+#include "engine/app/menus.h"
 #include "engine/builtins/gestures.h"
 #include "engine/builtins/variables_game.h"
 #include "engine/core/code_entry.h"
@@ -43,6 +44,7 @@
 #include "tests/app/input_test_events.h"
 #include "tests/app/running_program.h"
 #include "tests/builtins/builtin_call.h"
+#include "tests/support/recording_console.h"
 #include "tests/support/written_game.h"
 #include "tools/datafile/code_writer.h"
 #include "tools/datafile/data_file_writer.h"
@@ -492,5 +494,64 @@ TEST_F(WebPageHandlers, AFailingHandlerOrNoneIsReportedAndPlayGoesOn) {
   EXPECT_TRUE(Run_Running);
   EXPECT_FALSE(aborterror);
 }
+
+// The "Mac" section of the "options.ini" beside the data file names the
+// game: the name (quotes dropped) titles the menus, and the About panel
+// shows it with the file's version numbers and copyright line.
+class OptionsIniNames : public running_program::RunningProgram {
+ protected:
+  void TearDown() override {
+    RunningProgram::TearDown();
+    PropagateGameName(nullptr);
+    PropagateCopyright(nullptr);
+  }
+};
+
+TEST_F(OptionsIniNames, TheNameAndCopyrightOfTheFileReachTheMenusAndTheAboutPanel) {
+  Launch(BuildGame({}, false), InitLLVM,
+         "[Mac]\r\nDisplayName=\"Space Frog\"\r\nCopyright=(c) Frogs\r\nMajorVersion=1\r\nMinorVersion=2\r\n"
+         "BuildVersion=30\r\n");
+  EXPECT_EQ(g_AppMenus.title, "Space Frog");
+  EXPECT_EQ(g_AppMenus.quit, "Quit Space Frog");
+  std::string title, text;
+  Menus_AboutPanel(&title, &text);
+  EXPECT_EQ(title, "About Space Frog");
+  EXPECT_EQ(text, "Space Frog\nVersion 1.2.30\n(c) Frogs");
+}
+
+// The launch asks the platform whether the network can be reached and says
+// so on the debug console, between the save folder and the requested file.
+class LaunchReachability : public running_program::RunningProgram, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    os_.network = GetParam();
+    previous_ = Os_Install(&os_);
+    kept_ = dbg_csol;
+    dbg_csol = &console_;
+  }
+  void TearDown() override {
+    dbg_csol = kept_;
+    RunningProgram::TearDown();
+    Os_Install(previous_);
+  }
+  RecordingOsServices os_;
+  OsServices* previous_ = nullptr;
+  ChunkConsole console_;
+  tagIConsole* kept_ = nullptr;
+};
+
+TEST_P(LaunchReachability, TheLaunchLogsWhetherTheNetworkCanBeReached) {
+  Launch(BuildGame({}, false), InitLLVM);
+  const std::string log = console_.All();
+  const std::string line = GetParam() ? "Reachable = have internet\n" : "Reachable = no internet\n";
+  const size_t dataPath = log.find("Data path = <"), reachable = log.find(line), requested = log.find("requested file - ");
+  ASSERT_NE(reachable, std::string::npos) << log.substr(0, 400);
+  EXPECT_LT(dataPath, reachable);
+  EXPECT_LT(reachable, requested);
+  EXPECT_EQ(log.find(GetParam() ? "no internet" : "have internet"), std::string::npos);
+  EXPECT_EQ(g_AppDelegate.bHaveInternet, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Network, LaunchReachability, testing::Bool());
 
 }  // namespace
