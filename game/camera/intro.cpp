@@ -56,9 +56,9 @@ double StringWidth(CInstance* self, CInstance* other, const char* text) {
 void osl_Object_intro_Create_0(CInstance* self, CInstance* other) {
   QXStackTraceNode trace("osl_Object_intro_Create_0");
   Script(osl_Script_find_camera, self, other, {});  // sets camera
-  for (int slot : {kSlot_draw, kSlot_done, kSlot_angleRot, kSlot_scale, kSlot_scaleTarg, kSlot_tav, kSlot_rin,
-                   kSlot_t1, kSlot_t2})
+  for (int slot : {kSlot_draw, kSlot_done, kSlot_angleRot, kSlot_scale, kSlot_tav, kSlot_rin, kSlot_t1, kSlot_t2})
     SelfSet(self, slot, 0);
+  SelfSet(self, kSlot_scaleTarg, 0.4);
   SelfSet(self, kSlot_anglePlus, 5);
   SelfSet(self, kSlot_haar_xscale, 1);
   SelfSet(self, kSlot_haar_yscale, 1);

@@ -58,8 +58,15 @@ class Intro : public CameraRoom {
 TEST_F(Intro, TheRoomStartsWithItAndItsCreateState) {
   ASSERT_GT(intro_, 0);
   EXPECT_EQ(I(kSlot_camera), camera_);
-  EXPECT_EQ(I(kSlot_anglePlus), 5);
-  EXPECT_EQ(I(kSlot_haar_xscale), 1);
+  // Before any step: the values the Create gives, the growth target among
+  // them (the Step writes it again before it is read).
+  struct Row {
+    int slot;
+    double value;
+  } rows[] = {{kSlot_draw, 0},  {kSlot_done, 0},   {kSlot_anglePlus, 5}, {kSlot_angleRot, 0},
+              {kSlot_scale, 0}, {kSlot_scaleTarg, 0.4}, {kSlot_tav, 0},  {kSlot_rin, 0},
+              {kSlot_t1, 0},    {kSlot_t2, 0},     {kSlot_haar_xscale, 1}, {kSlot_haar_yscale, 1}};
+  for (const Row& row : rows) EXPECT_EQ(I(row.slot), row.value) << "slot " << row.slot;
   const double names[13] = {117, 114, 112, 111, 109, 116, 108, 119, 113, 107, 118, 110, 115};
   for (int i = 0; i < 13; ++i) EXPECT_EQ(game::GetAt(intro_, kSlot_tavrins, i), names[i]) << i;
 }
