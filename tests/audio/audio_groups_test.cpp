@@ -3,9 +3,6 @@
 // thread, play refusals while a group is not loaded, unloading once its
 // voices have stopped, and files that are missing, malformed or out of
 // bounds.
-#include <pthread.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
@@ -129,12 +126,7 @@ TEST_F(AudioGroupsTest, ALoaderThatCannotStartLeavesTheGroupUnloaded) {
   if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
   WriteGroupFile(GroupFile({Mono16(8), Mono16(8), Mono16(8), Mono16(8)}));
   const int code = RunUnderAddressCapCode(size_t{256} << 10, [] {
-    // Stacks of threads that ended earlier are kept for reuse; holding them
-    // in threads that never end leaves no stack for the loader.
-    for (int i = 0; i < 64; ++i) {
-      pthread_t held;
-      if (pthread_create(&held, nullptr, [](void*) -> void* { for (;;) pause(); }, nullptr) != 0) break;
-    }
+    HoldCachedThreadStacks();
     if (g_AudioGroups.LoadGroup(1)) return 3;
     // The file was read and the start of its loader tried.
     if (!g_AudioGroups.GetGroup(1)->m_thread) return 6;
