@@ -156,15 +156,18 @@ bool CAudioGroupMan::LoadGroup(int32_t i) {
   chunk.imageLength = static_cast<uint32_t>(length);
   chunk.offset = 16;
   chunk.length = chunkLength;
-  if (!Audio_WAVs(chunk, i)) {
-    dbg_csol->Output("Format error loading %s\n", name);
+  // A file that cannot be read, or a loader that cannot start, leaves the
+  // group as it was: unloaded, its file freed.
+  auto abandon = [&](const char* format) {
+    dbg_csol->Output(format, name);
     for (cAudio_Sound* s : g->m_sounds) s->data = nullptr;
     MEM_FREE(g->m_fileData);
     g->m_fileData = nullptr;
     g->SetLoadState(CAudioGroup::Unloaded);
     return false;
-  }
-  g->AsyncDecode();
+  };
+  if (!Audio_WAVs(chunk, i)) return abandon("Format error loading %s\n");
+  if (!g->AsyncDecode()) return abandon("Could not start the loader of %s\n");
   return true;
 }
 

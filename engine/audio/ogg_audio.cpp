@@ -134,6 +134,14 @@ bool SOggChannel::Open(cAudio_Sound* s, void (*log)(void* user, const char* text
     Close();
     return false;
   }
+  // The mixer takes one or two channels; more would be heard as a garbled
+  // stereo stream.
+  if (info->channels > 2) {
+    snprintf(text, sizeof text, "Ogg stream of %d channels not supported\n", info->channels);
+    log(user, text);
+    Close();
+    return false;
+  }
   return true;
 }
 

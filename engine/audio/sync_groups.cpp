@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 #include "engine/audio/audio_groups.h"
 #include "engine/audio/ogg_audio.h"
@@ -61,19 +62,25 @@ CSyncGroup::~CSyncGroup() {
   alDeleteBuffers(2, m_buffers);
 }
 
-void CSyncGroup::StartThread() {
-  m_thread = std::thread([this] {
-    for (;;) {
-      const auto began = std::chrono::steady_clock::now();
-      {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (m_quit || m_failed) break;
+bool CSyncGroup::StartThread() {
+  // The system may have no thread to give (a std::thread then throws).
+  try {
+    m_thread = std::thread([this] {
+      for (;;) {
+        const auto began = std::chrono::steady_clock::now();
+        {
+          std::lock_guard<std::mutex> hold(m_lock);
+          if (m_quit || m_failed) break;
+        }
+        Pass();
+        const auto spent = std::chrono::steady_clock::now() - began;
+        if (spent < std::chrono::milliseconds(16)) std::this_thread::sleep_for(std::chrono::milliseconds(16) - spent);
       }
-      Pass();
-      const auto spent = std::chrono::steady_clock::now() - began;
-      if (spent < std::chrono::milliseconds(16)) std::this_thread::sleep_for(std::chrono::milliseconds(16) - spent);
-    }
-  });
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
 }
 
 void CSyncGroup::Log(const char* text) {
@@ -340,9 +347,14 @@ int32_t Audio_CreateSyncGroup(bool loop) {
   // A group takes as many layers as one streaming thread has channels.
   const int32_t capacity = g_OggAudio.totalChannels >= 4 ? g_OggAudio.totalChannels / 4 : 32;
   auto* g = new CSyncGroup(static_cast<int32_t>(slot), loop, capacity);
+  if (g_SyncGroupThreads && !g->StartThread()) {
+    // Without its thread the group could never play: no group.
+    dbg_csol->Output("Could not start the thread of sync group %d\n", g->index);
+    delete g;
+    return -1;
+  }
   g_SyncGroupHighWater = std::max(g_SyncGroupHighWater, static_cast<int32_t>(slot) + 1);
   g_SyncGroups[slot] = g;
-  if (g_SyncGroupThreads) g->StartThread();
   checkAL("Audio_CreateSyncGroup");
   return g->index;
 }

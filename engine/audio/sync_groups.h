@@ -42,7 +42,8 @@ class CSyncGroup {
   CSyncGroup& operator=(const CSyncGroup&) = delete;
 
   // Starts the group's thread (which runs Pass every 16 ms).
-  void StartThread();
+  // False when the system gives no thread.
+  bool StartThread();
   // One pass of the group's work: takes the requests, starts or stops the
   // stream, refills the buffers the source has finished, pauses, resumes.
   void Pass();

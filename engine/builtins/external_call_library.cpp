@@ -267,7 +267,12 @@ void DLL_Call(int id, int argumentCount, RValue* args, RValue* result) {
       // Only a string passes its text; anything else passes "".
       a[i].s = RValue_Kind(&args[i]) == VALUE_STRING ? QXGetString(args, i) : "";
     } else {
-      a[i].d = QXGetReal(args, i);
+      // A kind without a number (undefined, null, an array, a pointer ...)
+      // passes 0: a call never stops the game.
+      const uint32_t kind = RValue_Kind(&args[i]);
+      const bool numeric = kind == VALUE_REAL || kind == VALUE_STRING || kind == VALUE_OBJECT ||
+                           kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL;
+      a[i].d = numeric ? QXGetReal(args, i) : 0.0;
     }
   }
   unsigned count = static_cast<unsigned>(argumentCount);

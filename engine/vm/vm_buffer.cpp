@@ -622,7 +622,9 @@ class Checker {
           e->pushes.assign(static_cast<size_t>(2 * n), c);
           return true;
         }
-        // the loop stops the run at a swap of any other type
+        // a swap of a kind past the string changes nothing; the loop stops
+        // the run at a swap of any other kind but the value
+        if (t1 > VMT_STRING) return true;
         if (t1 != VMT_VARIABLE) return Fail(pos, "swap of an unsupported type");
         int a = static_cast<int>((word >> 4) & 0xF), b = static_cast<int>(word & 0xF);
         e->pops.Add('v', static_cast<uint32_t>(a + b));

@@ -828,7 +828,9 @@ VM_HANDLER(DoDup) {
     return sp;
   }
   if (t != VMT_VARIABLE) {
-    if (t <= VMT_STRING) QXError("Argument type %d currently unhandled by DoDup swap mode", t);
+    // Kinds past the string have nothing to exchange: the swap leaves the stack as it is.
+    if (t > VMT_STRING) return sp;
+    QXError("Argument type %d currently unhandled by DoDup swap mode", t);
     VM_StopExec(exec);
     return sp;
   }

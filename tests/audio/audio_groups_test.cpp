@@ -9,6 +9,7 @@
 #include "audio/mixer_fixture.h"
 #include "audio/sound_image.h"
 #include "audio/temp_bundle.h"
+#include "support/address_cap.h"
 #include "engine/audio/audio_groups.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/voices.h"
@@ -116,6 +117,28 @@ TEST_F(AudioGroupsTest, LoadPreparesTheGroupOnItsThreadAndTheTickDeclaresItLoade
   for (int id = 1; id <= 4; ++id) EXPECT_GT(Audio_GetSound(id)->mixerBuffer, 0) << id;
   EXPECT_FLOAT_EQ(Audio_SoundLength(4), 16.0f / 8000);
   EXPECT_GT(Audio_PlaySound(2, 1, 0), 400000);
+}
+
+// With no room for the loader thread's stack the load is refused and the
+// group stays unloaded: the tick must not declare it loaded with nothing
+// prepared. Runs in a child under an address-space cap (Release only).
+TEST_F(AudioGroupsTest, ALoaderThatCannotStartLeavesTheGroupUnloaded) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
+  WriteGroupFile(GroupFile({Mono16(8), Mono16(8), Mono16(8), Mono16(8)}));
+  const int code = RunUnderAddressCapCode(size_t{256} << 10, [] {
+    HoldCachedThreadStacks();
+    if (g_AudioGroups.LoadGroup(1)) return 3;
+    // The file was read and the start of its loader tried.
+    if (!g_AudioGroups.GetGroup(1)->m_thread) return 6;
+    g_AudioGroups.Update();
+    if (g_AudioGroups.IsGroupLoaded(1)) return 4;
+    return g_AudioGroups.GetGroup(1)->m_state == CAudioGroup::Unloaded ? 0 : 5;
+  });
+  EXPECT_EQ(code, 0);
+  // Here, with room, the same group loads.
+  ASSERT_TRUE(g_AudioGroups.LoadGroup(1));
+  FinishLoad();
+  EXPECT_TRUE(g_AudioGroups.IsGroupLoaded(1));
 }
 
 // Unloading waits until the group's voices have stopped (the deferred stop

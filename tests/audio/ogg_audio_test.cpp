@@ -303,29 +303,43 @@ TEST_F(OggToneTest, LoopingFileStreamWrapsAround) {
   EXPECT_EQ(Audio_GetNoiseFromID(voice), nullptr);
 }
 
-// A file cut off halfway (its last page missing) is refused by the decoder
-// as a whole and as a stream: no buffer, and the voice is let go.
-TEST_F(OggToneTest, StreamCutOffHalfwayIsRefusedCleanly) {
-  std::vector<uint8_t> half(m_tone.begin(), m_tone.begin() + static_cast<long>(m_tone.size() / 2));
-  cAudio_Sound* s = Audio_GetSound(MemorySound(half));
-  testing::internal::CaptureStdout();
-  ALuint buffer = g_OggAudio.DecompressOgg(s);
-  std::string text = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(buffer, 0u);
-  EXPECT_NE(text.find("Error -1 opening ogg stream for"), std::string::npos) << text;
-  int32_t voice = Audio_PlaySound(static_cast<int32_t>(g_AudioItems.size() - 1), 1, 0);
-  CNoise* v = Audio_GetNoiseFromID(voice);
-  ASSERT_NE(v, nullptr);
-  int32_t slot = 0;
-  COggThread* thread = g_OggAudio.ThreadFor(v->sourceIndex, &slot);
-  thread->WaitForPasses(2);
-  EXPECT_EQ(LoudestOf(1, 4000, thread), 0.0f);
-  testing::internal::CaptureStdout();
-  Audio_Tick();
-  text = testing::internal::GetCapturedStdout();
-  EXPECT_NE(text.find("ov_open_callbacks error"), std::string::npos) << text;
-  EXPECT_FALSE(thread->IsActive(slot));
-  EXPECT_FALSE(Audio_SoundIsPlaying(voice));
+// A file cut off halfway (its last page missing), and a stream of more than
+// the two channels the mixer takes, are refused by the decoder as a whole
+// and as a stream: no buffer, and the voice is let go.
+TEST_F(OggToneTest, StreamsCutOffOrTooWideAreRefusedCleanly) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* streamLine;
+  };
+  const Case cases[] = {
+      {"cut off", std::vector<uint8_t>(m_tone.begin(), m_tone.begin() + static_cast<long>(m_tone.size() / 2)),
+       "ov_open_callbacks error"},
+      {"three channels", EncodeTone(m_files.bundle + "wide.ogg", 8000, 3, 8000),
+       "Ogg stream of 3 channels not supported"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_GT(c.bytes.size(), 100u) << c.what;
+    cAudio_Sound* s = Audio_GetSound(MemorySound(c.bytes));
+    testing::internal::CaptureStdout();
+    ALuint buffer = g_OggAudio.DecompressOgg(s);
+    std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(buffer, 0u) << c.what;
+    EXPECT_NE(text.find("Error -1 opening ogg stream for"), std::string::npos) << c.what << ": " << text;
+    int32_t voice = Audio_PlaySound(static_cast<int32_t>(g_AudioItems.size() - 1), 1, 0);
+    CNoise* v = Audio_GetNoiseFromID(voice);
+    ASSERT_NE(v, nullptr) << c.what;
+    int32_t slot = 0;
+    COggThread* thread = g_OggAudio.ThreadFor(v->sourceIndex, &slot);
+    thread->WaitForPasses(2);
+    EXPECT_EQ(LoudestOf(1, 4000, thread), 0.0f) << c.what;
+    testing::internal::CaptureStdout();
+    Audio_Tick();
+    text = testing::internal::GetCapturedStdout();
+    EXPECT_NE(text.find(c.streamLine), std::string::npos) << c.what << ": " << text;
+    EXPECT_FALSE(thread->IsActive(slot)) << c.what;
+    EXPECT_FALSE(Audio_SoundIsPlaying(voice)) << c.what;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "audio/mixer_fixture.h"
 #include "audio/temp_bundle.h"
+#include "support/address_cap.h"
 #include "engine/audio/mixer_debug.h"
 #include "engine/audio/ogg_audio.h"
 #include "engine/audio/sound_assets.h"
@@ -52,6 +53,20 @@ class SyncGroupsTest : public MixerTest {
   TempBundle m_files;
   std::vector<std::vector<uint8_t>> m_bytes;
 };
+
+// With no room for another thread's stack a new group is refused (-1) and
+// takes no slot, instead of the thread's failure ending the program. Runs in
+// a child under an address-space cap (Release only).
+TEST_F(SyncGroupsTest, AGroupWhoseThreadCannotStartIsRefused) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
+  const int code = RunUnderAddressCapCode(size_t{256} << 10, [] {
+    HoldCachedThreadStacks();
+    g_SyncGroupThreads = true;
+    if (Audio_CreateSyncGroup(true) != -1) return 3;
+    return Audio_GetSyncGroup(0) == nullptr ? 0 : 4;
+  });
+  EXPECT_EQ(code, 0);
+}
 
 TEST_F(SyncGroupsTest, OnlyOggSoundsOfLoadedGroupsJoin) {
   auto* wav = new cAudio_Sound();

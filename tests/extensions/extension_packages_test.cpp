@@ -151,6 +151,25 @@ TEST_F(Extensions, FunctionsBindAndAreCalledByScriptId) {
   EXPECT_EQ(CallById(2, std::vector<double>(20, 1)), 0);
 }
 
+TEST_F(Extensions, ArgumentsWithoutANumberPassZeroAndRaiseNoError) {
+  ASSERT_TRUE(Load({Package({File({{"sub", 3, 12, 2, "ext_sub", {2, 2}}})})}));
+  ASSERT_TRUE(Extension_Prepare());
+  const uint32_t kinds[] = {VALUE_UNDEFINED, VALUE_NULL, VALUE_PTR, VALUE_ARRAY, VALUE_UNSET};
+  for (uint32_t kind : kinds) {
+    QXRValue first, second;
+    RValue_SetUndefined(&first);
+    first.kind = kind;
+    first.ptr = nullptr;
+    RValue_SetReal(&second, 4);
+    QXRValue* pointers[] = {&first, &second};
+    QXRValue result;
+    RValue_SetReal(&result, -99);
+    QXOSL_CallExtensionFunction(nullptr, nullptr, result, 2, FUNCTION_ID_EXTENSION + 3, pointers);
+    EXPECT_EQ(result.val, -4) << "kind " << kind;  // 0 - 4
+    EXPECT_EQ(LastError(), "") << "kind " << kind;
+  }
+}
+
 TEST_F(Extensions, StartAndEndFunctionsRunAndCountTheirCalls) {
   ExtnFile file = File({{"start", 1, 12, 2, "ext_start", {}},
                         {"end", 2, 12, 2, "ext_end", {}},

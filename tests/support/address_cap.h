@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,4 +60,14 @@ inline int RunUnderAddressCap(size_t extra, const std::function<bool()>& body) {
 // refused before they cost memory, but which would take it if let through.
 inline bool HoldsUnderAddressCapWhereItApplies(size_t extra, const std::function<bool()>& body) {
   return kAddressCapApplies ? RunUnderAddressCap(extra, body) == 0 : body();
+}
+
+// Inside a capped child: the stacks of threads that ended earlier are kept
+// for reuse, so a new thread could still start; holding them in threads
+// that never end leaves no stack for the next one.
+inline void HoldCachedThreadStacks() {
+  for (int i = 0; i < 64; ++i) {
+    pthread_t held;
+    if (pthread_create(&held, nullptr, [](void*) -> void* { for (;;) pause(); }, nullptr) != 0) return;
+  }
 }

@@ -97,7 +97,7 @@ TEST_F(VMFixture, VerifierRefusesEveryMalformedBuffer) {
       {"pop-env without with", "popenv.exit", "without an open with block"},
       {"store to all", "push.d 1\npop.i.d all.100001", "invalid object"},
       {"swap of scalars", "pushi 1\npushi 2\ndup.i swap 1 1", "swap of an unsupported type"},
-      {"swap of an unknown type", "push.d 1\nconv.d.s\nword 0x06fe2000\npopz.s", "swap of an unsupported type"},
+      {"swap of strings", "push.s 0\npush.s 0\ndup.s swap 1 1\npopz.s\npopz.s", "swap of an unsupported type"},
       {"no rule", "push.d 1\npush.s 0\nsub.s.d\npopz.d", "no rule"},
       {"comparison kind 0", "pushi 1\npushi 1\nset.i.i 0\npopz.i", "comparison kind"},
       {"stack move copying a value", "push.v\npush.v\npush.v\npop.e.v move 8 0", "copies a value"},

@@ -70,6 +70,14 @@ TEST_F(VMFixture, DuplicatesSwapsAndMoves) {
       "dup.v swap 1 2\n"
       "popz.v\npopz.v\nret.v\n");
   EXPECT_DOUBLE_EQ(Number(swap), 3.0);
+  // A swap of a kind past the string leaves the stack alone and the run goes on.
+  for (const char* kind : {"S", "x", "u", "e"}) {
+    VM_ClearLastError();
+    CCode* other = Code(std::string("push.d 1\nconv.d.v\npush.d 2\nconv.d.v\npush.d 3\nconv.d.v\ndup.") + kind +
+                        " swap 1 2\npopz.v\npopz.v\npush.d 4\nconv.d.v\nadd.v.v\nret.v\n");
+    EXPECT_DOUBLE_EQ(Number(other), 5.0) << kind;
+    EXPECT_STREQ(VM_LastError(), "") << kind;
+  }
   // Strings duplicated share the record and each copy is released.
   EXPECT_EQ(Text(Code("push.s 1\ndup.s 0\nadd.s.s\nconv.s.v\nret.v\n")), "hellohello");
 }
