@@ -7,6 +7,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/profiler.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device_state.h"
@@ -194,13 +195,17 @@ void FINALIZE_Graphics_Display() {
 // A frame opens and closes the debug overlay's frame timing with it.
 bool GR_D3D_Start_Frame() {
   if (!g_GraphicsInitialised) return false;
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_START_FRAME);
   GraphicsPerf::BeginFrame();
   return true;
 }
 bool GR_D3D_Finish_Frame(bool flip) {
   if (!g_GraphicsInitialised) return false;
-  GraphicsPerf::EndFrame();
-  Graphics::Flush();
+  {
+    ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_END_FRAME);
+    GraphicsPerf::EndFrame();
+    Graphics::Flush();
+  }
   if (flip) GLContext_Swap();
   Graphics::ResetVBuffers();
   return true;
