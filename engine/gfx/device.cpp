@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/profiler.h"
 #include "engine/gfx/batch.h"
@@ -65,7 +66,69 @@ void ColourOf(uint32_t colour, float* out) {
   out[2] = ((colour >> 16) & 255) / 255.0f;
   out[3] = 1.0f;
 }
+
+const char* GLText(GLenum name) {
+  const GLubyte* text = g_GL.GetString(name);
+  return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
 }  // namespace
+
+// What the driver offers, read and logged as the device opens: its largest
+// texture, anisotropic filtering, and the features that only an embedded
+// context's version or extensions switch on.
+void GetOpenGLInfo() {
+  const char* version = GLText(GL_VERSION);
+  dbg_csol->Output("OpenGL: version string %s\n", version);
+  dbg_csol->Output("OpenGL: vendor string %s\n", GLText(GL_VENDOR));
+  GLint size = 0;
+  g_GL.GetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+  if (size > 0) MAX_TEXTURE_SIZE = size;  // a failed query keeps the safe 2048
+  const char* glsl = GLText(GL_SHADING_LANGUAGE_VERSION);
+  if (*glsl != '\0') dbg_csol->Output("OpenGL GLSL: version string %s\n", glsl);
+  else dbg_csol->Output("Error finding GLSL version, using 0\n");
+  int major = 1, minor = 0;
+  if (std::strstr(version, "OpenGL ES-CM 1.1") != nullptr) minor = 1;
+  if (std::strstr(version, "OpenGL ES 2.0") != nullptr) major = 2;
+  if (major > 1 || minor >= 1) {
+    g_SupportVBOs = true;
+    dbg_csol->Output("OpenGL: VBOs supported\n");
+  }
+  if (major >= 2) {
+    g_SupportNPOT = true;
+    dbg_csol->Output("OpenGL: Non-power-of-two textures supported\n");
+  }
+  const char* extensions = GLText(GL_EXTENSIONS);
+  dbg_csol->Output("Extensions:\n%s\n", extensions);
+  if (std::strstr(extensions, "GL_OES_depth24") != nullptr) {
+    g_Support24bitDepth = true;
+    dbg_csol->Output("OpenGL: 24bit depth supported\n");
+  }
+  if (std::strstr(extensions, "GL_OES_packed_depth_stencil") != nullptr) {
+    g_SupportPackedDepthStencil = true;
+    dbg_csol->Output("OpenGL: packed 24bit depth/8bit stencil supported\n");
+  }
+  if (std::strstr(extensions, "GL_OES_stencil8") != nullptr) {
+    g_SupportSeparate8bitStencil = true;
+    dbg_csol->Output("OpenGL: seperate 8bit stencil supported\n");
+  }
+  if (std::strstr(extensions, "GL_EXT_texture_filter_anisotropic") != nullptr) {
+    // Taken only when the driver accepts the setting on a texture.
+    int pending = 64;
+    while (pending-- > 0 && g_GL.GetError() != GL_NO_ERROR) continue;
+    g_GL.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+    if (g_GL.GetError() == GL_NO_ERROR) {
+      GLint most = 1;
+      g_GL.GetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+      g_SupportAniso = true;
+      g_MaxAniso = most > 0 ? most : 1;
+      dbg_csol->Output("Anisotropic filtering supported, max aniso %d\n", g_MaxAniso);
+    }
+  }
+  if (std::strstr(extensions, "GL_OES_texture_npot") != nullptr) {
+    g_SupportNPOT = true;
+    dbg_csol->Output("OpenGL: Non-power-of-two textures supported (through extension)\n");
+  }
+}
 
 bool GR_D3D_Init(void*, int width, int height, int flags) {
   // The window layer owns the context; this device layer needs it current.
@@ -85,6 +148,7 @@ bool GR_D3D_Init(void*, int width, int height, int flags) {
   Graphics::ResetVBuffers();
   g_GraphicsInitialised = true;
   g_KeepAspectRatio = (flags & 0x10) != 0;  // the header's window option
+  GetOpenGLInfo();
   InitTextureResources();
   InitVertexBuilderResources();
   m_CurrentMatrix[MATRIX_WORLD].SetIdentity();
@@ -133,14 +197,18 @@ void FINALIZE_Graphics_Display() {
 bool GR_D3D_Start_Frame() {
   ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_START_FRAME);
   if (!g_GraphicsInitialised) return false;
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_START_FRAME);
   GraphicsPerf::BeginFrame();
   return true;
 }
 bool GR_D3D_Finish_Frame(bool flip) {
   ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_END_FRAME);
   if (!g_GraphicsInitialised) return false;
-  GraphicsPerf::EndFrame();
-  Graphics::Flush();
+  {
+    ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_END_FRAME);
+    GraphicsPerf::EndFrame();
+    Graphics::Flush();
+  }
   if (flip) GLContext_Swap();
   Graphics::ResetVBuffers();
   return true;

@@ -27,6 +27,8 @@ extern int g_HighestUsedLight, g_NumUsedDirectionalLights, g_NumUsedPointLights,
 
 // Opens the device on the current GL context (the window layer made it).
 bool GR_D3D_Init(void* window, int width, int height, int flags);
+// Reads the driver's limits and features (called by GR_D3D_Init).
+void GetOpenGLInfo();
 // Closes the device: the blank texture, surfaces, frozen buffers and vertex
 // data, then whatever the shutdown's display and texture finalisers have not
 // given back already (a device started over a running one ends here whole).

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "engine/core/console.h"
+#include "engine/core/game_format.h"
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/batch.h"
+#include "engine/gfx/camera.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/surface.h"
@@ -509,6 +511,12 @@ bool GR_Texture_Draw_Tiled(QXTPageEntry* e, float xo, float yo, float x, float y
   TextureTableEntry* row = RowOf(e);
   if (row == nullptr) return false;
   if (xs < 0.0001f || ys < 0.0001f) return true;
+  // Through a camera that is not a plain 2D one the room rectangle bounds
+  // nothing the projection shows, so the image is drawn once.
+  if (g_isVireo) {
+    const CCamera* camera = g_CM.GetActiveCamera();
+    if (camera != nullptr && !camera->Is2D()) htiled = vtiled = false;
+  }
   if (!htiled && !vtiled) return GR_Texture_Draw(e, xo, yo, x, y, xs, ys, 0.0f, colour, alpha);
   float left = static_cast<float>(g_roomExtents[0]), top = static_cast<float>(g_roomExtents[1]);
   float right = static_cast<float>(g_roomExtents[2]), bottom = static_cast<float>(g_roomExtents[3]);

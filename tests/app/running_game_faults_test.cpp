@@ -427,4 +427,24 @@ TEST_F(RunningGameFaults, TheFramesElapsedTimeLeavesOutTheProfilersOwnTime) {
   g_Profiler.Enable(false);
 }
 
+// With the profiler on, every frame's opening and closing on the device is
+// a node of its own, once a frame.
+TEST_F(RunningGameFaults, ProfiledFramesRecordTheDevicesFrameStartAndEnd) {
+  Start();
+  auto calls = [](int tag) {
+    uint64_t all = 0;
+    for (const ProfileNode& n : g_Profiler.m_nodes)
+      if (n.key == Profile_Key(PROFILE_KIND_TAG, tag)) all += n.calls;
+    return all;
+  };
+  const uint64_t starts = calls(PROFILE_TAG_START_FRAME), ends = calls(PROFILE_TAG_END_FRAME);
+  g_Profiler.Enable(true);
+  for (int i = 0; i < 2; ++i) Frame();
+  ASSERT_TRUE(g_bProfile);
+  EXPECT_EQ(calls(PROFILE_TAG_START_FRAME) - starts, 2u);
+  EXPECT_EQ(calls(PROFILE_TAG_END_FRAME) - ends, 2u);
+  g_Profiler.Enable(false);
+  CProfiler::Clean();
+}
+
 }  // namespace

@@ -2,10 +2,12 @@
 // lights, clearing and view port changes on the headless device, and what
 // a restart of the device leaves behind.
 #include <cstring>
+#include <string>
 #include "engine/core/launch_options.h"
 #include <vector>
 
 #include "gfx_fixture.h"
+#include "tests/support/recording_console.h"
 
 using gfxtest::g_drawCalls;
 using gfxtest::GfxTest;
@@ -126,6 +128,44 @@ TEST_F(GfxTest, OpeningTakesTheKeepAspectOptionFromTheWindowFlags) {
   GR_D3D_End();
   ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0x8));
   EXPECT_FALSE(g_KeepAspectRatio);
+}
+
+// Opening the device reads what the driver offers and says so on the debug
+// console: the largest texture and, when the driver has it, anisotropic
+// filtering with its most samples.
+TEST_F(GfxTest, OpeningReadsAndLogsWhatTheDriverOffers) {
+  GR_D3D_End();
+  MAX_TEXTURE_SIZE = 2048;
+  g_SupportAniso = false;
+  g_MaxAniso = 1;
+  ChunkConsole log;
+  tagIConsole* saved = dbg_csol;
+  dbg_csol = &log;
+  const bool opened = GR_D3D_Init(nullptr, kSize, kSize, 0);
+  dbg_csol = saved;
+  ASSERT_TRUE(opened);
+  const std::string text = log.All();
+  const std::string version = reinterpret_cast<const char*>(g_GL.GetString(GL_VERSION));
+  const std::string vendor = reinterpret_cast<const char*>(g_GL.GetString(GL_VENDOR));
+  const std::string glsl = reinterpret_cast<const char*>(g_GL.GetString(GL_SHADING_LANGUAGE_VERSION));
+  for (const std::string& line : {"OpenGL: version string " + version + "\n", "OpenGL: vendor string " + vendor + "\n",
+                                  "OpenGL GLSL: version string " + glsl + "\n", std::string("Extensions:\n")})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  // A desktop context is no embedded one: nothing is switched on by version.
+  EXPECT_EQ(text.find("VBOs supported"), std::string::npos);
+  GLint most = 0;
+  g_GL.GetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+  EXPECT_EQ(MAX_TEXTURE_SIZE, most);
+  const char* extensions = reinterpret_cast<const char*>(g_GL.GetString(GL_EXTENSIONS));
+  if (extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic") != nullptr) {
+    GLint aniso = 0;
+    g_GL.GetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &aniso);
+    EXPECT_TRUE(g_SupportAniso);
+    EXPECT_EQ(g_MaxAniso, aniso);
+    EXPECT_NE(text.find("Anisotropic filtering supported, max aniso " + std::to_string(aniso) + "\n"), std::string::npos);
+  } else {
+    EXPECT_FALSE(g_SupportAniso);
+  }
 }
 
 TEST_F(GfxTest, ASecondStartMakesItsSolidWhiteTextureAnew) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/console.h"
+#include "engine/gfx/camera.h"
 #include "engine/gfx/gfx_error.h"
 #include "engine/gfx/texture_table.h"
 #include "gfx_fixture.h"
@@ -126,6 +127,34 @@ TEST_F(TexturePages, RotatedEntryTurnsCounterClockwise) {
   EXPECT_TRUE(IsColour(28, 30, 255, 255, 255));
   EXPECT_TRUE(IsColour(21, 30, 0, 0, 0));
   EXPECT_TRUE(IsColour(23, 37, 0, 0, 0));
+}
+
+// A tiled entry covers the visible room; through an active camera that is
+// not a 2D one (second-generation data) it is drawn once instead.
+TEST_F(TexturePages, TiledEntryDrawsOnceThroughACameraThatIsNot2D) {
+  GR_D3D_Set_View_Area(0, 0, 64, 64, 0);
+  ASSERT_TRUE(GR_Texture_Draw(file_.Entry1(), 0, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1.0f));
+  const int once = Graphics::BatchVertexCount();
+  Graphics::Flush();
+  ASSERT_TRUE(GR_Texture_Draw_Tiled(file_.Entry1(), 0, 0, 10, 10, 1, 1, true, true, 0, 0, 64, 64, 0xFFFFFF, 1.0f));
+  EXPECT_GT(Graphics::BatchVertexCount(), once);  // 2D: tiles over the room
+  Graphics::Flush();
+  CCamera* camera = g_CM.CreateCamera();
+  qxMatrix perspective;
+  qxMatrix::PerspectiveLH(&perspective, 1, 1, 1, 32000);
+  camera->SetProjMat(perspective);
+  ASSERT_FALSE(camera->Is2D());
+  g_CM.SetActiveCamera(camera->GetID());
+  for (bool second : {true, false}) {
+    g_isVireo = second;
+    ASSERT_TRUE(GR_Texture_Draw_Tiled(file_.Entry1(), 0, 0, 10, 10, 1, 1, true, true, 0, 0, 64, 64, 0xFFFFFF, 1.0f));
+    if (second) EXPECT_EQ(Graphics::BatchVertexCount(), once);
+    else EXPECT_GT(Graphics::BatchVertexCount(), once);  // first-generation data tiles whatever the camera
+    Graphics::Flush();
+  }
+  g_isVireo = true;
+  g_CM.SetActiveCamera(-1);
+  g_CM.DestroyCamera(camera->GetID());
 }
 
 TEST_F(TexturePages, ZeroTargetSizeDrawsOnePixelAndIsKept) {

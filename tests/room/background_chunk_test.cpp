@@ -161,6 +161,24 @@ TEST_F(Backgrounds, SolidColourDrawsStretchedAtItsPixels) {
   EXPECT_EQ(Graphics::BatchVertexCount(), 0);
 }
 
+// The size limit is the driver's, read as the device opened: an image wider
+// than the guess made before any device existed still loads as it is.
+TEST_F(Backgrounds, AnImageWithinTheDriversLimitKeepsItsPixels) {
+  GLint driverLimit = 0;
+  g_GL.GetIntegerv(GL_MAX_TEXTURE_SIZE, &driverLimit);
+  ASSERT_GT(driverLimit, 2048) << "the driver offers no size beyond the start value";
+  EXPECT_EQ(Graphics::GetMaxTextureSize(), driverLimit);
+  const int width = 2049;
+  std::vector<uint32_t> px(width, 0xFF00FF00u);
+  CBackground b;
+  EXPECT_TRUE(b.LoadFromData(reinterpret_cast<const uint8_t*>(px.data()), width, 1, false, false, false, false));
+  EXPECT_EQ(b.GetWidth(), width);
+  ASSERT_NE(b.GetBitmap(), nullptr);
+  uint32_t last;
+  std::memcpy(&last, b.GetBitmap()->GetData()->data + 4 * (width - 1), 4);
+  EXPECT_EQ(last, 0xFF00FF00u);
+}
+
 TEST_F(Backgrounds, OversizedImageBecomesARedImageOfTheLargestSize) {
   const int saved = MAX_TEXTURE_SIZE;
   MAX_TEXTURE_SIZE = 16;
