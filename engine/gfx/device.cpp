@@ -197,18 +197,14 @@ void FINALIZE_Graphics_Display() {
 bool GR_D3D_Start_Frame() {
   ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_START_FRAME);
   if (!g_GraphicsInitialised) return false;
-  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_START_FRAME);
   GraphicsPerf::BeginFrame();
   return true;
 }
 bool GR_D3D_Finish_Frame(bool flip) {
   ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_END_FRAME);
   if (!g_GraphicsInitialised) return false;
-  {
-    ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_END_FRAME);
-    GraphicsPerf::EndFrame();
-    Graphics::Flush();
-  }
+  GraphicsPerf::EndFrame();
+  Graphics::Flush();
   if (flip) GLContext_Swap();
   Graphics::ResetVBuffers();
   return true;
