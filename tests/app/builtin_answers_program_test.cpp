@@ -1,0 +1,306 @@
+// builtin_answers_program_test.cpp -- built-ins and constants as the program
+// offers them from its first step: a bytecode game, run by the program on
+// its own start-up, asks each row by name in its Create event and prints the
+// answer; nothing is registered or filled by the test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/object/event.h"
+#include "tests/support/run_program.h"
+#include "tools/datafile/bytecode_game.h"
+
+namespace {
+
+using namespace datafile;
+
+// One question: code that leaves a value on the stack, printed as
+// "game: <label> <string(value)>", or with `digits` decimals through
+// string_format when digits is 0 or more.
+struct Probe {
+  const char* label;
+  const char* code;
+  const char* answer;
+  int digits = -1;
+};
+
+std::string PrintOf(const Probe& p) {
+  std::string s = std::string("push.s \"game: ") + p.label + " \"\nconv.s.v\n";
+  if (p.digits >= 0) {
+    s += "push.d " + std::to_string(p.digits) + "\nconv.d.v\npush.d 0\nconv.d.v\n";
+    s += p.code;
+    s += "\ncall &string_format 3\n";
+  } else {
+    s += p.code;
+    s += "\ncall &string 1\n";
+  }
+  return s + "add.v.v\ncall &show_debug_message 1\npopz.v\n";
+}
+
+// The game: one object whose Create event asks every probe and ends the
+// game; the calls and built-in variables the probes name are listed for
+// the file's chunks.
+std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* source) {
+  BytecodeGameSpec spec;
+  spec.header.majorVersion = 1;
+  spec.header.gameId = 11;
+  spec.header.projectName = "builtin_answers";
+  spec.header.width = spec.header.height = 64;
+  spec.header.lastInstanceId = 100001;
+  spec.header.roomOrder = {0};
+  *source = "";
+  for (const Probe& p : probes) if (!getenv("PROBE_ONLY") || std::string(getenv("PROBE_ONLY")) == p.label) *source += PrintOf(p);
+  *source += "call &game_end 0\npopz.v\n";
+  std::set<std::string> calls, variables;
+  const std::regex call(R"(&([A-Za-z_0-9]+))"), variable(R"(@([A-Za-z_0-9]+))");
+  for (std::sregex_iterator i(source->begin(), source->end(), call), end; i != end; ++i) calls.insert((*i)[1]);
+  for (std::sregex_iterator i(source->begin(), source->end(), variable), end; i != end; ++i)
+    variables.insert((*i)[1]);
+  static std::vector<std::string> names;  // the spec keeps pointers
+  names.assign(calls.begin(), calls.end());
+  for (const std::string& n : names) spec.functions.push_back(n.c_str());
+  static std::vector<std::string> vars;
+  vars.assign(variables.begin(), variables.end());
+  for (const std::string& v : vars) spec.variables.push_back({v.c_str(), kBytecodeBuiltIn, kBytecodeBuiltIn});
+  spec.entries.push_back({"gml_Object_obj_asker_Create_0", 0, source->c_str()});
+  ObjectRecord asker;
+  asker.name = "obj_asker";
+  asker.events = {{EVENT_CREATE, 0, 0}};
+  spec.objects = {asker};
+  RoomRecord room;
+  room.name = "rm_ask";
+  room.width = room.height = 64;
+  room.instances = {{16, 24, 0, 100001}};
+  spec.rooms = {room};
+  return BuildBytecodeGame(spec);
+}
+
+// Runs the program on the game; answers label -> printed answer.
+std::map<std::string, std::string> AskProgram(const std::vector<Probe>& probes, std::string* errors) {
+  char pattern[] = "/tmp/tuffet_builtin_answers_XXXXXX";
+  EXPECT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  const std::string game = (dir / "answers.ios").string();
+  std::string source;
+  EXPECT_TRUE(testsupport::WriteAll(game, BuildGame(probes, &source)));
+  const std::filesystem::path log = dir / "debug.txt";
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  setenv("TUFFET_FRAME_LIMIT", "100", 1);  // the game ends itself in its first step
+  const int status = testsupport::RunProgram({"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
+                                              "-headless", "-debugoutput", log.string(), "-game", game},
+                                             dir / "out.txt", dir / "err.txt");
+  unsetenv("TUFFET_FRAME_LIMIT");
+  EXPECT_EQ(status, 0) << testsupport::ReadAll(dir / "err.txt");
+  std::map<std::string, std::string> answers;
+  std::istringstream text(testsupport::ReadAll(log));
+  *errors = "";
+  for (std::string line; std::getline(text, line);) {
+    if (line.rfind("game: ", 0) != 0) {
+      *errors += line + "\n";
+      continue;
+    }
+    const std::string rest = line.substr(6);
+    const size_t space = rest.find(' ');
+    answers[rest.substr(0, space)] = space == std::string::npos ? "" : rest.substr(space + 1);
+  }
+  if (getenv("KEEP_PROBE")) testsupport::WriteAll(dir / "source.txt", std::vector<uint8_t>(source.begin(), source.end()));
+  else { std::error_code ec;
+  std::filesystem::remove_all(dir, ec); }
+  return answers;
+}
+
+void ExpectAnswers(const std::vector<Probe>& probes) {
+  std::string log;
+  const std::map<std::string, std::string> answers = AskProgram(probes, &log);
+  for (const Probe& p : probes) {
+    auto it = answers.find(p.label);
+    if (it == answers.end()) {
+      ADD_FAILURE() << p.label << " printed nothing\n" << log.substr(log.find("Run_Start"));
+      continue;
+    }
+    EXPECT_EQ(it->second, p.answer) << p.label;
+  }
+}
+
+#define STR(text) "push.s \"" text "\"\nconv.s.v\n"
+#define NUM(n) "push.d " #n "\nconv.d.v\n"
+
+}  // namespace
+
+namespace {
+
+// Arguments are pushed last first.
+TEST(BuiltinAnswersProgram, MathAndGeometryRowsAnswerAsTheTablesSay) {
+  ExpectAnswers({
+      {"lengthdir_x_10_90", NUM(90) NUM(10) "call &lengthdir_x 2", "0.0000000", 7},
+      {"lengthdir_y_10_90", NUM(90) NUM(10) "call &lengthdir_y 2", "-10.0000000", 7},
+      {"lengthdir_x_10_120", NUM(120) NUM(10) "call &lengthdir_x 2", "-5.0000000", 7},
+      {"lengthdir_x_10_60", NUM(60) NUM(10) "call &lengthdir_x 2", "4.9999995", 7},
+      {"dir_down", NUM(5) NUM(0) NUM(0) NUM(0) "call &point_direction 4", "270"},
+      {"dir_up", NUM(-5) NUM(0) NUM(0) NUM(0) "call &point_direction 4", "90"},
+      {"dir_same", NUM(0) NUM(0) NUM(0) NUM(0) "call &point_direction 4", "0"},
+      {"dir_left", NUM(0) NUM(-1) NUM(0) NUM(0) "call &point_direction 4", "180"},
+      {"dir_up_right", NUM(-1) NUM(1) NUM(0) NUM(0) "call &point_direction 4", "45"},
+      {"angle_10_350", NUM(350) NUM(10) "call &angle_difference 2", "20"},
+      {"angle_350_10", NUM(10) NUM(350) "call &angle_difference 2", "-20"},
+      {"angle_180_0", NUM(0) NUM(180) "call &angle_difference 2", "-180"},
+      {"round_half", NUM(0.5) "call &round 1", "0"},
+      {"round_one_half", NUM(1.5) "call &round 1", "2"},
+      {"round_two_half", NUM(2.5) "call &round 1", "2"},
+      {"median", NUM(4) NUM(3) NUM(2) NUM(1) "call &median 4", "3"},
+      {"mean_none", "call &mean 0", "0"},
+      {"clamp_reversed", NUM(0) NUM(10) NUM(5) "call &clamp 3", "0"},
+      {"min_none", "call &min 0", "0"},
+      {"min_text_first", NUM(3) STR("5") "call &min 2\ncall &typeof 1", "number"},
+      {"max_text_first", NUM(3) STR("5") "call &max 2\ncall &typeof 1", "string"},
+      {"frac_negative", NUM(-1.25) "call &frac 1", "-0.25"},
+      {"sign_zero", NUM(0) "call &sign 1", "0"},
+      {"log2", NUM(8) "call &log2 1", "3.0000000", 7},
+      {"logn", NUM(81) NUM(3) "call &logn 2", "4"},
+      {"sin_pi", NUM(3.14159265) "call &sin 1", "0"},
+      {"sin_tiny", NUM(0.000005) "call &sin 1", "0"},
+      {"sin_small", NUM(0.0001) "call &sin 1", "0.0001000", 7},
+      {"darccos_half", NUM(0.5) "call &darccos 1", "60.00", 2},
+      {"arccos_out", NUM(2) "call &arccos 1", "0"},
+      {"epsilon_zero", NUM(0) "call &math_set_epsilon 1\npopz.v\ncall &math_get_epsilon 0", "0.00000000001", 11},
+      {"epsilon_one", NUM(1) "call &math_set_epsilon 1\npopz.v\ncall &math_get_epsilon 0", "0.00000000001", 11},
+      {"distance_same", NUM(2) NUM(1) NUM(2) NUM(1) "call &point_distance 4", "0"},
+      {"dot", NUM(4) NUM(3) NUM(2) NUM(1) "call &dot_product 4", "11"},
+      {"degtorad", NUM(180) "call &degtorad 1", "3.1415927", 7},
+      {"sqrt_negative_goes_on", NUM(-1) "call &sqrt 1\npopz.v\n" NUM(9) "call &sqrt 1", "3"},
+  });
+}
+
+TEST(BuiltinAnswersProgram, RandomRowsKeepTheirBoundsAndSeed) {
+  ExpectAnswers({
+      {"irandom_zero", NUM(0) "call &irandom 1", "0"},
+      {"irandom_range_same", NUM(5) NUM(5) "call &irandom_range 2", "5"},
+      {"random_zero", NUM(0) "call &random 1", "0"},
+      {"choose_none", "call &choose 0", "0"},
+      {"choose_one", STR("only") "call &choose 1", "only"},
+      {"seed", NUM(1234) "call &random_set_seed 1\npopz.v\ncall &random_get_seed 0", "1234"},
+      {"seed_answer", NUM(77) "call &random_set_seed 1", "0"},
+  });
+}
+
+TEST(BuiltinAnswersProgram, StringRowsCountCharactersNotBytes) {
+  ExpectAnswers({
+      {"length", STR("h\xc3\xa9llo") "call &string_length 1", "5"},
+      {"byte_length", STR("h\xc3\xa9llo") "call &string_byte_length 1", "6"},
+      {"char_at", NUM(2) STR("h\xc3\xa9llo") "call &string_char_at 2", "\xc3\xa9"},
+      {"copy_from_0", NUM(2) NUM(0) STR("hello") "call &string_copy 3", "he"},
+      {"copy_tail", NUM(10) NUM(4) STR("hello") "call &string_copy 3", "lo"},
+      {"copy_beyond", NUM(1) NUM(9) STR("hello") "call &string_copy 3\ncall &string_length 1", "0"},
+      {"delete_at_0", NUM(1) NUM(0) STR("hello") "call &string_delete 3", "hello"},
+      {"delete_rest", NUM(10) NUM(2) STR("hello") "call &string_delete 3", "h"},
+      {"insert", NUM(2) STR("abc") STR("XY") "call &string_insert 3", "aXYbc"},
+      {"insert_beyond", NUM(99) STR("abc") STR("XY") "call &string_insert 3", "abcXY"},
+      {"pos_empty", STR("abc") STR("") "call &string_pos 2", "0"},
+      {"pos", STR("abc") STR("c") "call &string_pos 2", "3"},
+      {"count_overlap", STR("aaaa") STR("aa") "call &string_count 2", "3"},
+      {"count_empty_sub", STR("abc") STR("") "call &string_count 2", "3"},
+      {"replace_all", STR("aa") STR("a") STR("aaa") "call &string_replace_all 3", "aaaaaa"},
+      {"ord_beyond", NUM(4) STR("abc") "call &string_ord_at 2", "-1"},
+      {"byte_beyond", NUM(9) STR("abc") "call &string_byte_at 2", "99"},
+      {"chr_233", NUM(233) "call &chr 1", "\xc3\xa9"},
+      {"chr_minus_one", NUM(-1) "call &chr 1\ncall &ord 1", "127"},
+      {"format", NUM(2) NUM(6) NUM(3.14159) "call &string_format 3", "    3.14"},
+      {"format_negative", NUM(-1) NUM(-3) NUM(5) "call &string_format 3", "5"},
+      {"string_half", NUM(2.5) "call &string 1", "2.50"},
+      {"string_minus", NUM(-3) "call &string 1", "-3"},
+      {"hash_kept", STR("a\\#b") "call &string_hash_to_newline 1", "a\\#b"},
+      {"repeat_none", NUM(0) STR("ab") "call &string_repeat 2\ncall &string_length 1", "0"},
+      {"letters", STR("a1B2") "call &string_letters 1", "aB"},
+      {"set_byte_beyond", NUM(65) NUM(9) STR("abc") "call &string_set_byte_at 3", "abc"},
+  });
+}
+
+TEST(BuiltinAnswersProgram, ReflectionAlarmAndSpeedRowsAnswerByName) {
+  ExpectAnswers({
+      {"global_exists_score", STR("score") "call &variable_global_exists 1", "1"},
+      {"global_exists_none", STR("no_such_global") "call &variable_global_exists 1", "0"},
+      {"global_get_none", STR("no_such_global") "call &variable_global_get 1\ncall &typeof 1", "undefined"},
+      {"global_set_get", NUM(3) STR("hp") "call &variable_global_set 2\npopz.v\n" STR("hp")
+                             "call &variable_global_get 1",
+       "3"},
+      {"instance_get_self", STR("x") NUM(-1) "call &variable_instance_get 2\ncall &typeof 1", "undefined"},
+      {"instance_get_x", STR("x") "push.v self.@id\ncall &variable_instance_get 2", "16"},
+      {"instance_set_fps", NUM(5) STR("fps") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\n" STR("fps")
+                           "push.v self.@id\ncall &variable_instance_get 2\n" NUM(5) "set.v.v eq\nconv.b.v",
+       "0"},
+      {"names_of_none", NUM(12345) "call &variable_instance_get_names 1\ncall &array_length_1d 1", "0"},
+      {"alarm_12", NUM(5) NUM(12) "call &alarm_set 2\npopz.v\n" NUM(12) "call &alarm_get 1", "-1"},
+      {"alarm_minus", NUM(-1) "call &alarm_get 1", "-1"},
+      {"alarm_3", NUM(9) NUM(3) "call &alarm_set 2\npopz.v\n" NUM(3) "call &alarm_get 1", "9"},
+      {"speed_fps", NUM(0) NUM(30) "call &game_set_speed 2\npopz.v\n" NUM(0) "call &game_get_speed 1", "30"},
+      {"speed_us", NUM(1) "call &game_get_speed 1", "33333.33", 2},
+      {"speed_other_type", NUM(2) NUM(60) "call &game_set_speed 2\npopz.v\n" NUM(0) "call &game_get_speed 1", "30"},
+      {"speed_backwards", NUM(0) NUM(-1) "call &game_set_speed 2\npopz.v\n" NUM(0) "call &game_get_speed 1", "30"},
+      {"speed_us_set", NUM(1) NUM(16666) "call &game_set_speed 2\npopz.v\n" NUM(0) "call &game_get_speed 1",
+       "60.0024", 4},
+      {"speed_zero", NUM(1) NUM(0) "call &game_set_speed 2\npopz.v\n" NUM(1) "call &game_get_speed 1", "0"},
+  });
+}
+
+// The dates are asked in UTC (date_set_timezone(1) first).
+#define UTC "push.d 1\nconv.d.v\ncall &date_set_timezone 1\npopz.v\n"
+#define Y2000 NUM(0) NUM(0) NUM(0) NUM(1) NUM(1) NUM(2000) "call &date_create_datetime 6\n"
+TEST(BuiltinAnswersProgram, DateRowsSplitAndStepInUtc) {
+  ExpectAnswers({
+      {"create", UTC Y2000, "36526.0000058", 7},
+      {"year", UTC Y2000 "call &date_get_year 1", "2000"},
+      {"weekday", UTC Y2000 "call &date_get_weekday 1", "6"},
+      {"day_of_year", UTC Y2000 "call &date_get_day_of_year 1", "1"},
+      {"hour_of_year", UTC Y2000 "call &date_get_hour_of_year 1", "24"},
+      {"second_of_year", UTC Y2000 "call &date_get_second_of_year 1", "86400"},
+      {"week", UTC Y2000 "call &date_get_week 1", "0"},
+      {"inc_month", UTC NUM(1) NUM(31) NUM(1) NUM(2015) "call &date_create_date 3\n"
+                    "call &date_inc_month 2\ncall &date_get_month 1",
+       "3"},
+      {"inc_month_leap", UTC NUM(1) NUM(31) NUM(1) NUM(2016) "call &date_create_date 3\n"
+                         "call &date_inc_month 2\ncall &date_get_day 1",
+       "2"},
+      {"valid_1969", NUM(31) NUM(12) NUM(1969) "call &date_valid_date 3", "0"},
+      {"valid_feb29_2015", NUM(29) NUM(2) NUM(2015) "call &date_valid_date 3", "0"},
+      {"valid_feb29_2016", NUM(29) NUM(2) NUM(2016) "call &date_valid_date 3", "1"},
+      {"valid_hour_24", NUM(0) NUM(0) NUM(24) "call &date_valid_time 3", "0"},
+      {"compare_date", NUM(10.1) NUM(10.9) "call &date_compare_date 2", "0"},
+      {"compare_time", NUM(11.1) NUM(10.9) "call &date_compare_time 2", "1"},
+      {"timezone", UTC "call &date_get_timezone 0", "1"},
+      {"time_utc", UTC NUM(0) NUM(0) NUM(6) "call &date_create_time 3", "1.2500058", 7},
+      {"days_in_year", UTC Y2000 "call &date_days_in_year 1", "366"},
+  });
+}
+
+// Indexed rows: the index is pushed (pushi) before the value a write takes;
+// read-only rows are written by name, since the interpreter refuses them.
+TEST(BuiltinAnswersProgram, BuiltInVariablesTakeTheirIndexAsTheTableSays) {
+  ExpectAnswers({
+      {"view_wview_12", "pushi 0\npush.d 640\npop.i.d self.@view_wview[]\npush.v self.@view_wview", "640"},
+      {"view_xview_9", "pushi 0\npush.d 33\npop.i.d self.@view_xview[]\npushi 9\npush.v self.@view_xview[]", "33"},
+      {"view_xview_minus", "pushi -1\npush.v self.@view_xview[]", "33"},
+      {"view_xport_even", "pushi 1\npush.d 10.5\npop.i.d self.@view_xport[]\npushi 1\npush.v self.@view_xport[]", "10"},
+      {"view_xport_odd", "pushi 1\npush.d 11.5\npop.i.d self.@view_xport[]\npushi 1\npush.v self.@view_xport[]", "12"},
+      {"alarm_12", "pushi 0\npush.d 7\npop.i.d self.@alarm[]\npushi 12\npush.v self.@alarm[]", "7"},
+      {"object_index", NUM(9) STR("object_index") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\npush.v self.@object_index", "0"},
+      {"id", NUM(9) STR("id") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\npush.v self.@id", "100001"},
+      {"colour", "push.d 255\npop.i.d self.@background_colour\npush.v self.@background_color", "255"},
+      {"instance_id_beyond", "pushi 1\npush.v self.@instance_id[]", "-4"},
+      {"instance_id_0", "pushi 0\npush.v self.@instance_id[]", "100001"},
+      {"room_speed_low", NUM(0.4) STR("room_speed") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\npush.v self.@room_speed", "30"},
+      {"caption_number", "push.d 5\npop.i.d self.@room_caption\npush.v self.@room_caption", ""},
+      {"transition", "push.d 3\npop.i.d self.@transition_kind\npush.v self.@transition_kind", "0"},
+      {"transition_steps", "push.d 3\npop.i.d self.@transition_steps\npush.v self.@transition_steps", "0"},
+      {"x_index", "pushi 5\npush.v self.@x[]", "16"},
+      {"argument_count", "push.v self.@argument_count", "0"},
+  });
+}
+
+}  // namespace
