@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -116,17 +117,19 @@ std::map<std::string, std::string> AskProgram(const std::vector<Probe>& probes, 
   return answers;
 }
 
-void ExpectAnswers(const std::vector<Probe>& probes) {
+// Also expects each of messages in what the run printed besides the answers.
+void ExpectAnswers(const std::vector<Probe>& probes, const std::vector<std::string>& messages = {}) {
   std::string log;
   const std::map<std::string, std::string> answers = AskProgram(probes, &log);
   for (const Probe& p : probes) {
     auto it = answers.find(p.label);
     if (it == answers.end()) {
-      ADD_FAILURE() << p.label << " printed nothing\n" << log.substr(log.find("Run_Start"));
+      ADD_FAILURE() << p.label << " printed nothing\n" << log.substr(std::min(log.size(), log.find("Run_Start")));
       continue;
     }
     EXPECT_EQ(it->second, p.answer) << p.label;
   }
+  for (const std::string& m : messages) EXPECT_NE(log.find(m), std::string::npos) << m;
 }
 
 #define STR(text) "push.s \"" text "\"\nconv.s.v\n"
@@ -301,6 +304,52 @@ TEST(BuiltinAnswersProgram, BuiltInVariablesTakeTheirIndexAsTheTableSays) {
       {"x_index", "pushi 5\npush.v self.@x[]", "16"},
       {"argument_count", "push.v self.@argument_count", "0"},
   });
+}
+
+TEST(BuiltinAnswersProgram, PlatformServiceRowsAnswerWithTheirFixedValuesAndMessages) {
+  ExpectAnswers(
+      {
+          {"key_first", NUM(32) NUM(10) NUM(10) NUM(0) NUM(0) "call &virtual_key_add 5", "1"},
+          {"key_delete_0", NUM(0) "call &virtual_key_delete 1\ncall &typeof 1", "undefined"},
+          {"raw_x_10", NUM(10) "call &device_mouse_raw_x 1", "0"},
+          {"to_gui_10", NUM(10) "call &device_mouse_x_to_gui 1\ncall &typeof 1", "undefined"},
+          {"gui_width", NUM(360) NUM(640) "call &display_set_gui_size 2\npopz.v\ncall &display_get_gui_width 0", "640"},
+          {"surface_half", NUM(0.5) "call &application_surface_enable 1\npopz.v\ncall &application_surface_is_enabled 0",
+           "0"},
+          {"surface_on", NUM(1) "call &application_surface_enable 1\npopz.v\ncall &application_surface_is_enabled 0",
+           "1"},
+          {"position_cells", "call &application_get_position 0\ncall &array_length_1d 1", "4"},
+          {"url_scheme", STR("mailto:nobody") "call &url_open 1", "0"},
+          {"url_file_caps", STR("FILE:/etc/passwd") "call &url_open 1", "0"},
+          {"url_no_protocol", STR("no_such_file_here") "call &url_open 1", "0"},
+          {"compiled", "call &code_is_compiled 0", "1"},
+          {"paused", "call &os_is_paused 0", "0"},
+          {"focus", "call &window_has_focus 0", "1"},
+          {"platform", "call &Kopa_GetPlatform 0", "1"},
+          {"device", "call &Kopa_GetDevice 0", "-1"},
+          {"info_gl", STR("gl_version_string") "call &os_get_info 0\ncall &ds_map_exists 2", "1"},
+          {"b64_one", STR("a") "call &base64_encode 1", "YQ=="},
+          {"b64_three", STR("abc") "call &base64_encode 1", "YWJj"},
+          {"b64_back", STR("hello there") "call &base64_encode 1\ncall &base64_decode 1", "hello there"},
+          {"b64_stops", STR("YWJj ZGVm") "call &base64_decode 1", "abc"},
+          {"b64_zero", STR("YQBi") "call &base64_decode 1", "a"},
+          {"md5_empty", STR("") "call &md5_string_utf8 1", "d41d8cd98f00b204e9800998ecf8427e"},
+          {"sha1_empty", STR("") "call &sha1_string_utf8 1", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+          {"md5_unicode_a", STR("a") "call &md5_string_unicode 1\n" STR("a") "call &md5_string_utf8 1\nset.v.v ne\nconv.b.v",
+           "1"},
+          {"sha1_missing", STR("no_such_file.bin") "call &sha1_file 1\ncall &string_length 1", "0"},
+          {"fb_status", "call &facebook_status 0", "IDLE"},
+          {"fb_user", "call &facebook_user_id 0\ncall &string_length 1", "0"},
+          {"ads_slot_5", NUM(5) NUM(0) NUM(0) "call &ads_move 3\ncall &typeof 1", "undefined"},
+          {"tile_title_3", NUM(3) "call &winphone_tile_title 1", "0"},
+          {"tile_cycle_none", "call &winphone_tile_cycle_images 0", "0"},
+          {"analytics_bad", STR("v") STR("k") STR("ev") "call &analytics_event_ext 3\ncall &typeof 1", "undefined"},
+      },
+      {"Illegal virtual key handle", "file URI protocol not support.",
+       "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or included file.",
+       "Illegal argument count", "Illegal advertising slot number", "incorrect arguments to winphone_tile_title( title )",
+       "incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to filename9 )",
+       "malformed analytics parameter must be string, number pair"});
 }
 
 }  // namespace
