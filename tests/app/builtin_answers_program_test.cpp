@@ -59,17 +59,26 @@ std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* so
   *source = "";
   for (const Probe& p : probes) if (!getenv("PROBE_ONLY") || std::string(getenv("PROBE_ONLY")) == p.label) *source += PrintOf(p);
   *source += "call &game_end 0\npopz.v\n";
-  std::set<std::string> calls, variables;
-  const std::regex call(R"(&([A-Za-z_0-9]+))"), variable(R"(@([A-Za-z_0-9]+))");
+  // global.@name is a global of the game's own (slots in order of name),
+  // every other @name a built-in variable.
+  std::set<std::string> calls, globals, variables;
+  const std::regex call(R"(&([A-Za-z_0-9]+))"), global(R"(global\.@([A-Za-z_0-9]+))"),
+      variable(R"(@([A-Za-z_0-9]+))");
   for (std::sregex_iterator i(source->begin(), source->end(), call), end; i != end; ++i) calls.insert((*i)[1]);
+  for (std::sregex_iterator i(source->begin(), source->end(), global), end; i != end; ++i) globals.insert((*i)[1]);
   for (std::sregex_iterator i(source->begin(), source->end(), variable), end; i != end; ++i)
-    variables.insert((*i)[1]);
+    if (!globals.count((*i)[1])) variables.insert((*i)[1]);
   static std::vector<std::string> names;  // the spec keeps pointers
   names.assign(calls.begin(), calls.end());
   for (const std::string& n : names) spec.functions.push_back(n.c_str());
   static std::vector<std::string> vars;
-  vars.assign(variables.begin(), variables.end());
-  for (const std::string& v : vars) spec.variables.push_back({v.c_str(), kBytecodeBuiltIn, kBytecodeBuiltIn});
+  vars.assign(globals.begin(), globals.end());
+  for (size_t slot = 0; slot < vars.size(); ++slot)
+    spec.variables.push_back({vars[slot].c_str(), kBytecodeGlobal, static_cast<int32_t>(slot)});
+  spec.globals = static_cast<uint32_t>(vars.size());
+  static std::vector<std::string> builtins;
+  builtins.assign(variables.begin(), variables.end());
+  for (const std::string& v : builtins) spec.variables.push_back({v.c_str(), kBytecodeBuiltIn, kBytecodeBuiltIn});
   spec.entries.push_back({"gml_Object_obj_asker_Create_0", 0, source->c_str()});
   ObjectRecord asker;
   asker.name = "obj_asker";
@@ -350,6 +359,89 @@ TEST(BuiltinAnswersProgram, PlatformServiceRowsAnswerWithTheirFixedValuesAndMess
        "Illegal argument count", "Illegal advertising slot number", "incorrect arguments to winphone_tile_title( title )",
        "incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to filename9 )",
        "malformed analytics parameter must be string, number pair"});
+}
+
+// Containers are kept in globals: "G(name)" reads one.
+#define G(name) "push.v global.@" #name "\n"
+#define KEEP(name) "pop.v.v global.@" #name "\n"
+TEST(BuiltinAnswersProgram, ContainerRowsKeepTheirOrderAndBounds) {
+  ExpectAnswers({
+      {"list_set_grows", "call &ds_list_create 0\n" KEEP(l) NUM(1) NUM(5) G(l) "call &ds_list_set 3\npopz.v\n" G(l)
+                         "call &ds_list_size 1", "6"},
+      {"list_set_fill", NUM(2) G(l) "call &ds_list_find_value 2", "0"},
+      {"list_insert_beyond", NUM(9) NUM(7) G(l) "call &ds_list_insert 3\npopz.v\n" G(l) "call &ds_list_size 1", "6"},
+      {"list_insert_end", NUM(9) NUM(6) G(l) "call &ds_list_insert 3\npopz.v\n" G(l) "call &ds_list_size 1", "7"},
+      {"list_find_absent", NUM(42) G(l) "call &ds_list_find_index 2", "-1"},
+      {"list_sort", "call &ds_list_create 0\n" KEEP(s) NUM(2) NUM(1) NUM(3) G(s) "call &ds_list_add 4\npopz.v\n" NUM(1)
+                    G(s) "call &ds_list_sort 2\npopz.v\n" NUM(0) G(s) "call &ds_list_find_value 2",
+       "1"},
+      {"list_copy_self", G(s) G(s) "call &ds_list_copy 2\npopz.v\n" G(s) "call &ds_list_size 1", "3"},
+      {"map_add_twice", "call &ds_map_create 0\n" KEEP(m) NUM(1) STR("k") G(m) "call &ds_map_add 3\npopz.v\n" NUM(2)
+                        STR("k") G(m) "call &ds_map_add 3\npopz.v\n" STR("k") G(m) "call &ds_map_find_value 2",
+       "1"},
+      {"map_text_key", STR("5") G(m) "call &ds_map_exists 2", "0"},
+      {"map_next_absent", STR("nope") G(m) "call &ds_map_find_next 2\ncall &typeof 1", "undefined"},
+      {"map_copy_self", G(m) G(m) "call &ds_map_copy 2\npopz.v\n" G(m) "call &ds_map_size 1", "1"},
+      {"stack", "call &ds_stack_create 0\n" KEEP(t) NUM(3) NUM(2) NUM(1) G(t) "call &ds_stack_push 4\npopz.v\n" G(t)
+                "call &ds_stack_pop 1",
+       "3"},
+      {"stack_empty_pop", "call &ds_stack_create 0\ncall &ds_stack_pop 1\ncall &typeof 1", "undefined"},
+      {"queue", "call &ds_queue_create 0\n" KEEP(q) NUM(3) NUM(2) NUM(1) G(q) "call &ds_queue_enqueue 4\npopz.v\n" G(q)
+                "call &ds_queue_dequeue 1",
+       "1"},
+      {"queue_tail", G(q) "call &ds_queue_tail 1", "3"},
+      {"queue_size", G(q) "call &ds_queue_size 1", "2"},
+      {"grid", NUM(2) NUM(3) "call &ds_grid_create 2\n" KEEP(g) G(g) "call &ds_grid_width 1", "3"},
+      {"grid_region", NUM(7) NUM(-2) NUM(-2) NUM(5) NUM(5) G(g) "call &ds_grid_set_region 6\npopz.v\n" NUM(1) NUM(2) G(g)
+                      "call &ds_grid_get 3",
+       "7"},
+      {"grid_max_outside", NUM(30) NUM(30) NUM(20) NUM(20) G(g) "call &ds_grid_get_max 5\ncall &typeof 1", "undefined"},
+      {"priority", "call &ds_priority_create 0\n" KEEP(p) NUM(5) STR("a") G(p) "call &ds_priority_add 3\npopz.v\n" NUM(5)
+                   STR("b") G(p) "call &ds_priority_add 3\npopz.v\n" NUM(5) STR("c") G(p)
+                   "call &ds_priority_add 3\npopz.v\n" G(p) "call &ds_priority_delete_min 1\npopz.v\n" G(p)
+                   "call &ds_priority_delete_min 1",
+       "c"},
+      {"priority_empty", "call &ds_priority_create 0\ncall &ds_priority_delete_min 1", "0"},
+      {"exists_grid", NUM(5) G(g) "call &ds_exists 2", "1"},
+      {"exists_kind_7", NUM(7) NUM(0) "call &ds_exists 2", "0"},
+  });
+}
+
+TEST(BuiltinAnswersProgram, ResourceRowsAnswerForMissingAndRunTimeResources) {
+  ExpectAnswers(
+      {
+          {"sprite_width_none", NUM(-1) "call &sprite_get_width 1", "-1"},
+          {"sprite_name_none", NUM(-1) "call &sprite_get_name 1", "<undefined>"},
+          {"path_precision", "call &path_add 0\n" KEEP(p) NUM(12) G(p) "call &path_set_precision 2\npopz.v\n" G(p)
+                             "call &path_get_precision 1",
+           "8"},
+          {"path_precision_low", NUM(-3) G(p) "call &path_set_precision 2\npopz.v\n" G(p) "call &path_get_precision 1",
+           "0"},
+          {"path_kind", NUM(5) G(p) "call &path_set_kind 2\npopz.v\n" G(p) "call &path_get_kind 1", "0"},
+          {"path_point_beyond", NUM(99) G(p) "call &path_get_point_x 2", "0"},
+          {"path_length", NUM(0) G(p) "call &path_set_closed 2\npopz.v\n" NUM(100) NUM(0) NUM(0) G(p) "call &path_add_point 4\npopz.v\n" NUM(100) NUM(0) NUM(100) G(p)
+                          "call &path_add_point 4\npopz.v\n" G(p) "call &path_get_length 1",
+           "100"},
+          {"path_append_none", NUM(9999) G(p) "call &path_append 2\npopz.v\n" G(p) "call &path_get_number 1", "2"},
+          {"timeline_new", "call &timeline_add 0\ncall &timeline_max_moment 1", "0"},
+          {"ancestor_self", NUM(0) NUM(0) "call &object_is_ancestor 2", "0"},
+          {"parent_none", NUM(9999) NUM(0) "call &object_set_parent 2\npopz.v\n" NUM(0) "call &object_get_parent 1",
+           "-1"},
+          {"solid_none", NUM(9999) "call &object_get_solid 1", "0"},
+          {"depth_none", NUM(9999) "call &object_get_depth 1", "-1"},
+          {"object_add", "call &object_add 0\ncall &object_get_name 1", "__newobject1"},
+          {"font_missing", NUM(0) NUM(0) NUM(0) NUM(0) NUM(12) STR("no_such_font.ttf")
+                           "call &font_add 6\ncall &font_exists 1",
+           "1"},
+          {"font_deleted_size", NUM(9999) "call &font_get_size 1", "0"},
+          {"font_deleted_first", NUM(9999) "call &font_get_first 1", "-1"},
+          {"asset_type_object", STR("obj_asker") "call &asset_get_type 1", "0"},
+          {"asset_index_room", STR("rm_ask") "call &asset_get_index 1", "0"},
+          {"prefetch_none", NUM(9999) "call &sprite_prefetch 1", "0"},
+          {"cache_size", NUM(100) NUM(0) "call &sprite_set_cache_size 2", "0"},
+      },
+      {"Appending a non-existing path.", "Setting a non-existing parent.",
+       "FreeType :: unable to find font file"});
 }
 
 }  // namespace
