@@ -28,7 +28,7 @@ using namespace datafile;
 struct Probe {
   const char* label;
   const char* code;
-  const char* answer;
+  const char* answer;  // null: a fatal error ends the game before it prints
   int digits = -1;
 };
 
@@ -107,7 +107,8 @@ std::map<std::string, std::string> AskProgram(const std::vector<Probe>& probes, 
                                               "-headless", "-debugoutput", log.string(), "-game", game},
                                              dir / "out.txt", dir / "err.txt");
   unsetenv("TUFFET_FRAME_LIMIT");
-  EXPECT_EQ(status, 0) << testsupport::ReadAll(dir / "err.txt");
+  const bool fatal = std::any_of(probes.begin(), probes.end(), [](const Probe& p) { return !p.answer; });
+  EXPECT_EQ(status, fatal ? 1 : 0) << testsupport::ReadAll(dir / "err.txt");
   std::map<std::string, std::string> answers;
   std::istringstream text(testsupport::ReadAll(log));
   *errors = "";
@@ -132,6 +133,10 @@ void ExpectAnswers(const std::vector<Probe>& probes, const std::vector<std::stri
   const std::map<std::string, std::string> answers = AskProgram(probes, &log);
   for (const Probe& p : probes) {
     auto it = answers.find(p.label);
+    if (!p.answer) {
+      EXPECT_EQ(it, answers.end()) << p.label << " printed after a fatal error";
+      continue;
+    }
     if (it == answers.end()) {
       ADD_FAILURE() << p.label << " printed nothing\n" << log.substr(std::min(log.size(), log.find("Run_Start")));
       continue;
@@ -442,6 +447,45 @@ TEST(BuiltinAnswersProgram, ResourceRowsAnswerForMissingAndRunTimeResources) {
       },
       {"Appending a non-existing path.", "Setting a non-existing parent.",
        "FreeType :: unable to find font file"});
+}
+
+TEST(BuiltinAnswersProgram, TextFormsBuffersJsonAndIniAnswerAsTheirRowsSay) {
+  ExpectAnswers(
+      {
+          {"list_text_empty", "call &ds_list_create 0\ncall &ds_list_write 1", "2E01000000000000"},
+          {"stack_text", "call &ds_stack_create 0\n" KEEP(t) NUM(1) G(t) "call &ds_stack_push 2\npopz.v\n" G(t)
+                         "call &ds_stack_write 1",
+           "660000000100000000000000000000000000F03F"},
+          {"list_reads_stack", G(t) "call &ds_stack_write 1\ncall &ds_list_create 0\n" KEEP(r) G(r)
+                               "call &ds_list_read 2\npopz.v\n" G(r) "call &ds_list_size 1",
+           "0"},
+          {"fixed_full", NUM(1) NUM(0) NUM(4) "call &buffer_create 3\n" KEEP(b) NUM(7) NUM(5) G(b)
+                         "call &buffer_write 3\npopz.v\n" NUM(7) NUM(5) G(b) "call &buffer_write 3",
+           "-2"},
+          {"grow", NUM(1) NUM(1) NUM(1) "call &buffer_create 3\n" KEEP(g) NUM(7) NUM(5) G(g)
+                   "call &buffer_write 3\npopz.v\n" G(g) "call &buffer_get_size 1",
+           "4"},
+          {"align_1024", NUM(1024) NUM(0) NUM(4) "call &buffer_create 3\ncall &buffer_get_alignment 1", "1"},
+          {"align_600", NUM(600) NUM(0) NUM(4) "call &buffer_create 3\ncall &buffer_get_alignment 1", "128"},
+          {"exists_never", NUM(99) "call &buffer_exists 1", "0"},
+          {"type_deleted", G(g) "call &buffer_delete 1\npopz.v\n" G(g) "call &buffer_get_type 1", "-1"},
+          {"json_list", STR("default") STR("[1,2]") "call &json_decode 1\ncall &ds_map_find_value 2\ncall &ds_list_size 1",
+           "2"},
+          {"json_word", STR("default") STR("hello") "call &json_decode 1\ncall &ds_map_find_value 2", "hello"},
+          {"json_bad_object", STR("default") STR("{ bad") "call &json_decode 1\ncall &ds_map_find_value 2", "{ bad"},
+          {"json_empty_map", "call &ds_map_create 0\ncall &json_encode 1", "{ }"},
+          {"ini_real", NUM(0.5) STR("b") STR("a") STR("") "call &ini_open_from_string 1\npopz.v\n"
+                       "call &ini_write_real 3\npopz.v\n" NUM(0) STR("b") STR("a") "call &ini_read_string 3",
+           "0.500000"},
+          {"ini_real_text", STR("abc") STR("b") STR("a") "call &ini_write_string 3\npopz.v\n" NUM(7) STR("b") STR("a")
+                            "call &ini_read_real 3",
+           "0"},
+          {"ini_close_twice", "call &ini_close 0\npopz.v\ncall &ini_close 0\ncall &string_length 1", "0"},
+          {"csv_missing", STR("no_such.csv") "call &load_csv 1", "-1"},
+          // A fatal error: the game ends here.
+          {"copy_self", NUM(0) G(b) NUM(4) NUM(0) G(b) "call &buffer_copy 5\ncall &typeof 1", nullptr},
+      },
+      {"Source and Destination buffers can't be the same"});
 }
 
 }  // namespace
