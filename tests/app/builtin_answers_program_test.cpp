@@ -488,4 +488,36 @@ TEST(BuiltinAnswersProgram, TextFormsBuffersJsonAndIniAnswerAsTheirRowsSay) {
       {"Source and Destination buffers can't be the same"});
 }
 
+TEST(BuiltinAnswersProgram, GameInputTimeEventAndErrorVariablesReadAsTheTableSays) {
+  ExpectAnswers({
+      {"project", "push.v self.@game_project_name", "builtin_answers"},
+      {"game_id", "push.v self.@game_id", "11"},
+      {"guid", "push.v self.@game_guid\ncall &string_length 1", "0"},
+      {"working_folder_ends", "push.v self.@working_directory\ncall &string_length 1\n"
+                              "push.v self.@working_directory\ncall &string_char_at 2", "/"},
+      {"temp_folder_reads", "push.v self.@temp_directory\ncall &typeof 1", "string"},
+      {"pointer_invalid", "push.v self.@pointer_invalid\ncall &typeof 1", "ptr"},
+      {"undefined", "push.v self.@undefined\ncall &typeof 1", "undefined"},
+      {"keyboard_number", "push.s \"typed\"\nconv.s.v\npop.v.v self.@keyboard_string\npush.d 7\n"
+                          "pop.i.d self.@keyboard_string\npush.v self.@keyboard_string\ncall &string_length 1",
+       "0"},
+      {"lastchar", "push.s \"xyz\"\nconv.s.v\npop.v.v self.@keyboard_lastchar\npush.v self.@keyboard_lastchar", "x"},
+      {"error_half", "push.d 0.5\npop.i.d self.@error_occurred\npush.v self.@error_occurred", "1"},
+      {"error_below", "push.d 0.49\npop.i.d self.@error_occurred\npush.v self.@error_occurred", "0"},
+      {"page_size", "push.v self.@font_texture_page_size", "1024"},
+      {"secure", "push.v self.@secure_mode", "0"},
+      {"webgl", "push.v self.@webgl_enabled", "1"},
+      {"async_load", "push.v self.@async_load", "-1"},
+      {"event_data", "push.v self.@event_data", "-1"},
+      {"event_type", "push.v self.@event_type", "0"},
+      {"event_object", "push.v self.@event_object", "0"},
+      {"caption_none", "push.v self.@caption_score\ncall &typeof 1", "string"},
+      {"lives_start", "push.v self.@lives", "-1"},
+      {"health_start", "push.v self.@health", "100"},
+      {"show_score", "push.v self.@show_score", "1"},
+      {"score_round", "push.d 2.5\npop.i.d self.@score\npush.v self.@score", "2"},
+      {"transition_line", "push.d 0\npop.i.d self.@transition_kind\npush.v self.@transition_kind", "0"},
+  }, {"BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() ."});
+}
+
 }  // namespace
