@@ -57,7 +57,7 @@ std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* so
   spec.header.lastInstanceId = 100001;
   spec.header.roomOrder = {0};
   *source = "";
-  for (const Probe& p : probes) if (!getenv("PROBE_ONLY") || std::string(getenv("PROBE_ONLY")) == p.label) *source += PrintOf(p);
+  for (const Probe& p : probes) *source += PrintOf(p);
   *source += "call &game_end 0\npopz.v\n";
   // global.@name is a global of the game's own (slots in order of name),
   // every other @name a built-in variable.
@@ -92,8 +92,14 @@ std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* so
   return BuildBytecodeGame(spec);
 }
 
-// Runs the program on the game; answers label -> printed answer.
-std::map<std::string, std::string> AskProgram(const std::vector<Probe>& probes, std::string* errors) {
+// The files of the program's save area by name (a run's save area is its own).
+using SaveFiles = std::map<std::string, std::string>;
+
+// Runs the program on the game, its save area holding *save at the start and
+// *save holding the save area's files afterwards when given; answers label ->
+// printed answer.
+std::map<std::string, std::string> AskProgram(const std::vector<Probe>& probes, std::string* errors,
+                                              SaveFiles* save = nullptr) {
   char pattern[] = "/tmp/tuffet_builtin_answers_XXXXXX";
   EXPECT_NE(mkdtemp(pattern), nullptr);
   const std::filesystem::path dir = pattern;
@@ -102,6 +108,12 @@ std::map<std::string, std::string> AskProgram(const std::vector<Probe>& probes, 
   EXPECT_TRUE(testsupport::WriteAll(game, BuildGame(probes, &source)));
   const std::filesystem::path log = dir / "debug.txt";
   setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  const std::filesystem::path saveArea = dir / "data" / "tuffet";
+  if (save) {
+    std::filesystem::create_directories(saveArea);
+    for (const auto& [name, bytes] : *save)
+      EXPECT_TRUE(testsupport::WriteAll(saveArea / name, std::vector<uint8_t>(bytes.begin(), bytes.end())));
+  }
   setenv("TUFFET_FRAME_LIMIT", "100", 1);  // the game ends itself in its first step
   const int status = testsupport::RunProgram({"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
                                               "-headless", "-debugoutput", log.string(), "-game", game},
@@ -121,9 +133,14 @@ std::map<std::string, std::string> AskProgram(const std::vector<Probe>& probes, 
     const size_t space = rest.find(' ');
     answers[rest.substr(0, space)] = space == std::string::npos ? "" : rest.substr(space + 1);
   }
-  if (getenv("KEEP_PROBE")) testsupport::WriteAll(dir / "source.txt", std::vector<uint8_t>(source.begin(), source.end()));
-  else { std::error_code ec;
-  std::filesystem::remove_all(dir, ec); }
+  if (save) {
+    save->clear();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(saveArea, ec))
+      if (entry.is_regular_file()) (*save)[entry.path().filename().string()] = testsupport::ReadAll(entry.path());
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
   return answers;
 }
 
@@ -518,6 +535,30 @@ TEST(BuiltinAnswersProgram, GameInputTimeEventAndErrorVariablesReadAsTheTableSay
       {"score_round", "push.d 2.5\npop.i.d self.@score\npush.v self.@score", "2"},
       {"transition_line", "push.d 0\npop.i.d self.@transition_kind\npush.v self.@transition_kind", "0"},
   }, {"BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() ."});
+}
+
+// One cache record: type, name with its zero byte, value bits.
+std::string CacheRecord(int32_t type, const std::string& name, uint32_t value) {
+  std::string r(reinterpret_cast<const char*>(&type), 4);
+  r += name;
+  r += '\0';
+  r.append(reinterpret_cast<const char*>(&value), 4);
+  return r;
+}
+
+TEST(BuiltinAnswersProgram, AchievementCacheIsLoadedAtStartAndWrittenBackAtTheEnd) {
+  const std::string records = CacheRecord(1, "board", 120) + CacheRecord(2, "medal", 0x3F800000u);
+  // A record cut short at the end is not loaded, so the file written back
+  // holds the two whole ones.
+  SaveFiles save = {{"playerachievementcache.dat", records + std::string("\x01\x00\x00", 3)}};
+  std::string log;
+  std::map<std::string, std::string> answers =
+      AskProgram({{"available", "call &achievement_available 0", "0"},
+                  {"post", NUM(1) STR("medal") "call &achievement_post 2", "0"}},
+                 &log, &save);
+  EXPECT_EQ(answers["available"], "0");
+  EXPECT_EQ(answers["post"], "0");
+  EXPECT_EQ(save["playerachievementcache.dat"], records);
 }
 
 }  // namespace
