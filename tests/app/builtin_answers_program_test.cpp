@@ -48,7 +48,10 @@ std::string PrintOf(const Probe& p) {
 // The game: one object whose Create event asks every probe and ends the
 // game; the calls and built-in variables the probes name are listed for
 // the file's chunks.
-std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* source) {
+// With endInStep the game ends in its third Step event instead, so the
+// steps between run whole.
+constexpr const char* kStepsGlobal = "zz_steps";
+std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* source, bool endInStep) {
   BytecodeGameSpec spec;
   spec.header.majorVersion = 1;
   spec.header.gameId = 11;
@@ -56,15 +59,17 @@ std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* so
   spec.header.width = spec.header.height = 64;
   spec.header.lastInstanceId = 100001;
   spec.header.roomOrder = {0};
-  *source = "";
+  *source = endInStep ? std::string("push.d 0\npop.i.d global.@") + kStepsGlobal + "\n" : "";
   for (const Probe& p : probes) *source += PrintOf(p);
-  *source += "call &game_end 0\npopz.v\n";
+  static const char* const kEnd = "call &game_end 0\npopz.v\n";
+  if (!endInStep) *source += kEnd;
   // global.@name is a global of the game's own (slots in order of name),
   // every other @name a built-in variable.
   std::set<std::string> calls, globals, variables;
   const std::regex call(R"(&([A-Za-z_0-9]+))"), global(R"(global\.@([A-Za-z_0-9]+))"),
       variable(R"(@([A-Za-z_0-9]+))");
   for (std::sregex_iterator i(source->begin(), source->end(), call), end; i != end; ++i) calls.insert((*i)[1]);
+  calls.insert("game_end");
   for (std::sregex_iterator i(source->begin(), source->end(), global), end; i != end; ++i) globals.insert((*i)[1]);
   for (std::sregex_iterator i(source->begin(), source->end(), variable), end; i != end; ++i)
     if (!globals.count((*i)[1])) variables.insert((*i)[1]);
@@ -83,6 +88,13 @@ std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* so
   ObjectRecord asker;
   asker.name = "obj_asker";
   asker.events = {{EVENT_CREATE, 0, 0}};
+  if (endInStep) {
+    static const std::string step = std::string("push.v global.@") + kStepsGlobal +
+                                    "\npush.d 1\nadd.d.v\npop.v.v global.@" + kStepsGlobal + "\npush.v global.@" +
+                                    kStepsGlobal + "\npush.d 3\nset.d.v ge\nbf wait\n" + kEnd + "wait:\n";
+    spec.entries.push_back({"gml_Object_obj_asker_Step_0", 0, step.c_str()});
+    asker.events.push_back({EVENT_STEP, STEP_NORMAL, 1});
+  }
   spec.objects = {asker};
   RoomRecord room;
   room.name = "rm_ask";
@@ -92,20 +104,21 @@ std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* so
   return BuildBytecodeGame(spec);
 }
 
-// The files of the program's save area by name (a run's save area is its own).
+// The files of the program's save area by path inside it (a run's save area
+// is its own).
 using SaveFiles = std::map<std::string, std::string>;
 
 // Runs the program on the game, its save area holding *save at the start and
 // *save holding the save area's files afterwards when given; answers label ->
 // printed answer.
 std::map<std::string, std::string> AskProgram(const std::vector<Probe>& probes, std::string* errors,
-                                              SaveFiles* save = nullptr) {
+                                              SaveFiles* save = nullptr, bool endInStep = false) {
   char pattern[] = "/tmp/tuffet_builtin_answers_XXXXXX";
   EXPECT_NE(mkdtemp(pattern), nullptr);
   const std::filesystem::path dir = pattern;
   const std::string game = (dir / "answers.ios").string();
   std::string source;
-  EXPECT_TRUE(testsupport::WriteAll(game, BuildGame(probes, &source)));
+  EXPECT_TRUE(testsupport::WriteAll(game, BuildGame(probes, &source, endInStep)));
   const std::filesystem::path log = dir / "debug.txt";
   setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   const std::filesystem::path saveArea = dir / "data" / "tuffet";
@@ -136,8 +149,9 @@ std::map<std::string, std::string> AskProgram(const std::vector<Probe>& probes, 
   if (save) {
     save->clear();
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(saveArea, ec))
-      if (entry.is_regular_file()) (*save)[entry.path().filename().string()] = testsupport::ReadAll(entry.path());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(saveArea, ec))
+      if (entry.is_regular_file())
+        (*save)[entry.path().lexically_relative(saveArea).string()] = testsupport::ReadAll(entry.path());
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
@@ -559,6 +573,23 @@ TEST(BuiltinAnswersProgram, AchievementCacheIsLoadedAtStartAndWrittenBackAtTheEn
   EXPECT_EQ(answers["available"], "0");
   EXPECT_EQ(answers["post"], "0");
   EXPECT_EQ(save["playerachievementcache.dat"], records);
+}
+
+// A save asked for in the step that ends the game is written too, as one
+// asked for a step earlier is.
+TEST(BuiltinAnswersProgram, AsyncBufferSaveIsWrittenEvenWhenTheGameEndsInItsStep) {
+  for (bool endInStep : {true, false}) {
+    SCOPED_TRACE(endInStep ? "saved a step before the end" : "saved in the last step");
+    SaveFiles save;
+    std::string log;
+    std::map<std::string, std::string> answers = AskProgram(
+        {{"save", NUM(3) NUM(0) STR("last.bin") NUM(1) NUM(1) NUM(3) "call &buffer_create 3\n" KEEP(b) NUM(3) NUM(65)
+                  NUM(1) NUM(0) G(b) "call &buffer_fill 5\npopz.v\n" G(b) "call &buffer_save_async 4",
+          "0"}},
+        &log, &save, endInStep);
+    EXPECT_EQ(answers["save"], "0");
+    EXPECT_EQ(save["default/last.bin"], "AAA");
+  }
 }
 
 }  // namespace
