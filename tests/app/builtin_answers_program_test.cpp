@@ -158,10 +158,12 @@ std::map<std::string, std::string> AskProgram(const std::vector<Probe>& probes, 
   return answers;
 }
 
-// Also expects each of messages in what the run printed besides the answers.
-void ExpectAnswers(const std::vector<Probe>& probes, const std::vector<std::string>& messages = {}) {
+// Also expects each of messages in what the run printed besides the answers;
+// save is the save area before and after the run, as AskProgram takes it.
+void ExpectAnswers(const std::vector<Probe>& probes, const std::vector<std::string>& messages = {},
+                   SaveFiles* save = nullptr) {
   std::string log;
-  const std::map<std::string, std::string> answers = AskProgram(probes, &log);
+  const std::map<std::string, std::string> answers = AskProgram(probes, &log, save);
   for (const Probe& p : probes) {
     auto it = answers.find(p.label);
     if (!p.answer) {
@@ -565,13 +567,9 @@ TEST(BuiltinAnswersProgram, AchievementCacheIsLoadedAtStartAndWrittenBackAtTheEn
   // A record cut short at the end is not loaded, so the file written back
   // holds the two whole ones.
   SaveFiles save = {{"playerachievementcache.dat", records + std::string("\x01\x00\x00", 3)}};
-  std::string log;
-  std::map<std::string, std::string> answers =
-      AskProgram({{"available", "call &achievement_available 0", "0"},
-                  {"post", NUM(1) STR("medal") "call &achievement_post 2", "0"}},
-                 &log, &save);
-  EXPECT_EQ(answers["available"], "0");
-  EXPECT_EQ(answers["post"], "0");
+  ExpectAnswers({{"available", "call &achievement_available 0", "0"},
+                 {"post", NUM(1) STR("medal") "call &achievement_post 2", "0"}},
+                {}, &save);
   EXPECT_EQ(save["playerachievementcache.dat"], records);
 }
 
@@ -582,7 +580,7 @@ TEST(BuiltinAnswersProgram, AsyncBufferSaveIsWrittenEvenWhenTheGameEndsInItsStep
     SCOPED_TRACE(endInStep ? "saved a step before the end" : "saved in the last step");
     SaveFiles save;
     std::string log;
-    std::map<std::string, std::string> answers = AskProgram(
+    const std::map<std::string, std::string> answers = AskProgram(
         {{"save", NUM(3) NUM(0) STR("last.bin") NUM(1) NUM(1) NUM(3) "call &buffer_create 3\n" KEEP(b) NUM(3) NUM(65)
                   NUM(1) NUM(0) G(b) "call &buffer_fill 5\npopz.v\n" G(b) "call &buffer_save_async 4",
           "0"}},
@@ -590,6 +588,40 @@ TEST(BuiltinAnswersProgram, AsyncBufferSaveIsWrittenEvenWhenTheGameEndsInItsStep
     EXPECT_EQ(answers["save"], "0");
     EXPECT_EQ(save["default/last.bin"], "AAA");
   }
+}
+
+TEST(BuiltinAnswersProgram, FileRowsWorkInTheSaveAreaAndSplitNames) {
+  SaveFiles save;
+  ExpectAnswers(
+      {
+          {"text_write", STR("notes.txt") "call &file_text_open_write 1\n" KEEP(t) STR("a\nb") G(t)
+                         "call &file_text_write_string 2\npopz.v\n" G(t) "call &file_text_close 1\ncall &typeof 1",
+           "undefined"},
+          {"text_read", STR("notes.txt") "call &file_text_open_read 1\n" KEEP(r) G(r)
+                        "call &file_text_read_string 1\n" G(r) "call &file_text_close 1\npopz.v\n",
+           "a"},
+          {"bin_300", NUM(1) STR("bytes.bin") "call &file_bin_open 2\n" KEEP(b) NUM(300) G(b)
+                      "call &file_bin_write_byte 2\npopz.v\n" G(b) "call &file_bin_close 1\npopz.v\n" NUM(0)
+                      STR("bytes.bin") "call &file_bin_open 2\n" KEEP(c) G(c) "call &file_bin_read_byte 1\n" G(c)
+                      "call &file_bin_close 1\npopz.v\n",
+           "44"},
+          {"folder_exists", STR("made") "call &directory_create 1\npopz.v\n" STR("made") "call &file_exists 1", "1"},
+          {"path", STR("levels/one.txt") "call &filename_path 1", "levels/"},
+          {"dir", STR("levels/one.txt") "call &filename_dir 1", "levels"},
+          {"name", STR("levels/one.txt") "call &filename_name 1", "one.txt"},
+          {"ext", STR("archive.tar.gz") "call &filename_ext 1", ".gz"},
+          {"change_dot", STR(".dat") STR("a.txt") "call &filename_change_ext 2", "a.dat"},
+          {"change_bare", STR("dat") STR("a.txt") "call &filename_change_ext 2", "adat"},
+          {"change_none", STR("dat") STR("a") "call &filename_change_ext 2", "a.dat"},
+          {"parameter_beyond", "call &parameter_count 0\ncall &parameter_string 1", ""},
+          {"secure_round_trip", "call &ds_map_create 0\n" KEEP(m) NUM(5) STR("k") G(m)
+                                "call &ds_map_add 3\npopz.v\n" STR("safe.dat") G(m) "call &ds_map_secure_save 2\npopz.v\n"
+                                STR("k") STR("safe.dat") "call &ds_map_secure_load 1\ncall &ds_map_find_value 2",
+           "5"},
+      },
+      {}, &save);
+  // Text files end their lines with CR LF.
+  EXPECT_EQ(save["notes.txt"], "a\r\nb");
 }
 
 }  // namespace
