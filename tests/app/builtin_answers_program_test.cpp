@@ -580,7 +580,7 @@ TEST(BuiltinAnswersProgram, AsyncBufferSaveIsWrittenEvenWhenTheGameEndsInItsStep
     SCOPED_TRACE(endInStep ? "saved a step before the end" : "saved in the last step");
     SaveFiles save;
     std::string log;
-    const std::map<std::string, std::string> answers = AskProgram(
+    std::map<std::string, std::string> answers = AskProgram(
         {{"save", NUM(3) NUM(0) STR("last.bin") NUM(1) NUM(1) NUM(3) "call &buffer_create 3\n" KEEP(b) NUM(3) NUM(65)
                   NUM(1) NUM(0) G(b) "call &buffer_fill 5\npopz.v\n" G(b) "call &buffer_save_async 4",
           "0"}},
@@ -622,6 +622,14 @@ TEST(BuiltinAnswersProgram, FileRowsWorkInTheSaveAreaAndSplitNames) {
       {}, &save);
   // Text files end their lines with CR LF.
   EXPECT_EQ(save["notes.txt"], "a\r\nb");
+}
+
+// A long text prints whole on one line, a number as its text.
+TEST(BuiltinAnswersProgram, DebugMessagesPrintLongTextsOnOneLine) {
+  ExpectAnswers({{"long", NUM(2500) STR("x") "call &string_repeat 2\ncall &show_debug_message 1\ncall &typeof 1",
+                  "undefined"},
+                 {"half", NUM(0.5) "call &show_debug_message 1\ncall &typeof 1", "undefined"}},
+                {"\n" + std::string(2500, 'x') + "\n", "\n0.50\n"});
 }
 
 }  // namespace
