@@ -632,4 +632,38 @@ TEST(BuiltinAnswersProgram, DebugMessagesPrintLongTextsOnOneLine) {
                 {"\n" + std::string(2500, 'x') + "\n", "\n0.50\n"});
 }
 
+TEST(BuiltinAnswersProgram, ColourDisplayTextureAnd3DRowsAnswerAsTheirTablesSay) {
+  ExpectAnswers({
+      {"alpha_high", NUM(2) "call &draw_set_alpha 1\npopz.v\ncall &draw_get_alpha 0", "1"},
+      {"alpha_half", NUM(0.5) "call &draw_set_alpha 1\npopz.v\ncall &draw_get_alpha 0\n" NUM(255) "mul.v.v",
+       "127.00", 2},
+      {"rgb_overflow", NUM(256) NUM(0) NUM(255) "call &make_colour_rgb 3", "16777471"},
+      {"hsv_black", NUM(256) NUM(0) NUM(0) "call &make_colour_hsv 3", "0"},
+      {"hsv_red", NUM(255) NUM(255) NUM(255) "call &make_colour_hsv 3", "255"},
+      {"hsv_green", NUM(255) NUM(255) NUM(85) "call &make_colour_hsv 3", "65280"},
+      {"hue_blue", NUM(16711680) "call &colour_get_hue 1", "170"},
+      {"merge_half", NUM(0.5) NUM(16777215) NUM(0) "call &merge_colour 3\ncall &colour_get_red 1", "128"},
+      {"colour_no_alpha", NUM(0) "call &draw_set_alpha 1\npopz.v\n" NUM(16777215)
+                          "call &draw_set_colour 1\npopz.v\ncall &draw_get_colour 0",
+       "16777215"},
+      {"timing_method", NUM(0) "call &display_set_timing_method 1\npopz.v\ncall &display_get_timing_method 0", "1"},
+      {"timing_other", NUM(2) "call &display_set_timing_method 1\npopz.v\ncall &display_get_timing_method 0", "1"},
+      {"sleep_margin", "call &display_get_sleep_margin 0", "10"},
+      {"uvs_none", NUM(-1) "call &texture_get_uvs 1\ncall &array_length_1d 1", "8"},
+      {"scale_four", NUM(4) "call &texture_global_scale 1\ncall &typeof 1", "undefined"},
+      {"d3d_pushes", "call &d3d_transform_stack_clear 0\npopz.v\n"
+                     "push.d 0\npop.i.d global.@i\nloop:\ncall &d3d_transform_stack_push 0\npopz.v\n"
+                     "push.v global.@i\npush.d 1\nadd.d.v\npop.v.v global.@i\npush.v global.@i\npush.d 51\n"
+                     "set.d.v lt\nbt loop\ncall &d3d_transform_stack_push 0",
+       "0"},
+      {"d3d_start_twice", "call &d3d_start 0\npopz.v\ncall &d3d_start 0", "1"},
+      {"d3d_depth", "call &d3d_end 0\npopz.v\n" NUM(20000) "call &d3d_set_depth 1\ncall &typeof 1", "undefined"},
+      {"matrix_build", NUM(4) NUM(1) NUM(1) NUM(1) NUM(90) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0)
+                       "call &matrix_build 9\ncall &array_get 2",
+       "1.0000", 4},
+      {"frustum_far", NUM(1) NUM(1) NUM(1) NUM(1) "call &frustum_test_sphere 4", "0"},
+      {"frustum_origin", NUM(1) NUM(0) NUM(0) NUM(0) "call &frustum_test_sphere 4", "1"},
+  });
+}
+
 }  // namespace
