@@ -4,9 +4,9 @@
 // answer; nothing is registered or filled by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -66,8 +66,7 @@ std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* so
   // global.@name is a global of the game's own (slots in order of name),
   // every other @name a built-in variable.
   std::set<std::string> calls, globals, variables;
-  const std::regex call(R"(&([A-Za-z_0-9]+))"), global(R"(global\.@([A-Za-z_0-9]+))"),
-      variable(R"(@([A-Za-z_0-9]+))");
+  const std::regex call(R"(&([A-Za-z_0-9]+))"), global(R"(global\.@([A-Za-z_0-9]+))"), variable(R"(@([A-Za-z_0-9]+))");
   for (std::sregex_iterator i(source->begin(), source->end(), call), end; i != end; ++i) calls.insert((*i)[1]);
   calls.insert("game_end");
   for (std::sregex_iterator i(source->begin(), source->end(), global), end; i != end; ++i) globals.insert((*i)[1]);
@@ -277,13 +276,13 @@ TEST(BuiltinAnswersProgram, ReflectionAlarmAndSpeedRowsAnswerByName) {
       {"global_exists_score", STR("score") "call &variable_global_exists 1", "1"},
       {"global_exists_none", STR("no_such_global") "call &variable_global_exists 1", "0"},
       {"global_get_none", STR("no_such_global") "call &variable_global_get 1\ncall &typeof 1", "undefined"},
-      {"global_set_get", NUM(3) STR("hp") "call &variable_global_set 2\npopz.v\n" STR("hp")
-                             "call &variable_global_get 1",
-       "3"},
+      {"global_set_get",
+       NUM(3) STR("hp") "call &variable_global_set 2\npopz.v\n" STR("hp") "call &variable_global_get 1", "3"},
       {"instance_get_self", STR("x") NUM(-1) "call &variable_instance_get 2\ncall &typeof 1", "undefined"},
       {"instance_get_x", STR("x") "push.v self.@id\ncall &variable_instance_get 2", "16"},
-      {"instance_set_fps", NUM(5) STR("fps") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\n" STR("fps")
-                           "push.v self.@id\ncall &variable_instance_get 2\n" NUM(5) "set.v.v eq\nconv.b.v",
+      {"instance_set_fps",
+       NUM(5) STR("fps") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\n" STR(
+           "fps") "push.v self.@id\ncall &variable_instance_get 2\n" NUM(5) "set.v.v eq\nconv.b.v",
        "0"},
       {"names_of_none", NUM(12345) "call &variable_instance_get_names 1\ncall &array_length_1d 1", "0"},
       {"alarm_12", NUM(5) NUM(12) "call &alarm_set 2\npopz.v\n" NUM(12) "call &alarm_get 1", "-1"},
@@ -293,8 +292,8 @@ TEST(BuiltinAnswersProgram, ReflectionAlarmAndSpeedRowsAnswerByName) {
       {"speed_us", NUM(1) "call &game_get_speed 1", "33333.33", 2},
       {"speed_other_type", NUM(2) NUM(60) "call &game_set_speed 2\npopz.v\n" NUM(0) "call &game_get_speed 1", "30"},
       {"speed_backwards", NUM(0) NUM(-1) "call &game_set_speed 2\npopz.v\n" NUM(0) "call &game_get_speed 1", "30"},
-      {"speed_us_set", NUM(1) NUM(16666) "call &game_set_speed 2\npopz.v\n" NUM(0) "call &game_get_speed 1",
-       "60.0024", 4},
+      {"speed_us_set", NUM(1) NUM(16666) "call &game_set_speed 2\npopz.v\n" NUM(0) "call &game_get_speed 1", "60.0024",
+       4},
       {"speed_zero", NUM(1) NUM(0) "call &game_set_speed 2\npopz.v\n" NUM(1) "call &game_get_speed 1", "0"},
   });
 }
@@ -311,11 +310,13 @@ TEST(BuiltinAnswersProgram, DateRowsSplitAndStepInUtc) {
       {"hour_of_year", UTC Y2000 "call &date_get_hour_of_year 1", "24"},
       {"second_of_year", UTC Y2000 "call &date_get_second_of_year 1", "86400"},
       {"week", UTC Y2000 "call &date_get_week 1", "0"},
-      {"inc_month", UTC NUM(1) NUM(31) NUM(1) NUM(2015) "call &date_create_date 3\n"
-                    "call &date_inc_month 2\ncall &date_get_month 1",
+      {"inc_month",
+       UTC NUM(1) NUM(31) NUM(1) NUM(2015) "call &date_create_date 3\n"
+                                           "call &date_inc_month 2\ncall &date_get_month 1",
        "3"},
-      {"inc_month_leap", UTC NUM(1) NUM(31) NUM(1) NUM(2016) "call &date_create_date 3\n"
-                         "call &date_inc_month 2\ncall &date_get_day 1",
+      {"inc_month_leap",
+       UTC NUM(1) NUM(31) NUM(1) NUM(2016) "call &date_create_date 3\n"
+                                           "call &date_inc_month 2\ncall &date_get_day 1",
        "2"},
       {"valid_1969", NUM(31) NUM(12) NUM(1969) "call &date_valid_date 3", "0"},
       {"valid_feb29_2015", NUM(29) NUM(2) NUM(2015) "call &date_valid_date 3", "0"},
@@ -339,12 +340,16 @@ TEST(BuiltinAnswersProgram, BuiltInVariablesTakeTheirIndexAsTheTableSays) {
       {"view_xport_even", "pushi 1\npush.d 10.5\npop.i.d self.@view_xport[]\npushi 1\npush.v self.@view_xport[]", "10"},
       {"view_xport_odd", "pushi 1\npush.d 11.5\npop.i.d self.@view_xport[]\npushi 1\npush.v self.@view_xport[]", "12"},
       {"alarm_12", "pushi 0\npush.d 7\npop.i.d self.@alarm[]\npushi 12\npush.v self.@alarm[]", "7"},
-      {"object_index", NUM(9) STR("object_index") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\npush.v self.@object_index", "0"},
+      {"object_index",
+       NUM(9) STR("object_index") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\npush.v self.@object_index",
+       "0"},
       {"id", NUM(9) STR("id") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\npush.v self.@id", "100001"},
       {"colour", "push.d 255\npop.i.d self.@background_colour\npush.v self.@background_color", "255"},
       {"instance_id_beyond", "pushi 1\npush.v self.@instance_id[]", "-4"},
       {"instance_id_0", "pushi 0\npush.v self.@instance_id[]", "100001"},
-      {"room_speed_low", NUM(0.4) STR("room_speed") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\npush.v self.@room_speed", "30"},
+      {"room_speed_low",
+       NUM(0.4) STR("room_speed") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\npush.v self.@room_speed",
+       "30"},
       {"caption_number", "push.d 5\npop.i.d self.@room_caption\npush.v self.@room_caption", ""},
       {"transition", "push.d 3\npop.i.d self.@transition_kind\npush.v self.@transition_kind", "0"},
       {"transition_steps", "push.d 3\npop.i.d self.@transition_steps\npush.v self.@transition_steps", "0"},
@@ -361,8 +366,8 @@ TEST(BuiltinAnswersProgram, PlatformServiceRowsAnswerWithTheirFixedValuesAndMess
           {"raw_x_10", NUM(10) "call &device_mouse_raw_x 1", "0"},
           {"to_gui_10", NUM(10) "call &device_mouse_x_to_gui 1\ncall &typeof 1", "undefined"},
           {"gui_width", NUM(360) NUM(640) "call &display_set_gui_size 2\npopz.v\ncall &display_get_gui_width 0", "640"},
-          {"surface_half", NUM(0.5) "call &application_surface_enable 1\npopz.v\ncall &application_surface_is_enabled 0",
-           "0"},
+          {"surface_half",
+           NUM(0.5) "call &application_surface_enable 1\npopz.v\ncall &application_surface_is_enabled 0", "0"},
           {"surface_on", NUM(1) "call &application_surface_enable 1\npopz.v\ncall &application_surface_is_enabled 0",
            "1"},
           {"position_cells", "call &application_get_position 0\ncall &array_length_1d 1", "4"},
@@ -382,8 +387,8 @@ TEST(BuiltinAnswersProgram, PlatformServiceRowsAnswerWithTheirFixedValuesAndMess
           {"b64_zero", STR("YQBi") "call &base64_decode 1", "a"},
           {"md5_empty", STR("") "call &md5_string_utf8 1", "d41d8cd98f00b204e9800998ecf8427e"},
           {"sha1_empty", STR("") "call &sha1_string_utf8 1", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
-          {"md5_unicode_a", STR("a") "call &md5_string_unicode 1\n" STR("a") "call &md5_string_utf8 1\nset.v.v ne\nconv.b.v",
-           "1"},
+          {"md5_unicode_a",
+           STR("a") "call &md5_string_unicode 1\n" STR("a") "call &md5_string_utf8 1\nset.v.v ne\nconv.b.v", "1"},
           {"sha1_missing", STR("no_such_file.bin") "call &sha1_file 1\ncall &string_length 1", "0"},
           {"fb_status", "call &facebook_status 0", "IDLE"},
           {"fb_user", "call &facebook_user_id 0\ncall &string_length 1", "0"},
@@ -394,7 +399,8 @@ TEST(BuiltinAnswersProgram, PlatformServiceRowsAnswerWithTheirFixedValuesAndMess
       },
       {"Illegal virtual key handle", "file URI protocol not support.",
        "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or included file.",
-       "Illegal argument count", "Illegal advertising slot number", "incorrect arguments to winphone_tile_title( title )",
+       "Illegal argument count", "Illegal advertising slot number",
+       "incorrect arguments to winphone_tile_title( title )",
        "incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to filename9 )",
        "malformed analytics parameter must be string, number pair"});
 }
@@ -404,40 +410,47 @@ TEST(BuiltinAnswersProgram, PlatformServiceRowsAnswerWithTheirFixedValuesAndMess
 #define KEEP(name) "pop.v.v global.@" #name "\n"
 TEST(BuiltinAnswersProgram, ContainerRowsKeepTheirOrderAndBounds) {
   ExpectAnswers({
-      {"list_set_grows", "call &ds_list_create 0\n" KEEP(l) NUM(1) NUM(5) G(l) "call &ds_list_set 3\npopz.v\n" G(l)
-                         "call &ds_list_size 1", "6"},
+      {"list_set_grows",
+       "call &ds_list_create 0\n" KEEP(l) NUM(1) NUM(5)
+           G(l) "call &ds_list_set 3\npopz.v\n" G(l) "call &ds_list_size 1",
+       "6"},
       {"list_set_fill", NUM(2) G(l) "call &ds_list_find_value 2", "0"},
       {"list_insert_beyond", NUM(9) NUM(7) G(l) "call &ds_list_insert 3\npopz.v\n" G(l) "call &ds_list_size 1", "6"},
       {"list_insert_end", NUM(9) NUM(6) G(l) "call &ds_list_insert 3\npopz.v\n" G(l) "call &ds_list_size 1", "7"},
       {"list_find_absent", NUM(42) G(l) "call &ds_list_find_index 2", "-1"},
-      {"list_sort", "call &ds_list_create 0\n" KEEP(s) NUM(2) NUM(1) NUM(3) G(s) "call &ds_list_add 4\npopz.v\n" NUM(1)
-                    G(s) "call &ds_list_sort 2\npopz.v\n" NUM(0) G(s) "call &ds_list_find_value 2",
+      {"list_sort",
+       "call &ds_list_create 0\n" KEEP(s) NUM(2) NUM(1) NUM(3) G(s) "call &ds_list_add 4\npopz.v\n" NUM(1)
+           G(s) "call &ds_list_sort 2\npopz.v\n" NUM(0) G(s) "call &ds_list_find_value 2",
        "1"},
       {"list_copy_self", G(s) G(s) "call &ds_list_copy 2\npopz.v\n" G(s) "call &ds_list_size 1", "3"},
-      {"map_add_twice", "call &ds_map_create 0\n" KEEP(m) NUM(1) STR("k") G(m) "call &ds_map_add 3\npopz.v\n" NUM(2)
-                        STR("k") G(m) "call &ds_map_add 3\npopz.v\n" STR("k") G(m) "call &ds_map_find_value 2",
+      {"map_add_twice",
+       "call &ds_map_create 0\n" KEEP(m) NUM(1) STR("k") G(m) "call &ds_map_add 3\npopz.v\n" NUM(2) STR("k")
+           G(m) "call &ds_map_add 3\npopz.v\n" STR("k") G(m) "call &ds_map_find_value 2",
        "1"},
       {"map_text_key", STR("5") G(m) "call &ds_map_exists 2", "0"},
       {"map_next_absent", STR("nope") G(m) "call &ds_map_find_next 2\ncall &typeof 1", "undefined"},
       {"map_copy_self", G(m) G(m) "call &ds_map_copy 2\npopz.v\n" G(m) "call &ds_map_size 1", "1"},
-      {"stack", "call &ds_stack_create 0\n" KEEP(t) NUM(3) NUM(2) NUM(1) G(t) "call &ds_stack_push 4\npopz.v\n" G(t)
-                "call &ds_stack_pop 1",
+      {"stack",
+       "call &ds_stack_create 0\n" KEEP(t) NUM(3) NUM(2) NUM(1)
+           G(t) "call &ds_stack_push 4\npopz.v\n" G(t) "call &ds_stack_pop 1",
        "3"},
       {"stack_empty_pop", "call &ds_stack_create 0\ncall &ds_stack_pop 1\ncall &typeof 1", "undefined"},
-      {"queue", "call &ds_queue_create 0\n" KEEP(q) NUM(3) NUM(2) NUM(1) G(q) "call &ds_queue_enqueue 4\npopz.v\n" G(q)
-                "call &ds_queue_dequeue 1",
+      {"queue",
+       "call &ds_queue_create 0\n" KEEP(q) NUM(3) NUM(2) NUM(1)
+           G(q) "call &ds_queue_enqueue 4\npopz.v\n" G(q) "call &ds_queue_dequeue 1",
        "1"},
       {"queue_tail", G(q) "call &ds_queue_tail 1", "3"},
       {"queue_size", G(q) "call &ds_queue_size 1", "2"},
       {"grid", NUM(2) NUM(3) "call &ds_grid_create 2\n" KEEP(g) G(g) "call &ds_grid_width 1", "3"},
-      {"grid_region", NUM(7) NUM(-2) NUM(-2) NUM(5) NUM(5) G(g) "call &ds_grid_set_region 6\npopz.v\n" NUM(1) NUM(2) G(g)
-                      "call &ds_grid_get 3",
+      {"grid_region",
+       NUM(7) NUM(-2) NUM(-2) NUM(5) NUM(5) G(g) "call &ds_grid_set_region 6\npopz.v\n" NUM(1) NUM(2)
+           G(g) "call &ds_grid_get 3",
        "7"},
       {"grid_max_outside", NUM(30) NUM(30) NUM(20) NUM(20) G(g) "call &ds_grid_get_max 5\ncall &typeof 1", "undefined"},
-      {"priority", "call &ds_priority_create 0\n" KEEP(p) NUM(5) STR("a") G(p) "call &ds_priority_add 3\npopz.v\n" NUM(5)
-                   STR("b") G(p) "call &ds_priority_add 3\npopz.v\n" NUM(5) STR("c") G(p)
-                   "call &ds_priority_add 3\npopz.v\n" G(p) "call &ds_priority_delete_min 1\npopz.v\n" G(p)
-                   "call &ds_priority_delete_min 1",
+      {"priority",
+       "call &ds_priority_create 0\n" KEEP(p) NUM(5) STR("a") G(p) "call &ds_priority_add 3\npopz.v\n" NUM(5) STR("b")
+           G(p) "call &ds_priority_add 3\npopz.v\n" NUM(5) STR("c") G(p) "call &ds_priority_add 3\npopz.v\n" G(
+               p) "call &ds_priority_delete_min 1\npopz.v\n" G(p) "call &ds_priority_delete_min 1",
        "c"},
       {"priority_empty", "call &ds_priority_create 0\ncall &ds_priority_delete_min 1", "0"},
       {"exists_grid", NUM(5) G(g) "call &ds_exists 2", "1"},
@@ -450,15 +463,18 @@ TEST(BuiltinAnswersProgram, ResourceRowsAnswerForMissingAndRunTimeResources) {
       {
           {"sprite_width_none", NUM(-1) "call &sprite_get_width 1", "-1"},
           {"sprite_name_none", NUM(-1) "call &sprite_get_name 1", "<undefined>"},
-          {"path_precision", "call &path_add 0\n" KEEP(p) NUM(12) G(p) "call &path_set_precision 2\npopz.v\n" G(p)
-                             "call &path_get_precision 1",
+          {"path_precision",
+           "call &path_add 0\n" KEEP(p) NUM(12)
+               G(p) "call &path_set_precision 2\npopz.v\n" G(p) "call &path_get_precision 1",
            "8"},
           {"path_precision_low", NUM(-3) G(p) "call &path_set_precision 2\npopz.v\n" G(p) "call &path_get_precision 1",
            "0"},
           {"path_kind", NUM(5) G(p) "call &path_set_kind 2\npopz.v\n" G(p) "call &path_get_kind 1", "0"},
           {"path_point_beyond", NUM(99) G(p) "call &path_get_point_x 2", "0"},
-          {"path_length", NUM(0) G(p) "call &path_set_closed 2\npopz.v\n" NUM(100) NUM(0) NUM(0) G(p) "call &path_add_point 4\npopz.v\n" NUM(100) NUM(0) NUM(100) G(p)
-                          "call &path_add_point 4\npopz.v\n" G(p) "call &path_get_length 1",
+          {"path_length",
+           NUM(0) G(p) "call &path_set_closed 2\npopz.v\n" NUM(100) NUM(0) NUM(0)
+               G(p) "call &path_add_point 4\npopz.v\n" NUM(100) NUM(0) NUM(100)
+                   G(p) "call &path_add_point 4\npopz.v\n" G(p) "call &path_get_length 1",
            "100"},
           {"path_append_none", NUM(9999) G(p) "call &path_append 2\npopz.v\n" G(p) "call &path_get_number 1", "2"},
           {"timeline_new", "call &timeline_add 0\ncall &timeline_max_moment 1", "0"},
@@ -468,9 +484,8 @@ TEST(BuiltinAnswersProgram, ResourceRowsAnswerForMissingAndRunTimeResources) {
           {"solid_none", NUM(9999) "call &object_get_solid 1", "0"},
           {"depth_none", NUM(9999) "call &object_get_depth 1", "-1"},
           {"object_add", "call &object_add 0\ncall &object_get_name 1", "__newobject1"},
-          {"font_missing", NUM(0) NUM(0) NUM(0) NUM(0) NUM(12) STR("no_such_font.ttf")
-                           "call &font_add 6\ncall &font_exists 1",
-           "1"},
+          {"font_missing",
+           NUM(0) NUM(0) NUM(0) NUM(0) NUM(12) STR("no_such_font.ttf") "call &font_add 6\ncall &font_exists 1", "1"},
           {"font_deleted_size", NUM(9999) "call &font_get_size 1", "0"},
           {"font_deleted_first", NUM(9999) "call &font_get_first 1", "-1"},
           {"asset_type_object", STR("obj_asker") "call &asset_get_type 1", "0"},
@@ -478,40 +493,46 @@ TEST(BuiltinAnswersProgram, ResourceRowsAnswerForMissingAndRunTimeResources) {
           {"prefetch_none", NUM(9999) "call &sprite_prefetch 1", "0"},
           {"cache_size", NUM(100) NUM(0) "call &sprite_set_cache_size 2", "0"},
       },
-      {"Appending a non-existing path.", "Setting a non-existing parent.",
-       "FreeType :: unable to find font file"});
+      {"Appending a non-existing path.", "Setting a non-existing parent.", "FreeType :: unable to find font file"});
 }
 
 TEST(BuiltinAnswersProgram, TextFormsBuffersJsonAndIniAnswerAsTheirRowsSay) {
   ExpectAnswers(
       {
           {"list_text_empty", "call &ds_list_create 0\ncall &ds_list_write 1", "2E01000000000000"},
-          {"stack_text", "call &ds_stack_create 0\n" KEEP(t) NUM(1) G(t) "call &ds_stack_push 2\npopz.v\n" G(t)
-                         "call &ds_stack_write 1",
+          {"stack_text",
+           "call &ds_stack_create 0\n" KEEP(t) NUM(1)
+               G(t) "call &ds_stack_push 2\npopz.v\n" G(t) "call &ds_stack_write 1",
            "660000000100000000000000000000000000F03F"},
-          {"list_reads_stack", G(t) "call &ds_stack_write 1\ncall &ds_list_create 0\n" KEEP(r) G(r)
-                               "call &ds_list_read 2\npopz.v\n" G(r) "call &ds_list_size 1",
+          {"list_reads_stack",
+           G(t) "call &ds_stack_write 1\ncall &ds_list_create 0\n" KEEP(r)
+               G(r) "call &ds_list_read 2\npopz.v\n" G(r) "call &ds_list_size 1",
            "0"},
-          {"fixed_full", NUM(1) NUM(0) NUM(4) "call &buffer_create 3\n" KEEP(b) NUM(7) NUM(5) G(b)
-                         "call &buffer_write 3\npopz.v\n" NUM(7) NUM(5) G(b) "call &buffer_write 3",
+          {"fixed_full",
+           NUM(1) NUM(0) NUM(4) "call &buffer_create 3\n" KEEP(b) NUM(7) NUM(5)
+               G(b) "call &buffer_write 3\npopz.v\n" NUM(7) NUM(5) G(b) "call &buffer_write 3",
            "-2"},
-          {"grow", NUM(1) NUM(1) NUM(1) "call &buffer_create 3\n" KEEP(g) NUM(7) NUM(5) G(g)
-                   "call &buffer_write 3\npopz.v\n" G(g) "call &buffer_get_size 1",
+          {"grow",
+           NUM(1) NUM(1) NUM(1) "call &buffer_create 3\n" KEEP(g) NUM(7) NUM(5)
+               G(g) "call &buffer_write 3\npopz.v\n" G(g) "call &buffer_get_size 1",
            "4"},
           {"align_1024", NUM(1024) NUM(0) NUM(4) "call &buffer_create 3\ncall &buffer_get_alignment 1", "1"},
           {"align_600", NUM(600) NUM(0) NUM(4) "call &buffer_create 3\ncall &buffer_get_alignment 1", "128"},
           {"exists_never", NUM(99) "call &buffer_exists 1", "0"},
           {"type_deleted", G(g) "call &buffer_delete 1\npopz.v\n" G(g) "call &buffer_get_type 1", "-1"},
-          {"json_list", STR("default") STR("[1,2]") "call &json_decode 1\ncall &ds_map_find_value 2\ncall &ds_list_size 1",
-           "2"},
+          {"json_list",
+           STR("default") STR("[1,2]") "call &json_decode 1\ncall &ds_map_find_value 2\ncall &ds_list_size 1", "2"},
           {"json_word", STR("default") STR("hello") "call &json_decode 1\ncall &ds_map_find_value 2", "hello"},
           {"json_bad_object", STR("default") STR("{ bad") "call &json_decode 1\ncall &ds_map_find_value 2", "{ bad"},
           {"json_empty_map", "call &ds_map_create 0\ncall &json_encode 1", "{ }"},
-          {"ini_real", NUM(0.5) STR("b") STR("a") STR("") "call &ini_open_from_string 1\npopz.v\n"
-                       "call &ini_write_real 3\npopz.v\n" NUM(0) STR("b") STR("a") "call &ini_read_string 3",
+          {"ini_real",
+           NUM(0.5) STR("b") STR("a") STR("") "call &ini_open_from_string 1\npopz.v\n"
+                                              "call &ini_write_real 3\npopz.v\n" NUM(0) STR("b")
+                                                  STR("a") "call &ini_read_string 3",
            "0.500000"},
-          {"ini_real_text", STR("abc") STR("b") STR("a") "call &ini_write_string 3\npopz.v\n" NUM(7) STR("b") STR("a")
-                            "call &ini_read_real 3",
+          {"ini_real_text",
+           STR("abc") STR("b") STR("a") "call &ini_write_string 3\npopz.v\n" NUM(7) STR("b")
+               STR("a") "call &ini_read_real 3",
            "0"},
           {"ini_close_twice", "call &ini_close 0\npopz.v\ncall &ini_close 0\ncall &string_length 1", "0"},
           {"csv_missing", STR("no_such.csv") "call &load_csv 1", "-1"},
@@ -522,35 +543,41 @@ TEST(BuiltinAnswersProgram, TextFormsBuffersJsonAndIniAnswerAsTheirRowsSay) {
 }
 
 TEST(BuiltinAnswersProgram, GameInputTimeEventAndErrorVariablesReadAsTheTableSays) {
-  ExpectAnswers({
-      {"project", "push.v self.@game_project_name", "builtin_answers"},
-      {"game_id", "push.v self.@game_id", "11"},
-      {"guid", "push.v self.@game_guid\ncall &string_length 1", "0"},
-      {"working_folder_ends", "push.v self.@working_directory\ncall &string_length 1\n"
-                              "push.v self.@working_directory\ncall &string_char_at 2", "/"},
-      {"temp_folder_reads", "push.v self.@temp_directory\ncall &typeof 1", "string"},
-      {"pointer_invalid", "push.v self.@pointer_invalid\ncall &typeof 1", "ptr"},
-      {"undefined", "push.v self.@undefined\ncall &typeof 1", "undefined"},
-      {"keyboard_number", "push.s \"typed\"\nconv.s.v\npop.v.v self.@keyboard_string\npush.d 7\n"
-                          "pop.i.d self.@keyboard_string\npush.v self.@keyboard_string\ncall &string_length 1",
-       "0"},
-      {"lastchar", "push.s \"xyz\"\nconv.s.v\npop.v.v self.@keyboard_lastchar\npush.v self.@keyboard_lastchar", "x"},
-      {"error_half", "push.d 0.5\npop.i.d self.@error_occurred\npush.v self.@error_occurred", "1"},
-      {"error_below", "push.d 0.49\npop.i.d self.@error_occurred\npush.v self.@error_occurred", "0"},
-      {"page_size", "push.v self.@font_texture_page_size", "1024"},
-      {"secure", "push.v self.@secure_mode", "0"},
-      {"webgl", "push.v self.@webgl_enabled", "1"},
-      {"async_load", "push.v self.@async_load", "-1"},
-      {"event_data", "push.v self.@event_data", "-1"},
-      {"event_type", "push.v self.@event_type", "0"},
-      {"event_object", "push.v self.@event_object", "0"},
-      {"caption_none", "push.v self.@caption_score\ncall &typeof 1", "string"},
-      {"lives_start", "push.v self.@lives", "-1"},
-      {"health_start", "push.v self.@health", "100"},
-      {"show_score", "push.v self.@show_score", "1"},
-      {"score_round", "push.d 2.5\npop.i.d self.@score\npush.v self.@score", "2"},
-      {"transition_line", "push.d 0\npop.i.d self.@transition_kind\npush.v self.@transition_kind", "0"},
-  }, {"BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() ."});
+  ExpectAnswers(
+      {
+          {"project", "push.v self.@game_project_name", "builtin_answers"},
+          {"game_id", "push.v self.@game_id", "11"},
+          {"guid", "push.v self.@game_guid\ncall &string_length 1", "0"},
+          {"working_folder_ends",
+           "push.v self.@working_directory\ncall &string_length 1\n"
+           "push.v self.@working_directory\ncall &string_char_at 2",
+           "/"},
+          {"temp_folder_reads", "push.v self.@temp_directory\ncall &typeof 1", "string"},
+          {"pointer_invalid", "push.v self.@pointer_invalid\ncall &typeof 1", "ptr"},
+          {"undefined", "push.v self.@undefined\ncall &typeof 1", "undefined"},
+          {"keyboard_number",
+           "push.s \"typed\"\nconv.s.v\npop.v.v self.@keyboard_string\npush.d 7\n"
+           "pop.i.d self.@keyboard_string\npush.v self.@keyboard_string\ncall &string_length 1",
+           "0"},
+          {"lastchar", "push.s \"xyz\"\nconv.s.v\npop.v.v self.@keyboard_lastchar\npush.v self.@keyboard_lastchar",
+           "x"},
+          {"error_half", "push.d 0.5\npop.i.d self.@error_occurred\npush.v self.@error_occurred", "1"},
+          {"error_below", "push.d 0.49\npop.i.d self.@error_occurred\npush.v self.@error_occurred", "0"},
+          {"page_size", "push.v self.@font_texture_page_size", "1024"},
+          {"secure", "push.v self.@secure_mode", "0"},
+          {"webgl", "push.v self.@webgl_enabled", "1"},
+          {"async_load", "push.v self.@async_load", "-1"},
+          {"event_data", "push.v self.@event_data", "-1"},
+          {"event_type", "push.v self.@event_type", "0"},
+          {"event_object", "push.v self.@event_object", "0"},
+          {"caption_none", "push.v self.@caption_score\ncall &typeof 1", "string"},
+          {"lives_start", "push.v self.@lives", "-1"},
+          {"health_start", "push.v self.@health", "100"},
+          {"show_score", "push.v self.@show_score", "1"},
+          {"score_round", "push.d 2.5\npop.i.d self.@score\npush.v self.@score", "2"},
+          {"transition_line", "push.d 0\npop.i.d self.@transition_kind\npush.v self.@transition_kind", "0"},
+      },
+      {"BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() ."});
 }
 
 // One cache record: type, name with its zero byte, value bits.
@@ -580,11 +607,12 @@ TEST(BuiltinAnswersProgram, AsyncBufferSaveIsWrittenEvenWhenTheGameEndsInItsStep
     SCOPED_TRACE(endInStep ? "saved a step before the end" : "saved in the last step");
     SaveFiles save;
     std::string log;
-    std::map<std::string, std::string> answers = AskProgram(
-        {{"save", NUM(3) NUM(0) STR("last.bin") NUM(1) NUM(1) NUM(3) "call &buffer_create 3\n" KEEP(b) NUM(3) NUM(65)
-                  NUM(1) NUM(0) G(b) "call &buffer_fill 5\npopz.v\n" G(b) "call &buffer_save_async 4",
-          "0"}},
-        &log, &save, endInStep);
+    std::map<std::string, std::string> answers =
+        AskProgram({{"save",
+                     NUM(3) NUM(0) STR("last.bin") NUM(1) NUM(1) NUM(3) "call &buffer_create 3\n" KEEP(b) NUM(3) NUM(65)
+                         NUM(1) NUM(0) G(b) "call &buffer_fill 5\npopz.v\n" G(b) "call &buffer_save_async 4",
+                     "0"}},
+                   &log, &save, endInStep);
     EXPECT_EQ(answers["save"], "0");
     EXPECT_EQ(save["default/last.bin"], "AAA");
   }
@@ -594,16 +622,19 @@ TEST(BuiltinAnswersProgram, FileRowsWorkInTheSaveAreaAndSplitNames) {
   SaveFiles save;
   ExpectAnswers(
       {
-          {"text_write", STR("notes.txt") "call &file_text_open_write 1\n" KEEP(t) STR("a\nb") G(t)
-                         "call &file_text_write_string 2\npopz.v\n" G(t) "call &file_text_close 1\ncall &typeof 1",
+          {"text_write",
+           STR("notes.txt") "call &file_text_open_write 1\n" KEEP(t) STR("a\nb")
+               G(t) "call &file_text_write_string 2\npopz.v\n" G(t) "call &file_text_close 1\ncall &typeof 1",
            "undefined"},
-          {"text_read", STR("notes.txt") "call &file_text_open_read 1\n" KEEP(r) G(r)
-                        "call &file_text_read_string 1\n" G(r) "call &file_text_close 1\npopz.v\n",
+          {"text_read",
+           STR("notes.txt") "call &file_text_open_read 1\n" KEEP(r)
+               G(r) "call &file_text_read_string 1\n" G(r) "call &file_text_close 1\npopz.v\n",
            "a"},
-          {"bin_300", NUM(1) STR("bytes.bin") "call &file_bin_open 2\n" KEEP(b) NUM(300) G(b)
-                      "call &file_bin_write_byte 2\npopz.v\n" G(b) "call &file_bin_close 1\npopz.v\n" NUM(0)
-                      STR("bytes.bin") "call &file_bin_open 2\n" KEEP(c) G(c) "call &file_bin_read_byte 1\n" G(c)
-                      "call &file_bin_close 1\npopz.v\n",
+          {"bin_300",
+           NUM(1) STR("bytes.bin") "call &file_bin_open 2\n" KEEP(b) NUM(300)
+               G(b) "call &file_bin_write_byte 2\npopz.v\n" G(b) "call &file_bin_close 1\npopz.v\n" NUM(0)
+                   STR("bytes.bin") "call &file_bin_open 2\n" KEEP(c)
+                       G(c) "call &file_bin_read_byte 1\n" G(c) "call &file_bin_close 1\npopz.v\n",
            "44"},
           {"folder_exists", STR("made") "call &directory_create 1\npopz.v\n" STR("made") "call &file_exists 1", "1"},
           {"path", STR("levels/one.txt") "call &filename_path 1", "levels/"},
@@ -614,9 +645,10 @@ TEST(BuiltinAnswersProgram, FileRowsWorkInTheSaveAreaAndSplitNames) {
           {"change_bare", STR("dat") STR("a.txt") "call &filename_change_ext 2", "adat"},
           {"change_none", STR("dat") STR("a") "call &filename_change_ext 2", "a.dat"},
           {"parameter_beyond", "call &parameter_count 0\ncall &parameter_string 1", ""},
-          {"secure_round_trip", "call &ds_map_create 0\n" KEEP(m) NUM(5) STR("k") G(m)
-                                "call &ds_map_add 3\npopz.v\n" STR("safe.dat") G(m) "call &ds_map_secure_save 2\npopz.v\n"
-                                STR("k") STR("safe.dat") "call &ds_map_secure_load 1\ncall &ds_map_find_value 2",
+          {"secure_round_trip",
+           "call &ds_map_create 0\n" KEEP(m) NUM(5) STR("k") G(m) "call &ds_map_add 3\npopz.v\n" STR("safe.dat")
+               G(m) "call &ds_map_secure_save 2\npopz.v\n" STR("k")
+                   STR("safe.dat") "call &ds_map_secure_load 1\ncall &ds_map_find_value 2",
            "5"},
       },
       {}, &save);
@@ -626,44 +658,68 @@ TEST(BuiltinAnswersProgram, FileRowsWorkInTheSaveAreaAndSplitNames) {
 
 // A long text prints whole on one line, a number as its text.
 TEST(BuiltinAnswersProgram, DebugMessagesPrintLongTextsOnOneLine) {
-  ExpectAnswers({{"long", NUM(2500) STR("x") "call &string_repeat 2\ncall &show_debug_message 1\ncall &typeof 1",
-                  "undefined"},
-                 {"half", NUM(0.5) "call &show_debug_message 1\ncall &typeof 1", "undefined"}},
-                {"\n" + std::string(2500, 'x') + "\n", "\n0.50\n"});
+  ExpectAnswers(
+      {{"long", NUM(2500) STR("x") "call &string_repeat 2\ncall &show_debug_message 1\ncall &typeof 1", "undefined"},
+       {"half", NUM(0.5) "call &show_debug_message 1\ncall &typeof 1", "undefined"}},
+      {"\n" + std::string(2500, 'x') + "\n", "\n0.50\n"});
 }
 
 TEST(BuiltinAnswersProgram, ColourDisplayTextureAnd3DRowsAnswerAsTheirTablesSay) {
   ExpectAnswers({
       {"alpha_high", NUM(2) "call &draw_set_alpha 1\npopz.v\ncall &draw_get_alpha 0", "1"},
-      {"alpha_half", NUM(0.5) "call &draw_set_alpha 1\npopz.v\ncall &draw_get_alpha 0\n" NUM(255) "mul.v.v",
-       "127.00", 2},
+      {"alpha_half", NUM(0.5) "call &draw_set_alpha 1\npopz.v\ncall &draw_get_alpha 0\n" NUM(255) "mul.v.v", "127.00",
+       2},
       {"rgb_overflow", NUM(256) NUM(0) NUM(255) "call &make_colour_rgb 3", "16777471"},
       {"hsv_black", NUM(256) NUM(0) NUM(0) "call &make_colour_hsv 3", "0"},
       {"hsv_red", NUM(255) NUM(255) NUM(255) "call &make_colour_hsv 3", "255"},
       {"hsv_green", NUM(255) NUM(255) NUM(85) "call &make_colour_hsv 3", "65280"},
       {"hue_blue", NUM(16711680) "call &colour_get_hue 1", "170"},
       {"merge_half", NUM(0.5) NUM(16777215) NUM(0) "call &merge_colour 3\ncall &colour_get_red 1", "128"},
-      {"colour_no_alpha", NUM(0) "call &draw_set_alpha 1\npopz.v\n" NUM(16777215)
-                          "call &draw_set_colour 1\npopz.v\ncall &draw_get_colour 0",
+      {"colour_no_alpha",
+       NUM(0) "call &draw_set_alpha 1\npopz.v\n" NUM(
+           16777215) "call &draw_set_colour 1\npopz.v\ncall &draw_get_colour 0",
        "16777215"},
       {"timing_method", NUM(0) "call &display_set_timing_method 1\npopz.v\ncall &display_get_timing_method 0", "1"},
       {"timing_other", NUM(2) "call &display_set_timing_method 1\npopz.v\ncall &display_get_timing_method 0", "1"},
       {"sleep_margin", "call &display_get_sleep_margin 0", "10"},
       {"uvs_none", NUM(-1) "call &texture_get_uvs 1\ncall &array_length_1d 1", "8"},
       {"scale_four", NUM(4) "call &texture_global_scale 1\ncall &typeof 1", "undefined"},
-      {"d3d_pushes", "call &d3d_transform_stack_clear 0\npopz.v\n"
-                     "push.d 0\npop.i.d global.@i\nloop:\ncall &d3d_transform_stack_push 0\npopz.v\n"
-                     "push.v global.@i\npush.d 1\nadd.d.v\npop.v.v global.@i\npush.v global.@i\npush.d 51\n"
-                     "set.d.v lt\nbt loop\ncall &d3d_transform_stack_push 0",
+      {"d3d_pushes",
+       "call &d3d_transform_stack_clear 0\npopz.v\n"
+       "push.d 0\npop.i.d global.@i\nloop:\ncall &d3d_transform_stack_push 0\npopz.v\n"
+       "push.v global.@i\npush.d 1\nadd.d.v\npop.v.v global.@i\npush.v global.@i\npush.d 51\n"
+       "set.d.v lt\nbt loop\ncall &d3d_transform_stack_push 0",
        "0"},
       {"d3d_start_twice", "call &d3d_start 0\npopz.v\ncall &d3d_start 0", "1"},
       {"d3d_depth", "call &d3d_end 0\npopz.v\n" NUM(20000) "call &d3d_set_depth 1\ncall &typeof 1", "undefined"},
-      {"matrix_build", NUM(4) NUM(1) NUM(1) NUM(1) NUM(90) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0)
-                       "call &matrix_build 9\ncall &array_get 2",
+      {"matrix_build",
+       NUM(4) NUM(1) NUM(1) NUM(1) NUM(90) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) "call &matrix_build 9\ncall &array_get 2",
        "1.0000", 4},
       {"frustum_far", NUM(1) NUM(1) NUM(1) NUM(1) "call &frustum_test_sphere 4", "0"},
       {"frustum_origin", NUM(1) NUM(0) NUM(0) NUM(0) "call &frustum_test_sphere 4", "1"},
   });
+}
+
+// external_define takes (library, name, convention, result type, count,
+// one type per argument).
+TEST(BuiltinAnswersProgram, ExternalCallRowsRefuseBadDefinitionsAndIds) {
+  ExpectAnswers(
+      {
+          {"define_count", NUM(0) NUM(2) NUM(0) NUM(0) STR("f") STR("lib.so") "call &external_define 6", "-1"},
+          {"define_many",
+           NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0)
+               NUM(0) NUM(0) NUM(17) NUM(0) NUM(0) STR("f") STR("lib.so") "call &external_define 22",
+           "-1"},
+          {"define_strings",
+           NUM(1) NUM(0) NUM(0) NUM(0) NUM(0) NUM(5) NUM(0) NUM(0) STR("f") STR("lib.so") "call &external_define 10",
+           "-1"},
+          {"define_missing", NUM(0) NUM(0) NUM(0) STR("f") STR("no_such_lib.so") "call &external_define 5", "-1"},
+          {"call_negative", NUM(-1) "call &external_call 1", "-1"},
+          {"call0_negative", NUM(-1) "call &external_call0 1", "0"},
+      },
+      {"Wrong number of arguments to external_define()", "DLL functions can have at most 16 arguments",
+       "DLL functions with more than 4 arguments cannot have string arguments",
+       "Error defining an external function."});
 }
 
 }  // namespace
