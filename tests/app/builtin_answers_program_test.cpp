@@ -722,4 +722,26 @@ TEST(BuiltinAnswersProgram, ExternalCallRowsRefuseBadDefinitionsAndIds) {
        "Error defining an external function."});
 }
 
+#define SET(variable, value) "push.d " #value "\npop.i.d self.@" #variable "\n"
+#define GET(variable) "push.v self.@" #variable
+TEST(BuiltinAnswersProgram, InstanceVariablesKeepMotionAndFlagsTogether) {
+  ExpectAnswers({
+      {"hspeed_90", SET(direction, 90) SET(speed, 2) GET(hspeed), "0"},
+      {"vspeed_90", GET(vspeed), "-2"},
+      {"down_direction", SET(hspeed, 0) SET(vspeed, 3) GET(direction), "270"},
+      {"down_speed", GET(speed), "3"},
+      {"up_direction", SET(vspeed, -3) GET(direction), "90"},
+      {"direction_negative", SET(direction, -45) GET(direction), "315"},
+      {"direction_720", SET(direction, 720) GET(direction), "0"},
+      {"visible_half", SET(visible, 0.5) GET(visible), "0"},
+      {"visible_minus", SET(visible, -1) GET(visible), "1"},
+      {"image_single", SET(image_single, 3) GET(image_index), "3"},
+      {"image_single_speed", GET(image_speed), "0"},
+      {"image_single_reads", GET(image_single), "3"},
+      {"image_single_off", SET(image_single, -1) GET(image_speed), "1"},
+      {"path_position", SET(path_position, 1.5) GET(path_position), "1"},
+      {"no_physics_room", GET(phy_position_x) "\ncall &typeof 1", "undefined"},
+  });
+}
+
 }  // namespace
