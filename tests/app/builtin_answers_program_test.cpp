@@ -744,4 +744,26 @@ TEST(BuiltinAnswersProgram, InstanceVariablesKeepMotionAndFlagsTogether) {
   });
 }
 
+TEST(BuiltinAnswersProgram, CsvIniAndTextFilesOfTheSaveAreaReadAsTheirRowsSay) {
+  SaveFiles save = {{"cells.csv", "a,b\r\nc,d\r\n"},
+                    {"short.csv", "1,2,3\n4,5\n"},
+                    {"quoted.csv", "x,\"y,z\"\n"},
+                    {"numbers.txt", "1.5 2.5\n"},
+                    {"game.ini", "[a]\nb=\"0.500000\"\n"}};
+  ExpectAnswers(
+      {
+          {"csv_width", STR("cells.csv") "call &load_csv 1\n" KEEP(g) G(g) "call &ds_grid_width 1", "2"},
+          {"csv_cell", NUM(1) NUM(1) G(g) "call &ds_grid_get 3", "d"},
+          {"csv_short", STR("short.csv") "call &load_csv 1\n" KEEP(h) G(h) "call &ds_grid_height 1", "2"},
+          {"csv_quoted", NUM(0) NUM(1) STR("quoted.csv") "call &load_csv 1\ncall &ds_grid_get 3", "y,z"},
+          {"reals",
+           STR("numbers.txt") "call &file_text_open_read 1\n" KEEP(t)
+               G(t) "call &file_text_read_real 1\n" G(t) "call &file_text_read_real 1\nadd.v.v",
+           "4"},
+          {"ini_file", STR("game.ini") "call &ini_open 1\npopz.v\n" NUM(0) STR("b") STR("a") "call &ini_read_real 3",
+           "0.50"},
+      },
+      {}, &save);
+}
+
 }  // namespace
