@@ -766,4 +766,21 @@ TEST(BuiltinAnswersProgram, CsvIniAndTextFilesOfTheSaveAreaReadAsTheirRowsSay) {
       {}, &save);
 }
 
+// Keys of one number kind and another are one key; 0 and -0 are two; a
+// nested list must be a live one.
+TEST(BuiltinAnswersProgram, MapKeysCompareByNumberAndNestingChecksItsKind) {
+  ExpectAnswers(
+      {
+          {"int_and_real",
+           "call &ds_map_create 0\n" KEEP(m) NUM(1) "push.i 5\nconv.i.v\n" G(m) "call &ds_map_add 3\npopz.v\n" NUM(5)
+               G(m) "call &ds_map_exists 2",
+           "1"},
+          {"zero_signs", NUM(1) NUM(0) G(m) "call &ds_map_add 3\npopz.v\n" NUM(2) NUM(-0.0) G(m) "call &ds_map_add 3\n",
+           "1"},
+          {"list_not_live",
+           NUM(99) STR("l") G(m) "call &ds_map_add_list 3\npopz.v\n" STR("l") G(m) "call &ds_map_exists 2", "0"},
+      },
+      {"Invalid list index for value"});
+}
+
 }  // namespace
