@@ -48,12 +48,27 @@ std::string PrintOf(const Probe& p) {
 // The game: one object whose Create event asks every probe and ends the
 // game; the calls and built-in variables the probes name are listed for
 // the file's chunks.
-// With endInStep the game ends in its third Step event instead, so the
-// steps between run whole.
+// The files of the program's save area by path inside it (a run's save area
+// is its own).
+using SaveFiles = std::map<std::string, std::string>;
+
+// How a run goes: save, when given, is the save area before the run and
+// after it; with endInStep the game ends in its third Step event instead of
+// its Create event, so the steps between run whole; the header can make the
+// data second-generation and the run one in workshop mode.
+struct RunOptions {
+  SaveFiles* save = nullptr;
+  bool endInStep = false;
+  bool secondGeneration = false;
+  bool workshop = false;
+};
+
 constexpr const char* kStepsGlobal = "zz_steps";
-std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* source, bool endInStep) {
+std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* source, const RunOptions& options) {
+  const bool endInStep = options.endInStep;
   BytecodeGameSpec spec;
-  spec.header.majorVersion = 1;
+  spec.header.majorVersion = options.secondGeneration ? 2 : 1;
+  if (options.workshop) spec.header.screenFlags |= 0x1000;
   spec.header.gameId = 11;
   spec.header.projectName = "builtin_answers";
   spec.header.width = spec.header.height = 64;
@@ -103,21 +118,17 @@ std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* so
   return BuildBytecodeGame(spec);
 }
 
-// The files of the program's save area by path inside it (a run's save area
-// is its own).
-using SaveFiles = std::map<std::string, std::string>;
-
-// Runs the program on the game, its save area holding *save at the start and
-// *save holding the save area's files afterwards when given; answers label ->
-// printed answer.
+// Runs the program on the game as options say; answers label -> printed
+// answer.
 std::map<std::string, std::string> AskProgram(const std::vector<Probe>& probes, std::string* errors,
-                                              SaveFiles* save = nullptr, bool endInStep = false) {
+                                              const RunOptions& options = {}) {
+  SaveFiles* save = options.save;
   char pattern[] = "/tmp/tuffet_builtin_answers_XXXXXX";
   EXPECT_NE(mkdtemp(pattern), nullptr);
   const std::filesystem::path dir = pattern;
   const std::string game = (dir / "answers.ios").string();
   std::string source;
-  EXPECT_TRUE(testsupport::WriteAll(game, BuildGame(probes, &source, endInStep)));
+  EXPECT_TRUE(testsupport::WriteAll(game, BuildGame(probes, &source, options)));
   const std::filesystem::path log = dir / "debug.txt";
   setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   const std::filesystem::path saveArea = dir / "data" / "tuffet";
@@ -160,9 +171,9 @@ std::map<std::string, std::string> AskProgram(const std::vector<Probe>& probes, 
 // Also expects each of messages in what the run printed besides the answers;
 // save is the save area before and after the run, as AskProgram takes it.
 void ExpectAnswers(const std::vector<Probe>& probes, const std::vector<std::string>& messages = {},
-                   SaveFiles* save = nullptr) {
+                   const RunOptions& options = {}) {
   std::string log;
-  const std::map<std::string, std::string> answers = AskProgram(probes, &log, save);
+  const std::map<std::string, std::string> answers = AskProgram(probes, &log, options);
   for (const Probe& p : probes) {
     auto it = answers.find(p.label);
     if (!p.answer) {
@@ -596,7 +607,7 @@ TEST(BuiltinAnswersProgram, AchievementCacheIsLoadedAtStartAndWrittenBackAtTheEn
   SaveFiles save = {{"playerachievementcache.dat", records + std::string("\x01\x00\x00", 3)}};
   ExpectAnswers({{"available", "call &achievement_available 0", "0"},
                  {"post", NUM(1) STR("medal") "call &achievement_post 2", "0"}},
-                {}, &save);
+                {}, {&save});
   EXPECT_EQ(save["playerachievementcache.dat"], records);
 }
 
@@ -612,7 +623,7 @@ TEST(BuiltinAnswersProgram, AsyncBufferSaveIsWrittenEvenWhenTheGameEndsInItsStep
                      NUM(3) NUM(0) STR("last.bin") NUM(1) NUM(1) NUM(3) "call &buffer_create 3\n" KEEP(b) NUM(3) NUM(65)
                          NUM(1) NUM(0) G(b) "call &buffer_fill 5\npopz.v\n" G(b) "call &buffer_save_async 4",
                      "0"}},
-                   &log, &save, endInStep);
+                   &log, {&save, endInStep});
     EXPECT_EQ(answers["save"], "0");
     EXPECT_EQ(save["default/last.bin"], "AAA");
   }
@@ -651,7 +662,7 @@ TEST(BuiltinAnswersProgram, FileRowsWorkInTheSaveAreaAndSplitNames) {
                    STR("safe.dat") "call &ds_map_secure_load 1\ncall &ds_map_find_value 2",
            "5"},
       },
-      {}, &save);
+      {}, {&save});
   // Text files end their lines with CR LF.
   EXPECT_EQ(save["notes.txt"], "a\r\nb");
 }
@@ -763,7 +774,7 @@ TEST(BuiltinAnswersProgram, CsvIniAndTextFilesOfTheSaveAreaReadAsTheirRowsSay) {
           {"ini_file", STR("game.ini") "call &ini_open 1\npopz.v\n" NUM(0) STR("b") STR("a") "call &ini_read_real 3",
            "0.50"},
       },
-      {}, &save);
+      {}, {&save});
 }
 
 // Keys of one number kind and another are one key; 0 and -0 are two; a
@@ -781,6 +792,28 @@ TEST(BuiltinAnswersProgram, MapKeysCompareByNumberAndNestingChecksItsKind) {
            NUM(99) STR("l") G(m) "call &ds_map_add_list 3\npopz.v\n" STR("l") G(m) "call &ds_map_exists 2", "0"},
       },
       {"Invalid list index for value"});
+}
+
+// The constants of one generation or mode follow the data file's header,
+// which start-up reads after it has registered the constants.
+TEST(BuiltinAnswersProgram, ConstantsFollowTheGenerationAndModeOfTheDataFile) {
+  const std::vector<Probe> probes = {
+      {"tf_linear", STR("tf_linear") "call &asset_get_index 1", "1"},
+      {"mip_on", STR("mip_on") "call &asset_get_index 1", "1"},
+      {"ev_gesture", STR("ev_gesture") "call &asset_get_index 1", "13"},
+      {"dll_stdcall", STR("dll_stdcall") "call &asset_get_index 1", "1"},
+      {"buffer_u64", STR("buffer_u64") "call &asset_get_index 1", "12"},
+  };
+  ExpectAnswers(probes, {}, {nullptr, false, true});
+  // First-generation data has none of the three; workshop mode has no
+  // calling conventions.
+  std::vector<Probe> first = probes;
+  for (Probe& p : first)
+    if (std::string(p.label) != "buffer_u64" && std::string(p.label) != "dll_stdcall") p.answer = "-1";
+  ExpectAnswers(first, {}, {nullptr, false, false});
+  std::vector<Probe> workshop = probes;
+  workshop[3].answer = "-1";
+  ExpectAnswers(workshop, {}, {nullptr, false, true, true});
 }
 
 }  // namespace
