@@ -61,7 +61,20 @@ struct RunOptions {
   bool endInStep = false;
   bool secondGeneration = false;
   bool workshop = false;
+  std::string userEvent3;  // the code of the object's User event 3, when given
 };
+RunOptions WithSave(SaveFiles* save, bool endInStep = false) {
+  RunOptions options;
+  options.save = save;
+  options.endInStep = endInStep;
+  return options;
+}
+RunOptions Generation(bool secondGeneration, bool workshop = false) {
+  RunOptions options;
+  options.secondGeneration = secondGeneration;
+  options.workshop = workshop;
+  return options;
+}
 
 constexpr const char* kStepsGlobal = "zz_steps";
 std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* source, const RunOptions& options) {
@@ -82,10 +95,11 @@ std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* so
   // every other @name a built-in variable.
   std::set<std::string> calls, globals, variables;
   const std::regex call(R"(&([A-Za-z_0-9]+))"), global(R"(global\.@([A-Za-z_0-9]+))"), variable(R"(@([A-Za-z_0-9]+))");
-  for (std::sregex_iterator i(source->begin(), source->end(), call), end; i != end; ++i) calls.insert((*i)[1]);
+  const std::string all = *source + options.userEvent3;
+  for (std::sregex_iterator i(all.begin(), all.end(), call), end; i != end; ++i) calls.insert((*i)[1]);
   calls.insert("game_end");
-  for (std::sregex_iterator i(source->begin(), source->end(), global), end; i != end; ++i) globals.insert((*i)[1]);
-  for (std::sregex_iterator i(source->begin(), source->end(), variable), end; i != end; ++i)
+  for (std::sregex_iterator i(all.begin(), all.end(), global), end; i != end; ++i) globals.insert((*i)[1]);
+  for (std::sregex_iterator i(all.begin(), all.end(), variable), end; i != end; ++i)
     if (!globals.count((*i)[1])) variables.insert((*i)[1]);
   static std::vector<std::string> names;  // the spec keeps pointers
   names.assign(calls.begin(), calls.end());
@@ -108,6 +122,10 @@ std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* so
                                     kStepsGlobal + "\npush.d 3\nset.d.v ge\nbf wait\n" + kEnd + "wait:\n";
     spec.entries.push_back({"gml_Object_obj_asker_Step_0", 0, step.c_str()});
     asker.events.push_back({EVENT_STEP, STEP_NORMAL, 1});
+  }
+  if (!options.userEvent3.empty()) {
+    asker.events.push_back({EVENT_OTHER, 13, static_cast<uint32_t>(spec.entries.size())});
+    spec.entries.push_back({"gml_Object_obj_asker_Other_13", 0, options.userEvent3.c_str()});
   }
   spec.objects = {asker};
   RoomRecord room;
@@ -607,7 +625,7 @@ TEST(BuiltinAnswersProgram, AchievementCacheIsLoadedAtStartAndWrittenBackAtTheEn
   SaveFiles save = {{"playerachievementcache.dat", records + std::string("\x01\x00\x00", 3)}};
   ExpectAnswers({{"available", "call &achievement_available 0", "0"},
                  {"post", NUM(1) STR("medal") "call &achievement_post 2", "0"}},
-                {}, {&save});
+                {}, WithSave(&save));
   EXPECT_EQ(save["playerachievementcache.dat"], records);
 }
 
@@ -623,7 +641,7 @@ TEST(BuiltinAnswersProgram, AsyncBufferSaveIsWrittenEvenWhenTheGameEndsInItsStep
                      NUM(3) NUM(0) STR("last.bin") NUM(1) NUM(1) NUM(3) "call &buffer_create 3\n" KEEP(b) NUM(3) NUM(65)
                          NUM(1) NUM(0) G(b) "call &buffer_fill 5\npopz.v\n" G(b) "call &buffer_save_async 4",
                      "0"}},
-                   &log, {&save, endInStep});
+                   &log, WithSave(&save, endInStep));
     EXPECT_EQ(answers["save"], "0");
     EXPECT_EQ(save["default/last.bin"], "AAA");
   }
@@ -662,7 +680,7 @@ TEST(BuiltinAnswersProgram, FileRowsWorkInTheSaveAreaAndSplitNames) {
                    STR("safe.dat") "call &ds_map_secure_load 1\ncall &ds_map_find_value 2",
            "5"},
       },
-      {}, {&save});
+      {}, WithSave(&save));
   // Text files end their lines with CR LF.
   EXPECT_EQ(save["notes.txt"], "a\r\nb");
 }
@@ -774,7 +792,7 @@ TEST(BuiltinAnswersProgram, CsvIniAndTextFilesOfTheSaveAreaReadAsTheirRowsSay) {
           {"ini_file", STR("game.ini") "call &ini_open 1\npopz.v\n" NUM(0) STR("b") STR("a") "call &ini_read_real 3",
            "0.50"},
       },
-      {}, {&save});
+      {}, WithSave(&save));
 }
 
 // Keys of one number kind and another are one key; 0 and -0 are two; a
@@ -804,16 +822,44 @@ TEST(BuiltinAnswersProgram, ConstantsFollowTheGenerationAndModeOfTheDataFile) {
       {"dll_stdcall", STR("dll_stdcall") "call &asset_get_index 1", "1"},
       {"buffer_u64", STR("buffer_u64") "call &asset_get_index 1", "12"},
   };
-  ExpectAnswers(probes, {}, {nullptr, false, true});
+  ExpectAnswers(probes, {}, Generation(true));
   // First-generation data has none of the three; workshop mode has no
   // calling conventions.
   std::vector<Probe> first = probes;
   for (Probe& p : first)
     if (std::string(p.label) != "buffer_u64" && std::string(p.label) != "dll_stdcall") p.answer = "-1";
-  ExpectAnswers(first, {}, {nullptr, false, false});
+  ExpectAnswers(first, {}, Generation(false));
   std::vector<Probe> workshop = probes;
   workshop[3].answer = "-1";
-  ExpectAnswers(workshop, {}, {nullptr, false, true, true});
+  ExpectAnswers(workshop, {}, Generation(true, true));
+}
+
+// User event 3 counts its runs and the event it sees; it calls itself
+// again while global.deep is set.
+TEST(BuiltinAnswersProgram, EventRowsRunTheObjectsOwnEventsAndBoundTheirNesting) {
+  RunOptions options;
+  options.userEvent3 =
+      "push.v global.@runs\npush.d 1\nadd.d.v\npop.v.v global.@runs\n"
+      "push.v self.@event_type\npop.v.v global.@type\npush.v self.@event_number\npop.v.v global.@number\n"
+      "push.v global.@deep\npush.d 1\nset.d.v eq\nbf flat\n" NUM(3) "call &event_user 1\npopz.v\nflat:\n";
+  ExpectAnswers(
+      {
+          {"user_3",
+           "push.d 0\npop.i.d global.@deep\npush.d 0\npop.i.d global.@runs\n" NUM(3) "call &event_user 1\npopz.v\n" G(
+               runs),
+           "1"},
+          {"user_3_type", G(type), "7"},
+          {"user_3_number", G(number), "13"},
+          {"perform", NUM(13) NUM(7) "call &event_perform 2\npopz.v\n" G(runs), "2"},
+          {"perform_object", NUM(13) NUM(7) NUM(0) "call &event_perform_object 3\npopz.v\n" G(runs), "3"},
+          {"after_type", "push.v self.@event_type", "0"},
+          {"inherited_none", "call &event_inherited 0\ncall &typeof 1", "undefined"},
+          {"user_absent", NUM(5) "call &event_user 1\npopz.v\n" G(runs), "3"},
+          // The Create event and 31 nested runs of the user event; the 33rd
+          // nested dispatch is refused.
+          {"nesting", "push.d 1\npop.i.d global.@deep\n" NUM(3) "call &event_user 1\npopz.v\n" G(runs), "34"},
+      },
+      {"PerformEvent recursion depth failure - check for infinite loops, check objects for parenting"}, options);
 }
 
 }  // namespace
