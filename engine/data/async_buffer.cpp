@@ -12,6 +12,7 @@
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/mutex.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/buffer_argument.h"
 #include "engine/data/buffer_table.h"
@@ -261,6 +262,15 @@ void AsyncBuffer_RegisterFunctions() {
       {"buffer_async_group_end", F_BUFFER_Async_Group_End, 0, false},
   };
   Function_AddRows(kRows);
+}
+
+void AsyncBuffer_WritePendingSaves() {
+  HTTP_Mutex().Lock();
+  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r; r = r->m_pNext) {
+    auto* request = dynamic_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(r);
+    if (request && request->m_save) FileWork(request);
+  }
+  HTTP_Mutex().Unlock();
 }
 
 void AsyncBuffer_Reset() {

@@ -28,5 +28,9 @@ int KickAsyncBuffer(bool save, SAsyncBuffer* list, const char* group, bool isGro
 // Registers buffer_save_async, buffer_load_async and the three group rows
 // (in the buffer family, after buffer_load_partial).
 void AsyncBuffer_RegisterFunctions();
+// The saves still on the request list write their files now (their events
+// will not run): called when the list is dropped at shutdown, so a save
+// asked for in the game's last step is kept.
+void AsyncBuffer_WritePendingSaves();
 // Drops a group that was opened and never ended (shutdown).
 void AsyncBuffer_Reset();

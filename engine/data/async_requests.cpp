@@ -10,6 +10,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/mutex.h"
 #include "engine/core/rvalue.h"
+#include "engine/data/async_buffer.h"
 #include "engine/data/buffer_table.h"
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_native.h"
@@ -275,6 +276,7 @@ void AsyncRequests_Dispatch(void (*raise)(int subtype)) {
 }
 
 void AsyncRequests_Clear() {
+  AsyncBuffer_WritePendingSaves();
   ListLock lock;
   while (HTTP_REQ_CONTEXT* r = g_pHttpHead) {
     Unlink(r);

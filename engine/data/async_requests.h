@@ -103,8 +103,9 @@ void PB_DSMapCleanup(HTTP_REQ_CONTEXT* record);
 // records raise a progress event (62) with a map of "id", "status", "url",
 // "contentLength" and "sizeDownloaded".
 void AsyncRequests_Dispatch(void (*raise)(int subtype));
-// Drops every record: cleanup runs (so queued maps and buffers are freed)
-// and no event is raised (end of the program).
+// Drops every record: buffer saves still pending write their files first,
+// cleanup runs (so queued maps and buffers are freed) and no event is raised
+// (end of the program).
 void AsyncRequests_Clear();
 
 namespace LoadSave {

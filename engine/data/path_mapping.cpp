@@ -69,7 +69,15 @@ void LoadSave::_GetSaveFileName(char* dest, size_t size, const char* name) {
   std::string save = GetSavePrePend();
   std::string mapped;
   bool contained = true;  // must resolve inside the save area
-  if (g_pWorkingDirectory && BeginsWith(full, g_pWorkingDirectory)) {
+  // When the save area lies under the game's folder (a game in the home
+  // folder), a path inside the save area already names its file there: the
+  // folder's rule would move such a path (one this function gave out, mapped
+  // again by a later write) a second time, into a copy of the save area's
+  // own path inside it.
+  const bool saveUnderGame = g_pWorkingDirectory && BeginsWith(save, g_pWorkingDirectory);
+  if (saveUnderGame && BeginsWith(full, save.c_str())) {
+    mapped = full;
+  } else if (g_pWorkingDirectory && BeginsWith(full, g_pWorkingDirectory)) {
     mapped = save;
     mapped.append(full, strlen(g_pWorkingDirectory), std::string::npos);
   } else if (BeginsWith(full, save.c_str())) {

@@ -1,0 +1,865 @@
+// builtin_answers_program_test.cpp -- built-ins and constants as the program
+// offers them from its first step: a bytecode game, run by the program on
+// its own start-up, asks each row by name in its Create event and prints the
+// answer; nothing is registered or filled by the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/object/event.h"
+#include "tests/support/run_program.h"
+#include "tools/datafile/bytecode_game.h"
+
+namespace {
+
+using namespace datafile;
+
+// One question: code that leaves a value on the stack, printed as
+// "game: <label> <string(value)>", or with `digits` decimals through
+// string_format when digits is 0 or more.
+struct Probe {
+  const char* label;
+  const char* code;
+  const char* answer;  // null: a fatal error ends the game before it prints
+  int digits = -1;
+};
+
+std::string PrintOf(const Probe& p) {
+  std::string s = std::string("push.s \"game: ") + p.label + " \"\nconv.s.v\n";
+  if (p.digits >= 0) {
+    s += "push.d " + std::to_string(p.digits) + "\nconv.d.v\npush.d 0\nconv.d.v\n";
+    s += p.code;
+    s += "\ncall &string_format 3\n";
+  } else {
+    s += p.code;
+    s += "\ncall &string 1\n";
+  }
+  return s + "add.v.v\ncall &show_debug_message 1\npopz.v\n";
+}
+
+// The game: one object whose Create event asks every probe and ends the
+// game; the calls and built-in variables the probes name are listed for
+// the file's chunks.
+// The files of the program's save area by path inside it (a run's save area
+// is its own).
+using SaveFiles = std::map<std::string, std::string>;
+
+// How a run goes: save, when given, is the save area before the run and
+// after it; with endInStep the game ends in its third Step event instead of
+// its Create event, so the steps between run whole; the header can make the
+// data second-generation and the run one in workshop mode.
+struct RunOptions {
+  SaveFiles* save = nullptr;
+  bool endInStep = false;
+  bool secondGeneration = false;
+  bool workshop = false;
+  std::string userEvent3;  // the code of the object's User event 3, when given
+};
+RunOptions WithSave(SaveFiles* save, bool endInStep = false) {
+  RunOptions options;
+  options.save = save;
+  options.endInStep = endInStep;
+  return options;
+}
+RunOptions Generation(bool secondGeneration, bool workshop = false) {
+  RunOptions options;
+  options.secondGeneration = secondGeneration;
+  options.workshop = workshop;
+  return options;
+}
+
+constexpr const char* kStepsGlobal = "zz_steps";
+std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* source, const RunOptions& options) {
+  const bool endInStep = options.endInStep;
+  BytecodeGameSpec spec;
+  spec.header.majorVersion = options.secondGeneration ? 2 : 1;
+  if (options.workshop) spec.header.screenFlags |= 0x1000;
+  spec.header.gameId = 11;
+  spec.header.projectName = "builtin_answers";
+  spec.header.width = spec.header.height = 64;
+  spec.header.lastInstanceId = 100001;
+  spec.header.roomOrder = {0};
+  *source = endInStep ? std::string("push.d 0\npop.i.d global.@") + kStepsGlobal + "\n" : "";
+  for (const Probe& p : probes) *source += PrintOf(p);
+  static const char* const kEnd = "call &game_end 0\npopz.v\n";
+  if (!endInStep) *source += kEnd;
+  // global.@name is a global of the game's own (slots in order of name),
+  // every other @name a built-in variable.
+  std::set<std::string> calls, globals, variables;
+  const std::regex call(R"(&([A-Za-z_0-9]+))"), global(R"(global\.@([A-Za-z_0-9]+))"), variable(R"(@([A-Za-z_0-9]+))");
+  const std::string all = *source + options.userEvent3;
+  for (std::sregex_iterator i(all.begin(), all.end(), call), end; i != end; ++i) calls.insert((*i)[1]);
+  calls.insert("game_end");
+  for (std::sregex_iterator i(all.begin(), all.end(), global), end; i != end; ++i) globals.insert((*i)[1]);
+  for (std::sregex_iterator i(all.begin(), all.end(), variable), end; i != end; ++i)
+    if (!globals.count((*i)[1])) variables.insert((*i)[1]);
+  static std::vector<std::string> names;  // the spec keeps pointers
+  names.assign(calls.begin(), calls.end());
+  for (const std::string& n : names) spec.functions.push_back(n.c_str());
+  static std::vector<std::string> vars;
+  vars.assign(globals.begin(), globals.end());
+  for (size_t slot = 0; slot < vars.size(); ++slot)
+    spec.variables.push_back({vars[slot].c_str(), kBytecodeGlobal, static_cast<int32_t>(slot)});
+  spec.globals = static_cast<uint32_t>(vars.size());
+  static std::vector<std::string> builtins;
+  builtins.assign(variables.begin(), variables.end());
+  for (const std::string& v : builtins) spec.variables.push_back({v.c_str(), kBytecodeBuiltIn, kBytecodeBuiltIn});
+  spec.entries.push_back({"gml_Object_obj_asker_Create_0", 0, source->c_str()});
+  ObjectRecord asker;
+  asker.name = "obj_asker";
+  asker.events = {{EVENT_CREATE, 0, 0}};
+  if (endInStep) {
+    static const std::string step = std::string("push.v global.@") + kStepsGlobal +
+                                    "\npush.d 1\nadd.d.v\npop.v.v global.@" + kStepsGlobal + "\npush.v global.@" +
+                                    kStepsGlobal + "\npush.d 3\nset.d.v ge\nbf wait\n" + kEnd + "wait:\n";
+    spec.entries.push_back({"gml_Object_obj_asker_Step_0", 0, step.c_str()});
+    asker.events.push_back({EVENT_STEP, STEP_NORMAL, 1});
+  }
+  if (!options.userEvent3.empty()) {
+    asker.events.push_back({EVENT_OTHER, 13, static_cast<uint32_t>(spec.entries.size())});
+    spec.entries.push_back({"gml_Object_obj_asker_Other_13", 0, options.userEvent3.c_str()});
+  }
+  spec.objects = {asker};
+  RoomRecord room;
+  room.name = "rm_ask";
+  room.width = room.height = 64;
+  room.instances = {{16, 24, 0, 100001}};
+  spec.rooms = {room};
+  return BuildBytecodeGame(spec);
+}
+
+// Runs the program on the game as options say; answers label -> printed
+// answer.
+std::map<std::string, std::string> AskProgram(const std::vector<Probe>& probes, std::string* errors,
+                                              const RunOptions& options = {}) {
+  SaveFiles* save = options.save;
+  char pattern[] = "/tmp/tuffet_builtin_answers_XXXXXX";
+  EXPECT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  const std::string game = (dir / "answers.ios").string();
+  std::string source;
+  EXPECT_TRUE(testsupport::WriteAll(game, BuildGame(probes, &source, options)));
+  const std::filesystem::path log = dir / "debug.txt";
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  const std::filesystem::path saveArea = dir / "data" / "tuffet";
+  if (save) {
+    std::filesystem::create_directories(saveArea);
+    for (const auto& [name, bytes] : *save)
+      EXPECT_TRUE(testsupport::WriteAll(saveArea / name, std::vector<uint8_t>(bytes.begin(), bytes.end())));
+  }
+  setenv("TUFFET_FRAME_LIMIT", "100", 1);  // the game ends itself in its first step
+  const int status = testsupport::RunProgram({"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
+                                              "-headless", "-debugoutput", log.string(), "-game", game},
+                                             dir / "out.txt", dir / "err.txt");
+  unsetenv("TUFFET_FRAME_LIMIT");
+  const bool fatal = std::any_of(probes.begin(), probes.end(), [](const Probe& p) { return !p.answer; });
+  EXPECT_EQ(status, fatal ? 1 : 0) << testsupport::ReadAll(dir / "err.txt");
+  std::map<std::string, std::string> answers;
+  std::istringstream text(testsupport::ReadAll(log));
+  *errors = "";
+  for (std::string line; std::getline(text, line);) {
+    if (line.rfind("game: ", 0) != 0) {
+      *errors += line + "\n";
+      continue;
+    }
+    const std::string rest = line.substr(6);
+    const size_t space = rest.find(' ');
+    answers[rest.substr(0, space)] = space == std::string::npos ? "" : rest.substr(space + 1);
+  }
+  if (save) {
+    save->clear();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(saveArea, ec))
+      if (entry.is_regular_file())
+        (*save)[entry.path().lexically_relative(saveArea).string()] = testsupport::ReadAll(entry.path());
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return answers;
+}
+
+// Also expects each of messages in what the run printed besides the answers;
+// save is the save area before and after the run, as AskProgram takes it.
+void ExpectAnswers(const std::vector<Probe>& probes, const std::vector<std::string>& messages = {},
+                   const RunOptions& options = {}) {
+  std::string log;
+  const std::map<std::string, std::string> answers = AskProgram(probes, &log, options);
+  for (const Probe& p : probes) {
+    auto it = answers.find(p.label);
+    if (!p.answer) {
+      EXPECT_EQ(it, answers.end()) << p.label << " printed after a fatal error";
+      continue;
+    }
+    if (it == answers.end()) {
+      ADD_FAILURE() << p.label << " printed nothing\n" << log.substr(std::min(log.size(), log.find("Run_Start")));
+      continue;
+    }
+    EXPECT_EQ(it->second, p.answer) << p.label;
+  }
+  for (const std::string& m : messages) EXPECT_NE(log.find(m), std::string::npos) << m;
+}
+
+#define STR(text) "push.s \"" text "\"\nconv.s.v\n"
+#define NUM(n) "push.d " #n "\nconv.d.v\n"
+
+}  // namespace
+
+namespace {
+
+// Arguments are pushed last first.
+TEST(BuiltinAnswersProgram, MathAndGeometryRowsAnswerAsTheTablesSay) {
+  ExpectAnswers({
+      {"lengthdir_x_10_90", NUM(90) NUM(10) "call &lengthdir_x 2", "0.0000000", 7},
+      {"lengthdir_y_10_90", NUM(90) NUM(10) "call &lengthdir_y 2", "-10.0000000", 7},
+      {"lengthdir_x_10_120", NUM(120) NUM(10) "call &lengthdir_x 2", "-5.0000000", 7},
+      {"lengthdir_x_10_60", NUM(60) NUM(10) "call &lengthdir_x 2", "4.9999995", 7},
+      {"dir_down", NUM(5) NUM(0) NUM(0) NUM(0) "call &point_direction 4", "270"},
+      {"dir_up", NUM(-5) NUM(0) NUM(0) NUM(0) "call &point_direction 4", "90"},
+      {"dir_same", NUM(0) NUM(0) NUM(0) NUM(0) "call &point_direction 4", "0"},
+      {"dir_left", NUM(0) NUM(-1) NUM(0) NUM(0) "call &point_direction 4", "180"},
+      {"dir_up_right", NUM(-1) NUM(1) NUM(0) NUM(0) "call &point_direction 4", "45"},
+      {"angle_10_350", NUM(350) NUM(10) "call &angle_difference 2", "20"},
+      {"angle_350_10", NUM(10) NUM(350) "call &angle_difference 2", "-20"},
+      {"angle_180_0", NUM(0) NUM(180) "call &angle_difference 2", "-180"},
+      {"round_half", NUM(0.5) "call &round 1", "0"},
+      {"round_one_half", NUM(1.5) "call &round 1", "2"},
+      {"round_two_half", NUM(2.5) "call &round 1", "2"},
+      {"median", NUM(4) NUM(3) NUM(2) NUM(1) "call &median 4", "3"},
+      {"mean_none", "call &mean 0", "0"},
+      {"clamp_reversed", NUM(0) NUM(10) NUM(5) "call &clamp 3", "0"},
+      {"min_none", "call &min 0", "0"},
+      {"min_text_first", NUM(3) STR("5") "call &min 2\ncall &typeof 1", "number"},
+      {"max_text_first", NUM(3) STR("5") "call &max 2\ncall &typeof 1", "string"},
+      {"frac_negative", NUM(-1.25) "call &frac 1", "-0.25"},
+      {"sign_zero", NUM(0) "call &sign 1", "0"},
+      {"log2", NUM(8) "call &log2 1", "3.0000000", 7},
+      {"logn", NUM(81) NUM(3) "call &logn 2", "4"},
+      {"sin_pi", NUM(3.14159265) "call &sin 1", "0"},
+      {"sin_tiny", NUM(0.000005) "call &sin 1", "0"},
+      {"sin_small", NUM(0.0001) "call &sin 1", "0.0001000", 7},
+      {"darccos_half", NUM(0.5) "call &darccos 1", "60.00", 2},
+      {"arccos_out", NUM(2) "call &arccos 1", "0"},
+      {"epsilon_zero", NUM(0) "call &math_set_epsilon 1\npopz.v\ncall &math_get_epsilon 0", "0.00000000001", 11},
+      {"epsilon_one", NUM(1) "call &math_set_epsilon 1\npopz.v\ncall &math_get_epsilon 0", "0.00000000001", 11},
+      {"distance_same", NUM(2) NUM(1) NUM(2) NUM(1) "call &point_distance 4", "0"},
+      {"dot", NUM(4) NUM(3) NUM(2) NUM(1) "call &dot_product 4", "11"},
+      {"degtorad", NUM(180) "call &degtorad 1", "3.1415927", 7},
+      {"sqrt_negative_goes_on", NUM(-1) "call &sqrt 1\npopz.v\n" NUM(9) "call &sqrt 1", "3"},
+  });
+}
+
+TEST(BuiltinAnswersProgram, RandomRowsKeepTheirBoundsAndSeed) {
+  ExpectAnswers({
+      {"irandom_zero", NUM(0) "call &irandom 1", "0"},
+      {"irandom_range_same", NUM(5) NUM(5) "call &irandom_range 2", "5"},
+      {"random_zero", NUM(0) "call &random 1", "0"},
+      {"choose_none", "call &choose 0", "0"},
+      {"choose_one", STR("only") "call &choose 1", "only"},
+      {"seed", NUM(1234) "call &random_set_seed 1\npopz.v\ncall &random_get_seed 0", "1234"},
+      {"seed_answer", NUM(77) "call &random_set_seed 1", "0"},
+  });
+}
+
+TEST(BuiltinAnswersProgram, StringRowsCountCharactersNotBytes) {
+  ExpectAnswers({
+      {"length", STR("h\xc3\xa9llo") "call &string_length 1", "5"},
+      {"byte_length", STR("h\xc3\xa9llo") "call &string_byte_length 1", "6"},
+      {"char_at", NUM(2) STR("h\xc3\xa9llo") "call &string_char_at 2", "\xc3\xa9"},
+      {"copy_from_0", NUM(2) NUM(0) STR("hello") "call &string_copy 3", "he"},
+      {"copy_tail", NUM(10) NUM(4) STR("hello") "call &string_copy 3", "lo"},
+      {"copy_beyond", NUM(1) NUM(9) STR("hello") "call &string_copy 3\ncall &string_length 1", "0"},
+      {"delete_at_0", NUM(1) NUM(0) STR("hello") "call &string_delete 3", "hello"},
+      {"delete_rest", NUM(10) NUM(2) STR("hello") "call &string_delete 3", "h"},
+      {"insert", NUM(2) STR("abc") STR("XY") "call &string_insert 3", "aXYbc"},
+      {"insert_beyond", NUM(99) STR("abc") STR("XY") "call &string_insert 3", "abcXY"},
+      {"pos_empty", STR("abc") STR("") "call &string_pos 2", "0"},
+      {"pos", STR("abc") STR("c") "call &string_pos 2", "3"},
+      {"count_overlap", STR("aaaa") STR("aa") "call &string_count 2", "3"},
+      {"count_empty_sub", STR("abc") STR("") "call &string_count 2", "3"},
+      {"replace_all", STR("aa") STR("a") STR("aaa") "call &string_replace_all 3", "aaaaaa"},
+      {"ord_beyond", NUM(4) STR("abc") "call &string_ord_at 2", "-1"},
+      {"byte_beyond", NUM(9) STR("abc") "call &string_byte_at 2", "99"},
+      {"chr_233", NUM(233) "call &chr 1", "\xc3\xa9"},
+      {"chr_minus_one", NUM(-1) "call &chr 1\ncall &ord 1", "127"},
+      {"format", NUM(2) NUM(6) NUM(3.14159) "call &string_format 3", "    3.14"},
+      {"format_negative", NUM(-1) NUM(-3) NUM(5) "call &string_format 3", "5"},
+      {"string_half", NUM(2.5) "call &string 1", "2.50"},
+      {"string_minus", NUM(-3) "call &string 1", "-3"},
+      {"hash_kept", STR("a\\#b") "call &string_hash_to_newline 1", "a\\#b"},
+      {"repeat_none", NUM(0) STR("ab") "call &string_repeat 2\ncall &string_length 1", "0"},
+      {"letters", STR("a1B2") "call &string_letters 1", "aB"},
+      {"set_byte_beyond", NUM(65) NUM(9) STR("abc") "call &string_set_byte_at 3", "abc"},
+  });
+}
+
+TEST(BuiltinAnswersProgram, ReflectionAlarmAndSpeedRowsAnswerByName) {
+  ExpectAnswers({
+      {"global_exists_score", STR("score") "call &variable_global_exists 1", "1"},
+      {"global_exists_none", STR("no_such_global") "call &variable_global_exists 1", "0"},
+      {"global_get_none", STR("no_such_global") "call &variable_global_get 1\ncall &typeof 1", "undefined"},
+      {"global_set_get",
+       NUM(3) STR("hp") "call &variable_global_set 2\npopz.v\n" STR("hp") "call &variable_global_get 1", "3"},
+      {"instance_get_self", STR("x") NUM(-1) "call &variable_instance_get 2\ncall &typeof 1", "undefined"},
+      {"instance_get_x", STR("x") "push.v self.@id\ncall &variable_instance_get 2", "16"},
+      {"instance_set_fps",
+       NUM(5) STR("fps") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\n" STR(
+           "fps") "push.v self.@id\ncall &variable_instance_get 2\n" NUM(5) "set.v.v eq\nconv.b.v",
+       "0"},
+      {"names_of_none", NUM(12345) "call &variable_instance_get_names 1\ncall &array_length_1d 1", "0"},
+      {"alarm_12", NUM(5) NUM(12) "call &alarm_set 2\npopz.v\n" NUM(12) "call &alarm_get 1", "-1"},
+      {"alarm_minus", NUM(-1) "call &alarm_get 1", "-1"},
+      {"alarm_3", NUM(9) NUM(3) "call &alarm_set 2\npopz.v\n" NUM(3) "call &alarm_get 1", "9"},
+      {"speed_fps", NUM(0) NUM(30) "call &game_set_speed 2\npopz.v\n" NUM(0) "call &game_get_speed 1", "30"},
+      {"speed_us", NUM(1) "call &game_get_speed 1", "33333.33", 2},
+      {"speed_other_type", NUM(2) NUM(60) "call &game_set_speed 2\npopz.v\n" NUM(0) "call &game_get_speed 1", "30"},
+      {"speed_backwards", NUM(0) NUM(-1) "call &game_set_speed 2\npopz.v\n" NUM(0) "call &game_get_speed 1", "30"},
+      {"speed_us_set", NUM(1) NUM(16666) "call &game_set_speed 2\npopz.v\n" NUM(0) "call &game_get_speed 1", "60.0024",
+       4},
+      {"speed_zero", NUM(1) NUM(0) "call &game_set_speed 2\npopz.v\n" NUM(1) "call &game_get_speed 1", "0"},
+  });
+}
+
+// The dates are asked in UTC (date_set_timezone(1) first).
+#define UTC "push.d 1\nconv.d.v\ncall &date_set_timezone 1\npopz.v\n"
+#define Y2000 NUM(0) NUM(0) NUM(0) NUM(1) NUM(1) NUM(2000) "call &date_create_datetime 6\n"
+TEST(BuiltinAnswersProgram, DateRowsSplitAndStepInUtc) {
+  ExpectAnswers({
+      {"create", UTC Y2000, "36526.0000058", 7},
+      {"year", UTC Y2000 "call &date_get_year 1", "2000"},
+      {"weekday", UTC Y2000 "call &date_get_weekday 1", "6"},
+      {"day_of_year", UTC Y2000 "call &date_get_day_of_year 1", "1"},
+      {"hour_of_year", UTC Y2000 "call &date_get_hour_of_year 1", "24"},
+      {"second_of_year", UTC Y2000 "call &date_get_second_of_year 1", "86400"},
+      {"week", UTC Y2000 "call &date_get_week 1", "0"},
+      {"inc_month",
+       UTC NUM(1) NUM(31) NUM(1) NUM(2015) "call &date_create_date 3\n"
+                                           "call &date_inc_month 2\ncall &date_get_month 1",
+       "3"},
+      {"inc_month_leap",
+       UTC NUM(1) NUM(31) NUM(1) NUM(2016) "call &date_create_date 3\n"
+                                           "call &date_inc_month 2\ncall &date_get_day 1",
+       "2"},
+      {"valid_1969", NUM(31) NUM(12) NUM(1969) "call &date_valid_date 3", "0"},
+      {"valid_feb29_2015", NUM(29) NUM(2) NUM(2015) "call &date_valid_date 3", "0"},
+      {"valid_feb29_2016", NUM(29) NUM(2) NUM(2016) "call &date_valid_date 3", "1"},
+      {"valid_hour_24", NUM(0) NUM(0) NUM(24) "call &date_valid_time 3", "0"},
+      {"compare_date", NUM(10.1) NUM(10.9) "call &date_compare_date 2", "0"},
+      {"compare_time", NUM(11.1) NUM(10.9) "call &date_compare_time 2", "1"},
+      {"timezone", UTC "call &date_get_timezone 0", "1"},
+      {"time_utc", UTC NUM(0) NUM(0) NUM(6) "call &date_create_time 3", "1.2500058", 7},
+      {"days_in_year", UTC Y2000 "call &date_days_in_year 1", "366"},
+  });
+}
+
+// Indexed rows: the index is pushed (pushi) before the value a write takes;
+// read-only rows are written by name, since the interpreter refuses them.
+TEST(BuiltinAnswersProgram, BuiltInVariablesTakeTheirIndexAsTheTableSays) {
+  ExpectAnswers({
+      {"view_wview_12", "pushi 0\npush.d 640\npop.i.d self.@view_wview[]\npush.v self.@view_wview", "640"},
+      {"view_xview_9", "pushi 0\npush.d 33\npop.i.d self.@view_xview[]\npushi 9\npush.v self.@view_xview[]", "33"},
+      {"view_xview_minus", "pushi -1\npush.v self.@view_xview[]", "33"},
+      {"view_xport_even", "pushi 1\npush.d 10.5\npop.i.d self.@view_xport[]\npushi 1\npush.v self.@view_xport[]", "10"},
+      {"view_xport_odd", "pushi 1\npush.d 11.5\npop.i.d self.@view_xport[]\npushi 1\npush.v self.@view_xport[]", "12"},
+      {"alarm_12", "pushi 0\npush.d 7\npop.i.d self.@alarm[]\npushi 12\npush.v self.@alarm[]", "7"},
+      {"object_index",
+       NUM(9) STR("object_index") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\npush.v self.@object_index",
+       "0"},
+      {"id", NUM(9) STR("id") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\npush.v self.@id", "100001"},
+      {"colour", "push.d 255\npop.i.d self.@background_colour\npush.v self.@background_color", "255"},
+      {"instance_id_beyond", "pushi 1\npush.v self.@instance_id[]", "-4"},
+      {"instance_id_0", "pushi 0\npush.v self.@instance_id[]", "100001"},
+      {"room_speed_low",
+       NUM(0.4) STR("room_speed") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\npush.v self.@room_speed",
+       "30"},
+      {"caption_number", "push.d 5\npop.i.d self.@room_caption\npush.v self.@room_caption", ""},
+      {"transition", "push.d 3\npop.i.d self.@transition_kind\npush.v self.@transition_kind", "0"},
+      {"transition_steps", "push.d 3\npop.i.d self.@transition_steps\npush.v self.@transition_steps", "0"},
+      {"x_index", "pushi 5\npush.v self.@x[]", "16"},
+      {"argument_count", "push.v self.@argument_count", "0"},
+  });
+}
+
+TEST(BuiltinAnswersProgram, PlatformServiceRowsAnswerWithTheirFixedValuesAndMessages) {
+  ExpectAnswers(
+      {
+          {"key_first", NUM(32) NUM(10) NUM(10) NUM(0) NUM(0) "call &virtual_key_add 5", "1"},
+          {"key_delete_0", NUM(0) "call &virtual_key_delete 1\ncall &typeof 1", "undefined"},
+          {"raw_x_10", NUM(10) "call &device_mouse_raw_x 1", "0"},
+          {"to_gui_10", NUM(10) "call &device_mouse_x_to_gui 1\ncall &typeof 1", "undefined"},
+          {"gui_width", NUM(360) NUM(640) "call &display_set_gui_size 2\npopz.v\ncall &display_get_gui_width 0", "640"},
+          {"surface_half",
+           NUM(0.5) "call &application_surface_enable 1\npopz.v\ncall &application_surface_is_enabled 0", "0"},
+          {"surface_on", NUM(1) "call &application_surface_enable 1\npopz.v\ncall &application_surface_is_enabled 0",
+           "1"},
+          {"position_cells", "call &application_get_position 0\ncall &array_length_1d 1", "4"},
+          {"url_scheme", STR("mailto:nobody") "call &url_open 1", "0"},
+          {"url_file_caps", STR("FILE:/etc/passwd") "call &url_open 1", "0"},
+          {"url_no_protocol", STR("no_such_file_here") "call &url_open 1", "0"},
+          {"compiled", "call &code_is_compiled 0", "1"},
+          {"paused", "call &os_is_paused 0", "0"},
+          {"focus", "call &window_has_focus 0", "1"},
+          {"platform", "call &Kopa_GetPlatform 0", "1"},
+          {"device", "call &Kopa_GetDevice 0", "-1"},
+          {"info_gl", STR("gl_version_string") "call &os_get_info 0\ncall &ds_map_exists 2", "1"},
+          {"b64_one", STR("a") "call &base64_encode 1", "YQ=="},
+          {"b64_three", STR("abc") "call &base64_encode 1", "YWJj"},
+          {"b64_back", STR("hello there") "call &base64_encode 1\ncall &base64_decode 1", "hello there"},
+          {"b64_stops", STR("YWJj ZGVm") "call &base64_decode 1", "abc"},
+          {"b64_zero", STR("YQBi") "call &base64_decode 1", "a"},
+          {"md5_empty", STR("") "call &md5_string_utf8 1", "d41d8cd98f00b204e9800998ecf8427e"},
+          {"sha1_empty", STR("") "call &sha1_string_utf8 1", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+          {"md5_unicode_a",
+           STR("a") "call &md5_string_unicode 1\n" STR("a") "call &md5_string_utf8 1\nset.v.v ne\nconv.b.v", "1"},
+          {"sha1_missing", STR("no_such_file.bin") "call &sha1_file 1\ncall &string_length 1", "0"},
+          {"fb_status", "call &facebook_status 0", "IDLE"},
+          {"fb_user", "call &facebook_user_id 0\ncall &string_length 1", "0"},
+          {"ads_slot_5", NUM(5) NUM(0) NUM(0) "call &ads_move 3\ncall &typeof 1", "undefined"},
+          {"tile_title_3", NUM(3) "call &winphone_tile_title 1", "0"},
+          {"tile_cycle_none", "call &winphone_tile_cycle_images 0", "0"},
+          {"analytics_bad", STR("v") STR("k") STR("ev") "call &analytics_event_ext 3\ncall &typeof 1", "undefined"},
+      },
+      {"Illegal virtual key handle", "file URI protocol not support.",
+       "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or included file.",
+       "Illegal argument count", "Illegal advertising slot number",
+       "incorrect arguments to winphone_tile_title( title )",
+       "incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to filename9 )",
+       "malformed analytics parameter must be string, number pair"});
+}
+
+// Containers are kept in globals: "G(name)" reads one.
+#define G(name) "push.v global.@" #name "\n"
+#define KEEP(name) "pop.v.v global.@" #name "\n"
+TEST(BuiltinAnswersProgram, ContainerRowsKeepTheirOrderAndBounds) {
+  ExpectAnswers({
+      {"list_set_grows",
+       "call &ds_list_create 0\n" KEEP(l) NUM(1) NUM(5)
+           G(l) "call &ds_list_set 3\npopz.v\n" G(l) "call &ds_list_size 1",
+       "6"},
+      {"list_set_fill", NUM(2) G(l) "call &ds_list_find_value 2", "0"},
+      {"list_insert_beyond", NUM(9) NUM(7) G(l) "call &ds_list_insert 3\npopz.v\n" G(l) "call &ds_list_size 1", "6"},
+      {"list_insert_end", NUM(9) NUM(6) G(l) "call &ds_list_insert 3\npopz.v\n" G(l) "call &ds_list_size 1", "7"},
+      {"list_find_absent", NUM(42) G(l) "call &ds_list_find_index 2", "-1"},
+      {"list_sort",
+       "call &ds_list_create 0\n" KEEP(s) NUM(2) NUM(1) NUM(3) G(s) "call &ds_list_add 4\npopz.v\n" NUM(1)
+           G(s) "call &ds_list_sort 2\npopz.v\n" NUM(0) G(s) "call &ds_list_find_value 2",
+       "1"},
+      {"list_copy_self", G(s) G(s) "call &ds_list_copy 2\npopz.v\n" G(s) "call &ds_list_size 1", "3"},
+      {"map_add_twice",
+       "call &ds_map_create 0\n" KEEP(m) NUM(1) STR("k") G(m) "call &ds_map_add 3\npopz.v\n" NUM(2) STR("k")
+           G(m) "call &ds_map_add 3\npopz.v\n" STR("k") G(m) "call &ds_map_find_value 2",
+       "1"},
+      {"map_text_key", STR("5") G(m) "call &ds_map_exists 2", "0"},
+      {"map_next_absent", STR("nope") G(m) "call &ds_map_find_next 2\ncall &typeof 1", "undefined"},
+      {"map_copy_self", G(m) G(m) "call &ds_map_copy 2\npopz.v\n" G(m) "call &ds_map_size 1", "1"},
+      {"stack",
+       "call &ds_stack_create 0\n" KEEP(t) NUM(3) NUM(2) NUM(1)
+           G(t) "call &ds_stack_push 4\npopz.v\n" G(t) "call &ds_stack_pop 1",
+       "3"},
+      {"stack_empty_pop", "call &ds_stack_create 0\ncall &ds_stack_pop 1\ncall &typeof 1", "undefined"},
+      {"queue",
+       "call &ds_queue_create 0\n" KEEP(q) NUM(3) NUM(2) NUM(1)
+           G(q) "call &ds_queue_enqueue 4\npopz.v\n" G(q) "call &ds_queue_dequeue 1",
+       "1"},
+      {"queue_tail", G(q) "call &ds_queue_tail 1", "3"},
+      {"queue_size", G(q) "call &ds_queue_size 1", "2"},
+      {"grid", NUM(2) NUM(3) "call &ds_grid_create 2\n" KEEP(g) G(g) "call &ds_grid_width 1", "3"},
+      {"grid_region",
+       NUM(7) NUM(-2) NUM(-2) NUM(5) NUM(5) G(g) "call &ds_grid_set_region 6\npopz.v\n" NUM(1) NUM(2)
+           G(g) "call &ds_grid_get 3",
+       "7"},
+      {"grid_max_outside", NUM(30) NUM(30) NUM(20) NUM(20) G(g) "call &ds_grid_get_max 5\ncall &typeof 1", "undefined"},
+      {"priority",
+       "call &ds_priority_create 0\n" KEEP(p) NUM(5) STR("a") G(p) "call &ds_priority_add 3\npopz.v\n" NUM(5) STR("b")
+           G(p) "call &ds_priority_add 3\npopz.v\n" NUM(5) STR("c") G(p) "call &ds_priority_add 3\npopz.v\n" G(
+               p) "call &ds_priority_delete_min 1\npopz.v\n" G(p) "call &ds_priority_delete_min 1",
+       "c"},
+      {"priority_empty", "call &ds_priority_create 0\ncall &ds_priority_delete_min 1", "0"},
+      {"exists_grid", NUM(5) G(g) "call &ds_exists 2", "1"},
+      {"exists_kind_7", NUM(7) NUM(0) "call &ds_exists 2", "0"},
+  });
+}
+
+TEST(BuiltinAnswersProgram, ResourceRowsAnswerForMissingAndRunTimeResources) {
+  ExpectAnswers(
+      {
+          {"sprite_width_none", NUM(-1) "call &sprite_get_width 1", "-1"},
+          {"sprite_name_none", NUM(-1) "call &sprite_get_name 1", "<undefined>"},
+          {"path_precision",
+           "call &path_add 0\n" KEEP(p) NUM(12)
+               G(p) "call &path_set_precision 2\npopz.v\n" G(p) "call &path_get_precision 1",
+           "8"},
+          {"path_precision_low", NUM(-3) G(p) "call &path_set_precision 2\npopz.v\n" G(p) "call &path_get_precision 1",
+           "0"},
+          {"path_kind", NUM(5) G(p) "call &path_set_kind 2\npopz.v\n" G(p) "call &path_get_kind 1", "0"},
+          {"path_point_beyond", NUM(99) G(p) "call &path_get_point_x 2", "0"},
+          {"path_length",
+           NUM(0) G(p) "call &path_set_closed 2\npopz.v\n" NUM(100) NUM(0) NUM(0)
+               G(p) "call &path_add_point 4\npopz.v\n" NUM(100) NUM(0) NUM(100)
+                   G(p) "call &path_add_point 4\npopz.v\n" G(p) "call &path_get_length 1",
+           "100"},
+          {"path_append_none", NUM(9999) G(p) "call &path_append 2\npopz.v\n" G(p) "call &path_get_number 1", "2"},
+          {"timeline_new", "call &timeline_add 0\ncall &timeline_max_moment 1", "0"},
+          {"ancestor_self", NUM(0) NUM(0) "call &object_is_ancestor 2", "0"},
+          {"parent_none", NUM(9999) NUM(0) "call &object_set_parent 2\npopz.v\n" NUM(0) "call &object_get_parent 1",
+           "-1"},
+          {"solid_none", NUM(9999) "call &object_get_solid 1", "0"},
+          {"depth_none", NUM(9999) "call &object_get_depth 1", "-1"},
+          {"object_add", "call &object_add 0\ncall &object_get_name 1", "__newobject1"},
+          {"font_missing",
+           NUM(0) NUM(0) NUM(0) NUM(0) NUM(12) STR("no_such_font.ttf") "call &font_add 6\ncall &font_exists 1", "1"},
+          {"font_deleted_size", NUM(9999) "call &font_get_size 1", "0"},
+          {"font_deleted_first", NUM(9999) "call &font_get_first 1", "-1"},
+          {"asset_type_object", STR("obj_asker") "call &asset_get_type 1", "0"},
+          {"asset_index_room", STR("rm_ask") "call &asset_get_index 1", "0"},
+          {"prefetch_none", NUM(9999) "call &sprite_prefetch 1", "0"},
+          {"cache_size", NUM(100) NUM(0) "call &sprite_set_cache_size 2", "0"},
+      },
+      {"Appending a non-existing path.", "Setting a non-existing parent.", "FreeType :: unable to find font file"});
+}
+
+TEST(BuiltinAnswersProgram, TextFormsBuffersJsonAndIniAnswerAsTheirRowsSay) {
+  ExpectAnswers(
+      {
+          {"list_text_empty", "call &ds_list_create 0\ncall &ds_list_write 1", "2E01000000000000"},
+          {"stack_text",
+           "call &ds_stack_create 0\n" KEEP(t) NUM(1)
+               G(t) "call &ds_stack_push 2\npopz.v\n" G(t) "call &ds_stack_write 1",
+           "660000000100000000000000000000000000F03F"},
+          {"list_reads_stack",
+           G(t) "call &ds_stack_write 1\ncall &ds_list_create 0\n" KEEP(r)
+               G(r) "call &ds_list_read 2\npopz.v\n" G(r) "call &ds_list_size 1",
+           "0"},
+          {"fixed_full",
+           NUM(1) NUM(0) NUM(4) "call &buffer_create 3\n" KEEP(b) NUM(7) NUM(5)
+               G(b) "call &buffer_write 3\npopz.v\n" NUM(7) NUM(5) G(b) "call &buffer_write 3",
+           "-2"},
+          {"grow",
+           NUM(1) NUM(1) NUM(1) "call &buffer_create 3\n" KEEP(g) NUM(7) NUM(5)
+               G(g) "call &buffer_write 3\npopz.v\n" G(g) "call &buffer_get_size 1",
+           "4"},
+          {"align_1024", NUM(1024) NUM(0) NUM(4) "call &buffer_create 3\ncall &buffer_get_alignment 1", "1"},
+          {"align_600", NUM(600) NUM(0) NUM(4) "call &buffer_create 3\ncall &buffer_get_alignment 1", "128"},
+          {"exists_never", NUM(99) "call &buffer_exists 1", "0"},
+          {"type_deleted", G(g) "call &buffer_delete 1\npopz.v\n" G(g) "call &buffer_get_type 1", "-1"},
+          {"json_list",
+           STR("default") STR("[1,2]") "call &json_decode 1\ncall &ds_map_find_value 2\ncall &ds_list_size 1", "2"},
+          {"json_word", STR("default") STR("hello") "call &json_decode 1\ncall &ds_map_find_value 2", "hello"},
+          {"json_bad_object", STR("default") STR("{ bad") "call &json_decode 1\ncall &ds_map_find_value 2", "{ bad"},
+          {"json_empty_map", "call &ds_map_create 0\ncall &json_encode 1", "{ }"},
+          {"ini_real",
+           NUM(0.5) STR("b") STR("a") STR("") "call &ini_open_from_string 1\npopz.v\n"
+                                              "call &ini_write_real 3\npopz.v\n" NUM(0) STR("b")
+                                                  STR("a") "call &ini_read_string 3",
+           "0.500000"},
+          {"ini_real_text",
+           STR("abc") STR("b") STR("a") "call &ini_write_string 3\npopz.v\n" NUM(7) STR("b")
+               STR("a") "call &ini_read_real 3",
+           "0"},
+          {"ini_close_twice", "call &ini_close 0\npopz.v\ncall &ini_close 0\ncall &string_length 1", "0"},
+          {"csv_missing", STR("no_such.csv") "call &load_csv 1", "-1"},
+          // A fatal error: the game ends here.
+          {"copy_self", NUM(0) G(b) NUM(4) NUM(0) G(b) "call &buffer_copy 5\ncall &typeof 1", nullptr},
+      },
+      {"Source and Destination buffers can't be the same"});
+}
+
+TEST(BuiltinAnswersProgram, GameInputTimeEventAndErrorVariablesReadAsTheTableSays) {
+  ExpectAnswers(
+      {
+          {"project", "push.v self.@game_project_name", "builtin_answers"},
+          {"game_id", "push.v self.@game_id", "11"},
+          {"guid", "push.v self.@game_guid\ncall &string_length 1", "0"},
+          {"working_folder_ends",
+           "push.v self.@working_directory\ncall &string_length 1\n"
+           "push.v self.@working_directory\ncall &string_char_at 2",
+           "/"},
+          {"temp_folder_reads", "push.v self.@temp_directory\ncall &typeof 1", "string"},
+          {"pointer_invalid", "push.v self.@pointer_invalid\ncall &typeof 1", "ptr"},
+          {"undefined", "push.v self.@undefined\ncall &typeof 1", "undefined"},
+          {"keyboard_number",
+           "push.s \"typed\"\nconv.s.v\npop.v.v self.@keyboard_string\npush.d 7\n"
+           "pop.i.d self.@keyboard_string\npush.v self.@keyboard_string\ncall &string_length 1",
+           "0"},
+          {"lastchar", "push.s \"xyz\"\nconv.s.v\npop.v.v self.@keyboard_lastchar\npush.v self.@keyboard_lastchar",
+           "x"},
+          {"error_half", "push.d 0.5\npop.i.d self.@error_occurred\npush.v self.@error_occurred", "1"},
+          {"error_below", "push.d 0.49\npop.i.d self.@error_occurred\npush.v self.@error_occurred", "0"},
+          {"page_size", "push.v self.@font_texture_page_size", "1024"},
+          {"secure", "push.v self.@secure_mode", "0"},
+          {"webgl", "push.v self.@webgl_enabled", "1"},
+          {"async_load", "push.v self.@async_load", "-1"},
+          {"event_data", "push.v self.@event_data", "-1"},
+          {"event_type", "push.v self.@event_type", "0"},
+          {"event_object", "push.v self.@event_object", "0"},
+          {"caption_none", "push.v self.@caption_score\ncall &typeof 1", "string"},
+          {"lives_start", "push.v self.@lives", "-1"},
+          {"health_start", "push.v self.@health", "100"},
+          {"show_score", "push.v self.@show_score", "1"},
+          {"score_round", "push.d 2.5\npop.i.d self.@score\npush.v self.@score", "2"},
+          {"transition_line", "push.d 0\npop.i.d self.@transition_kind\npush.v self.@transition_kind", "0"},
+      },
+      {"BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() ."});
+}
+
+// One cache record: type, name with its zero byte, value bits.
+std::string CacheRecord(int32_t type, const std::string& name, uint32_t value) {
+  std::string r(reinterpret_cast<const char*>(&type), 4);
+  r += name;
+  r += '\0';
+  r.append(reinterpret_cast<const char*>(&value), 4);
+  return r;
+}
+
+TEST(BuiltinAnswersProgram, AchievementCacheIsLoadedAtStartAndWrittenBackAtTheEnd) {
+  const std::string records = CacheRecord(1, "board", 120) + CacheRecord(2, "medal", 0x3F800000u);
+  // A record cut short at the end is not loaded, so the file written back
+  // holds the two whole ones.
+  SaveFiles save = {{"playerachievementcache.dat", records + std::string("\x01\x00\x00", 3)}};
+  ExpectAnswers({{"available", "call &achievement_available 0", "0"},
+                 {"post", NUM(1) STR("medal") "call &achievement_post 2", "0"}},
+                {}, WithSave(&save));
+  EXPECT_EQ(save["playerachievementcache.dat"], records);
+}
+
+// A save asked for in the step that ends the game is written too, as one
+// asked for a step earlier is.
+TEST(BuiltinAnswersProgram, AsyncBufferSaveIsWrittenEvenWhenTheGameEndsInItsStep) {
+  for (bool endInStep : {true, false}) {
+    SCOPED_TRACE(endInStep ? "saved a step before the end" : "saved in the last step");
+    SaveFiles save;
+    std::string log;
+    std::map<std::string, std::string> answers =
+        AskProgram({{"save",
+                     NUM(3) NUM(0) STR("last.bin") NUM(1) NUM(1) NUM(3) "call &buffer_create 3\n" KEEP(b) NUM(3) NUM(65)
+                         NUM(1) NUM(0) G(b) "call &buffer_fill 5\npopz.v\n" G(b) "call &buffer_save_async 4",
+                     "0"}},
+                   &log, WithSave(&save, endInStep));
+    EXPECT_EQ(answers["save"], "0");
+    EXPECT_EQ(save["default/last.bin"], "AAA");
+  }
+}
+
+TEST(BuiltinAnswersProgram, FileRowsWorkInTheSaveAreaAndSplitNames) {
+  SaveFiles save;
+  ExpectAnswers(
+      {
+          {"text_write",
+           STR("notes.txt") "call &file_text_open_write 1\n" KEEP(t) STR("a\nb")
+               G(t) "call &file_text_write_string 2\npopz.v\n" G(t) "call &file_text_close 1\ncall &typeof 1",
+           "undefined"},
+          {"text_read",
+           STR("notes.txt") "call &file_text_open_read 1\n" KEEP(r)
+               G(r) "call &file_text_read_string 1\n" G(r) "call &file_text_close 1\npopz.v\n",
+           "a"},
+          {"bin_300",
+           NUM(1) STR("bytes.bin") "call &file_bin_open 2\n" KEEP(b) NUM(300)
+               G(b) "call &file_bin_write_byte 2\npopz.v\n" G(b) "call &file_bin_close 1\npopz.v\n" NUM(0)
+                   STR("bytes.bin") "call &file_bin_open 2\n" KEEP(c)
+                       G(c) "call &file_bin_read_byte 1\n" G(c) "call &file_bin_close 1\npopz.v\n",
+           "44"},
+          {"folder_exists", STR("made") "call &directory_create 1\npopz.v\n" STR("made") "call &file_exists 1", "1"},
+          {"path", STR("levels/one.txt") "call &filename_path 1", "levels/"},
+          {"dir", STR("levels/one.txt") "call &filename_dir 1", "levels"},
+          {"name", STR("levels/one.txt") "call &filename_name 1", "one.txt"},
+          {"ext", STR("archive.tar.gz") "call &filename_ext 1", ".gz"},
+          {"change_dot", STR(".dat") STR("a.txt") "call &filename_change_ext 2", "a.dat"},
+          {"change_bare", STR("dat") STR("a.txt") "call &filename_change_ext 2", "adat"},
+          {"change_none", STR("dat") STR("a") "call &filename_change_ext 2", "a.dat"},
+          {"parameter_beyond", "call &parameter_count 0\ncall &parameter_string 1", ""},
+          {"secure_round_trip",
+           "call &ds_map_create 0\n" KEEP(m) NUM(5) STR("k") G(m) "call &ds_map_add 3\npopz.v\n" STR("safe.dat")
+               G(m) "call &ds_map_secure_save 2\npopz.v\n" STR("k")
+                   STR("safe.dat") "call &ds_map_secure_load 1\ncall &ds_map_find_value 2",
+           "5"},
+      },
+      {}, WithSave(&save));
+  // Text files end their lines with CR LF.
+  EXPECT_EQ(save["notes.txt"], "a\r\nb");
+}
+
+// A long text prints whole on one line, a number as its text.
+TEST(BuiltinAnswersProgram, DebugMessagesPrintLongTextsOnOneLine) {
+  ExpectAnswers(
+      {{"long", NUM(2500) STR("x") "call &string_repeat 2\ncall &show_debug_message 1\ncall &typeof 1", "undefined"},
+       {"half", NUM(0.5) "call &show_debug_message 1\ncall &typeof 1", "undefined"}},
+      {"\n" + std::string(2500, 'x') + "\n", "\n0.50\n"});
+}
+
+TEST(BuiltinAnswersProgram, ColourDisplayTextureAnd3DRowsAnswerAsTheirTablesSay) {
+  ExpectAnswers({
+      {"alpha_high", NUM(2) "call &draw_set_alpha 1\npopz.v\ncall &draw_get_alpha 0", "1"},
+      {"alpha_half", NUM(0.5) "call &draw_set_alpha 1\npopz.v\ncall &draw_get_alpha 0\n" NUM(255) "mul.v.v", "127.00",
+       2},
+      {"rgb_overflow", NUM(256) NUM(0) NUM(255) "call &make_colour_rgb 3", "16777471"},
+      {"hsv_black", NUM(256) NUM(0) NUM(0) "call &make_colour_hsv 3", "0"},
+      {"hsv_red", NUM(255) NUM(255) NUM(255) "call &make_colour_hsv 3", "255"},
+      {"hsv_green", NUM(255) NUM(255) NUM(85) "call &make_colour_hsv 3", "65280"},
+      {"hue_blue", NUM(16711680) "call &colour_get_hue 1", "170"},
+      {"merge_half", NUM(0.5) NUM(16777215) NUM(0) "call &merge_colour 3\ncall &colour_get_red 1", "128"},
+      {"colour_no_alpha",
+       NUM(0) "call &draw_set_alpha 1\npopz.v\n" NUM(
+           16777215) "call &draw_set_colour 1\npopz.v\ncall &draw_get_colour 0",
+       "16777215"},
+      {"timing_method", NUM(0) "call &display_set_timing_method 1\npopz.v\ncall &display_get_timing_method 0", "1"},
+      {"timing_other", NUM(2) "call &display_set_timing_method 1\npopz.v\ncall &display_get_timing_method 0", "1"},
+      {"sleep_margin", "call &display_get_sleep_margin 0", "10"},
+      {"uvs_none", NUM(-1) "call &texture_get_uvs 1\ncall &array_length_1d 1", "8"},
+      {"scale_four", NUM(4) "call &texture_global_scale 1\ncall &typeof 1", "undefined"},
+      {"d3d_pushes",
+       "call &d3d_transform_stack_clear 0\npopz.v\n"
+       "push.d 0\npop.i.d global.@i\nloop:\ncall &d3d_transform_stack_push 0\npopz.v\n"
+       "push.v global.@i\npush.d 1\nadd.d.v\npop.v.v global.@i\npush.v global.@i\npush.d 51\n"
+       "set.d.v lt\nbt loop\ncall &d3d_transform_stack_push 0",
+       "0"},
+      {"d3d_start_twice", "call &d3d_start 0\npopz.v\ncall &d3d_start 0", "1"},
+      {"d3d_depth", "call &d3d_end 0\npopz.v\n" NUM(20000) "call &d3d_set_depth 1\ncall &typeof 1", "undefined"},
+      {"matrix_build",
+       NUM(4) NUM(1) NUM(1) NUM(1) NUM(90) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) "call &matrix_build 9\ncall &array_get 2",
+       "1.0000", 4},
+      {"frustum_far", NUM(1) NUM(1) NUM(1) NUM(1) "call &frustum_test_sphere 4", "0"},
+      {"frustum_origin", NUM(1) NUM(0) NUM(0) NUM(0) "call &frustum_test_sphere 4", "1"},
+  });
+}
+
+// external_define takes (library, name, convention, result type, count,
+// one type per argument).
+TEST(BuiltinAnswersProgram, ExternalCallRowsRefuseBadDefinitionsAndIds) {
+  ExpectAnswers(
+      {
+          {"define_count", NUM(0) NUM(2) NUM(0) NUM(0) STR("f") STR("lib.so") "call &external_define 6", "-1"},
+          {"define_many",
+           NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0) NUM(0)
+               NUM(0) NUM(0) NUM(17) NUM(0) NUM(0) STR("f") STR("lib.so") "call &external_define 22",
+           "-1"},
+          {"define_strings",
+           NUM(1) NUM(0) NUM(0) NUM(0) NUM(0) NUM(5) NUM(0) NUM(0) STR("f") STR("lib.so") "call &external_define 10",
+           "-1"},
+          {"define_missing", NUM(0) NUM(0) NUM(0) STR("f") STR("no_such_lib.so") "call &external_define 5", "-1"},
+          {"call_negative", NUM(-1) "call &external_call 1", "-1"},
+          {"call0_negative", NUM(-1) "call &external_call0 1", "0"},
+      },
+      {"Wrong number of arguments to external_define()", "DLL functions can have at most 16 arguments",
+       "DLL functions with more than 4 arguments cannot have string arguments",
+       "Error defining an external function."});
+}
+
+#define SET(variable, value) "push.d " #value "\npop.i.d self.@" #variable "\n"
+#define GET(variable) "push.v self.@" #variable
+TEST(BuiltinAnswersProgram, InstanceVariablesKeepMotionAndFlagsTogether) {
+  ExpectAnswers({
+      {"hspeed_90", SET(direction, 90) SET(speed, 2) GET(hspeed), "0"},
+      {"vspeed_90", GET(vspeed), "-2"},
+      {"down_direction", SET(hspeed, 0) SET(vspeed, 3) GET(direction), "270"},
+      {"down_speed", GET(speed), "3"},
+      {"up_direction", SET(vspeed, -3) GET(direction), "90"},
+      {"direction_negative", SET(direction, -45) GET(direction), "315"},
+      {"direction_720", SET(direction, 720) GET(direction), "0"},
+      {"visible_half", SET(visible, 0.5) GET(visible), "0"},
+      {"visible_minus", SET(visible, -1) GET(visible), "1"},
+      {"image_single", SET(image_single, 3) GET(image_index), "3"},
+      {"image_single_speed", GET(image_speed), "0"},
+      {"image_single_reads", GET(image_single), "3"},
+      {"image_single_off", SET(image_single, -1) GET(image_speed), "1"},
+      {"path_position", SET(path_position, 1.5) GET(path_position), "1"},
+      {"no_physics_room", GET(phy_position_x) "\ncall &typeof 1", "undefined"},
+  });
+}
+
+TEST(BuiltinAnswersProgram, CsvIniAndTextFilesOfTheSaveAreaReadAsTheirRowsSay) {
+  SaveFiles save = {{"cells.csv", "a,b\r\nc,d\r\n"},
+                    {"short.csv", "1,2,3\n4,5\n"},
+                    {"quoted.csv", "x,\"y,z\"\n"},
+                    {"numbers.txt", "1.5 2.5\n"},
+                    {"game.ini", "[a]\nb=\"0.500000\"\n"}};
+  ExpectAnswers(
+      {
+          {"csv_width", STR("cells.csv") "call &load_csv 1\n" KEEP(g) G(g) "call &ds_grid_width 1", "2"},
+          {"csv_cell", NUM(1) NUM(1) G(g) "call &ds_grid_get 3", "d"},
+          {"csv_short", STR("short.csv") "call &load_csv 1\n" KEEP(h) G(h) "call &ds_grid_height 1", "2"},
+          {"csv_quoted", NUM(0) NUM(1) STR("quoted.csv") "call &load_csv 1\ncall &ds_grid_get 3", "y,z"},
+          {"reals",
+           STR("numbers.txt") "call &file_text_open_read 1\n" KEEP(t)
+               G(t) "call &file_text_read_real 1\n" G(t) "call &file_text_read_real 1\nadd.v.v",
+           "4"},
+          {"ini_file", STR("game.ini") "call &ini_open 1\npopz.v\n" NUM(0) STR("b") STR("a") "call &ini_read_real 3",
+           "0.50"},
+      },
+      {}, WithSave(&save));
+}
+
+// Keys of one number kind and another are one key; 0 and -0 are two; a
+// nested list must be a live one.
+TEST(BuiltinAnswersProgram, MapKeysCompareByNumberAndNestingChecksItsKind) {
+  ExpectAnswers(
+      {
+          {"int_and_real",
+           "call &ds_map_create 0\n" KEEP(m) NUM(1) "push.i 5\nconv.i.v\n" G(m) "call &ds_map_add 3\npopz.v\n" NUM(5)
+               G(m) "call &ds_map_exists 2",
+           "1"},
+          {"zero_signs", NUM(1) NUM(0) G(m) "call &ds_map_add 3\npopz.v\n" NUM(2) NUM(-0.0) G(m) "call &ds_map_add 3\n",
+           "1"},
+          {"list_not_live",
+           NUM(99) STR("l") G(m) "call &ds_map_add_list 3\npopz.v\n" STR("l") G(m) "call &ds_map_exists 2", "0"},
+      },
+      {"Invalid list index for value"});
+}
+
+// The constants of one generation or mode follow the data file's header,
+// which start-up reads after it has registered the constants.
+TEST(BuiltinAnswersProgram, ConstantsFollowTheGenerationAndModeOfTheDataFile) {
+  const std::vector<Probe> probes = {
+      {"tf_linear", STR("tf_linear") "call &asset_get_index 1", "1"},
+      {"mip_on", STR("mip_on") "call &asset_get_index 1", "1"},
+      {"ev_gesture", STR("ev_gesture") "call &asset_get_index 1", "13"},
+      {"dll_stdcall", STR("dll_stdcall") "call &asset_get_index 1", "1"},
+      {"buffer_u64", STR("buffer_u64") "call &asset_get_index 1", "12"},
+  };
+  ExpectAnswers(probes, {}, Generation(true));
+  // First-generation data has none of the three; workshop mode has no
+  // calling conventions.
+  std::vector<Probe> first = probes;
+  for (Probe& p : first)
+    if (std::string(p.label) != "buffer_u64" && std::string(p.label) != "dll_stdcall") p.answer = "-1";
+  ExpectAnswers(first, {}, Generation(false));
+  std::vector<Probe> workshop = probes;
+  workshop[3].answer = "-1";
+  ExpectAnswers(workshop, {}, Generation(true, true));
+}
+
+// User event 3 counts its runs and the event it sees; it calls itself
+// again while global.deep is set.
+TEST(BuiltinAnswersProgram, EventRowsRunTheObjectsOwnEventsAndBoundTheirNesting) {
+  RunOptions options;
+  options.userEvent3 =
+      "push.v global.@runs\npush.d 1\nadd.d.v\npop.v.v global.@runs\n"
+      "push.v self.@event_type\npop.v.v global.@type\npush.v self.@event_number\npop.v.v global.@number\n"
+      "push.v global.@deep\npush.d 1\nset.d.v eq\nbf flat\n" NUM(3) "call &event_user 1\npopz.v\nflat:\n";
+  ExpectAnswers(
+      {
+          {"user_3",
+           "push.d 0\npop.i.d global.@deep\npush.d 0\npop.i.d global.@runs\n" NUM(3) "call &event_user 1\npopz.v\n" G(
+               runs),
+           "1"},
+          {"user_3_type", G(type), "7"},
+          {"user_3_number", G(number), "13"},
+          {"perform", NUM(13) NUM(7) "call &event_perform 2\npopz.v\n" G(runs), "2"},
+          {"perform_object", NUM(13) NUM(7) NUM(0) "call &event_perform_object 3\npopz.v\n" G(runs), "3"},
+          {"after_type", "push.v self.@event_type", "0"},
+          {"inherited_none", "call &event_inherited 0\ncall &typeof 1", "undefined"},
+          {"user_absent", NUM(5) "call &event_user 1\npopz.v\n" G(runs), "3"},
+          // The Create event and 31 nested runs of the user event; the 33rd
+          // nested dispatch is refused.
+          {"nesting", "push.d 1\npop.i.d global.@deep\n" NUM(3) "call &event_user 1\npopz.v\n" G(runs), "34"},
+      },
+      {"PerformEvent recursion depth failure - check for infinite loops, check objects for parenting"}, options);
+}
+
+}  // namespace
