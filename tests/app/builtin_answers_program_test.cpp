@@ -856,8 +856,8 @@ TEST(BuiltinAnswersProgram, EventRowsRunTheObjectsOwnEventsAndBoundTheirNesting)
           {"inherited_none", "call &event_inherited 0\ncall &typeof 1", "undefined"},
           {"user_absent", NUM(5) "call &event_user 1\npopz.v\n" G(runs), "3"},
           // The Create event and 31 nested runs of the user event; the 33rd
-          // nested dispatch is refused.
-          {"nesting", "push.d 1\npop.i.d global.@deep\n" NUM(3) "call &event_user 1\npopz.v\n" G(runs), "34"},
+          // nested dispatch is a fatal error that ends the game.
+          {"nesting", "push.d 1\npop.i.d global.@deep\n" NUM(3) "call &event_user 1\npopz.v\n" G(runs), nullptr},
       },
       {"PerformEvent recursion depth failure - check for infinite loops, check objects for parenting"}, options);
 }
