@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tools/datafile/bytecode_game.h"
 
 namespace {
@@ -24,18 +25,13 @@ struct ProgramRun {
   std::vector<std::string> lines;  // the debug output from the room's start on
 };
 
-class BytecodeGameProgram : public testing::Test {
+class BytecodeGameProgram : public testsupport::FolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tuffet_bytecode_program_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    FolderTest::SetUp();
+    if (HasFatalFailure()) return;
     game_ = (dir_ / "bytecode_game.ios").string();
     ASSERT_TRUE(testsupport::WriteAll(game_, datafile::BuildBytecodeGame()));
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   // Runs a program headless on the game (a time limit only a hang reaches),
@@ -60,7 +56,6 @@ class BytecodeGameProgram : public testing::Test {
     return run;
   }
 
-  std::filesystem::path dir_;
   std::string game_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "engine/object/event.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tools/datafile/bytecode_game.h"
 
 namespace {
@@ -51,21 +52,15 @@ std::vector<uint8_t> BuildGame() {
   return BuildBytecodeGame(spec);
 }
 
-class ErrorReportProgram : public testing::Test {
+class ErrorReportProgram : public testsupport::FolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tuffet_error_report_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    FolderTest::SetUp();
+    if (HasFatalFailure()) return;
     game_ = (dir_ / "error_report.ios").string();
     ASSERT_TRUE(testsupport::WriteAll(game_, BuildGame()));
   }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
 
-  std::filesystem::path dir_;
   std::string game_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "engine/app/hook_report.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tools/datafile/draw_fixture_game.h"
 
 namespace {
@@ -22,19 +23,7 @@ namespace {
 // The report's row of a hook that start-up leaves null gives the reason.
 constexpr char kLeftNull[] = "left null: ";
 
-class HookReport : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tuffet_hooks_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::filesystem::path dir_;
-};
+class HookReport : public testsupport::FolderTest {};
 
 TEST_F(HookReport, ProgramNamesWhatItsStartupLeftUnset) {
   const std::vector<uint8_t> game = datafile::WriteDrawFixture(datafile::LayeredDrawFixture(), false);

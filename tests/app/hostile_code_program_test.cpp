@@ -15,6 +15,7 @@
 #include "engine/object/event.h"
 #include "tests/support/address_cap.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tools/datafile/bytecode_game.h"
 
 namespace {
@@ -86,16 +87,11 @@ struct Outcome {
   std::string log;  // the debug output and standard error
 };
 
-class HostileCodeProgram : public testing::Test {
+class HostileCodeProgram : public testsupport::FolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tuffet_hostile_code_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    FolderTest::SetUp();
+    if (HasFatalFailure()) return;
   }
 
   // Runs the program without the game's code on the game, headless, with at
@@ -118,7 +114,6 @@ class HostileCodeProgram : public testing::Test {
     return run;
   }
 
-  std::filesystem::path dir_;
 };
 
 // N values pushed, then N popped: the shape a long array literal compiles

@@ -14,6 +14,7 @@
 
 #include "engine/object/event.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tools/datafile/bytecode_game.h"
 
 namespace {
@@ -176,18 +177,13 @@ std::vector<uint8_t> BuildGame() {
   return BuildBytecodeGame(spec);
 }
 
-class NamedSaveProgram : public testing::Test {
+class NamedSaveProgram : public testsupport::FolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tuffet_named_save_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    FolderTest::SetUp();
+    if (HasFatalFailure()) return;
     game_ = (dir_ / "named_save.ios").string();
     ASSERT_TRUE(testsupport::WriteAll(game_, BuildGame()));
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   // One run of the program on the game, every run with the same save area;
@@ -207,7 +203,6 @@ class NamedSaveProgram : public testing::Test {
     return lines;
   }
 
-  std::filesystem::path dir_;
   std::string game_;
 };
 

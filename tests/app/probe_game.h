@@ -18,6 +18,7 @@
 
 #include "engine/object/event.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tools/datafile/bytecode_game.h"
 #include "tools/datafile/room_layer_writer.h"
 
@@ -164,18 +165,6 @@ inline std::vector<std::string> Run(const std::filesystem::path& dir, const Game
 }
 
 // A case that runs the program in a folder of its own, removed afterwards.
-class ProgramTest : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tuffet_probe_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::filesystem::path dir_;
-};
+class ProgramTest : public testsupport::FolderTest {};
 
 }  // namespace probe_game

@@ -26,6 +26,7 @@
 #include "tests/app/fresh_shell.h"
 #include "tests/app/shell_fakes.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -71,19 +72,7 @@ std::set<std::string> DeclaredHooks() {
   return hooks;
 }
 
-class ProgramHookReport : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tuffet_game_hooks_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::filesystem::path dir_;
-};
+class ProgramHookReport : public testsupport::FolderTest {};
 
 TEST_F(ProgramHookReport, TheGameStartsWithEveryHookSetButTheListedOnes) {
   const std::filesystem::path log = dir_ / "debug.txt";

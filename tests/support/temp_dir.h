@@ -1,6 +1,7 @@
 // temp_dir.h -- a folder of the test's own under /tmp, removed with it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,6 +23,14 @@ struct TempDir {
     std::error_code ec;
     if (!path.empty()) std::filesystem::remove_all(path, ec);
   }
+};
+
+// A case that works in a folder of its own (dir_), removed after it.
+class FolderTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(dir_.empty()) << "no folder under /tmp"; }
+  TempDir folder_;
+  std::filesystem::path dir_ = folder_.path;
 };
 
 }  // namespace testsupport
