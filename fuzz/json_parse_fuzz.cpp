@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RValue text;
   RValue_SetUndefined(&text);
   QXCreateString(&text, std::string(reinterpret_cast<const char*>(data), size).c_str());
+  // Both start undefined: a parse that throws leaves written as it was.
   RValue value, written;
+  RValue_SetUndefined(&value);
+  RValue_SetUndefined(&written);
   if (Run(JS_JSON_parse, &text, &value) && Run(JS_JSON_stringify, &value, &written) &&
       RValue_Kind(&written) == VALUE_STRING) {
     RValue again, rewritten;
