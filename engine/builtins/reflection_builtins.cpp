@@ -10,6 +10,7 @@
 #include "engine/core/global_variables.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/script_object.h"
 #include "engine/core/variable_names.h"
 #include "engine/object/instance.h"
@@ -44,12 +45,6 @@ bool HoldsValue(QXObjectBase* object, int id) {
   const bool set = !IsUnset(value);
   FREE_RValue(&value);
   return set;
-}
-
-void SetBool(RValue& result, bool b) {
-  result.val = b ? 1.0 : 0.0;
-  result.flags = 0;
-  result.kind = VALUE_BOOL;
 }
 
 // Built-ins answer undefined, never the unset marker.

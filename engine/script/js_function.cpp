@@ -1,5 +1,6 @@
 // js_function.cpp -- calls, the arguments object, instanceof, run-time script
 // references and Function.prototype's functions.
+#include "engine/core/result_setters.h"
 #include "engine/script/js_function.h"
 
 #include "engine/script/js_construct.h"
@@ -41,13 +42,6 @@ RValue ObjectValue(QXObjectBase* o) {
   v.flags = 0;
   v.kind = VALUE_OBJECT;
   return v;
-}
-
-void SetBool(RValue& result, bool b) {
-  FREE_RValue(&result);
-  result.val = b ? 1.0 : 0.0;
-  result.flags = 0;
-  result.kind = VALUE_BOOL;
 }
 
 // The number member "length" of a function object (0 when none).

@@ -1,5 +1,6 @@
 // js_object_builtins.cpp -- Object called and constructed, Object's
 // functions and Object.prototype's functions.
+#include "engine/core/result_setters.h"
 #include "engine/script/js_object_builtins.h"
 
 #include <string>
@@ -25,18 +26,6 @@ bool HoldsObject(const RValue* v) { return RValue_Kind(v) == VALUE_OBJECT && v->
 void SetObject(RValue& result, QXObjectBase* o) {
   FREE_RValue(&result);
   result = JS_ObjectValue(o);
-}
-
-void SetBool(RValue& result, bool b) {
-  FREE_RValue(&result);
-  result.val = b ? 1.0 : 0.0;
-  result.flags = 0;
-  result.kind = VALUE_BOOL;
-}
-
-void SetNumber(RValue& result, double d) {
-  FREE_RValue(&result);
-  RValue_SetReal(&result, d);
 }
 
 // O of the Object functions: argument 0 as an object, or null with the
