@@ -96,13 +96,13 @@ void WriteFrame(const char* name, int width, int height) {
 // then the frame of each step asked for.
 void CaptureFrames(int width, int height) {
   if (width <= 0 || height <= 0) return;
-  // States 7 and 8 show the splash in the shown window.
+  // The splash shows in the shown window in these two states.
   const int state = g_AppDelegate.engineState;
-  if (s_splashShot && (state == 7 || state == 8)) {
+  if (s_splashShot && (state == kStateSplashShow || state == kStateSplashHold)) {
     WriteFrame(s_splashShot, width, height);
     s_splashShot = nullptr;
   }
-  if (state != 11 || !Run_Running) return;
+  if (state != kStateRunning || !Run_Running) return;
   if (s_holdPending) {
     // The first frame has been presented; the next waits for the test.
     s_holdPending = false;
