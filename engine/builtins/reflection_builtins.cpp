@@ -18,7 +18,7 @@
 
 namespace {
 
-// A variable id of a name on object: a built-in row, 100000 + slot, or -1.
+// A variable id of a name on object: a built-in row, VARIABLE_ID_SLOT + slot, or -1.
 int FindId(QXObjectBase* object, const char* name) {
   if (!name) return -1;
   const int builtin = Variable_BuiltIn_Find(name);

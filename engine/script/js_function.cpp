@@ -1,5 +1,6 @@
 // js_function.cpp -- calls, the arguments object, instanceof, run-time script
 // references and Function.prototype's functions.
+#include "engine/core/function_table.h"
 #include "engine/core/result_setters.h"
 #include "engine/script/js_function.h"
 
@@ -259,7 +260,7 @@ int HasInstance(QXObjectBase* function, const RValue* value) {
   QXObjectBase* proto = JS_PrototypeSlotObject(function);
   if (!proto) return 2;
   int hops = 0;
-  for (QXObjectBase* o = value->pObj->m_pPrototype; o && hops < 100000; o = o->m_pPrototype, ++hops)
+  for (QXObjectBase* o = value->pObj->m_pPrototype; o && hops < kPrototypeChainLimit; o = o->m_pPrototype, ++hops)
     if (o == proto) return 1;
   return 0;
 }
@@ -273,7 +274,7 @@ void JS_SetupFunctionObject(CScriptRef* function, int length) {
 
 void F_JSScriptRef(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   if (argc < 1) return;
-  int index = QXGetInt32(args, 0) - 100000;
+  int index = QXGetInt32(args, 0) - FUNCTION_ID_SCRIPT;
   if (!Script_Exists(index)) return;
   CScript* script = Script_Data(index);
   FREE_RValue(&result);

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kChainLimit = 100000;
-
 bool HoldsObject(const RValue* v) { return RValue_Kind(v) == VALUE_OBJECT && v->pObj; }
 
 void SetObject(RValue& result, QXObjectBase* o) {
@@ -367,7 +365,7 @@ void F_JS_Object_prototype_isPrototypeOf(RValue& result, CInstance* self, CInsta
   if (argc < 1 || !HoldsObject(&args[0])) return SetNumber(result, 0);
   bool found = false;
   int hops = 0;
-  for (QXObjectBase* p = args[0].pObj->m_pPrototype; p && hops < kChainLimit; p = p->m_pPrototype, ++hops)
+  for (QXObjectBase* p = args[0].pObj->m_pPrototype; p && hops < kPrototypeChainLimit; p = p->m_pPrototype, ++hops)
     if (p == o) {
       found = true;
       break;
