@@ -217,6 +217,9 @@ int main(int argc, char** argv) {
   else
     g_PackageBuild = false;
 
+  // The test switches. Their hooks (the frame capture before each present,
+  // the clock of randomize) are filled here rather than in Wiring_Install:
+  // each is filled only when its switch is set in the environment.
   int frameLimit = 0;
   if (const char* limit = getenv("TUFFET_FRAME_LIMIT")) frameLimit = atoi(limit);
   s_screenshot = getenv("TUFFET_SCREENSHOT");
