@@ -25,7 +25,7 @@ struct ShellClock {
 extern ShellClock g_ShellClock;
 
 struct AppDelegate {
-  int engineState = kStateDownloadSettings;           // state of the start-up state machine
+  int engineState = kStateDownloadSettings;  // state of the start-up state machine
   int64_t dateStateEntered = 0;  // clock time the state was last entered
   bool bWindowResizable = false;
   bool bHaveInternet = false;
