@@ -89,8 +89,8 @@ void PropagateCopyrightText(const char* text) {
 void EnterEndState() {
   // Before the first start phase has run there is no game to end.
   int s = g_AppDelegate.engineState;
-  if (s == 13) return;
-  enterState(s <= 5 ? 13 : 12);
+  if (s == kStateQuit) return;
+  enterState(s <= kStateStart ? kStateQuit : kStateEndRequested);
 }
 
 }  // namespace
@@ -122,10 +122,10 @@ void AppDelegate_StartGame() {
       MEM_FREE(g_pGameName);
       g_pGameName = QXStrDup(full.c_str());
       g_InitFilePathBuffer = false;  // the file prefix follows the game
-      enterState(5);
+      enterState(kStateStart);
     } else {
       g_requestedExecutableFile = QXStrDup(p.filename().c_str());
-      enterState(3);
+      enterState(kStateUnpack);
     }
   } else if (!DevDownload_Enabled()) {
     // No data file and no download asked for: the file named (or the one
@@ -133,10 +133,10 @@ void AppDelegate_StartGame() {
     g_PackageBuild = false;
     DataFile_Error("The game data file %s does not exist\n", candidate.c_str());
     g_AppDelegate.exitStatus = 1;
-    enterState(13);
+    enterState(kStateQuit);
   } else {
     g_PackageBuild = false;
-    enterState(0);
+    enterState(kStateDownloadSettings);
   }
   AppDelegate_SetupDisplayLink();
 }
@@ -144,7 +144,7 @@ void AppDelegate_StartGame() {
 void AppDelegate_TimerFunc() {
   g_AppDelegate.bDoGameEngineStep = false;
   if (!g_WindowSystem.isMinimised()) performGameStep();
-  if (g_AppDelegate.engineState == 13) g_AppDelegate.terminated = true;
+  if (g_AppDelegate.engineState == kStateQuit) g_AppDelegate.terminated = true;
 }
 
 int AppDelegate_Run(int frameLimit, void (*atLimit)()) {
@@ -153,9 +153,9 @@ int AppDelegate_Run(int frameLimit, void (*atLimit)()) {
   while (!g_AppDelegate.terminated) {
     g_WindowSystem.pumpEvents(AppDelegate_HandleWindowEvent);
     if (g_AppDelegate.terminated) break;
-    bool running = g_AppDelegate.engineState == 11;
+    bool running = g_AppDelegate.engineState == kStateRunning;
     AppDelegate_TimerFunc();
-    if (running && frameLimit > 0 && ++frames >= frameLimit && g_AppDelegate.engineState == 11) {
+    if (running && frameLimit > 0 && ++frames >= frameLimit && g_AppDelegate.engineState == kStateRunning) {
       if (atLimit) atLimit();
       // The frame limit closes the window as a person would.
       AppDelegate_HandleWindowEvent(WindowEvent::CloseRequested, 0, 0);
@@ -163,7 +163,7 @@ int AppDelegate_Run(int frameLimit, void (*atLimit)()) {
     // The tick stands for a timer of 1/6000 s; the running game paces
     // itself by the frame loop and the vertical-blank wait. Between ticks
     // the thread sleeps: a late tick costs nothing, a spinning one a core.
-    if (g_AppDelegate.engineState != 11) ShellPause(166);
+    if (g_AppDelegate.engineState != kStateRunning) ShellPause(166);
   }
   DevDownload_Cancel();
   GLView_Destroy();
@@ -389,7 +389,7 @@ void AppDelegate_WindowDidExitFullScreen() {
 bool AppDelegate_WindowShouldClose() {
   if (g_bLaunchedFromPlayer || g_ReStart) {
     Run_Running = false;
-    enterState(12);
+    enterState(kStateEndRequested);
     return false;
   }
   return true;
@@ -403,21 +403,21 @@ void AppDelegate_WindowWillClose() {
 bool AppDelegate_ApplicationShouldTerminate() {
   if (g_bLaunchedFromPlayer || g_ReStart) {
     Run_Running = false;
-    enterState(12);
+    enterState(kStateEndRequested);
     return false;
   }
-  if (g_AppDelegate.engineState == 11 && Run_Running) {
+  if (g_AppDelegate.engineState == kStateRunning && Run_Running) {
     Run_Running = false;
     Mac_End();
-    enterState(13);
+    enterState(kStateQuit);
   }
   return true;
 }
 
 void AppDelegate_ApplicationWillTerminate() {
   if (g_bLaunchedFromPlayer) {
-    enterState(12);
-  } else if (Run_Running || g_AppDelegate.engineState != 13) {
+    enterState(kStateEndRequested);
+  } else if (Run_Running || g_AppDelegate.engineState != kStateQuit) {
     Run_Running = false;
     EnterEndState();
   }

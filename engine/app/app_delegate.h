@@ -3,6 +3,7 @@
 // machine, the vertical-blank counter and wait and orderly closing.
 #pragma once
 
+#include "engine/app/startup_states.h"
 #include "engine/services/platform_steps.h"  // g_OSPauseEventRaised
 
 #include "engine/gfx/window_view.h"  // window region and size limits
@@ -24,7 +25,7 @@ struct ShellClock {
 extern ShellClock g_ShellClock;
 
 struct AppDelegate {
-  int engineState = 0;           // state of the start-up state machine
+  int engineState = kStateDownloadSettings;  // state of the start-up state machine
   int64_t dateStateEntered = 0;  // clock time the state was last entered
   bool bWindowResizable = false;
   bool bHaveInternet = false;

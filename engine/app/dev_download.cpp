@@ -64,7 +64,7 @@ void Fail(const char* reason) {
   dbg_csol->Output("Download Error : %s\n", reason);
   DevDownload_ShowMessage(reason);
   CloseTransfer();
-  enterState(4);
+  enterState(kStateRetry);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ void DevDownload_StateStart() {
   if (!DevDownload_Enabled()) {
     DataFile_Error("No game data file found; the development download is off (TUFFET_DEV_DOWNLOAD=1 turns it on)\n");
     g_AppDelegate.exitStatus = 1;
-    enterState(13);
+    enterState(kStateQuit);
     return;
   }
   CloseTransfer();
@@ -134,12 +134,12 @@ void DevDownload_StateStart() {
   curl_easy_setopt(s_transfer.easy, CURLOPT_PROTOCOLS_STR, "http");
   curl_easy_setopt(s_transfer.easy, CURLOPT_FAILONERROR, 1L);
   curl_multi_add_handle(s_transfer.multi, s_transfer.easy);
-  enterState(1);
+  enterState(kStateDownloading);
 }
 
 void DevDownload_StatePoll() {
   if (!s_transfer.multi) {
-    enterState(4);
+    enterState(kStateRetry);
     return;
   }
   int running = 0;
@@ -157,7 +157,7 @@ void DevDownload_StatePoll() {
       Fail("The package could not be written");
       return;
     }
-    enterState(2);
+    enterState(kStateDownloaded);
     return;
   }
 }

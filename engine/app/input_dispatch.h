@@ -21,6 +21,10 @@ void HandleMouseGlobal(int subtype);
 // Updates every listener's mouse-over state and raises enter and leave.
 void HandleEnter();
 
-// The joystick pass: nothing on this platform.
+// The joystick pass: raises nothing on this platform (gamepads are read by
+// their built-ins, not through events).
 void HandleJoystick();
+// A Mouse event of a joystick subtype for every listener, as
+// HandleMouseGlobal; kept for a joystick pass that raises events, and not
+// called while this one raises none.
 void HandleJoy(int subtype);

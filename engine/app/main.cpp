@@ -96,13 +96,13 @@ void WriteFrame(const char* name, int width, int height) {
 // then the frame of each step asked for.
 void CaptureFrames(int width, int height) {
   if (width <= 0 || height <= 0) return;
-  // States 7 and 8 show the splash in the shown window.
+  // The splash shows in the shown window in these two states.
   const int state = g_AppDelegate.engineState;
-  if (s_splashShot && (state == 7 || state == 8)) {
+  if (s_splashShot && (state == kStateSplashShow || state == kStateSplashHold)) {
     WriteFrame(s_splashShot, width, height);
     s_splashShot = nullptr;
   }
-  if (state != 11 || !Run_Running) return;
+  if (state != kStateRunning || !Run_Running) return;
   if (s_holdPending) {
     // The first frame has been presented; the next waits for the test.
     s_holdPending = false;
@@ -217,6 +217,9 @@ int main(int argc, char** argv) {
   else
     g_PackageBuild = false;
 
+  // The test switches. Their hooks (the frame capture before each present,
+  // the clock of randomize) are filled here rather than in Wiring_Install:
+  // each is filled only when its switch is set in the environment.
   int frameLimit = 0;
   if (const char* limit = getenv("TUFFET_FRAME_LIMIT")) frameLimit = atoi(limit);
   s_screenshot = getenv("TUFFET_SCREENSHOT");

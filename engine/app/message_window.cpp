@@ -177,7 +177,7 @@ void RunModal(int mode) {
   }
 }
 
-bool GameQuitting() { return !Run_Running || g_AppDelegate.engineState >= 12; }
+bool GameQuitting() { return !Run_Running || g_AppDelegate.engineState >= kStateEndRequested; }
 
 // Without the game view nobody could ever close the box: it is not shown.
 bool NoView(const char* text) {
@@ -195,7 +195,7 @@ bool NoView(const char* text) {
 static void ModalWindowEvent(WindowEvent event, int a, int b) {
   if (event == WindowEvent::CloseRequested || event == WindowEvent::QuitRequested) {
     Run_Running = false;
-    if (g_AppDelegate.engineState < 12) enterState(12);
+    if (g_AppDelegate.engineState < kStateEndRequested) enterState(kStateEndRequested);
     if (g_MessageWindow.active) Message_ExitMode();
     return;
   }

@@ -105,4 +105,4 @@ void debugWindowSingleStep() {
   g_AppDelegate.singleStep = true;
 }
 
-void debugWindowSingleStop() { enterState(13); }
+void debugWindowSingleStop() { enterState(kStateQuit); }

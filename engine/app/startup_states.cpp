@@ -1,5 +1,5 @@
 // startup_states.cpp -- performGameStep: one state step per tick, with the
-// frame bracket of the GL view around the states from 10 on.
+// frame bracket of the GL view around the states from kStateFirstFramed on.
 #include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/app/startup_states.h"
 
@@ -43,10 +43,10 @@ void EndGame() {
   Mac_End();
   s_needsStartup = true;
   if (g_bLaunchedFromPlayer || g_ReStart) {
-    enterState(9);
+    enterState(kStateSecondPhase);
     g_FirstRun = false;
   } else {
-    enterState(13);
+    enterState(kStateQuit);
   }
 }
 
@@ -64,15 +64,15 @@ void Unpack() {
     std::string error;
     if (!DevDownload_VerifyPackage(package.c_str(), &error)) {
       DevDownload_ShowMessage(error.c_str());
-      enterState(DevDownload_ExpectedDigest().empty() ? 13 : 0);
-      if (g_AppDelegate.engineState == 13) g_AppDelegate.exitStatus = 1;
+      enterState(DevDownload_ExpectedDigest().empty() ? kStateQuit : kStateDownloadSettings);
+      if (g_AppDelegate.engineState == kStateQuit) g_AppDelegate.exitStatus = 1;
       return;
     }
   }
   if (DevDownload_Unpack(package.c_str(), folder.c_str()) <= 0) {
     DevDownload_ShowMessage("Error on Expand, will retry...");
-    enterState(g_pGameName ? 13 : 0);
-    if (g_AppDelegate.engineState == 13) g_AppDelegate.exitStatus = 1;
+    enterState(g_pGameName ? kStateQuit : kStateDownloadSettings);
+    if (g_AppDelegate.engineState == kStateQuit) g_AppDelegate.exitStatus = 1;
     return;
   }
   std::string game = folder + "/assets/game.ios";
@@ -85,11 +85,11 @@ void Unpack() {
     std::string splash = folder + "/assets/splash.png";
     if (std::filesystem::is_regular_file(splash, ec)) g_AppDelegate.splashFile = splash;
     DevDownload_HidePanel();
-    enterState(5);
+    enterState(kStateStart);
   } else {
     DevDownload_ShowMessage("Not an iOS package, will retry...");
-    enterState(g_pGameName ? 13 : 0);
-    if (g_AppDelegate.engineState == 13) g_AppDelegate.exitStatus = 1;
+    enterState(g_pGameName ? kStateQuit : kStateDownloadSettings);
+    if (g_AppDelegate.engineState == kStateQuit) g_AppDelegate.exitStatus = 1;
   }
 }
 
@@ -108,7 +108,7 @@ void StartPhaseOne() {
 
 void StartPhaseTwo() {
   g_ReStart = false;
-  enterState(11);
+  enterState(kStateRunning);
   if (s_needsStartup) StartPhaseOne();
   GLView_BeginRender(false);
   if (GLView_HasContext()) {
@@ -120,7 +120,7 @@ void StartPhaseTwo() {
   BeginToEnd();
   if (!Run_Running) {
     Mac_End();
-    enterState(13);
+    enterState(kStateQuit);
     g_AppDelegate.exitStatus = 1;
   }
 }
@@ -143,63 +143,63 @@ bool beenInStateForSecs(float seconds) {
 
 void restartDownload() {
   DevDownload_Cancel();
-  enterState(0);
+  enterState(kStateDownloadSettings);
 }
 
 void performGameStep() {
   AppDelegate& d = g_AppDelegate;
-  if (d.engineState == 13) return;
-  bool bracket = d.engineState >= 10;
+  if (d.engineState == kStateQuit) return;
+  bool bracket = d.engineState >= kStateFirstFramed;
   if (bracket) {
     g_fFlip = true;
     GLView_BeginRender(false);
   }
   if (!d.windowMessage) {
     switch (d.engineState) {
-      case 0:
+      case kStateDownloadSettings:
         DevDownload_StateStart();
         break;
-      case 1:
+      case kStateDownloading:
         DevDownload_StatePoll();
         break;
-      case 2:
+      case kStateDownloaded:
         DevDownload_ShowMessage("Downloaded: Expanding...");
-        enterState(3);
+        enterState(kStateUnpack);
         break;
-      case 3:
+      case kStateUnpack:
         Unpack();
         break;
-      case 4:
-        enterState(0);
+      case kStateRetry:
+        enterState(kStateDownloadSettings);
         break;
-      case 5:
+      case kStateStart:
         StartPhaseOne();
-        enterState(6);
+        enterState(kStateSplashOpen);
         break;
-      case 6:
+      case kStateSplashOpen:
         if (beenInStateForSecs(SplashWait(0.2f))) {
           SplashFrame();
           g_WindowSystem.show();
-          enterState(7);
+          enterState(kStateSplashShow);
         }
         break;
-      case 7:
+      case kStateSplashShow:
         SplashFrame();
-        if (beenInStateForSecs(SplashWait(0.2f))) enterState(8);
+        if (beenInStateForSecs(SplashWait(0.2f))) enterState(kStateSplashHold);
         break;
-      case 8:
+      case kStateSplashHold:
         if (!beenInStateForSecs(SplashWait(3.0f))) {
           SplashFrame();
         } else {
           GLView_BeginRender(false);
           GLView_EndRender(false);
-          enterState(9);
+          enterState(kStateSecondPhase);
         }
         break;
-      case 9:
+      case kStateSecondPhase:
         StartPhaseTwo();
         break;
-      case 11: {
+      case kStateRunning: {
         g_fFlip = false;
         bool paused = Run_Paused;
         bool single = d.singleStep;
@@ -213,7 +213,7 @@ void performGameStep() {
         }
         break;
       }
-      case 12:
+      case kStateEndRequested:
         EndGame();
         break;
       default:

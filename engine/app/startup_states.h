@@ -3,13 +3,29 @@
 // second start phase, one frame per tick, and the end of the game.
 #pragma once
 
-// States: 0 download settings, 1 downloading, 2 downloaded, 3 unpack,
-// 4 retry, 5 start, 6-8 splash, 9 second start phase, 11 running,
-// 12 end requested, 13 quit (10 is not used).
+// The states, in the order a start passes them; from kStateRunning on, each
+// tick is bracketed by the GL view's frame (10 is not used).
+enum EngineState : int {
+  kStateDownloadSettings = 0,  // development download: asks for its settings
+  kStateDownloading = 1,
+  kStateDownloaded = 2,
+  kStateUnpack = 3,
+  kStateRetry = 4,
+  kStateStart = 5,        // the first start phase
+  kStateSplashOpen = 6,   // the splash waits, then the window shows
+  kStateSplashShow = 7,
+  kStateSplashHold = 8,
+  kStateSecondPhase = 9,  // the second start phase: the game begins
+  kStateRunning = 11,     // one frame per tick
+  kStateEndRequested = 12,
+  kStateQuit = 13,
+};
+constexpr int kStateFirstFramed = 10;  // states from here on draw inside the frame bracket
+
 void performGameStep();
 void enterState(int state);
 bool beenInStateForSecs(float seconds);
-// Cancels a running download and starts over from state 0.
+// Cancels a running download and starts over from kStateDownloadSettings.
 void restartDownload();
 
 extern bool g_FirstRun;  // cleared when a game restarts

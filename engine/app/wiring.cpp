@@ -228,8 +228,10 @@ void Wiring_Install() {
   // object: the objects' chunk reader and prepare step, the error context,
   // the instances as the collector's roots.
   Object_Register();
-  // vm: the interpreter behind the code entries, errors and exceptions.
+  // vm: the interpreter behind the code entries and errors; the script
+  // layer's view of its runs and frames, for exceptions.
   VM_Install();
+  VM_InstallExceptionHooks();
   // room: the running room as cameras, views and instances read it, the
   // deferred instance lists, the collision world, the layers' activation,
   // the motion commands' place tests, the room frame.

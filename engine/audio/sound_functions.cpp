@@ -17,6 +17,7 @@
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/launch_options.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/datafile/data_file.h"
 #include "engine/gfx/debug_overlay.h"
@@ -24,8 +25,6 @@
 namespace {
 
 #define SOUND_FN(name) void name(RValue& result, CInstance*, CInstance*, int, RValue* args)
-
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 // Gates: audio_ built-ins stop with audio off, sound_ built-ins also while
 // the audio engine is in use.

@@ -7,6 +7,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/rvalue.h"
+#include "engine/core/target_ids.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
 #include "engine/object/with_obj_iterator.h"
@@ -169,10 +170,10 @@ void F_InstanceActivateAll(RValue&, CInstance*, CInstance*, int, RValue*) {
 
 void F_InstanceActivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
   int target = QXGetInt32(args, 0);
-  if (target == -3) {
+  if (target == TARGET_ALL) {
     GetDeactiveList([](CInstance* i) { Activation_QueueActivate(i); });
-  } else if (target == -1 || target == -2) {
-    CInstance* i = target == -1 ? self : other;
+  } else if (target == TARGET_SELF || target == TARGET_OTHER) {
+    CInstance* i = target == TARGET_SELF ? self : other;
     if (i && !i->m_marked) Activation_QueueActivate(i);
   } else if (target >= INSTANCE_FIRST_ID) {
     CInstance* i = Instance_Find(target);

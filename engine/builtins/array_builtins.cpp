@@ -9,6 +9,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/ref_array.h"
+#include "engine/core/result_setters.h"
 #include "engine/data/value_compare.h"
 
 namespace {
@@ -77,12 +78,6 @@ void ArraySet2D(RValue& result, int argc, RValue* args, WriteForm form) {
   const int32_t row = QXGetInt32(args, 1);
   const int32_t column = QXGetInt32(args, 2);
   WriteCell(result, &args[0], CellIndex2D(row, column), &args[3], form);
-}
-
-inline void SetBool(RValue& result, bool b) {
-  result.val = b ? 1.0 : 0.0;
-  result.flags = 0;
-  result.kind = VALUE_BOOL;
 }
 
 bool RecordsEqual(const RefDynamicArrayOfRValue* a, const RefDynamicArrayOfRValue* b) {

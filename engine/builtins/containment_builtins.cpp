@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "engine/builtins/room_builtins.h"
+#include "engine/core/result_setters.h"
 
 namespace {
-
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 bool In(float v, float lo, float hi) { return v >= lo && v <= hi; }
 

@@ -12,6 +12,7 @@
 #include "engine/core/error.h"
 #include "engine/core/hash_line_breaks.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/result_setters.h"
 #include "engine/data/file_whitelist.h"
 #include "engine/data/highscore.h"
 #include "engine/datafile/game_header.h"
@@ -43,8 +44,6 @@ namespace {
 char deprecatedMessage[256];
 
 #define BUILTIN(name) void F_##name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-
-void SetBool(RValue& result, bool on) { RValue_SetReal(&result, on ? 1.0 : 0.0); }
 
 const char* Caption() { return g_pWindowCaption ? g_pWindowCaption : ""; }
 
@@ -348,12 +347,12 @@ BUILTIN(keyboard_key_release) { InputView_FakeKeyUp(QXGetInt32(args, 0)); }
 BUILTIN(keyboard_set_map) { IO_Keymap_Set(QXGetInt32(args, 0), QXGetInt32(args, 1)); }
 BUILTIN(keyboard_get_map) { RValue_SetReal(&result, IO_Keymap_Get(QXGetInt32(args, 0))); }
 BUILTIN(keyboard_unset_map) { IO_Keymap_Clear(); }
-BUILTIN(keyboard_check) { SetBool(result, KeyRule(QXGetInt32(args, 0), _IO_KeyDown)); }
-BUILTIN(keyboard_check_pressed) { SetBool(result, KeyRule(QXGetInt32(args, 0), _IO_KeyPressed)); }
-BUILTIN(keyboard_check_released) { SetBool(result, KeyRule(QXGetInt32(args, 0), _IO_KeyReleased)); }
-BUILTIN(mouse_check_button) { SetBool(result, ButtonRule(QXGetInt32(args, 0), _IO_ButtonDown)); }
-BUILTIN(mouse_check_button_pressed) { SetBool(result, ButtonRule(QXGetInt32(args, 0), _IO_ButtonPressed)); }
-BUILTIN(mouse_check_button_released) { SetBool(result, ButtonRule(QXGetInt32(args, 0), _IO_ButtonReleased)); }
+BUILTIN(keyboard_check) { SetNumber(result, (KeyRule(QXGetInt32(args, 0), _IO_KeyDown)) ? 1 : 0); }
+BUILTIN(keyboard_check_pressed) { SetNumber(result, (KeyRule(QXGetInt32(args, 0), _IO_KeyPressed)) ? 1 : 0); }
+BUILTIN(keyboard_check_released) { SetNumber(result, (KeyRule(QXGetInt32(args, 0), _IO_KeyReleased)) ? 1 : 0); }
+BUILTIN(mouse_check_button) { SetNumber(result, (ButtonRule(QXGetInt32(args, 0), _IO_ButtonDown)) ? 1 : 0); }
+BUILTIN(mouse_check_button_pressed) { SetNumber(result, (ButtonRule(QXGetInt32(args, 0), _IO_ButtonPressed)) ? 1 : 0); }
+BUILTIN(mouse_check_button_released) { SetNumber(result, (ButtonRule(QXGetInt32(args, 0), _IO_ButtonReleased)) ? 1 : 0); }
 BUILTIN(mouse_wheel_up) { RValue_SetReal(&result, IO_Wheel_Up(0) ? 1 : 0); }
 BUILTIN(mouse_wheel_down) { RValue_SetReal(&result, IO_Wheel_Down(0) ? 1 : 0); }
 

@@ -15,6 +15,7 @@
 #include "engine/builtins/type_builtins.h"
 #include "engine/core/error.h"
 #include "engine/core/ref_array.h"
+#include "engine/core/result_setters.h"
 
 
 namespace {
@@ -25,8 +26,6 @@ constexpr double kDegToRad = 0.017453293005625408;  // pi rounded to single prec
 constexpr double kRadToDeg = 57.29577791868205;     // 180 / pi rounded to single precision
 constexpr float kSmallCutF = 1e-5f;
 constexpr double kSmallCut = 9.999999747378752e-06;  // the single-precision cut, widened
-
-inline void SetNumber(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 // Trigonometric results this small are noise of the single-precision
 // argument (sin of pi, cos of pi / 2) and are given as 0.

@@ -7,6 +7,7 @@
 #include "engine/core/function_table.h"
 #include "engine/core/random.h"
 #include "engine/core/rvalue.h"
+#include "engine/core/target_ids.h"
 #include "engine/object/instance.h"
 #include "engine/object/with_obj_iterator.h"
 #include "engine/room/instance_commands.h"
@@ -68,7 +69,7 @@ void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RVal
   RValue_SetReal(&result, 0);
   if (target == -1) target = self ? self->m_id : -4;
   if (target == -2) target = other ? other->m_id : -4;
-  if (target == -4 || !self) return;
+  if (target == TARGET_NOONE || !self) return;
   RValue_SetReal(&result, Command_IsMeeting(self, target, x, y) ? 1 : 0);
 }
 

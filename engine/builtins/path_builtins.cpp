@@ -3,14 +3,13 @@
 // registration of their group.
 #include "engine/builtins/room_builtins.h"
 #include "engine/core/error.h"
+#include "engine/core/result_setters.h"
 #include "engine/object/instance.h"
 #include "engine/object/motion_grid.h"
 #include "engine/object/path.h"
 #include "engine/object/with_obj_iterator.h"
 
 namespace {
-
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 // The planners that write into a path first check that it exists.
 bool PathChecked(int path) {

@@ -9,6 +9,7 @@
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/game_format.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/timing.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
@@ -55,8 +56,6 @@ CPhysicsObject* BodyOrReport(CInstance* self) {
   if (!o) Report(kNoBody);
   return o;
 }
-
-void SetReal(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 int SpeedOfRoom() {
   if (g_isVireo) return static_cast<int>(g_GameTimer.GetFPS());
@@ -133,7 +132,7 @@ void F_PhysicsPauseEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
 // ---- fixture definitions
 
 void F_PhysicsFixtureCreate(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  SetReal(result, CPhysicsFixtureFactory::CreateFixture()->m_id);
+  SetNumber(result, CPhysicsFixtureFactory::CreateFixture()->m_id);
 }
 
 void F_PhysicsFixtureSetKinematic(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -266,12 +265,12 @@ double Command_PhysicsBindFixture(const char* name, CInstance* self, unsigned id
 }
 
 void F_PhysicsFixtureBind(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  SetReal(result,
+  SetNumber(result,
           Command_PhysicsBindFixture("physics_fixture_bind", self, QXGetUint32(args, 0), QXGetInt32(args, 1), 0, 0));
 }
 
 void F_PhysicsFixtureBindExt(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  SetReal(result, Command_PhysicsBindFixture("physics_fixture_bind_ext", self, QXGetUint32(args, 0),
+  SetNumber(result, Command_PhysicsBindFixture("physics_fixture_bind_ext", self, QXGetUint32(args, 0),
                                              QXGetInt32(args, 1), QXGetFloat(args, 2), QXGetFloat(args, 3)));
 }
 
@@ -357,7 +356,7 @@ void F_PhysicsDrawDebug(RValue&, CInstance* self, CInstance*, int, RValue*) {
 }
 
 void F_PhysicsTestOverlap(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  SetReal(result, 0);
+  SetNumber(result, 0);
   const float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1), angle = QXGetFloat(args, 2);
   int target = QXGetInt32(args, 3);
   if (!BodyOrReport(self)) return;
@@ -371,28 +370,28 @@ void F_PhysicsTestOverlap(RValue& result, CInstance* self, CInstance* other, int
     CInstance* inst = *it;
     if (!inst->IsLive()) continue;
     if (w->TestOverlap(self, inst, x * w->m_scale, y * w->m_scale, angle * kPhysicsDegToRad)) {
-      SetReal(result, 1);
+      SetNumber(result, 1);
       return;
     }
   }
 }
 
 void F_PhysicsRemoveFixture(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  SetReal(result, -1);
+  SetNumber(result, -1);
   const int target = QXGetInt32(args, 0), index = QXGetInt32(args, 1);
   if (!Physics_CurrentWorld()) return Report(kBindNoWorld);
   for (WithObjIterator it(target, self, other); *it; it.Next()) {
     CInstance* inst = *it;
     if (!inst->IsLive() || !inst->m_pPhysicsObject) continue;
-    SetReal(result, inst->m_pPhysicsObject->RemoveFixture(index) ? 1 : 0);
+    SetNumber(result, inst->m_pPhysicsObject->RemoveFixture(index) ? 1 : 0);
   }
 }
 
 template <float (CPhysicsObject::*Get)(int) const>
 void F_PhysicsGetFixtureValue(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  SetReal(result, -1);
+  SetNumber(result, -1);
   const int index = QXGetInt32(args, 0);
-  if (CPhysicsObject* o = BodyOrReport(self)) SetReal(result, (o->*Get)(index));
+  if (CPhysicsObject* o = BodyOrReport(self)) SetNumber(result, (o->*Get)(index));
 }
 
 struct BodyFixtureValue {
@@ -407,7 +406,7 @@ constexpr BodyFixtureValue kSetBodyRestitution{"physics_set_restitution", "resti
 
 template <const BodyFixtureValue& Value>
 void F_PhysicsSetFixtureValue(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  SetReal(result, 0);
+  SetNumber(result, 0);
   const int index = QXGetInt32(args, 0);
   const float v = QXGetFloat(args, 1);
   CPhysicsObject* o = BodyOrReport(self);
@@ -456,7 +455,7 @@ CPhysicsWorld* JointBodies(const char* name, CInstance* self, CInstance* other, 
 }
 
 #define JOINT_BODIES(name)                                          \
-  SetReal(result, -1);                                              \
+  SetNumber(result, -1);                                              \
   CPhysicsObject* a = nullptr;                                      \
   CPhysicsObject* b = nullptr;                                      \
   CPhysicsWorld* w = JointBodies(name, self, other, args, &a, &b);  \
@@ -467,38 +466,38 @@ bool B(RValue* args, int i) { return QXGetBool(args, i); }
 
 void F_PhysicsJointDistanceCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   JOINT_BODIES("physics_joint_distance_create")
-  SetReal(result, w->CreateDistanceJoint(a, b, F(args, 2), F(args, 3), F(args, 4), F(args, 5), B(args, 6)));
+  SetNumber(result, w->CreateDistanceJoint(a, b, F(args, 2), F(args, 3), F(args, 4), F(args, 5), B(args, 6)));
 }
 
 void F_PhysicsJointRopeCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   JOINT_BODIES("physics_joint_rope_create")
-  SetReal(result,
+  SetNumber(result,
           w->CreateRopeJoint(a, b, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), B(args, 7)));
 }
 
 void F_PhysicsJointRevoluteCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   JOINT_BODIES("physics_joint_revolute_create")
-  SetReal(result, w->CreateRevoluteJoint(a, b, F(args, 2), F(args, 3), F(args, 4) * kPhysicsDegToRad,
+  SetNumber(result, w->CreateRevoluteJoint(a, b, F(args, 2), F(args, 3), F(args, 4) * kPhysicsDegToRad,
                                          F(args, 5) * kPhysicsDegToRad, B(args, 6), F(args, 7), F(args, 8),
                                          B(args, 9), B(args, 10)));
 }
 
 void F_PhysicsJointPrismaticCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   JOINT_BODIES("physics_joint_prismatic_create")
-  SetReal(result, w->CreatePrismaticJoint(a, b, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
+  SetNumber(result, w->CreatePrismaticJoint(a, b, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
                                           F(args, 7), B(args, 8), F(args, 9), F(args, 10), B(args, 11),
                                           B(args, 12)));
 }
 
 void F_PhysicsJointPulleyCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   JOINT_BODIES("physics_joint_pulley_create")
-  SetReal(result, w->CreatePulleyJoint(a, b, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
+  SetNumber(result, w->CreatePulleyJoint(a, b, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
                                        F(args, 7), F(args, 8), F(args, 9), F(args, 10), B(args, 11)));
 }
 
 void F_PhysicsJointWheelCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   JOINT_BODIES("physics_joint_wheel_create")
-  SetReal(result, w->CreateWheelJoint(a, b, F(args, 2), F(args, 3), F(args, 4), F(args, 5), B(args, 6),
+  SetNumber(result, w->CreateWheelJoint(a, b, F(args, 2), F(args, 3), F(args, 4), F(args, 5), B(args, 6),
                                       F(args, 7), F(args, 8), F(args, 9), F(args, 10), B(args, 11)));
 }
 
@@ -507,18 +506,18 @@ void F_PhysicsJointGearCreate(RValue& result, CInstance* self, CInstance* other,
   CPhysicsJoint* j1 = CPhysicsJointFactory::FindJoint(QXGetUint32(args, 2));
   CPhysicsJoint* j2 = CPhysicsJointFactory::FindJoint(QXGetUint32(args, 3));
   if (!j1 || !j2) return Report(kNoJoint);
-  SetReal(result, w->CreateGearJoint(a, b, j1, j2, F(args, 4)));
+  SetNumber(result, w->CreateGearJoint(a, b, j1, j2, F(args, 4)));
 }
 
 void F_PhysicsJointWeldCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   JOINT_BODIES("physics_joint_weld_create")
-  SetReal(result,
+  SetNumber(result,
           w->CreateWeldJoint(a, b, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), B(args, 7)));
 }
 
 void F_PhysicsJointFrictionCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   JOINT_BODIES("physics_joint_friction_create")
-  SetReal(result, w->CreateFrictionJoint(a, b, F(args, 2), F(args, 3), F(args, 4), F(args, 5), B(args, 6)));
+  SetNumber(result, w->CreateFrictionJoint(a, b, F(args, 2), F(args, 3), F(args, 4), F(args, 5), B(args, 6)));
 }
 
 CPhysicsJoint* JointOrReport(RValue* args) {
@@ -534,7 +533,7 @@ void F_PhysicsJointEnableMotor(RValue&, CInstance*, CInstance*, int, RValue* arg
 
 void F_PhysicsJointGetValue(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int kind = QXGetInt32(args, 1);
-  if (CPhysicsJoint* j = JointOrReport(args)) SetReal(result, j->GetValue(kind));
+  if (CPhysicsJoint* j = JointOrReport(args)) SetNumber(result, j->GetValue(kind));
 }
 
 void F_PhysicsJointSetValue(RValue&, CInstance*, CInstance*, int, RValue* args) {

@@ -10,6 +10,7 @@
 #include "engine/core/global_variables.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/script_object.h"
 #include "engine/core/variable_names.h"
 #include "engine/object/instance.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-// A variable id of a name on object: a built-in row, 100000 + slot, or -1.
+// A variable id of a name on object: a built-in row, VARIABLE_ID_SLOT + slot, or -1.
 int FindId(QXObjectBase* object, const char* name) {
   if (!name) return -1;
   const int builtin = Variable_BuiltIn_Find(name);
@@ -44,12 +45,6 @@ bool HoldsValue(QXObjectBase* object, int id) {
   const bool set = !IsUnset(value);
   FREE_RValue(&value);
   return set;
-}
-
-void SetBool(RValue& result, bool b) {
-  result.val = b ? 1.0 : 0.0;
-  result.flags = 0;
-  result.kind = VALUE_BOOL;
 }
 
 // Built-ins answer undefined, never the unset marker.

@@ -3,14 +3,13 @@
 #include "engine/builtins/room_builtins.h"
 
 #include "engine/builtins/game_family.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/timing.h"
 #include "engine/room/instance_commands.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/saved_game.h"
 
 namespace {
-
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 void F_RoomGoto(RValue&, CInstance*, CInstance*, int, RValue* args) {
   Command_GotoRoom(QXGetInt32(args, 0));

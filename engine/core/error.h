@@ -36,7 +36,7 @@ extern ErrorSettings g_ErrorSettings;
 
 // Where the error was raised, for the report's heading and "at" line.
 struct ErrorContext {
-  int eventType = 0;                   // running event's type; 100000 for a time line moment
+  int eventType = 0;                   // running event's type; ERROR_EVENT_TIMELINE for a time line moment
   int eventNumber = 0;                 // its subtype (the time step of a time line moment)
   int actionIndex = 0;                 // current action index
   const char* eventName = "";          // the event's name

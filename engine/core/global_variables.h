@@ -13,7 +13,7 @@ class IBuffer;
 // g_pGlobal and the head of the scope chain.
 QXObjectBase* Variable_Global_Create();
 
-// Slot id (100000 + slot) access on the global object. A write gives a slot
+// Slot id (VARIABLE_ID_SLOT + slot) access on the global object. A write gives a slot
 // that was unset the member flags 7 and keeps the flags of a set one. A
 // read answers whether the slot held a value; an unset global named like a
 // built-in function reads as a method that calls it.

@@ -38,7 +38,7 @@ struct CScript {
   bool m_ownsName = false;
 };
 
-// The script table: index n is function id 100000 + n.
+// The script table: index n is function id FUNCTION_ID_SCRIPT + n.
 extern CScript** Script_Main_items;
 extern char** Script_Main_names;
 extern int Script_Main_number;

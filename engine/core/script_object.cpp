@@ -487,7 +487,7 @@ bool ScriptObject_IsCallableValue(const RValue* value) {
 void JS_GetPropertyDefault(QXObjectBase* object, RValue* result, const char* name) {
   // A prototype chain that loops is cut off rather than followed forever.
   int hops = 0;
-  for (QXObjectBase* o = object; o && hops < 100000; o = o->m_pPrototype, ++hops) {
+  for (QXObjectBase* o = object; o && hops < kPrototypeChainLimit; o = o->m_pPrototype, ++hops) {
     RValue own;
     RValue_SetUnset(&own);
     if (o->m_getOwnProperty) {

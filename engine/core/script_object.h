@@ -26,6 +26,9 @@ enum : int32_t {
 // Flag bits (QXObjectBase::m_flags).
 constexpr int32_t OBJECT_FLAG_EXTENSIBLE = 1;
 constexpr int32_t OBJECT_FLAG_UNMARKED = 2;  // cleared whenever the collector reaches the object
+// Steps a walk up a prototype chain takes at most: a chain that loops is cut
+// off there rather than followed forever.
+constexpr int kPrototypeChainLimit = 100000;
 
 struct QXObjectBase;
 using SlotMap = CHashMap<int, RValue*, 3>;

@@ -34,7 +34,7 @@ struct LocalNameRecord {
 extern LocalNameRecord* g_pLocalNameRecords;
 extern int g_LocalNameRecordCount;
 
-// The older data format's single list: position n has id 100000 + n.
+// The older data format's single list: position n has id VARIABLE_ID_SLOT + n.
 extern char** VarNames;
 extern int VarNumb;
 // Empties that list, as a new process finds it. A run keeps its names to the

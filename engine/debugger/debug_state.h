@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/core/builtin_variables.h"
 #include "engine/core/rvalue.h"
 #include "engine/debugger/debug_wire.h"
 
@@ -15,7 +16,7 @@ struct QXObjectBase;
 struct VMExec;
 
 // The instance-variable id base of instance lists.
-constexpr int kDebugInstanceIdBase = 100000;
+constexpr int kDebugInstanceIdBase = VARIABLE_ID_SLOT;
 // Container entries and grid cells a dump sends at most.
 constexpr int kDebugDumpEntries = 50;
 constexpr int kDebugDumpGridCells = 400;

@@ -2,6 +2,7 @@
 // timing, game-control, test and score actions, and the registration of all
 // 136 rows (the sound, drawing and particle actions are in
 // action_builtins_media.cpp).
+#include "engine/core/result_setters.h"
 #include "engine/draw/action_builtins.h"
 
 #include <cmath>
@@ -48,8 +49,6 @@ int part_emit[kSlots];
 namespace action_detail {
 
 bool Relative() { return Argument_Relative != 0; }
-
-void SetResultBool(RValue& result, bool on) { RValue_SetReal(&result, on ? 1.0 : 0.0); }
 
 std::string ActionText(const RValue* value) {
   int capacity = 0;
@@ -347,8 +346,8 @@ ACTION(AnotherRoom) { Command_GotoRoom(QXGetInt32(args, 0), 0); }
 ACTION(CurrentRoom) { Command_CurrentRoom(0); }
 ACTION(PreviousRoom) { Command_PreviousRoom(0); }
 ACTION(NextRoom) { QXOSL_action_next_room(); }
-ACTION(IfPreviousRoom) { SetResultBool(result, Current_Room != Room_First()); }
-ACTION(IfNextRoom) { SetResultBool(result, Current_Room != Room_Last()); }
+ACTION(IfPreviousRoom) { SetNumber(result, (Current_Room != Room_First()) ? 1 : 0); }
+ACTION(IfNextRoom) { SetNumber(result, (Current_Room != Room_Last()) ? 1 : 0); }
 ACTION(SetAlarm) {
   if (self) SetAlarm(self, QXGetInt32(args, 0), QXGetInt32(args, 1));
 }
@@ -426,10 +425,10 @@ bool IfEmpty(CInstance* self, RValue* args) {
   return QXGetInt32(args, 2) != 0 ? Command_IsEmpty(self, x, y) : Command_IsFree(self, x, y);
 }
 ACTION(IfEmpty) {
-  if (self) SetResultBool(result, IfEmpty(self, args));
+  if (self) SetNumber(result, (IfEmpty(self, args)) ? 1 : 0);
 }
 ACTION(IfCollision) {
-  if (self) SetResultBool(result, !IfEmpty(self, args));
+  if (self) SetNumber(result, (!IfEmpty(self, args)) ? 1 : 0);
 }
 ACTION(IfObject) {
   if (!self) return;
@@ -438,38 +437,38 @@ ACTION(IfObject) {
     x += self->m_x;
     y += self->m_y;
   }
-  SetResultBool(result, Command_IsMeeting(self, QXGetInt32(args, 0), x, y));
+  SetNumber(result, (Command_IsMeeting(self, QXGetInt32(args, 0), x, y)) ? 1 : 0);
 }
-ACTION(IfNumber) { SetResultBool(result, IfNumber(QXGetInt32(args, 0), QXGetReal(args, 1), QXGetInt32(args, 2))); }
+ACTION(IfNumber) { SetNumber(result, (IfNumber(QXGetInt32(args, 0), QXGetReal(args, 1), QXGetInt32(args, 2))) ? 1 : 0); }
 ACTION(IfQuestion) {
   std::string text = ActionText(&args[0]);
   // Blocks until the player answers in the installed dialog presenter.
   bool yes = InputQuery::Question("", text.c_str());
   IO_Clear();
-  SetResultBool(result, yes);
+  SetNumber(result, (yes) ? 1 : 0);
 }
 ACTION(IfDice) {
   double sides = QXGetReal(args, 0);
   if (!(sides > 1)) {
-    SetResultBool(result, true);
+    SetNumber(result, (true) ? 1 : 0);
     return;
   }
   double scaled = std::nearbyint(sides * 1000);
   int bound = scaled >= 2147483647.0 ? INT32_MAX : static_cast<int>(scaled);
-  SetResultBool(result, QXRandom(bound) <= 1000);
+  SetNumber(result, (QXRandom(bound) <= 1000) ? 1 : 0);
 }
 ACTION(IfMouse) {
   int button = QXGetInt32(args, 0);
   if (button >= 1 && button <= 3)
-    SetResultBool(result, IO_Button_Down(button, 0) || IO_Button_Released(button, 0));
+    SetNumber(result, (IO_Button_Down(button, 0) || IO_Button_Released(button, 0)) ? 1 : 0);
   else
-    SetResultBool(result, IO_Button_Current_Get(0) == 0);
+    SetNumber(result, (IO_Button_Current_Get(0) == 0) ? 1 : 0);
 }
 bool Misaligned(double v, double snap) { return snap > 0 && std::fabs(v - std::nearbyint(v / snap) * snap) >= 0.001; }
 ACTION(IfAligned) {
   if (!self) return;
   double hsnap = QXGetReal(args, 0), vsnap = QXGetReal(args, 1);
-  SetResultBool(result, !Misaligned(self->m_x, hsnap) && !Misaligned(self->m_y, vsnap));
+  SetNumber(result, (!Misaligned(self->m_x, hsnap) && !Misaligned(self->m_y, vsnap)) ? 1 : 0);
 }
 ACTION(ExecuteScript) {
   int script = QXGetInt32(args, 0);
@@ -491,7 +490,7 @@ ACTION(Inherited) {
   if (!object || !Object_Exists(object->m_parentIndex)) return;
   Perform_Event_Object(self, other, object->m_parentIndex, Current_Event_Type, Current_Event_Number);
 }
-ACTION(IfVariable) { SetResultBool(result, IfVariable(args[0], args[1], QXGetInt32(args, 2))); }
+ACTION(IfVariable) { SetNumber(result, (IfVariable(args[0], args[1], QXGetInt32(args, 2))) ? 1 : 0); }
 
 // ---- score, lives, health and caption
 
@@ -499,7 +498,7 @@ ACTION(SetScore) {
   int v = QXGetInt32(args, 0);
   Score = Relative() ? Score + v : v;
 }
-ACTION(IfScore) { SetResultBool(result, Compare<double>(Score, QXGetReal(args, 0), QXGetInt32(args, 1))); }
+ACTION(IfScore) { SetNumber(result, (Compare<double>(Score, QXGetReal(args, 0), QXGetInt32(args, 1))) ? 1 : 0); }
 ACTION(HighscoreShow) {
   int id = -1;
   if (!Run_Room || !Code_Function_Find("draw_highscore", &id) || id < 0) return;
@@ -515,14 +514,14 @@ ACTION(SetLife) {
   Lives = Relative() ? Lives + v : v;
   if (before > 0 && Lives <= 0) Perform_Event_All(EVENT_OTHER, 6);
 }
-ACTION(IfLife) { SetResultBool(result, Compare<int>(Lives, QXGetInt32(args, 0), QXGetInt32(args, 1))); }
+ACTION(IfLife) { SetNumber(result, (Compare<int>(Lives, QXGetInt32(args, 0), QXGetInt32(args, 1))) ? 1 : 0); }
 ACTION(SetHealth) {
   double before = Health;
   double v = QXGetReal(args, 0);
   Health = Relative() ? Health + v : v;
   if (before > 0 && Health <= 0) Perform_Event_All(EVENT_OTHER, 9);
 }
-ACTION(IfHealth) { SetResultBool(result, Compare<double>(Health, QXGetReal(args, 0), QXGetInt32(args, 1))); }
+ACTION(IfHealth) { SetNumber(result, (Compare<double>(Health, QXGetReal(args, 0), QXGetInt32(args, 1))) ? 1 : 0); }
 void SetCaption(RefString*& caption, const char* text) {
   if (caption) caption->dec();
   caption = RefString::Create(text ? text : "");

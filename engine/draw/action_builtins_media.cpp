@@ -10,6 +10,7 @@
 #include "engine/core/error.h"
 #include "engine/core/game_format.h"
 #include "engine/core/qx_rvalue.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/load_save.h"
 #include "engine/datafile/game_options.h"
@@ -60,11 +61,11 @@ ACTION(EndSound) { QXOSL_action_end_sound(QXGetInt32(args, 0)); }
 ACTION(IfSound) {
   int sound = QXGetInt32(args, 0);
   if (g_UseNewAudio) {
-    SetResultBool(result, Audio_SoundIsPlaying(sound));
+    SetNumber(result, (Audio_SoundIsPlaying(sound)) ? 1 : 0);
     return;
   }
   CSound* s = Sound_Exists(sound) ? Sound_Data(sound) : nullptr;
-  SetResultBool(result, s && SND_IsPlaying(s->fileName.c_str(), s->GetSoundId()));
+  SetNumber(result, (s && SND_IsPlaying(s->fileName.c_str(), s->GetSoundId())) ? 1 : 0);
 }
 
 // The two checks of the replace actions; true when the replacement may go on.
@@ -258,8 +259,8 @@ ACTION(CDPlay) {}
 ACTION(CDStop) {}
 ACTION(CDPause) {}
 ACTION(CDResume) {}
-ACTION(CDPresent) { SetResultBool(result, false); }
-ACTION(CDPlaying) { SetResultBool(result, false); }
+ACTION(CDPresent) { SetNumber(result, (false) ? 1 : 0); }
+ACTION(CDPlaying) { SetNumber(result, (false) ? 1 : 0); }
 
 // ---- window
 

@@ -26,7 +26,6 @@ ActionRoutines ActionMedia_Routines();
 namespace action_detail {
 // The relative flag of the running event.
 bool Relative();
-void SetResultBool(RValue& result, bool on);
 // A value's text form with "#" as a line break (first-generation data).
 std::string ActionText(const RValue* value);
 }  // namespace action_detail

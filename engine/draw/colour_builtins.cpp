@@ -1,6 +1,7 @@
 // colour_builtins.cpp -- script front ends of the draw colour and alpha, the
 // colour helpers (RGB, HSV, merging) and the blend, colour-write, alpha-test
 // and clear switches; the state itself lives in the renderer.
+#include "engine/core/result_setters.h"
 #include "engine/draw/colour_builtins.h"
 
 #include "engine/core/colour.h"
@@ -8,8 +9,6 @@
 #include "engine/gfx/render_states.h"
 
 namespace {
-
-inline void SetNumber(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 void F_DrawSetColour(RValue&, CInstance*, CInstance*, int, RValue* args) {
   QXOSL_draw_set_colour(static_cast<uint32_t>(QXGetInt32(args, 0)));

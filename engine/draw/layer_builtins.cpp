@@ -58,12 +58,6 @@ int AddElement(CRoom* room, CLayer* layer, CLayerElementBase* element) {
   return CLayerManager::AddNewElement(room, layer, element, room == Run_Room);
 }
 
-void SetBool(RValue& result, bool value) {
-  result.val = value ? 1.0 : 0.0;
-  result.flags = 0;
-  result.kind = VALUE_BOOL;
-}
-
 void SetIdArray(RValue& result, const int32_t* ids, int count) {
   RValue* cells = CreateArrayRow(&result, count);
   if (!cells) return;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/room/layer_manager.h"
 
@@ -242,7 +243,6 @@ void GetFoundField(RValue& result, int argc, RValue* args, const char* name, dou
 }
 
 // The result kinds of the family.
-void SetBool(RValue& result, bool value);
 // A new one-row array of the given numbers.
 void SetIdArray(RValue& result, const int32_t* ids, int count);
 

@@ -8,6 +8,7 @@
 #include "engine/core/console.h"
 #include "engine/core/constants.h"
 #include "engine/core/ref_array.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/script.h"
 #include "engine/draw/resource_builtins.h"
@@ -26,8 +27,6 @@
 #include "engine/sprite/sprite_table.h"
 
 namespace {
-
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 using Finder = int (*)(const char* name);
 

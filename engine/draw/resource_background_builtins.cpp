@@ -7,6 +7,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/error.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/draw/resource_builtins.h"
 #include "engine/gfx/surface.h"
@@ -17,8 +18,6 @@
 #include "engine/room/background_table.h"
 
 namespace {
-
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 void F_BackgroundExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   SetNumber(result, Background_Exists(QXGetInt32(args, 0)) ? 1 : 0);

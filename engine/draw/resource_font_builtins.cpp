@@ -2,6 +2,7 @@
 // fonts added from files (rasterised lazily into a glyph cache), sprite
 // fonts, replacing and deleting fonts, and the run-time font settings.
 #include "engine/core/error.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/draw/resource_builtins.h"
 #include "engine/sprite/font.h"
@@ -10,8 +11,6 @@
 #include "engine/sprite/sprite_table.h"
 
 namespace {
-
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 const CFontZU* FontArg(RValue* args) { return Font_Data(QXGetInt32(args, 0)); }
 

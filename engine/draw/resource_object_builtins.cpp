@@ -10,6 +10,7 @@
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/draw/resource_builtins.h"
 #include "engine/object/event.h"
@@ -20,8 +21,6 @@
 #include "engine/room/room_registry.h"
 
 namespace {
-
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 CObjectZU* ObjectArg(RValue* args) { return Object_Data(QXGetInt32(args, 0)); }
 CRoom* RoomArg(RValue* args) { return Room_Data(QXGetInt32(args, 0)); }

@@ -3,13 +3,12 @@
 // time. A path index that names no path answers -1 (0 for the closed flag)
 // and changes nothing.
 #include "engine/core/error.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/draw/resource_builtins.h"
 #include "engine/object/path.h"
 
 namespace {
-
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 CPath* PathArg(RValue* args) { return Path_Data(QXGetInt32(args, 0)); }
 

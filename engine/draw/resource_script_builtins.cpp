@@ -5,6 +5,7 @@
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/ref_array.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
@@ -16,8 +17,6 @@ namespace {
 
 // Arguments after the script index that script_execute passes on.
 constexpr int kMaxPassedArguments = 15;
-
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 void F_ScriptExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   SetNumber(result, Script_Exists(QXGetInt32(args, 0)) ? 1 : 0);

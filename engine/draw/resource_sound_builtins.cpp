@@ -5,13 +5,12 @@
 #include "engine/audio/old_sound.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/core/error.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/datafile/data_file.h"
 #include "engine/draw/resource_builtins.h"
 
 namespace {
-
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 void F_SoundExists(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int id = QXGetInt32(args, 0);

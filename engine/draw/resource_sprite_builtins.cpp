@@ -6,6 +6,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/error.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/draw/resource_builtins.h"
 #include "engine/object/instance.h"
@@ -27,8 +28,6 @@ void MarkInstancesAsDirty(int sprite) {
 }
 
 namespace {
-
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 bool IsVectorKind(const CSprite* s) { return s->m_kind == SPRITE_VECTOR || s->m_kind == SPRITE_SKELETON; }
 

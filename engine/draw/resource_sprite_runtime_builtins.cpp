@@ -8,6 +8,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/error.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/draw/resource_builtins.h"
 #include "engine/gfx/surface.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 bool Flag(RValue* args, int i) { return QXGetInt32(args, i) > 0; }
 bool IsVectorKind(const CSprite* s) { return s->m_kind == SPRITE_VECTOR || s->m_kind == SPRITE_SKELETON; }
 

@@ -1,6 +1,7 @@
 // texture_builtins.cpp -- texture values and UVs of sprite frames,
 // backgrounds and fonts for scripts that draw their own primitives, texture
 // table queries and the renderer's sampling switches.
+#include "engine/core/result_setters.h"
 #include "engine/draw/texture_builtins.h"
 
 #include <climits>
@@ -22,8 +23,6 @@
 
 
 namespace {
-
-inline void SetNumber(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 // A texture value handed back to scripts: pointer kind, whether it holds a
 // page entry's address or a table index.

@@ -1,6 +1,7 @@
 // transform_3d_builtins.cpp -- legacy 3D mode and depth, view/projection
 // set-ups, world transforms and the world-matrix stack on the renderer's
 // current matrices, with the d3d_ built-ins in front of them.
+#include "engine/core/result_setters.h"
 #include "engine/draw/transform_3d_builtins.h"
 
 #include <cmath>
@@ -200,7 +201,6 @@ void GR_3D_TransformVertex(float* x, float* y, float* z) {
 namespace {
 
 inline float F(const RValue* args, int i) { return QXGetFloat(args, i); }
-inline void SetNumber(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 void F_D3DStart(RValue& result, CInstance*, CInstance*, int, RValue*) {
   GR_3D_Set_Mode(true);

@@ -68,37 +68,40 @@ int BatchKind();
 
 namespace Graphics {
 // Ways of drawing a batch faster that give exactly the pixels of the plain
-// way, each taken only where that is known: a batch whose every fragment is
-// opaque (vertex alpha 255 and a texture of opaque texels under the built-in
-// programs) drawn with blending off when blending could not change it; a
-// 24-byte batch whose texture is white everywhere drawn by the position and
-// colour program, skipping the texel fetch that multiplies by one; and the
-// work handed to the driver (glFlush) each time a frame has drawn some
-// 1,000 counted vertices since it last did and the driver has drawn what it
-// was handed then (where it has fences to tell), and wherever SubmitWork is
-// called, so a driver that draws on other threads starts on it while the
-// next batches are filled, in every frame below some 131,072 counted
-// vertices and in larger ones of the sizes where that was timed faster than
-// handing it all over at the frame's end, at every batch or in a few large
-// parts, whichever was faster (hand_over_choice.h); a surface drawn one texel to one pixel into the
-// window, with nothing that could change its texels on the way, copied by a
-// framebuffer blit rather than drawn as a textured quad; a surface copied
-// into another the same way by the driver's copy between images; and a
-// small batch drawing a surface of which only some tiles were drawn into
-// since it was cleared to transparent black drawn only over those tiles
-// (drawn_tiles.h), where its other fragments could not change a pixel; and a
-// whole clear of the window kept waiting until the window is next used, and
-// dropped for the colour a copy then replaces (window_clear.h). All on by
-// default; tests and benchmarks turn them off to compare with the plain way.
-// A batch of fewer than 1,024 counted vertices takes none of the first two:
-// switching blending or the program would cost more than its fragments save.
+// way. Each is taken only where that is known, all are on by default, and
+// tests and benchmarks turn them off to compare with the plain way.
+// A batch of fewer than 1,024 counted vertices takes neither of the first
+// two: switching blending or the program would cost more than its fragments
+// save.
 struct BatchShortcuts {
+  // A batch whose every fragment is opaque (vertex alpha 255 and a texture of
+  // opaque texels under the built-in programs) is drawn with blending off.
   bool opaqueWithoutBlend = true;
+  // A 24-byte batch whose texture is white everywhere is drawn by the
+  // position and colour program, skipping the texel fetch that multiplies by
+  // one.
   bool whiteWithoutTexture = true;
+  // The work is handed to the driver (glFlush) wherever SubmitWork is called
+  // and, once the driver has drawn what it was handed last (where it has
+  // fences to tell), after some 1,000 counted vertices, so a driver that
+  // draws on other threads starts while the next batches are filled. Frames
+  // below 131,072 counted vertices do so at every batch; larger ones at every
+  // batch, in eight parts or only at the frame's end, whichever their size
+  // was timed fastest at (hand_over_choice.h).
   bool submitLargeWork = true;
+  // A surface drawn one texel to one pixel into the window, with nothing that
+  // could change its texels on the way, is copied by a framebuffer blit
+  // rather than drawn as a textured quad.
   bool blitWholeSurface = true;
+  // A surface copied into another the same way goes by the driver's copy
+  // between images.
   bool copySurfaceTexels = true;
+  // A small batch drawing a surface of which only some tiles were drawn into
+  // since it was cleared to transparent black is drawn over those tiles only
+  // (drawn_tiles.h), where its other fragments could not change a pixel.
   bool skipClearTexels = true;
+  // A whole clear of the window waits until the window is next used, and is
+  // dropped for the colour a copy then replaces (window_clear.h).
   bool deferWindowClear = true;
 };
 extern BatchShortcuts g_BatchShortcuts;

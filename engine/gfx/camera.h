@@ -14,7 +14,7 @@ struct QXRoomView;
 // What cameras need of instances and scripts, which are built later; the
 // defaults follow nothing and run no script.
 struct CameraHooks {
-  // Position of what a camera follows: a target of 100000 and above is an
+  // Position of what a camera follows: a target from INSTANCE_FIRST_ID on is an
   // instance id, below an object index (its first instance, descendants
   // included, that is neither marked nor deactivated); the bounding box is
   // brought up to date first. False when there is none.

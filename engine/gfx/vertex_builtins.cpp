@@ -7,6 +7,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/buffer.h"
 #include "engine/data/buffer_table.h"
@@ -17,15 +18,10 @@
 
 namespace {
 
-void SetReal(RValue& result, double value) {
-  result.kind = VALUE_REAL;
-  result.val = value;
-}
-
 // ---- Formats.
 
 void F_VertexFormatBegin(RValue& result, CInstance*, CInstance*, int argc, RValue*) {
-  SetReal(result, -1);
+  SetNumber(result, -1);
   if (argc != 0) {
     Error_Show_Action("vertex_format_begin(): Illegal argument count", false);
     return;
@@ -37,7 +33,7 @@ void F_VertexFormatDelete(RValue&, CInstance*, CInstance*, int, RValue* args) {
   VertexFormat_Delete(QXGetInt32(args, 0));
 }
 
-void F_VertexFormatEnd(RValue& result, CInstance*, CInstance*, int, RValue*) { SetReal(result, VertexFormat_End()); }
+void F_VertexFormatEnd(RValue& result, CInstance*, CInstance*, int, RValue*) { SetNumber(result, VertexFormat_End()); }
 void F_VertexFormatAddPosition(RValue&, CInstance*, CInstance*, int, RValue*) { VertexFormat_AddPosition(); }
 void F_VertexFormatAddPosition3D(RValue&, CInstance*, CInstance*, int, RValue*) { VertexFormat_AddPosition3D(); }
 void F_VertexFormatAddColour(RValue&, CInstance*, CInstance*, int, RValue*) { VertexFormat_AddColour(); }
@@ -67,22 +63,22 @@ double Made(const char* name, int id) {
 }
 
 void F_VertexCreateBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue*) {
-  SetReal(result, -1);
+  SetNumber(result, -1);
   if (argc != 0) {
     Fatal("vertex_create_buffer: Illegal argument count");
     return;
   }
-  SetReal(result, Made("vertex_create_buffer", AllocBufferVertex(32768)));
+  SetNumber(result, Made("vertex_create_buffer", AllocBufferVertex(32768)));
 }
 
 void F_VertexCreateBufferExt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   uint32_t size = QXGetUint32(args, 0);
   if (size <= 256) size = 256;
-  SetReal(result, Made("vertex_create_buffer_ext", AllocBufferVertex(size)));
+  SetNumber(result, Made("vertex_create_buffer_ext", AllocBufferVertex(size)));
 }
 
 void F_VertexDeleteBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetReal(result, -1);
+  SetNumber(result, -1);
   if (argc != 1) {
     Fatal("vertex_delete_buffer: Illegal argument count");
     return;
@@ -98,7 +94,7 @@ void F_VertexEnd(RValue&, CInstance*, CInstance*, int, RValue* args) { VertexBuf
 
 // The buffer a validating writer may write to, else the fatal error.
 Buffer_Vertex* Building(RValue& result, int argc, int expected, RValue* args) {
-  SetReal(result, 0);
+  SetNumber(result, 0);
   if (argc != expected) {
     Fatal("VERTEX BUILDER: Illegal argument count");
     return nullptr;
@@ -213,7 +209,7 @@ void Submit(RValue* args) {
 }
 
 void F_VertexSubmit_Checked(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetReal(result, -1);
+  SetNumber(result, -1);
   if (argc != 3) {
     Fatal("vertex_submit: Illegal argument count");
     return;
@@ -222,7 +218,7 @@ void F_VertexSubmit_Checked(RValue& result, CInstance*, CInstance*, int argc, RV
 }
 
 void F_VertexSubmit_Fast(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  SetReal(result, -1);
+  SetNumber(result, -1);
   Submit(args);
 }
 
@@ -240,7 +236,7 @@ void Freeze(RValue* args) {
 }
 
 void F_VertexFreeze_Checked(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetReal(result, -1);
+  SetNumber(result, -1);
   if (argc != 1) {
     Fatal("vertex_freeze: Illegal argument count");
     return;
@@ -249,12 +245,12 @@ void F_VertexFreeze_Checked(RValue& result, CInstance*, CInstance*, int argc, RV
 }
 
 void F_VertexFreeze_Fast(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  SetReal(result, -1);
+  SetNumber(result, -1);
   Freeze(args);
 }
 
 void F_VertexGetNumber(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetReal(result, 0);
+  SetNumber(result, 0);
   if (argc != 1) {
     Fatal("vertex_get_number: Illegal argument count");
     return;
@@ -264,17 +260,17 @@ void F_VertexGetNumber(RValue& result, CInstance*, CInstance*, int argc, RValue*
     Fatal("vertex_get_number: specified vertex buffer doesn't exists");
     return;
   }
-  SetReal(result, b->vertexCount);
+  SetNumber(result, b->vertexCount);
 }
 
 void F_VertexGetBufferSize(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   Buffer_Vertex* b = GetBufferVertex(QXGetInt32(args, 0));
   if (b == nullptr) {
-    SetReal(result, -1);
+    SetNumber(result, -1);
     QXError("Vertex Buffer index is out of range");
     return;
   }
-  SetReal(result, b->capacity);
+  SetNumber(result, b->capacity);
 }
 
 // The two copies from a byte buffer share their checks; names are the
@@ -282,7 +278,7 @@ void F_VertexGetBufferSize(RValue& result, CInstance*, CInstance*, int, RValue* 
 void CreateFromBuffer(RValue& result, int argc, RValue* args, bool ext) {
   const char* name = ext ? "vertex_create_buffer_from_buffer_ext" : "vertex_create_buffer_from_buffer";
   char message[160];
-  SetReal(result, -1);
+  SetNumber(result, -1);
   if (argc != (ext ? 4 : 2)) {
     snprintf(message, sizeof message, "%s: Illegal argument count", name);
     Fatal(message);
@@ -308,7 +304,7 @@ void CreateFromBuffer(RValue& result, int argc, RValue* args, bool ext) {
     Fatal(message);
     return;
   }
-  SetReal(result, Made(name, id));
+  SetNumber(result, Made(name, id));
 }
 
 void F_VertexCreateBufferFromBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

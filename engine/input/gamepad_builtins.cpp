@@ -1,6 +1,7 @@
 // gamepad_builtins.cpp -- the gamepad family's F_ functions: every per-pad
 // row takes the device first; a device outside the pad table or a slot
 // without a pad answers false, 0 or "" and changes nothing.
+#include "engine/core/result_setters.h"
 #include "engine/input/gamepad_builtins.h"
 
 #include <string>
@@ -13,8 +14,6 @@
 #include "engine/input/gamepad_source.h"
 
 namespace {
-
-void SetNumber(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 ZUGamePad* PadArg(RValue* args) { return Gamepad_Get(QXGetInt32(args, 0)); }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/core/error.h"
+
 struct CCode;
 struct CInstance;
 struct DataChunk;
@@ -44,7 +46,7 @@ enum : int {
   DRAW_POST = 77,
 };
 // Event type of a running timeline moment in the current-event globals.
-constexpr int EVENT_TYPE_TIMELINE = 100000;
+constexpr int EVENT_TYPE_TIMELINE = ERROR_EVENT_TIMELINE;
 // Dispatches nest at most this deep.
 constexpr int EVENT_NESTING_LIMIT = 32;
 

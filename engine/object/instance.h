@@ -8,6 +8,7 @@
 
 #include "engine/core/hash_table.h"
 #include "engine/core/script_object.h"
+#include "engine/core/target_ids.h"
 #include "engine/sprite/sprite_rect.h"
 
 class IBuffer;
@@ -49,7 +50,6 @@ struct SInstanceLink {
 };
 
 constexpr int INSTANCE_ALARM_COUNT = 12;
-constexpr int INSTANCE_FIRST_ID = 100000;
 
 struct CInstance : QXObjectBase {
   // Builds an instance of object objectIndex at (x, y) with the given id;

@@ -2,6 +2,7 @@
 // towards a goal around obstacles, or a whole route planned into a path.
 #include <cmath>
 
+#include "engine/core/target_ids.h"
 #include "engine/object/instance.h"
 #include "engine/object/motion_grid.h"
 #include "engine/object/path.h"
@@ -17,7 +18,7 @@ constexpr float kDegToRad = 0.017453292f;
 
 bool IsFreeAt(CInstance* self, float x, float y, int obj, bool checkAll) {
   const MotionCommandHooks& h = g_MotionCommandHooks;
-  if (obj == -3) {
+  if (obj == TARGET_ALL) {
     if (checkAll) return h.isEmpty ? h.isEmpty(self, x, y) : true;
     return h.isFree ? h.isFree(self, x, y) : true;
   }

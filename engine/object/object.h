@@ -7,6 +7,7 @@
 
 #include "engine/core/hash_table.h"
 #include "engine/core/linked_list.h"
+#include "engine/core/target_ids.h"
 
 struct CEvent;
 struct CInstance;
@@ -14,7 +15,6 @@ struct DataChunk;
 class ChunkCursor;
 
 constexpr int OBJECT_EVENT_TYPES = 15;
-constexpr int OBJECT_INDEX_LIMIT = 100000;  // object indices lie below, instance ids at or above
 
 // Flag bits of CObjectZU::m_flags.
 constexpr uint32_t OBJECT_SOLID = 1u << 0;

@@ -1,6 +1,7 @@
 // variable_target.cpp -- reads and writes of a variable id on a target:
 // the instances are picked from the room's active list, an object's
 // with-list, the pending object changes and activations, or by id.
+#include "engine/core/target_ids.h"
 #include "engine/object/variable_target.h"
 
 #include "engine/core/error.h"
@@ -13,9 +14,6 @@
 bool g_fInstanceNotFound = false;
 
 namespace {
-
-constexpr int kTargetAll = -3;
-constexpr int kObjectIndexEnd = 100000;
 
 // The lists a target's instances are picked from.
 enum InstanceList : int {
@@ -100,13 +98,13 @@ CInstance* FirstOf(InstanceList list, int object, bool filter, bool exact) {
 
 // The one instance a read of a target uses, or null.
 CInstance* PickInstance(int target, bool exact) {
-  if (target == kTargetAll) return FirstOf(INSTANCE_LIST_ACTIVE, 0, false, false);
-  if (target >= 0 && target < kObjectIndexEnd) {
+  if (target == TARGET_ALL) return FirstOf(INSTANCE_LIST_ACTIVE, 0, false, false);
+  if (target >= 0 && target < OBJECT_INDEX_LIMIT) {
     if (CInstance* i = FirstOf(INSTANCE_LIST_OBJECT, target, false, false)) return i;
     if (CInstance* i = FirstOf(INSTANCE_LIST_PENDING_CHANGES, target, true, exact)) return i;
     return FirstOf(INSTANCE_LIST_PENDING_ACTIVATIONS, target, true, exact);
   }
-  if (target >= kObjectIndexEnd) {
+  if (target >= OBJECT_INDEX_LIMIT) {
     CInstance* i = Instance_Find(target);
     return NotMarked(i) ? i : nullptr;
   }
@@ -167,13 +165,13 @@ void Gather(InstanceList list, int object, bool filter, bool exact, Selection* s
 // Selects the instances a write of a target visits; false for a target
 // that names nothing (another negative value).
 bool SelectForWrite(int target, bool exact, bool withActivations, Selection* selection) {
-  if (target == kTargetAll) {
+  if (target == TARGET_ALL) {
     Gather(INSTANCE_LIST_ACTIVE, 0, false, false, selection);
-  } else if (target >= 0 && target < kObjectIndexEnd) {
+  } else if (target >= 0 && target < OBJECT_INDEX_LIMIT) {
     Gather(INSTANCE_LIST_OBJECT, target, false, false, selection);
     Gather(INSTANCE_LIST_PENDING_CHANGES, target, true, exact, selection);
     if (withActivations) Gather(INSTANCE_LIST_PENDING_ACTIVATIONS, target, true, exact, selection);
-  } else if (target >= kObjectIndexEnd) {
+  } else if (target >= OBJECT_INDEX_LIMIT) {
     CInstance* i = Instance_Find(target);
     if (NotMarked(i)) selection->Add(i);
   } else {
@@ -208,7 +206,7 @@ bool Variable_SetValue(int target, int id, int arrayIndex, RValue* value) {
   Selection selection;
   if (!SelectForWrite(target, false, true, &selection)) return false;
   if (selection.Count() == 0) {
-    if (target >= 0 && target < kObjectIndexEnd) {
+    if (target >= 0 && target < OBJECT_INDEX_LIMIT) {
       const char* name = ObjectName(target);
       QXError("Unable to find any instance for object index '%d' name '%s'", target, name ? name : "(null)");
     } else {
@@ -239,13 +237,13 @@ bool QXOSL_Variable_SetValue(int target, int slot, int arrayIndex, RValue* value
 
 const char* Variable_GetObjectName(int target, int) {
   const char* name = nullptr;
-  if (target == kTargetAll) {
+  if (target == TARGET_ALL) {
     CInstance* first = FirstOf(INSTANCE_LIST_ACTIVE, 0, false, false);
     if (!first) g_fInstanceNotFound = true;
     name = InstanceObjectName(first);
-  } else if (target >= 0 && target < kObjectIndexEnd) {
+  } else if (target >= 0 && target < OBJECT_INDEX_LIMIT) {
     name = ObjectName(target);
-  } else if (target >= kObjectIndexEnd) {
+  } else if (target >= OBJECT_INDEX_LIMIT) {
     name = InstanceObjectName(Instance_Find(target));
   }
   return name ? name : "<unknown_object>";

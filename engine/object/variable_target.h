@@ -8,7 +8,7 @@
 // Set by Variable_GetValue when no instance matched (read by the interpreter).
 extern bool g_fInstanceNotFound;
 
-// Targets: -3 all, 0-99999 an object index, 100000 and above an instance id;
+// Targets: TARGET_ALL, an object index below OBJECT_INDEX_LIMIT, an instance id from INSTANCE_FIRST_ID on;
 // -1 and -2 are resolved to objects by the caller. Reads pick one instance,
 // writes visit every selected instance; a write that finds none is a fatal
 // script error. Marked instances are never picked, deactivated ones only by

@@ -1,6 +1,7 @@
 // with_iterator.cpp -- collecting the instances of a with block's target
 // into the block's own list, handing them out and ending the block; the
 // walks over the lists a target's instances stand in.
+#include "engine/core/target_ids.h"
 #include "engine/object/with_iterator.h"
 
 #include <unordered_map>
@@ -40,14 +41,9 @@ void With_ForEachPendingActivation(InstanceVisit visit, void* context) {
 namespace {
 
 // Targets of the with block.
-constexpr int kTargetSelf = -1;
-constexpr int kTargetOther = -2;
-constexpr int kTargetAll = -3;
-constexpr int kTargetNoone = -4;
-constexpr int kTargetGlobal = -5;
+// Beside the shared special targets (target_ids.h), the with block's own.
 constexpr int kTargetSelfToo = -6;
 constexpr int kTargetLocal = -7;
-constexpr int kFirstInstanceId = 100000;
 
 // The handled instances in collection order; adding one that is already in
 // it moves it to the end (its old place becomes a hole). Kept across blocks
@@ -141,32 +137,32 @@ int QXOSL_NewWithIterator(SWithIterator* it, CInstance** self, CInstance** other
   it->pList = nullptr;
   it->pCursor = nullptr;
   switch (target) {
-    case kTargetSelf:
+    case TARGET_SELF:
     case kTargetSelfToo:
       it->pList = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*)));
       it->pList[0] = nullptr;
       it->pCursor = it->pList + 1;
       *other = it->pOriginalSelf;
       return 1;
-    case kTargetOther:
+    case TARGET_OTHER:
       *self = it->pOriginalOther;
       *other = it->pOriginalSelf;
       return 1;
-    case kTargetAll: {
+    case TARGET_ALL: {
       g_handled.Clear();
       ObjectFilter filter{0, false, true};
       With_ForEachActive(AddLive, &filter);
       return TakeHandled(it, self, other);
     }
-    case kTargetNoone:
-    case kTargetGlobal:
+    case TARGET_NOONE:
+    case TARGET_GLOBAL:
     case kTargetLocal:
       return -1;
     default:
       break;
   }
   if (target < 0) return 0;
-  if (target >= kFirstInstanceId) {
+  if (target >= INSTANCE_FIRST_ID) {
     CInstance* instance = Instance_Find(target);
     if (!instance || !instance->IsLive()) return 0;
     *self = instance;

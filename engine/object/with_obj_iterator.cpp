@@ -1,4 +1,5 @@
 // with_obj_iterator.cpp -- stepping WithObjIterator through its stages.
+#include "engine/core/target_ids.h"
 #include "engine/object/with_obj_iterator.h"
 
 #include "engine/object/instance.h"
@@ -58,10 +59,10 @@ void VisitPending(CInstance* instance, void* context) {
 }  // namespace
 
 WithObjIterator::WithObjIterator(int target, CInstance* self, CInstance* other, bool) : m_target(target) {
-  if (target == -1 || target == -2) {
-    m_pCurrent = target == -1 ? self : other;
+  if (target == TARGET_SELF || target == TARGET_OTHER) {
+    m_pCurrent = target == TARGET_SELF ? self : other;
     m_stage = m_pCurrent ? kSingle : kDone;
-  } else if (target == -3) {
+  } else if (target == TARGET_ALL) {
     m_stage = kAll;
     m_pCursor = g_InstanceWorldHooks.activeHead ? g_InstanceWorldHooks.activeHead() : nullptr;
     Advance();

@@ -1,6 +1,7 @@
 // instance_commands.cpp -- counting and nearest queries, snapping, wrapping,
 // heading for a point, creation, destruction and change of instances, and
 // the room and game requests.
+#include "engine/core/target_ids.h"
 #include "engine/room/instance_commands.h"
 
 #include <cmath>
@@ -35,7 +36,7 @@ void ShowError(const char* text, int number, bool fatal) {
 // other targets walk nothing.
 template <class Visit>
 void ForEachLiveCandidate(int target, Visit visit) {
-  if (target == -3) {
+  if (target == TARGET_ALL) {
     if (!Run_Room) return;
     for (CInstance* i = Run_Room->m_Active.first; i; i = i->m_pNext)
       if (i->IsLive()) visit(i);

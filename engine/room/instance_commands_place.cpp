@@ -2,6 +2,7 @@
 // collision tests: shape and position queries, trial moves (meeting, free,
 // empty), moving to contact or outside, bouncing, and destroying or
 // changing the instances at a point. They walk the candidates of a target.
+#include "engine/core/target_ids.h"
 #include "engine/room/instance_commands_place.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ CInstance* FirstCandidate(int target, Test test) {
     CInstance* i = Instance_Find(target);
     return i && i->IsLive() && test(i) ? i : nullptr;
   }
-  if (target == -3) {
+  if (target == TARGET_ALL) {
     if (!Run_Room) return nullptr;
     for (CInstance* i = Run_Room->m_Active.first; i; i = i->m_pNext)
       if (i->IsLive() && test(i)) return i;

@@ -1,5 +1,7 @@
 // js_function.cpp -- calls, the arguments object, instanceof, run-time script
 // references and Function.prototype's functions.
+#include "engine/core/function_table.h"
+#include "engine/core/result_setters.h"
 #include "engine/script/js_function.h"
 
 #include "engine/script/js_construct.h"
@@ -41,13 +43,6 @@ RValue ObjectValue(QXObjectBase* o) {
   v.flags = 0;
   v.kind = VALUE_OBJECT;
   return v;
-}
-
-void SetBool(RValue& result, bool b) {
-  FREE_RValue(&result);
-  result.val = b ? 1.0 : 0.0;
-  result.flags = 0;
-  result.kind = VALUE_BOOL;
 }
 
 // The number member "length" of a function object (0 when none).
@@ -265,7 +260,7 @@ int HasInstance(QXObjectBase* function, const RValue* value) {
   QXObjectBase* proto = JS_PrototypeSlotObject(function);
   if (!proto) return 2;
   int hops = 0;
-  for (QXObjectBase* o = value->pObj->m_pPrototype; o && hops < 100000; o = o->m_pPrototype, ++hops)
+  for (QXObjectBase* o = value->pObj->m_pPrototype; o && hops < kPrototypeChainLimit; o = o->m_pPrototype, ++hops)
     if (o == proto) return 1;
   return 0;
 }
@@ -279,7 +274,7 @@ void JS_SetupFunctionObject(CScriptRef* function, int length) {
 
 void F_JSScriptRef(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   if (argc < 1) return;
-  int index = QXGetInt32(args, 0) - 100000;
+  int index = QXGetInt32(args, 0) - FUNCTION_ID_SCRIPT;
   if (!Script_Exists(index)) return;
   CScript* script = Script_Data(index);
   FREE_RValue(&result);

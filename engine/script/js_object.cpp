@@ -24,19 +24,16 @@ QXObjectBase* g_JSErrorPrototype = nullptr;
 
 namespace {
 
-// Chains that loop are cut off rather than followed forever.
-constexpr int kMaxChain = 100000;
-
 GetOwnPropertyHook FindGetOwnHook(QXObjectBase* object) {
   int hops = 0;
-  for (QXObjectBase* o = object; o && hops < kMaxChain; o = o->m_pPrototype, ++hops)
+  for (QXObjectBase* o = object; o && hops < kPrototypeChainLimit; o = o->m_pPrototype, ++hops)
     if (o->m_getOwnProperty) return o->m_getOwnProperty;
   return nullptr;
 }
 
 DefineOwnPropertyHook FindDefineHook(QXObjectBase* object) {
   int hops = 0;
-  for (QXObjectBase* o = object; o && hops < kMaxChain; o = o->m_pPrototype, ++hops)
+  for (QXObjectBase* o = object; o && hops < kPrototypeChainLimit; o = o->m_pPrototype, ++hops)
     if (o->m_defineOwnProperty) return o->m_defineOwnProperty;
   return JS_DefineOwnProperty_Internal;
 }
@@ -254,7 +251,7 @@ void JS_GetOwnProperty(QXObjectBase* object, RValue* out, const char* name) {
 void JS_GetProperty(QXObjectBase* object, RValue* out, const char* name) {
   RValue_SetUnset(out);
   int hops = 0;
-  for (QXObjectBase* o = object; o && hops < kMaxChain; o = o->m_pPrototype, ++hops) {
+  for (QXObjectBase* o = object; o && hops < kPrototypeChainLimit; o = o->m_pPrototype, ++hops) {
     JS_GetOwnProperty(o, out, name);
     if (!IsUnset(out)) return;
   }

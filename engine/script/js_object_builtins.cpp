@@ -1,5 +1,6 @@
 // js_object_builtins.cpp -- Object called and constructed, Object's
 // functions and Object.prototype's functions.
+#include "engine/core/result_setters.h"
 #include "engine/script/js_object_builtins.h"
 
 #include <string>
@@ -18,25 +19,11 @@
 
 namespace {
 
-constexpr int kChainLimit = 100000;
-
 bool HoldsObject(const RValue* v) { return RValue_Kind(v) == VALUE_OBJECT && v->pObj; }
 
 void SetObject(RValue& result, QXObjectBase* o) {
   FREE_RValue(&result);
   result = JS_ObjectValue(o);
-}
-
-void SetBool(RValue& result, bool b) {
-  FREE_RValue(&result);
-  result.val = b ? 1.0 : 0.0;
-  result.flags = 0;
-  result.kind = VALUE_BOOL;
-}
-
-void SetNumber(RValue& result, double d) {
-  FREE_RValue(&result);
-  RValue_SetReal(&result, d);
 }
 
 // O of the Object functions: argument 0 as an object, or null with the
@@ -378,7 +365,7 @@ void F_JS_Object_prototype_isPrototypeOf(RValue& result, CInstance* self, CInsta
   if (argc < 1 || !HoldsObject(&args[0])) return SetNumber(result, 0);
   bool found = false;
   int hops = 0;
-  for (QXObjectBase* p = args[0].pObj->m_pPrototype; p && hops < kChainLimit; p = p->m_pPrototype, ++hops)
+  for (QXObjectBase* p = args[0].pObj->m_pPrototype; p && hops < kPrototypeChainLimit; p = p->m_pPrototype, ++hops)
     if (p == o) {
       found = true;
       break;

@@ -3,6 +3,8 @@
 // every handler decodes.
 #pragma once
 
+#include "engine/core/target_ids.h"
+
 #include <cstdint>
 
 // Opcodes (bits 24-28 of the word).
@@ -73,11 +75,11 @@ constexpr uint32_t VMREF_SCALAR = 1u << 31;
 
 // Instance targets of push and pop.
 enum : int {
-  VMTARGET_SELF = -1,
-  VMTARGET_OTHER = -2,
-  VMTARGET_ALL = -3,
-  VMTARGET_NOONE = -4,
-  VMTARGET_GLOBAL = -5,
+  VMTARGET_SELF = TARGET_SELF,
+  VMTARGET_OTHER = TARGET_OTHER,
+  VMTARGET_ALL = TARGET_ALL,
+  VMTARGET_NOONE = TARGET_NOONE,
+  VMTARGET_GLOBAL = TARGET_GLOBAL,
   VMTARGET_DECLARED_GLOBAL = -6,
   VMTARGET_LOCAL = -7,
   VMTARGET_LOCAL_OR_SELF = -8,

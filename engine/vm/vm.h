@@ -342,11 +342,11 @@ void VM_PopTry();
 int VM_CheckHandler(VMBuffer* buffer, int32_t offset, std::string* why);
 // Puts the interpreter behind the lower layers' hooks: code entries run as
 // bytecode, script errors stop the run, script functions call into it, the
-// running function's name and the script layer's view of its runs and
-// frames (the wiring list, at start-up).
+// running function's name (the wiring list, at start-up).
 void VM_Install();
-// The script layer's view of the interpreter's runs and frames (VM_Install).
-void VM_SetExceptionHooks();
+// The script layer's view of the interpreter's runs and frames, which its
+// exceptions unwind (the wiring list, at start-up, after VM_Install).
+void VM_InstallExceptionHooks();
 // The value stack's distance helpers.
 inline int32_t VM_Distance(const VMExec* exec, const void* p) {
   return static_cast<int32_t>(exec->stackBlock + exec->stackSize - static_cast<const uint8_t*>(p));

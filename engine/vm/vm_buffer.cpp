@@ -14,6 +14,7 @@
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/script.h"
+#include "engine/core/target_ids.h"
 #include "engine/datafile/code_chunk.h"
 #include "engine/datafile/string_chunk.h"
 #include "engine/vm/vm_handlers.h"
@@ -39,14 +40,22 @@ int FewestArguments(int id) {
   return row.argumentCount;
 }
 
+// Words that get a handler of their own: a pop of a variable into a local
+// (both types variable, the local target as the immediate), and a
+// conversion from an int to a variable (bits 8-11 of the word clear).
+constexpr uint32_t kPopVariableToLocal =
+    (VMT_VARIABLE << 20) | (VMT_VARIABLE << 16) | static_cast<uint16_t>(VMTARGET_LOCAL);
+constexpr uint32_t kConvTypesMask = 0xFF0F00;
+constexpr uint32_t kConvIntToVariable = (VMT_VARIABLE << 20) | (VMT_INT << 16);
+
 VMHandler HandlerFor(uint32_t word, const uint8_t* operand, uint16_t* form) {
   *form = VMF_CALL;
   int op = VM_Opcode(word);
-  if (op == OP_POP && (word & 0xFFFFFF) == 0x55FFF9 && (word & VM_HAS_OPERAND)) return DoPopLocalVariable;
-  if (op == OP_CONV && (word & 0xFF0F00) == 0x520000) return DoConvIntToVariable;
+  if (op == OP_POP && (word & 0xFFFFFF) == kPopVariableToLocal && (word & VM_HAS_OPERAND)) return DoPopLocalVariable;
+  if (op == OP_CONV && (word & kConvTypesMask) == kConvIntToVariable) return DoConvIntToVariable;
   if (op == OP_CALL && VM_Type1(word) == VMT_INT && (word & VM_HAS_OPERAND)) {
     int32_t id = VM_Read<int32_t>(operand);
-    if (id <= 99999) return DoCallLibrary;
+    if (id < FUNCTION_ID_SCRIPT) return DoCallLibrary;
     if (id < FUNCTION_ID_EXTENSION && id != FUNCTION_ID_SCRIPT_EXECUTE) {
       *form = VMF_CALL_SCRIPT;
       return DoCallOSL;
@@ -74,7 +83,7 @@ void DecodeForm(VMInstr& in, const uint8_t* code, uint32_t size, const std::vect
     case VMF_PUSH_LOCAL:
     case VMF_PUSH_SELF:
     case VMF_POP_LOCAL:
-      in.a = static_cast<int32_t>(id()) - 100000;
+      in.a = static_cast<int32_t>(id()) - VARIABLE_ID_SLOT;
       break;
     case VMF_PUSH_ARG:
       in.a = static_cast<int32_t>(id() & 0xFF);
@@ -523,17 +532,17 @@ class Checker {
     if (dynamic) pops->Add('4');
     int id = static_cast<int>(ref & VMREF_ID_MASK);
     if (!dynamic) {
-      if (ref & VMREF_ADD_INSTANCE) target += 100000;
+      if (ref & VMREF_ADD_INSTANCE) target += INSTANCE_FIRST_ID;
       if (target == VMTARGET_MEMBER) pops->Add('v');
       if (target == VMTARGET_CONTAINER) pops->Add('v', 2);
       if (target < VMTARGET_UNSET) return Fail(pos, "unknown instance target");
       if (isPop && (target == VMTARGET_ALL || target == VMTARGET_NOONE || target == VMTARGET_UNSET))
         return Fail(pos, "store to an invalid object");
       bool slotForm = target == VMTARGET_LOCAL || target == VMTARGET_MEMBER || target == VMTARGET_ENCLOSING;
-      if (slotForm && id < 100000) return Fail(pos, "variable id is not a slot");
+      if (slotForm && id < VARIABLE_ID_SLOT) return Fail(pos, "variable id is not a slot");
       if (target == VMTARGET_ARGUMENT || target == VMTARGET_CONTAINER || target == VMTARGET_UNSET) return true;
     }
-    if (id < 100000 && id >= builtin_numb) return Fail(pos, "built-in variable id out of range");
+    if (id < VARIABLE_ID_SLOT && id >= builtin_numb) return Fail(pos, "built-in variable id out of range");
     return true;
   }
 
@@ -577,7 +586,7 @@ class Checker {
       case OP_PUSH_BUILTIN: {
         if (!hasOperand || t1 != VMT_VARIABLE) return Fail(pos, "variable push without a reference");
         int id = static_cast<int>(VM_Read<uint32_t>(operand) & VMREF_ID_MASK);
-        if (op == OP_PUSH_BUILTIN ? id >= builtin_numb : id < 100000) return Fail(pos, "variable id out of range");
+        if (op == OP_PUSH_BUILTIN ? id >= builtin_numb : id < VARIABLE_ID_SLOT) return Fail(pos, "variable id out of range");
         e->pushes = "v";
         return true;
       }
@@ -598,7 +607,7 @@ class Checker {
           // delete and declare: the reference alone; delete of a member, a
           // property or a scope variable answers a value
           uint32_t ref = VM_Read<uint32_t>(operand);
-          int target = VM_Immediate(word) + ((ref & VMREF_ADD_INSTANCE) ? 100000 : 0);
+          int target = VM_Immediate(word) + ((ref & VMREF_ADD_INSTANCE) ? INSTANCE_FIRST_ID : 0);
           if (!(ref & VMREF_TARGET_IMMEDIATE)) return Fail(pos, "delete or declare of a computed target");
           bool known = t2 == VMT_DELETE ? (target == VMTARGET_MEMBER || target == VMTARGET_CONTAINER ||
                                            target == VMTARGET_SCOPE || target == VMTARGET_ENCLOSING)
@@ -1034,7 +1043,7 @@ bool LocalsFree(const VMBuffer* buffer) {
         if (target == VMTARGET_ARGUMENT) break;
         const bool plain = target == VMTARGET_SELF || target == VMTARGET_OTHER || target == VMTARGET_GLOBAL ||
                            target == VMTARGET_DECLARED_GLOBAL;
-        if (!plain || static_cast<int>(ref & VMREF_ID_MASK) < 100000) return false;
+        if (!plain || static_cast<int>(ref & VMREF_ID_MASK) < VARIABLE_ID_SLOT) return false;
         break;
       }
       case OP_CALL: {

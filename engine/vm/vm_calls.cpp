@@ -13,6 +13,7 @@
 #include "engine/core/ref_array.h"
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
+#include "engine/core/target_ids.h"
 #include "engine/datafile/variable_chunk.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
@@ -434,7 +435,7 @@ std::vector<int32_t> Targets(int target) {
   std::vector<CInstance*> list;
   if (target == VMTARGET_ALL) {
     With_ForEachActive(Collect, &list);
-  } else if (target >= 100000) {
+  } else if (target >= INSTANCE_FIRST_ID) {
     if (CInstance* instance = Instance_Find(target)) list.push_back(instance);
   } else if (target >= 0) {
     if (Object_Exists(target)) {

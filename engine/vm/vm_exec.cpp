@@ -422,17 +422,16 @@ void Uncaught() {
 
 bool VM_LastRunCapturedLocals() { return s_capturedLocals; }
 
-void VM_SetExceptionHooks() {
-  JSInterpreterHooks& h = g_JSInterpreterHooks;
-  h.currentRun = CurrentRun;
-  h.outerRun = OuterRun;
-  h.currentFrame = CurrentFrame;
-  h.callDepth = CallDepth;
-  h.returnFromFrame = ReturnFromFrame;
-  h.frameTries = FrameTries;
-  h.resumeAt = ResumeAt;
-  h.uncaught = Uncaught;
-  h.captureScope = CaptureScope;
+void VM_InstallExceptionHooks() {
+  g_JSInterpreterHooks.currentRun = CurrentRun;
+  g_JSInterpreterHooks.outerRun = OuterRun;
+  g_JSInterpreterHooks.currentFrame = CurrentFrame;
+  g_JSInterpreterHooks.callDepth = CallDepth;
+  g_JSInterpreterHooks.returnFromFrame = ReturnFromFrame;
+  g_JSInterpreterHooks.frameTries = FrameTries;
+  g_JSInterpreterHooks.resumeAt = ResumeAt;
+  g_JSInterpreterHooks.uncaught = Uncaught;
+  g_JSInterpreterHooks.captureScope = CaptureScope;
 }
 
 void VM_Throw(VMExec*, RValue* value) {

@@ -73,7 +73,6 @@ void VM_Install() {
   g_VariableNameHooks.runningFunctionName = [] {
     return g_pCurrentExec && g_pCurrentExec->context ? g_pCurrentExec->context->codeName : nullptr;
   };
-  VM_SetExceptionHooks();
 }
 
 void VM::Quit() {}

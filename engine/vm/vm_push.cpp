@@ -9,6 +9,7 @@
 #include "engine/core/ref_array.h"
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
+#include "engine/core/target_ids.h"
 #include "engine/core/variable_names.h"
 #include "engine/datafile/string_chunk.h"
 #include "engine/object/variable_target.h"
@@ -39,7 +40,7 @@ void VM_ReleaseItem(int type, uint8_t* item) {
 namespace {
 
 const char* VarName(int id) {
-  if (id < 100000) return Variable_BuiltIn_Find_Name(id);
+  if (id < VARIABLE_ID_SLOT) return Variable_BuiltIn_Find_Name(id);
   const char* name = Variable_GetName(id);
   return name ? name : "<unknown variable>";
 }
@@ -126,10 +127,10 @@ bool ReadVariable(VMExec* exec, int target, int id, int index, RValue* out, uint
       if (Variable_Global_Declared(id)) return Variable_Global_GetVar(id, index, out);
       return Variable_GetValue_Direct(exec->self, id, index, out);
     case VMTARGET_LOCAL:
-      if (!exec->locals || id < 100000) return false;
+      if (!exec->locals || id < VARIABLE_ID_SLOT) return false;
       return Variable_GetValue_Direct(exec->locals, id, index, out);
     case VMTARGET_LOCAL_OR_SELF:
-      if (exec->locals && id >= 100000 && Variable_GetValue_Direct(exec->locals, id, index, out) &&
+      if (exec->locals && id >= VARIABLE_ID_SLOT && Variable_GetValue_Direct(exec->locals, id, index, out) &&
           RValue_Kind(out) != VALUE_UNSET)
         return true;
       RValue_SetUnset(out);
@@ -144,7 +145,7 @@ bool ReadVariable(VMExec* exec, int target, int id, int index, RValue* out, uint
       *sp += 16;
       RValue_SetUndefined(out);
       if (!object) return true;
-      RValue* cell = MemberCell(object, id - 100000);
+      RValue* cell = MemberCell(object, id - VARIABLE_ID_SLOT);
       if (!cell) return true;
       if (JS_IsAccessorHolder(cell)) {
         RValue accessor = *cell;
@@ -193,7 +194,7 @@ bool ReadVariable(VMExec* exec, int target, int id, int index, RValue* out, uint
       return Variable_Scope_GetVar(id, index, out);
     case VMTARGET_ENCLOSING:
       for (QXObjectBase* scope = exec->locals; scope; scope = scope->m_pScope) {
-        RValue* cell = scope->PeekSlotRef(id - 100000);
+        RValue* cell = scope->PeekSlotRef(id - VARIABLE_ID_SLOT);
         if (cell && RValue_Kind(cell) != VALUE_UNSET) return GET_RValue(out, cell, index);
       }
       return false;
@@ -237,7 +238,7 @@ void DecodeReference(uint32_t word, const uint8_t* operand, uint8_t** sp, int* t
     *target = VM_Read<int32_t>(*sp);
     *sp += 4;
   }
-  if (ref & VMREF_ADD_INSTANCE) *target += 100000;
+  if (ref & VMREF_ADD_INSTANCE) *target += INSTANCE_FIRST_ID;
   *id = static_cast<int>(ref & VMREF_ID_MASK);
 }
 
@@ -255,7 +256,7 @@ inline uint8_t* FastSlotPush(uint32_t word, uint8_t* sp, const uint8_t* operand,
   const RValue* cell = nullptr;
   if (target == VMTARGET_LOCAL || target == VMTARGET_SELF) {
     QXObjectBase* scope = target == VMTARGET_LOCAL ? exec->locals : exec->self;
-    cell = scope && id >= 100000 ? scope->PeekSlotRef(id - 100000) : nullptr;
+    cell = scope && id >= VARIABLE_ID_SLOT ? scope->PeekSlotRef(id - VARIABLE_ID_SLOT) : nullptr;
   } else if (target == VMTARGET_ARGUMENT) {
     const int slot = id & 0xFF;
     if (((id >> 8) & 0xFF) == 0 && slot < g_ArgumentCount && Argument) cell = &Argument[slot];
@@ -337,7 +338,7 @@ bool WriteVariable(VMExec* exec, int target, int id, int index, RValue* value, R
       // is made with every attribute when the object may grow.
       QXObjectBase* o = ObjectOf(exec, object, id, index, false, true);
       if (!o) return true;
-      int slot = id - 100000;
+      int slot = id - VARIABLE_ID_SLOT;
       RValue* own = o->PeekSlotRef(JS_MemberSlot(o, slot));
       if (own && RValue_Kind(own) != VALUE_UNSET) {
         if (JS_IsAccessorHolder(own)) {
@@ -387,7 +388,7 @@ bool WriteVariable(VMExec* exec, int target, int id, int index, RValue* value, R
       return true;
     case VMTARGET_ENCLOSING:
       for (QXObjectBase* scope = exec->locals; scope; scope = scope->m_pScope) {
-        RValue* cell = scope->PeekSlotRef(id - 100000);
+        RValue* cell = scope->PeekSlotRef(id - VARIABLE_ID_SLOT);
         if (cell && RValue_Kind(cell) != VALUE_UNSET) {
           SET_RValue(cell, value, index);
           return true;
@@ -465,7 +466,7 @@ int TakePopValue(int t, bool longAsNumber, uint8_t* item, RValue* v) {
 void DeleteMember(QXObjectBase* object, const char* name, RValue* answer) {
   DeletePropertyHook hook = nullptr;
   int hops = 0;
-  for (QXObjectBase* o = object; o && !hook && hops < 100000; o = o->m_pPrototype, ++hops) hook = o->m_deleteProperty;
+  for (QXObjectBase* o = object; o && !hook && hops < kPrototypeChainLimit; o = o->m_pPrototype, ++hops) hook = o->m_deleteProperty;
   (hook ? hook : JS_DeleteProperty)(object, answer, name, false);
   if (RValue_Kind(answer) != VALUE_BOOL) {
     bool done = RValue_Kind(answer) == VALUE_REAL && answer->val != 0;
@@ -526,7 +527,7 @@ uint8_t* DeleteOrDeclare(uint32_t word, uint8_t* sp, const uint8_t* operand, VME
   // -12: the slot of the scope chain.
   if (erase) {
     for (QXObjectBase* scope = exec->locals; scope; scope = scope->m_pScope) {
-      RValue* cell = scope->PeekSlotRef(id - 100000);
+      RValue* cell = scope->PeekSlotRef(id - VARIABLE_ID_SLOT);
       if (!cell || RValue_Kind(cell) == VALUE_UNSET) continue;
       if (cell->flags & JS_ATTR_CONFIGURABLE) {
         FREE_RValue(cell);
@@ -534,8 +535,8 @@ uint8_t* DeleteOrDeclare(uint32_t word, uint8_t* sp, const uint8_t* operand, VME
       }
       break;
     }
-  } else if (id != 100000 && exec->locals) {
-    RValue* cell = exec->locals->GetSlotRef(id - 100000);
+  } else if (id != VARIABLE_ID_SLOT && exec->locals) {
+    RValue* cell = exec->locals->GetSlotRef(id - VARIABLE_ID_SLOT);
     if (RValue_Kind(cell) == VALUE_UNSET) {
       RValue_SetUndefined(cell);
       cell->flags = JS_ATTR_ENUMERABLE | JS_ATTR_WRITABLE;
@@ -584,7 +585,7 @@ namespace {
 uint8_t* PushSlot(VMExec* exec, uint8_t* sp, QXObjectBase* scope, int id, bool local) {
   RValue v;
   RValue_SetUnset(&v);
-  RValue* cell = scope ? scope->PeekSlotRef(id - 100000) : nullptr;
+  RValue* cell = scope ? scope->PeekSlotRef(id - VARIABLE_ID_SLOT) : nullptr;
   if (cell) COPY_RValue(&v, cell);
   sp = VM_PushValue(sp, v);
   if (RValue_Kind(&v) == VALUE_UNSET) {
@@ -656,7 +657,7 @@ VM_HANDLER(DoPopLocalVariable) {
   (void)word;
   RValue v = VM_PeekValue(sp);
   int id = static_cast<int>(ref & VMREF_ID_MASK);
-  if (exec->locals) SET_RValue(exec->locals->GetSlotRef(id - 100000), &v, index);
+  if (exec->locals) SET_RValue(exec->locals->GetSlotRef(id - VARIABLE_ID_SLOT), &v, index);
   FREE_RValue(&v);
   VM_ClearValue(sp);
   return sp + 16;
@@ -671,14 +672,14 @@ inline uint8_t* FastLocalPop(uint32_t word, uint8_t* sp, const uint8_t* operand,
   uint32_t ref = VM_Read<uint32_t>(operand);
   int id = static_cast<int>(ref & VMREF_ID_MASK);
   if ((ref & (kScalarImmediate | VMREF_ADD_INSTANCE | VMREF_NO_CONFIGURE)) != kScalarImmediate ||
-      VM_Immediate(word) != VMTARGET_LOCAL || !exec->locals || id < 100000)
+      VM_Immediate(word) != VMTARGET_LOCAL || !exec->locals || id < VARIABLE_ID_SLOT)
     return nullptr;
   const int t1 = VM_Type1(word), t2 = VM_Type2(word);
   RValue value;
   RValue_SetUndefined(&value);
   int width = TakePopValue(t2, t1 == VMT_INT, sp, &value);
   if (PlainKind(&value)) {
-    RValue* cell = exec->locals->GetSlotRef(id - 100000);
+    RValue* cell = exec->locals->GetSlotRef(id - VARIABLE_ID_SLOT);
     FREE_RValue(cell);
     *cell = value;
     return sp + width;
@@ -723,11 +724,11 @@ VMHandler VM_SlotHandler(uint32_t word, const uint8_t* operand, uint16_t* form) 
   } else if (op == OP_PUSH && t1 == VMT_VARIABLE && scalarImmediate &&
              (target == VMTARGET_LOCAL || target == VMTARGET_SELF || target == VMTARGET_ARGUMENT)) {
     if (target == VMTARGET_ARGUMENT) chosen = ((id >> 8) & 0xFF) == 0 ? VMF_PUSH_ARG : VMF_CALL;
-    else if (id >= 100000) chosen = target == VMTARGET_LOCAL ? VMF_PUSH_LOCAL : VMF_PUSH_SELF;
+    else if (id >= VARIABLE_ID_SLOT) chosen = target == VMTARGET_LOCAL ? VMF_PUSH_LOCAL : VMF_PUSH_SELF;
     handler = DoPushScalarSlot;
   } else if (op == OP_POP && (t1 == VMT_INT || t1 == VMT_VARIABLE) && t2 != VMT_DELETE && t2 != VMT_UNDEFINED &&
              scalarImmediate && !(ref & VMREF_NO_CONFIGURE) && target == VMTARGET_LOCAL) {
-    if (id >= 100000 && (t2 == VMT_DOUBLE || t2 == VMT_VARIABLE)) chosen = VMF_POP_LOCAL;
+    if (id >= VARIABLE_ID_SLOT && (t2 == VMT_DOUBLE || t2 == VMT_VARIABLE)) chosen = VMF_POP_LOCAL;
     handler = DoPopScalarLocal;
   }
   if (handler && form) *form = chosen;

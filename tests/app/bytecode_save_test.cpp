@@ -16,6 +16,7 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/startup.h"
+#include "engine/app/startup_states.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/console.h"
 #include "engine/core/function_table.h"
@@ -551,7 +552,7 @@ class NamedSave : public BytecodeSave {
   // names made by the first run are unknown to the second.
   void Restart() {
     AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
-    for (int i = 0; i < 400 && g_AppDelegate.engineState != 13; ++i) AppDelegate_TimerFunc();
+    for (int i = 0; i < 400 && g_AppDelegate.engineState != kStateQuit; ++i) AppDelegate_TimerFunc();
     dbg_csol = previousConsole;
     consoleTaken = false;
     launched_ = false;
@@ -750,7 +751,7 @@ TEST_F(BytecodeSave, EveryCutAndEveryFlippedHeaderCountOrIdIsRestoredOrRefusedWh
   auto check = [&](const std::vector<uint8_t>& damaged, const std::string& what) {
     const bool loaded = LoadThroughTheFrameLoop(BufferOf(damaged));
     ASSERT_TRUE(Run_Running) << what;
-    ASSERT_EQ(g_AppDelegate.engineState, 11) << what;
+    ASSERT_EQ(g_AppDelegate.engineState, kStateRunning) << what;
     if (!loaded) {
       ++refused;
       EXPECT_EQ(Seen(), 1) << what << ": the Step event did not run";

@@ -21,6 +21,7 @@
 #include "engine/app/input_dispatch.h"
 #include "engine/app/room_switch.h"
 #include "engine/app/startup.h"
+#include "engine/app/startup_states.h"
 #include "engine/builtins/interaction_builtins.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/constants.h"
@@ -133,13 +134,13 @@ class CompiledGameInput : public ::testing::Test {
     CommandLine_ProcessLaunchArguments(g_argc, g_argv);
     g_requestedExecutableFile = QXStrDup(g_pGameName);
     AppDelegate_Launch();
-    for (int i = 0; i < 400 && g_AppDelegate.engineState != 11; ++i) Tick();
-    ASSERT_EQ(g_AppDelegate.engineState, 11);
+    for (int i = 0; i < 400 && g_AppDelegate.engineState != kStateRunning; ++i) Tick();
+    ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
     ASSERT_TRUE(Run_Running);
   }
   void TearDown() override {
     AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
-    while (g_AppDelegate.engineState != 13) AppDelegate_TimerFunc();
+    while (g_AppDelegate.engineState != kStateQuit) AppDelegate_TimerFunc();
     std::filesystem::remove_all(folder);
   }
 

@@ -291,6 +291,7 @@ TEST_F(GameLoad, AnotherGamesFileKeepsItsSlotsAndRunsItsBytecode) {
   INITIALIZE_Variable_BuiltIn();
   VM::Init();
   VM_Install();
+  VM_InstallExceptionHooks();
   std::vector<uint8_t> image = datafile::BuildBytecodeGame();
   ASSERT_TRUE(test_game::Load(image));
   EXPECT_FALSE(g_fQXC);

@@ -79,7 +79,7 @@ class ErrorAlert : public ::testing::Test {
     Dialog_InstallPresenter(&g_holding);
     ErrorWindow_Install();
     Run_Running = true;
-    g_AppDelegate.engineState = 11;
+    g_AppDelegate.engineState = kStateRunning;
     MEM_FREE(g_pWindowCaption);  // the caption an earlier start-up made goes, not lost
     g_pWindowCaption = nullptr;
   }
@@ -103,7 +103,7 @@ TEST_F(ErrorAlert, ShowsTextUnderTheCaptionAndTakesTheWindowEventsQueuedMeanwhil
   // The quit asked for while the alert was open ends the game afterwards,
   // not inside the error path.
   EXPECT_FALSE(Run_Running);
-  EXPECT_EQ(g_AppDelegate.engineState, 12);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateEndRequested);
 }
 
 TEST_F(ErrorAlert, AnswersTheWaitingDialogOnceWithOk) {
@@ -152,7 +152,7 @@ TEST(DebugWindow, PauseAndStepAreRefusedWhileABoxIsOpen) {
   debugWindowPause();
   EXPECT_TRUE(Run_Paused);
   debugWindowSingleStop();
-  EXPECT_EQ(g_AppDelegate.engineState, 13);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateQuit);
 }
 
 // The debug window is a window of its own on the screen: a click (press and
@@ -218,7 +218,7 @@ TEST(DebugWindow, ItsButtonsActWhenClicked) {
   EXPECT_TRUE(Run_Paused);
   EXPECT_TRUE(g_AppDelegate.singleStep);
   click(kDebugButtonStop);
-  EXPECT_EQ(g_AppDelegate.engineState, 13);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateQuit);
   click(kDebugButtonClose);
   EXPECT_FALSE(g_DebugWindowShown);
   EXPECT_FALSE(DebugWindow_IsOpen());

@@ -116,7 +116,7 @@ class MessageWindow : public ::testing::Test {
     g_ShellClock.sleep = ScriptedSleep;
     Run_Running = true;
     Run_Paused = false;
-    g_AppDelegate.engineState = 11;
+    g_AppDelegate.engineState = kStateRunning;
   }
   void TearDown() override {
     Message_ReleaseOldData();
@@ -201,7 +201,7 @@ class MessageWithoutView : public ::testing::Test {
 
 TEST_F(MessageWithoutView, IsNotShownSinceNothingCouldCloseIt) {
   Run_Running = true;
-  g_AppDelegate.engineState = 11;
+  g_AppDelegate.engineState = kStateRunning;
   g_ShellClock.sleep = [](int64_t) { FAIL() << "the modal loop ran"; };
   ASSERT_FALSE(GLView_HasContext());
   EXPECT_EQ(Message_ShowMessage("Nobody sees this", "OK", "", ""), 0);
@@ -316,7 +316,7 @@ TEST_F(MessageWindow, ClosingTheWindowClosesTheBoxAndEndsTheGameAfterwards) {
   EXPECT_EQ(Message_ShowMessage("Bye", "OK", "", ""), 0);
   EXPECT_EQ(g_frame, 2u);
   EXPECT_FALSE(Run_Running);
-  EXPECT_EQ(g_AppDelegate.engineState, 12);  // the end runs in the next tick
+  EXPECT_EQ(g_AppDelegate.engineState, kStateEndRequested);  // the end runs in the next tick
   // While the game is quitting no box is shown.
   EXPECT_EQ(Message_ShowMessage("Again", "OK", "", ""), 0);
   EXPECT_EQ(g_frame, 2u);

@@ -18,6 +18,7 @@
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
 #include "engine/app/startup.h"
+#include "engine/app/startup_states.h"
 #include "engine/core/link_record.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
@@ -81,15 +82,15 @@ class RunningProgram : public ::testing::Test {
     MEM_FREE(g_requestedExecutableFile);
     g_requestedExecutableFile = QXStrDup(g_pGameName);
     AppDelegate_Launch();
-    for (int i = 0; i < 400 && g_AppDelegate.engineState != 11; ++i) Tick();
-    ASSERT_EQ(g_AppDelegate.engineState, 11);
+    for (int i = 0; i < 400 && g_AppDelegate.engineState != kStateRunning; ++i) Tick();
+    ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
     ASSERT_TRUE(Run_Running);
     launched_ = true;
   }
   void TearDown() override {
     if (launched_) {
       AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
-      for (int i = 0; i < 400 && g_AppDelegate.engineState != 13; ++i) AppDelegate_TimerFunc();
+      for (int i = 0; i < 400 && g_AppDelegate.engineState != kStateQuit; ++i) AppDelegate_TimerFunc();
     }
     g_ShellClock = shell_test::kProgramShellClock;
     LinkRecord_Register(nullptr);

@@ -44,7 +44,7 @@ class ShellStates : public ::testing::Test {
   }
   void TearDown() override {
     AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
-    while (g_AppDelegate.engineState != 13) AppDelegate_TimerFunc();
+    while (g_AppDelegate.engineState != kStateQuit) AppDelegate_TimerFunc();
     std::filesystem::remove_all(home);
   }
   void SetGame(const std::string& path) {
@@ -59,11 +59,11 @@ class ShellStates : public ::testing::Test {
   std::vector<int64_t> StartIntoTheGame() {
     SetGame(TestGamePath());
     AppDelegate_StartGame();
-    EXPECT_EQ(g_AppDelegate.engineState, 5);
+    EXPECT_EQ(g_AppDelegate.engineState, kStateStart);
     int64_t start = g_fakeNow;
     std::vector<int64_t> entered;
     std::vector<int> seen{g_AppDelegate.engineState};
-    while (g_AppDelegate.engineState != 11 && g_fakeNow - start < 10000000) {
+    while (g_AppDelegate.engineState != kStateRunning && g_fakeNow - start < 10000000) {
       AppDelegate_TimerFunc();
       if (g_AppDelegate.engineState != seen.back()) {
         seen.push_back(g_AppDelegate.engineState);
@@ -114,13 +114,13 @@ TEST_F(ShellStates, GameFileRunsThroughTheSplashIntoTheGameAndClosingQuits) {
   EXPECT_TRUE(Run_Running);
 
   for (int i = 0; i < 3; ++i) AppDelegate_TimerFunc();
-  EXPECT_EQ(g_AppDelegate.engineState, 11);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateRunning);
 
   AppDelegate_HandleWindowEvent(WindowEvent::CloseRequested, 0, 0);
   EXPECT_FALSE(Run_Running);
-  EXPECT_EQ(g_AppDelegate.engineState, 12);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateEndRequested);
   AppDelegate_TimerFunc();
-  EXPECT_EQ(g_AppDelegate.engineState, 13);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateQuit);
   EXPECT_TRUE(g_AppDelegate.terminated);
   EXPECT_EQ(g_AppDelegate.exitStatus, 0);
 }
@@ -173,10 +173,10 @@ TEST_F(ShellStates, GameThatEndsByItselfQuitsInTheSameTick) {
   SetGame(TestGamePath());
   AppDelegate_StartGame();
   RunUntil(11);
-  ASSERT_EQ(g_AppDelegate.engineState, 11);
+  ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
   Run_Running = false;  // the game ended during its frame
   AppDelegate_TimerFunc();
-  EXPECT_EQ(g_AppDelegate.engineState, 13);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateQuit);
   EXPECT_TRUE(g_AppDelegate.terminated);
 }
 
@@ -199,10 +199,10 @@ TEST_F(ShellStates, RestartStartsTheGameAgain) {
   g_ReStart = true;
   Run_Running = false;
   AppDelegate_TimerFunc();
-  EXPECT_EQ(g_AppDelegate.engineState, 9);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateSecondPhase);
   EXPECT_FALSE(g_FirstRun);
   AppDelegate_TimerFunc();
-  EXPECT_EQ(g_AppDelegate.engineState, 11);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateRunning);
   EXPECT_TRUE(Run_Running);
   EXPECT_FALSE(g_ReStart);
 }
@@ -213,7 +213,7 @@ TEST_F(ShellStates, NoDataFileWithoutTheDeveloperSwitchEndsWithoutDownloading) {
   testing::internal::CaptureStdout();
   AppDelegate_StartGame();
   std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(g_AppDelegate.engineState, 13);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateQuit);
   EXPECT_EQ(g_AppDelegate.exitStatus, 1);
   EXPECT_NE(printed.find("The game data file " + missing + " does not exist"), std::string::npos) << printed;
   // Nothing was stored or fetched.
@@ -228,14 +228,14 @@ TEST_F(ShellStates, EmptyHostSettingsGetTheDefaultsAndTheStateStays) {
   AppDelegate_StartGame();
   AppDelegate_TimerFunc();
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(g_AppDelegate.engineState, 0);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateDownloadSettings);
   EXPECT_EQ(UserDefaults_Get("host_ip_address_preference"), "127.0.0.1");
   EXPECT_EQ(UserDefaults_Get("host_port_preference"), "51268");
   UserDefaults_Reset();
   EXPECT_EQ(UserDefaults_Get("host_port_preference"), "51268");  // saved
   UserDefaults_Reset();
   unsetenv("TUFFET_DEV_DOWNLOAD");
-  g_AppDelegate.engineState = 13;
+  g_AppDelegate.engineState = kStateQuit;
 }
 
 TEST_F(ShellStates, PackageIsRunOnlyWithTheExpectedDigest) {
@@ -250,7 +250,7 @@ TEST_F(ShellStates, PackageIsRunOnlyWithTheExpectedDigest) {
   UserDefaults_Set("package_sha1_preference", "0000000000000000000000000000000000000000");
   EXPECT_FALSE(DevDownload_VerifyPackage(pkg.c_str(), &error));
   UserDefaults_Reset();
-  g_AppDelegate.engineState = 13;
+  g_AppDelegate.engineState = kStateQuit;
 }
 
 }  // namespace

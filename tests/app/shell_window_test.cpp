@@ -225,20 +225,20 @@ TEST_F(ShellWindow, VBlankWaitWithoutACounterWaitsFramesByTheClock) {
 }
 
 TEST_F(ShellWindow, ClosingWhileLaunchedFromThePlayerEndsOnlyTheGame) {
-  g_AppDelegate.engineState = 11;
+  g_AppDelegate.engineState = kStateRunning;
   Run_Running = true;
   g_bLaunchedFromPlayer = true;
   AppDelegate_HandleWindowEvent(WindowEvent::CloseRequested, 0, 0);
   EXPECT_FALSE(Run_Running);
-  EXPECT_EQ(g_AppDelegate.engineState, 12);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateEndRequested);
   EXPECT_FALSE(g_AppDelegate.terminated);
   g_bLaunchedFromPlayer = false;
 }
 
 TEST_F(ShellWindow, ClosingBeforeAnyGameStartedQuitsAtOnce) {
-  g_AppDelegate.engineState = 1;
+  g_AppDelegate.engineState = kStateDownloading;
   AppDelegate_HandleWindowEvent(WindowEvent::CloseRequested, 0, 0);
-  EXPECT_EQ(g_AppDelegate.engineState, 13);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateQuit);
 }
 
 TEST_F(ShellWindow, CursorHidesOnceAndFollowsTheGameCursor) {

@@ -17,6 +17,7 @@
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
 #include "engine/app/startup.h"
+#include "engine/app/startup_states.h"
 #include "engine/core/constants.h"
 #include "engine/core/function_table.h"
 #include "engine/core/rvalue.h"
@@ -138,16 +139,16 @@ class GameStarted : public testing::Test {
     CommandLine_ProcessLaunchArguments(g_argc, g_argv);
     g_requestedExecutableFile = QXStrDup(g_pGameName);
     AppDelegate_Launch();
-    for (int i = 0; i < 400 && g_AppDelegate.engineState != 11; ++i) {
+    for (int i = 0; i < 400 && g_AppDelegate.engineState != kStateRunning; ++i) {
       AppDelegate_TimerFunc();
       g_fakeNow += 50000;
     }
-    ASSERT_EQ(g_AppDelegate.engineState, 11);
+    ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
     ASSERT_TRUE(Run_Running);
   }
   void TearDown() override {
     AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
-    for (int i = 0; i < 400 && g_AppDelegate.engineState != 13; ++i) AppDelegate_TimerFunc();
+    for (int i = 0; i < 400 && g_AppDelegate.engineState != kStateQuit; ++i) AppDelegate_TimerFunc();
     g_ShellClock = shell_test::kProgramShellClock;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

@@ -16,6 +16,7 @@
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
 #include "engine/app/startup.h"
+#include "engine/app/startup_states.h"
 #include "engine/core/code_entry.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
@@ -124,13 +125,13 @@ class BytecodeGame : public ::testing::Test {
     MEM_FREE(g_requestedExecutableFile);  // an earlier case's start left its own
     g_requestedExecutableFile = QXStrDup(g_pGameName);
     AppDelegate_Launch();
-    for (int i = 0; i < 400 && g_AppDelegate.engineState != 11; ++i) Tick();
-    ASSERT_EQ(g_AppDelegate.engineState, 11);
+    for (int i = 0; i < 400 && g_AppDelegate.engineState != kStateRunning; ++i) Tick();
+    ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
     ASSERT_TRUE(Run_Running);
   }
   void TearDown() override {
     AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
-    while (g_AppDelegate.engineState != 13) AppDelegate_TimerFunc();
+    while (g_AppDelegate.engineState != kStateQuit) AppDelegate_TimerFunc();
     std::filesystem::remove_all(folder);
     g_fQXC = true;  // the next game may link compiled code again
     // The next case names its own game.

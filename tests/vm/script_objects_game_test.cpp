@@ -19,6 +19,7 @@
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
+#include "engine/app/startup_states.h"
 #include "engine/core/collector.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
@@ -222,14 +223,14 @@ class ScriptObjectsGame : public ::testing::TestWithParam<bool> {
     // A script error is kept for the case to report rather than ending the process.
     g_fSuppressErrors = true;
     AppDelegate_Launch();
-    for (int i = 0; i < 400 && g_AppDelegate.engineState != 11; ++i) Tick();
-    ASSERT_EQ(g_AppDelegate.engineState, 11);
+    for (int i = 0; i < 400 && g_AppDelegate.engineState != kStateRunning; ++i) Tick();
+    ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
     ASSERT_TRUE(Run_Running);
   }
   void TearDown() override {
     for (RValue& v : read_) FREE_RValue(&v);
     AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
-    while (g_AppDelegate.engineState != 13) AppDelegate_TimerFunc();
+    while (g_AppDelegate.engineState != kStateQuit) AppDelegate_TimerFunc();
     g_fJSGarbageCollection = true;
     FreeAllObjects();
     JS_ForgetStandardObjects();

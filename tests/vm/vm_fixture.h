@@ -31,6 +31,7 @@ struct VMFixture : ::testing::Test {
     Code_Error_Occured = false;
     VM::Init();
     VM_Install();
+    VM_InstallExceptionHooks();
     VM_ClearLastError();
     VM_SetDebugger(nullptr);
     VM_SetExtensions(nullptr);
