@@ -263,8 +263,6 @@ std::string VM_CheckBuffer(VMBuffer* buffer, uint32_t entryOffset, const char* n
 // the base). False, with nothing visited, where no checked path reaches.
 bool VM_StackItems(const VMBuffer* buffer, uint32_t offset, uint32_t skip,
                    const std::function<void(char item, uint32_t end)>& visit);
-// The same items as text, bottom first.
-bool VM_StackShape(const VMBuffer* buffer, uint32_t offset, std::string* shape);
 int VM_ShapeWidth(char item);
 // The prepare step alone (no verification): handler and index tables;
 // std::bad_alloc when they cannot be had (the buffer left unprepared).

@@ -1088,13 +1088,6 @@ bool VM_StackItems(const VMBuffer* buffer, uint32_t offset, uint32_t skip,
   return true;
 }
 
-bool VM_StackShape(const VMBuffer* buffer, uint32_t offset, std::string* shape) {
-  std::string top;
-  if (!VM_StackItems(buffer, offset, 0, [&top](char item, uint32_t) { top += item; })) return false;
-  shape->assign(top.rbegin(), top.rend());
-  return true;
-}
-
 int VM_ShapeWidth(char item) { return WidthOf(item); }
 
 namespace {

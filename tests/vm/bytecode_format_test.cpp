@@ -210,7 +210,8 @@ TEST_F(VMFixture, StackShapesNameEveryItemAndAreUnknownWhereHandlerPathsDisagree
   auto check = [&](const std::vector<Expected>& table) {
     for (const Expected& e : table) {
       std::string shape;
-      const bool known = VM_StackShape(buffer, e.offset, &shape);
+      // The items as text, bottom first.
+      const bool known = VM_StackItems(buffer, e.offset, 0, [&shape](char item, uint32_t) { shape.insert(0, 1, item); });
       if (!e.shape) EXPECT_FALSE(known) << e.offset;
       else EXPECT_EQ(known ? shape : "<unknown>", e.shape) << e.offset;
     }
