@@ -23,7 +23,7 @@ IBitmap* GR_D3D_Screenshot_Part(int x, int y, int width, int height) {
     delete loader;
   }
   if (pixels == nullptr || bitmap == nullptr)
-    dbg_csol->Output("Image of %d x %d pixels refused: out of memory\n", width, height);
+    Image_RefuseOutOfMemory(width, height);
   MEM_FREE(pixels);
   return bitmap;
 }

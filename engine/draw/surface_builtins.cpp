@@ -1,5 +1,6 @@
 // surface_builtins.cpp -- the surface built-ins over the renderer's surface
 // table and surface stack: argument checks, the family's errors, results.
+#include "engine/image/image_limits.h"
 #include "engine/room/run_state.h"
 #include "engine/draw/surface_builtins.h"
 
@@ -82,7 +83,7 @@ uint8_t* Pixels(int id, int x, int y, int w, int h) {
   if (bitmap == nullptr) return nullptr;
   auto* pixels = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(w) * h * 4));
   if (pixels == nullptr) {
-    dbg_csol->Output("Image of %d x %d pixels refused: out of memory\n", w, h);
+    Image_RefuseOutOfMemory(w, h);
     delete bitmap;
     return nullptr;
   }

@@ -118,9 +118,6 @@ int Create(int width, int height, int id, bool explicitFormat, int type) {
   return id;
 }
 
-// A read-back's block that cannot be had.
-void OutOfMemory(int w, int h) { dbg_csol->Output("Image of %d x %d pixels refused: out of memory\n", w, h); }
-
 void CopyRect(uint8_t* dst, int dstW, int dx, int dy, const uint8_t* src, int srcW, int w, int h) {
   for (int r = 0; r < h; ++r)
     std::memcpy(dst + (static_cast<size_t>(dy + r) * dstW + dx) * 4, src + static_cast<size_t>(r) * srcW * 4,
@@ -359,7 +356,7 @@ uint8_t* Surface_GrabRect(Texture* t, int x, int y, int width, int height) {
   const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   auto* pixels = static_cast<uint8_t*>(whole ? MEM_ALLOC(bytes) : MEM_ALLOC_CLEAR(bytes));
   if (pixels == nullptr) {
-    OutOfMemory(width, height);
+    Image_RefuseOutOfMemory(width, height);
     return nullptr;
   }
   if (x1 <= x0 || y1 <= y0) return pixels;
@@ -367,7 +364,7 @@ uint8_t* Surface_GrabRect(Texture* t, int x, int y, int width, int height) {
   uint8_t* inside = whole ? pixels : static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(w) * h * 4));
   if (inside == nullptr) {
     MEM_FREE(pixels);
-    OutOfMemory(width, height);
+    Image_RefuseOutOfMemory(width, height);
     return nullptr;
   }
   g_GL.PixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -393,7 +390,7 @@ uint8_t* Texture_GrabRect(Texture* t, int x, int y, int width, int height) {
     auto* pixels = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(bytes));
     if (pixels == nullptr) {
       if (release) Texture_FreeDecodedPNG(const_cast<uint32_t*>(data));
-      OutOfMemory(width, height);
+      Image_RefuseOutOfMemory(width, height);
       return nullptr;
     }
     const int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
@@ -414,7 +411,7 @@ uint8_t* Texture_GrabRect(Texture* t, int x, int y, int width, int height) {
   g_GL.BindFramebuffer(GL_FRAMEBUFFER, fbo);
   g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture), 0);
   auto* pixels = static_cast<uint8_t*>(MEM_ALLOC(bytes));
-  if (pixels == nullptr) OutOfMemory(width, height);
+  if (pixels == nullptr) Image_RefuseOutOfMemory(width, height);
   else g_GL.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   g_GL.DeleteFramebuffers(1, &fbo);
   g_GL.BindFramebuffer(GL_FRAMEBUFFER, g_CurrentFramebuffer);
@@ -499,7 +496,7 @@ IBitmap* GR_Surface_Screenshot_Part(int id, int x, int y, int width, int height,
     int stride = 0;
     if (bitmap->LockBits(r, &row, &stride) == nullptr || row == nullptr) {
       // The bitmap's rows could not be had: no half-made capture.
-      OutOfMemory(width, height);
+      Image_RefuseOutOfMemory(width, height);
       delete bitmap;
       bitmap = nullptr;
       break;

@@ -11,3 +11,8 @@ bool Image_CheckSize(int64_t w, int64_t h, int64_t maxPixels) {
                      static_cast<long long>(kImageMaxSide));
   return false;
 }
+
+void Image_RefuseOutOfMemory(int64_t w, int64_t h) {
+  dbg_csol->Output("Image of %lld x %lld pixels refused: out of memory\n", static_cast<long long>(w),
+                   static_cast<long long>(h));
+}

@@ -28,3 +28,6 @@ inline bool Image_SizeAcceptable(int64_t w, int64_t h) { return Image_SizeWithin
 // As Image_SizeWithin; a size that is refused (though positive) is told on
 // the debug console: "Image of W x H pixels refused: ...".
 bool Image_CheckSize(int64_t w, int64_t h, int64_t maxPixels);
+// Tells on the debug console that an image's pixels could not be had:
+// "Image of W x H pixels refused: out of memory".
+void Image_RefuseOutOfMemory(int64_t w, int64_t h);
