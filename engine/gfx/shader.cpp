@@ -313,6 +313,7 @@ bool Shader_Set_Uniform_IA(int handle, int n, const int* values) {
     int count = u->elements > 0 ? n / u->elements : 0;
     if (count <= 0) return true;
     auto* f = static_cast<float*>(MEM_ALLOC(sizeof(float) * count * u->elements));
+    if (!f) return false;
     for (int i = 0; i < count * u->elements; ++i) f[i] = static_cast<float>(values[i]);
     Shader_Set_Uniform_Matrix(u->location, u->rows, count, f);
     MEM_FREE(f);
