@@ -70,6 +70,10 @@ char* ReadWholeFile(const char* path, int* length) {
     return nullptr;
   }
   char* data = static_cast<char*>(MEM_ALLOC_CLEAR(static_cast<size_t>(n) + 1));
+  if (data == nullptr) {
+    std::fclose(f);
+    return nullptr;
+  }
   size_t got = std::fread(data, 1, static_cast<size_t>(n), f);
   std::fclose(f);
   data[got] = 0;
