@@ -162,6 +162,7 @@ constexpr HookRow kHooks[] = {
     // g_IniFileIO
     HOOK(g_IniFileIO, read, "engine/data/ini_document.cpp"),
     HOOK(g_IniFileIO, write, "engine/data/ini_document.cpp"),
+    HOOK(g_IniFileIO, exists, "engine/data/ini_document.cpp"),
     // g_InstanceWorldHooks
     HOOK(g_InstanceWorldHooks, activeHead, "engine/room/room_registry.cpp"),
     HOOK(g_InstanceWorldHooks, roomChangePending, "engine/app/room_switch.cpp"),

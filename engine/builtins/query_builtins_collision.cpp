@@ -38,6 +38,11 @@ void AppendCollisionResults(CDS_List& found, CDS_List* result, float cx, float c
     return;
   }
   auto* hits = static_cast<Hit*>(MEM_ALLOC(static_cast<size_t>(n) * sizeof(Hit)));
+  if (!hits) {
+    // Without room to order them the hits are given in the order found.
+    AppendCollisionResults(found, result, cx, cy, false);
+    return;
+  }
   for (int k = 0; k < n; ++k) {
     auto* i = static_cast<CInstance*>(found.GetValue(k)->ptr);
     float dx = i->m_x - cx, dy = i->m_y - cy;

@@ -89,15 +89,21 @@ void Error_Show_Action(const char* message, bool fatal) {
       chain.Output("called from - %s (line %d)\n", name, node->line);
   }
 
-  size_t headingSize = strlen(message) + 1024;
+  // The heading is cut at kHeadingMax: no more of the message is copied.
+  const int shown = static_cast<int>(strnlen(message, static_cast<size_t>(kHeadingMax)));
+  size_t headingSize = static_cast<size_t>(shown) + 1024;
   char* heading = static_cast<char*>(MEM_ALLOC(headingSize));
+  if (!heading) {
+    if (!aborterror) Error_Show(message, fatal);
+    return;
+  }
   if (context.eventType == ERROR_EVENT_TIMELINE) {
-    snprintf(heading, headingSize, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix,
-             actionNumber, context.eventNumber, context.ownerName ? context.ownerName : "", message);
+    snprintf(heading, headingSize, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%.*s", prefix,
+             actionNumber, context.eventNumber, context.ownerName ? context.ownerName : "", shown, message);
   } else {
-    snprintf(heading, headingSize, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
+    snprintf(heading, headingSize, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%.*s", prefix,
              actionNumber, context.eventName ? context.eventName : "", context.ownerName ? context.ownerName : "",
-             message);
+             shown, message);
   }
   if (strlen(heading) > static_cast<size_t>(kHeadingMax)) heading[kHeadingMax] = '\0';
 
@@ -152,6 +158,11 @@ bool ShowForm(const char* text, bool flag) {
   // line break 2.
   size_t size = sizeof kRule + 7 * strlen(text) + 1;
   char* out = static_cast<char*>(MEM_ALLOC(size));
+  if (!out) {
+    // The form cannot hold the text: the log has it whole.
+    rel_csol->Output("The error window cannot show a text of %zu bytes: out of memory\n", strlen(text));
+    return false;
+  }
   char* o = out;
   memcpy(o, kRule, sizeof kRule - 1);
   o += sizeof kRule - 1;
@@ -227,6 +238,10 @@ void Code_Report_Error(int codeKind, const char* source, int position, const cha
   int column = position - lineStart;
   size_t size = static_cast<size_t>(length) + strlen(message) + 128;
   char* text = static_cast<char*>(MEM_ALLOC(size));
+  if (!text) {
+    ReplaceShared(&Code_Error_String, message);
+    return;
+  }
   if (codeKind == 1) {
     int lineEnd = lineStart;
     while (source[lineEnd] && source[lineEnd] != '\n') ++lineEnd;

@@ -47,19 +47,22 @@ bool SizeAllowed(int64_t width, int64_t height, const char* who, bool asLine) {
   return false;
 }
 
+void SayOutOfMemory(int64_t width, int64_t height, const char* who, bool asLine) {
+  if (!who) return;
+  char message[160];
+  std::snprintf(message, sizeof message, "%s : out of memory for a grid of %lld x %lld cells (%lld bytes)", who,
+                static_cast<long long>(width), static_cast<long long>(height),
+                static_cast<long long>(width * height * int64_t(sizeof(RValue))));
+  SayRefused(message, asLine);
+}
+
 // The cells of a checked size, or false with the reason said for who.
 bool NewGridCells(int64_t width, int64_t height, const char* who, RValue** cells, bool asLine = false) {
   if (!SizeAllowed(width, height, who, asLine)) return false;
   const int64_t n = width * height;
   *cells = NewCells(n);
   if (n == 0 || *cells) return true;
-  if (who) {
-    char message[160];
-    std::snprintf(message, sizeof message, "%s : out of memory for a grid of %lld x %lld cells (%lld bytes)", who,
-                  static_cast<long long>(width), static_cast<long long>(height),
-                  static_cast<long long>(n * int64_t(sizeof(RValue))));
-    SayRefused(message, asLine);
-  }
+  SayOutOfMemory(width, height, who, asLine);
   return false;
 }
 
@@ -316,11 +319,13 @@ void CDS_Grid::Shuffle() {
 
 void CDS_Grid::Sort(int column, int direction) {
   if (column < 0 || column >= m_width || m_height < 2) return;
+  // The grid stays as it was when the sorted copy cannot be had.
   auto* order = static_cast<int32_t*>(MEM_ALLOC(sizeof(int32_t) * size_t(m_height)));
   RValue* cells = NewCells(int64_t(m_width) * m_height);
   if (!order || !cells) {
     MEM_FREE(order);
     MEM_FREE(cells);
+    SayOutOfMemory(m_width, m_height, "ds_grid_sort", false);
     return;
   }
   for (int32_t y = 0; y < m_height; ++y) order[y] = y;

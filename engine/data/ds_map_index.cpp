@@ -22,11 +22,13 @@ size_t CapacityFor(size_t runs) {
 
 }  // namespace
 
+thread_local uint64_t g_DsMapIndexProbes = 0;
+
 DsMapIndex::~DsMapIndex() { MEM_FREE(m_slots); }
 
 void DsMapIndex::Place(const Slot& slot) {
   size_t i = Home(slot.hash);
-  while (m_slots[i].head1) i = (i + 1) & m_mask;
+  while (m_slots[i].head1) i = (i + 1) & m_mask, ++g_DsMapIndexProbes;
   m_slots[i] = slot;
 }
 
@@ -61,7 +63,7 @@ bool DsMapIndex::Insert(uint32_t hash, int32_t head) {
 void DsMapIndex::SetHead(uint32_t hash, int32_t head) {
   if (!m_slots) return;
   size_t i = Home(hash);
-  for (;; i = (i + 1) & m_mask) {
+  for (;; i = (i + 1) & m_mask, ++g_DsMapIndexProbes) {
     if (!m_slots[i].head1) return;  // no run of this hash
     if (m_slots[i].hash == hash) break;
   }

@@ -7,6 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// The odd factor every map index places its hashes by, drawn once a run.
+uint64_t DsMap_IndexFactor();
+// Slots an index has looked at (each probe of a search, an insertion or a
+// removal), for tests that weigh the work of filling a map.
+extern thread_local uint64_t g_DsMapIndexProbes;
+
 class DsMapIndex {
  public:
   DsMapIndex() = default;
@@ -26,7 +32,7 @@ class DsMapIndex {
   // The run of this hash; null when there is none.
   Run* Find(uint32_t hash) const {
     if (!m_slots) return nullptr;
-    for (size_t i = Home(hash);; i = (i + 1) & m_mask) {
+    for (size_t i = Home(hash);; i = (i + 1) & m_mask, ++g_DsMapIndexProbes) {
       Run& s = m_slots[i];
       if (!s.head1) return nullptr;
       if (s.hash == hash) return &s;
@@ -50,8 +56,14 @@ class DsMapIndex {
 
  private:
   using Slot = Run;
-  // Fibonacci hashing spreads the hash over the top bits the table uses.
-  size_t Home(uint32_t hash) const { return size_t((uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> m_shift); }
+  // Multiplicative hashing by an odd factor drawn at start-up spreads the
+  // hash over the top bits the table uses; a text cannot foresee the factor,
+  // so keys of different hashes cannot be chosen to crowd one stretch of
+  // slots (with a fixed factor, n such keys cost n * n / 2 probes).
+  size_t Home(uint32_t hash) const {
+    ++g_DsMapIndexProbes;
+    return size_t((uint64_t(hash) * m_factor) >> m_shift);
+  }
   size_t Capacity() const { return m_slots ? m_mask + 1 : 0; }
   bool GrowTo(size_t capacity);
   void Place(const Slot& slot);
@@ -60,4 +72,5 @@ class DsMapIndex {
   size_t m_mask = 0;
   size_t m_used = 0;  // slots holding a run
   int m_shift = 64;
+  uint64_t m_factor = DsMap_IndexFactor();
 };

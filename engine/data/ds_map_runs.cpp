@@ -144,6 +144,12 @@ int CandidateRanks(const RValue* key, uint32_t* ranks) {
 
 }  // namespace
 
+uint64_t DsMap_IndexFactor() {
+  static const uint64_t factor = Mix(PrioritySeed() ^ 0xD1B54A32D192ED03ull) | 1;
+  return factor;
+}
+
+
 bool CDS_Map::TreeBefore(int32_t a, int32_t b) const {
   ++g_DsMapKeyComparisons;
   const RunNode& na = m_nodes[a];

@@ -33,7 +33,9 @@ bool WriteSandboxed(const char* name, const char* text, size_t length) {
   return LoadSave::WriteFile(name, text, static_cast<int>(length));
 }
 
-const IniFileIO kSandboxIO = {ReadSandboxed, WriteSandboxed};
+bool SandboxedExists(const char* name) { return LoadSave::SaveFileExists(name) || LoadSave::BundleFileExists(name); }
+
+const IniFileIO kSandboxIO = {ReadSandboxed, WriteSandboxed, SandboxedExists};
 
 // The text of the open document (a changed, named one is written first);
 // the document is gone afterwards. Null when none is open.
@@ -55,6 +57,7 @@ bool Open(const char* message) {
 char* ValueText(const RValue* value) {
   int capacity = 64;
   char* buffer = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(capacity)));
+  if (!buffer) return nullptr;
   buffer[0] = '\0';
   char* cursor = buffer;
   STRING_RValue(&cursor, &buffer, &capacity, value);
@@ -121,7 +124,7 @@ FILE_BUILTIN(F_IniReadString) {
     return;
   }
   char* fallback = ValueText(&args[2]);
-  QXCreateString(&result, fallback);
+  QXCreateString(&result, fallback ? fallback : "");
   MEM_FREE(fallback);
 }
 

@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 
 namespace {
 
+// Null when the memory cannot be had.
 char* CopyRange(const char* text, size_t length) {
   char* copy = static_cast<char*>(MEM_ALLOC(length + 1));
+  if (!copy) return nullptr;
   if (length) memcpy(copy, text, length);
   copy[length] = '\0';
   return copy;
@@ -30,10 +33,10 @@ char* ReadPlainFile(const char* name, size_t* length) {
     if (end >= 0 && fseek(f, 0, SEEK_SET) == 0) {
       size = static_cast<size_t>(end);
       data = static_cast<char*>(MEM_ALLOC(size + 1));
-      if (fread(data, 1, size, f) != size) {
+      if (data && fread(data, 1, size, f) != size) {
         MEM_FREE(data);
         data = nullptr;
-      } else {
+      } else if (data) {
         data[size] = '\0';
       }
     }
@@ -87,7 +90,12 @@ void FreeKeys(IniKey* key) {
 
 }  // namespace
 
-IniFileIO g_IniFileIO = {ReadPlainFile, WritePlainFile};
+bool PlainFileExists(const char* name) {
+  std::error_code ec;
+  return std::filesystem::exists(name, ec);
+}
+
+IniFileIO g_IniFileIO = {ReadPlainFile, WritePlainFile, PlainFileExists};
 
 IniFile::IniFile() = default;
 
@@ -96,9 +104,16 @@ IniFile::IniFile(const char* name, bool readNow) : IniFile(name, readNow, &g_Ini
 IniFile::IniFile(const char* name, bool /*readNow*/, const IniFileIO* io) : m_pIO(io) {
   if (!name) return;
   m_pFilename = CopyText(name);
+  if (!m_pFilename) {
+    ReadOutOfMemory();
+    return;
+  }
   size_t length = 0;
   char* text = m_pIO->read ? m_pIO->read(m_pFilename, &length) : nullptr;
-  if (!text) return;
+  if (!text) {
+    if (m_pIO->exists && m_pIO->exists(m_pFilename)) ReadOutOfMemory();
+    return;
+  }
   m_pText = text;
   m_length = length;
   ReadIniFile();
@@ -122,6 +137,11 @@ void IniFile::SetText(const char* text) {
   MEM_FREE(m_pText);
   m_length = strlen(text);
   m_pText = CopyRange(text, m_length);
+  if (!m_pText) {
+    m_length = 0;
+    ReadOutOfMemory();
+    return;
+  }
   ReadIniFile();
 }
 
@@ -161,7 +181,14 @@ bool IniFile::ReadSection() {
   size_t end = static_cast<size_t>(close - m_pText);
 
   auto* section = static_cast<IniSection*>(MEM_ALLOC(sizeof(IniSection)));
-  section->name = CopyRange(m_pText + start, end - start);
+  char* name = CopyRange(m_pText + start, end - start);
+  if (!section || !name) {
+    MEM_FREE(section);
+    MEM_FREE(name);
+    ReadOutOfMemory();
+    return false;
+  }
+  section->name = name;
   section->keys = nullptr;
   section->next = m_pSections;
   m_pSections = section;
@@ -169,7 +196,7 @@ bool IniFile::ReadSection() {
 
   while (ReadKey(section)) {
   }
-  return m_pos < m_length;
+  return !m_partial && m_pos < m_length;
 }
 
 // Reads one key into the section, or passes over a line that holds none;
@@ -234,11 +261,27 @@ bool IniFile::ReadKey(IniSection* section) {
   }
 
   auto* key = static_cast<IniKey*>(MEM_ALLOC(sizeof(IniKey)));
-  key->name = CopyRange(m_pText + start, trimmed - start);
-  key->value = CopyRange(m_pText + valueStart, valueEnd - valueStart);
+  char* name = CopyRange(m_pText + start, trimmed - start);
+  char* value = CopyRange(m_pText + valueStart, valueEnd - valueStart);
+  if (!key || !name || !value) {
+    MEM_FREE(key);
+    MEM_FREE(name);
+    MEM_FREE(value);
+    ReadOutOfMemory();
+    return false;
+  }
+  key->name = name;
+  key->value = value;
   key->next = section->keys;
   section->keys = key;
   return true;
+}
+
+void IniFile::ReadOutOfMemory() {
+  if (m_partial) return;
+  m_partial = true;
+  dbg_csol->Output("INI file %s: out of memory while reading it; what was read is kept, the file is not written\n",
+                   m_pFilename ? m_pFilename : "(text)");
 }
 
 bool IniFile::ReadIniFile() {
@@ -324,7 +367,16 @@ bool IniFile::SetKey(const char* section, const char* key, const char* value) {
   if (Unwritable(section, key, value)) return false;
   m_bChanged = true;
   if (!section || !key) return false;
+  auto outOfMemory = [&](void* a, void* b, void* c) {
+    MEM_FREE(a);
+    MEM_FREE(b);
+    MEM_FREE(c);
+    dbg_csol->Output("INI file %s: out of memory; \"%s\" in [%s] is not written\n", m_pFilename ? m_pFilename : "(text)",
+                     key, section);
+    return false;
+  };
   char* copy = CopyText(value ? value : "");
+  if (!copy) return outOfMemory(nullptr, nullptr, nullptr);
   IniKey* k = GetKey(section, key);
   if (k) {
     MEM_FREE(k->value);
@@ -334,13 +386,17 @@ bool IniFile::SetKey(const char* section, const char* key, const char* value) {
   IniSection* s = GetSection(section);
   if (!s) {
     s = static_cast<IniSection*>(MEM_ALLOC(sizeof(IniSection)));
-    s->name = CopyText(section);
+    char* name = CopyText(section);
+    if (!s || !name) return outOfMemory(copy, s, name);
+    s->name = name;
     s->keys = nullptr;
     s->next = m_pSections;
     m_pSections = s;
   }
   k = static_cast<IniKey*>(MEM_ALLOC(sizeof(IniKey)));
-  k->name = CopyText(key);
+  char* name = CopyText(key);
+  if (!k || !name) return outOfMemory(copy, k, name);
+  k->name = name;
   k->value = copy;
   k->next = s->keys;
   s->keys = k;
@@ -391,6 +447,11 @@ size_t IniFile::CalcFileSize() const {
 char* IniFile::WriteIniFile() {
   size_t size = CalcFileSize();
   char* text = static_cast<char*>(MEM_ALLOC(size + 1));
+  if (!text) {
+    dbg_csol->Output("INI file %s: out of memory for its text of %zu bytes; it is not written\n",
+                     m_pFilename ? m_pFilename : "(text)", size);
+    return nullptr;
+  }
   char* p = text;
   auto put = [&p](const char* s, size_t n) {
     memcpy(p, s, n);
@@ -412,7 +473,7 @@ char* IniFile::WriteIniFile() {
   }
   ReverseDocument(&m_pSections);
   *p = '\0';
-  if (m_bChanged && m_pFilename) {
+  if (m_bChanged && m_pFilename && !m_partial) {
     if (m_pIO->write) m_pIO->write(m_pFilename, text, size);
     m_bChanged = false;
   }

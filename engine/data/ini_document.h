@@ -25,6 +25,9 @@ struct IniSection {
 struct IniFileIO {
   char* (*read)(const char* name, size_t* length);
   bool (*write)(const char* name, const char* text, size_t length);
+  // Whether the named file is there (a read that answers null for one that
+  // is means its bytes could not be had); null: the read's answer decides.
+  bool (*exists)(const char* name) = nullptr;
 };
 extern IniFileIO g_IniFileIO;
 
@@ -70,6 +73,9 @@ class IniFile {
 
   const char* FileName() const { return m_pFilename; }
   bool Changed() const { return m_bChanged; }
+  // The file's text could not be read whole for want of memory: the
+  // document holds what was read, and is never written back over the file.
+  bool Partial() const { return m_partial; }
   IniSection* Sections() const { return m_pSections; }
 
  private:
@@ -77,6 +83,8 @@ class IniFile {
   bool SkipBlanks();
   bool ReadSection();
   bool ReadKey(IniSection* section);
+  // Tells that the text could not be read whole and keeps the file as it is.
+  void ReadOutOfMemory();
 
   const IniFileIO* m_pIO = &g_IniFileIO;
   char* m_pFilename = nullptr;
@@ -86,4 +94,5 @@ class IniFile {
   int m_line = 1;
   IniSection* m_pSections = nullptr;
   bool m_bChanged = false;
+  bool m_partial = false;
 };

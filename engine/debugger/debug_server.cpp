@@ -851,6 +851,7 @@ VMBuffer* Debug_ReadCodeBlob(DebugRequest& in, char*** stringsOut, uint32_t* cou
   auto* buffer = new VMBuffer;
   buffer->m_size = static_cast<int32_t>(length);
   buffer->m_pBuffer = static_cast<uint8_t*>(MEM_ALLOC(length > 0 ? length : 1));
+  if (buffer->m_pBuffer == nullptr) length = 0, buffer->m_size = 0;  // an empty code the check refuses
   if (length) memcpy(buffer->m_pBuffer, code.data(), length);
   buffer->m_ownsBuffer = true;
   *stringsOut = strings;

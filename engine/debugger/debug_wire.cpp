@@ -79,6 +79,7 @@ char* DebugRequest::String() {
   const uint8_t* p = Take(n);
   if (!p) return nullptr;
   auto* text = static_cast<char*>(MEM_ALLOC(size_t(n) + 1));
+  if (!text) return nullptr;
   if (n) memcpy(text, p, n);
   text[n] = '\0';
   return text;

@@ -15,6 +15,7 @@
 #include "engine/gfx/device_state.h"
 #include "engine/gfx/gl_view.h"
 #include "engine/gfx/window_view.h"
+#include "engine/image/image_limits.h"
 #include "engine/image/image_png_write.h"
 
 
@@ -32,8 +33,13 @@ bool AppendBytes(const void* bytes, size_t count, void* user) {
 
 // Reads a rectangle of the back buffer and saves it opaque.
 void SaveScreenRect(const char* name, int x, int y, int w, int h) {
-  if (w <= 0 || h <= 0) return;
+  // A size past the largest image is told on the debug console.
+  if (w <= 0 || h <= 0 || !Image_CheckSize(w, h, kImageMaxPixels)) return;
   auto* pixels = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(w) * h * 4));
+  if (pixels == nullptr) {
+    Image_RefuseOutOfMemory(w, h);
+    return;
+  }
   if (Graphics_GrabScreenRect(x, y, w, h, pixels)) {
     for (size_t i = 3; i < static_cast<size_t>(w) * h * 4; i += 4) pixels[i] = 255;
     SaveArea_WritePNG(name, pixels, w, h);

@@ -180,14 +180,21 @@ void F_LayerTilemapCreate(RValue& result, CInstance*, CInstance*, int argc, RVal
     Report("layer_tilemap_create", "tilemap size too large");
     return;
   }
+  uint32_t* tiles = nullptr;
+  if (cells) {
+    tiles = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(width) * static_cast<size_t>(height) * 4));
+    if (!tiles) {
+      Report("layer_tilemap_create", "out of memory for the tilemap's cells");
+      return;
+    }
+  }
   CLayerTilemapElement* e = CLayerManager::GetNewTilemapElement();
   e->m_backgroundIndex = tileset;
   e->m_x = x;
   e->m_y = y;
   e->m_mapWidth = width;
   e->m_mapHeight = height;
-  if (cells)
-    e->m_pTiles = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(static_cast<int>(static_cast<int64_t>(width) * height * 4)));
+  e->m_pTiles = tiles;
   RValue_SetReal(&result, AddElement(room, layer, e));
 }
 

@@ -158,6 +158,7 @@ void DrawnTiles_Cleared(Texture* t) {
   const size_t bytes = static_cast<size_t>(TilesAcross(t)) * TilesDown(t);
   if (t->drawnTiles == nullptr) {
     t->drawnTiles = static_cast<uint8_t*>(MEM_ALLOC(bytes));
+    if (t->drawnTiles == nullptr) return;  // without the grid nothing is marked drawn
     ++s_grids;
   }
   std::memset(t->drawnTiles, 0, bytes);

@@ -70,6 +70,10 @@ char* ReadWholeFile(const char* path, int* length) {
     return nullptr;
   }
   char* data = static_cast<char*>(MEM_ALLOC_CLEAR(static_cast<size_t>(n) + 1));
+  if (data == nullptr) {
+    std::fclose(f);
+    return nullptr;
+  }
   size_t got = std::fread(data, 1, static_cast<size_t>(n), f);
   std::fclose(f);
   data[got] = 0;
@@ -313,6 +317,7 @@ bool Shader_Set_Uniform_IA(int handle, int n, const int* values) {
     int count = u->elements > 0 ? n / u->elements : 0;
     if (count <= 0) return true;
     auto* f = static_cast<float*>(MEM_ALLOC(sizeof(float) * count * u->elements));
+    if (!f) return false;
     for (int i = 0; i < count * u->elements; ++i) f[i] = static_cast<float>(values[i]);
     Shader_Set_Uniform_Matrix(u->location, u->rows, count, f);
     MEM_FREE(f);

@@ -380,6 +380,11 @@ int GenerateMips(const uint32_t* pixels, int width, int height, void (*upload)(i
   size_t scratch = static_cast<size_t>(w1) * h1;
   auto* a = static_cast<uint32_t*>(MEM_ALLOC(scratch * 4));
   auto* b = static_cast<uint32_t*>(MEM_ALLOC(scratch * 4));
+  if (a == nullptr || b == nullptr) {  // the texture goes without its smaller levels
+    MEM_FREE(a);
+    MEM_FREE(b);
+    return 0;
+  }
   const uint32_t* src = pixels;
   uint32_t* dst = a;
   int sw = width, sh = height, levels = 0;

@@ -89,17 +89,32 @@ CBitmap32::CBitmap32(int w, int h, unsigned c1, unsigned c2, int kind) {
   const double half = std::min(w, h) / 2.0;
   auto at = [&](int x, int y) { return px + (size_t(y) * w + x) * 4; };
   if (kind == 3) {
-    // Concentric ellipses, each inner one painted over the outer ones.
-    for (int x = 0; x < w; ++x)
-      for (int y = 0; y < h; ++y) PutMerged(at(x, y), c1, c2, 0.0);
-    for (int i = 0; i < half; ++i) {
-      const double t = i / half;
+    // Concentric ellipses, ring i inside the rectangle inset by i, each inner
+    // one painted over the outer ones. Whether ring i covers a pixel only
+    // turns from true to false as i grows (the ellipses shrink, and the
+    // rounded divisions, squares and sums keep that order), so the ring a
+    // pixel shows is the last covering one, found by halving: the cost is
+    // w * h * log(min(w, h)), not w * h * min(w, h) as painting every ring.
+    const int rings = static_cast<int>(std::ceil(half));
+    auto covers = [&](int i, int x, int y) {
+      if (x < i || x >= w - i || y < i || y >= h - i) return false;
       const double rx = (w - 2 * i) / 2.0, ry = (h - 2 * i) / 2.0;
-      for (int y = i; y < h - i; ++y) {
-        for (int x = i; x < w - i; ++x) {
-          const double dx = (x - w / 2.0) / rx, dy = (y - h / 2.0) / ry;
-          if (dx * dx + dy * dy <= 1.0) PutMerged(at(x, y), c1, c2, t);
+      const double dx = (x - w / 2.0) / rx, dy = (y - h / 2.0) / ry;
+      return dx * dx + dy * dy <= 1.0;
+    };
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        int last = 0;  // ring 0's colour is the ground's as well
+        if (rings > 0 && covers(0, x, y)) {
+          int lo = 0, hi = rings;  // covers(lo); not covers(hi) or hi == rings
+          while (hi - lo > 1) {
+            const int mid = lo + (hi - lo) / 2;
+            if (covers(mid, x, y)) lo = mid;
+            else hi = mid;
+          }
+          last = lo;
         }
+        PutMerged(at(x, y), c1, c2, last / half);
       }
     }
     return;

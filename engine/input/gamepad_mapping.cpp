@@ -82,8 +82,10 @@ char* ReadMappingFile(const char* name, size_t* length) {
       long end = ftell(f);
       if (end >= 0 && fseek(f, 0, SEEK_SET) == 0) {
         bytes = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(end) + 1));
-        size = fread(bytes, 1, static_cast<size_t>(end), f);
-        bytes[size] = '\0';
+        if (bytes) {
+          size = fread(bytes, 1, static_cast<size_t>(end), f);
+          bytes[size] = '\0';
+        }
       }
     }
     fclose(f);

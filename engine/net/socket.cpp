@@ -201,7 +201,12 @@ void qxSocket::Enqueue(const uint8_t* data, int size) {
     if (want < int64_t{m_QueueEnd} + size) want = int64_t{m_QueueEnd} + size;
     if (want < 4096) want = 4096;
     if (want > INT_MAX) want = INT_MAX;
-    m_pQueue = static_cast<uint8_t*>(MEM_REALLOC(m_pQueue, static_cast<size_t>(want)));
+    auto* grown = static_cast<uint8_t*>(MEM_REALLOC(m_pQueue, static_cast<size_t>(want)));
+    if (!grown) {
+      dbg_csol->Output("Error: socket %d cannot queue %d more bytes to send: out of memory\n", m_SocketID, size);
+      return;
+    }
+    m_pQueue = grown;
     m_QueueCapacity = static_cast<int>(want);
   }
   memcpy(m_pQueue + m_QueueEnd, data, static_cast<size_t>(size));

@@ -29,11 +29,14 @@ int gridcount = 0;
 // search queue doubles up to a power of two above the cell count.
 constexpr int64_t kMaxGridCells = int64_t(1) << 28;
 
-void Enqueue(int32_t cell) {
-  if (g_path_currsize < 0 || ((g_path_head + 1) & (g_path_currsize - 1)) == g_path_tail) CGrid::ReallocQueue();
+// False when the queue is full and cannot grow.
+bool Enqueue(int32_t cell) {
+  if ((g_path_currsize < 0 || ((g_path_head + 1) & (g_path_currsize - 1)) == g_path_tail) && !CGrid::ReallocQueue())
+    return false;
   g_pPathBuff[g_path_head] = cell;
   g_path_head = (g_path_head + 1) & (g_path_currsize - 1);
   ++g_path_queue_count;
+  return true;
 }
 
 int32_t Dequeue() {
@@ -97,9 +100,10 @@ void CGrid::AddInstance(CInstance* instance, bool precise) {
   }
 }
 
-void CGrid::ReallocQueue() {
+bool CGrid::ReallocQueue() {
   int32_t size = g_path_currsize < 0 ? 4096 : g_path_currsize * 2;
   auto* buffer = static_cast<int32_t*>(MEM_ALLOC(sizeof(int32_t) * static_cast<size_t>(size)));
+  if (!buffer) return false;
   for (int i = 0; i < g_path_queue_count; ++i)
     buffer[i] = g_pPathBuff[(g_path_tail + i) & (g_path_currsize - 1)];
   MEM_FREE(g_pPathBuff);
@@ -107,6 +111,7 @@ void CGrid::ReallocQueue() {
   g_path_currsize = size;
   g_path_tail = 0;
   g_path_head = g_path_queue_count;
+  return true;
 }
 
 bool CGrid::FindPath(CPath* path, int xstart, int ystart, int xgoal, int ygoal, bool diagonals) {
@@ -126,9 +131,8 @@ bool CGrid::FindPath(CPath* path, int xstart, int ystart, int xgoal, int ygoal, 
 
   auto open = [&](int h, int v) { return Inside(h, v) && Cell(h, v) == 0; };
   Cell(hs, vs) = 1;
-  Enqueue(hs * m_rows + vs);
-  bool found = false;
-  while (g_path_queue_count > 0) {
+  bool found = false, outOfMemory = !Enqueue(hs * m_rows + vs);
+  while (!outOfMemory && g_path_queue_count > 0) {
     const int32_t index = Dequeue();
     const int h = index / m_rows, v = index % m_rows;
     if (h == hg && v == vg) {
@@ -144,7 +148,7 @@ bool CGrid::FindPath(CPath* path, int xstart, int ystart, int xgoal, int ygoal, 
     auto reach = [&](bool ok, int nh, int nv) {
       if (!ok) return;
       Cell(nh, nv) = d;
-      Enqueue(nh * m_rows + nv);
+      if (!Enqueue(nh * m_rows + nv)) outOfMemory = true;
     };
     reach(l, h - 1, v);
     reach(r, h + 1, v);
@@ -156,6 +160,7 @@ bool CGrid::FindPath(CPath* path, int xstart, int ystart, int xgoal, int ygoal, 
     reach(ur, h + 1, v - 1);
   }
 
+  if (outOfMemory) Error_Show_Action("mp_grid_path: out of memory for the search; no path is made", false);
   if (found) {
     path->Clear();
     path->SetKind(0);
@@ -203,7 +208,13 @@ int Motion_Grid_Create(int left, int top, int columns, int rows, int cellWidth, 
     gridstruct = static_cast<CGrid**>(MEM_REALLOC(gridstruct, sizeof(CGrid*) * static_cast<size_t>(gridcount + 1)));
     gridstruct[gridcount++] = nullptr;
   }
-  gridstruct[id] = new CGrid(left, top, columns, rows, cellWidth, cellHeight);
+  auto* grid = new CGrid(left, top, columns, rows, cellWidth, cellHeight);
+  if (!grid->HasCells()) {
+    delete grid;
+    Error_Show_Action("mp_grid_create: out of memory for the grid's cells", false);
+    return -1;
+  }
+  gridstruct[id] = grid;
   return id;
 }
 

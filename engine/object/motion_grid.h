@@ -16,12 +16,15 @@ class CGrid {
   CGrid(const CGrid&) = delete;
   CGrid& operator=(const CGrid&) = delete;
 
+  // False when the cells' memory could not be had.
+  bool HasCells() const { return m_cells != nullptr; }
   bool Inside(int h, int v) const { return h >= 0 && h < m_columns && v >= 0 && v < m_rows; }
   int32_t& Cell(int h, int v) { return m_cells[h * m_rows + v]; }
   void SetRectangle(int x1, int y1, int x2, int y2, int32_t value);
   void AddInstance(CInstance* instance, bool precise);
   bool FindPath(CPath* path, int xstart, int ystart, int xgoal, int ygoal, bool diagonals);
-  static void ReallocQueue();
+  // Doubles the search queue; false (the queue as it was) without memory.
+  static bool ReallocQueue();
 
   int32_t m_left, m_top, m_cellWidth, m_cellHeight, m_columns, m_rows;
   int32_t* m_cells;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
@@ -51,11 +52,17 @@ void CPath::Clear() {
   m_length = m_time = 0;
 }
 
-void CPath::ReservePoints(int n) {
-  if (n <= m_capacity) return;
+bool CPath::ReservePoints(int n) {
+  if (n <= m_capacity) return true;
   int c = Grow(m_capacity, n);
-  m_points = static_cast<PathPoint*>(MEM_REALLOC(m_points, sizeof(PathPoint) * static_cast<size_t>(c)));
+  auto* grown = static_cast<PathPoint*>(MEM_REALLOC(m_points, sizeof(PathPoint) * static_cast<size_t>(c)));
+  if (!grown) {
+    dbg_csol->Output("Path: out of memory for %d points; the path is left as it was\n", n);
+    return false;
+  }
+  m_points = grown;
   m_capacity = c;
+  return true;
 }
 
 int CPath::AddPoint(float x, float y, float speed) {
@@ -66,7 +73,7 @@ int CPath::AddPoint(float x, float y, float speed) {
 
 void CPath::InsertPoint(int n, float x, float y, float speed) {
   if (n < 0 || n > m_count) return;
-  ReservePoints(m_count + 1);
+  if (!ReservePoints(m_count + 1)) return;
   memmove(m_points + n + 1, m_points + n, sizeof(PathPoint) * static_cast<size_t>(m_count - n));
   m_points[n] = PathPoint{x, y, speed};
   ++m_count;
@@ -89,8 +96,10 @@ void CPath::DeletePoint(int n) {
 void CPath::AddInternalPoint(float x, float y, float speed) {
   if (m_internalCount >= m_internalCapacity) {
     int c = Grow(m_internalCapacity, m_internalCount + 1);
-    m_internal = static_cast<PathInternalPoint*>(
-        MEM_REALLOC(m_internal, sizeof(PathInternalPoint) * static_cast<size_t>(c)));
+    auto* grown =
+        static_cast<PathInternalPoint*>(MEM_REALLOC(m_internal, sizeof(PathInternalPoint) * static_cast<size_t>(c)));
+    if (!grown) return;  // the smoothed path stops short: its points so far stand
+    m_internal = grown;
     m_internalCapacity = c;
   }
   m_internal[m_internalCount++] = PathInternalPoint{x, y, speed, 0};
@@ -304,7 +313,7 @@ void CPath::Scale(float sx, float sy) {
 void CPath::Append(const CPath* other) {
   if (!other || other->m_count == 0) return;
   const int n = other->m_count;  // read first: other may be this path
-  ReservePoints(m_count + n);
+  if (!ReservePoints(m_count + n)) return;
   memmove(m_points + m_count, other->m_points, sizeof(PathPoint) * static_cast<size_t>(n));
   m_count += n;
   ComputeInternal();
@@ -316,7 +325,10 @@ void CPath::Assign(const CPath* other) {
   m_closed = other->m_closed;
   m_precision = other->m_precision;
   m_count = 0;
-  ReservePoints(other->m_count);
+  if (!ReservePoints(other->m_count)) {
+    ComputeInternal();
+    return;
+  }
   if (other->m_count) memcpy(m_points, other->m_points, sizeof(PathPoint) * static_cast<size_t>(other->m_count));
   m_count = other->m_count;
   ComputeInternal();

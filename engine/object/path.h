@@ -74,7 +74,9 @@ class CPath {
   void ComputeLength();
   void HandlePiece(int depth, PathInternalPoint a, PathInternalPoint b, PathInternalPoint c);
   void AddInternalPoint(float x, float y, float speed);
-  void ReservePoints(int n);
+  // Room for n points; false (the path as it was, told on the debug
+  // console) when the memory cannot be had.
+  bool ReservePoints(int n);
   void ShiftNoCompute(float dx, float dy);
 
   PathPoint* m_points = nullptr;

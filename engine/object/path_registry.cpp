@@ -64,7 +64,7 @@ bool CPath::LoadFromChunk(DataChunk& chunk, uint32_t recordOffset) {
   // The smoothing recursion doubles its points per level: a stored depth
   // outside 0-8 is clamped to what the path code handles.
   m_precision = precision < 0 ? 0 : precision > PATH_MAX_PRECISION ? PATH_MAX_PRECISION : precision;
-  ReservePoints(static_cast<int>(n));
+  if (!ReservePoints(static_cast<int>(n))) return false;
   for (uint32_t i = 0; i < n; ++i) {
     float x = c.F32(), y = c.F32(), s = c.F32();
     m_points[i] = PathPoint{x, y, s};

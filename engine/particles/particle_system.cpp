@@ -124,17 +124,18 @@ int Admit(int index, RParticleSystem* s, int64_t n) {
 
 // Room for n more particles (n already admitted): the live particles move
 // back to the start of the arrays when the slots the oldest left make room,
-// else the arrays grow.
-void Reserve(RParticleSystem* s, int n) {
+// else the arrays grow. The particles made: n, or those the slots hold
+// when the grown arrays cannot be had (told on the debug console).
+int Reserve(RParticleSystem* s, int n) {
   int64_t need = static_cast<int64_t>(s->particleCount) + n;
-  if (s->particleFirst + need <= s->particleSlots) return;
+  if (s->particleFirst + need <= s->particleSlots) return n;
   if (need <= s->particleSlots) {
     ParticleArrays start{};
     LayOut(Aligned(s->particleBlock), s->particleSlots, &start);
     MoveParticles(start, 0, s->particles, 0, s->particleCount);
     s->particles = start;
     s->particleFirst = 0;
-    return;
+    return n;
   }
   int64_t slots = s->particleSlots + s->particleSlots / 2;
   if (slots < s->particleCount + kSlotStep) slots = s->particleCount + kSlotStep;
@@ -142,6 +143,13 @@ void Reserve(RParticleSystem* s, int n) {
   if (slots > g_ParticleSystemCap && need <= g_ParticleSystemCap) slots = g_ParticleSystemCap;
   const int wanted = static_cast<int>(slots);
   void* block = MEM_ALLOC(LayOut(nullptr, wanted, nullptr) + kArrayAlign);
+  if (!block) {
+    dbg_csol->Output("Particle system: out of memory for %d particles; %d are not made\n", wanted,
+                     static_cast<int>(need - s->particleSlots));
+    // What the slots hold after the live particles move to their start.
+    Reserve(s, 0);
+    return static_cast<int>(s->particleSlots - s->particleCount);
+  }
   ParticleArrays grown{};
   LayOut(Aligned(block), wanted, &grown);
   MoveParticles(grown, 0, s->particles, 0, s->particleCount);
@@ -150,6 +158,7 @@ void Reserve(RParticleSystem* s, int n) {
   s->particles = grown;
   s->particleSlots = wanted;
   s->particleFirst = 0;
+  return n;
 }
 
 // The colour a particle of the type is born with.
@@ -232,8 +241,7 @@ bool CreateParticles(int index, float x, float y, int type, int64_t n, bool colo
     return false;
   }
   if (n <= 0) return true;
-  int made = Admit(index, s, n);
-  Reserve(s, made);
+  int made = Reserve(s, Admit(index, s, n));
   for (int i = 0; i < made; ++i) {
     const int at = s->particleCount++;
     CreateParticle(s->particles, at, x, y, type, *t);
@@ -672,8 +680,7 @@ void Burst(int index, RParticleSystem* s, const RParticleEmitter& e, int type, i
     CreateParticles(index, 0, 0, type, 1);  // says the type is missing
     return;
   }
-  int made = Admit(index, s, count);
-  Reserve(s, made);
+  int made = Reserve(s, Admit(index, s, count));
   for (int i = 0; i < made;) {
     float ux = MyRandom(0, 1, e.distribution);
     float uy = MyRandom(0, 1, e.distribution);

@@ -15,6 +15,7 @@
 #include "engine/image/bitmap.h"
 #include "engine/image/bitmap32.h"
 #include "engine/image/image_decode.h"
+#include "engine/image/image_limits.h"
 
 namespace {
 constexpr float kDegToRad = 0.017453292f;
@@ -164,19 +165,36 @@ bool CBackground::CreateFromBitmap(IBitmap* image, bool transparent, bool smooth
   return FinishImage();
 }
 
+bool CBackground::BeginMadeImage(int& width, int& height, bool preload) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (!Image_CheckSize(width, height, kImageMaxAddedPixels)) {
+    Clear();
+    m_preload = preload;
+    m_width = m_height = 0;
+    return false;
+  }
+  return BeginImage(width, height, false, false, preload);
+}
+
 void CBackground::CreateColor(int width, int height, uint32_t colour, bool preload) {
-  Clear();
-  m_preload = preload;
-  m_pBitmap = new CBitmap32(width, height, colour);
-  m_width = m_pBitmap->GetWidth();
-  m_height = m_pBitmap->GetHeight();
-  TextureFromBitmap();
+  if (BeginMadeImage(width, height, preload)) m_pBitmap = new CBitmap32(width, height, colour);
+  FinishMadeImage();
 }
 
 void CBackground::CreateGradient(int width, int height, uint32_t colour1, uint32_t colour2, int kind, bool preload) {
-  Clear();
-  m_preload = preload;
-  m_pBitmap = new CBitmap32(width, height, colour1, colour2, kind);
+  if (BeginMadeImage(width, height, preload)) m_pBitmap = new CBitmap32(width, height, colour1, colour2, kind);
+  FinishMadeImage();
+}
+
+void CBackground::FinishMadeImage() {
+  if (m_pBitmap == nullptr) return;
+  if (!m_pBitmap->IsValid()) {
+    Image_RefuseOutOfMemory(m_width, m_height);
+    Clear();
+    m_width = m_height = 0;
+    return;
+  }
   m_width = m_pBitmap->GetWidth();
   m_height = m_pBitmap->GetHeight();
   TextureFromBitmap();

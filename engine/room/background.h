@@ -93,4 +93,11 @@ class CBackground {
   bool BeginImage(int width, int height, bool transparent, bool smooth, bool preload);
   // The texture and entry of the image made; false when it could not be held.
   bool FinishImage();
+  // As BeginImage for an image a script makes (a colour, a gradient): the
+  // sides at least 1; a size past kImageMaxAddedPixels is told on the debug
+  // console and leaves the background empty (false).
+  bool BeginMadeImage(int& width, int& height, bool preload);
+  // The texture of the image made; one whose pixels could not be had is
+  // told and leaves the background empty.
+  void FinishMadeImage();
 };

@@ -69,6 +69,7 @@ bool CLayerTilemapElement::Resize(int width, int height) {
   const int64_t cells = static_cast<int64_t>(width) * height;
   if (cells > kTilemapMaxCells) return false;
   auto* grid = static_cast<uint32_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(cells) * sizeof(uint32_t)));
+  if (!grid) return false;  // the tilemap keeps its cells
   if (m_pTiles) {
     const int rows = std::min(m_mapHeight, height), columns = std::min(m_mapWidth, width);
     for (int r = 0; r < rows; ++r)

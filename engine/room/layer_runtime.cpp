@@ -191,7 +191,8 @@ void CLayerManager::DuplicateRoomLayers(CRoom* live, CRoom* resource) {
             memcpy(&count, s->m_pTiles, 4);
             size_t size = 4 + static_cast<size_t>(count) * (sizeof(void*) + 48);
             e->m_pTiles = MEM_ALLOC(size);
-            memcpy(e->m_pTiles, s->m_pTiles, size);
+            if (e->m_pTiles) memcpy(e->m_pTiles, s->m_pTiles, size);
+            else e->m_numTiles = 0;  // memory for the copy's tiles could not be had: it has none
           }
           for (CTileSlab* ss = s->m_slabs.head; ss; ss = ss->m_pNext) {
             CTileSlab* slab = m_TilePool.GetFromPool();
@@ -227,7 +228,8 @@ void CLayerManager::DuplicateRoomLayers(CRoom* live, CRoom* resource) {
           size_t words = static_cast<size_t>(s->m_mapWidth) * static_cast<size_t>(s->m_mapHeight);
           if (s->m_pTiles && words) {
             e->m_pTiles = static_cast<uint32_t*>(MEM_ALLOC(words * 4));
-            memcpy(e->m_pTiles, s->m_pTiles, words * 4);
+            if (e->m_pTiles) memcpy(e->m_pTiles, s->m_pTiles, words * 4);
+            else e->m_mapWidth = e->m_mapHeight = 0;  // the copy could not be had: no cells
           }
           copy = e;
           break;

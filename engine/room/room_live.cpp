@@ -192,8 +192,9 @@ void CRoom::Assign(CRoom* source, bool clear, bool createInstances) {
     ClearTiles();
     if (tiles && tiles->count > 0) {
       m_pTiles = static_cast<RTile*>(MEM_ALLOC(sizeof(RTile) * static_cast<size_t>(tiles->count)));
-      m_tileCapacity = tiles->count;
-      for (int i = 0; i < tiles->count; ++i) {
+      m_tileCapacity = m_pTiles ? tiles->count : 0;
+      if (!m_pTiles) dbg_csol->Output("Room: out of memory for its %d tiles; it has none\n", tiles->count);
+      for (int i = 0; m_pTiles && i < tiles->count; ++i) {
         const QXRoomTile* r = tiles->items[i];
         if (r == nullptr) continue;
         RTile& t = m_pTiles[m_tileCount++];
@@ -219,8 +220,12 @@ void CRoom::Assign(CRoom* source, bool clear, bool createInstances) {
     ClearTiles();
     if (source->m_tileCount > 0 && source->m_pTiles) {
       m_pTiles = static_cast<RTile*>(MEM_ALLOC(sizeof(RTile) * static_cast<size_t>(source->m_tileCount)));
-      std::memcpy(m_pTiles, source->m_pTiles, sizeof(RTile) * static_cast<size_t>(source->m_tileCount));
-      m_tileCount = m_tileCapacity = source->m_tileCount;
+      if (m_pTiles) {
+        std::memcpy(m_pTiles, source->m_pTiles, sizeof(RTile) * static_cast<size_t>(source->m_tileCount));
+        m_tileCount = m_tileCapacity = source->m_tileCount;
+      } else {
+        dbg_csol->Output("Room: out of memory for its %d tiles; it has none\n", source->m_tileCount);
+      }
     }
   }
 

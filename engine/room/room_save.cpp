@@ -188,6 +188,7 @@ bool CRoom::DeSerialise(IBuffer* buffer, bool registerInstances) {
   ClearTiles();
   if (tiles > 0) {
     m_pTiles = static_cast<RTile*>(MEM_ALLOC(sizeof(RTile) * static_cast<size_t>(tiles)));
+    if (!m_pTiles) return false;  // refused as a damaged save is
     m_tileCapacity = tiles;
     for (int32_t i = 0; i < tiles; ++i) {
       RTile t;

@@ -67,7 +67,8 @@ bool ReadTilemap(CRoom* room, CLayer* layer, SaveReader& r) {
   uint32_t* data = nullptr;
   if (r.ok && words > 0) {
     data = static_cast<uint32_t*>(MEM_ALLOC(static_cast<size_t>(words) * 4));
-    for (int64_t i = 0; i < words; ++i) data[i] = r.U32();
+    if (!data) r.Fail();  // refused as a damaged save is
+    for (int64_t i = 0; r.ok && i < words; ++i) data[i] = r.U32();
   }
   uint32_t mask = r.U32();
   if (!r.ok) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
@@ -22,8 +23,14 @@ bool Tile_Contains(const RTile& t, float x, float y) {
 
 int CRoom::AppendTile(const RTile& tile) {
   if (m_tileCount >= m_tileCapacity) {
-    m_tileCapacity = m_tileCount + kTileGrowth;
-    m_pTiles = static_cast<RTile*>(MEM_REALLOC(m_pTiles, sizeof(RTile) * static_cast<size_t>(m_tileCapacity)));
+    const int capacity = m_tileCount + kTileGrowth;
+    auto* grown = static_cast<RTile*>(MEM_REALLOC(m_pTiles, sizeof(RTile) * static_cast<size_t>(capacity)));
+    if (!grown) {
+      dbg_csol->Output("Room: out of memory for %d tiles; the tile is not added\n", capacity);
+      return -1;
+    }
+    m_pTiles = grown;
+    m_tileCapacity = capacity;
   }
   m_pTiles[m_tileCount] = tile;
   m_lastTile = m_tileCount;

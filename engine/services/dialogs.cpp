@@ -98,6 +98,7 @@ DIALOG_REQ_CONTEXT* FindDialog(int id) {
 void Complete(DIALOG_REQ_CONTEXT* d, int status, const char* bytes, int size, int length) {
   MEM_FREE(d->m_pData);
   d->m_pData = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(size > 0 ? size : 1)));
+  if (d->m_pData == nullptr) size = length = 0;  // an answer memory cannot hold arrives empty
   if (size > 0) memcpy(d->m_pData, bytes, static_cast<size_t>(size));
   d->m_capacity = size > 0 ? size : 1;
   d->m_dataLength = length;

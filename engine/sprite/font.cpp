@@ -324,6 +324,12 @@ bool CFontZU::LoadFromStream(CStream* stream) {
     m_sheetHeight = h;
     m_sheetBytes.length = w * h;
     m_sheetBytes.data = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(w) * h));
+    if (m_sheetBytes.data == nullptr) {
+      Image_RefuseOutOfMemory(w, h);
+      CStream::Free(sheet);
+      Clear();
+      return false;
+    }
     if (sheet != nullptr) sheet->Read(m_sheetBytes.data, m_sheetBytes.length);
   }
   CStream::Free(sheet);
@@ -420,7 +426,10 @@ void CFontZU::Assign(CFontZU* other) {
     if (other->m_sheetBytes.data != nullptr && other->m_sheetBytes.length > 0) {
       m_sheetBytes.length = other->m_sheetBytes.length;
       m_sheetBytes.data = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(m_sheetBytes.length)));
-      std::memcpy(m_sheetBytes.data, other->m_sheetBytes.data, static_cast<size_t>(m_sheetBytes.length));
+      if (m_sheetBytes.data != nullptr)
+        std::memcpy(m_sheetBytes.data, other->m_sheetBytes.data, static_cast<size_t>(m_sheetBytes.length));
+      else
+        m_sheetBytes.length = 0;  // the copy has no sheet when its memory cannot be had
     }
   }
   InitTexture();

@@ -62,6 +62,7 @@ char* ConsecutiveMap(int sprite, int first) {
   const CSprite* s = Sprite_Data(sprite);
   const int frames = s != nullptr && s->m_numb > 0 ? s->m_numb : 0;
   auto* map = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(frames) * 3 + 1));
+  if (map == nullptr) return nullptr;
   char* p = map;
   for (int i = 0; i < frames; ++i) utf8_add_char(&p, static_cast<uint16_t>(first + i));
   *p = 0;

@@ -40,8 +40,11 @@ void TStringList::Clear() {
 
 void TStringList::Add(int start) {
   if (count == capacity) {
-    capacity = capacity == 0 ? 8 : capacity * 2;
-    starts = static_cast<int*>(MEM_REALLOC(starts, sizeof(int) * static_cast<size_t>(capacity)));
+    const int grown = capacity == 0 ? 8 : capacity * 2;
+    auto* more = static_cast<int*>(MEM_REALLOC(starts, sizeof(int) * static_cast<size_t>(grown)));
+    if (more == nullptr) return;  // the lines past those held are not drawn
+    starts = more;
+    capacity = grown;
   }
   starts[count++] = start;
 }
@@ -63,12 +66,17 @@ void Split_TextBlock(const char* text, int width, TStringList* list) {
   int n;
   if (!g_isVireo) {
     copy = QXStrDup(text);
+    if (copy == nullptr) return;  // a text memory cannot hold twice draws nothing
     n = String_Replace_Hash(copy, false);
     source = copy;
   } else {
     n = utf8_strlen(text);
   }
   auto* buf = static_cast<unsigned short*>(MEM_ALLOC(sizeof(unsigned short) * (static_cast<size_t>(n) + 1)));
+  if (buf == nullptr) {
+    MEM_FREE(copy);
+    return;
+  }
   int len = 0;
   const char* p = source;
   while (len < n && *p != 0) buf[len++] = utf8_extract_char(&p);

@@ -93,9 +93,9 @@ bool VM::SetBreakpoint(uint32_t* address, uint32_t conditionLength, const uint8_
       check = new VMBuffer;
       check->m_size = static_cast<int32_t>(conditionLength);
       check->m_pBuffer = static_cast<uint8_t*>(MEM_ALLOC(conditionLength));
-      memcpy(check->m_pBuffer, condition, conditionLength);
+      if (check->m_pBuffer) memcpy(check->m_pBuffer, condition, conditionLength);
       check->m_ownsBuffer = true;
-      if (conditionLength > 0x7FFFFFF || !VM_PrepareBuffer(check, 0, "breakpoint condition")) {
+      if (!check->m_pBuffer || conditionLength > 0x7FFFFFF || !VM_PrepareBuffer(check, 0, "breakpoint condition")) {
         delete check;
         return false;
       }

@@ -13,6 +13,7 @@
 #include "engine/object/path.h"
 #include "tests/support/script_errors.h"
 #include "tests/support/value_helpers.h"
+#include "tests/support/address_cap.h"
 
 namespace {
 
@@ -162,6 +163,19 @@ TEST_F(GameRows, GridRowsPlanIntoAPath) {
   EXPECT_EQ(Call("mp_grid_get_cell", {double(grid), 0, 0}).val, -1);
   EXPECT_EQ(Call("mp_grid_create", {0, 0, 4, 4, 0, 16}).val, -1);
   EXPECT_NE(LastError(), "");
+}
+
+// A grid within the cell limit whose cells memory cannot hold (1 GiB here,
+// with 256 MB to spare) is refused with an error, and play goes on.
+TEST_F(GameRows, AGridMemoryCannotHoldIsRefused) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no address-space cap";
+  EXPECT_EQ(RunUnderAddressCap(size_t{256} << 20,
+                               [&] {
+                                 const bool refused = Call("mp_grid_create", {0, 0, 16384, 16384, 1, 1}).val == -1;
+                                 return refused && LastError() == "mp_grid_create: out of memory for the grid's cells" &&
+                                        Call("mp_grid_create", {0, 0, 4, 4, 16, 16}).val >= 0;
+                               }),
+            0);
 }
 
 TEST_F(GameRows, PathPlannersRefuseAMissingPath) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/store/store_client.h"
 #include "support/recording_console.h"
 #include "tests/builtins/builtin_call.h"
+#include "tests/support/file_lock.h"
 
 using namespace builtin_test;
 
@@ -125,6 +127,10 @@ size_t Count(const std::string& text, const std::string& part) {
 class StoreClientOff : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The id file lies beside the program, shared by every case of this
+    // program and of the other store tests: one case at a time uses it.
+    idLock_ = std::make_unique<testsupport::FileLock>(std::filesystem::path(GetExeName()).parent_path() /
+                                                      "store_appid.lock");
     kept_ = dbg_csol;
     dbg_csol = &console_;
     keptAppId_ = g_SteamAppId;
@@ -139,11 +145,13 @@ class StoreClientOff : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove(idFile_, ec);
     dbg_csol = kept_;
+    idLock_.reset();
   }
   tagIConsole* kept_ = nullptr;
   uint32_t keptAppId_ = 0;
   ChunkConsole console_;
   std::filesystem::path idFile_;
+  std::unique_ptr<testsupport::FileLock> idLock_;
 };
 
 TEST_F(StoreClientOff, WithoutALibraryStartUpLogsOneFailureAndEveryBuiltInAnswersOff) {

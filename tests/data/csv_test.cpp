@@ -213,6 +213,20 @@ TEST_F(Csv, GridsAtTheCellLimitAreMadeOrRefusedForWantOfMemory) {
     return held && check(Errors() == errors, "no error");
   };
   EXPECT_EQ(RunUnderAddressCap(size_t(1) << 30, granted), 0);
+  // A grid memory holds once but not twice cannot be sorted: it stays as it
+  // was, and the error says why.
+  auto unsorted = [&] {
+    const V grid = Call("ds_grid_create", {4096, 2048});
+    bool held = check(!grid.IsUndefined(), "a grid of 128 MB is made");
+    Call("ds_grid_set", {grid, 0, 0, 2});
+    Call("ds_grid_set", {grid, 0, 1, 1});
+    Call("ds_grid_sort", {grid, 0, true});
+    held &= check(LastError() == "ds_grid_sort : out of memory for a grid of 4096 x 2048 cells (134217728 bytes)",
+                  "sort says why");
+    held &= check(Call("ds_grid_get", {grid, 0, 0}).Real() == 2, "the grid is as it was");
+    return held;
+  };
+  EXPECT_EQ(RunUnderAddressCap(size_t(200) << 20, unsorted), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/core/memory_manager.h"
 #include "engine/data/ini_document.h"
+#include "tests/support/address_cap.h"
 
 namespace {
 
@@ -201,6 +202,52 @@ TEST(IniDocument, FileDocumentsWriteOnlyWhenChangedAndFlushOnCommand) {
   IniFile missing("nowhere.ini", false);
   EXPECT_EQ(missing.Sections(), nullptr);
   EXPECT_STREQ(missing.FileName(), "nowhere.ini");
+}
+
+bool MemExists(const char* name) {
+  for (auto& [n, text] : g_files)
+    if (n == name) return true;
+  return false;
+}
+
+// A file that is there but whose bytes (or whose keys) memory cannot hold is
+// kept as it is: the document holds what it could read, says so, and is
+// never written back over the file, changed or flushed.
+TEST(IniDocument, AFileReadOnlyInPartForWantOfMemoryIsNeverWrittenBack) {
+  g_files = {{"save/options.ini", "[a]\nk=1\n"}};
+  const IniFileIO unreadable = {[](const char*, size_t*) -> char* { return nullptr; }, MemWrite, MemExists};
+  g_IniFileIO = unreadable;
+  {
+    IniFile ini("save/options.ini", true);
+    EXPECT_TRUE(ini.Partial());
+    EXPECT_TRUE(ini.SetKey("b", "new", "2"));
+    EXPECT_TRUE(ini.SetKey("SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW"));
+    MEM_FREE(ini.WriteIniFile());
+  }
+  EXPECT_EQ(g_files.size(), 1u);
+  IniFile missing("save/other.ini", true);  // not there: an empty document that may be written
+  EXPECT_FALSE(missing.Partial());
+
+  // A text of a million keys read where memory runs out half way: play goes
+  // on with the keys read, and the file is not touched.
+  std::string big = "[s]\n";
+  for (int i = 0; i < 1000000; ++i) big += "key" + std::to_string(i) + "=value\n";
+  g_files = {{"big.ini", big}};
+  g_IniFileIO = {MemRead, MemWrite, MemExists};
+  const int status = RunUnderAddressCap(size_t{48} << 20, [&] {
+    IniFile ini("big.ini", true);
+    EXPECT_TRUE(ini.Partial());
+    EXPECT_STREQ(ini.ReadString("s", "key0", ""), "value");
+    EXPECT_STREQ(ini.ReadString("s", "key999999", "missing"), "missing");
+    ini.SetKey("s", "key0", "changed");
+    MEM_FREE(ini.WriteIniFile());
+    EXPECT_EQ(g_files.size(), 1u);
+    return !testing::Test::HasFailure();
+  });
+  if (kAddressCapApplies) {
+    EXPECT_EQ(status, 0);
+  }
+  g_IniFileIO = {MemRead, MemWrite};
 }
 
 TEST(IniDocument, NulInAFileEndsItsLineAndRewritingKeepsWhatFollows) {

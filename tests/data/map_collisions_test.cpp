@@ -11,6 +11,7 @@
 #include "ds_map_text.h"
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_map_hash.h"
+#include "engine/data/ds_map_index.h"
 #include "file_fixture.h"
 #include "support/colliding_keys.h"
 
@@ -111,6 +112,30 @@ TEST_F(MapCollisions, FillingFromOutsideTakesLogarithmicWorkPerKey) {
     EXPECT_EQ(Call("ds_map_write", {map}).Text(), MapText(*c.keys));
     Call("ds_map_destroy", {map});
   }
+  EXPECT_EQ(Errors(), 0);
+}
+
+// Keys of different hashes chosen so that a fixed placing factor (the one of
+// Fibonacci hashing) would put them all in one stretch of slots: filling a
+// map with them from a container text still looks at a few slots per key.
+TEST_F(MapCollisions, KeysOfHashesChosenToCrowdTheIndexStillTakeFewProbesEach) {
+  const size_t n = size_t(1) << 14;
+  // Hashes whose product with the fixed factor has its top 10 bits clear:
+  // under it, all n would start within 32 slots of one another in a table
+  // of 2^15.
+  std::vector<V> keys;
+  for (uint64_t h = 1; keys.size() < n; ++h)
+    if (((h * 0x9E3779B97F4A7C15ull) >> 54) == 0) keys.emplace_back(colliding::RealOfHash(uint32_t(h)));
+  for (size_t i : {size_t(0), n / 2, n - 1}) ASSERT_NE(DS_MapHash(&keys[i].v), DS_MapHash(&keys[i + (i ? -1 : 1)].v));
+  const std::string text = MapText(keys);
+  g_DsMapIndexProbes = 0;
+  const int map = Id(Call("ds_map_create"));
+  Call("ds_map_read", {map, text.c_str()});
+  // Crowded, the slots looked at number about n * n / 2 (2^27 here).
+  EXPECT_LT(g_DsMapIndexProbes, uint64_t(n) * 32);
+  ASSERT_EQ(Call("ds_map_size", {map}).Real(), double(n));
+  for (size_t i : {size_t(0), n / 3, n - 1}) EXPECT_EQ(Call("ds_map_find_value", {map, keys[i]}).Real(), double(i));
+  Call("ds_map_destroy", {map});
   EXPECT_EQ(Errors(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
 #include "layer_builtins_fixture.h"
+#include "tests/support/address_cap.h"
 
 using namespace layertest;
 
@@ -214,6 +215,18 @@ TEST_F(LayerTilemaps, GridsAreMadeResizedKeepingCellsAndBounded) {
   EXPECT_EQ(Make(1 << 13, (1 << 11) + 1), -1);
   EXPECT_EQ(TakeError(), "layer_tilemap_create() - tilemap size too large");
   EXPECT_GE(Make(1 << 12, 1 << 12), 0);  // exactly the limit
+  // Within the limit but past what memory holds: refused the same way, and
+  // the game goes on (the cells take 64 MB).
+  if (kAddressCapApplies) {
+    EXPECT_EQ(RunUnderAddressCap(size_t{32} << 20,
+                                 [&] {
+                                   TakeError();
+                                   const bool refused = Make(1 << 12, 1 << 12) == -1;
+                                   return refused && TakeError() == "layer_tilemap_create() - out of memory for the tilemap's cells" &&
+                                          Make(4, 4) >= 0;
+                                 }),
+              0);
+  }
   Call("tilemap_set_height", {id, 2147483647});
   EXPECT_EQ(TakeError(), "tilemap_set_height() - tilemap size too large");
   EXPECT_EQ(Cells(id), (std::vector<double>{1, 4, 0}));

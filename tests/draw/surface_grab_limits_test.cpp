@@ -7,6 +7,7 @@
 // cannot be had is refused the same way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -231,4 +232,54 @@ TEST_F(SurfaceGrabs, ScreenGrabsClipWithoutWrapping) {
       EXPECT_EQ(N("background_get_height", {Num(b)}), r.madeH);
     }
   }
+}
+
+// A background a script makes of a colour or a gradient takes the size it
+// asks for within an added image's limit (a side below 1 counts as 1); past
+// it the background is added but stays empty, and the console says why, before
+// any pixel is made. A side past the largest texture makes the clipped red
+// image the loaders make. The cases run under the same 3 GiB cap as the grabs.
+TEST_F(SurfaceGrabs, BackgroundsMadeOfAColourOrAGradientAreMadeOrRefusedBySize) {
+  const int limit = Graphics::GetMaxTextureSize();
+  ASSERT_GT(limit, 0);
+  struct Made {
+    const char* builtin;
+    int w, h;
+    const char* refusal;  // null: made
+    int madeW, madeH;
+  };
+  const int wide = limit < 65535 ? limit + 1 : 65535;
+  const Made cases[] = {
+      {"background_create_colour", 0, -5, nullptr, 1, 1},
+      {"background_create_gradient", 64, 32, nullptr, 64, 32},
+      {"background_create_colour", 4096, 4096, nullptr, 4096, 4096},
+      {"background_create_colour", 16000, 16000, "Image of 16000 x 16000 pixels refused", 0, 0},
+      {"background_create_gradient", 4097, 4096, kAdded, 0, 0},
+      {"background_create_gradient", INT_MAX, INT_MAX, "Image of 2147483647 x 2147483647 pixels refused", 0, 0},
+      {"background_create_colour", wide, 16, wide > limit ? "exceeds maximum texture size" : nullptr,
+       std::min(wide, limit), 16},
+  };
+  auto body = [&] {
+    for (const Made& m : cases) {
+      SCOPED_TRACE(testing::Message() << m.builtin << " " << m.w << " x " << m.h);
+      const int64_t allocated = MemoryManager::m_Total;
+      const size_t mark = LogSize();
+      const bool gradient = std::string(m.builtin) == "background_create_gradient";
+      const int b = static_cast<int>(gradient ? N(m.builtin, {Num(m.w), Num(m.h), Num(0xFF), Num(0xFF00), Num(3)})
+                                              : N(m.builtin, {Num(m.w), Num(m.h), Num(0xFF)}));
+      EXPECT_GE(b, 0);
+      EXPECT_EQ(N("background_exists", {Num(b)}), 1);
+      EXPECT_EQ(N("background_get_width", {Num(b)}), m.madeW);
+      EXPECT_EQ(N("background_get_height", {Num(b)}), m.madeH);
+      if (m.refusal != nullptr) {
+        EXPECT_NE(LogSince(mark).find(m.refusal), std::string::npos) << LogSince(mark);
+      }
+      if (m.madeW == 0) {
+        EXPECT_LT(MemoryManager::m_Total - allocated, int64_t{4} << 20);
+      }
+      Call(Fn("background_delete"), {Num(b)});
+    }
+    return !HasFailure();
+  };
+  EXPECT_TRUE(HoldsUnderAddressCapWhereItApplies(size_t{3} << 30, body));
 }

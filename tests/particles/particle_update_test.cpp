@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "particles/particle_fixture.h"
+#include "tests/support/address_cap.h"
 
 namespace {
 
@@ -244,6 +245,24 @@ TEST_F(ParticleTest, SpawnChainsEndAtTheCapWithOneReport) {
   ParticleSystem_Update(u);
   EXPECT_EQ(ParticleSystem_Particles_Count(u), 5000);
   EXPECT_EQ(Count("particle system 1 reached its cap"), 1);
+}
+
+// At the default cap, a burst whose arrays memory cannot hold makes the
+// particles the arrays it has hold, and the console says so once.
+TEST_F(ParticleTest, ABurstMemoryCannotHoldMakesWhatTheSlotsHold) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no address-space cap";
+  EXPECT_EQ(RunUnderAddressCap(size_t{24} << 20,
+                               [&] {
+                                 int s = ParticleSystem_Create(-1, true);
+                                 int t = ParticleType_Create();
+                                 ParticleSystem_Particles_Create(s, 0, 0, t, 100);
+                                 ParticleSystem_Particles_Create(s, 0, 0, t, kParticleSystemCapDefault);
+                                 const int count = ParticleSystem_Particles_Count(s);
+                                 return count >= 100 && count < kParticleSystemCapDefault &&
+                                        count == ParticleSystem_Get(s)->particleSlots &&
+                                        Count("Particle system: out of memory for") == 1;
+                               }),
+            0);
 }
 
 TEST_F(ParticleTest, HugeScriptCountsMeetTheCapBeforeAnythingIsReserved) {

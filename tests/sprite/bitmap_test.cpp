@@ -2,9 +2,11 @@
 // the DIB bitmap with its BMP reader, the BMP writer and the image loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/core/memory_manager.h"
 #include "engine/image/bitmap.h"
@@ -59,6 +61,44 @@ TEST(Bitmap32, GradientKindsPickTheirFraction) {
   EXPECT_EQ(Pixel(ellipse, 4, 4), (Bytes{64, 191, 0, 255}));  // innermost ring, t = 3 / 4
   CBitmap32 other(2, 2, 0x0000FF, 0x00FF00, 9);
   EXPECT_EQ(Pixel(other, 1, 1), (Bytes{0, 0, 0, 255}));
+}
+
+// The elliptic gradient (kind 3) as painting ring after ring draws it: every
+// ring i inside the rectangle inset by i, the inner over the outer.
+std::vector<uint8_t> RingsPainted(int w, int h, unsigned c1, unsigned c2) {
+  std::vector<uint8_t> px(size_t(w) * h * 4);
+  const double half = std::min(w, h) / 2.0;
+  auto put = [&](int x, int y, double t) {
+    const unsigned c = Graphics_Bitmap32::Color_Merge(c1, c2, t);
+    uint8_t* p = px.data() + (size_t(y) * w + x) * 4;
+    p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16), p[3] = 255;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) put(x, y, 0.0);
+  for (int i = 0; i < half; ++i) {
+    const double rx = (w - 2 * i) / 2.0, ry = (h - 2 * i) / 2.0;
+    for (int y = i; y < h - i; ++y)
+      for (int x = i; x < w - i; ++x) {
+        const double dx = (x - w / 2.0) / rx, dy = (y - h / 2.0) / ry;
+        if (dx * dx + dy * dy <= 1.0) put(x, y, i / half);
+      }
+  }
+  return px;
+}
+
+// Each pixel of the elliptic gradient shows the ring painting would leave on
+// top, for odd and even sides, thin and square images.
+TEST(Bitmap32, TheEllipticGradientShowsTheInnermostRingOverEachPixel) {
+  const int sizes[][2] = {{1, 1}, {2, 1}, {1, 7}, {8, 8}, {9, 9}, {37, 23}, {64, 3}, {5, 100}, {128, 96}};
+  for (const auto& size : sizes) {
+    const int w = size[0], h = size[1];
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    CBitmap32 made(w, h, 0x102030, 0xF0E0D0, 3);
+    ASSERT_TRUE(made.IsValid());
+    const std::vector<uint8_t> want = RingsPainted(w, h, 0x102030, 0xF0E0D0);
+    ASSERT_EQ(size_t(made.GetData()->length), want.size());
+    EXPECT_EQ(std::memcmp(made.GetData()->data, want.data(), want.size()), 0);
+  }
 }
 
 TEST(Bitmap32, SubRectangleMustLieInsideTheSource) {

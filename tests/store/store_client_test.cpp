@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <map>
 #include <string>
@@ -31,6 +32,7 @@
 #include "support/async_events.h"
 #include "support/recording_console.h"
 #include "tests/builtins/builtin_call.h"
+#include "tests/support/file_lock.h"
 
 using namespace builtin_test;
 
@@ -46,6 +48,10 @@ class StoreFake : public Sandbox {
  protected:
   void SetUp() override {
     Sandbox::SetUp();
+    // The id file lies beside the program, shared by every case of this
+    // program and of the other store tests: one case at a time uses it.
+    idLock_ = std::make_unique<testsupport::FileLock>(std::filesystem::path(GetExeName()).parent_path() /
+                                                      "store_appid.lock");
     kept_ = dbg_csol;
     dbg_csol = &console_;
     keptAppId_ = g_SteamAppId;
@@ -64,6 +70,7 @@ class StoreFake : public Sandbox {
     std::error_code ec;
     std::filesystem::remove(idFile_, ec);
     dbg_csol = kept_;
+    idLock_.reset();
     Sandbox::TearDown();
   }
 
@@ -91,6 +98,7 @@ class StoreFake : public Sandbox {
   uint32_t keptAppId_ = 0;
   ChunkConsole console_;
   std::filesystem::path idFile_;
+  std::unique_ptr<testsupport::FileLock> idLock_;
 };
 
 // ---- start-up (loading, app ids, failures, interfaces) ----

@@ -52,32 +52,36 @@ inline uint32_t Image(uint64_t bits) {
   return DS_MapCrc(&bits, 8) ^ DS_MapCrc(&zero, 8);
 }
 
-// A kernel vector of the CRC over 8 bytes: bit (32 to 63) with the low 32
-// bits that cancel its image (the low bits alone map one to one). Bytes that
-// differ by kernel vectors share one hash.
-inline uint64_t KernelVector(int bit) {
-  // Elimination over the images of the low bits: pivotImage[b] has b as its
-  // highest set bit and is the image of the low pattern pivotBits[b].
+// The low 32 bits whose image is the one given (the low bits alone map one
+// to one onto images), by elimination over the images of single bits.
+inline uint32_t LowBitsOfImage(uint32_t image) {
+  // pivotImage[b] has b as its highest set bit and is the image of the low
+  // pattern pivotBits[b].
   uint32_t pivotImage[32] = {}, pivotBits[32] = {};
   for (int i = 0; i < 32; ++i) {
-    uint32_t image = Image(uint64_t(1) << i), bits = uint32_t(1) << i;
-    for (int b = 31; b >= 0 && image; --b) {
-      if (!(image >> b & 1)) continue;
+    uint32_t im = Image(uint64_t(1) << i), bits = uint32_t(1) << i;
+    for (int b = 31; b >= 0 && im; --b) {
+      if (!(im >> b & 1)) continue;
       if (!pivotImage[b]) {
-        pivotImage[b] = image;
+        pivotImage[b] = im;
         pivotBits[b] = bits;
-        image = 0;
+        im = 0;
       } else {
-        image ^= pivotImage[b];
+        im ^= pivotImage[b];
         bits ^= pivotBits[b];
       }
     }
   }
-  uint32_t image = Image(uint64_t(1) << bit), low = 0;
+  uint32_t low = 0;
   for (int b = 31; b >= 0; --b)
     if (image >> b & 1) image ^= pivotImage[b], low ^= pivotBits[b];
-  return (uint64_t(1) << bit) | low;
+  return low;
 }
+
+// A kernel vector of the CRC over 8 bytes: bit (32 to 63) with the low 32
+// bits that cancel its image. Bytes that differ by kernel vectors share one
+// hash.
+inline uint64_t KernelVector(int bit) { return (uint64_t(1) << bit) | LowBitsOfImage(Image(uint64_t(1) << bit)); }
 
 inline uint64_t BitsOf(double d) {
   uint64_t bits;
@@ -107,6 +111,14 @@ inline std::vector<double> Reals(size_t n, double start = 1.5) {
     reals.push_back(DoubleOf(bits));
   }
   return reals;
+}
+
+// A double in [1, 2) whose map hash is the one given: its upper half that
+// of 1.0, its lower half chosen to give the hash.
+inline double RealOfHash(uint32_t hash) {
+  const uint64_t one = 0x3FF0000000000000ull, zero = 0;
+  const uint32_t image = hash ^ DS_MapCrc(&zero, 8) ^ Image(one);
+  return DoubleOf(one | LowBitsOfImage(image));
 }
 
 }  // namespace colliding

@@ -4,6 +4,7 @@
 // beside the test program and read at the places the overlay draws.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,12 @@ class TitleFrames : public CameraRoom {
       Capture(g_DeviceWidth, g_DeviceHeight);
     }
   }
+  // Kept beside the test program (frames/NAME), whatever folder it runs in.
   static void Save(const char* name) {
-    FILE* f = fopen(name, "wb");
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "frames";
+    std::filesystem::create_directories(folder, ec);
+    FILE* f = fopen((folder / name).c_str(), "wb");
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(PNG_WriteRGBAFile(f, g_last.rgba.data(), g_last.width, g_last.height));
     fclose(f);
