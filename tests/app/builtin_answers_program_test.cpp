@@ -834,6 +834,68 @@ TEST(BuiltinAnswersProgram, ConstantsFollowTheGenerationAndModeOfTheDataFile) {
   ExpectAnswers(workshop, {}, Generation(true, true));
 }
 
+// The rows the game's compiled code leans on, as its drawing kit and
+// physics scripts use them: edge values of the math rows, arrays written in
+// place, containers compared within their precision, missing surfaces and
+// sprites, missing containers and sounds (the game goes on) and a
+// deactivated instance's variables.
+TEST(BuiltinAnswersProgram, RowsTheGameLeansOnKeepTheirEdgeValues) {
+  ExpectAnswers(
+      {
+          {"clamp_nan", NUM(5) NUM(0) NUM(nan) "call &clamp 3", "5"},
+          {"clamp_above_inverted", NUM(0) NUM(10) NUM(20) "call &clamp 3", "0"},
+          {"sign_nan", NUM(nan) "call &sign 1", "1"},
+          {"angle_full_turn", NUM(-350) NUM(10) "call &angle_difference 2", "0"},
+          {"distance_3d", NUM(4) NUM(3) NUM(0) NUM(0) NUM(0) NUM(0) "call &point_distance_3d 6", "5"},
+          {"length_of_number", NUM(5) "call &array_length_1d 1", "0"},
+          {"array_set_in_place",
+           NUM(2) "call &array_create 1\n" KEEP(a) G(a) KEEP(b) NUM(7) NUM(0) G(a) "call &array_set 3\npopz.v\n" NUM(0)
+               G(b) "call &array_get 2",
+           "7"},
+          {"array_set_grows", NUM(9) NUM(5) G(a) "call &array_set 3\npopz.v\n" G(b) "call &array_length_1d 1", "6"},
+          {"colour_low_bits", NUM(33489151) "call &draw_set_colour 1\npopz.v\ncall &draw_get_colour 0", "16711935"},
+          {"color_same_row", "call &draw_get_color 0", "16711935"},
+          {"sprite_height_none", NUM(99) "call &sprite_get_height 1", "-1"},
+          {"surface_none_exists", NUM(99) "call &surface_exists 1", "0"},
+          {"surface_none_width", NUM(99) "call &surface_get_width 1", "-1"},
+          {"surface_none_height", NUM(99) "call &surface_get_height 1", "-1"},
+          {"surface_none_texture", NUM(99) "call &surface_get_texture 1", "0xffffffffffffffff"},
+          {"surface_resize_bad", NUM(10) NUM(9000) NUM(99) "call &surface_resize 3\npopz.v\n" NUM(1), "1"},
+          {"surface_resize_none", NUM(10) NUM(10) NUM(99) "call &surface_resize 3\npopz.v\n" NUM(1), "1"},
+          {"window_not_full", "call &window_get_fullscreen 0", "0"},
+          {"list_find_within",
+           "call &ds_list_create 0\n" KEEP(l) NUM(1) G(l) "call &ds_list_add 2\npopz.v\n" NUM(1.000000001)
+               G(l) "call &ds_list_find_index 2",
+           "0"},
+          {"list_find_beyond", NUM(1.0001) G(l) "call &ds_list_find_index 2", "-1"},
+          {"list_find_none", NUM(1) NUM(999) "call &ds_list_find_index 2\npopz.v\n" NUM(1), "1"},
+          {"map_find_absent", "call &ds_map_create 0\n" KEEP(m) STR("k") G(m) "call &ds_map_find_value 2\ncall &typeof 1",
+           "undefined"},
+          {"map_add_none", NUM(1) STR("k") NUM(999) "call &ds_map_add 3\npopz.v\n" NUM(1), "1"},
+          {"map_delete_none", STR("k") NUM(999) "call &ds_map_delete 2\npopz.v\n" NUM(1), "1"},
+          {"priority_near_equal",
+           "call &ds_priority_create 0\n" KEEP(p) NUM(1) STR("first") G(p) "call &ds_priority_add 3\npopz.v\n" NUM(
+               0.999999999) STR("second") G(p) "call &ds_priority_add 3\npopz.v\n" G(p) "call &ds_priority_delete_min 1",
+           "first"},
+          {"priority_lower", NUM(0.5) STR("third") G(p) "call &ds_priority_add 3\npopz.v\n" G(p) "call &ds_priority_delete_min 1",
+           "third"},
+          {"priority_none", NUM(1) STR("v") NUM(999) "call &ds_priority_add 3\npopz.v\n" NUM(1), "1"},
+          {"instance_number", NUM(0) "call &instance_number 1", "1"},
+          {"gain_none", NUM(0) NUM(1) NUM(99) "call &audio_sound_gain 3\ncall &typeof 1", "undefined"},
+          {"exists_active", STR("x") "push.v self.@id\ncall &variable_instance_exists 2", "1"},
+          {"exists_deactivated",
+           "push.v self.@id\ncall &instance_deactivate_object 1\npopz.v\n" STR(
+               "x") "push.v self.@id\ncall &variable_instance_exists 2",
+           "0"},
+          {"exists_reactivated",
+           "push.v self.@id\ncall &instance_activate_object 1\npopz.v\n" STR(
+               "x") "push.v self.@id\ncall &variable_instance_exists 2",
+           "1"},
+      },
+      {"Invalid surface dimensions", "Surface does not exist", "Data structure with index does not exist.",
+});
+}
+
 // User event 3 counts its runs and the event it sees; it calls itself
 // again while global.deep is set.
 TEST(BuiltinAnswersProgram, EventRowsRunTheObjectsOwnEventsAndBoundTheirNesting) {
