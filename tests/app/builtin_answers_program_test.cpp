@@ -837,7 +837,8 @@ TEST(BuiltinAnswersProgram, ConstantsFollowTheGenerationAndModeOfTheDataFile) {
 // The rows the game's compiled code leans on, as its drawing kit and
 // physics scripts use them: edge values of the math rows, arrays written in
 // place, containers compared within their precision, missing surfaces and
-// sprites, missing containers and sounds (the game goes on) and a
+// sprites, containers and sounds (each refused with its message while the
+// game goes on), the pad and key constants the characters read, and a
 // deactivated instance's variables.
 TEST(BuiltinAnswersProgram, RowsTheGameLeansOnKeepTheirEdgeValues) {
   ExpectAnswers(
@@ -863,6 +864,9 @@ TEST(BuiltinAnswersProgram, RowsTheGameLeansOnKeepTheirEdgeValues) {
           {"surface_resize_bad", NUM(10) NUM(9000) NUM(99) "call &surface_resize 3\npopz.v\n" NUM(1), "1"},
           {"surface_resize_none", NUM(10) NUM(10) NUM(99) "call &surface_resize 3\npopz.v\n" NUM(1), "1"},
           {"window_not_full", "call &window_get_fullscreen 0", "0"},
+          {"texture_of_no_sprite", NUM(0) NUM(99) "call &sprite_get_texture 2\npopz.v\n" NUM(1), "1"},
+          {"draw_no_sprite",
+           NUM(1) NUM(-1) NUM(0) NUM(1) NUM(1) NUM(0) NUM(0) NUM(0) NUM(99) "call &draw_sprite_ext 9\npopz.v\n" NUM(1), "1"},
           {"list_find_within",
            "call &ds_list_create 0\n" KEEP(l) NUM(1) G(l) "call &ds_list_add 2\npopz.v\n" NUM(1.000000001)
                G(l) "call &ds_list_find_index 2",
@@ -912,7 +916,7 @@ TEST(BuiltinAnswersProgram, RowsTheGameLeansOnKeepTheirEdgeValues) {
            "1"},
       },
       {"Invalid surface dimensions", "Surface does not exist", "Data structure with index does not exist.",
-});
+       "Trying to get texture from non-existing sprite.", "Trying to draw non-existing sprite."});
 }
 
 // User event 3 counts its runs and the event it sees; it calls itself
