@@ -885,6 +885,17 @@ TEST(BuiltinAnswersProgram, RowsTheGameLeansOnKeepTheirEdgeValues) {
            "third"},
           {"priority_none", NUM(1) STR("v") NUM(999) "call &ds_priority_add 3\npopz.v\n" NUM(1), "1"},
           {"instance_number", NUM(0) "call &instance_number 1", "1"},
+          {"create_no_object", NUM(999) NUM(0) NUM(0) "call &instance_create 3", "-1"},
+          {"instance_count", "push.v self.@instance_count", "1"},
+          {"room_width_rounded", "push.d 100.6\npop.i.d self.@room_width\npush.v self.@room_width", "101"},
+          {"alarm_rounded", "pushi 0\npush.d 2.6\npop.i.d self.@alarm[]\npushi 0\npush.v self.@alarm[]", "3"},
+          {"map_destroy_twice",
+           "call &ds_map_create 0\n" KEEP(d) G(d) "call &ds_map_destroy 1\npopz.v\n" G(d) "call &ds_map_destroy 1\npopz.v\n" NUM(
+               1),
+           "1"},
+          {"map_destroy_negative", NUM(-1) "call &ds_map_destroy 1\npopz.v\n" NUM(1), "1"},
+          {"surface_exists_noone", NUM(-4) "call &surface_exists 1", "0"},
+          {"draw_no_surface", NUM(0) NUM(0) NUM(99) "call &draw_surface 3\npopz.v\n" NUM(1), "1"},
           {"instance_find_beyond", NUM(1) NUM(0) "call &instance_find 2", "-4"},
           {"wheel_still", "call &mouse_wheel_up 0", "0"},
           {"own_sprite_height", "push.v self.@sprite_height", "0"},
@@ -916,7 +927,8 @@ TEST(BuiltinAnswersProgram, RowsTheGameLeansOnKeepTheirEdgeValues) {
            "1"},
       },
       {"Invalid surface dimensions", "Surface does not exist", "Data structure with index does not exist.",
-       "Trying to get texture from non-existing sprite.", "Trying to draw non-existing sprite."});
+       "Trying to get texture from non-existing sprite.", "Trying to draw non-existing sprite.",
+       "Creating instance for non-existing object: 999", "Trying to use non-existing surface."});
 }
 
 // User event 3 counts its runs and the event it sees; it calls itself
