@@ -867,6 +867,11 @@ TEST(BuiltinAnswersProgram, RowsTheGameLeansOnKeepTheirEdgeValues) {
           {"texture_of_no_sprite", NUM(0) NUM(99) "call &sprite_get_texture 2\npopz.v\n" NUM(1), "1"},
           {"draw_no_sprite",
            NUM(1) NUM(-1) NUM(0) NUM(1) NUM(1) NUM(0) NUM(0) NUM(0) NUM(99) "call &draw_sprite_ext 9\npopz.v\n" NUM(1), "1"},
+          {"font_first_raised",
+           NUM(999) NUM(-5) NUM(0) NUM(0) NUM(12) STR("no_such_font.ttf") "call &font_add 6\n" KEEP(f) G(f) "call &font_get_first 1",
+           "0"},
+          {"font_last_lowered", G(f) "call &font_get_last 1", "255"},
+          {"sprite_duplicate_none", NUM(99) "call &sprite_duplicate 1", "-1"},
           {"list_find_within",
            "call &ds_list_create 0\n" KEEP(l) NUM(1) G(l) "call &ds_list_add 2\npopz.v\n" NUM(1.000000001)
                G(l) "call &ds_list_find_index 2",
