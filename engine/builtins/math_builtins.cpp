@@ -185,7 +185,9 @@ void F_clamp(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const double v = QXGetReal(args, 0);
   const double lo = QXGetReal(args, 1);
   const double hi = QXGetReal(args, 2);
-  SetNumber(result, std::min(std::max(v, lo), hi));
+  // Compared in this order, a value that is not a number comes out as hi.
+  const double m = lo > v ? lo : v;
+  SetNumber(result, m < hi ? m : hi);
 }
 
 void F_lerp(RValue& result, CInstance*, CInstance*, int, RValue* args) {

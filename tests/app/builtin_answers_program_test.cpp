@@ -834,6 +834,122 @@ TEST(BuiltinAnswersProgram, ConstantsFollowTheGenerationAndModeOfTheDataFile) {
   ExpectAnswers(workshop, {}, Generation(true, true));
 }
 
+// The rows the game's compiled code leans on, as its drawing kit and
+// physics scripts use them: edge values of the math rows, arrays written in
+// place, containers compared within their precision, missing surfaces and
+// sprites, containers and sounds (each refused with its message while the
+// game goes on), the pad and key constants the characters read, and a
+// deactivated instance's variables.
+TEST(BuiltinAnswersProgram, RowsTheGameLeansOnKeepTheirEdgeValues) {
+  ExpectAnswers(
+      {
+          {"clamp_nan", NUM(5) NUM(0) NUM(nan) "call &clamp 3", "5"},
+          {"clamp_above_inverted", NUM(0) NUM(10) NUM(20) "call &clamp 3", "0"},
+          {"sign_nan", NUM(nan) "call &sign 1", "1"},
+          {"angle_full_turn", NUM(-350) NUM(10) "call &angle_difference 2", "0"},
+          {"distance_3d", NUM(4) NUM(3) NUM(0) NUM(0) NUM(0) NUM(0) "call &point_distance_3d 6", "5"},
+          {"length_of_number", NUM(5) "call &array_length_1d 1", "0"},
+          {"array_set_in_place",
+           NUM(2) "call &array_create 1\n" KEEP(a) G(a) KEEP(b) NUM(7) NUM(0) G(a) "call &array_set 3\npopz.v\n" NUM(0)
+               G(b) "call &array_get 2",
+           "7"},
+          {"array_set_grows", NUM(9) NUM(5) G(a) "call &array_set 3\npopz.v\n" G(b) "call &array_length_1d 1", "6"},
+          {"colour_low_bits", NUM(33489151) "call &draw_set_colour 1\npopz.v\ncall &draw_get_colour 0", "16711935"},
+          {"color_same_row", "call &draw_get_color 0", "16711935"},
+          {"sprite_height_none", NUM(99) "call &sprite_get_height 1", "-1"},
+          {"surface_none_exists", NUM(99) "call &surface_exists 1", "0"},
+          {"surface_none_width", NUM(99) "call &surface_get_width 1", "-1"},
+          {"surface_none_height", NUM(99) "call &surface_get_height 1", "-1"},
+          {"surface_none_texture", NUM(99) "call &surface_get_texture 1", "0xffffffffffffffff"},
+          {"surface_resize_bad", NUM(10) NUM(9000) NUM(99) "call &surface_resize 3\npopz.v\n" NUM(1), "1"},
+          {"surface_resize_none", NUM(10) NUM(10) NUM(99) "call &surface_resize 3\npopz.v\n" NUM(1), "1"},
+          {"window_not_full", "call &window_get_fullscreen 0", "0"},
+          {"texture_of_no_sprite", NUM(0) NUM(99) "call &sprite_get_texture 2\npopz.v\n" NUM(1), "1"},
+          {"draw_no_sprite",
+           NUM(1) NUM(-1) NUM(0) NUM(1) NUM(1) NUM(0) NUM(0) NUM(0) NUM(99) "call &draw_sprite_ext 9\npopz.v\n" NUM(1), "1"},
+          {"font_first_raised",
+           NUM(999) NUM(-5) NUM(0) NUM(0) NUM(12) STR("no_such_font.ttf") "call &font_add 6\n" KEEP(f) G(f) "call &font_get_first 1",
+           "0"},
+          {"font_last_lowered", G(f) "call &font_get_last 1", "255"},
+          {"sprite_duplicate_none", NUM(99) "call &sprite_duplicate 1", "-1"},
+          {"list_find_within",
+           "call &ds_list_create 0\n" KEEP(l) NUM(1) G(l) "call &ds_list_add 2\npopz.v\n" NUM(1.000000001)
+               G(l) "call &ds_list_find_index 2",
+           "0"},
+          {"list_find_beyond", NUM(1.0001) G(l) "call &ds_list_find_index 2", "-1"},
+          {"list_find_none", NUM(1) NUM(999) "call &ds_list_find_index 2\npopz.v\n" NUM(1), "1"},
+          {"map_find_absent", "call &ds_map_create 0\n" KEEP(m) STR("k") G(m) "call &ds_map_find_value 2\ncall &typeof 1",
+           "undefined"},
+          {"map_add_none", NUM(1) STR("k") NUM(999) "call &ds_map_add 3\npopz.v\n" NUM(1), "1"},
+          {"map_delete_none", STR("k") NUM(999) "call &ds_map_delete 2\npopz.v\n" NUM(1), "1"},
+          {"priority_near_equal",
+           "call &ds_priority_create 0\n" KEEP(p) NUM(1) STR("first") G(p) "call &ds_priority_add 3\npopz.v\n" NUM(
+               0.999999999) STR("second") G(p) "call &ds_priority_add 3\npopz.v\n" G(p) "call &ds_priority_delete_min 1",
+           "first"},
+          {"priority_lower", NUM(0.5) STR("third") G(p) "call &ds_priority_add 3\npopz.v\n" G(p) "call &ds_priority_delete_min 1",
+           "third"},
+          {"priority_none", NUM(1) STR("v") NUM(999) "call &ds_priority_add 3\npopz.v\n" NUM(1), "1"},
+          {"instance_number", NUM(0) "call &instance_number 1", "1"},
+          {"create_no_object", NUM(999) NUM(0) NUM(0) "call &instance_create 3", "-1"},
+          {"instance_count", "push.v self.@instance_count", "1"},
+          {"room_width_rounded", "push.d 100.6\npop.i.d self.@room_width\npush.v self.@room_width", "101"},
+          {"alarm_rounded", "pushi 0\npush.d 2.6\npop.i.d self.@alarm[]\npushi 0\npush.v self.@alarm[]", "3"},
+          {"map_destroy_twice",
+           "call &ds_map_create 0\n" KEEP(d) G(d) "call &ds_map_destroy 1\npopz.v\n" G(d) "call &ds_map_destroy 1\npopz.v\n" NUM(
+               1),
+           "1"},
+          {"map_destroy_negative", NUM(-1) "call &ds_map_destroy 1\npopz.v\n" NUM(1), "1"},
+          {"surface_exists_noone", NUM(-4) "call &surface_exists 1", "0"},
+          {"draw_no_surface", NUM(0) NUM(0) NUM(99) "call &draw_surface 3\npopz.v\n" NUM(1), "1"},
+          {"direction_below_zero", "push.d -90\npop.i.d self.@direction\npush.v self.@direction", "270"},
+          {"direction_past_turns", "push.d 720.5\npop.i.d self.@direction\npush.v self.@direction", "0.50"},
+          {"path_position_clamped", "push.d 1.5\npop.i.d self.@path_position\npush.v self.@path_position", "1"},
+          {"path_position_low", "push.d -2\npop.i.d self.@path_position\npush.v self.@path_position", "0"},
+          {"path_new_name", "call &path_add 0\ncall &path_get_name 1", "__newpath0"},
+          {"instance_find_beyond", NUM(1) NUM(0) "call &instance_find 2", "-4"},
+          {"wheel_still", "call &mouse_wheel_up 0", "0"},
+          {"own_sprite_height", "push.v self.@sprite_height", "0"},
+          {"copy_negative_count", NUM(-1) NUM(1) STR("hello") "call &string_copy 3\ncall &string_length 1", "0"},
+          {"copy_count_truncated", NUM(2.7) NUM(1) STR("hello") "call &string_copy 3", "he"},
+          {"string_whole", NUM(2) "call &string 1", "2"},
+          {"floor_negative", NUM(-1.5) "call &floor 1", "-2"},
+          {"ceil_whole", NUM(2) "call &ceil 1", "2"},
+          {"power", NUM(10) NUM(2) "call &power 2", "1024"},
+          {"seed_unsigned", NUM(-1) "call &random_set_seed 1\npopz.v\ncall &random_get_seed 0", "4294967295"},
+          {"gain_none", NUM(0) NUM(1) NUM(99) "call &audio_sound_gain 3\ncall &typeof 1", "undefined"},
+          {"gp_axislh", STR("gp_axislh") "call &asset_get_index 1", "32785"},
+          {"gp_axislv", STR("gp_axislv") "call &asset_get_index 1", "32786"},
+          {"gp_face1", STR("gp_face1") "call &asset_get_index 1", "32769"},
+          {"gp_shoulderlb", STR("gp_shoulderlb") "call &asset_get_index 1", "32775"},
+          {"gp_shoulderrb", STR("gp_shoulderrb") "call &asset_get_index 1", "32776"},
+          {"gp_face2", STR("gp_face2") "call &asset_get_index 1", "32770"},
+          {"gp_face3", STR("gp_face3") "call &asset_get_index 1", "32771"},
+          {"gp_face4", STR("gp_face4") "call &asset_get_index 1", "32772"},
+          {"gp_select", STR("gp_select") "call &asset_get_index 1", "32777"},
+          {"gp_start", STR("gp_start") "call &asset_get_index 1", "32778"},
+          {"gp_axisrh", STR("gp_axisrh") "call &asset_get_index 1", "32787"},
+          {"gp_axisrv", STR("gp_axisrv") "call &asset_get_index 1", "32788"},
+          {"noone", STR("noone") "call &asset_get_index 1", "-4"},
+          {"vk_down", STR("vk_down") "call &asset_get_index 1", "40"},
+          {"pad_absent", NUM(1) "call &gamepad_is_connected 1", "0"},
+          {"pad_absent_axis", NUM(32785) NUM(5) "call &gamepad_axis_value 2", "0"},
+          {"pad_absent_button", NUM(32769) NUM(5) "call &gamepad_button_check 2", "0"},
+          {"pad_absent_pressed", NUM(32775) NUM(5) "call &gamepad_button_check_pressed 2", "0"},
+          {"exists_active", STR("x") "push.v self.@id\ncall &variable_instance_exists 2", "1"},
+          {"exists_deactivated",
+           "push.v self.@id\ncall &instance_deactivate_object 1\npopz.v\n" STR(
+               "x") "push.v self.@id\ncall &variable_instance_exists 2",
+           "0"},
+          {"exists_reactivated",
+           "push.v self.@id\ncall &instance_activate_object 1\npopz.v\n" STR(
+               "x") "push.v self.@id\ncall &variable_instance_exists 2",
+           "1"},
+      },
+      {"Invalid surface dimensions", "Surface does not exist", "Data structure with index does not exist.",
+       "Trying to get texture from non-existing sprite.", "Trying to draw non-existing sprite.",
+       "Creating instance for non-existing object: 999", "Trying to use non-existing surface."});
+}
+
 // User event 3 counts its runs and the event it sees; it calls itself
 // again while global.deep is set.
 TEST(BuiltinAnswersProgram, EventRowsRunTheObjectsOwnEventsAndBoundTheirNesting) {
