@@ -1117,4 +1117,22 @@ TEST(BuiltinAnswersProgram, TextFileHandlesWriteLineEndsAndSkipTheByteOrderMark)
       {}, WithSave(&save));
 }
 
+// An object deleted while instances of it are alive, deactivated or not,
+// leaves the table; the instances go on, are activated, destroyed and drawn
+// in the frames after it.
+TEST(BuiltinAnswersProgram, InstancesOutliveTheObjectDeletedUnderThem) {
+  ExpectAnswers(
+      {
+          {"made",
+           "call &object_add 0\n" KEEP(o) G(o) NUM(0) NUM(0) "call &instance_create 3\n" KEEP(i) G(o) NUM(0) NUM(0)
+                                   "call &instance_create 3\n" KEEP(j) G(j) "call &instance_exists 1",
+           "1"},
+          {"deleted", G(o) "call &instance_deactivate_object 1\npopz.v\n" G(o) "call &object_delete 1", "1"},
+          {"gone", G(o) "call &object_exists 1", "0"},
+          {"activated", G(o) "call &instance_activate_object 1\npopz.v\n" G(i) "call &instance_exists 1", "1"},
+          {"destroyed", G(j) "call &instance_destroy 1\npopz.v\n" G(j) "call &instance_exists 1", "0"},
+      },
+      {}, WithSave(nullptr, true));
+}
+
 }  // namespace
