@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/console.h"
 #include "engine/core/error.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr int kRegistryBuckets = 512;
 constexpr int kSubtypeLimit = 256;  // key codes, mouse, other, drawing and gesture subtypes
+
+// Objects deleted by scripts, kept for what still points at them.
+std::vector<CObjectZU*> g_DeletedObjects;
 
 bool ValidEventArgument(int type, int subtype) {
   if (type < 0 || type >= OBJECT_EVENT_TYPES || subtype < 0) {
@@ -216,11 +220,14 @@ void Object_Delete(int index) {
   CObjectZU* o = Object_Data(index);
   if (!o) return;
   g_ObjectHash->Delete(index);
-  // Children keep their parent index (lookups stop at the missing object),
-  // but no pointer to the deleted object may survive it.
+  // Children keep their parent index (lookups stop at the missing object)
+  // and no longer inherit from it.
   for (auto* n = g_ObjectHash->First(); n; n = g_ObjectHash->Next(n))
     if (n->m_pObj->m_pParent == o) n->m_pObj->m_pParent = nullptr;
-  delete o;
+  // Instances of the object (active, deactivated or changed from it) and the
+  // collision pairs still point at the record: it is kept, out of the table,
+  // until the objects are freed.
+  g_DeletedObjects.push_back(o);
 }
 
 void Object_ClearAllInstanceInfo() {
@@ -286,6 +293,8 @@ void FINALIZE_Object_Main() {
     delete g_ObjectHash;
     g_ObjectHash = nullptr;
   }
+  for (CObjectZU* o : g_DeletedObjects) delete o;
+  g_DeletedObjects.clear();
   g_ObjectNumber = 0;
 }
 

@@ -978,4 +978,277 @@ TEST(BuiltinAnswersProgram, EventRowsRunTheObjectsOwnEventsAndBoundTheirNesting)
       {"PerformEvent recursion depth failure - check for infinite loops, check objects for parenting"}, options);
 }
 
+// Rows that answer for what is missing: fixed display answers, textures,
+// fonts, sounds and backgrounds that name nothing, and a surface made before
+// the display is set anew.
+TEST(BuiltinAnswersProgram, DisplayTextureFontAndSoundRowsAnswerForWhatIsMissing) {
+  ExpectAnswers(
+      {
+          {"cursor_hidden", NUM(-1) "call &window_set_cursor 1\npopz.v\ncall &window_get_cursor 0", "-1"},
+          {"colour_depth", "call &display_get_colordepth 0", "32"},
+          {"frequency", "call &display_get_frequency 0", "60"},
+          {"display_mouse", "call &display_mouse_get_x 0", "0"},
+          {"show_border", "call &window_get_showborder 0", "0"},
+          {"ui_visibility", NUM(1) "call &display_set_ui_visibility 1", "0"},
+          {"size_answers_one", NUM(480) NUM(640) "call &display_set_size 2", "1"},
+          {"surface_lost_to_size",
+           NUM(8) NUM(8) "call &surface_create 2\n" KEEP(sf) NUM(480) NUM(640)
+               "call &display_set_size 2\npopz.v\n" G(sf) "call &surface_exists 1",
+           "0"},
+          {"window_size_zero", NUM(480) NUM(0) "call &window_set_size 2\npopz.v\ncall &window_get_width 0", "64"},
+          {"caption", STR("hello") "call &window_set_caption 1\npopz.v\ncall &window_get_caption 0", "hello"},
+          {"uvs_none_right", NUM(2) NUM(-1) "call &texture_get_uvs 1\ncall &array_get 2", "1"},
+          {"uvs_none_width", NUM(6) NUM(-1) "call &texture_get_uvs 1\ncall &array_get 2", "1"},
+          {"texture_none", NUM(-1) "call &texture_exists 1", "0"},
+          {"texture_width_none", NUM(-5) "call &texture_get_width 1", "1"},
+          {"sprite_uvs_none", NUM(0) NUM(99) "call &sprite_get_uvs 2\ncall &typeof 1", "undefined"},
+          {"font_uvs_none", NUM(0) NUM(99) "call &font_get_uvs 2\ncall &typeof 1", "undefined"},
+          {"background_uvs_none", NUM(0) NUM(99) "call &background_get_uvs 2\ncall &typeof 1", "undefined"},
+          {"draw_background_none", NUM(0) NUM(0) NUM(99) "call &draw_background 3\ncall &typeof 1", "undefined"},
+          {"font_from_no_sprite", NUM(0) NUM(0) NUM(65) NUM(99) "call &font_add_sprite 4", "-1"},
+          {"replace_no_font", NUM(0) NUM(0) NUM(65) NUM(0) NUM(99) "call &font_replace_sprite 5", "0"},
+          {"delete_no_font", NUM(99) "call &font_delete 1", "0"},
+          {"font_aa", "call &font_add_get_enable_aa 0", "1"},
+          {"font_texture_size", "call &font_get_dynamic_texture_size 0", "1024"},
+          {"font_name_none", NUM(99) "call &font_get_name 1", "<undefined>"},
+          {"font_face_none", NUM(99) "call &font_get_fontname 1", ""},
+          {"font_last_none", NUM(99) "call &font_get_last 1", "-1"},
+          {"font_first_raised",
+           NUM(300) NUM(-5) NUM(0) NUM(0) NUM(12) STR("x.ttf") "call &font_add 6\n" KEEP(f) G(f) "call &font_get_first 1",
+           "0"},
+          {"font_last_lowered", G(f) "call &font_get_last 1", "255"},
+          {"sound_add_none", NUM(0) NUM(0) STR("nofile.wav") "call &sound_add 3", "-1"},
+          {"sound_delete_none", NUM(99) "call &sound_delete 1", "0"},
+          {"audio_delete_none", NUM(99) "call &audio_delete 1", "0"},
+          {"sound_kind_none", NUM(99) "call &sound_get_kind 1", "-1"},
+          {"sound_name_none", NUM(99) "call &sound_get_name 1", "<undefined>"},
+      },
+      {"Trying to get texture from non-existing sprite.", "trying to get texture from non-existing font",
+       "Trying to get texture from non-existing background.", "Trying to draw non-existing background.",
+       "Trying to create font from non-existing sprite.", "Trying to replace non-existing font.",
+       "Trying to delete non-existing font.", "Trying to delete non-existing sound."});
+}
+
+// Legacy tiles found by their box (the right edge outside), and surfaces:
+// their size bounds, the target stack and a freed target.
+TEST(BuiltinAnswersProgram, TilesAndSurfacesKeepTheirBoundsAndTargetStack) {
+  ExpectAnswers(
+      {
+          {"tile_none_x", NUM(99) "call &tile_get_x 1", "0"},
+          {"tile_id_none", NUM(0) "call &tile_get_id 1", "-1"},
+          {"tile_ids_none", "call &tile_get_ids 0\ncall &typeof 1", "undefined"},
+          {"tile_no_background", NUM(0) NUM(0) NUM(0) NUM(16) NUM(16) NUM(0) NUM(0) NUM(99) "call &tile_add 8", "-1"},
+          {"tile_added",
+           NUM(255) NUM(16) NUM(16) "call &background_create_colour 3\n" KEEP(bg) NUM(5) NUM(10) NUM(10) NUM(16) NUM(16)
+               NUM(0) NUM(0) G(bg) "call &tile_add 8\n" KEEP(t) G(t) "call &tile_exists 1",
+           "1"},
+          {"tile_found_at_corner", NUM(10) NUM(10) NUM(5) "call &tile_layer_find 3\n" G(t) "sub.v.v", "0"},
+          {"tile_right_edge_outside", NUM(10) NUM(26) NUM(5) "call &tile_layer_find 3", "-1"},
+          {"tile_ids_other_depth", NUM(7) "call &tile_get_ids_at_depth 1\ncall &array_length_1d 1", "0"},
+          {"tile_id_past_count", "call &tile_get_count 0\ncall &tile_get_id 1", "-1"},
+          {"tile_blend", G(t) "call &tile_get_blend 1", "16777215"},
+          {"tile_layer_deleted", NUM(5) "call &tile_layer_delete 1\npopz.v\ncall &tile_get_count 0", "0"},
+          {"surface_ext", NUM(0) NUM(8) NUM(8) "call &surface_create_ext 3", "-1"},
+          {"surface", NUM(8) NUM(8) "call &surface_create 2\n" KEEP(s) G(s) "call &surface_exists 1", "1"},
+          {"resize_too_wide", NUM(16) NUM(8193) G(s) "call &surface_resize 3", "0"},
+          {"resize_zero", NUM(16) NUM(0) G(s) "call &surface_resize 3", "0"},
+          {"resize_missing", NUM(16) NUM(16) NUM(99) "call &surface_resize 3", "0"},
+          {"resized", NUM(16) NUM(32) G(s) "call &surface_resize 3\npopz.v\n" G(s) "call &surface_get_width 1", "32"},
+          {"reset_empty_stack", "call &surface_reset_target 0", "0"},
+          {"width_missing", NUM(99) "call &surface_get_width 1", "-1"},
+          {"pixel_missing", NUM(0) NUM(0) NUM(99) "call &surface_getpixel 3", "0"},
+          {"target", G(s) "call &surface_set_target 1", "1"},
+          {"target_again", G(s) "call &surface_set_target 1", "1"},
+          {"reset_one", "call &surface_reset_target 0", "1"},
+          {"freed_target_pops_its_frame",
+           G(s) "call &surface_free 1\npopz.v\ncall &surface_reset_target 0", "0"},
+          {"freed", G(s) "call &surface_exists 1", "0"},
+      },
+      {"Tile does not exist.", "Background does not exist.", "Invalid surface dimensions", "Surface does not exist",
+       "surface_create_ext() not supported", "Trying to use non-existing surface."});
+}
+
+// Sprites, backgrounds and objects made at run time.
+TEST(BuiltinAnswersProgram, RunTimeSpritesBackgroundsAndObjectsAnswerAsTheirRowsSay) {
+  ExpectAnswers(
+      {
+          {"sprite_add_none", NUM(0) NUM(0) NUM(0) NUM(0) NUM(1) STR("nofile.png") "call &sprite_add 6", "-1"},
+          {"sprite_of_no_surface",
+           NUM(0) NUM(0) NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0) NUM(99)
+               "call &sprite_create_from_surface 9\n" KEEP(e) G(e) "call &sprite_get_number 1",
+           "0"},
+          {"sprite_of_surface",
+           NUM(8) NUM(8) "call &surface_create 2\n" KEEP(sf) NUM(0) NUM(0) NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0)
+               G(sf) "call &sprite_create_from_surface 9\n" KEEP(sp) G(sp) "call &sprite_get_preload 1",
+           "0"},
+          {"bbox_mode_3", NUM(3) G(sp) "call &sprite_set_bbox_mode 2\npopz.v\n" G(sp) "call &sprite_get_bbox_mode 1", "0"},
+          {"precise", NUM(1) G(sp) "call &sprite_set_precise 2\npopz.v\n" G(sp) "call &sprite_get_precise 1", "1"},
+          {"merged",
+           G(sp) "call &sprite_duplicate 1\n" KEEP(d) G(sp) G(d) "call &sprite_merge 2\npopz.v\n" G(d)
+                 "call &sprite_get_number 1",
+           "2"},
+          {"deleted", G(d) "call &sprite_delete 1", "1"},
+          {"deleted_again", G(d) "call &sprite_delete 1", "-1"},
+          {"background_duplicate_none", NUM(-1) "call &background_duplicate 1", "-1"},
+          {"background_replace_none", NUM(0) NUM(0) STR("x.png") NUM(99) "call &background_replace 4", "0"},
+          {"background_of_no_surface",
+           NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0) NUM(99) "call &background_create_from_surface 7\n" KEEP(b) G(b)
+               "call &background_exists 1",
+           "1"},
+          {"background_deleted_width", G(b) "call &background_delete 1\npopz.v\n" G(b) "call &background_get_width 1",
+           "-1"},
+          {"colour_background_preloads", NUM(255) NUM(16) NUM(16) "call &background_create_colour 3\ncall &background_get_preload 1", "1"},
+          {"timeline_empty", "call &timeline_add 0\ncall &timeline_size 1", "0"},
+          {"ancestor",
+           "call &object_add 0\n" KEEP(oa) "call &object_add 0\n" KEEP(ob) G(ob) G(oa)
+               "call &object_set_parent 2\npopz.v\n" G(ob) G(oa) "call &object_is_ancestor 2",
+           "1"},
+          {"cycle_refused", G(oa) G(ob) "call &object_set_parent 2\npopz.v\n" G(ob) "call &object_get_parent 1", "-1"},
+          {"not_own_ancestor", G(oa) G(oa) "call &object_is_ancestor 2", "0"},
+          {"object_name", G(ob) "call &object_get_name 1", "__newobject2"},
+      },
+      {"Trying to duplicate non-existing background.", "Trying to replace non-existing background.",
+       "Creating a cycle in the parent relation."});
+}
+
+// The render, sampler and light states of second-generation data read back
+// as set, whole and by key; the matrix stack is never empty.
+TEST(BuiltinAnswersProgram, GpuStatesLightsAndTheMatrixStackReadBackAsSet) {
+  ExpectAnswers(
+      {
+          {"blend_off", NUM(0) "call &gpu_set_blendenable 1\npopz.v\ncall &gpu_get_blendenable 0", "0"},
+          {"zfunc", NUM(3) "call &gpu_set_zfunc 1\npopz.v\ncall &gpu_get_zfunc 0", "3"},
+          {"green_write_off",
+           NUM(0) NUM(1) NUM(0) NUM(1) "call &gpu_set_colourwriteenable 4\npopz.v\n" NUM(1)
+               "call &gpu_get_colourwriteenable 0\ncall &array_get 2",
+           "0"},
+          {"fog_colour_opaque",
+           NUM(200) NUM(10) NUM(255) NUM(1) "call &gpu_set_fog 4\npopz.v\n" NUM(1) "call &gpu_get_fog 0\ncall &array_get 2",
+           "4278190335"},
+          {"fog_off_keeps_end",
+           NUM(100) NUM(0) NUM(0) NUM(0) "call &gpu_set_fog 4\npopz.v\n" NUM(3) "call &gpu_get_fog 0\ncall &array_get 2",
+           "200"},
+          {"blend_add", NUM(1) "call &gpu_set_blendmode 1\npopz.v\ncall &gpu_get_blendmode 0", "1"},
+          {"blend_add_dest", NUM(1) "call &gpu_get_blendmode_ext 0\ncall &array_get 2", "2"},
+          {"blend_one_one", NUM(2) NUM(2) "call &gpu_set_blendmode_ext 2\npopz.v\ncall &gpu_get_blendmode 0", "-1"},
+          {"blend_sepalpha",
+           NUM(2) NUM(1) NUM(6) NUM(5) "call &gpu_set_blendmode_ext_sepalpha 4\npopz.v\ncall &gpu_get_blendmode 0", "-1"},
+          {"blend_srcalpha", "call &gpu_get_blendmode_srcalpha 0", "1"},
+          {"state_key", STR("zfunc") "call &gpu_get_state 0\ncall &ds_map_find_value 2", "3"},
+          {"state_keys", "call &gpu_get_state 0\ncall &ds_map_size 1", "98"},
+          {"state_round_trip", "call &gpu_get_state 0\ncall &gpu_set_state 1\npopz.v\ncall &gpu_get_zfunc 0", "3"},
+          {"filter", NUM(1) "call &gpu_set_tex_filter 1\npopz.v\ncall &gpu_get_tex_filter 0", "1"},
+          {"repeat_stage", NUM(1) NUM(2) "call &gpu_set_tex_repeat_ext 2\npopz.v\n" NUM(2) "call &gpu_get_tex_repeat_ext 1",
+           "1"},
+          {"aniso", NUM(4) "call &gpu_set_tex_max_aniso 1\npopz.v\ncall &gpu_get_tex_max_aniso 0", "4"},
+          {"aniso_out_of_range", NUM(40) "call &gpu_set_tex_max_aniso 1\npopz.v\ncall &gpu_get_tex_max_aniso 0", "4"},
+          {"light_direction_negated",
+           NUM(16777215) NUM(2) NUM(0) NUM(0) NUM(0) "call &draw_light_define_direction 5\npopz.v\n" NUM(4) NUM(0)
+               "call &draw_light_get 1\ncall &array_get 2",
+           "-1"},
+          {"light_colour", NUM(6) NUM(0) "call &draw_light_get 1\ncall &array_get 2", "4294967295"},
+          {"point_light_colour",
+           NUM(255) NUM(100) NUM(30) NUM(20) NUM(10) NUM(3) "call &draw_light_define_point 6\npopz.v\n" NUM(6) NUM(3)
+               "call &draw_light_get 1\ncall &array_get 2",
+           "4278190335"},
+          {"ambient", "call &draw_light_get_ambient 0", "4294967295"},
+          {"lighting_from_the_record",
+           "call &gpu_push_state 0\npopz.v\n" NUM(1)
+           "call &draw_set_lighting 1\npopz.v\ncall &gpu_pop_state 0\npopz.v\ncall &draw_get_lighting 0",
+           "1"},
+          {"stack_pop_fresh", "call &matrix_stack_pop 0\npopz.v\ncall &matrix_stack_is_empty 0", "1"},
+          {"stack_pushed", "call &matrix_stack_push 0\npopz.v\ncall &matrix_stack_is_empty 0", "0"},
+      },
+      {}, Generation(true));
+}
+
+// Assignments of instance variables convert, round and clamp as each
+// variable's row says.
+TEST(BuiltinAnswersProgram, InstanceVariablesConvertRoundAndClampAsAssigned) {
+  ExpectAnswers({
+      {"origin",
+       NUM(8) NUM(8) "call &surface_create 2\n" KEEP(sf) NUM(2) NUM(4) NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0)
+           G(sf) "call &sprite_create_from_surface 9\n" KEEP(sp) G(sp) "call &sprite_get_xoffset 1",
+       "4"},
+      {"index_within_frames", SET(image_index, 0.5) G(sp) "pop.v.v self.@sprite_index\n" GET(image_index), "0.50", 2},
+      {"index_past_frames", SET(image_index, 1.5) G(sp) "pop.v.v self.@sprite_index\n" GET(image_index), "0"},
+      {"xoffset_scaled", SET(image_xscale, -1) GET(sprite_xoffset), "-4"},
+      {"width_scaled", GET(sprite_width), "-8"},
+      {"frames", GET(image_number), "1"},
+      {"mask_half_to_even", SET(mask_index, 0.5) GET(mask_index), "0"},
+      {"mask_one_half_to_even", SET(mask_index, 1.5) GET(mask_index), "2"},
+      {"blend_truncated", SET(image_blend, 255.9) GET(image_blend), "255"},
+      {"timeline_running_negative", SET(timeline_running, -1) GET(timeline_running), "0"},
+      {"timeline_running_rounded", SET(timeline_running, 0.6) GET(timeline_running), "1"},
+      {"timeline_loop_rounded", SET(timeline_loop, 0.4) GET(timeline_loop), "0"},
+      {"path_position_low", SET(path_position, -0.5) GET(path_position), "0"},
+      {"path_endaction_to_even", SET(path_endaction, 2.5) GET(path_endaction), "2"},
+      {"alpha_not_clamped", SET(image_alpha, 5) GET(image_alpha), "5"},
+      {"single_while_animating", SET(image_speed, 2) GET(image_single), "-1"},
+      {"direction_370", SET(direction, 370) GET(direction), "10"},
+      {"direction_huge", SET(direction, 1e30) GET(direction) "\ncall &typeof 1", "number"},
+      {"direction_infinite", SET(direction, inf) GET(direction) "\ncall &typeof 1", "number"},
+      {"layer_none", SET(layer, 77) GET(layer), "-1"},
+      {"solid_two", SET(solid, 2) GET(solid), "1"},
+      {"x_from_text", STR("12") "pop.v.v self.@x\n" GET(x), "12"},
+  });
+}
+
+#define CHR(n) NUM(n) "call &chr 1\nadd.v.v\n"
+
+// Text files written through handles end their lines with CR LF, skip a
+// byte order mark when read as text, append to what is there and start
+// empty when written.
+TEST(BuiltinAnswersProgram, TextFileHandlesWriteLineEndsAndSkipTheByteOrderMark) {
+  SaveFiles save;
+  ExpectAnswers(
+      {
+          {"line_ends",
+           STR("a") CHR(10) STR("b") "add.v.v\n" CHR(13) CHR(10) STR("c") "add.v.v\n" CHR(10) STR("t.txt")
+           "call &file_text_open_write 1\n" KEEP(f) G(f) "call &file_text_write_string 2\npopz.v\n" G(f)
+           "call &file_text_close 1\npopz.v\n" NUM(0) STR("t.txt") "call &file_bin_open 2\n" KEEP(b) G(b)
+           "call &file_bin_size 1",
+           "9"},
+          {"mark_skipped",
+           G(b) "call &file_bin_close 1\npopz.v\n" NUM(1) STR("bom.txt") "call &file_bin_open 2\n" KEEP(w) NUM(239)
+               G(w) "call &file_bin_write_byte 2\npopz.v\n" NUM(187) G(w) "call &file_bin_write_byte 2\npopz.v\n" NUM(191)
+                   G(w) "call &file_bin_write_byte 2\npopz.v\n" NUM(120) G(w) "call &file_bin_write_byte 2\npopz.v\n"
+                       G(w) "call &file_bin_close 1\npopz.v\n" STR("bom.txt") "call &file_text_open_read 1\n" KEEP(r)
+                           G(r) "call &file_text_read_string 1",
+           "x"},
+          {"mark_is_data_in_binary",
+           G(r) "call &file_text_close 1\npopz.v\n" NUM(0) STR("bom.txt") "call &file_bin_open 2\n" KEEP(rb) G(rb)
+               "call &file_bin_read_byte 1",
+           "239"},
+          {"appended",
+           G(rb) "call &file_bin_close 1\npopz.v\n" STR("t.txt") "call &file_text_open_append 1\n" KEEP(ap) STR("zz")
+               G(ap) "call &file_text_write_string 2\npopz.v\n" G(ap) "call &file_text_close 1\npopz.v\n" NUM(0)
+                   STR("t.txt") "call &file_bin_open 2\ncall &file_bin_size 1",
+           "11"},
+          {"written_anew",
+           STR("t.txt") "call &file_text_open_write 1\ncall &file_text_close 1\npopz.v\n" NUM(0) STR("t.txt")
+                        "call &file_bin_open 2\ncall &file_bin_size 1",
+           "0"},
+      },
+      {}, WithSave(&save));
+}
+
+// An object deleted while instances of it are alive, deactivated or not,
+// leaves the table; the instances go on, are activated, destroyed and drawn
+// in the frames after it.
+TEST(BuiltinAnswersProgram, InstancesOutliveTheObjectDeletedUnderThem) {
+  ExpectAnswers(
+      {
+          {"made",
+           "call &object_add 0\n" KEEP(o) G(o) NUM(0) NUM(0) "call &instance_create 3\n" KEEP(i) G(o) NUM(0) NUM(0)
+                                   "call &instance_create 3\n" KEEP(j) G(j) "call &instance_exists 1",
+           "1"},
+          {"deleted", G(o) "call &instance_deactivate_object 1\npopz.v\n" G(o) "call &object_delete 1", "1"},
+          {"gone", G(o) "call &object_exists 1", "0"},
+          {"activated", G(o) "call &instance_activate_object 1\npopz.v\n" G(i) "call &instance_exists 1", "1"},
+          {"destroyed", G(j) "call &instance_destroy 1\npopz.v\n" G(j) "call &instance_exists 1", "0"},
+      },
+      {}, WithSave(nullptr, true));
+}
+
 }  // namespace
