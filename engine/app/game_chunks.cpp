@@ -67,6 +67,8 @@ void GameChunks_BeforeSecondPass() {
   Sprite_Init();
   Font_Init();
   Room_Init();
+  // A file without extension packages has none of the previous file's.
+  Extension_Clear();
   // The texture-page entries point into the previous file.
   TPageEntries_Clear();
   // Second-generation rooms draw through cameras: the default camera comes

@@ -115,11 +115,21 @@ bool RunNamed(const CExtensionPackage& package, const std::string& name, const c
   int script = Script_Find(name.c_str());
   char message[512];
   if (script >= 0) {
-    if (!Script_Perform(script, &self, &self, 0, &result, &args)) {
-      snprintf(message, sizeof message, "Could not run the script %s", name.c_str());
+    // An error the script raises is shown where it is raised (fatal: it ends
+    // the game); the starting or ending stops here all the same, also where
+    // the error ends only the game and not the process.
+    const bool errorBefore = Code_Error_Occured;
+    Code_Error_Occured = false;
+    const bool ran = Script_Perform(script, &self, &self, 0, &result, &args);
+    if (!ran || Code_Error_Occured) {
+      if (Code_Error_String && Code_Error_String->m_thing && Code_Error_String->m_thing[0] != '\0')
+        snprintf(message, sizeof message, "%s", Code_Error_String->m_thing);
+      else
+        snprintf(message, sizeof message, "Could not run the script %s", name.c_str());
       Error_Show(message, true);
       ok = false;
     }
+    Code_Error_Occured = Code_Error_Occured || errorBefore;
   } else {
     const CExtensionFunction* f = package.FunctionFindName(name.c_str());
     if (f == nullptr) {

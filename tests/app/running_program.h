@@ -53,6 +53,17 @@ class RunningProgram : public ::testing::Test {
   // program on it; the game runs when this returns without a failure.
   void Launch(const std::vector<uint8_t>& game, void (*initLLVM)(SLLVMVars* record),
               const std::string& optionsIni = "") {
+    Begin(game, initLLVM, optionsIni);
+    if (HasFatalFailure()) return;
+    for (int i = 0; i < 400 && g_AppDelegate.engineState != kStateRunning; ++i) Tick();
+    ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
+    ASSERT_TRUE(Run_Running);
+    launched_ = true;
+  }
+  // The launch without waiting: the start-up states run as the case ticks
+  // (a case that goes on sets launched_, so that the program quits after).
+  void Begin(const std::vector<uint8_t>& game, void (*initLLVM)(SLLVMVars* record),
+             const std::string& optionsIni = "") {
     shell_test::FreshShell();
     folder_ = std::filesystem::temp_directory_path() / ("tuffet_running_program_" + std::to_string(getpid()));
     std::filesystem::remove_all(folder_);
@@ -82,10 +93,6 @@ class RunningProgram : public ::testing::Test {
     MEM_FREE(g_requestedExecutableFile);
     g_requestedExecutableFile = QXStrDup(g_pGameName);
     AppDelegate_Launch();
-    for (int i = 0; i < 400 && g_AppDelegate.engineState != kStateRunning; ++i) Tick();
-    ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
-    ASSERT_TRUE(Run_Running);
-    launched_ = true;
   }
   void TearDown() override {
     if (launched_) {

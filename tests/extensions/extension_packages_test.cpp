@@ -114,6 +114,28 @@ TEST_F(Extensions, NoPackagesPrepareOneEntryTablesAndStartNothing) {
   EXPECT_EQ(CallById(0, {}), -99);  // nothing bound: the result is left alone
 }
 
+// The next data file read (a relaunch reads another game's file) starts
+// without packages: one without an extension chunk binds, finds and starts
+// nothing of the file before it.
+TEST_F(Extensions, AFileWithoutAnExtensionChunkKeepsNoneOfThePreviousFiles) {
+  ExtnFile file = File({{"sub", 3, 12, 2, "ext_sub", {2, 2}}});
+  file.initName = "nowhere";
+  ASSERT_TRUE(Load({Package({file})}));
+  ASSERT_TRUE(Extension_Prepare());
+  ASSERT_EQ(Extension_MaxFunction(), 3);
+
+  datafile::DataFileWriter w;
+  image = w.Finish();
+  LoadGameData(image.data(), static_cast<int64_t>(image.size()));
+  ASSERT_TRUE(Extension_Prepare());
+  EXPECT_TRUE(Extension_Packages().empty());
+  EXPECT_EQ(Extension_MaxFunction(), 0);
+  EXPECT_EQ(g_FunctionTableHooks.extensionFunctionGetId("sub"), -1);
+  EXPECT_EQ(CallById(3, {10, 4}), -99);
+  EXPECT_TRUE(Extension_Initialize());  // "nowhere" is not looked for
+  EXPECT_EQ(LastError(), "");
+}
+
 TEST_F(Extensions, FunctionsBindAndAreCalledByScriptId) {
   ExtnFunction sub{"sub", 3, 12, 2, "ext_sub", {2, 2}};
   ExtnFunction weigh{"weigh", 1, 12, 2, "ext_weigh5", {2, 2, 2, 2, 2}};

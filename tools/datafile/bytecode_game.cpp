@@ -312,6 +312,7 @@ std::vector<uint8_t> BuildBytecodeGame(const BytecodeGameSpec& spec) {
   WriteFunctionChunk(w, functions);
   WriteObjects(w, spec.objects, spec.header.version);
   WriteRoomChunk(w, spec.rooms);
+  if (!spec.extensions.empty()) WriteExtensions(w, spec.extensions);
   return w.Finish();
 }
 

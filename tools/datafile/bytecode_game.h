@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/datafile/extn_writer.h"
 #include "tools/datafile/header_writer.h"
 #include "tools/datafile/object_writer.h"
 #include "tools/datafile/room_writer.h"
@@ -45,6 +46,7 @@ struct BytecodeGameSpec {
   std::vector<ScriptSpec> scripts;
   std::vector<ObjectRecord> objects;
   std::vector<RoomRecord> rooms;
+  std::vector<ExtnPackage> extensions;  // no extension chunk when empty
 };
 std::vector<uint8_t> BuildBytecodeGame(const BytecodeGameSpec& spec);
 
