@@ -60,7 +60,10 @@ class GameLoad : public testing::Test {
     file_ = BuildTestGameFile();
   }
   // The scripts' names lie in the image, which goes with the case.
-  void TearDown() override { FINALIZE_Script_Main(); }
+  void TearDown() override {
+    FINALIZE_Script_Main();
+    FINALIZE_Code_Constant();  // the file's constants go with it, as with a process that ends
+  }
   datafile::TestGameFile file_;
 };
 
@@ -346,7 +349,10 @@ class BrokenGameLoad : public testing::TestWithParam<BrokenFile> {
     FINALIZE_Variable_Main();
     FINALIZE_Code_Function();
   }
-  void TearDown() override { FINALIZE_Script_Main(); }
+  void TearDown() override {
+    FINALIZE_Script_Main();
+    FINALIZE_Code_Constant();  // the file's constants go with it, as with a process that ends
+  }
 };
 
 TEST_P(BrokenGameLoad, BrokenOccurrenceChainFailsTheLoadNamingChunkAndOffset) {
@@ -367,7 +373,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The scripts' names lie in the case's image: they go with it.
 struct GameLoadLookups : testing::Test {
-  void TearDown() override { FINALIZE_Script_Main(); }
+  void TearDown() override {
+    FINALIZE_Script_Main();
+    FINALIZE_Code_Constant();  // the file's constants go with it, as with a process that ends
+  }
 };
 
 TEST_F(GameLoadLookups, CompiledScriptsWithoutCodeEntriesAreSkipped) {
