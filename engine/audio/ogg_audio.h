@@ -6,6 +6,7 @@
 
 #include <tremor/ivorbisfile.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -40,9 +41,11 @@ struct SOggChannel {
   uint8_t command = 0;
   cAudio_Sound* pendingSound = nullptr;
   uint32_t listenerMask = 1;
-  int32_t buffersPlayed = 0;
+  // Written by the streaming thread, read by the main thread's position
+  // queries.
+  std::atomic<int32_t> buffersPlayed{0};
   int32_t seekMilliseconds = 0;
-  float seekSeconds = 0;
+  std::atomic<float> seekSeconds{0};
   float mixGain = 1.0f;
   int64_t streamLength = INT64_MAX;
 
