@@ -515,6 +515,18 @@ void* MemoryManager::Alloc(size_t size, const char* file, int line, bool clear) 
   return size == 0 ? nullptr : _Alloc(size, file, line, clear);
 }
 
+void* MemoryManager::AllocOrThrow(size_t size, const char* file, int line, bool clear) {
+  void* block = Alloc(size, file, line, clear);
+  if (!block && size > 0) throw std::bad_alloc();
+  return block;
+}
+
+void* MemoryManager::ReAllocOrThrow(void* address, size_t size, const char* file, int line) {
+  void* block = ReAlloc(address, size, file, line);
+  if (!block && size > 0) throw std::bad_alloc();
+  return block;
+}
+
 void* MemoryManager::_Alloc(size_t size, const char*, int, bool clear) {
   Locked lock;
   void* block = bucketAlloc(size, clear);

@@ -16,6 +16,10 @@ class MemoryManager {
   // Null for size 0 or when the system allocator fails; with clear the
   // block is zeroed. file/line name the call site and are not kept.
   static void* Alloc(size_t size, const char* file, int line, bool clear);
+  // As Alloc and ReAlloc, throwing std::bad_alloc where they answer null
+  // for a size above 0.
+  static void* AllocOrThrow(size_t size, const char* file, int line, bool clear);
+  static void* ReAllocOrThrow(void* address, size_t size, const char* file, int line);
   static void* _Alloc(size_t size, const char* file, int line, bool clear);
   // Nothing for null. An address the manager did not hand out, a block freed
   // twice or a system block whose check words were overwritten stops the
@@ -73,4 +77,10 @@ void memLogEvent(const char* format, ...);
 #define MEM_ALLOC(size) MemoryManager::Alloc((size), __FILE__, __LINE__, false)
 #define MEM_ALLOC_CLEAR(size) MemoryManager::Alloc((size), __FILE__, __LINE__, true)
 #define MEM_REALLOC(p, size) MemoryManager::ReAlloc((p), (size), __FILE__, __LINE__)
+// For the readers of the data file's chunks, whose walk catches
+// std::bad_alloc and refuses the file with "out of memory while reading it":
+// the block, or std::bad_alloc thrown (the old block kept, for the realloc).
+#define MEM_ALLOC_IN_CHUNK(size) MemoryManager::AllocOrThrow((size), __FILE__, __LINE__, false)
+#define MEM_ALLOC_CLEAR_IN_CHUNK(size) MemoryManager::AllocOrThrow((size), __FILE__, __LINE__, true)
+#define MEM_REALLOC_IN_CHUNK(p, size) MemoryManager::ReAllocOrThrow((p), (size), __FILE__, __LINE__)
 #define MEM_FREE(p) MemoryManager::Free(p)

@@ -79,8 +79,8 @@ void Script_Table_Begin(int count) {
   if (count < 0) count = 0;
   int total = count + g_nSubFunctions;
   if (total > 0) {
-    Script_Main_items = static_cast<CScript**>(MEM_ALLOC_CLEAR(sizeof(CScript*) * static_cast<size_t>(total)));
-    Script_Main_names = static_cast<char**>(MEM_ALLOC_CLEAR(sizeof(char*) * static_cast<size_t>(total)));
+    Script_Main_items = static_cast<CScript**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(CScript*) * static_cast<size_t>(total)));
+    Script_Main_names = static_cast<char**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(char*) * static_cast<size_t>(total)));
   }
   Script_Main_number = total;
   for (int j = 0; j < g_nSubFunctions; ++j) {

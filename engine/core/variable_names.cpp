@@ -380,7 +380,7 @@ bool Code_Variable_Read_Local_Names(const uint8_t* image, size_t imageLength, si
     LocalNameRecord& record = g_pLocalNameRecords[g_LocalNameRecordCount];
     record.functionName = in.Text(nameOffset);
     record.count = static_cast<int>(locals);
-    record.names = static_cast<char**>(MEM_ALLOC_CLEAR(sizeof(char*) * (locals ? locals : 1)));
+    record.names = static_cast<char**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(char*) * (locals ? locals : 1)));
     for (uint32_t i = 0; i < locals; ++i) {
       in.U32();  // the local's index: its position says the same
       record.names[i] = in.Text(in.U32());

@@ -59,7 +59,7 @@ bool Code_Load(DataChunk& chunk) {
   uint32_t count = c.Count(4);
   if (!c.Ok()) return false;
   bool newForm = g_subFunctionsOption;
-  auto* records = static_cast<CodeRecord*>(MEM_ALLOC_CLEAR(sizeof(CodeRecord) * (count ? count : 1)));
+  auto* records = static_cast<CodeRecord*>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(CodeRecord) * (count ? count : 1)));
   for (uint32_t i = 0; i < count && c.Ok(); ++i) {
     uint32_t offset = c.U32();
     if (!offset) continue;

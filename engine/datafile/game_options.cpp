@@ -247,15 +247,15 @@ uint32_t ParseColour(const char* text) {
 void ReadConstants(ChunkCursor& c) {
   uint32_t count = c.Count(8);
   if (!c.Ok()) return;
-  const char** names = static_cast<const char**>(MEM_ALLOC_CLEAR(sizeof(char*) * (count ? count : 1)));
-  const char** values = static_cast<const char**>(MEM_ALLOC_CLEAR(sizeof(char*) * (count ? count : 1)));
+  const char** names = static_cast<const char**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(char*) * (count ? count : 1)));
+  const char** values = static_cast<const char**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(char*) * (count ? count : 1)));
   for (uint32_t i = 0; i < count; ++i) {
     names[i] = c.ReadString();
     values[i] = c.ReadString();
   }
   if (c.Ok()) {
-    option_const_name = static_cast<char**>(MEM_ALLOC_CLEAR(sizeof(char*) * (count ? count : 1)));
-    option_const_val = static_cast<char**>(MEM_ALLOC_CLEAR(sizeof(char*) * (count ? count : 1)));
+    option_const_name = static_cast<char**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(char*) * (count ? count : 1)));
+    option_const_val = static_cast<char**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(char*) * (count ? count : 1)));
     for (uint32_t i = 0; i < count; ++i) {
       const char* name = names[i];
       const char* value = values[i] ? values[i] : "";

@@ -47,14 +47,14 @@ bool CLangMan::Language_Load(DataChunk& chunk) {
     c.Fail("language tables past the end of the chunk", c.Position());
     return false;
   }
-  const char** ids = static_cast<const char**>(MEM_ALLOC_CLEAR(sizeof(char*) * strings));
-  auto* table = static_cast<Language*>(MEM_ALLOC_CLEAR(sizeof(Language) * languages));
+  const char** ids = static_cast<const char**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(char*) * strings));
+  auto* table = static_cast<Language*>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(Language) * languages));
   for (uint32_t i = 0; i < strings; ++i) ids[i] = c.ReadString();
   for (uint32_t l = 0; l < languages; ++l) {
     Language& lang = table[l];
     lang.name = c.ReadString();
     lang.region = c.ReadString();
-    lang.strings = static_cast<const char**>(MEM_ALLOC_CLEAR(sizeof(char*) * strings));
+    lang.strings = static_cast<const char**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(char*) * strings));
     for (uint32_t i = 0; i < strings; ++i) lang.strings[i] = c.ReadString();
   }
   if (!c.Ok()) {

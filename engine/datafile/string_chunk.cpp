@@ -19,7 +19,7 @@ bool String_Load(DataChunk& chunk) {
   ChunkCursor c(chunk);
   uint32_t count = c.Count(4);
   if (!c.Ok()) return false;
-  auto** table = static_cast<const char**>(MEM_ALLOC_CLEAR(sizeof(char*) * (count ? count : 1)));
+  auto** table = static_cast<const char**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(char*) * (count ? count : 1)));
   for (uint32_t i = 0; i < count && c.Ok(); ++i) {
     uint32_t offset = c.U32();
     if (!offset) continue;

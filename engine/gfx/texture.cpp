@@ -703,7 +703,7 @@ bool Texture_Load(const uint8_t* chunk, uint32_t length, const uint8_t* base) {
   uint32_t count = ReadU32(chunk);
   if (count > (length - 4) / 4) count = (length - 4) / 4;
   Texture_FreePages();
-  s_pages = static_cast<int*>(MEM_ALLOC_CLEAR(sizeof(int) * (count > 0 ? count : 1)));
+  s_pages = static_cast<int*>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(int) * (count > 0 ? count : 1)));
   s_pageCount = static_cast<int>(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* entry = base + ReadU32(chunk + 4 + 4 * i);

@@ -615,7 +615,7 @@ bool EmbeddedImages_Load(const uint8_t* chunk, uint32_t length, uint8_t* base) {
   if (chunk == nullptr || length < 8 || ReadU32(chunk) != 1) return false;
   uint32_t count = ReadU32(chunk + 4);
   if (count > (length - 8) / 8) count = (length - 8) / 8;
-  g_EmbeddedImages = static_cast<EmbeddedImage*>(MEM_ALLOC_CLEAR(sizeof(EmbeddedImage) * (count > 0 ? count : 1)));
+  g_EmbeddedImages = static_cast<EmbeddedImage*>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(EmbeddedImage) * (count > 0 ? count : 1)));
   g_NumEmbeddedImages = static_cast<int>(count);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t name = ReadU32(chunk + 8 + 8 * i), entry = ReadU32(chunk + 12 + 8 * i);

@@ -63,7 +63,7 @@ bool CObjectZU::LoadFromChunk(DataChunk& chunk, uint32_t recordOffset) {
     m_pPhysicsPoints = nullptr;
     m_physicsPointCount = points;
     if (points > 0) {
-      m_pPhysicsPoints = static_cast<ObjectPhysicsPoint*>(MEM_ALLOC(sizeof(ObjectPhysicsPoint) * size_t(points)));
+      m_pPhysicsPoints = static_cast<ObjectPhysicsPoint*>(MEM_ALLOC_IN_CHUNK(sizeof(ObjectPhysicsPoint) * size_t(points)));
       for (int32_t i = 0; i < points; ++i) {
         m_pPhysicsPoints[i].x = r.F32();
         m_pPhysicsPoints[i].y = r.F32();
@@ -105,7 +105,7 @@ bool CObjectZU::LoadFromChunk(DataChunk& chunk, uint32_t recordOffset) {
       ObjectEventTable& t = m_events[type];
       int sub = static_cast<int>(subtype);
       if (sub >= t.count) {
-        auto* grown = static_cast<CEvent**>(MEM_REALLOC(t.events, sizeof(CEvent*) * static_cast<size_t>(sub + 1)));
+        auto* grown = static_cast<CEvent**>(MEM_REALLOC_IN_CHUNK(t.events, sizeof(CEvent*) * static_cast<size_t>(sub + 1)));
         for (int k = t.count; k <= sub; ++k) grown[k] = nullptr;
         t.events = grown;
         t.count = sub + 1;

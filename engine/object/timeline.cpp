@@ -217,7 +217,7 @@ bool TimeLine_Load(DataChunk& chunk) {
   ChunkCursor c(chunk);
   uint32_t n = c.Count(4);
   if (!c.Ok()) return false;
-  Slot* slots = static_cast<Slot*>(MEM_ALLOC_CLEAR(sizeof(Slot) * (n ? n : 1)));
+  Slot* slots = static_cast<Slot*>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(Slot) * (n ? n : 1)));
   bool ok = true;
   for (uint32_t i = 0; i < n && ok; ++i) {
     uint32_t offset = c.U32();

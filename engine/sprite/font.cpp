@@ -257,7 +257,7 @@ bool CFontZU::LoadFromChunk(DataChunk& chunk, uint32_t recordOffset) {
   float xs = rec.F32(), ys = rec.F32();
   uint32_t count = rec.Count(4);
   if (!rec.Ok()) return false;
-  auto** glyphs = static_cast<QXGlyph2**>(MEM_ALLOC(sizeof(QXGlyph2*) * (count > 0 ? count : 1)));
+  auto** glyphs = static_cast<QXGlyph2**>(MEM_ALLOC_IN_CHUNK(sizeof(QXGlyph2*) * (count > 0 ? count : 1)));
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t at = rec.Position();
     uint32_t offset = rec.U32();

@@ -142,7 +142,7 @@ bool CSprite::LoadFromChunk(ChunkCursor& c) {
       if (version >= 8) {
         uint32_t n = c.Count(4);
         if (n > 0) {
-          m_ppSWFEntries = static_cast<QXTPageEntry**>(MEM_ALLOC_CLEAR(sizeof(QXTPageEntry*) * n));
+          m_ppSWFEntries = static_cast<QXTPageEntry**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(QXTPageEntry*) * n));
           m_numSWFEntries = static_cast<int32_t>(n);
           for (uint32_t i = 0; i < n; ++i) {
             uint32_t offset = c.U32();
@@ -184,7 +184,7 @@ bool CSprite::LoadFromChunk(ChunkCursor& c) {
     }
     m_numb = frames;
     if (frames > 0) {
-      m_ppTPE = static_cast<QXTPageEntry**>(MEM_ALLOC_CLEAR(sizeof(QXTPageEntry*) * static_cast<size_t>(frames)));
+      m_ppTPE = static_cast<QXTPageEntry**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(QXTPageEntry*) * static_cast<size_t>(frames)));
       for (int i = 0; i < frames; ++i) {
         uint32_t offset = c.U32();
         if (offset != 0) m_ppTPE[i] = reinterpret_cast<QXTPageEntry*>(c.Range(offset, kPageEntrySize));

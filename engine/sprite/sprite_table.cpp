@@ -54,8 +54,8 @@ bool Sprite_Load(DataChunk& chunk) {
   FreeTable(false);
   ResetLookup();
   size_t n = count > 0 ? count : 1;
-  g_SpriteItems = static_cast<CSprite**>(MEM_ALLOC_CLEAR(sizeof(CSprite*) * n));
-  g_SpriteNames = static_cast<char**>(MEM_ALLOC_CLEAR(sizeof(char*) * n));
+  g_SpriteItems = static_cast<CSprite**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(CSprite*) * n));
+  g_SpriteNames = static_cast<char**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(char*) * n));
   g_NumberOfSprites = static_cast<int>(count);
   for (uint32_t i = 0; i < count && c.Ok(); ++i) {
     uint32_t offset = c.U32();

@@ -26,6 +26,7 @@
 #include "tests/support/scoped_value.h"
 #include "tools/datafile/lang_writer.h"
 #include "tools/datafile/optn_writer.h"
+#include "tests/support/address_cap.h"
 
 using namespace datafile;
 
@@ -293,6 +294,33 @@ TEST_F(Options, LanguagesLoadFromTheChunk) {
   EXPECT_STREQ(region, "FR");
   MEM_FREE(language);
   MEM_FREE(region);
+}
+
+// Language tables the chunk holds but memory does not (32 MB of string
+// pointers for a 16 MB chunk, 24 MB to spare): the file is refused with the
+// reason, as a damaged one is, and the program is not ended by it.
+TEST_F(Options, LanguageTablesMemoryCannotHoldRefuseTheFile) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no address-space cap";
+  DataFileWriter w;
+  constexpr uint32_t kStrings = 2u << 20;
+  w.BeginChunk("LANG");
+  w.U32(0);
+  w.U32(1);
+  w.U32(kStrings);
+  for (uint32_t i = 0; i < kStrings; ++i) w.U32(0);  // ids
+  w.U32(0);
+  w.U32(0);  // the language's name and region
+  for (uint32_t i = 0; i < kStrings; ++i) w.U32(0);  // its strings
+  w.EndChunk();
+  image = w.Finish();
+  EXPECT_EQ(RunUnderAddressCap(size_t{24} << 20,
+                               [&] {
+                                 DataFile_ClearError();
+                                 const bool refused = !LoadGameData(image.data(), static_cast<int64_t>(image.size()));
+                                 return refused && std::string(DataFile_ErrorReason()) ==
+                                                       "Data file error in the data file: out of memory while reading it";
+                               }),
+            0);
 }
 
 TEST_F(Options, EmptyOrDamagedLanguageTables) {
