@@ -185,6 +185,16 @@ void GraphicsPerf::Push(uint32_t colour, const char* name) {
   s_stack[s_sp++] = &b;
 }
 
+int GraphicsPerf::PushShown(uint32_t colour, const char* name) {
+  if (!s_begun || !(ms_DisplayFlags & kPerfShowTimings)) return -1;
+  Push(colour, name);
+  return ms_frameCount;
+}
+
+void GraphicsPerf::PopShown(int frame) {
+  if (frame >= 0 && frame == ms_frameCount && s_begun) Pop();
+}
+
 void GraphicsPerf::Pop() {
   if (s_sp <= 0) return;
   --s_sp;
