@@ -161,6 +161,7 @@ int MainLoop_ProcessFrame(bool* serveDebugger);
 // The debugger is served after the profiler's frame has ended, so the frame
 // it sends is a whole one.
 int MainLoop_Process() {
+  Memory_Tick();
   g_Profiler.BeginFrame();
   bool serveDebugger = false;
   int rate = MainLoop_ProcessFrame(&serveDebugger);

@@ -3,12 +3,13 @@
 // run loop leaves the step's blocks in the frame, named and coloured, in
 // step order, each closed and inside the frame's own block, with a block for
 // the room's clear and one for each text drawn; with the bars off nothing
-// is timed.
+// is timed. Each turn is also one frame of the memory manager's count.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/core/memory_manager.h"
 #include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device.h"
 #include "engine/object/event.h"
@@ -113,6 +114,14 @@ TEST_F(StepTimingBlocks, HiddenBarsTimeNothing) {
   EXPECT_TRUE(BlocksNamed("Clear").empty());
   EXPECT_TRUE(BlocksNamed("Text").empty());
   EXPECT_EQ(GraphicsPerf::BlockCount(), 1);
+}
+
+TEST_F(StepTimingBlocks, EachFrameIsCountedOnceByTheMemoryManager) {
+  for (int frames = 1; frames <= 3; ++frames) {
+    const int64_t before = Memory_FrameCounter();
+    for (int i = 0; i < frames; ++i) Tick();
+    EXPECT_EQ(Memory_FrameCounter() - before, frames);
+  }
 }
 
 }  // namespace
