@@ -84,7 +84,8 @@ struct GraphicsPerf {
   // time and the overlay's own frames are the same as with the overlay off.
   static int PushShown(uint32_t colour, const char* name);
   // Closes the innermost block when it was opened by PushShown in this very
-  // frame; a block whose frame has ended was closed by that end.
+  // frame; a block whose frame has ended (or was begun anew) was closed with
+  // it.
   static void PopShown(int frame);
 
   // This frame's blocks, for the bars and for tests.
