@@ -62,10 +62,12 @@ void HandleTimeLine() {
       int end = timeline->FindLarger(p + s);
       for (int m = timeline->FindSmaller(p); m > end; --m) Perform_Event_TimeLine(inst, inst, index, m);
     }
-    // A moment may have moved the position, or deleted moments: read both again.
+    // A moment may have moved the position, deleted moments or deleted the
+    // timeline itself: read them all again.
     if (inst->m_timelinePosition == p) inst->m_timelinePosition = p + s;
     inst->m_timelinePositionPrevious = p;
-    if (inst->m_timelineLoop && timeline->GetCount() > 0) {
+    timeline = TimeLine_Data(index);
+    if (inst->m_timelineLoop && timeline && timeline->GetCount() > 0) {
       float last = static_cast<float>(timeline->GetStep(timeline->GetCount() - 1));
       if (s >= 0 && inst->m_timelinePosition > last) inst->m_timelinePosition = 0;
       else if (s < 0 && inst->m_timelinePosition < 0) inst->m_timelinePosition = last;

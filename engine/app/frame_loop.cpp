@@ -4,6 +4,7 @@
 #include "engine/app/frame_loop.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/app/app_delegate.h"
 #include "engine/app/command_line.h"
@@ -20,6 +21,7 @@
 #include "engine/core/timing.h"
 #include "engine/datafile/game_header.h"
 #include "engine/debugger/debug_server.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device.h"
 #include "engine/gfx/device_reset.h"
 #include "engine/gfx/device_state.h"
@@ -159,6 +161,7 @@ int MainLoop_ProcessFrame(bool* serveDebugger);
 // The debugger is served after the profiler's frame has ended, so the frame
 // it sends is a whole one.
 int MainLoop_Process() {
+  Memory_Tick();
   g_Profiler.BeginFrame();
   bool serveDebugger = false;
   int rate = MainLoop_ProcessFrame(&serveDebugger);
@@ -248,12 +251,21 @@ void DoAStep() {
   g_OSL_DeltaTime = now - g_OSL_LastTime;
   g_OSL_LastTime = now;
 
+  // The stages are timed for the debug overlay's bars only while it shows
+  // them (PerfStage); otherwise they read no clock. A block left open by a
+  // room change that ends the step closes on the way out.
+  std::optional<PerfStage> stage;
+  stage.emplace(0xFF808080u, "Garbage Collector");
   MarkAndSweep(nullptr);
+  stage.reset();
   if (g_GraphicsInitialised) g_States.Force();  // without a device there is nothing to resend
   Check_LoadGameState();
+  stage.emplace(0xFF00FF00u, "IO&Kopa");
   IO_Start_Step();
   UpdateKopaFunctions();
+  stage.reset();
 
+  stage.emplace(0xFF0000FFu, "Update");
   CRoom* room = Run_Room;
   if (g_DoResizeEvent) {
     g_DoResizeEvent = false;
@@ -313,7 +325,9 @@ void DoAStep() {
   HandleStep(STEP_END);
   if (ApplyAndCheck()) return;
   ParticleSystem_UpdateAll();
+  stage.reset();
 
+  stage.emplace(0xFF00FFFFu, "Draw");
   room = Run_Room;
   if (room) room->RemoveMarked();
   if (Draw_Automatic) {
@@ -321,6 +335,8 @@ void DoAStep() {
     else DrawEventPasses();
     UpdateActiveLists();
   }
+  stage.reset();
+  stage.emplace(0xFF008080u, "Scroll");
   if (Run_Room) Run_Room->ScrollBackground();
   UpdateActiveLists();
   ++Cursor_Subimage;

@@ -606,6 +606,11 @@ void Memory_Tick() {
   ++g_frameCounter;
 }
 
+int64_t Memory_FrameCounter() {
+  Locked lock;
+  return g_frameCounter;
+}
+
 void memLogPushContext(const char*) {}
 void memLogPopContext() {}
 void memLogEvent(const char*, ...) {}

@@ -67,8 +67,11 @@ class MemoryManager {
   static int32_t m_StandardSize;
 };
 
-// Raises the memory manager's frame counter; called once per frame.
+// Raises the memory manager's frame counter; the frame loop calls it once
+// per frame.
 void Memory_Tick();
+// The frames counted so far.
+int64_t Memory_FrameCounter();
 
 void memLogPushContext(const char* name);
 void memLogPopContext();

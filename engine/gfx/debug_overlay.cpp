@@ -42,6 +42,7 @@ TimingBlock* s_stack[kPerfStackDepth];
 int s_sp = 0;          // open blocks
 int s_used = 0;        // blocks used this frame
 bool s_begun = false;  // a frame has begun
+int s_frameSerial = 0;  // raised by every frame begun, to tell the frames apart
 int s_batchesAtStart = 0;
 int s_debugFont = -1;  // texture-table index, -1 none
 int s_debugFontGeneration = -1;  // the texture table's generation that row belongs to
@@ -161,6 +162,7 @@ void GraphicsPerf::Init() {
 void GraphicsPerf::BeginFrame() {
   s_sp = 0;
   s_begun = true;
+  s_frameSerial = (s_frameSerial + 1) & 0x7FFFFFFF;
   ms_Time = Timing_Time();
   s_used = 0;
   g_numTextureSwaps = 0;
@@ -183,6 +185,16 @@ void GraphicsPerf::Push(uint32_t colour, const char* name) {
   b.colour = colour;
   b.name = name;
   s_stack[s_sp++] = &b;
+}
+
+int GraphicsPerf::PushShown(uint32_t colour, const char* name) {
+  if (!s_begun || !(ms_DisplayFlags & kPerfShowTimings)) return -1;
+  Push(colour, name);
+  return s_frameSerial;
+}
+
+void GraphicsPerf::PopShown(int frame) {
+  if (frame >= 0 && frame == s_frameSerial && s_begun) Pop();
 }
 
 void GraphicsPerf::Pop() {

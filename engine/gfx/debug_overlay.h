@@ -78,10 +78,33 @@ struct GraphicsPerf {
   static int strwidth(const char* text, int n);
   static void HandleInput();
 
+  // Opens a block only while a begun frame shows the timing bars, and
+  // answers the frame it belongs to (-1: none opened). Outside such a frame
+  // nothing is timed: no clock is read and no frame begins, so the game's
+  // time and the overlay's own frames are the same as with the overlay off.
+  static int PushShown(uint32_t colour, const char* name);
+  // Closes the innermost block when it was opened by PushShown in this very
+  // frame; a block whose frame has ended (or was begun anew) was closed with
+  // it.
+  static void PopShown(int frame);
+
   // This frame's blocks, for the bars and for tests.
   static int BlockCount();
   static const TimingBlock& Block(int index);
   static int OpenBlocks();
+};
+
+// A stage of the frame timed as one block of the bars (PushShown) from here
+// to the end of the scope, whichever way the scope is left.
+class PerfStage {
+ public:
+  PerfStage(uint32_t colour, const char* name) : m_frame(GraphicsPerf::PushShown(colour, name)) {}
+  ~PerfStage() { GraphicsPerf::PopShown(m_frame); }
+  PerfStage(const PerfStage&) = delete;
+  PerfStage& operator=(const PerfStage&) = delete;
+
+ private:
+  int m_frame;
 };
 
 // One release at (x, y) in a region of the given size against a sequence;

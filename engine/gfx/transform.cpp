@@ -3,6 +3,7 @@
 #include "engine/gfx/transform.h"
 
 #include <cstring>
+#include <optional>
 
 #include "engine/core/launch_options.h"
 #include "engine/gfx/batch.h"
@@ -136,6 +137,7 @@ void Clear(uint32_t colour, float depth, int stencil, int flags) {
     bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   }
   g_States.Flush();
+  std::optional<PerfStage> timed(std::in_place, 0xFF808080u, "Clear");
   int fbw = g_DeviceWidth, fbh = g_DeviceHeight;
   // The whole target, also when the port gives its sides the other way round
   // (a turned display); a port that matches one side only is a part of it.
@@ -148,6 +150,7 @@ void Clear(uint32_t colour, float depth, int stencil, int flags) {
   if (bits != 0 && !waits) g_GL.Clear(bits);
   if ((bits & GL_COLOR_BUFFER_BIT) != 0) DrawnTiles_NoteClear(colour, whole);
   if (whole) g_GL.Enable(GL_SCISSOR_TEST);
+  timed.reset();
   g_States.RestoreStates();
   ++g_col;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/rvalue.h"
 #include "engine/core/utf8.h"
 #include "engine/datafile/game_header.h"
+#include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/texture_table.h"
 #include "engine/sprite/font.h"
@@ -233,9 +234,13 @@ void TurnedLayout(float x, float y, const char* text, int sep, int width, float 
   }
 }
 
+// The debug overlay's timing block of a plain or turned text draw.
+constexpr uint32_t kTextTimingColour = 0x00FFFF00u;
+
 }  // namespace
 
 void GR_Text_Draw(float x, float y, const char* text, int sep, int width) {
+  PerfStage timed(kTextTimingColour, "Text");
   const uint32_t colour = GR_Draw_Get_Color() & 0xFFFFFFu;
   const float alpha = GR_Draw_Get_Alpha();
   PlainLayout(x, y, text, sep, width,
@@ -244,6 +249,7 @@ void GR_Text_Draw(float x, float y, const char* text, int sep, int width) {
 
 void GR_Text_Draw_Transformed(float x, float y, const char* text, int sep, int width, float xscale, float yscale,
                               float angle) {
+  PerfStage timed(kTextTimingColour, "Text");
   const uint32_t colour = GR_Draw_Get_Color() & 0xFFFFFFu;
   const float alpha = GR_Draw_Get_Alpha();
   TurnedLayout(x, y, text, sep, width, xscale, yscale, angle, [&](float lx, float ly, unsigned short* line) {

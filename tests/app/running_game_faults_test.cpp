@@ -4,8 +4,9 @@
 // answers the window's real mode, a surface target that cannot be set leaves
 // the surface stack balanced, the room's last events (Room End, Clean Up,
 // Game End) see its layers, timeline moments do not count towards the event
-// nesting limit, the asynchronous pass takes the push notifications before
-// the request list, and the frame's pacing leaves out the profiler's own
+// nesting limit, a moment may delete its own timeline, the asynchronous pass
+// takes the push notifications before the request list, and the frame's
+// pacing leaves out the profiler's own
 // time.
 #include <gtest/gtest.h>
 
@@ -75,11 +76,13 @@ LinkFunctionRecord g_FUNC_room_goto = {"room_goto", 0};
 LinkFunctionRecord g_FUNC_game_restart = {"game_restart", 0};
 LinkFunctionRecord g_FUNC_instance_create_layer = {"instance_create_layer", 0};
 LinkFunctionRecord g_FUNC_event_user = {"event_user", 0};
+LinkFunctionRecord g_FUNC_timeline_delete = {"timeline_delete", 0};
 LinkFunctionRecord* g_funcs[] = {&g_FUNC_window_set_fullscreen, &g_FUNC_window_get_fullscreen,
                                  &g_FUNC_surface_create,        &g_FUNC_surface_set_target,
                                  &g_FUNC_surface_reset_target,  &g_FUNC_surface_free,
                                  &g_FUNC_room_goto,             &g_FUNC_game_restart,
                                  &g_FUNC_instance_create_layer, &g_FUNC_event_user,
+                                 &g_FUNC_timeline_delete,
                                  nullptr};
 LinkVariableRecord g_VAR_layer = {"layer", -1};
 LinkVariableRecord* g_vars[] = {&g_VAR_layer, nullptr};
@@ -354,6 +357,36 @@ TEST_F(RunningGameFaults, TimelineMomentsDoNotCountTowardsTheNestingLimit) {
   EXPECT_EQ(test_errors::TakeLastErrorMessage(),
             "PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
   EXPECT_EQ(g_EventNesting, 0);
+}
+
+// A looping timeline whose only moment deletes the timeline as it runs: the
+// pass reads what is left after the moment (no timeline, so no loop to wrap
+// the position), not the timeline it freed, and play goes on.
+TEST_F(RunningGameFaults, AMomentThatDeletesItsTimelineLeavesThePassWithoutIt) {
+  Start();
+  int moments = 0;
+  float position = -1;
+  g_handler = [&](int type, int, CInstance* self) {
+    if (type == EVENT_STEP && g_frame == 1) {
+      self->m_timelineIndex = 0;
+      self->m_timelinePosition = 0;
+      self->m_timelineSpeed = 1;
+      self->m_timelineLoop = true;
+      self->m_timelineRunning = true;
+    }
+    if (type == EVENT_STEP && g_frame == 3) position = self->m_timelinePosition;
+    if (type == EVENT_TYPE_TIMELINE) {
+      ++moments;
+      EXPECT_EQ(Call(self, g_FUNC_timeline_delete, {0}), 1);
+    }
+  };
+  Frame();
+  Frame();  // the moment runs and deletes its timeline
+  Frame();
+  EXPECT_EQ(moments, 1);
+  EXPECT_FALSE(TimeLine_Exists(0));
+  EXPECT_EQ(position, 1.0f);  // moved on by its speed, not wrapped to 0
+  EXPECT_TRUE(Run_Running);
 }
 
 // A push notification queued before the step (as the platform's thread
