@@ -53,4 +53,60 @@ TEST_F(PropsPlay, TheLevelHoldsFourTyresFreeBuriedHangingAndUnderTheBalloon) {
   ASSERT_EQ(balloons.size(), 1u);
 }
 
+// The buried tyre: the player digs beside it with the shovel, and the hole
+// throws it out (up at 9, sideways along -60 degrees); dug out it rests with
+// its centre at 8, it lies flat and can be crafted.
+TEST_F(PropsPlay, ShovellingAHoleBesideTheBuriedTyreThrowsItOut) {
+  int tyre = TyreNear(-476, 2010, 5);
+  ASSERT_GT(tyre, 0);
+  Bring(-476, 2060);
+  Play(20);
+  int shovel = Make(kObject_obj_schep, -470, 2075);
+  Play(10);
+  ASSERT_EQ(game::Get(tyre, kSlot_ingegraven), 1);
+  EXPECT_EQ(game::Get(tyre, kSlot_craftable), 0);
+  EXPECT_EQ(game::Get(tyre, kSlot_z), -8);
+  ASSERT_TRUE(Take(shovel));
+  ASSERT_TRUE(WalkTo(-476, 2010 + 40, 4));
+  // Face the tyre, then dig.
+  HoldArrows(0, -1);
+  Play(2);
+  HoldArrows(0, 0);
+  HoldKey(SDL_SCANCODE_Z, true);
+  ASSERT_TRUE(PlayUntil([&] { return game::Get(tyre, kSlot_ingegraven) == 0; }, 200));
+  EXPECT_NEAR(game::Get(tyre, kSlot_hspd), 1.5, 0.3);
+  EXPECT_GT(game::Get(tyre, kSlot_zspd), 7);
+  HoldKey(SDL_SCANCODE_Z, false);
+  Play(240);
+  EXPECT_NEAR(game::Get(tyre, kSlot_z), 8, 0.01);
+  EXPECT_EQ(game::Get(tyre, kSlot_craftable), 1);
+  EXPECT_EQ(game::Get(tyre, kSlot_is_static), 0);
+}
+
+// The hanging tyre is pinned a tenth of the trunk beyond its crown and 20
+// towards -y; once its tree is felled it drops free at the next step.
+TEST_F(PropsPlay, TheHangingTyreHangsBesideItsCrownAndDropsWhenTheTreeIsGone) {
+  Bring(123, 2260);
+  Play(20);
+  int tyre = -1;
+  for (int id : AllOf(kObject_obj_autoband))
+    if (game::Get(id, kSlot_my_tree) != game::kNoone) tyre = id;
+  ASSERT_GT(tyre, 0);
+  int tree = static_cast<int>(game::Get(tyre, kSlot_my_tree));
+  int crown = static_cast<int>(game::Get(tree, kSlot_top));
+  Play();
+  auto at = [](double a, double b) { return a + (b - a) * 1.1; };
+  EXPECT_NEAR(game::X(tyre), at(game::X(tree), game::X(crown)), 3);
+  EXPECT_NEAR(game::Y(tyre), at(game::Y(tree), game::Y(crown)) - 20, 3);
+  EXPECT_NEAR(game::Get(tyre, kSlot_z), at(game::Get(tree, kSlot_z), game::Get(crown, kSlot_z)), 3);
+  double z = game::Get(tyre, kSlot_z);
+  EXPECT_GT(z, 100);
+  Destroy(tree);
+  Play();
+  EXPECT_EQ(game::Get(tyre, kSlot_my_tree), game::kNoone);
+  Play(200);
+  EXPECT_NEAR(game::Get(tyre, kSlot_z), 0, 0.01);
+  EXPECT_EQ(game::Get(tyre, kSlot_craftable), 1);
+}
+
 }  // namespace
