@@ -19,6 +19,14 @@ class CraftPlay : public LevelPlay {
     if ((v.kind & KIND_MASK) != VALUE_STRING || !v.pRefString || !v.pRefString->m_thing) return "";
     return v.pRefString->m_thing;
   }
+  // Walks the held item up to the partner until the prompt offers the
+  // recipe named; the grab key stays down.
+  bool CarryTo(int partner, const char* recipe) {
+    QXRValue none("");
+    game::SetValue(man_, kSlot_res_craft_name, none);  // what an earlier craft left
+    return WalkUntil(game::X(partner), game::Y(partner), 5, [&] { return Text(man_, kSlot_res_craft_name) == recipe; },
+                     300);
+  }
   static bool Alive(int id) { return QXOSL_instance_exists(nullptr, nullptr, id); }
   // The newest instance of exactly the object, or -1.
   static int Newest(int object) {
@@ -61,7 +69,7 @@ TEST_F(CraftPlay, EachRecipeCraftedByHandGivesItsProductSoundAndSmoke) {
     int before = c.product < 0 ? 0 : Newest(c.product);
     int smokes = Newest(kObject_obj_smoke);
     ASSERT_TRUE(Take(held));
-    ASSERT_TRUE(WalkUntil(game::X(partner), game::Y(partner), 5, [&] { return Text(man_, kSlot_res_craft_name) == c.what; }, 300));
+    ASSERT_TRUE(CarryTo(partner, c.what));
     double px = game::X(partner), py = game::Y(partner);
     sounds_->clear();
     HoldKey(SDL_SCANCODE_X, false);
@@ -91,6 +99,60 @@ TEST_F(CraftPlay, EachRecipeCraftedByHandGivesItsProductSoundAndSmoke) {
   }
 }
 
+// Two sticks pushed by hand into two holes 100 apart become player-made
+// posts with one fence option at their midpoint; a third stick brought to
+// the option builds a fence piece from the first post, as long as the gap,
+// and the option, now used, stays.
+TEST_F(CraftPlay, APostInEachOfTwoHolesOffersAFenceAndAStickBuildsIt) {
+  // Far from the level's own posts, which would offer options of their own.
+  const double x = 300, y = 1500;
+  Bring(x, y);
+  int holes[] = {Make(kObject_obj_gat, x + 100, y), Make(kObject_obj_gat, x + 200, y)};
+  Play(10);
+  int firstOption = Newest(kObject_obj_hek_optie);
+  int posts[2] = {-1, -1};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    int stick = Make(kObject_obj_stok, game::X(man_) + 20, game::Y(man_));
+    Play(5);
+    int before = Newest(kObject_obj_paaltje);
+    ASSERT_TRUE(Take(stick));
+    ASSERT_TRUE(CarryTo(holes[i], "put stick in ground"));
+    HoldKey(SDL_SCANCODE_X, false);
+    ASSERT_TRUE(PlayUntil([&] { return !Alive(stick); }, 120));
+    posts[i] = Newest(kObject_obj_paaltje);
+    ASSERT_GT(posts[i], before);
+    EXPECT_EQ(game::Get(posts[i], kSlot_player_made), 1);
+    HoldArrows(-1, 0);
+    Play(40);
+    HoldArrows(0, 0);
+  }
+  Play(2);
+  int option = Newest(kObject_obj_hek_optie);
+  ASSERT_GT(option, firstOption);
+  EXPECT_NEAR(game::X(option), (game::X(posts[0]) + game::X(posts[1])) / 2, 1e-3);
+  EXPECT_NEAR(game::Y(option), (game::Y(posts[0]) + game::Y(posts[1])) / 2, 1e-3);
+  int a = static_cast<int>(game::Get(option, kSlot_paaltje1)), b = static_cast<int>(game::Get(option, kSlot_paaltje2));
+  EXPECT_TRUE((a == posts[0] && b == posts[1]) || (a == posts[1] && b == posts[0]));
+
+  int fences = Newest(kObject_obj_hek);
+  int stick = Make(kObject_obj_stok, game::X(man_) + 20, game::Y(man_));
+  Play(5);
+  ASSERT_TRUE(Take(stick));
+  ASSERT_TRUE(CarryTo(option, "make fence"));
+  HoldKey(SDL_SCANCODE_X, false);
+  ASSERT_TRUE(PlayUntil([&] { return !Alive(stick); }, 120));
+  int fence = Newest(kObject_obj_hek);
+  ASSERT_GT(fence, fences);
+  EXPECT_TRUE(Alive(option));
+  EXPECT_EQ(game::Get(option, kSlot_used), 1);
+  EXPECT_EQ(game::Get(option, kSlot_hek), fence);
+  EXPECT_EQ(game::Get(fence, kSlot_next), b);
+  EXPECT_NEAR(game::Get(fence, kSlot_length), std::hypot(game::X(a) - game::X(b), game::Y(a) - game::Y(b)), 1e-3);
+  EXPECT_EQ(game::Get(a, kSlot_next_hekjes_count), 1);
+  EXPECT_EQ(game::GetAt(a, kSlot_next_hekjes, 0), b);
+}
+
 // The cart's drawbar tip taken and let go at the go-kart: the cart is
 // coupled behind the kart for good, both stay, and the towing spring draws
 // the tip onto the kart's rear end. The other way round (the kart's end
@@ -105,7 +167,7 @@ TEST_F(CraftPlay, TheCartsDrawbarLetGoAtTheGoKartCouplesTheCart) {
   int tip = static_cast<int>(game::Get(cart, kSlot_ander));
   ASSERT_EQ(game::Get(cart, kSlot_attached_to), game::kNoone);
   ASSERT_TRUE(Take(tip));
-  ASSERT_TRUE(WalkUntil(game::X(kart), game::Y(kart), 5, [&] { return Text(man_, kSlot_res_craft_name) == "attach kart"; }, 300));
+  ASSERT_TRUE(CarryTo(kart, "attach kart"));
   HoldKey(SDL_SCANCODE_X, false);
   Play();
   ASSERT_TRUE(PlayUntil([&] { return game::Get(tip, kSlot_is_crafting) == 0; }, 120));
