@@ -2,6 +2,7 @@
 // takes an item with the grab key, carries it to its partner and lets go;
 // the item flies in, and on arrival the smoke, the sound and the product
 // follow, with the items each recipe keeps or uses up.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -94,6 +95,56 @@ TEST_F(CraftPlay, EachRecipeCraftedByHandGivesItsProductSoundAndSmoke) {
     if (smoke > smokes) {
       EXPECT_EQ(game::Get(smoke, kSlot_z), 0);
     }
+    Play(5);
+    x += 300;
+  }
+}
+
+// Each hand tool taken by the player names its use in the player's speech
+// bubble with the keyboard's use key, and holding that key works the use
+// instead of jumping: the clock of the animated tools runs at 0.045 a step.
+TEST_F(CraftPlay, EachToolTakenNamesItsUseAndTheJumpKeyWorksIt) {
+  struct Case {
+    int tool;
+    const char* prompt;
+    bool clock;
+  } cases[] = {
+      {kObject_obj_schep, "z to dig", true},
+      {kObject_obj_brush, "z to dig", true},
+      {kObject_obj_gieter, "z to water", true},
+      {kObject_obj_schaar, "z to cut", false},
+      {kObject_obj_zaag, "", false},
+  };
+  double x = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    const double y = 1500;
+    Bring(x, y);
+    int tool = Make(c.tool, x + 25, y);
+    Play(10);
+    ASSERT_TRUE(Take(tool));
+    Play(3);
+    int talkie = static_cast<int>(game::Get(man_, kSlot_my_talkie));
+    EXPECT_EQ(Text(talkie, kSlot_text), c.prompt);
+    double z = game::Get(man_, kSlot_z);
+    HoldKey(SDL_SCANCODE_Z, true);
+    double highest = z;
+    for (int i = 0; i < 11; ++i) {
+      Play();
+      highest = std::max(highest, game::Get(man_, kSlot_z));
+    }
+    EXPECT_LT(highest, z + 3);  // no jump: a jump rises far higher
+    if (c.clock) {
+      EXPECT_NEAR(game::Get(tool, kSlot_animation_t), 0.045 * 10, 0.046);
+      EXPECT_EQ(game::Get(tool, kSlot_do_animation), 1);
+    }
+    HoldKey(SDL_SCANCODE_Z, false);
+    Play(2);
+    if (c.clock) {
+      EXPECT_EQ(game::Get(tool, kSlot_animation_t), 0);
+      EXPECT_EQ(game::Get(tool, kSlot_hold_z_angle), -20);
+    }
+    HoldKey(SDL_SCANCODE_X, false);
     Play(5);
     x += 300;
   }
