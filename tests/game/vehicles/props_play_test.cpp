@@ -2,6 +2,7 @@
 // level: the four tyres the go-kart needs, as the layout leaves them, and
 // how each comes free for the player.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "tests/game/world/level_play.h"
@@ -107,6 +108,48 @@ TEST_F(PropsPlay, TheHangingTyreHangsBesideItsCrownAndDropsWhenTheTreeIsGone) {
   Play(200);
   EXPECT_NEAR(game::Get(tyre, kSlot_z), 0, 0.01);
   EXPECT_EQ(game::Get(tyre, kSlot_craftable), 1);
+}
+
+// The five signs of the layout carry the names the world gives them, the
+// orchard's turned to -100; walking up to one shows its label from within
+// 70, walking off hides it again.
+TEST_F(PropsPlay, TheLevelsSignsNameTheirAreasAndShowTheLabelToAPlayerNearby) {
+  struct Sign {
+    double x, y;
+    const char* text;
+  } signs[] = {
+      {-357, 1900, "playground"}, {99, 356, "shed"}, {1155, 1487, "forest"},
+      {793, -36, "sheep pen"},    {-441, 522, "orchard"},
+  };
+  Play(2);
+  ASSERT_EQ(AllOf(kObject_obj_bord).size(), 5u);
+  for (const Sign& sign : signs) {
+    SCOPED_TRACE(sign.text);
+    int id = -1;
+    for (int b : AllOf(kObject_obj_bord))
+      if (std::hypot(game::Get(b, kSlot_x_start) - sign.x, game::Get(b, kSlot_y_start) - sign.y) < 1) id = b;
+    ASSERT_GT(id, 0);
+    QXRValue v;
+    QXOSL_Variable_GetValue(id, kSlot_bord_tekst, ARRAY_INDEX_NONE, &v);
+    ASSERT_EQ(v.kind & KIND_MASK, VALUE_STRING);
+    EXPECT_STREQ(v.pRefString->m_thing, sign.text);
+    if (std::string(sign.text) == "orchard") {
+      EXPECT_EQ(game::Get(id, kSlot_angle), -100);
+    }
+  }
+  // To the shed's sign from the south.
+  Bring(99, 356 + 150);
+  Play(20);
+  int shed = -1;
+  for (int b : AllOf(kObject_obj_bord))
+    if (std::hypot(game::X(b) - 99, game::Y(b) - 356) < 10) shed = b;
+  ASSERT_GT(shed, 0);
+  EXPECT_EQ(game::Get(shed, kSlot_text_scale), 0);
+  ASSERT_TRUE(WalkUntil(99, 356, 1, [&] { return game::Get(shed, kSlot_text_scale) == 1; }, 200));
+  EXPECT_LT(std::hypot(game::X(man_) - game::X(shed), game::Y(man_) - game::Y(shed)), 70);
+  EXPECT_GT(std::hypot(game::X(man_) - game::X(shed), game::Y(man_) - game::Y(shed)), 60);
+  ASSERT_TRUE(WalkUntil(99, 356 + 200, 1, [&] { return game::Get(shed, kSlot_text_scale) == 0; }, 200));
+  EXPECT_GE(std::hypot(game::X(man_) - game::X(shed), game::Y(man_) - game::Y(shed)), 69);
 }
 
 }  // namespace
