@@ -110,6 +110,44 @@ TEST_F(PropsPlay, TheHangingTyreHangsBesideItsCrownAndDropsWhenTheTreeIsGone) {
   EXPECT_EQ(game::Get(tyre, kSlot_craftable), 1);
 }
 
+// The tree the tyre hangs in, sawn through on the whole level: it falls into
+// a log on a stump with its branches as sticks, and the tyre it held drops
+// free and can be crafted once it lies on the ground.
+TEST_F(PropsPlay, FellingTheTreeTheTyreHangsInLeavesALogAndDropsTheTyre) {
+  Bring(123, 2260);
+  Play(20);
+  int tyre = -1;
+  for (int id : AllOf(kObject_obj_autoband))
+    if (game::Get(id, kSlot_my_tree) != game::kNoone) tyre = id;
+  ASSERT_GT(tyre, 0);
+  int tree = static_cast<int>(game::Get(tyre, kSlot_my_tree));
+  double tx = game::X(tree), ty = game::Y(tree);
+  int branches = static_cast<int>(game::Get(tree, kSlot_takken_count));
+  int logs = static_cast<int>(AllOf(kObject_obj_balk).size());
+  game::Set(tree, kSlot_omzaag_t, 100);  // sawn through
+  Play();
+  EXPECT_FALSE(QXOSL_instance_exists(nullptr, nullptr, tree));
+  int log = -1;
+  for (int id : AllOf(kObject_obj_balk))
+    if (game::GetBuiltin(id, g_VAR_object_index) == kObject_obj_balk && std::hypot(game::X(id) - tx, game::Y(id) - ty) < 5)
+      log = id;
+  ASSERT_GT(log, 0);
+  EXPECT_EQ(static_cast<int>(AllOf(kObject_obj_balk).size()), logs + 1);
+  int stump = static_cast<int>(game::Get(log, kSlot_my_stump));
+  EXPECT_EQ(game::GetBuiltin(stump, g_VAR_object_index), kObject_tree_stump);
+  EXPECT_NEAR(game::Get(stump, kSlot_height), 45 - game::Get(log, kSlot_radius), 1e-9);
+  for (int i = 0; i < branches; ++i) {
+    int stick = static_cast<int>(game::GetAt(log, kSlot_tak, i));
+    EXPECT_EQ(game::GetBuiltin(stick, g_VAR_object_index), kObject_obj_stok) << i;
+    EXPECT_EQ(game::Get(stick, kSlot_my_balk), log) << i;
+  }
+  Play();
+  EXPECT_EQ(game::Get(tyre, kSlot_my_tree), game::kNoone);
+  Play(240);
+  EXPECT_NEAR(game::Get(tyre, kSlot_z), 0, 0.01);
+  EXPECT_EQ(game::Get(tyre, kSlot_craftable), 1);
+}
+
 // The five signs of the layout carry the names the world gives them, the
 // orchard's turned to -100; walking up to one shows its label from within
 // 70, walking off hides it again.
