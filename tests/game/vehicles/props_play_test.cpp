@@ -1,6 +1,7 @@
 // props_play_test.cpp -- the level's vehicles and props in play on the whole
 // level: the four tyres the go-kart needs, as the layout leaves them, and
 // how each comes free for the player.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ class PropsPlay : public LevelPlay {
     }
     return out;
   }
+  static bool Alive(int id) { return QXOSL_instance_exists(nullptr, nullptr, id); }
   static int TyreNear(double x, double y, double reach) {
     for (int id : AllOf(kObject_obj_autoband))
       if (std::hypot(game::X(id) - x, game::Y(id) - y) < reach) return id;
@@ -146,6 +148,39 @@ TEST_F(PropsPlay, FellingTheTreeTheTyreHangsInLeavesALogAndDropsTheTyre) {
   Play(240);
   EXPECT_NEAR(game::Get(tyre, kSlot_z), 0, 0.01);
   EXPECT_EQ(game::Get(tyre, kSlot_craftable), 1);
+}
+
+// The level's balloon floats its tyre: tied, the pair settles about the
+// target height with the tyre hanging off the ground; with its tyre used
+// up the balloon climbs at most about 5.7 a step and is gone above 800.
+TEST_F(PropsPlay, TheBalloonFloatsItsTyreAndFliesOffWhenTheTyreIsGone) {
+  Bring(-501, 2335);
+  std::vector<int> balloons = AllOf(kObject_obj_ballon);
+  ASSERT_EQ(balloons.size(), 1u);
+  int balloon = balloons[0];
+  int tyre = static_cast<int>(game::Get(balloon, kSlot_attached_to));
+  ASSERT_EQ(game::GetBuiltin(tyre, g_VAR_object_index), kObject_obj_autoband);
+  EXPECT_EQ(game::X(balloon), -501);
+  Play(400);
+  double z = game::Get(balloon, kSlot_z);
+  EXPECT_GT(z, 300 - 60);
+  EXPECT_LT(z, 300 + 60);
+  EXPECT_GT(game::Get(tyre, kSlot_z), 100);
+  EXPECT_LT(game::Get(tyre, kSlot_z), z - 45);
+  Destroy(tyre);
+  double fastest = 0, last = z;
+  for (int i = 0; i < 600 && Alive(balloon); ++i) {
+    Play();
+    if (!Alive(balloon)) break;
+    double now = game::Get(balloon, kSlot_z);
+    fastest = std::max(fastest, now - last);
+    last = now;
+    EXPECT_LE(now, 800 + 6);
+  }
+  EXPECT_FALSE(Alive(balloon));
+  EXPECT_GT(last, 794);
+  EXPECT_LT(fastest, 5.8);
+  EXPECT_GT(fastest, 5);
 }
 
 // The five signs of the layout carry the names the world gives them, the
