@@ -150,6 +150,68 @@ TEST_F(CraftPlay, EachToolTakenNamesItsUseAndTheJumpKeyWorksIt) {
   }
 }
 
+// The level's scissors taken to a woolly sheep: one press of the use key
+// shears it (one shearing sound, pitch 1, gain 0.3) into two wool tufts
+// thrown up at 4, and the prompt goes quiet while tufts lie about; the two
+// tufts then make a rope the player made.
+TEST_F(CraftPlay, TheScissorsShearASheepIntoTwoTuftsThatMakeARope) {
+  int scissors = NearestOf(kObject_obj_schaar, 936, -108);
+  ASSERT_GT(scissors, 0);
+  int sheep = NearestOf(kObject_obj_schaap, -160, 320);
+  ASSERT_GT(sheep, 0);
+  Bring(300, 1500);
+  Shift(scissors, 330 - game::X(scissors), 1500 - game::Y(scissors));
+  MoveSheep(sheep, 420, 1500);
+  Play(10);
+  ASSERT_EQ(game::Get(sheep, kSlot_has_wol), 1);
+  ASSERT_TRUE(Take(scissors));
+  Play(3);
+  int talkie = static_cast<int>(game::Get(man_, kSlot_my_talkie));
+  EXPECT_EQ(Text(talkie, kSlot_text), "z to cut");
+  int tufts = Newest(kObject_obj_wol);
+  // Up to the sheep, the scissors within twice its radius of its body.
+  auto reach = [&] {
+    double r = 2 * game::Get(sheep, kSlot_radius);
+    return std::hypot(game::X(scissors) - game::X(sheep), game::Y(scissors) - game::Y(sheep)) < r - 4;
+  };
+  ASSERT_TRUE(WalkUntil(game::X(sheep), game::Y(sheep), 1, reach, 300));
+  sounds_->clear();
+  HoldKey(SDL_SCANCODE_Z, true);
+  Play(3);
+  EXPECT_EQ(game::Get(sheep, kSlot_has_wol), 0);
+  int sheared = 0;
+  for (const SoundRequest& r : sounds_->requests()) {
+    if (r.asset != 76 && r.asset != 77) continue;
+    ++sheared;
+    EXPECT_EQ(r.pitch, 1);
+    EXPECT_EQ(r.gain, 0.3);
+  }
+  EXPECT_EQ(sheared, 1);
+  std::vector<int> made;
+  game::With(nullptr, nullptr, kObject_obj_wol, [&](CInstance* s, CInstance*) {
+    if (game::SelfId(s) > tufts) made.push_back(game::SelfId(s));
+  });
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(Text(talkie, kSlot_text), "");
+  HoldKey(SDL_SCANCODE_Z, false);
+  HoldKey(SDL_SCANCODE_X, false);
+  Play(30);
+  // Out of the way: a grab takes the scissors (priority 10) over a tuft.
+  ASSERT_FALSE(Holds(scissors));
+  Shift(scissors, 0, 400);
+  Play(60);
+  // The two tufts into a rope.
+  int ropes = Newest(kObject_obj_rope);
+  ASSERT_TRUE(Take(made[0]));
+  ASSERT_TRUE(Holds(made[0]));
+  ASSERT_TRUE(CarryTo(made[1], "make rope"));
+  HoldKey(SDL_SCANCODE_X, false);
+  ASSERT_TRUE(PlayUntil([&] { return !Alive(made[0]) && !Alive(made[1]); }, 120));
+  int rope = Newest(kObject_obj_rope);
+  ASSERT_GT(rope, ropes);
+  EXPECT_EQ(game::Get(rope, kSlot_player_made), 1);
+}
+
 // Two sticks pushed by hand into two holes 100 apart become player-made
 // posts with one fence option at their midpoint; a third stick brought to
 // the option builds a fence piece from the first post, as long as the gap,
