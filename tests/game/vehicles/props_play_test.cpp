@@ -33,6 +33,38 @@ class PropsPlay : public LevelPlay {
   }
 };
 
+// What the layout puts in the garden of the vehicles and props: one kart
+// with its four wheels, one balloon, one mailbox with its letter inside,
+// five boulders and two navigation poles; of the objects only a room could
+// list (ant, rock, battery, barrel, sheep marker, car, wire, scarecrow and
+// the four markers) none is there, nor any cart before the end.
+TEST_F(PropsPlay, TheLayoutPlacesTheVehiclesAndPropsItNamesAndNoOthers) {
+  Play(2);
+  struct Census {
+    int object;
+    size_t count;
+  } census[] = {
+      {kObject_obj_skelter, 1},      {kObject_obj_skelter_wiel, 4}, {kObject_obj_ballon, 1},
+      {kObject_obj_brievenbus, 1},   {kObject_obj_boulder, 5},      {kObject_obj_navigationpole, 2},
+      {kObject_obj_karretje, 0},     {kObject_obj_ant, 0},          {kObject_obj_rock, 0},
+      {kObject_obj_battery, 0},      {kObject_obj_barrel, 0},       {kObject_obj_schaap_no_wol, 0},
+      {kObject_obj_car, 0},          {kObject_obj_wire, 0},         {kObject_obj_scarecrow, 0},
+      {kObject_obj_deliverpoint, 0}, {kObject_obj_doel_target, 0}, {kObject_obj_teken_target, 0},
+      {kObject_obj_waypoint, 0},
+  };
+  for (const Census& c : census) {
+    size_t n = 0;
+    for (int id : AllOf(c.object)) n += game::GetBuiltin(id, g_VAR_object_index) == c.object;
+    EXPECT_EQ(n, c.count) << c.object;
+  }
+  int box = AllOf(kObject_obj_brievenbus)[0];
+  EXPECT_NEAR(game::X(box), 466, 30);
+  EXPECT_NEAR(game::Y(box), -300, 30);
+  int letters = 0;
+  for (int id : AllOf(kObject_obj_letter)) letters += game::Get(id, kSlot_in_brievenbus) == 1;
+  EXPECT_EQ(letters, 1);
+}
+
 // One tyre lies free by the kart, one is buried, one hangs in the tree
 // nearest its placer and one is tied under the balloon: four, one for each
 // wheel.
