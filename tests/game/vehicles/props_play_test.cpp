@@ -215,6 +215,41 @@ TEST_F(PropsPlay, TheBalloonFloatsItsTyreAndFliesOffWhenTheTyreIsGone) {
   EXPECT_GT(fastest, 5);
 }
 
+// Walking leaves dust: each puff starts on the ground sliding away against
+// the walker at 0.7 of its speed, slows, shrinks and is gone within 158
+// steps.
+TEST_F(PropsPlay, WalkingLeavesDustPuffsThatSlideBackAndVanish) {
+  Bring(300, 1500);
+  Play(10);
+  int before = -1;
+  game::With(nullptr, nullptr, kObject_obj_voetstap_smoke, [&](CInstance* s, CInstance*) {
+    before = std::max(before, game::SelfId(s));
+  });
+  std::vector<int> puffs;
+  for (int i = 0; i < 60; ++i) {
+    HoldArrows(1, 0);
+    double h = game::Get(man_, kSlot_hspd), v = game::Get(man_, kSlot_vspd);
+    Play();
+    game::With(nullptr, nullptr, kObject_obj_voetstap_smoke, [&](CInstance* s, CInstance*) {
+      int id = game::SelfId(s);
+      if (id <= before || std::find(puffs.begin(), puffs.end(), id) != puffs.end()) return;
+      puffs.push_back(id);
+      // Made in this step from the walker's speed, then one step of its own
+      // damping (0.97 to 0.98) and the ground friction (0.9) at most.
+      double ph = game::Get(id, kSlot_hspd), pv = game::Get(id, kSlot_vspd);
+      if (std::hypot(h, v) > 1) {
+        EXPECT_LT(ph * h + pv * v, 0) << id;
+        EXPECT_LT(std::hypot(ph, pv), 0.7 * std::hypot(h, v) * 1.05 + 0.3) << id;
+        EXPECT_GT(std::hypot(ph, pv), 0.7 * std::hypot(h, v) * 0.97 * 0.9 * 0.8 - 0.3) << id;
+      }
+    });
+  }
+  HoldArrows(0, 0);
+  EXPECT_GE(puffs.size(), 4u);
+  Play(160);
+  for (int id : puffs) EXPECT_FALSE(Alive(id)) << id;
+}
+
 // The five signs of the layout carry the names the world gives them, the
 // orchard's turned to -100; walking up to one shows its label from within
 // 70, walking off hides it again.
