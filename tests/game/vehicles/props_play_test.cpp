@@ -250,6 +250,25 @@ TEST_F(PropsPlay, WalkingLeavesDustPuffsThatSlideBackAndVanish) {
   for (int id : puffs) EXPECT_FALSE(Alive(id)) << id;
 }
 
+// The mailbox with the level's letter inside gives its box a jolt every 91
+// steps while nobody holds it.
+TEST_F(PropsPlay, TheMailboxWithItsLetterJoltsEvery91Steps) {
+  Bring(520, -240);
+  Play(5);
+  int box = AllOf(kObject_obj_brievenbus)[0];
+  ASSERT_EQ(game::Get(box, kSlot_has_letter), 1);
+  std::vector<int> jolts;
+  double last = game::Get(box, kSlot_wobble_timer);
+  for (int i = 0; i < 300; ++i) {
+    Play();
+    double now = game::Get(box, kSlot_wobble_timer);
+    if (now > last) jolts.push_back(i);
+    last = now;
+  }
+  ASSERT_GE(jolts.size(), 3u);
+  for (size_t k = 1; k < jolts.size(); ++k) EXPECT_EQ(jolts[k] - jolts[k - 1], 91) << k;
+}
+
 // The five signs of the layout carry the names the world gives them, the
 // orchard's turned to -100; walking up to one shows its label from within
 // 70, walking off hides it again.
