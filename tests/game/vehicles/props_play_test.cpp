@@ -25,6 +25,13 @@ class PropsPlay : public LevelPlay {
     }
     return out;
   }
+  // The tyre that hangs in a tree, or -1.
+  static int HangingTyre() {
+    int tyre = -1;
+    for (int id : AllOf(kObject_obj_autoband))
+      if (game::Get(id, kSlot_my_tree) != game::kNoone) tyre = id;
+    return tyre;
+  }
   static bool Alive(int id) { return QXOSL_instance_exists(nullptr, nullptr, id); }
   static int TyreNear(double x, double y, double reach) {
     for (int id : AllOf(kObject_obj_autoband))
@@ -78,9 +85,7 @@ TEST_F(PropsPlay, TheLevelHoldsFourTyresFreeBuriedHangingAndUnderTheBalloon) {
   EXPECT_EQ(game::Get(free, kSlot_ingegraven), 0);
   EXPECT_EQ(game::Get(free, kSlot_my_tree), game::kNoone);
   EXPECT_EQ(game::Get(buried, kSlot_ingegraven), 1);
-  int hanging = -1;
-  for (int id : AllOf(kObject_obj_autoband))
-    if (game::Get(id, kSlot_my_tree) != game::kNoone) hanging = id;
+  int hanging = HangingTyre();
   ASSERT_GT(hanging, 0);
   int tree = static_cast<int>(game::Get(hanging, kSlot_my_tree));
   EXPECT_EQ(game::GetBuiltin(tree, g_VAR_object_index), kObject_obj_tree);
@@ -119,42 +124,21 @@ TEST_F(PropsPlay, ShovellingAHoleBesideTheBuriedTyreThrowsItOut) {
 }
 
 // The hanging tyre is pinned a tenth of the trunk beyond its crown and 20
-// towards -y; once its tree is felled it drops free at the next step.
-TEST_F(PropsPlay, TheHangingTyreHangsBesideItsCrownAndDropsWhenTheTreeIsGone) {
+// towards -y. Its tree sawn through, the tree falls into a log on a stump
+// with its branches as sticks, and the tyre drops free at the next step and
+// can be crafted once it lies on the ground.
+TEST_F(PropsPlay, FellingTheTreeTheTyreHangsInLeavesALogAndDropsTheTyre) {
   Bring(123, 2260);
   Play(20);
-  int tyre = -1;
-  for (int id : AllOf(kObject_obj_autoband))
-    if (game::Get(id, kSlot_my_tree) != game::kNoone) tyre = id;
+  int tyre = HangingTyre();
   ASSERT_GT(tyre, 0);
   int tree = static_cast<int>(game::Get(tyre, kSlot_my_tree));
   int crown = static_cast<int>(game::Get(tree, kSlot_top));
-  Play();
   auto at = [](double a, double b) { return a + (b - a) * 1.1; };
   EXPECT_NEAR(game::X(tyre), at(game::X(tree), game::X(crown)), 3);
   EXPECT_NEAR(game::Y(tyre), at(game::Y(tree), game::Y(crown)) - 20, 3);
   EXPECT_NEAR(game::Get(tyre, kSlot_z), at(game::Get(tree, kSlot_z), game::Get(crown, kSlot_z)), 3);
-  double z = game::Get(tyre, kSlot_z);
-  EXPECT_GT(z, 100);
-  Destroy(tree);
-  Play();
-  EXPECT_EQ(game::Get(tyre, kSlot_my_tree), game::kNoone);
-  Play(200);
-  EXPECT_NEAR(game::Get(tyre, kSlot_z), 0, 0.01);
-  EXPECT_EQ(game::Get(tyre, kSlot_craftable), 1);
-}
-
-// The tree the tyre hangs in, sawn through on the whole level: it falls into
-// a log on a stump with its branches as sticks, and the tyre it held drops
-// free and can be crafted once it lies on the ground.
-TEST_F(PropsPlay, FellingTheTreeTheTyreHangsInLeavesALogAndDropsTheTyre) {
-  Bring(123, 2260);
-  Play(20);
-  int tyre = -1;
-  for (int id : AllOf(kObject_obj_autoband))
-    if (game::Get(id, kSlot_my_tree) != game::kNoone) tyre = id;
-  ASSERT_GT(tyre, 0);
-  int tree = static_cast<int>(game::Get(tyre, kSlot_my_tree));
+  EXPECT_GT(game::Get(tyre, kSlot_z), 100);
   double tx = game::X(tree), ty = game::Y(tree);
   int branches = static_cast<int>(game::Get(tree, kSlot_takken_count));
   int logs = static_cast<int>(AllOf(kObject_obj_balk).size());
