@@ -43,7 +43,8 @@ class CraftPlay : public LevelPlay {
 // Each recipe crafted by hand: the item taken near the player's feet, the
 // partner a few steps on. The craft sound plays once where the item
 // arrived, at a pitch between 0.8 and 1.2 and the recipe's gain; one smoke
-// puff starts on the ground; the product stands where the partner was.
+// puff starts on the ground; the product stands where the partner was (two
+// ladders combined: the new one centred there).
 TEST_F(CraftPlay, EachRecipeCraftedByHandGivesItsProductSoundAndSmoke) {
   struct Case {
     const char* what;
@@ -51,6 +52,7 @@ TEST_F(CraftPlay, EachRecipeCraftedByHandGivesItsProductSoundAndSmoke) {
     int product;  // -1: none
     double sound, gain;
     bool partnerKept;
+    bool centred = false;  // the product's middle, not its own end, where the partner was
   } cases[] = {
       {"make shovel", kObject_obj_rock, kObject_obj_stok, kObject_obj_schep, 31, 0.4, false},
       {"make ladder", kObject_obj_stok, kObject_obj_stok, kObject_obj_ladder, 33, 0.4, false},
@@ -58,6 +60,7 @@ TEST_F(CraftPlay, EachRecipeCraftedByHandGivesItsProductSoundAndSmoke) {
       {"put stick in ground", kObject_obj_stok, kObject_obj_gat, kObject_obj_paaltje, 33, 0.4, false},
       {"plant seed", kObject_obj_seed, kObject_obj_gat, kObject_obj_flower, 47, 0.4, false},
       {"fill hole", kObject_obj_graspatch, kObject_obj_gat, -1, 43, 0.2, false},
+      {"combine", kObject_obj_ladder, kObject_obj_ladder, kObject_obj_ladder, 33, 0.4, false, true},
   };
   double x = 700;
   for (const Case& c : cases) {
@@ -90,7 +93,12 @@ TEST_F(CraftPlay, EachRecipeCraftedByHandGivesItsProductSoundAndSmoke) {
     if (c.product >= 0) {
       int product = Newest(c.product);
       ASSERT_GT(product, before);
-      EXPECT_LT(std::hypot(game::X(product) - px, game::Y(product) - py), 30);
+      double off = std::hypot(game::X(product) - px, game::Y(product) - py);
+      if (c.centred) {
+        int end = static_cast<int>(game::Get(product, kSlot_ander));
+        off = std::hypot((game::X(product) + game::X(end)) / 2 - px, (game::Y(product) + game::Y(end)) / 2 - py);
+      }
+      EXPECT_LT(off, 30);
     }
     if (smoke > smokes) {
       EXPECT_EQ(game::Get(smoke, kSlot_z), 0);
