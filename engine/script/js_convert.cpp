@@ -167,17 +167,8 @@ bool JS_isWhitespace(uint32_t c) {
 // ---- value helpers ----
 
 double JS_NumberOf(const RValue* v) {
-  switch (RValue_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL:
-      return v->val;
-    case VALUE_INT32:
-      return v->v32;
-    case VALUE_INT64:
-      return static_cast<double>(v->v64);
-    default:
-      return NaN();
-  }
+  double d;
+  return RValue_NumberPayload(v, &d) ? d : NaN();
 }
 
 const char* JS_StringText(const RValue* v) {
