@@ -11,18 +11,32 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+
 #include "engine/core/builtin_variables.h"
+#include "engine/core/code_entry.h"
+#include "engine/core/function_table.h"
+#include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 #include "engine/core/target_ids.h"
 #include "engine/object/variable_target.h"
 #include "engine/object/with_iterator.h"
 #include "engine/object/with_obj_iterator.h"
+#include "engine/vm/vm.h"
 #include "tests/room/instance_commands_fixture.h"
+#include "tools/datafile/assembler.h"
 
 namespace {
 
 constexpr int kNameSlot = 0;   // holds each instance's name number
 constexpr int kWriteSlot = 1;  // the writes' mark
+
+// The selves an interpreted with block's body ran on.
+std::vector<CInstance*> g_bodySelves;
+void BodyRan(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  g_bodySelves.push_back(self);
+  RValue_SetReal(&result, 0);
+}
 
 class TargetWalks : public commands_test::Room {
  protected:
@@ -48,6 +62,38 @@ class TargetWalks : public commands_test::Room {
     Name("moved", Add(other))->ChangeObjectIndex(child);  // pending change into child
     self = names_.at("p1");
     otherInstance = names_.at("q1");
+    VM::Init();
+    Function_Add("target_walks_body", BodyRan, 0, false);
+    body_ = the_numb - 1;
+  }
+  void TearDown() override {
+    g_bodySelves.clear();
+    VM::Quit();
+    Room::TearDown();
+  }
+
+  // The selves of an interpreted with block over target, run on self.
+  std::string Interpreted(int target) {
+    std::string error;
+    std::vector<uint32_t> words = datafile::Assemble("push.i " + std::to_string(target) +
+                                                         "\npushenv end\nbody: call " + std::to_string(body_) +
+                                                         " 0\npopz.v\nend: popenv body\nexit\n",
+                                                     &error);
+    EXPECT_EQ(error, "");
+    CCode code(0, false);
+    code.m_pVM = new VMBuffer;
+    code.m_pVM->m_size = static_cast<int32_t>(words.size() * 4);
+    code.m_pVM->m_pBuffer = static_cast<uint8_t*>(MEM_ALLOC(words.size() * 4 + 4));
+    memcpy(code.m_pVM->m_pBuffer, words.data(), words.size() * 4);
+    code.m_pVM->m_ownsBuffer = true;
+    code.m_pName = "gml_target_walks";
+    code.m_locals = 4;
+    g_bodySelves.clear();
+    VM::Exec(&code, reinterpret_cast<QXObjectBase*>(self), reinterpret_cast<QXObjectBase*>(otherInstance), nullptr,
+             nullptr, 0, nullptr, 0, nullptr);
+    std::string line = "[";
+    for (size_t k = 0; k < g_bodySelves.size(); ++k) line += (k ? " " : "") + Label(g_bodySelves[k]);
+    return line + "]" + (LastError().empty() ? "" : " error");
   }
 
   CInstance* Name(const char* name, CInstance* instance) {
@@ -97,7 +143,7 @@ class TargetWalks : public commands_test::Room {
       line += (first ? "" : " ") + Label(*it);
       first = false;
     }
-    return line + "]";
+    return line + "]; interpreted with " + Interpreted(target);
   }
 
   // The instances a write marks, in name order, or the error it reports.
@@ -121,6 +167,7 @@ class TargetWalks : public commands_test::Room {
   CInstance* otherInstance = nullptr;
   std::map<std::string, CInstance*> names_;
   std::map<CInstance*, std::string> labels_;
+  int body_ = 0;
 };
 
 TEST_F(TargetWalks, EachReaderPicksByItsOwnRules) {
@@ -131,41 +178,59 @@ TEST_F(TargetWalks, EachReaderPicksByItsOwnRules) {
     const char* answers;
   } rows[] = {
       {"self", TARGET_SELF,
-       "read not found; compiled read none; write false {}; compiled write false {}; with 1 [p1]; walk [p1]"},
+       "read not found; compiled read none; write false {}; compiled write false {}; with 1 [p1]; "
+       "walk [p1]; interpreted with [p1]"},
       {"other", TARGET_OTHER,
-       "read not found; compiled read none; write false {}; compiled write false {}; with 1 [q1]; walk [q1]"},
+       "read not found; compiled read none; write false {}; compiled write false {}; with 1 [q1]; "
+       "walk [q1]; interpreted with [q1]"},
       {"all", TARGET_ALL,
-       "read p1; compiled read p1; write {c1 moved p1 q1}; compiled write {c1 moved p1 q1}; with 4 [moved q1 c1 p1]; walk [p1 c1 off gone q1 moved]"},
+       "read p1; compiled read p1; write {c1 moved p1 q1}; compiled write {c1 moved p1 q1}; with 4 [moved q1 c1 p1]; "
+       "walk [p1 c1 off gone q1 moved]; interpreted with [moved q1 c1 p1]"},
       {"noone", TARGET_NOONE,
-       "read not found; compiled read none; write false {}; compiled write false {}; with -1 []; walk []"},
+       "read not found; compiled read none; write false {}; compiled write false {}; with -1 []; "
+       "walk []; interpreted with []"},
       {"global", TARGET_GLOBAL,
-       "read not found; compiled read none; write false {}; compiled write false {}; with -1 []; walk []"},
+       "read not found; compiled read none; write false {}; compiled write false {}; with -1 []; "
+       "walk []; interpreted with [] error"},
       {"self too", -6,
-       "read not found; compiled read none; write false {}; compiled write false {}; with 1 [p1]; walk []"},
+       "read not found; compiled read none; write false {}; compiled write false {}; with 1 [p1]; "
+       "walk []; interpreted with [p1]"},
       {"local", -7,
-       "read not found; compiled read none; write false {}; compiled write false {}; with -1 []; walk []"},
+       "read not found; compiled read none; write false {}; compiled write false {}; with -1 []; "
+       "walk []; interpreted with [] error"},
       {"parent object", parent,
-       "read p1; compiled read p1; write {away c1 moved p1}; compiled write {c1 p1}; with 2 [c1 p1]; walk [p1 c1 off gone moved away]"},
+       "read p1; compiled read p1; write {away c1 moved p1}; compiled write {c1 p1}; with 2 [c1 p1]; "
+       "walk [p1 c1 off gone moved away]; interpreted with [p1 c1]"},
       {"child object", child,
-       "read c1; compiled read c1; write {away c1 moved}; compiled write {c1 moved}; with 3 [away moved c1]; walk [c1 moved away]"},
+       "read c1; compiled read c1; write {away c1 moved}; compiled write {c1 moved}; with 3 [away moved c1]; "
+       "walk [c1 moved away]; interpreted with [away moved c1]"},
       {"other object", other,
-       "read q1; compiled read q1; write {moved q1}; compiled write {moved q1}; with 2 [moved q1]; walk [q1 moved]"},
+       "read q1; compiled read q1; write {moved q1}; compiled write {moved q1}; with 2 [moved q1]; "
+       "walk [q1 moved]; interpreted with [q1 moved]"},
       {"object without instances", empty,
-       "read not found; compiled read none; write false {} error; compiled write {}; with 0 []; walk []"},
+       "read not found; compiled read none; write false {} error; compiled write {}; with 0 []; "
+       "walk []; interpreted with []"},
       {"no such object", 9999,
-       "read not found; compiled read none; write false {} error; compiled write {}; with 0 []; walk []"},
+       "read not found; compiled read none; write false {} error; compiled write {}; with 0 []; "
+       "walk []; interpreted with []"},
       {"live id", id("p1"),
-       "read p1; compiled read p1; write {p1}; compiled write {p1}; with 1 [p1]; walk [p1]"},
+       "read p1; compiled read p1; write {p1}; compiled write {p1}; with 1 [p1]; "
+       "walk [p1]; interpreted with [p1]"},
       {"deactivated id", id("off"),
-       "read off; compiled read off; write {off}; compiled write {off}; with 0 []; walk [off]"},
+       "read off; compiled read off; write {off}; compiled write {off}; with 0 []; "
+       "walk [off]; interpreted with []"},
       {"marked id", id("gone"),
-       "read not found; compiled read none; write false {} error; compiled write {}; with 0 []; walk [gone]"},
+       "read not found; compiled read none; write false {} error; compiled write {}; with 0 []; "
+       "walk [gone]; interpreted with []"},
       {"pending activation id", id("away"),
-       "read away; compiled read away; write {away}; compiled write {away}; with 1 [away]; walk [away]"},
+       "read away; compiled read away; write {away}; compiled write {away}; with 1 [away]; "
+       "walk [away]; interpreted with [away]"},
       {"pending change id", id("moved"),
-       "read moved; compiled read moved; write {moved}; compiled write {moved}; with 1 [moved]; walk [moved]"},
+       "read moved; compiled read moved; write {moved}; compiled write {moved}; with 1 [moved]; "
+       "walk [moved]; interpreted with [moved]"},
       {"id of no instance", room_maxid + 50,
-       "read not found; compiled read none; write false {} error; compiled write {}; with 0 []; walk []"},
+       "read not found; compiled read none; write false {} error; compiled write {}; with 0 []; "
+       "walk []; interpreted with []"},
   };
   for (const auto& row : rows) EXPECT_EQ(Answers(row.target), row.answers) << row.what;
 }
