@@ -25,7 +25,7 @@ int64_t TakeCounter() { return CInstance::ms_CurrentCreateCounter++; }
 
 void RaiseForAll(int type, int subtype) {
   if (subtype < 0 || subtype >= OBJECT_LIST_SUBTYPES) return;
-  EventWalk(type, subtype, [&](CInstance* i, int) { Perform_Event(i, i, type, subtype); });
+  EventWalk(type, subtype, [type, subtype](CInstance* i, int) { Perform_Event(i, i, type, subtype); });
 }
 
 bool Held(int button) { return IO_Button_Down(button, 0) || IO_Button_Pressed(button, 0); }
@@ -72,7 +72,7 @@ void HandleKeyboard() {
 }
 
 void HandleButton(int subtype) {
-  EventWalk(EVENT_MOUSE, subtype, [&](CInstance* i, int) {
+  EventWalk(EVENT_MOUSE, subtype, [subtype](CInstance* i, int) {
     if (MouseIn(i)) Perform_Event(i, i, EVENT_MOUSE, subtype);
   });
 }
@@ -83,7 +83,7 @@ void HandleEnter() {
   // this one walk admits only instances made before that value (not at it):
   // the second list then skips those the first one updated.
   const int64_t c = TakeCounter();
-  auto update = [&](CInstance* i, int) {
+  auto update = [c](CInstance* i, int) {
     i->m_createCounter = c;
     const int32_t now = MouseIn(i) ? 1 : 2;
     const int32_t old = i->m_mouseOver & 3;

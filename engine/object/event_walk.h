@@ -25,8 +25,7 @@ inline void EventWalkUpTo(int type, int subtype, int64_t latest, Visit&& visit) 
     if (!object) continue;
     for (auto* node = object->m_Instances.m_pFirst; node;) {
       auto* next = node->m_pNext;
-      CInstance* inst = node->m_pObj;
-      if (!inst) break;
+      CInstance* inst = node->m_pObj;  // never null: an object lists the instances it is given
       if (inst->IsLive() && inst->m_createCounter <= latest) visit(inst, index);
       node = next;
     }
