@@ -11,6 +11,7 @@
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
+#include "engine/object/target_walk.h"
 #include "engine/object/timeline.h"
 
 int Current_Object = 0;
@@ -142,8 +143,8 @@ void Perform_Event_Object_ASync(CInstance* self, CInstance* other, int object, i
 }
 
 void Perform_Event_All(int type, int subtype) {
-  if (RoomChangePending() || !g_InstanceWorldHooks.activeHead) return;
-  for (CInstance* i = g_InstanceWorldHooks.activeHead(); i;) {
+  if (RoomChangePending()) return;
+  for (CInstance* i = World_ActiveHead(); i;) {
     CInstance* next = i->m_pNext;
     if (i->IsLive()) Perform_Event_Object(i, i, i->m_objectIndex, type, subtype);
     i = next;
