@@ -55,16 +55,20 @@ struct ResourceTable {
     Resize(count);
     number = count;
   }
-  // A new last slot holding item under prefix followed by its index; the
-  // allocation grows by step slots when full.
-  int Append(T* item, const char* prefix, int step) {
+  // A new last slot holding item under a copy of name; the allocation
+  // grows by step slots when full.
+  int AppendNamed(T* item, const char* name, int step) {
     if (number >= capacity) Resize(capacity + step);
     const int index = number++;
     items[index] = item;
-    char name[48];
-    std::snprintf(name, sizeof name, "%s%d", prefix, index);
     names[index] = QXStrDup(name);
     return index;
+  }
+  // A new last slot holding item under prefix followed by its index.
+  int Append(T* item, const char* prefix, int step) {
+    char name[48];
+    std::snprintf(name, sizeof name, "%s%d", prefix, number);
+    return AppendNamed(item, name, step);
   }
   // Frees the slot's resource and name; false for a slot not in use.
   bool Delete(int index) {
