@@ -4,8 +4,8 @@
 #include "engine/data/ds_text.h"
 
 #include "support/address_cap.h"
+#include "console_lines.h"
 #include "ds_fixture.h"
-#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
 #include "engine/data/value_record.h"
@@ -395,19 +395,6 @@ TEST_F(TextForm, EveryKindOfValueWritesTheTextsItAlwaysHas) {
   EXPECT_EQ(Errors(), 0);
 }
 
-namespace {
-
-// Captures the debug console while it lives.
-struct ConsoleLines {
-  TErrStreamConsole capture;
-  tagIConsole* saved = dbg_csol;
-  ConsoleLines() { dbg_csol = &capture; }
-  ~ConsoleLines() { dbg_csol = saved; }
-  std::string Text() const { return capture.Text() ? capture.Text() : ""; }
-};
-
-}  // namespace
-
 // Texts of the version before each kind's own are read; older ones, and
 // texts cut short or claiming more than they hold, are refused with the
 // container as it was and the console telling why where it always has.
@@ -446,7 +433,7 @@ TEST_F(TextForm, OlderTextsReadAndBrokenOnesAreRefusedAsAlways) {
     V a = Make(c.kind);
     Fill(c.kind, a);
     const std::string before = Write(c.kind, a).Text();
-    ConsoleLines console;
+    DebugLines console;
     Read(c.kind, a, c.text.c_str());
     EXPECT_EQ(Write(c.kind, a).Text(), c.after ? c.after : before);
     EXPECT_EQ(console.Text(), c.console);
