@@ -1,16 +1,9 @@
-// console_lines.h -- captures what the debug console is told while it lives.
+// console_lines.h -- the debug console, where the data layer tells why it
+// refuses a text, captured while the capture lives.
 #pragma once
 
-#include <string>
+#include "tests/support/console_capture.h"
 
-#include "engine/core/console.h"
-
-struct DebugLines {
-  TErrStreamConsole capture;
-  tagIConsole* saved = dbg_csol;
-  DebugLines() { dbg_csol = &capture; }
-  ~DebugLines() { dbg_csol = saved; }
-  DebugLines(const DebugLines&) = delete;
-  DebugLines& operator=(const DebugLines&) = delete;
-  std::string Text() const { return capture.Text() ? capture.Text() : ""; }
+struct DebugLines : ConsoleCapture {
+  DebugLines() : ConsoleCapture(dbg_csol) {}
 };
