@@ -5,11 +5,11 @@
 // names and find to the lookups by name above it.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
-#include "engine/core/named_table.h"
 #include "engine/core/rvalue.h"
 
 // What a name of an empty, deleted or unknown slot reads as.
@@ -47,7 +47,13 @@ struct ResourceTable {
   // Allocates slots slots (never below one, so the arrays exist); the new
   // ones are empty.
   void Resize(int slots) {
-    NamedTable_Resize(items, names, capacity, slots);
+    const size_t n = static_cast<size_t>(slots > 0 ? slots : 1);
+    items = static_cast<T**>(MEM_REALLOC(items, sizeof(T*) * n));
+    names = static_cast<char**>(MEM_REALLOC(names, sizeof(char*) * n));
+    for (int i = capacity; i < slots; ++i) {
+      items[i] = nullptr;
+      names[i] = nullptr;
+    }
     capacity = slots;
   }
   // count slots in use, every one empty past the earlier ones.
