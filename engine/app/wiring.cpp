@@ -134,7 +134,7 @@ int SkeletonFramesPerSecond() {
 // names come before the named constants; the older sound system finds the
 // sounds, the audio engine its assets) and in the script layer's
 // resource-name object, with its find, count and names.
-const ResourceKindRow kResourceKinds[] = {
+constexpr ResourceKindRow kResourceKinds[] = {
     {CONSTANT_RESOURCE_OBJECT, JS_RESOURCE_OBJECT, Object_Find, [] { return g_ObjectNumber; },
      ResourceTable_NameIfExists<Object_Exists, Object_Name>},
     {CONSTANT_RESOURCE_SPRITE, JS_RESOURCE_SPRITE, Sprite_Find, Sprite_Number,
@@ -155,8 +155,18 @@ const ResourceKindRow kResourceKinds[] = {
     {CONSTANT_RESOURCE_SHADER, JS_RESOURCE_SHADER, Shader_Find, [] { return g_ShaderTotal; },
      [](int i) -> const char* { return g_ShaderArray[i] ? g_ShaderArray[i]->name : nullptr; }},
 };
-static_assert(std::size(kResourceKinds) == CONSTANT_RESOURCE_COUNT, "one row for each resource finder");
-static_assert(std::size(kResourceKinds) == JS_RESOURCE_KIND_COUNT, "one row for each resource kind");
+
+// Whether every kind has its one row in both lists.
+constexpr bool EveryKindOnce() {
+  bool constant[CONSTANT_RESOURCE_COUNT] = {}, script[JS_RESOURCE_KIND_COUNT] = {};
+  for (const ResourceKindRow& row : kResourceKinds) {
+    if (row.constantKind < 0 || row.constantKind >= CONSTANT_RESOURCE_COUNT || constant[row.constantKind]) return false;
+    if (row.scriptKind < 0 || row.scriptKind >= JS_RESOURCE_KIND_COUNT || script[row.scriptKind]) return false;
+    constant[row.constantKind] = script[row.scriptKind] = true;
+  }
+  return std::size(kResourceKinds) == CONSTANT_RESOURCE_COUNT && std::size(kResourceKinds) == JS_RESOURCE_KIND_COUNT;
+}
+static_assert(EveryKindOnce(), "one row for each resource kind, in both lists");
 
 // The constant lookup's finders and the script layer's names, read from
 // the rows.
