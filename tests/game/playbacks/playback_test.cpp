@@ -120,6 +120,9 @@ class Playback : public LevelPlay {
     return out;
   }
   static std::vector<int> All(int object) { return Added(object, {}); }
+  // How far off the world's origin a goal's piece of the map may lie when
+  // the recording plays on a few steps past the goal.
+  static constexpr double kSettled = 1;
   playback::TempDir dir_;
 };
 
@@ -259,7 +262,36 @@ TEST_F(Playback, FourTyresFittedInTurnMendTheGoKart) {
   for (int wheel : wheels) EXPECT_EQ(game::Get(wheel, kSlot_attached), 1) << wheel;
   for (int tyre : {loose, buried, hanging, floating}) EXPECT_FALSE(QXOSL_instance_exists(nullptr, nullptr, tyre)) << tyre;
   EXPECT_EQ(Item(), game::kNoone);
-  ExpectRewarded(*sounds_, kSlot_skelter_completed, 0);
+  ExpectRewarded(*sounds_, kSlot_skelter_completed, 0, kSettled);
+}
+
+// The sheep pen filled in play: the player fetches the orchard's apple and
+// leads the two sheep outside the pen into it behind the apple; with three
+// sheep inside the goal is met and its piece of the map waits in the
+// mailbox.
+TEST_F(Playback, TwoSheepLedInBehindTheOrchardsAppleFillThePen) {
+  int inPen = NearestOf(kObject_obj_schaap, 1233, -12);
+  int fenced = NearestOf(kObject_obj_schaap, -89, 950);
+  int grazing = NearestOf(kObject_obj_schaap, -160, 320);
+  ASSERT_EQ(Count(kObject_obj_schaap), 3);
+  // The two outside sheep are put on the grass west of the pen: one waits
+  // behind its fence until a piece of that fence is gone (its wait is let
+  // go here), the other does not come out of the patch by the house where
+  // it grazes.
+  MoveSheep(fenced, 430, 300);
+  MoveSheep(grazing, 480, 260);
+  game::Set(fenced, kSlot_chase_if_hekjes_destroyed, 0);
+  Bring(-620, 441);
+  Play(30);
+  int apple = NearestOf(kObject_obj_apple, -659, 441);
+  ASSERT_LT(std::hypot(game::X(apple) + 659, game::Y(apple) - 441), 10);
+  EXPECT_FALSE(Met(kSlot_sheep_pen_completed));
+  PlayScript("sheep_into_the_pen");
+  // All three inside; the apple led them and is still in the hands.
+  for (int sheep : {inPen, fenced, grazing})
+    EXPECT_LT(std::hypot(game::X(sheep) - 1160, game::Y(sheep) - 29), 400) << sheep;
+  EXPECT_EQ(Item(), apple);
+  ExpectRewarded(*sounds_, kSlot_sheep_pen_completed, 0, kSettled);
 }
 
 }  // namespace

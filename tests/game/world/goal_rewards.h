@@ -34,8 +34,10 @@ inline std::vector<SoundRequest> GoalSounds(const SoundLog& sounds) {
 
 // The goal of the flag met once and for good, with its piece of the
 // quarter and its one sound; the piece waits in the mailbox. The piece's
-// id, or -1 when there is not exactly one piece and one sound.
-inline int ExpectRewarded(const SoundLog& sounds, int flag, int quarter) {
+// id, or -1 when there is not exactly one piece and one sound. The piece
+// is made at the world's origin; looked at steps after the goal was met
+// it may lie up to settled off it, nudged in its first step.
+inline int ExpectRewarded(const SoundLog& sounds, int flag, int quarter, double settled = 0) {
   EXPECT_EQ(game::Get(game::kWorld, flag), 1);
   EXPECT_EQ(game::GetGlobal(game_ids::kSlot_treasure_maps_spawned), quarter + 1);
   std::vector<int> pieces = TreasureMapPieces();
@@ -47,8 +49,8 @@ inline int ExpectRewarded(const SoundLog& sounds, int flag, int quarter) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(game::GetAt(piece, game_ids::kSlot_pieces, i), i == quarter ? 1 : 0) << i;
   EXPECT_EQ(game::GetBuiltin(piece, g_VAR_image_index), quarter);
   EXPECT_EQ(game::Get(piece, game_ids::kSlot_in_brievenbus), 1);
-  EXPECT_EQ(game::X(piece), 0);  // made at the world's origin
-  EXPECT_EQ(game::Y(piece), 0);
+  EXPECT_NEAR(game::X(piece), 0, settled);
+  EXPECT_NEAR(game::Y(piece), 0, settled);
   EXPECT_EQ(played[0].gain, 0.05);
   if (quarter == 3) {
     EXPECT_EQ(played[0].asset, 95);

@@ -164,8 +164,10 @@ class LevelPlay : public CameraRoom {
   }
   bool Met(int flag) const { return game::Get(game::kWorld, flag) == 1; }
   int Item() const { return static_cast<int>(game::Get(man_, kSlot_item)); }
-  // Whether the player holds the item by either of its ends.
+  // Whether the player holds the item by either of its ends (empty hands
+  // hold nothing, though an item without another end has noone there).
   bool Holds(int item) const {
+    if (Item() == game::kNoone) return false;
     return Item() == item || (game::HasNumber(item, kSlot_ander) && Item() == game::Get(item, kSlot_ander));
   }
 
