@@ -294,4 +294,36 @@ TEST_F(Playback, TwoSheepLedInBehindTheOrchardsAppleFillThePen) {
   ExpectRewarded(*sounds_, kSlot_sheep_pen_completed, 0, kSettled);
 }
 
+// The orchard planted in play: the player digs a hole with the orchard's
+// shovel, plants the orchard's apple in it and waters it with the can from
+// outside the fence; the apple grows into the third tree the player made
+// there, the goal is met and its piece of the map waits in the mailbox.
+TEST_F(Playback, DiggingPlantingAndWateringGrowTheOrchardsThirdTree) {
+  // The level holds one loose apple, which the recording plants; the other
+  // two trees grow from apples planted before, growing already.
+  for (double x : {-700.0, -600.0}) game::Set(Make(kObject_obj_applehole, x, 650), kSlot_grow, 1);
+  Bring(-540, 600);
+  Play(30);
+  EXPECT_EQ(game::GetGlobal(kSlot_player_trees_made), 2);
+  EXPECT_FALSE(Met(kSlot_orchard_completed));
+  int shovel = NearestOf(kObject_obj_schep, -569, 627);
+  int apple = NearestOf(kObject_obj_apple, -659, 441);
+  int can = NearestOf(kObject_obj_gieter, -365, 455);
+  ASSERT_LT(std::hypot(game::X(shovel) + 569, game::Y(shovel) - 627), 10);
+  ASSERT_LT(std::hypot(game::X(apple) + 659, game::Y(apple) - 441), 10);
+  ASSERT_LT(std::hypot(game::X(can) + 365, game::Y(can) - 455), 10);
+  const std::vector<int> trees = All(kObject_obj_tree);
+  PlayScript("plant_and_water");
+  // The apple went into the ground and came up a tree the player made,
+  // inside the orchard; the can is still in the hands.
+  EXPECT_FALSE(QXOSL_instance_exists(nullptr, nullptr, apple));
+  EXPECT_EQ(game::GetGlobal(kSlot_player_trees_made), 3);
+  std::vector<int> grown = Added(kObject_obj_tree, trees);
+  ASSERT_EQ(grown.size(), 1u);
+  EXPECT_EQ(game::Get(grown[0], kSlot_player_made), 1);
+  EXPECT_LT(std::hypot(game::X(grown[0]) + 643, game::Y(grown[0]) - 543), 300);
+  EXPECT_EQ(Item(), can);
+  ExpectRewarded(*sounds_, kSlot_orchard_completed, 0, kSettled);
+}
+
 }  // namespace
