@@ -326,4 +326,45 @@ TEST_F(Playback, DiggingPlantingAndWateringGrowTheOrchardsThirdTree) {
   ExpectRewarded(*sounds_, kSlot_orchard_completed, 0, kSettled);
 }
 
+// The house roofed in play: the player drags the roofing sheet lying by
+// the house round its frame and fastens it by both ends to the front and
+// back beams; with the second sheet fastened twice the goal is met and its
+// piece of the map waits in the mailbox.
+TEST_F(Playback, TheSecondSheetDraggedOverTheFrameAndTiedTwiceRoofsTheHouse) {
+  // The level has only the makings of the frame (two posts in their holes,
+  // a cross beam tied at one end, a short and a long beam lying about):
+  // the frame is laid here, two cross beams tied at both ends onto two
+  // side beams, and the level's other sheet, which lies by the pen, is
+  // fastened across it.
+  Shift(NearestOf(kObject_obj_balk, 263, 274), 300, 300);  // the short beam off the site
+  int front = LayBeam(115, 30, 355, 30, {0.1, 0.9}), back = LayBeam(115, 246, 355, 246, {0.1, 0.9});
+  int left = LayBeam(139, 3, 139, 273, {0.1, 0.9}), right = LayBeam(331, 3, 331, 273, {0.1, 0.9});
+  Tie(front, 0, left, 0);
+  Tie(front, 1, right, 0);
+  Tie(back, 0, left, 1);
+  Tie(back, 1, right, 1);
+  int first = NearestOf(kObject_obj_golfplaat, 1354, -226);
+  ASSERT_LT(std::hypot(game::X(first) - 1354, game::Y(first) + 226), 10);
+  Place(first, 194.2, 18);
+  Place(static_cast<int>(game::Get(first, kSlot_ander)), 194.2, 258);
+  Tie(first, 0, front, 0);
+  Tie(first, 1, back, 0);
+  int sheet = NearestOf(kObject_obj_golfplaat, 158, 601);
+  ASSERT_LT(std::hypot(game::X(sheet) - 158, game::Y(sheet) - 601), 10);
+  Bring(200, 640);
+  Play(30);
+  EXPECT_EQ(game::Get(first, kSlot_vastgemaakt_count), 2);
+  EXPECT_EQ(game::Get(sheet, kSlot_vastgemaakt_count), 0);
+  EXPECT_FALSE(Met(kSlot_house_completed));
+  PlayScript("roof_the_house");
+  // Tied by its two ends to the two free sheet points, inside the house's
+  // area, and let go.
+  EXPECT_EQ(game::Get(sheet, kSlot_vastgemaakt_count), 2);
+  EXPECT_EQ(game::GetAt(front, kSlot_golfplaat_point_occupied, 1), sheet);
+  EXPECT_EQ(game::GetAt(back, kSlot_golfplaat_point_occupied, 1), sheet);
+  EXPECT_LT(std::hypot(game::X(sheet) - 235, game::Y(sheet) - 122), 300);
+  EXPECT_EQ(Item(), game::kNoone);
+  ExpectRewarded(*sounds_, kSlot_house_completed, 0, kSettled);
+}
+
 }  // namespace
