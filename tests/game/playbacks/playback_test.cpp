@@ -265,26 +265,26 @@ TEST_F(Playback, FourTyresFittedInTurnMendTheGoKart) {
   ExpectRewarded(*sounds_, kSlot_skelter_completed, 0, kSettled);
 }
 
-// The sheep pen filled in play: the player fetches the orchard's apple and
-// leads the two sheep outside the pen into it behind the apple; with three
-// sheep inside the goal is met and its piece of the map waits in the
-// mailbox.
+// The sheep pen filled in play: with the orchard's apple held high the
+// player leads the two sheep outside the pen into it; with three sheep
+// inside the goal is met and its piece of the map waits in the mailbox.
 TEST_F(Playback, TwoSheepLedInBehindTheOrchardsAppleFillThePen) {
-  int inPen = NearestOf(kObject_obj_schaap, 1233, -12);
-  int fenced = NearestOf(kObject_obj_schaap, -89, 950);
-  int grazing = NearestOf(kObject_obj_schaap, -160, 320);
+  const auto [inPen, fenced, grazing] = LevelSheep();
   ASSERT_EQ(Count(kObject_obj_schaap), 3);
   // The two outside sheep are put on the grass west of the pen: one waits
   // behind its fence until a piece of that fence is gone (its wait is let
-  // go here), the other does not come out of the patch by the house where
-  // it grazes.
+  // go here), the other is held where it grazes by the house by the
+  // level's one rope, which ties itself to it. The orchard's apple is
+  // brought out to the player (the walk out of the orchard is the
+  // orchard's own recording).
   MoveSheep(fenced, 430, 300);
   MoveSheep(grazing, 480, 260);
   game::Set(fenced, kSlot_chase_if_hekjes_destroyed, 0);
-  Bring(-620, 441);
-  Play(30);
   int apple = NearestOf(kObject_obj_apple, -659, 441);
   ASSERT_LT(std::hypot(game::X(apple) + 659, game::Y(apple) - 441), 10);
+  Bring(280, 470);
+  Place(apple, 300, 470);
+  Play(30);
   EXPECT_FALSE(Met(kSlot_sheep_pen_completed));
   PlayScript("sheep_into_the_pen");
   // All three inside; the apple led them and is still in the hands.

@@ -60,9 +60,7 @@ TEST_F(GoalPlay, TheLastTyreFittedCompletesTheGoKart) {
 // outside, and walks into the pen with it held: the sheep follows the apple
 // in, and with three sheep inside the pen is done.
 TEST_F(GoalPlay, TheThirdSheepLedInWithAnAppleCompletesThePen) {
-  int inPen = NearestOf(kObject_obj_schaap, 1233, -12);
-  int behindFence = NearestOf(kObject_obj_schaap, -89, 950);
-  int led = NearestOf(kObject_obj_schaap, -160, 320);
+  const auto [inPen, behindFence, led] = LevelSheep();
   ASSERT_EQ(Count(kObject_obj_schaap), 3);
   MoveSheep(behindFence, 1180, 120);
   MoveSheep(led, 660, 80);

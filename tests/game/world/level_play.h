@@ -159,6 +159,15 @@ class LevelPlay : public CameraRoom {
     });
     return best;
   }
+  // The level's three sheep where it places them: in the pen, waiting
+  // behind a fence, and grazing by the house.
+  struct Flock {
+    int inPen, fenced, grazing;
+  };
+  static Flock LevelSheep() {
+    return {NearestOf(kObject_obj_schaap, 1233, -12), NearestOf(kObject_obj_schaap, -89, 950),
+            NearestOf(kObject_obj_schaap, -160, 320)};
+  }
   static double Count(int object) {
     return game::Builtin(nullptr, nullptr, g_FUNC_instance_number, {static_cast<double>(object)});
   }
