@@ -222,21 +222,18 @@ TEST_F(Playback, ASheepFollowsTheAppleThePlayerCarries) {
             std::hypot(sheep0.x - game::X(man_), sheep0.y - game::Y(man_)) - 100);
 }
 
-// The go-kart mended in play: the player carries each of the level's four
-// tyres to a bare wheel and lets go over it, and with the fourth fitted the
-// goal is met and its piece of the map waits in the mailbox.
-TEST_F(Playback, FourTyresFittedInTurnMendTheGoKart) {
-  Bring(-250, 2335);
+// The go-kart mended in play: the player digs the buried tyre out with a
+// shovel, then carries it and the level's three other tyres to the bare
+// wheels one by one and lets go over each; with the fourth fitted the goal
+// is met and its piece of the map waits in the mailbox.
+TEST_F(Playback, ADugOutTyreAndThreeMoreFittedInTurnMendTheGoKart) {
+  Bring(-420, 2080);
   Play(30);
   int kart = FirstOf(kObject_obj_skelter);
   ASSERT_GT(kart, 0);
   std::vector<int> wheels;
   for (int i = 0; i < 4; ++i) wheels.push_back(static_cast<int>(game::GetAt(kart, kSlot_wiel, i)));
   for (int wheel : wheels) ASSERT_EQ(game::Get(wheel, kSlot_attached), 0);
-  // Three of the tyres lie out of the hands' reach: one buried (only a
-  // hole dug beside it frees it), one hanging from a crown more than 200
-  // up, one floating on a balloon's string. Freed as play frees them and
-  // laid by the kart, so the recording is about fitting them.
   int loose = NearestOf(kObject_obj_autoband, -304, 2335);
   int buried = NearestOf(kObject_obj_autoband, -476, 2010);
   int hanging = NearestOf(kObject_obj_autoband, 111, 2238);
@@ -246,19 +243,30 @@ TEST_F(Playback, FourTyresFittedInTurnMendTheGoKart) {
   ASSERT_NE(game::Get(hanging, kSlot_my_tree), game::kNoone);
   int balloon = FirstOf(kObject_obj_ballon);
   ASSERT_EQ(game::Get(balloon, kSlot_attached_to), floating);
-  game::Set(buried, kSlot_ingegraven, 0);
-  game::Set(buried, kSlot_is_static, 0);
+  // The level's shovel lies in the orchard: it is brought to the player.
+  // Two tyres are out of the hands' reach, one hanging from a crown more
+  // than 200 up (it drops when its tree is felled), one floating on a
+  // balloon's string: both are let go here and laid by the kart.
+  int shovel = NearestOf(kObject_obj_schep, -569, 627);
+  ASSERT_LT(std::hypot(game::X(shovel) + 569, game::Y(shovel) - 627), 10);
+  Shift(shovel, -400 - game::X(shovel), 2080 - game::Y(shovel));
   game::Set(hanging, kSlot_my_tree, game::kNoone);
   game::Set(balloon, kSlot_attached_to, game::kNoone);
-  const game::Vec3 spots[] = {{-250, 2270, 0}, {-240, 2400, 0}, {-320, 2420, 0}};
-  for (int i = 0; i < 3; ++i) {
-    const int tyre = std::vector<int>{buried, hanging, floating}[i];
+  const game::Vec3 spots[] = {{-240, 2400, 0}, {-320, 2420, 0}};
+  for (int i = 0; i < 2; ++i) {
+    const int tyre = i == 0 ? hanging : floating;
     Place(tyre, spots[i].x, spots[i].y);
     for (int slot : {kSlot_z, kSlot_hspd, kSlot_vspd, kSlot_zspd}) game::Set(tyre, slot, 0);
   }
   Play(30);
+  EXPECT_EQ(game::Get(buried, kSlot_ingegraven), 1);
   EXPECT_FALSE(Met(kSlot_skelter_completed));
+  const std::vector<int> holes = All(kObject_obj_gat);
   PlayScript("mend_the_kart");
+  // One hole dug, a step from where the tyre was buried.
+  std::vector<int> dug = Added(kObject_obj_gat, holes);
+  ASSERT_EQ(dug.size(), 1u);
+  EXPECT_LT(std::hypot(game::X(dug[0]) + 476, game::Y(dug[0]) - 2010), 70);
   for (int wheel : wheels) EXPECT_EQ(game::Get(wheel, kSlot_attached), 1) << wheel;
   for (int tyre : {loose, buried, hanging, floating}) EXPECT_FALSE(QXOSL_instance_exists(nullptr, nullptr, tyre)) << tyre;
   EXPECT_EQ(Item(), game::kNoone);
