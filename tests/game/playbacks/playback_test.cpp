@@ -344,13 +344,8 @@ TEST_F(Playback, TheSecondSheetDraggedOverTheFrameAndTiedTwiceRoofsTheHouse) {
   // the frame is laid here, two cross beams tied at both ends onto two
   // side beams, and the level's other sheet, which lies by the pen, is
   // fastened across it.
-  Shift(NearestOf(kObject_obj_balk, 263, 274), 300, 300);  // the short beam off the site
-  int front = LayBeam(115, 30, 355, 30, {0.1, 0.9}), back = LayBeam(115, 246, 355, 246, {0.1, 0.9});
-  int left = LayBeam(139, 3, 139, 273, {0.1, 0.9}), right = LayBeam(331, 3, 331, 273, {0.1, 0.9});
-  Tie(front, 0, left, 0);
-  Tie(front, 1, right, 0);
-  Tie(back, 0, left, 1);
-  Tie(back, 1, right, 1);
+  const HouseBeams frame = LayHouseFrame();
+  const int front = frame.front, back = frame.back;
   int first = NearestOf(kObject_obj_golfplaat, 1354, -226);
   ASSERT_LT(std::hypot(game::X(first) - 1354, game::Y(first) + 226), 10);
   Place(first, 194.2, 18);

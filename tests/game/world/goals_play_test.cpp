@@ -155,13 +155,8 @@ TEST_F(GoalPlay, TyingTheSecondSheetRoofsTheHouseAndCompletesTheSetOfFour) {
   for (int flag : {kSlot_sheep_pen_completed, kSlot_skelter_completed, kSlot_orchard_completed})
     game::Set(kWorld, flag, 1);
   game::SetGlobal(kSlot_treasure_maps_spawned, 3);
-  Shift(NearestOf(kObject_obj_balk, 263, 274), 300, 300);  // the loose beam off the site
-  int a = LayBeam(115, 30, 355, 30, {0.1, 0.9}), b = LayBeam(115, 246, 355, 246, {0.1, 0.9});
-  int c = LayBeam(139, 3, 139, 273, {0.1, 0.9}), d = LayBeam(331, 3, 331, 273, {0.1, 0.9});
-  Tie(a, 0, c, 0);
-  Tie(a, 1, d, 0);
-  Tie(b, 0, c, 1);
-  Tie(b, 1, d, 1);
+  const HouseBeams frame = LayHouseFrame();
+  const int a = frame.front, b = frame.back;
   // The sheets across the cross beams at their sheet points (a third and
   // two thirds along), the second one's loose end swung aside.
   int first = Sheet(194.2, 18, 194.2, 258), second = Sheet(273.4, 18, 273.4, 258);
