@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/game/world/goal_rewards.h"
 #include "tests/game/world/level_play.h"
 
 namespace {
@@ -16,51 +17,6 @@ using game::kWorld;
 
 class GoalPlay : public LevelPlay {
  protected:
-  // The treasure-map pieces, those culled by distance as well (a piece is
-  // made at the world's origin, often far from the camera).
-  std::vector<int> Pieces() const {
-    std::vector<int> out;
-    game::With(nullptr, nullptr, kObject_obj_treasure_map, [&](CInstance* s, CInstance*) { out.push_back(game::SelfId(s)); });
-    for (int i = 0; i < game::Get(kWorld, kSlot_culled_obj_count); ++i) {
-      int id = static_cast<int>(game::GetAt(kWorld, kSlot_culled_obj, i));
-      if (game::GetBuiltin(id, g_VAR_object_index) == kObject_obj_treasure_map) out.push_back(id);
-    }
-    return out;
-  }
-  // The goal sounds asked for so far (no other sound plays at gain 0.05
-  // without a place in the world).
-  std::vector<SoundRequest> GoalSounds() const {
-    std::vector<SoundRequest> out;
-    for (const SoundRequest& r : sounds_->requests())
-      if (!r.world && (r.asset == 95 || r.asset == 96)) out.push_back(r);
-    return out;
-  }
-  // The goal of the flag met once and for good, with its piece of the
-  // quarter and its one sound; the piece waits in the mailbox.
-  int ExpectRewarded(int flag, int quarter) {
-    EXPECT_EQ(game::Get(kWorld, flag), 1);
-    EXPECT_EQ(game::GetGlobal(kSlot_treasure_maps_spawned), quarter + 1);
-    std::vector<int> pieces = Pieces();
-    EXPECT_EQ(pieces.size(), 1u);
-    std::vector<SoundRequest> sounds = GoalSounds();
-    EXPECT_EQ(sounds.size(), 1u);
-    if (pieces.size() != 1 || sounds.size() != 1) return -1;
-    int piece = pieces[0];
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(game::GetAt(piece, kSlot_pieces, i), i == quarter ? 1 : 0) << i;
-    EXPECT_EQ(game::GetBuiltin(piece, g_VAR_image_index), quarter);
-    EXPECT_EQ(game::Get(piece, kSlot_in_brievenbus), 1);
-    EXPECT_EQ(game::X(piece), 0);  // made at the world's origin
-    EXPECT_EQ(game::Y(piece), 0);
-    EXPECT_EQ(sounds[0].gain, 0.05);
-    if (quarter == 3) {
-      EXPECT_EQ(sounds[0].asset, 95);
-      EXPECT_EQ(sounds[0].pitch, 1);
-    } else {
-      EXPECT_EQ(sounds[0].asset, 96);
-      EXPECT_TRUE(sounds[0].pitch >= 0.9 && sounds[0].pitch <= 1.1) << sounds[0].pitch;
-    }
-    return piece;
-  }
   // Whether the frame's Draw events queued the round shadow of the instance
   // (its place and the radius given) into the world's shadow batch.
   static bool ShadowOf(int id, double radius) {
@@ -92,21 +48,19 @@ TEST_F(GoalPlay, TheLastTyreFittedCompletesTheGoKart) {
   ASSERT_TRUE(WalkTo(game::X(wheel), game::Y(wheel), 45));
   Play(5);
   EXPECT_FALSE(Met(kSlot_skelter_completed));
-  EXPECT_TRUE(GoalSounds().empty());
+  EXPECT_TRUE(GoalSounds(*sounds_).empty());
   HoldKey(SDL_SCANCODE_X, false);
   ASSERT_TRUE(PlayUntil([&] { return Met(kSlot_skelter_completed); }, 120));
   EXPECT_EQ(game::Get(wheel, kSlot_attached), 1);
   EXPECT_FALSE(QXOSL_instance_exists(nullptr, nullptr, tyre));  // used up by the fit
-  ExpectRewarded(kSlot_skelter_completed, 0);
+  ExpectRewarded(*sounds_, kSlot_skelter_completed, 0);
 }
 
 // Two sheep graze in the pen; the player picks up an apple beside the third,
 // outside, and walks into the pen with it held: the sheep follows the apple
 // in, and with three sheep inside the pen is done.
 TEST_F(GoalPlay, TheThirdSheepLedInWithAnAppleCompletesThePen) {
-  int inPen = NearestOf(kObject_obj_schaap, 1233, -12);
-  int behindFence = NearestOf(kObject_obj_schaap, -89, 950);
-  int led = NearestOf(kObject_obj_schaap, -160, 320);
+  const auto [inPen, behindFence, led] = LevelSheep();
   ASSERT_EQ(Count(kObject_obj_schaap), 3);
   MoveSheep(behindFence, 1180, 120);
   MoveSheep(led, 660, 80);
@@ -122,7 +76,7 @@ TEST_F(GoalPlay, TheThirdSheepLedInWithAnAppleCompletesThePen) {
   for (int sheep : {inPen, behindFence, led})
     EXPECT_LT(std::hypot(game::X(sheep) - 1160, game::Y(sheep) - 29), 400) << sheep;
   EXPECT_TRUE(Holds(apple));
-  ExpectRewarded(kSlot_sheep_pen_completed, 0);
+  ExpectRewarded(*sounds_, kSlot_sheep_pen_completed, 0);
 }
 
 // Two apples planted in the orchard have grown into trees; the player takes
@@ -151,7 +105,7 @@ TEST_F(GoalPlay, WateringTheThirdPlantedAppleCompletesTheOrchardAndItsPieceComes
     if (game::SelfGetOr0(t, kSlot_player_made) == 1) ++grown;
   });
   EXPECT_EQ(grown, 3);
-  int piece = ExpectRewarded(kSlot_orchard_completed, 0);
+  int piece = ExpectRewarded(*sounds_, kSlot_orchard_completed, 0);
   ASSERT_GT(piece, 0);
   HoldKey(SDL_SCANCODE_Z, false);
   HoldKey(SDL_SCANCODE_X, false);
@@ -201,13 +155,8 @@ TEST_F(GoalPlay, TyingTheSecondSheetRoofsTheHouseAndCompletesTheSetOfFour) {
   for (int flag : {kSlot_sheep_pen_completed, kSlot_skelter_completed, kSlot_orchard_completed})
     game::Set(kWorld, flag, 1);
   game::SetGlobal(kSlot_treasure_maps_spawned, 3);
-  Shift(NearestOf(kObject_obj_balk, 263, 274), 300, 300);  // the loose beam off the site
-  int a = LayBeam(115, 30, 355, 30, {0.1, 0.9}), b = LayBeam(115, 246, 355, 246, {0.1, 0.9});
-  int c = LayBeam(139, 3, 139, 273, {0.1, 0.9}), d = LayBeam(331, 3, 331, 273, {0.1, 0.9});
-  Tie(a, 0, c, 0);
-  Tie(a, 1, d, 0);
-  Tie(b, 0, c, 1);
-  Tie(b, 1, d, 1);
+  const HouseBeams frame = LayHouseFrame();
+  const int a = frame.front, b = frame.back;
   // The sheets across the cross beams at their sheet points (a third and
   // two thirds along), the second one's loose end swung aside.
   int first = Sheet(194.2, 18, 194.2, 258), second = Sheet(273.4, 18, 273.4, 258);
@@ -233,7 +182,7 @@ TEST_F(GoalPlay, TyingTheSecondSheetRoofsTheHouseAndCompletesTheSetOfFour) {
   ASSERT_TRUE(PlayUntil([&] { return Met(kSlot_house_completed); }, 10));
   EXPECT_EQ(game::Get(second, kSlot_vastgemaakt_count), 2);
   EXPECT_EQ(game::GetAt(b, kSlot_golfplaat_point_occupied, 1), second);
-  ExpectRewarded(kSlot_house_completed, 3);
+  ExpectRewarded(*sounds_, kSlot_house_completed, 3);
 }
 
 }  // namespace

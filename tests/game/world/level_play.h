@@ -131,6 +131,22 @@ class LevelPlay : public CameraRoom {
     for (double t : ropes) game::ScriptAt(kScript_balk_add_touw, Instance_Find(beam), Instance_Find(beam), {double(beam), t});
     return beam;
   }
+  // The house's frame laid across its site, the short beam lying there
+  // moved off it: two cross beams, front and back, tied at both ends onto
+  // two side beams, every beam with ropes a tenth in from its ends.
+  struct HouseBeams {
+    int front, back, left, right;
+  };
+  static HouseBeams LayHouseFrame() {
+    Shift(NearestOf(kObject_obj_balk, 263, 274), 300, 300);
+    HouseBeams f{LayBeam(115, 30, 355, 30, {0.1, 0.9}), LayBeam(115, 246, 355, 246, {0.1, 0.9}),
+                 LayBeam(139, 3, 139, 273, {0.1, 0.9}), LayBeam(331, 3, 331, 273, {0.1, 0.9})};
+    Tie(f.front, 0, f.left, 0);
+    Tie(f.front, 1, f.right, 0);
+    Tie(f.back, 0, f.left, 1);
+    Tie(f.back, 1, f.right, 1);
+    return f;
+  }
   // A roofing sheet lying from (x1, y1) to (x2, y2) with its own two ropes.
   static int Sheet(double x1, double y1, double x2, double y2) {
     int sheet = Make(kObject_obj_golfplaat, x1, y1);
@@ -159,13 +175,24 @@ class LevelPlay : public CameraRoom {
     });
     return best;
   }
+  // The level's three sheep where it places them: in the pen, waiting
+  // behind a fence, and grazing by the house.
+  struct Flock {
+    int inPen, fenced, grazing;
+  };
+  static Flock LevelSheep() {
+    return {NearestOf(kObject_obj_schaap, 1233, -12), NearestOf(kObject_obj_schaap, -89, 950),
+            NearestOf(kObject_obj_schaap, -160, 320)};
+  }
   static double Count(int object) {
     return game::Builtin(nullptr, nullptr, g_FUNC_instance_number, {static_cast<double>(object)});
   }
   bool Met(int flag) const { return game::Get(game::kWorld, flag) == 1; }
   int Item() const { return static_cast<int>(game::Get(man_, kSlot_item)); }
-  // Whether the player holds the item by either of its ends.
+  // Whether the player holds the item by either of its ends (empty hands
+  // hold nothing, though an item without another end has noone there).
   bool Holds(int item) const {
+    if (Item() == game::kNoone) return false;
     return Item() == item || (game::HasNumber(item, kSlot_ander) && Item() == game::Get(item, kSlot_ander));
   }
 
