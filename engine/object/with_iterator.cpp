@@ -12,8 +12,7 @@
 #include "engine/object/object.h"
 
 void With_ForEachActive(InstanceVisit visit, void* context) {
-  if (!g_InstanceWorldHooks.activeHead) return;
-  for (CInstance* i = g_InstanceWorldHooks.activeHead(); i;) {
+  for (CInstance* i = World_ActiveHead(); i;) {
     CInstance* next = i->m_pNext;
     visit(i, context);
     i = next;
@@ -31,11 +30,11 @@ void With_ForEachOfObject(int objectIndex, InstanceVisit visit, void* context) {
 }
 
 void With_ForEachPendingChange(InstanceVisit visit, void* context) {
-  if (g_InstanceWorldHooks.forEachPendingChange) g_InstanceWorldHooks.forEachPendingChange(visit, context);
+  g_InstanceChangeArray.ForEach(visit, context);
 }
 
 void With_ForEachPendingActivation(InstanceVisit visit, void* context) {
-  if (g_InstanceWorldHooks.forEachPendingActivation) g_InstanceWorldHooks.forEachPendingActivation(visit, context);
+  g_InstanceActivateDeactive.ForEach(visit, context);
 }
 
 namespace {

@@ -42,9 +42,9 @@ void VisitListed(CInstance* instance, void* context) {
 bool Handed(const CInstance* instance, const CObjectZU* object, bool activations) {
   if (!instance || !OfObject(instance, object)) return false;
   if (object->m_Instances_Recursive.FindNode(instance)) return false;
-  if (activations && g_InstanceWorldHooks.forEachPendingChange) {
+  if (activations) {
     ListedSearch listed{instance};
-    g_InstanceWorldHooks.forEachPendingChange(VisitListed, &listed);
+    g_InstanceChangeArray.ForEach(VisitListed, &listed);
     if (listed.found) return false;
   }
   return true;
@@ -64,7 +64,7 @@ WithObjIterator::WithObjIterator(int target, CInstance* self, CInstance* other, 
     m_stage = m_pCurrent ? kSingle : kDone;
   } else if (target == TARGET_ALL) {
     m_stage = kAll;
-    m_pCursor = g_InstanceWorldHooks.activeHead ? g_InstanceWorldHooks.activeHead() : nullptr;
+    m_pCursor = World_ActiveHead();
     Advance();
   } else if (target >= 0 && target < OBJECT_INDEX_LIMIT) {
     m_pObject = Object_Data(target);
@@ -79,10 +79,9 @@ WithObjIterator::WithObjIterator(int target, CInstance* self, CInstance* other, 
 }
 
 CInstance* WithObjIterator::NextPending(bool changes) {
-  auto walk = changes ? g_InstanceWorldHooks.forEachPendingChange : g_InstanceWorldHooks.forEachPendingActivation;
-  if (!walk) return nullptr;
+  const DeferredInstanceList& list = changes ? g_InstanceChangeArray : g_InstanceActivateDeactive;
   PendingSearch s{m_pObject, m_pendingIndex, !changes};
-  walk(VisitPending, &s);
+  list.ForEach(VisitPending, &s);
   if (s.hit) ++m_pendingIndex;
   return s.hit;
 }

@@ -237,12 +237,6 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
   } seams[] = {
       SEAM(g_DataFileHooks.applyOptions), SEAM(g_DataFileHooks.afterHeader),
       SEAM(g_DataFileHooks.beforeSecondPass), SEAM(g_DataFileHooks.afterSecondPass),
-      SEAM(g_InstanceWorldHooks.activeHead), SEAM(g_InstanceWorldHooks.roomChangePending),
-      SEAM(g_InstanceWorldHooks.roomPersistent), SEAM(g_InstanceWorldHooks.resortActive),
-      SEAM(g_InstanceWorldHooks.queueObjectChange), SEAM(g_InstanceWorldHooks.queueDepthChange),
-      SEAM(g_InstanceWorldHooks.removeFromDeferred), SEAM(g_InstanceWorldHooks.forEachPendingChange),
-      SEAM(g_InstanceWorldHooks.forEachPendingActivation), SEAM(g_InstanceWorldHooks.collisionMarkDirty),
-      SEAM(g_InstanceWorldHooks.collisionRemove), SEAM(g_InstanceWorldHooks.collisionUpdate),
       SEAM(g_InstanceWorldHooks.layerActivation),
       SEAM(g_MotionCommandHooks.isFree), SEAM(g_MotionCommandHooks.isEmpty), SEAM(g_MotionCommandHooks.isMeeting),
       SEAM(g_MotionCommandHooks.collisionRectangle),
