@@ -64,7 +64,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/window_system.h"
 #include "engine/room/background_table.h"
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 #include "engine/room/deferred_changes.h"
 #include "engine/room/instance_commands_place.h"
 #include "engine/room/layer_manager.h"
@@ -246,12 +246,10 @@ void Wiring_Install() {
   // layer's view of its runs and frames, for exceptions.
   VM_Install();
   VM_InstallExceptionHooks();
-  // room: the running room as cameras, views and instances read it, the
-  // deferred instance lists, the collision world, the layers' activation,
-  // the motion commands' place tests, the room frame.
+  // room: the running room as cameras and views read it, the collision
+  // world, the layers' activation, the motion commands' place tests, the
+  // room frame.
   Room_Install();
-  DeferredLists_Install();
-  Collision_Install();
   CLayerManager::InstallRoomHooks();
   InstanceCommands_InstallMotionHooks();
   RoomFrame_Install();

@@ -23,9 +23,7 @@ namespace {
 
 constexpr uint32_t kActionCodeIndex = 32;  // u32 code index inside an action record
 
-bool RoomChangePending() {
-  return g_InstanceWorldHooks.roomChangePending && g_InstanceWorldHooks.roomChangePending();
-}
+bool RoomChangePending() { return World_RoomChangePending(); }
 
 // Runs an event with the current-event globals describing it.
 void RunWithGlobals(CEvent* event, CInstance* self, CInstance* other, int object, int type, int subtype) {
@@ -126,7 +124,7 @@ void Perform_Event_Object(CInstance* self, CInstance* other, int object, int typ
   if (type != EVENT_CLEANUP) {
     if (RoomChangePending()) {
       bool persistent = (self && self->m_persistent) ||
-                        (g_InstanceWorldHooks.roomPersistent && g_InstanceWorldHooks.roomPersistent());
+                        World_RoomPersistent();
       if (!persistent) return;
       if (type != EVENT_CREATE && type != EVENT_DESTROY && type != EVENT_ALARM && type != EVENT_OTHER &&
           type != EVENT_PRE_CREATE)

@@ -12,12 +12,6 @@
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
 
-// The first instance of the running room's active list (linked by m_pNext),
-// or null without a room.
-inline CInstance* World_ActiveHead() {
-  return g_InstanceWorldHooks.activeHead ? g_InstanceWorldHooks.activeHead() : nullptr;
-}
-
 // Where an entry of the walk stands.
 enum TargetSource : int {
   TARGET_SOURCE_SELF,                // the walk's self or other
@@ -49,11 +43,10 @@ struct Pending {
 template <typename Visit>
 inline bool TargetWalk_Pending(TargetSource source, Visit&& visit) {
   using Entry = target_walk_detail::Pending<std::remove_reference_t<Visit>>;
-  auto walk = source == TARGET_SOURCE_PENDING_CHANGE ? g_InstanceWorldHooks.forEachPendingChange
-                                                     : g_InstanceWorldHooks.forEachPendingActivation;
-  if (!walk) return true;
+  const DeferredInstanceList& list =
+      source == TARGET_SOURCE_PENDING_CHANGE ? g_InstanceChangeArray : g_InstanceActivateDeactive;
   Entry p{&visit, source, false};
-  walk(Entry::Each, &p);
+  list.ForEach(Entry::Each, &p);
   return !p.stopped;
 }
 
