@@ -168,7 +168,9 @@ bool Eligible(const CInstance* inst, int64_t taken) {
 
 void PairListPass() {
   for (int p = 0; p < obj_col_numb; ++p) {
-    const ObjectCollisionPair& pair = obj_col_pairs.pairs[p];
+    // A copy: a collision event may rebuild the pair table (a parent or an
+    // event changed), which frees the array this entry lies in.
+    const ObjectCollisionPair pair = obj_col_pairs.pairs[p];
     if (!pair.active || !pair.firstObject || !pair.secondObject) continue;
     if (!pair.firstObject->m_Instances.m_pFirst) continue;
     int64_t taken = CInstance::ms_CurrentCreateCounter++;

@@ -43,10 +43,12 @@ class RoomInstances {
   RoomInstanceList m_Deactive;
   bool m_persistent = false;
 
+  // Takes the instance out of the list, its links cleared.
+  static void Unlink(RoomInstanceList& list, CInstance* instance);
+
  protected:
   // The list that holds the instance, or null.
   RoomInstanceList* ListOf(CInstance* instance);
-  static void Unlink(RoomInstanceList& list, CInstance* instance);
   static void Append(RoomInstanceList& list, CInstance* instance);
 };
 

@@ -53,16 +53,6 @@ std::vector<CInstance*> ListedInActiveList(const CRoom* room, const DeferredInst
   return out;
 }
 
-void UnlinkActive(CRoom* room, CInstance* inst) {
-  RoomInstanceList& list = room->m_Active;
-  if (inst->m_pPrev) inst->m_pPrev->m_pNext = inst->m_pNext;
-  else list.first = inst->m_pNext;
-  if (inst->m_pNext) inst->m_pNext->m_pPrev = inst->m_pPrev;
-  else list.last = inst->m_pPrev;
-  inst->m_pNext = inst->m_pPrev = nullptr;
-  --list.count;
-}
-
 // Places the instances, unlinked, in an active list that stands in depth
 // order, as placing them one by one in the given order would: each after
 // every instance whose depth is not above its own, those of equal depth in
@@ -86,7 +76,7 @@ void ChangeInstanceDepths() {
     std::vector<CInstance*> moved = ListedInActiveList(room, list, &ordered);
     // Unlink every listed instance first, so that the re-insertion walks
     // only instances that keep their place.
-    for (CInstance* inst : moved) UnlinkActive(room, inst);
+    for (CInstance* inst : moved) RoomInstances::Unlink(room->m_Active, inst);
     bool nanDepth = std::any_of(moved.begin(), moved.end(), [](const CInstance* i) { return std::isnan(i->m_depth); });
     if (ordered && !nanDepth) {
       InsertAllByDepth(room, moved);
