@@ -15,7 +15,7 @@
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/sprite.h"
@@ -37,15 +37,10 @@ struct BenchRoom {
     Timing_Init();
     INITIALIZE_Instance_Class();
     Wiring_Install();
-    // Without the tree the instances are kept out of it (the option off
-    // makes the live room's insertions do nothing) and moves leave it alone.
+    // Without the tree the instances are kept out of it: the option off
+    // makes the live room's insertions and the moves leave it alone.
     savedFastCollision = option_use_fast_collision;
     option_use_fast_collision = tree;
-    if (!tree) {
-      g_InstanceWorldHooks.collisionMarkDirty = nullptr;
-      g_InstanceWorldHooks.collisionUpdate = nullptr;
-      g_InstanceWorldHooks.collisionRemove = nullptr;
-    }
     sprite.m_numb = 1;
     sprite.m_width = sprite.m_height = 16;
     sprite.m_bbox = tagQXRECT{0, 0, 15, 15};

@@ -13,7 +13,7 @@
 #include "engine/app/room_switch.h"
 #include "engine/builtins/variables_registration.h"
 #include "engine/object/instance.h"
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 #include "game/common/scripts.h"
 #include "game/link/game_link.h"
 #include "game/physics/physics_support.h"

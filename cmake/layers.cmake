@@ -13,7 +13,8 @@
 #   input      keyboard and mouse, record and playback, gamepads
 #   gfx        renderer, textures, surfaces, cameras, the window bridge
 #   sprite audio
-#   object     instances, objects, events, collision, motion, paths
+#   object     instances, objects, events, collision, motion, paths, and
+#              the running world: active list, deferred lists, room change
 #   vm         the bytecode interpreter: verified buffers, loops, breakpoints
 #   net        sockets, servers, the socket pool, reliable datagrams
 #   room       rooms, layers, room drawing, the run state

@@ -36,7 +36,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/window_system.h"
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 #include "engine/room/deferred_changes.h"
 #include "engine/room/room.h"
 #include "engine/room/room_frame.h"

@@ -163,22 +163,14 @@ constexpr HookRow kHooks[] = {
     HOOK(g_IniFileIO, read, "engine/data/ini_document.cpp"),
     HOOK(g_IniFileIO, write, "engine/data/ini_document.cpp"),
     HOOK(g_IniFileIO, exists, "engine/data/ini_document.cpp"),
-    // g_InstanceWorldHooks
-    HOOK(g_InstanceWorldHooks, activeHead, "engine/room/room_registry.cpp"),
-    HOOK(g_InstanceWorldHooks, roomChangePending, "engine/app/room_switch.cpp"),
-    HOOK(g_InstanceWorldHooks, roomPersistent, "engine/room/room_registry.cpp"),
-    HOOK(g_InstanceWorldHooks, resortActive, "engine/room/room_registry.cpp"),
-    HOOK(g_InstanceWorldHooks, queueObjectChange, "engine/room/deferred_changes.cpp"),
-    HOOK(g_InstanceWorldHooks, queueDepthChange, "engine/room/deferred_changes.cpp"),
-    HOOK(g_InstanceWorldHooks, removeFromDeferred, "engine/room/deferred_changes.cpp"),
-    HOOK(g_InstanceWorldHooks, forEachPendingChange, "engine/room/deferred_changes.cpp"),
-    HOOK(g_InstanceWorldHooks, forEachPendingActivation, "engine/room/deferred_changes.cpp"),
-    HOOK(g_InstanceWorldHooks, collisionMarkDirty, "engine/room/collision.cpp"),
-    HOOK(g_InstanceWorldHooks, collisionRemove, "engine/room/collision.cpp"),
-    HOOK(g_InstanceWorldHooks, collisionUpdate, "engine/room/collision.cpp"),
-    HOOK(g_InstanceWorldHooks, layerActivation, "engine/room/layer_runtime.cpp"),
-    HOOK(g_InstanceWorldHooks, destroyPhysicsBody, "engine/physics/physics_world.cpp"),
-    HOOK(g_InstanceWorldHooks, rebuildPhysicsBody, "engine/physics/physics_world.cpp"),
+    // g_InstanceWorldHooks: what the running world tells the layers above it
+    HOOK(g_InstanceWorldHooks, layerActivation,
+         "engine/room/layer_runtime.cpp: an instance's layer element belongs to the room's layers, above the instances"),
+    HOOK(g_InstanceWorldHooks, destroyPhysicsBody,
+         "engine/physics/physics_world.cpp: an instance's body lives in the room's physics world, above the instances"),
+    HOOK(g_InstanceWorldHooks, rebuildPhysicsBody,
+         "engine/physics/physics_world.cpp: an object change gives the instance the body its new object describes, "
+         "in the physics world above the instances"),
     // g_InteractionHooks
     HOOK(g_InteractionHooks, showMessage, "engine/app/wiring.cpp"),
     HOOK(g_InteractionHooks, setMessageBackground, "engine/app/wiring.cpp"),
@@ -251,8 +243,8 @@ constexpr HookRow kHooks[] = {
     HOOK(g_RoomHooks, copyPhysicsWorld, "engine/physics/physics_world.cpp"),
     HOOK(g_RoomHooks, destroyPhysicsWorld, "engine/physics/physics_world.cpp"),
     HOOK(g_RoomHooks, createPhysicsBody, "engine/physics/physics_world.cpp"),
-    // g_RoomViewHooks. These two and three of g_InstanceWorldHooks are filled
-    // by Room_Install, which the wiring list calls with the room layer.
+    // g_RoomViewHooks. These two are filled by Room_Install, which the wiring
+    // list calls with the room layer.
     HOOK(g_RoomViewHooks, roomSize, "engine/room/room_registry.cpp"),
     HOOK(g_RoomViewHooks, roomView, "engine/room/room_registry.cpp"),
     // g_ShellClock

@@ -1,6 +1,5 @@
-// input_dispatch.cpp -- walking the per-event object lists: each listener's
-// own instances, skipping those removed, deactivated or created during the
-// pass, with the mouse point test for the local mouse events.
+// input_dispatch.cpp -- the input passes over the shared event walk
+// (event_walk.h), with the mouse point test for the local mouse events.
 #include "engine/app/input_dispatch.h"
 #include "engine/core/profiler.h"
 #include "engine/datafile/game_header.h"
@@ -11,6 +10,7 @@
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
+#include "engine/object/event_walk.h"
 #include "engine/object/object_lists.h"
 
 namespace {
@@ -21,29 +21,11 @@ float s_mouseX = 0, s_mouseY = 0;
 // The instance's point test with precise checking.
 bool MouseIn(CInstance* instance) { return instance->Collision_Point(s_mouseX, s_mouseY, true); }
 
-// Calls visit(instance) for every live instance of the listeners of (type,
-// subtype) created before the pass began. The list's length is read again
-// after each object, so objects added during the pass are reached too.
-template <typename Visit>
-void ForListeners(int type, int subtype, int64_t counter, bool includeCounter, Visit visit) {
-  for (int n = 0; n < obj_numb_event[type][subtype]; ++n) {
-    CObjectZU* object = Object_Data(obj_has_event[type][subtype].objects[n]);
-    if (object == nullptr) continue;
-    for (auto* node = object->m_Instances.m_pFirst; node != nullptr;) {
-      auto* next = node->m_pNext;
-      CInstance* instance = node->m_pObj;
-      const bool fresh = includeCounter ? instance->m_createCounter <= counter : instance->m_createCounter < counter;
-      if (instance->IsLive() && fresh) visit(instance);
-      node = next;
-    }
-  }
-}
-
 int64_t TakeCounter() { return CInstance::ms_CurrentCreateCounter++; }
 
 void RaiseForAll(int type, int subtype) {
   if (subtype < 0 || subtype >= OBJECT_LIST_SUBTYPES) return;
-  ForListeners(type, subtype, TakeCounter(), true, [&](CInstance* i) { Perform_Event(i, i, type, subtype); });
+  EventWalk(type, subtype, [type, subtype](CInstance* i, int) { Perform_Event(i, i, type, subtype); });
 }
 
 bool Held(int button) { return IO_Button_Down(button, 0) || IO_Button_Pressed(button, 0); }
@@ -90,27 +72,30 @@ void HandleKeyboard() {
 }
 
 void HandleButton(int subtype) {
-  ForListeners(EVENT_MOUSE, subtype, TakeCounter(), true, [&](CInstance* i) {
+  EventWalk(EVENT_MOUSE, subtype, [subtype](CInstance* i, int) {
     if (MouseIn(i)) Perform_Event(i, i, EVENT_MOUSE, subtype);
   });
 }
 
 void HandleEnter() {
-  // Update: an instance whose object listens for both is updated once.
+  // Update: an instance whose object listens for both is updated once. The
+  // update stamps each instance it reaches with the pass's counter value, so
+  // this one walk admits only instances made before that value (not at it):
+  // the second list then skips those the first one updated.
   const int64_t c = TakeCounter();
-  auto update = [&](CInstance* i) {
+  auto update = [c](CInstance* i, int) {
     i->m_createCounter = c;
     const int32_t now = MouseIn(i) ? 1 : 2;
     const int32_t old = i->m_mouseOver & 3;
     i->m_mouseOver = ((old ^ now) << 2) | now;
   };
-  ForListeners(EVENT_MOUSE, 10, c, false, update);
-  ForListeners(EVENT_MOUSE, 11, c, false, update);
+  EventWalkUpTo(EVENT_MOUSE, 10, c - 1, update);
+  EventWalkUpTo(EVENT_MOUSE, 11, c - 1, update);
 
-  ForListeners(EVENT_MOUSE, 10, TakeCounter(), true, [](CInstance* i) {
+  EventWalk(EVENT_MOUSE, 10, [](CInstance* i, int) {
     if ((i->m_mouseOver & 5) == 5) Perform_Event(i, i, EVENT_MOUSE, 10);
   });
-  ForListeners(EVENT_MOUSE, 11, TakeCounter(), true, [](CInstance* i) {
+  EventWalk(EVENT_MOUSE, 11, [](CInstance* i, int) {
     if ((i->m_mouseOver & 10) == 10) Perform_Event(i, i, EVENT_MOUSE, 11);
   });
 }

@@ -34,7 +34,7 @@
 #include "engine/particles/effects.h"
 #include "engine/particles/particle_layers.h"
 #include "engine/physics/physics_world.h"
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 #include "engine/room/deferred_changes.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
@@ -187,7 +187,6 @@ void DeleteLiveRooms() {
 // ---- seams served here
 void SetPendingRoom(int room) { New_Room = room; }
 void EndGameRequest() { New_Room = ROOM_ENDGAME; }
-bool RoomChangePending() { return New_Room != ROOM_NONE; }
 void KeepDrawColour(uint32_t colour) {
   s_haveDrawColour = true;
   s_initialDrawColour = colour;
@@ -391,6 +390,5 @@ void FINALIZE_Run_Main() {
 void RoomSwitch_Install() {
   g_ErrorHooks.setPendingRoom = SetPendingRoom;
   g_ErrorHooks.gameEnd = EndGameRequest;
-  g_InstanceWorldHooks.roomChangePending = RoomChangePending;
   if (!g_GameOptionsHooks.initialDrawColour) g_GameOptionsHooks.initialDrawColour = KeepDrawColour;
 }

@@ -3,6 +3,8 @@
 // can fill because the caller sits in a lower layer than the function.
 #include "engine/app/wiring.h"
 
+#include <iterator>
+
 #include "engine/app/app_delegate.h"
 #include "engine/app/dialog_presenter.h"
 #include "engine/app/frame_loop.h"
@@ -25,6 +27,7 @@
 #include "engine/core/console.h"
 #include "engine/core/constants.h"
 #include "engine/core/profiler.h"
+#include "engine/core/resource_table.h"
 #include "engine/core/script.h"
 #include "engine/core/timing.h"
 #include "engine/data/async_requests.h"
@@ -61,7 +64,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/window_system.h"
 #include "engine/room/background_table.h"
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 #include "engine/room/deferred_changes.h"
 #include "engine/room/instance_commands_place.h"
 #include "engine/room/layer_manager.h"
@@ -127,27 +130,51 @@ int SkeletonFramesPerSecond() {
   return Run_Room != nullptr ? Run_Room->m_speed : 30;
 }
 
-// Where the script layer's resource-name object finds each kind's names.
-template <bool (*Exists)(int), const char* (*Name)(int)>
-const char* NameIfExists(int index) {
-  return Exists(index) ? Name(index) : nullptr;
-}
+// Each kind of resource, once: its place in the constant lookup (resource
+// names come before the named constants; the older sound system finds the
+// sounds, the audio engine its assets) and in the script layer's
+// resource-name object, with its find, count and names.
+constexpr ResourceKindRow kResourceKinds[] = {
+    {CONSTANT_RESOURCE_OBJECT, JS_RESOURCE_OBJECT, Object_Find, [] { return g_ObjectNumber; },
+     ResourceTable_NameIfExists<Object_Exists, Object_Name>},
+    {CONSTANT_RESOURCE_SPRITE, JS_RESOURCE_SPRITE, Sprite_Find, Sprite_Number,
+     ResourceTable_NameIfExists<Sprite_Exists, Sprite_Name>},
+    {CONSTANT_RESOURCE_SOUND, JS_RESOURCE_SOUND, Sound_Find, Sound_Number,
+     ResourceTable_NameIfExists<Sound_Exists, Sound_Name>},
+    {CONSTANT_RESOURCE_AUDIO, JS_RESOURCE_AUDIO, Audio_Find, Audio_Number,
+     ResourceTable_NameIfExists<Audio_Exists, Audio_Name>},
+    {CONSTANT_RESOURCE_BACKGROUND, JS_RESOURCE_BACKGROUND, Background_Find, Background_Number,
+     ResourceTable_NameIfExists<Background_Exists, Background_Name>},
+    {CONSTANT_RESOURCE_PATH, JS_RESOURCE_PATH, Path_Find, Path_Number, ResourceTable_NameIfExists<Path_Exists, Path_Name>},
+    {CONSTANT_RESOURCE_FONT, JS_RESOURCE_FONT, Font_Find, Font_Number, ResourceTable_NameIfExists<Font_Exists, Font_Name>},
+    {CONSTANT_RESOURCE_TIMELINE, JS_RESOURCE_TIMELINE, TimeLine_Find, TimeLine_Number,
+     ResourceTable_NameIfExists<TimeLine_Exists, TimeLine_Name>},
+    {CONSTANT_RESOURCE_SCRIPT, JS_RESOURCE_SCRIPT, Script_Find, Script_Number,
+     ResourceTable_NameIfExists<Script_Exists, Script_Name>},
+    {CONSTANT_RESOURCE_ROOM, JS_RESOURCE_ROOM, Room_Find, Room_Number, ResourceTable_NameIfExists<Room_Exists, Room_Name>},
+    {CONSTANT_RESOURCE_SHADER, JS_RESOURCE_SHADER, Shader_Find, [] { return g_ShaderTotal; },
+     [](int i) -> const char* { return g_ShaderArray[i] ? g_ShaderArray[i]->name : nullptr; }},
+};
 
-void InstallScriptResourceNames() {
-  JSResourceNames* n = g_JSResourceNames;
-  n[JS_RESOURCE_OBJECT] = {[] { return g_ObjectNumber; }, NameIfExists<Object_Exists, Object_Name>};
-  n[JS_RESOURCE_SPRITE] = {Sprite_Number, NameIfExists<Sprite_Exists, Sprite_Name>};
-  n[JS_RESOURCE_SOUND] = {[] { return static_cast<int>(Sound_Number()); },
-                          [](int i) -> const char* { return Sound_Exists(i) ? Sound_Name(i) : nullptr; }};
-  n[JS_RESOURCE_AUDIO] = {Audio_Number, NameIfExists<Audio_Exists, Audio_Name>};
-  n[JS_RESOURCE_BACKGROUND] = {Background_Number, NameIfExists<Background_Exists, Background_Name>};
-  n[JS_RESOURCE_PATH] = {Path_Number, NameIfExists<Path_Exists, Path_Name>};
-  n[JS_RESOURCE_FONT] = {Font_Number, NameIfExists<Font_Exists, Font_Name>};
-  n[JS_RESOURCE_TIMELINE] = {TimeLine_Number, NameIfExists<TimeLine_Exists, TimeLine_Name>};
-  n[JS_RESOURCE_SCRIPT] = {Script_Number, NameIfExists<Script_Exists, Script_Name>};
-  n[JS_RESOURCE_ROOM] = {Room_Number, NameIfExists<Room_Exists, Room_Name>};
-  n[JS_RESOURCE_SHADER] = {[] { return g_ShaderTotal; },
-                           [](int i) -> const char* { return g_ShaderArray[i] ? g_ShaderArray[i]->name : nullptr; }};
+// Whether every kind has its one row in both lists.
+constexpr bool EveryKindOnce() {
+  bool constant[CONSTANT_RESOURCE_COUNT] = {}, script[JS_RESOURCE_KIND_COUNT] = {};
+  for (const ResourceKindRow& row : kResourceKinds) {
+    if (row.constantKind < 0 || row.constantKind >= CONSTANT_RESOURCE_COUNT || constant[row.constantKind]) return false;
+    if (row.scriptKind < 0 || row.scriptKind >= JS_RESOURCE_KIND_COUNT || script[row.scriptKind]) return false;
+    constant[row.constantKind] = script[row.scriptKind] = true;
+  }
+  return std::size(kResourceKinds) == CONSTANT_RESOURCE_COUNT && std::size(kResourceKinds) == JS_RESOURCE_KIND_COUNT;
+}
+static_assert(EveryKindOnce(), "one row for each resource kind, in both lists");
+
+// The constant lookup's finders and the script layer's names, read from
+// the rows.
+void InstallResourceKinds() {
+  for (const ResourceKindRow& row : kResourceKinds) {
+    g_ConstantResourceFind[row.constantKind] = row.find;
+    g_JSResourceNames[row.scriptKind] = {row.count, row.nameIfExists};
+  }
 }
 
 }  // namespace
@@ -155,20 +182,7 @@ void InstallScriptResourceNames() {
 // The shell's own seams: hooks of lower layers filled with functions of
 // higher modules, which only the shell may name together.
 static void WireShellSeams() {
-  InstallScriptResourceNames();
-  // Resource names come before the named constants: the older sound system
-  // finds the sounds, the audio engine its assets.
-  g_ConstantResourceFind[CONSTANT_RESOURCE_SPRITE] = Sprite_Find;
-  g_ConstantResourceFind[CONSTANT_RESOURCE_SOUND] = Sound_Find;
-  g_ConstantResourceFind[CONSTANT_RESOURCE_AUDIO] = Audio_Find;
-  g_ConstantResourceFind[CONSTANT_RESOURCE_OBJECT] = Object_Find;
-  g_ConstantResourceFind[CONSTANT_RESOURCE_BACKGROUND] = Background_Find;
-  g_ConstantResourceFind[CONSTANT_RESOURCE_PATH] = Path_Find;
-  g_ConstantResourceFind[CONSTANT_RESOURCE_FONT] = Font_Find;
-  g_ConstantResourceFind[CONSTANT_RESOURCE_TIMELINE] = TimeLine_Find;
-  g_ConstantResourceFind[CONSTANT_RESOURCE_SCRIPT] = Script_Find;
-  g_ConstantResourceFind[CONSTANT_RESOURCE_ROOM] = Room_Find;
-  g_ConstantResourceFind[CONSTANT_RESOURCE_SHADER] = Shader_Find;
+  InstallResourceKinds();
   g_InteractionHooks.showMessage = Message_ShowMessage;
   g_InteractionHooks.setMessageBackground = Message_SetBackground;
   g_InteractionHooks.setMessageButtonSprite = Message_SetButtonSprite;
@@ -232,12 +246,10 @@ void Wiring_Install() {
   // layer's view of its runs and frames, for exceptions.
   VM_Install();
   VM_InstallExceptionHooks();
-  // room: the running room as cameras, views and instances read it, the
-  // deferred instance lists, the collision world, the layers' activation,
-  // the motion commands' place tests, the room frame.
+  // room: the running room as cameras and views read it, the collision
+  // world, the layers' activation, the motion commands' place tests, the
+  // room frame.
   Room_Install();
-  DeferredLists_Install();
-  Collision_Install();
   CLayerManager::InstallRoomHooks();
   InstanceCommands_InstallMotionHooks();
   RoomFrame_Install();

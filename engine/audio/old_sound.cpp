@@ -8,6 +8,7 @@
 #include "engine/audio/buffer_sounds.h"
 #include "engine/audio/sync_groups.h"
 #include "engine/core/console.h"
+#include "engine/core/resource_table.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/file_names.h"
 #include "engine/data/load_save.h"
@@ -17,11 +18,8 @@ namespace {
 
 constexpr uint32_t kRecordSize = 36;
 
-struct SoundSlot {
-  CSound* sound = nullptr;
-  std::string name;
-};
-std::vector<SoundSlot> g_Sounds;
+// Every sound in use has a name, empty when its record gives none.
+ResourceTable<CSound> g_sounds;
 
 std::string Taken(char* text) {
   std::string s = text ? text : "";
@@ -97,10 +95,7 @@ int32_t CSound::GetSoundId() {
 
 // ---- The table.
 
-void Sound_Init() {
-  for (SoundSlot& s : g_Sounds) delete s.sound;
-  g_Sounds.clear();
-}
+void Sound_Init() { g_sounds.FreeAll(); }
 
 void FINALIZE_Sound() {
   Sound_Init();
@@ -115,7 +110,7 @@ bool Sound_Load(DataChunk& chunk) {
   uint32_t count = c.Count(4);
   if (!c.Ok()) return false;
   Sound_Init();
-  g_Sounds.resize(count);
+  g_sounds.SetNumber(static_cast<int>(count));
   for (uint32_t i = 0; i < count && c.Ok(); ++i) {
     uint32_t offset = c.U32();
     if (offset == 0) continue;
@@ -137,8 +132,8 @@ bool Sound_Load(DataChunk& chunk) {
     }
     s->extension = ext ? ext : "";
     s->fileName = file ? file : "";
-    g_Sounds[i].sound = s;
-    g_Sounds[i].name = name ? name : "";
+    g_sounds.items[i] = s;
+    g_sounds.names[i] = QXStrDup(name ? name : "");
   }
   return c.Ok();
 }
@@ -149,8 +144,8 @@ bool Sound_WAVs(DataChunk& chunk) {
   uint32_t count = c.Count(4);
   if (!c.Ok()) return false;
   const uint32_t table = c.Position();
-  for (SoundSlot& slot : g_Sounds) {
-    CSound* s = slot.sound;
+  for (int i = 0; i < g_sounds.Number(); ++i) {
+    CSound* s = g_sounds.items[i];
     if (!s) continue;
     s->embedded = nullptr;
     // An index past the table leaves the sound without data.
@@ -170,56 +165,36 @@ bool Sound_WAVs(DataChunk& chunk) {
 }
 
 bool Sound_Prepare() {
-  for (SoundSlot& s : g_Sounds) {
-    if (s.sound) s.sound->Prepare();
-  }
+  for (int i = 0; i < g_sounds.Number(); ++i)
+    if (g_sounds.items[i]) g_sounds.items[i]->Prepare();
   return true;
 }
 
-int32_t Sound_Number() { return static_cast<int32_t>(g_Sounds.size()); }
+int32_t Sound_Number() { return g_sounds.Number(); }
 
-bool Sound_Exists(int32_t index) { return Sound_Data(index) != nullptr; }
+bool Sound_Exists(int32_t index) { return g_sounds.Exists(index); }
 
-CSound* Sound_Data(int32_t index) {
-  if (index < 0 || index >= Sound_Number()) return nullptr;
-  return g_Sounds[static_cast<size_t>(index)].sound;
-}
+CSound* Sound_Data(int32_t index) { return g_sounds.At(index); }
 
-const char* Sound_Name(int32_t index) {
-  if (!Sound_Exists(index)) return "<undefined>";
-  return g_Sounds[static_cast<size_t>(index)].name.c_str();
-}
+const char* Sound_Name(int32_t index) { return g_sounds.Name(index); }
 
-int32_t Sound_Find(const char* name) {
-  if (!name) return -1;
-  for (size_t i = 0; i < g_Sounds.size(); ++i) {
-    if (g_Sounds[i].sound && g_Sounds[i].name == name) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
+int32_t Sound_Find(const char* name) { return g_sounds.Find(name); }
 
+// The slot stays, named by the path, when the file gives no sound.
 int32_t Sound_Add(const char* path, int32_t kind, bool preload) {
-  SoundSlot slot;
-  slot.sound = new CSound();
-  slot.name = path ? path : "";
-  g_Sounds.push_back(slot);
-  const int32_t index = Sound_Number() - 1;
-  return slot.sound->LoadFromFile(path, kind, preload) ? index : -1;
+  auto* sound = new CSound();
+  const int32_t index = g_sounds.AppendNamed(sound, path ? path : "", 1);
+  return sound->LoadFromFile(path, kind, preload) ? index : -1;
 }
 
 bool Sound_Replace(int32_t index, const char* path, int32_t kind, bool preload) {
   if (index < 0 || index >= Sound_Number()) return false;
-  SoundSlot& slot = g_Sounds[static_cast<size_t>(index)];
-  delete slot.sound;
-  slot.sound = new CSound();
-  return slot.sound->LoadFromFile(path, kind, preload);
+  CSound*& slot = g_sounds.items[index];
+  // A slot emptied by a delete or by its record takes the empty name.
+  if (!g_sounds.names[index]) g_sounds.names[index] = QXStrDup("");
+  delete slot;
+  slot = new CSound();
+  return slot->LoadFromFile(path, kind, preload);
 }
 
-bool Sound_Delete(int32_t index) {
-  if (!Sound_Exists(index)) return false;
-  SoundSlot& slot = g_Sounds[static_cast<size_t>(index)];
-  delete slot.sound;
-  slot.sound = nullptr;
-  slot.name.clear();
-  return true;
-}
+bool Sound_Delete(int32_t index) { return g_sounds.Delete(index); }

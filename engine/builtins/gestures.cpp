@@ -16,6 +16,7 @@
 #include "engine/gfx/window_view.h"
 #include "engine/input/keyboard_mouse.h"
 #include "engine/object/event.h"
+#include "engine/object/event_walk.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
@@ -737,16 +738,7 @@ void ProcessGestureEvents() {
       Perform_Event(i, i, EVENT_GESTURE, e->kind);
     }
     int global = e->kind + 64;
-    for (int k = 0; k < obj_numb_event[EVENT_GESTURE][global]; ++k) {
-      CObjectZU* object = Object_Data(obj_has_event[EVENT_GESTURE][global].objects[k]);
-      if (!object) continue;
-      for (auto* n = object->m_Instances.m_pFirst; n;) {
-        auto* next = n->m_pNext;
-        CInstance* i = n->m_pObj;
-        if (i && !i->m_marked && !i->m_deactivated && i->m_createCounter <= c) Perform_Event(i, i, EVENT_GESTURE, global);
-        n = next;
-      }
-    }
+    EventWalkUpTo(EVENT_GESTURE, global, c, [global](CInstance* i, int) { Perform_Event(i, i, EVENT_GESTURE, global); });
     g_EventDataMap = -1;
   }
 }

@@ -67,8 +67,8 @@ void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RVal
   float y = QXGetFloat(args, 1);
   int target = QXGetInt32(args, 2);
   RValue_SetReal(&result, 0);
-  if (target == -1) target = self ? self->m_id : -4;
-  if (target == -2) target = other ? other->m_id : -4;
+  if (target == TARGET_SELF) target = self ? self->m_id : TARGET_NOONE;
+  if (target == TARGET_OTHER) target = other ? other->m_id : TARGET_NOONE;
   if (target == TARGET_NOONE || !self) return;
   RValue_SetReal(&result, Command_IsMeeting(self, target, x, y) ? 1 : 0);
 }

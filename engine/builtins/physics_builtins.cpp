@@ -10,6 +10,7 @@
 #include "engine/core/function_table.h"
 #include "engine/core/game_format.h"
 #include "engine/core/result_setters.h"
+#include "engine/core/target_ids.h"
 #include "engine/core/timing.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
@@ -65,8 +66,8 @@ int SpeedOfRoom() {
 }  // namespace
 
 CInstance* Object_GetInstance(int id, CInstance* self, CInstance* other) {
-  if (id == -1) return self;
-  if (id == -2) return other;
+  if (id == TARGET_SELF) return self;
+  if (id == TARGET_OTHER) return other;
   if (id >= 0 && id < OBJECT_INDEX_LIMIT) {
     CObjectZU* o = Object_Data(id);
     if (!o || !o->m_Instances_Recursive.m_pFirst) return nullptr;
@@ -360,7 +361,7 @@ void F_PhysicsTestOverlap(RValue& result, CInstance* self, CInstance* other, int
   const float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1), angle = QXGetFloat(args, 2);
   int target = QXGetInt32(args, 3);
   if (!BodyOrReport(self)) return;
-  if (target == -1) target = self->m_id;
+  if (target == TARGET_SELF) target = self->m_id;
   CPhysicsWorld* w = WorldOrReport();
   constexpr const char* kName = "physics_test_overlap";
   if (!w || !Physics_CheckLength(kName, "x", x, w->m_scale) || !Physics_CheckLength(kName, "y", y, w->m_scale) ||

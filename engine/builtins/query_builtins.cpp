@@ -7,6 +7,7 @@
 #include "engine/core/collector.h"
 #include "engine/core/function_table.h"
 #include "engine/core/rvalue.h"
+#include "engine/core/target_ids.h"
 #include "engine/datafile/game_header.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
@@ -186,8 +187,8 @@ bool QXOSL_instance_exists(CInstance* self, CInstance* other, int target) {
 }
 
 int QXOSL_instance_number(CInstance* self, CInstance* other, int target) {
-  if (target == -1) return self && self->IsLive() ? 1 : 0;
-  if (target == -2) return other && other->IsLive() ? 1 : 0;
+  if (target == TARGET_SELF) return self && self->IsLive() ? 1 : 0;
+  if (target == TARGET_OTHER) return other && other->IsLive() ? 1 : 0;
   return Command_InstanceNumber(target);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
+#include "engine/core/target_ids.h"
 #include "engine/data/ds_list.h"
 #include "engine/datafile/game_options.h"
 #include "engine/object/instance.h"
@@ -177,12 +178,12 @@ void F_InstancePlaceList(RValue& result, CInstance* self, CInstance*, int, RValu
 
 void F_PositionEmpty(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1);
-  RValue_SetReal(&result, Command_ObjectAt(x, y, -3) ? 0 : 1);
+  RValue_SetReal(&result, Command_ObjectAt(x, y, TARGET_ALL) ? 0 : 1);
 }
 
 bool QXOSL_position_meeting(CInstance* self, CInstance* other, float x, float y, int target) {
-  if (target == -1 && self) target = self->m_id;
-  if (target == -2 && other) target = other->m_id;
+  if (target == TARGET_SELF && self) target = self->m_id;
+  if (target == TARGET_OTHER && other) target = other->m_id;
   // The tree is searched with the point truncated to integers.
   if (option_use_fast_collision && target < INSTANCE_FIRST_ID) {
     x = std::trunc(x);

@@ -127,7 +127,7 @@ BUILTIN_VARIABLE(SV_Depth) {
   float depth = RealF(value);
   if (!(depth != self->m_depth) || depth != depth) return true;
   self->m_depth = depth;
-  if (g_InstanceWorldHooks.queueDepthChange) g_InstanceWorldHooks.queueDepthChange(self);
+  g_InstanceChangeDepth.AddUnique(self);
   return true;
 }
 

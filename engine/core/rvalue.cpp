@@ -77,18 +77,19 @@ void RValue_DeleteOwnedPtr(RValue* v) {
 }
 
 void DEEP_COPY_RValue(RValue* dst, const RValue* src) {
-  dst->kind = src->kind;
   switch (src->kind & KIND_MASK) {
     case VALUE_REAL:
     case VALUE_PTR:
     case VALUE_INT64:
-      dst->v64 = src->v64;
-      break;
     case VALUE_STRING:
-      dst->pRefString = src->pRefString;
-      if (dst->pRefString) dst->pRefString->inc();
+    case VALUE_INT32: {
+      const uint32_t flags = dst->flags;
+      COPY_RValue(dst, src);
+      dst->flags = flags;
       break;
+    }
     case VALUE_ARRAY:
+      dst->kind = src->kind;
       // The source keeps its reference: count it up for the copy to drop.
       if (src->pRefArray) ++src->pRefArray->refcount;
       dst->pRefArray = CopyRefArrayAndUnref(src->pRefArray, dst);
@@ -98,10 +99,8 @@ void DEEP_COPY_RValue(RValue* dst, const RValue* src) {
         Error_Show_Action(ARRAY_OUT_OF_MEMORY, false);
       }
       break;
-    case VALUE_INT32:
-      dst->v32 = src->v32;
-      break;
     default:
+      dst->kind = src->kind;
       break;
   }
 }

@@ -133,6 +133,26 @@ inline void FREE_RValue__Pre(RValue* v) {
   }
 }
 
+// The number a numeric kind holds: real and bool their double, int32 and
+// int64 widened. False for every other kind, whose number each reader's own
+// rule gives (the grid's conversion, the script layer's NaN).
+inline bool RValue_NumberPayload(const RValue* v, double* out) {
+  switch (v->kind & KIND_MASK) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      *out = v->val;
+      return true;
+    case VALUE_INT32:
+      *out = v->v32;
+      return true;
+    case VALUE_INT64:
+      *out = static_cast<double>(v->v64);
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Release before an overwrite: the one test every overwrite makes.
 inline void FREE_RValue(RValue* v) {
   if (RValue_IsOwning(v)) FREE_RValue__Pre(v);
@@ -172,7 +192,9 @@ inline void COPY_RValue(RValue* dst, const RValue* src) {
   }
 }
 
-// Copy whose array is a fresh one-level copy owned by dst; flags of dst stay.
+// The value copy rule with three differences: dst keeps its flags, an array
+// becomes a fresh one-level copy owned by dst, and bool, object, iterator and
+// the payload-less kinds take only the kind.
 void DEEP_COPY_RValue(RValue* dst, const RValue* src);
 
 // Typed argument getters of built-in functions: argument index of args.

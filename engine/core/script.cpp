@@ -15,10 +15,17 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/ref_array.h"
+#include "engine/core/resource_table.h"
 
-CScript** Script_Main_items = nullptr;
-char** Script_Main_names = nullptr;
-int Script_Main_number = 0;
+namespace {
+// A script's name is its own (m_pName) for the lookups; the table's names
+// are copies the debugger reads of an empty slot.
+ResourceTable<CScript> g_scripts;
+}  // namespace
+
+CScript**& Script_Main_items = g_scripts.items;
+char**& Script_Main_names = g_scripts.names;
+int& Script_Main_number = g_scripts.number;
 SubFunctionRecord* g_pSubFunctions = nullptr;
 int g_nSubFunctions = 0;
 RValue* Argument = nullptr;
@@ -61,15 +68,7 @@ bool CScript::Compile() {
 
 void Script_Free() {
   ++g_CodeGeneration;
-  for (int i = 0; i < Script_Main_number; ++i) {
-    delete Script_Main_items[i];
-    MEM_FREE(Script_Main_names[i]);
-  }
-  MEM_FREE(Script_Main_items);
-  MEM_FREE(Script_Main_names);
-  Script_Main_items = nullptr;
-  Script_Main_names = nullptr;
-  Script_Main_number = 0;
+  g_scripts.FreeAll();
 }
 
 void Script_Init() { Script_Free(); }
@@ -78,11 +77,7 @@ void Script_Table_Begin(int count) {
   Script_Free();
   if (count < 0) count = 0;
   int total = count + g_nSubFunctions;
-  if (total > 0) {
-    Script_Main_items = static_cast<CScript**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(CScript*) * static_cast<size_t>(total)));
-    Script_Main_names = static_cast<char**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(char*) * static_cast<size_t>(total)));
-  }
-  Script_Main_number = total;
+  if (total > 0) g_scripts.SetNumber(total);
   for (int j = 0; j < g_nSubFunctions; ++j) {
     auto* script = new CScript(g_pSubFunctions[j].name ? g_pSubFunctions[j].name : "");
     script->m_CodeIndex = g_pSubFunctions[j].codeIndex;
@@ -202,19 +197,16 @@ CScript* Script_FindCompileIndex(int codeIndex) {
   return nullptr;
 }
 
-bool Script_Exists(int index) { return Script_Data(index) != nullptr; }
+bool Script_Exists(int index) { return g_scripts.Exists(index); }
 
-CScript* Script_Data(int index) {
-  if (index < 0 || index >= Script_Main_number) return nullptr;
-  return Script_Main_items[index];
-}
+CScript* Script_Data(int index) { return g_scripts.At(index); }
 
 const char* Script_Name(int index) {
   CScript* s = Script_Data(index);
   return s && s->m_pName ? s->m_pName : "<undefined>";
 }
 
-int Script_Number() { return Script_Main_number; }
+int Script_Number() { return g_scripts.Number(); }
 
 void FINALIZE_Script_Main() { Script_Free(); }
 

@@ -39,9 +39,9 @@ struct CScript {
 };
 
 // The script table: index n is function id FUNCTION_ID_SCRIPT + n.
-extern CScript** Script_Main_items;
-extern char** Script_Main_names;
-extern int Script_Main_number;
+extern CScript**& Script_Main_items;
+extern char**& Script_Main_names;
+extern int& Script_Main_number;
 
 // Sub-functions of the code table, appended to the scripts after the
 // script chunk's own: {name, code index, extra value}.

@@ -9,6 +9,7 @@ constexpr int TARGET_OTHER = -2;
 constexpr int TARGET_ALL = -3;
 constexpr int TARGET_NOONE = -4;
 constexpr int TARGET_GLOBAL = -5;
+constexpr int TARGET_LOCAL = -7;
 
 // Instance ids start here; object indices lie below.
 constexpr int INSTANCE_FIRST_ID = 100000;

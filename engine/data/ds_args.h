@@ -19,8 +19,13 @@ T* DS_Arg(const DsTable<T>& table, RValue* args, int i) {
   return c;
 }
 
-// Makes result a string of a memory-manager text and frees the text.
-inline void DS_TextResult(RValue& result, char* text) {
+// The write built-ins' result: the container's text as a string (empty when
+// the text was refused); nothing for no container.
+template <typename Container>
+void DS_TextResult(RValue& result, const Container* container) {
+  if (!container) return;
+  char* text = nullptr;
+  container->WriteToString(&text);
   QXCreateString(&result, text ? text : "");
   MEM_FREE(text);
 }

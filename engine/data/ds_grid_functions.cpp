@@ -212,11 +212,7 @@ DS_BUILTIN(F_DsGridShuffle) {
 }
 
 DS_BUILTIN(F_DsGridWrite) {
-  CDS_Grid* g = GridArg(args);
-  if (!g) return;
-  char* text = nullptr;
-  g->WriteToString(&text);
-  DS_TextResult(result, text);
+  DS_TextResult(result, GridArg(args));
 }
 
 DS_BUILTIN(F_DsGridRead) {

@@ -228,18 +228,12 @@ bool CDS_List::Mark(int position, uint32_t mark) {
   return true;
 }
 
-void CDS_List::WriteToString(char** text) const {
-  DsTextWriter w(DS_TEXT_LIST);
-  w.Int(m_count);
-  w.Values(m_items, m_count);
-  w.Finish(text);
-}
+void CDS_List::WriteToString(char** text) const { DsText_WriteBlock(DS_TEXT_LIST, m_items, m_count, text); }
 
 bool CDS_List::ReadFromString(const char* text, bool legacy) {
-  DsTextReader r;
   int32_t count = 0;
   RValue* values = nullptr;
-  if (!r.Open(text, DS_TEXT_LIST, legacy) || !r.Count(&count, 1) || !r.Values(&values, count)) return false;
+  if (!DsText_ReadBlock(text, DS_TEXT_LIST, legacy, &count, &values)) return false;
   Clear();
   DS_ReleaseValues(m_items, Written());
   MEM_FREE(m_items);

@@ -91,11 +91,7 @@ DS_BUILTIN(F_DsListShuffle) {
 }
 
 DS_BUILTIN(F_DsListWrite) {
-  CDS_List* l = DS_Arg(thelists, args, 0);
-  if (!l) return;
-  char* text = nullptr;
-  l->WriteToString(&text);
-  DS_TextResult(result, text);
+  DS_TextResult(result, DS_Arg(thelists, args, 0));
 }
 
 DS_BUILTIN(F_DsListRead) {

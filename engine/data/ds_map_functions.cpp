@@ -173,11 +173,7 @@ DS_BUILTIN(F_DsMapFindLast) {
 
 DS_BUILTIN(F_DsMapWrite) {
   DS_AutoMutex lock;
-  CDS_Map* m = MapArg(args);
-  if (!m) return;
-  char* text = nullptr;
-  m->WriteToString(&text);
-  DS_TextResult(result, text);
+  DS_TextResult(result, MapArg(args));
 }
 
 DS_BUILTIN(F_DsMapRead) {

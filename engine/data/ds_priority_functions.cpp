@@ -75,11 +75,7 @@ DS_BUILTIN(F_DsPriorityFindMax) {
 }
 
 DS_BUILTIN(F_DsPriorityWrite) {
-  CDS_Priority* p = PrioArg(args);
-  if (!p) return;
-  char* text = nullptr;
-  p->WriteToString(&text);
-  DS_TextResult(result, text);
+  DS_TextResult(result, PrioArg(args));
 }
 
 DS_BUILTIN(F_DsPriorityRead) {

@@ -73,11 +73,7 @@ DS_BUILTIN(F_DsQueueTail) {
 
 DS_BUILTIN(F_DsQueueWrite) {
   DS_AutoMutex lock;
-  CDS_Queue* q = QueueArg(args);
-  if (!q) return;
-  char* text = nullptr;
-  q->WriteToString(&text);
-  DS_TextResult(result, text);
+  DS_TextResult(result, QueueArg(args));
 }
 
 DS_BUILTIN(F_DsQueueRead) {

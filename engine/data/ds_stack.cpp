@@ -51,18 +51,12 @@ void CDS_Stack::Assign(const CDS_Stack* source) {
   m_count = source->m_count;
 }
 
-void CDS_Stack::WriteToString(char** text) const {
-  DsTextWriter w(DS_TEXT_STACK);
-  w.Int(m_count);
-  w.Values(m_items, m_count);
-  w.Finish(text);
-}
+void CDS_Stack::WriteToString(char** text) const { DsText_WriteBlock(DS_TEXT_STACK, m_items, m_count, text); }
 
 bool CDS_Stack::ReadFromString(const char* text, bool legacy) {
-  DsTextReader r;
   int32_t count = 0;
   RValue* values = nullptr;
-  if (!r.Open(text, DS_TEXT_STACK, legacy) || !r.Count(&count, 1) || !r.Values(&values, count)) return false;
+  if (!DsText_ReadBlock(text, DS_TEXT_STACK, legacy, &count, &values)) return false;
   Clear();
   m_items = values;
   m_count = m_capacity = count;

@@ -51,11 +51,7 @@ DS_BUILTIN(F_DsStackTop) {
 }
 
 DS_BUILTIN(F_DsStackWrite) {
-  CDS_Stack* s = StackArg(args);
-  if (!s) return;
-  char* text = nullptr;
-  s->WriteToString(&text);
-  DS_TextResult(result, text);
+  DS_TextResult(result, StackArg(args));
 }
 
 DS_BUILTIN(F_DsStackRead) {

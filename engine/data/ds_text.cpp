@@ -82,6 +82,20 @@ bool DsTextReader::Values(RValue** values, int64_t n) {
   return true;
 }
 
+void DsText_WriteBlock(int32_t version, const RValue* values, int32_t count, char** text) {
+  DsTextWriter w(version);
+  w.Int(count);
+  w.Values(values, count);
+  w.Finish(text);
+}
+
+bool DsText_ReadBlock(const char* text, int32_t version, bool legacy, int32_t* count, RValue** values) {
+  DsTextReader r;
+  *count = 0;
+  *values = nullptr;
+  return r.Open(text, version, legacy) && r.Count(count, 1) && r.Values(values, *count);
+}
+
 void DS_FreeValueBlock(RValue* values, int64_t n) {
   if (!values) return;
   DS_ReleaseValues(values, n);

@@ -60,5 +60,12 @@ class DsTextReader {
   int64_t m_promised = 0;  // bytes the records counted and not yet read take at the least
 };
 
+// The text of a kind that is one counted block of values (lists, stacks):
+// the version, the count, then the records.
+void DsText_WriteBlock(int32_t version, const RValue* values, int32_t count, char** text);
+// Reads such a text of version (or the one below) into a new block of
+// *count values; false, with nothing kept, unless the text is read whole.
+bool DsText_ReadBlock(const char* text, int32_t version, bool legacy, int32_t* count, RValue** values);
+
 // Frees a block of n values made by DsTextReader::Values.
 void DS_FreeValueBlock(RValue* values, int64_t n);

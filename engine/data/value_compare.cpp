@@ -179,28 +179,18 @@ int QXCompareValSort_Mixed(const RValue* left, const RValue* right) {
 
 namespace {
 
-// The value as a number: a real payload as it is, anything else as
-// REAL_RValue_Ex reads it (through a copy, so an array operand is not
+// The value as a number: a numeric kind's payload, undefined as 0, anything
+// else as REAL_RValue_Ex reads it (through a copy, so an array operand is not
 // touched by the conversion).
 double NumberOf(const RValue* v) {
-  switch (v->kind & KIND_MASK) {
-    case VALUE_REAL:
-    case VALUE_BOOL:
-      return v->val;
-    case VALUE_INT32:
-      return v->v32;
-    case VALUE_INT64:
-      return static_cast<double>(v->v64);
-    case VALUE_UNDEFINED:
-      return 0.0;
-    default: {
-      RValue copy;
-      COPY_RValue(&copy, v);
-      double d = REAL_RValue_Ex(&copy);
-      FREE_RValue(&copy);
-      return d;
-    }
-  }
+  double d;
+  if (RValue_NumberPayload(v, &d)) return d;
+  if ((v->kind & KIND_MASK) == VALUE_UNDEFINED) return 0.0;
+  RValue copy;
+  COPY_RValue(&copy, v);
+  d = REAL_RValue_Ex(&copy);
+  FREE_RValue(&copy);
+  return d;
 }
 
 void Assign(RValue* cell, const RValue* operand) {

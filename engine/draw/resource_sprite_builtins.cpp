@@ -9,8 +9,8 @@
 #include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/draw/resource_builtins.h"
+#include "engine/object/collision.h"
 #include "engine/object/instance.h"
-#include "engine/object/instance_world.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/sprite/sprite.h"
@@ -22,7 +22,7 @@ void MarkInstancesAsDirty(int sprite) {
     for (CInstance* inst = list->first; inst != nullptr; inst = inst->m_pNext) {
       if (inst->m_spriteIndex != sprite) continue;
       inst->m_bboxDirty = true;
-      Instance_CollisionMarkDirty(inst);
+      CollisionMarkDirty(inst);
     }
   }
 }

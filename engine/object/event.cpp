@@ -11,6 +11,7 @@
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
+#include "engine/object/target_walk.h"
 #include "engine/object/timeline.h"
 
 int Current_Object = 0;
@@ -22,9 +23,7 @@ namespace {
 
 constexpr uint32_t kActionCodeIndex = 32;  // u32 code index inside an action record
 
-bool RoomChangePending() {
-  return g_InstanceWorldHooks.roomChangePending && g_InstanceWorldHooks.roomChangePending();
-}
+bool RoomChangePending() { return World_RoomChangePending(); }
 
 // Runs an event with the current-event globals describing it.
 void RunWithGlobals(CEvent* event, CInstance* self, CInstance* other, int object, int type, int subtype) {
@@ -125,7 +124,7 @@ void Perform_Event_Object(CInstance* self, CInstance* other, int object, int typ
   if (type != EVENT_CLEANUP) {
     if (RoomChangePending()) {
       bool persistent = (self && self->m_persistent) ||
-                        (g_InstanceWorldHooks.roomPersistent && g_InstanceWorldHooks.roomPersistent());
+                        World_RoomPersistent();
       if (!persistent) return;
       if (type != EVENT_CREATE && type != EVENT_DESTROY && type != EVENT_ALARM && type != EVENT_OTHER &&
           type != EVENT_PRE_CREATE)
@@ -142,8 +141,8 @@ void Perform_Event_Object_ASync(CInstance* self, CInstance* other, int object, i
 }
 
 void Perform_Event_All(int type, int subtype) {
-  if (RoomChangePending() || !g_InstanceWorldHooks.activeHead) return;
-  for (CInstance* i = g_InstanceWorldHooks.activeHead(); i;) {
+  if (RoomChangePending()) return;
+  for (CInstance* i = World_ActiveHead(); i;) {
     CInstance* next = i->m_pNext;
     if (i->IsLive()) Perform_Event_Object(i, i, i->m_objectIndex, type, subtype);
     i = next;

@@ -8,6 +8,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
+#include "engine/object/collision.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
 #include "engine/sprite/skeleton_sprite.h"
@@ -71,14 +72,14 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool joinLists)
 }
 
 CInstance::~CInstance() {
-  if (g_InstanceWorldHooks.removeFromDeferred) g_InstanceWorldHooks.removeFromDeferred(this);
+  RemoveFromActiveLists(this);
   if (m_pPhysicsObject && g_InstanceWorldHooks.destroyPhysicsBody) g_InstanceWorldHooks.destroyPhysicsBody(this);
   m_pPhysicsObject = nullptr;
   if (m_pObject) m_pObject->RemoveInstance(this);
   if (m_pPreviousObject && m_pPreviousObject != m_pObject) m_pPreviousObject->RemoveInstance(this);
   m_pObject = nullptr;
   m_pPreviousObject = nullptr;
-  if (g_InstanceWorldHooks.collisionRemove) g_InstanceWorldHooks.collisionRemove(this);
+  CollisionRemove(this);
   // An instance deleted while still listed by id must not leave its entry
   // behind as a dangling pointer.
   Instance_RemoveFromIDTable(this);
@@ -118,11 +119,11 @@ void CInstance::SetObjectIndex(int index, bool joinLists) {
   if (joinLists) object->AddInstance(this);
   TakeObjectDefaults(this, object, true);
   m_bboxDirty = true;
-  Instance_CollisionMarkDirty(this);
+  CollisionMarkDirty(this);
 }
 
 void CInstance::ChangeObjectIndex(int index) {
-  if (g_InstanceWorldHooks.queueObjectChange) g_InstanceWorldHooks.queueObjectChange(this);
+  g_InstanceChangeArray.AddUnique(this);
   m_objectIndex = index;
   if (!m_pPreviousObject) m_pPreviousObject = m_pObject;
   CObjectZU* object = Object_Data(index);
@@ -132,11 +133,11 @@ void CInstance::ChangeObjectIndex(int index) {
   }
   m_pObject = object;
   TakeObjectDefaults(this, object, !g_isVireo);
-  if (!g_isVireo && g_InstanceWorldHooks.queueDepthChange) g_InstanceWorldHooks.queueDepthChange(this);
+  if (!g_isVireo) g_InstanceChangeDepth.AddUnique(this);
   // The old object's body goes; the new object's settings make the new one.
   if (g_InstanceWorldHooks.rebuildPhysicsBody) g_InstanceWorldHooks.rebuildPhysicsBody(this);
   m_bboxDirty = true;
-  Instance_CollisionMarkDirty(this);
+  CollisionMarkDirty(this);
 }
 
 void CInstance::RelinkObjectTypes() {
@@ -151,11 +152,11 @@ void CInstance::RelinkObjectTypes() {
     m_pObject->RemoveInstance(this);
     if (!m_deactivated) m_pObject->AddInstance(this);
   }
-  if (!m_deactivated && g_InstanceWorldHooks.resortActive) g_InstanceWorldHooks.resortActive(this);
+  if (!m_deactivated) World_ResortActive(this);
 }
 
 void CInstance::SetDeactivated(bool flag) {
-  if (option_use_fast_collision && m_deactivated && !flag) Instance_CollisionMarkDirty(this);
+  if (option_use_fast_collision && m_deactivated && !flag) CollisionMarkDirty(this);
   m_deactivated = flag;
   if (g_isVireo && g_InstanceWorldHooks.layerActivation) g_InstanceWorldHooks.layerActivation(this, !flag);
 }
@@ -213,7 +214,7 @@ void CInstance::Assign(CInstance* source, bool joinLists) {
   m_hspeed = source->m_hspeed;
   m_vspeed = source->m_vspeed;
   m_bboxDirty = source->m_bboxDirty;
-  if (m_bboxDirty) Instance_CollisionMarkDirty(this);
+  if (m_bboxDirty) CollisionMarkDirty(this);
   m_bbox = source->m_bbox;
   m_visible = source->m_visible;
   m_solid = source->m_solid;

@@ -7,6 +7,7 @@
 #include "engine/core/timing.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
+#include "engine/object/collision.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
@@ -48,7 +49,7 @@ float Instance_ReduceDirection(float d) {
 
 void CInstance::MarkBoxDirty() {
   m_bboxDirty = true;
-  Instance_CollisionMarkDirty(this);
+  CollisionMarkDirty(this);
 }
 
 void CInstance::SetSpriteIndex(int index) {
@@ -152,7 +153,7 @@ void CInstance::Compute_BoundingBox(bool updateTree) {
     m_precise = sprite->m_precise;
   }
   m_bboxDirty = false;
-  if (updateTree && g_InstanceWorldHooks.collisionUpdate) g_InstanceWorldHooks.collisionUpdate(this, old);
+  if (updateTree) CollisionUpdate(this, old);
 }
 
 void CInstance::SetDirection(float d) {

@@ -1,10 +1,9 @@
 // path_registry.cpp -- the path registry (slots by index with owned names),
 // the "PATH" chunk reader, and the path queries instances use to follow one.
-#include <cstdio>
-#include <cstring>
 
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/resource_table.h"
 #include "engine/core/rvalue.h"
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
@@ -14,39 +13,13 @@
 
 namespace {
 
-struct Slot {
-  CPath* path;
-  char* name;
-};
-Slot* g_slots = nullptr;
-int g_number = 0;
-int g_capacity = 0;
+ResourceTable<CPath> g_paths;
 
-void Reserve(int n) {
-  if (n <= g_capacity) return;
-  int c = g_capacity < 16 ? 16 : g_capacity;
-  while (c < n) c *= 2;
-  g_slots = static_cast<Slot*>(MEM_REALLOC(g_slots, sizeof(Slot) * static_cast<size_t>(c)));
-  g_capacity = c;
-}
+void FreeAll() { g_paths.FreeAll(); }
 
-void FreeAll() {
-  for (int i = 0; i < g_number; ++i) {
-    delete g_slots[i].path;
-    QXStrFree(g_slots[i].name);
-  }
-  MEM_FREE(g_slots);
-  g_slots = nullptr;
-  g_number = g_capacity = 0;
-}
-
-int AppendNew(CPath* path) {
-  char name[32];
-  snprintf(name, sizeof name, "__newpath%d", g_number);
-  Reserve(g_number + 1);
-  g_slots[g_number] = Slot{path, QXStrDup(name)};
-  return g_number++;
-}
+// A path made at run time, named "__newpath<index>"; the slots grow sixteen
+// at a time.
+int AppendNew(CPath* path) { return g_paths.Append(path, "__newpath", 16); }
 
 }  // namespace
 
@@ -83,10 +56,8 @@ bool Path_Load(DataChunk& chunk) {
   uint32_t n = c.Count(4);
   if (!c.Ok()) return false;
   FreeAll();
-  Reserve(static_cast<int>(n));
+  g_paths.SetNumber(static_cast<int>(n));
   bool ok = true;
-  for (uint32_t i = 0; i < n; ++i) g_slots[i] = Slot{nullptr, nullptr};
-  g_number = static_cast<int>(n);
   for (uint32_t i = 0; i < n && ok; ++i) {
     uint32_t offset = c.U32();
     if (offset == 0) continue;
@@ -97,7 +68,8 @@ bool Path_Load(DataChunk& chunk) {
       break;
     }
     auto* path = new CPath;
-    g_slots[i] = Slot{path, QXStrDup(name)};
+    g_paths.items[i] = path;
+    g_paths.names[i] = QXStrDup(name);
     ok = path->LoadFromChunk(chunk, offset);
   }
   if (!ok || !c.Ok()) {
@@ -109,34 +81,20 @@ bool Path_Load(DataChunk& chunk) {
 
 void Path_Quit() { FreeAll(); }
 
-int Path_Number() { return g_number; }
+int Path_Number() { return g_paths.Number(); }
 
-bool Path_Exists(int index) { return index >= 0 && index < g_number && g_slots[index].path; }
+bool Path_Exists(int index) { return g_paths.Exists(index); }
 
-const char* Path_Name(int index) {
-  // A slot refilled by Path_Assign after a delete has a path but no name.
-  if (!Path_Exists(index) || !g_slots[index].name) return "<undefined>";
-  return g_slots[index].name;
-}
+// A slot refilled by Path_Assign after a delete has a path but no name.
+const char* Path_Name(int index) { return g_paths.Name(index); }
 
-int Path_Find(const char* name) {
-  if (!name) return -1;
-  for (int i = 0; i < g_number; ++i)
-    if (g_slots[i].path && g_slots[i].name && strcmp(g_slots[i].name, name) == 0) return i;
-  return -1;
-}
+int Path_Find(const char* name) { return g_paths.Find(name); }
 
-CPath* Path_Data(int index) { return Path_Exists(index) ? g_slots[index].path : nullptr; }
+CPath* Path_Data(int index) { return g_paths.At(index); }
 
 int Path_Add() { return AppendNew(new CPath); }
 
-bool Path_Delete(int index) {
-  if (!Path_Exists(index)) return false;
-  delete g_slots[index].path;
-  QXStrFree(g_slots[index].name);
-  g_slots[index] = Slot{nullptr, nullptr};
-  return true;
-}
+bool Path_Delete(int index) { return g_paths.Delete(index); }
 
 int Path_Duplicate(int index) {
   CPath* source = Path_Data(index);
@@ -147,13 +105,14 @@ int Path_Duplicate(int index) {
 }
 
 bool Path_Assign(int target, int source) {
-  if (!Path_Exists(source) || target < 0 || target >= g_number) return false;
+  if (!Path_Exists(source) || target < 0 || target >= g_paths.Number()) return false;
   if (target == source) {
     Error_Show_Action("ERROR: Can not assign a path to itself!", false);
     return false;
   }
-  if (!g_slots[target].path) g_slots[target].path = new CPath;
-  g_slots[target].path->Assign(g_slots[source].path);
+  CPath*& slot = g_paths.items[target];
+  if (!slot) slot = new CPath;
+  slot->Assign(g_paths.items[source]);
   return true;
 }
 

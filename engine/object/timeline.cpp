@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
+#include "engine/core/resource_table.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/script.h"
 #include "engine/datafile/chunk_cursor.h"
@@ -176,36 +177,9 @@ void CTimeLine::DeleteMoment(int step) {
 
 namespace {
 
-struct Slot {
-  CTimeLine* timeline;
-  const char* name;
-  bool ownsName;  // made by TimeLine_Add; data-file names live in the image
-};
-Slot* g_slots = nullptr;
-int g_count = 0;
-int g_capacity = 0;
+ResourceTable<CTimeLine> g_timelines;
 
-void Reserve(int count) {
-  if (count <= g_capacity) return;
-  int capacity = g_capacity ? g_capacity : 8;
-  while (capacity < count) capacity *= 2;
-  MemoryManager::SetLengthOrStop(&g_slots, sizeof(Slot) * static_cast<size_t>(capacity), __FILE__, __LINE__);
-  g_capacity = capacity;
-}
-
-void FreeSlot(Slot& s) {
-  delete s.timeline;
-  if (s.ownsName) QXStrFree(s.name);
-  s = Slot{nullptr, nullptr, false};
-}
-
-void FreeAll() {
-  for (int i = 0; i < g_count; ++i) FreeSlot(g_slots[i]);
-  MEM_FREE(g_slots);
-  g_slots = nullptr;
-  g_count = 0;
-  g_capacity = 0;
-}
+void FreeAll() { g_timelines.FreeAll(); }
 
 bool ReadTimeLines(DataChunk& chunk) { return TimeLine_Load(chunk); }
 
@@ -217,7 +191,9 @@ bool TimeLine_Load(DataChunk& chunk) {
   ChunkCursor c(chunk);
   uint32_t n = c.Count(4);
   if (!c.Ok()) return false;
-  Slot* slots = static_cast<Slot*>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(Slot) * (n ? n : 1)));
+  // The table is replaced only by a chunk read whole.
+  ResourceTable<CTimeLine> loaded;
+  loaded.SetNumber(static_cast<int>(n));
   bool ok = true;
   for (uint32_t i = 0; i < n && ok; ++i) {
     uint32_t offset = c.U32();
@@ -229,58 +205,49 @@ bool TimeLine_Load(DataChunk& chunk) {
       break;
     }
     auto* timeline = new CTimeLine;
-    slots[i] = Slot{timeline, name, false};
+    loaded.items[i] = timeline;
+    loaded.names[i] = QXStrDup(name);
     ok = timeline->LoadFromChunk(chunk, offset);
   }
   if (!ok || !c.Ok()) {
-    for (uint32_t i = 0; i < n; ++i) delete slots[i].timeline;
-    MEM_FREE(slots);
+    loaded.FreeAll();
     return false;
   }
   FreeAll();
-  g_slots = slots;
-  g_count = static_cast<int>(n);
-  g_capacity = static_cast<int>(n ? n : 1);
+  g_timelines = loaded;
   return true;
 }
 
 bool TimeLine_Prepare() {
-  for (int i = 0; i < g_count; ++i)
-    if (g_slots[i].timeline && !g_slots[i].timeline->Compile(i)) return false;
+  for (int i = 0; i < g_timelines.Number(); ++i)
+    if (g_timelines.items[i] && !g_timelines.items[i]->Compile(i)) return false;
   return true;
 }
 
-int TimeLine_Number() { return g_count; }
+int TimeLine_Number() { return g_timelines.Number(); }
 
-bool TimeLine_Exists(int index) { return index >= 0 && index < g_count && g_slots[index].timeline; }
+bool TimeLine_Exists(int index) { return g_timelines.Exists(index); }
 
-CTimeLine* TimeLine_Data(int index) { return TimeLine_Exists(index) ? g_slots[index].timeline : nullptr; }
+CTimeLine* TimeLine_Data(int index) { return g_timelines.At(index); }
 
-const char* TimeLine_Name(int index) {
-  if (!TimeLine_Exists(index) || !g_slots[index].name) return "<undefined>";
-  return g_slots[index].name;
-}
+const char* TimeLine_Name(int index) { return g_timelines.Name(index); }
 
-int TimeLine_Find(const char* name) {
-  if (!name) return -1;
-  for (int i = 0; i < g_count; ++i)
-    if (g_slots[i].timeline && g_slots[i].name && strcmp(g_slots[i].name, name) == 0) return i;
-  return -1;
-}
+int TimeLine_Find(const char* name) { return g_timelines.Find(name); }
 
-int TimeLine_Add() {
-  char name[32];
-  snprintf(name, sizeof name, "__newtimeline%d", g_count);
-  Reserve(g_count + 1);
-  g_slots[g_count] = Slot{new CTimeLine, QXStrDup(name), true};
-  return g_count++;
-}
+// A new timeline is named "__newtimeline<index>"; the slots grow eight at a
+// time.
+int TimeLine_Add() { return g_timelines.Append(new CTimeLine, "__newtimeline", 8); }
 
+// The slots after a deleted timeline move down one: timeline indices past
+// it change.
 bool TimeLine_Delete(int index) {
-  if (!TimeLine_Exists(index)) return false;
-  FreeSlot(g_slots[index]);
-  memmove(g_slots + index, g_slots + index + 1, sizeof(Slot) * static_cast<size_t>(g_count - index - 1));
-  --g_count;
+  if (!g_timelines.Delete(index)) return false;
+  const size_t after = static_cast<size_t>(g_timelines.number - index - 1);
+  memmove(g_timelines.items + index, g_timelines.items + index + 1, sizeof(CTimeLine*) * after);
+  memmove(g_timelines.names + index, g_timelines.names + index + 1, sizeof(char*) * after);
+  --g_timelines.number;
+  g_timelines.items[g_timelines.number] = nullptr;
+  g_timelines.names[g_timelines.number] = nullptr;
   return true;
 }
 

@@ -1,6 +1,5 @@
 // variable_target.cpp -- reads and writes of a variable id on a target:
-// the instances are picked from the room's active list, an object's
-// with-list, the pending object changes and activations, or by id.
+// the instances are picked from the target's walk (target_walk.h).
 #include "engine/core/target_ids.h"
 #include "engine/object/variable_target.h"
 
@@ -9,52 +8,11 @@
 #include "engine/core/script_object.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
-#include "engine/object/with_iterator.h"
+#include "engine/object/target_walk.h"
 
 bool g_fInstanceNotFound = false;
 
 namespace {
-
-// The lists a target's instances are picked from.
-enum InstanceList : int {
-  INSTANCE_LIST_ACTIVE,               // the running room's active instances
-  INSTANCE_LIST_OBJECT,               // an object's own-and-descendants list
-  INSTANCE_LIST_PENDING_CHANGES,      // pending object changes
-  INSTANCE_LIST_PENDING_ACTIVATIONS,  // pending activations
-};
-
-// Visits one entry of a list; objectIndex is the object the entry stands
-// for (for a pending change, the object it changes to; for an object's list,
-// that object). Answers false to stop the walk.
-using InstanceVisitor = bool (*)(CInstance* instance, int objectIndex, void* context);
-
-struct TargetWalk {
-  InstanceVisitor visit;
-  void* context;
-  int objectIndex;
-  bool stopped = false;
-};
-
-void VisitTarget(CInstance* instance, void* context) {
-  auto* w = static_cast<TargetWalk*>(context);
-  if (w->stopped || !instance) return;
-  int object = w->objectIndex >= 0 ? w->objectIndex : instance->m_objectIndex;
-  if (!w->visit(instance, object, w->context)) w->stopped = true;
-}
-
-// Walks a list in order; objectIndex names the object of INSTANCE_LIST_OBJECT.
-void ForEach(InstanceList list, int objectIndex, InstanceVisitor visit, void* context) {
-  TargetWalk w{visit, context, -1};
-  switch (list) {
-    case INSTANCE_LIST_ACTIVE: With_ForEachActive(VisitTarget, &w); return;
-    case INSTANCE_LIST_OBJECT:
-      w.objectIndex = objectIndex;
-      With_ForEachOfObject(objectIndex, VisitTarget, &w);
-      return;
-    case INSTANCE_LIST_PENDING_CHANGES: With_ForEachPendingChange(VisitTarget, &w); return;
-    case INSTANCE_LIST_PENDING_ACTIVATIONS: With_ForEachPendingActivation(VisitTarget, &w); return;
-  }
-}
 
 bool Usable(CInstance* instance) { return instance && instance->IsLive(); }
 
@@ -75,40 +33,37 @@ bool EntryMatches(int entryObject, int object, bool exact) {
   return IsObjectOrChild(entryObject, object);
 }
 
-struct PickContext {
-  int object;
-  bool exact;
-  bool filter;  // only entries matching object count
-  CInstance* found;
-};
-
-bool PickVisit(CInstance* instance, int entryObject, void* context) {
-  auto* pick = static_cast<PickContext*>(context);
-  if (pick->filter && !EntryMatches(entryObject, pick->object, pick->exact)) return true;
-  if (!Usable(instance)) return true;
-  pick->found = instance;
-  return false;
+// Whether an entry of the target's walk is picked: live instances of the
+// active and object lists, pending entries of the object (the activations
+// only where asked) that are live, an id's instance unless it is marked.
+bool Counts(CInstance* instance, TargetSource source, int target, bool exact, bool withActivations) {
+  switch (source) {
+    case TARGET_SOURCE_PENDING_ACTIVATION:
+      if (!withActivations) return false;
+      [[fallthrough]];
+    case TARGET_SOURCE_PENDING_CHANGE:
+      return instance && EntryMatches(instance->m_objectIndex, target, exact) && Usable(instance);
+    case TARGET_SOURCE_ID:
+      return NotMarked(instance);
+    default:
+      return Usable(instance);
+  }
 }
 
-CInstance* FirstOf(InstanceList list, int object, bool filter, bool exact) {
-  PickContext pick{object, exact, filter, nullptr};
-  ForEach(list, object, PickVisit, &pick);
-  return pick.found;
-}
+// Self and other are resolved to objects by the caller: of the negative
+// targets only all names instances here.
+bool NamesInstances(int target) { return target >= 0 || target == TARGET_ALL; }
 
 // The one instance a read of a target uses, or null.
 CInstance* PickInstance(int target, bool exact) {
-  if (target == TARGET_ALL) return FirstOf(INSTANCE_LIST_ACTIVE, 0, false, false);
-  if (target >= 0 && target < OBJECT_INDEX_LIMIT) {
-    if (CInstance* i = FirstOf(INSTANCE_LIST_OBJECT, target, false, false)) return i;
-    if (CInstance* i = FirstOf(INSTANCE_LIST_PENDING_CHANGES, target, true, exact)) return i;
-    return FirstOf(INSTANCE_LIST_PENDING_ACTIVATIONS, target, true, exact);
-  }
-  if (target >= OBJECT_INDEX_LIMIT) {
-    CInstance* i = Instance_Find(target);
-    return NotMarked(i) ? i : nullptr;
-  }
-  return nullptr;
+  if (!NamesInstances(target)) return nullptr;
+  CInstance* found = nullptr;
+  TargetWalk(target, nullptr, nullptr, [&](CInstance* instance, TargetSource source) {
+    if (!Counts(instance, source, target, exact, true)) return true;
+    found = instance;
+    return false;
+  });
+  return found;
 }
 
 // The instances a write of a target visits, gathered before any write so
@@ -143,40 +98,14 @@ class Selection {
   int capacity_ = kInline;
 };
 
-struct GatherContext {
-  int object;
-  bool filter;
-  bool exact;
-  Selection* selection;
-};
-
-bool GatherVisit(CInstance* instance, int entryObject, void* context) {
-  auto* g = static_cast<GatherContext*>(context);
-  if (g->filter && !EntryMatches(entryObject, g->object, g->exact)) return true;
-  if (Usable(instance)) g->selection->Add(instance);
-  return true;
-}
-
-void Gather(InstanceList list, int object, bool filter, bool exact, Selection* selection) {
-  GatherContext g{object, filter, exact, selection};
-  ForEach(list, object, GatherVisit, &g);
-}
-
 // Selects the instances a write of a target visits; false for a target
 // that names nothing (another negative value).
 bool SelectForWrite(int target, bool exact, bool withActivations, Selection* selection) {
-  if (target == TARGET_ALL) {
-    Gather(INSTANCE_LIST_ACTIVE, 0, false, false, selection);
-  } else if (target >= 0 && target < OBJECT_INDEX_LIMIT) {
-    Gather(INSTANCE_LIST_OBJECT, target, false, false, selection);
-    Gather(INSTANCE_LIST_PENDING_CHANGES, target, true, exact, selection);
-    if (withActivations) Gather(INSTANCE_LIST_PENDING_ACTIVATIONS, target, true, exact, selection);
-  } else if (target >= OBJECT_INDEX_LIMIT) {
-    CInstance* i = Instance_Find(target);
-    if (NotMarked(i)) selection->Add(i);
-  } else {
-    return false;
-  }
+  if (!NamesInstances(target)) return false;
+  TargetWalk(target, nullptr, nullptr, [&](CInstance* instance, TargetSource source) {
+    if (Counts(instance, source, target, exact, withActivations)) selection->Add(instance);
+    return true;
+  });
   return true;
 }
 
@@ -238,7 +167,7 @@ bool QXOSL_Variable_SetValue(int target, int slot, int arrayIndex, RValue* value
 const char* Variable_GetObjectName(int target, int) {
   const char* name = nullptr;
   if (target == TARGET_ALL) {
-    CInstance* first = FirstOf(INSTANCE_LIST_ACTIVE, 0, false, false);
+    CInstance* first = PickInstance(TARGET_ALL, false);
     if (!first) g_fInstanceNotFound = true;
     name = InstanceObjectName(first);
   } else if (target >= 0 && target < OBJECT_INDEX_LIMIT) {

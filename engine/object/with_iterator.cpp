@@ -1,6 +1,5 @@
 // with_iterator.cpp -- collecting the instances of a with block's target
-// into the block's own list, handing them out and ending the block; the
-// walks over the lists a target's instances stand in.
+// into the block's own list, handing them out and ending the block.
 #include "engine/core/target_ids.h"
 #include "engine/object/with_iterator.h"
 
@@ -10,40 +9,13 @@
 #include "engine/core/memory_manager.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
-
-void With_ForEachActive(InstanceVisit visit, void* context) {
-  if (!g_InstanceWorldHooks.activeHead) return;
-  for (CInstance* i = g_InstanceWorldHooks.activeHead(); i;) {
-    CInstance* next = i->m_pNext;
-    visit(i, context);
-    i = next;
-  }
-}
-
-void With_ForEachOfObject(int objectIndex, InstanceVisit visit, void* context) {
-  CObjectZU* o = Object_Data(objectIndex);
-  if (!o) return;
-  for (auto* n = o->m_Instances_Recursive.m_pFirst; n;) {
-    auto* next = n->m_pNext;
-    visit(n->m_pObj, context);
-    n = next;
-  }
-}
-
-void With_ForEachPendingChange(InstanceVisit visit, void* context) {
-  if (g_InstanceWorldHooks.forEachPendingChange) g_InstanceWorldHooks.forEachPendingChange(visit, context);
-}
-
-void With_ForEachPendingActivation(InstanceVisit visit, void* context) {
-  if (g_InstanceWorldHooks.forEachPendingActivation) g_InstanceWorldHooks.forEachPendingActivation(visit, context);
-}
+#include "engine/object/target_walk.h"
 
 namespace {
 
-// Targets of the with block.
-// Beside the shared special targets (target_ids.h), the with block's own.
+// Beside the shared special targets (target_ids.h), the with block's own:
+// -6 runs the body once on self, as self does.
 constexpr int kTargetSelfToo = -6;
-constexpr int kTargetLocal = -7;
 
 // The handled instances in collection order; adding one that is already in
 // it moves it to the end (its old place becomes a hole). Kept across blocks
@@ -85,21 +57,20 @@ struct Handled {
 };
 Handled g_handled;
 
-struct ObjectFilter {
-  int object;
-  bool requireObject;
-  bool firstList;  // the first list collected, which holds each instance once
-};
-
-void AddLive(CInstance* instance, void* context) {
-  if (!instance || !instance->IsLive()) return;
-  auto* filter = static_cast<ObjectFilter*>(context);
-  if (filter->requireObject && instance->m_objectIndex != filter->object) return;
-  if (filter->firstList) {
-    g_handled.AddFirst(instance);
-  } else {
-    g_handled.Add(instance);
-  }
+// Collects the instances of the block's target (all or an object) that it
+// visits: the live ones of the active list or the object's with-list, and of
+// the pending lists those of exactly the target object.
+void CollectHandled(int target) {
+  g_handled.Clear();
+  TargetWalk(target, nullptr, nullptr, [target](CInstance* instance, TargetSource source) {
+    if (!instance || !instance->IsLive()) return true;
+    if (source == TARGET_SOURCE_ACTIVE || source == TARGET_SOURCE_OBJECT) {
+      g_handled.AddFirst(instance);
+    } else if (instance->m_objectIndex == target) {
+      g_handled.Add(instance);
+    }
+    return true;
+  });
 }
 
 // Moves the handled instances into the iterator's list: null, then all but
@@ -148,34 +119,30 @@ int QXOSL_NewWithIterator(SWithIterator* it, CInstance** self, CInstance** other
       *self = it->pOriginalOther;
       *other = it->pOriginalSelf;
       return 1;
-    case TARGET_ALL: {
-      g_handled.Clear();
-      ObjectFilter filter{0, false, true};
-      With_ForEachActive(AddLive, &filter);
+    case TARGET_ALL:
+      CollectHandled(target);
       return TakeHandled(it, self, other);
-    }
     case TARGET_NOONE:
     case TARGET_GLOBAL:
-    case kTargetLocal:
+    case TARGET_LOCAL:
       return -1;
     default:
       break;
   }
   if (target < 0) return 0;
   if (target >= INSTANCE_FIRST_ID) {
-    CInstance* instance = Instance_Find(target);
+    CInstance* instance = nullptr;
+    TargetWalk(target, nullptr, nullptr, [&instance](CInstance* i, TargetSource) {
+      instance = i;
+      return false;
+    });
     if (!instance || !instance->IsLive()) return 0;
     *self = instance;
     *other = it->pOriginalSelf;
     return 1;
   }
   if (!Object_Exists(target)) return 0;
-  g_handled.Clear();
-  ObjectFilter all{target, false, true};
-  With_ForEachOfObject(target, AddLive, &all);
-  ObjectFilter exact{target, true, false};
-  With_ForEachPendingChange(AddLive, &exact);
-  With_ForEachPendingActivation(AddLive, &exact);
+  CollectHandled(target);
   return TakeHandled(it, self, other);
 }
 

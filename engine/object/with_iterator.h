@@ -1,8 +1,6 @@
 // with_iterator.h -- the three operations that drive a with block of
-// compiled code: collect the instances a target names, hand them out from
-// the last collected to the first, and restore self and other; and the
-// lists a target's instances stand in, which variable access by target and
-// the interpreter's with blocks walk too.
+// compiled code: collect the instances a target names (target_walk.h), hand
+// them out from the last collected to the first, and restore self and other.
 #pragma once
 
 #include <cstdint>
@@ -32,14 +30,3 @@ int QXOSL_NewWithIterator(SWithIterator* iterator, CInstance** self, CInstance**
 bool QXOSL_WithIteratorNext(SWithIterator* iterator, CInstance** self, CInstance** other);
 // Ends the block: frees the list and restores self and other.
 void QXOSL_DeleteWithIterator(SWithIterator* iterator, CInstance** self, CInstance** other);
-
-// Each walk calls visit for every instance of its list in order, marked and
-// deactivated ones too; an instance may leave the list during its visit.
-// The running room's active list, first to last (nothing without a room).
-void With_ForEachActive(InstanceVisit visit, void* context);
-// The object's with-list: its own and its descendants' instances, oldest
-// first (nothing for an index the object table does not have).
-void With_ForEachOfObject(int objectIndex, InstanceVisit visit, void* context);
-// This step's pending object changes, then its pending activations.
-void With_ForEachPendingChange(InstanceVisit visit, void* context);
-void With_ForEachPendingActivation(InstanceVisit visit, void* context);

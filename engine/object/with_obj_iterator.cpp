@@ -1,10 +1,15 @@
-// with_obj_iterator.cpp -- stepping WithObjIterator through its stages.
+// with_obj_iterator.cpp -- stepping WithObjIterator through its stages. The
+// stages are the lists of the shared walk (target_walk.h) in its order, but
+// taken one entry at a time: the instance commands that use the iterator
+// deactivate, change and destroy instances between steps, so each step reads
+// the lists as they stand then, and a pending entry is found again by how
+// many of the object's entries were handed out before it.
 #include "engine/core/target_ids.h"
 #include "engine/object/with_obj_iterator.h"
 
 #include "engine/object/instance.h"
-#include "engine/object/instance_world.h"
 #include "engine/object/object.h"
+#include "engine/object/target_walk.h"
 
 namespace {
 
@@ -21,39 +26,14 @@ bool OfObject(const CInstance* instance, const CObjectZU* object) {
 // instance changed from a descendant, or deactivated and activated again in
 // this stage, still stands there), and for the activation list not handed
 // out from the change list before. Finds the n-th of them.
-struct PendingSearch {
-  const CObjectZU* object;
-  int wanted;
-  bool activations;
-  int seen = 0;
-  CInstance* hit = nullptr;
-};
-
-struct ListedSearch {
-  const CInstance* instance;
-  bool found = false;
-};
-
-void VisitListed(CInstance* instance, void* context) {
-  auto* s = static_cast<ListedSearch*>(context);
-  if (instance == s->instance) s->found = true;
-}
-
 bool Handed(const CInstance* instance, const CObjectZU* object, bool activations) {
   if (!instance || !OfObject(instance, object)) return false;
   if (object->m_Instances_Recursive.FindNode(instance)) return false;
-  if (activations && g_InstanceWorldHooks.forEachPendingChange) {
-    ListedSearch listed{instance};
-    g_InstanceWorldHooks.forEachPendingChange(VisitListed, &listed);
-    if (listed.found) return false;
-  }
-  return true;
-}
-
-void VisitPending(CInstance* instance, void* context) {
-  auto* s = static_cast<PendingSearch*>(context);
-  if (s->hit || !Handed(instance, s->object, s->activations)) return;
-  if (s->seen++ == s->wanted) s->hit = instance;
+  if (!activations) return true;
+  // Not handed out from the change list before.
+  return TargetWalk_Pending(TARGET_SOURCE_PENDING_CHANGE, [instance](CInstance* listed, TargetSource) {
+    return listed != instance;
+  });
 }
 
 }  // namespace
@@ -64,7 +44,7 @@ WithObjIterator::WithObjIterator(int target, CInstance* self, CInstance* other, 
     m_stage = m_pCurrent ? kSingle : kDone;
   } else if (target == TARGET_ALL) {
     m_stage = kAll;
-    m_pCursor = g_InstanceWorldHooks.activeHead ? g_InstanceWorldHooks.activeHead() : nullptr;
+    m_pCursor = World_ActiveHead();
     Advance();
   } else if (target >= 0 && target < OBJECT_INDEX_LIMIT) {
     m_pObject = Object_Data(target);
@@ -79,12 +59,17 @@ WithObjIterator::WithObjIterator(int target, CInstance* self, CInstance* other, 
 }
 
 CInstance* WithObjIterator::NextPending(bool changes) {
-  auto walk = changes ? g_InstanceWorldHooks.forEachPendingChange : g_InstanceWorldHooks.forEachPendingActivation;
-  if (!walk) return nullptr;
-  PendingSearch s{m_pObject, m_pendingIndex, !changes};
-  walk(VisitPending, &s);
-  if (s.hit) ++m_pendingIndex;
-  return s.hit;
+  CInstance* hit = nullptr;
+  int seen = 0;
+  TargetWalk_Pending(changes ? TARGET_SOURCE_PENDING_CHANGE : TARGET_SOURCE_PENDING_ACTIVATION,
+                     [&](CInstance* instance, TargetSource) {
+                       if (!Handed(instance, m_pObject, !changes)) return true;
+                       if (seen++ < m_pendingIndex) return true;
+                       hit = instance;
+                       return false;
+                     });
+  if (hit) ++m_pendingIndex;
+  return hit;
 }
 
 void WithObjIterator::Advance() {

@@ -9,6 +9,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/error.h"
+#include "engine/object/collision.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
@@ -189,7 +190,7 @@ void CPhysicsWorld::TransferPhysicalPositions() {
     inst->m_y = body->GetPosition().y * k + offset.y;
     inst->SetImageAngle(a * -kPhysicsRadToDeg);
     inst->m_bboxDirty = true;
-    Instance_CollisionMarkDirty(inst);
+    CollisionMarkDirty(inst);
     inst->m_pPhysicsObject->m_forceLoad = inst->m_pPhysicsObject->m_torqueLoad = 0;  // forces were cleared
   }
 }

@@ -7,7 +7,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
-#include "engine/core/named_table.h"
+#include "engine/core/resource_table.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/ds_native.h"
@@ -18,10 +18,14 @@
 #include "engine/image/image_decode.h"
 #include "engine/room/background.h"
 
+namespace {
+ResourceTable<CBackground> g_backgrounds;
+}  // namespace
+
 namespace Background_Main {
-int number = 0;
-CBackground** items = nullptr;
-char** names = nullptr;
+int& number = g_backgrounds.number;
+CBackground**& items = g_backgrounds.items;
+char**& names = g_backgrounds.names;
 }  // namespace Background_Main
 
 using namespace Background_Main;
@@ -35,20 +39,9 @@ struct WebRequest {
   int flags;  // bit 0 transparent, bit 1 smooth, bit 2 preload
 };
 
-void Resize(int count) {
-  NamedTable_Resize(items, names, number, count);
-  number = count;
-}
-
-int Append(CBackground* b) {
-  int index = number;
-  Resize(number + 1);
-  items[index] = b;
-  char name[40];
-  std::snprintf(name, sizeof(name), "__newbackground%d", index);
-  names[index] = QXStrDup(name);
-  return index;
-}
+// A background made at run time, named "__newbackground<index>"; the slots
+// grow one at a time.
+int Append(CBackground* b) { return g_backgrounds.Append(b, "__newbackground", 1); }
 
 // -1 for a file in neither the save area nor the bundle, and for one that
 // gives no image (told on the debug console); else the new background.
@@ -104,30 +97,16 @@ void StartWebRequest(const char* url, int index, bool transparent, bool smooth, 
 
 }  // namespace
 
-void Background_Free() {
-  for (int i = 0; i < number; ++i) delete items[i];
-  MEM_FREE(items);
-  items = nullptr;
-}
+void Background_Free() { g_backgrounds.FreeAll(); }
 
-void Background_Init() {
-  for (int i = 0; i < number; ++i) {
-    delete items[i];
-    MEM_FREE(names[i]);
-  }
-  MEM_FREE(items);
-  MEM_FREE(names);
-  items = nullptr;
-  names = nullptr;
-  number = 0;
-}
+void Background_Init() { g_backgrounds.FreeAll(); }
 
 bool Background_Load(DataChunk& chunk) {
   ChunkCursor c(chunk);
   uint32_t count = c.Count(4);
   if (!c.Ok()) return false;
-  Background_Init();
-  Resize(static_cast<int>(count));
+  g_backgrounds.FreeAll();
+  g_backgrounds.SetNumber(static_cast<int>(count));
   return NamedChunkList_Load(chunk, c, count, kBackgroundRecordHeader, items, names);
 }
 
@@ -145,18 +124,11 @@ void Background_FreeTextures() {
     if (items[i] != nullptr) items[i]->FreeTexture();
 }
 
-int Background_Number() { return number; }
-bool Background_Exists(int index) { return items != nullptr && index >= 0 && index < number && items[index] != nullptr; }
-CBackground* Background_Data(int index) { return Background_Exists(index) ? items[index] : nullptr; }
-const char* Background_Name(int index) {
-  return Background_Exists(index) && names[index] != nullptr ? names[index] : "<undefined>";
-}
-int Background_Find(const char* name) {
-  if (name == nullptr) return -1;
-  for (int i = 0; i < number; ++i)
-    if (items[i] != nullptr && names[i] != nullptr && std::strcmp(names[i], name) == 0) return i;
-  return -1;
-}
+int Background_Number() { return g_backgrounds.Number(); }
+bool Background_Exists(int index) { return g_backgrounds.Exists(index); }
+CBackground* Background_Data(int index) { return g_backgrounds.At(index); }
+const char* Background_Name(int index) { return g_backgrounds.Name(index); }
+int Background_Find(const char* name) { return g_backgrounds.Find(name); }
 
 void Background_CreateNew() { Append(new CBackground()); }
 int Background_AddEmpty() { return Append(new CBackground()); }
@@ -191,14 +163,7 @@ bool Background_Replace_Alpha(int index, const char* name, bool preload) {
   return ReplaceFromFile(index, name, true, false, preload, true);
 }
 
-bool Background_Delete(int index) {
-  if (!Background_Exists(index)) return false;
-  delete items[index];
-  items[index] = nullptr;
-  MEM_FREE(names[index]);
-  names[index] = nullptr;
-  return true;
-}
+bool Background_Delete(int index) { return g_backgrounds.Delete(index); }
 
 int Background_Duplicate(int index) {
   if (!Background_Exists(index)) return -1;

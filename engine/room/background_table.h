@@ -9,16 +9,16 @@ class CBackground;
 struct DataChunk;
 
 namespace Background_Main {
-extern int number;
-extern CBackground** items;  // null for an empty or deleted slot
-extern char** names;
+extern int& number;
+extern CBackground**& items;  // null for an empty or deleted slot
+extern char**& names;
 }  // namespace Background_Main
 
 void Background_Init();
 // The "BGND" chunk reader; every offset and count is read within the image.
 bool Background_Load(DataChunk& chunk);
 void Background_RegisterChunk();
-void Background_Free();
+void Background_Free();  // as Background_Init
 void Background_InitTextures();
 void Background_FreeTextures();
 

@@ -1,58 +1,17 @@
-// deferred_changes.cpp -- the deferred instance-change lists and their
-// application between the event passes of a step.
+// deferred_changes.cpp -- applying the deferred instance-change lists
+// between the event passes of a step.
 #include "engine/room/deferred_changes.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
-#include "engine/core/memory_manager.h"
 #include "engine/core/profiler.h"
 #include "engine/object/instance.h"
-#include "engine/object/instance_world.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
-
-DeferredInstanceList g_InstanceChangeArray;
-DeferredInstanceList g_InstanceChangeDepth;
-DeferredInstanceList g_InstanceActivateDeactive;
-
-bool DeferredInstanceList::Contains(const CInstance* instance) const {
-  for (int i = 0; i < count; ++i)
-    if (items[i] == instance) return true;
-  return false;
-}
-
-bool DeferredInstanceList::AddUnique(CInstance* instance) {
-  if (Contains(instance)) return false;
-  if (count == capacity) {
-    int grown = capacity == 0 ? 32 : capacity * 2;
-    items = static_cast<CInstance**>(MEM_REALLOC(items, static_cast<size_t>(grown) * sizeof(CInstance*)));
-    capacity = grown;
-  }
-  items[count++] = instance;
-  return true;
-}
-
-bool DeferredInstanceList::Remove(const CInstance* instance) {
-  for (int i = 0; i < count; ++i) {
-    if (items[i] != instance) continue;
-    memmove(&items[i], &items[i + 1], static_cast<size_t>(count - i - 1) * sizeof(CInstance*));
-    --count;
-    return true;
-  }
-  return false;
-}
-
-void DeferredInstanceList::Free() {
-  MEM_FREE(items);
-  items = nullptr;
-  count = 0;
-  capacity = 0;
-}
 
 void ProcessActivateDeactveLists() {
   if (g_InstanceActivateDeactive.count == 0) return;
@@ -94,16 +53,6 @@ std::vector<CInstance*> ListedInActiveList(const CRoom* room, const DeferredInst
   return out;
 }
 
-void UnlinkActive(CRoom* room, CInstance* inst) {
-  RoomInstanceList& list = room->m_Active;
-  if (inst->m_pPrev) inst->m_pPrev->m_pNext = inst->m_pNext;
-  else list.first = inst->m_pNext;
-  if (inst->m_pNext) inst->m_pNext->m_pPrev = inst->m_pPrev;
-  else list.last = inst->m_pPrev;
-  inst->m_pNext = inst->m_pPrev = nullptr;
-  --list.count;
-}
-
 // Places the instances, unlinked, in an active list that stands in depth
 // order, as placing them one by one in the given order would: each after
 // every instance whose depth is not above its own, those of equal depth in
@@ -127,7 +76,7 @@ void ChangeInstanceDepths() {
     std::vector<CInstance*> moved = ListedInActiveList(room, list, &ordered);
     // Unlink every listed instance first, so that the re-insertion walks
     // only instances that keep their place.
-    for (CInstance* inst : moved) UnlinkActive(room, inst);
+    for (CInstance* inst : moved) RoomInstances::Unlink(room->m_Active, inst);
     bool nanDepth = std::any_of(moved.begin(), moved.end(), [](const CInstance* i) { return std::isnan(i->m_depth); });
     if (ordered && !nanDepth) {
       InsertAllByDepth(room, moved);
@@ -145,43 +94,4 @@ void UpdateActiveLists() {
   ProcessActivateDeactveLists();
   ChangeInstanceTypes();
   if (g_InstanceChangeDepth.count != 0) ChangeInstanceDepths();
-}
-
-void RemoveFromActiveLists(CInstance* instance) {
-  bool activationsPending = g_InstanceActivateDeactive.count != 0;
-  g_InstanceChangeArray.Remove(instance);
-  g_InstanceChangeDepth.Remove(instance);
-  g_InstanceActivateDeactive.Remove(instance);
-  if (activationsPending && Run_Room) Run_Room->RemoveDeadInstance(instance);
-}
-
-void DeferredLists_Free() {
-  g_InstanceChangeArray.Free();
-  g_InstanceChangeDepth.Free();
-  g_InstanceActivateDeactive.Free();
-}
-
-namespace {
-
-void QueueObjectChange(CInstance* instance) { g_InstanceChangeArray.AddUnique(instance); }
-void QueueDepthChange(CInstance* instance) { g_InstanceChangeDepth.AddUnique(instance); }
-
-void ForEach(const DeferredInstanceList& list, InstanceVisit visit, void* context) {
-  // A visit may append (an object change made while iterating): the count is
-  // read again each time.
-  for (int i = 0; i < list.count; ++i) visit(list.items[i], context);
-}
-void ForEachPendingChange(InstanceVisit visit, void* context) { ForEach(g_InstanceChangeArray, visit, context); }
-void ForEachPendingActivation(InstanceVisit visit, void* context) {
-  ForEach(g_InstanceActivateDeactive, visit, context);
-}
-
-}  // namespace
-
-void DeferredLists_Install() {
-  g_InstanceWorldHooks.queueObjectChange = QueueObjectChange;
-  g_InstanceWorldHooks.queueDepthChange = QueueDepthChange;
-  g_InstanceWorldHooks.removeFromDeferred = RemoveFromActiveLists;
-  g_InstanceWorldHooks.forEachPendingChange = ForEachPendingChange;
-  g_InstanceWorldHooks.forEachPendingActivation = ForEachPendingActivation;
 }

@@ -76,7 +76,7 @@ int Command_InstanceNumber(int target) {
     CInstance* i = Instance_Find(target);
     return i && i->IsLive() ? 1 : 0;
   }
-  if (target != -3 && !Object_Exists(target)) return 0;
+  if (target != TARGET_ALL && !Object_Exists(target)) return 0;
   // The instances instance_exists and instance_find walk: an object's count
   // includes the instances changed into it or a descendant, or activated, in
   // this stage, which have not joined its lists yet.

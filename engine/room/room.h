@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/hash_map.h"
+#include "engine/object/instance_world.h"
 #include "engine/room/room_records.h"
 #include "engine/room/tile.h"
 
@@ -66,14 +67,9 @@ struct RoomRecordList {
   Record* own = nullptr;
 };
 
-// A doubly linked list of instances through their m_pNext / m_pPrev links.
-struct RoomInstanceList {
-  CInstance* first = nullptr;
-  CInstance* last = nullptr;
-  int count = 0;
-};
-
-class CRoom {
+// The live room's instance lists and its persistence are the running
+// world's (RoomInstances, engine/object/instance_world.h).
+class CRoom : public RoomInstances {
  public:
   CRoom();
   ~CRoom();
@@ -112,23 +108,11 @@ class CRoom {
   void DeleteInstance(CInstance* instance);
   void RemoveMarked();
   void UpdateActive();
-  void RemoveDeadInstance(CInstance* instance);
   void ClearInstances();
   void ClearDeactiveInstances();
   void CleanPersistent();
   void UpdateLayers();
   void ScrollBackground();
-  // Places an instance in the active list by its depth (its sorted depth
-  // becomes its depth).
-  void InsertByDepth(CInstance* instance);
-  // The same, walking back from `from` (an instance of the active list, or
-  // null for the head) instead of from the tail; answers the instance it was
-  // placed after (null: at the head). A caller placing instances from the
-  // deepest down in a list in depth order walks it once.
-  CInstance* InsertByDepthFrom(CInstance* instance, CInstance* from);
-  // Moves an instance of the active list to the place its current depth
-  // gives (a changed depth or object); nothing for one not in that list.
-  void ResortInstance(CInstance* instance);
 
   // ---- stored instances and tiles of the resource (room_storage.cpp)
   int AddInstanceToStorage(float x, float y, int object);
@@ -156,7 +140,6 @@ class CRoom {
   char* m_pCaption = nullptr;
   int m_speed = 30;
   int m_width = 640, m_height = 480;
-  bool m_persistent = false;
   uint32_t m_colour = 0xC0C0C0;
   bool m_showColour = true;
   CBackZU m_backgrounds[8];
@@ -169,8 +152,6 @@ class CRoom {
   bool m_physicsWorld = false;
   int m_physicsGravityX = 0, m_physicsGravityY = 0;
   float m_physicsPixToMeters = 0.1f;
-  RoomInstanceList m_Active;
-  RoomInstanceList m_Deactive;
   int* m_pPlacedIds = nullptr;  // ids Assign created, in creation order
   int m_placedCount = 0;
   QXRoom* m_pRecord = nullptr;        // the data-file record, or the own storage record
@@ -206,10 +187,6 @@ class CRoom {
   void PlaceStreamInstance(float x, float y, int id, int object);
   // Appends a tile keeping its id.
   int AppendTile(const RTile& tile);
-  // The list that holds the instance, or null.
-  RoomInstanceList* ListOf(CInstance* instance);
-  void Unlink(RoomInstanceList& list, CInstance* instance);
-  void Append(RoomInstanceList& list, CInstance* instance);
   // Off its layer and out of the id table, unlinked and deleted.
   void Destroy(RoomInstanceList& list, CInstance* instance);
   void Place(CInstance* instance);  // a new instance: physics body, list, id table

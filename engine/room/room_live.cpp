@@ -13,7 +13,7 @@
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
@@ -26,69 +26,6 @@ constexpr int kRebuildThreshold = 250;  // more marked instances than this: one 
 constexpr int kDebugLines = 1000;
 
 }  // namespace
-
-// ---- list operations
-
-void CRoom::InsertByDepth(CInstance* instance) { InsertByDepthFrom(instance, m_Active.last); }
-
-CInstance* CRoom::InsertByDepthFrom(CInstance* instance, CInstance* from) {
-  float depth = instance->m_depth;
-  CInstance* at = from;
-  // A NaN depth on either side never stops the walk.
-  while (at && !(at->m_listDepth <= depth)) at = at->m_pPrev;
-  if (at) {
-    instance->m_pPrev = at;
-    instance->m_pNext = at->m_pNext;
-    if (at->m_pNext) at->m_pNext->m_pPrev = instance;
-    else m_Active.last = instance;
-    at->m_pNext = instance;
-  } else {
-    instance->m_pPrev = nullptr;
-    instance->m_pNext = m_Active.first;
-    if (m_Active.first) m_Active.first->m_pPrev = instance;
-    else m_Active.last = instance;
-    m_Active.first = instance;
-  }
-  instance->m_listDepth = depth;
-  ++m_Active.count;
-  return at;
-}
-
-void CRoom::ResortInstance(CInstance* instance) {
-  if (ListOf(instance) != &m_Active) return;
-  Unlink(m_Active, instance);
-  InsertByDepth(instance);
-}
-
-void CRoom::Append(RoomInstanceList& list, CInstance* instance) {
-  instance->m_pNext = nullptr;
-  instance->m_pPrev = list.last;
-  if (list.last) list.last->m_pNext = instance;
-  else list.first = instance;
-  list.last = instance;
-  ++list.count;
-}
-
-void CRoom::Unlink(RoomInstanceList& list, CInstance* instance) {
-  if (instance->m_pPrev) instance->m_pPrev->m_pNext = instance->m_pNext;
-  else list.first = instance->m_pNext;
-  if (instance->m_pNext) instance->m_pNext->m_pPrev = instance->m_pPrev;
-  else list.last = instance->m_pPrev;
-  instance->m_pNext = instance->m_pPrev = nullptr;
-  --list.count;
-}
-
-// The deactivated flag may have changed since the instance was last moved,
-// so the list is found from the links: the first instance of the chain
-// names the list.
-RoomInstanceList* CRoom::ListOf(CInstance* instance) {
-  if (instance == nullptr) return nullptr;
-  CInstance* head = instance;
-  while (head->m_pPrev) head = head->m_pPrev;
-  if (head == m_Active.first && m_Active.first) return &m_Active;
-  if (head == m_Deactive.first && m_Deactive.first) return &m_Deactive;
-  return nullptr;
-}
 
 void CRoom::Destroy(RoomInstanceList& list, CInstance* instance) {
   CLayerManager::RemoveDeletedInstance(this, instance);
@@ -332,10 +269,6 @@ void CRoom::UpdateActive() {
     }
     instance = next;
   }
-}
-
-void CRoom::RemoveDeadInstance(CInstance* instance) {
-  if (RoomInstanceList* list = ListOf(instance)) Unlink(*list, instance);
 }
 
 void CRoom::ClearInstances() {

@@ -11,12 +11,10 @@
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/datafile/chunk_dispatch.h"
 #include "engine/gfx/view_room.h"
-#include "engine/object/instance.h"
-#include "engine/object/instance_world.h"
 #include "engine/room/room.h"
 #include "engine/room/room_frame.h"
 
-CRoom* Run_Room = nullptr;
+RunRoomPointer Run_Room;
 RoomTable g_RoomItems;
 RoomNameTable g_RoomNames;
 RoomOrder g_RoomList;
@@ -80,14 +78,13 @@ bool RunRoomView(int view, RoomViewInfo* info) {
   return true;
 }
 
-// What instances read of the running room.
-CInstance* RunRoomActiveHead() { return Run_Room ? Run_Room->m_Active.first : nullptr; }
-bool RunRoomPersistent() { return Run_Room != nullptr && Run_Room->m_persistent; }
-void RunRoomResort(CInstance* instance) {
-  if (Run_Room) Run_Room->ResortInstance(instance);
-}
-
 }  // namespace
+
+RunRoomPointer& RunRoomPointer::operator=(CRoom* room) {
+  m_room = room;
+  g_RunInstances = room;
+  return *this;
+}
 
 void Room_Init() {
   Run_Room = nullptr;
@@ -98,9 +95,6 @@ void Room_Init() {
 void Room_Install() {
   g_RoomViewHooks.roomSize = RunRoomSize;
   g_RoomViewHooks.roomView = RunRoomView;
-  g_InstanceWorldHooks.activeHead = RunRoomActiveHead;
-  g_InstanceWorldHooks.roomPersistent = RunRoomPersistent;
-  g_InstanceWorldHooks.resortActive = RunRoomResort;
 }
 
 bool Room_Prepare() { return true; }

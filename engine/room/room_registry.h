@@ -8,7 +8,22 @@
 class CRoom;
 struct DataChunk;
 
-extern CRoom* Run_Room;  // the live room while it runs, else null
+// The live room while it runs, else null. Setting it makes that room's
+// instance lists the running world's (g_RunInstances), which instances,
+// events and with blocks read.
+class RunRoomPointer {
+ public:
+  RunRoomPointer() = default;
+  RunRoomPointer(const RunRoomPointer&) = default;
+  RunRoomPointer& operator=(CRoom* room);
+  RunRoomPointer& operator=(const RunRoomPointer& other) { return *this = other.m_room; }
+  operator CRoom*() const { return m_room; }
+  CRoom* operator->() const { return m_room; }
+
+ private:
+  CRoom* m_room = nullptr;
+};
+extern RunRoomPointer Run_Room;
 
 // Resource table: count + rooms (an empty slot is null; the table owns its
 // rooms), with a parallel table of names.
@@ -32,8 +47,7 @@ extern int room_maxtileid;  // highest tile id used so far
 
 // Empties the room tables and forgets the running room.
 void Room_Init();
-// Lets cameras, window views and instances read the running room: its size,
-// its views, its active list, whether it persists, and resorting by depth.
+// Lets cameras and window views read the running room: its size and its views.
 void Room_Install();
 bool Room_Prepare();
 // The "ROOM" chunk reader: one room per non-empty slot; false (the chunk

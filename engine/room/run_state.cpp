@@ -26,7 +26,6 @@ int64_t g_OSL_DeltaTime = 0;
 bool g_bRoomSpeedSync = true;
 
 int Current_Room = 0;
-int New_Room = ROOM_NONE;
 RunRoomList Run_Room_List;
 
 bool Run_Running = false;

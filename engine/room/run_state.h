@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "engine/core/rvalue.h"  // RefString
+#include "engine/object/instance_world.h"  // New_Room, ROOM_NONE
 
 class CRoom;
 
-// Pending room change codes (New_Room).
-constexpr int ROOM_NONE = -1;       // nothing pending
+// Pending room change codes (New_Room, kept with the running world; ROOM_NONE
+// there: nothing pending).
 constexpr int ROOM_ENDGAME = -100;  // end the game
 constexpr int ROOM_RESTART = -200;  // restart the game
 constexpr int ROOM_LOADGAME = -300;  // load the saved game named by Load_GameName
@@ -19,7 +20,6 @@ constexpr int ROOM_ABORT = -400;    // stop (relaunch, or a fatal stop)
 // Run_Room, the current live room, is kept with the room table
 // (engine/room/room_registry.h).
 extern int Current_Room;  // index of the current room
-extern int New_Room;      // pending room change (codes above, or a room index)
 
 // Live room per room index: the current room's and each kept persistent
 // room's; other slots are null. Grows, never shrinks while a game runs.

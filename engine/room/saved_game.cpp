@@ -20,7 +20,7 @@
 #include "engine/input/keyboard_mouse.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_frame.h"

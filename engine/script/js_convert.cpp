@@ -12,6 +12,7 @@
 
 #include "engine/core/collector.h"
 #include "engine/core/error.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/script_object.h"
 #include "engine/script/js_construct.h"
 #include "engine/script/js_string.h"
@@ -29,12 +30,6 @@ double NaN() {
 
 bool IsNumericKind(uint32_t k) { return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL; }
 bool IsNumberKind(uint32_t k) { return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64; }
-
-void SetNumber(RValue* out, double d) {
-  out->val = d;
-  out->flags = 0;
-  out->kind = VALUE_REAL;
-}
 
 // White space of StringNumericLiteral: WhiteSpace and LineTerminator.
 bool IsNumberSpace(uint32_t c) {
@@ -167,17 +162,8 @@ bool JS_isWhitespace(uint32_t c) {
 // ---- value helpers ----
 
 double JS_NumberOf(const RValue* v) {
-  switch (RValue_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL:
-      return v->val;
-    case VALUE_INT32:
-      return v->v32;
-    case VALUE_INT64:
-      return static_cast<double>(v->v64);
-    default:
-      return NaN();
-  }
+  double d;
+  return RValue_NumberPayload(v, &d) ? d : NaN();
 }
 
 const char* JS_StringText(const RValue* v) {
@@ -381,22 +367,22 @@ int F_JS_ToNumber(RValue* out, const RValue* v) {
     case VALUE_BOOL:
     case VALUE_INT32:
     case VALUE_INT64:
-      SetNumber(out, JS_NumberOf(v));
+      SetNumber(*out, JS_NumberOf(v));
       return 0;
     case VALUE_NULL:
-      SetNumber(out, 0.0);
+      SetNumber(*out, 0.0);
       return 0;
     case VALUE_UNDEFINED:
-      SetNumber(out, NaN());
+      SetNumber(*out, NaN());
       return 0;
     case VALUE_STRING: {
       const RefString* s = v->pRefString;
-      SetNumber(out, s && s->m_thing ? JS_StringToNumber(s->m_thing, static_cast<size_t>(s->m_size)) : 0.0);
+      SetNumber(*out, s && s->m_thing ? JS_StringToNumber(s->m_thing, static_cast<size_t>(s->m_size)) : 0.0);
       return 0;
     }
     case VALUE_OBJECT: {
       if (!v->pObj) {
-        SetNumber(out, 0.0);
+        SetNumber(*out, 0.0);
         return 0;
       }
       RValue prim;
@@ -408,14 +394,14 @@ int F_JS_ToNumber(RValue* out, const RValue* v) {
     }
     default:
       // Arrays, pointers, vectors, accessors and iterators have no number.
-      SetNumber(out, NaN());
+      SetNumber(*out, NaN());
       return 0;
   }
 }
 
 double F_JS_ToInteger(const RValue* v) {
   RValue n;
-  SetNumber(&n, NaN());
+  RValue_SetReal(&n, NaN());
   F_JS_ToNumber(&n, v);
   double d = n.val;
   if (std::isnan(d)) return 0.0;
@@ -438,18 +424,18 @@ double Modulo32(double d) {
 
 int F_JS_ToInt32(RValue* out, const RValue* v) {
   RValue n;
-  SetNumber(&n, NaN());
+  RValue_SetReal(&n, NaN());
   if (int rc = F_JS_ToNumber(&n, v)) return rc;
   double m = Modulo32(n.val);
-  SetNumber(out, m >= 2147483648.0 ? m - 4294967296.0 : m);
+  SetNumber(*out, m >= 2147483648.0 ? m - 4294967296.0 : m);
   return 0;
 }
 
 int F_JS_ToUint32(RValue* out, const RValue* v) {
   RValue n;
-  SetNumber(&n, NaN());
+  RValue_SetReal(&n, NaN());
   if (int rc = F_JS_ToNumber(&n, v)) return rc;
-  SetNumber(out, Modulo32(n.val));
+  SetNumber(*out, Modulo32(n.val));
   return 0;
 }
 
@@ -515,7 +501,7 @@ int F_JS_ToObject(RValue* out, const RValue* v) {
     case VALUE_INT32:
     case VALUE_INT64: {
       RValue n;
-      SetNumber(&n, JS_NumberOf(v));
+      RValue_SetReal(&n, JS_NumberOf(v));
       Wrap(out, "Number", g_JSNumberPrototype, &n);
       return 0;
     }
@@ -620,10 +606,10 @@ int JS_Global_abstractEqualityComparison(RValue* out, const RValue* x0, const RV
         if ((rc = F_JS_ToNumber(&t, &x))) return rc == 2 ? 2 : fail("Failed to convert left-hand-side of == to a number.");
         replace(&x, &t);
       } else if (kx == VALUE_BOOL) {
-        SetNumber(&t, x.val);
+        SetNumber(t, x.val);
         replace(&x, &t);
       } else if (ky == VALUE_BOOL) {
-        SetNumber(&t, y.val);
+        SetNumber(t, y.val);
         replace(&y, &t);
       } else if ((nx || kx == VALUE_STRING) && ky == VALUE_OBJECT) {
         if ((rc = F_JS_ToPrimitive(&t, &y, JS_HINT_NONE)))
@@ -678,8 +664,8 @@ int JS_Global_abstractRelationalComparison(RValue* out, const RValue* x, const R
     less = StringLess(JS_StringText(&px), JS_StringText(&py));
   } else {
     RValue nx, ny;
-    SetNumber(&nx, NaN());
-    SetNumber(&ny, NaN());
+    RValue_SetReal(&nx, NaN());
+    RValue_SetReal(&ny, NaN());
     F_JS_ToNumber(&nx, &px);
     F_JS_ToNumber(&ny, &py);
     if (std::isnan(nx.val) || std::isnan(ny.val)) {

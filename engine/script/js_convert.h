@@ -45,7 +45,7 @@ int JS_Global_abstractEqualityComparison(RValue* out, const RValue* x, const RVa
 // is NaN.
 int JS_Global_abstractRelationalComparison(RValue* out, const RValue* x, const RValue* y, bool leftFirst);
 
-// The number of a numeric kind (number, int32, int64, bool).
+// The number of a numeric kind (number, int32, int64, bool); NaN for the rest.
 double JS_NumberOf(const RValue* value);
 // Text of a string value ("" when it has none).
 const char* JS_StringText(const RValue* value);

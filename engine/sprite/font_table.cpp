@@ -1,15 +1,12 @@
 // font_table.cpp -- the font table and the "FONT" chunk reader.
 #include "engine/sprite/font_table.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
-#include "engine/core/named_table.h"
+#include "engine/core/resource_table.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/utf8.h"
 #include "engine/datafile/chunk_cursor.h"
@@ -21,31 +18,24 @@
 #include "engine/sprite/sprite_table.h"
 #include "engine/sprite/text.h"
 
+namespace {
+ResourceTable<CFontZU> g_fonts;
+}  // namespace
+
 namespace Font_Main {
-int capacity = 0;
-CFontZU** items = nullptr;
-char** names = nullptr;
-int number = 0;
+int& capacity = g_fonts.capacity;
+CFontZU**& items = g_fonts.items;
+char**& names = g_fonts.names;
+int& number = g_fonts.number;
 }  // namespace Font_Main
 
 using namespace Font_Main;
 
 namespace {
 
-void Resize(int slots) {
-  NamedTable_Resize(items, names, capacity, slots);
-  capacity = slots;
-}
-
-int Append(CFontZU* font) {
-  if (number >= capacity) Resize(capacity + 5);
-  int id = number++;
-  items[id] = font;
-  char name[32];
-  std::snprintf(name, sizeof(name), "__newfont%d", id);
-  names[id] = QXStrDup(name);
-  return id;
-}
+// A font made at run time, named "__newfont<id>"; the slots grow five at a
+// time.
+int Append(CFontZU* font) { return g_fonts.Append(font, "__newfont", 5); }
 
 bool Put(int id, CFontZU* font) {
   if (id < 0 || id >= number) {
@@ -76,18 +66,6 @@ CFontZU* NewSpriteFont(int sprite, int first, bool proportional, int separation)
   return font;
 }
 
-void EmptyTable() {
-  for (int i = 0; i < capacity; ++i) {
-    delete items[i];
-    MEM_FREE(names[i]);
-  }
-  MEM_FREE(items);
-  MEM_FREE(names);
-  items = nullptr;
-  names = nullptr;
-  capacity = number = 0;
-}
-
 }  // namespace
 
 void Font_Init() {
@@ -97,31 +75,25 @@ void Font_Init() {
     if (error != 0) dbg_csol->Output("Error while initialising FreeType %d\n", error);
     else g_FreeTypeLibrary = library;
   }
-  EmptyTable();
+  g_fonts.FreeAll();
 }
 
 bool Font_Load(DataChunk& chunk) {
   ChunkCursor c(chunk);
   uint32_t count = c.Count(4);
   if (!c.Ok()) return false;
-  EmptyTable();
-  Resize(static_cast<int>(count));
-  number = static_cast<int>(count);
+  g_fonts.FreeAll();
+  g_fonts.SetNumber(static_cast<int>(count));
   return NamedChunkList_Load(chunk, c, count, kFontRecordHeader, items, names);
 }
 
 void Font_RegisterChunk() { ChunkDispatch_Register(ChunkTag("FONT"), nullptr, Font_Load); }
 
-int Font_Number() { return number; }
-bool Font_Exists(int id) { return id >= 0 && id < number && items[id] != nullptr; }
-const char* Font_Name(int id) { return Font_Exists(id) && names[id] != nullptr ? names[id] : "<undefined>"; }
-int Font_Find(const char* name) {
-  if (name == nullptr) return -1;
-  for (int i = 0; i < number; ++i)
-    if (items[i] != nullptr && names[i] != nullptr && std::strcmp(names[i], name) == 0) return i;
-  return -1;
-}
-CFontZU* Font_Data(int id) { return id >= 0 && id < number ? items[id] : nullptr; }
+int Font_Number() { return g_fonts.Number(); }
+bool Font_Exists(int id) { return g_fonts.Exists(id); }
+const char* Font_Name(int id) { return g_fonts.Name(id); }
+int Font_Find(const char* name) { return g_fonts.Find(name); }
+CFontZU* Font_Data(int id) { return g_fonts.At(id); }
 
 int Font_Add(const char* file, int size, bool bold, bool italic, int first, int last) {
   auto* font = new CFontZU(file, size, bold, italic, first, last);
@@ -151,14 +123,7 @@ bool Font_ReplaceSpriteExt(int id, int sprite, const char* map, bool proportiona
   return Put(id, new CFontZU(sprite, map, proportional, separation));
 }
 
-bool Font_Delete(int id) {
-  if (!Font_Exists(id)) return false;
-  delete items[id];
-  items[id] = nullptr;
-  MEM_FREE(names[id]);
-  names[id] = nullptr;
-  return true;
-}
+bool Font_Delete(int id) { return g_fonts.Delete(id); }
 
 void Font_InitTextures() {
   for (int i = 0; i < number; ++i)

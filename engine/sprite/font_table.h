@@ -9,10 +9,10 @@ class CFontZU;
 struct DataChunk;
 
 namespace Font_Main {
-extern int capacity;       // slots allocated
-extern CFontZU** items;    // null for an empty slot
-extern char** names;
-extern int number;         // slots in use
+extern int& capacity;      // slots allocated
+extern CFontZU**& items;   // null for an empty slot
+extern char**& names;
+extern int& number;        // slots in use
 }  // namespace Font_Main
 
 // Starts FreeType once and empties the table.

@@ -6,29 +6,29 @@
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
+#include "engine/core/resource_table.h"
 #include "engine/datafile/chunk_cursor.h"
 #include "engine/sprite/sprite.h"
 
-int g_NumberOfSprites = 0;
-CSprite** g_SpriteItems = nullptr;
-char** g_SpriteNames = nullptr;
+namespace {
+// Slots past those of the data file are appended by the run-time table
+// (sprite_runtime_table.cpp) one at a time; the name map is the sprites'
+// own find by name.
+ResourceTable<CSprite, CSprite::Free> g_sprites;
+}  // namespace
+
+int& g_NumberOfSprites = g_sprites.number;
+CSprite**& g_SpriteItems = g_sprites.items;
+char**& g_SpriteNames = g_sprites.names;
 CHashMap<const char*, int, 7>* g_spriteLookup = nullptr;
 
 namespace {
 
 void FreeTable(bool freeTextures) {
-  for (int i = 0; i < g_NumberOfSprites; ++i) {
-    if (g_SpriteItems[i] != nullptr) {
-      if (freeTextures) g_SpriteItems[i]->FreeTexture();
-      CSprite::Free(g_SpriteItems[i]);
-    }
-    if (g_SpriteNames[i] != nullptr) MEM_FREE(g_SpriteNames[i]);
-  }
-  if (g_SpriteItems != nullptr) MEM_FREE(g_SpriteItems);
-  if (g_SpriteNames != nullptr) MEM_FREE(g_SpriteNames);
-  g_SpriteItems = nullptr;
-  g_SpriteNames = nullptr;
-  g_NumberOfSprites = 0;
+  if (freeTextures)
+    for (int i = 0; i < g_NumberOfSprites; ++i)
+      if (g_SpriteItems[i] != nullptr) g_SpriteItems[i]->FreeTexture();
+  g_sprites.FreeAll();
 }
 
 // A new, empty name map of the given slot count.
@@ -53,10 +53,7 @@ bool Sprite_Load(DataChunk& chunk) {
   if (!c.Ok()) return false;
   FreeTable(false);
   ResetLookup();
-  size_t n = count > 0 ? count : 1;
-  g_SpriteItems = static_cast<CSprite**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(CSprite*) * n));
-  g_SpriteNames = static_cast<char**>(MEM_ALLOC_CLEAR_IN_CHUNK(sizeof(char*) * n));
-  g_NumberOfSprites = static_cast<int>(count);
+  g_sprites.SetNumber(static_cast<int>(count));
   for (uint32_t i = 0; i < count && c.Ok(); ++i) {
     uint32_t offset = c.U32();
     if (offset == 0) continue;
@@ -77,19 +74,13 @@ bool Sprite_Load(DataChunk& chunk) {
   return !chunk.failed;
 }
 
-int Sprite_Number() { return g_NumberOfSprites; }
+int Sprite_Number() { return g_sprites.Number(); }
 
-bool Sprite_Exists(int index) { return index >= 0 && index < g_NumberOfSprites && g_SpriteItems[index] != nullptr; }
+bool Sprite_Exists(int index) { return g_sprites.Exists(index); }
 
-CSprite* Sprite_Data(int index) {
-  if (index < 0 || index >= g_NumberOfSprites) return nullptr;
-  return g_SpriteItems[index];
-}
+CSprite* Sprite_Data(int index) { return g_sprites.At(index); }
 
-const char* Sprite_Name(int index) {
-  if (!Sprite_Exists(index) || g_SpriteNames[index] == nullptr) return "<undefined>";
-  return g_SpriteNames[index];
-}
+const char* Sprite_Name(int index) { return g_sprites.Name(index); }
 
 int Sprite_Find(const char* name) {
   if (name == nullptr || g_spriteLookup == nullptr) return -1;

@@ -9,9 +9,9 @@
 class CSprite;
 struct DataChunk;
 
-extern int g_NumberOfSprites;
-extern CSprite** g_SpriteItems;   // one per slot; null for an empty slot
-extern char** g_SpriteNames;      // parallel to the slots, owned
+extern int& g_NumberOfSprites;
+extern CSprite**& g_SpriteItems;  // one per slot; null for an empty slot
+extern char**& g_SpriteNames;     // parallel to the slots, owned
 extern CHashMap<const char*, int, 7>* g_spriteLookup;  // name -> index
 
 // Deletes every sprite and name and empties the table.

@@ -17,7 +17,7 @@
 #include "engine/datafile/variable_chunk.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
-#include "engine/object/with_iterator.h"
+#include "engine/object/target_walk.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_function.h"
 #include "engine/script/js_object.h"
@@ -418,10 +418,6 @@ VM_HANDLER(DoBranchFalse) {
 
 namespace {
 
-void Collect(CInstance* instance, void* context) {
-  static_cast<std::vector<CInstance*>*>(context)->push_back(instance);
-}
-
 bool Live(CInstance* instance) { return instance && instance->IsLive(); }
 
 // The instance of an id if it still exists and runs.
@@ -430,22 +426,16 @@ CInstance* Resolve(int32_t id) {
   return Live(instance) ? instance : nullptr;
 }
 
-// Instances a target names, in the order the block visits them.
+// Instances a target names, in the order the block visits them: of an
+// object's pending entries only those of exactly that object.
 std::vector<int32_t> Targets(int target) {
   std::vector<CInstance*> list;
-  if (target == VMTARGET_ALL) {
-    With_ForEachActive(Collect, &list);
-  } else if (target >= INSTANCE_FIRST_ID) {
-    if (CInstance* instance = Instance_Find(target)) list.push_back(instance);
-  } else if (target >= 0) {
-    if (Object_Exists(target)) {
-      With_ForEachOfObject(target, Collect, &list);
-      std::vector<CInstance*> pending;
-      With_ForEachPendingChange(Collect, &pending);
-      With_ForEachPendingActivation(Collect, &pending);
-      for (CInstance* p : pending)
-        if (p->m_objectIndex == target) list.push_back(p);
-    }
+  if (target == VMTARGET_ALL || target >= INSTANCE_FIRST_ID || (target >= 0 && Object_Exists(target))) {
+    TargetWalk(target, nullptr, nullptr, [&list, target](CInstance* instance, TargetSource source) {
+      const bool pending = source == TARGET_SOURCE_PENDING_CHANGE || source == TARGET_SOURCE_PENDING_ACTIVATION;
+      if (!pending || instance->m_objectIndex == target) list.push_back(instance);
+      return true;
+    });
   }
   std::vector<int32_t> ids;
   for (CInstance* instance : list) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -1249,6 +1250,75 @@ TEST(BuiltinAnswersProgram, InstancesOutliveTheObjectDeletedUnderThem) {
           {"destroyed", G(j) "call &instance_destroy 1\npopz.v\n" G(j) "call &instance_exists 1", "0"},
       },
       {}, WithSave(nullptr, true));
+}
+
+}  // namespace
+
+namespace {
+
+// One kind of resource as the built-ins name it: how a script makes one at
+// run time (code leaving its index), or nothing for a kind only the data
+// file fills; the names the first and the second one made get; and whether
+// the kind has a delete.
+struct ResourceKindRow {
+  const char* kind;
+  const char* add;
+  const char* made;
+  const char* again;
+  bool deletes;
+};
+
+// Every kind answers a name, a find by name, existence and a delete by the
+// same rules: a made resource is found under the name it is given and
+// nowhere once deleted; an index beyond the table has no name.
+TEST(BuiltinAnswersProgram, ResourceTablesAnswerNamesFindsExistenceAndDeletesAlike) {
+  static const ResourceKindRow kinds[] = {
+      {"font", NUM(0) NUM(0) NUM(0) NUM(0) NUM(12) STR("no_such_font.ttf") "call &font_add 6", "__newfont0",
+       "__newfont1", true},
+      {"background", NUM(255) NUM(4) NUM(4) "call &background_create_colour 3", "__newbackground0",
+       "__newbackground1", true},
+      {"path", "call &path_add 0", "__newpath0", "__newpath1", true},
+      {"timeline", "call &timeline_add 0", "__newtimeline0", "__newtimeline0", true},
+      {"object", "call &object_add 0", "__newobject1", "__newobject2", false},
+      {"room", "call &room_add 0", "__newroom1", "__newroom2", false},
+      {"sprite", nullptr, nullptr, nullptr, true},
+      {"sound", nullptr, nullptr, nullptr, true},
+      {"audio", nullptr, nullptr, nullptr, false},
+      {"script", nullptr, nullptr, nullptr, false},
+      {"shader", nullptr, nullptr, nullptr, false},
+  };
+  // Labels and code live as long as the probes that point at them.
+  static std::deque<std::string> text;
+  std::vector<Probe> probes;
+  auto ask = [&](const std::string& label, const std::string& code, const char* answer) {
+    text.push_back(label);
+    const char* l = text.back().c_str();
+    text.push_back(code);
+    probes.push_back({l, text.back().c_str(), answer});
+  };
+  for (const ResourceKindRow& k : kinds) {
+    const std::string kind = k.kind, id = "global.@" + kind + "_id\n", name = "global.@" + kind + "_name\n";
+    const std::string getName = "call &" + kind + "_get_name 1\n", exists = "call &" + kind + "_exists 1\n";
+    ask(kind + "_find_missing", STR("no_such_resource") "call &asset_get_index 1", "-1");
+    if (kind == "shader") continue;  // a shader index beyond the table is a fatal error
+    ask(kind + "_name_beyond", NUM(9999) + getName, "<undefined>");
+    ask(kind + "_name_negative", NUM(-1) + getName, "<undefined>");
+    ask(kind + "_exists_beyond", NUM(9999) + exists, "0");
+    if (!k.add) continue;
+    ask(kind + "_made", std::string(k.add) + "\npop.v.v " + id + "push.v " + id + getName + "pop.v.v " + name +
+                            "push.v " + name,
+        k.made);
+    ask(kind + "_found", "push.v " + name + "call &asset_get_index 1\npush.v " + id + "sub.v.v", "0");
+    ask(kind + "_exists", "push.v " + id + exists, "1");
+    if (!k.deletes) continue;
+    ask(kind + "_deleted", "push.v " + id + "call &" + kind + "_delete 1\npopz.v\npush.v " + id + exists, "0");
+    ask(kind + "_name_deleted", "push.v " + id + getName, "<undefined>");
+    ask(kind + "_find_deleted", "push.v " + name + "call &asset_get_index 1", "-1");
+    ask(kind + "_made_again", std::string(k.add) + "\n" + getName, k.again);
+  }
+  ask("find_object", STR("obj_asker") "call &asset_get_index 1", "0");
+  ask("find_room", STR("rm_ask") "call &asset_get_index 1", "0");
+  ExpectAnswers(probes);
 }
 
 }  // namespace

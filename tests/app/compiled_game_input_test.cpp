@@ -46,6 +46,7 @@
 #include "engine/object/motion_grid.h"
 #include "engine/room/instance_commands.h"
 #include "engine/room/room.h"
+#include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"
 #include "tests/app/input_test_events.h"
 #include "tests/app/key_game_code.h"
@@ -213,6 +214,21 @@ TEST_F(CompiledGameInput, MovingOntoThePlayerAndClickingRaisesItsMouseEvents) {
   EXPECT_EQ(Counter(key_game::kSlotEnters), 1);
 }
 
+// The started room's instance lists are the running world's: the events,
+// with blocks and the collision tree walk the same active list the room
+// keeps, and its persistence is the world's.
+TEST_F(CompiledGameInput, TheRunningRoomsListsAreTheWorlds) {
+  Tick();
+  CRoom* room = Run_Room;
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(g_RunInstances, static_cast<RoomInstances*>(room));
+  ASSERT_NE(World_ActiveHead(), nullptr);
+  EXPECT_EQ(World_ActiveHead(), room->m_Active.first);
+  EXPECT_EQ(World_ActiveHead()->m_objectIndex, 0);  // the player
+  EXPECT_EQ(World_RoomPersistent(), room->m_persistent);
+  EXPECT_FALSE(World_RoomChangePending());
+}
+
 // The game above started although two of its scripts have no code; calling
 // them gives the number 0.
 TEST_F(CompiledGameInput, ScriptsWithoutCodeStartTheGameAndAnswerZero) {
@@ -237,12 +253,6 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
   } seams[] = {
       SEAM(g_DataFileHooks.applyOptions), SEAM(g_DataFileHooks.afterHeader),
       SEAM(g_DataFileHooks.beforeSecondPass), SEAM(g_DataFileHooks.afterSecondPass),
-      SEAM(g_InstanceWorldHooks.activeHead), SEAM(g_InstanceWorldHooks.roomChangePending),
-      SEAM(g_InstanceWorldHooks.roomPersistent), SEAM(g_InstanceWorldHooks.resortActive),
-      SEAM(g_InstanceWorldHooks.queueObjectChange), SEAM(g_InstanceWorldHooks.queueDepthChange),
-      SEAM(g_InstanceWorldHooks.removeFromDeferred), SEAM(g_InstanceWorldHooks.forEachPendingChange),
-      SEAM(g_InstanceWorldHooks.forEachPendingActivation), SEAM(g_InstanceWorldHooks.collisionMarkDirty),
-      SEAM(g_InstanceWorldHooks.collisionRemove), SEAM(g_InstanceWorldHooks.collisionUpdate),
       SEAM(g_InstanceWorldHooks.layerActivation),
       SEAM(g_MotionCommandHooks.isFree), SEAM(g_MotionCommandHooks.isEmpty), SEAM(g_MotionCommandHooks.isMeeting),
       SEAM(g_MotionCommandHooks.collisionRectangle),

@@ -15,7 +15,7 @@
 #include "engine/game_api/compiled_code.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 #include "engine/room/deferred_changes.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"

@@ -171,7 +171,7 @@ void GameBehaviour(const char* event, CInstance* self) {
   if (e == "Create" && self->m_id == kIdK) self->SetTimer(5, 77);  // state that must travel with K
   if (e == "Step" && self->m_id == kIdB && g_frame == 1) {
     self->m_depth = -5;  // as the depth setter does: the change waits for the end of the stage
-    g_InstanceWorldHooks.queueDepthChange(self);
+    g_InstanceChangeDepth.AddUnique(self);
   }
   if (e == "Alarm 0" && self->m_id == kIdB) {
     CInstance* a = Instance_Find(kIdA);

@@ -75,7 +75,7 @@ TEST_F(SkeletonSeams, StartUpFillsTheSkeletonHooks) {
   ASSERT_NE(g_SkeletonHooks.instanceState, nullptr);
   {
     // First-generation data without a room: 30 frames a second.
-    test_support::ScopedValue<CRoom*> noRoom(Run_Room, nullptr);
+    test_support::ScopedValue<RunRoomPointer> noRoom(Run_Room, RunRoomPointer());
     EXPECT_EQ(g_SkeletonHooks.framesPerSecond(), 30);
   }
   g_SkeletonHooks.setEventData(7);

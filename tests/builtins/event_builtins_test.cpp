@@ -182,7 +182,7 @@ TEST_F(EventBuiltins, PendingRoomChangeLetsOnlyPersistentOtherEventsRun) {
   CInstance* plain = Make(D);
   CInstance* kept = Make(D);
   kept->m_persistent = true;
-  object_test::g_roomChange = true;
+  New_Room = 0;  // a change to room 0 is pending
   CallAs(F_EventPerform, plain, plain, {double(EVENT_STEP), 0.0});
   CallAs(F_EventUser, plain, plain, {0.0});
   CallAs(F_EventPerform, kept, kept, {double(EVENT_STEP), 0.0});

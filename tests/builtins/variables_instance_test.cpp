@@ -102,8 +102,6 @@ TEST_F(InstanceVariables, FlagsRoundToEvenBeforeTheTest) {
 }
 
 TEST_F(InstanceVariables, DepthChangesAreListedOnce) {
-  DeferredLists_Install();
-  ASSERT_NE(g_InstanceWorldHooks.queueDepthChange, nullptr);
   Set(inst, "depth", 10);
   Set(inst, "depth", -5);
   Set(inst, "depth", -5);

@@ -287,6 +287,53 @@ TEST(RValueCopy, DeepCopyMakesFreshArrayAndKeepsTheSourceCount) {
   for (RValue* v : {&d, &a, &s}) FREE_RValue(v);
 }
 
+// Beside arrays, the deep copy takes the kind, keeps the flags dst had, and
+// copies the payload only of numbers, pointers, int64, int32 (its low bytes)
+// and strings (counted up); the other kinds leave dst's payload as it was.
+TEST(RValueCopy, DeepCopyTakesThePayloadOfItsKindsAndKeepsFlags) {
+  constexpr int64_t kOld = 0x0123456789ABCDEF;
+  RValue text = Str("deep");
+  RValue wide = Int64(-5);
+  wide.flags = 9;
+  struct Case {
+    const char* name;
+    RValue source;
+    bool payload;  // dst's 8 payload bytes become the source's
+  };
+  const Case cases[] = {
+      {"real", Real(2.5), true},        {"pointer", Ptr(0x40), true},
+      {"int64 with flags", wide, true}, {"bool", Bool(1.0), false},
+      {"iterator", Kind(VALUE_ITERATOR, 4), false},
+      {"object", Kind(VALUE_OBJECT, 0x80), false},
+      {"undefined", Undefined(), false}, {"unset", Unset(), false},
+      {"null", Kind(VALUE_NULL, 3), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RValue d = Kind(VALUE_UNDEFINED, kOld);
+    d.flags = 3;
+    DEEP_COPY_RValue(&d, &c.source);
+    EXPECT_EQ(d.kind, c.source.kind);
+    EXPECT_EQ(d.flags, 3u);
+    EXPECT_EQ(d.v64, c.payload ? c.source.v64 : kOld);
+  }
+  RValue small = Kind(VALUE_UNDEFINED, kOld);
+  small.flags = 3;
+  RValue minusOne = Int32(-1);
+  DEEP_COPY_RValue(&small, &minusOne);
+  EXPECT_EQ(small.kind, static_cast<uint32_t>(VALUE_INT32));
+  EXPECT_EQ(small.flags, 3u);
+  EXPECT_EQ(static_cast<uint64_t>(small.v64), 0x01234567FFFFFFFFull);
+  RValue shared = Kind(VALUE_UNDEFINED);
+  shared.flags = 3;
+  DEEP_COPY_RValue(&shared, &text);
+  EXPECT_EQ(shared.pRefString, text.pRefString);
+  EXPECT_EQ(shared.flags, 3u);
+  EXPECT_EQ(text.pRefString->m_refCount, 2);
+  FREE_RValue(&shared);
+  FREE_RValue(&text);
+}
+
 TEST(RValueCopy, ReleasingLastArrayHolderReleasesItsStrings) {
   RValue s = Str("cell");
   RValue a;

@@ -4,9 +4,11 @@
 #include "engine/data/ds_text.h"
 
 #include "support/address_cap.h"
+#include "console_lines.h"
 #include "ds_fixture.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "engine/data/value_record.h"
 
 using namespace dstest;
 
@@ -294,4 +296,147 @@ TEST_F(TextForm, SelfNestedContainersWriteAndReadWithoutEnd) {
   EXPECT_TRUE(Call("ds_map_find_value", {map, "me"}).IsUndefined());
   EXPECT_EQ(Call("ds_exists", {Id(list), 2}).Real(), 1);
   EXPECT_EQ(Call("ds_exists", {Id(map), 1}).Real(), 1);
+}
+
+namespace {
+
+// A 64-bit FNV-1a digest of a text, to hold long texts in a table.
+uint64_t Digest(const std::string& s) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+V Bool(bool b) {
+  V r;
+  r.v.kind = VALUE_BOOL;
+  r.v.val = b ? 1.0 : 0.0;
+  return r;
+}
+
+V NullPointer() {
+  V r;
+  r.v.kind = VALUE_PTR;
+  r.v.ptr = nullptr;
+  return r;
+}
+
+// One value of every kind a container text holds.
+std::vector<V> EveryKind() {
+  V array;
+  CreateArray(&array.v, 3, -1.0, 0.25, 1e300);
+  return {1.5,         -0.0,        "",         "text", std::string(300, 'q').c_str(), V::Int32(-7),
+          V::Int32(0), V::Int64(int64_t(-1) << 40), Bool(true), Bool(false), V(), NullPointer(), array};
+}
+
+// A container of the kind holding every kind of value, nested containers
+// among them.
+V FilledWithEveryKind(const std::string& kind) {
+  std::vector<V> values = EveryKind();
+  V id = Make(kind.c_str());
+  if (kind == "ds_list") {
+    for (V& v : values) DsTest::Call("ds_list_add", {id, v});
+    V inner = DsTest::Call("ds_list_create");
+    DsTest::Call("ds_list_add", {inner, "inner"});
+    DsTest::Call("ds_list_add", {id, inner});
+    DsTest::Call("ds_list_mark_as_list", {id, int(values.size())});
+  } else if (kind == "ds_map") {
+    int i = 0;
+    for (V& v : values) DsTest::Call("ds_map_add", {id, i++, v});
+    DsTest::Call("ds_map_add", {id, "", "empty key"});
+    DsTest::Call("ds_map_add", {id, V::Int64(5), "int64 key"});
+    V inner = DsTest::Call("ds_map_create");
+    DsTest::Call("ds_map_add", {inner, "k", 2});
+    DsTest::Call("ds_map_add_map", {id, "nested", inner});
+  } else if (kind == "ds_stack" || kind == "ds_queue") {
+    const char* put = kind == "ds_stack" ? "ds_stack_push" : "ds_queue_enqueue";
+    for (V& v : values) DsTest::Call(put, {id, v});
+    DsTest::Call(kind == "ds_stack" ? "ds_stack_pop" : "ds_queue_dequeue", {id});
+  } else if (kind == "ds_priority") {
+    int i = 0;
+    for (V& v : values) DsTest::Call("ds_priority_add", {id, v, (i++ * 7) % 5});
+  } else {
+    DsTest::Call("ds_grid_resize", {id, 5, 3});
+    for (size_t i = 0; i < values.size(); ++i)
+      DsTest::Call("ds_grid_set", {id, int(i % 5), int(i / 5), values[i]});
+  }
+  return id;
+}
+
+}  // namespace
+
+// Each kind's text of every kind of value, as the program has always
+// written it, and its text again once read back (a nested container is
+// read as a new one of its own, so a text naming one is written anew).
+TEST_F(TextForm, EveryKindOfValueWritesTheTextsItAlwaysHas) {
+  struct Case {
+    const char* kind;
+    size_t length;
+    uint64_t digest, readBack;
+  } cases[] = {
+      {"ds_list", 960, 8611086024344423193ull, 9826476653895174326ull},
+      {"ds_map", 1350, 16226919032697467022ull, 9475171805344368237ull},
+      {"ds_stack", 856, 259162243247899735ull, 259162243247899735ull},
+      {"ds_queue", 1040, 18165604742820969330ull, 18165604742820969330ull},
+      {"ds_priority", 1264, 1122034158586398674ull, 1122034158586398674ull},
+      {"ds_grid", 1008, 7739095844794571770ull, 7739095844794571770ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    V a = FilledWithEveryKind(c.kind);
+    const std::string text = Write(c.kind, a).Text();
+    V b = Make(c.kind);
+    Read(c.kind, b, text.c_str());
+    const std::string again = Write(c.kind, b).Text();
+    EXPECT_EQ(text.size(), c.length);
+    EXPECT_EQ(Digest(text), c.digest) << text;
+    EXPECT_EQ(Digest(again), c.readBack) << again;
+  }
+  EXPECT_EQ(Errors(), 0);
+}
+
+// Texts of the version before each kind's own are read; older ones, and
+// texts cut short or claiming more than they hold, are refused with the
+// container as it was and the console telling why where it always has.
+TEST_F(TextForm, OlderTextsReadAndBrokenOnesAreRefusedAsAlways) {
+  const std::string one = "00000000" "000000000000F03F", two = "00000000" "0000000000000040";
+  struct Case {
+    const char* kind;
+    std::string text;
+    const char* after;    // the container's text after the read; null: as it was
+    const char* console;  // what the console says, or "" for nothing
+  } cases[] = {
+      {"ds_list", "2D010000" "01000000" + one, "2E01000001000000" "00000000000000000000F03F", ""},
+      {"ds_stack", "65000000" "01000000" + one, "6600000001000000" "00000000000000000000F03F", ""},
+      {"ds_queue", "C9000000" "01000000" "00000000" "01000000" + one,
+       "CA000000010000000000000001000000" "00000000000000000000F03F", ""},
+      {"ds_map", "91010000" "01000000" + one + two, "9201000001000000" "00000000000000000000F03F"
+                                                    "000000000000000000000040", ""},
+      {"ds_priority", "F5010000" "01000000" + one + two, "F601000001000000" "00000000000000000000F03F"
+                                                         "000000000000000000000040", ""},
+      {"ds_grid", "59020000" "01000000" "01000000" + one, "5A0200000100000001000000" "00000000000000000000F03F", ""},
+      {"ds_list", "2C010000" "01000000" + one, nullptr, ""},
+      {"ds_stack", "64000000" "01000000" + one, nullptr, ""},
+      {"ds_grid", "5B020000" "01000000" "01000000" + one, nullptr, ""},
+      {"ds_list", "2E010000" "FFFFFF7F", nullptr, kValueRecordRefused},
+      {"ds_priority", "F6010000" "FFFFFF3F", nullptr, kValueRecordRefused},
+      {"ds_queue", "CA000000" "00000000" "00000000" "FFFFFF7F", nullptr, kValueRecordRefused},
+      {"ds_map", "92010000" "FFFFFF3F", "9201000000000000" /* emptied first */, kValueRecordRefused},
+      {"ds_list", "2E010000" "01000000" "01000000" "64000000" "41", nullptr, kValueRecordRefused},
+      {"ds_stack", "66000000" "02000000" + one, nullptr, ""},
+      {"ds_list", "2E01", nullptr, ""},
+      {"ds_grid", "5A020000" "01000000", nullptr, ""},
+      {"ds_map", "", "9201000000000000", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.text);
+    V a = Make(c.kind);
+    Fill(c.kind, a);
+    const std::string before = Write(c.kind, a).Text();
+    DebugLines console;
+    Read(c.kind, a, c.text.c_str());
+    EXPECT_EQ(Write(c.kind, a).Text(), c.after ? c.after : before);
+    EXPECT_EQ(console.Text(), c.console);
+  }
+  EXPECT_EQ(Errors(), 0);
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/core/ref_array.h"
+#include "engine/script/js_convert.h"
+#include "tests/support/script_errors.h"
 #include "tests/support/value_helpers.h"
 
 using namespace test_values;
@@ -375,6 +377,68 @@ TEST(DoOperation, ArrayOperandCountsByItsFirstElementAndStaysAsItWas) {
   EXPECT_EQ(array.pRefArray, record);
   EXPECT_EQ(record->refcount, 1);
   EXPECT_EQ(record->pArray[0].arr[0].val, 7.0);
+}
+
+// The grid's number of an operand (a cell of 1 multiplied by it) and the
+// script layer's number of the same value, over every kind: both read the
+// numeric kinds alike; the grid reads the rest as a conversion does (an
+// error for kinds without a number) and leaves a text operand alone, the
+// script layer answers NaN for them.
+class NumberOfValues : public test_errors::ScriptErrors {};
+
+TEST_F(NumberOfValues, GridAndScriptReadEveryKind) {
+  Values keep;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  RValue array = keep.Add(keep.Array());
+  RValue* first = ARRAY_LVAL_RValue(&array, 0);
+  ASSERT_NE(first, nullptr);
+  *first = Real(6.0);
+  RValue flagged = Real(2.5);
+  flagged.flags = 7;
+  struct Case {
+    const char* name;
+    RValue value;
+    double grid;       // the cell after 1 * value
+    bool gridError;    // the grid's reading reports an error
+    double script;     // JS_NumberOf
+  };
+  const Case cases[] = {
+      {"real", Real(-2.5), -2.5, false, -2.5},
+      {"real with flags", flagged, 2.5, false, 2.5},
+      {"real nan", Real(nan), nan, false, nan},
+      {"real inf", Real(-inf), -inf, false, -inf},
+      {"bool true", Bool(1.0), 1.0, false, 1.0},
+      {"bool false", Bool(0.0), 0.0, false, 0.0},
+      {"int32", Int32(-7), -7.0, false, -7.0},
+      {"int64", Int64(int64_t{1} << 53), 9007199254740992.0, false, 9007199254740992.0},
+      {"int64 min", Int64(INT64_MIN), -9223372036854775808.0, false, -9223372036854775808.0},
+      {"undefined", Undefined(), 0.0, false, nan},
+      {"unset", Unset(), 0.0, true, nan},
+      {"null", Kind(VALUE_NULL), 0.0, true, nan},
+      {"pointer", Ptr(0x1234), 0.0, true, nan},
+      {"object", Kind(VALUE_OBJECT), 0.0, true, nan},
+      {"array", array, 6.0, false, nan},
+      {"iterator", Kind(VALUE_ITERATOR, 3), 0.0, true, nan},
+      {"text 12", keep.Add(Str(" 12 ")), 1.0, false, nan},
+      {"text hex", keep.Add(Str("0x1F")), 1.0, false, nan},
+      {"text empty", keep.Add(Str("")), 1.0, false, nan},
+      {"text nan", keep.Add(Str("nan")), 1.0, false, nan},
+      {"text inf", keep.Add(Str("inf")), 1.0, false, nan},
+      {"text missing", keep.Add(Str(nullptr)), 1.0, false, nan},
+  };
+  auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RValue cell = Real(1.0);
+    DoOperation(3, &cell, &c.value);
+    EXPECT_EQ(cell.kind, static_cast<uint32_t>(VALUE_REAL));
+    EXPECT_TRUE(same(cell.val, c.grid)) << cell.val;
+    EXPECT_EQ(!LastError().empty(), c.gridError);
+    const double script = JS_NumberOf(&c.value);
+    EXPECT_TRUE(same(script, c.script)) << script;
+    EXPECT_TRUE(LastError().empty());
+  }
 }
 
 }  // namespace

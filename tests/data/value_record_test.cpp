@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console_lines.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
@@ -51,15 +52,6 @@ std::string RecordHex(const RValue& v) {
   WriteValue(&s, &v);
   return HexOf(s);
 }
-
-// Captures the debug console while it lives.
-struct DebugLines {
-  TErrStreamConsole capture;
-  tagIConsole* saved = dbg_csol;
-  DebugLines() { dbg_csol = &capture; }
-  ~DebugLines() { dbg_csol = saved; }
-  std::string Text() const { return capture.Text() ? capture.Text() : ""; }
-};
 
 // Deep equality of values as records carry them.
 bool SameValue(const RValue& a, const RValue& b) {

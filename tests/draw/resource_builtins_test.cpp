@@ -14,7 +14,9 @@
 #include "engine/core/script.h"
 #include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
+#include "engine/datafile/game_options.h"
 #include "engine/draw/resource_builtins.h"
+#include "engine/object/collision.h"
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
@@ -416,10 +418,8 @@ TEST_F(ResourceBuiltins, ObjectEventsAreClearedOnlyWhenTheyExist) {
 TEST_F(ResourceBuiltins, SpriteChangesMarkActiveAndDeactivatedInstancesThatShowIt) {
   const int s = Sprite_AddEmpty();
   const int other = Sprite_AddEmpty();
-  static int marked = 0;
-  marked = 0;
-  test_support::ScopedValue<InstanceWorldHooks> savedWorldHooks(g_InstanceWorldHooks, g_InstanceWorldHooks);
-  g_InstanceWorldHooks.collisionMarkDirty = [](CInstance*) { ++marked; };
+  // Under fast collision a marked instance stands on the tree's dirty list.
+  test_support::ScopedValue<bool> fastCollision(option_use_fast_collision, true);
   CRoom room;
   CInstance active(0, 0, 100001, -1, false), deactivated(0, 0, 100002, -1, false), elsewhere(0, 0, 100003, -1, false);
   active.m_spriteIndex = deactivated.m_spriteIndex = s;
@@ -442,15 +442,19 @@ TEST_F(ResourceBuiltins, SpriteChangesMarkActiveAndDeactivatedInstancesThatShowI
       {"sprite_set_alpha_from_sprite", {Num(s), Num(other)}, false},
   };
   for (const Case& c : cases) {
-    for (CInstance* i : {&active, &deactivated, &elsewhere}) i->m_bboxDirty = false;
-    marked = 0;
+    for (CInstance* i : {&active, &deactivated, &elsewhere}) {
+      i->m_bboxDirty = false;
+      CollisionRemove(i);
+    }
     std::vector<QXRValue> args = c.args;
     QXRValue result;
     Fn(c.name)(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
     EXPECT_EQ(active.m_bboxDirty, c.marks) << c.name;
     EXPECT_EQ(deactivated.m_bboxDirty, c.marks) << c.name;
     EXPECT_FALSE(elsewhere.m_bboxDirty) << c.name;
-    EXPECT_EQ(marked, c.marks ? 2 : 0) << c.name;
+    EXPECT_EQ(active.m_dirtyLink.Linked(), c.marks) << c.name;
+    EXPECT_EQ(deactivated.m_dirtyLink.Linked(), c.marks) << c.name;
+    EXPECT_FALSE(elsewhere.m_dirtyLink.Linked()) << c.name;
   }
   EXPECT_EQ(N("sprite_get_xoffset", {Num(s)}), 2);
   EXPECT_EQ(N("sprite_get_bbox_mode", {Num(s)}), 1);

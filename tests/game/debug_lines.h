@@ -3,20 +3,12 @@
 // capture lives.
 #pragma once
 
-#include <string>
-
-#include "engine/core/console.h"
+#include "tests/support/console_capture.h"
 
 namespace gametest {
 
-struct DebugLines {
-  TErrStreamConsole capture;
-  tagIConsole* saved = rel_csol;
-  DebugLines() { rel_csol = &capture; }
-  ~DebugLines() { rel_csol = saved; }
-  DebugLines(const DebugLines&) = delete;
-  DebugLines& operator=(const DebugLines&) = delete;
-  std::string Text() const { return capture.Text() ? capture.Text() : ""; }
+struct DebugLines : ConsoleCapture {
+  DebugLines() : ConsoleCapture(rel_csol) {}
 };
 
 }  // namespace gametest

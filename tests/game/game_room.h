@@ -20,7 +20,7 @@
 #include "engine/gfx/device.h"
 #include "engine/gfx/surface.h"
 #include "engine/object/instance.h"
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 #include "engine/sprite/text.h"
 #include "game/common/scripts.h"
 #include "game/physics/physics_support.h"

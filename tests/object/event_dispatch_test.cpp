@@ -159,7 +159,7 @@ TEST_F(Events, RoomChangeFilterLetsOnlyPersistentCreationKindsAndCleanUpThrough)
   CInstance* plain = Make(0);
   CInstance* kept = Make(0);
   kept->m_persistent = true;
-  object_test::g_roomChange = true;
+  New_Room = 0;  // a change to room 0 is pending
   struct Case {
     int type;
     bool plainRuns, keptRuns;
@@ -174,7 +174,7 @@ TEST_F(Events, RoomChangeFilterLetsOnlyPersistentCreationKindsAndCleanUpThrough)
   }
   // In a persistent room everyone gets the creation kinds; Perform_Event_All
   // runs nothing at all while the change is pending.
-  object_test::g_roomPersistent = true;
+  object_test::g_world.m_persistent = true;
   g_ran.clear();
   Perform_Event(plain, plain, EVENT_CREATE, 0);
   EXPECT_EQ(g_ran.size(), 1u);
@@ -182,7 +182,7 @@ TEST_F(Events, RoomChangeFilterLetsOnlyPersistentCreationKindsAndCleanUpThrough)
   Perform_Event_All(EVENT_OTHER, 0);
   EXPECT_TRUE(g_ran.empty());
   // Clean Up never runs after a script error.
-  object_test::g_roomChange = false;
+  New_Room = ROOM_NONE;
   Code_Error_Occured = true;
   Perform_Event(plain, plain, EVENT_CLEANUP, 0);
   EXPECT_TRUE(g_ran.empty());

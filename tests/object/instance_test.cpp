@@ -126,16 +126,10 @@ TEST_F(Instances, InstancesJoinTheWithListsOfEveryAncestor) {
 TEST_F(Instances, ObjectChangeTakesDefaultsAtOnceAndMovesListsWhenApplied) {
   CObjectZU* other = AddObject(1);
   other->m_depth = -5;
-  std::vector<CInstance*> changes;
-  static std::vector<CInstance*>* s_changes;
-  s_changes = &changes;
-  g_InstanceWorldHooks.queueObjectChange = [](CInstance* i) { s_changes->push_back(i); };
-  g_InstanceWorldHooks.forEachPendingChange = [](InstanceVisit visit, void* context) {
-    for (CInstance* i : *s_changes) visit(i, context);
-  };
   CInstance* i = Make(0);
   i->ChangeObjectIndex(1);
-  EXPECT_EQ(changes.size(), 1u);
+  ASSERT_EQ(g_InstanceChangeArray.count, 1);
+  EXPECT_EQ(g_InstanceChangeArray.items[0], i);
   EXPECT_EQ(i->m_pObject, other);
   EXPECT_FLOAT_EQ(i->m_depth, -5);  // first-generation data
   EXPECT_EQ(object->m_Instances.Count(), 1);  // still in the old lists

@@ -40,15 +40,22 @@ inline CEvent* RecordingEvent() {
   return CEvent_WithCode(code);
 }
 
-// The running room: a plain list of instances in order.
+// The running room: its instance lists (the running world's while a case
+// runs), and its active list as a plain list of instances in order.
+inline RoomInstances g_world;
 inline std::vector<CInstance*> g_room;
-inline bool g_roomChange = false;
-inline bool g_roomPersistent = false;
+// The room holds no instances any more.
+inline void EmptyRoom() {
+  g_room.clear();
+  g_world.m_Active = RoomInstanceList{};
+}
 
 struct Fixture : test_errors::ScriptErrors {
   // The seams as the case found them come back when it ends, so a later
   // case in the same process finds the program's.
   test_support::ScopedValue<InstanceWorldHooks> savedWorldHooks_{g_InstanceWorldHooks, InstanceWorldHooks{}};
+  test_support::ScopedValue<RoomInstances*> savedRunInstances_{g_RunInstances, &g_world};
+  test_support::ScopedValue<int> savedNewRoom_{New_Room, ROOM_NONE};
 
   void SetUp() override {
     ScriptErrors::SetUp();
@@ -57,16 +64,16 @@ struct Fixture : test_errors::ScriptErrors {
     g_ran.clear();
     g_onRun = nullptr;
     g_room.clear();
-    g_roomChange = false;
-    g_roomPersistent = false;
+    DeferredLists_Free();
+    g_world = RoomInstances{};
+    g_RunInstances = &g_world;
+    New_Room = ROOM_NONE;
     g_InstanceWorldHooks = InstanceWorldHooks{};
-    g_InstanceWorldHooks.roomChangePending = [] { return g_roomChange; };
-    g_InstanceWorldHooks.roomPersistent = [] { return g_roomPersistent; };
-    g_InstanceWorldHooks.activeHead = [] { return g_room.empty() ? nullptr : g_room.front(); };
   }
   void TearDown() override {
     for (CInstance* i : owned) delete i;
     owned.clear();
+    DeferredLists_Free();
     FINALIZE_Instance_Class();
     FINALIZE_Object_Lists();
     FINALIZE_Object_Main();
@@ -96,6 +103,9 @@ struct Fixture : test_errors::ScriptErrors {
     if (!g_room.empty()) g_room.back()->m_pNext = i;
     i->m_pPrev = g_room.empty() ? nullptr : g_room.back();
     g_room.push_back(i);
+    g_world.m_Active.first = g_room.front();
+    g_world.m_Active.last = i;
+    g_world.m_Active.count = static_cast<int>(g_room.size());
     owned.push_back(i);
     return i;
   }

@@ -28,7 +28,6 @@ bool GetX(CInstance* self, int, RValue* result) {
 
 std::string g_errorText;
 int g_gameEnds = 0;
-std::vector<CInstance*> g_pendingChanges, g_pendingActivations;
 
 constexpr int kState_Marked = 1;
 constexpr int kState_Deactivated = 2;
@@ -40,15 +39,6 @@ class VariableTarget : public object_test::Fixture {
     g_nInstanceVariables = 16;
     Fixture::SetUp();
     nextId = 100001;
-    g_pendingChanges.clear();
-    g_pendingActivations.clear();
-    g_InstanceWorldHooks.queueObjectChange = [](CInstance* i) { g_pendingChanges.push_back(i); };
-    g_InstanceWorldHooks.forEachPendingChange = [](InstanceVisit visit, void* context) {
-      for (CInstance* i : g_pendingChanges) visit(i, context);
-    };
-    g_InstanceWorldHooks.forEachPendingActivation = [](InstanceVisit visit, void* context) {
-      for (CInstance* i : g_pendingActivations) visit(i, context);
-    };
     // Errors end the game, not the test process; their text is kept.
     g_ErrorSettings.noErrorWindow = false;
     g_ErrorHooks.showWindow = [](const char*, const char* text) { g_errorText = text; };
@@ -140,7 +130,7 @@ TEST_F(VariableTarget, WritesThatFindNoInstanceReportTheTarget) {
     EXPECT_FALSE(Variable_SetValue(c.target, 0, ARRAY_INDEX_NONE, &v)) << c.target;
     EXPECT_NE(g_errorText.find(c.message), std::string::npos) << g_errorText;
   }
-  object_test::g_room.clear();
+  object_test::EmptyRoom();
   g_errorText.clear();
   aborterror = false;
   RValue v = Real(1);
@@ -179,9 +169,9 @@ TEST_F(VariableTarget, PendingEntriesCountByAncestryForIdsAndExactlyForSlots) {
   // of obj_enemy); instance 1, an obj_enemy, is about to be activated.
   int changing = Add(100001, 7);
   owned[changing]->ChangeObjectIndex(2);
-  ASSERT_EQ(g_pendingChanges.size(), 1u);
+  ASSERT_EQ(g_InstanceChangeArray.count, 1);
   int activating = AddUnlisted(100002, 1);
-  g_pendingActivations.push_back(owned[activating]);
+  g_InstanceActivateDeactive.AddUnique(owned[activating]);
 
   RValue out = Real(0);
   EXPECT_TRUE(Variable_GetValue(1, 0, ARRAY_INDEX_NONE, &out));
@@ -230,7 +220,7 @@ TEST_F(VariableTarget, ObjectNamesForMessages) {
   EXPECT_STREQ(Variable_GetObjectName(100001, 0), "obj_boss");
   EXPECT_STREQ(Variable_GetObjectName(55, 0), "<unknown_object>");
   EXPECT_STREQ(Variable_GetObjectName(-9, 0), "<unknown_object>");
-  object_test::g_room.clear();
+  object_test::EmptyRoom();
   g_fInstanceNotFound = false;
   EXPECT_STREQ(Variable_GetObjectName(-3, 0), "<unknown_object>");
   EXPECT_TRUE(g_fInstanceNotFound);

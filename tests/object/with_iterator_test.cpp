@@ -11,20 +11,10 @@
 
 namespace {
 
-std::vector<CInstance*> g_pendingChanges, g_pendingActivations;
-
-void Walk(const std::vector<CInstance*>& list, InstanceVisit visit, void* context) {
-  for (CInstance* i : list) visit(i, context);
-}
-
 class WithBlock : public object_test::Fixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
-    g_pendingChanges.clear();
-    g_pendingActivations.clear();
-    g_InstanceWorldHooks.forEachPendingChange = [](InstanceVisit v, void* c) { Walk(g_pendingChanges, v, c); };
-    g_InstanceWorldHooks.forEachPendingActivation = [](InstanceVisit v, void* c) { Walk(g_pendingActivations, v, c); };
     AddObject(7);
     AddObject(8);
     me_ = Unlisted(1, 7);
@@ -75,7 +65,7 @@ TEST_F(WithBlock, AllVisitsTheActiveListBackwardsSkippingDeadInstances) {
   EXPECT_EQ(n, 3);
   a->m_marked = true;
   EXPECT_EQ(Visit(-3, &n), (std::vector<int>{100002, 100001}));
-  object_test::g_room.clear();
+  object_test::EmptyRoom();
   EXPECT_EQ(Visit(-3, &n), std::vector<int>{});
   EXPECT_EQ(n, 0);
 }
@@ -111,8 +101,9 @@ TEST_F(WithBlock, ObjectTargetMergesPendingChangesOnceNewestFirst) {
   // b is also a pending change (moved to the end), c is a pending change of
   // another object (not taken), d a pending activation of this object.
   CInstance* d = Unlisted(100004, 7);
-  g_pendingChanges = {b, c};
-  g_pendingActivations = {d};
+  g_InstanceChangeArray.AddUnique(b);
+  g_InstanceChangeArray.AddUnique(c);
+  g_InstanceActivateDeactive.AddUnique(d);
   int n = 0;
   EXPECT_EQ(Visit(7, &n), (std::vector<int>{100004, b->m_id, a->m_id}));
   EXPECT_EQ(n, 3);

@@ -20,7 +20,7 @@
 #include "engine/particles/effects.h"
 #include "engine/particles/particle_system.h"
 #include "engine/particles/particle_types.h"
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"

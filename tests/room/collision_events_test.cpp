@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "engine/datafile/game_options.h"
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "tests/object/object_test_support.h"
@@ -28,7 +28,6 @@ class CollisionEvents : public object_test::Fixture {
     Fixture::SetUp();
     option_use_fast_collision = true;
     option_fast_collision_compatibility = false;
-    Collision_Install();
     wall = AddObject(0);
     mover = AddObject(1);
     SetEvent(wall, EVENT_COLLISION, 1);

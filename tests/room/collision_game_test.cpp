@@ -22,7 +22,7 @@
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
 #include "engine/room/run_state.h"

@@ -10,9 +10,9 @@
 
 #include "engine/data/stream.h"
 #include "engine/datafile/game_options.h"
+#include "engine/object/collision.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
-#include "engine/room/collision.h"
 #include "engine/room/deferred_changes.h"
 #include "engine/core/game_format.h"
 #include "engine/room/room.h"
@@ -45,7 +45,6 @@ class LiveRoom : public ::testing::Test {
     Room_Install();
     for (int depth : {0, 100}) Object_Data(object[depth ? 1 : 0] = Object_Add())->m_depth = depth;
     room_maxid = 100000;
-    Collision_Install();
     fastCollision_ = option_use_fast_collision;
     option_use_fast_collision = true;
     vireo_ = g_isVireo;

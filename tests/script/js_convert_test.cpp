@@ -120,6 +120,29 @@ TEST_F(ScriptConvert, ToNumberOfEveryKind) {
   EXPECT_TRUE(std::isnan(out.val));
 }
 
+// Each number conversion lets go of what its result cell held before: a
+// text held there is counted down, not leaked.
+TEST_F(ScriptConvert, NumberConversionsReleaseTheOldResult) {
+  using Convert = int (*)(RValue*, const RValue*);
+  const struct {
+    const char* name;
+    Convert convert;
+    double expected;
+  } rows[] = {{"number", F_JS_ToNumber, -1.5}, {"int32", F_JS_ToInt32, -1}, {"uint32", F_JS_ToUint32, 4294967295.0}};
+  Str text("held");
+  Str input(" -1.5 ");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    RValue out = text.v;
+    text.v.pRefString->inc();
+    ASSERT_EQ(text.v.pRefString->m_refCount, 2);
+    EXPECT_EQ(row.convert(&out, &input.v), 0);
+    EXPECT_EQ(RValue_Kind(&out), static_cast<uint32_t>(VALUE_REAL));
+    EXPECT_EQ(out.val, row.expected);
+    EXPECT_EQ(text.v.pRefString->m_refCount, 1);
+  }
+}
+
 TEST_F(ScriptConvert, NumberToStringTable) {
   const struct {
     double value;

@@ -148,10 +148,11 @@ struct WithBlocks : VMFixture {
   // The seams as the case found them come back when it ends, so a later
   // case in the same process finds the program's.
   test_support::ScopedValue<InstanceWorldHooks> savedInstanceWorldHooks_{g_InstanceWorldHooks, InstanceWorldHooks{}};
+  RoomInstances world;
+  test_support::ScopedValue<RoomInstances*> savedRunInstances_{g_RunInstances, &world};
 
   void SetUp() override {
     VMFixture::SetUp();
-    g_InstanceWorldHooks.activeHead = [] { return g_room.empty() ? nullptr : g_room.front(); };
     visit = Builtin("vm_test_visit", Visit, 0);
   }
   void TearDown() override {
@@ -167,6 +168,7 @@ struct WithBlocks : VMFixture {
     Instance_AddToIDTable(i);
     if (!g_room.empty()) g_room.back()->m_pNext = i;
     g_room.push_back(i);
+    world.m_Active.first = g_room.front();
   }
   std::vector<int> Over(int count, int target) {
     for (int i = 0; i < count; ++i) Add(100001 + i);

@@ -1,6 +1,6 @@
 // collision.h -- the collision pass of a step: the tree of instance boxes
-// with its dirty and test lists, and the Collision events with the solid
-// put-back.
+// with its dirty and test lists, kept by the instances themselves as they
+// move, change and die, and the Collision events with the solid put-back.
 #pragma once
 
 #include "engine/object/rtree.h"
@@ -33,8 +33,5 @@ bool CollisionIsRemoved(CInstance* instance);
 // The box of an instance as the tree stores it (min <= max).
 CollisionTree::Rect Collision_TreeRect(const tagQXRECT& box);
 
-// Connects the pass, the tree and the lists to the frame loop, rooms,
-// room switching and instances.
-void Collision_Install();
 // Frees the tree and empties the lists (teardown).
 void FINALIZE_Collision();

@@ -1,7 +1,7 @@
 // collision.cpp -- the collision pass: the tree of instance boxes kept up to
 // date through a dirty list, the test list of instances that may have new
 // collisions, the candidate pairs and their Collision events.
-#include "engine/room/collision.h"
+#include "engine/object/collision.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,8 +16,6 @@
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
 #include "engine/object/object_lists.h"
-#include "engine/room/room.h"
-#include "engine/room/room_registry.h"
 #include "engine/sprite/sprite.h"
 
 CollisionTree* g_tree = nullptr;
@@ -170,7 +168,9 @@ bool Eligible(const CInstance* inst, int64_t taken) {
 
 void PairListPass() {
   for (int p = 0; p < obj_col_numb; ++p) {
-    const ObjectCollisionPair& pair = obj_col_pairs.pairs[p];
+    // A copy: a collision event may rebuild the pair table (a parent or an
+    // event changed), which frees the array this entry lies in.
+    const ObjectCollisionPair pair = obj_col_pairs.pairs[p];
     if (!pair.active || !pair.firstObject || !pair.secondObject) continue;
     if (!pair.firstObject->m_Instances.m_pFirst) continue;
     int64_t taken = CInstance::ms_CurrentCreateCounter++;
@@ -224,8 +224,8 @@ void CleanCollisions() {
 void RebuildTree() {
   delete g_tree;
   g_tree = new CollisionTree(kNodesPerBlock);
-  if (!Run_Room) return;
-  for (CInstance* inst = Run_Room->m_Active.first; inst; inst = inst->m_pNext) {
+  if (!g_RunInstances) return;
+  for (CInstance* inst = g_RunInstances->m_Active.first; inst; inst = inst->m_pNext) {
     if (!inst->IsLive() || !HasCollisionsFlag(inst)) continue;
     // The tree is new: the box goes in directly (a removal first would
     // search the whole tree for every instance).
@@ -284,12 +284,6 @@ void CollisionUpdate(CInstance* instance, const tagQXRECT& oldBox) {
 }
 
 bool CollisionIsRemoved(CInstance*) { return false; }
-
-void Collision_Install() {
-  g_InstanceWorldHooks.collisionMarkDirty = CollisionMarkDirty;
-  g_InstanceWorldHooks.collisionRemove = CollisionRemove;
-  g_InstanceWorldHooks.collisionUpdate = CollisionUpdate;
-}
 
 void FINALIZE_Collision() {
   delete g_tree;
