@@ -186,11 +186,6 @@ constexpr HookRow kHooks[] = {
     HOOK(g_JSInterpreterHooks, resumeAt, "engine/vm/vm_exec.cpp"),
     HOOK(g_JSInterpreterHooks, uncaught, "engine/vm/vm_exec.cpp"),
     HOOK(g_JSInterpreterHooks, captureScope, "engine/vm/vm_exec.cpp"),
-    // g_MotionCommandHooks
-    HOOK(g_MotionCommandHooks, isFree, "engine/room/instance_commands_place.cpp"),
-    HOOK(g_MotionCommandHooks, isEmpty, "engine/room/instance_commands_place.cpp"),
-    HOOK(g_MotionCommandHooks, isMeeting, "engine/room/instance_commands_place.cpp"),
-    HOOK(g_MotionCommandHooks, collisionRectangle, "engine/room/instance_commands_place.cpp"),
     // g_NetDebuggerHooks
     HOOK(g_NetDebuggerHooks, admit, "engine/debugger/debug_server.cpp"),
     HOOK(g_NetDebuggerHooks, connected, "engine/debugger/debug_server.cpp"),
@@ -389,7 +384,6 @@ TABLE_COVERED(g_IniFileIO);
 TABLE_COVERED(g_InstanceWorldHooks);
 TABLE_COVERED(g_InteractionHooks);
 TABLE_COVERED(g_JSInterpreterHooks);
-TABLE_COVERED(g_MotionCommandHooks);
 TABLE_COVERED(g_NetDebuggerHooks);
 TABLE_COVERED(g_NetSockets);
 TABLE_COVERED(g_ParticleDrawHooks);

@@ -247,11 +247,9 @@ void Wiring_Install() {
   VM_Install();
   VM_InstallExceptionHooks();
   // room: the running room as cameras and views read it, the collision
-  // world, the layers' activation, the motion commands' place tests, the
-  // room frame.
+  // world, the layers' activation, the room frame.
   Room_Install();
   CLayerManager::InstallRoomHooks();
-  InstanceCommands_InstallMotionHooks();
   RoomFrame_Install();
   // particles: the particle drawing in the room's depth walk.
   PartDraw_Install();

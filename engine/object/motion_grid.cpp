@@ -18,7 +18,6 @@
 int32_t* g_pPathBuff = nullptr;
 int32_t g_path_currsize = -1;
 int32_t g_path_head = 0, g_path_tail = 0, g_path_queue_count = 0;
-MotionCommandHooks g_MotionCommandHooks;
 
 namespace {
 
@@ -92,9 +91,7 @@ void CGrid::AddInstance(CInstance* instance, bool precise) {
       float x1 = static_cast<float>(m_left + int64_t(h) * m_cellWidth);
       float y1 = static_cast<float>(m_top + int64_t(v) * m_cellHeight);
       float x2 = x1 + static_cast<float>(m_cellWidth - 1), y2 = y1 + static_cast<float>(m_cellHeight - 1);
-      bool hit = g_MotionCommandHooks.collisionRectangle
-                     ? g_MotionCommandHooks.collisionRectangle(instance, x1, y1, x2, y2, true)
-                     : true;  // the cell lies within the box
+      bool hit = instance->Collision_Rectangle(x1, y1, x2, y2, true);
       if (hit) c = -1;
     }
   }

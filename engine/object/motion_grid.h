@@ -67,13 +67,3 @@ bool Motion_Potential_Step(CInstance* self, float x, float y, float step, int ob
 bool Motion_Potential_Path(CInstance* self, int path, float x, float y, float step, float factor, int obj,
                            bool checkAll);
 
-// What the planners need of the instance commands; null entries find every
-// position free and every rectangle colliding.
-struct MotionCommandHooks {
-  bool (*isFree)(CInstance* self, float x, float y) = nullptr;   // no solid instance there
-  bool (*isEmpty)(CInstance* self, float x, float y) = nullptr;  // no instance at all there
-  bool (*isMeeting)(CInstance* self, int obj, float x, float y) = nullptr;
-  // Precise test of the instance against a rectangle.
-  bool (*collisionRectangle)(CInstance* instance, float x1, float y1, float x2, float y2, bool precise) = nullptr;
-};
-extern MotionCommandHooks g_MotionCommandHooks;

@@ -4,6 +4,7 @@
 
 #include "engine/core/target_ids.h"
 #include "engine/object/instance.h"
+#include "engine/object/instance_place.h"
 #include "engine/object/motion_grid.h"
 #include "engine/object/path.h"
 
@@ -17,12 +18,8 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 
 bool IsFreeAt(CInstance* self, float x, float y, int obj, bool checkAll) {
-  const MotionCommandHooks& h = g_MotionCommandHooks;
-  if (obj == TARGET_ALL) {
-    if (checkAll) return h.isEmpty ? h.isEmpty(self, x, y) : true;
-    return h.isFree ? h.isFree(self, x, y) : true;
-  }
-  return h.isMeeting ? !h.isMeeting(self, obj, x, y) : true;
+  if (obj == TARGET_ALL) return checkAll ? Command_IsEmpty(self, x, y) : Command_IsFree(self, x, y);
+  return !Command_IsMeeting(self, obj, x, y);
 }
 
 float DirectionTo(const CInstance* self, float x, float y) {

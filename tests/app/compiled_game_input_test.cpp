@@ -254,8 +254,6 @@ TEST_F(CompiledGameInput, RealStartUpWiresEverySeamWhoseModuleExists) {
       SEAM(g_DataFileHooks.applyOptions), SEAM(g_DataFileHooks.afterHeader),
       SEAM(g_DataFileHooks.beforeSecondPass), SEAM(g_DataFileHooks.afterSecondPass),
       SEAM(g_InstanceWorldHooks.layerActivation),
-      SEAM(g_MotionCommandHooks.isFree), SEAM(g_MotionCommandHooks.isEmpty), SEAM(g_MotionCommandHooks.isMeeting),
-      SEAM(g_MotionCommandHooks.collisionRectangle),
       SEAM(g_InteractionHooks.showMessage), SEAM(g_InteractionHooks.setMessageBackground),
       SEAM(g_InteractionHooks.setMessageButtonSprite), SEAM(g_InteractionHooks.pumpModalEvents),
       SEAM(g_GameOptionsHooks.windowColour), SEAM(g_GameOptionsHooks.drawColour),

@@ -107,11 +107,10 @@ void Install(const Options& options) {
   Function_Add("test_sum", F_TestSum, -1, false);
   Function_Add("test_raise", F_TestRaise, 0, false);
   // The loader's readers and hooks, the objects' reader and the room's
-  // layer and motion hooks, as start-up installs them.
+  // layer hooks, as start-up installs them.
   GameChunks_Install();
   Object_Register();
   CLayerManager::InstallRoomHooks();
-  InstanceCommands_InstallMotionHooks();
   LinkRecord_Register(InitLLVM, options.identity);
   g_ErrorSettings.noErrorWindow = false;
 }
