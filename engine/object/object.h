@@ -103,6 +103,12 @@ struct CObjectZU {
 int Object_SubtypeLimit(int type);
 
 // ---- registry
+// Objects by index in a hash of 512 buckets, walked in its own order (bucket
+// by bucket: ascending index while there are fewer than 512 objects). Unlike
+// the other resource kinds they are not kept in a ResourceTable: the name is
+// the object's own, and finds by name, preparing, parent patching and the
+// structure dump all follow the registry's order, which files with more
+// objects than buckets see.
 extern Hash<CObjectZU>* g_ObjectHash;
 extern int g_ObjectNumber;
 
