@@ -41,6 +41,7 @@ class GlobalVariables : public ::testing::Test {
     test_errors::ClearErrorState();
     g_nGlobalVariables = 4;
     g_nInstanceVariables = 6;
+    Code_Variable_Init(4, 6, 0);  // no names another suite left behind
     Variable_Global_Init();
     Variable_Global_Create();
     g_ErrorSettings.launchedFromPlayer = true;
