@@ -409,6 +409,26 @@ TEST_F(ScriptObjects, CallsOpenAndCloseTheirProfilerNodes) {
   g_Profiler.m_ready = false;
 }
 
+// A function value run through the layer's call (script_execute of a method,
+// Function.prototype.call) counts under its code entry like a direct call.
+TEST_F(ScriptObjects, FunctionValuesCalledThroughTheLayerOpenTheirCodesProfilerNode) {
+  CCode* callee = Code("push.d 4\nconv.d.v\nret.v\n", "gml_profiled_value");
+  callee->m_CodeIndex = 12;
+  PutScriptFunction(callee);
+  g_Profiler.m_ready = true;
+  g_Profiler.ResetData();
+  g_bProfile = true;
+  EXPECT_DOUBLE_EQ(Number(Code("push.v self.100001\ncall 499999 1\nret.v\n")), 4.0);
+  g_bProfile = false;
+  int calls = -1;
+  for (const ProfileNode& n : g_Profiler.m_nodes)
+    if (n.key == Profile_Key(PROFILE_KIND_CODE, 12)) calls = static_cast<int>(n.calls);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(g_Profiler.m_callStack.empty());
+  g_Profiler.ResetData();
+  g_Profiler.m_ready = false;
+}
+
 // A closure reaches the arguments of the function it was made in (arguments
 // one scope out) through that call's arguments object, in the release loop
 // and in the debug loop, whichever names hold the object's low slots: here
