@@ -13,6 +13,7 @@
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/profiler.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
@@ -155,6 +156,14 @@ class SilentDebugger : public VMDebugger {
   uint32_t PatchStringCount() const override { return 0; }
   const char* PatchString(uint32_t) const override { return ""; }
 };
+
+// How often the profile counted the node of kind and index; -1 when it has
+// no such node.
+inline int ProfiledCalls(int kind, int index) {
+  for (const ProfileNode& n : g_Profiler.m_nodes)
+    if (n.key == Profile_Key(kind, index)) return static_cast<int>(n.calls);
+  return -1;
+}
 
 inline RValue Real(double d) {
   RValue v;
