@@ -157,12 +157,14 @@ class SilentDebugger : public VMDebugger {
   const char* PatchString(uint32_t) const override { return ""; }
 };
 
-// How often the profile counted the node of kind and index; -1 when it has
-// no such node.
+// How often the profile counted kind and index, over every node that stands
+// for it (one per place in the call tree, some counting nothing yet); -1 when
+// it has no such node.
 inline int ProfiledCalls(int kind, int index) {
+  int calls = -1;
   for (const ProfileNode& n : g_Profiler.m_nodes)
-    if (n.key == Profile_Key(kind, index)) return static_cast<int>(n.calls);
-  return -1;
+    if (n.key == Profile_Key(kind, index)) calls = (calls < 0 ? 0 : calls) + static_cast<int>(n.calls);
+  return calls;
 }
 
 inline RValue Real(double d) {
