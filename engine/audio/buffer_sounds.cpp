@@ -393,8 +393,9 @@ int32_t Audio_StopRecording(int32_t recorder) {
 }
 
 void Audio_StopAllRecorders() {
+  // Every slot as audio_stop_recording would: an empty one says so.
   for (size_t i = 0; i < g_recorders.size(); ++i) {
-    if (g_recorders[i] && g_recorders[i]->recording) Audio_StopRecording(static_cast<int32_t>(i));
+    Audio_StopRecording(static_cast<int32_t>(i));
     delete g_recorders[i];
     g_recorders[i] = nullptr;
   }

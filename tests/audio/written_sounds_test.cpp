@@ -377,4 +377,19 @@ TEST_F(WrittenSounds, ADryQueueGivesUpItsVoiceToTheNextSound) {
   EXPECT_GT(Frame(), 10000);
 }
 
+// The audio end stops every recorder slot as audio_stop_recording does, so
+// a slot left empty by an earlier stop says that it is not recording.
+TEST_F(WrittenSounds, AudioEndReportsEachRecorderSlotNotRecording) {
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Audio_GetRecorderCount(), 1);
+  if (Audio_StartRecording(0) == 0) {
+    EXPECT_EQ(Audio_StopRecording(0), 0);
+  }
+  testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  SND_End();
+  const std::string text = testing::internal::GetCapturedStdout();
+  EXPECT_NE(text.find("audio_stop_recording : recorder 0 is not currently recording\n"), std::string::npos) << text;
+}
+
 }  // namespace
