@@ -132,6 +132,11 @@ void Debug_FreeOutput() {
   s_outputPos = 0;
 }
 
+int Debug_OutputBufferSize() {
+  std::lock_guard<std::recursive_mutex> lock(s_outputLock);
+  return s_output ? kDebugOutputBufferSize : 0;
+}
+
 void Debug_WriteOutput(DebugReply& out) {
   std::lock_guard<std::recursive_mutex> lock(s_outputLock);
   if (!s_output) {
