@@ -17,6 +17,7 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/wiring.h"
 #include "engine/builtins/store_client_builtins.h"
+#include "engine/core/base64.h"
 #include "engine/core/console.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/buffer_table.h"
@@ -613,6 +614,32 @@ TEST_F(StoreBoards, DownloadEntriesTextEscapesTheNameExactly) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].values["entries"], "{\n\"entries\": [\n]}");
   EXPECT_EQ(events[0].values["num_entries"], "0");
+}
+
+TEST_F(StoreBoards, ADownloadKeepsAtMost100EntriesOf64DetailsEach) {
+  StartWithStats();
+  FakeClientScript* s = fake_client_script();
+  s->persona = "p";
+  s->entryCount = 1;
+  s->entries[0] = StoreLeaderboardEntry{11, 1, 900, 70, 0};  // 70 details
+  for (int i = 0; i < 70; ++i) s->entryDetails[0][i] = i;
+  N("steam_download_scores", {Str("board"), Num(1), Num(500)});
+  FindResult(true);
+  StoreScoresDownloaded got{0xB0A4D, 77, 150};  // 150 entries in range
+  fake_client_finish(fake_client_last_handle(), &got, sizeof got, 0);
+  Step();
+  auto events = test_async::DrainAsyncEvents({"num_entries", "entries"});
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].values["num_entries"], "100");
+  const std::string& text = events[0].values["entries"];
+  EXPECT_EQ(Count(text, "{ \"name\":"), 100u);
+  // The first entry's data: its first 64 values, four little-endian bytes each.
+  std::string bytes;
+  for (int i = 0; i < 64; ++i) bytes += std::string{static_cast<char>(i), 0, 0, 0};
+  std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                encoded.data());
+  EXPECT_NE(text.find(", \"data\":\"" + std::string(encoded.c_str()) + "\" }"), std::string::npos) << text.substr(0, 600);
 }
 
 TEST_F(StoreBoards, FindIOFailuresRetryFiveTimesThenTheBoardIsNotFound) {
