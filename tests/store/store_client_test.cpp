@@ -30,6 +30,7 @@
 #include "engine/store/store_cloud.h"
 #include "engine/store/store_stats.h"
 #include "store/fake_client/fake_client.h"
+#include "store/fake_client/store_case.h"
 #include "support/async_events.h"
 #include "support/recording_console.h"
 #include "tests/builtins/builtin_call.h"
@@ -39,40 +40,23 @@ using namespace builtin_test;
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
+using store_test::Count;
 
-class StoreFake : public Sandbox {
+class StoreFake : public store_test::StoreCase {
  protected:
   void SetUp() override {
-    Sandbox::SetUp();
     // The id file lies beside the program, shared by every case of this
     // program and of the other store tests: one case at a time uses it.
     idLock_ = std::make_unique<testsupport::FileLock>(std::filesystem::path(GetExeName()).parent_path() /
                                                       "store_appid.lock");
-    kept_ = dbg_csol;
-    dbg_csol = &console_;
-    keptAppId_ = g_SteamAppId;
-    fake_client_reset();
-    StoreClient_Forget();
-    AsyncRequests_Clear();
-    FINALIZE_Code_Function();
-    Wiring_Install();
+    StoreCase::SetUp();
     idFile_ = std::filesystem::path(GetExeName()).parent_path() / "store_appid.txt";
   }
   void TearDown() override {
-    StoreClient_Forget();
-    AsyncRequests_Clear();
-    FINALIZE_Code_Function();
-    g_SteamAppId = keptAppId_;
+    StoreCase::TearDown();
     std::error_code ec;
     std::filesystem::remove(idFile_, ec);
-    dbg_csol = kept_;
     idLock_.reset();
-    Sandbox::TearDown();
   }
 
   // Start-up as the program runs it, with an id from the information text.
@@ -95,9 +79,6 @@ class StoreFake : public Sandbox {
   std::string Calls() const { return fake_client_calls(); }
   std::string Log() const { return console_.All(); }
 
-  tagIConsole* kept_ = nullptr;
-  uint32_t keptAppId_ = 0;
-  ChunkConsole console_;
   std::filesystem::path idFile_;
   std::unique_ptr<testsupport::FileLock> idLock_;
 };
