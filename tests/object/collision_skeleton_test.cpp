@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 
 #include "engine/core/game_format.h"
 #include "engine/core/memory_in_wad.h"
@@ -32,20 +31,6 @@ std::string DiamondSkeleton() {
   return json;
 }
 
-// The fixture skeleton with its hitbox, a 4 x 2 bar, on the arm that turns
-// a quarter round while it walks.
-std::string ArmHitSkeleton() {
-  std::string json = spritetest::SkeletonJson();
-  for (auto [from, to] : {std::pair<std::string, std::string>{"{\"name\": \"hit\", \"bone\": \"root\"",
-                                                              "{\"name\": \"hit\", \"bone\": \"arm\""},
-                          {"\"vertices\": [-4, -4, 4, -4, 4, 4, -4, 4]", "\"vertices\": [0, -1, 4, -1, 4, 1, 0, 1]"}}) {
-    const size_t at = json.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) json.replace(at, from.size(), to);
-  }
-  return json;
-}
-
 enum SpriteId { kSkeleton, kBox, kArmHit };
 
 class SkeletonCollisions : public gfxtest::GfxTest {
@@ -62,7 +47,7 @@ class SkeletonCollisions : public gfxtest::GfxTest {
     savedEnd_ = g_pWADEndAddress;
     file_.AddSprite(spritetest::SkeletonRecord(DiamondSkeleton()), {-1});
     file_.AddSprite(spritetest::Record("spr_box", 4, 4, 0, 0), {-1});  // 4 x 4, solid, not precise
-    datafile::SpriteRecord arm = spritetest::SkeletonRecord(ArmHitSkeleton());
+    datafile::SpriteRecord arm = spritetest::SkeletonRecord(spritetest::ArmHitSkeletonJson());
     arm.name = "spr_arm_hit";
     file_.AddSprite(arm, {-1});
     ASSERT_TRUE(file_.Load());
