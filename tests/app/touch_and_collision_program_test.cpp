@@ -2,7 +2,8 @@
 // the window's events: the virtual buttons of "options.ini" (also those past
 // slot 31) turn a click into key states, taps and double taps come as
 // Gesture events at the engine clock's pace, two buttons pressed in one step
-// raise the global press twice and both wheel directions only "up", and two
+// raise the global press twice and both wheel directions only "up", the
+// held button comes before the press only with first-generation data, and two
 // overlapping instances raise their Collision events once each per step with
 // the tree and twice each with the object pair list.
 #include <gtest/gtest.h>
@@ -262,6 +263,32 @@ TEST_F(InputProgram, TwoButtonsPressTwiceAndBothWheelDirectionsOnlyUp) {
   Push(WheelEvent(-1));
   Tick();
   EXPECT_EQ(Numbers(EVENT_MOUSE), std::vector<int>{61});
+  Release(20, 20, SDL_BUTTON_LEFT);
+  Release(20, 20, SDL_BUTTON_RIGHT);
+  Tick();
+}
+
+// Pressing the left button over the instance: its left button (0) and
+// left press (4), the held button first with first-generation data and
+// after the press with second-generation data.
+TEST_F(InputProgram, TheHeldButtonComesBeforeThePressOnlyWithFirstGenerationData) {
+  for (bool secondGeneration : {false, true}) {
+    SCOPED_TRACE(secondGeneration ? "second generation" : "first generation");
+    Launch(BuildGame({{EVENT_MOUSE, 0, 0}, {EVENT_MOUSE, 4, 0}}, secondGeneration), InitLLVM);
+    if (HasFatalFailure()) return;
+    Tick();
+    g_seen.clear();
+    Press(20, 20);
+    Tick();
+    EXPECT_EQ(Numbers(EVENT_MOUSE), secondGeneration ? (std::vector<int>{4, 0}) : (std::vector<int>{0, 4}));
+    Tick();
+    EXPECT_EQ(Numbers(EVENT_MOUSE), std::vector<int>{0});
+    Release(20, 20);
+    Tick();
+    RunningProgram::TearDown();
+    launched_ = false;
+    g_isVireo = false;
+  }
 }
 
 // Two instances of one object lying on each other, the object having its
