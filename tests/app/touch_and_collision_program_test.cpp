@@ -1,6 +1,7 @@
 // touch_and_collision_program_test.cpp -- the running program fed through
 // the window's events: the virtual buttons of "options.ini" (also those past
-// slot 31) turn a click into key states, taps and double taps come as
+// slot 31) turn a click into key states, and those whose edge lies past the
+// 32-bit range are empty; taps and double taps come as
 // Gesture events at the engine clock's pace, two buttons pressed in one step
 // raise the global press twice and both wheel directions only "up", the
 // held button comes before the press only with first-generation data, and two
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "engine/platform/os_services.h"
 #include "tests/app/input_test_events.h"
 #include "tests/app/running_program.h"
+#include "tests/builtins/builtin_call.h"
 #include "tests/support/written_game.h"
 #include "tools/datafile/code_writer.h"
 #include "tools/datafile/data_file_writer.h"
@@ -175,6 +178,31 @@ TEST_F(InputProgram, OptionsFileVirtualButtonPastSlot31TurnsAClickIntoTheSpaceKe
   EXPECT_EQ(Numbers(EVENT_KEYRELEASE), std::vector<int>{32});
   Tick();
   EXPECT_TRUE(g_seen.empty());
+}
+
+// Rectangles whose edge lies past the end of the 32-bit range, from
+// "options.ini" and from virtual_key_add: the edge wraps as the slot holds
+// it, the rectangle is empty and the game plays on.
+TEST_F(InputProgram, VirtualKeysWhoseEdgeLiesPastTheRangeAreEmpty) {
+  Launch(BuildGame({{EVENT_KEYPRESS, 32, 0}, {EVENT_KEYPRESS, 'A', 0}}, false), InitLLVM,
+         "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=1\n[IO_BUTTON_0]\nX=2147483647\nY=0\nW=10\nH=50\nKEY=VK_SPACE\n");
+  if (HasFatalFailure()) return;
+  ASSERT_NE(g_pVirtualKeys, nullptr);
+  EXPECT_EQ(g_pVirtualKeys[0].right, INT32_MIN + 9);
+  EXPECT_EQ(builtin_test::Call(builtin_test::Fn("virtual_key_add"),
+                               {test_qx::Num(0), test_qx::Num(2147483647), test_qx::Num(50), test_qx::Num(1),
+                                test_qx::Num('A')})
+                .val,
+            2);
+  EXPECT_EQ(g_pVirtualKeys[1].bottom, INT32_MIN);
+  Tick();
+  g_seen.clear();
+  Press(10, 10);
+  Tick();
+  Release(10, 10);
+  Tick();
+  EXPECT_TRUE(g_seen.empty());
+  EXPECT_TRUE(Run_Running);
 }
 
 // A click is a tap (tap count 1) in the step of its release; a second one
