@@ -31,14 +31,6 @@
 #include "tests/app/input_test_events.h"
 #include "tests/app/running_program.h"
 #include "tests/builtins/builtin_call.h"
-#include "tests/support/written_game.h"
-#include "tools/datafile/code_writer.h"
-#include "tools/datafile/data_file_writer.h"
-#include "tools/datafile/header_writer.h"
-#include "tools/datafile/object_writer.h"
-#include "tools/datafile/optn_writer.h"
-#include "tools/datafile/room_writer.h"
-#include "tools/datafile/sprt_writer.h"
 
 namespace {
 
@@ -64,33 +56,11 @@ LinkVariableRecord* g_noVars[] = {nullptr};
 LinkFunctionRecord* g_noFuncs[] = {nullptr};
 void InitLLVM(SLLVMVars* record) { written_game::FillRecord(record, g_rows, 1, g_noVars, g_noFuncs, 0); }
 
-// One room of 200 x 200 with `instances` instances at (0, 0) of one object
-// whose 200-pixel box covers the room and that records the listed events.
+// The listener game with an options chunk that sets none: fast collision
+// comes only from the data's generation.
 std::vector<uint8_t> BuildGame(std::vector<datafile::ObjectRecord::Event> events, bool secondGeneration,
                                int instances = 1) {
-  using namespace datafile;
-  DataFileWriter w;
-  HeaderSpec header;
-  header.majorVersion = secondGeneration ? 2 : 1;
-  header.width = header.height = 200;
-  header.lastInstanceId = kFirstId + instances - 1;
-  header.roomOrder = {0};
-  WriteHeaderChunk(w, header);
-  WriteOptions(w, OptionsRecord{});  // no option set: fast collision only by generation
-  WriteCodeChunk(w, {{g_rows[0].pName, {0}, 0, 0, 0, 0, true}});
-  WriteSPRT(w, {written_game::BoxSprite("spr_box", 200)}, false);
-  ObjectRecord listener;
-  listener.name = "obj_listener";
-  listener.sprite = 0;
-  listener.visible = false;
-  listener.events = std::move(events);
-  WriteObjects(w, {listener}, header.version);
-  RoomRecord room;
-  room.name = "rm_only";
-  room.width = room.height = 200;
-  for (int i = 0; i < instances; ++i) room.instances.push_back({0, 0, 0, kFirstId + i});
-  WriteRoomChunk(w, {room});
-  return w.Finish();
+  return running_program::ListenerGame(g_rows[0].pName, std::move(events), secondGeneration, instances, true);
 }
 
 // The engine clock of a case: it moves when the case says and by a
@@ -128,6 +98,12 @@ class InputProgram : public running_program::RunningProgram {
     Os_Install(previous_);
     g_isVireo = false;
     g_seen.clear();
+  }
+  // Ends the running game, so that the case can launch another.
+  void EndGame() {
+    RunningProgram::TearDown();
+    launched_ = false;
+    g_isVireo = false;
   }
   static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
   static void Press(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
@@ -221,14 +197,18 @@ TEST_F(InputProgram, ClicksAreTapsAndDoubleTapsAndAHeldTouchADrag) {
     Tick();
   };
 
+  // A click at (20, 20) of one step down: nothing until its release.
+  auto click = [&] {
+    Press(20, 20);
+    step(20000);
+    EXPECT_TRUE(g_seen.empty());
+    Release(20, 20);
+    step(20000);
+  };
   step(20000);
   g_seen.clear();
 
-  Press(20, 20);
-  step(20000);
-  EXPECT_TRUE(g_seen.empty());
-  Release(20, 20);
-  step(20000);
+  click();
   ASSERT_EQ(g_seen.size(), 2u);
   EXPECT_EQ(g_seen[0].number, 0);
   EXPECT_EQ(g_seen[0].self, kFirstId);
@@ -237,11 +217,7 @@ TEST_F(InputProgram, ClicksAreTapsAndDoubleTapsAndAHeldTouchADrag) {
   EXPECT_EQ(g_seen[1].number, 64);
   g_seen.clear();
 
-  Press(20, 20);
-  step(20000);
-  EXPECT_TRUE(g_seen.empty());
-  Release(20, 20);
-  step(20000);
+  click();
   ASSERT_EQ(g_seen.size(), 3u);
   EXPECT_EQ(g_seen[0].number, 0);
   EXPECT_EQ(g_seen[0].data["tapcount"], 2);
@@ -313,9 +289,7 @@ TEST_F(InputProgram, TheHeldButtonComesBeforeThePressOnlyWithFirstGenerationData
     EXPECT_EQ(Numbers(EVENT_MOUSE), std::vector<int>{0});
     Release(20, 20);
     Tick();
-    RunningProgram::TearDown();
-    launched_ = false;
-    g_isVireo = false;
+    EndGame();
   }
 }
 
@@ -338,9 +312,7 @@ TEST_F(InputProgram, OverlappingInstancesCollideOnceEachWithTheTreeAndTwiceWithT
       const int each = secondGeneration ? 1 : 2;
       EXPECT_EQ(perInstance, (std::map<int, int>{{kFirstId, each}, {kFirstId + 1, each}})) << "frame " << frame;
     }
-    RunningProgram::TearDown();
-    launched_ = false;
-    g_isVireo = false;
+    EndGame();
   }
 }
 
