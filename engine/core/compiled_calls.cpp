@@ -52,7 +52,19 @@ QXRValue& QXOSL_CallLegacyFunction(CInstance* self, CInstance* other, QXRValue& 
   }
   if (argc < 0 || !args) argc = 0;
   ArgumentArray copy(argc);
-  for (int i = 0; i < argc; ++i) memcpy(&copy.cells[i], static_cast<RValue*>(args[i]), sizeof(RValue));
+  // The result may be passed as an argument too (v = f(v)): the copy of that
+  // one argument holds its own reference, or releasing the result below
+  // would free the string or array the built-in is about to read.
+  bool resultPassed = false;
+  for (int i = 0; i < argc; ++i) {
+    if (args[i] == &result) {
+      RValue_SetUndefined(&copy.cells[i]);
+      COPY_RValue(&copy.cells[i], args[i]);
+      resultPassed = true;
+    } else {
+      memcpy(&copy.cells[i], static_cast<RValue*>(args[i]), sizeof(RValue));
+    }
+  }
   ResetResult(result, VALUE_UNDEFINED);
 
   FunctionTableEntry* saved = g_pFunction;
@@ -64,6 +76,9 @@ QXRValue& QXOSL_CallLegacyFunction(CInstance* self, CInstance* other, QXRValue& 
   }
   QXGetString_ScratchRelease(mark);
   g_pFunction = saved;
+  if (resultPassed)
+    for (int i = 0; i < argc; ++i)
+      if (args[i] == &result) FREE_RValue(&copy.cells[i]);
   return result;
 }
 
