@@ -1,8 +1,9 @@
 // script_prepare_program_test.cpp -- the program run on a bytecode game with
-// a script: when the header asks for the collection of script objects, the
-// script's body runs once as the game starts, before the first room, so the
-// declarations it makes take effect; without the collection it runs only
-// when called.
+// a script and global initialisation code: the initialisation runs once as
+// the game starts, before the first room; when the header asks for the
+// collection of script objects, the script's body runs once right after it,
+// so the declarations it makes take effect; without the collection the
+// script runs only when called.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,7 +25,8 @@ constexpr uint32_t kCollectObjects = 0x8000;
 
 // One placed instance whose Create event prints a line and ends the game;
 // the script scr_declare (code entry 1) prints a line of its own and is
-// called by nothing.
+// called by nothing; the global initialisation code (entry 2) prints one
+// too.
 std::vector<uint8_t> BuildGame(bool collect) {
   BytecodeGameSpec spec;
   spec.header.majorVersion = 2;
@@ -49,8 +51,15 @@ std::vector<uint8_t> BuildGame(bool collect) {
       conv.s.v
       call &show_debug_message 1
       popz.v
+    )"},
+                  {"gml_GlobalScript_init", 0, R"(
+      push.s "game: global init"
+      conv.s.v
+      call &show_debug_message 1
+      popz.v
     )"}};
   spec.scripts = {{"scr_declare", 1}};
+  spec.globalScripts = {2};
   ObjectRecord start;
   start.name = "obj_start";
   start.events = {{EVENT_CREATE, 0, 0}};
@@ -70,7 +79,7 @@ struct PrepareCase {
 
 class ScriptPrepareProgram : public testsupport::FolderTest, public testing::WithParamInterface<PrepareCase> {};
 
-TEST_P(ScriptPrepareProgram, ScriptBodiesRunOnceAtTheStartOnlyWithCollection) {
+TEST_P(ScriptPrepareProgram, GlobalCodeRunsOnceAtTheStartAndScriptBodiesOnlyWithCollection) {
   const PrepareCase& c = GetParam();
   const std::filesystem::path game = dir_ / "prepare.ios", log = dir_ / "log.txt";
   ASSERT_TRUE(testsupport::WriteAll(game.string(), BuildGame(c.collect)));
@@ -89,7 +98,8 @@ TEST_P(ScriptPrepareProgram, ScriptBodiesRunOnceAtTheStartOnlyWithCollection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Collection, ScriptPrepareProgram,
-                         testing::Values(PrepareCase{true, {"declared", "create"}}, PrepareCase{false, {"create"}}),
+                         testing::Values(PrepareCase{true, {"global init", "declared", "create"}},
+                                         PrepareCase{false, {"global init", "create"}}),
                          [](const testing::TestParamInfo<PrepareCase>& info) {
                            return info.param.collect ? "Collected" : "NotCollected";
                          });
