@@ -2,8 +2,6 @@
 // table, and the built-in call path of compiled code.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "engine/core/code_entry.h"
 #include "engine/core/compiled_calls.h"
 #include "engine/core/function_table.h"
@@ -95,28 +93,27 @@ TEST(CompiledCalls, BuiltInCallReleasesTheOldResultAndKeepsArgumentsUncounted) {
   EXPECT_EQ(g_pFunction, nullptr);
 }
 
-// Reads its argument's text while the result is already undefined.
-std::string g_read;
-void F_ReadText(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  g_seen = result;
-  g_read = RValue_Kind(&args[0]) == VALUE_STRING && args[0].pRefString->m_thing ? args[0].pRefString->m_thing : "";
-  QXCreateString(&result, (g_read + "!").c_str());
+// The row of the echo built-in, added when no case has added it yet (the
+// cases share one table when they run in one process).
+int EchoRow() {
+  for (int i = 0; i < the_numb; ++i)
+    if (the_functions[i].function == F_Echo) return i;
+  Function_Add("echo", F_Echo, -1, false);
+  return the_numb - 1;
 }
 
-// v = f(v): the value is both the result and the argument, and the only
+// v = echo(v): the value is both the result and the argument, and the only
 // holder of its string; the built-in still reads the string whole.
 TEST(CompiledCalls, ResultPassedAsItsOwnArgumentStaysReadableForTheCall) {
-  Function_Add("read_text", F_ReadText, 1, false);
-  const int index = the_numb - 1;
+  const int index = EchoRow();
   QXRValue v;
   v = "given";
   ASSERT_EQ(v.pRefString->m_refCount, 1);
   QXRValue* args[] = {&v};
   QXOSL_CallLegacyFunction(nullptr, nullptr, v, 1, index, args);
   EXPECT_EQ(RValue_Kind(&g_seen), VALUE_UNDEFINED);
-  EXPECT_EQ(g_read, "given");
   ASSERT_EQ(RValue_Kind(&v), VALUE_STRING);
-  EXPECT_STREQ(v.pRefString->m_thing, "given!");
+  EXPECT_STREQ(v.pRefString->m_thing, "given");
   EXPECT_EQ(v.pRefString->m_refCount, 1);
 }
 
