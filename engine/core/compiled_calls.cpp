@@ -85,11 +85,27 @@ QXRValue& QXOSL_CallLegacyFunction(CInstance* self, CInstance* other, QXRValue& 
 QXRValue& QXOSL_CallScriptFunction(CInstance* self, CInstance* other, QXRValue& result, int argc, int index,
                                    QXRValue** args) {
   CScript* script = Script_Data(index);
-  ResetResult(result, VALUE_REAL);
-  if (script && script->m_CodeIndex >= 0 && script->m_pFunc && script->m_pFunc->pFunc) {
-    if (argc < 0 || !args) argc = 0;
-    script->m_pFunc->Script()(self, other, result, argc, args);
+  if (argc < 0 || !args) argc = 0;
+  // The result may be passed as an argument too (v = scr(v)): the script
+  // reads that argument as it was before the result became 0.
+  QXRValue before;
+  QXRValue* stackPointers[kStackArguments];
+  QXRValue** pointers = args;
+  for (int i = 0; i < argc; ++i) {
+    if (args[i] != &result) continue;
+    if (pointers == args) {
+      pointers = argc <= kStackArguments
+                     ? stackPointers
+                     : static_cast<QXRValue**>(MEM_ALLOC(sizeof(QXRValue*) * static_cast<size_t>(argc)));
+      memcpy(pointers, args, sizeof(QXRValue*) * static_cast<size_t>(argc));
+      COPY_RValue(&before, &result);
+    }
+    pointers[i] = &before;
   }
+  ResetResult(result, VALUE_REAL);
+  if (script && script->m_CodeIndex >= 0 && script->m_pFunc && script->m_pFunc->pFunc)
+    script->m_pFunc->Script()(self, other, result, argc, pointers);
+  if (pointers != args && pointers != stackPointers) MEM_FREE(pointers);
   return result;
 }
 
