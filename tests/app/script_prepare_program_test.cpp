@@ -29,12 +29,8 @@ constexpr uint32_t kCollectObjects = 0x8000;
 // too.
 std::vector<uint8_t> BuildGame(bool collect) {
   BytecodeGameSpec spec;
-  spec.header.majorVersion = 2;
-  spec.header.gameId = 12;
-  spec.header.projectName = "script_prepare";
-  spec.header.width = spec.header.height = 64;
-  spec.header.lastInstanceId = 100001;
-  spec.header.roomOrder = {0};
+  spec.header = SmallGameHeader(12, "script_prepare", 100001, {0});
+  spec.header.majorVersion = 2;  // second-generation data, where scripts are declared
   if (collect) spec.header.screenFlags |= kCollectObjects;
   spec.variables = {{"id", kBytecodeBuiltIn, kBytecodeBuiltIn}};
   spec.functions = {"show_debug_message", "game_end"};
@@ -64,11 +60,7 @@ std::vector<uint8_t> BuildGame(bool collect) {
   start.name = "obj_start";
   start.events = {{EVENT_CREATE, 0, 0}};
   spec.objects = {start};
-  RoomRecord room;
-  room.name = "rm_start";
-  room.width = room.height = 64;
-  room.instances = {{16, 24, 0, 100001}};
-  spec.rooms = {room};
+  spec.rooms = {SmallGameRoom("rm_start")};
   return BuildBytecodeGame(spec);
 }
 
