@@ -3,7 +3,8 @@
 // the game starts, before the first room; when the header asks for the
 // collection of script objects, the script's body runs once right after it,
 // so the declarations it makes take effect; without the collection the
-// script runs only when called.
+// script runs only when called. And a plain object the collection frees
+// has its "dispose" called.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,6 +65,25 @@ std::vector<uint8_t> BuildGame(bool collect) {
   return BuildBytecodeGame(spec);
 }
 
+// Runs the program headless on a game in dir; answers the lines the game
+// printed ("game: " taken off), after checking the run ended well.
+std::vector<std::string> RunGame(const std::filesystem::path& dir, const std::vector<uint8_t>& bytes) {
+  const std::filesystem::path game = dir / "game.ios", log = dir / "log.txt";
+  EXPECT_TRUE(testsupport::WriteAll(game.string(), bytes));
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  setenv("TUFFET_FRAME_LIMIT", "100", 1);  // the games end themselves in their first steps
+  int status = testsupport::RunProgram({"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
+                                        "-headless", "-debugoutput", log.string(), "-game", game.string()},
+                                       dir / "run.out", dir / "run.err");
+  unsetenv("TUFFET_FRAME_LIMIT");
+  EXPECT_EQ(status, 0) << testsupport::ReadAll(dir / "run.err");
+  std::vector<std::string> lines;
+  std::istringstream text(testsupport::ReadAll(log));
+  for (std::string line; std::getline(text, line);)
+    if (line.rfind("game: ", 0) == 0) lines.push_back(line.substr(6));
+  return lines;
+}
+
 struct PrepareCase {
   bool collect;
   std::vector<std::string> lines;
@@ -73,20 +93,7 @@ class ScriptPrepareProgram : public testsupport::FolderTest, public testing::Wit
 
 TEST_P(ScriptPrepareProgram, GlobalCodeRunsOnceAtTheStartAndScriptBodiesOnlyWithCollection) {
   const PrepareCase& c = GetParam();
-  const std::filesystem::path game = dir_ / "prepare.ios", log = dir_ / "log.txt";
-  ASSERT_TRUE(testsupport::WriteAll(game.string(), BuildGame(c.collect)));
-  setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-  setenv("TUFFET_FRAME_LIMIT", "100", 1);  // the game ends itself in its first step
-  int status = testsupport::RunProgram({"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
-                                        "-headless", "-debugoutput", log.string(), "-game", game.string()},
-                                       dir_ / "run.out", dir_ / "run.err");
-  unsetenv("TUFFET_FRAME_LIMIT");
-  EXPECT_EQ(status, 0) << testsupport::ReadAll(dir_ / "run.err");
-  std::vector<std::string> lines;
-  std::istringstream text(testsupport::ReadAll(log));
-  for (std::string line; std::getline(text, line);)
-    if (line.rfind("game: ", 0) == 0) lines.push_back(line.substr(6));
-  EXPECT_EQ(lines, c.lines);
+  EXPECT_EQ(RunGame(dir_, BuildGame(c.collect)), c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Collection, ScriptPrepareProgram,
@@ -95,5 +102,69 @@ INSTANTIATE_TEST_SUITE_P(Collection, ScriptPrepareProgram,
                          [](const testing::TestParamInfo<PrepareCase>& info) {
                            return info.param.collect ? "Collected" : "NotCollected";
                          });
+
+// Three plain objects made in a Create event: one dropped whose "dispose"
+// is the script scr_dispose, one dropped whose "dispose" is a number, one
+// kept in a global whose "dispose" is scr_kept. The first Step ends the
+// game.
+std::vector<uint8_t> BuildDisposeGame() {
+  BytecodeGameSpec spec;
+  spec.header = SmallGameHeader(13, "dispose", 100001, {0});
+  spec.header.majorVersion = 2;
+  spec.header.screenFlags |= kCollectObjects;
+  spec.variables = {{"keep", kBytecodeGlobal, 0}, {"id", kBytecodeBuiltIn, kBytecodeBuiltIn}};
+  spec.globals = 1;
+  spec.functions = {"show_debug_message", "game_end", "@@script_ref@@", "@@NewObject@@"};
+  auto print = [](const char* text) {
+    return std::string("push.s \"game: ") + text + "\"\nconv.s.v\ncall &show_debug_message 1\npopz.v\n";
+  };
+  static const std::string create = print("create") + R"(
+      push.i 100000
+      conv.i.v
+      call &@@script_ref@@ 1
+      push.s "dispose"
+      conv.s.v
+      call &@@NewObject@@ 2
+      popz.v
+      push.d 5
+      conv.d.v
+      push.s "dispose"
+      conv.s.v
+      call &@@NewObject@@ 2
+      popz.v
+      push.i 100001
+      conv.i.v
+      call &@@script_ref@@ 1
+      push.s "dispose"
+      conv.s.v
+      call &@@NewObject@@ 2
+      pop.v.v global.@keep
+    )";
+  static const std::string step = print("step") + "call &game_end 0\npopz.v\n";
+  static const std::string disposed = print("disposed"), kept = print("kept disposed");
+  spec.entries = {{"gml_Object_obj_start_Create_0", 0, create.c_str()},
+                  {"gml_Object_obj_start_Step_0", 0, step.c_str()},
+                  {"gml_Script_scr_dispose", 0, disposed.c_str()},
+                  {"gml_Script_scr_kept", 0, kept.c_str()}};
+  spec.scripts = {{"scr_dispose", 2}, {"scr_kept", 3}};
+  ObjectRecord start;
+  start.name = "obj_start";
+  start.events = {{EVENT_CREATE, 0, 0}, {EVENT_STEP, 0, 1}};
+  spec.objects = {start};
+  spec.rooms = {SmallGameRoom("rm_start")};
+  return BuildBytecodeGame(spec);
+}
+
+class DisposeProgram : public testsupport::FolderTest {};
+
+// The collection at the start of the first step frees the two dropped
+// objects: the one with a callable "dispose" has it called once, the other
+// is freed without a call; the kept object is freed only at the end, where
+// nothing is disposed. (Both scripts run once at start-up, as every
+// script's body does with collection.)
+TEST_F(DisposeProgram, ACollectedObjectsDisposeRunsOnceAndNeverAtTheEnd) {
+  EXPECT_EQ(RunGame(dir_, BuildDisposeGame()),
+            (std::vector<std::string>{"disposed", "kept disposed", "create", "disposed", "step"}));
+}
 
 }  // namespace
