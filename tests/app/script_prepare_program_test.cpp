@@ -118,28 +118,16 @@ std::vector<uint8_t> BuildDisposeGame() {
   auto print = [](const char* text) {
     return std::string("push.s \"game: ") + text + "\"\nconv.s.v\ncall &show_debug_message 1\npopz.v\n";
   };
-  static const std::string create = print("create") + R"(
-      push.i 100000
-      conv.i.v
-      call &@@script_ref@@ 1
-      push.s "dispose"
-      conv.s.v
-      call &@@NewObject@@ 2
-      popz.v
-      push.d 5
-      conv.d.v
-      push.s "dispose"
-      conv.s.v
-      call &@@NewObject@@ 2
-      popz.v
-      push.i 100001
-      conv.i.v
-      call &@@script_ref@@ 1
-      push.s "dispose"
-      conv.s.v
-      call &@@NewObject@@ 2
-      pop.v.v global.@keep
-    )";
+  // An object {dispose: the value the code leaves on the stack}.
+  auto object = [](const std::string& value) {
+    return value + "push.s \"dispose\"\nconv.s.v\ncall &@@NewObject@@ 2\n";
+  };
+  auto scriptRef = [](int script) {
+    return "push.i " + std::to_string(100000 + script) + "\nconv.i.v\ncall &@@script_ref@@ 1\n";
+  };
+  static const std::string create = print("create") + object(scriptRef(0)) + "popz.v\n" +
+                                    object("push.d 5\nconv.d.v\n") + "popz.v\n" + object(scriptRef(1)) +
+                                    "pop.v.v global.@keep\n";
   static const std::string step = print("step") + "call &game_end 0\npopz.v\n";
   static const std::string disposed = print("disposed"), kept = print("kept disposed");
   spec.entries = {{"gml_Object_obj_start_Create_0", 0, create.c_str()},
