@@ -81,6 +81,13 @@ void ReleaseOne(CNoise* voice, int32_t queueId, bool shutdown) {
   if (Audio_IsQueueId(voice->soundId)) RaisePlayback(queueId, bufferId, shutdown);
 }
 
+// The queue's voice, unless another sound took it after the queue ran dry:
+// then the queue has none, and its next buffer takes a fresh one.
+CNoise* QueueVoice(cAudio_Sound* queue, int32_t id) {
+  if (queue->queueVoice && queue->queueVoice->soundId != id) queue->queueVoice = nullptr;
+  return queue->queueVoice;
+}
+
 ALint Processed(CNoise* voice) {
   ALint n = -1;
   alGetSourcei(Audio_SourceOf(voice), AL_BUFFERS_PROCESSED, &n);
@@ -228,7 +235,7 @@ int32_t Audio_QueueBufferSound(int32_t queue, int32_t buffer, int32_t offset, in
     dbg_csol->Output("audio_queue_buffer_sound : Invalid buffer sound id: %d\n", made);
     return -1;
   }
-  if (!q->queueVoice) {
+  if (!QueueVoice(q, queue)) {
     CNoise* v = Audio_GetSoundSourceToPlay(queue, 10);
     if (!v) {
       // No voice can be had: the buffer sound goes again, nothing is queued.
@@ -275,7 +282,7 @@ int32_t Audio_FreePlayQueue(int32_t queue) {
   if (slot < 0 || slot >= static_cast<int32_t>(g_AudioQueueSounds.size())) return 0;
   cAudio_Sound* q = g_AudioQueueSounds[static_cast<size_t>(slot)];
   if (!q) return 0;
-  if (CNoise* v = q->queueVoice) {
+  if (CNoise* v = QueueVoice(q, queue)) {
     const ALuint source = Audio_SourceOf(v);
     // Playing and stopping marks every queued buffer processed.
     alSourcePlay(source);
@@ -291,7 +298,7 @@ int32_t Audio_FreePlayQueue(int32_t queue) {
 void Audio_ReleaseQueueVoices() {
   for (size_t i = 0; i < g_AudioQueueSounds.size(); ++i) {
     cAudio_Sound* q = g_AudioQueueSounds[i];
-    if (!q || !q->queueVoice) continue;
+    if (!q || !QueueVoice(q, kQueueSoundBase + static_cast<int32_t>(i))) continue;
     const ALuint source = Audio_SourceOf(q->queueVoice);
     alSourcePlay(source);
     alSourceStop(source);
@@ -386,8 +393,9 @@ int32_t Audio_StopRecording(int32_t recorder) {
 }
 
 void Audio_StopAllRecorders() {
+  // Every slot as audio_stop_recording would: an empty one says so.
   for (size_t i = 0; i < g_recorders.size(); ++i) {
-    if (g_recorders[i] && g_recorders[i]->recording) Audio_StopRecording(static_cast<int32_t>(i));
+    Audio_StopRecording(static_cast<int32_t>(i));
     delete g_recorders[i];
     g_recorders[i] = nullptr;
   }
@@ -402,9 +410,10 @@ void Audio_TickBufferSounds() {
   for (size_t i = 0; i < g_recorders.size(); ++i) {
     if (Recorder* r = g_recorders[i]; r && r->recording) DeliverRecording(static_cast<int32_t>(i), r);
   }
-  for (cAudio_Sound* q : g_AudioQueueSounds) {
-    if (q && q->queueVoice && q->queueVoice->stopCountdown == 0) {
-      Audio_Unqueue_Processed_Buffers(q->queueVoice, q->queueVoice->soundId, false);
-    }
+  for (size_t i = 0; i < g_AudioQueueSounds.size(); ++i) {
+    cAudio_Sound* q = g_AudioQueueSounds[i];
+    const int32_t id = kQueueSoundBase + static_cast<int32_t>(i);
+    if (q && QueueVoice(q, id) && q->queueVoice->stopCountdown == 0)
+      Audio_Unqueue_Processed_Buffers(q->queueVoice, id, false);
   }
 }

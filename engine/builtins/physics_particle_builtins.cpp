@@ -49,8 +49,8 @@ uint32_t U(RValue* args, int i) { return QXGetUint32(args, i); }
 
 void F_ParticleCreate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   PARTICLES_RESULT("physics_particle_create")
-  RValue_SetReal(&result, p->CreateParticle(U(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), U(args, 5),
-                                            F(args, 6), I(args, 7)));
+  RValue_SetReal(&result, p->CreateParticle(U(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4),
+                                            static_cast<uint32_t>(I(args, 5)), F(args, 6), I(args, 7)));
 }
 
 void F_ParticleDelete(RValue&, CInstance*, CInstance*, int, RValue* args) {

@@ -80,8 +80,8 @@ void F_IO_AddVirtualKey(RValue& result, CInstance*, CInstance*, int, RValue* arg
   key->y = QXGetInt32(args, 1);
   key->w = QXGetInt32(args, 2);
   key->h = QXGetInt32(args, 3);
-  key->right = key->x + key->w;
-  key->bottom = key->y + key->h;
+  key->right = VirtualKeyEdge(key->x, key->w);
+  key->bottom = VirtualKeyEdge(key->y, key->h);
   key->key = QXGetInt32(args, 4);
   key->u = key->v = key->button = 0;
   key->flags = 1;

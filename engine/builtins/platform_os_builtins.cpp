@@ -86,10 +86,10 @@ void F_Kopa_OsGetInfo(RValue& result, CInstance*, CInstance*, int, RValue*) {
 }
 
 void F_Kopa_GetLanguage(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  QXCreateString(&result, Os().LanguageCode().c_str());
+  QXCreateString(&result, GetLanguageString().c_str());
 }
 void F_Kopa_GetRegion(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  QXCreateString(&result, Os().RegionCode().c_str());
+  QXCreateString(&result, GetRegionString().c_str());
 }
 void F_Kopa_RequestPermission(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(&result, 0); }
 void F_Kopa_CheckPermission(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(&result, 0); }

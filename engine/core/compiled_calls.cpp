@@ -52,7 +52,19 @@ QXRValue& QXOSL_CallLegacyFunction(CInstance* self, CInstance* other, QXRValue& 
   }
   if (argc < 0 || !args) argc = 0;
   ArgumentArray copy(argc);
-  for (int i = 0; i < argc; ++i) memcpy(&copy.cells[i], static_cast<RValue*>(args[i]), sizeof(RValue));
+  // The result may be passed as an argument too (v = f(v)): the copy of that
+  // one argument holds its own reference, or releasing the result below
+  // would free the string or array the built-in is about to read.
+  bool resultPassed = false;
+  for (int i = 0; i < argc; ++i) {
+    if (args[i] == &result) {
+      RValue_SetUndefined(&copy.cells[i]);
+      COPY_RValue(&copy.cells[i], args[i]);
+      resultPassed = true;
+    } else {
+      memcpy(&copy.cells[i], static_cast<RValue*>(args[i]), sizeof(RValue));
+    }
+  }
   ResetResult(result, VALUE_UNDEFINED);
 
   FunctionTableEntry* saved = g_pFunction;
@@ -64,17 +76,36 @@ QXRValue& QXOSL_CallLegacyFunction(CInstance* self, CInstance* other, QXRValue& 
   }
   QXGetString_ScratchRelease(mark);
   g_pFunction = saved;
+  if (resultPassed)
+    for (int i = 0; i < argc; ++i)
+      if (args[i] == &result) FREE_RValue(&copy.cells[i]);
   return result;
 }
 
 QXRValue& QXOSL_CallScriptFunction(CInstance* self, CInstance* other, QXRValue& result, int argc, int index,
                                    QXRValue** args) {
   CScript* script = Script_Data(index);
-  ResetResult(result, VALUE_REAL);
-  if (script && script->m_CodeIndex >= 0 && script->m_pFunc && script->m_pFunc->pFunc) {
-    if (argc < 0 || !args) argc = 0;
-    script->m_pFunc->Script()(self, other, result, argc, args);
+  if (argc < 0 || !args) argc = 0;
+  // The result may be passed as an argument too (v = scr(v)): the script
+  // reads that argument as it was before the result became 0.
+  QXRValue before;
+  QXRValue* stackPointers[kStackArguments];
+  QXRValue** pointers = args;
+  for (int i = 0; i < argc; ++i) {
+    if (args[i] != &result) continue;
+    if (pointers == args) {
+      pointers = argc <= kStackArguments
+                     ? stackPointers
+                     : static_cast<QXRValue**>(MEM_ALLOC(sizeof(QXRValue*) * static_cast<size_t>(argc)));
+      memcpy(pointers, args, sizeof(QXRValue*) * static_cast<size_t>(argc));
+      COPY_RValue(&before, &result);
+    }
+    pointers[i] = &before;
   }
+  ResetResult(result, VALUE_REAL);
+  if (script && script->m_CodeIndex >= 0 && script->m_pFunc && script->m_pFunc->pFunc)
+    script->m_pFunc->Script()(self, other, result, argc, pointers);
+  if (pointers != args && pointers != stackPointers) MEM_FREE(pointers);
   return result;
 }
 

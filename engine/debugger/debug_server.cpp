@@ -164,7 +164,7 @@ double Interface::EvaluateCondition(VMBuffer* condition, bool* failed) {
 // The memory figure of the ping and the update.
 uint32_t MemoryFigure(const DebugReply& reply) {
   int64_t used = MemoryManager::m_InUse - static_cast<int64_t>(reply.Size()) -
-                 (g_pServer ? g_pServer->GetBufferSize() : 0) - kDebugOutputBufferSize;
+                 (g_pServer ? g_pServer->GetBufferSize() : 0) - Debug_OutputBufferSize();
   return used > 0 ? static_cast<uint32_t>(used) : 0;
 }
 

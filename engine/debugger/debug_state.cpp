@@ -31,6 +31,8 @@
 #include "engine/object/instance.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/script/js_convert.h"
+#include "engine/script/js_for_in.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
 #include "engine/vm/vm.h"
@@ -64,13 +66,6 @@ void ForEachCell(const QXObjectBase* object, F&& visit) {
 }
 
 bool IsSet(const RValue* v) { return v && (v->kind & KIND_MASK) != VALUE_UNSET; }
-
-// The name of an instance-variable slot, or null.
-const char* SlotName(int slot) {
-  const cARRAY_OF_POINTERS& names = g_VariableInstanceNames;
-  if (slot >= 0 && slot < names.count && names.items) return names.items[slot];
-  return nullptr;
-}
 
 float Getter(CInstance* instance, const char* name) {
   int id = Variable_BuiltIn_Find(name);
@@ -130,6 +125,11 @@ void Debug_FreeOutput() {
   MEM_FREE(s_output);
   s_output = nullptr;
   s_outputPos = 0;
+}
+
+int Debug_OutputBufferSize() {
+  std::lock_guard<std::recursive_mutex> lock(s_outputLock);
+  return s_output ? kDebugOutputBufferSize : 0;
 }
 
 void Debug_WriteOutput(DebugReply& out) {
@@ -246,13 +246,22 @@ void VM::GetInstanceVariables(DebugReply& out, QXObjectBase* object, bool flag, 
 void VM::GetObjectBaseVariables(DebugReply& out, QXObjectBase* object, bool flag) {
   size_t at = out.Reserve();
   uint32_t n = 0;
-  if (flag && object)
-    ForEachCell(object, [&](int slot, const RValue* v) {
-      if (!IsSet(v)) return;
-      out.String(SlotName(slot));
-      WriteRValueToBuffer(v, out);
-      ++n;
-    });
+  if (flag && object) {
+    // Every own member, then the elements, as the name listing gives them.
+    QXObject_PropertyNameIterator names(object, 0);
+    RValue name, value;
+    while (names.NextInternal(&name, &value)) {
+      const char* text = JS_StringText(&name);
+      // The layer's own internal members ("[[Class]]") are no properties.
+      if (IsSet(&value) && !(text && strncmp(text, "[[", 2) == 0 && strlen(text) >= 3)) {
+        out.String(text);
+        WriteRValueToBuffer(&value, out);
+        ++n;
+      }
+      FREE_RValue(&name);
+      FREE_RValue(&value);
+    }
+  }
   out.PatchU32(at, n);
 }
 

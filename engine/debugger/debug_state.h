@@ -92,3 +92,5 @@ bool PokeDSGrid(int id, int x, int y, const RValue* value);
 constexpr int kDebugOutputBufferSize = 32768;
 void Debug_BufferOutput(const char* text);
 void Debug_FreeOutput();
+// The output buffer's size: 0 until the first text made it.
+int Debug_OutputBufferSize();

@@ -418,6 +418,11 @@ void IO_Playback_Update() {
     return;
   }
   IO_ReadFrame(frame);
+  // The recorded mouse is where the played-back buttons act: every reader of
+  // the mouse position takes the device's, which the live step would have
+  // set from the view's.
+  g_MousePosX[0] = g_MouseX;
+  g_MousePosY[0] = g_MouseY;
 }
 
 // ---- Virtual keys.

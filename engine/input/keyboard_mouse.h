@@ -110,6 +110,11 @@ struct SVirtualKeyDef {
   int32_t key;     // key code, or 0 to drive a mouse button
   int32_t button;  // mouse button 1-3 of device 0 when key is 0
 };
+// The right or bottom edge of a key: start + size as 32 bits hold it, also
+// for numbers at the ends of the range (a file's or a script's).
+inline int32_t VirtualKeyEdge(int32_t start, int32_t size) {
+  return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(size));
+}
 extern SVirtualKeyDef* g_pVirtualKeys;
 extern int g_NumSoftwareKeys;
 

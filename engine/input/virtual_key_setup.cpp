@@ -63,8 +63,8 @@ void IO_Setup(IniFile* ini) {
     k.h = ini->ReadInt(s, "H", 0);
     k.u = ini->ReadInt(s, "U", 0);
     k.v = ini->ReadInt(s, "V", 0);
-    k.right = k.x + k.w;
-    k.bottom = k.y + k.h;
+    k.right = VirtualKeyEdge(k.x, k.w);
+    k.bottom = VirtualKeyEdge(k.y, k.h);
     k.key = ValueToKey(ini->ReadString(s, "KEY", nullptr));
     k.button = ValueToButton(ini->ReadString(s, "BUTTON", nullptr));
     k.flags = 1;  // active, not shown

@@ -64,7 +64,13 @@ void CInstance::SetSpriteIndex(int index) {
 
 int CInstance::GetImageNumber() const {
   CSprite* sprite = Sprite_Data(m_spriteIndex);
-  return sprite ? sprite->m_numb : 0;
+  if (!sprite) return 0;
+  // A skeleton has as many frames as the animation of its first track.
+  if (sprite->m_kind == SPRITE_SKELETON) {
+    CSkeletonInstance* state = const_cast<CInstance*>(this)->SkeletonAnimation();
+    return state ? state->FrameCount(0) : 0;
+  }
+  return sprite->m_numb;
 }
 
 void CInstance::Set_MaskIndex(int index) {
@@ -92,7 +98,12 @@ void CInstance::SetImageAngle(float v) {
 }
 
 void CInstance::SetPosition(float x, float y) {
-  if (x == m_x && y == m_y) return;
+  // A skeleton's box follows its pose, which changes from step to step even
+  // where the instance stands still: its box is redone on every move, the
+  // motion stage's move by a speed of 0 included.
+  CSprite* sprite = Sprite_Data(m_spriteIndex);
+  const bool posed = sprite != nullptr && sprite->m_kind == SPRITE_SKELETON && SkeletonAnimation() != nullptr;
+  if (!posed && x == m_x && y == m_y) return;
   m_x = x;
   m_y = y;
   MarkBoxDirty();

@@ -646,6 +646,10 @@ bool CPhysicsObject::SetDensity(int index, float v, const char* caller) {
 
 // ---- the body an object's settings describe
 
+namespace {
+constexpr float kCircleScaleTolerance = 1e-4f;
+}  // namespace
+
 void Physics_CreateInstanceBody(CInstance* instance, CRoom* room) {
   if (!instance || !room || !room->m_pPhysicsWorldObject) return;
   CObjectZU* o = instance->m_pObject;
@@ -672,7 +676,8 @@ void Physics_CreateInstanceBody(CInstance* instance, CRoom* room) {
       std::snprintf(text, sizeof text, "Corrupt shape data for %s\n", ObjectNameOf(instance));
       Error_Show_Action(text, false);
     } else {
-      if (xs != ys) {
+      // Scales closer than this count as equal; the x scale is then used.
+      if (std::fabs(xs - ys) >= kCircleScaleTolerance) {
         std::snprintf(text, sizeof text,
                       "Image scale for physics object using circle collision should not vary across axes: %s\n",
                       ObjectNameOf(instance));

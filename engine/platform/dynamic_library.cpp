@@ -12,9 +12,18 @@ void* DynamicLibraryOpen(const char* path, std::string* error) {
   return handle;
 }
 
-void* DynamicLibrarySymbol(void* library, const char* name) {
-  if (library == nullptr || name == nullptr) return nullptr;
-  return dlsym(library, name);
+void* DynamicLibrarySymbol(void* library, const char* name, std::string* error) {
+  if (library == nullptr || name == nullptr) {
+    if (error != nullptr) *error = "no library";
+    return nullptr;
+  }
+  dlerror();  // the state of an earlier call goes
+  void* symbol = dlsym(library, name);
+  if (symbol == nullptr && error != nullptr) {
+    const char* reason = dlerror();
+    *error = reason != nullptr ? reason : "symbol is null";
+  }
+  return symbol;
 }
 
 void DynamicLibraryClose(void* library) {

@@ -1,9 +1,11 @@
 // os_services.cpp -- the Linux backend of the host services: the locale from
-// LC_ALL, LC_MESSAGES or LANG, the version from uname, the machine
-// identifier, interfaces from getifaddrs and xdg-open started by posix_spawnp.
+// LC_ALL, LC_MESSAGES or LANG, the version from uname, the device identifier
+// from a link-layer address, interfaces from getifaddrs and xdg-open started
+// by posix_spawnp.
 #include "engine/platform/os_services.h"
 
 #include <ifaddrs.h>
+#include <linux/if_packet.h>
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -17,8 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/memory_manager.h"
+#include "engine/core/sha1.h"
 #include "engine/platform/gl_context.h"
 #include "engine/platform/gl_functions.h"
 #include "engine/platform/machine_id.h"
@@ -64,7 +68,22 @@ class LinuxOsServices : public OsServices {
   }
   int DpiX() override { return DisplayDpi(true); }
   int DpiY() override { return DisplayDpi(false); }
-  std::string DeviceIdentifier() override { return Platform_MachineIdentifier(); }
+  std::string DeviceIdentifier() override {
+    struct ifaddrs* list = nullptr;
+    std::string id;
+    if (getifaddrs(&list) == 0) {
+      for (struct ifaddrs* a = list; a && id.empty(); a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_PACKET || (a->ifa_flags & IFF_LOOPBACK)) continue;
+        const auto* link = reinterpret_cast<const struct sockaddr_ll*>(a->ifa_addr);
+        if (link->sll_halen != 6) continue;
+        static const unsigned char kNone[6] = {};
+        if (memcmp(link->sll_addr, kNone, 6) == 0) continue;
+        id = Os_DeviceIdentifierOfAddress(link->sll_addr);
+      }
+      freeifaddrs(list);
+    }
+    return id.empty() ? sha1(Platform_MachineIdentifier()) : id;
+  }
   bool NetworkConnected() override {
     struct ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
@@ -135,9 +154,19 @@ class LinuxOsServices : public OsServices {
 LinuxOsServices g_linux;
 OsServices* g_services = &g_linux;
 
+// The codes once asked for (empty optional: not asked yet).
+std::optional<std::string> s_language, s_region;
+
 }  // namespace
 
 OsServices& Os() { return *g_services; }
+
+std::string Os_DeviceIdentifierOfAddress(const unsigned char address[6]) {
+  char text[18];
+  snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", address[0], address[1], address[2], address[3],
+           address[4], address[5]);
+  return sha1(text);
+}
 
 std::string Os_MonitorInfo(const std::vector<OsScreen>& screens) {
   std::string text = std::to_string(screens.size());
@@ -159,7 +188,19 @@ char* GetMonitorInfo() {
 OsServices* Os_Install(OsServices* services) {
   OsServices* previous = g_services;
   g_services = services ? services : &g_linux;
+  s_language.reset();
+  s_region.reset();
   return previous;
+}
+
+const std::string& GetLanguageString() {
+  if (!s_language) s_language = Os().LanguageCode();
+  return *s_language;
+}
+
+const std::string& GetRegionString() {
+  if (!s_region) s_region = Os().RegionCode();
+  return *s_region;
 }
 
 void Os_ParseLocale(const char* locale, std::string* language, std::string* region) {

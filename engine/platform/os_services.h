@@ -26,6 +26,9 @@ class OsServices {
   virtual int32_t Version() = 0;
   virtual int DpiX() = 0;
   virtual int DpiY() = 0;
+  // The device identifier: that of the first network interface (other than
+  // loopback) with a link-layer address; without one, the SHA-1 of the
+  // system's machine identifier, as stable.
   virtual std::string DeviceIdentifier() = 0;
   virtual bool NetworkConnected() = 0;
   virtual std::string LoopbackHostName() = 0;
@@ -49,13 +52,23 @@ class OsServices {
 // The services in use: the Linux backend unless a test installed another.
 OsServices& Os();
 // Installs services (null: back to the Linux backend); answers the previous.
+// The language and region kept below are asked afresh of the new services.
 OsServices* Os_Install(OsServices* services);
+
+// The language and region codes: asked of the services on the first request
+// and kept for the run, so a locale changed meanwhile changes neither.
+const std::string& GetLanguageString();
+const std::string& GetRegionString();
 
 // Splits a locale text such as "de_AT.UTF-8" or "pt_BR@euro" into its
 // language and region parts; "C", "POSIX" and "" give "en" and "".
 void Os_ParseLocale(const char* locale, std::string* language, std::string* region);
 // Packs "6.1.0-13-amd64" as major * 2^24 + minor * 2^12 + patch.
 int32_t Os_PackVersion(const char* release);
+
+// The device identifier of a link-layer address: the SHA-1, as 40 lower-case
+// hexadecimal digits, of its text "%02X:%02X:%02X:%02X:%02X:%02X".
+std::string Os_DeviceIdentifierOfAddress(const unsigned char address[6]);
 
 // The monitor description: the number of screens, then ",(bits, dpi x,
 // dpi y, width, height)" for each.

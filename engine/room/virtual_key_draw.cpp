@@ -16,12 +16,15 @@ void IO_Render() {
   if (shown == 0) return;
   const float guiW = static_cast<float>(g_GUI_Width == -1 ? g_DeviceWidth : g_GUI_Width);
   const float guiH = static_cast<float>(g_GUI_Height == -1 ? g_DeviceHeight : g_GUI_Height);
+  // A GUI without width or height places no key: nothing is drawn (the
+  // vertices taken from the batch would be left unset).
+  if (!(guiW > 0 && guiH > 0)) return;
   int ox = 0, oy = 0, right = 0, bottom = 0;
   Get_FullScreenOffset(ox, oy, right, bottom);
   const float spanW = static_cast<float>(g_DeviceWidth - 2 * ox), spanH = static_cast<float>(g_DeviceHeight - 2 * oy);
   GraphicsPerf::BeginDebugDraw();
   auto* v = static_cast<Vertex24*>(Graphics::AllocVerts(PT_TRIANGLELIST, nullptr, 24, shown * 6));
-  if (v != nullptr && guiW > 0 && guiH > 0) {
+  if (v != nullptr) {
     for (int i = 0; i < g_NumSoftwareKeys; ++i) {
       const SVirtualKeyDef& k = g_pVirtualKeys[i];
       if ((k.flags & 2) == 0) continue;

@@ -139,19 +139,29 @@ bool QXObject_PropertyNameIterator::NextInternal(RValue* name, RValue* value) {
       value->flags = o->m_yyvars[slot].flags;
       return true;
     }
-    const SlotMap* map = o->m_yyvarsMap;
-    const int bucket = m_counter - flat;
-    if (map && bucket < map->m_curSize) {
+    // The slot map's members in the order of their buckets when the
+    // listing reached them: a member added during the loop may move the
+    // others between buckets, and must not make one be listed twice or not
+    // at all.
+    if (!m_slotsTaken) {
+      m_slotsTaken = true;
+      if (o->m_yyvarsMap) o->m_yyvarsMap->ForEach([&](const SlotMap::Element& e) { m_slots.push_back(e.k); });
+    }
+    const size_t at = static_cast<size_t>(m_counter - flat);
+    if (at < m_slots.size()) {
       ++m_counter;
-      const SlotMap::Element& e = map->m_elements[bucket];
-      if (e.hash == 0 || !e.v || RValue_Kind(e.v) == VALUE_UNSET) continue;
-      const char* text = SlotName(o, e.k);
+      const int slot = m_slots[at];
+      const SlotMap::Element* e = o->m_yyvarsMap ? o->m_yyvarsMap->Find(slot) : nullptr;
+      if (!e || !e->v || RValue_Kind(e->v) == VALUE_UNSET) continue;
+      const char* text = SlotName(o, slot);
       if (!text) continue;
       MakeName(name, text);
-      COPY_RValue(value, e.v);
-      value->flags = e.v->flags;
+      COPY_RValue(value, e->v);
+      value->flags = e->v->flags;
       return true;
     }
+    m_slots.clear();
+    m_slots.shrink_to_fit();
     m_state = 1;
     m_counter = 0;
   }

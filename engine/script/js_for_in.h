@@ -3,6 +3,8 @@
 // three construct built-ins.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/rvalue.h"
 #include "engine/core/script_object.h"
 
@@ -12,8 +14,8 @@
 extern const char* (*g_pfnJSSlotName)(QXObjectBase* object, int slot);
 const char* JS_DefaultSlotName(QXObjectBase* object, int slot);
 
-// Lists an object's names. It keeps a cursor into the object's storage, so
-// listing n members costs time in n. While an iterator lives, the collector
+// Lists an object's names. It keeps a cursor into the names the object had
+// when the listing reached them, so listing n members costs time in n. While an iterator lives, the collector
 // keeps its object (and the object the loop started from) alive.
 struct QXObject_PropertyNameIterator {
   // attributeMask 0 lists every member, 1 only enumerable ones.
@@ -31,6 +33,9 @@ struct QXObject_PropertyNameIterator {
   QXObjectBase* m_object;
   int m_state = 0;    // 0 named members, 1 elements, 2 own names done
   int m_counter = 0;  // position within the state
+  // The slot map's member slots as the listing found them (state 0).
+  std::vector<int> m_slots;
+  bool m_slotsTaken = false;
   int m_attributeMask;
   bool m_walkPrototypes = false;
   bool m_includeInternal = false;

@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/core/code_entry.h"
 #include "engine/core/collector.h"
 #include "engine/core/link_record.h"
+#include "engine/core/profiler.h"
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/script.h"
 #include "engine/script/js_convert.h"
@@ -117,6 +119,10 @@ void RunScript(CScriptRef* f, QXObjectBase* self, RValue* out, int argc, RValue*
     passed = padded.data();
   }
   const CompiledFunctionEntry* entry = script->m_pFunc ? script->m_pFunc : (code ? code->m_pFunc : nullptr);
+  // The call counts in the profile under its code entry, as a call made by
+  // the interpreter does.
+  std::optional<ProfileScope> node;
+  if (code) node.emplace(PROFILE_KIND_CODE, code->m_CodeIndex);
   PushContextStack(self);
   if (entry && entry->pFunc) {
     std::vector<QXRValue*> pointers(static_cast<size_t>(m));

@@ -37,9 +37,11 @@ double Sin(double x) { return std::sin(x); }
 double Sqrt(double x) { return std::sqrt(x); }
 double Tan(double x) { return std::tan(x); }
 
-// A whole number within the signed 32-bit range, and an odd one.
-bool IsInt32Whole(double y) { return std::floor(y) == y && y >= -2147483648.0 && y <= 2147483647.0; }
-bool IsOddInteger(double y) { return IsInt32Whole(y) && (static_cast<int64_t>(y) & 1) != 0; }
+// An odd whole number, of any size: a double of 2^53 or more in magnitude
+// is even, and every smaller whole one fits a 64-bit integer.
+bool IsOddInteger(double y) {
+  return std::floor(y) == y && std::fabs(y) < 9007199254740992.0 && (static_cast<int64_t>(y) & 1) != 0;
+}
 
 // max (larger true) or min over every argument, all of them converted.
 void Extreme(RValue& result, int argc, RValue* args, bool larger) {

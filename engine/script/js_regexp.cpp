@@ -100,7 +100,7 @@ int CaptureCount(QXObjectBase* rx) {
   return count;
 }
 
-void ReportError(int rc) {
+void ReportError(int rc, JSRegExpCaller caller) {
   const char* text;
   switch (rc) {
     case PCRE_ERROR_NULL: text = "PCRE_ERROR_NULL error\n"; break;
@@ -108,7 +108,7 @@ void ReportError(int rc) {
     case PCRE_ERROR_BADMAGIC: text = "PCRE_ERROR_BADMAGIC error\n"; break;
     case PCRE_ERROR_UNKNOWN_NODE: text = "PCRE_ERROR_UNKNOWN_NODE error\n"; break;
     case PCRE_ERROR_NOMEMORY: text = "PCRE_ERROR_NOMEMORY error\n"; break;
-    default: text = "unknown error\n"; break;
+    default: text = caller == JSRegExpCaller::kSearch ? "unknown error\n" : "unkown error\n"; break;
   }
   if (dbg_csol) dbg_csol->Output("%s", text);
 }
@@ -198,7 +198,7 @@ bool JS_IsRegExpObject(const QXObjectBase* object) {
 }
 
 int JS_RegExpMatch(QXObjectBase* rx, const char* text, size_t length, size_t start, std::vector<int>* vector,
-                   JSRegExpBudget* budget) {
+                   JSRegExpBudget* budget, JSRegExpCaller caller) {
   if (start > length) return 0;
   int groups = CaptureCount(rx);
   vector->assign(size_t(groups + 1) * 3, -1);
@@ -220,7 +220,7 @@ int JS_RegExpMatch(QXObjectBase* rx, const char* text, size_t length, size_t sta
     JSThrowRangeError("RegExp match too complex: backtracking limit reached");
     return -1;
   }
-  ReportError(rc);
+  ReportError(rc, caller);
   return 0;
 }
 
@@ -397,7 +397,7 @@ void JS_String_prototype_search(RValue& result, CInstance* self, CInstance*, int
   std::vector<int> v;
   const size_t length = strlen(text);
   JSRegExpBudget budget(length);
-  int pairs = JS_RegExpMatch(rx, text, length, 0, &v, &budget);
+  int pairs = JS_RegExpMatch(rx, text, length, 0, &v, &budget, JSRegExpCaller::kSearch);
   if (pairs < 0) return;
   FREE_RValue(&result);
   RValue_SetReal(&result, pairs > 0 ? v[0] : -1);

@@ -54,9 +54,12 @@ bool JS_IsRegExpObject(const QXObjectBase* object);
 // One match of a RegExp object from a byte offset: one PCRE call charged to
 // budget. Answers the pair count (vector holds the pairs, sized for every
 // group), 0 for no match, -1 after an exception (a RangeError when a limit
-// was reached or the budget spent).
+// was reached or the budget spent). A PCRE failure prints its console line
+// and counts as no match; search names a failure it does not know
+// "unknown error", every other caller "unkown error".
+enum class JSRegExpCaller { kMatch, kSearch };
 int JS_RegExpMatch(QXObjectBase* regexp, const char* text, size_t length, size_t start, std::vector<int>* vector,
-                   JSRegExpBudget* budget);
+                   JSRegExpBudget* budget, JSRegExpCaller caller = JSRegExpCaller::kMatch);
 
 void JS_RegExp(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_JSRegExpCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -70,8 +70,9 @@ bool ContextInit() {
 }
 
 void* GetFunc(const char* name) {
-  void* symbol = DynamicLibrarySymbol(s_hLib, name);
-  if (!symbol) dbg_csol->Output("ERROR: Failed to find function %s :error %s\n", name, "symbol not found");
+  std::string error;
+  void* symbol = DynamicLibrarySymbol(s_hLib, name, &error);
+  if (!symbol) dbg_csol->Output("ERROR: Failed to find function %s :error %s\n", name, error.c_str());
   return symbol;
 }
 

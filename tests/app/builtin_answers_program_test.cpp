@@ -774,6 +774,23 @@ TEST(BuiltinAnswersProgram, InstanceVariablesKeepMotionAndFlagsTogether) {
   });
 }
 
+// A new instance's starting values, and speed and direction worked out
+// from the two speeds (up and to the right is a positive angle).
+TEST(BuiltinAnswersProgram, NewInstancesStartAtTheirDefaultsAndSpeedsGiveTheDirection) {
+  ExpectAnswers({
+      {"gravity_direction", GET(gravity_direction), "270"},
+      {"image_blend", GET(image_blend), "16777215"},
+      {"image_speed", GET(image_speed), "1"},
+      {"alarm_11", "pushi 11\npush.v self.@alarm[]", "-1"},
+      {"path_index", GET(path_index), "-1"},
+      {"timeline_index", GET(timeline_index), "-1"},
+      {"speed_3_4", SET(hspeed, 3) SET(vspeed, -4) GET(speed), "5"},
+      {"direction_3_4", GET(direction), "53.13", 2},
+      {"direction_360", SET(direction, 360) GET(direction), "0"},
+      {"path_position_below", SET(path_position, -0.5) GET(path_position), "0"},
+  });
+}
+
 TEST(BuiltinAnswersProgram, CsvIniAndTextFilesOfTheSaveAreaReadAsTheirRowsSay) {
   SaveFiles save = {{"cells.csv", "a,b\r\nc,d\r\n"},
                     {"short.csv", "1,2,3\n4,5\n"},

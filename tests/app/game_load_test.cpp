@@ -189,6 +189,20 @@ TEST_F(GameLoad, CompiledScriptRunsWithArgumentsAndReturnsItsResult) {
   EXPECT_FALSE(Script_Perform(2, nullptr, nullptr, 0, &result, nullptr));
 }
 
+// v = add(v, 3.5, "4") from compiled code: the script reads its first
+// argument as it was, not as the number 0 the result starts from.
+TEST_F(GameLoad, CompiledScriptCalledWithItsResultAsAnArgumentReadsItsValue) {
+  test_game::Install();
+  ASSERT_TRUE(test_game::Load(file_.bytes));
+  QXRValue v = 2.0, b = 3.5, c = "4";
+  QXRValue* args[] = {&v, &b, &c};
+  QXOSL_CallScriptFunction(nullptr, nullptr, v, 3, Script_Find("add"), args);
+  EXPECT_EQ(RValue_Kind(&v), VALUE_REAL);
+  EXPECT_DOUBLE_EQ(v.val, 9.5);
+  ASSERT_EQ(RValue_Kind(&c), VALUE_STRING);
+  EXPECT_STREQ(c.pRefString->m_thing, "4");
+}
+
 TEST_F(GameLoad, ErrorInsideCompiledScriptReportsTheCallChain) {
   test_game::Install();
   ASSERT_TRUE(test_game::Load(file_.bytes));

@@ -30,6 +30,14 @@
 #include "engine/room/run_state.h"
 #include "tests/app/fresh_shell.h"
 #include "tests/app/shell_fakes.h"
+#include "tests/support/written_game.h"
+#include "tools/datafile/code_writer.h"
+#include "tools/datafile/data_file_writer.h"
+#include "tools/datafile/header_writer.h"
+#include "tools/datafile/object_writer.h"
+#include "tools/datafile/optn_writer.h"
+#include "tools/datafile/room_writer.h"
+#include "tools/datafile/sprt_writer.h"
 
 namespace running_program {
 
@@ -44,6 +52,37 @@ inline void ReadMap(int map, std::map<std::string, double>* numbers, std::map<st
     if (RValue_Kind(&s->m_value) == VALUE_STRING && s->m_value.pRefString)
       (*texts)[key] = s->m_value.pRefString->m_thing;
   }
+}
+
+// One room of 200 x 200 with `instances` instances (ids from 100001) at
+// (0, 0) of one object whose box sprite (index 0) covers the room and that
+// runs the compiled row `row` for each listed event; with `options`, an
+// options chunk that sets no option.
+inline std::vector<uint8_t> ListenerGame(const char* row, std::vector<datafile::ObjectRecord::Event> events,
+                                         bool secondGeneration, int instances = 1, bool options = false) {
+  using namespace datafile;
+  DataFileWriter w;
+  HeaderSpec header;
+  header.majorVersion = secondGeneration ? 2 : 1;
+  header.width = header.height = 200;
+  header.lastInstanceId = 100000 + static_cast<uint32_t>(instances);
+  header.roomOrder = {0};
+  WriteHeaderChunk(w, header);
+  if (options) WriteOptions(w, OptionsRecord{});
+  WriteCodeChunk(w, {{row, {0}, 0, 0, 0, 0, true}});
+  WriteSPRT(w, {written_game::BoxSprite("spr_box", 200)}, false);
+  ObjectRecord listener;
+  listener.name = "obj_listener";
+  listener.sprite = 0;
+  listener.visible = false;
+  listener.events = std::move(events);
+  WriteObjects(w, {listener}, header.version);
+  RoomRecord room;
+  room.name = "rm_only";
+  room.width = room.height = 200;
+  for (int i = 0; i < instances; ++i) room.instances.push_back({0, 0, 0, 100001 + i});
+  WriteRoomChunk(w, {room});
+  return w.Finish();
 }
 
 class RunningProgram : public ::testing::Test {

@@ -88,28 +88,7 @@ void InitLLVM(SLLVMVars* record) { written_game::FillRecord(record, g_rows, 1, g
 // One room, one instance of an object that records the listed events; a
 // box sprite (index 0) for the object and for sprite_replace.
 std::vector<uint8_t> BuildGame(std::vector<datafile::ObjectRecord::Event> events, bool secondGeneration) {
-  using namespace datafile;
-  DataFileWriter w;
-  HeaderSpec header;
-  header.majorVersion = secondGeneration ? 2 : 1;
-  header.width = header.height = 200;
-  header.lastInstanceId = kId;
-  header.roomOrder = {0};
-  WriteHeaderChunk(w, header);
-  WriteCodeChunk(w, {{g_rows[0].pName, {0}, 0, 0, 0, 0, true}});
-  WriteSPRT(w, {written_game::BoxSprite("spr_box", 200)}, false);
-  ObjectRecord listener;
-  listener.name = "obj_listener";
-  listener.sprite = 0;
-  listener.visible = false;
-  listener.events = std::move(events);
-  WriteObjects(w, {listener}, header.version);
-  RoomRecord room;
-  room.name = "rm_only";
-  room.width = room.height = 200;
-  room.instances = {{0, 0, 0, kId}};
-  WriteRoomChunk(w, {room});
-  return w.Finish();
+  return running_program::ListenerGame(g_rows[0].pName, std::move(events), secondGeneration);
 }
 
 // A w x h image, every pixel opaque red.

@@ -24,6 +24,8 @@
 #include "tools/datafile/header_writer.h"
 #include "tools/datafile/object_writer.h"
 #include "tools/datafile/room_writer.h"
+#include "tools/datafile/sprt_writer.h"
+#include "sprite/skeleton_fixture.h"
 
 namespace {
 
@@ -35,13 +37,21 @@ void osl_Updated(CInstance* self, CInstance*) {
 }
 CompiledFunctionEntry g_rows[] = {{"osl_Updated", CompiledFunction(&osl_Updated)}};
 
-// One room holding one instance of an object with the skeleton's Other event.
-std::vector<uint8_t> BuildGame() {
+// One room holding one instance of an object with the skeleton's Other event;
+// with walker, the object's sprite is the fixture skeleton whose hitbox is on
+// its turning arm.
+std::vector<uint8_t> BuildGame(bool walker = false) {
   using namespace datafile;
   DataFileWriter w;
   const HeaderSpec header = written_game::FirstGenerationHeader(kPosed, {0});
   written_game::WriteHeaderAndCode(w, header, g_rows);
   std::vector<ObjectRecord> objects(1);
+  if (walker) {
+    SpriteRecord arm = spritetest::SkeletonRecord(spritetest::ArmHitSkeletonJson());
+    arm.frames = {0};
+    WriteSPRT(w, {arm}, false);
+    objects[0].sprite = 0;
+  }
   objects[0].name = "obj_posed";
   objects[0].events = {{EVENT_OTHER, kSkeletonUpdateEvent, 0}};
   WriteObjects(w, objects, header.version);
@@ -104,6 +114,34 @@ TEST_F(SkeletonSeams, PerformEventRunsTheInstancesOtherEvent) {
   EXPECT_EQ(g_updates, 1);
   g_SkeletonHooks.performEvent(posed, kSkeletonUpdateEvent + 1);  // an event the object lacks
   EXPECT_EQ(g_updates, 1);
+}
+
+// The frame loop moves every instance by its speed, a still one onto its own
+// place; a skeleton's box is redone by that move, so a walker standing still
+// has the box of the pose it shows: its hitbox, on the arm that turns a
+// quarter round over the walk's frames, lies across at the first frame and
+// stands up at the last.
+TEST_F(SkeletonSeams, AStillWalkersBoxTurnsWithItsArmStepByStep) {
+  written_game::Start(written_game::InitRows<g_rows>);
+  std::vector<uint8_t> image = BuildGame(true);
+  ASSERT_TRUE(written_game::Load(image));
+  Run_Start();
+  CInstance* posed = Instance_Find(kPosed);
+  ASSERT_NE(posed, nullptr);
+  ASSERT_NE(posed->SkeletonAnimation(), nullptr);
+  const int frames = posed->GetImageNumber();  // image_number: the walk's frames
+  ASSERT_GE(frames, 4);
+  auto box = [posed] {
+    if (posed->m_bboxDirty) posed->Compute_BoundingBox(true);  // as reading bbox_* does
+    return posed->m_bbox;
+  };
+  const tagQXRECT first = box();
+  EXPECT_GT(first.right - first.left, first.bottom - first.top) << "the bar lies across";
+  for (int step = 1; step < frames; ++step) DoAStep();
+  EXPECT_EQ(static_cast<int>(posed->m_imageIndex), frames - 1);
+  EXPECT_EQ(posed->m_x, 10);
+  const tagQXRECT last = box();
+  EXPECT_LT(last.right - last.left, last.bottom - last.top) << "the bar stands up";
 }
 
 }  // namespace

@@ -16,11 +16,13 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/room_switch.h"
 #include "engine/audio/audio_groups.h"
+#include "engine/audio/buffer_sounds.h"
 #include "engine/audio/ogg_audio.h"
 #include "engine/audio/sound_assets.h"
 #include "engine/audio/sound_hardware.h"
 #include "engine/audio/voice_gain.h"
 #include "engine/audio/voices.h"
+#include "engine/data/buffer_table.h"
 #include "engine/object/event.h"
 #include "engine/room/room.h"
 #include "tests/support/async_events.h"
@@ -90,6 +92,7 @@ class WrittenSounds : public ::testing::Test {
   void TearDown() override {
     Run_FreeRooms();
     SND_End();
+    FreeAllBuffers();
   }
 
   std::vector<uint8_t> BuildGame() {
@@ -130,6 +133,14 @@ class WrittenSounds : public ::testing::Test {
     MainLoop_Process();
     m_output.RunBlocks(blocks);
     return m_output.TakeLoudest();
+  }
+  // A script buffer of mono 16-bit samples at one level, all of them written.
+  static int LevelBuffer(int frames, int16_t level) {
+    const int id = CreateBuffer(2 * frames, buffer_fixed, 1);
+    IBuffer* b = GetIBuffer(id);
+    for (int i = 0; i < frames; ++i) reinterpret_cast<int16_t*>(b->m_pData)[i] = level;
+    b->m_UsedSize = 2 * frames;
+    return id;
   }
   COggThread* ThreadOf(int32_t voice, int32_t* slot) {
     CNoise* v = Audio_GetNoiseFromID(voice);
@@ -334,6 +345,51 @@ TEST_F(WrittenSounds, AudioGroupLoadRaisesItsEventWithTheMap) {
   int32_t voice = Audio_PlaySound(kGrouped, 1, 0);
   EXPECT_GT(voice, BASE_SOUND_INDEX);
   EXPECT_GT(Frame(), 4000);
+}
+
+// A play queue that ran dry keeps no hold on its voice once another sound
+// has taken it: the queue's next buffer plays on a voice of its own, and
+// freeing the queue leaves the other sounds playing.
+TEST_F(WrittenSounds, ADryQueueGivesUpItsVoiceToTheNextSound) {
+  const int32_t queue = Audio_CreatePlayQueue(4, 48000, 0);
+  ASSERT_GT(Audio_QueueBufferSound(queue, LevelBuffer(1600, 8000), 0, 0), BASE_SOUND_INDEX);
+  ASSERT_GT(Audio_PlaySound(queue, 1, 0), BASE_SOUND_INDEX);
+  EXPECT_GT(Frame(), 4000);  // its one block
+  EXPECT_EQ(Frame(), 0);     // dry, and the tick has released the buffer
+  const int32_t longVoice = Audio_PlaySound(kLong, 1, 1);
+  ASSERT_GT(longVoice, BASE_SOUND_INDEX);
+  EXPECT_LT(Frame(), 7000);  // the long sound alone: 8000 x 0.707
+
+  // More samples for the queue: heard on top of the long sound.
+  const int32_t queueVoice = Audio_QueueBufferSound(queue, LevelBuffer(1600, 8000), 0, 0);
+  EXPECT_GT(queueVoice, longVoice);
+  ASSERT_GT(Audio_PlaySound(queue, 1, 0), BASE_SOUND_INDEX);
+  EXPECT_GT(Frame(), 10000);
+  EXPECT_LT(Frame(), 7000);  // dry again
+
+  // The short sound takes the dry queue's voice; freeing the queue then
+  // stops neither sound.
+  const int32_t shortVoice = Audio_PlaySound(kShort, 1, 0);
+  ASSERT_GT(shortVoice, BASE_SOUND_INDEX);
+  EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+  EXPECT_TRUE(Audio_SoundIsPlaying(shortVoice));
+  EXPECT_TRUE(Audio_SoundIsPlaying(longVoice));
+  EXPECT_GT(Frame(), 10000);
+}
+
+// The audio end stops every recorder slot as audio_stop_recording does, so
+// a slot left empty by an earlier stop says that it is not recording.
+TEST_F(WrittenSounds, AudioEndReportsEachRecorderSlotNotRecording) {
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(Audio_GetRecorderCount(), 1);
+  if (Audio_StartRecording(0) == 0) {
+    EXPECT_EQ(Audio_StopRecording(0), 0);
+  }
+  testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  SND_End();
+  const std::string text = testing::internal::GetCapturedStdout();
+  EXPECT_NE(text.find("audio_stop_recording : recorder 0 is not currently recording\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -292,6 +292,18 @@ TEST_F(PlatformFamily, HostFactsComeFromThePlatformLayer) {
   DestroyDsMap(map2);
 }
 
+TEST_F(PlatformFamily, LanguageAndRegionAreAskedOnceAndKeptForTheRun) {
+  os_.language = "de";
+  os_.region = "AT";
+  EXPECT_EQ(S("os_get_language"), "de");
+  EXPECT_EQ(S("os_get_region"), "AT");
+  // The user changes the locale while the game runs: the game keeps its own.
+  os_.language = "fr";
+  os_.region = "CA";
+  EXPECT_EQ(S("os_get_language"), "de");
+  EXPECT_EQ(S("os_get_region"), "AT");
+}
+
 TEST_F(PlatformFamily, ReleaseModeAndRestartGoThroughTheShellHooks) {
   static bool debug = false;
   g_PlayerLaunchHooks.setDebugMode = [](bool on) { debug = on; };

@@ -93,6 +93,30 @@ TEST(CompiledCalls, BuiltInCallReleasesTheOldResultAndKeepsArgumentsUncounted) {
   EXPECT_EQ(g_pFunction, nullptr);
 }
 
+// The row of the echo built-in, added when no case has added it yet (the
+// cases share one table when they run in one process).
+int EchoRow() {
+  for (int i = 0; i < the_numb; ++i)
+    if (the_functions[i].function == F_Echo) return i;
+  Function_Add("echo", F_Echo, -1, false);
+  return the_numb - 1;
+}
+
+// v = echo(v): the value is both the result and the argument, and the only
+// holder of its string; the built-in still reads the string whole.
+TEST(CompiledCalls, ResultPassedAsItsOwnArgumentStaysReadableForTheCall) {
+  const int index = EchoRow();
+  QXRValue v;
+  v = "given";
+  ASSERT_EQ(v.pRefString->m_refCount, 1);
+  QXRValue* args[] = {&v};
+  QXOSL_CallLegacyFunction(nullptr, nullptr, v, 1, index, args);
+  EXPECT_EQ(RValue_Kind(&g_seen), VALUE_UNDEFINED);
+  ASSERT_EQ(RValue_Kind(&v), VALUE_STRING);
+  EXPECT_STREQ(v.pRefString->m_thing, "given");
+  EXPECT_EQ(v.pRefString->m_refCount, 1);
+}
+
 TEST(CompiledCalls, MissingScriptLeavesTheNumberZero) {
   QXRValue result;
   result = "held";

@@ -7,6 +7,7 @@
 
 #include "engine/core/builtin_variables.h"
 #include "engine/core/function_table.h"
+#include "engine/core/memory_manager.h"
 #include "engine/core/variable_names.h"
 #include "engine/datafile/data_file_debug.h"
 #include "engine/debugger/debug_structure.h"
@@ -300,6 +301,27 @@ TEST_F(Protocol, TheFirstGenerationFrameRateAverageOfNoFramesIsZero) {
   again.U32();
   EXPECT_EQ(again.U32(), 45u);
   EXPECT_TRUE(g_bRoomSpeedSync);
+}
+
+TEST_F(Protocol, ThePingsMemoryFigureLeavesOutTheOutputBufferOnlyOnceItExists) {
+  auto figure = [&] {
+    std::string body = Reply(Request(eNC_Ping, Bytes().U32(0).U32(0)), eNC_Ping);
+    Reader r{body};
+    r.U32();  // running
+    r.U32();  // echo
+    r.U32();  // frame rate
+    return static_cast<int64_t>(r.U32());
+  };
+  // The game's own memory: large enough that no figure below is cut at 0.
+  void* game = MEM_ALLOC(4 * kDebugOutputBufferSize);
+  const int64_t before = figure();
+  // The first console text makes the output buffer: the debugger's memory,
+  // not the game's, so the figure stays where it was.
+  Debug_BufferOutput("x");
+  const int64_t after = figure();
+  MEM_FREE(game);
+  EXPECT_GT(before, 2 * kDebugOutputBufferSize);
+  EXPECT_NEAR(static_cast<double>(after), static_cast<double>(before), 1024.0);
 }
 
 TEST_F(Protocol, TheDebugInformationReplyIsTheFileAsLoadedOrTwelveBytes) {

@@ -4,6 +4,8 @@
 // the data file names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/link/game_link.h"
 #include "generated/game_ids.h"
 #include "tools/gamegen/game_tables.h"
@@ -73,7 +75,10 @@ TEST(GameBinding, RecordListsEveryRowAndNameOnce) {
   size_t funcs = 0;
   for (LinkFunctionRecord** f = record.pFuncs; *f; ++f) EXPECT_EQ((*f)->pName, gamegen::CalledFunctions()[funcs++]);
   EXPECT_EQ(funcs, gamegen::CalledFunctions().size());
+  // No copy of the data file rides in the record, but its length does: that
+  // of the file built with the code.
   EXPECT_EQ(record.pWAD, nullptr);
+  EXPECT_EQ(record.nWADFileLength, std::filesystem::file_size(TUFFET_GAME_FILE));
   EXPECT_EQ(record.ppStackTrace, &SQXStackTrace::s_pStart);
   // The program's start-up finds the game through its registration.
   g_pInitLLVM = nullptr;

@@ -193,7 +193,7 @@ TEST(GameGenerator, WritesTheSameBytesOnEveryRunAndTheBuildShipsThem) {
   std::vector<uint8_t> second = BuildGameDataFile(music);
   EXPECT_TRUE(first == second);
   EXPECT_TRUE(first == ReadFile(TUFFET_GAME_FILE)) << "the build's game.ios is not what the generator writes";
-  EXPECT_EQ(LinkSource(), LinkSource());
+  EXPECT_EQ(LinkSource(first.size()), LinkSource(first.size()));
   // The music rides in the file: a missing track is refused, not left out.
   GameMusic partial = music;
   partial.tracks.back().clear();

@@ -31,7 +31,7 @@ std::string DiamondSkeleton() {
   return json;
 }
 
-enum SpriteId { kSkeleton, kBox };
+enum SpriteId { kSkeleton, kBox, kArmHit };
 
 class SkeletonCollisions : public gfxtest::GfxTest {
  protected:
@@ -47,6 +47,9 @@ class SkeletonCollisions : public gfxtest::GfxTest {
     savedEnd_ = g_pWADEndAddress;
     file_.AddSprite(spritetest::SkeletonRecord(DiamondSkeleton()), {-1});
     file_.AddSprite(spritetest::Record("spr_box", 4, 4, 0, 0), {-1});  // 4 x 4, solid, not precise
+    datafile::SpriteRecord arm = spritetest::SkeletonRecord(spritetest::ArmHitSkeletonJson());
+    arm.name = "spr_arm_hit";
+    file_.AddSprite(arm, {-1});
     ASSERT_TRUE(file_.Load());
     ASSERT_EQ(Sprite_Data(kSkeleton)->m_kind, SPRITE_SKELETON);
     Sprite_Data(kSkeleton)->m_precise = true;
@@ -126,6 +129,39 @@ TEST_F(SkeletonCollisions, PairsAskTheSkeletonFromEitherSide) {
     EXPECT_EQ(hero.instance.Collision_Instance(&other.instance, c.precise), c.touch) << c.what;
     EXPECT_EQ(other.instance.Collision_Instance(&hero.instance, c.precise), c.touch) << c.what << ", the other way";
   }
+}
+
+// The motion stage moves every instance by its speed, one standing still
+// onto its own place: for a skeleton that move redoes the box, which follows
+// the pose of the frame shown, so a still walker's box turns with its arm.
+TEST_F(SkeletonCollisions, AStillSkeletonsBoxFollowsItsPose) {
+  Placed walker(kArmHit, 30, 30);
+  CInstance& i = walker.instance;
+  i.Compute_BoundingBox(false);
+  const tagQXRECT first = i.m_bbox;
+  EXPECT_GT(first.right - first.left, first.bottom - first.top);  // the bar lies across
+  i.m_imageIndex = 9;  // the arm has turned a quarter
+  i.SetPosition(i.m_x, i.m_y);
+  ASSERT_TRUE(i.m_bboxDirty);
+  i.Compute_BoundingBox(false);
+  EXPECT_LT(i.m_bbox.right - i.m_bbox.left, i.m_bbox.bottom - i.m_bbox.top) << "the bar stands up";
+  // A bitmap sprite that stays where it is keeps its box as it was.
+  Placed box(kBox, 50, 50);
+  box.instance.Compute_BoundingBox(false);
+  box.instance.SetPosition(50, 50);
+  EXPECT_FALSE(box.instance.m_bboxDirty);
+}
+
+// image_number of a skeleton is the frame count of its first track's
+// animation (walk: 10 frames at 30 a second, idle: 60); a bitmap sprite's is
+// its own frame count.
+TEST_F(SkeletonCollisions, ImageNumberIsTheFirstTracksFrameCount) {
+  Placed walker(kSkeleton, 30, 30);
+  EXPECT_EQ(walker.instance.GetImageNumber(), 10);
+  walker.instance.SkeletonAnimation()->SelectAnimation("idle");
+  EXPECT_EQ(walker.instance.GetImageNumber(), 60);
+  Placed box(kBox, 50, 50);
+  EXPECT_EQ(box.instance.GetImageNumber(), 1);
 }
 
 }  // namespace

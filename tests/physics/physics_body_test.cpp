@@ -236,4 +236,34 @@ TEST_F(PhysicsBody, InstanceChangeGivesTheNewObjectsBody) {
   EXPECT_EQ(LastError(), "");
 }
 
+// A circle body takes one scale for both axes: scales less than a
+// ten-thousandth apart count as equal and are used as given; farther apart
+// the report names the object and the circle keeps its own size.
+TEST_F(PhysicsBody, CircleBodiesTakeScalesThatDifferByLessThanATenThousandth) {
+  const int round = PhysicsObject();
+  GiveSettings(Object_Data(round), 0);
+  struct Case {
+    float xscale, yscale;
+    bool reported;
+    float radius;  // metres: 8 pixels at the world's 0.1
+  } cases[] = {
+      {1, 1.00005f, false, 0.8f},
+      {2, 2.00005f, false, 1.6f},
+      {2, 2.5f, true, 0.8f},
+      {1, 0.9998f, true, 0.8f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yscale);
+    CInstance* i = Block(round, 40, 40);
+    i->SetImageScaleX(c.xscale);
+    i->SetImageScaleY(c.yscale);
+    Physics_RebuildBody(i);
+    EXPECT_EQ(Reported("should not vary across axes"), c.reported);
+    ASSERT_NE(i->m_pPhysicsObject, nullptr);
+    const b2Fixture* f = Body(i)->GetFixtureList();
+    ASSERT_NE(f, nullptr);
+    EXPECT_NEAR(f->GetShape()->m_radius, c.radius, 1e-5);
+  }
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "engine/builtins/physics_builtins.h"
+#include "engine/core/compiled_calls.h"
 #include "engine/core/function_table.h"
+#include "engine/core/ref_array.h"
 #include "engine/data/buffer.h"
 #include "engine/data/buffer_table.h"
 #include "engine/physics/soft_particles.h"
@@ -185,6 +187,26 @@ TEST_F(SoftParticles, WithoutAWorldEachNamesItself) {
   EXPECT_EQ(R("physics_particle_group_get_mass", {0}), -1);
   EXPECT_TRUE(Reported("physics_particle_group_get_mass() The current room"));
   room->m_pPhysicsWorldObject = world;
+}
+
+// Colours are read as signed whole numbers, as the other colour arguments
+// are: a value of the wrong kind is refused by that reader, by name.
+TEST_F(SoftParticles, ColourArgumentsAreReadAsWholeNumbers) {
+  int id = -1;
+  ASSERT_TRUE(Code_Function_Find("physics_particle_create", &id));
+  QXRValue array;
+  CreateArray(&array, 1, 1.0);
+  std::vector<QXRValue> args = {QXRValue(0.0), QXRValue(10.0), QXRValue(20.0), QXRValue(0.0), QXRValue(0.0), array,
+                                QXRValue(1.0), QXRValue(0.0)};
+  std::vector<QXRValue*> pointers;
+  for (QXRValue& a : args) pointers.push_back(&a);
+  QXRValue result;
+  QXOSL_CallLegacyFunction(nullptr, nullptr, result, static_cast<int>(args.size()), id, pointers.data());
+  EXPECT_TRUE(Reported("physics_particle_create argument 6 incorrect type (array) expecting a Number (QXGI32)"));
+  // A colour above the signed range keeps its bits.
+  const double made = R("physics_particle_create", {0, 10, 20, 0, 0, double(0xFFFFFFFFu), 1, 0});
+  ASSERT_GE(made, 0);
+  EXPECT_EQ(P()->m_colour[size_t(made)][2], 0xFF);
 }
 
 }  // namespace

@@ -100,3 +100,27 @@ TEST(OsServices, APatternFilterWithoutNamesBecomesOneHelperFilter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OsServices, TheDeviceIdentifierIsTheDigestOfTheLinkAddressText) {
+  // The digest of "00:1A:2B:3C:4D:5E" and of "FF:FF:FF:FF:FF:FF": upper-case
+  // digits with colons in, 40 lower-case digits out.
+  struct Row {
+    unsigned char address[6];
+    const char* digest;
+  };
+  const Row rows[] = {
+      {{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, "7eea0b498f9cc0f7fc6b3eff0aab3fa973a5e491"},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "5d9e5de5f5a9418ac8336c0a2650777334b52f30"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Os_DeviceIdentifierOfAddress(r.address), r.digest);
+  // This machine's: the same text on every call, 40 lower-case digits.
+  const std::string id = Os().DeviceIdentifier();
+  ASSERT_EQ(id.size(), 40u) << id;
+  EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+      << id;
+  EXPECT_EQ(Os().DeviceIdentifier(), id);
+}
+
+}  // namespace

@@ -119,6 +119,27 @@ TEST_F(ScriptForIn, MembersDeletedDuringTheLoopAreNotListed) {
   Run(F_JSForInIteratorDelete, {it});
 }
 
+TEST_F(ScriptForIn, MembersAddedDuringTheLoopNeverRepeatOrHideTheOthers) {
+  // Enough new members that the object's slot map grows under the loop.
+  QXObjectBase* o = JS_NewPlainObject();
+  const NameList first = {"m0", "m1", "m2", "m3"};
+  for (const std::string& n : first) Define(o, n.c_str(), Num(1), JS_ATTR_ALL);
+  RValue it = Run(F_JSForInIterator, {Obj(o)});
+  NameList names;
+  RValue n = Run(F_JSForInIteratorGetNext, {it});
+  names.emplace_back(Text(&n));
+  for (int i = 0; i < 200; ++i) Define(o, ("added" + std::to_string(i)).c_str(), Num(2), JS_ATTR_ALL);
+  for (int guard = 0; guard < 1000; ++guard) {
+    RValue next = Run(F_JSForInIteratorGetNext, {it});
+    if (RValue_Kind(&next) == VALUE_UNDEFINED) break;
+    names.emplace_back(Text(&next));
+  }
+  Run(F_JSForInIteratorDelete, {it});
+  NameList sorted = Sorted(names);
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a name listed twice";
+  for (const std::string& m : first) EXPECT_EQ(std::count(names.begin(), names.end(), m), 1) << m;
+}
+
 TEST_F(ScriptForIn, TheLoopsObjectSurvivesACollection) {
   // The wrapper ToObject makes for a string is referenced only by the loop.
   RValue it = Run(F_JSForInIterator, {S("ab")});

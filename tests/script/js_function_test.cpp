@@ -282,6 +282,14 @@ TEST_F(ScriptCalls, InstanceOfTable) {
   RValue_SetUnset(&unset);
   instanceOf(Obj(f), unset);
   EXPECT_EQ(Caught(), "ReferenceError: lhs of instanceof does not exist");
+  instanceOf(unset, Obj(instance));
+  EXPECT_EQ(Caught(), "ReferenceError: rhs of instanceof does not exist");
+  EXPECT_FALSE(instanceOf(Obj(nullptr), Obj(instance)));  // a null object
+  EXPECT_EQ(Caught(), "<none>");
+  CScriptRef* plain = NativeFunction(Recorder);
+  plain->m_hasInstance = nullptr;
+  instanceOf(Obj(plain), Obj(instance));
+  EXPECT_EQ(Caught(), "TypeError: Trying to find instances of something which isn't a function (1)");
   RValue three = Num(3);
   JS_Object_Put(f, &three, "prototype", false);
   instanceOf(Obj(f), Obj(instance));

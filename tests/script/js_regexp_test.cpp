@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/console.h"
@@ -122,6 +124,54 @@ TEST_F(RegExps, ExecOnThePrototypePrintsTheNullErrorAndGivesNull) {
   EXPECT_STREQ(console.Text(), "PCRE_ERROR_NULL error\n");
   JS_RegExp_prototype_exec(r, reinterpret_cast<CInstance*>(NewObject()), nullptr, 1, &ab);
   EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+}
+
+// A PCRE failure the layer has no name for prints "unkown error" from exec,
+// test, match, replace and split, and "unknown error" from search; each
+// counts as no match. A compiled pattern whose magic word is byte-swapped
+// makes PCRE answer such a failure (its endianness error).
+TEST_F(RegExps, AnUnlistedPcreFailurePrintsTheConsoleLineOfItsCaller) {
+  struct Row {
+    bool onString;  // a String method with the RegExp as its argument
+    const char* method;
+    const char* line;
+    const char* result;
+  } rows[] = {{false, "exec", "unkown error\n", "null"},    {false, "test", "unkown error\n", "false"},
+              {true, "match", "unkown error\n", "null"},    {true, "replace", "unkown error\n", "'ab'"},
+              {true, "split", "unkown error\n", "['ab']"},  {true, "search", "unknown error\n", "-1"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.method);
+    QXObjectBase* rx = Re("/b/");
+    ASSERT_NE(rx->m_pRegex, nullptr);
+    auto* magic = static_cast<unsigned char*>(rx->m_pRegex);
+    std::swap(magic[0], magic[3]);
+    std::swap(magic[1], magic[2]);
+    std::string line;
+    RValue r;
+    {
+      TErrStreamConsole console;
+      tagIConsole* saved = dbg_csol;
+      dbg_csol = &console;
+      if (row.onString) {
+        std::vector<RValue> args = {JS_ObjectValue(rx)};
+        RValue x;
+        RValue_SetUndefined(&x);
+        QXCreateString(&x, "x");
+        if (strcmp(row.method, "replace") == 0) args.push_back(x);
+        r = CallWith(StringObject("ab"), row.method, args);
+        FREE_RValue(&x);
+      } else {
+        r = Call(rx, row.method, "'ab'");
+      }
+      dbg_csol = saved;
+      line = console.Text() ? console.Text() : "";
+    }
+    std::swap(magic[0], magic[3]);
+    std::swap(magic[1], magic[2]);
+    EXPECT_EQ(Thrown(), "<none>");
+    EXPECT_EQ(line, row.line);
+    EXPECT_EQ(Show(&r), row.result);
+  }
 }
 
 struct Row {

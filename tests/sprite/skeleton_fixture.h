@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sprite_test_file.h"
@@ -44,6 +45,20 @@ inline std::string SkeletonJson(const std::string& meshTriangles = "[0, 1, 2, 2,
    {"name": "idle", "duration": 2}]})";
 }
 
+
+// The fixture skeleton with its hitbox, a 4 x 2 bar, on the arm that turns
+// a quarter round while it walks.
+inline std::string ArmHitSkeletonJson() {
+  std::string json = SkeletonJson();
+  const std::pair<std::string, std::string> edits[] = {
+      {"{\"name\": \"hit\", \"bone\": \"root\"", "{\"name\": \"hit\", \"bone\": \"arm\""},
+      {"\"vertices\": [-4, -4, 4, -4, 4, 4, -4, 4]", "\"vertices\": [0, -1, 4, -1, 4, 1, 0, 1]"}};
+  for (const auto& [from, to] : edits) {
+    const size_t at = json.find(from);
+    if (at != std::string::npos) json.replace(at, from.size(), to);
+  }
+  return json;
+}
 
 // A data-file record of the fixture as a kind-2 sprite.
 inline datafile::SpriteRecord SkeletonRecord(const std::string& json = SkeletonJson(), const std::string& atlas = kAtlas) {

@@ -17,6 +17,7 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/wiring.h"
 #include "engine/builtins/store_client_builtins.h"
+#include "engine/core/base64.h"
 #include "engine/core/console.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/buffer_table.h"
@@ -29,6 +30,7 @@
 #include "engine/store/store_cloud.h"
 #include "engine/store/store_stats.h"
 #include "store/fake_client/fake_client.h"
+#include "store/fake_client/store_case.h"
 #include "support/async_events.h"
 #include "support/recording_console.h"
 #include "tests/builtins/builtin_call.h"
@@ -38,40 +40,23 @@ using namespace builtin_test;
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
+using store_test::Count;
 
-class StoreFake : public Sandbox {
+class StoreFake : public store_test::StoreCase {
  protected:
   void SetUp() override {
-    Sandbox::SetUp();
     // The id file lies beside the program, shared by every case of this
     // program and of the other store tests: one case at a time uses it.
     idLock_ = std::make_unique<testsupport::FileLock>(std::filesystem::path(GetExeName()).parent_path() /
                                                       "store_appid.lock");
-    kept_ = dbg_csol;
-    dbg_csol = &console_;
-    keptAppId_ = g_SteamAppId;
-    fake_client_reset();
-    StoreClient_Forget();
-    AsyncRequests_Clear();
-    FINALIZE_Code_Function();
-    Wiring_Install();
+    StoreCase::SetUp();
     idFile_ = std::filesystem::path(GetExeName()).parent_path() / "store_appid.txt";
   }
   void TearDown() override {
-    StoreClient_Forget();
-    AsyncRequests_Clear();
-    FINALIZE_Code_Function();
-    g_SteamAppId = keptAppId_;
+    StoreCase::TearDown();
     std::error_code ec;
     std::filesystem::remove(idFile_, ec);
-    dbg_csol = kept_;
     idLock_.reset();
-    Sandbox::TearDown();
   }
 
   // Start-up as the program runs it, with an id from the information text.
@@ -94,9 +79,6 @@ class StoreFake : public Sandbox {
   std::string Calls() const { return fake_client_calls(); }
   std::string Log() const { return console_.All(); }
 
-  tagIConsole* kept_ = nullptr;
-  uint32_t keptAppId_ = 0;
-  ChunkConsole console_;
   std::filesystem::path idFile_;
   std::unique_ptr<testsupport::FileLock> idLock_;
 };
@@ -613,6 +595,32 @@ TEST_F(StoreBoards, DownloadEntriesTextEscapesTheNameExactly) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].values["entries"], "{\n\"entries\": [\n]}");
   EXPECT_EQ(events[0].values["num_entries"], "0");
+}
+
+TEST_F(StoreBoards, ADownloadKeepsAtMost100EntriesOf64DetailsEach) {
+  StartWithStats();
+  FakeClientScript* s = fake_client_script();
+  s->persona = "p";
+  s->entryCount = 1;
+  s->entries[0] = StoreLeaderboardEntry{11, 1, 900, 70, 0};  // 70 details
+  for (int i = 0; i < 70; ++i) s->entryDetails[0][i] = i;
+  N("steam_download_scores", {Str("board"), Num(1), Num(500)});
+  FindResult(true);
+  StoreScoresDownloaded got{0xB0A4D, 77, 150};  // 150 entries in range
+  fake_client_finish(fake_client_last_handle(), &got, sizeof got, 0);
+  Step();
+  auto events = test_async::DrainAsyncEvents({"num_entries", "entries"});
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].values["num_entries"], "100");
+  const std::string& text = events[0].values["entries"];
+  EXPECT_EQ(Count(text, "{ \"name\":"), 100u);
+  // The first entry's data: its first 64 values, four little-endian bytes each.
+  std::string bytes;
+  for (int i = 0; i < 64; ++i) bytes += std::string{static_cast<char>(i), 0, 0, 0};
+  std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                encoded.data());
+  EXPECT_NE(text.find(", \"data\":\"" + std::string(encoded.c_str()) + "\" }"), std::string::npos) << text.substr(0, 600);
 }
 
 TEST_F(StoreBoards, FindIOFailuresRetryFiveTimesThenTheBoardIsNotFound) {

@@ -154,10 +154,7 @@ TEST_F(VMFixture, ProfilingSwitchedOnBetweenCallsOfAResolvedScriptCountsTheLater
                                " 0\npopz.v\ncall 100000 0\nadd.v.v\ncall 100000 0\nadd.v.v\nret.v\n")),
                    4.0);
   g_bProfile = false;
-  int counted = -1;
-  for (const ProfileNode& n : g_Profiler.m_nodes)
-    if (n.key == Profile_Key(PROFILE_KIND_CODE, 9)) counted = static_cast<int>(n.calls);
-  EXPECT_EQ(counted, 2);
+  EXPECT_EQ(vm_test::ProfiledCalls(PROFILE_KIND_CODE, 9), 2);
   EXPECT_TRUE(g_Profiler.m_callStack.empty());
   g_Profiler.ResetData();
 }

@@ -103,6 +103,9 @@ struct Program {
   }
 };
 
+// The for-in steps the game takes and the members its loop adds.
+constexpr int kForInSteps = 120, kForInAdded = 100;
+
 struct Game {
   std::vector<uint8_t> bytes;
   Names names;
@@ -154,6 +157,26 @@ Game BuildGame(bool gameVariablesFirst) {
   p.text += store("o") + number(1) + global("o") + "pop.v.v member." + n.Id("x") + "\n";
   p.text += global("o") + "pop.v.x member." + n.Id("x") + "\n" + store("r_delete_member");
   p.text += global("o") + member("x") + store("r_x");
+  // o2 = {p0: 1, ... p3: 1}; for (name in o2) { r_forin_<i> = name; then,
+  // after the first name, o2 gets kForInAdded members more }, each step of
+  // the loop written out.
+  p.Call("@@NewObject@@", 0);
+  p.text += store("o2");
+  for (int i = 0; i < 4; ++i) p.text += number(1) + global("o2") + "pop.v.v member." + n.Id("p" + std::to_string(i)) + "\n";
+  p.text += global("o2");
+  p.Call("@@ForInIterator@@", 1);
+  p.text += store("it");
+  for (int i = 0; i < kForInSteps; ++i) {
+    p.text += global("it");
+    p.Call("@@ForInIteratorGetNext@@", 1);
+    p.text += store("r_forin_" + std::to_string(i));
+    if (i == 0)
+      for (int k = 0; k < kForInAdded; ++k)
+        p.text += number(2) + global("o2") + "pop.v.v member." + n.Id("added" + std::to_string(k)) + "\n";
+  }
+  p.text += global("it");
+  p.Call("@@ForInIteratorDelete@@", 1);
+  p.text += "popz.v\n";
   if (!gameVariablesFirst)
     for (const char* v : {"hp", "speed", "target"}) n.Slot(v);
 
@@ -309,4 +332,22 @@ TEST_P(ScriptObjectsGame, BytecodeReachesPrototypesLengthsAndDeletesAsES5) {
   EXPECT_TRUE(JS_HasProperty(GlobalObject("b"), "0"));
   EXPECT_EQ(GlobalNumber("r_delete_member"), 1);  // delete o.x
   EXPECT_EQ(RValue_Kind(Tmp(Global("r_x"))), VALUE_UNDEFINED);
+}
+
+// Members added inside a for-in loop (enough to move the slot map's entries)
+// never make a name be listed twice, nor one of the first members be missed.
+TEST_P(ScriptObjectsGame, ForInOverAnObjectThatGrowsListsEachNameOnce) {
+  EXPECT_EQ(std::string(VM_LastError()), "");
+  std::vector<std::string> listed;
+  for (int i = 0; i < kForInSteps; ++i) {
+    RValue v = Global("r_forin_" + std::to_string(i));
+    if (RValue_Kind(&v) == VALUE_STRING) listed.emplace_back(JS_StringText(&v));
+    else EXPECT_EQ(RValue_Kind(&v), VALUE_UNDEFINED) << i;
+  }
+  ASSERT_LT(listed.size(), static_cast<size_t>(kForInSteps));  // the loop came to its end
+  std::vector<std::string> sorted = listed;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a name listed twice";
+  for (const char* first : {"p0", "p1", "p2", "p3"})
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), first), 1) << first;
 }

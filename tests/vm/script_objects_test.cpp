@@ -382,13 +382,8 @@ TEST_F(ScriptObjects, CallsOpenAndCloseTheirProfilerNodes) {
   g_bProfile = true;
   EXPECT_DOUBLE_EQ(Number(Code("call 100000 0\npopz.v\ncall 100000 0\nret.v\n")), 1.0);
   g_bProfile = false;
-  int builtinCalls = -1, codeCalls = -1;
-  for (const ProfileNode& n : g_Profiler.m_nodes) {
-    if (n.key == Profile_Key(PROFILE_KIND_BUILTIN, one)) builtinCalls = static_cast<int>(n.calls);
-    if (n.key == Profile_Key(PROFILE_KIND_CODE, 7)) codeCalls = static_cast<int>(n.calls);
-  }
-  EXPECT_EQ(codeCalls, 2);
-  EXPECT_EQ(builtinCalls, 2);
+  EXPECT_EQ(vm_test::ProfiledCalls(PROFILE_KIND_CODE, 7), 2);
+  EXPECT_EQ(vm_test::ProfiledCalls(PROFILE_KIND_BUILTIN, one), 2);
   EXPECT_TRUE(g_Profiler.m_callStack.empty());
   // Profiling switched on inside a call: the return closes nothing it did not open.
   g_Profiler.ResetData();
@@ -405,6 +400,23 @@ TEST_F(ScriptObjects, CallsOpenAndCloseTheirProfilerNodes) {
   EXPECT_EQ(g_Profiler.m_callStack.size(), 1u);
   g_Profiler.Pop();
   g_bProfile = false;
+  g_Profiler.ResetData();
+  g_Profiler.m_ready = false;
+}
+
+// A function value run through the layer's call (script_execute of a method,
+// Function.prototype.call) counts under its code entry like a direct call.
+TEST_F(ScriptObjects, FunctionValuesCalledThroughTheLayerOpenTheirCodesProfilerNode) {
+  CCode* callee = Code("push.d 4\nconv.d.v\nret.v\n", "gml_profiled_value");
+  callee->m_CodeIndex = 12;
+  PutScriptFunction(callee);
+  g_Profiler.m_ready = true;
+  g_Profiler.ResetData();
+  g_bProfile = true;
+  EXPECT_DOUBLE_EQ(Number(Code("push.v self.100001\ncall 499999 1\nret.v\n")), 4.0);
+  g_bProfile = false;
+  EXPECT_EQ(vm_test::ProfiledCalls(PROFILE_KIND_CODE, 12), 1);
+  EXPECT_TRUE(g_Profiler.m_callStack.empty());
   g_Profiler.ResetData();
   g_Profiler.m_ready = false;
 }

@@ -13,6 +13,7 @@
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/profiler.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/script.h"
 #include "engine/core/script_object.h"
@@ -155,6 +156,16 @@ class SilentDebugger : public VMDebugger {
   uint32_t PatchStringCount() const override { return 0; }
   const char* PatchString(uint32_t) const override { return ""; }
 };
+
+// How often the profile counted kind and index, over every node that stands
+// for it (one per place in the call tree, some counting nothing yet); -1 when
+// it has no such node.
+inline int ProfiledCalls(int kind, int index) {
+  int calls = -1;
+  for (const ProfileNode& n : g_Profiler.m_nodes)
+    if (n.key == Profile_Key(kind, index)) calls = (calls < 0 ? 0 : calls) + static_cast<int>(n.calls);
+  return calls;
+}
 
 inline RValue Real(double d) {
   RValue v;

@@ -15,6 +15,7 @@
 #include "tools/datafile/code_writer.h"
 #include "tools/datafile/data_file_writer.h"
 #include "tools/datafile/function_writer.h"
+#include "tools/datafile/global_scripts_writer.h"
 #include "tools/datafile/header_writer.h"
 #include "tools/datafile/object_writer.h"
 #include "tools/datafile/room_writer.h"
@@ -303,6 +304,7 @@ std::vector<uint8_t> BuildBytecodeGame(const BytecodeGameSpec& spec) {
   WriteVariableChunk(w, variables);
   // The function chunk finds the scripts it names in the script table.
   WriteScriptChunk(w, spec.scripts);
+  if (!spec.globalScripts.empty()) WriteGlobalScriptsChunk(w, spec.globalScripts);
   std::vector<FunctionRefSpec> functions;
   for (uint32_t i = 0; i < spec.functions.size(); ++i) {
     const std::vector<Occurrence>& list = calls[i];

@@ -44,6 +44,7 @@ struct BytecodeGameSpec {
   std::vector<const char*> functions;
   std::vector<BytecodeEntry> entries;
   std::vector<ScriptSpec> scripts;
+  std::vector<uint32_t> globalScripts;  // code entries run once at start-up; no chunk when empty
   std::vector<ObjectRecord> objects;
   std::vector<RoomRecord> rooms;
   std::vector<ExtnPackage> extensions;  // no extension chunk when empty

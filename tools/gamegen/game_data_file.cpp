@@ -234,7 +234,7 @@ std::vector<uint8_t> BuildGameDataFile(const GameMusic& music) {
   return w.Finish();
 }
 
-std::string LinkSource() {
+std::string LinkSource(size_t dataFileLength) {
   const std::vector<std::string>& slots = SlotVariables();
   std::string s =
       "// game_link.cpp -- the game's link record, written by gamegen from the\n"
@@ -275,7 +275,7 @@ std::string LinkSource() {
   s += "void Game_InitLLVM(SLLVMVars* record) {\n"
        "  Game_BindCompiledFunctions();\n"
        "  record->pWAD = nullptr;\n"
-       "  record->nWADFileLength = 0;\n"
+       "  record->nWADFileLength = " + std::to_string(dataFileLength) + ";\n"
        "  record->nGlobalVariables = " + std::to_string(slots.size()) + ";\n"
        "  record->nInstanceVariables = " + std::to_string(slots.size()) + ";\n"
        "  record->nCompiledFunctions = " + std::to_string(entries.size()) + ";\n"

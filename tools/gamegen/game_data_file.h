@@ -2,6 +2,7 @@
 // record source from the same tables, so the two cannot disagree.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,8 +31,10 @@ std::vector<uint8_t> BuildGameDataFile(const GameMusic& music);
 
 // The generated link record: the variable and function records, the
 // compiled-function table bound to the game's functions (or to the
-// placeholder where the game has none yet) and InitLLVM.
-std::string LinkSource();
+// placeholder where the game has none yet) and InitLLVM, which gives the
+// length of the data file written with it (the record carries no copy of
+// the file itself).
+std::string LinkSource(size_t dataFileLength);
 // Constants naming object, script, sprite and sound indices and variable
 // slots for the game code.
 std::string IdsHeader();

@@ -57,11 +57,12 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    if (!datafile::WriteFile(argv[1], gamegen::BuildGameDataFile(music))) {
+    const std::vector<uint8_t> data = gamegen::BuildGameDataFile(music);
+    if (!datafile::WriteFile(argv[1], data)) {
       fprintf(stderr, "gamegen: cannot write %s\n", argv[1]);
       return 1;
     }
-    if (!WriteIfChanged(argv[2], gamegen::LinkSource()) || !WriteIfChanged(argv[3], gamegen::IdsHeader())) {
+    if (!WriteIfChanged(argv[2], gamegen::LinkSource(data.size())) || !WriteIfChanged(argv[3], gamegen::IdsHeader())) {
       fprintf(stderr, "gamegen: cannot write the link record\n");
       return 1;
     }

@@ -522,7 +522,9 @@ void StoreClient_UnregisterCallResult(StoreListener* listener, uint64_t call) {
 }
 
 /* Delivers what was queued before this run; deliveries a handler queues
- * wait for the next run. */
+ * wait for the next run. A client built with FAKE_CLIENT_WITHOUT_RUN_CALLBACKS
+ * lacks this entry point. */
+#ifndef FAKE_CLIENT_WITHOUT_RUN_CALLBACKS
 void StoreClient_RunCallbacks(void) {
   int count = queued;
   Delivery batch[MAX_QUEUE];
@@ -546,3 +548,4 @@ void StoreClient_RunCallbacks(void) {
     free(d->payload);
   }
 }
+#endif
