@@ -39,10 +39,14 @@ void SplashFrame() {
   GLView_EndRender(false);
 }
 
-void EndGame() {
+// A game that ends by itself goes back to the second phase only for a
+// pending restart; an end asked for from outside (state 12) also does when
+// the game was launched from the player, whose window and quit end only
+// that game.
+void EndGame(bool endRequested) {
   Mac_End();
   s_needsStartup = true;
-  if (g_bLaunchedFromPlayer || g_ReStart) {
+  if ((endRequested && g_bLaunchedFromPlayer) || g_ReStart) {
     enterState(kStateSecondPhase);
     g_FirstRun = false;
   } else {
@@ -206,7 +210,7 @@ void performGameStep() {
         if (single) Run_Paused = false;
         InputView_UpdateEvents();
         Mac_Process();
-        if (!Run_Running) EndGame();
+        if (!Run_Running) EndGame(false);
         if (single) {
           d.singleStep = false;
           Run_Paused = paused;
@@ -214,7 +218,7 @@ void performGameStep() {
         break;
       }
       case kStateEndRequested:
-        EndGame();
+        EndGame(true);
         break;
       default:
         break;

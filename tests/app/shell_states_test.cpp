@@ -207,6 +207,35 @@ TEST_F(ShellStates, RestartStartsTheGameAgain) {
   EXPECT_FALSE(g_ReStart);
 }
 
+// A game the player run started, with no game to return to: when it ends
+// by itself the application ends with it (nothing is pending); an end asked
+// for from outside, its window closed, goes back to the second phase.
+TEST_F(ShellStates, PlayerLaunchedGameEndsTheApplicationWhenItEndsByItself) {
+  SetGame(TestGamePath());
+  AppDelegate_StartGame();
+  RunUntil(kStateRunning);
+  RequestPlayerRun({TestGamePath(), "", "", ""});
+  Run_Running = false;  // the running game ends to start the other one
+  AppDelegate_TimerFunc();
+  EXPECT_EQ(g_AppDelegate.engineState, kStateSecondPhase);
+  RunUntil(kStateRunning);
+  ASSERT_TRUE(g_bLaunchedFromPlayer);
+  ASSERT_TRUE(Run_Running);
+  AppDelegate_HandleWindowEvent(WindowEvent::CloseRequested, 0, 0);
+  EXPECT_EQ(g_AppDelegate.engineState, kStateEndRequested);
+  AppDelegate_TimerFunc();
+  EXPECT_EQ(g_AppDelegate.engineState, kStateSecondPhase);
+  EXPECT_FALSE(g_AppDelegate.terminated);
+  RunUntil(kStateRunning);
+  ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
+
+  Run_Running = false;  // the launched game ends during its frame
+  AppDelegate_TimerFunc();
+  EXPECT_EQ(g_AppDelegate.engineState, kStateQuit);
+  EXPECT_TRUE(g_AppDelegate.terminated);
+  g_bLaunchedFromPlayer = false;  // the fixture's quit would end only that game
+}
+
 TEST_F(ShellStates, NoDataFileWithoutTheDeveloperSwitchEndsWithoutDownloading) {
   const std::string missing = (home / "missing.ios").string();
   SetGame(missing);
