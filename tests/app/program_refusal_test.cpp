@@ -107,6 +107,8 @@ struct BrokenFile {
 const BrokenFile kBrokenFiles[] = {
     {"EmptyFile", [] { return Bytes(); }, "the file is shorter than its 8-byte header (0 bytes)"},
     // A file of another kind, framed as a container would be.
+    // The container alone: no chunk, so no header and no room to start in.
+    {"ContainerWithoutChunks", [] { return Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 0}; }, "The game has no room to start in"},
     {"NotAGameDataFile",
      [] {
        Bytes b = Fixture();
