@@ -3,8 +3,8 @@
 #include "engine/datafile/variable_chunk.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/core/console.h"
 #include "engine/core/error.h"
@@ -30,12 +30,14 @@ void ChunkLoadError(DataChunk& chunk, const char* format, const char* name) {
   char message[1024];
   snprintf(message, sizeof message, format, name ? name : "");
   Error_Show(message, true);
-  DataChunk_Fail(chunk, "load error", chunk.offset);
-  if (g_DataFileHooks.noGame) {
-    g_DataFileHooks.noGame();
-  } else {
-    exit(1);
-  }
+  // The refusal names what was not found (the message's line after its
+  // heading); the failed load then ends the start-up with status 1, saying
+  // why even under -headless.
+  const char* line = strchr(message, '\n');
+  std::string what = line ? line + 1 : message;
+  while (!what.empty() && what.back() == '\n') what.pop_back();
+  DataChunk_Fail(chunk, what.c_str(), chunk.offset);
+  if (g_DataFileHooks.noGame) g_DataFileHooks.noGame();
 }
 
 bool OLD_VARI_Load(DataChunk& chunk) {

@@ -15,6 +15,6 @@ bool VARI_Load(DataChunk& chunk);
 bool OLD_VARI_Load(DataChunk& chunk);
 
 // A load error of the variable and function chunks: shown as an aborting
-// error, then a normal launch ends (the loader's noGame hook) and the chunk
-// fails.
+// error, then the chunk fails, naming what was not found (the failed load
+// ends the start-up with status 1); the loader's noGame hook runs when set.
 void ChunkLoadError(DataChunk& chunk, const char* format, const char* name);

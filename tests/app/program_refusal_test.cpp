@@ -158,6 +158,14 @@ const BrokenFile kBrokenFiles[] = {
     {"FunctionChainThatLoops",
      [] { return datafile::BuildTestGameFile(datafile::TestGameFault::FunctionChainLoops).bytes; },
      "Data file error in chunk FUNC"},
+    // A function reference no built-in, script or extension answers.
+    {"FunctionNotFound",
+     [] {
+       Bytes b = datafile::BuildBytecodeGame();
+       b[U32At(b, ChunkAt(b, "FUNC") + 12)] = 'Q';
+       return b;
+     },
+     "Unable to find function Q"},
     // Another game's file runs its own bytecode: an entry without any, and
     // without a compiled function of its own, has nothing to run.
     {"CodeEntryWithoutBytecode",
