@@ -39,14 +39,14 @@ void SplashFrame() {
   GLView_EndRender(false);
 }
 
-// A game that ends by itself goes back to the second phase only for a
-// pending restart; an end asked for from outside (state 12) also does when
-// the game was launched from the player, whose window and quit end only
-// that game.
-void EndGame(bool endRequested) {
+// The end of a game goes back to the second phase only for a pending
+// restart (a relaunch, or the return to the game that launched this one);
+// otherwise the application ends, also for a game the player run launched
+// (a second phase without a restart would find no data to run).
+void EndGame() {
   Mac_End();
   s_needsStartup = true;
-  if ((endRequested && g_bLaunchedFromPlayer) || g_ReStart) {
+  if (g_ReStart) {
     enterState(kStateSecondPhase);
     g_FirstRun = false;
   } else {
@@ -210,7 +210,7 @@ void performGameStep() {
         if (single) Run_Paused = false;
         InputView_UpdateEvents();
         Mac_Process();
-        if (!Run_Running) EndGame(false);
+        if (!Run_Running) EndGame();
         if (single) {
           d.singleStep = false;
           Run_Paused = paused;
@@ -218,7 +218,7 @@ void performGameStep() {
         break;
       }
       case kStateEndRequested:
-        EndGame(true);
+        EndGame();
         break;
       default:
         break;

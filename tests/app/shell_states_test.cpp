@@ -207,33 +207,51 @@ TEST_F(ShellStates, RestartStartsTheGameAgain) {
   EXPECT_FALSE(g_ReStart);
 }
 
-// A game the player run started, with no game to return to: when it ends
-// by itself the application ends with it (nothing is pending); an end asked
-// for from outside, its window closed, goes back to the second phase.
-TEST_F(ShellStates, PlayerLaunchedGameEndsTheApplicationWhenItEndsByItself) {
-  SetGame(TestGamePath());
-  AppDelegate_StartGame();
-  RunUntil(kStateRunning);
-  RequestPlayerRun({TestGamePath(), "", "", ""});
-  Run_Running = false;  // the running game ends to start the other one
-  AppDelegate_TimerFunc();
-  EXPECT_EQ(g_AppDelegate.engineState, kStateSecondPhase);
-  RunUntil(kStateRunning);
-  ASSERT_TRUE(g_bLaunchedFromPlayer);
-  ASSERT_TRUE(Run_Running);
-  AppDelegate_HandleWindowEvent(WindowEvent::CloseRequested, 0, 0);
-  EXPECT_EQ(g_AppDelegate.engineState, kStateEndRequested);
-  AppDelegate_TimerFunc();
-  EXPECT_EQ(g_AppDelegate.engineState, kStateSecondPhase);
-  EXPECT_FALSE(g_AppDelegate.terminated);
-  RunUntil(kStateRunning);
-  ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
+// A game the player run started: when it ends, by itself or by its window
+// closed, the application goes back to the second phase only to run the
+// game to return to; without one it ends (it would start the launched game
+// over and over, and its window could never be closed).
+TEST_F(ShellStates, PlayerLaunchedGameEndsTheApplicationUnlessItHasAGameToReturnTo) {
+  for (bool closed : {false, true}) {
+    for (bool returns : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (closed ? "window closed" : "ends by itself")
+                                      << (returns ? ", a game to return to" : ", none to return to"));
+      shell_test::FreshShell();
+      g_ShellClock = {FakeNow, FakeSleep};
+      g_DataFileHooks.noGame = [] {};
+      SetGame(TestGamePath());
+      AppDelegate_StartGame();
+      RunUntil(kStateRunning);
+      RequestPlayerRun({TestGamePath(), returns ? TestGamePath() : "", "", ""});
+      Run_Running = false;  // the running game ends to start the launched one
+      AppDelegate_TimerFunc();
+      ASSERT_EQ(g_AppDelegate.engineState, kStateSecondPhase);
+      RunUntil(kStateRunning);
+      ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
+      ASSERT_TRUE(g_bLaunchedFromPlayer);
 
-  Run_Running = false;  // the launched game ends during its frame
-  AppDelegate_TimerFunc();
-  EXPECT_EQ(g_AppDelegate.engineState, kStateQuit);
-  EXPECT_TRUE(g_AppDelegate.terminated);
-  g_bLaunchedFromPlayer = false;  // the fixture's quit would end only that game
+      if (closed) {
+        AppDelegate_HandleWindowEvent(WindowEvent::CloseRequested, 0, 0);
+        EXPECT_EQ(g_AppDelegate.engineState, kStateEndRequested);
+      } else {
+        Run_Running = false;  // the launched game ends during its frame
+      }
+      AppDelegate_TimerFunc();
+      if (returns) {
+        EXPECT_EQ(g_AppDelegate.engineState, kStateSecondPhase);
+        EXPECT_FALSE(g_bLaunchedFromPlayer);
+        RunUntil(kStateRunning);
+        EXPECT_EQ(g_AppDelegate.engineState, kStateRunning);
+        EXPECT_TRUE(Run_Running);
+      } else {
+        EXPECT_EQ(g_AppDelegate.engineState, kStateQuit);
+        EXPECT_TRUE(g_AppDelegate.terminated);
+      }
+      g_bLaunchedFromPlayer = false;  // the quit below ends the application
+      AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
+      while (g_AppDelegate.engineState != kStateQuit) AppDelegate_TimerFunc();
+    }
+  }
 }
 
 TEST_F(ShellStates, NoDataFileWithoutTheDeveloperSwitchEndsWithoutDownloading) {
