@@ -159,9 +159,9 @@ TEST_F(GameLoad, BothPassesFindEveryRecord) {
 
 // The header's fields by file version, through both passes: the window
 // from version 8, the display name from 10 (for editor generations 2 and
-// 3), the classification mask from 12, the Steam id from 13, the debugger
-// port from 14, the room order at its version's place, and "-inawindow"
-// taking full screen away.
+// 3), the classification mask from 12, the debugger port from 14, the room
+// order at its version's place (after the Steam id from 13, left 0 here: an
+// id starts the store client), and "-inawindow" taking full screen away.
 TEST_F(GameLoad, HeaderFieldsFollowTheFileVersion) {
   struct Case {
     uint8_t version;
@@ -178,7 +178,6 @@ TEST_F(GameLoad, HeaderFieldsFollowTheFileVersion) {
     g_InitialScreenFlags = 2;
     g_IDE_Version = 3;
     QXStrReplace(&g_pGameDisplayName, "Default");
-    g_SteamAppId = 0;
     g_DebuggerServerPort = 6502;
     g_fInAWindow = c.inAWindow;
 
@@ -191,7 +190,6 @@ TEST_F(GameLoad, HeaderFieldsFollowTheFileVersion) {
     header.screenFlags = 0x1 | 0x20 | 0x400;  // full screen, cursor, editor generation 2
     header.displayName = "Shown";
     header.classifications = 0x5;
-    header.steamAppId = 77;
     header.debuggerPort = 7000;
     header.roomOrder = {0};  // below version 8 the count is where the major version goes
     datafile::WriteHeaderChunk(w, header);
@@ -214,7 +212,6 @@ TEST_F(GameLoad, HeaderFieldsFollowTheFileVersion) {
     EXPECT_EQ(g_IDE_Version, window ? 2 : 3);
     EXPECT_STREQ(g_pGameDisplayName, c.version >= 10 ? "Shown" : "Default");
     EXPECT_EQ(g_FunctionClassifications, c.version >= 12 ? 0x5u : ~0ull);
-    EXPECT_EQ(g_SteamAppId, c.version >= 13 ? 77u : 0u);
     EXPECT_EQ(g_DebuggerServerPort, c.version >= 14 ? 7000 : 6502);
     EXPECT_EQ(g_RoomOrderCount, 1u);
     EXPECT_EQ(Room_First(), 0);

@@ -250,6 +250,10 @@ TEST_F(ShellStates, PlayerLaunchedGameEndsTheApplicationUnlessItHasAGameToReturn
       g_bLaunchedFromPlayer = false;  // the quit below ends the application
       AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
       while (g_AppDelegate.engineState != kStateQuit) AppDelegate_TimerFunc();
+      // The next start-up of this process is no relaunch.
+      g_RelaunchArguments.clear();
+      MEM_FREE(g_pExitGame_CMD);
+      g_pExitGame_CMD = nullptr;
     }
   }
 }
