@@ -18,7 +18,6 @@ int g_nLocalVariables = 0;
 
 namespace {
 
-constexpr uint32_t kMinimumLength = 32;
 constexpr uint32_t kNewRecordSize = 20;
 constexpr uint32_t kOldRecordSize = 12;
 constexpr int kArgumentsSlot = 10000000;
@@ -59,7 +58,9 @@ bool OLD_VARI_Load(DataChunk& chunk) {
 }
 
 bool VARI_Load(DataChunk& chunk) {
-  if (chunk.length < kMinimumLength) return false;
+  // A chunk of fewer than 32 bytes is read too: the older form's one or two
+  // records must patch their occurrences for the code to run, and the
+  // current form's counts alone still size the tables.
   g_nGlobalVariables = 0;
   g_nInstanceVariables = 0;
   g_nLocalVariables = 0;

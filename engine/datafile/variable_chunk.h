@@ -10,7 +10,8 @@ struct DataChunk;
 extern int g_nLocalVariables;
 // (g_nInstanceVariables lives with the script objects, script_object.h.)
 
-// False when the chunk is shorter than 32 bytes or a name has no variable.
+// False when a record or a count lies past the chunk's end or a name has no
+// variable; a chunk shorter than 32 bytes is read for what it holds.
 bool VARI_Load(DataChunk& chunk);
 bool OLD_VARI_Load(DataChunk& chunk);
 

@@ -37,8 +37,10 @@
 #include "engine/core/launch_options.h"
 #include "engine/room/room_registry.h"
 #include "tests/app/test_game.h"
+#include "tools/datafile/code_writer.h"
 #include "tools/datafile/header_writer.h"
 #include "tools/datafile/room_writer.h"
+#include "tools/datafile/variable_writer.h"
 #include "tools/datafile/bytecode_game.h"
 #include "tools/datafile/test_game_file.h"
 #include "tests/app/fresh_shell.h"
@@ -219,6 +221,36 @@ TEST_F(GameLoad, HeaderFieldsFollowTheFileVersion) {
     Room_Free();
   }
   g_fInAWindow = false;
+}
+
+// A variable chunk shorter than 32 bytes is read for what it holds: the
+// older form's one record (12 bytes) patches its occurrence, which a game
+// cannot run without; the current form's counts alone size the tables.
+TEST_F(GameLoad, AShortVariableChunkIsReadForWhatItHolds) {
+  test_game::Install();
+  for (uint8_t version : {14, 15}) {
+    SCOPED_TRACE(testing::Message() << "version " << int{version});
+    const bool newForm = version > 14;
+    datafile::DataFileWriter w;
+    datafile::HeaderSpec header;
+    header.version = version;
+    header.majorVersion = 1;
+    datafile::WriteHeaderChunk(w, header);
+    // An instruction with its operand, the word a variable reference patches.
+    std::vector<uint32_t> at = datafile::WriteCodeChunk(w, {{"code", {0x40000000u, 0u}}}, newForm);
+    datafile::VariableChunkSpec variables;
+    variables.globals = 3;
+    if (!newForm) variables.variables = {{"x", -1, 0, 1, at[0]}};
+    datafile::WriteVariableChunk(w, variables, newForm);
+    std::vector<uint8_t> image = w.Finish();
+    ASSERT_TRUE(GetResolution(image.data(), static_cast<int64_t>(image.size()))) << DataFile_ErrorReason();
+    if (newForm) {
+      EXPECT_EQ(g_nGlobalVariables, 3);
+    } else {
+      EXPECT_EQ(WordAt(image, at[0] + 4) & 0x0FFFFFFFu,
+                static_cast<uint32_t>(Code_Variable_Find("x")) & 0x0FFFFFFFu);
+    }
+  }
 }
 
 // The loader's finaliser, as the shutdown runs it, frees the paths and the
