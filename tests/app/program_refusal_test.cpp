@@ -107,6 +107,8 @@ struct BrokenFile {
 const BrokenFile kBrokenFiles[] = {
     {"EmptyFile", [] { return Bytes(); }, "the file is shorter than its 8-byte header (0 bytes)"},
     // A file of another kind, framed as a container would be.
+    // The container alone: no chunk, so no header and no room to start in.
+    {"ContainerWithoutChunks", [] { return Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 0}; }, "The game has no room to start in"},
     {"NotAGameDataFile",
      [] {
        Bytes b = Fixture();
@@ -156,6 +158,14 @@ const BrokenFile kBrokenFiles[] = {
     {"FunctionChainThatLoops",
      [] { return datafile::BuildTestGameFile(datafile::TestGameFault::FunctionChainLoops).bytes; },
      "Data file error in chunk FUNC"},
+    // A function reference no built-in, script or extension answers.
+    {"FunctionNotFound",
+     [] {
+       Bytes b = datafile::BuildBytecodeGame();
+       b[U32At(b, ChunkAt(b, "FUNC") + 12)] = 'Q';
+       return b;
+     },
+     "Unable to find function Q"},
     // Another game's file runs its own bytecode: an entry without any, and
     // without a compiled function of its own, has nothing to run.
     {"CodeEntryWithoutBytecode",
