@@ -107,6 +107,23 @@ TEST_F(SoundAssetsTest, WavSoundsArePreparedInPlaceWithTheirLength) {
   EXPECT_FLOAT_EQ(Audio_SoundLength(0), 1.0f);  // kept
 }
 
+// An error an earlier mixer call left pending neither costs the sound its
+// buffer nor leaves a buffer behind that no sound owns.
+TEST_F(SoundAssetsTest, APendingMixerErrorLeavesNoBufferBehind) {
+  SoundImage image;
+  uint32_t entry = image.Entry(Stereo16(4));
+  DataChunk sond = image.Sond({{"snd_a"}});
+  DataChunk audo = image.Table({entry});
+  ASSERT_TRUE(Audio_Load(image.Bind(sond)));
+  ASSERT_TRUE(Audio_WAVs(image.Bind(audo), 0));
+  alBufferData(9999, AL_FORMAT_MONO16, nullptr, 2, 8000);  // no such buffer: the error stays pending
+  ASSERT_TRUE(Audio_Prepare());
+  cAudio_Sound* a = Audio_GetSound(0);
+  ASSERT_GT(a->mixerBuffer, 0);
+  ASSERT_EQ(m_context->buffers.size(), 1u);
+  EXPECT_EQ(m_context->buffers[0], m_context->FindBuffer(static_cast<ALuint>(a->mixerBuffer)));
+}
+
 TEST_F(SoundAssetsTest, UnreadableWavLeavesTheSoundWithoutBuffer) {
   SoundImage image;
   uint32_t entry = image.Entry({'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
