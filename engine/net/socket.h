@@ -202,7 +202,8 @@ class qxSocket {
   bool GrowForReading(int capacity);
   // Appends bytes to the outgoing queue.
   void Enqueue(const uint8_t* data, int size);
-  // Header and payload assembled in the send buffer.
+  // Header and payload assembled in the send buffer; null (told on the
+  // console) when memory cannot hold them.
   const uint8_t* Frame(const void* data, int size);
   void HandOver(qxServer* server, const uint8_t* data, int length);
   bool ExpiredSince(int64_t start) const;
