@@ -838,6 +838,11 @@ VMBuffer* Debug_ReadCodeBlob(DebugRequest& in, char*** stringsOut, uint32_t* cou
   }
   uint32_t count = in.Count(4);
   char** strings = count ? static_cast<char**>(MEM_ALLOC_CLEAR(sizeof(char*) * count)) : nullptr;
+  if (count && !strings) {
+    rel_csol->Output("Debugger: out of memory for the %u strings of the code sent; refused\n", count);
+    in.MarkBad();
+    return nullptr;
+  }
   for (uint32_t i = 0; i < count && !in.Bad(); ++i) strings[i] = in.String();
   uint32_t stringPatches = in.Count(4);
   for (uint32_t k = 0; k < stringPatches && !in.Bad(); ++k) {
