@@ -155,8 +155,16 @@ bool qxSocket::GrowForReading(int capacity) {
   // The scripts' connections share the receive budget (the debugger's is
   // not in the pool).
   if (m_SocketID >= 0 && !m_Debugger && !Network_MakeReceiveRoom(this, capacity - m_BufferSize)) return false;
-  Grow(capacity);
-  return true;
+  if (Grow(capacity)) return true;
+  char why[96];
+  snprintf(why, sizeof why, "out of memory for a receive buffer of %d bytes", capacity);
+  // A script's connection goes as for a spent budget; another keeps what it
+  // holds and reads no further.
+  if (m_SocketID >= 0 && !m_Debugger)
+    Network_DropPeer(this, why);
+  else
+    dbg_csol->Output("Socket: %s\n", why);
+  return false;
 }
 
 bool qxSocket::ReadAndProcessDataStream(qxServer* server) {
