@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -800,7 +801,14 @@ VMBuffer* Debug_ReadCodeBlob(DebugRequest& in, char*** stringsOut, uint32_t* cou
     in.MarkBad();
     return nullptr;
   }
-  std::vector<uint8_t> code(bytes, bytes + length);
+  std::vector<uint8_t> code;
+  try {
+    code.assign(bytes, bytes + length);
+  } catch (const std::bad_alloc&) {
+    rel_csol->Output("Debugger: out of memory for the %u bytes of the code sent; refused\n", length);
+    in.MarkBad();
+    return nullptr;
+  }
   // The word at a byte offset of the code, or null (the request bad) when it
   // is not a whole word inside it.
   auto word = [&](int64_t at) -> uint8_t* {

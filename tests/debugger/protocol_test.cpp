@@ -258,32 +258,42 @@ TEST_F(Protocol, CodePatchesMustNameWholeWordsInsideTheBlob) {
   }
 }
 
-// A code blob's string table memory cannot hold refuses the request (no
-// answer, told on the console) instead of filling a table that was never
-// had. Runs in a child under an address-space cap (Release only).
-TEST_F(Protocol, AStringTableMemoryCannotHoldRefusesTheWatch) {
+// Code, or the string table of code, that memory cannot hold refuses the
+// request (no answer, told on the console) instead of ending the program or
+// filling a table that was never had. Runs in a child under an
+// address-space cap (Release only).
+TEST_F(Protocol, CodeOrStringsMemoryCannotHoldRefuseTheWatch) {
   if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
-  std::vector<uint32_t> sum = datafile::Assemble("pushi 2\npushi 3\nadd.i.i\nconv.i.v\nret.v\n");
   constexpr uint32_t kStrings = 16u << 20;  // empty texts of 4 bytes each: a table of 128 MiB
-  Bytes patches = Bytes().U32(0).U32(0).U32(kStrings);
-  patches.b.append(size_t{kStrings} * 4, '\0');
-  patches.U32(0);
-  Bytes body;
-  body.U32(1).U32(1).Str("w").Raw(Blob(sum, patches).b);
-  const std::string request = Request(eNC_Watches, body);
-  body.b.clear();
-  patches.b.clear();
-  body.b.shrink_to_fit();
-  patches.b.shrink_to_fit();
-  const int code = RunUnderAddressCapCode(size_t{96} << 20, [&] {
-    testing::internal::CaptureStdout();
-    const bool answered = !Send(request).empty();
-    const std::string out = testing::internal::GetCapturedStdout();
-    if (answered) return 3;
-    return out.find("Debugger: out of memory for the 16777216 strings of the code sent; refused") != std::string::npos ? 0
-                                                                                                                      : 4;
-  });
-  EXPECT_EQ(code, 0);
+  constexpr uint32_t kCodeBytes = 96u << 20;
+  std::vector<uint32_t> sum = datafile::Assemble("pushi 2\npushi 3\nadd.i.i\nconv.i.v\nret.v\n");
+  Bytes strings = Bytes().U32(0).U32(0).U32(kStrings);
+  strings.b.append(size_t{kStrings} * 4, '\0');
+  strings.U32(0);
+  Bytes manyStrings, longCode;
+  manyStrings.U32(1).U32(1).Str("w").Raw(Blob(sum, strings).b);
+  longCode.U32(1).U32(1).Str("w").U32(kCodeBytes);
+  longCode.b.append(kCodeBytes, '\0');
+  longCode.Raw(kNoPatches.b);
+  strings.b = std::string();
+  struct Row {
+    std::string request;
+    const char* message;
+  } rows[] = {
+      {Request(eNC_Watches, manyStrings), "Debugger: out of memory for the 16777216 strings of the code sent; refused"},
+      {Request(eNC_Watches, longCode), "Debugger: out of memory for the 100663296 bytes of the code sent; refused"},
+  };
+  manyStrings.b = longCode.b = std::string();
+  for (const Row& row : rows) {
+    const int code = RunUnderAddressCapCode(size_t{64} << 20, [&] {
+      testing::internal::CaptureStdout();
+      const bool answered = !Send(row.request).empty();
+      const std::string out = testing::internal::GetCapturedStdout();
+      if (answered) return 3;
+      return out.find(row.message) != std::string::npos ? 0 : 4;
+    });
+    EXPECT_EQ(code, 0) << row.message;
+  }
 }
 
 TEST_F(Protocol, BreakpointsNameCodeByHandleAndOffsetAndNothingElse) {
