@@ -83,16 +83,17 @@ void qxSocket::CommonDestructor() {
   m_BufferSize = 0;
 }
 
-void qxSocket::Grow(int capacity) {
-  if (capacity > m_BufferSize) Resize(capacity);
-}
+bool qxSocket::Grow(int capacity) { return capacity <= m_BufferSize || Resize(capacity); }
 
-void qxSocket::Resize(int capacity) {
+bool qxSocket::Resize(int capacity) {
   if (capacity < m_Held) capacity = m_Held;
   if (capacity < 1) capacity = 1;
-  if (capacity == m_BufferSize && m_pBuffer) return;
-  m_pBuffer = static_cast<uint8_t*>(MEM_REALLOC(m_pBuffer, static_cast<size_t>(capacity)));
+  if (capacity == m_BufferSize && m_pBuffer) return true;
+  auto* grown = static_cast<uint8_t*>(MEM_REALLOC(m_pBuffer, static_cast<size_t>(capacity)));
+  if (!grown) return false;
+  m_pBuffer = grown;
   m_BufferSize = capacity;
+  return true;
 }
 
 void qxSocket::ReleaseStream() {

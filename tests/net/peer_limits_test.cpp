@@ -14,6 +14,7 @@
 #include "engine/app/wiring.h"
 #include "engine/core/memory_manager.h"
 #include "tests/net/net_fixture.h"
+#include "tests/support/address_cap.h"
 
 namespace net_test {
 namespace {
@@ -315,6 +316,37 @@ TEST_F(PeerLimits, APayloadOfExactlyTheLargestSizeIsTakenAndOneByteMoreIsNot) {
     peer.Close();
     ASSERT_TRUE(PassUntil([] { return !Events(2).empty(); }));
   }
+}
+
+// A message whose receive buffer memory cannot hold closes its connection
+// as a spent budget does (the disconnect event, told on the console), the
+// buffer it had kept until then. Runs in a child under an address-space cap
+// (Release only).
+TEST_F(PeerLimits, AReceiveBufferMemoryCannotHoldClosesItsConnection) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
+  std::string stream(12, '\0');
+  WriteU32(reinterpret_cast<uint8_t*>(stream.data()), kNetFrameMagic);
+  WriteU32(reinterpret_cast<uint8_t*>(stream.data()) + 4, kNetFrameHeader);
+  WriteU32(reinterpret_cast<uint8_t*>(stream.data()) + 8, static_cast<uint32_t>(g_NetworkMaxMessage));
+  stream.resize(12 + static_cast<size_t>(g_NetworkMaxMessage), 'm');
+  Link link;
+  OpenLink(true, &link);
+  g_netEvents.clear();
+  const int code = RunUnderAddressCapCode(size_t{6} << 20, [&] {
+    testing::internal::CaptureStdout();
+    size_t sent = 0;
+    for (int round = 0; round < 20000 && Events(2).empty(); ++round) {
+      const size_t most = std::min<size_t>(stream.size() - sent, 1 << 20);
+      long n = most > 0 ? g_NetSockets.send(link.PeerFd(), stream.data() + sent, most) : 0;
+      if (n > 0) sent += static_cast<size_t>(n);
+      Pass();
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (Events(2).size() != 1 || Events(2)[0].id != link.eventId) return 3;
+    if (!Events(3).empty()) return 4;
+    return out.find("closed: out of memory for a receive buffer of") != std::string::npos ? 0 : 5;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(PeerLimits, AStartedMessageDropsItsPeerOnlyAfterTheTimeOutWithoutProgress) {
