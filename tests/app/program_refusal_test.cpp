@@ -263,4 +263,17 @@ TEST_F(ProgramRefusal, ARecordingItWroteIsPlayedBack) {
   EXPECT_EQ(run.err, "");
 }
 
+// A recording whose steps cannot be written (the disk is full) is said once
+// on standard error with the reason; the game runs on to its end.
+TEST_F(ProgramRefusal, ARecordingThatCannotBeWrittenIsSaidOnceAndTheGameRunsOn) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  const std::string game = Write("game.ios", Fixture());
+  Outcome run = Start(game, true, {"-record", "/dev/full"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string line = "tuffet: cannot record the input into \"/dev/full\": No space left on device\n";
+  size_t at = run.err.find(line);
+  ASSERT_NE(at, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(line, at + 1), std::string::npos) << "said once: " << run.err;
+}
+
 }  // namespace
