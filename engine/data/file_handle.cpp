@@ -47,6 +47,10 @@ _QXFILE* LoadSave::fopen(const char* path, const char* mode) {
       }
       const uint8_t* d = file->buffer.m_pData;
       if (text && length > 2 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) file->buffer.m_Cursor = 3;
+    } else if (SaveFileExists(path)) {
+      // There but not read (the read said why): an empty handle would
+      // replace the file with only what is written to it at close.
+      return nullptr;
     }
   }
   if (Has(mode, 'w') || Has(mode, 'a') || Has(mode, '+')) {

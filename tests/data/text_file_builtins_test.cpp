@@ -8,6 +8,7 @@
 #include <string>
 
 #include "file_fixture.h"
+#include "tests/support/address_cap.h"
 
 namespace {
 
@@ -93,6 +94,37 @@ TEST_F(TextFiles, AppendToABundleFileWritesTheWholeToTheSaveArea) {
   Call("file_text_close", {h});
   EXPECT_EQ(Get(save + "log.txt"), "first\r\nsecond");
   EXPECT_EQ(Get(bundle + "log.txt"), "first\r\n");
+}
+
+// A save file that is there but cannot be read (here: no memory to hold it)
+// is not opened for appending or read-write: an empty handle would replace
+// it at close with only what the script wrote.
+TEST_F(TextFiles, AFileThatCannotBeReadIsNotOpenedToBeReplaced) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
+  constexpr uintmax_t kBig = uintmax_t(256) << 20;
+  Put(save + "big.txt", "");
+  fs::resize_file(save + "big.txt", kBig);  // sparse: no disk taken
+  EXPECT_EQ(RunUnderAddressCap(size_t(64) << 20,
+                               [&] {
+                                 bool held = true;
+                                 const int t = H(Call("file_text_open_append", {"big.txt"}));
+                                 const int b = H(Call("file_bin_open", {"big.txt", 2}));
+                                 held = t == -1 && b == -1;
+                                 if (t >= 0) {
+                                   Call("file_text_write_string", {t, "x"});
+                                   Call("file_text_close", {t});
+                                 }
+                                 if (b >= 0) Call("file_bin_close", {b});
+                                 return held && console.Printed("Error opening binary file big.txt\n");
+                               }),
+            0);
+  EXPECT_EQ(fs::file_size(save + "big.txt"), kBig);
+  // A file that can be read opens for appending as before.
+  Put(save + "small.txt", "a");
+  const int h = H(Call("file_text_open_append", {"small.txt"}));
+  Call("file_text_write_string", {h, "b"});
+  Call("file_text_close", {h});
+  EXPECT_EQ(Get(save + "small.txt"), "ab");
 }
 
 TEST_F(TextFiles, WrongHandlesAndModesSayWhy) {
