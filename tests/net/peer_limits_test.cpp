@@ -14,6 +14,8 @@
 #include "engine/app/wiring.h"
 #include "engine/core/memory_manager.h"
 #include "tests/net/net_fixture.h"
+#include "tests/support/address_cap.h"
+#include "tests/support/line_console.h"
 
 namespace net_test {
 namespace {
@@ -229,6 +231,43 @@ INSTANTIATE_TEST_SUITE_P(FromServerAndClient, SlowReader, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "ServersClient" : "ClientSocket";
                          });
+
+// A send the engine has no memory for (to frame it, or to queue what the
+// system did not take at once) answers -1 with a console line, and the
+// program goes on; the old code framed into a null block, and answered a
+// send whose rest it could not queue with its whole size.
+TEST_F(PeerLimits, ASendWithNoMemoryForItsBytesAnswersMinusOneAndSaysSo) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
+  Link link;
+  ASSERT_NO_FATAL_FAILURE(OpenLink(false, &link));
+  constexpr int kBig = 128 << 20;
+  const int big = CreateBuffer(kBig, buffer_fixed, 1);
+  ASSERT_GE(big, 0);
+  LineConsole console;
+  tagIConsole* kept = dbg_csol;
+  dbg_csol = &console;
+  struct Row {
+    const char* builtin;
+    const char* line;
+  };
+  const Row rows[] = {
+      {"network_send_packet", "Error: socket %d cannot frame %d bytes to send: out of memory\n"},
+      {"network_send_raw", "Error: socket %d cannot queue "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.builtin);
+    char line[128];
+    snprintf(line, sizeof line, row.line, link.socket, kBig);
+    const int code = RunUnderAddressCapCode(size_t(32) << 20, [&] {
+      const int r = static_cast<int>(N(Call(Fn(row.builtin), {Num(link.socket), Num(big), Num(kBig)})));
+      if (r != -1) return 10;
+      return console.Count(line) == 1 ? 0 : 11;
+    });
+    EXPECT_EQ(code, 0) << "10: the send answered success, 11: nothing said, -1: it crashed";
+  }
+  dbg_csol = kept;
+  FreeIBuffer(big);
+}
 
 TEST_F(PeerLimits, PeersAnnouncingTheLargestMessageStayWithinTheBudgetAndAreDropped) {
   int server = Server(0, 8, true);
