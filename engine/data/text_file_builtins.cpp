@@ -409,10 +409,18 @@ FILE_BUILTIN(F_FileTextEoln) {
   if (TextFileRecord* r = Reading(args)) RValue_SetReal(&result, LoadSave::qxfeoln(r->handle) ? 1 : 0);
 }
 
+// Writes text into an open text file; a text its buffer has no memory for
+// is said and left out, and the file takes what follows.
+static void WriteText(const char* builtin, TextFileRecord* r, const char* text) {
+  if (text && LoadSave::fputs(r->handle, text) < 0)
+    dbg_csol->Output("%s: no memory for the %zu bytes of the text in \"%s\"; it is not written\n", builtin,
+                     strlen(text), r->path ? r->path : "");
+}
+
 FILE_BUILTIN(F_FileTextWriteString) {
   TextFileRecord* r = Writing(args);
   if (!r) return;
-  LoadSave::fputs(r->handle, QXGetString(args, 1));
+  WriteText("file_text_write_string", r, QXGetString(args, 1));
 }
 
 FILE_BUILTIN(F_FileTextWriteReal) {
@@ -420,11 +428,11 @@ FILE_BUILTIN(F_FileTextWriteReal) {
   if (!r) return;
   char text[400];
   snprintf(text, sizeof text, "%g ", QXGetReal(args, 1));
-  LoadSave::fputs(r->handle, text);
+  WriteText("file_text_write_real", r, text);
 }
 
 FILE_BUILTIN(F_FileTextWriteln) {
-  if (TextFileRecord* r = Writing(args)) LoadSave::fputs(r->handle, "\n");
+  if (TextFileRecord* r = Writing(args)) WriteText("file_text_writeln", r, "\n");
 }
 
 FILE_BUILTIN(F_FileOpenRead) {

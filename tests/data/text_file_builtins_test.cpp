@@ -127,6 +127,30 @@ TEST_F(TextFiles, AFileThatCannotBeReadIsNotOpenedToBeReplaced) {
   EXPECT_EQ(Get(save + "small.txt"), "ab");
 }
 
+// A text with no memory to hold it in the file (as it is, or with its line
+// ends made CR LF) is said and not written; the file takes what follows.
+TEST_F(TextFiles, ATextWithNoMemoryToHoldItIsSaidAndTheFileGoesOn) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
+  constexpr size_t kBig = size_t(128) << 20;
+  std::string plain(kBig, 'a'), lines(kBig, 'b');
+  for (size_t i = 0; i < lines.size(); i += 4096) lines[i] = '\n';
+  for (const std::string* text : {&plain, &lines}) {
+    SCOPED_TRACE(text == &plain ? "no line ends" : "line ends");
+    const V big(text->c_str());
+    fs::remove(save + "out.txt");
+    EXPECT_EQ(RunUnderAddressCap(size_t(32) << 20,
+                                 [&] {
+                                   const int h = H(Call("file_text_open_write", {"out.txt"}));
+                                   Call("file_text_write_string", {h, big});
+                                   Call("file_text_write_string", {h, "after"});
+                                   Call("file_text_close", {h});
+                                   return h >= 0 && Get(save + "out.txt") == "after" &&
+                                          console.Count("file_text_write_string: no memory for the ") == 1;
+                                 }),
+              0);
+  }
+}
+
 TEST_F(TextFiles, WrongHandlesAndModesSayWhy) {
   int r = H(Call("file_text_open_from_string", {"x"}));
   int w = H(Call("file_text_open_write", {"w.txt"}));
