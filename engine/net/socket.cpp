@@ -179,20 +179,26 @@ int qxSocket::Write(const void* data, int size) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   if (Queued() > 0) {
     // Behind what waits already, so that nothing overtakes it.
-    if (!Enqueue(bytes, size)) return -1;
+    const int64_t queued = Queued();
+    Enqueue(bytes, size);
+    if (Queued() - queued != size) return -1;
     return FlushQueue() ? size : -1;
   }
   long sent = size > 0 ? g_NetSockets.send(m_Descriptor, bytes, static_cast<size_t>(size)) : 0;
   if (sent == -2) return -1;
   if (sent < 0) sent = 0;
-  // What the queue cannot hold is not sent: the call answers the failure
-  // its console line told of, not the whole size.
-  if (sent < size && !Enqueue(bytes + sent, size - static_cast<int>(sent))) return -1;
+  if (sent < size) {
+    // The rest the queue could not take (no memory; said there) is not
+    // sent: the call answers the failure, not the whole size.
+    const int64_t queued = Queued();
+    Enqueue(bytes + sent, size - static_cast<int>(sent));
+    if (Queued() - queued != size - sent) return -1;
+  }
   return size;
 }
 
-bool qxSocket::Enqueue(const uint8_t* data, int size) {
-  if (size <= 0) return true;
+void qxSocket::Enqueue(const uint8_t* data, int size) {
+  if (size <= 0) return;
   if (int64_t{m_QueueEnd} + size > m_QueueCapacity && m_QueueStart > 0) {
     memmove(m_pQueue, m_pQueue + m_QueueStart, static_cast<size_t>(Queued()));
     m_QueueEnd -= m_QueueStart;
@@ -206,7 +212,7 @@ bool qxSocket::Enqueue(const uint8_t* data, int size) {
     auto* grown = static_cast<uint8_t*>(MEM_REALLOC(m_pQueue, static_cast<size_t>(want)));
     if (!grown) {
       dbg_csol->Output("Error: socket %d cannot queue %d more bytes to send: out of memory\n", m_SocketID, size);
-      return false;
+      return;
     }
     m_pQueue = grown;
     m_QueueCapacity = static_cast<int>(want);
@@ -217,7 +223,6 @@ bool qxSocket::Enqueue(const uint8_t* data, int size) {
     m_OverBound = true;
     m_OverBoundSince = Timing_Time();
   }
-  return true;
 }
 
 bool qxSocket::FlushQueue() {

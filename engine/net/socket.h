@@ -200,11 +200,9 @@ class qxSocket {
   // Grows the receive buffer of a pool socket within the receive budget;
   // false when the socket was dropped to keep it.
   bool GrowForReading(int capacity);
-  // Appends bytes to the outgoing queue; false, said on the console, when
-  // there is no memory for them.
-  bool Enqueue(const uint8_t* data, int size);
-  // Header and payload assembled in the send buffer; null, said on the
-  // console, when there is no memory for it.
+  // Appends bytes to the outgoing queue.
+  void Enqueue(const uint8_t* data, int size);
+  // Header and payload assembled in the send buffer.
   const uint8_t* Frame(const void* data, int size);
   void HandOver(qxServer* server, const uint8_t* data, int length);
   bool ExpiredSince(int64_t start) const;

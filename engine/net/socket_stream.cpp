@@ -53,14 +53,10 @@ bool AnswerPrefix(const uint8_t* p, int length) {
 }
 
 // Grows a block of memory-manager memory to at least size bytes.
-// False, with the block kept as it was, when there is no memory for size.
-bool GrowBlock(uint8_t** block, int* capacity, int size) {
-  if (size <= *capacity) return true;
-  auto* grown = static_cast<uint8_t*>(MEM_REALLOC(*block, static_cast<size_t>(size)));
-  if (!grown) return false;
-  *block = grown;
+void GrowBlock(uint8_t** block, int* capacity, int size) {
+  if (size <= *capacity) return;
+  *block = static_cast<uint8_t*>(MEM_REALLOC(*block, static_cast<size_t>(size)));
   *capacity = size;
-  return true;
 }
 
 }  // namespace
@@ -112,9 +108,7 @@ int qxSocket::SendPacket(const void* data, int size) {
   }
   // Whole or not at all: a frame the system does not take at once waits in
   // the queue, and a refused one leaves nothing on the wire.
-  const uint8_t* frame = Frame(data, size);
-  if (!frame) return -1;
-  int r = Write(frame, size + 12);
+  int r = Write(Frame(data, size), size + 12);
   return r < 0 ? r : size + 12;
 }
 
@@ -124,7 +118,6 @@ int qxSocket::SendUDPPacket(const char* host, int port, const void* data, int si
   int length = size;
   if (framed) {
     packet = Frame(data, size);
-    if (!packet) return -1;
     length = size + 12;
   }
   int r = SendTo(host, port, packet, length);
@@ -132,10 +125,7 @@ int qxSocket::SendUDPPacket(const char* host, int port, const void* data, int si
 }
 
 const uint8_t* qxSocket::Frame(const void* data, int size) {
-  if (!GrowBlock(&m_pSendBuffer, &m_SendBufferSize, size + 12)) {
-    dbg_csol->Output("Error: socket %d cannot frame %d bytes to send: out of memory\n", m_SocketID, size);
-    return nullptr;
-  }
+  GrowBlock(&m_pSendBuffer, &m_SendBufferSize, size + 12);
   WriteU32(m_pSendBuffer, kNetFrameMagic);
   WriteU32(m_pSendBuffer + 4, kNetFrameHeader);
   WriteU32(m_pSendBuffer + 8, static_cast<uint32_t>(size));

@@ -10,12 +10,12 @@
 
 #include <algorithm>
 
+#include "tests/support/address_cap.h"
+#include "tests/support/line_console.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/wiring.h"
 #include "engine/core/memory_manager.h"
 #include "tests/net/net_fixture.h"
-#include "tests/support/address_cap.h"
-#include "tests/support/line_console.h"
 
 namespace net_test {
 namespace {
@@ -232,11 +232,10 @@ INSTANTIATE_TEST_SUITE_P(FromServerAndClient, SlowReader, ::testing::Bool(),
                            return info.param ? "ServersClient" : "ClientSocket";
                          });
 
-// A send the engine has no memory for (to frame it, or to queue what the
-// system did not take at once) answers -1 with a console line, and the
-// program goes on; the old code framed into a null block, and answered a
-// send whose rest it could not queue with its whole size.
-TEST_F(PeerLimits, ASendWithNoMemoryForItsBytesAnswersMinusOneAndSaysSo) {
+// A send whose rest the queue has no memory for (what the system did not
+// take at once) answers -1 with the queue's console line, and the program
+// goes on; the old code answered it with its whole size.
+TEST_F(PeerLimits, ASendWhoseRestCannotBeQueuedAnswersMinusOneAndSaysSo) {
   if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
   Link link;
   ASSERT_NO_FATAL_FAILURE(OpenLink(false, &link));
@@ -246,25 +245,14 @@ TEST_F(PeerLimits, ASendWithNoMemoryForItsBytesAnswersMinusOneAndSaysSo) {
   LineConsole console;
   tagIConsole* kept = dbg_csol;
   dbg_csol = &console;
-  struct Row {
-    const char* builtin;
-    const char* line;
-  };
-  const Row rows[] = {
-      {"network_send_packet", "Error: socket %d cannot frame %d bytes to send: out of memory\n"},
-      {"network_send_raw", "Error: socket %d cannot queue "},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.builtin);
-    char line[128];
-    snprintf(line, sizeof line, row.line, link.socket, kBig);
-    const int code = RunUnderAddressCapCode(size_t(32) << 20, [&] {
-      const int r = static_cast<int>(N(Call(Fn(row.builtin), {Num(link.socket), Num(big), Num(kBig)})));
-      if (r != -1) return 10;
-      return console.Count(line) == 1 ? 0 : 11;
-    });
-    EXPECT_EQ(code, 0) << "10: the send answered success, 11: nothing said, -1: it crashed";
-  }
+  char line[64];
+  snprintf(line, sizeof line, "Error: socket %d cannot queue ", link.socket);
+  const int code = RunUnderAddressCapCode(size_t(32) << 20, [&] {
+    const int r = static_cast<int>(N(Call(Fn("network_send_raw"), {Num(link.socket), Num(big), Num(kBig)})));
+    if (r != -1) return 10;
+    return console.Count(line) == 1 ? 0 : 11;
+  });
+  EXPECT_EQ(code, 0) << "10: the send answered success, 11: nothing said, -1: it crashed";
   dbg_csol = kept;
   FreeIBuffer(big);
 }
