@@ -3,6 +3,7 @@
 // read from the save area or the bundle and written to the save area only.
 #include "engine/data/text_file_builtins.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -148,8 +149,16 @@ int StartText(const std::string& path, _QXFILE* file, int status) {
 TextFileRecord& Single() { return textfiles[0]; }
 
 void CloseSingle() {
-  if (filestatus[0] != 0 && Single().single) fclose(Single().single);
+  if (filestatus[0] != 0 && Single().single) {
+    // What the disk did not take (it is full) is said when the file closes.
+    const bool whole = !ferror(Single().single);
+    const bool closed = fclose(Single().single) == 0;
+    if (filestatus[0] == 2 && !(whole && closed))
+      dbg_csol->Output("Error writing file %s: %s\n", Single().path ? Single().path : "", strerror(errno));
+  }
   Single().single = nullptr;
+  MEM_FREE(Single().path);
+  Single().path = nullptr;
   filestatus[0] = 0;
 }
 
@@ -177,6 +186,7 @@ void OpenSingleForWriting(RValue* args, const char* mode, const char* message) {
     return;
   }
   Single().single = f;
+  SetPath(&Single().path, path);
   filestatus[0] = 2;
 }
 

@@ -3,7 +3,11 @@
 // strings, lines and numbers, binary modes, where files are written, and the
 // older single-file API kept inside the sandbox.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -259,6 +263,35 @@ TEST_F(TextFiles, SingleFileApiStaysInTheSandbox) {
   EXPECT_EQ(LastError(), "File not opened for reading.");
   EXPECT_EQ(Get(outside + "secret.txt"), "secret");
   EXPECT_FALSE(fs::exists(outside + "w.txt"));
+}
+
+// A file of the older API that the disk does not take whole (here: past
+// the file size limit of a child process) is said when it closes, with its
+// name and the reason.
+TEST_F(TextFiles, SingleFileTheDiskDoesNotTakeIsSaidAtTheClose) {
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4, 4};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    Call("file_open_write", {"cut.txt"});
+    Call("file_write_string", {"longer than four bytes"});
+    Call("file_close");
+    const bool said = console.Count("Error writing file ") == 1 &&
+                      console.Printed("Error writing file " + save + "cut.txt: File too large\n");
+    _exit(said ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the close said nothing, 2: no limit could be set";
+  // A file the disk takes says nothing.
+  Call("file_open_write", {"kept.txt"});
+  Call("file_write_string", {"kept"});
+  Call("file_close");
+  EXPECT_EQ(Get(save + "kept.txt"), "kept");
+  EXPECT_EQ(console.Count("Error writing file "), 0);
 }
 
 TEST_F(TextFiles, HostileNamesOpenNothingOutside) {
