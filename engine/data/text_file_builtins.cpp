@@ -313,7 +313,9 @@ FILE_BUILTIN(F_FileBinWriteByte) {
   BinFileRecord* r = OpenBinary(args, "File is not opened.");
   if (!r) return;
   uint8_t byte = static_cast<uint8_t>(QXGetInt32(args, 1) & 0xFF);
-  if (r->mode == 1 || r->mode == 2) LoadSave::fwrite(&byte, 1, 1, r->handle);
+  if ((r->mode == 1 || r->mode == 2) && LoadSave::fwrite(&byte, 1, 1, r->handle) != 1)
+    dbg_csol->Output("file_bin_write_byte: no memory to grow \"%s\" past %d bytes; the byte is not written\n",
+                     r->path ? r->path : "", r->handle->buffer.m_Size);
 }
 
 FILE_BUILTIN(F_FileTextOpenFromString) {

@@ -155,6 +155,27 @@ TEST_F(TextFiles, ATextWithNoMemoryToHoldItIsSaidAndTheFileGoesOn) {
   }
 }
 
+// A byte a binary file has no memory to grow for is said and not written;
+// the file keeps what it held.
+TEST_F(TextFiles, AByteABinaryFileCannotGrowForIsSaid) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
+  constexpr int kSize = 32 << 20;
+  Put(save + "big.bin", std::string(kSize, 'x'));
+  const int h = H(Call("file_bin_open", {"big.bin", 2}));
+  ASSERT_GE(h, 0);
+  Call("file_bin_seek", {h, kSize});
+  EXPECT_EQ(RunUnderAddressCap(size_t(16) << 20,
+                               [&] {
+                                 Call("file_bin_write_byte", {h, 65});
+                                 return Call("file_bin_size", {h}).Real() == kSize &&
+                                        console.Count("file_bin_write_byte: no memory to grow \"" + save +
+                                                      "big.bin\" past 33554432 bytes") == 1;
+                               }),
+            0);
+  Call("file_bin_close", {h});
+  EXPECT_EQ(fs::file_size(save + "big.bin"), static_cast<uintmax_t>(kSize));
+}
+
 TEST_F(TextFiles, WrongHandlesAndModesSayWhy) {
   int r = H(Call("file_text_open_from_string", {"x"}));
   int w = H(Call("file_text_open_write", {"w.txt"}));
