@@ -31,6 +31,7 @@
 #include "engine/services/achievement_cache.h"
 #include "engine/app/startup.h"
 #include "step_world.h"
+#include "tests/support/address_cap.h"
 #include "tests/support/line_console.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/ref_array.h"
@@ -350,6 +351,33 @@ TEST_F(SavedGame, AFailedFileWriteIsReportedAndKeepsTheOldSave) {
   EXPECT_FALSE(Command_SaveGame("taken.sav"));
   EXPECT_EQ(console.Count("WARNING: Game save failed, taken.sav could not be written"), 1);
   EXPECT_EQ(std::filesystem::file_size(path), size);
+}
+
+// A saved game whose stream memory cannot hold whole (a global array of
+// 256 texts of 256 KiB) is refused with a warning and never written over
+// the old save.
+TEST_F(SavedGame, ASaveMemoryCannotHoldKeepsTheOldSave) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
+  CallOne("game_save", QXRValue("slot.sav"));
+  const std::string path = std::string(GetSavePrePend()) + "slot.sav";
+  const auto size = std::filesystem::file_size(path);
+  {
+    const std::string text(size_t(256) << 10, 'g');
+    RValue v;
+    RValue_SetUndefined(&v);
+    QXCreateString(&v, text.c_str());
+    for (int i = 0; i < 256; ++i) Variable_Global_SetVar(100000, i, &v);
+    FREE_RValue(&v);
+  }
+  EXPECT_EQ(RunUnderAddressCap(size_t(32) << 20,
+                               [&] {
+                                 return !Command_SaveGame("slot.sav") &&
+                                        console.Count("WARNING: Game save failed, no memory for the saved game; "
+                                                      "slot.sav is not written") == 1;
+                               }),
+            0);
+  EXPECT_EQ(std::filesystem::file_size(path), size);
+  SetGlobal(0, 7);
 }
 
 TEST_F(SavedGame, DamagedStreamsAreRefusedWholeAndChangeNothing) {
