@@ -288,15 +288,26 @@ void FreeFileBuffer() {
   s_freeAfterLoad = -1;
 }
 
-// The buffer of a save to a file: remembers a growth memory refused, so a
-// stream that lost bytes is never written over the old save.
+// The buffer of a save to a file: remembers a growth memory refused, or a
+// text it could not copy, so a stream that lost bytes is never written over
+// the old save.
 class FileSaveBuffer : public Buffer_Standard {
  public:
   using Buffer_Standard::Buffer_Standard;
+  using Buffer_Standard::Write;
   bool Resize(int size) override {
     const bool grown = Buffer_Standard::Resize(size);
     if (!grown) refused = true;
     return grown;
+  }
+  int Write(eBuffer_Type type, RValue* value) override {
+    // A text item whose copy memory could not make comes without its bytes.
+    if ((type == buffer_string || type == buffer_text) && RValue_Kind(value) == VALUE_STRING && value->pRefString &&
+        !value->pRefString->m_thing)
+      refused = true;
+    const int written = Buffer_Standard::Write(type, value);
+    if (written == -2) refused = true;
+    return written;
   }
   bool refused = false;
 };

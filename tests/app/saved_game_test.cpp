@@ -354,29 +354,42 @@ TEST_F(SavedGame, AFailedFileWriteIsReportedAndKeepsTheOldSave) {
 }
 
 // A saved game whose stream memory cannot hold whole (a global array of
-// 256 texts of 256 KiB) is refused with a warning and never written over
+// 256 texts of 256 KiB: the stream cannot grow; a global text of 64 MiB:
+// its copy cannot be made) is refused with a warning and never written over
 // the old save.
 TEST_F(SavedGame, ASaveMemoryCannotHoldKeepsTheOldSave) {
   if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
-  CallOne("game_save", QXRValue("slot.sav"));
+  struct Row {
+    const char* what;
+    size_t textBytes;
+    int items;  // array items holding the text; 0: the global holds it
+  };
+  const Row rows[] = {{"many texts", size_t(256) << 10, 256}, {"one long text", size_t(64) << 20, 0}};
   const std::string path = std::string(GetSavePrePend()) + "slot.sav";
-  const auto size = std::filesystem::file_size(path);
-  {
-    const std::string text(size_t(256) << 10, 'g');
-    RValue v;
-    RValue_SetUndefined(&v);
-    QXCreateString(&v, text.c_str());
-    for (int i = 0; i < 256; ++i) Variable_Global_SetVar(100000, i, &v);
-    FREE_RValue(&v);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetGlobal(0, 7);
+    CallOne("game_save", QXRValue("slot.sav"));
+    const auto size = std::filesystem::file_size(path);
+    {
+      const std::string text(row.textBytes, 'g');
+      RValue v;
+      RValue_SetUndefined(&v);
+      QXCreateString(&v, text.c_str());
+      if (row.items == 0) Variable_Global_SetVar(100000, ARRAY_INDEX_NONE, &v);
+      for (int i = 0; i < row.items; ++i) Variable_Global_SetVar(100000, i, &v);
+      FREE_RValue(&v);
+    }
+    console.lines.clear();
+    EXPECT_EQ(RunUnderAddressCap(size_t(32) << 20,
+                                 [&] {
+                                   return !Command_SaveGame("slot.sav") &&
+                                          console.Count("WARNING: Game save failed, no memory for the saved game; "
+                                                        "slot.sav is not written") == 1;
+                                 }),
+              0);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
   }
-  EXPECT_EQ(RunUnderAddressCap(size_t(32) << 20,
-                               [&] {
-                                 return !Command_SaveGame("slot.sav") &&
-                                        console.Count("WARNING: Game save failed, no memory for the saved game; "
-                                                      "slot.sav is not written") == 1;
-                               }),
-            0);
-  EXPECT_EQ(std::filesystem::file_size(path), size);
   SetGlobal(0, 7);
 }
 
