@@ -180,13 +180,21 @@ int qxSocket::Write(const void* data, int size) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   if (Queued() > 0) {
     // Behind what waits already, so that nothing overtakes it.
+    const int64_t queued = Queued();
     Enqueue(bytes, size);
+    if (Queued() - queued != size) return -1;
     return FlushQueue() ? size : -1;
   }
   long sent = size > 0 ? g_NetSockets.send(m_Descriptor, bytes, static_cast<size_t>(size)) : 0;
   if (sent == -2) return -1;
   if (sent < 0) sent = 0;
-  if (sent < size) Enqueue(bytes + sent, size - static_cast<int>(sent));
+  if (sent < size) {
+    // The rest the queue could not take (no memory; said there) is not
+    // sent: the call answers the failure, not the whole size.
+    const int64_t queued = Queued();
+    Enqueue(bytes + sent, size - static_cast<int>(sent));
+    if (Queued() - queued != size - sent) return -1;
+  }
   return size;
 }
 

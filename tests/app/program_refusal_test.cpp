@@ -273,4 +273,37 @@ TEST_F(ProgramRefusal, ARecordingItWroteIsPlayedBack) {
   EXPECT_EQ(run.err, "");
 }
 
+// A recording whose steps cannot be written (the disk is full) is said once
+// on standard error with the reason; the game runs on to its end.
+TEST_F(ProgramRefusal, ARecordingThatCannotBeWrittenIsSaidOnceAndTheGameRunsOn) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  const std::string game = Write("game.ios", Fixture());
+  Outcome run = Start(game, true, {"-record", "/dev/full"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string line = "tuffet: cannot record the input into \"/dev/full\": No space left on device\n";
+  size_t at = run.err.find(line);
+  ASSERT_NE(at, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(line, at + 1), std::string::npos) << "said once: " << run.err;
+}
+
+// An output file the consoles cannot write is said once on standard error,
+// with the reason; the game runs on to its end.
+TEST_F(ProgramRefusal, AnOutputFileThatCannotBeWrittenIsSaidOnce) {
+  const std::string game = Write("game.ios", Fixture());
+  const std::string log = (dir_ / "no folder" / "log.txt").string();
+  Outcome run = Start(game, true, {"-debugoutput", log});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string line = "tuffet: cannot write the output file \"" + log + "\": No such file or directory\n";
+  size_t at = run.err.find(line);
+  ASSERT_NE(at, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(line, at + 1), std::string::npos) << "said once: " << run.err;
+  // A file it can write takes the lines and nothing is said.
+  const std::string good = (dir_ / "log.txt").string();
+  run = Start(game, true, {"-debugoutput", good});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("cannot write the output file"), std::string::npos) << run.err;
+  std::error_code ec;
+  EXPECT_GT(std::filesystem::file_size(good, ec), 0u);
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include "tests/support/address_cap.h"
+#include "tests/support/line_console.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/wiring.h"
 #include "engine/core/memory_manager.h"
@@ -230,6 +232,31 @@ INSTANTIATE_TEST_SUITE_P(FromServerAndClient, SlowReader, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "ServersClient" : "ClientSocket";
                          });
+
+// A send whose rest the queue has no memory for (what the system did not
+// take at once) answers -1 with the queue's console line, and the program
+// goes on; the old code answered it with its whole size.
+TEST_F(PeerLimits, ASendWhoseRestCannotBeQueuedAnswersMinusOneAndSaysSo) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
+  Link link;
+  ASSERT_NO_FATAL_FAILURE(OpenLink(false, &link));
+  constexpr int kBig = 128 << 20;
+  const int big = CreateBuffer(kBig, buffer_fixed, 1);
+  ASSERT_GE(big, 0);
+  LineConsole console;
+  tagIConsole* kept = dbg_csol;
+  dbg_csol = &console;
+  char line[64];
+  snprintf(line, sizeof line, "Error: socket %d cannot queue ", link.socket);
+  const int code = RunUnderAddressCapCode(size_t(32) << 20, [&] {
+    const int r = static_cast<int>(N(Call(Fn("network_send_raw"), {Num(link.socket), Num(big), Num(kBig)})));
+    if (r != -1) return 10;
+    return console.Count(line) == 1 ? 0 : 11;
+  });
+  EXPECT_EQ(code, 0) << "10: the send answered success, 11: nothing said, -1: it crashed";
+  dbg_csol = kept;
+  FreeIBuffer(big);
+}
 
 TEST_F(PeerLimits, PeersAnnouncingTheLargestMessageStayWithinTheBudgetAndAreDropped) {
   int server = Server(0, 8, true);
