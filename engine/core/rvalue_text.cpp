@@ -188,8 +188,10 @@ void STRING_RValue(char** cursor, char** buffer, int* capacity, const RValue* v)
       break;
   }
   if (--g_countInOutSTRING_RValue == 0 && (s_tooLong || s_noMemory)) {
+    // A conversion that was given no block and could not make one leaves
+    // none.
     *cursor = *buffer;
-    **buffer = '\0';
+    if (*buffer) **buffer = '\0';
     Error_Show_Action(s_tooLong ? "string : the result would be too long" : "string : out of memory", false);
     s_tooLong = s_noMemory = false;
   }
