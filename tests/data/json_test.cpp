@@ -298,13 +298,15 @@ TEST_F(Json, SharedListsPastTheTextLimitAreRefusedBeforeTheTreeIsMade) {
     Call("ds_list_mark_as_list", {pair, i});
   }
   Call("ds_map_add_list", {small, "pair", pair});
+  const int errors = Errors();
   const std::string whole = Encode(small);
+  const int errorsOfWhole = Errors() - errors;
   g_TextBytesLimit = kTextBytesMax;
   EXPECT_TRUE(refused);
   EXPECT_EQ(whole,
             "{ \"pair\": [ [ [ [ \"wool\" ], [ \"wool\" ] ], [ [ \"wool\" ], [ \"wool\" ] ] ], "
             "[ [ [ \"wool\" ], [ \"wool\" ] ], [ [ \"wool\" ], [ \"wool\" ] ] ] ] }");
-  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(errorsOfWhole, 0);
 }
 
 TEST_F(Json, DecodeIntoAnExistingMapAddsOnlyNewKeys) {
