@@ -42,6 +42,11 @@ bool OnPath(const void* container) {
 bool s_tooLong = false;
 bool s_noMemory = false;
 
+// Once a conversion stops adding, the walk goes no further either: arrays
+// shared over and over would otherwise be walked whole, however far past
+// the limit their text would reach.
+bool Stopped() { return s_tooLong || s_noMemory; }
+
 void Append(char** cursor, char** buffer, int* capacity, const char* piece, size_t n) {
   if (s_tooLong || s_noMemory) return;
   size_t used = static_cast<size_t>(*cursor - *buffer);
@@ -91,10 +96,10 @@ void AppendArray(char** cursor, char** buffer, int* capacity, const RValue* v) {
   if (r && STRING_RValue_Visit(&r->visited) && !OnPath(r)) {
     PathNode node{r, s_path};
     s_path = &node;
-    for (int i = 0; i < r->length; ++i) {
+    for (int i = 0; i < r->length && !Stopped(); ++i) {
       Append(cursor, buffer, capacity, "{ ");
       const DynamicArrayOfRValue& row = r->pArray[i];
-      for (int j = 0; j < row.length; ++j) {
+      for (int j = 0; j < row.length && !Stopped(); ++j) {
         if (j > 0) {
           Append(cursor, buffer, capacity, ",");
           g_comparisonSTRING_RValue = g_countSTRING_RValue;
@@ -183,8 +188,10 @@ void STRING_RValue(char** cursor, char** buffer, int* capacity, const RValue* v)
       break;
   }
   if (--g_countInOutSTRING_RValue == 0 && (s_tooLong || s_noMemory)) {
+    // A conversion that was given no block and could not make one leaves
+    // none.
     *cursor = *buffer;
-    **buffer = '\0';
+    if (*buffer) **buffer = '\0';
     Error_Show_Action(s_tooLong ? "string : the result would be too long" : "string : out of memory", false);
     s_tooLong = s_noMemory = false;
   }

@@ -89,6 +89,7 @@ struct BufferSink {
     if (!lost) lost = "an array inside itself or nested too deep, which loads without its rows";
   }
   void Unsupported(uint32_t) {}
+  bool Full() const { return false; }
 };
 
 const char* WriteValue(const RValue* v, IBuffer* b) {

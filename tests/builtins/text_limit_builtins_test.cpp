@@ -134,4 +134,18 @@ TEST_F(TextLimits, ARefusedLineIsPassedOver) {
   By("file_text_close", {f});
 }
 
+// Arrays shared over and over: twenty-four levels of an array whose two
+// cells are the level below print 2^24 texts. The printer stops walking
+// once its text passes the limit, so the values it visits (the printer's
+// own count) stay near the limit, not the whole tree.
+TEST_F(TextLimits, SharedArraysStopBeingWalkedOnceTheirTextIsTooLong) {
+  QXRValue cells = By("array_create", {Num(1), Str("w")});
+  for (int level = 0; level < 24; ++level) cells = By("array_create", {Num(2), cells});
+  const uint32_t before = g_countSTRING_RValue;
+  EXPECT_EQ(TextOf(By("string", {cells})), "");
+  EXPECT_LT(g_countSTRING_RValue - before, 10 * kLimit);
+  EXPECT_TRUE(Reported("string : the result would be too long")) << LastError();
+  EXPECT_FALSE(LastWasFatal());
+}
+
 }  // namespace
