@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@
 #include "engine/script/js_regexp.h"
 #include "engine/script/js_standard.h"
 
-namespace {
+uint64_t g_JSStringPositionSteps = 0;
 
+namespace {
 
 void SetText(RValue& out, const char* text) { JS_SetStringResult(out, text); }
 void SetText(RValue& out, const std::string& text) { JS_SetStringResult(out, text.c_str()); }
@@ -59,14 +61,86 @@ int TextArgument(int argc, RValue* args, int i, RValue* out) {
 
 bool Defined(int argc, RValue* args, int i) { return i < argc && RValue_Kind(&args[i]) != VALUE_UNDEFINED; }
 
+// Positions of the last long text a position was looked up in: the start
+// of a code point every kStride units, made in one pass over the text. With
+// it a lookup decodes at most one stride of the text, so reading the
+// positions of a long text one by one (an index loop, a for-in over a String
+// object, charAt in a loop) costs time in proportion to its length rather
+// than its square. The table holds the text's record, so the record's
+// address names this text until another long text replaces it.
+constexpr size_t kShortText = 256;  // bytes a lookup walks without a table
+constexpr uint32_t kStride = 64;
+
+struct Checkpoint {
+  uint32_t unit;  // the first unit of the code point
+  uint32_t byte;  // where it starts
+};
+
+struct PositionTable {
+  RefString* text = nullptr;
+  std::vector<Checkpoint> points;
+  int units = 0;
+};
+PositionTable s_positions;
+
+void DropPositions() {
+  if (s_positions.text) s_positions.text->dec();
+  s_positions.text = nullptr;
+  s_positions.points.clear();
+  s_positions.points.shrink_to_fit();
+  s_positions.units = 0;
+}
+
+// The table of a long text's record, made when it is not the one held; null
+// when memory cannot hold it (the lookup then walks from the start).
+const PositionTable* PositionsOf(RefString* text) {
+  if (s_positions.text == text) return &s_positions;
+  DropPositions();
+  const auto* t = reinterpret_cast<const uint8_t*>(text->m_thing);
+  const size_t length = static_cast<size_t>(text->m_size);
+  std::vector<Checkpoint> points;
+  try {
+    points.reserve(length / kStride + 1);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  size_t pos = 0;
+  uint32_t at = 0;
+  while (pos < length) {
+    const size_t start = pos;
+    uint32_t cp = JS_DecodeUTF8(t, length, &pos);
+    ++g_JSStringPositionSteps;
+    if (cp == 0) break;
+    if (at / kStride >= points.size()) points.push_back({at, static_cast<uint32_t>(start)});
+    at += cp < 0x10000 ? 1 : 2;
+  }
+  text->inc();
+  s_positions.text = text;
+  s_positions.points = std::move(points);
+  s_positions.units = static_cast<int>(at);
+  return &s_positions;
+}
+
 // The unit at a position of a text, -1 when out of range.
-int UnitAt(const char* text, double position) {
+int UnitAt(const RValue* value, double position) {
   if (!(position >= 0)) return -1;
-  const auto* t = reinterpret_cast<const uint8_t*>(text);
-  size_t length = strlen(text), pos = 0;
+  const char* text = JS_StringText(value);
+  size_t length = *text ? static_cast<size_t>(value->pRefString->m_size) : 0, pos = 0;
   double at = 0;
+  if (length > kShortText) {
+    const PositionTable* table = PositionsOf(value->pRefString);
+    if (table && !table->points.empty()) {
+      if (!(position < table->units)) return -1;
+      size_t i = std::min(static_cast<size_t>(position) / kStride, table->points.size() - 1);
+      if (table->points[i].unit > position) --i;
+      at = table->points[i].unit;
+      pos = table->points[i].byte;
+    }
+  }
+  const auto* t = reinterpret_cast<const uint8_t*>(text);
   while (pos < length) {
     uint32_t cp = JS_DecodeUTF8(t, length, &pos);
+    ++g_JSStringPositionSteps;
     if (cp == 0) break;
     uint16_t hi, lo;
     int k = CodepointToUTF16(cp, &hi, &lo);
@@ -167,7 +241,7 @@ int CodepointToUTF16(uint32_t cp, uint16_t* high, uint16_t* low) {
 }
 
 uint32_t UTF8_get_U16_at_pos(const RValue* text, int position) {
-  int u = UnitAt(JS_StringText(text), position);
+  int u = UnitAt(text, position);
   return u < 0 ? 0 : static_cast<uint32_t>(u);
 }
 
@@ -191,16 +265,36 @@ bool JS_IsTrimSpace(uint32_t c) {
 
 // ---- String objects ----
 
-void JS_NewStringObject(RValue* out, const char* text) {
+namespace {
+// The units of a string value, counted from the position table for a long
+// text (a String object made of the same text again costs nothing more).
+int UnitCount(const RValue* value) {
+  const char* text = JS_StringText(value);
+  const size_t length = *text ? static_cast<size_t>(value->pRefString->m_size) : 0;
+  if (length > kShortText)
+    if (const PositionTable* table = PositionsOf(value->pRefString)) return table->units;
+  return Decode(text, length, nullptr);
+}
+
+// A new String object of a string value in out (overwritten); it shares the
+// value's text.
+void NewStringObject(RValue* out, RValue* text) {
   QXObjectBase* o = JS_NewPlainObject();
   o->m_pPrototype = g_JSStringPrototype ? g_JSStringPrototype : o->m_pPrototype;
   o->m_className = "String";
   o->m_getOwnProperty = JS_String_GetOwnProperty;
-  o->Add("[[PrimitiveValue]]", text ? text : "", 0);
+  o->Add("[[PrimitiveValue]]", *text, 0);
   // The units are counted here and read from the text when asked for: a
   // member owning a view would be freed by the first released copy of it.
-  o->Add("length", static_cast<double>(Decode(text ? text : "", text ? strlen(text) : 0, nullptr)), 0);
+  o->Add("length", static_cast<double>(UnitCount(text)), 0);
   *out = JS_ObjectValue(o);
+}
+}  // namespace
+
+void JS_NewStringObject(RValue* out, const char* text) {
+  JSHeld value;
+  QXCreateString(&value.v, text ? text : "");
+  NewStringObject(out, &value.v);
 }
 
 void JS_String_GetOwnProperty(QXObjectBase* object, RValue* out, const char* name) {
@@ -213,7 +307,7 @@ void JS_String_GetOwnProperty(QXObjectBase* object, RValue* out, const char* nam
   RValue_SetUnset(out);
   JSHeld text;
   if (!PrimitiveText(object, &text.v)) return;
-  int u = UnitAt(JS_StringText(&text.v), index);
+  int u = UnitAt(&text.v, index);
   if (u < 0) return;
   uint16_t unit = static_cast<uint16_t>(u);
   QXCreateString(out, JS_UTF16ToUTF8(&unit, 1).c_str());
@@ -255,8 +349,9 @@ void JS_String(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     if (rc == 1) JSThrowTypeError("Could not convert argument to a string in new String");
     if (rc) return;
   }
+  if (argc == 0) QXCreateString(&text.v, "");
   FREE_RValue(&result);
-  JS_NewStringObject(&result, argc > 0 ? JS_StringText(&text.v) : "");
+  NewStringObject(&result, &text.v);
 }
 
 void JS_String_fromCharCode(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -282,7 +377,10 @@ void JS_String_prototype_toString(RValue& result, CInstance* self, CInstance*, i
     JSThrowTypeError("NoMessage");
     return;
   }
-  SetText(result, JS_StringText(&text.v));
+  // The object's own text, shared rather than copied.
+  FREE_RValue(&result);
+  RValue_SetUnset(&result);
+  COPY_RValue(&result, &text.v);
 }
 
 namespace {
@@ -294,7 +392,7 @@ bool UnitArgument(CInstance* self, int argc, RValue* args, int* unit) {
   int rc;
   double pos = JS_IntegerArgument(argc, args, 0, &rc);
   if (rc) return false;
-  *unit = UnitAt(JS_StringText(&s.v), pos);
+  *unit = UnitAt(&s.v, pos);
   return true;
 }
 }  // namespace

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/js_convert.h"
+#include "engine/script/js_for_in.h"
+#include "engine/script/js_object.h"
 #include "text_objects_fixture.h"
 
 using namespace testjs;
@@ -198,6 +201,100 @@ TEST_F(StringObjects, CutUTF8SequencesDecodeAsReplacementCharacters) {
   Str cut("\xE2\x82");
   EXPECT_EQ(UTF8_get_U16_at_pos(&cut, 1), 0xFFFDu);
   EXPECT_EQ(UTF8_get_U16_at_pos(&cut, 2), 0u);
+}
+
+// Reading every position of a long text, in any order, decodes the text a
+// bounded number of times: a for-in over a String object reading each index,
+// an index loop forwards and backwards, charAt and charCodeAt in a loop, and
+// a primitive text boxed for each read (as the interpreter boxes it for an
+// index or a method call). Each answer is the unit the whole view has there.
+TEST_F(StringObjects, ReadingEveryPositionOfALongTextCostsItsLengthNotItsSquare) {
+  std::string text;
+  while (text.size() < 60000) text += std::string("ab\xC3\xA9") + kGrin + "\xE2\x82\xAC" + "\xE2\x82" + "z";
+  const C_UTF16String whole(text.c_str());
+  const int n = whole.count;
+  ASSERT_GT(n, 30000);
+  auto unitText = [&](int i) { return "'" + JS_UTF16ToUTF8(&whole.units[i], 1) + "'"; };
+  Str primitive(text.c_str());
+  RValue boxed;
+  RValue_SetUndefined(&boxed);
+  ASSERT_EQ(F_JS_ToObject(&boxed, &primitive), 0);
+  QXObjectBase* o = Keep(boxed).pObj;
+  // Bounded per read: about one stride of the text, plus one pass for the
+  // position table of each text the reads go through.
+  const uint64_t bound = uint64_t(n) * 80;
+
+  struct Walk {
+    const char* name;
+    int step;  // +1 forwards, -1 backwards
+  } walks[] = {{"index forwards", 1}, {"index backwards", -1}};
+  for (const Walk& w : walks) {
+    SCOPED_TRACE(w.name);
+    g_JSStringPositionSteps = 0;
+    int wrong = 0;
+    for (int k = 0; k < n; ++k) {
+      const int i = w.step > 0 ? k : n - 1 - k;
+      RValue v;
+      JS_GetOwnProperty(o, &v, std::to_string(i).c_str());
+      wrong += Show(&v) != unitText(i);
+      FREE_RValue(&v);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(g_JSStringPositionSteps, bound);
+  }
+
+  g_JSStringPositionSteps = 0;
+  RValue iterator;
+  RValue_SetUndefined(&iterator);
+  F_JSForInIterator(iterator, nullptr, nullptr, 1, &boxed);
+  int listed = 0, wrong = 0;
+  for (;;) {
+    RValue name;
+    RValue_SetUndefined(&name);
+    F_JSForInIteratorGetNext(name, nullptr, nullptr, 1, &iterator);
+    if (RValue_Kind(&name) != VALUE_STRING) break;
+    RValue v;
+    RValue_SetUndefined(&v);
+    EXPECT_EQ(F_JS_Object_Get(o, &v, JS_StringText(&name)), 0);
+    wrong += Show(&v) != unitText(listed++);
+    FREE_RValue(&v);
+    FREE_RValue(&name);
+  }
+  F_JSForInIteratorDelete(iterator, nullptr, nullptr, 1, &iterator);
+  EXPECT_EQ(listed, n);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_LT(g_JSStringPositionSteps, bound);
+
+  g_JSStringPositionSteps = 0;
+  wrong = 0;
+  for (int i = 0; i < n; i += 7) {
+    wrong += Show(Call(o, "charAt", std::to_string(i))) != unitText(i);
+    wrong += Show(Call(o, "charCodeAt", std::to_string(i))) != std::to_string(whole.units[i]);
+  }
+  EXPECT_EQ(Show(Call(o, "charAt", std::to_string(n))), "''");
+  EXPECT_EQ(Show(Call(o, "charCodeAt", std::to_string(n))), "NaN");
+  EXPECT_EQ(wrong, 0);
+  EXPECT_LT(g_JSStringPositionSteps, bound);
+
+  // A box shares its text and counts its length from the table.
+  g_JSStringPositionSteps = 0;
+  wrong = 0;
+  for (int i = 0; i < n; i += 3) {
+    RValue box;
+    RValue_SetUndefined(&box);
+    ASSERT_EQ(F_JS_ToObject(&box, &primitive), 0);
+    RValue own, length;
+    JS_DefaultGetOwnProperty(box.pObj, &own, "[[PrimitiveValue]]");
+    wrong += own.pRefString != primitive.v.pRefString;
+    FREE_RValue(&own);
+    JS_GetOwnProperty(box.pObj, &length, "length");
+    wrong += Show(&length) != std::to_string(n);
+    JS_GetOwnProperty(box.pObj, &own, std::to_string(i).c_str());
+    wrong += Show(&own) != unitText(i);
+    FREE_RValue(&own);
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_LT(g_JSStringPositionSteps, bound);
 }
 
 }  // namespace
