@@ -38,6 +38,7 @@ int Decode(const char* text, size_t length, uint16_t* units) {
   int n = 0;
   while (pos < length) {
     uint32_t cp = JS_DecodeUTF8(t, length, &pos);
+    ++g_JSStringPositionSteps;
     if (cp == 0) break;
     uint16_t hi, lo;
     int k = CodepointToUTF16(cp, &hi, &lo);
@@ -121,22 +122,85 @@ const PositionTable* PositionsOf(RefString* text) {
   return &s_positions;
 }
 
+size_t TextLength(const RValue* value) {
+  return *JS_StringText(value) ? static_cast<size_t>(value->pRefString->m_size) : 0;
+}
+
+// Where the walk to a position (>= 0) of a text starts: the byte of the
+// table's last checkpoint at or before it for a long text, else the start;
+// *at becomes its unit. False when the table knows the position lies past
+// the text.
+bool WalkStart(const RValue* value, double position, size_t* pos, double* at) {
+  *pos = 0;
+  *at = 0;
+  if (TextLength(value) <= kShortText) return true;
+  const PositionTable* table = PositionsOf(value->pRefString);
+  if (!table || table->points.empty()) return true;
+  if (!(position < table->units)) return false;
+  size_t i = std::min(static_cast<size_t>(position) / kStride, table->points.size() - 1);
+  if (table->points[i].unit > position) --i;
+  *at = table->points[i].unit;
+  *pos = table->points[i].byte;
+  return true;
+}
+
+// The units of a text from a position on, decoded only as far as they are
+// read, so a range costs its own length rather than the text's.
+class UnitRange {
+ public:
+  UnitRange(const RValue* value, double from)
+      : text_(reinterpret_cast<const uint8_t*>(JS_StringText(value))), length_(TextLength(value)) {
+    double at = 0;
+    if (!WalkStart(value, from, &pos_, &at)) pos_ = length_;
+    // The units before from (fewer than a stride, or a pair's first half).
+    skip_ = static_cast<size_t>(from - at);
+  }
+  // Whether n units from the position on are there (decoding them).
+  bool Has(size_t n) {
+    while (units_.size() < skip_ + n && pos_ < length_) {
+      uint32_t cp = JS_DecodeUTF8(text_, length_, &pos_);
+      ++g_JSStringPositionSteps;
+      if (cp == 0) {
+        pos_ = length_;
+        break;
+      }
+      uint16_t hi, lo;
+      const int k = CodepointToUTF16(cp, &hi, &lo);
+      try {
+        units_.push_back(hi);
+        if (k == 2) units_.push_back(lo);
+      } catch (const std::bad_alloc&) {
+        failed_ = true;
+        pos_ = length_;
+        return false;
+      }
+    }
+    return units_.size() >= skip_ + n;
+  }
+  // Whether the units asked for could not be held (a RangeError is thrown).
+  bool Failed(const char* method) const {
+    if (failed_) JSThrowRangeError((std::string(method) + " : out of memory").c_str());
+    return failed_;
+  }
+  const uint16_t* Units() const { return units_.size() > skip_ ? units_.data() + skip_ : nullptr; }
+  size_t Count() const { return units_.size() > skip_ ? units_.size() - skip_ : 0; }
+
+ private:
+  const uint8_t* text_;
+  size_t length_;
+  size_t pos_ = 0;
+  size_t skip_ = 0;
+  bool failed_ = false;
+  std::vector<uint16_t> units_;
+};
+
 // The unit at a position of a text, -1 when out of range.
 int UnitAt(const RValue* value, double position) {
   if (!(position >= 0)) return -1;
   const char* text = JS_StringText(value);
-  size_t length = *text ? static_cast<size_t>(value->pRefString->m_size) : 0, pos = 0;
+  size_t length = TextLength(value), pos = 0;
   double at = 0;
-  if (length > kShortText) {
-    const PositionTable* table = PositionsOf(value->pRefString);
-    if (table && !table->points.empty()) {
-      if (!(position < table->units)) return -1;
-      size_t i = std::min(static_cast<size_t>(position) / kStride, table->points.size() - 1);
-      if (table->points[i].unit > position) --i;
-      at = table->points[i].unit;
-      pos = table->points[i].byte;
-    }
-  }
+  if (!WalkStart(value, position, &pos, &at)) return -1;
   const auto* t = reinterpret_cast<const uint8_t*>(text);
   while (pos < length) {
     uint32_t cp = JS_DecodeUTF8(t, length, &pos);
@@ -432,12 +496,18 @@ void JS_String_prototype_indexOf(RValue& result, CInstance* self, CInstance*, in
   int rc;
   double pos = JS_IntegerArgument(argc, args, 1, &rc);
   if (rc) return;
-  C_UTF16String S(JS_StringText(&s.v)), T(JS_StringText(&search.v));
-  double start = std::fmin(std::fmax(pos, 0), S.count);
-  for (int k = static_cast<int>(start); k + T.count <= S.count; ++k) {
-    if (UnitsEqual(S, k, T)) return JS_SetNumberResult(result, k);
+  // The text is decoded from the start position only as far as the search
+  // goes, so a loop of searches each going on from the last match reads the
+  // text about once.
+  C_UTF16String T(JS_StringText(&search.v));
+  const double start = std::fmin(std::fmax(pos, 0), UnitCount(&s.v));
+  UnitRange S(&s.v, start);
+  const size_t m = static_cast<size_t>(T.count);
+  for (size_t k = 0; S.Has(k + m); ++k) {
+    if (m == 0 || memcmp(S.Units() + k, T.units, sizeof(uint16_t) * m) == 0)
+      return JS_SetNumberResult(result, start + double(k));
   }
-  JS_SetNumberResult(result, -1);
+  if (!S.Failed("String.prototype.indexOf")) JS_SetNumberResult(result, -1);
 }
 
 void JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -468,46 +538,47 @@ void JS_String_prototype_localeCompare(RValue& result, CInstance* self, CInstanc
 }
 
 namespace {
-// this as text and its UTF-16 view with slice's and substring's arguments
-// (the end is the length when undefined); false after an exception.
-bool Range(CInstance* self, int argc, RValue* args, JSHeld* s, std::unique_ptr<C_UTF16String>* view, double* from,
-           double* to) {
+// this as text and its length with slice's and substring's arguments (the
+// end is the length when undefined); false after an exception.
+bool Range(CInstance* self, int argc, RValue* args, JSHeld* s, double* length, double* from, double* to) {
   if (JS_ThisText(self, &s->v)) return false;
   int rc;
   *from = JS_IntegerArgument(argc, args, 0, &rc);
   if (rc) return false;
-  *view = std::make_unique<C_UTF16String>(JS_StringText(&s->v));
-  *to = (*view)->count;
+  *length = UnitCount(&s->v);
+  *to = *length;
   if (Defined(argc, args, 1)) {
     *to = JS_IntegerArgument(argc, args, 1, &rc);
     if (rc) return false;
   }
   return true;
 }
+
+// result becomes the text of units [from, from + n) of s (within it).
+void SetUnits(RValue& result, const RValue* s, double from, double n, const char* method) {
+  UnitRange units(s, from);
+  units.Has(static_cast<size_t>(n));
+  if (units.Failed(method)) return;
+  SetText(result, JS_UTF16ToUTF8(units.Units(), static_cast<int>(std::fmin(n, double(units.Count())))));
+}
 }  // namespace
 
 void JS_String_prototype_slice(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   JSHeld s;
-  std::unique_ptr<C_UTF16String> S;
-  double from, to;
-  if (!Range(self, argc, args, &s, &S, &from, &to)) return;
-  const double len = S->count;
+  double len, from, to;
+  if (!Range(self, argc, args, &s, &len, &from, &to)) return;
   from = from < 0 ? std::fmax(len + from, 0) : std::fmin(from, len);
   to = to < 0 ? std::fmax(len + to, 0) : std::fmin(to, len);
-  FREE_RValue(&result);
-  S->ToUTF8(&result, static_cast<int>(from), static_cast<int>(std::fmax(to - from, 0)));
+  SetUnits(result, &s.v, from, std::fmax(to - from, 0), "String.prototype.slice");
 }
 
 void JS_String_prototype_substring(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   JSHeld s;
-  std::unique_ptr<C_UTF16String> S;
-  double a, b;
-  if (!Range(self, argc, args, &s, &S, &a, &b)) return;
-  const double len = S->count;
+  double len, a, b;
+  if (!Range(self, argc, args, &s, &len, &a, &b)) return;
   a = std::fmin(std::fmax(a, 0), len);
   b = std::fmin(std::fmax(b, 0), len);
-  FREE_RValue(&result);
-  S->ToUTF8(&result, static_cast<int>(std::fmin(a, b)), static_cast<int>(std::fabs(a - b)));
+  SetUnits(result, &s.v, std::fmin(a, b), std::fabs(a - b), "String.prototype.substring");
 }
 
 namespace {

@@ -18,6 +18,8 @@ namespace {
 
 class StringObjects : public TextObjectsCase {};
 
+const RValue* Tmp(const RValue& v) { return &v; }
+
 const char kGrin[] = "\xF0\x9F\x98\x80";       // U+1F600
 const char kHigh[] = "\xED\xA0\xBD";           // lone U+D83D
 const char kLow[] = "\xED\xB8\x80";            // lone U+DE00
@@ -205,7 +207,8 @@ TEST_F(StringObjects, CutUTF8SequencesDecodeAsReplacementCharacters) {
 
 // Reading every position of a long text, in any order, decodes the text a
 // bounded number of times: a for-in over a String object reading each index,
-// an index loop forwards and backwards, charAt and charCodeAt in a loop, and
+// an index loop forwards and backwards, charAt and charCodeAt in a loop,
+// short slices and substrings along it, indexOf from each match on, and
 // a primitive text boxed for each read (as the interpreter boxes it for an
 // index or a method call). Each answer is the unit the whole view has there.
 TEST_F(StringObjects, ReadingEveryPositionOfALongTextCostsItsLengthNotItsSquare) {
@@ -273,6 +276,25 @@ TEST_F(StringObjects, ReadingEveryPositionOfALongTextCostsItsLengthNotItsSquare)
   }
   EXPECT_EQ(Show(Call(o, "charAt", std::to_string(n))), "''");
   EXPECT_EQ(Show(Call(o, "charCodeAt", std::to_string(n))), "NaN");
+  EXPECT_EQ(wrong, 0);
+  EXPECT_LT(g_JSStringPositionSteps, bound);
+
+  // One-unit slices and substrings, and indexOf going on after each match.
+  g_JSStringPositionSteps = 0;
+  wrong = 0;
+  for (int i = 0; i < n; i += 5) {
+    wrong += Show(Call(o, "substring", std::to_string(i + 1) + ", " + std::to_string(i))) != unitText(i);
+    wrong += Show(Call(o, "slice", std::to_string(i) + ", " + std::to_string(i + 1))) != unitText(i);
+  }
+  EXPECT_EQ(wrong, 0);
+  int found = 0, zeds = 0;
+  for (int i = 0; i < n; ++i) zeds += whole.units[i] == 'z';
+  for (double at = -1;; ++found) {
+    at = JS_NumberOf(Tmp(Call(o, "indexOf", "'z', " + std::to_string(int(at) + 1))));
+    if (at < 0) break;
+    wrong += whole.units[int(at)] != 'z';
+  }
+  EXPECT_EQ(found, zeds);
   EXPECT_EQ(wrong, 0);
   EXPECT_LT(g_JSStringPositionSteps, bound);
 
