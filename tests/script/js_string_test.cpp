@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,97 +227,96 @@ TEST_F(StringObjects, ReadingEveryPositionOfALongTextCostsItsLengthNotItsSquare)
   // Bounded per read: about one stride of the text, plus one pass for the
   // position table of each text the reads go through.
   const uint64_t bound = uint64_t(n) * 80;
-
-  struct Walk {
-    const char* name;
-    int step;  // +1 forwards, -1 backwards
-  } walks[] = {{"index forwards", 1}, {"index backwards", -1}};
-  for (const Walk& w : walks) {
-    SCOPED_TRACE(w.name);
+  // One way of reading: every answer right, the work within the bound.
+  auto reads = [&](const char* what, const std::function<int()>& wrongAnswers) {
+    SCOPED_TRACE(what);
     g_JSStringPositionSteps = 0;
-    int wrong = 0;
-    for (int k = 0; k < n; ++k) {
-      const int i = w.step > 0 ? k : n - 1 - k;
-      RValue v;
-      JS_GetOwnProperty(o, &v, std::to_string(i).c_str());
-      wrong += Show(&v) != unitText(i);
-      FREE_RValue(&v);
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrongAnswers(), 0);
     EXPECT_LT(g_JSStringPositionSteps, bound);
-  }
-
-  g_JSStringPositionSteps = 0;
-  RValue iterator;
-  RValue_SetUndefined(&iterator);
-  F_JSForInIterator(iterator, nullptr, nullptr, 1, &boxed);
-  int listed = 0, wrong = 0;
-  for (;;) {
-    RValue name;
-    RValue_SetUndefined(&name);
-    F_JSForInIteratorGetNext(name, nullptr, nullptr, 1, &iterator);
-    if (RValue_Kind(&name) != VALUE_STRING) break;
+  };
+  auto index = [&](int i) {
     RValue v;
-    RValue_SetUndefined(&v);
-    EXPECT_EQ(F_JS_Object_Get(o, &v, JS_StringText(&name)), 0);
-    wrong += Show(&v) != unitText(listed++);
+    JS_GetOwnProperty(o, &v, std::to_string(i).c_str());
+    const bool wrong = Show(&v) != unitText(i);
     FREE_RValue(&v);
-    FREE_RValue(&name);
-  }
-  F_JSForInIteratorDelete(iterator, nullptr, nullptr, 1, &iterator);
-  EXPECT_EQ(listed, n);
-  EXPECT_EQ(wrong, 0);
-  EXPECT_LT(g_JSStringPositionSteps, bound);
-
-  g_JSStringPositionSteps = 0;
-  wrong = 0;
-  for (int i = 0; i < n; i += 7) {
-    wrong += Show(Call(o, "charAt", std::to_string(i))) != unitText(i);
-    wrong += Show(Call(o, "charCodeAt", std::to_string(i))) != std::to_string(whole.units[i]);
-  }
-  EXPECT_EQ(Show(Call(o, "charAt", std::to_string(n))), "''");
-  EXPECT_EQ(Show(Call(o, "charCodeAt", std::to_string(n))), "NaN");
-  EXPECT_EQ(wrong, 0);
-  EXPECT_LT(g_JSStringPositionSteps, bound);
-
-  // One-unit slices and substrings, and indexOf going on after each match.
-  g_JSStringPositionSteps = 0;
-  wrong = 0;
-  for (int i = 0; i < n; i += 5) {
-    wrong += Show(Call(o, "substring", std::to_string(i + 1) + ", " + std::to_string(i))) != unitText(i);
-    wrong += Show(Call(o, "slice", std::to_string(i) + ", " + std::to_string(i + 1))) != unitText(i);
-  }
-  EXPECT_EQ(wrong, 0);
-  int found = 0, zeds = 0;
-  for (int i = 0; i < n; ++i) zeds += whole.units[i] == 'z';
-  for (double at = -1;; ++found) {
-    at = JS_NumberOf(Tmp(Call(o, "indexOf", "'z', " + std::to_string(int(at) + 1))));
-    if (at < 0) break;
-    wrong += whole.units[int(at)] != 'z';
-  }
-  EXPECT_EQ(found, zeds);
-  EXPECT_EQ(wrong, 0);
-  EXPECT_LT(g_JSStringPositionSteps, bound);
-
+    return wrong;
+  };
+  reads("index forwards", [&] {
+    int wrong = 0;
+    for (int i = 0; i < n; ++i) wrong += index(i);
+    return wrong;
+  });
+  reads("index backwards", [&] {
+    int wrong = 0;
+    for (int i = n - 1; i >= 0; --i) wrong += index(i);
+    return wrong;
+  });
+  reads("for-in", [&] {
+    RValue iterator;
+    RValue_SetUndefined(&iterator);
+    F_JSForInIterator(iterator, nullptr, nullptr, 1, &boxed);
+    int listed = 0, wrong = 0;
+    for (;;) {
+      RValue name;
+      RValue_SetUndefined(&name);
+      F_JSForInIteratorGetNext(name, nullptr, nullptr, 1, &iterator);
+      if (RValue_Kind(&name) != VALUE_STRING) break;
+      RValue v;
+      RValue_SetUndefined(&v);
+      EXPECT_EQ(F_JS_Object_Get(o, &v, JS_StringText(&name)), 0);
+      wrong += Show(&v) != unitText(listed++);
+      FREE_RValue(&v);
+      FREE_RValue(&name);
+    }
+    F_JSForInIteratorDelete(iterator, nullptr, nullptr, 1, &iterator);
+    return wrong + (listed != n);
+  });
+  reads("charAt and charCodeAt", [&] {
+    int wrong = 0;
+    for (int i = 0; i < n; i += 7) {
+      wrong += Show(Call(o, "charAt", std::to_string(i))) != unitText(i);
+      wrong += Show(Call(o, "charCodeAt", std::to_string(i))) != std::to_string(whole.units[i]);
+    }
+    wrong += Show(Call(o, "charAt", std::to_string(n))) != "''";
+    return wrong + (Show(Call(o, "charCodeAt", std::to_string(n))) != "NaN");
+  });
+  reads("one-unit slices and substrings", [&] {
+    int wrong = 0;
+    for (int i = 0; i < n; i += 5) {
+      wrong += Show(Call(o, "substring", std::to_string(i + 1) + ", " + std::to_string(i))) != unitText(i);
+      wrong += Show(Call(o, "slice", std::to_string(i) + ", " + std::to_string(i + 1))) != unitText(i);
+    }
+    return wrong;
+  });
+  reads("indexOf going on after each match", [&] {
+    int wrong = 0, found = 0, zeds = 0;
+    for (int i = 0; i < n; ++i) zeds += whole.units[i] == 'z';
+    for (double at = -1;; ++found) {
+      at = JS_NumberOf(Tmp(Call(o, "indexOf", "'z', " + std::to_string(int(at) + 1))));
+      if (at < 0) break;
+      wrong += whole.units[int(at)] != 'z';
+    }
+    return wrong + (found != zeds);
+  });
   // A box shares its text and counts its length from the table.
-  g_JSStringPositionSteps = 0;
-  wrong = 0;
-  for (int i = 0; i < n; i += 3) {
-    RValue box;
-    RValue_SetUndefined(&box);
-    ASSERT_EQ(F_JS_ToObject(&box, &primitive), 0);
-    RValue own, length;
-    JS_DefaultGetOwnProperty(box.pObj, &own, "[[PrimitiveValue]]");
-    wrong += own.pRefString != primitive.v.pRefString;
-    FREE_RValue(&own);
-    JS_GetOwnProperty(box.pObj, &length, "length");
-    wrong += Show(&length) != std::to_string(n);
-    JS_GetOwnProperty(box.pObj, &own, std::to_string(i).c_str());
-    wrong += Show(&own) != unitText(i);
-    FREE_RValue(&own);
-  }
-  EXPECT_EQ(wrong, 0);
-  EXPECT_LT(g_JSStringPositionSteps, bound);
+  reads("a box for each read", [&] {
+    int wrong = 0;
+    for (int i = 0; i < n; i += 3) {
+      RValue box;
+      RValue_SetUndefined(&box);
+      if (F_JS_ToObject(&box, &primitive) != 0) return wrong + 1;
+      RValue own, length;
+      JS_DefaultGetOwnProperty(box.pObj, &own, "[[PrimitiveValue]]");
+      wrong += own.pRefString != primitive.v.pRefString;
+      FREE_RValue(&own);
+      JS_GetOwnProperty(box.pObj, &length, "length");
+      wrong += Show(&length) != std::to_string(n);
+      JS_GetOwnProperty(box.pObj, &own, std::to_string(i).c_str());
+      wrong += Show(&own) != unitText(i);
+      FREE_RValue(&own);
+    }
+    return wrong;
+  });
 }
 
 }  // namespace
