@@ -215,10 +215,6 @@ int UnitAt(const RValue* value, double position) {
   return -1;
 }
 
-bool UnitsEqual(const C_UTF16String& s, int at, const C_UTF16String& search) {
-  return search.count == 0 || memcmp(s.units + at, search.units, sizeof(uint16_t) * size_t(search.count)) == 0;
-}
-
 // The text of a String object's primitive value (null when it has none).
 bool PrimitiveText(QXObjectBase* o, RValue* out) {
   JS_DefaultGetOwnProperty(o, out, "[[PrimitiveValue]]");
@@ -522,10 +518,22 @@ void JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*
     // NaN (undefined among them) searches from the end.
     if (!std::isnan(JS_NumberOf(&n.v))) pos = F_JS_ToInteger(&n.v);
   }
-  C_UTF16String S(JS_StringText(&s.v)), T(JS_StringText(&search.v));
-  double start = std::fmin(std::fmax(pos, 0), S.count - T.count);
-  for (int k = static_cast<int>(start); k >= 0; --k) {
-    if (UnitsEqual(S, k, T)) return JS_SetNumberResult(result, k);
+  C_UTF16String T(JS_StringText(&search.v));
+  const size_t m = static_cast<size_t>(T.count);
+  double k = std::fmin(std::fmax(pos, 0), UnitCount(&s.v) - double(m));
+  // Backwards in blocks that double, each decoded from its own start only,
+  // so a search reads about as much of the text as it passes over.
+  for (double block = 256; k >= 0; block *= 2) {
+    const double from = std::fmax(k - block, 0);
+    UnitRange S(&s.v, from);
+    const bool whole = S.Has(static_cast<size_t>(k - from) + m);
+    if (S.Failed("String.prototype.lastIndexOf")) return;
+    if (!whole) break;
+    for (double j = k; j >= from; --j) {
+      if (m == 0 || memcmp(S.Units() + static_cast<size_t>(j - from), T.units, sizeof(uint16_t) * m) == 0)
+        return JS_SetNumberResult(result, j);
+    }
+    k = from - 1;
   }
   JS_SetNumberResult(result, -1);
 }

@@ -58,7 +58,19 @@ struct Row {
 
 TEST_F(StringObjects, MethodsCountUTF16UnitsAndGiveTheValuesOfTheStandard) {
   const std::string grin = kGrin;
+  // A long text: its positions come from checkpoints, its searches go in blocks.
+  const std::string far = std::string(3000, 'a') + "bc" + grin + std::string(3000, 'a');
   const Row rows[] = {
+      {far, "lastIndexOf", "'bc'", "3000"},
+      {far, "lastIndexOf", "'bc', 2999", "-1"},
+      {far, "lastIndexOf", "'abc', 99999", "2999"},
+      {far, "lastIndexOf", "'', 99999", "6004"},
+      {far, "indexOf", "'bc', 2999", "3000"},
+      {far, "indexOf", "'bc', 3001", "-1"},
+      {far, "indexOf", "'\xF0\x9F\x98\x80" "a'", "3002"},
+      {far, "substring", "3003, 2999", "'abc" + std::string(kHigh) + "'"},
+      {far, "slice", "3003, -2999", "'" + std::string(kLow) + "a'"},
+      {far, "charAt", "3003", "'" + std::string(kLow) + "'"},
       {kGrin, "charCodeAt", "0", "55357"},
       {kGrin, "charCodeAt", "1", "56832"},
       {kGrin, "charAt", "1", std::string("'") + kLow + "'"},
@@ -209,7 +221,8 @@ TEST_F(StringObjects, CutUTF8SequencesDecodeAsReplacementCharacters) {
 // Reading every position of a long text, in any order, decodes the text a
 // bounded number of times: a for-in over a String object reading each index,
 // an index loop forwards and backwards, charAt and charCodeAt in a loop,
-// short slices and substrings along it, indexOf from each match on, and
+// short slices and substrings along it, indexOf and lastIndexOf from each
+// match on, and
 // a primitive text boxed for each read (as the interpreter boxes it for an
 // index or a method call). Each answer is the unit the whole view has there.
 TEST_F(StringObjects, ReadingEveryPositionOfALongTextCostsItsLengthNotItsSquare) {
@@ -293,6 +306,16 @@ TEST_F(StringObjects, ReadingEveryPositionOfALongTextCostsItsLengthNotItsSquare)
     for (int i = 0; i < n; ++i) zeds += whole.units[i] == 'z';
     for (double at = -1;; ++found) {
       at = JS_NumberOf(Tmp(Call(o, "indexOf", "'z', " + std::to_string(int(at) + 1))));
+      if (at < 0) break;
+      wrong += whole.units[int(at)] != 'z';
+    }
+    return wrong + (found != zeds);
+  });
+  reads("lastIndexOf going back from each match", [&] {
+    int wrong = 0, found = 0, zeds = 0;
+    for (int i = 0; i < n; ++i) zeds += whole.units[i] == 'z';
+    for (double at = n;; ++found) {
+      at = JS_NumberOf(Tmp(Call(o, "lastIndexOf", "'z', " + std::to_string(int(at) - 1))));
       if (at < 0) break;
       wrong += whole.units[int(at)] != 'z';
     }
