@@ -151,7 +151,10 @@ class UnitRange {
   UnitRange(const RValue* value, double from)
       : text_(reinterpret_cast<const uint8_t*>(JS_StringText(value))), length_(TextLength(value)) {
     double at = 0;
-    if (!WalkStart(value, from, &pos_, &at)) pos_ = length_;
+    if (!WalkStart(value, from, &pos_, &at)) {
+      pos_ = length_;  // from is the end of the text (or past it)
+      return;
+    }
     // The units before from (fewer than a stride, or a pair's first half).
     skip_ = static_cast<size_t>(from - at);
   }

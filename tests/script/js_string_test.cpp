@@ -67,6 +67,8 @@ TEST_F(StringObjects, MethodsCountUTF16UnitsAndGiveTheValuesOfTheStandard) {
       {far, "lastIndexOf", "'', 99999", "6004"},
       {far, "indexOf", "'bc', 2999", "3000"},
       {far, "indexOf", "'bc', 3001", "-1"},
+      {far, "indexOf", "'', 99999", "6004"},
+      {far, "slice", "6004", "''"},
       {far, "indexOf", "'\xF0\x9F\x98\x80" "a'", "3002"},
       {far, "substring", "3003, 2999", "'abc" + std::string(kHigh) + "'"},
       {far, "slice", "3003, -2999", "'" + std::string(kLow) + "a'"},
