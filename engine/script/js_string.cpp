@@ -62,13 +62,14 @@ int TextArgument(int argc, RValue* args, int i, RValue* out) {
 
 bool Defined(int argc, RValue* args, int i) { return i < argc && RValue_Kind(&args[i]) != VALUE_UNDEFINED; }
 
-// Positions of the last long text a position was looked up in: the start
-// of a code point every kStride units, made in one pass over the text. With
-// it a lookup decodes at most one stride of the text, so reading the
-// positions of a long text one by one (an index loop, a for-in over a String
-// object, charAt in a loop) costs time in proportion to its length rather
-// than its square. The table holds the text's record, so the record's
-// address names this text until another long text replaces it.
+// Positions of the last few long texts positions were looked up in: the
+// start of a code point every kStride units, made in one pass over the text.
+// With it a lookup decodes at most one stride of the text, so reading the
+// positions of long texts one by one (an index loop, a for-in over a String
+// object, charAt in a loop, two texts compared unit by unit) costs time in
+// proportion to their length rather than its square. A table holds its
+// text's record, so the record's address names this text until the table
+// is taken for another.
 constexpr size_t kShortText = 256;  // bytes a lookup walks without a table
 constexpr uint32_t kStride = 64;
 
@@ -81,22 +82,33 @@ struct PositionTable {
   RefString* text = nullptr;
   std::vector<Checkpoint> points;
   int units = 0;
+  uint64_t used = 0;  // when it last answered
 };
-PositionTable s_positions;
+constexpr int kPositionTables = 4;
+PositionTable s_tables[kPositionTables];
+uint64_t s_lookups = 0;
 
-void DropPositions() {
-  if (s_positions.text) s_positions.text->dec();
-  s_positions.text = nullptr;
-  s_positions.points.clear();
-  s_positions.points.shrink_to_fit();
-  s_positions.units = 0;
+void Drop(PositionTable* table) {
+  if (table->text) table->text->dec();
+  table->text = nullptr;
+  table->points.clear();
+  table->points.shrink_to_fit();
+  table->units = 0;
 }
 
-// The table of a long text's record, made when it is not the one held; null
-// when memory cannot hold it (the lookup then walks from the start).
+// The table of a long text's record, made (in place of the one used least
+// recently) when none is held; null when memory cannot hold it (the lookup
+// then walks from the start).
 const PositionTable* PositionsOf(RefString* text) {
-  if (s_positions.text == text) return &s_positions;
-  DropPositions();
+  PositionTable* oldest = &s_tables[0];
+  for (PositionTable& table : s_tables) {
+    if (table.text == text) {
+      table.used = ++s_lookups;
+      return &table;
+    }
+    if (table.used < oldest->used) oldest = &table;
+  }
+  Drop(oldest);
   const auto* t = reinterpret_cast<const uint8_t*>(text->m_thing);
   const size_t length = static_cast<size_t>(text->m_size);
   std::vector<Checkpoint> points;
@@ -116,10 +128,11 @@ const PositionTable* PositionsOf(RefString* text) {
     at += cp < 0x10000 ? 1 : 2;
   }
   text->inc();
-  s_positions.text = text;
-  s_positions.points = std::move(points);
-  s_positions.units = static_cast<int>(at);
-  return &s_positions;
+  oldest->text = text;
+  oldest->points = std::move(points);
+  oldest->units = static_cast<int>(at);
+  oldest->used = ++s_lookups;
+  return oldest;
 }
 
 size_t TextLength(const RValue* value) {

@@ -224,7 +224,7 @@ TEST_F(StringObjects, CutUTF8SequencesDecodeAsReplacementCharacters) {
 // bounded number of times: a for-in over a String object reading each index,
 // an index loop forwards and backwards, charAt and charCodeAt in a loop,
 // short slices and substrings along it, indexOf and lastIndexOf from each
-// match on, and
+// match on, two texts read in turn, and
 // a primitive text boxed for each read (as the interpreter boxes it for an
 // index or a method call). Each answer is the unit the whole view has there.
 TEST_F(StringObjects, ReadingEveryPositionOfALongTextCostsItsLengthNotItsSquare) {
@@ -322,6 +322,20 @@ TEST_F(StringObjects, ReadingEveryPositionOfALongTextCostsItsLengthNotItsSquare)
       wrong += whole.units[int(at)] != 'z';
     }
     return wrong + (found != zeds);
+  });
+  // Two long texts read in turn keep a table each.
+  Str other((text + "!").c_str());
+  RValue otherBoxed;
+  RValue_SetUndefined(&otherBoxed);
+  ASSERT_EQ(F_JS_ToObject(&otherBoxed, &other), 0);
+  QXObjectBase* p = Keep(otherBoxed).pObj;
+  reads("two texts read in turn", [&] {
+    int wrong = 0;
+    for (int i = 0; i < n; i += 3) {
+      wrong += Show(Call(o, "charAt", std::to_string(i))) != unitText(i);
+      wrong += Show(Call(p, "charAt", std::to_string(i))) != unitText(i);
+    }
+    return wrong;
   });
   // A box shares its text and counts its length from the table.
   reads("a box for each read", [&] {
