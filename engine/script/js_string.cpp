@@ -69,7 +69,8 @@ bool Defined(int argc, RValue* args, int i) { return i < argc && RValue_Kind(&ar
 // object, charAt in a loop, two texts compared unit by unit) costs time in
 // proportion to their length rather than its square. A table holds its
 // text's record, so the record's address names this text until the table
-// is taken for another.
+// is taken for another, or until a later lookup finds that nothing else
+// holds the text.
 constexpr size_t kShortText = 256;  // bytes a lookup walks without a table
 constexpr uint32_t kStride = 64;
 
@@ -101,12 +102,19 @@ void Drop(PositionTable* table) {
 // then walks from the start).
 const PositionTable* PositionsOf(RefString* text) {
   PositionTable* oldest = &s_tables[0];
+  PositionTable* found = nullptr;
   for (PositionTable& table : s_tables) {
-    if (table.text == text) {
-      table.used = ++s_lookups;
-      return &table;
+    if (table.text == text) found = &table;
+    // A text only its table still holds is let go.
+    else if (table.text && table.text->m_refCount == 1) {
+      Drop(&table);
+      table.used = 0;
     }
     if (table.used < oldest->used) oldest = &table;
+  }
+  if (found) {
+    found->used = ++s_lookups;
+    return found;
   }
   Drop(oldest);
   const auto* t = reinterpret_cast<const uint8_t*>(text->m_thing);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/memory_manager.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_for_in.h"
 #include "engine/script/js_object.h"
@@ -356,6 +357,20 @@ TEST_F(StringObjects, ReadingEveryPositionOfALongTextCostsItsLengthNotItsSquare)
     }
     return wrong;
   });
+}
+
+// A long text that only its position table still holds is let go by the
+// next lookup of a position in another text.
+TEST_F(StringObjects, ATextOnlyItsPositionTableHoldsIsLetGoAtTheNextLookup) {
+  RValue first;
+  RValue_SetUndefined(&first);
+  QXCreateString(&first, std::string(size_t(1) << 20, 'a').c_str());
+  EXPECT_EQ(UTF8_get_U16_at_pos(&first, 5), uint32_t('a'));
+  FREE_RValue(&first);
+  const int64_t held = MemoryManager::m_InUse;
+  Str second(std::string(1000, 'b').c_str());
+  EXPECT_EQ(UTF8_get_U16_at_pos(&second, 999), uint32_t('b'));
+  EXPECT_LT(MemoryManager::m_InUse, held - (int64_t(1) << 19));
 }
 
 }  // namespace
