@@ -14,6 +14,7 @@
 #include "engine/core/error.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/string_helpers.h"
 #include "engine/core/timing.h"
 #include "engine/gfx/debug_overlay.h"
 
@@ -144,11 +145,11 @@ void ApplyOptions(const std::vector<std::string>& tokens) {
       g_fDisableWindow = true;
     } else if (strcmp(cmd, "-profiledump") == 0) {
       QXStrReplace(&g_ProfileDumpFileName, argument());
-      g_ProfileDumpInterval = atoi(argument());
+      g_ProfileDumpInterval = Text_ToInt(argument());
     } else if (strncmp(cmd, "zuplayer:", 9) == 0) {
       SetPlayerLaunchArg(cmd);
     } else if (strcmp(cmd, "-sleepmargin") == 0) {
-      g_SleepMargin = atoi(argument());
+      g_SleepMargin = Text_ToInt(argument());
     }
     // "-multivb", "-novb", "-compresstextures", "-manualvsync" and
     // "-nodirectinput" are accepted without effect, like any other token.

@@ -48,6 +48,7 @@
 #include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"  // QXStrDup
+#include "engine/core/string_helpers.h"
 #include "engine/datafile/data_file.h"
 #include "engine/input/keyboard_mouse.h"
 #include "engine/object/instance.h"
@@ -221,7 +222,7 @@ int main(int argc, char** argv) {
   // the clock of randomize) are filled here rather than in Wiring_Install:
   // each is filled only when its switch is set in the environment.
   int frameLimit = 0;
-  if (const char* limit = getenv("TUFFET_FRAME_LIMIT")) frameLimit = atoi(limit);
+  if (const char* limit = getenv("TUFFET_FRAME_LIMIT")) frameLimit = Text_ToInt(limit);
   s_screenshot = getenv("TUFFET_SCREENSHOT");
   if (s_screenshot && s_screenshot[0]) {
     s_stepShotBase = s_screenshot;

@@ -10,6 +10,7 @@
 #include "engine/app/app_delegate.h"
 #include "engine/app/startup_states.h"
 #include "engine/core/console.h"
+#include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"  // QXStrDup
 #include "engine/gfx/device.h"
@@ -179,8 +180,13 @@ void RunModal(int mode) {
 
 bool GameQuitting() { return !Run_Running || g_AppDelegate.engineState >= kStateEndRequested; }
 
-// Without the game view nobody could ever close the box: it is not shown.
+// Without the game view, or in a headless run whose view nobody sees,
+// nobody could ever close the box: it is not shown.
 bool NoView(const char* text) {
+  if (g_fHeadless) {
+    dbg_csol->Output("No message box in a headless run (%s)\n", text ? text : "");
+    return true;
+  }
   if (GLView_HasContext()) return false;
   dbg_csol->Output("No game view to show the message in (%s)\n", text ? text : "");
   return true;

@@ -17,6 +17,7 @@
 #include "engine/core/error.h"
 #include "engine/core/game_format.h"
 #include "engine/core/memory_manager.h"
+#include "engine/datafile/data_file.h"
 #include "engine/datafile/game_header.h"
 #include "engine/datafile/game_options.h"
 #include "engine/debugger/debug_server.h"
@@ -338,7 +339,9 @@ bool StartGame() {
 
   int first = Room_First();
   if (first < 0) {
-    rel_csol->Output("The game has no room to start in\n");
+    // A data file without rooms (or with no chunk at all) is refused, and the
+    // refusal says why.
+    DataFile_Error("The game has no room to start in\n");
     return false;
   }
   New_Room = first;

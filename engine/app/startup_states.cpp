@@ -39,10 +39,14 @@ void SplashFrame() {
   GLView_EndRender(false);
 }
 
+// The end of a game goes back to the second phase only for a pending
+// restart (a relaunch, or the return to the game that launched this one);
+// otherwise the application ends, also for a game the player run launched
+// (a second phase without a restart would find no data to run).
 void EndGame() {
   Mac_End();
   s_needsStartup = true;
-  if (g_bLaunchedFromPlayer || g_ReStart) {
+  if (g_ReStart) {
     enterState(kStateSecondPhase);
     g_FirstRun = false;
   } else {

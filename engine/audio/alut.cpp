@@ -59,9 +59,14 @@ ALenum PcmFormat(int channels, int bits) {
 
 // A buffer over data, or 0 (no buffer left behind) when the mixer refuses it.
 ALuint MakeBuffer(ALenum format, const void* data, int32_t size, int32_t frequency) {
+  // An error an earlier call left pending is not this image's.
+  alGetError();
   ALuint name = 0;
   alGenBuffers(1, &name);
-  if (alGetError() != AL_NO_ERROR || name == 0) return 0;
+  if (alGetError() != AL_NO_ERROR || name == 0) {
+    if (name != 0) alDeleteBuffers(1, &name);
+    return 0;
+  }
   alBufferData(name, format, data, size, frequency);
   if (alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &name);

@@ -150,10 +150,14 @@ int32_t Audio_CreateBufferSound(int32_t buffer, int32_t format, int32_t rate, in
     return -1;
   }
   const int32_t bytes = length != 0 ? length : static_cast<int32_t>(used - offset);
-  const size_t slot = FirstEmpty(g_AudioBufferSounds, 16);
   // The mixer plays its own copy, so that the script buffer may be resized
   // or freed while the sound plays.
   void* copy = bytes > 0 ? MEM_ALLOC(static_cast<size_t>(bytes)) : nullptr;
+  if (bytes > 0 && !copy) {
+    dbg_csol->Output("audio_create_buffer_sound: out of memory for a copy of %d bytes\n", bytes);
+    return -1;
+  }
+  const size_t slot = FirstEmpty(g_AudioBufferSounds, 16);
   if (copy) memcpy(copy, b->m_pData + offset, static_cast<size_t>(bytes));
   ALuint name = 0;
   alGenBuffers(1, &name);

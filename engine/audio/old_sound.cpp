@@ -4,6 +4,7 @@
 #include "engine/audio/old_sound.h"
 
 #include <cstring>
+#include <new>
 
 #include "engine/audio/buffer_sounds.h"
 #include "engine/audio/sync_groups.h"
@@ -32,7 +33,15 @@ bool ReadFileBytes(const char* path, std::vector<uint8_t>* out) {
   unsigned char* bytes = LoadSave::ReadSaveFile(path, &length);
   if (!bytes) bytes = LoadSave::ReadBundleFile(path, &length);
   if (!bytes) return false;
-  out->assign(bytes, bytes + length);
+  try {
+    out->assign(bytes, bytes + length);
+  } catch (const std::bad_alloc&) {
+    // Read as a file that cannot be read: the sound is added without data.
+    dbg_csol->Output("Sound: out of memory for the %d bytes of %s; the sound has no data\n", length, path);
+    out->clear();
+    QXFree(bytes);
+    return false;
+  }
   QXFree(bytes);
   return true;
 }

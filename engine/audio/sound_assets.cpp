@@ -107,6 +107,7 @@ void cAudio_Sound::Prepare(int group) {
   if (buffer != 0 && alGetError() == AL_NO_ERROR) {
     mixerBuffer = static_cast<int32_t>(buffer);
   } else {
+    if (buffer != 0) alDeleteBuffers(1, &buffer);
     mixerBuffer = 0;
   }
 }

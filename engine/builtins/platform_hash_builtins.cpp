@@ -1,9 +1,11 @@
 // platform_hash_builtins.cpp -- Base64 and the MD5 and SHA-1 digests of texts
 // (UTF-8 bytes or 16-bit units) and of script files.
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/builtins/platform_builtins.h"
+#include "engine/core/error.h"
 #include "engine/services/text_digests.h"
 
 namespace {
@@ -13,7 +15,16 @@ void TextDigest(RValue& result, RValue* args, DigestKind kind, bool units) {
   if (!text) text = "";
   size_t length = strlen(text);
   if (units) {
-    std::vector<uint8_t> bytes = TextToUtf16LE(text, length);
+    std::vector<uint8_t> bytes;
+    try {
+      bytes = TextToUtf16LE(text, length);
+    } catch (const std::bad_alloc&) {
+      // The units of a long text take twice its bytes.
+      const bool md5 = kind == DigestKind::kMd5;
+      Error_Show_Action(md5 ? "md5_string_unicode : out of memory" : "sha1_string_unicode : out of memory", false);
+      QXCreateString(&result, "");
+      return;
+    }
     QXCreateString(&result, DigestHex(kind, bytes.data(), bytes.size()).c_str());
   } else {
     QXCreateString(&result, DigestHex(kind, text, length).c_str());

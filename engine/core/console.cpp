@@ -1,9 +1,11 @@
 // console.cpp -- standard, dummy and error-stream consoles.
 #include "engine/core/console.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 ConsoleSettings g_ConsoleSettings;
 void (*g_pDebugBufferOutput)(const char* text) = nullptr;
@@ -14,12 +16,24 @@ TConsole g_stdConsole(true);
 TConsole g_initStdConsole(false);
 DummyConsole g_dummyConsole;
 
+// An output file that cannot be written is said on standard error, once
+// for each name: the console cannot tell it through itself.
+void SayUnwritable(const char* name, int error) {
+  static std::string s_said;
+  if (s_said == name) return;
+  s_said = name;
+  fprintf(stderr, "tuffet: cannot write the output file \"%s\": %s\n", name, strerror(error));
+}
+
 void AppendToFile(const char* name, const char* text) {
   if (!name) return;
   FILE* f = fopen(name, "a+");
-  if (!f) return;
-  fputs(text, f);
-  fclose(f);
+  int error = f ? 0 : errno;
+  if (f) {
+    if (fputs(text, f) < 0) error = errno ? errno : EIO;
+    if (fclose(f) != 0 && error == 0) error = errno ? errno : EIO;
+  }
+  if (error) SayUnwritable(name, error);
 }
 
 char* CopyName(const char* name) {

@@ -10,6 +10,7 @@
 #include "engine/core/console.h"
 #include "engine/core/link_record.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/string_helpers.h"
 
 SQXStackTrace* SQXStackTrace::s_pStart = nullptr;
 
@@ -40,7 +41,7 @@ bool TrailingNumber(const char* name, int* out) {
   size_t b = n;
   while (b > 0 && name[b - 1] >= '0' && name[b - 1] <= '9') --b;
   if (b == n) return false;
-  *out = atoi(name + b);
+  *out = Text_ToInt(name + b);  // a name's number past the int range is held to it
   return true;
 }
 

@@ -340,7 +340,9 @@ void CProfiler::DumpProfileData() {
     double callsPerFrame = m_frameCount > 0 ? static_cast<double>(m.calls) / frames : 0.0;
     put(snprintf(line, sizeof line, "%-50s %-12.3f %-12.3f %.3f", name.c_str(), perFrame, perCall, callsPerFrame));
   }
-  fclose(f);
+  // A report the disk did not take whole is said, as a file that did not open.
+  const bool written = !ferror(f);
+  if (fclose(f) != 0 || !written) dbg_csol->Output("...FAILED to write file\n");
 }
 
 void CProfiler::CleanUp() {

@@ -124,18 +124,36 @@ RefDynamicArrayOfRValue* CopyRefArrayAndUnref(RefDynamicArrayOfRValue* source, R
   return r;
 }
 
+namespace {
+// Records whose last reference went while another record's cells were being
+// released wait here and are freed in turn by the outermost release, so a
+// chain of arrays each holding the next (as long as a script makes it) needs
+// no stack in proportion to its length. They are linked through the owner
+// field, which a record being freed no longer needs.
+RefDynamicArrayOfRValue* s_pendingFree = nullptr;
+bool s_freeing = false;
+}  // namespace
+
 void ARRAY_FreeRecord(RefDynamicArrayOfRValue* record) {
-  for (int i = 0; i < record->length; ++i) {
-    DynamicArrayOfRValue& row = record->pArray[i];
-    for (int j = 0; j < row.length; ++j) {
-      RValue* cell = &row.arr[j];
-      FREE_RValue(cell);
-      RValue_SetUndefined(cell);
+  record->pOwner = reinterpret_cast<RValue*>(s_pendingFree);
+  s_pendingFree = record;
+  if (s_freeing) return;
+  s_freeing = true;
+  while (RefDynamicArrayOfRValue* r = s_pendingFree) {
+    s_pendingFree = reinterpret_cast<RefDynamicArrayOfRValue*>(r->pOwner);
+    for (int i = 0; i < r->length; ++i) {
+      DynamicArrayOfRValue& row = r->pArray[i];
+      for (int j = 0; j < row.length; ++j) {
+        RValue* cell = &row.arr[j];
+        FREE_RValue(cell);
+        RValue_SetUndefined(cell);
+      }
+      MEM_FREE(row.arr);
     }
-    MEM_FREE(row.arr);
+    MEM_FREE(r->pArray);
+    MEM_FREE(r);
   }
-  MEM_FREE(record->pArray);
-  MEM_FREE(record);
+  s_freeing = false;
 }
 
 void RValue_ReleaseArray(RValue* v) {

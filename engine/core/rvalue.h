@@ -226,6 +226,10 @@ uint32_t HASH_RValue(const RValue* v);
 const char* KindName(const RValue* v);
 
 // Appends the text form of v at *cursor of a growing memory-manager block.
+// Arrays and objects nested deeper than kValueTextMaxNesting (a chain a
+// script makes as long as it likes) are refused: "string : the value nests
+// deeper than 1024 levels", the empty text.
+constexpr int kValueTextMaxNesting = 1024;
 void STRING_RValue(char** cursor, char** buffer, int* capacity, const RValue* v);
 // Guard of the text form against endless nesting (process-wide).
 extern uint32_t g_countSTRING_RValue;

@@ -41,9 +41,16 @@ bool OnPath(const void* container) {
 // empty text and reports why.
 bool s_tooLong = false;
 bool s_noMemory = false;
+bool s_tooDeep = false;
+static_assert(kValueTextMaxNesting == 1024, "the refusal names the limit");
+
+// Once a conversion stops adding, the walk goes no further either: arrays
+// shared over and over would otherwise be walked whole, however far past
+// the limit their text would reach.
+bool Stopped() { return s_tooLong || s_noMemory || s_tooDeep; }
 
 void Append(char** cursor, char** buffer, int* capacity, const char* piece, size_t n) {
-  if (s_tooLong || s_noMemory) return;
+  if (s_tooLong || s_noMemory || s_tooDeep) return;
   size_t used = static_cast<size_t>(*cursor - *buffer);
   if (!Text_Fits(uint64_t(used) + n)) {
     s_tooLong = true;
@@ -91,10 +98,10 @@ void AppendArray(char** cursor, char** buffer, int* capacity, const RValue* v) {
   if (r && STRING_RValue_Visit(&r->visited) && !OnPath(r)) {
     PathNode node{r, s_path};
     s_path = &node;
-    for (int i = 0; i < r->length; ++i) {
+    for (int i = 0; i < r->length && !Stopped(); ++i) {
       Append(cursor, buffer, capacity, "{ ");
       const DynamicArrayOfRValue& row = r->pArray[i];
-      for (int j = 0; j < row.length; ++j) {
+      for (int j = 0; j < row.length && !Stopped(); ++j) {
         if (j > 0) {
           Append(cursor, buffer, capacity, ",");
           g_comparisonSTRING_RValue = g_countSTRING_RValue;
@@ -153,7 +160,8 @@ void STRING_RValue(char** cursor, char** buffer, int* capacity, const RValue* v)
       if (v->pRefString && v->pRefString->m_thing) Append(cursor, buffer, capacity, v->pRefString->m_thing);
       break;
     case VALUE_ARRAY:
-      AppendArray(cursor, buffer, capacity, v);
+      if (g_countInOutSTRING_RValue > kValueTextMaxNesting) s_tooDeep = true;
+      else AppendArray(cursor, buffer, capacity, v);
       break;
     case VALUE_PTR:
       snprintf(text, sizeof text, "%p", v->ptr);
@@ -163,7 +171,8 @@ void STRING_RValue(char** cursor, char** buffer, int* capacity, const RValue* v)
       Append(cursor, buffer, capacity, "undefined");
       break;
     case VALUE_OBJECT:
-      AppendObject(cursor, buffer, capacity, v);
+      if (g_countInOutSTRING_RValue > kValueTextMaxNesting) s_tooDeep = true;
+      else AppendObject(cursor, buffer, capacity, v);
       break;
     case VALUE_INT32:
       snprintf(text, sizeof text, "%d", v->v32);
@@ -182,10 +191,15 @@ void STRING_RValue(char** cursor, char** buffer, int* capacity, const RValue* v)
     default:
       break;
   }
-  if (--g_countInOutSTRING_RValue == 0 && (s_tooLong || s_noMemory)) {
+  if (--g_countInOutSTRING_RValue == 0 && (s_tooLong || s_noMemory || s_tooDeep)) {
+    // A conversion that was given no block and could not make one leaves
+    // none.
     *cursor = *buffer;
-    **buffer = '\0';
-    Error_Show_Action(s_tooLong ? "string : the result would be too long" : "string : out of memory", false);
-    s_tooLong = s_noMemory = false;
+    if (*buffer) **buffer = '\0';
+    Error_Show_Action(s_tooDeep    ? "string : the value nests deeper than 1024 levels"
+                      : s_tooLong ? "string : the result would be too long"
+                                  : "string : out of memory",
+                      false);
+    s_tooLong = s_noMemory = s_tooDeep = false;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
@@ -41,6 +42,13 @@ char* strupr(char* text) {
   for (char* p = text; *p; ++p)
     if (islower(static_cast<unsigned char>(*p))) *p = static_cast<char>(toupper(static_cast<unsigned char>(*p)));
   return text;
+}
+
+long long Text_ToInt64(const char* text) { return text ? strtoll(text, nullptr, 10) : 0; }
+
+int Text_ToInt(const char* text) {
+  const long long n = Text_ToInt64(text);
+  return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
 }
 
 int Trunc(double x) {

@@ -12,6 +12,12 @@ inline char* _itoa(int value, char* buffer, int radix) { return qxitoa(value, bu
 char* strlwr(char* text);
 char* strupr(char* text);
 
+// The integer at the start of a text as atoi reads it (blanks, a sign,
+// digits; 0 when there are none), held to the type's range: a number past it
+// gives the largest or the smallest value.
+int Text_ToInt(const char* text);
+long long Text_ToInt64(const char* text);
+
 // x truncated toward zero to a 32-bit integer (NaN and out of range give
 // the most negative integer).
 int Trunc(double x);

@@ -82,6 +82,9 @@ unsigned char* ReadEither(const std::string& name, int* length) {
 }
 
 bool SaveEntry(const char* base, const SAsyncBuffer* e) {
+  // No bytes were taken at the call (no memory for them): the file is left
+  // as it is rather than emptied.
+  if (!e->pData) return false;
   // The joined path is mapped again: a name that climbs out of the group's
   // folder, or out of the save area, is refused there.
   return base[0] && LoadSave::WriteFile(Join(base, e->pFilename).c_str(), e->pData, e->size);
@@ -142,6 +145,8 @@ ASYNC_BUILTIN(F_BUFFER_Save_Async) {
   // The range is taken now, cut to what the buffer holds.
   SAsyncBuffer* e = NewEntry(QXGetString(args, 1));
   e->pData = buffer->SaveToFileInMemory(QXGetInt32(args, 2), QXGetInt32(args, 3), &e->size);
+  if (!e->pData)
+    dbg_csol->Output("buffer_save_async: out of memory for the bytes of \"%s\"; it is not saved\n", e->pFilename);
   e->pNext = g_pAsyncSaveBuffers;
   g_pAsyncSaveBuffers = e;
   if (!g_pAsyncGroup) RValue_SetReal(&result, KickAsyncBuffer(true, g_pAsyncSaveBuffers, "default", false));

@@ -7,8 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
-// The odd factor every map index places its hashes by, drawn once a run.
+// The seed every map index mixes its hashes with, drawn once a run.
 uint64_t DsMap_IndexFactor();
+// A full mix of 64 bits: every input bit moves every output bit.
+inline uint64_t DsMap_IndexMix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
 // Slots an index has looked at (each probe of a search, an insertion or a
 // removal), for tests that weigh the work of filling a map.
 extern thread_local uint64_t g_DsMapIndexProbes;
@@ -56,13 +63,15 @@ class DsMapIndex {
 
  private:
   using Slot = Run;
-  // Multiplicative hashing by an odd factor drawn at start-up spreads the
-  // hash over the top bits the table uses; a text cannot foresee the factor,
-  // so keys of different hashes cannot be chosen to crowd one stretch of
-  // slots (with a fixed factor, n such keys cost n * n / 2 probes).
+  // The hash, mixed with a seed drawn at start-up, gives the home slot by
+  // its top bits; a text cannot foresee the seed, so keys of different
+  // hashes cannot be chosen to crowd one stretch of slots (with a fixed
+  // placing, n such keys cost n * n / 2 probes). A multiplication alone is
+  // not enough: hashes chosen for one factor stay crowded under a few in a
+  // hundred of the others.
   size_t Home(uint32_t hash) const {
     ++g_DsMapIndexProbes;
-    return size_t((uint64_t(hash) * m_factor) >> m_shift);
+    return size_t(DsMap_IndexMix(uint64_t(hash) ^ m_factor) >> m_shift);
   }
   size_t Capacity() const { return m_slots ? m_mask + 1 : 0; }
   bool GrowTo(size_t capacity);

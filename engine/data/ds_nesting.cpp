@@ -3,6 +3,8 @@
 #include "engine/data/ds_nesting.h"
 
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "engine/data/ds_list.h"
 #include "engine/data/ds_map.h"
@@ -53,6 +55,43 @@ void DS_ClaimNested(RValue* entry, uint32_t mark, const DsNestable* holder) {
   if (child) child->m_owner = holder->m_serial;
 }
 
+namespace {
+
+// Children taken out of their tables while another container was being
+// destroyed: the outermost destruction deletes them in turn, so a chain of
+// containers each owning the next (as long as a script makes it) needs no
+// stack in proportion to its length. Null while no destruction runs.
+struct Doomed {
+  CDS_Map* map;
+  CDS_List* list;
+};
+std::vector<Doomed>* s_doomed = nullptr;
+
+void DeleteNow(const Doomed& d) {
+  delete d.map;
+  delete d.list;
+}
+
+void Destroy(const Doomed& d) {
+  std::vector<Doomed> doomed;
+  try {
+    (s_doomed ? s_doomed : &doomed)->push_back(d);
+  } catch (const std::bad_alloc&) {
+    DeleteNow(d);  // no room to wait: deleted at once, as before
+    return;
+  }
+  if (s_doomed) return;
+  s_doomed = &doomed;
+  while (!doomed.empty()) {
+    const Doomed next = doomed.back();
+    doomed.pop_back();
+    DeleteNow(next);
+  }
+  s_doomed = nullptr;
+}
+
+}  // namespace
+
 void DS_DestroyNested(const RValue* entry, const DsNestable* holder) {
   if (!(entry->kind & DS_MARKS)) return;
   int64_t id = EntryId(entry);
@@ -60,11 +99,11 @@ void DS_DestroyNested(const RValue* entry, const DsNestable* holder) {
     CDS_Map* map = themaps.Get(id);
     if (!map || map->m_owner != holder->m_serial || map->m_clearing) return;
     themaps.Free(id);
-    delete map;
+    Destroy({map, nullptr});
   } else {
     CDS_List* list = thelists.Get(id);
     if (!list || list->m_owner != holder->m_serial || list->m_clearing) return;
     thelists.Free(id);
-    delete list;
+    Destroy({nullptr, list});
   }
 }

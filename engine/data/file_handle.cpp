@@ -47,6 +47,10 @@ _QXFILE* LoadSave::fopen(const char* path, const char* mode) {
       }
       const uint8_t* d = file->buffer.m_pData;
       if (text && length > 2 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) file->buffer.m_Cursor = 3;
+    } else if (SaveFileExists(path)) {
+      // There but not read (the read said why): an empty handle would
+      // replace the file with only what is written to it at close.
+      return nullptr;
     }
   }
   if (Has(mode, 'w') || Has(mode, 'a') || Has(mode, '+')) {
@@ -126,13 +130,20 @@ int LoadSave::fwrite(const void* data, int size, int count, _QXFILE* file) {
 
 int LoadSave::fputs(_QXFILE* file, const char* text) {
   if (!text || text[0] == '\0') return 0;
-  std::string out;
-  size_t n = strlen(text);
-  out.reserve(n + n / 8);
+  const size_t n = strlen(text);
+  size_t lone = 0;  // line feeds that do not follow a carriage return
+  for (size_t i = 0; i < n; ++i) lone += text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+  const size_t total = n + lone;
+  if (total > static_cast<size_t>(kMaxBufferSize)) return -1;
+  if (lone == 0) return file->buffer.Write(text, 1, static_cast<int>(n)) == static_cast<int>(n) ? static_cast<int>(n) : -1;
+  auto* out = static_cast<char*>(MEM_ALLOC(total));
+  if (!out) return -1;
+  size_t at = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out[at++] = '\r';
+    out[at++] = text[i];
   }
-  if (out.size() > static_cast<size_t>(kMaxBufferSize)) return 0;
-  return file->buffer.Write(out.data(), 1, static_cast<int>(out.size()));
+  const int written = file->buffer.Write(out, 1, static_cast<int>(total));
+  MEM_FREE(out);
+  return written == static_cast<int>(total) ? written : -1;
 }

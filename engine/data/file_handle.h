@@ -41,7 +41,8 @@ int freadreal(_QXFILE* file, double* value);
 int fread(void* data, int size, int count, _QXFILE* file);
 int fwrite(const void* data, int size, int count, _QXFILE* file);
 // Writes text with every LF not already after a CR turned into CR LF;
-// returns the bytes written.
+// returns the bytes written, or -1 (nothing written) when the file's
+// buffer has no memory for them.
 int fputs(_QXFILE* file, const char* text);
 
 }  // namespace LoadSave

@@ -110,6 +110,9 @@ FILE_BUILTIN(F_IniOpen) { QXOSL_ini_open(QXGetString(args, 0)); }
 
 FILE_BUILTIN(F_IniClose) {
   char* text = CloseOpen();
+  // The document is written whatever its size; only a text past the text
+  // limit is not handed back.
+  if (text && !Text_Allow(strlen(text), "ini_close")) text[0] = '\0';
   QXCreateString(&result, text ? text : "");
   MEM_FREE(text);
 }

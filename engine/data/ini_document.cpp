@@ -9,6 +9,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/string_helpers.h"
 
 namespace {
 
@@ -331,7 +332,7 @@ const char* IniFile::ReadString(const char* section, const char* key, const char
 
 int IniFile::ReadInt(const char* section, const char* key, int fallback) const {
   IniKey* k = GetKey(section, key);
-  return k ? atoi(k->value) : fallback;
+  return k ? Text_ToInt(k->value) : fallback;
 }
 
 float IniFile::ReadFloat(const char* section, const char* key, float fallback) const {

@@ -26,6 +26,30 @@ json_object* (*g_pfnEncodeObject)(QXObjectBase* object) = nullptr;
 
 namespace {
 
+// The account of the run in progress (runs are nested only inside one
+// another, under "DsMutex" or the script thread).
+int s_runDepth = 0;
+uint64_t s_runBytes = 0;
+
+}  // namespace
+
+JSONEncodeRun::JSONEncodeRun() {
+  if (s_runDepth++ == 0) s_runBytes = 0;
+}
+
+JSONEncodeRun::~JSONEncodeRun() { --s_runDepth; }
+
+bool JSONEncodeRun::Spend(uint64_t bytes) {
+  s_runBytes += bytes;
+  return Text_Fits(s_runBytes);
+}
+
+bool JSONEncodeRun::Over() { return !Text_Fits(s_runBytes); }
+
+uint64_t JSONEncodeRun::Bytes() { return s_runBytes; }
+
+namespace {
+
 // ---- encoding ----
 
 // The containers being encoded (a container met again inside itself is a
@@ -72,6 +96,8 @@ json_object* EncodeMap(const CDS_Map* map, EncodeState& state) {
         break;
       }
     }
+    // The name in quotes and its colon.
+    if (!JSONEncodeRun::Spend(name.size() + 3)) break;
     json_object_object_add(object, name.c_str(), Encode(&e->m_value, state));
   }
   state.open.pop_back();
@@ -87,6 +113,9 @@ json_object* EncodeList(const CDS_List* list, EncodeState& state) {
 }
 
 json_object* Encode(const RValue* value, EncodeState& state) {
+  // Every value writes at least a byte; a text writes its own bytes too.
+  const bool text = RValue_Kind(value) == VALUE_STRING && !(value->kind & (DS_MARK_MAP | DS_MARK_LIST));
+  if (!JSONEncodeRun::Spend(1 + (text && value->pRefString ? uint32_t(value->pRefString->m_size) : 0))) return nullptr;
   if (value->kind & DS_MARK_MAP) {
     const CDS_Map* map = themaps.Get(NestedId(value));
     return map ? EncodeMap(map, state) : nullptr;
@@ -367,6 +396,7 @@ int MapFromTree(json_object* tree, int id) {
 
 json_object* EncodeValue(const RValue* value) {
   DS_AutoMutex lock;
+  JSONEncodeRun run;
   EncodeState state;
   return Encode(value, state);
 }
@@ -446,7 +476,16 @@ char* JSON_ToText(json_object* node) {
 void DSMapToJSON(int id, char** text) {
   DS_AutoMutex lock;
   if (!themaps.Get(id) || !text) return;
+  JSONEncodeRun run;
   json_object* tree = EncodeDSMap(id);
+  if (JSONEncodeRun::Over()) {
+    // Refused before the whole tree was made: no text at all.
+    json_object_put(tree);
+    Text_Allow(JSONEncodeRun::Bytes(), "json_encode");
+    MEM_FREE(*text);
+    *text = nullptr;
+    return;
+  }
   char* json = JSON_ToText(tree);
   json_object_put(tree);
   MEM_FREE(*text);

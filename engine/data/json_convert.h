@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/rvalue.h"
@@ -17,6 +18,26 @@ constexpr int kJsonMaxDepth = 32;
 // Nested maps and lists deeper than this (or a container that holds itself)
 // encode as null instead of recursing on.
 constexpr int kJsonMaxEncodeDepth = 256;
+
+// One encoding run's account of the text it is going to write: at least a
+// byte for every value and the bytes of every text and member name. The
+// encoders a run passes through (maps, lists, script objects inside them
+// and back) join the outermost run, so values shared many times over cannot
+// multiply the work past the text limit; once the account passes it, every
+// encoder gives null from then on and the outermost caller refuses the
+// whole text.
+class JSONEncodeRun {
+ public:
+  JSONEncodeRun();
+  ~JSONEncodeRun();
+  JSONEncodeRun(const JSONEncodeRun&) = delete;
+  JSONEncodeRun& operator=(const JSONEncodeRun&) = delete;
+  // Adds bytes to the run's account; false once it is past the text limit.
+  static bool Spend(uint64_t bytes);
+  // Whether the run in progress has passed the text limit, and its account.
+  static bool Over();
+  static uint64_t Bytes();
+};
 
 // The node of one value (a new json-c reference the caller puts), the
 // nesting marks followed into the containers they name.

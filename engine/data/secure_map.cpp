@@ -13,6 +13,7 @@
 #include "engine/data/buffer_argument.h"
 #include "engine/data/buffer_table.h"
 #include "engine/data/ds_map.h"
+#include "engine/data/ds_tables.h"
 #include "engine/data/json_convert.h"
 #include "engine/data/load_save.h"
 #include "engine/platform/machine_id.h"
@@ -26,15 +27,22 @@ std::string SecureMap_DeviceTag() {
   return sha1("tuffet device tag/1/" + id) + sha1("tuffet device tag/2/" + id);
 }
 
-std::string SecureMap_Encode(int map) {
+bool SecureMap_Encode(int map, std::string* saved) {
+  bool named;
+  {
+    DS_AutoMutex lock;
+    named = themaps.Get(map) != nullptr;
+  }
   char* json = nullptr;
   DSMapToJSON(map, &json);
+  if (named && !json) return false;
   const char* text = json ? json : "{ }";
   uint32_t n = static_cast<uint32_t>(strlen(text)) + 1;  // with the zero byte
   std::vector<char> encoded(4 * ((n + 2) / 3) + 1);
   base64_encode(text, n, encoded.data());
   MEM_FREE(json);
-  return SecureMap_DeviceTag() + encoded.data();
+  *saved = SecureMap_DeviceTag() + encoded.data();
+  return true;
 }
 
 int SecureMap_Decode(const char* bytes, int length) {
@@ -50,8 +58,9 @@ int SecureMap_Decode(const char* bytes, int length) {
 void SecureMap_Save(RValue& result, int, RValue* args) {
   int map = QXGetInt32(args, 0);
   const char* name = QXGetString(args, 1);
-  std::string saved = SecureMap_Encode(map);
-  LoadSave::WriteFile(name, saved.data(), static_cast<int>(saved.size()));
+  std::string saved;
+  // A refused map leaves the file as it was.
+  if (SecureMap_Encode(map, &saved)) LoadSave::WriteFile(name, saved.data(), static_cast<int>(saved.size()));
   RValue_SetReal(&result, 0);
 }
 
@@ -70,7 +79,12 @@ void SecureMap_SaveBuffer(RValue& result, int, RValue* args) {
   int map = QXGetInt32(args, 0);
   IBuffer* buffer = BufferArgument(args, 1);
   if (!buffer) return;
-  std::string saved = SecureMap_Encode(map);
+  std::string saved;
+  // A refused map, or a saved form too long to be a text, writes nothing.
+  if (!SecureMap_Encode(map, &saved) || !Text_Allow(saved.size(), "ds_map_secure_save_buffer")) {
+    RValue_SetReal(&result, -1);
+    return;
+  }
   RValue text;
   RValue_SetUndefined(&text);
   QXCreateString(&text, saved.c_str());

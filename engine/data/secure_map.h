@@ -16,8 +16,10 @@ std::string SecureMap_DeviceTag();
 // identifier unless a test points it elsewhere.
 extern std::string (*g_pfnDeviceIdentifier)();
 
-// The saved form of a map (an id naming no map saves "{ }").
-std::string SecureMap_Encode(int map);
+// The saved form of a map into *saved (an id naming no map saves "{ }");
+// false, *saved untouched, when the map's JSON text is refused as too long
+// (the error says so): such a map is not saved at all.
+bool SecureMap_Encode(int map, std::string* saved);
 // A new map from a saved form of this machine (length bytes), or -1.
 int SecureMap_Decode(const char* bytes, int length);
 

@@ -3,6 +3,7 @@
 // read from the save area or the bundle and written to the save area only.
 #include "engine/data/text_file_builtins.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -148,8 +149,16 @@ int StartText(const std::string& path, _QXFILE* file, int status) {
 TextFileRecord& Single() { return textfiles[0]; }
 
 void CloseSingle() {
-  if (filestatus[0] != 0 && Single().single) fclose(Single().single);
+  if (filestatus[0] != 0 && Single().single) {
+    // What the disk did not take (it is full) is said when the file closes.
+    const bool whole = !ferror(Single().single);
+    const bool closed = fclose(Single().single) == 0;
+    if (filestatus[0] == 2 && !(whole && closed))
+      dbg_csol->Output("Error writing file %s: %s\n", Single().path ? Single().path : "", strerror(errno));
+  }
   Single().single = nullptr;
+  MEM_FREE(Single().path);
+  Single().path = nullptr;
   filestatus[0] = 0;
 }
 
@@ -177,6 +186,7 @@ void OpenSingleForWriting(RValue* args, const char* mode, const char* message) {
     return;
   }
   Single().single = f;
+  SetPath(&Single().path, path);
   filestatus[0] = 2;
 }
 
@@ -303,7 +313,9 @@ FILE_BUILTIN(F_FileBinWriteByte) {
   BinFileRecord* r = OpenBinary(args, "File is not opened.");
   if (!r) return;
   uint8_t byte = static_cast<uint8_t>(QXGetInt32(args, 1) & 0xFF);
-  if (r->mode == 1 || r->mode == 2) LoadSave::fwrite(&byte, 1, 1, r->handle);
+  if ((r->mode == 1 || r->mode == 2) && LoadSave::fwrite(&byte, 1, 1, r->handle) != 1)
+    dbg_csol->Output("file_bin_write_byte: no memory to grow \"%s\" past %d bytes; the byte is not written\n",
+                     r->path ? r->path : "", r->handle->buffer.m_Size);
 }
 
 FILE_BUILTIN(F_FileTextOpenFromString) {
@@ -409,10 +421,18 @@ FILE_BUILTIN(F_FileTextEoln) {
   if (TextFileRecord* r = Reading(args)) RValue_SetReal(&result, LoadSave::qxfeoln(r->handle) ? 1 : 0);
 }
 
+// Writes text into an open text file; a text its buffer has no memory for
+// is said and left out, and the file takes what follows.
+static void WriteText(const char* builtin, TextFileRecord* r, const char* text) {
+  if (text && LoadSave::fputs(r->handle, text) < 0)
+    dbg_csol->Output("%s: no memory for the %zu bytes of the text in \"%s\"; it is not written\n", builtin,
+                     strlen(text), r->path ? r->path : "");
+}
+
 FILE_BUILTIN(F_FileTextWriteString) {
   TextFileRecord* r = Writing(args);
   if (!r) return;
-  LoadSave::fputs(r->handle, QXGetString(args, 1));
+  WriteText("file_text_write_string", r, QXGetString(args, 1));
 }
 
 FILE_BUILTIN(F_FileTextWriteReal) {
@@ -420,11 +440,11 @@ FILE_BUILTIN(F_FileTextWriteReal) {
   if (!r) return;
   char text[400];
   snprintf(text, sizeof text, "%g ", QXGetReal(args, 1));
-  LoadSave::fputs(r->handle, text);
+  WriteText("file_text_write_real", r, text);
 }
 
 FILE_BUILTIN(F_FileTextWriteln) {
-  if (TextFileRecord* r = Writing(args)) LoadSave::fputs(r->handle, "\n");
+  if (TextFileRecord* r = Writing(args)) WriteText("file_text_writeln", r, "\n");
 }
 
 FILE_BUILTIN(F_FileOpenRead) {

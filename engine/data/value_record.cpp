@@ -27,6 +27,10 @@ struct StreamSink {
   void Count(int32_t n) { s->WriteInteger(n); }
   void Int64(int64_t value) { s->WriteInteger64(value); }
   void Int32(int32_t value) { s->WriteInteger(value); }
+  // The container texts spell each byte in two digits: past half the text
+  // limit the text is refused whole (DsTextWriter::Finish), so the rest need
+  // not be written.
+  bool Full() const { return !Text_Fits(2 * uint64_t(s->GetPosition())); }
   void Cut() { dbg_csol->Output("WriteValue: array holding itself or nested too deep written without rows\n"); }
   void Unsupported(uint32_t kind) {
     if (kind != VALUE_UNDEFINED)

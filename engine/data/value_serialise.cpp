@@ -26,27 +26,28 @@ constexpr int SERIALISE_MAX_NESTING = 1000;
 
 // ---- writing: every item passes through the buffer's scratch value ----
 
-void PutS32(IBuffer* b, double value) {
+// Each answers the buffer's write result: 0, or -2 when it has no room.
+int PutS32(IBuffer* b, double value) {
   RValue* s = &b->m_Scratch;
   FREE_RValue(s);
   RValue_SetReal(s, value);
-  b->Write(buffer_s32, s);
+  return b->Write(buffer_s32, s);
 }
 
-void PutF64(IBuffer* b, double value) {
+int PutF64(IBuffer* b, double value) {
   RValue* s = &b->m_Scratch;
   FREE_RValue(s);
   RValue_SetReal(s, value);
-  b->Write(buffer_f64, s);
+  return b->Write(buffer_f64, s);
 }
 
-void PutU64(IBuffer* b, int64_t value) {
+int PutU64(IBuffer* b, int64_t value) {
   RValue* s = &b->m_Scratch;
   FREE_RValue(s);
   s->v64 = value;
   s->flags = 0;
   s->kind = VALUE_INT64;
-  b->Write(buffer_u64, s);
+  return b->Write(buffer_u64, s);
 }
 
 // What a value's byte form cannot hold: a kind written without its payload
@@ -71,24 +72,35 @@ const char* Unkept(const RValue* v) {
 // The buffer form's items: s32 words and counts, f64 numbers, u64 integers
 // and the buffer's own strings. Notes the first part of the value the form
 // does not keep.
+// Once the buffer has no room for an item the walk stops: arrays shared
+// over and over (a few dozen of them can stand for 2^40 cells) would
+// otherwise be walked whole, every write refused.
 struct BufferSink {
   IBuffer* b;
   int maxDepth = SERIALISE_MAX_NESTING;
   const char* lost = nullptr;
+  bool full = false;
   uint32_t KindOf(const RValue* v) {
     if (!lost) lost = Unkept(v);
     return RValue_Kind(v);
   }
-  void Kind(int32_t kind) { PutS32(b, kind); }
-  void Real(double value) { PutF64(b, value); }
-  void Text(const char* text) { b->Write(text); }
-  void Count(int32_t n) { PutS32(b, n); }
-  void Int64(int64_t value) { PutU64(b, value); }
-  void Int32(int32_t value) { PutS32(b, value); }
+  void Put(int written) {
+    if (written == -2 && !full) {
+      full = true;
+      if (!lost) lost = "more than the buffer has room for, which is cut there";
+    }
+  }
+  void Kind(int32_t kind) { Put(PutS32(b, kind)); }
+  void Real(double value) { Put(PutF64(b, value)); }
+  void Text(const char* text) { Put(b->Write(text)); }
+  void Count(int32_t n) { Put(PutS32(b, n)); }
+  void Int64(int64_t value) { Put(PutU64(b, value)); }
+  void Int32(int32_t value) { Put(PutS32(b, value)); }
   void Cut() {
     if (!lost) lost = "an array inside itself or nested too deep, which loads without its rows";
   }
   void Unsupported(uint32_t) {}
+  bool Full() const { return full; }
 };
 
 const char* WriteValue(const RValue* v, IBuffer* b) {

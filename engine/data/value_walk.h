@@ -10,6 +10,8 @@
 //   void Cut()                      an array met again inside itself, or
 //                                   nested maxDepth deep: written without rows
 //   void Unsupported(uint32_t kind) a kind without a payload rule
+//   bool Full()                     the form is past what it may hold: the
+//                                   walk writes nothing more
 //   int maxDepth
 #pragma once
 
@@ -34,6 +36,9 @@ inline bool OnPath(const Path* path, const RefDynamicArrayOfRValue* record) {
 
 template <class Sink>
 void Write(Sink& sink, const RValue* v, const Path* path = nullptr, int depth = 0) {
+  // Arrays shared over and over would otherwise be walked whole, however
+  // far past its bound the form would reach.
+  if (sink.Full()) return;
   sink.Kind(static_cast<int32_t>(v->kind));
   const uint32_t kind = sink.KindOf(v);
   switch (kind) {

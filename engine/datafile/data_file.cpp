@@ -127,10 +127,14 @@ void ReadOptionsIni(const char* path) {
   MEM_FREE(ini);
 }
 
-// The debug file: the path with its extension replaced by ".qxdebug".
+// The debug file: the path with its extension replaced by ".qxdebug". The
+// extension is the file name's: a "." in a folder name is none.
 void ReadDebugFile(const char* path) {
   const char* dot = strrchr(path, '.');
-  if (!dot) return;
+  const char* sep = strrchr(path, '/');
+  const char* back = strrchr(path, '\\');
+  if (back && (!sep || back > sep)) sep = back;
+  if (!dot || (sep && dot < sep)) return;
   size_t stem = static_cast<size_t>(dot - path);
   static const char kExt[] = ".qxdebug";
   char* name = static_cast<char*>(MEM_ALLOC(stem + sizeof kExt));

@@ -10,6 +10,7 @@
 #include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
+#include "engine/core/string_helpers.h"
 #include "engine/core/timing.h"
 #include "engine/data/ini_document.h"
 #include "engine/data/load_save.h"
@@ -261,7 +262,7 @@ void ReadConstants(ChunkCursor& c) {
       const char* value = values[i] ? values[i] : "";
       if (!name) continue;  // a constant without a name defines nothing
       if (strcmp(name, "@@SleepMargin") == 0) {
-        g_SleepMargin = atoi(value);
+        g_SleepMargin = Text_ToInt(value);
         continue;
       }
       if (strcmp(name, "@@DrawColour") == 0) {
@@ -270,8 +271,8 @@ void ReadConstants(ChunkCursor& c) {
         if (g_GameOptionsHooks.initialDrawColour) g_GameOptionsHooks.initialDrawColour(colour);
         continue;
       }
-      if (strcmp(name, "VersionMajor") == 0) g_GameVersionMajor = atoi(value);
-      if (strcmp(name, "VersionMinor") == 0) g_GameVersionMinor = atoi(value);
+      if (strcmp(name, "VersionMajor") == 0) g_GameVersionMajor = Text_ToInt(value);
+      if (strcmp(name, "VersionMinor") == 0) g_GameVersionMinor = Text_ToInt(value);
       option_const_name[option_const_numb] = QXStrDup(name);
       option_const_val[option_const_numb] = QXStrDup(value);
       ++option_const_numb;
@@ -342,7 +343,7 @@ bool Option_ParseBool(const char* text) {
   if (!text) return false;
   if (strcmp(text, "True") == 0) return true;
   if (strcmp(text, "False") == 0) return false;
-  return atoi(text) != 0;
+  return Text_ToInt(text) != 0;
 }
 
 void Platform_SetupM(IniFile* ini) {

@@ -3,8 +3,8 @@
 #include "engine/datafile/variable_chunk.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/core/console.h"
 #include "engine/core/error.h"
@@ -18,7 +18,6 @@ int g_nLocalVariables = 0;
 
 namespace {
 
-constexpr uint32_t kMinimumLength = 32;
 constexpr uint32_t kNewRecordSize = 20;
 constexpr uint32_t kOldRecordSize = 12;
 constexpr int kArgumentsSlot = 10000000;
@@ -30,12 +29,14 @@ void ChunkLoadError(DataChunk& chunk, const char* format, const char* name) {
   char message[1024];
   snprintf(message, sizeof message, format, name ? name : "");
   Error_Show(message, true);
-  DataChunk_Fail(chunk, "load error", chunk.offset);
-  if (g_DataFileHooks.noGame) {
-    g_DataFileHooks.noGame();
-  } else {
-    exit(1);
-  }
+  // The refusal names what was not found (the message's line after its
+  // heading); the failed load then ends the start-up with status 1, saying
+  // why even under -headless.
+  const char* line = strchr(message, '\n');
+  std::string what = line ? line + 1 : message;
+  while (!what.empty() && what.back() == '\n') what.pop_back();
+  DataChunk_Fail(chunk, what.c_str(), chunk.offset);
+  if (g_DataFileHooks.noGame) g_DataFileHooks.noGame();
 }
 
 bool OLD_VARI_Load(DataChunk& chunk) {
@@ -57,7 +58,9 @@ bool OLD_VARI_Load(DataChunk& chunk) {
 }
 
 bool VARI_Load(DataChunk& chunk) {
-  if (chunk.length < kMinimumLength) return false;
+  // A chunk of fewer than 32 bytes is read too: the older form's one or two
+  // records must patch their occurrences for the code to run, and the
+  // current form's counts alone still size the tables.
   g_nGlobalVariables = 0;
   g_nInstanceVariables = 0;
   g_nLocalVariables = 0;

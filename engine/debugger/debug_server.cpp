@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -800,7 +801,14 @@ VMBuffer* Debug_ReadCodeBlob(DebugRequest& in, char*** stringsOut, uint32_t* cou
     in.MarkBad();
     return nullptr;
   }
-  std::vector<uint8_t> code(bytes, bytes + length);
+  std::vector<uint8_t> code;
+  try {
+    code.assign(bytes, bytes + length);
+  } catch (const std::bad_alloc&) {
+    rel_csol->Output("Debugger: out of memory for the %u bytes of the code sent; refused\n", length);
+    in.MarkBad();
+    return nullptr;
+  }
   // The word at a byte offset of the code, or null (the request bad) when it
   // is not a whole word inside it.
   auto word = [&](int64_t at) -> uint8_t* {
@@ -838,6 +846,11 @@ VMBuffer* Debug_ReadCodeBlob(DebugRequest& in, char*** stringsOut, uint32_t* cou
   }
   uint32_t count = in.Count(4);
   char** strings = count ? static_cast<char**>(MEM_ALLOC_CLEAR(sizeof(char*) * count)) : nullptr;
+  if (count && !strings) {
+    rel_csol->Output("Debugger: out of memory for the %u strings of the code sent; refused\n", count);
+    in.MarkBad();
+    return nullptr;
+  }
   for (uint32_t i = 0; i < count && !in.Bad(); ++i) strings[i] = in.String();
   uint32_t stringPatches = in.Count(4);
   for (uint32_t k = 0; k < stringPatches && !in.Bad(); ++k) {

@@ -404,8 +404,14 @@ void IO_Record() {
   if (!s_recordFile) return;
   uint8_t frame[kInputFrameSize];
   IO_WriteFrame(frame);
-  fwrite(frame, 1, sizeof frame, s_recordFile);
-  fflush(s_recordFile);
+  // A step that cannot be written (the disk is full) ends the recording,
+  // said once; the game runs on and the file keeps what was written.
+  if (fwrite(frame, 1, sizeof frame, s_recordFile) != sizeof frame || fflush(s_recordFile) != 0) {
+    const int error = errno;
+    fprintf(stderr, "tuffet: cannot record the input into \"%s\": %s\n", g_pIO_RecordFileName, strerror(error));
+    fclose(s_recordFile);
+    s_recordFile = nullptr;
+  }
 }
 
 void IO_Playback_Update() {

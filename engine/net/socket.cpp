@@ -83,16 +83,17 @@ void qxSocket::CommonDestructor() {
   m_BufferSize = 0;
 }
 
-void qxSocket::Grow(int capacity) {
-  if (capacity > m_BufferSize) Resize(capacity);
-}
+bool qxSocket::Grow(int capacity) { return capacity <= m_BufferSize || Resize(capacity); }
 
-void qxSocket::Resize(int capacity) {
+bool qxSocket::Resize(int capacity) {
   if (capacity < m_Held) capacity = m_Held;
   if (capacity < 1) capacity = 1;
-  if (capacity == m_BufferSize && m_pBuffer) return;
-  m_pBuffer = static_cast<uint8_t*>(MEM_REALLOC(m_pBuffer, static_cast<size_t>(capacity)));
+  if (capacity == m_BufferSize && m_pBuffer) return true;
+  auto* grown = static_cast<uint8_t*>(MEM_REALLOC(m_pBuffer, static_cast<size_t>(capacity)));
+  if (!grown) return false;
+  m_pBuffer = grown;
   m_BufferSize = capacity;
+  return true;
 }
 
 void qxSocket::ReleaseStream() {
@@ -179,13 +180,21 @@ int qxSocket::Write(const void* data, int size) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   if (Queued() > 0) {
     // Behind what waits already, so that nothing overtakes it.
+    const int64_t queued = Queued();
     Enqueue(bytes, size);
+    if (Queued() - queued != size) return -1;
     return FlushQueue() ? size : -1;
   }
   long sent = size > 0 ? g_NetSockets.send(m_Descriptor, bytes, static_cast<size_t>(size)) : 0;
   if (sent == -2) return -1;
   if (sent < 0) sent = 0;
-  if (sent < size) Enqueue(bytes + sent, size - static_cast<int>(sent));
+  if (sent < size) {
+    // The rest the queue could not take (no memory; said there) is not
+    // sent: the call answers the failure, not the whole size.
+    const int64_t queued = Queued();
+    Enqueue(bytes + sent, size - static_cast<int>(sent));
+    if (Queued() - queued != size - sent) return -1;
+  }
   return size;
 }
 

@@ -194,15 +194,18 @@ class qxSocket {
   int64_t m_OverBoundSince = 0;  // since when
 
  private:
-  void Grow(int capacity);
-  // Resizes the receive buffer to capacity (at least the bytes held).
-  void Resize(int capacity);
+  // Grows (or, with Resize, resizes) the receive buffer to capacity (at
+  // least the bytes held); false, the buffer as it was, when memory cannot
+  // give it.
+  bool Grow(int capacity);
+  bool Resize(int capacity);
   // Grows the receive buffer of a pool socket within the receive budget;
-  // false when the socket was dropped to keep it.
+  // false when the socket was dropped to keep it, or its buffer cannot grow.
   bool GrowForReading(int capacity);
   // Appends bytes to the outgoing queue.
   void Enqueue(const uint8_t* data, int size);
-  // Header and payload assembled in the send buffer.
+  // Header and payload assembled in the send buffer; null (told on the
+  // console) when memory cannot hold them.
   const uint8_t* Frame(const void* data, int size);
   void HandOver(qxServer* server, const uint8_t* data, int length);
   bool ExpiredSince(int64_t start) const;

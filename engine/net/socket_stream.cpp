@@ -52,11 +52,15 @@ bool AnswerPrefix(const uint8_t* p, int length) {
   return memcmp(p, answer, n) == 0;
 }
 
-// Grows a block of memory-manager memory to at least size bytes.
-void GrowBlock(uint8_t** block, int* capacity, int size) {
-  if (size <= *capacity) return;
-  *block = static_cast<uint8_t*>(MEM_REALLOC(*block, static_cast<size_t>(size)));
+// Grows a block of memory-manager memory to at least size bytes; false (the
+// block as it was) when memory cannot give it.
+bool GrowBlock(uint8_t** block, int* capacity, int size) {
+  if (size <= *capacity) return true;
+  auto* grown = static_cast<uint8_t*>(MEM_REALLOC(*block, static_cast<size_t>(size)));
+  if (!grown) return false;
+  *block = grown;
   *capacity = size;
+  return true;
 }
 
 }  // namespace
@@ -108,7 +112,9 @@ int qxSocket::SendPacket(const void* data, int size) {
   }
   // Whole or not at all: a frame the system does not take at once waits in
   // the queue, and a refused one leaves nothing on the wire.
-  int r = Write(Frame(data, size), size + 12);
+  const uint8_t* frame = Frame(data, size);
+  if (!frame) return -1;
+  int r = Write(frame, size + 12);
   return r < 0 ? r : size + 12;
 }
 
@@ -118,6 +124,7 @@ int qxSocket::SendUDPPacket(const char* host, int port, const void* data, int si
   int length = size;
   if (framed) {
     packet = Frame(data, size);
+    if (!packet) return -1;
     length = size + 12;
   }
   int r = SendTo(host, port, packet, length);
@@ -125,7 +132,10 @@ int qxSocket::SendUDPPacket(const char* host, int port, const void* data, int si
 }
 
 const uint8_t* qxSocket::Frame(const void* data, int size) {
-  GrowBlock(&m_pSendBuffer, &m_SendBufferSize, size + 12);
+  if (!GrowBlock(&m_pSendBuffer, &m_SendBufferSize, size + 12)) {
+    dbg_csol->Output("Error: socket %d cannot frame a packet of %d bytes: out of memory\n", m_SocketID, size);
+    return nullptr;
+  }
   WriteU32(m_pSendBuffer, kNetFrameMagic);
   WriteU32(m_pSendBuffer + 4, kNetFrameHeader);
   WriteU32(m_pSendBuffer + 8, static_cast<uint32_t>(size));
@@ -145,8 +155,16 @@ bool qxSocket::GrowForReading(int capacity) {
   // The scripts' connections share the receive budget (the debugger's is
   // not in the pool).
   if (m_SocketID >= 0 && !m_Debugger && !Network_MakeReceiveRoom(this, capacity - m_BufferSize)) return false;
-  Grow(capacity);
-  return true;
+  if (Grow(capacity)) return true;
+  char why[96];
+  snprintf(why, sizeof why, "out of memory for a receive buffer of %d bytes", capacity);
+  // A script's connection goes as for a spent budget; another keeps what it
+  // holds and reads no further.
+  if (m_SocketID >= 0 && !m_Debugger)
+    Network_DropPeer(this, why);
+  else
+    dbg_csol->Output("Socket: %s\n", why);
+  return false;
 }
 
 bool qxSocket::ReadAndProcessDataStream(qxServer* server) {

@@ -2,6 +2,7 @@
 // towards a goal around obstacles, or a whole route planned into a path.
 #include <cmath>
 
+#include "engine/core/console.h"
 #include "engine/core/target_ids.h"
 #include "engine/object/instance.h"
 #include "engine/object/instance_place.h"
@@ -73,6 +74,20 @@ void StartRoute(CPath* path, const CInstance* self) {
   path->AddPoint(self->m_x, self->m_y, 100);
 }
 
+// The most points a planned route may have: a goal far away and a tiny step
+// would otherwise ask for billions of steps, each a collision query.
+constexpr int kRoutePointsMax = 1 << 20;
+
+// Adds a point of the route; false when the route is too long (said here)
+// or memory cannot hold the point (said by the path).
+bool Extend(CPath* path, float x, float y) {
+  if (path->GetCount() >= kRoutePointsMax) {
+    dbg_csol->Output("Motion planning: a route of more than %d points is refused\n", kRoutePointsMax);
+    return false;
+  }
+  return path->AppendRoutePoint(x, y, 100);
+}
+
 }  // namespace
 
 bool Motion_Linear_Step(CInstance* self, float x, float y, float step, int obj, bool checkAll) {
@@ -100,15 +115,17 @@ bool Motion_Linear_Path(CInstance* self, int pathIndex, float x, float y, float 
   for (;;) {
     const float px = self->m_x, py = self->m_y;
     if (Motion_Linear_Step(self, x, y, step, obj, checkAll)) {
-      path->AddPoint(x, y, 100);
-      result = true;
+      result = Extend(path, x, y);
       break;
     }
     if (self->m_x == px && self->m_y == py) {
       result = false;
       break;
     }
-    path->AddPoint(self->m_x, self->m_y, 100);
+    if (!Extend(path, self->m_x, self->m_y)) {
+      result = false;
+      break;
+    }
   }
   saved.Restore(self);
   return result;
@@ -152,11 +169,13 @@ bool Motion_Potential_Path(CInstance* self, int pathIndex, float x, float y, flo
   bool result;
   for (;;) {
     if (Motion_Potential_Step(self, x, y, step, obj, checkAll)) {
-      path->AddPoint(x, y, 100);
-      result = true;
+      result = Extend(path, x, y);
       break;
     }
-    path->AddPoint(self->m_x, self->m_y, 100);
+    if (!Extend(path, self->m_x, self->m_y)) {
+      result = false;
+      break;
+    }
     const float length = path->GetPathLength();
     if (length > limit) {
       result = false;

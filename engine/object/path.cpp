@@ -71,6 +71,32 @@ int CPath::AddPoint(float x, float y, float speed) {
   return n;
 }
 
+bool CPath::AppendRoutePoint(float x, float y, float speed) {
+  if (m_kind == 1 || m_closed) {
+    const int before = m_count;
+    AddPoint(x, y, speed);
+    return m_count > before;
+  }
+  if (!ReservePoints(m_count + 1)) return false;
+  m_points[m_count++] = PathPoint{x, y, speed};
+  const int before = m_internalCount;
+  AddInternalPoint(x, y, speed);
+  if (m_internalCount == before) return true;  // the smoothed path stops short, as a recompute leaves it
+  if (m_internalCount == 1) {
+    m_length = m_time = 0;
+    return true;
+  }
+  if (m_internalCount == 2) m_internal[0].l = 0;
+  PathInternalPoint& a = m_internal[m_internalCount - 2];
+  PathInternalPoint& b = m_internal[m_internalCount - 1];
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const float d = std::sqrt(dx * dx + dy * dy);
+  m_length += d;
+  b.l = m_length;
+  m_time += d / ((a.speed + b.speed) * 0.005f);
+  return true;
+}
+
 void CPath::InsertPoint(int n, float x, float y, float speed) {
   if (n < 0 || n > m_count) return;
   if (!ReservePoints(m_count + 1)) return;

@@ -33,6 +33,11 @@ class CPath {
   void SetPrecision(int precision);
   void Clear();
   int AddPoint(float x, float y, float speed);
+  // AddPoint for a route being built: on a straight open path the smoothed
+  // points and the length grow by the one point (the same sums a full
+  // recompute makes), so a route of n points costs n, not n * n. False,
+  // the path as it was, when memory cannot hold the point.
+  bool AppendRoutePoint(float x, float y, float speed);
   void InsertPoint(int n, float x, float y, float speed);
   void ChangePoint(int n, float x, float y, float speed);
   void DeletePoint(int n);

@@ -288,6 +288,30 @@ void FreeFileBuffer() {
   s_freeAfterLoad = -1;
 }
 
+// The buffer of a save to a file: remembers a growth memory refused, or a
+// text it could not copy, so a stream that lost bytes is never written over
+// the old save.
+class FileSaveBuffer : public Buffer_Standard {
+ public:
+  using Buffer_Standard::Buffer_Standard;
+  using Buffer_Standard::Write;
+  bool Resize(int size) override {
+    const bool grown = Buffer_Standard::Resize(size);
+    if (!grown) refused = true;
+    return grown;
+  }
+  int Write(eBuffer_Type type, RValue* value) override {
+    // A text item whose copy memory could not make comes without its bytes.
+    if ((type == buffer_string || type == buffer_text) && RValue_Kind(value) == VALUE_STRING && value->pRefString &&
+        !value->pRefString->m_thing)
+      refused = true;
+    const int written = Buffer_Standard::Write(type, value);
+    if (written == -2) refused = true;
+    return written;
+  }
+  bool refused = false;
+};
+
 }  // namespace
 
 bool Command_SaveGame(int buffer) {
@@ -302,8 +326,12 @@ bool Command_SaveGame(const char* name) {
     dbg_csol->Output("WARNING: Game save failed, null filename passed\n");
     return false;
   }
-  IBuffer buffer(kFileSaveBufferSize, buffer_grow, 1);
+  FileSaveBuffer buffer(kFileSaveBufferSize, buffer_grow, 1);
   if (!WriteStream(&buffer)) return false;
+  if (buffer.refused) {
+    dbg_csol->Output("WARNING: Game save failed, no memory for the saved game; %s is not written\n", name);
+    return false;
+  }
   // The file is replaced whole: a write that fails keeps the old save.
   if (!LoadSave::WriteFile(name, buffer.m_pData, buffer.m_Cursor)) {
     dbg_csol->Output("WARNING: Game save failed, %s could not be written\n", name);

@@ -1048,13 +1048,13 @@ bool MergeSort(std::vector<uint32_t>& order, Compare compare, void* context) {
 
 struct SortContext {
   std::vector<RValue>* values;
-  std::vector<std::string>* keys;
+  std::vector<RValue>* keys;
   QXObjectBase* comparator;
 };
 
 int CompareTexts(void* context, uint32_t a, uint32_t b) {
   auto* c = static_cast<SortContext*>(context);
-  int r = strcmp((*c->keys)[a].c_str(), (*c->keys)[b].c_str());
+  int r = strcmp(JS_StringText(&(*c->keys)[a]), JS_StringText(&(*c->keys)[b]));
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
@@ -1119,7 +1119,10 @@ void JS_Array_prototype_sort(RValue& result, CInstance* self, CInstance*, int ar
     }
     values.push_back(v);
   }
-  std::vector<std::string> keys;
+  // The keys are the texts themselves, not copies: an element met many
+  // times over costs its text once.
+  std::vector<RValue> keys;
+  Release releaseKeys{&keys};
   if (!comparator) {
     keys.reserve(values.size());
     for (RValue& v : values) {
@@ -1129,7 +1132,8 @@ void JS_Array_prototype_sort(RValue& result, CInstance* self, CInstance*, int ar
         if (rc == 1) JSThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");
         return;
       }
-      keys.emplace_back(JS_StringText(&text.v));
+      keys.push_back(text.v);
+      RValue_SetUndefined(&text.v);
     }
   }
   std::vector<uint32_t> order(values.size());

@@ -246,6 +246,17 @@ bool Fail(Encoder& e, bool rangeError, const char* message) {
   return false;
 }
 
+constexpr const char* kTooLong = "JSON.stringify : the result would be too long";
+
+// Accounts for bytes of the text to be written; past the text limit the run
+// stops (JSON.stringify throws, the engine's encoder refuses its text).
+bool Spend(Encoder& e, uint64_t bytes) {
+  if (JSONEncodeRun::Spend(bytes)) return true;
+  if (!e.failed) Fail(e, true, kTooLong);
+  e.failed = true;
+  return false;
+}
+
 bool Enter(QXObjectBase* object, Encoder& e) {
   if (std::find(e.open.begin(), e.open.end(), object) != e.open.end())
     return Fail(e, false, "JSON.stringify : cyclic object value");
@@ -270,7 +281,8 @@ json_object* EncodeArray(QXObjectBase* array, Encoder& e) {
   }
   json_object* node = json_object_new_array();
   char name[16];
-  for (int i = 0; i < static_cast<int>(n) && !e.failed; ++i) {
+  // Each element writes at least a byte (null for what has no text).
+  for (int i = 0; i < static_cast<int>(n) && !e.failed && Spend(e, 1); ++i) {
     snprintf(name, sizeof name, "%d", i);
     RValue element;
     JS_GetProperty(array, &element, name);
@@ -291,6 +303,8 @@ json_object* EncodeMembers(QXObjectBase* object, Encoder& e) {
     bool omit = RValue_Kind(&member) == VALUE_UNSET || JS_IsAccessorHolder(&member);
     json_object* child = omit ? nullptr : EncodeValueIn(&member, e, &omit);
     FREE_RValue(&member);
+    // The name in quotes, its colon and at least a byte of value.
+    if (!omit && !Spend(e, strlen(name) + 4)) omit = true;
     if (!omit) json_object_object_add(node, name, child);
     else json_object_put(child);
   }
@@ -339,8 +353,10 @@ json_object* EncodeValueIn(const RValue* v, Encoder& e, bool* omit) {
       return json_object_new_int64(v->v64);
     case VALUE_BOOL:
       return json_object_new_boolean(v->val != 0);
-    case VALUE_STRING:
-      return json_object_new_string(JS_StringText(v));
+    case VALUE_STRING: {
+      const char* text = JS_StringText(v);
+      return Spend(e, strlen(text) + 2) ? json_object_new_string(text) : nullptr;
+    }
     case VALUE_OBJECT:
       if (!v->pObj) return nullptr;
       if (JS_IsAccessorHolder(v) || JS_IsCallable(v)) {
@@ -374,6 +390,7 @@ json_object* EncodeObject(QXObjectBase* object) {
   Encoder own;
   Encoder& e = s_encoder ? *s_encoder : own;
   ActiveEncoder active(&e);
+  JSONEncodeRun run;
   bool omit = false;
   json_object* node = EncodeObjectIn(object, e, &omit);
   if (omit) {
@@ -389,10 +406,17 @@ void JS_JSON_stringify(RValue& result, CInstance*, CInstance*, int argc, RValue*
   Encoder e;
   e.throwing = true;
   ActiveEncoder active(&e);
+  JSONEncodeRun run;
   bool omit = false;
   json_object* node = EncodeValueIn(argc > 0 ? &args[0] : &undefined, e, &omit);
   if (e.failed || g_fThrownExceptionUnwinding) {
     json_object_put(node);
+    return;
+  }
+  if (JSONEncodeRun::Over()) {
+    // The engine's encoder, inside, passed the limit first.
+    json_object_put(node);
+    JSThrowRangeError(kTooLong);
     return;
   }
   if (omit) {
@@ -403,7 +427,7 @@ void JS_JSON_stringify(RValue& result, CInstance*, CInstance*, int argc, RValue*
   std::string text = JS_JSONText(node);
   json_object_put(node);
   if (!Text_Fits(text.size())) {
-    JSThrowRangeError("JSON.stringify : the result would be too long");
+    JSThrowRangeError(kTooLong);
     return;
   }
   JS_SetStringResult(result, text.c_str());

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@
 #include "engine/script/js_regexp.h"
 #include "engine/script/js_standard.h"
 
-namespace {
+uint64_t g_JSStringPositionSteps = 0;
 
+namespace {
 
 void SetText(RValue& out, const char* text) { JS_SetStringResult(out, text); }
 void SetText(RValue& out, const std::string& text) { JS_SetStringResult(out, text.c_str()); }
@@ -36,6 +38,7 @@ int Decode(const char* text, size_t length, uint16_t* units) {
   int n = 0;
   while (pos < length) {
     uint32_t cp = JS_DecodeUTF8(t, length, &pos);
+    ++g_JSStringPositionSteps;
     if (cp == 0) break;
     uint16_t hi, lo;
     int k = CodepointToUTF16(cp, &hi, &lo);
@@ -59,14 +62,173 @@ int TextArgument(int argc, RValue* args, int i, RValue* out) {
 
 bool Defined(int argc, RValue* args, int i) { return i < argc && RValue_Kind(&args[i]) != VALUE_UNDEFINED; }
 
+// Positions of the last few long texts positions were looked up in: the
+// start of a code point every kStride units, made in one pass over the text.
+// With it a lookup decodes at most one stride of the text, so reading the
+// positions of long texts one by one (an index loop, a for-in over a String
+// object, charAt in a loop, two texts compared unit by unit) costs time in
+// proportion to their length rather than its square. A table holds its
+// text's record, so the record's address names this text until the table
+// is taken for another, or until a later lookup finds that nothing else
+// holds the text.
+constexpr size_t kShortText = 256;  // bytes a lookup walks without a table
+constexpr uint32_t kStride = 64;
+
+struct Checkpoint {
+  uint32_t unit;  // the first unit of the code point
+  uint32_t byte;  // where it starts
+};
+
+struct PositionTable {
+  RefString* text = nullptr;
+  std::vector<Checkpoint> points;
+  int units = 0;
+  uint64_t used = 0;  // when it last answered
+};
+constexpr int kPositionTables = 4;
+PositionTable s_tables[kPositionTables];
+uint64_t s_lookups = 0;
+
+void Drop(PositionTable* table) {
+  if (table->text) table->text->dec();
+  table->text = nullptr;
+  table->points.clear();
+  table->points.shrink_to_fit();
+  table->units = 0;
+}
+
+// The table of a long text's record, made (in place of the one used least
+// recently) when none is held; null when memory cannot hold it (the lookup
+// then walks from the start).
+const PositionTable* PositionsOf(RefString* text) {
+  PositionTable* oldest = &s_tables[0];
+  PositionTable* found = nullptr;
+  for (PositionTable& table : s_tables) {
+    if (table.text == text) found = &table;
+    // A text only its table still holds is let go.
+    else if (table.text && table.text->m_refCount == 1) {
+      Drop(&table);
+      table.used = 0;
+    }
+    if (table.used < oldest->used) oldest = &table;
+  }
+  if (found) {
+    found->used = ++s_lookups;
+    return found;
+  }
+  Drop(oldest);
+  const auto* t = reinterpret_cast<const uint8_t*>(text->m_thing);
+  const size_t length = static_cast<size_t>(text->m_size);
+  std::vector<Checkpoint> points;
+  try {
+    points.reserve(length / kStride + 1);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  size_t pos = 0;
+  uint32_t at = 0;
+  while (pos < length) {
+    const size_t start = pos;
+    uint32_t cp = JS_DecodeUTF8(t, length, &pos);
+    ++g_JSStringPositionSteps;
+    if (cp == 0) break;
+    if (at / kStride >= points.size()) points.push_back({at, static_cast<uint32_t>(start)});
+    at += cp < 0x10000 ? 1 : 2;
+  }
+  text->inc();
+  oldest->text = text;
+  oldest->points = std::move(points);
+  oldest->units = static_cast<int>(at);
+  oldest->used = ++s_lookups;
+  return oldest;
+}
+
+size_t TextLength(const RValue* value) {
+  return *JS_StringText(value) ? static_cast<size_t>(value->pRefString->m_size) : 0;
+}
+
+// Where the walk to a position (>= 0) of a text starts: the byte of the
+// table's last checkpoint at or before it for a long text, else the start;
+// *at becomes its unit. False when the table knows the position lies past
+// the text.
+bool WalkStart(const RValue* value, double position, size_t* pos, double* at) {
+  *pos = 0;
+  *at = 0;
+  if (TextLength(value) <= kShortText) return true;
+  const PositionTable* table = PositionsOf(value->pRefString);
+  if (!table || table->points.empty()) return true;
+  if (!(position < table->units)) return false;
+  size_t i = std::min(static_cast<size_t>(position) / kStride, table->points.size() - 1);
+  if (table->points[i].unit > position) --i;
+  *at = table->points[i].unit;
+  *pos = table->points[i].byte;
+  return true;
+}
+
+// The units of a text from a position on, decoded only as far as they are
+// read, so a range costs its own length rather than the text's.
+class UnitRange {
+ public:
+  UnitRange(const RValue* value, double from)
+      : text_(reinterpret_cast<const uint8_t*>(JS_StringText(value))), length_(TextLength(value)) {
+    double at = 0;
+    if (!WalkStart(value, from, &pos_, &at)) {
+      pos_ = length_;  // from is the end of the text (or past it)
+      return;
+    }
+    // The units before from (fewer than a stride, or a pair's first half).
+    skip_ = static_cast<size_t>(from - at);
+  }
+  // Whether n units from the position on are there (decoding them).
+  bool Has(size_t n) {
+    while (units_.size() < skip_ + n && pos_ < length_) {
+      uint32_t cp = JS_DecodeUTF8(text_, length_, &pos_);
+      ++g_JSStringPositionSteps;
+      if (cp == 0) {
+        pos_ = length_;
+        break;
+      }
+      uint16_t hi, lo;
+      const int k = CodepointToUTF16(cp, &hi, &lo);
+      try {
+        units_.push_back(hi);
+        if (k == 2) units_.push_back(lo);
+      } catch (const std::bad_alloc&) {
+        failed_ = true;
+        pos_ = length_;
+        return false;
+      }
+    }
+    return units_.size() >= skip_ + n;
+  }
+  // Whether the units asked for could not be held (a RangeError is thrown).
+  bool Failed(const char* method) const {
+    if (failed_) JSThrowRangeError((std::string(method) + " : out of memory").c_str());
+    return failed_;
+  }
+  const uint16_t* Units() const { return units_.size() > skip_ ? units_.data() + skip_ : nullptr; }
+  size_t Count() const { return units_.size() > skip_ ? units_.size() - skip_ : 0; }
+
+ private:
+  const uint8_t* text_;
+  size_t length_;
+  size_t pos_ = 0;
+  size_t skip_ = 0;
+  bool failed_ = false;
+  std::vector<uint16_t> units_;
+};
+
 // The unit at a position of a text, -1 when out of range.
-int UnitAt(const char* text, double position) {
+int UnitAt(const RValue* value, double position) {
   if (!(position >= 0)) return -1;
-  const auto* t = reinterpret_cast<const uint8_t*>(text);
-  size_t length = strlen(text), pos = 0;
+  const char* text = JS_StringText(value);
+  size_t length = TextLength(value), pos = 0;
   double at = 0;
+  if (!WalkStart(value, position, &pos, &at)) return -1;
+  const auto* t = reinterpret_cast<const uint8_t*>(text);
   while (pos < length) {
     uint32_t cp = JS_DecodeUTF8(t, length, &pos);
+    ++g_JSStringPositionSteps;
     if (cp == 0) break;
     uint16_t hi, lo;
     int k = CodepointToUTF16(cp, &hi, &lo);
@@ -75,10 +237,6 @@ int UnitAt(const char* text, double position) {
     at += k;
   }
   return -1;
-}
-
-bool UnitsEqual(const C_UTF16String& s, int at, const C_UTF16String& search) {
-  return search.count == 0 || memcmp(s.units + at, search.units, sizeof(uint16_t) * size_t(search.count)) == 0;
 }
 
 // The text of a String object's primitive value (null when it has none).
@@ -167,7 +325,7 @@ int CodepointToUTF16(uint32_t cp, uint16_t* high, uint16_t* low) {
 }
 
 uint32_t UTF8_get_U16_at_pos(const RValue* text, int position) {
-  int u = UnitAt(JS_StringText(text), position);
+  int u = UnitAt(text, position);
   return u < 0 ? 0 : static_cast<uint32_t>(u);
 }
 
@@ -191,16 +349,36 @@ bool JS_IsTrimSpace(uint32_t c) {
 
 // ---- String objects ----
 
-void JS_NewStringObject(RValue* out, const char* text) {
+namespace {
+// The units of a string value, counted from the position table for a long
+// text (a String object made of the same text again costs nothing more).
+int UnitCount(const RValue* value) {
+  const char* text = JS_StringText(value);
+  const size_t length = *text ? static_cast<size_t>(value->pRefString->m_size) : 0;
+  if (length > kShortText)
+    if (const PositionTable* table = PositionsOf(value->pRefString)) return table->units;
+  return Decode(text, length, nullptr);
+}
+
+// A new String object of a string value in out (overwritten); it shares the
+// value's text.
+void NewStringObject(RValue* out, RValue* text) {
   QXObjectBase* o = JS_NewPlainObject();
   o->m_pPrototype = g_JSStringPrototype ? g_JSStringPrototype : o->m_pPrototype;
   o->m_className = "String";
   o->m_getOwnProperty = JS_String_GetOwnProperty;
-  o->Add("[[PrimitiveValue]]", text ? text : "", 0);
+  o->Add("[[PrimitiveValue]]", *text, 0);
   // The units are counted here and read from the text when asked for: a
   // member owning a view would be freed by the first released copy of it.
-  o->Add("length", static_cast<double>(Decode(text ? text : "", text ? strlen(text) : 0, nullptr)), 0);
+  o->Add("length", static_cast<double>(UnitCount(text)), 0);
   *out = JS_ObjectValue(o);
+}
+}  // namespace
+
+void JS_NewStringObject(RValue* out, const char* text) {
+  JSHeld value;
+  QXCreateString(&value.v, text ? text : "");
+  NewStringObject(out, &value.v);
 }
 
 void JS_String_GetOwnProperty(QXObjectBase* object, RValue* out, const char* name) {
@@ -213,7 +391,7 @@ void JS_String_GetOwnProperty(QXObjectBase* object, RValue* out, const char* nam
   RValue_SetUnset(out);
   JSHeld text;
   if (!PrimitiveText(object, &text.v)) return;
-  int u = UnitAt(JS_StringText(&text.v), index);
+  int u = UnitAt(&text.v, index);
   if (u < 0) return;
   uint16_t unit = static_cast<uint16_t>(u);
   QXCreateString(out, JS_UTF16ToUTF8(&unit, 1).c_str());
@@ -255,8 +433,9 @@ void JS_String(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
     if (rc == 1) JSThrowTypeError("Could not convert argument to a string in new String");
     if (rc) return;
   }
+  if (argc == 0) QXCreateString(&text.v, "");
   FREE_RValue(&result);
-  JS_NewStringObject(&result, argc > 0 ? JS_StringText(&text.v) : "");
+  NewStringObject(&result, &text.v);
 }
 
 void JS_String_fromCharCode(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -282,7 +461,10 @@ void JS_String_prototype_toString(RValue& result, CInstance* self, CInstance*, i
     JSThrowTypeError("NoMessage");
     return;
   }
-  SetText(result, JS_StringText(&text.v));
+  // The object's own text, shared rather than copied.
+  FREE_RValue(&result);
+  RValue_SetUnset(&result);
+  COPY_RValue(&result, &text.v);
 }
 
 namespace {
@@ -294,7 +476,7 @@ bool UnitArgument(CInstance* self, int argc, RValue* args, int* unit) {
   int rc;
   double pos = JS_IntegerArgument(argc, args, 0, &rc);
   if (rc) return false;
-  *unit = UnitAt(JS_StringText(&s.v), pos);
+  *unit = UnitAt(&s.v, pos);
   return true;
 }
 }  // namespace
@@ -334,12 +516,18 @@ void JS_String_prototype_indexOf(RValue& result, CInstance* self, CInstance*, in
   int rc;
   double pos = JS_IntegerArgument(argc, args, 1, &rc);
   if (rc) return;
-  C_UTF16String S(JS_StringText(&s.v)), T(JS_StringText(&search.v));
-  double start = std::fmin(std::fmax(pos, 0), S.count);
-  for (int k = static_cast<int>(start); k + T.count <= S.count; ++k) {
-    if (UnitsEqual(S, k, T)) return JS_SetNumberResult(result, k);
+  // The text is decoded from the start position only as far as the search
+  // goes, so a loop of searches each going on from the last match reads the
+  // text about once.
+  C_UTF16String T(JS_StringText(&search.v));
+  const double start = std::fmin(std::fmax(pos, 0), UnitCount(&s.v));
+  UnitRange S(&s.v, start);
+  const size_t m = static_cast<size_t>(T.count);
+  for (size_t k = 0; S.Has(k + m); ++k) {
+    if (m == 0 || memcmp(S.Units() + k, T.units, sizeof(uint16_t) * m) == 0)
+      return JS_SetNumberResult(result, start + double(k));
   }
-  JS_SetNumberResult(result, -1);
+  if (!S.Failed("String.prototype.indexOf")) JS_SetNumberResult(result, -1);
 }
 
 void JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -354,10 +542,22 @@ void JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*
     // NaN (undefined among them) searches from the end.
     if (!std::isnan(JS_NumberOf(&n.v))) pos = F_JS_ToInteger(&n.v);
   }
-  C_UTF16String S(JS_StringText(&s.v)), T(JS_StringText(&search.v));
-  double start = std::fmin(std::fmax(pos, 0), S.count - T.count);
-  for (int k = static_cast<int>(start); k >= 0; --k) {
-    if (UnitsEqual(S, k, T)) return JS_SetNumberResult(result, k);
+  C_UTF16String T(JS_StringText(&search.v));
+  const size_t m = static_cast<size_t>(T.count);
+  double k = std::fmin(std::fmax(pos, 0), UnitCount(&s.v) - double(m));
+  // Backwards in blocks that double, each decoded from its own start only,
+  // so a search reads about as much of the text as it passes over.
+  for (double block = 256; k >= 0; block *= 2) {
+    const double from = std::fmax(k - block, 0);
+    UnitRange S(&s.v, from);
+    const bool whole = S.Has(static_cast<size_t>(k - from) + m);
+    if (S.Failed("String.prototype.lastIndexOf")) return;
+    if (!whole) break;
+    for (double j = k; j >= from; --j) {
+      if (m == 0 || memcmp(S.Units() + static_cast<size_t>(j - from), T.units, sizeof(uint16_t) * m) == 0)
+        return JS_SetNumberResult(result, j);
+    }
+    k = from - 1;
   }
   JS_SetNumberResult(result, -1);
 }
@@ -370,46 +570,47 @@ void JS_String_prototype_localeCompare(RValue& result, CInstance* self, CInstanc
 }
 
 namespace {
-// this as text and its UTF-16 view with slice's and substring's arguments
-// (the end is the length when undefined); false after an exception.
-bool Range(CInstance* self, int argc, RValue* args, JSHeld* s, std::unique_ptr<C_UTF16String>* view, double* from,
-           double* to) {
+// this as text and its length with slice's and substring's arguments (the
+// end is the length when undefined); false after an exception.
+bool Range(CInstance* self, int argc, RValue* args, JSHeld* s, double* length, double* from, double* to) {
   if (JS_ThisText(self, &s->v)) return false;
   int rc;
   *from = JS_IntegerArgument(argc, args, 0, &rc);
   if (rc) return false;
-  *view = std::make_unique<C_UTF16String>(JS_StringText(&s->v));
-  *to = (*view)->count;
+  *length = UnitCount(&s->v);
+  *to = *length;
   if (Defined(argc, args, 1)) {
     *to = JS_IntegerArgument(argc, args, 1, &rc);
     if (rc) return false;
   }
   return true;
 }
+
+// result becomes the text of units [from, from + n) of s (within it).
+void SetUnits(RValue& result, const RValue* s, double from, double n, const char* method) {
+  UnitRange units(s, from);
+  units.Has(static_cast<size_t>(n));
+  if (units.Failed(method)) return;
+  SetText(result, JS_UTF16ToUTF8(units.Units(), static_cast<int>(std::fmin(n, double(units.Count())))));
+}
 }  // namespace
 
 void JS_String_prototype_slice(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   JSHeld s;
-  std::unique_ptr<C_UTF16String> S;
-  double from, to;
-  if (!Range(self, argc, args, &s, &S, &from, &to)) return;
-  const double len = S->count;
+  double len, from, to;
+  if (!Range(self, argc, args, &s, &len, &from, &to)) return;
   from = from < 0 ? std::fmax(len + from, 0) : std::fmin(from, len);
   to = to < 0 ? std::fmax(len + to, 0) : std::fmin(to, len);
-  FREE_RValue(&result);
-  S->ToUTF8(&result, static_cast<int>(from), static_cast<int>(std::fmax(to - from, 0)));
+  SetUnits(result, &s.v, from, std::fmax(to - from, 0), "String.prototype.slice");
 }
 
 void JS_String_prototype_substring(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   JSHeld s;
-  std::unique_ptr<C_UTF16String> S;
-  double a, b;
-  if (!Range(self, argc, args, &s, &S, &a, &b)) return;
-  const double len = S->count;
+  double len, a, b;
+  if (!Range(self, argc, args, &s, &len, &a, &b)) return;
   a = std::fmin(std::fmax(a, 0), len);
   b = std::fmin(std::fmax(b, 0), len);
-  FREE_RValue(&result);
-  S->ToUTF8(&result, static_cast<int>(std::fmin(a, b)), static_cast<int>(std::fabs(a - b)));
+  SetUnits(result, &s.v, std::fmin(a, b), std::fabs(a - b), "String.prototype.substring");
 }
 
 namespace {

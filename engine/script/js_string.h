@@ -37,6 +37,9 @@ void JS_AppendUTF8(std::string* out, uint32_t codePoint);
 int CodepointToUTF16(uint32_t codePoint, uint16_t* high, uint16_t* low);
 // The unit at a UTF-16 position of a text, 0 when out of range.
 uint32_t UTF8_get_U16_at_pos(const RValue* text, int position);
+// Code points the String objects and methods decode (positions, lengths,
+// views of texts), counted for the tests of their cost.
+extern uint64_t g_JSStringPositionSteps;
 // ToUint16 of a number.
 uint16_t JS_ToUint16(double value);
 // Whether a code point is white space or a line terminator (trim).

@@ -12,6 +12,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/mutex.h"
+#include "engine/core/string_helpers.h"
 #include "engine/data/async_requests.h"
 #include "engine/data/load_save.h"
 #include "engine/data/save_paths.h"
@@ -179,7 +180,7 @@ void DropOneShots() {
 }  // namespace
 
 void StoreClient_InitFromText(const char* text) {
-  const int value = text ? atoi(text) : 0;
+  const int value = Text_ToInt(text);
   dbg_csol->Output("MacAppSteamInit %d\n", value);
   if (value == 0) return;
   g_SteamAppId = static_cast<uint32_t>(value < 0 ? value : -value);

@@ -1,6 +1,8 @@
 // store_cloud.cpp -- cloud files and the publish through shared files.
 #include "engine/store/store_cloud.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -121,15 +123,23 @@ int StoreCloud_FileWriteFile(const char* name, const char* localFile) {
     dbg_csol->Output("ERROR!!! :: Failed to open file: %s\n", path);
     return 0;
   }
+  // Only the whole file is sent: a folder, or a file that cannot be read to
+  // its end, is refused rather than replacing the cloud copy with less.
   std::vector<char> data;
-  if (fseek(f, 0, SEEK_END) == 0) {
+  struct stat st;
+  bool whole = false;
+  if (fstat(fileno(f), &st) == 0 && !S_ISDIR(st.st_mode) && fseek(f, 0, SEEK_END) == 0) {
     const long size = ftell(f);
-    if (size > 0 && size < 0x7FFFFFFF && fseek(f, 0, SEEK_SET) == 0) {
+    if (size >= 0 && size < 0x7FFFFFFF && fseek(f, 0, SEEK_SET) == 0) {
       data.resize(static_cast<size_t>(size));
-      data.resize(fread(data.data(), 1, data.size(), f));
+      whole = fread(data.data(), 1, data.size(), f) == data.size();
     }
   }
   fclose(f);
+  if (!whole) {
+    dbg_csol->Output("ERROR!!! :: Failed to read file: %s\n", path);
+    return 0;
+  }
   return WriteBytes(name, data.empty() ? "" : data.data(), static_cast<int>(data.size()));
 }
 

@@ -1,11 +1,13 @@
 // vm_debug_lines.cpp -- code positions to source lines: the record covering
 // an offset, the line's text and its number under line directives.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
+#include "engine/core/string_helpers.h"
 #include "engine/vm/vm_handlers.h"
 
 namespace {
@@ -88,7 +90,7 @@ int VM::DebugLineNumber(VMDebugInfo* info, const char* text, char** name) {
       while (*s && *s != ' ' && *s != '\t' && *s != '\n' && *s != '\r') ++s;
       const char* nameEnd = s;
       while (*s == ' ' || *s == '\t') ++s;
-      int number = atoi(s);
+      const long long number = Text_ToInt64(s);
       if (name) {
         size_t len = static_cast<size_t>(nameEnd - nameStart);
         char* copy = static_cast<char*>(MEM_ALLOC(len + 1));
@@ -96,7 +98,9 @@ int VM::DebugLineNumber(VMDebugInfo* info, const char* text, char** name) {
         copy[len] = 0;
         *name = copy;
       }
-      return number + count - 1;
+      // The directive's number and the lines after it, held to the int range.
+      const long long line = number + count - 1;
+      return line > INT_MAX ? INT_MAX : line < INT_MIN ? INT_MIN : static_cast<int>(line);
     }
     ++count;
   }

@@ -10,6 +10,7 @@
 #include "engine/core/memory_manager.h"
 #include "engine/core/qx_rvalue.h"
 #include "engine/core/rvalue.h"
+#include "engine/core/string_helpers.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_object.h"
 #include "engine/vm/vm_handlers.h"
@@ -713,7 +714,7 @@ VM_HANDLER(DoConv) {
     case VMT_BOOL: {
       int64_t n;
       if (o.kind == K_STRING) {
-        n = to == VMT_BOOL ? strcmp(Text(o), "true") == 0 : to == VMT_INT ? atoi(Text(o)) : atol(Text(o));
+        n = to == VMT_BOOL ? strcmp(Text(o), "true") == 0 : to == VMT_INT ? Text_ToInt(Text(o)) : Text_ToInt64(Text(o));
       } else if (to == VMT_BOOL) {
         n = o.kind == K_DOUBLE ? o.d > 0.5 : o.kind == K_LONG ? o.l > 0 : o.i > 0;
       } else {

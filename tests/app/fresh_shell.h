@@ -59,6 +59,7 @@ inline void FreshShell() {
   MEM_FREE(g_pGameName);
   g_pGameName = nullptr;
   g_ReStart = false;
+  g_RelaunchArguments.clear();  // no relaunch of an earlier case is pending
   g_SplashWaits = true;  // the splash waits unless main reads the test switch
   g_bGetResolution = true;  // the next start-up begins with its first phase
   g_StartFailed = false;

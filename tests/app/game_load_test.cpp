@@ -34,7 +34,13 @@
 #include "engine/object/path.h"
 #include "engine/object/timeline.h"
 #include "engine/vm/vm.h"
+#include "engine/core/launch_options.h"
+#include "engine/room/room_registry.h"
 #include "tests/app/test_game.h"
+#include "tools/datafile/code_writer.h"
+#include "tools/datafile/header_writer.h"
+#include "tools/datafile/room_writer.h"
+#include "tools/datafile/variable_writer.h"
 #include "tools/datafile/bytecode_game.h"
 #include "tools/datafile/test_game_file.h"
 #include "tests/app/fresh_shell.h"
@@ -151,6 +157,100 @@ TEST_F(GameLoad, BothPassesFindEveryRecord) {
   EXPECT_EQ(timeline->GetStep(0), 10);
   EXPECT_EQ(timeline->GetStep(1), 30);
   EXPECT_EQ(timeline->Find(30), 1);
+}
+
+// The header's fields by file version, through both passes: the window
+// from version 8, the display name from 10 (for editor generations 2 and
+// 3), the classification mask from 12, the debugger port from 14, the room
+// order at its version's place (after the Steam id from 13, left 0 here: an
+// id starts the store client), and "-inawindow" taking full screen away.
+TEST_F(GameLoad, HeaderFieldsFollowTheFileVersion) {
+  struct Case {
+    uint8_t version;
+    bool inAWindow;
+  };
+  const Case cases[] = {{7, false},  {8, false},  {9, false},  {10, false}, {11, false},
+                        {12, false}, {13, false}, {14, false}, {15, false}, {15, true}};
+  test_game::Install();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << int{c.version} << (c.inAWindow ? " -inawindow" : ""));
+    // What a header that does not hold a field leaves as it was.
+    g_InitialScreenSizeX = 800;
+    g_InitialScreenSizeY = 480;
+    g_InitialScreenFlags = 2;
+    g_IDE_Version = 3;
+    QXStrReplace(&g_pGameDisplayName, "Default");
+    g_DebuggerServerPort = 6502;
+    g_fInAWindow = c.inAWindow;
+
+    datafile::DataFileWriter w;
+    datafile::HeaderSpec header;
+    header.version = c.version;
+    header.majorVersion = 1;
+    header.width = 320;
+    header.height = 200;
+    header.screenFlags = 0x1 | 0x20 | 0x400;  // full screen, cursor, editor generation 2
+    header.displayName = "Shown";
+    header.classifications = 0x5;
+    header.debuggerPort = 7000;
+    header.roomOrder = {0};  // below version 8 the count is where the major version goes
+    datafile::WriteHeaderChunk(w, header);
+    datafile::RoomRecord a, b;
+    a.name = "rm_a";
+    b.name = "rm_b";
+    datafile::WriteRoomChunk(w, {a, b});
+    std::vector<uint8_t> image = w.Finish();
+    const int64_t length = static_cast<int64_t>(image.size());
+    ASSERT_TRUE(GetResolution(image.data(), length));
+    ASSERT_TRUE(LoadGameData(image.data(), length));
+
+    const bool window = c.version >= 8;
+    EXPECT_EQ(g_wadVersion, c.version);
+    EXPECT_FALSE(g_isVireo);
+    EXPECT_EQ(g_subFunctionsOption, c.version > 14);
+    EXPECT_EQ(g_InitialScreenSizeX, window ? 320 : 800);
+    EXPECT_EQ(g_InitialScreenSizeY, window ? 200 : 480);
+    EXPECT_EQ(g_InitialScreenFlags, !window ? 2 : c.inAWindow ? 0x420 : 0x421);
+    EXPECT_EQ(g_IDE_Version, window ? 2 : 3);
+    EXPECT_STREQ(g_pGameDisplayName, c.version >= 10 ? "Shown" : "Default");
+    EXPECT_EQ(g_FunctionClassifications, c.version >= 12 ? 0x5u : ~0ull);
+    EXPECT_EQ(g_DebuggerServerPort, c.version >= 14 ? 7000 : 6502);
+    EXPECT_EQ(g_RoomOrderCount, 1u);
+    EXPECT_EQ(Room_First(), 0);
+    EXPECT_EQ(Room_Next(0), -1);
+    Room_Free();
+  }
+  g_fInAWindow = false;
+}
+
+// A variable chunk shorter than 32 bytes is read for what it holds: the
+// older form's one record (12 bytes) patches its occurrence, which a game
+// cannot run without; the current form's counts alone size the tables.
+TEST_F(GameLoad, AShortVariableChunkIsReadForWhatItHolds) {
+  test_game::Install();
+  for (uint8_t version : {14, 15}) {
+    SCOPED_TRACE(testing::Message() << "version " << int{version});
+    const bool newForm = version > 14;
+    datafile::DataFileWriter w;
+    datafile::HeaderSpec header;
+    header.version = version;
+    header.majorVersion = 1;
+    datafile::WriteHeaderChunk(w, header);
+    // An instruction with its operand, the word a variable reference patches.
+    std::vector<uint32_t> at = datafile::WriteCodeChunk(w, {{"code", {0x40000000u, 0u}}}, newForm);
+    datafile::VariableChunkSpec variables;
+    variables.globals = 3;
+    if (!newForm) variables.variables = {{"x", -1, 0, 1, at[0]}};
+    datafile::WriteVariableChunk(w, variables, newForm);
+    std::vector<uint8_t> image = w.Finish();
+    ASSERT_TRUE(GetResolution(image.data(), static_cast<int64_t>(image.size()))) << DataFile_ErrorReason();
+    if (newForm) {
+      EXPECT_EQ(g_nGlobalVariables, 3);
+    } else {
+      EXPECT_EQ(WordAt(image, at[0] + 4) & 0x0FFFFFFFu,
+                static_cast<uint32_t>(Code_Variable_Find("x")) & 0x0FFFFFFFu);
+    }
+  }
 }
 
 // The loader's finaliser, as the shutdown runs it, frees the paths and the

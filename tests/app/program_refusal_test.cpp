@@ -107,6 +107,8 @@ struct BrokenFile {
 const BrokenFile kBrokenFiles[] = {
     {"EmptyFile", [] { return Bytes(); }, "the file is shorter than its 8-byte header (0 bytes)"},
     // A file of another kind, framed as a container would be.
+    // The container alone: no chunk, so no header and no room to start in.
+    {"ContainerWithoutChunks", [] { return Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 0}; }, "The game has no room to start in"},
     {"NotAGameDataFile",
      [] {
        Bytes b = Fixture();
@@ -156,6 +158,14 @@ const BrokenFile kBrokenFiles[] = {
     {"FunctionChainThatLoops",
      [] { return datafile::BuildTestGameFile(datafile::TestGameFault::FunctionChainLoops).bytes; },
      "Data file error in chunk FUNC"},
+    // A function reference no built-in, script or extension answers.
+    {"FunctionNotFound",
+     [] {
+       Bytes b = datafile::BuildBytecodeGame();
+       b[U32At(b, ChunkAt(b, "FUNC") + 12)] = 'Q';
+       return b;
+     },
+     "Unable to find function Q"},
     // Another game's file runs its own bytecode: an entry without any, and
     // without a compiled function of its own, has nothing to run.
     {"CodeEntryWithoutBytecode",
@@ -261,6 +271,39 @@ TEST_F(ProgramRefusal, ARecordingItWroteIsPlayedBack) {
   run = Start(game, true, {"-playback", record});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
+}
+
+// A recording whose steps cannot be written (the disk is full) is said once
+// on standard error with the reason; the game runs on to its end.
+TEST_F(ProgramRefusal, ARecordingThatCannotBeWrittenIsSaidOnceAndTheGameRunsOn) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  const std::string game = Write("game.ios", Fixture());
+  Outcome run = Start(game, true, {"-record", "/dev/full"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string line = "tuffet: cannot record the input into \"/dev/full\": No space left on device\n";
+  size_t at = run.err.find(line);
+  ASSERT_NE(at, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(line, at + 1), std::string::npos) << "said once: " << run.err;
+}
+
+// An output file the consoles cannot write is said once on standard error,
+// with the reason; the game runs on to its end.
+TEST_F(ProgramRefusal, AnOutputFileThatCannotBeWrittenIsSaidOnce) {
+  const std::string game = Write("game.ios", Fixture());
+  const std::string log = (dir_ / "no folder" / "log.txt").string();
+  Outcome run = Start(game, true, {"-debugoutput", log});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string line = "tuffet: cannot write the output file \"" + log + "\": No such file or directory\n";
+  size_t at = run.err.find(line);
+  ASSERT_NE(at, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(line, at + 1), std::string::npos) << "said once: " << run.err;
+  // A file it can write takes the lines and nothing is said.
+  const std::string good = (dir_ / "log.txt").string();
+  run = Start(game, true, {"-debugoutput", good});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("cannot write the output file"), std::string::npos) << run.err;
+  std::error_code ec;
+  EXPECT_GT(std::filesystem::file_size(good, ec), 0u);
 }
 
 }  // namespace

@@ -498,6 +498,17 @@ TEST_F(OptionsIniNames, TheNameAndCopyrightOfTheFileReachTheMenusAndTheAboutPane
   EXPECT_EQ(text, "Space Frog\nVersion 1.2.30\n(c) Frogs");
 }
 
+// Numbers of the file past the int range are held to it (the largest or the
+// smallest int) rather than wrapped; numbers within it read as written.
+TEST_F(OptionsIniNames, VersionNumbersPastTheIntRangeAreHeldToIt) {
+  Launch(BuildGame({}, false), InitLLVM,
+         "[Mac]\r\nDisplayName=Frog\r\nMajorVersion=4294967297\r\nMinorVersion=-4294967296\r\n"
+         "BuildVersion=99999999999999999999999\r\n");
+  std::string title, text;
+  Menus_AboutPanel(&title, &text);
+  EXPECT_EQ(text, "Frog\nVersion 2147483647.-2147483648.2147483647");
+}
+
 // The launch asks the platform whether the network can be reached and says
 // so on the debug console, between the save folder and the requested file.
 class LaunchReachability : public running_program::RunningProgram, public testing::WithParamInterface<bool> {

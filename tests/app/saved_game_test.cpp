@@ -31,6 +31,7 @@
 #include "engine/services/achievement_cache.h"
 #include "engine/app/startup.h"
 #include "step_world.h"
+#include "tests/support/address_cap.h"
 #include "tests/support/line_console.h"
 #include "engine/core/builtin_variables.h"
 #include "engine/core/ref_array.h"
@@ -350,6 +351,46 @@ TEST_F(SavedGame, AFailedFileWriteIsReportedAndKeepsTheOldSave) {
   EXPECT_FALSE(Command_SaveGame("taken.sav"));
   EXPECT_EQ(console.Count("WARNING: Game save failed, taken.sav could not be written"), 1);
   EXPECT_EQ(std::filesystem::file_size(path), size);
+}
+
+// A saved game whose stream memory cannot hold whole (a global array of
+// 256 texts of 256 KiB: the stream cannot grow; a global text of 64 MiB:
+// its copy cannot be made) is refused with a warning and never written over
+// the old save.
+TEST_F(SavedGame, ASaveMemoryCannotHoldKeepsTheOldSave) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
+  struct Row {
+    const char* what;
+    size_t textBytes;
+    int items;  // array items holding the text; 0: the global holds it
+  };
+  const Row rows[] = {{"many texts", size_t(256) << 10, 256}, {"one long text", size_t(64) << 20, 0}};
+  const std::string path = std::string(GetSavePrePend()) + "slot.sav";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetGlobal(0, 7);
+    CallOne("game_save", QXRValue("slot.sav"));
+    const auto size = std::filesystem::file_size(path);
+    {
+      const std::string text(row.textBytes, 'g');
+      RValue v;
+      RValue_SetUndefined(&v);
+      QXCreateString(&v, text.c_str());
+      if (row.items == 0) Variable_Global_SetVar(100000, ARRAY_INDEX_NONE, &v);
+      for (int i = 0; i < row.items; ++i) Variable_Global_SetVar(100000, i, &v);
+      FREE_RValue(&v);
+    }
+    console.lines.clear();
+    EXPECT_EQ(RunUnderAddressCap(size_t(32) << 20,
+                                 [&] {
+                                   return !Command_SaveGame("slot.sav") &&
+                                          console.Count("WARNING: Game save failed, no memory for the saved game; "
+                                                        "slot.sav is not written") == 1;
+                                 }),
+              0);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+  }
+  SetGlobal(0, 7);
 }
 
 TEST_F(SavedGame, DamagedStreamsAreRefusedWholeAndChangeNothing) {

@@ -207,6 +207,57 @@ TEST_F(ShellStates, RestartStartsTheGameAgain) {
   EXPECT_FALSE(g_ReStart);
 }
 
+// A game the player run started: when it ends, by itself or by its window
+// closed, the application goes back to the second phase only to run the
+// game to return to; without one it ends (it would start the launched game
+// over and over, and its window could never be closed).
+TEST_F(ShellStates, PlayerLaunchedGameEndsTheApplicationUnlessItHasAGameToReturnTo) {
+  for (bool closed : {false, true}) {
+    for (bool returns : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (closed ? "window closed" : "ends by itself")
+                                      << (returns ? ", a game to return to" : ", none to return to"));
+      shell_test::FreshShell();
+      g_ShellClock = {FakeNow, FakeSleep};
+      g_DataFileHooks.noGame = [] {};
+      SetGame(TestGamePath());
+      AppDelegate_StartGame();
+      RunUntil(kStateRunning);
+      RequestPlayerRun({TestGamePath(), returns ? TestGamePath() : "", "", ""});
+      Run_Running = false;  // the running game ends to start the launched one
+      AppDelegate_TimerFunc();
+      ASSERT_EQ(g_AppDelegate.engineState, kStateSecondPhase);
+      RunUntil(kStateRunning);
+      ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
+      ASSERT_TRUE(g_bLaunchedFromPlayer);
+
+      if (closed) {
+        AppDelegate_HandleWindowEvent(WindowEvent::CloseRequested, 0, 0);
+        EXPECT_EQ(g_AppDelegate.engineState, kStateEndRequested);
+      } else {
+        Run_Running = false;  // the launched game ends during its frame
+      }
+      AppDelegate_TimerFunc();
+      if (returns) {
+        EXPECT_EQ(g_AppDelegate.engineState, kStateSecondPhase);
+        EXPECT_FALSE(g_bLaunchedFromPlayer);
+        RunUntil(kStateRunning);
+        EXPECT_EQ(g_AppDelegate.engineState, kStateRunning);
+        EXPECT_TRUE(Run_Running);
+      } else {
+        EXPECT_EQ(g_AppDelegate.engineState, kStateQuit);
+        EXPECT_TRUE(g_AppDelegate.terminated);
+      }
+      g_bLaunchedFromPlayer = false;  // the quit below ends the application
+      AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
+      while (g_AppDelegate.engineState != kStateQuit) AppDelegate_TimerFunc();
+      // The next start-up of this process is no relaunch.
+      g_RelaunchArguments.clear();
+      MEM_FREE(g_pExitGame_CMD);
+      g_pExitGame_CMD = nullptr;
+    }
+  }
+}
+
 TEST_F(ShellStates, NoDataFileWithoutTheDeveloperSwitchEndsWithoutDownloading) {
   const std::string missing = (home / "missing.ios").string();
   SetGame(missing);

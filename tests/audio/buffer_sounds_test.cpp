@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/mixer_fixture.h"
+#include "support/address_cap.h"
 #include "engine/app/command_line.h"
 #include "engine/audio/buffer_sounds.h"
 #include "engine/audio/sound_assets.h"
@@ -129,6 +130,29 @@ TEST_F(BufferSoundsTest, StretchesOutsideTheBufferAndBadLayoutsAreRefused) {
   }
   for (cAudio_Sound* s : g_AudioBufferSounds) EXPECT_EQ(s, nullptr);
   EXPECT_EQ(GetIBuffer(buffer)->m_Others, 0);
+}
+
+// The mixer's copy of a stretch memory cannot hold refuses the sound with a
+// message (-1, no slot taken, the buffer not held) instead of making a sound
+// of no samples. Runs in a child under an address-space cap (Release only).
+TEST_F(BufferSoundsTest, ACopyMemoryCannotHoldIsRefused) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
+  constexpr int kBytes = 256 << 20;
+  const int code = RunUnderAddressCapCode(size_t{384} << 20, [] {
+    const int buffer = CreateBuffer(kBytes, buffer_fixed, 1);
+    if (buffer < 0) return 3;
+    GetIBuffer(buffer)->m_UsedSize = kBytes;
+    testing::internal::CaptureStdout();
+    const int32_t id = Audio_CreateBufferSound(buffer, 4, 8000, 0, 0, 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (id != -1) return 4;
+    if (out.find("audio_create_buffer_sound: out of memory for a copy of 268435456 bytes") == std::string::npos)
+      return 5;
+    for (cAudio_Sound* s : g_AudioBufferSounds)
+      if (s) return 6;
+    return GetIBuffer(buffer)->m_Others == 0 ? 0 : 7;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 // The sound holds one use of its buffer, and plays its own copy of the

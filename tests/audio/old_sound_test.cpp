@@ -14,6 +14,7 @@
 #include "audio/sound_image.h"
 #include "audio/temp_bundle.h"
 #include "audio/wave_image.h"
+#include "support/address_cap.h"
 #include "engine/app/command_line.h"
 #include "engine/audio/old_sound.h"
 #include "engine/core/timing.h"
@@ -94,6 +95,27 @@ TEST_F(OldSoundTest, AddedFilesKeepTheirSlotEvenWhenMissing) {
   // The first sample still plays from its own bytes after its sound went.
   SND_Play("", id, false);
   EXPECT_NEAR(MixLeft(1)[0], 127.0f / 128.0f * 0.70710677f, 1e-5);
+}
+
+// A file whose bytes memory cannot hold a copy of is added as a file that
+// cannot be read is (the slot kept, no data), told on the console, instead
+// of ending the program. Runs in a child under an address-space cap
+// (Release only).
+TEST_F(OldSoundTest, AFileMemoryCannotCopyIsAddedWithoutData) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
+  TempBundle bundle;
+  const std::string path = bundle.bundle + "big.wav";
+  constexpr uintmax_t kBytes = uintmax_t{200} << 20;
+  { std::ofstream(path, std::ios::binary).put('R'); }
+  std::filesystem::resize_file(path, kBytes);  // sparse: no disk taken
+  const int code = RunUnderAddressCapCode(size_t{300} << 20, [&] {
+    testing::internal::CaptureStdout();
+    const int added = Sound_Add(path.c_str(), 0, true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (added != 0 || Sound_Data(added) == nullptr || Sound_Data(added)->hasStream) return 3;
+    return out.find("Sound: out of memory for the 209715200 bytes of") != std::string::npos ? 0 : 4;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(OldSoundTest, PlaysTakeTheFourSourcesInTurn) {

@@ -28,6 +28,15 @@ class SoundAssetsTest : public MixerTest {
     g_UseNewAudio = false;
     MixerTest::TearDown();
   }
+  // Reads a table of one sound of the name over the file image.
+  void LoadOne(const char* name, const std::vector<uint8_t>& file) {
+    const uint32_t entry = m_image.Entry(file);
+    DataChunk sond = m_image.Sond({{name}});
+    DataChunk audo = m_image.Table({entry});
+    ASSERT_TRUE(Audio_Load(m_image.Bind(sond)));
+    ASSERT_TRUE(Audio_WAVs(m_image.Bind(audo), 0));
+  }
+  SoundImage m_image;
 };
 
 std::vector<uint8_t> Stereo16(uint32_t bytes) {
@@ -105,6 +114,18 @@ TEST_F(SoundAssetsTest, WavSoundsArePreparedInPlaceWithTheirLength) {
   a->FreeALBuffer();
   EXPECT_EQ(a->mixerBuffer, -1);
   EXPECT_FLOAT_EQ(Audio_SoundLength(0), 1.0f);  // kept
+}
+
+// An error an earlier mixer call left pending neither costs the sound its
+// buffer nor leaves a buffer behind that no sound owns.
+TEST_F(SoundAssetsTest, APendingMixerErrorLeavesNoBufferBehind) {
+  LoadOne("snd_a", Stereo16(4));
+  alBufferData(9999, AL_FORMAT_MONO16, nullptr, 2, 8000);  // no such buffer: the error stays pending
+  ASSERT_TRUE(Audio_Prepare());
+  cAudio_Sound* a = Audio_GetSound(0);
+  ASSERT_GT(a->mixerBuffer, 0);
+  ASSERT_EQ(m_context->buffers.size(), 1u);
+  EXPECT_EQ(m_context->buffers[0], m_context->FindBuffer(static_cast<ALuint>(a->mixerBuffer)));
 }
 
 TEST_F(SoundAssetsTest, UnreadableWavLeavesTheSoundWithoutBuffer) {
@@ -197,12 +218,7 @@ TEST_F(SoundAssetsTest, StreamsOfSaveAreaAndBundleFiles) {
 
 // A voice id answers for its sound while the voice plays.
 TEST_F(SoundAssetsTest, VoiceIdsAnswerForTheirSound) {
-  SoundImage image;
-  uint32_t entry = image.Entry(Stereo16(400));
-  DataChunk sond = image.Sond({{"snd_loop"}});
-  DataChunk audo = image.Table({entry});
-  ASSERT_TRUE(Audio_Load(image.Bind(sond)));
-  ASSERT_TRUE(Audio_WAVs(image.Bind(audo), 0));
+  LoadOne("snd_loop", Stereo16(400));
   Audio_Prepare();
   Audio_CreateSources(2);
   int32_t voice = Audio_PlaySound(0, 1, 1);

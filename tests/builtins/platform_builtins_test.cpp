@@ -24,6 +24,7 @@
 #include "engine/room/gui_view.h"
 #include "engine/room/run_state.h"
 #include "engine/services/player_run.h"
+#include "support/address_cap.h"
 #include "support/recording_console.h"
 #include "tests/builtins/builtin_call.h"
 
@@ -166,6 +167,24 @@ TEST_F(PlatformFamily, HashesOfTextsAndTheBase64Pair) {
   QXRValue missing = Call(Fn("sha1_file"), {Str("no_such_file_here.bin")});
   ASSERT_EQ(RValue_Kind(&missing), VALUE_STRING);
   EXPECT_TRUE(!missing.pRefString || !missing.pRefString->m_thing || !*missing.pRefString->m_thing);
+}
+
+// The 16-bit units of a text take twice its bytes: where memory cannot hold
+// them the digest is refused with an error (the empty text) instead of
+// ending the program, and the next call works. Runs in a child under an
+// address-space cap (Release only).
+TEST_F(PlatformFamily, UnitsOfATextMemoryCannotHoldRefuseTheDigest) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
+  const QXRValue big = Str(std::string(size_t{200} << 20, 'u'));
+  for (const char* name : {"md5_string_unicode", "sha1_string_unicode"}) {
+    const int code = RunUnderAddressCapCode(size_t{300} << 20, [&] {
+      Clear();
+      if (!S(name, {big}).empty()) return 3;
+      if (!Reported((std::string(name) + " : out of memory").c_str()) || LastWasFatal()) return 4;
+      return S(name, {Str("")}).empty() ? 5 : 0;
+    });
+    EXPECT_EQ(code, 0) << name;
+  }
 }
 
 TEST_F(PlatformFamily, VirtualKeysTakeHandlesFromOne) {

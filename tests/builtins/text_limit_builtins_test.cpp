@@ -134,4 +134,59 @@ TEST_F(TextLimits, ARefusedLineIsPassedOver) {
   By("file_text_close", {f});
 }
 
+// Arrays shared over and over: twenty-four levels of an array whose two
+// cells are the level below print 2^24 texts. The printer stops walking
+// once its text passes the limit, so the values it visits (the printer's
+// own count) stay near the limit, not the whole tree.
+TEST_F(TextLimits, SharedArraysStopBeingWalkedOnceTheirTextIsTooLong) {
+  QXRValue cells = By("array_create", {Num(1), Str("w")});
+  for (int level = 0; level < 24; ++level) cells = By("array_create", {Num(2), cells});
+  const uint32_t before = g_countSTRING_RValue;
+  EXPECT_EQ(TextOf(By("string", {cells})), "");
+  EXPECT_LT(g_countSTRING_RValue - before, 10 * kLimit);
+  EXPECT_TRUE(Reported("string : the result would be too long")) << LastError();
+  EXPECT_FALSE(LastWasFatal());
+}
+
+// An array holding an array holding an array... as deep as a script makes
+// it: its text is written to 1024 levels and refused past them (the empty
+// text, "string : the value nests deeper than 1024 levels", play goes on),
+// and a chain far longer than the stack could follow is released whole.
+struct ValueNesting : ErrorRecorder {
+  void SetUp() override {
+    ErrorRecorder::SetUp();
+    FINALIZE_Code_Function();
+    InitOSLFunctions();
+  }
+  void TearDown() override {
+    FINALIZE_Code_Function();
+    ErrorRecorder::TearDown();
+  }
+  static QXRValue By(const char* name, std::initializer_list<QXRValue> args) { return Call(Fn(name), args); }
+  // Arrays nested levels deep, the innermost holding 7.
+  static QXRValue Chain(int levels) {
+    const TRoutine create = Fn("array_create");
+    QXRValue a = Call(create, {Num(1), Num(7)});
+    for (int i = 1; i < levels; ++i) a = Call(create, {Num(1), a});
+    return a;
+  }
+};
+
+TEST_F(ValueNesting, TheTextOfAValueIsRefusedPast1024LevelsAndALongChainIsReleased) {
+  std::string expected = "7";
+  for (int i = 0; i < kValueTextMaxNesting; ++i) expected = "{ { " + expected + " },  }";
+  EXPECT_EQ(TextOf(By("string", {Chain(kValueTextMaxNesting)})), expected);
+  EXPECT_FALSE(Reported("nests deeper"));
+  for (int levels : {kValueTextMaxNesting + 1, 400000}) {
+    Clear();
+    EXPECT_EQ(TextOf(By("string", {Chain(levels)})), "") << levels;
+    EXPECT_TRUE(Reported("string : the value nests deeper than 1024 levels")) << levels << ": " << LastError();
+    EXPECT_FALSE(LastWasFatal());
+  }
+  // The next text is written whole.
+  Clear();
+  EXPECT_EQ(TextOf(By("string", {Chain(2)})), "{ { { { 7 },  } },  }");
+  EXPECT_FALSE(Reported("nests deeper"));
+}
+
 }  // namespace

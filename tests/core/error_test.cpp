@@ -118,6 +118,13 @@ TEST_F(ErrorPath, TimeLineHeadingAndBytecodeLines) {
   EXPECT_EQ(Last(), kHashes + "\nERROR in\naction number 7\nof Draw Event\nfor object obj_a:\n\n\noops\n" +
                         " at osl_Object_obj_a_Draw_7 (line 9) - x = y;\n" + kHashes + "\n" + kDashes + "\n");
 
+  // A number past the int range in the name is held to it.
+  g_context.codeName = "osl_Object_obj_a_Draw_99999999999";
+  g_context.codeHasDebugInfo = false;
+  Error_Show_Action("far", false);
+  EXPECT_EQ(Last(), kHashes + "\nERROR in\naction number 2147483647\nof Draw Event\nfor object obj_a:\n\n\nfar\n" +
+                        "at osl_Object_obj_a_Draw_99999999999\n" + kHashes + "\n" + kDashes + "\n");
+
   g_context.codeName = "gml_Script_b";
   g_context.codeHasDebugInfo = false;
   g_context.actionIndex = 1;

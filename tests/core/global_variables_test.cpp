@@ -339,6 +339,43 @@ TEST_F(SavedGlobals, ValuesTheFormCannotHoldLoadAsUndefinedAndAreNamed) {
   EXPECT_EQ(out.val, 7);  // the rest of the array is kept
 }
 
+// A fixed buffer that counts the items written into it, refused ones too.
+class CountingBuffer : public IBuffer {
+ public:
+  CountingBuffer(int size) : IBuffer(size, buffer_fixed, 1) {}
+  using IBuffer::Write;
+  int Write(eBuffer_Type type, RValue* value) override {
+    ++writes;
+    return IBuffer::Write(type, value);
+  }
+  long writes = 0;
+};
+
+// Twenty-four levels of an array whose two cells are the level below stand
+// for 2^24 cells in a few dozen blocks. A buffer without room for them stops
+// taking the walk at its end, and the save says which global is cut.
+TEST_F(SavedGlobals, SharedArraysPastTheBuffersRoomStopBeingWritten) {
+  RValue below = Real(1);
+  for (int level = 0; level < 24; ++level) {
+    RValue above = Unset();
+    RValue* cells = CreateArrayRow(&above, 2);
+    ASSERT_NE(cells, nullptr);
+    COPY_RValue(&cells[0], &below);
+    COPY_RValue(&cells[1], &below);
+    FREE_RValue(&below);
+    below = above;
+  }
+  Variable_Global_SetVar(100003, kNone, &below);
+  FREE_RValue(&below);
+  console.lines.clear();
+  CountingBuffer buffer(4096);
+  Variable_Global_Serialise(&buffer);
+  EXPECT_LT(buffer.writes, 20000);  // walked whole: about 2^26
+  EXPECT_EQ(console.Count("game_save: global.<unknown variable> is not kept whole: it holds more than the buffer has "
+                          "room for, which is cut there"),
+            1);
+}
+
 TEST_F(SavedGlobals, DamagedBlocksAreRefusedWithNothingHalfLoaded) {
   std::vector<uint8_t> saved = Save();
   // The flag count is the s32 right before the 10,000 flags of 4 bytes each.

@@ -149,6 +149,23 @@ TEST(RValueText, BufferGrowsAndStaysTerminated) {
   FREE_RValue(&s);
 }
 
+// A conversion given no block (the instance dump starts so) whose first
+// piece is refused (past the text limit, lowered here) leaves no block and
+// says why, rather than writing through the missing one.
+TEST_F(ReturningErrors, AConversionGivenNoBlockAndRefusedAtOnceLeavesNone) {
+  RValue s = Str("longer than the limit");
+  g_TextBytesLimit = 4;
+  char* buffer = nullptr;
+  char* cursor = nullptr;
+  int capacity = 0;
+  STRING_RValue(&cursor, &buffer, &capacity, &s);
+  g_TextBytesLimit = kTextBytesMax;
+  EXPECT_EQ(buffer, nullptr);
+  EXPECT_EQ(cursor, nullptr);
+  EXPECT_NE(LastError().find("string : the result would be too long"), std::string::npos);
+  FREE_RValue(&s);
+}
+
 TEST(RValueText, ObjectsPrintThroughToString) {
   static int calls = 0;
   test_support::ScopedValue<void (*)(QXObjectBase*, RValue*)> toString(g_pfnObjectToString,

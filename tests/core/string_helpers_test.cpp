@@ -67,3 +67,30 @@ TEST(StringHelpers, TrimStripsBlanksAndKeepsUtf8Letters) {
   Trim(&out, nullptr);
   EXPECT_EQ(out, nullptr);
 }
+
+// The leading integer as atoi reads it within the range; past it the largest
+// or the smallest value.
+TEST(StringHelpers, TextToIntReadsTheLeadingIntegerHeldToTheRange) {
+  struct Row {
+    const char* text;
+    int asInt;
+    long long asInt64;
+  } rows[] = {
+      {"42", 42, 42},
+      {"  -7x", -7, -7},
+      {"+5", 5, 5},
+      {"12.9", 12, 12},
+      {"abc", 0, 0},
+      {"", 0, 0},
+      {"2147483647", INT_MAX, 2147483647LL},
+      {"2147483648", INT_MAX, 2147483648LL},
+      {"-2147483649", INT_MIN, -2147483649LL},
+      {"99999999999999999999", INT_MAX, LLONG_MAX},
+      {"-99999999999999999999", INT_MIN, LLONG_MIN},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(Text_ToInt(r.text), r.asInt) << r.text;
+    EXPECT_EQ(Text_ToInt64(r.text), r.asInt64) << r.text;
+  }
+  EXPECT_EQ(Text_ToInt(nullptr), 0);
+}

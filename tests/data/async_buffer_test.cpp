@@ -14,6 +14,7 @@
 #include "engine/data/buffer_table.h"
 #include "engine/data/file_whitelist.h"
 #include "file_fixture.h"
+#include "tests/support/address_cap.h"
 #include "tests/support/script_errors.h"
 
 namespace {
@@ -98,6 +99,34 @@ TEST_F(AsyncBuffers, GroupSavedTogetherAndLoadedBackWithOneEventEach) {
   EXPECT_EQ(Fatal(), "");
   // The event's maps went with their events.
   EXPECT_EQ(Call("ds_exists", {0, 1}).Real(), 0);
+}
+
+// A save whose bytes cannot be copied at the call (no memory for them) is
+// said, its event's status is 0 and the file it would replace keeps its
+// bytes; the old code wrote an empty file and answered success.
+TEST_F(AsyncBuffers, ASaveWithNoMemoryForItsBytesLeavesTheFileAndFails) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
+  constexpr int kBig = 256 << 20;
+  const int big = CreateBuffer(kBig, buffer_fixed, 1);
+  ASSERT_GE(big, 0);
+  fs::create_directories(save_path("default"));
+  Put(save_path("default/slot.bin"), "old save");
+  EXPECT_EQ(RunUnderAddressCap(size_t(64) << 20,
+                               [&] {
+                                 const int id = Int(Call("buffer_save_async", {big, "slot.bin", 0, -1}));
+                                 AsyncRequests_Dispatch(Record);
+                                 return id >= 0 && g_events.size() == 1 && g_events[0].id == id &&
+                                        g_events[0].status == 0 && Get(save_path("default/slot.bin")) == "old save" &&
+                                        console.Printed("buffer_save_async: out of memory for the bytes of "
+                                                        "\"slot.bin\"; it is not saved\n");
+                               }),
+            0);
+  // With the memory there, the same save is written.
+  EXPECT_GE(Int(Call("buffer_save_async", {big, "slot.bin", 0, 4})), 0);
+  AsyncRequests_Dispatch(Record);
+  ASSERT_EQ(g_events.size(), 1u);
+  EXPECT_EQ(g_events[0].status, 1);
+  EXPECT_EQ(Get(save_path("default/slot.bin")), std::string(4, '\0'));
 }
 
 TEST_F(AsyncBuffers, LoneRequestsAndFilesThatFail) {

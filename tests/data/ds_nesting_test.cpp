@@ -182,3 +182,31 @@ TEST_F(Nesting, MarkingAsMapReadsTheMapTableUnderTheLock) {
   Call("ds_list_destroy", {list});
   EXPECT_FALSE(MapLive(Id(child)));
 }
+
+// A chain of maps and lists each owning the next, far longer than the stack
+// could follow one destruction per level, is destroyed whole by destroying
+// its first container, and each of its ids is free again.
+TEST_F(Nesting, ALongChainOfOwnedContainersIsDestroyedWhole) {
+  constexpr int kLinks = 300000;
+  V first = Call("ds_map_create");
+  V at = first;
+  for (int i = 0; i < kLinks; ++i) {
+    const bool list = i % 2 == 0;
+    V next = Call(list ? "ds_list_create" : "ds_map_create");
+    if (list) {
+      Call("ds_map_add_list", {at, "next", next});
+    } else {
+      Call("ds_list_add", {at, next});
+      Call("ds_list_mark_as_map", {at, 0});
+    }
+    at = next;
+  }
+  const int lastMap = kLinks % 2 == 0 ? Id(at) : -1;
+  Call("ds_map_destroy", {first});
+  EXPECT_FALSE(MapLive(Id(first)));
+  EXPECT_FALSE(kLinks % 2 == 0 ? MapLive(lastMap) : ListLive(Id(at)));
+  // Every id is free: the next ones made are the lowest again.
+  EXPECT_EQ(Id(Call("ds_map_create")), 0);
+  EXPECT_EQ(Id(Call("ds_list_create")), 0);
+  EXPECT_EQ(Errors(), 0);
+}

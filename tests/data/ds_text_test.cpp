@@ -440,3 +440,40 @@ TEST_F(TextForm, OlderTextsReadAndBrokenOnesAreRefusedAsAlways) {
   }
   EXPECT_EQ(Errors(), 0);
 }
+
+// Arrays shared over and over: sixteen levels of an array whose two cells
+// are the level below hold 2^16 leaves (here a kind the text has no payload
+// for, which the writer notes on the console each time it meets one). Past
+// the text limit (lowered here) the text is refused and the writer stops
+// walking: it meets only the few leaves written before the limit.
+TEST_F(TextForm, SharedArraysPastTheTextLimitStopBeingWritten) {
+  V below;
+  below.v.kind = VALUE_OBJECT;
+  below.v.pObj = nullptr;
+  for (int level = 0; level < 16; ++level) {
+    V above;
+    RValue* cells = CreateArrayRow(&above.v, 2);
+    ASSERT_NE(cells, nullptr);
+    COPY_RValue(&cells[0], &below.v);
+    COPY_RValue(&cells[1], &below.v);
+    below = above;
+  }
+  V list = Call("ds_list_create");
+  Call("ds_list_add", {list, below});
+  g_TextBytesLimit = 512;
+  std::string console, text;
+  {
+    DebugLines lines;
+    text = Call("ds_list_write", {list}).Text();
+    console = lines.Text();
+  }
+  const std::string error = LastError();
+  g_TextBytesLimit = kTextBytesMax;
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(error, "ds_list_write : the result would be too long");
+  size_t leaves = 0;
+  const std::string note = "unsupported type";
+  for (size_t at = console.find(note); at != std::string::npos; at = console.find(note, at + 1)) ++leaves;
+  EXPECT_GT(leaves, 0u);
+  EXPECT_LT(leaves, 64u);
+}

@@ -150,6 +150,28 @@ TEST_F(Ini, DocumentFromTextIsNeverWrittenAndSecondCloseIsEmpty) {
   EXPECT_FALSE(std::filesystem::exists(save) && !std::filesystem::is_empty(save));
 }
 
+// Values each within the text limit (lowered here) make a document text
+// past it: ini_close still writes the document whole, but hands back the
+// empty text and says why; a document at the limit is handed back.
+TEST_F(Ini, CloseRefusesADocumentTextPastTheTextLimitButWritesTheDocument) {
+  g_TextBytesLimit = 64;
+  // "[s]\r\n" and "k=\"...\"\r\n" are 11 bytes besides the value.
+  Call("ini_open", {"limit.ini"});
+  Call("ini_write_string", {"s", "k", std::string(53, 'v').c_str()});
+  const std::string atLimit = Call("ini_close").Text();
+  const std::string atLimitError = LastError();
+  Call("ini_open", {"limit.ini"});
+  Call("ini_write_string", {"s", "k", std::string(54, 'v').c_str()});
+  const std::string pastLimit = Call("ini_close").Text();
+  const std::string pastLimitError = LastError();
+  g_TextBytesLimit = kTextBytesMax;
+  EXPECT_EQ(atLimit.size(), 64u);
+  EXPECT_EQ(atLimitError, "");
+  EXPECT_EQ(pastLimit, "");
+  EXPECT_EQ(pastLimitError, "ini_close : the result would be too long");
+  EXPECT_EQ(Get(save + "limit.ini"), "[s]\r\nk=\"" + std::string(54, 'v') + "\"\r\n");
+}
+
 TEST_F(Ini, OpeningAnotherDocumentWritesTheChangedOne) {
   Call("ini_open", {"one.ini"});
   Call("ini_write_string", {"s", "k", "v"});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/ref_array.h"
 #include "engine/data/ds_list.h"
@@ -12,6 +13,7 @@
 #include "engine/data/ds_tables.h"
 #include "engine/data/json_convert.h"
 #include "file_fixture.h"
+#include "support/address_cap.h"
 
 namespace {
 
@@ -263,6 +265,48 @@ TEST_F(Json, MapThatHoldsItselfEncodesTheCycleAsNull) {
   V key("up"), id(outer);
   m->AddNested(&key.v, &id.v, DS_MARK_MAP);
   EXPECT_EQ(Encode(outer), "{ \"inner\": { \"up\": null } }");
+}
+
+// Lists shared over and over: thirty levels of a list that holds the level
+// below twice would write 2^30 texts. The encoder accounts for the text as
+// it goes and refuses it once past the text limit (lowered here), without
+// making the rest of the tree, which in the capped child could not be held.
+TEST_F(Json, SharedListsPastTheTextLimitAreRefusedBeforeTheTreeIsMade) {
+  int below = Id(Call("ds_list_create"));
+  Call("ds_list_add", {below, "wool"});
+  std::vector<int> levels;
+  for (int level = 0; level < 30; ++level) {
+    int list = Id(Call("ds_list_create"));
+    for (int i = 0; i < 2; ++i) {
+      Call("ds_list_add", {list, below});
+      Call("ds_list_mark_as_list", {list, i});
+    }
+    below = list;
+    levels.push_back(list);
+  }
+  int root = Id(Call("ds_map_create"));
+  Call("ds_map_add_list", {root, "flock", below});
+  g_TextBytesLimit = 4096;
+  const bool refused = HoldsUnderAddressCapWhereItApplies(size_t(64) << 20, [&] {
+    return Encode(root).empty() && LastError() == "json_encode : the result would be too long";
+  });
+  // Within the limit the shared lists are written whole.
+  int small = Id(Call("ds_map_create"));
+  int pair = Id(Call("ds_list_create"));
+  for (int i = 0; i < 2; ++i) {
+    Call("ds_list_add", {pair, levels[1]});
+    Call("ds_list_mark_as_list", {pair, i});
+  }
+  Call("ds_map_add_list", {small, "pair", pair});
+  const int errors = Errors();
+  const std::string whole = Encode(small);
+  const int errorsOfWhole = Errors() - errors;
+  g_TextBytesLimit = kTextBytesMax;
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(whole,
+            "{ \"pair\": [ [ [ [ \"wool\" ], [ \"wool\" ] ], [ [ \"wool\" ], [ \"wool\" ] ] ], "
+            "[ [ [ \"wool\" ], [ \"wool\" ] ], [ [ \"wool\" ], [ \"wool\" ] ] ] ] }");
+  EXPECT_EQ(errorsOfWhole, 0);
 }
 
 TEST_F(Json, DecodeIntoAnExistingMapAddsOnlyNewKeys) {

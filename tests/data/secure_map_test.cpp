@@ -95,3 +95,49 @@ TEST_F(SecureMap, BufferFormsTravelInsideABuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text limit (lowered here) against the saved forms. A map whose JSON
+// text is past it is not saved at all: the file saved before keeps loading
+// and the buffer gets nothing. A map whose JSON text fits is saved to its
+// file, but its Base64 form past the limit is no text for a buffer.
+TEST_F(SecureMap, AMapPastTheTextLimitLeavesWhatWasSavedBefore) {
+  AllocBuffer_InitLock();
+  int map = Id(Call("ds_map_create"));
+  Call("ds_map_add", {map, "gold", 12});
+  Call("ds_map_secure_save", {map, "keep.dat"});
+  const std::string before = Get(save + "keep.dat");
+  int buffer = CreateBuffer(0, buffer_grow, 1);
+  IBuffer* b = GetIBuffer(buffer);
+  struct Case {
+    size_t tale;  // the bytes of a text added to the map
+    const char* error;
+    bool fileWritten;
+  } cases[] = {
+      {150, "ds_map_secure_save_buffer : the result would be too long", true},
+      {300, "json_encode : the result would be too long", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tale);
+    Put(save + "keep.dat", before);
+    Call("ds_map_replace", {map, "tale", std::string(c.tale, 't').c_str()});
+    g_TextBytesLimit = 200;
+    const double saved = Call("ds_map_secure_save", {map, "keep.dat"}).Real();
+    const double intoBuffer = Call("ds_map_secure_save_buffer", {map, buffer}).Real();
+    const std::string error = LastError();
+    g_TextBytesLimit = kTextBytesMax;
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(intoBuffer, -1);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(b->m_Cursor, 0);
+    EXPECT_EQ(Get(save + "keep.dat") != before, c.fileWritten);
+    int back = Id(Call("ds_map_secure_load", {"keep.dat"}));
+    ASSERT_GE(back, 0);
+    EXPECT_EQ(Call("ds_map_find_value", {back, "gold"}).Real(), 12);
+    EXPECT_EQ(Call("ds_map_exists", {back, "tale"}).Real(), c.fileWritten ? 1 : 0);
+  }
+  FreeAllBuffers();
+}
+
+}  // namespace

@@ -3,11 +3,16 @@
 // strings, lines and numbers, binary modes, where files are written, and the
 // older single-file API kept inside the sandbox.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include "file_fixture.h"
+#include "tests/support/address_cap.h"
 
 namespace {
 
@@ -93,6 +98,82 @@ TEST_F(TextFiles, AppendToABundleFileWritesTheWholeToTheSaveArea) {
   Call("file_text_close", {h});
   EXPECT_EQ(Get(save + "log.txt"), "first\r\nsecond");
   EXPECT_EQ(Get(bundle + "log.txt"), "first\r\n");
+}
+
+// A save file that is there but cannot be read (here: no memory to hold it)
+// is not opened for appending or read-write: an empty handle would replace
+// it at close with only what the script wrote.
+TEST_F(TextFiles, AFileThatCannotBeReadIsNotOpenedToBeReplaced) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
+  constexpr uintmax_t kBig = uintmax_t(256) << 20;
+  Put(save + "big.txt", "");
+  fs::resize_file(save + "big.txt", kBig);  // sparse: no disk taken
+  EXPECT_EQ(RunUnderAddressCap(size_t(64) << 20,
+                               [&] {
+                                 bool held = true;
+                                 const int t = H(Call("file_text_open_append", {"big.txt"}));
+                                 const int b = H(Call("file_bin_open", {"big.txt", 2}));
+                                 held = t == -1 && b == -1;
+                                 if (t >= 0) {
+                                   Call("file_text_write_string", {t, "x"});
+                                   Call("file_text_close", {t});
+                                 }
+                                 if (b >= 0) Call("file_bin_close", {b});
+                                 return held && console.Printed("Error opening binary file big.txt\n");
+                               }),
+            0);
+  EXPECT_EQ(fs::file_size(save + "big.txt"), kBig);
+  // A file that can be read opens for appending as before.
+  Put(save + "small.txt", "a");
+  const int h = H(Call("file_text_open_append", {"small.txt"}));
+  Call("file_text_write_string", {h, "b"});
+  Call("file_text_close", {h});
+  EXPECT_EQ(Get(save + "small.txt"), "ab");
+}
+
+// A text with no memory to hold it in the file (as it is, or with its line
+// ends made CR LF) is said and not written; the file takes what follows.
+TEST_F(TextFiles, ATextWithNoMemoryToHoldItIsSaidAndTheFileGoesOn) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
+  constexpr size_t kBig = size_t(128) << 20;
+  std::string plain(kBig, 'a'), lines(kBig, 'b');
+  for (size_t i = 0; i < lines.size(); i += 4096) lines[i] = '\n';
+  for (const std::string* text : {&plain, &lines}) {
+    SCOPED_TRACE(text == &plain ? "no line ends" : "line ends");
+    const V big(text->c_str());
+    fs::remove(save + "out.txt");
+    EXPECT_EQ(RunUnderAddressCap(size_t(32) << 20,
+                                 [&] {
+                                   const int h = H(Call("file_text_open_write", {"out.txt"}));
+                                   Call("file_text_write_string", {h, big});
+                                   Call("file_text_write_string", {h, "after"});
+                                   Call("file_text_close", {h});
+                                   return h >= 0 && Get(save + "out.txt") == "after" &&
+                                          console.Count("file_text_write_string: no memory for the ") == 1;
+                                 }),
+              0);
+  }
+}
+
+// A byte a binary file has no memory to grow for is said and not written;
+// the file keeps what it held.
+TEST_F(TextFiles, AByteABinaryFileCannotGrowForIsSaid) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
+  constexpr int kSize = 32 << 20;
+  Put(save + "big.bin", std::string(kSize, 'x'));
+  const int h = H(Call("file_bin_open", {"big.bin", 2}));
+  ASSERT_GE(h, 0);
+  Call("file_bin_seek", {h, kSize});
+  EXPECT_EQ(RunUnderAddressCap(size_t(16) << 20,
+                               [&] {
+                                 Call("file_bin_write_byte", {h, 65});
+                                 return Call("file_bin_size", {h}).Real() == kSize &&
+                                        console.Count("file_bin_write_byte: no memory to grow \"" + save +
+                                                      "big.bin\" past 33554432 bytes") == 1;
+                               }),
+            0);
+  Call("file_bin_close", {h});
+  EXPECT_EQ(fs::file_size(save + "big.bin"), static_cast<uintmax_t>(kSize));
 }
 
 TEST_F(TextFiles, WrongHandlesAndModesSayWhy) {
@@ -203,6 +284,35 @@ TEST_F(TextFiles, SingleFileApiStaysInTheSandbox) {
   EXPECT_EQ(LastError(), "File not opened for reading.");
   EXPECT_EQ(Get(outside + "secret.txt"), "secret");
   EXPECT_FALSE(fs::exists(outside + "w.txt"));
+}
+
+// A file of the older API that the disk does not take whole (here: past
+// the file size limit of a child process) is said when it closes, with its
+// name and the reason.
+TEST_F(TextFiles, SingleFileTheDiskDoesNotTakeIsSaidAtTheClose) {
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4, 4};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    Call("file_open_write", {"cut.txt"});
+    Call("file_write_string", {"longer than four bytes"});
+    Call("file_close");
+    const bool said = console.Count("Error writing file ") == 1 &&
+                      console.Printed("Error writing file " + save + "cut.txt: File too large\n");
+    _exit(said ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the close said nothing, 2: no limit could be set";
+  // A file the disk takes says nothing.
+  Call("file_open_write", {"kept.txt"});
+  Call("file_write_string", {"kept"});
+  Call("file_close");
+  EXPECT_EQ(Get(save + "kept.txt"), "kept");
+  EXPECT_EQ(console.Count("Error writing file "), 0);
 }
 
 TEST_F(TextFiles, HostileNamesOpenNothingOutside) {

@@ -212,6 +212,18 @@ TEST_F(LoadFixture, DebugFileBesideTheGameGivesBoundedTables) {
   EXPECT_EQ(DebugInstName(0), nullptr);
 }
 
+// The debug file's name comes from the file name's extension: a file name
+// without a "." has none, even in a folder whose name has one.
+TEST_F(LoadFixture, FileNameWithoutADotGetsNoDebugFileInADottedFolder) {
+  std::filesystem::create_directories(dir + "/with.dot");
+  ASSERT_TRUE(datafile::WriteFile(dir + "/with.dot/game", SmallGame()));
+  ASSERT_TRUE(datafile::WriteFile(dir + "/with.qxdebug", DebugFile()));
+  SetGameName(dir + "/with.dot/game");
+  RunnerLoadGame();
+  ASSERT_NE(g_pGameFileBuffer, nullptr);
+  EXPECT_EQ(g_pDebugFile, nullptr);
+}
+
 TEST_F(LoadFixture, DebugFileWithBrokenFrameOrTableIsDropped) {
   auto bad = DebugFile();
   bad[4] ^= 1;  // length field off by one

@@ -17,6 +17,7 @@
 #include "engine/room/room_registry.h"
 #include "engine/object/timeline.h"
 #include "tests/debugger/debugger_fixture.h"
+#include "tests/support/address_cap.h"
 
 namespace {
 
@@ -254,6 +255,44 @@ TEST_F(Protocol, CodePatchesMustNameWholeWordsInsideTheBlob) {
     Bytes body;
     body.U32(1).U32(1).Str("w").Raw(Blob(sum, row.patches).b);
     EXPECT_TRUE(Send(Request(eNC_Watches, body)).empty()) << row.what;
+  }
+}
+
+// Code, or the string table of code, that memory cannot hold refuses the
+// request (no answer, told on the console) instead of ending the program or
+// filling a table that was never had. Runs in a child under an
+// address-space cap (Release only).
+TEST_F(Protocol, CodeOrStringsMemoryCannotHoldRefuseTheWatch) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
+  constexpr uint32_t kStrings = 16u << 20;  // empty texts of 4 bytes each: a table of 128 MiB
+  constexpr uint32_t kCodeBytes = 96u << 20;
+  std::vector<uint32_t> sum = datafile::Assemble("pushi 2\npushi 3\nadd.i.i\nconv.i.v\nret.v\n");
+  Bytes strings = Bytes().U32(0).U32(0).U32(kStrings);
+  strings.b.append(size_t{kStrings} * 4, '\0');
+  strings.U32(0);
+  Bytes manyStrings, longCode;
+  manyStrings.U32(1).U32(1).Str("w").Raw(Blob(sum, strings).b);
+  longCode.U32(1).U32(1).Str("w").U32(kCodeBytes);
+  longCode.b.append(kCodeBytes, '\0');
+  longCode.Raw(kNoPatches.b);
+  strings.b = std::string();
+  struct Row {
+    std::string request;
+    const char* message;
+  } rows[] = {
+      {Request(eNC_Watches, manyStrings), "Debugger: out of memory for the 16777216 strings of the code sent; refused"},
+      {Request(eNC_Watches, longCode), "Debugger: out of memory for the 100663296 bytes of the code sent; refused"},
+  };
+  manyStrings.b = longCode.b = std::string();
+  for (const Row& row : rows) {
+    const int code = RunUnderAddressCapCode(size_t{64} << 20, [&] {
+      testing::internal::CaptureStdout();
+      const bool answered = !Send(row.request).empty();
+      const std::string out = testing::internal::GetCapturedStdout();
+      if (answered) return 3;
+      return out.find(row.message) != std::string::npos ? 0 : 4;
+    });
+    EXPECT_EQ(code, 0) << row.message;
   }
 }
 

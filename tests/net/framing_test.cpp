@@ -3,6 +3,7 @@
 // that arrives before a message's end, datagram framing, broadcasts and the
 // blocking and step-by-step handshakes against a server in this process.
 #include "tests/net/net_fixture.h"
+#include "tests/support/address_cap.h"
 
 namespace net_test {
 namespace {
@@ -100,6 +101,40 @@ TEST_F(Framing, SendPacketFramesTheBufferAndTheSizeIsLimitedToIt) {
   EXPECT_EQ(Received(), (std::vector<std::string>{"framed", "framed"}));
   // The data event's buffer is gone afterwards.
   for (auto& e : g_netEvents) EXPECT_EQ(GetIBuffer(e.buffer), nullptr);
+}
+
+// A frame memory cannot hold beside the script's buffer refuses the send
+// (-1, told on the console) instead of writing through a block that was
+// never had. Runs in a child under an address-space cap (Release only).
+TEST_F(Framing, AFrameMemoryCannotHoldRefusesTheSend) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
+  const int datagrams = Socket(1);
+  ASSERT_GE(datagrams, 0);
+  constexpr int kBytes = 256 << 20;
+  const int client = client_;
+  struct Case {
+    const char* name;
+    std::function<double(int)> send;  // with the buffer
+  } cases[] = {
+      {"network_send_packet",
+       [&](int b) { return N(Call(Fn("network_send_packet"), {Num(client), Num(b), Num(kBytes)})); }},
+      {"network_send_udp",
+       [&](int b) {
+         return N(Call(Fn("network_send_udp"), {Num(datagrams), Str("127.0.0.1"), Num(9), Num(b), Num(kBytes)}));
+       }},
+  };
+  for (const Case& c : cases) {
+    const int code = RunUnderAddressCapCode(size_t{384} << 20, [&] {
+      const int b = CreateBuffer(kBytes, buffer_fixed, 1);
+      if (b < 0) return 3;
+      testing::internal::CaptureStdout();
+      const double answer = c.send(b);
+      const std::string out = testing::internal::GetCapturedStdout();
+      if (answer != -1) return 4;
+      return out.find("cannot frame a packet of 268435456 bytes: out of memory") != std::string::npos ? 0 : 5;
+    });
+    EXPECT_EQ(code, 0) << c.name;
+  }
 }
 
 TEST_F(Framing, ServerDataReachesTheClientSocketAsItsOwnEvents) {

@@ -10,10 +10,13 @@
 
 #include <algorithm>
 
+#include "tests/support/address_cap.h"
+#include "tests/support/line_console.h"
 #include "engine/app/frame_loop.h"
 #include "engine/app/wiring.h"
 #include "engine/core/memory_manager.h"
 #include "tests/net/net_fixture.h"
+#include "tests/support/address_cap.h"
 
 namespace net_test {
 namespace {
@@ -230,6 +233,31 @@ INSTANTIATE_TEST_SUITE_P(FromServerAndClient, SlowReader, ::testing::Bool(),
                            return info.param ? "ServersClient" : "ClientSocket";
                          });
 
+// A send whose rest the queue has no memory for (what the system did not
+// take at once) answers -1 with the queue's console line, and the program
+// goes on; the old code answered it with its whole size.
+TEST_F(PeerLimits, ASendWhoseRestCannotBeQueuedAnswersMinusOneAndSaysSo) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory leaves no cap to set";
+  Link link;
+  ASSERT_NO_FATAL_FAILURE(OpenLink(false, &link));
+  constexpr int kBig = 128 << 20;
+  const int big = CreateBuffer(kBig, buffer_fixed, 1);
+  ASSERT_GE(big, 0);
+  LineConsole console;
+  tagIConsole* kept = dbg_csol;
+  dbg_csol = &console;
+  char line[64];
+  snprintf(line, sizeof line, "Error: socket %d cannot queue ", link.socket);
+  const int code = RunUnderAddressCapCode(size_t(32) << 20, [&] {
+    const int r = static_cast<int>(N(Call(Fn("network_send_raw"), {Num(link.socket), Num(big), Num(kBig)})));
+    if (r != -1) return 10;
+    return console.Count(line) == 1 ? 0 : 11;
+  });
+  EXPECT_EQ(code, 0) << "10: the send answered success, 11: nothing said, -1: it crashed";
+  dbg_csol = kept;
+  FreeIBuffer(big);
+}
+
 TEST_F(PeerLimits, PeersAnnouncingTheLargestMessageStayWithinTheBudgetAndAreDropped) {
   int server = Server(0, 8, true);
   constexpr int kPeers = 8;
@@ -315,6 +343,37 @@ TEST_F(PeerLimits, APayloadOfExactlyTheLargestSizeIsTakenAndOneByteMoreIsNot) {
     peer.Close();
     ASSERT_TRUE(PassUntil([] { return !Events(2).empty(); }));
   }
+}
+
+// A message whose receive buffer memory cannot hold closes its connection
+// as a spent budget does (the disconnect event, told on the console), the
+// buffer it had kept until then. Runs in a child under an address-space cap
+// (Release only).
+TEST_F(PeerLimits, AReceiveBufferMemoryCannotHoldClosesItsConnection) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
+  std::string stream(12, '\0');
+  WriteU32(reinterpret_cast<uint8_t*>(stream.data()), kNetFrameMagic);
+  WriteU32(reinterpret_cast<uint8_t*>(stream.data()) + 4, kNetFrameHeader);
+  WriteU32(reinterpret_cast<uint8_t*>(stream.data()) + 8, static_cast<uint32_t>(g_NetworkMaxMessage));
+  stream.resize(12 + static_cast<size_t>(g_NetworkMaxMessage), 'm');
+  Link link;
+  OpenLink(true, &link);
+  g_netEvents.clear();
+  const int code = RunUnderAddressCapCode(size_t{6} << 20, [&] {
+    testing::internal::CaptureStdout();
+    size_t sent = 0;
+    for (int round = 0; round < 20000 && Events(2).empty(); ++round) {
+      const size_t most = std::min<size_t>(stream.size() - sent, 1 << 20);
+      long n = most > 0 ? g_NetSockets.send(link.PeerFd(), stream.data() + sent, most) : 0;
+      if (n > 0) sent += static_cast<size_t>(n);
+      Pass();
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (Events(2).size() != 1 || Events(2)[0].id != link.eventId) return 3;
+    if (!Events(3).empty()) return 4;
+    return out.find("closed: out of memory for a receive buffer of") != std::string::npos ? 0 : 5;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(PeerLimits, AStartedMessageDropsItsPeerOnlyAfterTheTimeOutWithoutProgress) {

@@ -11,6 +11,7 @@
 #include "engine/object/motion_grid.h"
 #include "engine/object/path.h"
 #include "room/instance_commands_fixture.h"
+#include "tests/support/line_console.h"
 
 namespace {
 
@@ -95,6 +96,38 @@ TEST_F(Planners, PotentialPathGoesAroundTheWall) {
   for (auto [x, y] : p) EXPECT_TRUE(FreeAt(i, x, y)) << x << "," << y;
   EXPECT_FLOAT_EQ(i->m_x, 0);
   EXPECT_FLOAT_EQ(i->m_y, 50);
+}
+
+// A route grows by its points one at a time, yet its smoothed points, length
+// and time are those a whole recompute of the path gives.
+TEST_F(Planners, ARouteKeepsTheLengthAndTimeAWholeRecomputeGives) {
+  Wall();
+  CInstance* i = Block(mover, 0, 50);
+  ASSERT_TRUE(Motion_Potential_Path(i, path, 100, 50, 4, 10, -3, false));
+  CPath* p = Path_Data(path);
+  const float length = p->GetPathLength(), time = p->GetPathTime();
+  const int internal = p->GetInternalCount();
+  ASSERT_GT(length, 100);
+  p->SetPrecision(p->GetPrecision());  // recomputes the whole path
+  EXPECT_EQ(p->GetPathLength(), length);
+  EXPECT_EQ(p->GetPathTime(), time);
+  EXPECT_EQ(p->GetInternalCount(), internal);
+}
+
+// A goal two million steps away: the route stops at its limit of a million
+// points, says so and answers false (each point once cost a recompute of the
+// whole path, so such a route never ended).
+TEST_F(Planners, ARouteOfMoreThanAMillionPointsIsRefusedAndSaid) {
+  CInstance* i = Block(mover, 0, 0);
+  LineConsole console;
+  tagIConsole* previous = dbg_csol;
+  dbg_csol = &console;
+  const bool found = Motion_Linear_Path(i, path, 2e6f, 0, 1, -3, false);
+  dbg_csol = previous;
+  EXPECT_FALSE(found);
+  EXPECT_EQ(Path_Data(path)->GetCount(), 1 << 20);
+  EXPECT_EQ(console.Count("Motion planning: a route of more than 1048576 points is refused"), 1);
+  EXPECT_FLOAT_EQ(i->m_x, 0);
 }
 
 TEST_F(Planners, PotentialPathGivesUpInAClosedPocket) {

@@ -469,6 +469,29 @@ TEST_F(ArrayObjects, AMillionEqualValuesSortWithoutDeepRecursion) {
   }
 }
 
+// One text of a megabyte met 1,500 times: the sort orders by the texts
+// themselves, never a copy of each (a gigabyte and a half, far past the
+// cap of the child that sorts), and gives every element back.
+TEST_F(ArrayObjects, ASharedTextSortsWithoutACopyForEachElement) {
+  QXObjectBase* a = ArrayOf("[]");
+  Str big(std::string(size_t(1) << 20, 'w').c_str());
+  RValue one = Num(1);
+  const uint32_t n = 1500;
+  for (uint32_t i = 0; i < n; ++i) JS_ArraySetElement(a, i, i == n / 2 ? &one : &big.v);
+  const bool sorted = HoldsUnderAddressCapWhereItApplies(size_t(256) << 20, [&] {
+    Call(a, "sort");
+    RValue first, last;
+    JS_ArrayGetElement(a, 0, &first);
+    JS_ArrayGetElement(a, n - 1, &last);
+    const bool held = Thrown() == "<none>" && Show(&first) == "1" && RValue_Kind(&last) == VALUE_STRING &&
+                      last.pRefString == big.v.pRefString;
+    FREE_RValue(&first);
+    FREE_RValue(&last);
+    return held;
+  });
+  EXPECT_TRUE(sorted);
+}
+
 QXObjectBase* g_sorted = nullptr;
 int g_compares = 0;
 

@@ -13,6 +13,7 @@
 
 #include "engine/data/json_convert.h"
 #include "standard_fixture.h"
+#include "support/address_cap.h"
 
 using namespace testjs;
 
@@ -314,4 +315,41 @@ TEST_F(JSONObject, StringifyRefusesATextPastTheTextLimit) {
   ASSERT_EQ(Parse("[\"abcdefghijk\"]", &v), 0);  // 16 bytes
   EXPECT_EQ(Stringify(v), "[\"abcdefghijk\"]");
   g_TextBytesLimit = kTextBytesMax;
+}
+
+// Objects shared over and over: thirty levels of an object whose two
+// members are the level below would write 2^30 values. The run accounts for
+// the text as it goes and throws once past the text limit (lowered here),
+// without making the rest of the tree, which the capped child could not
+// hold; the engine's encoder, meeting such an object, gives no text and says
+// why.
+TEST_F(JSONObject, SharedObjectsPastTheTextLimitAreRefusedBeforeTheTreeIsMade) {
+  QXObjectBase* below = NewObject();
+  Put(below, "sharedWool", Num(1));
+  QXObjectBase* second = nullptr;
+  for (int level = 0; level < 30; ++level) {
+    QXObjectBase* o = NewObject();
+    Put(o, "sharedLeft", Obj(below));
+    Put(o, "sharedRight", Obj(below));
+    below = o;
+    if (level == 1) second = o;
+  }
+  auto* saved = g_pfnEncodeObject;
+  g_pfnEncodeObject = EncodeObject;
+  g_TextBytesLimit = 4096;
+  const bool refused = HoldsUnderAddressCapWhereItApplies(size_t(64) << 20, [&] {
+    if (Stringify(Obj(below)) != "RangeError: JSON.stringify : the result would be too long") return false;
+    RValue v = Obj(below);
+    json_object* node = EncodeValue(&v);
+    const bool none = node == nullptr && JSONEncodeRun::Over();
+    json_object_put(node);
+    return none;
+  });
+  // Within the limit the shared objects are written whole.
+  const std::string whole = Stringify(Obj(second));
+  g_TextBytesLimit = kTextBytesMax;
+  g_pfnEncodeObject = saved;
+  EXPECT_TRUE(refused);
+  const std::string one = "{\"sharedLeft\":{\"sharedWool\":1},\"sharedRight\":{\"sharedWool\":1}}";
+  EXPECT_EQ(whole, "{\"sharedLeft\":" + one + ",\"sharedRight\":" + one + "}");
 }

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/memory_manager.h"
+#include "engine/script/js_convert.h"
+#include "engine/script/js_for_in.h"
+#include "engine/script/js_object.h"
 #include "text_objects_fixture.h"
 
 using namespace testjs;
@@ -14,6 +19,8 @@ using namespace testjs;
 namespace {
 
 class StringObjects : public TextObjectsCase {};
+
+const RValue* Tmp(const RValue& v) { return &v; }
 
 const char kGrin[] = "\xF0\x9F\x98\x80";       // U+1F600
 const char kHigh[] = "\xED\xA0\xBD";           // lone U+D83D
@@ -52,7 +59,21 @@ struct Row {
 
 TEST_F(StringObjects, MethodsCountUTF16UnitsAndGiveTheValuesOfTheStandard) {
   const std::string grin = kGrin;
+  // A long text: its positions come from checkpoints, its searches go in blocks.
+  const std::string far = std::string(3000, 'a') + "bc" + grin + std::string(3000, 'a');
   const Row rows[] = {
+      {far, "lastIndexOf", "'bc'", "3000"},
+      {far, "lastIndexOf", "'bc', 2999", "-1"},
+      {far, "lastIndexOf", "'abc', 99999", "2999"},
+      {far, "lastIndexOf", "'', 99999", "6004"},
+      {far, "indexOf", "'bc', 2999", "3000"},
+      {far, "indexOf", "'bc', 3001", "-1"},
+      {far, "indexOf", "'', 99999", "6004"},
+      {far, "slice", "6004", "''"},
+      {far, "indexOf", "'\xF0\x9F\x98\x80" "a'", "3002"},
+      {far, "substring", "3003, 2999", "'abc" + std::string(kHigh) + "'"},
+      {far, "slice", "3003, -2999", "'" + std::string(kLow) + "a'"},
+      {far, "charAt", "3003", "'" + std::string(kLow) + "'"},
       {kGrin, "charCodeAt", "0", "55357"},
       {kGrin, "charCodeAt", "1", "56832"},
       {kGrin, "charAt", "1", std::string("'") + kLow + "'"},
@@ -198,6 +219,158 @@ TEST_F(StringObjects, CutUTF8SequencesDecodeAsReplacementCharacters) {
   Str cut("\xE2\x82");
   EXPECT_EQ(UTF8_get_U16_at_pos(&cut, 1), 0xFFFDu);
   EXPECT_EQ(UTF8_get_U16_at_pos(&cut, 2), 0u);
+}
+
+// Reading every position of a long text, in any order, decodes the text a
+// bounded number of times: a for-in over a String object reading each index,
+// an index loop forwards and backwards, charAt and charCodeAt in a loop,
+// short slices and substrings along it, indexOf and lastIndexOf from each
+// match on, two texts read in turn, and
+// a primitive text boxed for each read (as the interpreter boxes it for an
+// index or a method call). Each answer is the unit the whole view has there.
+TEST_F(StringObjects, ReadingEveryPositionOfALongTextCostsItsLengthNotItsSquare) {
+  std::string text;
+  while (text.size() < 60000) text += std::string("ab\xC3\xA9") + kGrin + "\xE2\x82\xAC" + "\xE2\x82" + "z";
+  const C_UTF16String whole(text.c_str());
+  const int n = whole.count;
+  ASSERT_GT(n, 30000);
+  auto unitText = [&](int i) { return "'" + JS_UTF16ToUTF8(&whole.units[i], 1) + "'"; };
+  Str primitive(text.c_str());
+  RValue boxed;
+  RValue_SetUndefined(&boxed);
+  ASSERT_EQ(F_JS_ToObject(&boxed, &primitive), 0);
+  QXObjectBase* o = Keep(boxed).pObj;
+  // Bounded per read: about one stride of the text, plus one pass for the
+  // position table of each text the reads go through.
+  const uint64_t bound = uint64_t(n) * 80;
+  // One way of reading: every answer right, the work within the bound.
+  auto reads = [&](const char* what, const std::function<int()>& wrongAnswers) {
+    SCOPED_TRACE(what);
+    g_JSStringPositionSteps = 0;
+    EXPECT_EQ(wrongAnswers(), 0);
+    EXPECT_LT(g_JSStringPositionSteps, bound);
+  };
+  auto index = [&](int i) {
+    RValue v;
+    JS_GetOwnProperty(o, &v, std::to_string(i).c_str());
+    const bool wrong = Show(&v) != unitText(i);
+    FREE_RValue(&v);
+    return wrong;
+  };
+  reads("index forwards", [&] {
+    int wrong = 0;
+    for (int i = 0; i < n; ++i) wrong += index(i);
+    return wrong;
+  });
+  reads("index backwards", [&] {
+    int wrong = 0;
+    for (int i = n - 1; i >= 0; --i) wrong += index(i);
+    return wrong;
+  });
+  reads("for-in", [&] {
+    RValue iterator;
+    RValue_SetUndefined(&iterator);
+    F_JSForInIterator(iterator, nullptr, nullptr, 1, &boxed);
+    int listed = 0, wrong = 0;
+    for (;;) {
+      RValue name;
+      RValue_SetUndefined(&name);
+      F_JSForInIteratorGetNext(name, nullptr, nullptr, 1, &iterator);
+      if (RValue_Kind(&name) != VALUE_STRING) break;
+      RValue v;
+      RValue_SetUndefined(&v);
+      EXPECT_EQ(F_JS_Object_Get(o, &v, JS_StringText(&name)), 0);
+      wrong += Show(&v) != unitText(listed++);
+      FREE_RValue(&v);
+      FREE_RValue(&name);
+    }
+    F_JSForInIteratorDelete(iterator, nullptr, nullptr, 1, &iterator);
+    return wrong + (listed != n);
+  });
+  reads("charAt and charCodeAt", [&] {
+    int wrong = 0;
+    for (int i = 0; i < n; i += 7) {
+      wrong += Show(Call(o, "charAt", std::to_string(i))) != unitText(i);
+      wrong += Show(Call(o, "charCodeAt", std::to_string(i))) != std::to_string(whole.units[i]);
+    }
+    wrong += Show(Call(o, "charAt", std::to_string(n))) != "''";
+    return wrong + (Show(Call(o, "charCodeAt", std::to_string(n))) != "NaN");
+  });
+  reads("one-unit slices and substrings", [&] {
+    int wrong = 0;
+    for (int i = 0; i < n; i += 5) {
+      wrong += Show(Call(o, "substring", std::to_string(i + 1) + ", " + std::to_string(i))) != unitText(i);
+      wrong += Show(Call(o, "slice", std::to_string(i) + ", " + std::to_string(i + 1))) != unitText(i);
+    }
+    return wrong;
+  });
+  reads("indexOf going on after each match", [&] {
+    int wrong = 0, found = 0, zeds = 0;
+    for (int i = 0; i < n; ++i) zeds += whole.units[i] == 'z';
+    for (double at = -1;; ++found) {
+      at = JS_NumberOf(Tmp(Call(o, "indexOf", "'z', " + std::to_string(int(at) + 1))));
+      if (at < 0) break;
+      wrong += whole.units[int(at)] != 'z';
+    }
+    return wrong + (found != zeds);
+  });
+  reads("lastIndexOf going back from each match", [&] {
+    int wrong = 0, found = 0, zeds = 0;
+    for (int i = 0; i < n; ++i) zeds += whole.units[i] == 'z';
+    for (double at = n;; ++found) {
+      at = JS_NumberOf(Tmp(Call(o, "lastIndexOf", "'z', " + std::to_string(int(at) - 1))));
+      if (at < 0) break;
+      wrong += whole.units[int(at)] != 'z';
+    }
+    return wrong + (found != zeds);
+  });
+  // Two long texts read in turn keep a table each.
+  Str other((text + "!").c_str());
+  RValue otherBoxed;
+  RValue_SetUndefined(&otherBoxed);
+  ASSERT_EQ(F_JS_ToObject(&otherBoxed, &other), 0);
+  QXObjectBase* p = Keep(otherBoxed).pObj;
+  reads("two texts read in turn", [&] {
+    int wrong = 0;
+    for (int i = 0; i < n; i += 3) {
+      wrong += Show(Call(o, "charAt", std::to_string(i))) != unitText(i);
+      wrong += Show(Call(p, "charAt", std::to_string(i))) != unitText(i);
+    }
+    return wrong;
+  });
+  // A box shares its text and counts its length from the table.
+  reads("a box for each read", [&] {
+    int wrong = 0;
+    for (int i = 0; i < n; i += 3) {
+      RValue box;
+      RValue_SetUndefined(&box);
+      if (F_JS_ToObject(&box, &primitive) != 0) return wrong + 1;
+      RValue own, length;
+      JS_DefaultGetOwnProperty(box.pObj, &own, "[[PrimitiveValue]]");
+      wrong += own.pRefString != primitive.v.pRefString;
+      FREE_RValue(&own);
+      JS_GetOwnProperty(box.pObj, &length, "length");
+      wrong += Show(&length) != std::to_string(n);
+      JS_GetOwnProperty(box.pObj, &own, std::to_string(i).c_str());
+      wrong += Show(&own) != unitText(i);
+      FREE_RValue(&own);
+    }
+    return wrong;
+  });
+}
+
+// A long text that only its position table still holds is let go by the
+// next lookup of a position in another text.
+TEST_F(StringObjects, ATextOnlyItsPositionTableHoldsIsLetGoAtTheNextLookup) {
+  RValue first;
+  RValue_SetUndefined(&first);
+  QXCreateString(&first, std::string(size_t(1) << 20, 'a').c_str());
+  EXPECT_EQ(UTF8_get_U16_at_pos(&first, 5), uint32_t('a'));
+  FREE_RValue(&first);
+  const int64_t held = MemoryManager::m_InUse;
+  Str second(std::string(1000, 'b').c_str());
+  EXPECT_EQ(UTF8_get_U16_at_pos(&second, 999), uint32_t('b'));
+  EXPECT_LT(MemoryManager::m_InUse, held - (int64_t(1) << 19));
 }
 
 }  // namespace

@@ -272,6 +272,22 @@ TEST_F(StoreFake, CloudFilesWriteReadAndClampTheLengthToTheText) {
   EXPECT_EQ(T("steam_file_read", {Str("cloud.txt")}), "from save");
 }
 
+// A local file that cannot be read whole is not sent: the cloud copy keeps
+// its bytes, the call answers 0 and the console says which file it was.
+TEST_F(StoreFake, ALocalFileThatCannotBeReadWholeLeavesTheCloudCopy) {
+  Start();
+  fake_client_put_file("cloud.txt", "kept", 4);
+  std::filesystem::create_directories(save + "folder");
+  EXPECT_EQ(N("steam_file_write_file", {Str("cloud.txt"), Str("folder")}), 0);
+  EXPECT_EQ(Calls().find("fileWrite cloud.txt"), std::string::npos) << Calls();
+  EXPECT_EQ(T("steam_file_read", {Str("cloud.txt")}), "kept");
+  EXPECT_EQ(Count(Log(), "ERROR!!! :: Failed to read file: " + save + "folder\n"), 1u) << Log();
+  // An empty file is whole: it is sent as an empty cloud file.
+  Put(save + "empty.txt", "");
+  EXPECT_EQ(N("steam_file_write_file", {Str("cloud.txt"), Str("empty.txt")}), 1);
+  EXPECT_NE(Calls().find("fileWrite cloud.txt 0 \n"), std::string::npos) << Calls();
+}
+
 TEST_F(StoreFake, PublishWithoutAPreviewSharesOneFileThenPublishes) {
   Start();
   fake_client_put_file("item.dat", "x", 1);

@@ -250,6 +250,11 @@ TEST(BytecodeDebugLines, LineNumbersCountNewlinesAndFollowLineDirectives) {
   MemoryManager::Free(name);
   EXPECT_EQ(VM::DebugLineNumber(d.At(21), directive, nullptr), 10);
   EXPECT_EQ(VM::DebugLineNumber(d.At(28), directive, nullptr), 11);
+  // A directive's number past the int range, or lines that carry it past,
+  // are held to the range.
+  EXPECT_EQ(VM::DebugLineNumber(d.At(28), "x\n#line a 2147483647\nfirst\nsecond", nullptr), 2147483647);
+  EXPECT_EQ(VM::DebugLineNumber(d.At(25), "x\n#line a 4294967300\nfirst", nullptr), 2147483647);
+  EXPECT_EQ(VM::DebugLineNumber(d.At(28), "x\n#line a -4294967300\nfirst", nullptr), -2147483648);
   EXPECT_EQ(VM::DebugLineNumber(nullptr, plain, nullptr), -1);
   EXPECT_STREQ(VM::DebugLine(nullptr, plain), "<unknown source line>");
   EXPECT_EQ(VM::DebugInfo(nullptr, 0), nullptr);

@@ -48,6 +48,12 @@ TEST_F(VMFixture, ArithmeticRulesByOperandTypes) {
       {"push.d 1e300\nconv.d.i\nconv.i.v", 2147483647.0},
       {"push.d -1e300\nconv.d.l\nconv.l.v", -9223372036854775808.0},
       {"push.s 3\nconv.s.d\nconv.d.v", 12.5},
+      // A text reads as its leading integer, held to the integer's range.
+      {"push.s 3\nconv.s.i\nconv.i.v", 12},
+      {"push.s 5\nconv.s.i\nconv.i.v", 2147483647.0},
+      {"push.s 6\nconv.s.i\nconv.i.v", -2147483648.0},
+      {"push.s 5\nconv.s.l\nconv.l.v", 4294967297.0},
+      {"push.s 6\nconv.s.l\nconv.l.v", -9223372036854775808.0},
       {"push.s 2\nconv.s.b\nconv.b.v", 1},
       {"push.b 5\nconv.b.i\nconv.i.v", 1},  // a bool item converts as 0 or 1
       {"push.b -3\nconv.b.d\nconv.d.v", 1},

@@ -24,7 +24,7 @@
 
 namespace vm_test {
 
-inline const char* g_strings[] = {"ab", "hello", "true", "12.5", "length"};
+inline const char* g_strings[] = {"ab", "hello", "true", "12.5", "length", " 4294967297", "-99999999999999999999"};
 
 struct VMFixture : ::testing::Test {
   void SetUp() override {
@@ -41,7 +41,7 @@ struct VMFixture : ::testing::Test {
     savedStrings = g_ppQXString;
     savedCount = g_QXStringCount;
     g_ppQXString = g_strings;
-    g_QXStringCount = 5;
+    g_QXStringCount = 7;
     self = QXObjectBase::Alloc(0, VALUE_UNSET, false);
     other = QXObjectBase::Alloc(0, VALUE_UNSET, false);
     Script_Table_Begin(0);
