@@ -152,8 +152,8 @@ constexpr ResourceKindRow kResourceKinds[] = {
     {CONSTANT_RESOURCE_SCRIPT, JS_RESOURCE_SCRIPT, Script_Find, Script_Number,
      ResourceTable_NameIfExists<Script_Exists, Script_Name>},
     {CONSTANT_RESOURCE_ROOM, JS_RESOURCE_ROOM, Room_Find, Room_Number, ResourceTable_NameIfExists<Room_Exists, Room_Name>},
-    {CONSTANT_RESOURCE_SHADER, JS_RESOURCE_SHADER, Shader_Find, [] { return g_ShaderTotal; },
-     [](int i) -> const char* { return g_ShaderArray[i] ? g_ShaderArray[i]->name : nullptr; }},
+    {CONSTANT_RESOURCE_SHADER, JS_RESOURCE_SHADER, Shader_Find, [] { return g_Shaders.Number(); },
+     [](int i) { return g_Shaders.NameOrNull(i); }},
 };
 
 // Whether every kind has its one row in both lists.

@@ -111,7 +111,7 @@ void CAudioGroupMan::IncSoundCount(int32_t i) {
   if (CAudioGroup* g = GetGroup(i)) ++g->m_soundCount;
 }
 
-void CAudioGroupMan::InitSoundLists(const std::vector<cAudio_Sound*>& sounds) {
+void CAudioGroupMan::InitSoundLists(std::span<cAudio_Sound* const> sounds) {
   if (m_groups.empty()) return;
   for (cAudio_Sound* s : sounds) {
     if (s) IncSoundCount(s->audioGroup);

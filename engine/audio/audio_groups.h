@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 struct CThread;
@@ -50,7 +51,7 @@ struct CAudioGroupMan {
   CAudioGroup* GetGroup(int32_t i) const;
   const char* GetGroupName(int32_t i) const;
   void IncSoundCount(int32_t i);
-  void InitSoundLists(const std::vector<cAudio_Sound*>& sounds);
+  void InitSoundLists(std::span<cAudio_Sound* const> sounds);
   bool LoadGroup(int32_t i);
   bool UnloadGroup(int32_t i);
   bool IsGroupLoaded(int32_t i) const;

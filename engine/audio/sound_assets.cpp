@@ -21,8 +21,7 @@
 #include "engine/datafile/data_file.h"
 
 int BASE_SOUND_INDEX = 400000;
-std::vector<cAudio_Sound*> g_AudioItems;
-std::vector<char*> g_AudioNames;
+AudioAssetTable g_AudioItems;
 std::vector<cAudio_Sound*> g_AudioBufferSounds;
 std::vector<cAudio_Sound*> g_AudioQueueSounds;
 std::vector<cAudio_Sound*> g_AudioStreamSounds;
@@ -38,14 +37,6 @@ void FreeTable(std::vector<cAudio_Sound*>& table) {
     s = nullptr;
   }
   table.clear();
-}
-
-void FreeNames() {
-  for (char*& n : g_AudioNames) {
-    QXFree(n);
-    n = nullptr;
-  }
-  g_AudioNames.clear();
 }
 
 cAudio_Sound* Slot(const std::vector<cAudio_Sound*>& table, int index) {
@@ -128,10 +119,8 @@ bool Audio_Load(DataChunk& chunk) {
   ChunkCursor c(chunk);
   uint32_t count = c.Count(4);
   if (!c.Ok()) return false;
-  FreeTable(g_AudioItems);
-  FreeNames();
-  g_AudioItems.assign(count, nullptr);
-  g_AudioNames.assign(count, nullptr);
+  g_AudioItems.FreeAll();
+  g_AudioItems.SetNumber(static_cast<int>(count));
   for (uint32_t i = 0; i < count && c.Ok(); ++i) {
     uint32_t offset = c.U32();
     if (offset == 0) continue;
@@ -157,8 +146,7 @@ bool Audio_Load(DataChunk& chunk) {
     s->length = -1.0f;
     s->audioGroup = group;
     s->SetKind(kind);
-    g_AudioItems[i] = s;
-    g_AudioNames[i] = name ? QXStrDup(name) : nullptr;
+    g_AudioItems.Put(static_cast<int>(i), s, name);
   }
   return c.Ok();
 }
@@ -201,7 +189,7 @@ bool Audio_WAVs(DataChunk& chunk, int group) {
 
 bool Audio_Prepare() {
   if (g_fNoAudio || !g_UseNewAudio) return true;
-  g_AudioGroups.InitSoundLists(g_AudioItems);
+  g_AudioGroups.InitSoundLists({g_AudioItems.begin(), g_AudioItems.end()});
   for (cAudio_Sound* s : g_AudioItems) {
     if (s) s->Prepare(0);
   }
@@ -209,8 +197,7 @@ bool Audio_Prepare() {
 }
 
 void Audio_FreeSounds() {
-  FreeTable(g_AudioItems);
-  FreeNames();
+  g_AudioItems.FreeAll();
   FreeTable(g_AudioBufferSounds);
   FreeTable(g_AudioQueueSounds);
   FreeTable(g_AudioStreamSounds);
@@ -219,8 +206,7 @@ void Audio_FreeSounds() {
 // ---- Ids and queries.
 
 cAudio_Sound* Audio_GetSound(int id) {
-  const int assets = static_cast<int>(g_AudioItems.size());
-  if (id >= 0 && id <= assets) return Slot(g_AudioItems, id);
+  if (id >= 0 && id <= g_AudioItems.Number()) return g_AudioItems.At(id);
   if (id - kBufferSoundBase >= 0 && id - kBufferSoundBase < static_cast<int>(g_AudioBufferSounds.size()))
     return Slot(g_AudioBufferSounds, id - kBufferSoundBase);
   if (id - kQueueSoundBase >= 0 && id - kQueueSoundBase < static_cast<int>(g_AudioQueueSounds.size()))
@@ -232,12 +218,9 @@ cAudio_Sound* Audio_GetSound(int id) {
   return nullptr;
 }
 
-int Audio_Number() { return static_cast<int>(g_AudioNames.size()); }
+int Audio_Number() { return g_AudioItems.Number(); }
 
-const char* Audio_Name(int index) {
-  if (index < 0 || static_cast<size_t>(index) >= g_AudioNames.size()) return nullptr;
-  return g_AudioNames[static_cast<size_t>(index)];
-}
+const char* Audio_Name(int index) { return g_AudioItems.NameOrNull(index); }
 
 namespace {
 
@@ -253,26 +236,16 @@ int SoundIdOf(int id) {
 
 const char* Audio_GetName(int id) {
   if (!g_UseNewAudio) return "<undefined>";
-  id = SoundIdOf(id);
-  if (id >= 0 && static_cast<size_t>(id) < g_AudioNames.size() && g_AudioNames[static_cast<size_t>(id)])
-    return g_AudioNames[static_cast<size_t>(id)];
-  return "<undefined>";
+  return g_AudioItems.Name(SoundIdOf(id));
 }
 
-int Audio_Find(const char* name) {
-  if (!name) return -1;
-  int found = -1;
-  for (size_t i = 0; i < g_AudioNames.size(); ++i) {
-    if (g_AudioNames[i] && strcmp(g_AudioNames[i], name) == 0) found = static_cast<int>(i);
-  }
-  return found;
-}
+int Audio_Find(const char* name) { return g_AudioItems.Find(name); }
 
 bool Audio_Exists(int id) {
   if (g_fNoAudio) return false;
   if (id >= BASE_SOUND_INDEX && Audio_NoiseIsPlaying(Audio_GetNoiseFromID(id))) return true;
   if (id >= kQueueSoundBase && id < BASE_SOUND_INDEX) return true;
-  return id >= 0 && static_cast<size_t>(id) < g_AudioItems.size() && g_AudioItems[static_cast<size_t>(id)];
+  return g_AudioItems.Exists(id);
 }
 
 int Audio_GetSoundType(int id) {

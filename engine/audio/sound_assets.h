@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/resource_table.h"
+
 struct DataChunk;
 struct CNoise;
 
@@ -63,9 +65,10 @@ struct cAudio_Sound {
   uint32_t EntryLength() const;
 };
 
-// The tables (an empty slot holds null).
-extern std::vector<cAudio_Sound*> g_AudioItems;
-extern std::vector<char*> g_AudioNames;
+// The tables (an empty slot holds null). The assets carry their names;
+// when several share a name the last one is the one found.
+using AudioAssetTable = ResourceTable<cAudio_Sound, ResourceTable_Delete<cAudio_Sound>, ResourceFindOrder::Last>;
+extern AudioAssetTable g_AudioItems;
 extern std::vector<cAudio_Sound*> g_AudioBufferSounds;
 extern std::vector<cAudio_Sound*> g_AudioQueueSounds;
 extern std::vector<cAudio_Sound*> g_AudioStreamSounds;

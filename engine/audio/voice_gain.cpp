@@ -98,8 +98,8 @@ void Audio_SoundGain(int32_t id, double gain, double milliseconds) {
 }
 
 void Audio_SetGainGroup(int32_t group, double gain, double milliseconds) {
-  for (size_t i = 0; i < g_AudioItems.size(); ++i) {
-    if (g_AudioItems[i] && g_AudioItems[i]->audioGroup == group) {
+  for (int i = 0; i < g_AudioItems.Number(); ++i) {
+    if (g_AudioItems.items[i] && g_AudioItems.items[i]->audioGroup == group) {
       Audio_SoundGain(static_cast<int32_t>(i), gain, milliseconds);
     }
   }

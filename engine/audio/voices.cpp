@@ -487,13 +487,15 @@ void Audio_Tick() {
   Audio_FreeDestroyedStreams();
   Audio_TickSyncGroups();  // finished groups go
   // Sound-level fades.
-  for (auto* table : {&g_AudioItems, &g_AudioBufferSounds, &g_AudioQueueSounds, &g_AudioStreamSounds}) {
-    for (cAudio_Sound* s : *table) {
+  auto fade = [](const auto& table) {
+    for (cAudio_Sound* s : table) {
       if (!s || s->fadeStepsLeft <= 0) continue;
       s->volume = Clamp01(s->volume + s->fadeStep);
       --s->fadeStepsLeft;
     }
-  }
+  };
+  fade(g_AudioItems);
+  for (auto* table : {&g_AudioBufferSounds, &g_AudioQueueSounds, &g_AudioStreamSounds}) fade(*table);
   for (CNoise* v : playingsounds) {
     if (!v->active) continue;
     if (v->stopCountdown > 0) {

@@ -1,8 +1,9 @@
 // resource_table.h -- the table each kind of resource keeps: slots by index,
 // each holding the resource (null for an empty or deleted slot) and its
-// owned name, with the count, existence, names, the find by name and the
-// freeing every kind shares; and the row by which a kind offers its count,
-// names and find to the lookups by name above it.
+// name, with the count, existence, names, the find by name and the freeing
+// every kind shares; and the row by which a kind offers its count, names and
+// find to the lookups by name above it. Every kind but the objects (whose
+// registry is a hash by index, engine/object/object.h) keeps one.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +23,23 @@ void ResourceTable_Delete(T* item) {
   delete item;
 }
 
+// Which slot a find by name answers when several share the name: the lowest
+// (most kinds) or the highest (sound assets, whose later entries replace the
+// earlier ones).
+enum class ResourceFindOrder { First, Last };
+
+// Where a slot's name is kept: in the table's own copy (most kinds), or in
+// the resource itself, read through the given function (shaders, whose
+// record starts with its name as the data file gave it).
+template <typename T>
+using ResourceNameOf = const char* (*)(const T*);
+
 // Slots 0 .. number - 1 are in use, capacity are allocated; the resources
-// and names are the table's own. A kind keeps what is its own (its loading,
-// its other lookups) beside the table.
-template <typename T, void (*Release)(T*) = ResourceTable_Delete<T>>
+// are the table's own, and so are the names unless NameOf reads them from
+// the resources. A kind keeps what is its own (its loading, its other
+// lookups) beside the table.
+template <typename T, void (*Release)(T*) = ResourceTable_Delete<T>,
+          ResourceFindOrder Order = ResourceFindOrder::First, ResourceNameOf<T> NameOf = nullptr>
 struct ResourceTable {
   T** items = nullptr;
   char** names = nullptr;
@@ -36,14 +50,38 @@ struct ResourceTable {
   bool Exists(int index) const { return items != nullptr && index >= 0 && index < number && items[index] != nullptr; }
   // The slot's resource, null out of range or for an empty slot.
   T* At(int index) const { return items != nullptr && index >= 0 && index < number ? items[index] : nullptr; }
-  const char* Name(int index) const { return Exists(index) && names[index] != nullptr ? names[index] : kResourceNoName; }
-  // The first slot in use whose name is name, or -1.
+  // The slot's name: null for a slot not in use or one without a name.
+  const char* NameOrNull(int index) const {
+    if (!Exists(index)) return nullptr;
+    if constexpr (NameOf != nullptr)
+      return NameOf(items[index]);
+    else
+      return names[index];
+  }
+  const char* Name(int index) const {
+    const char* name = NameOrNull(index);
+    return name != nullptr ? name : kResourceNoName;
+  }
+  // The slot in use whose name is name (the first or the last, by Order),
+  // or -1.
   int Find(const char* name) const {
     if (name == nullptr) return -1;
-    for (int i = 0; i < number; ++i)
-      if (items[i] != nullptr && names[i] != nullptr && std::strcmp(names[i], name) == 0) return i;
+    auto matches = [&](int i) {
+      const char* n = NameOrNull(i);
+      return n != nullptr && std::strcmp(n, name) == 0;
+    };
+    if constexpr (Order == ResourceFindOrder::Last) {
+      for (int i = number - 1; i >= 0; --i)
+        if (matches(i)) return i;
+    } else {
+      for (int i = 0; i < number; ++i)
+        if (matches(i)) return i;
+    }
     return -1;
   }
+  // The slots in use and empty, in index order.
+  T* const* begin() const { return items; }
+  T* const* end() const { return items != nullptr ? items + number : nullptr; }
 
   // Allocates slots slots (never below one, so the arrays exist); the new
   // ones are empty. False, and the table as it was, when memory runs out.
@@ -77,8 +115,16 @@ struct ResourceTable {
       MemoryManager::OutOfMemory(sizeof(T*) * static_cast<size_t>(capacity + step), __FILE__, __LINE__);
     const int index = number++;
     items[index] = item;
-    names[index] = QXStrDup(name);
+    names[index] = NameOf != nullptr ? nullptr : QXStrDup(name);
     return index;
+  }
+  // Puts item in slot index (within number) under a copy of name, freeing
+  // what the slot held.
+  void Put(int index, T* item, const char* name) {
+    if (items[index] != nullptr) Release(items[index]);
+    MEM_FREE(names[index]);
+    items[index] = item;
+    names[index] = NameOf != nullptr ? nullptr : QXStrDup(name);
   }
   // A new last slot holding item under prefix followed by its index.
   int Append(T* item, const char* prefix, int step) {

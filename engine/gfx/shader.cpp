@@ -19,8 +19,9 @@
 #include "engine/gfx/transform.h"
 #include "engine/platform/gl_functions.h"
 
-Shader** g_ShaderArray = nullptr;
-int g_ShaderTotal = 0;
+ShaderTable g_Shaders;
+Shader**& g_ShaderArray = g_Shaders.items;
+int& g_ShaderTotal = g_Shaders.number;
 
 namespace {
 Shader* g_NextActiveUserShader = nullptr;
@@ -51,12 +52,6 @@ bool SetVector(int handle, int n, const double* v, bool integer) {
     Shader_Set_Uniform_F(u->location, k, 1, fv);
   }
   return true;
-}
-
-void FreeShader(Shader* s) {
-  if (s->attributeNames != nullptr) MEM_FREE(s->attributeNames);
-  if (s->error != nullptr) MEM_FREE(s->error);
-  MEM_FREE(s);
 }
 
 char* ReadWholeFile(const char* path, int* length) {
@@ -91,6 +86,12 @@ TextureTableEntry* RowOfValue(int64_t value) {
 }
 }  // namespace
 
+void FreeShader(Shader* s) {
+  if (s->attributeNames != nullptr) MEM_FREE(s->attributeNames);
+  if (s->error != nullptr) MEM_FREE(s->error);
+  MEM_FREE(s);
+}
+
 Shader* AddShader(const char* name, int type, const char* const sources[8], const void* const blobs[4], const int sizes[4],
                   const void* const blobs2[2], int attributeCount, const char* const* attributeNames) {
   auto* s = static_cast<Shader*>(MEM_ALLOC_CLEAR(sizeof(Shader)));
@@ -112,8 +113,7 @@ Shader* AddShader(const char* name, int type, const char* const sources[8], cons
   s->program = -1;
   s->baseTextureStage = -1;
   for (int& h : s->standardHandles) h = -1;
-  g_ShaderArray = static_cast<Shader**>(MEM_REALLOC(g_ShaderArray, sizeof(Shader*) * (g_ShaderTotal + 1)));
-  g_ShaderArray[g_ShaderTotal++] = s;
+  g_Shaders.AppendNamed(s, nullptr, 1);
   return s;
 }
 
@@ -194,15 +194,9 @@ bool Shader_Load(const uint8_t* chunk, uint32_t size, const uint8_t* base) {
   return Shader_LoadChunk(c);
 }
 
-Shader* GetShader(int index) { return (index >= 0 && index < g_ShaderTotal) ? g_ShaderArray[index] : nullptr; }
-bool ShaderExists(int index) { return GetShader(index) != nullptr; }
-int Shader_Find(const char* name) {
-  if (name == nullptr) return -1;
-  for (int i = 0; i < g_ShaderTotal; ++i)
-    if (g_ShaderArray[i] != nullptr && g_ShaderArray[i]->name != nullptr && std::strcmp(g_ShaderArray[i]->name, name) == 0)
-      return i;
-  return -1;
-}
+Shader* GetShader(int index) { return g_Shaders.At(index); }
+bool ShaderExists(int index) { return g_Shaders.Exists(index); }
+int Shader_Find(const char* name) { return g_Shaders.Find(name); }
 
 int Shader_Get_Uniform_Handle(Shader* s, const char* name) {
   if (!g_UsingGL2 || s == nullptr || name == nullptr) return -1;
@@ -377,11 +371,7 @@ int Shader_Load_Files(const char* vertexFile, const char* fragmentFile) {
 }
 
 void Shader_FreeAll() {
-  for (int i = 0; i < g_ShaderTotal; ++i)
-    if (g_ShaderArray[i] != nullptr) FreeShader(g_ShaderArray[i]);
-  if (g_ShaderArray != nullptr) MEM_FREE(g_ShaderArray);
-  g_ShaderArray = nullptr;
-  g_ShaderTotal = 0;
+  g_Shaders.FreeAll();
   g_NextActiveUserShader = g_ActiveUserShader = nullptr;
   g_ShaderDirty = false;
 }

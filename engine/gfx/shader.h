@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/core/resource_table.h"
+
 struct Shader {
   int id;
   const char* name;
@@ -19,8 +21,16 @@ struct Shader {
   int standardHandles[6]; // zu_Matrices, zu_Lights_Direction, zu_Lights_PosRange, zu_Lights_Colour, zu_AmbientColour, zu_LightingEnabled
 };
 
-extern Shader** g_ShaderArray;
-extern int g_ShaderTotal;
+// Frees a record and what it owns (not its texts, which are the file's).
+void FreeShader(Shader* s);
+inline const char* Shader_NameOf(const Shader* s) { return s->name; }
+// The shader table, grown by one per added shader; a shader's script index
+// is its place in it, and its name is the record's own.
+using ShaderTable = ResourceTable<Shader, FreeShader, ResourceFindOrder::First, Shader_NameOf>;
+extern ShaderTable g_Shaders;
+// The table's slots and their number.
+extern Shader**& g_ShaderArray;
+extern int& g_ShaderTotal;
 
 struct DataChunk;
 

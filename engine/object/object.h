@@ -103,6 +103,12 @@ struct CObjectZU {
 int Object_SubtypeLimit(int type);
 
 // ---- registry
+// Objects by index in a hash of 512 buckets, walked in its own order: bucket
+// by bucket, which is ascending index only while there are fewer than 512
+// objects. Unlike the other resource kinds they are not kept in a
+// ResourceTable: the name is the object's own, and the find by name, the
+// preparing, the parent patching and the structure dump all walk the
+// registry's order, which a file of more objects sees.
 extern Hash<CObjectZU>* g_ObjectHash;
 extern int g_ObjectNumber;
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
@@ -16,7 +17,6 @@
 
 RunRoomPointer Run_Room;
 RoomTable g_RoomItems;
-RoomNameTable g_RoomNames;
 RoomOrder g_RoomList;
 int room_maxid = 0;
 int room_maxtileid = 0;
@@ -25,42 +25,21 @@ namespace {
 
 // Rooms replaced by Room_Assign: a live room may still share their stored
 // lists, so they are kept until the table is freed.
-RoomTable s_retired;
-
-void ResizeTables(int count) {
-  size_t n = static_cast<size_t>(count > 0 ? count : 1);
-  g_RoomItems.items = static_cast<CRoom**>(MEM_REALLOC(g_RoomItems.items, sizeof(CRoom*) * n));
-  g_RoomNames.items = static_cast<char**>(MEM_REALLOC(g_RoomNames.items, sizeof(char*) * n));
-  for (int i = g_RoomItems.count; i < count; ++i) g_RoomItems.items[i] = nullptr;
-  for (int i = g_RoomNames.count; i < count; ++i) g_RoomNames.items[i] = nullptr;
-  g_RoomItems.count = count;
-  g_RoomNames.count = count;
-}
+std::vector<CRoom*> s_retired;
 
 void FreeTables() {
-  for (int i = 0; i < g_RoomItems.count; ++i) delete g_RoomItems.items[i];
-  for (int i = 0; i < s_retired.count; ++i) delete s_retired.items[i];
-  for (int i = 0; i < g_RoomNames.count; ++i) MEM_FREE(g_RoomNames.items[i]);
-  MEM_FREE(g_RoomItems.items);
-  MEM_FREE(s_retired.items);
-  MEM_FREE(g_RoomNames.items);
+  g_RoomItems.FreeAll();
+  for (CRoom* room : s_retired) delete room;
+  s_retired.clear();
   MEM_FREE(g_RoomList.items);
-  g_RoomItems = RoomTable();
-  s_retired = RoomTable();
-  g_RoomNames = RoomNameTable();
   g_RoomList = RoomOrder();
 }
 
 // Appends a room under "__newroom<n>", n the number of slots before it.
 int Append(CRoom* room) {
-  int index = g_RoomItems.count;
-  ResizeTables(index + 1);
-  char name[32];
-  std::snprintf(name, sizeof(name), "__newroom%d", index);
-  g_RoomItems.items[index] = room;
-  g_RoomNames.items[index] = QXStrDup(name);
+  const int index = g_RoomItems.Append(room, "__newroom", 1);
   MEM_FREE(room->m_pName);
-  room->m_pName = QXStrDup(name);
+  room->m_pName = QXStrDup(g_RoomItems.names[index]);
   return index;
 }
 
@@ -79,6 +58,8 @@ bool RunRoomView(int view, RoomViewInfo* info) {
 }
 
 }  // namespace
+
+void Room_Release(CRoom* room) { delete room; }
 
 RunRoomPointer& RunRoomPointer::operator=(CRoom* room) {
   m_room = room;
@@ -103,22 +84,20 @@ bool Room_Load(DataChunk& chunk) {
   ChunkCursor c(chunk);
   uint32_t count = c.Count(4);
   if (!c.Ok()) return false;
-  if (g_RoomItems.count < static_cast<int>(count)) ResizeTables(static_cast<int>(count));
+  // Slots past the chunk's count keep what they held.
+  if (g_RoomItems.Number() < static_cast<int>(count)) g_RoomItems.SetNumber(static_cast<int>(count));
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t offset = c.U32();
     if (!c.Ok()) return false;
-    delete g_RoomItems.items[i];
-    g_RoomItems.items[i] = nullptr;
-    MEM_FREE(g_RoomNames.items[i]);
-    g_RoomNames.items[i] = nullptr;
+    const int slot = static_cast<int>(i);
+    g_RoomItems.Put(slot, nullptr, nullptr);
     if (offset == 0) continue;
     auto* room = new CRoom();
     if (!room->LoadFromChunk(chunk, offset)) {
       delete room;
       return false;
     }
-    g_RoomItems.items[i] = room;
-    g_RoomNames.items[i] = QXStrDup(room->m_pName);
+    g_RoomItems.Put(slot, room, room->m_pName);
   }
   return true;
 }
@@ -132,25 +111,11 @@ void Room_Free() {
 
 void FINALIZE_Room_Main() { Room_Free(); }
 
-int Room_Number() { return g_RoomItems.count; }
-
-bool Room_Exists(int index) {
-  return index >= 0 && index < g_RoomItems.count && g_RoomItems.items[index] != nullptr;
-}
-
-CRoom* Room_Data(int index) { return Room_Exists(index) ? g_RoomItems.items[index] : nullptr; }
-
-const char* Room_Name(int index) {
-  return Room_Exists(index) && g_RoomNames.items[index] != nullptr ? g_RoomNames.items[index] : "<undefined>";
-}
-
-int Room_Find(const char* name) {
-  if (name == nullptr) return -1;
-  for (int i = 0; i < g_RoomItems.count; ++i)
-    if (g_RoomItems.items[i] != nullptr && g_RoomNames.items[i] != nullptr && std::strcmp(g_RoomNames.items[i], name) == 0)
-      return i;
-  return -1;
-}
+int Room_Number() { return g_RoomItems.Number(); }
+bool Room_Exists(int index) { return g_RoomItems.Exists(index); }
+CRoom* Room_Data(int index) { return g_RoomItems.At(index); }
+const char* Room_Name(int index) { return g_RoomItems.Name(index); }
+int Room_Find(const char* name) { return g_RoomItems.Find(name); }
 
 int Room_Add() {
   auto* room = new CRoom();
@@ -175,9 +140,8 @@ bool Room_Assign(int index, int source) {
   auto* room = new CRoom();
   room->Assign(g_RoomItems.items[source], false, false);
   MEM_FREE(room->m_pName);
-  room->m_pName = QXStrDup(g_RoomNames.items[index] ? g_RoomNames.items[index] : "");
-  s_retired.items = static_cast<CRoom**>(MEM_REALLOC(s_retired.items, sizeof(CRoom*) * static_cast<size_t>(s_retired.count + 1)));
-  s_retired.items[s_retired.count++] = g_RoomItems.items[index];
+  room->m_pName = QXStrDup(g_RoomItems.names[index] ? g_RoomItems.names[index] : "");
+  s_retired.push_back(g_RoomItems.items[index]);
   g_RoomItems.items[index] = room;
   return true;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/core/resource_table.h"
+
 class CRoom;
 struct DataChunk;
 
@@ -25,22 +27,17 @@ class RunRoomPointer {
 };
 extern RunRoomPointer Run_Room;
 
-// Resource table: count + rooms (an empty slot is null; the table owns its
-// rooms), with a parallel table of names.
-struct RoomTable {
-  int count = 0;
-  CRoom** items = nullptr;
-};
-struct RoomNameTable {
-  int count = 0;
-  char** items = nullptr;
-};
+// How the room table lets go of a room it owns.
+void Room_Release(CRoom* room);
+// The room resources by index (an empty slot is null; the table owns its
+// rooms), with the name of each beside it (g_RoomItems.names, the room
+// names' table).
+using RoomTable = ResourceTable<CRoom, Room_Release>;
 struct RoomOrder {
   int count = 0;
   int* items = nullptr;
 };
 extern RoomTable g_RoomItems;
-extern RoomNameTable g_RoomNames;
 extern RoomOrder g_RoomList;
 extern int room_maxid;      // highest instance id used so far
 extern int room_maxtileid;  // highest tile id used so far

@@ -24,7 +24,7 @@ class EmittersTest : public MixerTest {
     auto* s = new cAudio_Sound();
     s->mixerBuffer = static_cast<int32_t>(Buffer(AL_FORMAT_MONO_FLOAT32, m_level, sizeof m_level));
     s->pitch = 1.5f;
-    g_AudioItems.push_back(s);
+    g_AudioItems.AppendNamed(s, nullptr, 8);
     Audio_Init();
   }
   void TearDown() override {

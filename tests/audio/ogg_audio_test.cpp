@@ -76,8 +76,8 @@ class OggVoicesTest : public MixerTest {
     s->oggData = m_bytes.back().data();
     s->oggDataLength = static_cast<int32_t>(bytes.size());
     s->fileName = nullptr;
-    g_AudioItems.push_back(s);
-    return static_cast<int32_t>(g_AudioItems.size() - 1);
+    g_AudioItems.AppendNamed(s, nullptr, 8);
+    return static_cast<int32_t>(g_AudioItems.Number() - 1);
   }
   // Lets the voice's streaming thread take the request, then ticks.
   std::string RunStreamingAndTick(int32_t voiceId) {
@@ -128,7 +128,7 @@ TEST_F(OggVoicesTest, StreamWithoutItsFileDoesNotStart) {
   auto* s = new cAudio_Sound();
   s->streamed = s->compressed = true;
   s->fileName = QXStrDup("missing.ogg");
-  g_AudioItems.push_back(s);
+  g_AudioItems.AppendNamed(s, nullptr, 8);
   testing::internal::CaptureStdout();
   int32_t voice = Audio_PlaySound(0, 1, 0);
   std::string text = testing::internal::GetCapturedStdout();
@@ -171,8 +171,8 @@ TEST_F(OggVoicesTest, ChannelCountTakesEveryVoiceOffItsEmitter) {
   static const float level[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
   auto* wav = new cAudio_Sound();
   wav->mixerBuffer = static_cast<int32_t>(Buffer(AL_FORMAT_MONO_FLOAT32, level, sizeof level));
-  g_AudioItems.push_back(wav);
-  const int32_t wavSound = static_cast<int32_t>(g_AudioItems.size() - 1);
+  g_AudioItems.AppendNamed(wav, nullptr, 8);
+  const int32_t wavSound = static_cast<int32_t>(g_AudioItems.Number() - 1);
   const int32_t oggSound = MemorySound({1, 2, 3, 4});
   const int32_t emitter = Audio_CreateEmitter();
   ASSERT_GT(Audio_PlaySoundOn(emitter, wavSound, 1, 1), 0);
@@ -274,7 +274,7 @@ TEST_F(OggToneTest, LoopingFileStreamWrapsAround) {
   s->streamed = s->compressed = true;
   s->fileName = QXStrDup("tone.ogg");
   s->length = -1.0f;  // as a loaded asset: not known before the first query
-  g_AudioItems.push_back(s);
+  g_AudioItems.AppendNamed(s, nullptr, 8);
   EXPECT_FLOAT_EQ(Audio_SoundLength(0), 1.0f);
   int32_t voice = Audio_PlaySound(0, 1, 1);
   CNoise* v = Audio_GetNoiseFromID(voice);
@@ -326,7 +326,7 @@ TEST_F(OggToneTest, StreamsCutOffOrTooWideAreRefusedCleanly) {
     std::string text = testing::internal::GetCapturedStdout();
     EXPECT_EQ(buffer, 0u) << c.what;
     EXPECT_NE(text.find("Error -1 opening ogg stream for"), std::string::npos) << c.what << ": " << text;
-    int32_t voice = Audio_PlaySound(static_cast<int32_t>(g_AudioItems.size() - 1), 1, 0);
+    int32_t voice = Audio_PlaySound(static_cast<int32_t>(g_AudioItems.Number() - 1), 1, 0);
     CNoise* v = Audio_GetNoiseFromID(voice);
     ASSERT_NE(v, nullptr) << c.what;
     int32_t slot = 0;

@@ -38,8 +38,7 @@ class SoundFunctionsTest : public MixerTest {
     auto* s = new cAudio_Sound();
     s->mixerBuffer = static_cast<int32_t>(Buffer(AL_FORMAT_MONO_FLOAT32, m_level, sizeof m_level));
     s->length = -1;
-    g_AudioItems.push_back(s);
-    g_AudioNames.push_back(QXStrDup("snd_drive"));
+    g_AudioItems.AppendNamed(s, "snd_drive", 8);
     Audio_Init();  // the listener and the voices' sources
   }
   void TearDown() override {

@@ -47,8 +47,8 @@ class SyncGroupsTest : public MixerTest {
     s->compressed = true;
     s->oggData = m_bytes.back().data();
     s->oggDataLength = static_cast<int32_t>(m_bytes.back().size());
-    g_AudioItems.push_back(s);
-    return static_cast<int32_t>(g_AudioItems.size() - 1);
+    g_AudioItems.AppendNamed(s, nullptr, 8);
+    return static_cast<int32_t>(g_AudioItems.Number() - 1);
   }
   TempBundle m_files;
   std::vector<std::vector<uint8_t>> m_bytes;
@@ -70,11 +70,11 @@ TEST_F(SyncGroupsTest, AGroupWhoseThreadCannotStartIsRefused) {
 
 TEST_F(SyncGroupsTest, OnlyOggSoundsOfLoadedGroupsJoin) {
   auto* wav = new cAudio_Sound();
-  g_AudioItems.push_back(wav);
+  g_AudioItems.AppendNamed(wav, nullptr, 8);
   auto* elsewhere = new cAudio_Sound();
   elsewhere->compressed = true;
   elsewhere->audioGroup = 3;
-  g_AudioItems.push_back(elsewhere);
+  g_AudioItems.AppendNamed(elsewhere, nullptr, 8);
   const int32_t group = Audio_CreateSyncGroup(true);
   testing::internal::CaptureStdout();
   EXPECT_EQ(Audio_PlayInSyncGroup(group, 9), -1);
@@ -171,7 +171,7 @@ TEST_F(SyncGroupsTest, AStreamThatCannotOpenDeletesTheGroup) {
   static const uint8_t kJunk[] = {1, 2, 3, 4};
   broken->oggData = kJunk;
   broken->oggDataLength = sizeof kJunk;
-  g_AudioItems.push_back(broken);
+  g_AudioItems.AppendNamed(broken, nullptr, 8);
   const int32_t group = Audio_CreateSyncGroup(true);
   Audio_PlayInSyncGroup(group, 0);
   Audio_StartSyncGroup(group);
@@ -188,7 +188,7 @@ TEST_F(SyncGroupsTest, LayersJoinThroughTheStreamingLayer) {
   auto* missing = new cAudio_Sound();
   missing->streamed = missing->compressed = true;
   missing->fileName = QXStrDup("nowhere.ogg");
-  g_AudioItems.push_back(missing);
+  g_AudioItems.AppendNamed(missing, nullptr, 8);
   const int32_t group = Audio_CreateSyncGroup(true);
   testing::internal::CaptureStdout();
   EXPECT_EQ(Audio_PlayInSyncGroup(group, 0), -1);

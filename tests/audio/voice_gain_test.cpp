@@ -25,7 +25,7 @@ class VoiceGainTest : public MixerTest {
     for (float& v : m_level) v = 0.5f;
     auto* s = new cAudio_Sound();
     s->mixerBuffer = static_cast<int32_t>(Buffer(AL_FORMAT_MONO_FLOAT32, m_level, sizeof m_level));
-    g_AudioItems.push_back(s);
+    g_AudioItems.AppendNamed(s, nullptr, 8);
     Audio_Init();
   }
   void TearDown() override {
@@ -135,7 +135,7 @@ TEST_F(VoiceGainTest, TrackPositionOfAVoiceAndOfASound) {
   int32_t id = Audio_PlaySound(0, 1, 0);
   Mix(400);
   EXPECT_FLOAT_EQ(Audio_GetTrackPos(id), 400.0f / 8000);
-  g_AudioItems[0]->startOffset = 0.25f;
+  g_AudioItems.items[0]->startOffset = 0.25f;
   EXPECT_FLOAT_EQ(Audio_GetTrackPos(0), 0.25f);
   EXPECT_EQ(Audio_GetTrackPos(499999), 0.0f);
   EXPECT_EQ(Audio_GetTrackPos(7), 0.0f);

@@ -21,7 +21,7 @@ class VoicesTest : public MixerTest {
     for (int i = 0; i < 2; ++i) {
       auto* s = new cAudio_Sound();
       s->mixerBuffer = static_cast<int32_t>(Buffer(AL_FORMAT_MONO_FLOAT32, m_level, i == 0 ? sizeof m_level : 8));
-      g_AudioItems.push_back(s);
+      g_AudioItems.AppendNamed(s, nullptr, 8);
     }
     Audio_CreateSources(4);
   }
@@ -145,19 +145,19 @@ TEST_F(VoicesTest, PauseAndResumeByVoiceOrSound) {
 TEST_F(VoicesTest, TickSetsTheEffectiveGainAndAdvancesFades) {
   int32_t id = Audio_PlaySound(0, 1, 1);
   CNoise* voice = Audio_GetNoiseFromID(id);
-  g_AudioItems[0]->volume = 0.5f;
+  g_AudioItems.items[0]->volume = 0.5f;
   voice->gainStep = -0.3f;
   voice->fadeStepsLeft = 5;
-  g_AudioItems[0]->fadeStep = 0.25f;
-  g_AudioItems[0]->fadeStepsLeft = 1;
+  g_AudioItems.items[0]->fadeStep = 0.25f;
+  g_AudioItems.items[0]->fadeStepsLeft = 1;
   Audio_Tick();
   EXPECT_FLOAT_EQ(voice->gain, 0.7f);
-  EXPECT_FLOAT_EQ(g_AudioItems[0]->volume, 0.75f);
+  EXPECT_FLOAT_EQ(g_AudioItems.items[0]->volume, 0.75f);
   EXPECT_FLOAT_EQ(SourceOfVoice(id)->gain, 0.75f * 0.7f);
   for (int i = 0; i < 4; ++i) Audio_Tick();
   EXPECT_EQ(voice->gain, 0.0f);
   EXPECT_EQ(voice->fadeStepsLeft, 0);
-  EXPECT_FLOAT_EQ(g_AudioItems[0]->volume, 0.75f);
+  EXPECT_FLOAT_EQ(g_AudioItems.items[0]->volume, 0.75f);
 }
 
 TEST_F(VoicesTest, PlayAtAPointUsesTheFalloffModel) {

@@ -73,8 +73,7 @@ TEST_F(ResourceSounds, OlderSystemAddsQueriesAndDeletes) {
 
 TEST_F(ResourceSounds, AudioEngineAnswersExistenceAndNamesOnly) {
   g_UseNewAudio = true;
-  g_AudioItems.push_back(new cAudio_Sound());
-  g_AudioNames.push_back(QXStrDup("snd_kart"));
+  g_AudioItems.AppendNamed(new cAudio_Sound(), "snd_kart", 8);
   EXPECT_EQ(N("sound_exists", {Num(0)}), 1);
   EXPECT_EQ(S("sound_get_name", {Num(0)}), "snd_kart");
   EXPECT_EQ(N("sound_get_kind", {Num(0)}), -1);

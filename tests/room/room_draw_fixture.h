@@ -124,8 +124,7 @@ class RoomDraw : public object_test::Fixture {
     Run_Room = nullptr;
     CLayerManager::Close();
     FINALIZE_Background();
-    g_ShaderArray = nullptr;
-    g_ShaderTotal = 0;
+    g_Shaders = ShaderTable{};  // the slots were the fixture's own
     drawtest::Recorder_Uninstall();
     GR_D3D_End();
     TPageEntries_Clear();
