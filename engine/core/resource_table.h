@@ -32,14 +32,22 @@ enum class ResourceFindOrder { First, Last };
 // the resource itself, read through the given function (shaders, whose
 // record starts with its name as the data file gave it).
 template <typename T>
-using ResourceNameOf = const char* (*)(const T*);
+struct ResourceOwnNames {
+  static constexpr bool kInResource = false;
+  static const char* Of(const T*) { return nullptr; }
+};
+template <typename T, const char* (*Name)(const T*)>
+struct ResourceNamesInResource {
+  static constexpr bool kInResource = true;
+  static const char* Of(const T* item) { return Name(item); }
+};
 
 // Slots 0 .. number - 1 are in use, capacity are allocated; the resources
-// are the table's own, and so are the names unless NameOf reads them from
+// are the table's own, and so are the names unless Names reads them from
 // the resources. A kind keeps what is its own (its loading, its other
 // lookups) beside the table.
 template <typename T, void (*Release)(T*) = ResourceTable_Delete<T>,
-          ResourceFindOrder Order = ResourceFindOrder::First, ResourceNameOf<T> NameOf = nullptr>
+          ResourceFindOrder Order = ResourceFindOrder::First, typename Names = ResourceOwnNames<T>>
 struct ResourceTable {
   T** items = nullptr;
   char** names = nullptr;
@@ -53,8 +61,8 @@ struct ResourceTable {
   // The slot's name: null for a slot not in use or one without a name.
   const char* NameOrNull(int index) const {
     if (!Exists(index)) return nullptr;
-    if constexpr (NameOf != nullptr)
-      return NameOf(items[index]);
+    if constexpr (Names::kInResource)
+      return Names::Of(items[index]);
     else
       return names[index];
   }
@@ -115,7 +123,7 @@ struct ResourceTable {
       MemoryManager::OutOfMemory(sizeof(T*) * static_cast<size_t>(capacity + step), __FILE__, __LINE__);
     const int index = number++;
     items[index] = item;
-    names[index] = NameOf != nullptr ? nullptr : QXStrDup(name);
+    names[index] = Names::kInResource ? nullptr : QXStrDup(name);
     return index;
   }
   // Puts item in slot index (within number) under a copy of name, freeing
@@ -124,7 +132,7 @@ struct ResourceTable {
     if (items[index] != nullptr) Release(items[index]);
     MEM_FREE(names[index]);
     items[index] = item;
-    names[index] = NameOf != nullptr ? nullptr : QXStrDup(name);
+    names[index] = Names::kInResource ? nullptr : QXStrDup(name);
   }
   // A new last slot holding item under prefix followed by its index.
   int Append(T* item, const char* prefix, int step) {

@@ -26,7 +26,8 @@ void FreeShader(Shader* s);
 inline const char* Shader_NameOf(const Shader* s) { return s->name; }
 // The shader table, grown by one per added shader; a shader's script index
 // is its place in it, and its name is the record's own.
-using ShaderTable = ResourceTable<Shader, FreeShader, ResourceFindOrder::First, Shader_NameOf>;
+using ShaderTable =
+    ResourceTable<Shader, FreeShader, ResourceFindOrder::First, ResourceNamesInResource<Shader, Shader_NameOf>>;
 extern ShaderTable g_Shaders;
 // The table's slots and their number.
 extern Shader**& g_ShaderArray;

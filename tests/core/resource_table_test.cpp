@@ -48,7 +48,7 @@ TEST(ResourceTable, ANameFindsTheFirstOrTheLastSlotInUseThatBearsIt) {
 }
 
 TEST(ResourceTable, NamesReadFromTheResourceFollowIt) {
-  ResourceTable<Item, ResourceTable_Delete<Item>, ResourceFindOrder::First, ItemName> table;
+  ResourceTable<Item, ResourceTable_Delete<Item>, ResourceFindOrder::First, ResourceNamesInResource<Item, ItemName>> table;
   auto* item = new Item{"shd_one"};
   table.AppendNamed(item, "ignored", 1);
   EXPECT_EQ(table.names[0], nullptr);  // the table keeps no copy
