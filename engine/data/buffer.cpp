@@ -345,7 +345,7 @@ void IBuffer::LoadBytes(uint8_t* bytes, int n) {
 
 int IBuffer::Write(eBuffer_Type type, RValue* value) {
   if (!Supported(type)) return -1;
-  if (!AlignCursor()) return -2;
+  if (!AlignCursor()) return NoRoom();
   // The common case first: a number item that fits before the end.
   if (m_Type != buffer_wrap && type != buffer_string && type != buffer_text && m_Cursor >= 0 &&
       static_cast<int64_t>(m_Cursor) + SizeOf(type) <= m_Size) {
@@ -362,15 +362,15 @@ int IBuffer::Write(eBuffer_Type type, RValue* value) {
     if (m_Cursor > m_UsedSize) m_UsedSize = m_Cursor;
     return 0;
   }
-  if (m_Cursor >= m_Size && m_Type != buffer_grow && m_Type != buffer_wrap) return -2;
+  if (m_Cursor >= m_Size && m_Type != buffer_grow && m_Type != buffer_wrap) return NoRoom();
   Item item;
   if (!Encode(type, value, &item)) return -1;
   int64_t end = static_cast<int64_t>(m_Cursor) + item.length;
   if (end > m_Size) {
     if (m_Type == buffer_grow) {
-      if (!GrowToFit(end)) return -2;
+      if (!GrowToFit(end)) return NoRoom();
     } else if (m_Type != buffer_wrap) {
-      return -2;
+      return NoRoom();
     }
   }
   StoreBytes(item.bytes, item.length);
@@ -505,13 +505,19 @@ int IBuffer::Write(const void* data, int size, int count) {
   if (n < 0 || m_Cursor < 0) return 0;
   int64_t end = static_cast<int64_t>(m_Cursor) + n;
   if (m_Type == buffer_grow) {
-    if (end > m_Size && !GrowToFit(end)) return 0;
+    if (end > m_Size && !GrowToFit(end)) return NoRoom(), 0;
   } else if (m_Type == buffer_wrap) {
     if (m_Size <= 0) return 0;
     if (m_Cursor >= m_Size) m_Cursor %= m_Size;
   } else {
-    if (m_Cursor >= m_Size) return 0;
-    if (end > m_Size) n = m_Size - m_Cursor;
+    if (m_Cursor >= m_Size) {
+      if (n > 0) NoRoom();
+      return 0;
+    }
+    if (end > m_Size) {
+      n = m_Size - m_Cursor;
+      NoRoom();
+    }
   }
   StoreBytes(static_cast<const uint8_t*>(data), static_cast<int>(n));
   return static_cast<int>(n);
@@ -534,8 +540,11 @@ int IBuffer::Read(void* data, int size, int count) {
 // ---- the fast kind ----
 
 int Buffer_Fast::Write(eBuffer_Type type, RValue* value) {
-  if (type != buffer_u8) return -4;
-  if (m_Cursor < 0 || m_Cursor >= m_Size) return -2;
+  if (type != buffer_u8) {
+    ++m_WritesRefused;
+    return -4;
+  }
+  if (m_Cursor < 0 || m_Cursor >= m_Size) return NoRoom();
   m_pData[m_Cursor++] = static_cast<uint8_t>(QXGetInt32(value, 0));
   return 0;
 }

@@ -157,6 +157,10 @@ class IBuffer {
   int32_t m_WrapOffset = 0;
   int32_t m_Others = 0;
   RValue m_Scratch;  // working value of the string helpers and value items
+  // Writes refused (or cut short) since the buffer was made, for want of
+  // room or of a kind the buffer takes: a writer of many items compares it
+  // before and after.
+  int64_t m_WritesRefused = 0;
   bool m_OwnsStorage = true;
   // One number per buffer ever made: holders of an id (asynchronous events)
   // tell their buffer from a later one that took over the same id.
@@ -168,6 +172,11 @@ class IBuffer {
   // A grow buffer doubles its size (from at least 1) until end fits; false
   // when that would pass kMaxBufferSize or the allocation fails.
   bool GrowToFit(int64_t end);
+  // Counts a write refused for want of room; answers its code, -2.
+  int NoRoom() {
+    ++m_WritesRefused;
+    return -2;
+  }
   // An offset clamped to 0..size-1 (0 for an empty buffer), and a size from
   // there (below 0: all) cut to what remains.
   int32_t ClampOffset(int offset) const;

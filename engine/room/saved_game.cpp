@@ -318,7 +318,16 @@ bool Command_SaveGame(int buffer) {
   IBuffer* b = GetIBuffer(buffer);
   if (!b) return false;
   Tag("Save game");
-  return WriteStream(b);
+  const int64_t refused = b->m_WritesRefused;
+  if (!WriteStream(b)) return false;
+  if (b->m_WritesRefused != refused) {
+    // A fixed buffer too small (or one that cannot grow) holds a cut game,
+    // which no load takes back.
+    dbg_csol->Output("WARNING: Game save into buffer %d is cut: the buffer has no room for the whole saved game\n",
+                     buffer);
+    return false;
+  }
+  return true;
 }
 
 bool Command_SaveGame(const char* name) {

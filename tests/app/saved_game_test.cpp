@@ -322,6 +322,30 @@ TEST_F(SavedGame, ABufferSaveComesBackAtTheNextStepWithNoEventRun) {
   room_ = nullptr;  // freed by the load
 }
 
+// A fixed buffer too small for the game, or a fast buffer (bytes only),
+// holds a cut game: the save says so and answers false; a buffer with room
+// takes it whole and says nothing.
+TEST_F(SavedGame, ABufferSaveThatDoesNotFitIsSaid) {
+  const std::string warning = "WARNING: Game save into buffer ";
+  struct Row {
+    const char* what;
+    int size;
+    eBuffer_Format kind;
+    bool fits;
+  } rows[] = {{"fixed, too small", 64, buffer_fixed, false},
+              {"fast", 1 << 20, buffer_fast, false},
+              {"fixed, roomy", 1 << 20, buffer_fixed, true},
+              {"grow", 64, buffer_grow, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int buffer = CreateBuffer(row.size, row.kind, 1);
+    console.lines.clear();
+    EXPECT_EQ(Command_SaveGame(buffer), row.fits);
+    EXPECT_EQ(console.Count(warning), row.fits ? 0 : 1);
+    FreeIBuffer(buffer);
+  }
+}
+
 TEST_F(SavedGame, AFileSaveLoadsBackAndASecondFileLoadIsIgnored) {
   std::vector<uint8_t> before = Snapshot();
   CallOne("game_save", QXRValue("slot1.sav"));
