@@ -11,12 +11,12 @@
 
 #include <SDL.h>
 
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/builtins/gestures.h"
@@ -66,7 +66,8 @@ std::vector<uint8_t> BuildGame(std::vector<datafile::ObjectRecord::Event> events
 // The engine clock of a case: it moves when the case says and by a
 // microsecond a reading (so that a wait spinning on it ends), never by a
 // pause: the sound mixer's thread pauses while the case runs, and its pauses
-// must not age the touches. A pause yields the processor for a little while.
+// must not age the touches. A pause only yields the processor: no wait of
+// the case ever reads or sleeps on the machine's clock.
 class CaseClock {
  public:
   CaseClock() {
@@ -82,7 +83,7 @@ class CaseClock {
 
  private:
   static int64_t Now() { return s_now++; }
-  static void Pause(int64_t us) { usleep(static_cast<useconds_t>(us > 1000 ? 1000 : us > 0 ? us : 0)); }
+  static void Pause(int64_t) { std::this_thread::yield(); }
   static inline std::atomic<int64_t> s_now{0};
   TimingClock saved_{};
 };
