@@ -11,7 +11,6 @@
 
 #include <SDL.h>
 
-
 #include <atomic>
 #include <cstdint>
 #include <map>
