@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/intrusive_chain.h"
 #include "engine/core/memory_manager.h"
 #include "engine/object/instance.h"
 
@@ -97,21 +98,11 @@ void RoomInstances::RemoveDeadInstance(CInstance* instance) {
 }
 
 void RoomInstances::Append(RoomInstanceList& list, CInstance* instance) {
-  instance->m_pNext = nullptr;
-  instance->m_pPrev = list.last;
-  if (list.last) list.last->m_pNext = instance;
-  else list.first = instance;
-  list.last = instance;
-  ++list.count;
+  Chain_PushBack(list.first, list.last, list.count, instance);
 }
 
 void RoomInstances::Unlink(RoomInstanceList& list, CInstance* instance) {
-  if (instance->m_pPrev) instance->m_pPrev->m_pNext = instance->m_pNext;
-  else list.first = instance->m_pNext;
-  if (instance->m_pNext) instance->m_pNext->m_pPrev = instance->m_pPrev;
-  else list.last = instance->m_pPrev;
-  instance->m_pNext = instance->m_pPrev = nullptr;
-  --list.count;
+  Chain_Unlink(list.first, list.last, list.count, instance);
 }
 
 // The deactivated flag may have changed since the instance was last moved,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/intrusive_chain.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/chunk_cursor.h"
@@ -36,31 +37,14 @@ CLayer::~CLayer() {
 }
 
 void LayerElements_PushFront(CLayerElementList& list, CLayerElementBase* e) {
-  e->m_pPrev = nullptr;
-  e->m_pNext = list.head;
-  if (list.head) list.head->m_pPrev = e;
-  else list.tail = e;
-  list.head = e;
-  ++list.count;
+  Chain_PushFront(list.head, list.tail, list.count, e);
 }
 
 void LayerElements_PushBack(CLayerElementList& list, CLayerElementBase* e) {
-  e->m_pNext = nullptr;
-  e->m_pPrev = list.tail;
-  if (list.tail) list.tail->m_pNext = e;
-  else list.head = e;
-  list.tail = e;
-  ++list.count;
+  Chain_PushBack(list.head, list.tail, list.count, e);
 }
 
-void LayerElements_Unlink(CLayerElementList& list, CLayerElementBase* e) {
-  if (e->m_pPrev) e->m_pPrev->m_pNext = e->m_pNext;
-  else list.head = e->m_pNext;
-  if (e->m_pNext) e->m_pNext->m_pPrev = e->m_pPrev;
-  else list.tail = e->m_pPrev;
-  e->m_pNext = e->m_pPrev = nullptr;
-  --list.count;
-}
+void LayerElements_Unlink(CLayerElementList& list, CLayerElementBase* e) { Chain_Unlink(list.head, list.tail, list.count, e); }
 
 bool CLayerTilemapElement::Resize(int width, int height) {
   if (width == m_mapWidth && height == m_mapHeight) return true;
