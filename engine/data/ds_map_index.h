@@ -8,8 +8,9 @@
 #include <cstdint>
 
 // The seed every map index mixes its hashes with, drawn once a run.
-uint64_t DsMap_IndexFactor();
-// A full mix of 64 bits: every input bit moves every output bit.
+uint64_t DsMap_IndexSeed();
+// A full mix of 64 bits: every input bit moves every output bit (the
+// index's homes, the trees' priorities and the text hashes use it).
 inline uint64_t DsMap_IndexMix(uint64_t x) {
   x += 0x9E3779B97F4A7C15ull;
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -71,7 +72,7 @@ class DsMapIndex {
   // hundred of the others.
   size_t Home(uint32_t hash) const {
     ++g_DsMapIndexProbes;
-    return size_t(DsMap_IndexMix(uint64_t(hash) ^ m_factor) >> m_shift);
+    return size_t(DsMap_IndexMix(uint64_t(hash) ^ m_seed) >> m_shift);
   }
   size_t Capacity() const { return m_slots ? m_mask + 1 : 0; }
   bool GrowTo(size_t capacity);
@@ -81,5 +82,5 @@ class DsMapIndex {
   size_t m_mask = 0;
   size_t m_used = 0;  // slots holding a run
   int m_shift = 64;
-  uint64_t m_factor = DsMap_IndexFactor();
+  uint64_t m_seed = DsMap_IndexSeed();
 };

@@ -18,13 +18,6 @@ namespace {
 // A run gets its tree when it reaches this length.
 constexpr int32_t kTreeRunLength = 8;
 
-uint64_t Mix(uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
-
 // The trees are balanced by priorities a text cannot foresee; what a lookup
 // answers never depends on them.
 uint64_t PrioritySeed() {
@@ -35,12 +28,12 @@ uint64_t PrioritySeed() {
       s ^= (uint64_t(device()) << 32) ^ device();
     } catch (...) {
     }
-    return Mix(s);
+    return DsMap_IndexMix(s);
   }();
   return seed;
 }
 
-uint64_t Priority(uint64_t order) { return Mix(order ^ PrioritySeed()); }
+uint64_t Priority(uint64_t order) { return DsMap_IndexMix(order ^ PrioritySeed()); }
 
 // The kinds a key is ordered by first. Numbers of one kind keep their own
 // range (each pairing of kinds compares in its own way); NaNs of a kind are a
@@ -107,16 +100,16 @@ uint64_t TextHash(const RValue* v) {
   if (!s) return 0;
   const char* text = s->m_thing ? s->m_thing : "";
   const size_t length = std::strlen(text);
-  uint64_t h = Mix(PrioritySeed() ^ 0x5851F42D4C957F2Dull ^ length);
+  uint64_t h = DsMap_IndexMix(PrioritySeed() ^ 0x5851F42D4C957F2Dull ^ length);
   size_t i = 0;
   for (; i + 8 <= length; i += 8) {
     uint64_t word;
     std::memcpy(&word, text + i, 8);
-    h = Mix(h ^ word);
+    h = DsMap_IndexMix(h ^ word);
   }
   uint64_t tail = 0;
   std::memcpy(&tail, text + i, length - i);
-  return Mix(h ^ tail);
+  return DsMap_IndexMix(h ^ tail);
 }
 
 // A stored key of the given rank against the key looked for: 0 when the
@@ -144,9 +137,9 @@ int CandidateRanks(const RValue* key, uint32_t* ranks) {
 
 }  // namespace
 
-uint64_t DsMap_IndexFactor() {
-  static const uint64_t factor = Mix(PrioritySeed() ^ 0xD1B54A32D192ED03ull) | 1;
-  return factor;
+uint64_t DsMap_IndexSeed() {
+  static const uint64_t seed = DsMap_IndexMix(PrioritySeed() ^ 0xD1B54A32D192ED03ull);
+  return seed;
 }
 
 

@@ -289,8 +289,9 @@ void FreeFileBuffer() {
 }
 
 // The buffer of a save to a file: remembers a growth memory refused, or a
-// text it could not copy, so a stream that lost bytes is never written over
-// the old save.
+// text it could not copy (a write refused for want of room the buffer
+// counts itself), so a stream that lost bytes is never written over the old
+// save.
 class FileSaveBuffer : public Buffer_Standard {
  public:
   using Buffer_Standard::Buffer_Standard;
@@ -305,10 +306,9 @@ class FileSaveBuffer : public Buffer_Standard {
     if ((type == buffer_string || type == buffer_text) && RValue_Kind(value) == VALUE_STRING && value->pRefString &&
         !value->pRefString->m_thing)
       refused = true;
-    const int written = Buffer_Standard::Write(type, value);
-    if (written == -2) refused = true;
-    return written;
+    return Buffer_Standard::Write(type, value);
   }
+  bool LostBytes() const { return refused || m_WritesRefused != 0; }
   bool refused = false;
 };
 
@@ -337,7 +337,7 @@ bool Command_SaveGame(const char* name) {
   }
   FileSaveBuffer buffer(kFileSaveBufferSize, buffer_grow, 1);
   if (!WriteStream(&buffer)) return false;
-  if (buffer.refused) {
+  if (buffer.LostBytes()) {
     dbg_csol->Output("WARNING: Game save failed, no memory for the saved game; %s is not written\n", name);
     return false;
   }
