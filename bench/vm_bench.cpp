@@ -57,8 +57,8 @@ struct Program {
     g_fSuppressErrors = true;
     VM::Init();
     VM_Install();
-    arith = Make(kArith, "gml_arith");
-    fib = Make(kFibCode, "gml_fib");
+    arith = Make(kArith, "osl_arith");
+    fib = Make(kFibCode, "osl_fib");
     Script_Table_Begin(1);
     auto* script = new CScript("fib");
     script->m_pCode = fib;

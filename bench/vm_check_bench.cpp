@@ -42,7 +42,7 @@ void VmCheckLongEntry(benchmark::State& state) {
     memcpy(buffer.m_pBuffer, words.data(), words.size() * 4);
     buffer.m_ownsBuffer = true;
     // The whole entry is accepted, its deepest stack the N values.
-    if (!VM_PrepareBuffer(&buffer, 0, "gml_long_entry") || buffer.m_maxDepth != 16 * n) {
+    if (!VM_PrepareBuffer(&buffer, 0, "osl_long_entry") || buffer.m_maxDepth != 16 * n) {
       state.SkipWithError("the long entry was not checked as it should be");
       break;
     }

@@ -42,7 +42,7 @@ struct Fixture {
     code->m_pVM->m_pBuffer = static_cast<uint8_t*>(MEM_ALLOC(sizeof kWords));
     memcpy(code->m_pVM->m_pBuffer, kWords, sizeof kWords);
     code->m_pVM->m_ownsBuffer = true;
-    code->m_pName = "gml_fuzz";
+    code->m_pName = "osl_fuzz";
     codeHandle = DebugHandles::Code(code->m_pVM);
     int list = thelists.FindFree();
     thelists.slots[list] = new CDS_List;

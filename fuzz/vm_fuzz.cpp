@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   memcpy(code.m_pVM->m_pBuffer, data + 4, length);
   code.m_pVM->m_ownsBuffer = true;
   code.m_offset = static_cast<int32_t>(entry % (length + 4)) & ~3;
-  code.m_pName = "gml_fuzz";
+  code.m_pName = "osl_fuzz";
   RunOnce(code, false);
   RunOnce(code, true);
   if (VM_BufferReady(code.m_pVM, static_cast<uint32_t>(code.m_offset)) && EndsWithoutBudget(*code.m_pVM))

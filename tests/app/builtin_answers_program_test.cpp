@@ -113,7 +113,7 @@ std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* so
   static std::vector<std::string> builtins;
   builtins.assign(variables.begin(), variables.end());
   for (const std::string& v : builtins) spec.variables.push_back({v.c_str(), kBytecodeBuiltIn, kBytecodeBuiltIn});
-  spec.entries.push_back({"gml_Object_obj_asker_Create_0", 0, source->c_str()});
+  spec.entries.push_back({"osl_Object_obj_asker_Create_0", 0, source->c_str()});
   ObjectRecord asker;
   asker.name = "obj_asker";
   asker.events = {{EVENT_CREATE, 0, 0}};
@@ -121,12 +121,12 @@ std::vector<uint8_t> BuildGame(const std::vector<Probe>& probes, std::string* so
     static const std::string step = std::string("push.v global.@") + kStepsGlobal +
                                     "\npush.d 1\nadd.d.v\npop.v.v global.@" + kStepsGlobal + "\npush.v global.@" +
                                     kStepsGlobal + "\npush.d 3\nset.d.v ge\nbf wait\n" + kEnd + "wait:\n";
-    spec.entries.push_back({"gml_Object_obj_asker_Step_0", 0, step.c_str()});
+    spec.entries.push_back({"osl_Object_obj_asker_Step_0", 0, step.c_str()});
     asker.events.push_back({EVENT_STEP, STEP_NORMAL, 1});
   }
   if (!options.userEvent3.empty()) {
     asker.events.push_back({EVENT_OTHER, 13, static_cast<uint32_t>(spec.entries.size())});
-    spec.entries.push_back({"gml_Object_obj_asker_Other_13", 0, options.userEvent3.c_str()});
+    spec.entries.push_back({"osl_Object_obj_asker_Other_13", 0, options.userEvent3.c_str()});
   }
   spec.objects = {asker};
   RoomRecord room;

@@ -78,7 +78,7 @@ struct Call {
 std::vector<uint8_t> BuildGame(uint32_t unnamedGlobals = 0) {
   using namespace datafile;
   const std::vector<Entry> entries = {
-      {"gml_Object_obj_keeper_Create_0",
+      {"osl_Object_obj_keeper_Create_0",
        "push.d 1\npop.i.d global.100000\n"
        "push.d 250\npop.i.d global.100001\n"
        "pushi 0\npush.d 1.5\npop.i.d global.100002[]\n"
@@ -89,7 +89,7 @@ std::vector<uint8_t> BuildGame(uint32_t unnamedGlobals = 0) {
        "push.d 10\npop.i.d self.100000\n"
        "call @@@NewObject@@ 0\npop.i.v self.100001\n"
        "call @@@NewProperty@@ 0\npop.i.v self.100002\n"},
-      {"gml_Object_obj_keeper_Step_0", "push.d 1\npop.i.d global.100000\n"},
+      {"osl_Object_obj_keeper_Step_0", "push.d 1\npop.i.d global.100000\n"},
   };
   // Placeholders stand for the functions' ids until the chain fills them.
   constexpr uint32_t kPlaceholder = 0x7F000000;

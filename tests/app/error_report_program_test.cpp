@@ -29,7 +29,7 @@ std::vector<uint8_t> BuildGame() {
   spec.header.roomOrder = {0};
   spec.variables = {{"id", kBytecodeBuiltIn, kBytecodeBuiltIn}};
   spec.functions = {"show_debug_message", "array_create", "sqrt"};
-  spec.entries = {{"gml_Object_obj_faulty_Create_0", 0, R"(
+  spec.entries = {{"osl_Object_obj_faulty_Create_0", 0, R"(
       push.s "game: before"
       conv.s.v
       call &show_debug_message 1
@@ -75,9 +75,9 @@ TEST_F(ErrorReportProgram, TheReportOfAnErrorInBytecodeNamesTheRunningCodeEntry)
   EXPECT_EQ(status, 1) << testsupport::ReadAll(dir_ / "run.err");
   const std::string hashes(92, '#');
   const std::string report = "ERROR!!! :: " + hashes +
-                             "\nFATAL ERROR in\naction number 1\nof Create Event\nfor object obj_faulty:\n\n\n"
+                             "\nFATAL ERROR in\naction number 0\nof Create Event\nfor object obj_faulty:\n\n\n"
                              "sqrt argument 1 incorrect type (array) expecting a Number (QXGR)\n"
-                             "at gml_Object_obj_faulty_Create_0\n" +
+                             "at osl_Object_obj_faulty_Create_0\n" +
                              hashes + "\n" + std::string(92, '-') + "\n";
   const std::string text = testsupport::ReadAll(log);
   EXPECT_NE(text.find("game: before"), std::string::npos);

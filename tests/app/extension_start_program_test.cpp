@@ -59,8 +59,8 @@ std::vector<uint8_t> BuildGame(bool scriptFails) {
       conv.d.v
       ret.v
     )";
-  spec.entries = {{"gml_Script_scr_extension_start", 0, scriptFails ? failing : clean},
-                  {"gml_Object_obj_room_Create_0", 0, R"(
+  spec.entries = {{"osl_Script_scr_extension_start", 0, scriptFails ? failing : clean},
+                  {"osl_Object_obj_room_Create_0", 0, R"(
       push.d 1
       pop.i.d global.@started
     )"}};

@@ -445,7 +445,7 @@ TEST_F(GameLoad, AnEntryWithNeitherItsRowNorBytecodeRefusesTheFile) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(test_game::Load(image));
   testing::internal::GetCapturedStdout();
-  EXPECT_NE(std::string(DataFile_ErrorReason()).find("the code entry gml_Object_obj_controller_Step_0 (4) has no bytecode"),
+  EXPECT_NE(std::string(DataFile_ErrorReason()).find("the code entry osl_Object_obj_controller_Step_0 (4) has no bytecode"),
             std::string::npos)
       << DataFile_ErrorReason();
 }

@@ -56,17 +56,17 @@ std::vector<uint8_t> BuildGame(const Game& game) {
   spec.variables = {{"hp", kBytecodeInstance, 0}};
   spec.instances = 1;
   spec.functions = game.functions;
-  spec.entries = {{"gml_Object_obj_probe_Create_0", 0, game.create.c_str()}};
+  spec.entries = {{"osl_Object_obj_probe_Create_0", 0, game.create.c_str()}};
   ObjectRecord probe;
   probe.name = "obj_probe";
   probe.events = {{EVENT_CREATE, 0, 0}};
   if (!game.user0.empty()) {
     probe.events.push_back({EVENT_OTHER, 10, static_cast<uint32_t>(spec.entries.size())});
-    spec.entries.push_back({"gml_Object_obj_probe_Other_10", 0, game.user0.c_str()});
+    spec.entries.push_back({"osl_Object_obj_probe_Other_10", 0, game.user0.c_str()});
   }
   if (!game.script.empty()) {
     spec.scripts = {{"scr_probe", static_cast<uint32_t>(spec.entries.size())}};
-    spec.entries.push_back({"gml_Script_scr_probe", 0, game.script.c_str()});
+    spec.entries.push_back({"osl_Script_scr_probe", 0, game.script.c_str()});
   }
   spec.objects = {probe};
   RoomRecord room;

@@ -25,7 +25,7 @@ using namespace datafile;
 // each deleted once asked for), or, when there is none, make the variables
 // and save them both ways.
 const BytecodeEntry kEntries[] = {
-    {"gml_Object_obj_keeper_Create_0", 0, R"(
+    {"osl_Object_obj_keeper_Create_0", 0, R"(
       push.s "named.sav"
       conv.s.v
       call &file_exists 1
@@ -168,7 +168,7 @@ std::vector<uint8_t> BuildGame() {
                     "array_get",        "variable_global_get", "game_end"};
   const std::string step = StepSource();
   spec.entries.assign(std::begin(kEntries), std::end(kEntries));
-  spec.entries.push_back({"gml_Object_obj_keeper_Step_0", 0, step.c_str()});
+  spec.entries.push_back({"osl_Object_obj_keeper_Step_0", 0, step.c_str()});
   ObjectRecord keeper;
   keeper.name = "obj_keeper";
   keeper.events = {{EVENT_CREATE, 0, 0}, {EVENT_STEP, STEP_NORMAL, 1}};

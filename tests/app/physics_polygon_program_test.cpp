@@ -45,7 +45,7 @@ std::vector<uint8_t> BuildGame(bool polygon) {
                     "physics_fixture_add_point",   "show_debug_message",
                     "game_end"};
   const std::string create = CreateSource(polygon);
-  spec.entries.push_back({"gml_Object_obj_shaper_Create_0", 0, create.c_str()});
+  spec.entries.push_back({"osl_Object_obj_shaper_Create_0", 0, create.c_str()});
   ObjectRecord shaper;
   shaper.name = "obj_shaper";
   shaper.events = {{EVENT_CREATE, 0, 0}};

@@ -114,12 +114,12 @@ inline std::vector<uint8_t> Build(const Game& game) {
   std::set<std::string> functions = {"show_debug_message", "string", "game_end"};
   std::set<std::string> globals;
   auto code = [&](const std::vector<Call>& calls, bool ends) { return Source(calls, ends, &functions, &globals); };
-  spec.entries.push_back({"gml_Object_obj_probe_Create_0", 0, Keep(code(game.calls, game.createEnds))});
+  spec.entries.push_back({"osl_Object_obj_probe_Create_0", 0, Keep(code(game.calls, game.createEnds))});
   ObjectRecord probe;
   probe.name = "obj_probe";
   probe.events = {{EVENT_CREATE, 0, 0}};
   for (const Event& e : game.events) {
-    const std::string name = "gml_Object_obj_probe_" + std::to_string(e.type) + "_" + std::to_string(e.subtype);
+    const std::string name = "osl_Object_obj_probe_" + std::to_string(e.type) + "_" + std::to_string(e.subtype);
     probe.events.push_back(
         {static_cast<uint32_t>(e.type), static_cast<uint32_t>(e.subtype), static_cast<uint32_t>(spec.entries.size())});
     spec.entries.push_back({Keep(name), 0, Keep(code(e.calls, e.ends))});

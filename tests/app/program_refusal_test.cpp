@@ -175,7 +175,7 @@ const BrokenFile kBrokenFiles[] = {
        PutU32(b, record + 4, 0);
        return b;
      },
-     "the code entry gml_Object_obj_controller_Step_0 (4) has no bytecode"},
+     "the code entry osl_Object_obj_controller_Step_0 (4) has no bytecode"},
 };
 
 void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.what; }

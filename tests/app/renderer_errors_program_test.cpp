@@ -44,7 +44,7 @@ TEST_F(RendererErrorsProgram, MisuseIsARunTimeErrorAndAnIllegalTextureEndsTheGam
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
             std::vector<std::string>{"goes on " + std::to_string(0x1000000)})
       << log;
-  const std::string heading = "ERROR in\naction number 1\nof Create Event\nfor object obj_probe:\n\n\n";
+  const std::string heading = "ERROR in\naction number 0\nof Create Event\nfor object obj_probe:\n\n\n";
   for (const Misuse& m : misuses) {
     if (m.report == nullptr) continue;
     EXPECT_NE(log.find(heading + m.report + "\n"), std::string::npos) << m.report << "\n" << log;

@@ -35,7 +35,7 @@ std::vector<uint8_t> BuildGame(bool collect) {
   if (collect) spec.header.screenFlags |= kCollectObjects;
   spec.variables = {{"id", kBytecodeBuiltIn, kBytecodeBuiltIn}};
   spec.functions = {"show_debug_message", "game_end"};
-  spec.entries = {{"gml_Object_obj_start_Create_0", 0, R"(
+  spec.entries = {{"osl_Object_obj_start_Create_0", 0, R"(
       push.s "game: create"
       conv.s.v
       call &show_debug_message 1
@@ -43,13 +43,13 @@ std::vector<uint8_t> BuildGame(bool collect) {
       call &game_end 0
       popz.v
     )"},
-                  {"gml_Script_scr_declare", 0, R"(
+                  {"osl_Script_scr_declare", 0, R"(
       push.s "game: declared"
       conv.s.v
       call &show_debug_message 1
       popz.v
     )"},
-                  {"gml_GlobalScript_init", 0, R"(
+                  {"osl_GlobalScript_init", 0, R"(
       push.s "game: global init"
       conv.s.v
       call &show_debug_message 1
@@ -130,10 +130,10 @@ std::vector<uint8_t> BuildDisposeGame() {
                                     "pop.v.v global.@keep\n";
   static const std::string step = print("step") + "call &game_end 0\npopz.v\n";
   static const std::string disposed = print("disposed"), kept = print("kept disposed");
-  spec.entries = {{"gml_Object_obj_start_Create_0", 0, create.c_str()},
-                  {"gml_Object_obj_start_Step_0", 0, step.c_str()},
-                  {"gml_Script_scr_dispose", 0, disposed.c_str()},
-                  {"gml_Script_scr_kept", 0, kept.c_str()}};
+  spec.entries = {{"osl_Object_obj_start_Create_0", 0, create.c_str()},
+                  {"osl_Object_obj_start_Step_0", 0, step.c_str()},
+                  {"osl_Script_scr_dispose", 0, disposed.c_str()},
+                  {"osl_Script_scr_kept", 0, kept.c_str()}};
   spec.scripts = {{"scr_dispose", 2}, {"scr_kept", 3}};
   ObjectRecord start;
   start.name = "obj_start";

@@ -125,12 +125,12 @@ TEST_F(ErrorPath, TimeLineHeadingAndBytecodeLines) {
   EXPECT_EQ(Last(), kHashes + "\nERROR in\naction number 2147483647\nof Draw Event\nfor object obj_a:\n\n\nfar\n" +
                         "at osl_Object_obj_a_Draw_99999999999\n" + kHashes + "\n" + kDashes + "\n");
 
-  g_context.codeName = "gml_Script_b";
+  g_context.codeName = "osl_Script_b";
   g_context.codeHasDebugInfo = false;
   g_context.actionIndex = 1;
   Error_Show_Action("again", false);
   EXPECT_EQ(Last(), kHashes + "\nERROR in\naction number 2\nof Draw Event\nfor object obj_a:\n\n\nagain\n" +
-                        "at gml_Script_b\n" + kHashes + "\n" + kDashes + "\n");
+                        "at osl_Script_b\n" + kHashes + "\n" + kDashes + "\n");
 }
 
 TEST_F(ErrorPath, HeadlessNonFatalErrorPrintsAndGameGoesOn) {

@@ -267,7 +267,7 @@ struct ImageBuilder {
 class LocalNames : public VariableNames {
  protected:
   size_t BuildTwoFunctions(ImageBuilder& b) {
-    uint32_t f1 = b.Text("gml_Script_move"), a = b.Text("dx"), c = b.Text("dy");
+    uint32_t f1 = b.Text("osl_Script_move"), a = b.Text("dx"), c = b.Text("dy");
     uint32_t f2 = b.Text("osl_Script_helper"), h = b.Text("tmp");
     size_t at = b.bytes.size();
     b.U32(2);
@@ -282,9 +282,9 @@ TEST_F(LocalNames, RecordsNameLocalSlots) {
   size_t at = BuildTwoFunctions(b);
   ASSERT_TRUE(Code_Variable_Read_Local_Names(b.bytes.data(), b.bytes.size(), at));
   ASSERT_EQ(g_LocalNameRecordCount, 2);
-  EXPECT_STREQ(Variable_GetName_Scope("gml_Script_move", VARIABLE_SCOPE_LOCAL, 100001), "dy");
-  EXPECT_STREQ(Variable_GetName_Scope("gml_Script_move", -12, 100000), "dx");
-  EXPECT_STREQ(Variable_GetName_Scope("gml_Script_move", VARIABLE_SCOPE_LOCAL, 100002), "<unknown variable>");
+  EXPECT_STREQ(Variable_GetName_Scope("osl_Script_move", VARIABLE_SCOPE_LOCAL, 100001), "dy");
+  EXPECT_STREQ(Variable_GetName_Scope("osl_Script_move", -12, 100000), "dx");
+  EXPECT_STREQ(Variable_GetName_Scope("osl_Script_move", VARIABLE_SCOPE_LOCAL, 100002), "<unknown variable>");
   EXPECT_STREQ(Variable_GetName_Scope("osl_Script_helper", VARIABLE_SCOPE_LOCAL, 100001), "<unknown variable>");
   EXPECT_STREQ(Variable_GetName_Scope("nobody", VARIABLE_SCOPE_LOCAL, 100000), "<unknown variable>");
 
@@ -307,7 +307,7 @@ TEST_F(LocalNames, RecordsNameLocalSlots) {
   EXPECT_STREQ(Variable_GetName_Scope("inner_fn", VARIABLE_SCOPE_LOCAL, 100000), "tmp");
   g_fJSGarbageCollection = false;
 
-  g_VariableNameHooks.runningFunctionName = [] { return "gml_Script_move"; };
+  g_VariableNameHooks.runningFunctionName = [] { return "osl_Script_move"; };
   EXPECT_EQ(New_Code_Variable_Find("dy", eVT_Local), 100001);
   EXPECT_EQ(New_Code_Variable_Find("dy", eVT_Any), 100001);
   EXPECT_EQ(New_Code_Variable_Find("tmp", eVT_Local), -1);
@@ -321,7 +321,7 @@ TEST_F(LocalNames, DamagedTailNeverReadsPastTheImage) {
   std::vector<uint8_t> cut(whole.begin(), whole.end() - 12);
   EXPECT_FALSE(Code_Variable_Read_Local_Names(cut.data(), cut.size(), at));
   EXPECT_EQ(g_LocalNameRecordCount, 1);
-  EXPECT_STREQ(Variable_GetName_Scope("gml_Script_move", VARIABLE_SCOPE_LOCAL, 100000), "dx");
+  EXPECT_STREQ(Variable_GetName_Scope("osl_Script_move", VARIABLE_SCOPE_LOCAL, 100000), "dx");
 
   // Name offsets outside the image, and a text that runs to the end, give no name.
   ImageBuilder d;

@@ -297,7 +297,7 @@ TEST_F(Protocol, CodeOrStringsMemoryCannotHoldRefuseTheWatch) {
 }
 
 TEST_F(Protocol, BreakpointsNameCodeByHandleAndOffsetAndNothingElse) {
-  CCode* code = Code("pushi 2\npushi 3\nadd.i.i\nconv.i.v\nret.v\n", "gml_sum");
+  CCode* code = Code("pushi 2\npushi 3\nadd.i.i\nconv.i.v\nret.v\n", "osl_sum");
   uint64_t h = DebugHandles::Code(code->m_pVM);
   auto* word = reinterpret_cast<uint32_t*>(code->m_pVM->m_pBuffer + 4);
   EXPECT_TRUE(Send(Request(eNC_Breakpoints, Bytes().U32(1).U64(h + 4).U32(1))).empty());
@@ -382,7 +382,7 @@ TEST_F(Protocol, ARoomWithoutCreationCodeCarriesFourFFBytesAndNoAddress) {
   int index = Room_Add();
   CRoom* room = Room_Data(index);
   ASSERT_NE(room, nullptr);
-  CCode* creation = Code("pushi 1\npopz.i\n", "gml_room_start");
+  CCode* creation = Code("pushi 1\npopz.i\n", "osl_room_start");
   creation->m_CodeIndex = 9;
   int second = Room_Add();
   Room_Data(second)->m_pCreationCode = creation;
@@ -409,19 +409,19 @@ TEST_F(Protocol, ARoomWithoutCreationCodeCarriesFourFFBytesAndNoAddress) {
 TEST_F(Protocol, TheGameStructureListsCodeScriptsAndNamesByteForByte) {
   // A parent code block and a child entry at an offset inside it, and a
   // script over the child.
-  CCode* parent = Code("pushi 1\nconv.i.v\nret.v\n", "gml_parent");
+  CCode* parent = Code("pushi 1\nconv.i.v\nret.v\n", "osl_parent");
   parent->m_CodeIndex = 4;
   CCode* child = new CCode(0, false);
   codes.push_back(child);
   child->m_CodeIndex = 5;
-  child->m_pName = "gml_child";
+  child->m_pName = "osl_child";
   child->m_offset = 4;
   child->m_pVM = new VMBuffer;
   child->m_pVM->m_size = parent->m_pVM->m_size;
   child->m_pVM->m_pBuffer = parent->m_pVM->m_pBuffer;  // shared block, not owned
   auto* noCode = new CScript("scr_empty");
   Script_Table_Begin(2);
-  auto* withCode = new CScript("gml_child");
+  auto* withCode = new CScript("osl_child");
   withCode->m_pCode = child;
   Script_Table_Set(0, withCode);
   Script_Table_Set(1, noCode);
@@ -446,7 +446,7 @@ TEST_F(Protocol, TheGameStructureListsCodeScriptsAndNamesByteForByte) {
   expected.U32(kDebugTagObjects).U32(0);
   uint64_t childHandle = DebugHandles::Code(child->m_pVM);
   expected.U32(kDebugTagScripts).U32(2);
-  expected.U32(5).U64(childHandle).U64(childHandle + 4).Str("gml_child");
+  expected.U32(5).U64(childHandle).U64(childHandle + 4).Str("osl_child");
   expected.U32(0xFFFFFFFFu).Str("scr_empty");  // no code: no addresses
   expected.U32(kDebugTagNames).U32(static_cast<uint32_t>(the_numb));
   for (int i = 0; i < the_numb; ++i) expected.Str(the_functions[i].Name());

@@ -173,7 +173,7 @@ TEST_F(Server, AnAdmittedClientIsServedAndItsDepartureClearsBreakpointsAndReleas
   ASSERT_TRUE(Debugger_CreateServer(true));
   Client c;
   Admit(c);
-  CCode* code = Code("pushi 2\npushi 3\nadd.i.i\nconv.i.v\nret.v\n", "gml_sum");
+  CCode* code = Code("pushi 2\npushi 3\nadd.i.i\nconv.i.v\nret.v\n", "osl_sum");
   uint64_t h = DebugHandles::Code(code->m_pVM);
   c.Send(Bare(eNC_Pause));
   c.Send(Padded(eNC_Breakpoints, Bytes().U32(1).U64(h + 8).U32(1)));
@@ -276,7 +276,7 @@ std::string Dispatch(const std::string& request) {
 
 TEST_F(Server, ABreakpointHoldsTheRunWhileRequestsSeeItsFrameAndAStepReleasesIt) {
   ASSERT_TRUE(Debugger_CreateServer(true));
-  CCode* code = Code("pushi 2\npushi 3\nadd.i.i\nconv.i.v\nret.v\n", "gml_sum");
+  CCode* code = Code("pushi 2\npushi 3\nadd.i.i\nconv.i.v\nret.v\n", "osl_sum");
   uint64_t h = DebugHandles::Code(code->m_pVM);
   Dispatch(debugger_test::Request(eNC_Breakpoints, Bytes().U32(1).U64(h + 8).U32(1)));
   VM::WriteBreakpointsToMemory();

@@ -308,9 +308,9 @@ TEST_F(StateWriters, CallstackOfThreeNodesIsThreeTextsAndTheNumberZero) {
   int id = -1;
   if (!Code_Function_Find("debug_get_callstack", &id)) InitMiscFunctions();
   ASSERT_TRUE(Code_Function_Find("debug_get_callstack", &id));
-  SQXStackTrace a{nullptr, "gml_Script_outer", 4};
-  SQXStackTrace b{&a, "gml_Object_mid", -1};
-  SQXStackTrace c{&b, "gml_Script_inner", 0};
+  SQXStackTrace a{nullptr, "osl_Script_outer", 4};
+  SQXStackTrace b{&a, "osl_Object_mid", -1};
+  SQXStackTrace c{&b, "osl_Script_inner", 0};
   SQXStackTrace* saved = SQXStackTrace::s_pStart;
   SQXStackTrace::s_pStart = &c;
   RValue result;
@@ -321,9 +321,9 @@ TEST_F(StateWriters, CallstackOfThreeNodesIsThreeTextsAndTheNumberZero) {
   ASSERT_EQ(result.pRefArray->length, 1);
   const DynamicArrayOfRValue& row = result.pRefArray->pArray[0];
   ASSERT_EQ(row.length, 4);
-  EXPECT_STREQ(row.arr[0].pRefString->m_thing, "gml_Script_inner:1");
-  EXPECT_STREQ(row.arr[1].pRefString->m_thing, "gml_Object_mid");
-  EXPECT_STREQ(row.arr[2].pRefString->m_thing, "gml_Script_outer:5");
+  EXPECT_STREQ(row.arr[0].pRefString->m_thing, "osl_Script_inner:1");
+  EXPECT_STREQ(row.arr[1].pRefString->m_thing, "osl_Object_mid");
+  EXPECT_STREQ(row.arr[2].pRefString->m_thing, "osl_Script_outer:5");
   EXPECT_EQ(RValue_Kind(&row.arr[3]), VALUE_REAL);
   EXPECT_EQ(row.arr[3].val, 0);
   FREE_RValue(&result);
@@ -359,13 +359,13 @@ TEST_F(StateWriters, TheCallStackNamesEveryCallersCodeReturnOffsetAndArguments) 
   const int capture = Builtin("debugger_test_capture_stack", CaptureCallStack, 0);
   // main calls outer(7), then outer(9); outer calls inner(its argument + 1),
   // and inner writes the stack.
-  Scripts({Code("call " + std::to_string(capture) + " 0\nret.v\n", "gml_inner"),
+  Scripts({Code("call " + std::to_string(capture) + " 0\nret.v\n", "osl_inner"),
            Code("push.v argument.0\npush.d 1\nadd.d.v\n"  // 0, 8, 20
                 "call 100000 1\nret.v\n",                  // 24, 32
-                "gml_outer")});
+                "osl_outer")});
   CCode* main = Code("push.d 7\nconv.d.v\ncall 100001 1\npopz.v\n"  // 0, 12, 16, 24
                      "push.d 9\nconv.d.v\ncall 100001 1\nret.v\n",  // 28, 40, 44, 52
-                     "gml_main");
+                     "osl_main");
   CCode* outer = Script_Data(1)->GetCode();
   vm_test::SilentDebugger debugger;
   for (VMDebugger* d : {static_cast<VMDebugger*>(nullptr), static_cast<VMDebugger*>(&debugger)}) {

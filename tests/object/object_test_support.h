@@ -31,7 +31,7 @@ inline void RecordRun(CInstance* self, CInstance* other) {
   g_ran.push_back(Ran{Current_Object, Current_Event_Type, Current_Event_Number, self ? self->m_id : -1});
   if (g_onRun) g_onRun(self, other);
 }
-inline const CompiledFunctionEntry g_recorder{"gml_Object_test_event", CompiledFunction(RecordRun)};
+inline const CompiledFunctionEntry g_recorder{"osl_Object_test_event", CompiledFunction(RecordRun)};
 
 // An event whose code records its run.
 inline CEvent* RecordingEvent() {

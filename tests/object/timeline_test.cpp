@@ -44,11 +44,11 @@ QXRValue& ScriptRow(CInstance*, CInstance*, QXRValue& result, int, QXRValue**) {
 constexpr int kRows = 32;
 template <size_t... N>
 std::vector<CompiledFunctionEntry> MakeRows(std::index_sequence<N...>) {
-  return {CompiledFunctionEntry{"gml_Timeline_row", CompiledFunction(&EventRow<static_cast<int>(N)>)}...};
+  return {CompiledFunctionEntry{"osl_Timeline_row", CompiledFunction(&EventRow<static_cast<int>(N)>)}...};
 }
 std::vector<CompiledFunctionEntry> g_rows = MakeRows(std::make_index_sequence<kRows>());
-CompiledFunctionEntry g_scriptRows[] = {{"gml_Script_four", CompiledFunction(&ScriptRow<4>)},
-                                        {"gml_Script_nine", CompiledFunction(&ScriptRow<9>)}};
+CompiledFunctionEntry g_scriptRows[] = {{"osl_Script_four", CompiledFunction(&ScriptRow<4>)},
+                                        {"osl_Script_nine", CompiledFunction(&ScriptRow<9>)}};
 
 // Moment events are real events: with compiled code each holds the code
 // entry its action names, counted in g_TotalCodeBlocks until it is deleted.

@@ -86,7 +86,7 @@ class TargetWalks : public commands_test::Room {
     code.m_pVM->m_pBuffer = static_cast<uint8_t*>(MEM_ALLOC(words.size() * 4 + 4));
     memcpy(code.m_pVM->m_pBuffer, words.data(), words.size() * 4);
     code.m_pVM->m_ownsBuffer = true;
-    code.m_pName = "gml_target_walks";
+    code.m_pName = "osl_target_walks";
     code.m_locals = 4;
     g_bodySelves.clear();
     VM::Exec(&code, reinterpret_cast<QXObjectBase*>(self), reinterpret_cast<QXObjectBase*>(otherInstance), nullptr,

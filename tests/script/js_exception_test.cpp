@@ -193,20 +193,20 @@ TEST_F(ScriptUncaught, UncaughtThrowsAreReportedWithTheirTextAndCallStack) {
   // An error made by a constructor under a running script: its callstack.
   RValue error = Undef();
   {
-    QXStackTraceNode node("gml_Script_scr_throw");
+    QXStackTraceNode node("osl_Script_scr_throw");
     SQXStackTrace::s_pStart->line = 3;
     Str message("oops");
     F_JSRangeErrorCall(error, nullptr, nullptr, 1, &message);
   }
   RValue callstack;
   JS_GetProperty(error.pObj, &callstack, "callstack");
-  EXPECT_EQ(Text(&callstack), "gml_Script_scr_throw (line 3)\n");
+  EXPECT_EQ(Text(&callstack), "osl_Script_scr_throw (line 3)\n");
   FREE_RValue(&callstack);
   Builtin(F_JSThrow, &result, 1, &error);
   // The error object has no toString of its own here: still reported, with
   // its own name and message.
   EXPECT_NE(Report().find("Unable to find a handler for exception RangeError: oops\n"
-                          "gml_Script_scr_throw (line 3)\n"),
+                          "osl_Script_scr_throw (line 3)\n"),
             std::string::npos)
       << Report();
 }

@@ -101,7 +101,7 @@ TEST_F(ScriptCalls, NativeFunctionsGetTheirSelfOrTheBoundSelf) {
 
 TEST_F(ScriptCalls, CompiledScriptsRunWithTheirOwnSignaturePaddedToLength) {
   CScript script("scr_compiled");
-  CompiledFunctionEntry entry{"gml_Script_scr_compiled", CompiledFunction(CompiledScript)};
+  CompiledFunctionEntry entry{"osl_Script_scr_compiled", CompiledFunction(CompiledScript)};
   script.m_pFunc = &entry;
   RValue ref;
   QXSetScriptRef(&ref);

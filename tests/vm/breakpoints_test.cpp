@@ -48,7 +48,7 @@ struct Breakpoints : VMFixture {
 const char* kSum = "pushi 2\npushi 3\nadd.i.i\nconv.i.v\nret.v\n";  // starts at 0, 4, 8, 12, 16
 
 TEST_F(Breakpoints, BreakWordStopsInTheDebugLoopAndRunsTheInstruction) {
-  CCode* code = Code(kSum, "gml_sum");
+  CCode* code = Code(kSum, "osl_sum");
   ASSERT_TRUE(VM::SetBreakpoint(At(code, 4), 0, nullptr));
   VM::WriteBreakpointsToMemory();
   EXPECT_EQ(*At(code, 4), VM_BREAK_WORD);
@@ -64,7 +64,7 @@ TEST_F(Breakpoints, BreakWordStopsInTheDebugLoopAndRunsTheInstruction) {
 }
 
 TEST_F(Breakpoints, AStopPausesTheProfilerAndAConditionThatFailsDoesNot) {
-  CCode* code = Code(kSum, "gml_sum");
+  CCode* code = Code(kSum, "osl_sum");
   g_Profiler.m_paused = false;
   debugger.value = 0.2;
   std::vector<uint32_t> condition = datafile::Assemble("pushi 1\npopz.i\n");
@@ -84,7 +84,7 @@ TEST_F(Breakpoints, AStopPausesTheProfilerAndAConditionThatFailsDoesNot) {
 TEST_F(Breakpoints, TableSetClearResetAnd255Records) {
   std::string source;
   for (int i = 0; i < 300; ++i) source += "pushi 1\npopz.i\n";
-  CCode* code = Code(source, "gml_long");
+  CCode* code = Code(source, "osl_long");
   EXPECT_FALSE(VM::SetBreakpoint(At(code, 2), 0, nullptr));  // not an instruction start
   EXPECT_FALSE(VM::SetBreakpoint(reinterpret_cast<uint32_t*>(&debugger), 0, nullptr));  // no live code
   for (int i = 0; i < 255; ++i) EXPECT_TRUE(VM::SetBreakpoint(At(code, 4 * i), 0, nullptr)) << i;
@@ -98,7 +98,7 @@ TEST_F(Breakpoints, TableSetClearResetAnd255Records) {
 }
 
 TEST_F(Breakpoints, ConditionsStopAboveOneHalfAndAreVerified) {
-  CCode* code = Code(kSum, "gml_sum");
+  CCode* code = Code(kSum, "osl_sum");
   std::vector<uint32_t> condition = datafile::Assemble("pushi 1\npopz.i\n");
   std::vector<uint32_t> broken = datafile::Assemble("popz.i\n");
   EXPECT_FALSE(VM::SetBreakpoint(At(code, 8), 4, reinterpret_cast<uint8_t*>(broken.data())));
@@ -124,7 +124,7 @@ TEST_F(Breakpoints, ConditionsStopAboveOneHalfAndAreVerified) {
 }
 
 TEST_F(Breakpoints, RecordsDieWithTheirBuffer) {
-  CCode* code = Code(kSum, "gml_gone");
+  CCode* code = Code(kSum, "osl_gone");
   ASSERT_TRUE(VM::SetBreakpoint(At(code, 0), 0, nullptr));
   uint32_t* address = At(code, 0);
   codes.pop_back();
@@ -134,8 +134,8 @@ TEST_F(Breakpoints, RecordsDieWithTheirBuffer) {
 }
 
 TEST_F(Breakpoints, ArrayIndexCheckAndOtherSubOperations) {
-  CCode* code = Code(kSum, "gml_index");
-  VM_PrepareBuffer(code->m_pVM, 0, "gml_index");
+  CCode* code = Code(kSum, "osl_index");
+  VM_PrepareBuffer(code->m_pVM, 0, "osl_index");
   VMExec exec;
   exec.context = VM_CodeContext(code);
   uint8_t stack[16] = {};
@@ -153,13 +153,13 @@ TEST_F(Breakpoints, ArrayIndexCheckAndOtherSubOperations) {
 }
 
 TEST_F(Breakpoints, SingleStepRequestStopsOnce) {
-  CCode* code = Code(kSum, "gml_step");
+  CCode* code = Code(kSum, "osl_step");
   g_DoSingleStep = true;
   EXPECT_DOUBLE_EQ(Number(code), 5.0);
   EXPECT_EQ(debugger.stops, 1);
   EXPECT_FALSE(g_DoSingleStep);
   // Patched debugger strings are pushed while the debugger is attached.
-  EXPECT_EQ(Text(Code("push.S 0\nconv.s.v\nret.v\n", "gml_patched")), "patched");
+  EXPECT_EQ(Text(Code("push.S 0\nconv.s.v\nret.v\n", "osl_patched")), "patched");
 }
 
 }  // namespace

@@ -104,16 +104,16 @@ TEST_F(VMFixture, VerifierRefusesEveryMalformedBuffer) {
       {"length not whole words", "", "whole number of words"},
   };
   for (const Case& c : cases) {
-    CCode* code = c.source.empty() ? nullptr : Code(c.source, "gml_bad");
+    CCode* code = c.source.empty() ? nullptr : Code(c.source, "osl_bad");
     if (!code) {
-      code = Raw({0x04020001u}, "gml_bad");
+      code = Raw({0x04020001u}, "osl_bad");
       code->m_pVM->m_size = 6;
     }
     VM_ClearLastError();
     RValue r = Run(code);
     EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED) << c.what;
     std::string error = VM_LastError();
-    EXPECT_NE(error.find("gml_bad"), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find("osl_bad"), std::string::npos) << c.what << ": " << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(code->m_pVM->m_verified, -1) << c.what;
   }
@@ -132,17 +132,17 @@ TEST_F(VMFixture, VerifierRefusesRunsThatStopOverItemsTheyCannotHandOver) {
   };
   const Case refused[] = {
       // pushi 2; exit carrying a stray operand; xor.i.i after it (unreached)
-      {"fuzzed exit over an int", Raw({0x04f20002u, 0x7d560003u, 0x24f25656u, 0xf0228000u, 0x1cd800ffu}, "gml_stop"),
+      {"fuzzed exit over an int", Raw({0x04f20002u, 0x7d560003u, 0x24f25656u, 0xf0228000u, 0x1cd800ffu}, "osl_stop"),
        "exit leaves a stack item it can neither"},
-      {"exit over a value and a double", Code("push.d 1\nconv.d.v\npush.d 2\nexit", "gml_stop"),
+      {"exit over a value and a double", Code("push.d 1\nconv.d.v\npush.d 2\nexit", "osl_stop"),
        "exit leaves a stack item it can neither"},
-      {"end over a double", Code("push.d 1.5", "gml_stop"), "code ends with a stack item"},
-      {"branch to the end over an int", Code("pushi 1\nword 0x16000001", "gml_stop"), "code ends with a stack item"},
-      {"exit over a value and a string", Code("push.d 1\nconv.d.s\npush.d 2\nconv.d.v\nexit", "gml_stop"),
+      {"end over a double", Code("push.d 1.5", "osl_stop"), "code ends with a stack item"},
+      {"branch to the end over an int", Code("pushi 1\nword 0x16000001", "osl_stop"), "code ends with a stack item"},
+      {"exit over a value and a string", Code("push.d 1\nconv.d.s\npush.d 2\nconv.d.v\nexit", "osl_stop"),
        "exit leaves a stack item it can neither"},
-      {"end over two values", Code("push.d 1\nconv.d.v\npush.d 2\nconv.d.v", "gml_stop"),
+      {"end over two values", Code("push.d 1\nconv.d.v\npush.d 2\nconv.d.v", "osl_stop"),
        "code ends with a stack item"},
-      {"return over a string", Code("push.d 1\nconv.d.s\npush.d 2\nconv.d.v\nret.v", "gml_stop"),
+      {"return over a string", Code("push.d 1\nconv.d.s\npush.d 2\nconv.d.v\nret.v", "osl_stop"),
        "return leaves a string or value beneath"},
   };
   for (const Case& c : refused) {
@@ -150,7 +150,7 @@ TEST_F(VMFixture, VerifierRefusesRunsThatStopOverItemsTheyCannotHandOver) {
     RValue r = Run(c.code);
     EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED) << c.what;
     std::string error = VM_LastError();
-    EXPECT_NE(error.find("gml_stop"), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find("osl_stop"), std::string::npos) << c.what << ": " << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(c.code->m_pVM->m_verified, -1) << c.what;
   }
@@ -161,7 +161,7 @@ TEST_F(VMFixture, VerifierRefusesRunsThatStopOverItemsTheyCannotHandOver) {
   EXPECT_DOUBLE_EQ(Number(Code("pushi 7\npush.d 1\npushi 4\nconv.i.v\nret.v")), 4.0);
   // An empty stack leaves the result alone.
   CCode* empty = Code("pushi 1\npopz.i\nexit");
-  EXPECT_TRUE(VM_PrepareBuffer(empty->m_pVM, 0, "gml_empty"));
+  EXPECT_TRUE(VM_PrepareBuffer(empty->m_pVM, 0, "osl_empty"));
   RValue kept;
   RValue_SetReal(&kept, 9.0);
   VM::Exec(empty, nullptr, nullptr, &kept, nullptr, 0, nullptr, 0, nullptr);
@@ -179,7 +179,7 @@ TEST_F(VMFixture, VerifierKeepsTheDeepestStackAndAcceptsWellFormedCode) {
       "bt loop\n"
       "conv.i.v\n"
       "ret.v\n");
-  EXPECT_TRUE(VM_PrepareBuffer(code->m_pVM, 0, "gml_loop"));
+  EXPECT_TRUE(VM_PrepareBuffer(code->m_pVM, 0, "osl_loop"));
   EXPECT_EQ(code->m_pVM->m_maxDepth, 16);  // the boxed result
   EXPECT_DOUBLE_EQ(Number(code), 0.0);
   // A built-in registered with fewer arguments than a call passes (as the
@@ -202,7 +202,7 @@ TEST_F(VMFixture, StackShapesNameEveryItemAndAreUnknownWhereHandlerPathsDisagree
       "catch: popz.v\npushi 1\npush.d 2\nconv.d.v\nb join\n"
       "join: exit\n");
   VMBuffer* buffer = code->m_pVM;
-  ASSERT_TRUE(VM_PrepareBuffer(buffer, 0, "gml_shapes"));
+  ASSERT_TRUE(VM_PrepareBuffer(buffer, 0, "osl_shapes"));
   struct Expected {
     uint32_t offset;
     const char* shape;  // null: unknown
@@ -299,14 +299,14 @@ TEST_F(VMFixture, ACheckMemoryCannotGiveRefusesTheCode) {
   }
   const std::vector<uint32_t> pop = datafile::Assemble("popz.v\n");
   for (int i = 0; i < 400000; ++i) words.push_back(pop[0]);
-  CCode* longEntry = Raw(words, "gml_long_entry");
-  CCode* shortEntry = Code("push.d 1\nconv.d.v\npopz.v\n", "gml_short_entry");
+  CCode* longEntry = Raw(words, "osl_long_entry");
+  CCode* shortEntry = Code("push.d 1\nconv.d.v\npopz.v\n", "osl_short_entry");
   const int status = RunUnderAddressCapCode(size_t(8) << 20, [&] {
-    if (VM_PrepareBuffer(longEntry->m_pVM, 0, "gml_long_entry")) return 10;
-    if (VM_CheckBuffer(longEntry->m_pVM, 0, "gml_long_entry").find("out of memory while checking the code") ==
+    if (VM_PrepareBuffer(longEntry->m_pVM, 0, "osl_long_entry")) return 10;
+    if (VM_CheckBuffer(longEntry->m_pVM, 0, "osl_long_entry").find("out of memory while checking the code") ==
         std::string::npos)
       return 11;
-    return VM_PrepareBuffer(shortEntry->m_pVM, 0, "gml_short_entry") ? 0 : 12;
+    return VM_PrepareBuffer(shortEntry->m_pVM, 0, "osl_short_entry") ? 0 : 12;
   });
   EXPECT_EQ(status, 0) << "10: accepted under the cap; 11: no message; 12: the next check failed; -1: the child died";
 }
@@ -325,10 +325,10 @@ TEST_F(VMFixture, PathsJoinWithTheSameStackHoweverItGrew) {
   for (int i = 0; i < 22; ++i) downAndUp += "push.v local.100001\n";
   for (const std::string& path : {std::string("push.v local.100001\npopz.v\n"), downAndUp}) {
     const std::string same = pushes + "dup.v 30\npushi 1\nbf join\n" + path + "join: " + pops;
-    EXPECT_EQ(VM_CheckBuffer(Code(same)->m_pVM, 0, "gml_join"), "") << path;
+    EXPECT_EQ(VM_CheckBuffer(Code(same)->m_pVM, 0, "osl_join"), "") << path;
   }
   // One path leaves one value more.
   const std::string differ = pushes + "dup.v 30\npushi 1\nbf join\npush.v local.100001\njoin: " + pops;
-  EXPECT_NE(VM_CheckBuffer(Code(differ)->m_pVM, 0, "gml_join").find("stack depths differ where paths join"),
+  EXPECT_NE(VM_CheckBuffer(Code(differ)->m_pVM, 0, "osl_join").find("stack depths differ where paths join"),
             std::string::npos);
 }

@@ -57,12 +57,12 @@ std::vector<uint8_t> BuildGame() {
   WriteHeaderChunk(w, header);
   std::vector<CodeEntrySpec> code(3);
   // Create: global 0 = 1; self 0 = 10; global 1 = ext_sub(10, 4), extension function 0.
-  code[0] = {"gml_Object_obj_counter_Create_0",
+  code[0] = {"osl_Object_obj_counter_Create_0",
              Assemble("push.d 1\npop.i.d global.100000\npush.d 10\npop.i.d self.100000\n"
                       "push.d 4\nconv.d.v\npush.d 10\nconv.d.v\ncall 500000 2\npop.i.v global.100001\n"),
              0, 0, 0, 0, true};
   // Step: global 0 = global 0 + scr_double(self 0) inside a with over all.
-  code[1] = {"gml_Object_obj_counter_Step_0",
+  code[1] = {"osl_Object_obj_counter_Step_0",
              Assemble("pushi -3\n"
                       "pushenv end\n"
                       "body: push.v self.100000\n"
@@ -72,7 +72,7 @@ std::vector<uint8_t> BuildGame() {
                       "pop.i.v global.100000\n"
                       "end: popenv body\n"),
              0, 0, 0, 0, true};
-  code[2] = {"gml_Script_scr_double", Assemble("push.v argument.0\npush.d 2\nmul.d.v\nret.v\n"), 0, 1, 0, 0, true};
+  code[2] = {"osl_Script_scr_double", Assemble("push.v argument.0\npush.d 2\nmul.d.v\nret.v\n"), 0, 1, 0, 0, true};
   WriteCodeChunk(w, code);
   ExtnFile file;
   file.fileName = std::filesystem::path(TUFFET_TEST_EXT_LIB).filename().string();
@@ -205,7 +205,7 @@ TEST_F(BytecodeGame, TryBlocksCatchThroughTheStartUpsHooks) {
   code.m_pVM->m_pBuffer = static_cast<uint8_t*>(MEM_ALLOC(words.size() * 4));
   memcpy(code.m_pVM->m_pBuffer, words.data(), words.size() * 4);
   code.m_pVM->m_ownsBuffer = true;
-  code.m_pName = "gml_try_catch";
+  code.m_pName = "osl_try_catch";
   RValue result;
   RValue_SetUndefined(&result);
   VM::Exec(&code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);

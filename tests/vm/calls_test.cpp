@@ -37,21 +37,21 @@ TEST_F(VMFixture, CallsOfBuiltinsScriptsScriptExecuteAndExtensions) {
   // The first argument is on top: pushed last.
   CCode* builtin = Code("push.d 2\nconv.d.v\npush.d 1\nconv.d.v\ncall " + std::to_string(sum) + " 2\nret.v\n");
   EXPECT_DOUBLE_EQ(Number(builtin), 12.0);
-  CCode* twice = Code("push.v argument.0\npush.d 2\nmul.d.v\nret.v\n", "gml_twice");
+  CCode* twice = Code("push.v argument.0\npush.d 2\nmul.d.v\nret.v\n", "osl_twice");
   Scripts({twice});
   EXPECT_DOUBLE_EQ(Number(Code("push.d 4\nconv.d.v\ncall 100000 1\nret.v\n")), 8.0);
   // script_execute: the first argument names the script, the rest go on.
   EXPECT_DOUBLE_EQ(Number(Code("push.d 5\nconv.d.v\npush.d 0\nconv.d.v\ncall 499999 2\nret.v\n")), 10.0);
-  Run(Code("push.d 7\nconv.d.v\ncall 499999 1\nret.v\n", "gml_bad_exec"));
+  Run(Code("push.d 7\nconv.d.v\ncall 499999 1\nret.v\n", "osl_bad_exec"));
   EXPECT_NE(std::string(VM_LastError()).find("non-existent script"), std::string::npos);
   VM_ClearLastError();
   // Extension function 0 (id 500000) is an extension call, not a script.
   FakeExtensions ext;
   VM_SetExtensions(&ext);
-  EXPECT_DOUBLE_EQ(Number(Code("push.d 3\nconv.d.v\ncall 500000 1\nret.v\n", "gml_ext0")), 4.0);
-  EXPECT_DOUBLE_EQ(Number(Code("call 500001 0\nret.v\n", "gml_ext1")), 100.0);
+  EXPECT_DOUBLE_EQ(Number(Code("push.d 3\nconv.d.v\ncall 500000 1\nret.v\n", "osl_ext0")), 4.0);
+  EXPECT_DOUBLE_EQ(Number(Code("call 500001 0\nret.v\n", "osl_ext1")), 100.0);
   EXPECT_EQ(ext.calls, (std::vector<int>{0, 1}));
-  Run(Code("call 500009 0\nret.v\n", "gml_ext9"));
+  Run(Code("call 500009 0\nret.v\n", "osl_ext9"));
   EXPECT_NE(std::string(VM_LastError()).find("extension function id out of range"), std::string::npos);
 }
 
@@ -73,10 +73,10 @@ TEST_F(VMFixture, CodeThatNeverTouchesItsLocalsIsMarkedAtPreparation) {
       {"push.d 0\nconv.d.v\ncall 499999 1\nret.v\n", false},
       {"push.v\npush.v self.100003\ncallv 0\nret.v\n", false},
   };
-  Scripts({Code("push.d 0\nconv.d.v\nret.v\n", "gml_answer_zero")});
+  Scripts({Code("push.d 0\nconv.d.v\nret.v\n", "osl_answer_zero")});
   for (const Row& row : rows) {
-    CCode* code = Code(row.source, "gml_row");
-    ASSERT_TRUE(VM_PrepareBuffer(code->m_pVM, 0, "gml_row")) << row.source;
+    CCode* code = Code(row.source, "osl_row");
+    ASSERT_TRUE(VM_PrepareBuffer(code->m_pVM, 0, "osl_row")) << row.source;
     EXPECT_EQ(code->m_pVM->m_localsFree, row.localsFree) << row.source;
   }
 }
@@ -85,18 +85,18 @@ TEST_F(VMFixture, CallsWithoutLocalsBetweenCallsWithThemGiveTheSameResultsInBoth
   // 0: no locals; calls 1 and adds 1. 1: keeps its argument doubled in a
   // local. 2: recursion without locals down to script 1.
   Scripts({
-      Code("push.v argument.0\ncall 100001 1\npush.d 1\nadd.d.v\nret.v\n", "gml_free"),
+      Code("push.v argument.0\ncall 100001 1\npush.d 1\nadd.d.v\nret.v\n", "osl_free"),
       Code("push.v argument.0\npush.d 2\nmul.d.v\npop.v.v local.100001\npush.v local.100001\nret.v\n",
-           "gml_with_locals"),
+           "osl_with_locals"),
       Code("push.v argument.0\npush.d 1\nset.d.v le\nbf down\npush.v argument.0\ncall 100001 1\nret.v\n"
            "down: push.v argument.0\npush.d 1\nsub.d.v\ncall 100002 1\npush.v argument.0\nadd.v.v\nret.v\n",
-           "gml_free_recursion"),
+           "osl_free_recursion"),
   });
   // The caller's own local outlives both calls.
   CCode* caller = Code(
       "push.d 3\nconv.d.v\npop.v.v local.100001\npush.d 5\nconv.d.v\ncall 100000 1\n"
       "push.v local.100001\nadd.v.v\npush.d 4\nconv.d.v\ncall 100002 1\nadd.v.v\nret.v\n",
-      "gml_caller");
+      "osl_caller");
   vm_test::SilentDebugger debugger;
   for (VMDebugger* d : {static_cast<VMDebugger*>(nullptr), static_cast<VMDebugger*>(&debugger)}) {
     VM_SetDebugger(d);
@@ -120,13 +120,13 @@ void RefValue(RValue& result, CInstance*, CInstance*, int, RValue*) {
 TEST_F(VMFixture, ValueCallsPadArgumentsToTheDeclaredLength) {
   int count = Builtin("vm_test_argument_count", ArgumentCount, 0);
   int ref = Builtin("vm_test_ref", RefValue, 0);
-  CCode* callee = Code("call " + std::to_string(count) + " 0\npush.v argument.0\nadd.v.v\nret.v\n", "gml_callee");
+  CCode* callee = Code("call " + std::to_string(count) + " 0\npush.v argument.0\nadd.v.v\nret.v\n", "osl_callee");
   Scripts({callee});
   g_ref = new CScriptRef(0, VALUE_UNSET);
   g_ref->m_callScript = Script_Data(0);
   g_ref->Add("length", 3.0, 0);
   // callv 1: arguments, then this, then the callee on top.
-  CCode* caller = Code("push.d 10\nconv.d.v\npush.v\ncall " + std::to_string(ref) + " 0\ncallv 1\nret.v\n", "gml_callv");
+  CCode* caller = Code("push.d 10\nconv.d.v\npush.v\ncall " + std::to_string(ref) + " 0\ncallv 1\nret.v\n", "osl_callv");
   EXPECT_DOUBLE_EQ(Number(caller), 13.0);  // three arguments, the first 10
   EXPECT_EQ(VM_LastError(), std::string());
   delete g_ref;
@@ -174,7 +174,7 @@ struct WithBlocks : VMFixture {
     for (int i = 0; i < count; ++i) Add(100001 + i);
     CCode* code = Code("push.i " + std::to_string(target) + "\npushenv end\nbody: call " + std::to_string(visit) +
                            " 0\npopz.v\nend: popenv body\nexit\n",
-                       "gml_with");
+                       "osl_with");
     Run(code);
     return g_visits;
   }
@@ -203,12 +203,12 @@ TEST_F(WithBlocks, AScriptReturningFromInsideItsWithBlockGivesItsCallerBackItsSe
   // Called twice: the second call goes straight into the script.
   Scripts({Code("push.i 100002\npushenv end\nbody: " + visitCall + "push.d 1\nconv.d.v\nret.v\n"
                 "end: popenv body\npush.d 0\nconv.d.v\nret.v\n",
-                "gml_returns_inside")});
+                "osl_returns_inside")});
   // The caller's own with block around the second call ends as it began.
   CCode* caller = Code("call 100000 0\npopz.v\n" + visitCall +
                            "push.i 100002\npushenv end\nbody: call 100000 0\npopz.v\n" + visitCall +
                            "end: popenv body\n" + visitCall + "exit\n",
-                       "gml_caller");
+                       "osl_caller");
   vm_test::SilentDebugger debugger;
   for (VMDebugger* d : {static_cast<VMDebugger*>(nullptr), static_cast<VMDebugger*>(&debugger)}) {
     VM_SetDebugger(d);

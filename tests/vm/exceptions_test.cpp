@@ -67,27 +67,27 @@ TEST_P(Exceptions, AFinallyWithoutCatchRunsAndThrowsOnToTheCallersCatch) {
   std::string body = Throw5() + Call(unhook, 0) + "popz.v\npush.d 0\nconv.d.v\nret.v\n";
   int finallyAt = Bytes(Head(-1, 0, body));
   std::string fin = "popz.v\n" + Call(mark, 0) + "popz.v\n" + Call(finishFinally, 0) + "popz.v\npush.d 7\nconv.d.v\nret.v\n";
-  CCode* inner = Code(Head(-1, finallyAt, body) + fin, "gml_inner");
+  CCode* inner = Code(Head(-1, finallyAt, body) + fin, "osl_inner");
   // Script 1: the same finally reached normally (the unhook's value stands in for the thrown one).
   std::string normal = Call(unhook, 0);
   int normalFinally = Bytes(Head(-1, 0, normal));
-  CCode* quiet = Code(Head(-1, normalFinally, normal) + fin, "gml_quiet");
+  CCode* quiet = Code(Head(-1, normalFinally, normal) + fin, "osl_quiet");
   Scripts({inner, quiet});
   // The caller: try { scr_inner() } catch (e) { e + 100 }
   std::string outer = "call 100000 0\npopz.v\n" + Call(unhook, 0) + "popz.v\npush.d 0\nconv.d.v\nret.v\n";
   int catchAt = Bytes(Head(0, -1, outer));
   std::string handler = Call(finishCatch, 0) + "popz.v\npush.d 100\nadd.d.v\nret.v\n";
-  EXPECT_DOUBLE_EQ(Number(Code(Head(catchAt, -1, outer) + handler, "gml_outer")), 105.0);
+  EXPECT_DOUBLE_EQ(Number(Code(Head(catchAt, -1, outer) + handler, "osl_outer")), 105.0);
   EXPECT_EQ(g_marks, 1);
   EXPECT_EQ(g_VMCallDepth, 0);
   EXPECT_EQ(VM_LastError(), std::string());
-  EXPECT_DOUBLE_EQ(Number(Code("call 100001 0\nret.v\n", "gml_call_quiet")), 7.0);
+  EXPECT_DOUBLE_EQ(Number(Code("call 100001 0\nret.v\n", "osl_call_quiet")), 7.0);
   EXPECT_EQ(g_marks, 2);
   EXPECT_FALSE(g_fThrownExceptionUnwinding);
 }
 
 TEST_P(Exceptions, UncaughtThrowsAndRefusedHandlersEndTheRunWithTheReport) {
-  RValue r = Run(Code(Throw5() + "push.d 1\nconv.d.v\nret.v\n", "gml_uncaught"));
+  RValue r = Run(Code(Throw5() + "push.d 1\nconv.d.v\nret.v\n", "osl_uncaught"));
   EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED);
   EXPECT_NE(std::string(VM_LastError()).find("Unable to find a handler for exception 5"), std::string::npos);
   EXPECT_TRUE(Code_Error_Occured);
@@ -98,7 +98,7 @@ TEST_P(Exceptions, UncaughtThrowsAndRefusedHandlersEndTheRunWithTheReport) {
     VM_ClearLastError();
     std::string body = Throw5() + "push.d 1\nconv.d.v\nret.v\n";
     int catchAt = *handler ? Bytes(Head(0, -1, body)) : 4;
-    r = Run(Code(Head(catchAt, -1, body) + handler + "push.d 2\nconv.d.v\nret.v\n", "gml_bad_handler"));
+    r = Run(Code(Head(catchAt, -1, body) + handler + "push.d 2\nconv.d.v\nret.v\n", "osl_bad_handler"));
     EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED) << catchAt;
     EXPECT_NE(std::string(VM_LastError()).find("Unable to find a handler"), std::string::npos) << catchAt;
   }

@@ -14,11 +14,11 @@ using vm_test::Real;
 using vm_test::VMFixture;
 
 TEST_F(VMFixture, ScriptWithoutReturnLeavesTheResultAndCalledScriptAnswersZero) {
-  CCode* quiet = Code("pushi 1\npopz.i\n", "gml_quiet");
+  CCode* quiet = Code("pushi 1\npopz.i\n", "osl_quiet");
   RValue result = Real(42);
   VM::Exec(quiet, self, other, &result, nullptr, 0, nullptr, 0, nullptr);
   EXPECT_DOUBLE_EQ(result.val, 42.0);
-  CCode* caller = Code("call 100000 0\nret.v\n", "gml_caller");
+  CCode* caller = Code("call 100000 0\nret.v\n", "osl_caller");
   Scripts({quiet});
   RValue r = Run(caller);
   EXPECT_EQ(RValue_Kind(&r), VALUE_REAL);
@@ -39,9 +39,9 @@ void RunInner(RValue& result, CInstance* self, CInstance*, int, RValue*) {
 }
 
 TEST_F(VMFixture, NestedRunRestoresTheArgumentGlobalsAndTheFrameChain) {
-  g_inner = Code("push.v argument.0\nret.v\n", "gml_inner");
+  g_inner = Code("push.v argument.0\nret.v\n", "osl_inner");
   int id = Builtin("vm_test_run_inner", RunInner, 0);
-  CCode* outer = Code("call " + std::to_string(id) + " 0\npopz.v\npush.v argument.1\nret.v\n", "gml_outer");
+  CCode* outer = Code("call " + std::to_string(id) + " 0\npopz.v\npush.v argument.1\nret.v\n", "osl_outer");
   RValue* argumentBefore = Argument;
   int countBefore = g_ArgumentCount;
   RValue r = Run(outer, {Real(1), Real(7)});
@@ -79,14 +79,14 @@ TEST_F(VMFixture, EveryCallStartsWithUnsetLocalsAndReleasesWhatTheyHeld) {
   // Script 0 reads its local 1 when argument 0 is 1, then stores a text there.
   CCode* callee = Code("push.v argument.0\npush.d 1\nset.d.v eq\nbf store\npush.v local.100001\npopz.v\n"
                        "store: push.s 1\nconv.s.v\npop.v.v local.100001\npush.d 0\nconv.d.v\nret.v\n",
-                       "gml_locals", 2);
+                       "osl_locals", 2);
   Scripts({callee});
   for (int round = 0; round < 3; ++round) {
     VM_ClearLastError();
     EXPECT_DOUBLE_EQ(Number(Code("push.d 0\nconv.d.v\ncall 100000 1\nret.v\n")), 0.0);
     EXPECT_EQ(VM_LastError(), std::string());
     // A later call finds its local unset, not the text an earlier call left.
-    Run(Code("push.d 1\nconv.d.v\ncall 100000 1\nret.v\n", "gml_read_local"));
+    Run(Code("push.d 1\nconv.d.v\ncall 100000 1\nret.v\n", "osl_read_local"));
     EXPECT_NE(std::string(VM_LastError()).find("not set before reading it"), std::string::npos) << round;
   }
   // Locals given back hold nothing.
@@ -106,7 +106,7 @@ TEST_F(VMFixture, EveryCallStartsWithUnsetLocalsAndReleasesWhatTheyHeld) {
 }
 
 TEST_F(VMFixture, StackMovesKeepTheFrameLinks) {
-  CCode* count = Code(kCount, "gml_count");
+  CCode* count = Code(kCount, "osl_count");
   Scripts({count});
   RValue r = Run(count, {Real(400), Real(0), Real(0)});
   EXPECT_EQ(VM_LastError(), std::string());
@@ -120,7 +120,7 @@ void PushTry(RValue& result, CInstance*, CInstance*, int, RValue*) {
 }
 
 TEST_F(VMFixture, MillionDeepRecursionRaisesARangeErrorThatATryCatches) {
-  CCode* forever = Code("call 100000 0\nret.v\n", "gml_forever");
+  CCode* forever = Code("call 100000 0\nret.v\n", "osl_forever");
   Scripts({forever});
   // Without a try the error ends the run with its report.
   RValue r = Run(forever);
@@ -135,7 +135,7 @@ TEST_F(VMFixture, MillionDeepRecursionRaisesARangeErrorThatATryCatches) {
                         "popz.v\n"                                   // 8
                         "call 100000 0\n"                            // 12-19
                         "ret.v\n",                                   // 20
-                        "gml_guarded");
+                        "osl_guarded");
   r = Run(guarded);
   EXPECT_EQ(VM_LastError(), std::string());
   ASSERT_EQ(RValue_Kind(&r), VALUE_OBJECT);
@@ -147,18 +147,18 @@ TEST_F(VMFixture, MillionDeepRecursionRaisesARangeErrorThatATryCatches) {
   EXPECT_FALSE(g_fThrownExceptionUnwinding);  // a catch that never finished ends with the run
   // A catch offset that is no instruction start is refused.
   g_catchAt = 4;
-  CCode* wrong = Code("call " + std::to_string(tryId) + " 0\nret.v\n", "gml_wrong_catch");
+  CCode* wrong = Code("call " + std::to_string(tryId) + " 0\nret.v\n", "osl_wrong_catch");
   RValue refused = Run(wrong);
   EXPECT_DOUBLE_EQ(refused.val, 0.0);
 }
 
 TEST_F(VMFixture, AnErrorOrTheInstructionBudgetEndsAnEndlessLoop) {
-  RValue r = Run(Code("top: pushi 1\npushi 0\ndiv.i.i\npopz.i\nb top\n", "gml_divide"));
+  RValue r = Run(Code("top: pushi 1\npushi 0\ndiv.i.i\npopz.i\nb top\n", "osl_divide"));
   EXPECT_NE(std::string(VM_LastError()).find("DoDiv :: Divide by zero"), std::string::npos);
   EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED);
   VM_ClearLastError();
   g_VMStepBudget = 100000;
-  r = Run(Code("top: pushi 1\npopz.i\nb top\n", "gml_forever"));
+  r = Run(Code("top: pushi 1\npopz.i\nb top\n", "osl_forever"));
   g_VMStepBudget = 0;
   EXPECT_NE(std::string(VM_LastError()).find("instruction budget"), std::string::npos);
   EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED);

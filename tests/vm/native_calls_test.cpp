@@ -33,7 +33,7 @@ struct NativeCalls : VMFixture, ::testing::WithParamInterface<bool> {
     Scripts({Code("call " + std::to_string(count) +
                       " 0\npush.d 1000\nmul.d.v\npush.v argument.0\npush.d 100\nmul.d.v\nadd.v.v\n"
                       "push.v argument.1\npush.d 10\nmul.d.v\nadd.v.v\npush.v argument.2\nadd.v.v\nret.v\n",
-                  "gml_Script_digits")});
+                  "osl_Script_digits")});
   }
   static double Value(RValue& r) {
     double d = RValue_Kind(&r) == VALUE_REAL ? r.val : -1;
@@ -61,7 +61,7 @@ TEST_P(NativeCalls, AScriptCalledFromNativeCodeGetsItsArguments) {
 
   // From a built-in that bytecode called: the script sees its own arguments
   // and the caller its own again afterwards.
-  CCode* caller = Code("call " + std::to_string(perform) + " 0\npush.v argument.0\nadd.v.v\nret.v\n", "gml_caller");
+  CCode* caller = Code("call " + std::to_string(perform) + " 0\npush.v argument.0\nadd.v.v\nret.v\n", "osl_caller");
   RValue outer = Run(caller, {Real(7)});
   EXPECT_DOUBLE_EQ(Value(outer), 3130.0);
   EXPECT_EQ(VM_LastError(), std::string());
@@ -77,7 +77,7 @@ TEST_P(NativeCalls, AnEventRunWhileArgumentsAreCurrentGetsNone) {
   RValue result;
   RValue_SetUndefined(&result);
   Code_Execute(reinterpret_cast<CInstance*>(self), reinterpret_cast<CInstance*>(other),
-               Code("call " + std::to_string(count) + " 0\nret.v\n", "gml_Object_o_Step_0"), &result, 0);
+               Code("call " + std::to_string(count) + " 0\nret.v\n", "osl_Object_o_Step_0"), &result, 0);
   Argument = savedArgument;
   g_ArgumentCount = savedCount;
   EXPECT_DOUBLE_EQ(Value(result), 0.0);

@@ -63,7 +63,7 @@ TEST_F(VMFixture, ArithmeticRulesByOperandTypes) {
   };
   for (const Case& c : cases) {
     VM_ClearLastError();
-    double got = Number(Code(std::string(c.source) + "\nret.v\n", "gml_op"));
+    double got = Number(Code(std::string(c.source) + "\nret.v\n", "osl_op"));
     EXPECT_EQ(VM_LastError(), std::string()) << c.source;
     EXPECT_DOUBLE_EQ(got, c.expected) << c.source;
   }
@@ -80,7 +80,7 @@ TEST_F(VMFixture, ZeroDivisorsAreErrorsExceptForDoubleDivision) {
   };
   for (auto& e : errors) {
     VM_ClearLastError();
-    RValue r = Run(Code(std::string(e[0]) + "\nret.v\n", "gml_zero"));
+    RValue r = Run(Code(std::string(e[0]) + "\nret.v\n", "osl_zero"));
     FREE_RValue(&r);
     EXPECT_NE(std::string(VM_LastError()).find(e[1]), std::string::npos) << e[0] << ": " << VM_LastError();
   }
@@ -158,7 +158,7 @@ TEST_F(VMFixture, ComparisonKindsOneToFifteen) {
   for (int k = 1; k <= 15; ++k) {
     if (k == 11) continue;
     std::string source = "pushi 1\npushi 2\nset.i.i " + std::to_string(k) + "\nconv.b.v\nret.v\n";
-    EXPECT_DOUBLE_EQ(Number(Code(source, "gml_set")), expected[k]) << k;
+    EXPECT_DOUBLE_EQ(Number(Code(source, "osl_set")), expected[k]) << k;
   }
   EXPECT_DOUBLE_EQ(Number(Code("push.s 0\npush.s 1\nset.s.s lt\nconv.b.v\nret.v\n")), 1.0);
   EXPECT_DOUBLE_EQ(Number(Code("push.s 0\npush.s 0\nset.s.s 12\nconv.b.v\nret.v\n")), 1.0);
@@ -181,10 +181,10 @@ TEST_F(VMFixture, ComparisonKindsOneToFifteen) {
     std::string code = std::string(c.operands) + "\nset." + rType + "." + lType + " " + std::to_string(c.kind) +
                        "\nconv.b.v\nret.v\n";
     VM_ClearLastError();
-    EXPECT_DOUBLE_EQ(Number(Code(code, "gml_js_set")), c.expected) << code;
+    EXPECT_DOUBLE_EQ(Number(Code(code, "osl_js_set")), c.expected) << code;
     EXPECT_EQ(VM_LastError(), std::string()) << code;
   }
-  Run(Code("push.v\npush.d 1\nset.d.v 12\nconv.b.v\nret.v\n", "gml_unset_compare"));
+  Run(Code("push.v\npush.d 1\nset.d.v 12\nconv.b.v\nret.v\n", "osl_unset_compare"));
   EXPECT_NE(std::string(VM_LastError()).find("could not find variable before comparison"), std::string::npos);
 }
 
@@ -220,7 +220,7 @@ TEST_F(VMFixture, TypedComparisonsOfIntegersBoolsAgainstTextAndMalformedVariable
     SCOPED_TRACE(c.source);
     g_OSLMathEpsilon = c.epsilon;
     VM_ClearLastError();
-    EXPECT_DOUBLE_EQ(Number(Code(std::string(c.source) + "\nconv.b.v\nret.v\n", "gml_typed_set")), c.expected);
+    EXPECT_DOUBLE_EQ(Number(Code(std::string(c.source) + "\nconv.b.v\nret.v\n", "osl_typed_set")), c.expected);
     EXPECT_EQ(VM_LastError(), std::string());
   }
   g_OSLMathEpsilon = saved;
@@ -235,7 +235,7 @@ TEST_F(VMFixture, TypedComparisonsOfIntegersBoolsAgainstTextAndMalformedVariable
   for (auto& m : malformed) {
     SCOPED_TRACE(m[0]);
     VM_ClearLastError();
-    RValue r = Run(Code(std::string(m[0]) + "\nconv.b.v\nret.v\n", "gml_typed_set"));
+    RValue r = Run(Code(std::string(m[0]) + "\nconv.b.v\nret.v\n", "osl_typed_set"));
     FREE_RValue(&r);
     EXPECT_NE(std::string(VM_LastError()).find(m[1]), std::string::npos) << VM_LastError();
   }
@@ -267,7 +267,7 @@ TEST_F(VMFixture, LoadTimeFormsMatchTheGeneralHandlersOnEveryKind) {
     for (int debug = 0; debug < 2; ++debug) {
       VM_SetDebugger(debug ? &debugger : nullptr);
       VM_ClearLastError();
-      RValue r = Run(Code(std::string(source) + "\nret.v\n", "gml_forms"));
+      RValue r = Run(Code(std::string(source) + "\nret.v\n", "osl_forms"));
       char text[128];
       const uint32_t kind = RValue_Kind(&r);
       snprintf(text, sizeof text, "%u:%.17g:", kind,

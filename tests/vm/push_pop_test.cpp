@@ -22,7 +22,7 @@ TEST_F(VMFixture, PopAndPushReachEveryWritableTarget) {
   const Case cases[] = {{"self", &self}, {"other", &other}, {"global", nullptr}, {"local", nullptr}};
   for (const Case& c : cases) {
     std::string t = c.target;
-    CCode* code = Code("push.d 6.5\npop.i.d " + t + ".100003\npush.v " + t + ".100003\nret.v\n", "gml_target");
+    CCode* code = Code("push.d 6.5\npop.i.d " + t + ".100003\npush.v " + t + ".100003\nret.v\n", "osl_target");
     RValue r = Run(code);
     EXPECT_DOUBLE_EQ(r.val, 6.5) << t;
     if (c.holder) {
@@ -32,23 +32,23 @@ TEST_F(VMFixture, PopAndPushReachEveryWritableTarget) {
     }
   }
   // A target from the stack: self (-1) stored, all (-3) refused at run time.
-  CCode* dynamic = Code("pushi -1\npush.d 2\npop.i.d stack.100004\npush.v self.100004\nret.v\n", "gml_dyn");
+  CCode* dynamic = Code("pushi -1\npush.d 2\npop.i.d stack.100004\npush.v self.100004\nret.v\n", "osl_dyn");
   EXPECT_DOUBLE_EQ(Run(dynamic).val, 2.0);
-  CCode* all = Code("pushi -3\npush.d 2\npop.i.d stack.100004\n", "gml_all");
+  CCode* all = Code("pushi -3\npush.d 2\npop.i.d stack.100004\n", "osl_all");
   Run(all);
   EXPECT_NE(std::string(VM_LastError()).find("Variable references invalid object (-3)"), std::string::npos);
 }
 
 TEST_F(VMFixture, ReadsOfUnsetVariablesAndArgumentsPastTheEndFail) {
-  CCode* unset = Code("push.v self.100009\nret.v\n", "gml_unset");
+  CCode* unset = Code("push.v self.100009\nret.v\n", "osl_unset");
   Run(unset);
   EXPECT_NE(std::string(VM_LastError()).find("not set before reading it"), std::string::npos);
   VM_ClearLastError();
-  CCode* args = Code("push.v argument.1\nret.v\n", "gml_args");
+  CCode* args = Code("push.v argument.1\nret.v\n", "osl_args");
   Run(args, {Real(1)});
   EXPECT_NE(std::string(VM_LastError()).find("Variable Get"), std::string::npos);
   VM_ClearLastError();
-  CCode* store = Code("push.d 3\npop.i.d argument.4\n", "gml_store_arg");
+  CCode* store = Code("push.d 3\npop.i.d argument.4\n", "osl_store_arg");
   Run(store, {Real(1)});
   EXPECT_NE(std::string(VM_LastError()).find("set failed"), std::string::npos);
   VM_ClearLastError();
@@ -88,7 +88,7 @@ TEST_F(VMFixture, ShortPushesAndLocalStores) {
   EXPECT_DOUBLE_EQ(Number(Code("pushi -7\nconv.i.v\nret.v\n")), -7.0);
   EXPECT_DOUBLE_EQ(Number(Code("push.e -3\nconv.i.v\nret.v\n")), -3.0);
   EXPECT_EQ(Text(Code("push.s 3\nconv.s.v\nret.v\n")), "12.5");
-  Run(Code("pushloc local.100006\nret.v\n", "gml_local_unset"));
+  Run(Code("pushloc local.100006\nret.v\n", "osl_local_unset"));
   EXPECT_NE(std::string(VM_LastError()).find("local variable"), std::string::npos);
 }
 

@@ -227,7 +227,7 @@ TEST_F(ReleaseForms, EveryFormGivesTheHandlersResultForEveryKind) {
        1, VMF_COMPARE_K_BF},
   };
   for (const Case& c : cases) {
-    CCode* code = Code(c.source, "gml_forms");
+    CCode* code = Code(c.source, "osl_forms");
     const RValue real = Real(2.5);
     for (const RValue& v : values) {
       for (int order = 0; order < 2; ++order) {
@@ -278,7 +278,7 @@ TEST_F(ReleaseForms, CompareAndBranchFormsTakeEveryKindAsTheHandlerDoes) {
         std::string source = shape.source;
         source.replace(source.find('@'), 1, std::string(kinds[kind - 1]) + (onTrue ? "\nbt yes" : "\nbf yes"));
         source += "\npush.d 0\nconv.d.v\nret.v\nyes: push.d 1\nconv.d.v\nret.v";
-        CCode* code = Code(source, "gml_kinds");
+        CCode* code = Code(source, "osl_kinds");
         for (size_t i = 0; i < std::size(xs); ++i) {
           const double x = xs[i];
           const int row = shape.reversed && kind != 3 && kind != 4 ? 6 - kind : kind - 1;
@@ -310,7 +310,7 @@ TEST_F(ReleaseForms, JumpsIntoFusedSequencesRunTheInstructionsThere) {
       "test: bt done\n"
       "push.d 100\nadd.d.v\npush.b 1\nb test\n"
       "done: ret.v\n",
-      "gml_jumps");
+      "osl_jumps");
   for (const RValue& v : values) {
     EXPECT_EQ(RunIn(code, false, v, v), RunIn(code, true, v, v)) << Describe(v);
   }
@@ -337,7 +337,7 @@ TEST_F(ReleaseForms, JumpsOntoTheArithmeticOrConstantOfLocalAndArgumentFormsRunT
       "konst: push.d 1000\nset.d.v ge\nbf grow\n"
       "push.v local.100001\nret.v\n"
       "grow: push.v local.100001\npush.d 300\nadd.d.v\npop.i.v local.100001\nb again\n",
-      "gml_jumps_onto_forms");
+      "osl_jumps_onto_forms");
   const RValue firsts[] = {Real(1), Real(-5), Real(2.5), values[3], values[4], values[6], values[7], values[8]};
   for (const RValue& v : firsts) EXPECT_EQ(RunIn(code, false, v, Real(2)), RunIn(code, true, v, Real(2))) << Describe(v);
   // 1 + 2 + 2 + 2 + 2 + 2 = 11, then 300 more until at least 1000.
@@ -360,7 +360,7 @@ TEST_F(ReleaseForms, ACountLoopOverLocalFormsEntersAtItsArgumentPush) {
       "push.v local.100002\npush.v local.100001\npush.d 2\nmul.d.v\nadd.v.v\npop.i.v local.100002\n"
       "push.v local.100001\npush.d 1\nadd.d.v\npop.i.v local.100001\nb top\n"
       "done: push.v local.100002\nret.v\n",
-      "gml_count_loop");
+      "osl_count_loop");
   const RValue counts[] = {Real(0), Real(1), Real(4), Real(NAN), values[7], values[8], values[11]};
   for (const RValue& v : counts) EXPECT_EQ(RunIn(code, false, v, v), RunIn(code, true, v, v)) << Describe(v);
   EXPECT_EQ(RunIn(code, false, counts[2], counts[2]), "real 12 flags 0 / ");  // 0 + 2 + 4 + 6
@@ -377,12 +377,12 @@ TEST_F(ReleaseForms, ScriptCallsAndStopsLeaveTheInlineFormsConsistent) {
   CCode* callee = Code(
       "push.v argument.0\npush.d 1\nadd.d.v\npop.i.v local.100001\n"
       "push.v local.100001\npush.d 2\nmul.d.v\nret.v\n",
-      "gml_callee");
+      "osl_callee");
   CCode* caller = Code(
       "push.d 5\npop.i.d local.100001\n"
       "push.v argument.0\ncall 100000 1\n"
       "push.v local.100001\nadd.v.v\nret.v\n",
-      "gml_caller");
+      "osl_caller");
   Scripts({callee});
   for (const RValue& v : values) {
     EXPECT_EQ(RunIn(caller, false, v, v), RunIn(caller, true, v, v)) << Describe(v);
@@ -395,7 +395,7 @@ TEST_F(ReleaseForms, ScriptCallsAndStopsLeaveTheInlineFormsConsistent) {
 TEST_F(ReleaseForms, ABudgetStopsBothLoopsAfterTheSameInstruction) {
   // Each pass stores its count in self, calls a script and compares; every
   // budget must leave the same count and error in both loops.
-  CCode* callee = Code("push.v argument.0\nret.v\n", "gml_echo");
+  CCode* callee = Code("push.v argument.0\nret.v\n", "osl_echo");
   CCode* counter = Code(
       "push.d 0\npop.i.d local.100001\n"
       "top: push.v local.100001\npush.d 1\nadd.d.v\npop.i.v local.100001\n"
@@ -403,7 +403,7 @@ TEST_F(ReleaseForms, ABudgetStopsBothLoopsAfterTheSameInstruction) {
       "push.v local.100001\ncall 100000 1\npopz.v\n"
       "push.v local.100001\npush.d 6\nset.d.v lt\nbt top\n"
       "push.v local.100001\nret.v\n",
-      "gml_counter");
+      "osl_counter");
   Scripts({callee});
   auto stored = [&] {
     RValue* cell = self->GetSlotRef(2);

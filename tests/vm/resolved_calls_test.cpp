@@ -73,22 +73,22 @@ TEST_F(VMFixture, CallsEnteredWithoutTheirHandlerGiveTheHandlersResults) {
   };
   for (const Row& row : rows) {
     std::vector<CCode*> scripts;
-    for (const std::string& source : row.scripts) scripts.push_back(Code(source, "gml_callee"));
+    for (const std::string& source : row.scripts) scripts.push_back(Code(source, "osl_callee"));
     Scripts(scripts);
-    ExpectInBothLoops(*this, Code(row.caller, "gml_caller"), row.value, row.what);
+    ExpectInBothLoops(*this, Code(row.caller, "osl_caller"), row.value, row.what);
   }
 }
 
 TEST_F(VMFixture, CallsEnteredWithoutTheirHandlerReleaseTheirArgumentsAndPassValues) {
   // A string argument comes back as the result, twice over; the caller's
   // own string stays below the calls.
-  Scripts({Code("push.v argument.0\nret.v\n", "gml_same")});
+  Scripts({Code("push.v argument.0\nret.v\n", "osl_same")});
   CCode* caller = Code(
       "push.s 0\nconv.s.v\npop.v.v local.100001\n"
       "push.s 1\nconv.s.v\ncall 100000 1\npopz.v\n"
       "push.s 1\nconv.s.v\ncall 100000 1\npopz.v\n"
       "push.v local.100001\ncall 100000 1\nret.v\n",
-      "gml_strings");
+      "osl_strings");
   vm_test::SilentDebugger debugger;
   for (VMDebugger* d : {static_cast<VMDebugger*>(nullptr), static_cast<VMDebugger*>(&debugger)}) {
     VM_SetDebugger(d);
@@ -101,7 +101,7 @@ CCode* g_replacement = nullptr;
 // Puts g_replacement in the place of script 0 (its old code stays the case's).
 void ReplaceScriptZero(RValue& result, CInstance*, CInstance*, int, RValue*) {
   Script_Data(0)->m_pCode = nullptr;
-  auto* script = new CScript("gml_replacement");
+  auto* script = new CScript("osl_replacement");
   script->m_pCode = g_replacement;
   Script_Table_Set(0, script);
   RValue_SetReal(&result, 0);
@@ -109,13 +109,13 @@ void ReplaceScriptZero(RValue& result, CInstance*, CInstance*, int, RValue*) {
 
 TEST_F(VMFixture, ResolvedCallsFollowTheScriptTableAndTheCode) {
   const int replace = Builtin("vm_test_replace_script_zero", ReplaceScriptZero, 0);
-  CCode* twice = Code(kTwice, "gml_twice");
-  CCode* thrice = Code(kThrice, "gml_thrice");
+  CCode* twice = Code(kTwice, "osl_twice");
+  CCode* thrice = Code(kThrice, "osl_thrice");
   g_replacement = thrice;
   // 4 * 2, then the table is remade while the caller runs: 4 * 3.
   CCode* caller = Code("push.d 4\nconv.d.v\ncall 100000 1\ncall " + std::to_string(replace) +
                            " 0\npopz.v\npush.d 4\nconv.d.v\ncall 100000 1\nadd.v.v\nret.v\n",
-                       "gml_replacing");
+                       "osl_replacing");
   vm_test::SilentDebugger debugger;
   for (VMDebugger* d : {static_cast<VMDebugger*>(nullptr), static_cast<VMDebugger*>(&debugger)}) {
     VM_SetDebugger(d);
@@ -125,18 +125,18 @@ TEST_F(VMFixture, ResolvedCallsFollowTheScriptTableAndTheCode) {
   VM_SetDebugger(nullptr);
   // Between runs a script's code may be swapped in place, or its code may
   // get other bytecode: the next call runs what is there now.
-  CCode* plain = Code("push.d 5\nconv.d.v\ncall 100000 1\nret.v\n", "gml_plain");
+  CCode* plain = Code("push.d 5\nconv.d.v\ncall 100000 1\nret.v\n", "osl_plain");
   Scripts({twice});
   EXPECT_DOUBLE_EQ(Number(plain), 10.0);
   Script_Data(0)->m_pCode = thrice;
   EXPECT_DOUBLE_EQ(Number(plain), 15.0);
-  CCode* fourfold = Code("push.v argument.0\npush.d 4\nmul.d.v\nret.v\n", "gml_fourfold");
+  CCode* fourfold = Code("push.v argument.0\npush.d 4\nmul.d.v\nret.v\n", "osl_fourfold");
   std::swap(thrice->m_pVM, fourfold->m_pVM);
   EXPECT_DOUBLE_EQ(Number(plain), 20.0);
   // A code entry freed (and its script gone with it) is never entered again.
   Script_Data(0)->m_pCode = nullptr;
   Scripts({});
-  Scripts({Code(kTwice, "gml_twice_again")});
+  Scripts({Code(kTwice, "osl_twice_again")});
   EXPECT_DOUBLE_EQ(Number(plain), 10.0);
 }
 
@@ -145,7 +145,7 @@ TEST_F(VMFixture, ProfilingSwitchedOnBetweenCallsOfAResolvedScriptCountsTheLater
     g_bProfile = true;
     RValue_SetReal(&result, 0);
   }, 0);
-  CCode* callee = Code("push.d 1\nconv.d.v\nret.v\n", "gml_counted");
+  CCode* callee = Code("push.d 1\nconv.d.v\nret.v\n", "osl_counted");
   callee->m_CodeIndex = 9;
   Scripts({callee});
   g_Profiler.m_ready = true;

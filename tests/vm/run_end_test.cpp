@@ -79,9 +79,9 @@ TEST_P(RunEnd, EveryFrameGivesBackWhatItsStackHolds) {
   };
   for (const Case& c : cases) {
     VM_ClearLastError();
-    if (!c.callee.empty()) Scripts({Code(c.callee, "gml_callee")});
+    if (!c.callee.empty()) Scripts({Code(c.callee, "osl_callee")});
     g_VMStepBudget = c.budget;
-    RValue r = Run(Code(c.main, "gml_main"));
+    RValue r = Run(Code(c.main, "osl_main"));
     g_VMStepBudget = 0;
     FREE_RValue(&r);
     EXPECT_EQ(Holders(), 0) << c.name;
@@ -90,7 +90,7 @@ TEST_P(RunEnd, EveryFrameGivesBackWhatItsStackHolds) {
     JS_ClearException();
   }
   // Nobody takes the value a run leaves: it is released.
-  CCode* exits = Code(Call(held, 0) + "exit\n", "gml_exit");
+  CCode* exits = Code(Call(held, 0) + "exit\n", "osl_exit");
   VM::Exec(exits, self, other, nullptr, nullptr, 0, nullptr, 0, nullptr);
   EXPECT_EQ(Holders(), 0);
 }
@@ -98,7 +98,7 @@ TEST_P(RunEnd, EveryFrameGivesBackWhatItsStackHolds) {
 TEST_P(RunEnd, ACatchReplacesTheStacksTheThrowLeft) {
   // Script 0 throws over what it holds; the caller catches it in a try block
   // holding more of its own beneath the call.
-  Scripts({Code(Hold() + Throw5() + kDrop + "push.d 0\nconv.d.v\nret.v\n", "gml_thrower")});
+  Scripts({Code(Hold() + Throw5() + kDrop + "push.d 0\nconv.d.v\nret.v\n", "osl_thrower")});
   // It is called as a script of the same run, then in a run of its own.
   std::string handler = Call(finishCatch, 0) + "popz.v\npush.d 100\nadd.d.v\nret.v\n";
   for (const std::string& call : {std::string("call 100000 0\n"), Call(nested, 0)}) {
@@ -107,7 +107,7 @@ TEST_P(RunEnd, ACatchReplacesTheStacksTheThrowLeft) {
              Hold() + call + "popz.v\n" + kDrop + Call(unhook, 0) + "popz.v\npush.d 0\nconv.d.v\nret.v\n";
     };
     int catchAt = static_cast<int>(datafile::Assemble(head(0)).size() * 4);
-    EXPECT_DOUBLE_EQ(Number(Code(head(catchAt) + handler, "gml_catcher")), 105.0) << call;
+    EXPECT_DOUBLE_EQ(Number(Code(head(catchAt) + handler, "osl_catcher")), 105.0) << call;
     EXPECT_EQ(Holders(), 0) << call;
     EXPECT_EQ(VM_LastError(), std::string()) << call;
   }
@@ -117,7 +117,7 @@ TEST_P(RunEnd, ACatchReplacesTheStacksTheThrowLeft) {
            Throw5() + kDrop + Call(unhook, 0) + "popz.v\npush.d 0\nconv.d.v\nret.v\n";
   };
   int ownCatch = static_cast<int>(datafile::Assemble(own(0)).size() * 4);
-  EXPECT_DOUBLE_EQ(Number(Code(own(ownCatch) + handler, "gml_own_catch")), 105.0);
+  EXPECT_DOUBLE_EQ(Number(Code(own(ownCatch) + handler, "osl_own_catch")), 105.0);
   EXPECT_EQ(Holders(), 0);
 }
 
@@ -125,10 +125,10 @@ TEST_P(RunEnd, ABudgetEndingAtAnyInstructionOfARepeatedCallReleasesEveryFrame) {
   // The second call of the script enters it straight from the release loop:
   // the budget may end in it before it runs any handler, with a text value
   // on its stack and a string record on the caller's.
-  Scripts({Code("push.v argument.0\nret.v\n", "gml_same")});
+  Scripts({Code("push.v argument.0\nret.v\n", "osl_same")});
   CCode* main = Code(Call(held, 0) + "conv.v.s\n" + Call(held, 0) + "call 100000 1\npopz.v\n" + Call(held, 0) +
                          "call 100000 1\npopz.v\npopz.s\n",
-                     "gml_repeats");
+                     "osl_repeats");
   for (int64_t budget = 1; budget <= 16; ++budget) {
     g_VMStepBudget = budget;
     RValue r = Run(main);
@@ -155,14 +155,14 @@ TEST_F(VMFixture, ADebuggerThatAbandonsAStoppedRunLeavesNothingHeld) {
   std::string call = "call " + std::to_string(id) + " 0\n";
   // A value, a string and a value (8 + 8 + 4 + 8 bytes), then the break at 28.
   CCode* callee = Code(call + call + "conv.v.s\n" + call + "pushi 1\npopz.i\npopz.v\npopz.s\npopz.v\n"
-                       "push.d 0\nconv.d.v\nret.v\n", "gml_stopped");
+                       "push.d 0\nconv.d.v\nret.v\n", "osl_stopped");
   Scripts({callee});
   AbandoningDebugger debugger;
   VM_SetDebugger(&debugger);
   g_isVireo = true;
   ASSERT_TRUE(VM::SetBreakpoint(reinterpret_cast<uint32_t*>(callee->m_pVM->m_pBuffer + 28), 0, nullptr));
   VM::WriteBreakpointsToMemory();
-  RValue r = Run(Code(call + "call 100000 0\npopz.v\npopz.v\n", "gml_caller"));
+  RValue r = Run(Code(call + "call 100000 0\npopz.v\npopz.v\n", "osl_caller"));
   FREE_RValue(&r);
   g_isVireo = false;
   VM::ResetBreakpoints();

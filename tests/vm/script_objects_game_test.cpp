@@ -189,8 +189,8 @@ Game BuildGame(bool gameVariablesFirst) {
   header.screenFlags |= kCollectScriptObjects;
   WriteHeaderChunk(w, header);
   std::vector<CodeEntrySpec> code(2);
-  code[0] = {"gml_Object_obj_probe_Create_0", p.Words(), 0, 0, 0, 0, true};
-  code[1] = {"gml_Script_scr_point", Assemble("exit\n"), 0, 0, 0, 0, true};
+  code[0] = {"osl_Object_obj_probe_Create_0", p.Words(), 0, 0, 0, 0, true};
+  code[1] = {"osl_Script_scr_point", Assemble("exit\n"), 0, 0, 0, 0, true};
   std::vector<uint32_t> at = WriteCodeChunk(w, code);
   VariableChunkSpec vars;
   vars.instances = static_cast<uint32_t>(n.list.size());

@@ -123,15 +123,15 @@ TEST_F(ScriptObjects, AFunctionMadeWhileACallRunsSeesItsLocalsAfterItReturned) {
   std::string make = "call " + std::to_string(scriptRef) + " 1\n";
   Scripts({
       // 0: the function's body reads a local of the scope it was made in.
-      Code("push.v enclosing.100001\nret.v\n", "gml_closure"),
+      Code("push.v enclosing.100001\nret.v\n", "osl_closure"),
       // 1: sets its local to 7 and answers a function of script 0.
-      Code("push.d 7\nconv.d.v\npop.v.v local.100001\npush.i 100000\nconv.i.v\n" + make + "ret.v\n", "gml_maker"),
+      Code("push.d 7\nconv.d.v\npop.v.v local.100001\npush.i 100000\nconv.i.v\n" + make + "ret.v\n", "osl_maker"),
       // 2: a later call whose locals would take the place of freed ones.
-      Code("push.d 99\nconv.d.v\npop.v.v local.100001\npush.d 0\nconv.d.v\nret.v\n", "gml_other"),
+      Code("push.d 99\nconv.d.v\npop.v.v local.100001\npush.d 0\nconv.d.v\nret.v\n", "osl_other"),
   });
   // The caller never touches its locals and runs without them; the maker
   // keeps its own for the function.
-  CCode* caller = Code("call 100001 0\nret.v\n", "gml_make");
+  CCode* caller = Code("call 100001 0\nret.v\n", "osl_make");
   RValue function = Run(caller);
   EXPECT_TRUE(caller->m_pVM->m_localsFree);
   EXPECT_FALSE(Script_Data(1)->GetCode()->m_pVM->m_localsFree);
@@ -142,8 +142,8 @@ TEST_F(ScriptObjects, AFunctionMadeWhileACallRunsSeesItsLocalsAfterItReturned) {
   Put(self, 3, function);
   // Called before and after another call has run: 7 both times.
   const char* call = "push.v\npush.v self.100003\ncallv 0\nret.v\n";
-  EXPECT_DOUBLE_EQ(Number(Code(call, "gml_call")), 7.0);
-  EXPECT_DOUBLE_EQ(Number(Code("call 100002 0\npopz.v\n" + std::string(call), "gml_call_after")), 7.0);
+  EXPECT_DOUBLE_EQ(Number(Code(call, "osl_call")), 7.0);
+  EXPECT_DOUBLE_EQ(Number(Code("call 100002 0\npopz.v\n" + std::string(call), "osl_call_after")), 7.0);
   EXPECT_EQ(VM_LastError(), std::string());
   // Made outside any run, a function has no enclosing scope.
   RValue outside, id = Real(100000);
@@ -192,7 +192,7 @@ TEST_F(ScriptObjects, MembersRunAccessorsOwnOrInheritedAndNewMembersGetEveryAttr
   EXPECT_EQ(object->PeekSlotRef(10), nullptr);
   EXPECT_EQ(VM_LastError(), std::string());
   // An unset object raises a ReferenceError that nothing catches.
-  Run(Code("push.d 1\nconv.d.v\npush.v\npop.v.v member.100003\n", "gml_no_object"));
+  Run(Code("push.d 1\nconv.d.v\npush.v\npop.v.v member.100003\n", "osl_no_object"));
   EXPECT_NE(std::string(VM_LastError()).find("Unable to find a handler for exception"), std::string::npos);
   EXPECT_FALSE(g_fThrownExceptionUnwinding);
 }
@@ -227,13 +227,13 @@ TEST_F(ScriptObjects, PropertiesGoThroughGetAndPutAndTheInOperatorAndDeleteAnswe
   EXPECT_DOUBLE_EQ(Number(Code("push.s 1\nconv.s.v\n" + in)), 0.0);
   EXPECT_EQ(VM_LastError(), std::string());
   // in over a number is a TypeError.
-  Run(Code("push.s 1\nconv.s.v\npush.d 1\nconv.d.v\nset.v.v 11\nconv.b.v\nret.v\n", "gml_in_number"));
+  Run(Code("push.s 1\nconv.s.v\npush.d 1\nconv.d.v\nset.v.v 11\nconv.b.v\nret.v\n", "osl_in_number"));
   EXPECT_NE(std::string(VM_LastError()).find("right-hand side of in operator must be an object"), std::string::npos);
 }
 
 TEST_F(ScriptObjects, DeclareMakesALocalSlotAndDeleteRemovesOnlyConfigurableOnes) {
   // Reading an undeclared enclosing slot fails; once declared it is undefined.
-  Run(Code("push.v enclosing.100002\nret.v\n", "gml_undeclared"));
+  Run(Code("push.v enclosing.100002\nret.v\n", "osl_undeclared"));
   EXPECT_NE(std::string(VM_LastError()).find("Variable Get"), std::string::npos);
   VM_ClearLastError();
   RValue r = Run(Code("pop.v.u enclosing.100002\npush.v enclosing.100002\nret.v\n"));
@@ -254,8 +254,8 @@ TEST_F(ScriptObjects, DeclareMakesALocalSlotAndDeleteRemovesOnlyConfigurableOnes
   QXObjectBase::Free(locals);
   QXObjectBase::Free(outer);
   // Declare and delete name their targets: other targets are refused.
-  EXPECT_NE(VM_CheckBuffer(Code("pop.v.u local.100001\n")->m_pVM, 0, "gml_declare_local"), "");
-  EXPECT_NE(VM_CheckBuffer(Code("pop.v.x self.100001\n")->m_pVM, 0, "gml_delete_self"), "");
+  EXPECT_NE(VM_CheckBuffer(Code("pop.v.u local.100001\n")->m_pVM, 0, "osl_declare_local"), "");
+  EXPECT_NE(VM_CheckBuffer(Code("pop.v.x self.100001\n")->m_pVM, 0, "osl_delete_self"), "");
 }
 
 int g_argc = 0;
@@ -272,7 +272,7 @@ TEST_F(ScriptObjects, BoundFunctionsPassTheirReceiverAndArgumentsPaddedToTheTarg
   CCode* callee = Code("call " + std::to_string(args) + " 0\npopz.v\n"
                        "push.v argument.0\npush.d 100\nmul.d.v\npush.v argument.1\npush.d 10\nmul.d.v\nadd.v.v\n"
                        "push.v self.100000\nadd.v.v\nret.v\n",
-                       "gml_callee");
+                       "osl_callee");
   Scripts({callee});
   CScriptRef* target = Native(nullptr);
   target->m_callCpp = nullptr;
@@ -287,7 +287,7 @@ TEST_F(ScriptObjects, BoundFunctionsPassTheirReceiverAndArgumentsPaddedToTheTarg
   ASSERT_EQ(RValue_Kind(&bound), VALUE_OBJECT);
   Put(self, 1, bound);
   // callv 1: the argument 5, an unset this, the bound function on top.
-  CCode* caller = Code("push.d 5\nconv.d.v\npush.v\npush.v self.100001\ncallv 1\nret.v\n", "gml_bound");
+  CCode* caller = Code("push.d 5\nconv.d.v\npush.v\npush.v self.100001\ncallv 1\nret.v\n", "osl_bound");
   EXPECT_DOUBLE_EQ(Number(caller), 750.5);  // 7 bound in front of 5, self the bound receiver
   EXPECT_EQ(g_argc, 3);                     // padded to the target's length
   EXPECT_EQ(g_thirdKind, VALUE_UNDEFINED);
@@ -308,7 +308,7 @@ TEST_F(ScriptObjects, BoundFunctionsPassTheirReceiverAndArgumentsPaddedToTheTarg
 TEST_F(ScriptObjects, AValueCallMakesTheArgumentsObjectTheCalleeAsksFor) {
   g_fJSGarbageCollection = true;
   // "length" of the arguments object in local slot 0 (string 4 is "length").
-  CCode* callee = Code("push.s 4\nconv.s.v\npush.v local.100000\npush.v container.100000\nret.v\n", "gml_args", 4, 1);
+  CCode* callee = Code("push.s 4\nconv.s.v\npush.v local.100000\npush.v container.100000\nret.v\n", "osl_args", 4, 1);
   PutScriptFunction(callee);
   EXPECT_DOUBLE_EQ(Number(Code("push.d 5\nconv.d.v\npush.v\npush.v self.100001\ncallv 1\nret.v\n")), 3.0);
   EXPECT_EQ(VM_LastError(), std::string());
@@ -321,7 +321,7 @@ TEST_F(ScriptObjects, AValueCallsArgumentsObjectReadsTheSameOverNarrowItemsInBot
   g_fJSGarbageCollection = true;
   CCode* callee = Code("push.s 4\nconv.s.v\npush.v local.100000\npush.v container.100000\n"
                        "push.d 0\nconv.d.v\npush.v local.100000\npush.v container.100000\nadd.v.v\nret.v\n",
-                       "gml_args_sum", 4, 1);
+                       "osl_args_sum", 4, 1);
   PutScriptFunction(callee);
   vm_test::SilentDebugger silent;
   for (VMDebugger* debugger : {static_cast<VMDebugger*>(nullptr), static_cast<VMDebugger*>(&silent)}) {
@@ -353,7 +353,7 @@ TEST_F(ScriptObjects, ScriptOperatorFormsConvertObjectsAndTextsAsTheLanguageDoes
   EXPECT_DOUBLE_EQ(Number(Code("push.v self.100001\nconv.v.v mode 2\nret.v\n")), 7.0);
   EXPECT_DOUBLE_EQ(Number(Code("push.s 0\nconv.s.b mode 1\nconv.b.v\nret.v\n")), 1.0);
   EXPECT_EQ(VM_LastError(), std::string());
-  Run(Code("push.v\npush.d 1\nadd.d.v mode 1\nret.v\n", "gml_unset_add"));
+  Run(Code("push.v\npush.d 1\nadd.d.v mode 1\nret.v\n", "osl_unset_add"));
   EXPECT_NE(std::string(VM_LastError()).find("could not find variable before '+' operator"), std::string::npos);
 }
 
@@ -366,7 +366,7 @@ TEST_F(ScriptObjects, ScriptExecuteOfAMethodCallsIt) {
   EXPECT_DOUBLE_EQ(Number(Code("push.d 3\nconv.d.v\npush.v self.100001\ncall 499999 2\nret.v\n")), 6.0);
   // A plain object is not a method: a TypeError.
   Put(self, 1, Obj(object));
-  Run(Code("push.d 3\nconv.d.v\npush.v self.100001\ncall 499999 2\nret.v\n", "gml_not_a_method"));
+  Run(Code("push.d 3\nconv.d.v\npush.v self.100001\ncall 499999 2\nret.v\n", "osl_not_a_method"));
   EXPECT_NE(std::string(VM_LastError()).find("script_execute argument is not a function"), std::string::npos);
 }
 
@@ -374,7 +374,7 @@ void AnswerOne(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_Se
 
 TEST_F(ScriptObjects, CallsOpenAndCloseTheirProfilerNodes) {
   int one = Builtin("vm_test_answer_one", AnswerOne, 0);
-  CCode* callee = Code("call " + std::to_string(one) + " 0\nret.v\n", "gml_profiled");
+  CCode* callee = Code("call " + std::to_string(one) + " 0\nret.v\n", "osl_profiled");
   callee->m_CodeIndex = 7;
   Scripts({callee});
   g_Profiler.m_ready = true;
@@ -391,7 +391,7 @@ TEST_F(ScriptObjects, CallsOpenAndCloseTheirProfilerNodes) {
     g_bProfile = true;
     RValue_SetReal(&result, 0);
   }, 0);
-  CCode* switcher = Code("call " + std::to_string(on) + " 0\nret.v\n", "gml_switch_on");
+  CCode* switcher = Code("call " + std::to_string(on) + " 0\nret.v\n", "osl_switch_on");
   Scripts({switcher});
   g_Profiler.Push(PROFILE_KIND_TAG, 1);
   EXPECT_EQ(g_Profiler.m_callStack.size(), 1u);
@@ -407,7 +407,7 @@ TEST_F(ScriptObjects, CallsOpenAndCloseTheirProfilerNodes) {
 // A function value run through the layer's call (script_execute of a method,
 // Function.prototype.call) counts under its code entry like a direct call.
 TEST_F(ScriptObjects, FunctionValuesCalledThroughTheLayerOpenTheirCodesProfilerNode) {
-  CCode* callee = Code("push.d 4\nconv.d.v\nret.v\n", "gml_profiled_value");
+  CCode* callee = Code("push.d 4\nconv.d.v\nret.v\n", "osl_profiled_value");
   callee->m_CodeIndex = 12;
   PutScriptFunction(callee);
   g_Profiler.m_ready = true;
@@ -464,10 +464,10 @@ TEST_P(EnclosingArguments, AClosureReadsAndWritesItsEnclosingFunctionsArguments)
     ASSERT_EQ(testobj::FindSlot(nullptr, first[1].c_str()), 1);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", slot 1 named " + first[1]);
-      Scripts({Code(c.closure, "gml_closure"),
+      Scripts({Code(c.closure, "osl_closure"),
                Code(makeClosure + "push.d 100\nmul.d.v\npush.d 0\nconv.d.v\npush.v local.100000\n"
                                   "push.v container.100000\nadd.v.v\nret.v\n",
-                    "gml_outer", 4, 1)});
+                    "osl_outer", 4, 1)});
       CScriptRef* outer = Native(nullptr);
       outer->m_callCpp = nullptr;
       outer->m_callScript = Script_Data(1);
@@ -505,7 +505,7 @@ TEST_F(ScriptObjects, ScriptOperationsNameTheOperandThatHasNoNumber) {
     SCOPED_TRACE(c.op);
     VM_ClearLastError();
     const std::string operands = c.objectOnLeft ? object + one : one + object;
-    RValue r = Run(Code(operands + c.op + "\nret.v\n", "gml_script_op"));
+    RValue r = Run(Code(operands + c.op + "\nret.v\n", "osl_script_op"));
     FREE_RValue(&r);
     const std::string error = VM_LastError();
     EXPECT_NE(error.find(c.text), std::string::npos) << error;

@@ -60,7 +60,7 @@ struct StackAlignment : VMFixture {
 
 TEST_F(StackAlignment, ValuesAboveANarrowItemWorkInEveryHandler) {
   const std::string two = "push.d 2\nconv.d.v\npush.d 1\nconv.d.v\n";
-  Scripts({Code("call " + std::to_string(check) + " 0\npopz.v\npush.v argument.0\nret.v\n", "gml_callee")});
+  Scripts({Code("call " + std::to_string(check) + " 0\npopz.v\npush.v argument.0\nret.v\n", "osl_callee")});
   struct Case {
     const char* name;
     std::string code;  // runs above a 4-byte item

@@ -69,13 +69,13 @@ struct VMFixture : ::testing::Test {
   }
 
   // A listed code entry owning the assembled words.
-  CCode* Code(const std::string& source, const char* name = "gml_test", int locals = 4, int flags = 0) {
+  CCode* Code(const std::string& source, const char* name = "osl_test", int locals = 4, int flags = 0) {
     std::string error;
     std::vector<uint32_t> words = datafile::Assemble(source, &error);
     EXPECT_EQ(error, "") << source;
     return Raw(words, name, locals, flags);
   }
-  CCode* Raw(const std::vector<uint32_t>& words, const char* name = "gml_test", int locals = 4, int flags = 0) {
+  CCode* Raw(const std::vector<uint32_t>& words, const char* name = "osl_test", int locals = 4, int flags = 0) {
     auto* code = new CCode(0, false);
     code->m_pVM = new VMBuffer;
     code->m_pVM->m_size = static_cast<int32_t>(words.size() * 4);

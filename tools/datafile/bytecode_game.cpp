@@ -50,7 +50,7 @@ const char* const kFunctions[] = {
 // last argument first. scr_say(text, value) prints "game: " + text +
 // string(value), so the game's lines stand out among the engine's.
 const BytecodeEntry kEntries[] = {
-    {"gml_Script_scr_grow", 1, R"(
+    {"osl_Script_scr_grow", 1, R"(
       push.v argument.0
       push.d 2
       mul.d.v
@@ -58,7 +58,7 @@ const BytecodeEntry kEntries[] = {
       add.d.v
       ret.v
     )"},
-    {"gml_Script_scr_say", 2, R"(
+    {"osl_Script_scr_say", 2, R"(
       push.s "game: "
       conv.s.v
       push.v argument.0
@@ -73,7 +73,7 @@ const BytecodeEntry kEntries[] = {
       ret.v
     )"},
     // global.score += scr_grow(global.steps); return global.score
-    {"gml_Script_scr_tally", 0, R"(
+    {"osl_Script_scr_tally", 0, R"(
       push.v global.@score
       push.v global.@steps
       call &scr_grow 1
@@ -82,7 +82,7 @@ const BytecodeEntry kEntries[] = {
       push.v global.@score
       ret.v
     )"},
-    {"gml_Object_obj_controller_Create_0", 0, R"(
+    {"osl_Object_obj_controller_Create_0", 0, R"(
       push.d 0
       pop.i.d global.@score
       push.d 0
@@ -123,7 +123,7 @@ const BytecodeEntry kEntries[] = {
       popz.v
     )"},
     // Three steps, then the tally and the next room.
-    {"gml_Object_obj_controller_Step_0", 0, R"(
+    {"osl_Object_obj_controller_Step_0", 0, R"(
       push.v global.@steps
       push.d 1
       add.d.v
@@ -154,7 +154,7 @@ const BytecodeEntry kEntries[] = {
       popz.v
       done:
     )"},
-    {"gml_Object_obj_controller_Draw_0", 0, R"(
+    {"osl_Object_obj_controller_Draw_0", 0, R"(
       push.v global.@drawn
       push.d 1
       add.d.v
@@ -165,7 +165,7 @@ const BytecodeEntry kEntries[] = {
       call &scr_say 2
       popz.v
     )"},
-    {"gml_Object_obj_finisher_Create_0", 0, R"(
+    {"osl_Object_obj_finisher_Create_0", 0, R"(
       push.v global.@rooms
       push.d 1
       add.d.v
@@ -191,7 +191,7 @@ const BytecodeEntry kEntries[] = {
       call &scr_say 2
       popz.v
     )"},
-    {"gml_Object_obj_finisher_Step_0", 0, R"(
+    {"osl_Object_obj_finisher_Step_0", 0, R"(
       push.v global.@score
       push.s "score "
       conv.s.v
