@@ -57,6 +57,10 @@ RValue* Code_Constant_Find_IgnoreCase(const char* name);
 // Registers the built-in constants for the generation and workshop mode
 // given, then the platform-service constants.
 void Code_Constant_RegisterBuiltIns(bool secondGeneration, bool workshop);
+// The value of a built-in constant of every generation and mode by its name,
+// read from the table itself (the tools read the key codes there); false for
+// any other name.
+bool Code_Constant_BuiltInValue(const char* name, double* value);
 // Start-up: the built-in constants for the flags as they stand.
 void INITIALIZE_Code_Constant();
 // Once the data file's header has set the generation and the workshop mode

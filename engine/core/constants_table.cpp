@@ -1,6 +1,7 @@
 // constants_table.cpp -- the engine's built-in named constants in their
 // registration order, with the data generation or mode each one needs.
 #include <cstddef>
+#include <cstring>
 
 #include "engine/core/constants.h"
 
@@ -546,4 +547,14 @@ void Code_Constant_RegisterBuiltIns(bool secondGeneration, bool workshop) {
     if (add) AddRealConstant(c.name, c.value);
   }
   if (g_ConstantHooks.platformServiceConstants) g_ConstantHooks.platformServiceConstants();
+}
+
+bool Code_Constant_BuiltInValue(const char* name, double* value) {
+  if (!name) return false;
+  for (const BuiltInConstant& c : kBuiltInConstants)
+    if (c.when == kAlways && strcmp(c.name, name) == 0) {
+      *value = c.value;
+      return true;
+    }
+  return false;
 }

@@ -77,6 +77,20 @@ inline void QueueShadowBall(double x, double y, double z, double r, double bezie
                                          {kSlot_shadow_bal_bezier, bezier}});
 }
 
+// Appends a shadow ball whose centre and radius are the values given, kinds
+// and all: an argument is stored as it was passed, not converted.
+inline void QueueShadowBallAsPassed(QXRValue& x, QXRValue& y, QXRValue& z, QXRValue& r) {
+  using namespace game_ids;
+  double count = Get(kWorld, kSlot_shadow_balls);
+  int i = static_cast<int>(std::trunc(count));
+  SetValueAt(kWorld, kSlot_shadow_bal_x, i, x);
+  SetValueAt(kWorld, kSlot_shadow_bal_y, i, y);
+  SetValueAt(kWorld, kSlot_shadow_bal_z, i, z);
+  SetValueAt(kWorld, kSlot_shadow_bal_r, i, r);
+  SetAt(kWorld, kSlot_shadow_bal_bezier, i, 0);
+  Set(kWorld, kSlot_shadow_balls, count + 1);
+}
+
 // Appends a shadow line of width w between two world points to the world
 // controller's batch.
 inline void QueueShadowLine(double x1, double y1, double z1, double x2, double y2, double z2, double w) {

@@ -29,7 +29,10 @@ GAME_SCRIPT(sprite) {
   double colour = ArgOr(argc, args, 8, kWhite), shadow = ArgOr(argc, args, 9, 0);
   double width = SpriteSize(self, other, g_FUNC_sprite_get_width, sprite);
   // Queued before the view test: a sprite off the view still casts its shadow.
-  if (shadow > 0.5) QueueShadowBall(x, y, z, width / 2 * xscale, 0);
+  if (shadow > 0.5) {
+    QXRValue r(width / 2 * xscale);
+    QueueShadowBallAsPassed(*args[2], *args[3], *args[4], r);
+  }
   CameraView c = ReadCamera(self);
   double sx, sy;
   Project(c, x, y, z, &sx, &sy);
@@ -60,6 +63,6 @@ GAME_SCRIPT(draw_shadow) {
   (void)self;
   (void)other;
   (void)argc;
-  QueueShadowBall(Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), 0);
+  QueueShadowBallAsPassed(*args[0], *args[1], *args[2], *args[3]);
   return Zero(result);
 }

@@ -2,7 +2,8 @@
 // units above the garden with a sideways wobble, keep their last 20
 // positions in three lists drawn as a line with shadow, and remove
 // themselves 2000 units from the camera; and the world's streak spawner,
-// which sends one across the camera's view every one to three seconds.
+// which only sets its spawn_time. No event makes streaks: they are there
+// only where a room places them.
 #include "game/camera/camera.h"
 #include "game/kit/kit_scripts.h"
 
@@ -18,13 +19,6 @@ namespace {
 
 constexpr int kTrailLists[] = {kSlot_xprev, kSlot_yprev, kSlot_zprev};
 constexpr double kFarSquared = 4000000;  // 2000 squared
-
-// The spawner: steps between two streaks, and where a streak starts from
-// the camera: this far back against the drift (towards -x, -y) and up to
-// this far to either side of the line through the camera along it.
-constexpr double kSpawnEveryFrom = 60, kSpawnEveryTo = 180;
-constexpr double kUpwind = 700, kAcross = 600;
-constexpr double kHalfRoot2 = 0.70710678118654752;
 
 double List(CInstance* self, int slot) { return SelfGet(self, slot); }
 double Size(CInstance* self, CInstance* other, double list) {
@@ -98,23 +92,4 @@ void osl_Object_obj_windstreakspawner_Create_0(CInstance* self, CInstance* other
   QXStackTraceNode trace("osl_Object_obj_windstreakspawner_Create_0");
   (void)other;
   SelfSet(self, kSlot_spawn_time, 0);
-}
-
-// spawn_time counts the steps to the next streak; when it runs out a streak
-// starts upwind of the camera, so it drifts through the view and leaves
-// beyond 2000 units some 800 steps later. No camera, no streak.
-void osl_Object_obj_windstreakspawner_Step_0(CInstance* self, CInstance* other) {
-  QXStackTraceNode trace("osl_Object_obj_windstreakspawner_Step_0");
-  double wait = SelfGet(self, kSlot_spawn_time) - 1;
-  if (Above(wait, 0)) {
-    SelfSet(self, kSlot_spawn_time, wait);
-    return;
-  }
-  SelfSet(self, kSlot_spawn_time, Builtin(self, other, g_FUNC_random_range, {kSpawnEveryFrom, kSpawnEveryTo}));
-  Script(osl_Script_find_camera, self, other, {});
-  int cam = static_cast<int>(SelfGet(self, kSlot_camera));
-  if (!QXOSL_instance_exists(self, other, cam)) return;
-  double across = Builtin(self, other, g_FUNC_random_range, {-kAcross, kAcross});
-  double x = X(cam) + (across - kUpwind) * kHalfRoot2, y = Y(cam) - (across + kUpwind) * kHalfRoot2;
-  QXOSL_instance_create(static_cast<float>(x), static_cast<float>(y), kObject_obj_windstreak);
 }

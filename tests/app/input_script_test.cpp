@@ -117,6 +117,7 @@ TEST_F(InputScript, MalformedScriptsAreRefusedWithTheirLine) {
     EXPECT_EQ(error, c.error) << c.script;
   }
   EXPECT_EQ(InputScript_KeyCode("F4"), 115);
+  EXPECT_EQ(InputScript_KeyCode("F12"), 129);
   EXPECT_EQ(InputScript_KeyCode("escape"), 27);
   EXPECT_EQ(InputScript_KeyCode("m"), 'M');
   EXPECT_EQ(InputScript_KeyCode("300"), -1);

@@ -51,6 +51,12 @@ class GameRoom : public ::testing::Test {
   // True for a fixture whose room starts as the game does: the world's
   // Create builds the whole level and gives every world variable its value.
   virtual bool BuildsLevel() const { return false; }
+  // The data file the room starts from: the build's game file, unless a
+  // fixture writes one whose room places more.
+  virtual std::vector<uint8_t> GameImage() const {
+    std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   // Runs once the engine is started, before the game's data file is read.
   virtual void BeforeLoad() {}
   // Runs once the game is loaded, right before its room starts.
@@ -69,8 +75,7 @@ class GameRoom : public ::testing::Test {
     written_game::LeaveSoundOut();
     INITIALIZE_Variable_BuiltIn();
     BeforeLoad();
-    std::ifstream in(TUFFET_GAME_FILE, std::ios::binary);
-    image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    image_ = GameImage();
     ASSERT_FALSE(image_.empty()) << TUFFET_GAME_FILE;
     ASSERT_TRUE(written_game::LoadInWindow(image_));
     Variable_Global_Init();

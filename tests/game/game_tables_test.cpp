@@ -41,7 +41,7 @@ TEST(GameObjects, IndicesNamesParentsAndEventsOthersRelyOn) {
       {27, "obj_moveable", "", "Create_0 Step_2"},
       {30, "obj_ball", "obj_moveable", "Create_0 Destroy_0 Alarm_11 Step_0 Draw_0"},
       {42, "obj_tree", "obj_cylinder", "Create_0 Destroy_0 Step_0 Step_1 Draw_0 KeyPress_32"},
-      {57, "obj_windstreakspawner", "", "Create_0 Step_0"},
+      {57, "obj_windstreakspawner", "", "Create_0"},
       {71, "obj_golfplaat", "obj_balk", "Create_0 Step_0 Draw_0"},
       {94, "obj_fundering", "obj_zand_patch", "Create_0"},
       {110, "obj_end_letter", "obj_letter", "Create_0"},

@@ -328,7 +328,7 @@ class LevelSoak : public CameraRoom {
   void Soak() {
     figures_.countAtStart = figures_.countMax = Count();
     // The level's own instances (culled ones included), and what play makes
-    // on top of them: effects (footstep puffs, leaves, wind streaks, bubbles)
+    // on top of them: effects (footstep puffs, leaves, bubbles)
     // that die after their time, apples from a fixed set of trees, wool,
     // crafted results and map pieces from bounded sources. Half the level's
     // count again is far above what those hold at once (the runs so far
@@ -360,6 +360,8 @@ class LevelSoak : public CameraRoom {
       figures_.countMax = std::max(figures_.countMax, count);
       ASSERT_LE(count, bound) << "frame " << frame;
       ASSERT_TRUE(QXOSL_instance_exists(nullptr, nullptr, man_)) << "frame " << frame;
+      // Wind streaks are only where a room places them: play makes none.
+      ASSERT_EQ(QXOSL_instance_number(nullptr, nullptr, kObject_obj_windstreak), 0) << "frame " << frame;
       double x = game::X(man_), y = game::Y(man_);
       figures_.walked += std::hypot(x - lastX, y - lastY);
       figures_.farthest = std::max(figures_.farthest, std::hypot(x - startX_, y - startY_));

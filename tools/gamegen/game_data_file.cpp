@@ -85,7 +85,7 @@ void WriteObjectTable(DataFileWriter& w, int version) {
   datafile::WriteObjects(w, records, version);
 }
 
-void WriteRoom(DataFileWriter& w) {
+void WriteRoom(DataFileWriter& w, const std::vector<RoomPlacement>& more) {
   datafile::RoomRecord room;
   room.name = "rm_tuin";
   room.width = kWindowWidth;
@@ -108,6 +108,15 @@ void WriteRoom(DataFileWriter& w) {
   for (const char* name : {"o_camera", "intro", "world"}) {
     datafile::RoomInstanceRecord r;
     r.object = ObjectIndex(name);
+    r.id = static_cast<int32_t>(id++);
+    room.instances.push_back(r);
+  }
+  for (const RoomPlacement& p : more) {
+    datafile::RoomInstanceRecord r;
+    r.object = ObjectIndex(p.object);
+    if (r.object < 0) throw std::invalid_argument("no object " + p.object + " to place");
+    r.x = p.x;
+    r.y = p.y;
     r.id = static_cast<int32_t>(id++);
     room.instances.push_back(r);
   }
@@ -198,7 +207,7 @@ std::string Identifier(const std::string& name) {
 
 }  // namespace
 
-std::vector<uint8_t> BuildGameDataFile(const GameMusic& music) {
+std::vector<uint8_t> BuildGameDataFile(const GameMusic& music, const std::vector<RoomPlacement>& more) {
   DataFileWriter w;
   datafile::HeaderSpec header;
   header.version = 15;
@@ -208,7 +217,7 @@ std::vector<uint8_t> BuildGameDataFile(const GameMusic& music) {
   header.displayName = "Tuin";
   header.width = kWindowWidth;
   header.height = kWindowHeight;
-  header.lastInstanceId = kFirstRoomInstanceId + 2;
+  header.lastInstanceId = kFirstRoomInstanceId + 2 + static_cast<uint32_t>(more.size());
   header.roomOrder = {0};
   // Vertical sync, interpolated texels (as the options say: a device reset
   // applies the header's choice) and full-screen switching allowed: the game
@@ -229,7 +238,7 @@ std::vector<uint8_t> BuildGameDataFile(const GameMusic& music) {
   WriteScripts(w);
   WriteArt(w);
   WriteObjectTable(w, header.version);
-  WriteRoom(w);
+  WriteRoom(w, more);
   WriteSounds(w, music);
   return w.Finish();
 }

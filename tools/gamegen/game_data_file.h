@@ -27,7 +27,14 @@ struct GameMusic {
   std::vector<std::vector<uint8_t>> tracks;
 };
 
-std::vector<uint8_t> BuildGameDataFile(const GameMusic& music);
+// A further instance for the room to place after its own three, at a whole
+// room position: tests write rooms that place objects no event makes.
+struct RoomPlacement {
+  std::string object;
+  int x = 0, y = 0;
+};
+
+std::vector<uint8_t> BuildGameDataFile(const GameMusic& music, const std::vector<RoomPlacement>& more = {});
 
 // The generated link record: the variable and function records, the
 // compiled-function table bound to the game's functions (or to the

@@ -83,7 +83,7 @@ const std::vector<GameObject> kObjects = {
     {54, "obj_boulder", "obj_cylinder", "C Dr"},
     {55, "obj_navigationpole", "obj_cylinder", "C Dr"},
     {56, "obj_deliverpoint", nullptr, "C S Dr"},
-    {57, "obj_windstreakspawner", nullptr, "C S"},
+    {57, "obj_windstreakspawner", nullptr, "C"},
     {58, "obj_doel_target", nullptr, "C Dr"},
     {59, "obj_teken_target", nullptr, "C Dr"},
     {60, "obj_rope", nullptr, "C S Dr"},
@@ -148,9 +148,6 @@ const std::vector<OpenChoice> kOpenChoices = {
      "obj_hammer, obj_barrel", "the free indices in the order the objects are named; code refers to them by name"},
     {"object 113", "object113, child of camera_arena", "the older layout has a camera arena at its one placement, "
      "so it marks the go-kart corner's arena"},
-    {"wind streaks in play", "obj_windstreakspawner Step: a streak upwind of the camera every 60 to 180 steps",
-     "nothing else makes streaks; sent through the view they drift across it and leave 2000 units from the camera, "
-     "so their number stays bounded"},
     {"camera_arena_line parent", "camera_arena", "the forest music finds it by with over camera_arena"},
     {"camera_arena_line_2 parent", "none", "nothing looks it up as an arena"},
     {"obj_rope parent", "none", "its behaviour lives in its nodes and end items; an item parent adds a second body"},

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/constants.h"
 #include "engine/input/keyboard_mouse.h"
 #include "engine/platform/input_view.h"
 
@@ -126,18 +127,29 @@ void MouseButton(int button, bool down) {
 }  // namespace
 
 int InputScript_KeyCode(const std::string& name) {
-  static const std::map<std::string, int> kNamed = {
-      {"left", 37},  {"up", 38},     {"right", 39},  {"down", 40},      {"space", 32}, {"enter", 13},
-      {"escape", 27}, {"shift", 16}, {"control", 17}, {"tab", 9},       {"backspace", 8},
-      {"comma", 188}, {"period", 190},
-  };
+  // Keys the engine names: "<name>" is the key of its constant "vk_<name>",
+  // read from the engine's own table so the two cannot disagree.
+  static const std::map<std::string, int> kNamed = [] {
+    std::map<std::string, int> named;
+    const char* const keys[] = {"left", "up",  "right", "down",    "space", "enter", "escape", "shift", "control",
+                                "tab",  "backspace", "f1",  "f2",  "f3",    "f4",    "f5",     "f6",    "f7",
+                                "f8",   "f9",  "f10",   "f11", "f12"};
+    for (const char* key : keys) {
+      double code = -1;
+      if (Code_Constant_BuiltInValue(("vk_" + std::string(key)).c_str(), &code)) named[key] = static_cast<int>(code);
+    }
+    // No constant names the comma and full stop keys: these are the codes
+    // the keyboard gives them.
+    named["comma"] = 188;
+    named["period"] = 190;
+    return named;
+  }();
   std::string n = name;
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (auto it = kNamed.find(n); it != kNamed.end()) return it->second;
   if (n.size() == 1 && std::isalpha(static_cast<unsigned char>(n[0]))) return std::toupper(static_cast<unsigned char>(n[0]));
   if (n.size() == 1 && std::isdigit(static_cast<unsigned char>(n[0]))) return n[0];
   int code = 0;
-  if (n.size() >= 2 && n[0] == 'f' && Whole(n.substr(1), &code) && code >= 1 && code <= 12) return 111 + code;
   if (Whole(n, &code) && code > 0 && code < kKeyCount) return code;
   return -1;
 }

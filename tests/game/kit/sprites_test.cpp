@@ -51,4 +51,39 @@ TEST_F(Sprites, SingleShadowsAppendPlainBalls) {
   }
 }
 
+// The batch keeps what the scripts are given, kinds and all: a bool stays a
+// bool and a text a text; only the radius a sprite works out is its own.
+TEST_F(Sprites, ShadowBallsKeepTheValuesTheyArePassed) {
+  CallValues(osl_Script_draw_shadow, {true, "12", 3, 4});
+  CallValues(osl_Script_sprite, {kDisc64, 0, false, true, 2, 1, 1, 0, 0xFFFFFF, 1});
+  ASSERT_EQ(ShadowBalls(), 2);
+  auto at = [](int slot, int i) {
+    QXRValue v;
+    game::GetValueAt(game::kWorld, slot, i, &v);
+    return v;
+  };
+  struct Row {
+    int slot, i;
+    uint32_t kind;
+    double number;
+    const char* text;
+  } rows[] = {
+      {kSlot_shadow_bal_x, 0, VALUE_BOOL, 1, nullptr},  {kSlot_shadow_bal_y, 0, VALUE_STRING, 0, "12"},
+      {kSlot_shadow_bal_z, 0, VALUE_REAL, 3, nullptr},  {kSlot_shadow_bal_r, 0, VALUE_REAL, 4, nullptr},
+      {kSlot_shadow_bal_x, 1, VALUE_BOOL, 0, nullptr},  {kSlot_shadow_bal_y, 1, VALUE_BOOL, 1, nullptr},
+      {kSlot_shadow_bal_z, 1, VALUE_REAL, 2, nullptr},  {kSlot_shadow_bal_r, 1, VALUE_REAL, 64, nullptr},
+      {kSlot_shadow_bal_bezier, 1, VALUE_REAL, 0, nullptr},
+  };
+  for (const Row& r : rows) {
+    QXRValue v = at(r.slot, r.i);
+    EXPECT_EQ(RValue_Kind(&v), r.kind) << r.slot << "[" << r.i << "]";
+    if (r.text) {
+      ASSERT_EQ(RValue_Kind(&v), VALUE_STRING);
+      EXPECT_STREQ(v.pRefString->m_thing, r.text);
+    } else {
+      EXPECT_EQ(REAL_RValue_Ex(&v), r.number) << r.slot << "[" << r.i << "]";
+    }
+  }
+}
+
 }  // namespace

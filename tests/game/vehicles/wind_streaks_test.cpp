@@ -1,7 +1,8 @@
 // wind_streaks_test.cpp -- wind streaks in a room that places them: their
 // drift and wobble, the 20-point trail, removal beyond 2000 units from the
-// camera with their lists freed, what they draw; the world's spawner, and a
-// minute of the world's own steps with the streaks it sends.
+// camera with their lists freed, what they draw; a data file whose room
+// places streaks, run frame by frame; and the world's spawner, which makes
+// none in a minute of the world's own steps.
 #include <cmath>
 #include <map>
 #include <string>
@@ -10,12 +11,13 @@
 #include "engine/gfx/draw.h"
 #include "engine/room/run_state.h"
 #include "game/link/game_link.h"
+#include "tools/gamegen/game_assets.h"
+#include "tools/gamegen/game_data_file.h"
 #include "tests/game/vehicles/props_room.h"
 #include "tests/support/script_errors.h"
 
 void osl_Object_obj_windstreak_Step_0(CInstance*, CInstance*);
 void osl_Object_obj_windstreak_Draw_0(CInstance*, CInstance*);
-void osl_Object_obj_windstreakspawner_Step_0(CInstance*, CInstance*);
 extern LinkFunctionRecord g_FUNC_random_set_seed, g_FUNC_ds_list_size, g_FUNC_ds_list_find_value,
     g_FUNC_draw_set_alpha;
 
@@ -148,37 +150,6 @@ TEST_F(WindStreaks, OverManyFramesEveryStreakLeavesAndNoListStays) {
   EXPECT_TRUE(QXOSL_instance_exists(Self(), Self(), spawner));
 }
 
-// The spawner's clock: it sends a streak when spawn_time runs out and
-// waits 60 to 180 steps for the next; the streak starts 700 back against
-// the drift from the camera and up to 600 to the side of it.
-TEST_F(WindStreaks, TheSpawnerSendsAStreakUpwindOfTheCameraWhenItsTimeRunsOut) {
-  SetCamera(400, -300, 0, 0, 1, 1, 1);
-  int spawner = Make(kObject_obj_windstreakspawner, 0, 0);
-  auto count = [] { return QXOSL_instance_number(nullptr, nullptr, kObject_obj_windstreak); };
-  game::Set(spawner, kSlot_spawn_time, 2);
-  Run(osl_Object_obj_windstreakspawner_Step_0, spawner);
-  EXPECT_EQ(game::Get(spawner, kSlot_spawn_time), 1);
-  EXPECT_EQ(count(), 0);
-  Run(osl_Object_obj_windstreakspawner_Step_0, spawner);
-  ASSERT_EQ(count(), 1);
-  double wait = game::Get(spawner, kSlot_spawn_time);
-  EXPECT_TRUE(wait >= 60 && wait <= 180) << wait;
-  int w = -1;
-  game::With(Self(), Self(), kObject_obj_windstreak, [&](CInstance* s, CInstance*) { w = game::SelfId(s); });
-  // Along the drift (1, 1) / sqrt 2 it starts 700 back; across it within 600.
-  double dx = game::X(w) - 400, dy = game::Y(w) + 300;
-  EXPECT_NEAR((dx + dy) / std::sqrt(2.0), -700, 1e-3);
-  EXPECT_LE(std::fabs(dx - dy) / std::sqrt(2.0), 600 + 1e-3);
-  EXPECT_EQ(game::Get(w, kSlot_camera), camera_);
-  // Without a camera the clock still runs and no streak comes.
-  QXRValue* none[1] = {};
-  QXOSL_instance_destroy(Instance_Find(camera_), Instance_Find(camera_), 0, none);
-  game::Set(spawner, kSlot_spawn_time, 0);
-  Run(osl_Object_obj_windstreakspawner_Step_0, spawner);
-  EXPECT_EQ(count(), 1);
-  EXPECT_GE(game::Get(spawner, kSlot_spawn_time), 60);
-}
-
 // The world controller and the camera as the game starts them, without the
 // level's placements: the world's Create makes the spawner and the world
 // steps every frame.
@@ -195,58 +166,90 @@ class WorldWithoutLayout : public GameRoom {
   }
 };
 
-// A minute of frames: the streaks come from the spawner the world made,
-// each leaves in the step that takes it beyond 2000 units of the camera,
-// and their number stays within what the spawner's pace and a streak's
-// life allow (a life of at most (700 + 2000) / 2.8 steps, one streak in
-// 60 steps at most).
-TEST_F(WorldWithoutLayout, StreaksComeFromTheWorldsSpawnerAndLeaveBeyondTwoThousandUnitsOverAMinute) {
+// A minute of frames: the world's Create made the spawner, which keeps its
+// spawn_time at 0, and no streak ever comes.
+TEST_F(WorldWithoutLayout, TheWorldsSpawnerMakesNoStreakInAMinuteOfFrames) {
   ASSERT_EQ(QXOSL_instance_number(nullptr, nullptr, kObject_obj_windstreakspawner), 1);
-  ASSERT_EQ(QXOSL_instance_number(nullptr, nullptr, kObject_obj_windstreak), 0);
-  game::Builtin(Self(), Self(), g_FUNC_random_set_seed, {11});
+  int spawner = FirstOf(kObject_obj_windstreakspawner);
+  EXPECT_EQ(game::Get(spawner, kSlot_spawn_time), 0);
   // Only the steps matter here: the frames are stepped without drawing the
   // room, which is what costs a headless frame its time.
   Draw_Automatic = false;
-  const int kBound = static_cast<int>(std::ceil((700 + 2000) / 2.8 / 60)) + 1;
-  struct Seen {
-    double x, y, camX, camY;
-  };
-  std::map<int, Seen> alive;
-  int spawns = 0, deaths = 0, most = 0;
   for (int frame = 0; frame < 3600; ++frame) {
     DoAStep();
     ASSERT_EQ(test_errors::TakeLastErrorMessage(), "") << "frame " << frame;
-    int cam = FirstOf(kObject_o_camera);
-    double cx = game::X(cam), cy = game::Y(cam);
-    std::map<int, Seen> now;
-    game::With(nullptr, nullptr, kObject_obj_windstreak, [&](CInstance* s, CInstance*) {
-      int id = game::SelfId(s);
-      now[id] = {game::X(id), game::Y(id), cx, cy};
-    });
-    for (auto& [id, seen] : now) {
-      double d = std::hypot(seen.x - cx, seen.y - cy);
-      EXPECT_LE(d, 2000) << "streak " << id << " frame " << frame;
-      if (!alive.count(id)) {
-        ++spawns;
-        EXPECT_LE(d, 1000) << "a new streak starts near the camera";
-      }
-    }
-    for (auto& [id, seen] : alive) {
-      if (now.count(id)) continue;
-      ++deaths;
-      // Gone in the step that carried it out of reach: one step's drift
-      // (at most 2.4 sqrt 2 and the wobble 0.3) from where it was seen last.
-      EXPECT_GT(std::hypot(seen.x - seen.camX, seen.y - seen.camY), 2000 - 3.7) << "streak " << id;
-    }
-    alive = std::move(now);
-    most = std::max(most, static_cast<int>(alive.size()));
-    ASSERT_LE(static_cast<int>(alive.size()), kBound) << "frame " << frame;
+    ASSERT_EQ(QXOSL_instance_number(nullptr, nullptr, kObject_obj_windstreak), 0) << "frame " << frame;
   }
-  EXPECT_GE(spawns, 3600 / 180);
-  EXPECT_GE(deaths, spawns - kBound);
-  EXPECT_GT(deaths, 0);
-  EXPECT_GT(most, 2) << spawns << " spawns, " << deaths << " deaths";
+  EXPECT_EQ(game::Get(spawner, kSlot_spawn_time), 0);
   Draw_Automatic = true;
+}
+
+// The game's data file with streaks placed in its room, started and run as
+// the frame loop runs it: each streak is there from the room's start,
+// drifts down and to the right by its speeds, trails its last 20 points in
+// its Draw, and leaves in the step that takes it 2000 units from the
+// camera, its lists freed.
+class PlacedStreaks : public GameRoom {
+ protected:
+  std::vector<uint8_t> GameImage() const override {
+    gamegen::GameMusic music;
+    for (size_t i = 0; i < gamegen::MusicSounds().size(); ++i) {
+      std::ifstream in(std::string(TUFFET_GENERATED_DIR) + "/music_" + std::to_string(i) + ".ogg", std::ios::binary);
+      music.tracks.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return gamegen::BuildGameDataFile(music, {{"obj_windstreak", 0, 0}, {"obj_windstreak", -300, 200},
+                                              {"obj_windstreak", 1500, 1000}});
+  }
+};
+
+TEST_F(PlacedStreaks, APlacedStreakDriftsTrailsAndLeavesTwoThousandUnitsFromTheCamera) {
+  std::vector<int> placed;
+  game::With(nullptr, nullptr, kObject_obj_windstreak, [&](CInstance* s, CInstance*) { placed.push_back(game::SelfId(s)); });
+  ASSERT_EQ(placed.size(), 3u);
+  int firstList = static_cast<int>(game::Get(placed[0], kSlot_xprev));
+  for (int id : placed) firstList = std::min(firstList, static_cast<int>(game::Get(id, kSlot_xprev)));
+  struct Seen {
+    double x, y, camX, camY;
+  };
+  std::map<int, Seen> last;
+  for (int id : placed) last[id] = {game::X(id), game::Y(id), game::X(camera_), game::Y(camera_)};
+  bool trailed = false;
+  for (int frame = 0; frame < 1200 && !last.empty(); ++frame) {
+    DoAStep();
+    ASSERT_EQ(test_errors::TakeLastErrorMessage(), "") << "frame " << frame;
+    double cx = game::X(camera_), cy = game::Y(camera_);
+    for (auto it = last.begin(); it != last.end();) {
+      int id = it->first;
+      const Seen seen = it->second;
+      if (!QXOSL_instance_exists(nullptr, nullptr, id)) {
+        // Gone in the step that carried it out of reach: one step's drift
+        // (at most 2.4 sqrt 2 and the wobble 0.3) from where it was seen.
+        EXPECT_GT(std::hypot(seen.x - seen.camX, seen.y - seen.camY), 2000 - 3.7) << "streak " << id;
+        it = last.erase(it);
+        continue;
+      }
+      double x = game::X(id), y = game::Y(id);
+      // Down and to the right by 2 to 2.4 a step, give or take the wobble.
+      EXPECT_GE(x - seen.x, 2 - 0.3) << "streak " << id << " frame " << frame;
+      EXPECT_GE(y - seen.y, 2 - 0.3) << "streak " << id << " frame " << frame;
+      EXPECT_LE(std::hypot(x - cx, y - cy), 2000) << "streak " << id << " frame " << frame;
+      double trail = ListSize(Self(), id, kSlot_xprev);
+      EXPECT_LE(trail, 20);
+      if (trail == 20) {
+        trailed = true;
+        // The newest point of the trail is where the streak stands.
+        EXPECT_DOUBLE_EQ(game::Builtin(Self(), Self(), g_FUNC_ds_list_find_value, {game::Get(id, kSlot_xprev), 19}),
+                         x);
+      }
+      it->second = {x, y, cx, cy};
+      ++it;
+    }
+  }
+  EXPECT_TRUE(trailed);
+  EXPECT_TRUE(last.empty()) << last.size() << " streaks never left";
+  EXPECT_EQ(QXOSL_instance_number(nullptr, nullptr, kObject_obj_windstreak), 0);
+  // Their trail lists went with them.
+  EXPECT_LE(FindFreeDsListIndex(), firstList);
 }
 
 }  // namespace
