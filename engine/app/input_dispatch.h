@@ -25,6 +25,6 @@ void HandleEnter();
 // their built-ins, not through events).
 void HandleJoystick();
 // A Mouse event of a joystick subtype for every listener, as
-// HandleMouseGlobal; kept for a joystick pass that raises events, and not
-// called while this one raises none.
+// HandleMouseGlobal: a joystick pass that raises events calls it, and this
+// platform's pass raises none, so nothing in the program does.
 void HandleJoy(int subtype);

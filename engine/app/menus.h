@@ -24,4 +24,6 @@ void Menus_ApplyWindowOptions(int screenFlags);
 // The About panel's title and text: with a game name its name, the version
 // "%d.%d.%d" and the copyright; without one the plain panel.
 void Menus_AboutPanel(std::string* title, std::string* text);
+// The About menu item's action: this platform's window has no menu bar, so
+// nothing in the program calls it.
 void showAboutWindow();

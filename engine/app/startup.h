@@ -49,6 +49,8 @@ void RunGame();
 void RequestPlayerRun(const PlayerRunRequest& request);
 void InitOSLFunctions();
 void SetDebugMode(bool mode);
+// Marks the game as launched from the player (the name is not used): the
+// player that launches games calls it; nothing in this program does.
 void SetLaunchedFromPlayer(const char* name, bool flag);
 
 // Platform hooks; nothing to do on this platform.

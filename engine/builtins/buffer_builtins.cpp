@@ -8,6 +8,7 @@
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/async_buffer.h"
 #include "engine/data/buffer_table.h"
@@ -154,8 +155,7 @@ BUFFER_BUILTIN(F_BUFFER_Get_Alignment) {
 }
 
 BUFFER_BUILTIN(F_BUFFER_Exists) {
-  RValue_SetReal(&result, GetIBuffer(QuietId(args)) ? 1 : 0);
-  result.kind = VALUE_BOOL;
+  SetBool(result, GetIBuffer(QuietId(args)) != nullptr);
 }
 
 BUFFER_BUILTIN(F_BUFFER_SizeOf) { RValue_SetReal(&result, SizeOf(QXGetInt32(args, 0))); }

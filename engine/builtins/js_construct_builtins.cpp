@@ -6,6 +6,7 @@
 #include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/script_object.h"
 #include "engine/script/js_construct.h"
 #include "engine/script/js_convert.h"
@@ -85,10 +86,7 @@ void F_JSTypeof(RValue& result, CInstance*, CInstance*, int argc, RValue* args) 
 // when it is configurable, and the result tells whether it is gone. delete
 // of a plain value releases the caller's copy and is true.
 void F_JSDelete(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  FREE_RValue(&result);
-  result.val = 1.0;
-  result.flags = 0;
-  result.kind = VALUE_BOOL;
+  SetBool(result, true);
   if (argc >= 2) {
     uint32_t k = RValue_Kind(&args[0]);
     if (k == VALUE_UNDEFINED || k == VALUE_NULL || k == VALUE_UNSET)

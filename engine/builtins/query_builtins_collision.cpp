@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/memory_manager.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/target_ids.h"
 #include "engine/data/ds_list.h"
@@ -195,9 +196,7 @@ bool QXOSL_position_meeting(CInstance* self, CInstance* other, float x, float y,
 void F_PositionMeeting(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1);
   int target = QXGetInt32(args, 2);
-  result.kind = VALUE_BOOL;
-  result.flags = 0;
-  result.val = QXOSL_position_meeting(self, other, x, y, target) ? 1 : 0;
+  SetBool(result, QXOSL_position_meeting(self, other, x, y, target));
 }
 
 void F_PositionDestroy(RValue&, CInstance*, CInstance*, int, RValue* args) {

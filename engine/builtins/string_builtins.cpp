@@ -16,6 +16,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/utf8.h"
 
 namespace {
@@ -475,10 +476,7 @@ void F_real(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_bool(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const bool b = BOOL_RValue(&args[0]);
-  result.val = b ? 1.0 : 0.0;
-  result.flags = 0;
-  result.kind = VALUE_BOOL;
+  SetBool(result, BOOL_RValue(&args[0]));
 }
 
 void F_string(RValue& result, CInstance*, CInstance*, int, RValue* args) {

@@ -1,6 +1,7 @@
 // intrusive_chain.h -- the link steps of a chain whose elements carry their
-// own m_pPrev and m_pNext (a room's instances, a layer's elements): put an
-// element at either end and take it out, keeping the chain's ends and count.
+// own m_pPrev and m_pNext (a room's instances and layers, a layer's
+// elements): put an element at either end or before another, and take it
+// out, keeping the chain's ends and count.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,21 @@ void Chain_PushBack(T*& first, T*& last, int32_t& count, T* element) {
   if (last) last->m_pNext = element;
   else first = element;
   last = element;
+  ++count;
+}
+
+// Puts an element right before at, or at the back when at is null.
+template <typename T>
+void Chain_InsertBefore(T*& first, T*& last, int32_t& count, T* element, T* at) {
+  if (!at) {
+    Chain_PushBack(first, last, count, element);
+    return;
+  }
+  element->m_pNext = at;
+  element->m_pPrev = at->m_pPrev;
+  if (at->m_pPrev) at->m_pPrev->m_pNext = element;
+  else first = element;
+  at->m_pPrev = element;
   ++count;
 }
 

@@ -50,6 +50,16 @@ constexpr auto kHexValue = [] {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// Hands zlib the next piece of the input once it has taken the last one:
+// at most kZlibPiece bytes, so the size always fits zlib's counter.
+void FeedPiece(z_stream* z, const uint8_t* input, int64_t size, int64_t* consumed) {
+  if (z->avail_in != 0 || *consumed >= size) return;
+  int64_t piece = size - *consumed < kZlibPiece ? size - *consumed : kZlibPiece;
+  z->next_in = const_cast<Bytef*>(input + *consumed);
+  z->avail_in = static_cast<uInt>(piece);
+  *consumed += piece;
+}
+
 }  // namespace
 
 char IntToHex(int n) { return kHexDigits[n & 0xF]; }
@@ -216,12 +226,7 @@ void CStream::WriteCompressedStream(CStream* source) {
   uint8_t out[kZlibPiece];
   int status = Z_OK;
   while (ok && status != Z_STREAM_END) {
-    if (z.avail_in == 0 && consumed < inputSize) {
-      int64_t piece = inputSize - consumed < kZlibPiece ? inputSize - consumed : kZlibPiece;
-      z.next_in = const_cast<Bytef*>(input + consumed);
-      z.avail_in = static_cast<uInt>(piece);
-      consumed += piece;
-    }
+    FeedPiece(&z, input, inputSize, &consumed);
     int flush = consumed == inputSize ? Z_FINISH : Z_NO_FLUSH;
     z.next_out = out;
     z.avail_out = kZlibPiece;
@@ -357,12 +362,7 @@ CStream* CStream::ReadCompressedStream() {
   uint8_t out[kZlibPiece];
   int status = Z_OK;
   while (ok && status != Z_STREAM_END) {
-    if (z.avail_in == 0 && consumed < n) {
-      int64_t piece = n - consumed < kZlibPiece ? n - consumed : kZlibPiece;
-      z.next_in = const_cast<Bytef*>(input + consumed);
-      z.avail_in = static_cast<uInt>(piece);
-      consumed += piece;
-    }
+    FeedPiece(&z, input, n, &consumed);
     z.next_out = out;
     z.avail_out = kZlibPiece;
     status = inflate(&z, Z_NO_FLUSH);

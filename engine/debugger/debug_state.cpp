@@ -180,7 +180,7 @@ void Debugger_MarkGlobalNameSent(int id) {
 }
 
 bool DebuggerNeedsGlobalName(int id) {
-  if (id > 99999 || id < 0 || !s_haveGlobalNameTable) return true;
+  if (id >= VARIABLE_ID_SLOT || id < 0 || !s_haveGlobalNameTable) return true;
   if (static_cast<size_t>(id) >= s_globalNamesSent.size()) s_globalNamesSent.resize(static_cast<size_t>(id) + 64, 0);
   uint8_t& sent = s_globalNamesSent[static_cast<size_t>(id)];
   if (sent) return false;

@@ -42,17 +42,6 @@ const SaveStateRow g_SaveSamplerStates[10] = {
 
 namespace {
 
-uint32_t Bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
-float FloatOf(uint32_t u) {
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
-
 void Real(RValue& r, double d) { RValue_SetReal(&r, d); }
 uint32_t RS(int state) { return g_States.GetRenderState(state); }
 void SetRS(int state, uint32_t value) { g_States.SetRenderState(state, value); }
@@ -170,8 +159,8 @@ void F_GPUSetFog(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
   SetRS(RS_FOGENABLE, static_cast<uint32_t>(enable));
   if (enable == 0) return;
   SetRS(RS_FOGCOLOR, GR_Color_To_D3DColor(static_cast<uint32_t>(QXGetInt32(v, 1)), 255));
-  SetRS(RS_FOGSTART, Bits(QXGetFloat(v, 2)));
-  SetRS(RS_FOGEND, Bits(QXGetFloat(v, 3)));
+  SetRS(RS_FOGSTART, FloatBits(QXGetFloat(v, 2)));
+  SetRS(RS_FOGEND, FloatBits(QXGetFloat(v, 3)));
 }
 
 void F_GPUSetColourWriteEnable(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -253,7 +242,7 @@ ARRAY_GETTER(F_GPUGetColourWriteEnable, "gpu_get_colorwriteenable_r() - shouldn'
 
 void F_GPUGetFog(RValue& result, CInstance*, CInstance*, int, RValue*) {
   const double cells[4] = {RS(RS_FOGENABLE) != 0 ? 1.0 : 0.0, static_cast<double>(RS(RS_FOGCOLOR)),
-                           FloatOf(RS(RS_FOGSTART)), FloatOf(RS(RS_FOGEND))};
+                           BitsFloat(RS(RS_FOGSTART)), BitsFloat(RS(RS_FOGEND))};
   ArrayResult(result, cells, 4);
 }
 
@@ -275,7 +264,7 @@ bool SamplerValue(const SamplerSetter& s, const RValue* args, int index, uint32_
     case SamplerSetter::BOOL_FILTER: *out = QXGetBool(args, index) ? 1 : 0; return true;
     case SamplerSetter::BOOL_REPEAT: *out = QXGetBool(args, index) ? 0 : 1; return true;
     case SamplerSetter::INT: *out = static_cast<uint32_t>(QXGetInt32(args, index)); return true;
-    case SamplerSetter::FLOAT: *out = Bits(QXGetFloat(args, index)); return true;
+    case SamplerSetter::FLOAT: *out = FloatBits(QXGetFloat(args, index)); return true;
     case SamplerSetter::ANISO: {
       const int32_t a = QXGetInt32(args, index);
       if (a < 1 || a > 16) {
@@ -353,7 +342,7 @@ void GetSampler(int state, Shown shown, double preset, bool ext, int argc, RValu
     case Shown::FILTER_ON: Real(result, v == 1 ? 1 : 0); break;
     case Shown::REPEAT_ON: Real(result, v == 0 ? 1 : 0); break;
     case Shown::INT: Real(result, v); break;
-    case Shown::FLOAT: Real(result, FloatOf(v)); break;
+    case Shown::FLOAT: Real(result, BitsFloat(v)); break;
   }
 }
 
@@ -387,7 +376,7 @@ SAMPLER_GETTERS(F_GPUGetTexMipEnable, SS_MIPENABLE, INT, -1, "gpu_get_texmipenab
 void F_GPUPushState(RValue&, CInstance*, CInstance*, int, RValue*) { g_States.SaveStates(); }
 void F_GPUPopState(RValue&, CInstance*, CInstance*, int, RValue*) { g_States.RestoreStates(); }
 
-double Shown(uint32_t value, bool isFloat) { return isFloat ? static_cast<double>(FloatOf(value)) : value; }
+double Shown(uint32_t value, bool isFloat) { return isFloat ? static_cast<double>(BitsFloat(value)) : value; }
 
 void F_GPUGetState(RValue& result, CInstance*, CInstance*, int, RValue*) {
   DS_AutoMutex lock;
@@ -404,7 +393,7 @@ void F_GPUGetState(RValue& result, CInstance*, CInstance*, int, RValue*) {
 }
 
 uint32_t StateValue(const RValue* value, bool isFloat) {
-  return isFloat ? Bits(QXGetFloat(value, 0)) : static_cast<uint32_t>(QXGetInt32(value, 0));
+  return isFloat ? FloatBits(QXGetFloat(value, 0)) : static_cast<uint32_t>(QXGetInt32(value, 0));
 }
 
 // The stage after a sampler key: decimal digits only, none meaning stage 0;

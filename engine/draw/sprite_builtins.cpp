@@ -1,6 +1,7 @@
 // sprite_builtins.cpp -- the sprite drawing built-ins: they resolve sprite and
 // frame from the arguments (or the calling instance) and hand over to the
 // drawing forms of CSprite.
+#include "engine/core/result_setters.h"
 #include "engine/draw/sprite_builtins.h"
 
 #include <cmath>
@@ -74,9 +75,7 @@ void F_collision_shape(RValue& result, CInstance*, CInstance*, int, RValue* args
   float n[7];
   for (int i = 0; i < 7; ++i) n[i] = QXGetFloat(args, 2 + i);
   const bool hit = s->Collision(frame, n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
-  result.val = hit ? 1.0 : 0.0;
-  result.flags = 0;
-  result.kind = VALUE_BOOL;
+  SetBool(result, hit);
 }
 
 void F_draw_self(RValue&, CInstance* self, CInstance*, int, RValue*) { QXOSL_draw_self(self); }

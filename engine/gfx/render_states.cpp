@@ -31,17 +31,6 @@ bool s_stencilOn = false;  // and with the stencil test off
 uint32_t s_stencilFail = 1, s_stencilZFail = 1, s_stencilPass = 1, s_stencilFunc = 8;
 uint32_t s_stencilRef = 0, s_stencilMask = 0xFFFFFFFFu;
 
-uint32_t FloatBits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
-float BitsFloat(uint32_t u) {
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
-
 // Defaults of render states 1-35 and of the ten sampler states of a stage.
 constexpr uint32_t kRenderDefaults[RS_COUNT] = {
     0, 0, 3, 2, 1, 0, 5, 6, 0, 4, 0, 5, 1, 0, 0, 0, 1, 0 /*fogstart*/, 0 /*fogend*/, 0,

@@ -2,6 +2,7 @@
 // sampler states held as sent and as pending, sent to OpenGL at batch flush.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 enum eRenderState : int {
@@ -26,6 +27,10 @@ constexpr int kSamplerStages = 8;
 constexpr int kSamplerSlots = kSamplerStages * SS_COUNT;
 constexpr int kStateValues = RS_COUNT + kSamplerSlots;
 constexpr int kStateStackDepth = 32;
+
+// A float state's value as the 32 bits the state table keeps, and back.
+inline uint32_t FloatBits(float f) { return std::bit_cast<uint32_t>(f); }
+inline float BitsFloat(uint32_t u) { return std::bit_cast<float>(u); }
 
 class Buffer_Standard;
 

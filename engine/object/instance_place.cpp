@@ -11,6 +11,7 @@
 #include "engine/object/instance.h"
 #include "engine/object/instance_world.h"
 #include "engine/object/object.h"
+#include "engine/object/target_walk.h"
 
 namespace {
 
@@ -18,21 +19,13 @@ namespace {
 // answers true; answers that instance, or null.
 template <class Test>
 CInstance* FirstCandidate(int target, Test test) {
-  if (target >= INSTANCE_FIRST_ID) {
-    CInstance* i = Instance_Find(target);
-    return i && i->IsLive() && test(i) ? i : nullptr;
-  }
-  if (target == TARGET_ALL) {
-    for (CInstance* i = World_ActiveHead(); i; i = i->m_pNext)
-      if (i->IsLive() && test(i)) return i;
-    return nullptr;
-  }
-  if (target < 0) return nullptr;
-  CObjectZU* object = Object_Data(target);
-  if (!object) return nullptr;
-  for (auto* n = object->m_Instances_Recursive.m_pFirst; n; n = n->m_pNext)
-    if (n->m_pObj->IsLive() && test(n->m_pObj)) return n->m_pObj;
-  return nullptr;
+  CInstance* found = nullptr;
+  TargetWalk_Standing(target, [&](CInstance* i) {
+    if (!i->IsLive() || !test(i)) return true;
+    found = i;
+    return false;
+  });
+  return found;
 }
 
 // Appends the instance to a hit list as a pointer value.

@@ -86,3 +86,17 @@ inline void TargetWalk(int target, CInstance* self, CInstance* other, Visit&& vi
     if (CInstance* i = Instance_Find(target)) visit(i, TARGET_SOURCE_ID);
   }
 }
+
+// The walk over the lists the instances a target names stand in now: the
+// active list, the object's with-list or the id's instance, without the
+// pending lists and without self and other. Calls visit(instance) until it
+// answers false. The queries, the nearest and furthest searches and the
+// views' followed instance take their candidates here.
+template <typename Visit>
+inline void TargetWalk_Standing(int target, Visit&& visit) {
+  TargetWalk(target, nullptr, nullptr, [&visit](CInstance* instance, TargetSource source) {
+    // The pending lists come last: the first of their entries ends the walk.
+    if (source == TARGET_SOURCE_PENDING_CHANGE || source == TARGET_SOURCE_PENDING_ACTIVATION) return false;
+    return visit(instance);
+  });
+}

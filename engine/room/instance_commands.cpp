@@ -12,6 +12,7 @@
 #include "engine/object/event.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
+#include "engine/object/target_walk.h"
 #include "engine/object/with_obj_iterator.h"
 #include "engine/room/deferred_changes.h"
 #include "engine/room/layer_manager.h"
@@ -36,17 +37,13 @@ void ShowError(const char* text, int number, bool fatal) {
 // other targets walk nothing.
 template <class Visit>
 void ForEachLiveCandidate(int target, Visit visit) {
-  if (target == TARGET_ALL) {
-    if (!Run_Room) return;
-    for (CInstance* i = Run_Room->m_Active.first; i; i = i->m_pNext)
-      if (i->IsLive()) visit(i);
-    return;
-  }
-  if (target < 0 || target >= INSTANCE_FIRST_ID) return;
-  CObjectZU* object = Object_Data(target);
-  if (!object) return;
-  for (auto* n = object->m_Instances_Recursive.m_pFirst; n; n = n->m_pNext)
-    if (n->m_pObj->IsLive()) visit(n->m_pObj);
+  // An instance id is no candidate list: the nearest and furthest searches
+  // take all or an object.
+  if (target < 0 ? target != TARGET_ALL : target >= INSTANCE_FIRST_ID) return;
+  TargetWalk_Standing(target, [&](CInstance* i) {
+    if (i->IsLive()) visit(i);
+    return true;
+  });
 }
 
 float SquaredDistance(const CInstance* i, float x, float y) {

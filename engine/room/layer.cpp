@@ -119,13 +119,7 @@ void CLayerManager::InsertLayerIntoActiveList(CRoom* room, CLayer* layer) {
   if (!room || !layer) return;
   CLayer* at = room->m_pFirstLayer;
   while (at && at->m_depth <= layer->m_depth) at = at->m_pNext;
-  layer->m_pNext = at;
-  layer->m_pPrev = at ? at->m_pPrev : room->m_pLastLayer;
-  if (layer->m_pPrev) layer->m_pPrev->m_pNext = layer;
-  else room->m_pFirstLayer = layer;
-  if (at) at->m_pPrev = layer;
-  else room->m_pLastLayer = layer;
-  ++room->m_layerCount;
+  Chain_InsertBefore(room->m_pFirstLayer, room->m_pLastLayer, room->m_layerCount, layer, at);
   room->m_LayerLookup.Insert(layer->m_id, layer);
 }
 

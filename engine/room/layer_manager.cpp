@@ -9,6 +9,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/file_number.h"
+#include "engine/core/intrusive_chain.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/game_header.h"
@@ -33,23 +34,12 @@ bool NameIs(const char* a, const char* b) { return a && b && strcasecmp(a, b) ==
 int TruncDepth(float depth) { return FileNumberClamp<int>(depth); }
 
 void UnlinkLayer(CRoom* room, CLayer* layer) {
-  if (layer->m_pPrev) layer->m_pPrev->m_pNext = layer->m_pNext;
-  else room->m_pFirstLayer = layer->m_pNext;
-  if (layer->m_pNext) layer->m_pNext->m_pPrev = layer->m_pPrev;
-  else room->m_pLastLayer = layer->m_pPrev;
-  layer->m_pNext = layer->m_pPrev = nullptr;
-  --room->m_layerCount;
+  Chain_Unlink(room->m_pFirstLayer, room->m_pLastLayer, room->m_layerCount, layer);
 }
 
 // Links a layer right before `at` (at the back when at is null).
 void LinkLayerBefore(CRoom* room, CLayer* layer, CLayer* at) {
-  layer->m_pNext = at;
-  layer->m_pPrev = at ? at->m_pPrev : room->m_pLastLayer;
-  if (layer->m_pPrev) layer->m_pPrev->m_pNext = layer;
-  else room->m_pFirstLayer = layer;
-  if (at) at->m_pPrev = layer;
-  else room->m_pLastLayer = layer;
-  ++room->m_layerCount;
+  Chain_InsertBefore(room->m_pFirstLayer, room->m_pLastLayer, room->m_layerCount, layer, at);
 }
 
 void MarkOffLayer(CInstance* instance) {

@@ -2,6 +2,7 @@
 // run-time data of elements at room start and end, and the room hooks.
 #include <cstring>
 
+#include "engine/core/intrusive_chain.h"
 #include "engine/core/memory_in_wad.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/game_header.h"
@@ -261,12 +262,7 @@ void CLayerManager::DuplicateRoomLayers(CRoom* live, CRoom* resource) {
 }
 
 void CLayerManager::LinkLayerAtBack(CRoom* room, CLayer* layer) {
-  layer->m_pNext = nullptr;
-  layer->m_pPrev = room->m_pLastLayer;
-  if (room->m_pLastLayer) room->m_pLastLayer->m_pNext = layer;
-  else room->m_pFirstLayer = layer;
-  room->m_pLastLayer = layer;
-  ++room->m_layerCount;
+  Chain_PushBack(room->m_pFirstLayer, room->m_pLastLayer, room->m_layerCount, layer);
   room->m_LayerLookup.Insert(layer->m_id, layer);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/gfx/window_view.h"
 #include "engine/object/instance.h"
 #include "engine/object/object.h"
+#include "engine/object/target_walk.h"
 #include "engine/room/room.h"
 #include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
@@ -23,16 +24,15 @@ namespace {
 bool Followable(const CInstance* i) { return i != nullptr && !i->m_marked && !i->m_deactivated; }
 
 CInstance* FindTarget(int target) {
-  if (target > 99999) {
-    CInstance* i = Instance_Find(target);
-    return Followable(i) ? i : nullptr;
-  }
+  // Only an object or an instance is followed: all (-3) names none.
   if (target < 0) return nullptr;
-  CObjectZU* object = Object_Data(target);
-  if (object == nullptr) return nullptr;
-  for (auto* n = object->m_Instances_Recursive.m_pFirst; n; n = n->m_pNext)
-    if (Followable(n->m_pObj)) return n->m_pObj;
-  return nullptr;
+  CInstance* found = nullptr;
+  TargetWalk_Standing(target, [&](CInstance* i) {
+    if (!Followable(i)) return true;
+    found = i;
+    return false;
+  });
+  return found;
 }
 
 void FollowView(const CRoom* room, CViewZU& v) {

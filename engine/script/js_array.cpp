@@ -12,6 +12,7 @@
 #include "engine/core/collector.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "engine/core/result_setters.h"
 #include "engine/script/js_builtin_values.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_exception.h"
@@ -655,7 +656,7 @@ void F_JS_Array_setLength(RValue& result, CInstance* self, CInstance*, int argc,
 void F_JS_Array_isArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   bool is = argc > 0 && JS_HoldsObject(&args[0]) && args[0].pObj->m_className &&
             strcmp(args[0].pObj->m_className, "Array") == 0;
-  JS_SetBoolResult(result, is);
+  SetBool(result, is);
 }
 
 namespace {
@@ -1255,10 +1256,10 @@ void Iterate(Walk walk, const char* name, RValue& result, CInstance* self, int a
     bool truth = JS_ToBoolean(&r.v);
     switch (walk) {
       case Walk::Every:
-        if (!truth) return JS_SetBoolResult(result, false);
+        if (!truth) return SetBool(result, false);
         break;
       case Walk::Some:
-        if (truth) return JS_SetBoolResult(result, true);
+        if (truth) return SetBool(result, true);
         break;
       case Walk::ForEach:
         break;
@@ -1272,9 +1273,9 @@ void Iterate(Walk walk, const char* name, RValue& result, CInstance* self, int a
   }
   switch (walk) {
     case Walk::Every:
-      return JS_SetBoolResult(result, true);
+      return SetBool(result, true);
     case Walk::Some:
-      return JS_SetBoolResult(result, false);
+      return SetBool(result, false);
     case Walk::ForEach:
       FREE_RValue(&result);
       RValue_SetUndefined(&result);

@@ -2,6 +2,7 @@
 // prototype's toString and valueOf.
 #include "engine/script/js_boolean.h"
 
+#include "engine/core/result_setters.h"
 #include "engine/script/js_builtin_support.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_exception.h"
@@ -34,7 +35,7 @@ int PrimitiveOf(QXObjectBase* object) {
 }  // namespace
 
 void F_JSBooleanCall(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  JS_SetBoolResult(result, ArgumentBool(argc, args));
+  SetBool(result, ArgumentBool(argc, args));
 }
 
 void JS_Boolean_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*) {
@@ -54,7 +55,7 @@ void JS_Boolean_prototype_valueOf(RValue& result, CInstance* self, CInstance*, i
     return;
   }
   int b = PrimitiveOf(o);
-  if (b >= 0) JS_SetBoolResult(result, b != 0);
+  if (b >= 0) SetBool(result, b != 0);
 }
 
 void JS_BooleanObjectSetup() {

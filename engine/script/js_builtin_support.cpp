@@ -40,13 +40,6 @@ void JS_SetNumberResult(RValue& result, double value) {
   RValue_SetReal(&result, value);
 }
 
-void JS_SetBoolResult(RValue& result, bool value) {
-  FREE_RValue(&result);
-  result.val = value ? 1.0 : 0.0;
-  result.flags = 0;
-  result.kind = VALUE_BOOL;
-}
-
 void JS_SetStringResult(RValue& result, const char* text) {
   FREE_RValue(&result);
   RValue_SetUndefined(&result);

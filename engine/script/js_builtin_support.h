@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/core/result_setters.h"
 #include "engine/core/rvalue.h"
 #include "engine/core/script_object.h"
 
@@ -20,8 +21,8 @@ int JS_ArgInteger(int argc, RValue* args, int i, double* out);
 // answers true when the caller must return (1 or 2).
 bool JS_ConversionStops(int rc);
 
+// A truth value is written with SetBool (result_setters.h).
 void JS_SetNumberResult(RValue& result, double value);
-void JS_SetBoolResult(RValue& result, bool value);
 void JS_SetStringResult(RValue& result, const char* text);
 
 // Whether object is not null and has exactly this class name.

@@ -14,6 +14,7 @@
 #include "engine/core/collector.h"
 #include "engine/core/constants.h"
 #include "engine/core/function_table.h"
+#include "engine/core/result_setters.h"
 #include "engine/core/variable_names.h"
 #include "engine/script/js_builtin_support.h"
 #include "engine/script/js_convert.h"
@@ -357,13 +358,13 @@ const char* SkipSpace(const char* s) {
 void F_JS_IsNaN(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   double d = 0;
   if (!FirstNumber(argc, args, &d)) return;
-  JS_SetBoolResult(result, std::isnan(d));
+  SetBool(result, std::isnan(d));
 }
 
 void F_JS_IsFinite(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   double d = 0;
   if (!FirstNumber(argc, args, &d)) return;
-  JS_SetBoolResult(result, std::isfinite(d));
+  SetBool(result, std::isfinite(d));
 }
 
 void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

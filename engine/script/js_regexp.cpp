@@ -10,6 +10,7 @@
 
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
+#include "engine/core/result_setters.h"
 #include "engine/script/js_array.h"
 #include "engine/script/js_builtin_values.h"
 #include "engine/script/js_convert.h"
@@ -323,7 +324,7 @@ void JS_RegExp_prototype_test(RValue& result, CInstance* self, CInstance*, int a
   std::vector<int> v;
   QXObjectBase* rx;
   int pairs = ExecOnSelf(self, argc, args, &s, &v, &rx);
-  if (pairs >= 0) JS_SetBoolResult(result, pairs > 0);
+  if (pairs >= 0) SetBool(result, pairs > 0);
 }
 
 void JS_RegExp_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*) {

@@ -1,5 +1,5 @@
-// display_test_support.h -- shared by the drawing-family tests: a temporary
-// save area, reading a PNG file back from it, and calling built-ins.
+// display_test_support.h -- shared by the drawing-family tests: the
+// temporary save area, reading a PNG file back from it, and calling built-ins.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,31 +17,13 @@
 #include "engine/data/load_save.h"
 #include "engine/image/image_png.h"
 #include "tests/builtins/builtin_call.h"
+#include "tests/support/temporary_save_area.h"
 
 namespace display_test {
 
 using namespace builtin_test;
 
-// Points the save area at a fresh temporary folder for one test, with the
-// game's working directory beside it (script names are taken inside it).
-struct TemporarySaveArea {
-  std::filesystem::path home;
-  std::string working;
-  TemporarySaveArea() {
-    home = std::filesystem::temp_directory_path() / ("tuffet_draw_" + std::to_string(getpid()));
-    std::filesystem::create_directories(home / "game");
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    g_InitFilePathBuffer = false;
-    working = (home / "game").string() + "/";
-    g_pWorkingDirectory = working.data();
-  }
-  ~TemporarySaveArea() {
-    g_pWorkingDirectory = nullptr;
-    g_InitFilePathBuffer = false;
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-  }
-};
+using testsupport::TemporarySaveArea;
 
 struct Image {
   int w = -1, h = -1;

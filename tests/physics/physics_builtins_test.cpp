@@ -22,16 +22,6 @@ struct PhysicsBuiltins : PhysicsRoom {
     PhysicsRoom::SetUp();
     InitPhysicsFunctions();
   }
-  double R(const char* name, std::initializer_list<double> args, CInstance* self = nullptr) {
-    std::vector<RValue> a;
-    for (double d : args) a.push_back(N(d));
-    int id = -1;
-    EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
-    RValue result{};
-    result.kind = VALUE_UNDEFINED;
-    if (id >= 0) the_functions[id].function(result, self, self, static_cast<int>(a.size()), a.data());
-    return result.kind == VALUE_REAL ? result.val : -12345;
-  }
   // A fixture definition of a box of half extents 8 pixels.
   double Box(double density) {
     const double f = R("physics_fixture_create", {});

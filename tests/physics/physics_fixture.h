@@ -9,6 +9,7 @@
 
 #include "engine/physics/physics_world.h"
 #include "room/instance_commands_fixture.h"
+#include "tests/support/builtin_by_name.h"
 
 namespace physics_test {
 
@@ -55,6 +56,10 @@ struct PhysicsRoom : commands_test::Room {
     return raw.find(text) != std::string::npos;
   }
   b2Body* Body(CInstance* i) { return i->m_pPhysicsObject ? i->m_pPhysicsObject->m_pBody : nullptr; }
+  // A built-in called by name with number arguments: its number answer.
+  static double R(const char* name, std::initializer_list<double> args, CInstance* self = nullptr) {
+    return testsupport::CallNumberBuiltin(name, args, self);
+  }
 
   CPhysicsWorld* world = nullptr;
 };

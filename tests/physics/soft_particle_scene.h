@@ -40,16 +40,6 @@ struct Scene : physics_test::PhysicsRoom {
     PhysicsRoom::TearDown();
   }
 
-  double R(const char* name, std::initializer_list<double> args, CInstance* self = nullptr) {
-    std::vector<RValue> a;
-    for (double d : args) a.push_back(N(d));
-    int id = -1;
-    EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
-    RValue result{};
-    result.kind = VALUE_UNDEFINED;
-    if (id >= 0) the_functions[id].function(result, self, self, static_cast<int>(a.size()), a.data());
-    return result.kind == VALUE_REAL ? result.val : -12345;
-  }
   // A box body of half extents (hw, hh) pixels; density 0 is static. Boxes
   // touch one another (their object has a collision event with itself).
   CInstance* Box(double x, double y, double hw, double hh, double density) {

@@ -26,16 +26,6 @@ struct SoftParticles : PhysicsRoom {
     for (int id : buffers) FreeIBuffer(id);
     PhysicsRoom::TearDown();
   }
-  double R(const char* name, std::initializer_list<double> args) {
-    std::vector<RValue> a;
-    for (double d : args) a.push_back(N(d));
-    int id = -1;
-    EXPECT_TRUE(Code_Function_Find(name, &id)) << name;
-    RValue result{};
-    result.kind = VALUE_UNDEFINED;
-    if (id >= 0) the_functions[id].function(result, nullptr, nullptr, static_cast<int>(a.size()), a.data());
-    return result.kind == VALUE_REAL ? result.val : -12345;
-  }
   // A group of flags at (x, y) pixels with the given angle, not yet shaped.
   void Begin(double x, double y, double angle = 0, double flags = 0, double category = 0) {
     R("physics_particle_group_begin", {flags, 0, x, y, angle, 0, 0, 0, 0x00FF00, 1, 1, category});

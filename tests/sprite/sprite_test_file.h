@@ -19,6 +19,7 @@
 #include "engine/datafile/game_header.h"
 #include "engine/gfx/texture_chunk.h"
 #include "engine/sprite/sprite_table.h"
+#include "tests/support/temporary_save_area.h"
 #include "tools/datafile/sprt_writer.h"
 #include "tools/datafile/tpag_writer.h"
 #include "tools/datafile/txtr_writer.h"
@@ -90,26 +91,7 @@ struct SpriteFile {
   }
 };
 
-// Points the save area at a fresh temporary folder for one test, the game's
-// working directory beside it.
-struct TemporarySaveArea {
-  std::filesystem::path home;
-  std::string working;
-  explicit TemporarySaveArea(const char* tag) {
-    home = std::filesystem::temp_directory_path() / (std::string(tag) + std::to_string(getpid()));
-    std::filesystem::create_directories(home / "game");
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    g_InitFilePathBuffer = false;
-    working = (home / "game").string() + "/";
-    g_pWorkingDirectory = working.data();
-  }
-  ~TemporarySaveArea() {
-    g_pWorkingDirectory = nullptr;
-    g_InitFilePathBuffer = false;
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-  }
-};
+using testsupport::TemporarySaveArea;
 
 inline datafile::SpriteRecord Record(const char* name, int w, int h, int ox, int oy) {
   datafile::SpriteRecord s;

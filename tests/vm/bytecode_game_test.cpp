@@ -33,6 +33,7 @@
 #include "engine/vm/vm.h"
 #include "tests/app/fresh_shell.h"
 #include "tests/app/shell_fakes.h"
+#include "tests/support/shell_game.h"
 #include "tools/datafile/assembler.h"
 #include "tools/datafile/code_writer.h"
 #include "tools/datafile/data_file_writer.h"
@@ -97,54 +98,16 @@ std::vector<uint8_t> BuildGame() {
 
 class BytecodeGame : public ::testing::Test {
  protected:
-  std::filesystem::path folder;
-  std::vector<std::string> argv_;
+  testsupport::ShellGame shell_;
   void SetUp() override {
-    shell_test::FreshShell();
-    VM_ClearLastError();
-    folder = std::filesystem::temp_directory_path() / ("tuffet_bytecode_game_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    g_ShellClock = {FakeNow, FakeSleep};
-    g_fakeNow = 1000000;
-    std::string path = (folder / "bytecode_game.ios").string();
-    std::filesystem::copy_file(TUFFET_TEST_EXT_LIB, folder / std::filesystem::path(TUFFET_TEST_EXT_LIB).filename());
-    std::vector<uint8_t> bytes = BuildGame();
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-    argv_ = {"tuffet", "-game", path};
-    static char* args[3];
-    for (int i = 0; i < 3; ++i) args[i] = argv_[i].data();
-    g_argc = 3;
-    g_argv = args;
-    g_CommandLineProcessed = false;
-    CommandLine_ProcessLaunchArguments(g_argc, g_argv);
-    MEM_FREE(g_requestedExecutableFile);  // an earlier case's start left its own
-    g_requestedExecutableFile = QXStrDup(g_pGameName);
-    AppDelegate_Launch();
-    for (int i = 0; i < 400 && g_AppDelegate.engineState != kStateRunning; ++i) Tick();
-    ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
-    ASSERT_TRUE(Run_Running);
+    shell_.Prepare("tuffet_bytecode_game_", "bytecode_game.ios", BuildGame());
+    if (HasFatalFailure()) return;
+    std::filesystem::copy_file(TUFFET_TEST_EXT_LIB,
+                               shell_.folder / std::filesystem::path(TUFFET_TEST_EXT_LIB).filename());
+    shell_.Launch();
   }
-  void TearDown() override {
-    AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
-    while (g_AppDelegate.engineState != kStateQuit) AppDelegate_TimerFunc();
-    std::filesystem::remove_all(folder);
-    g_fQXC = true;  // the next game may link compiled code again
-    // The next case names its own game.
-    MEM_FREE(g_pGameName);
-    g_pGameName = nullptr;
-    MEM_FREE(g_pGameFileName);
-    g_pGameFileName = nullptr;
-  }
-  static void Tick() {
-    g_WindowSystem.pumpEvents(AppDelegate_HandleWindowEvent);
-    AppDelegate_TimerFunc();
-    g_fakeNow += 50000;
-  }
+  void TearDown() override { shell_.Quit(); }
+  static void Tick() { testsupport::ShellGame::Tick(); }
   static double Global(int id = 100000) {
     RValue v;
     RValue_SetUndefined(&v);

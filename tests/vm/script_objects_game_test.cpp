@@ -38,6 +38,7 @@
 #include "engine/vm/vm.h"
 #include "tests/app/fresh_shell.h"
 #include "tests/app/shell_fakes.h"
+#include "tests/support/shell_game.h"
 #include "tools/datafile/assembler.h"
 #include "tools/datafile/code_writer.h"
 #include "tools/datafile/data_file_writer.h"
@@ -216,62 +217,27 @@ Game BuildGame(bool gameVariablesFirst) {
 
 class ScriptObjectsGame : public ::testing::TestWithParam<bool> {
  protected:
-  std::filesystem::path folder;
-  std::vector<std::string> argv_;
+  testsupport::ShellGame shell_;
   Game game;
   void SetUp() override {
-    shell_test::FreshShell();
-    VM_ClearLastError();
-    folder = std::filesystem::temp_directory_path() / ("tuffet_script_objects_game_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    g_ShellClock = {FakeNow, FakeSleep};
-    g_fakeNow = 1000000;
-    std::string path = (folder / "script_objects_game.ios").string();
     game = BuildGame(GetParam());
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(game.bytes.data(), 1, game.bytes.size(), f);
-    fclose(f);
-    argv_ = {"tuffet", "-game", path};
-    static char* args[3];
-    for (int i = 0; i < 3; ++i) args[i] = argv_[i].data();
-    g_argc = 3;
-    g_argv = args;
-    g_CommandLineProcessed = false;
-    CommandLine_ProcessLaunchArguments(g_argc, g_argv);
-    MEM_FREE(g_requestedExecutableFile);
-    g_requestedExecutableFile = QXStrDup(g_pGameName);
+    shell_.Prepare("tuffet_script_objects_game_", "script_objects_game.ios", game.bytes);
+    if (HasFatalFailure()) return;
     // A script error is kept for the case to report rather than ending the process.
     g_fSuppressErrors = true;
-    AppDelegate_Launch();
-    for (int i = 0; i < 400 && g_AppDelegate.engineState != kStateRunning; ++i) Tick();
-    ASSERT_EQ(g_AppDelegate.engineState, kStateRunning);
-    ASSERT_TRUE(Run_Running);
+    shell_.Launch();
   }
   void TearDown() override {
     for (RValue& v : read_) FREE_RValue(&v);
-    AppDelegate_HandleWindowEvent(WindowEvent::QuitRequested, 0, 0);
-    while (g_AppDelegate.engineState != kStateQuit) AppDelegate_TimerFunc();
+    shell_.Quit();
     g_fJSGarbageCollection = true;
     FreeAllObjects();
     JS_ForgetStandardObjects();
     g_fJSGarbageCollection = false;
     g_fSuppressErrors = false;
     Code_Error_Occured = false;
-    std::filesystem::remove_all(folder);
-    g_fQXC = true;
-    MEM_FREE(g_pGameName);
-    g_pGameName = nullptr;
-    MEM_FREE(g_pGameFileName);
-    g_pGameFileName = nullptr;
   }
-  static void Tick() {
-    g_WindowSystem.pumpEvents(AppDelegate_HandleWindowEvent);
-    AppDelegate_TimerFunc();
-    g_fakeNow += 50000;
-  }
+  static void Tick() { testsupport::ShellGame::Tick(); }
   // The value the Create event left in a global.
   RValue Global(const std::string& name) {
     RValue v;

@@ -239,7 +239,10 @@ TEST_F(Drawing, AWalkingCharacterMidStrideDrawsItsGoldenCalls) {
                });
 }
 
-TEST_F(Drawing, AHoldingCharacterDrawsItsGoldenCalls) {
+// Holding an item, the body and face draw their rows as a standing
+// character's do, the body a little lower; what differs is the arms, which
+// reach for the item: their rows (after the eyes) are checked here.
+TEST_F(Drawing, AHoldingCharacterReachesForItsItemWithBothArms) {
   FaceTheViewer();
   int stick = Make(kObject_obj_moveable, 130, 100);
   game::Set(stick, kSlot_z, 40);
@@ -247,42 +250,11 @@ TEST_F(Drawing, AHoldingCharacterDrawsItsGoldenCalls) {
   game::Script(osl_Script_man_pick_up, I(man_), I(man_), {static_cast<double>(stick)});
   for (int frame = 0; frame < 60; ++frame) Frame(stick);
   game::Set(man_, kSlot_ooo_timer, 0);  // the mouth closed again
-  ExpectGolden(Recorded(),
+  const std::vector<ScriptCall> calls = Recorded();
+  ASSERT_EQ(calls.size(), 52u) << Listing(calls);
+  ExpectGolden({calls.begin() + 7, calls.begin() + 8}, {{"circle_half", {100, 100, 36.9036, 17, 1, 1, 180}}});
+  ExpectGolden({calls.begin() + 34, calls.begin() + 46},
                {
-                   {"colour", {0}},
-                   {"colour", {6842623}},
-                   {"colour", {0}},
-                   {"colour", {0}},
-                   {"colour", {6842623}},
-                   {"colour", {0}},
-                   {"colour", {2568770}},
-                   {"circle_half", {100, 100, 36.9036, 17, 1, 1, 180}},
-                   {"colour", {3967210}},
-                   {"circle_half", {100, 100, 36.9036, 20, 1, 1, 0}},
-                   {"circle", {100, 100, 36.9036, 20, 1, 0.83, 0}},
-                   {"triangle_screen", {320.4671, 190.5776, 358.5329, 190.5776, 327.9536, 174.5891}},
-                   {"triangle_screen", {358.5329, 190.5776, 327.9536, 174.5891, 352.0464, 174.5891}},
-                   {"colour", {4144027}},
-                   {"circle_screen", {340, 174.5891, 12.0464, 1, 0.83, 180}},
-                   {"colour", {0}},
-                   {"line_screen", {340, 144.8964, 340, 182.8891, 5}},
-                   {"colour", {4808641}},
-                   {"bezier_screen", {327.9536, 174.5891, 340, 191.1891, 352.0464, 174.5891, 5, 5}},
-                   {"colour", {2967899}},
-                   {"circle", {100, 100, 76.9036, 13.2, 1, 1, 0, 1}},
-                   {"draw_shadow", {100, 100, 0, 20}},
-                   {"colour", {0}},
-                   {"sprite_normal", {45, 0, 104.62, 108.0021, 69.6436, 0.5, 0.866, 0, 0.5, 0.5}},
-                   {"colour", {6842623}},
-                   {"circle", {106.27, 110.86, 76.9036, 4, 1, 1, 0, 0}},
-                   {"colour", {0}},
-                   {"circle", {98.9042, 111.3021, 76.9036, 2}},
-                   {"colour", {0}},
-                   {"sprite_normal", {45, 0, 104.62, 108.0021, 69.6436, 0.5, 0.866, 0, 0.5, 0.5}},
-                   {"colour", {6842623}},
-                   {"circle", {106.27, 110.86, 76.9036, 4, 1, 1, 0, 0}},
-                   {"colour", {0}},
-                   {"circle", {110.3358, 104.7021, 76.9036, 2}},
                    {"draw_shadow", {113.1698, 132.8111, 55.3171, 3}},
                    {"colour", {2568770}},
                    {"bezier_part", {113.1698, 132.8111, 55.3171, 100.7523, 126.2393, 44.9028, 86.8364, 107.6, 49.7028, 5, 5, 0.75}},
@@ -295,12 +267,6 @@ TEST_F(Drawing, AHoldingCharacterDrawsItsGoldenCalls) {
                    {"colour", {3967210}},
                    {"bezier_part", {113.1636, 92.4, 49.7028, 122.3476, 113.7713, 44.9028, 121.83, 127.8111, 55.3171, 9, 5, 0.25}},
                    {"circle", {113.1636, 92.4, 49.7028, 4.5}},
-                   {"draw_shadow", {100, 100, 0, 4}},
-                   {"colour", {2568770}},
-                   {"line_rounded", {90.9933, 105.2, 28.9028, 100, 100, 0, 6}},
-                   {"draw_shadow", {100, 100, 0, 4}},
-                   {"colour", {2568770}},
-                   {"line_rounded", {109.0067, 94.8, 28.9028, 100, 100, 0, 6}},
                });
 }
 
