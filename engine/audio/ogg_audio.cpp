@@ -27,8 +27,6 @@ namespace {
 
 const ov_callbacks kMemoryCallbacks = {Ogg_MemoryRead, Ogg_MemorySeek, Ogg_MemoryClose, Ogg_MemoryTell};
 
-void LogToConsole(void*, const char* text) { dbg_csol->Output("%s", text); }
-
 void LogToThread(void* user, const char* text) { static_cast<COggThread*>(user)->LogError("%s", text); }
 
 ALenum FormatOf(const vorbis_info* info) { return info && info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
@@ -619,7 +617,8 @@ void GetStreamInfo(cAudio_Sound* sound) {
     }
   }
   SOggChannel c;
-  if (!c.Open(sound, LogToConsole, nullptr)) return;
+  // A stream whose information cannot be read stores nothing and says nothing.
+  if (!c.Open(sound, [](void*, const char*) {}, nullptr)) return;
   ogg_int64_t total = ov_pcm_total(&c.decoder, -1);
   sound->sampleRate = static_cast<int32_t>(c.info->rate);
   sound->channels = c.info->channels;

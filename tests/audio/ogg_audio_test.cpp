@@ -145,10 +145,13 @@ TEST_F(OggVoicesTest, WholeDecodeOfAnUnreadableStreamGivesNoBuffer) {
   auto* s = Audio_GetSound(MemorySound({'O', 'g', 'g', 'S', 1, 2, 3}));
   testing::internal::CaptureStdout();
   ALuint buffer = g_OggAudio.DecompressOgg(s);
-  GetStreamInfo(s);
   std::string text = testing::internal::GetCapturedStdout();
   EXPECT_EQ(buffer, 0u);
   EXPECT_NE(text.find("Error -1 opening ogg stream for"), std::string::npos);
+  // Its information cannot be read either: nothing stored, nothing said.
+  testing::internal::CaptureStdout();
+  GetStreamInfo(s);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(s->sampleRate, 0);
   EXPECT_EQ(s->length, 0.0f);
 }
