@@ -265,8 +265,15 @@ void DLL_Call(int id, int argumentCount, RValue* args, RValue* result) {
   for (ExtArg& slot : a) slot.d = 0.0;
   for (int i = 0; i < argumentCount; ++i) {
     if ((f.stringMask >> i) & 1u) {
-      // Only a string passes its text; anything else passes "".
-      a[i].s = RValue_Kind(&args[i]) == VALUE_STRING ? QXGetString(args, i) : "";
+      // A string passes its text and a pointer the address it holds;
+      // anything else passes "".
+      const uint32_t kind = RValue_Kind(&args[i]);
+      if (kind == VALUE_STRING)
+        a[i].s = QXGetString(args, i);
+      else if (kind == VALUE_PTR)
+        a[i].s = static_cast<const char*>(args[i].ptr);
+      else
+        a[i].s = "";
     } else {
       // A kind without a number (undefined, null, an array, a pointer ...)
       // passes 0: a call never stops the game.

@@ -316,6 +316,12 @@ TEST_F(External, TextsAreNeverNull) {
   // A number where a text belongs passes an empty text, not a null pointer.
   EXPECT_EQ(CallWith(F_ExternalCall, {Num(length), Num(12345)}).val, 0);
   EXPECT_EQ(CallWith(F_ExternalCall, {Num(length), Str("four")}).val, 4);
+  // A pointer passes the address it holds.
+  static char text[] = "seven!!";
+  QXRValue pointer = Num(0);
+  pointer.kind = VALUE_PTR;
+  pointer.ptr = text;
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(length), pointer}).val, 7);
 }
 
 TEST_F(External, DisabledExtensionsAnswerZero) {
