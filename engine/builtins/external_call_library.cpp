@@ -85,8 +85,9 @@ std::vector<std::string> SearchFolders(const std::string& save) {
   return folders;
 }
 
-// Opens name from the first search folder that has it; null (and a console
-// line) when none has it or it cannot be opened.
+// Opens name from the first search folder that has it; null when none has
+// it, or (with the system's reason on the release console) when it cannot
+// be opened.
 // The library is remembered under label, the name the script gave, so that
 // freeing by that name finds it whichever file name was opened.
 void* OpenFromFolders(const char* label, const char* name) {
