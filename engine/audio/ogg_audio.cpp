@@ -98,6 +98,7 @@ void SOggChannel::Init(ALuint mixerSource) {
 bool SOggChannel::Open(cAudio_Sound* s, void (*log)(void* user, const char* text), void* user) {
   Close();
   sound = s;
+  openError = -1;
   char text[512];
   if (!s) return false;
   if (s->streamed) {
@@ -109,6 +110,7 @@ bool SOggChannel::Open(cAudio_Sound* s, void (*log)(void* user, const char* text
     }
     int r = ov_open(f, &decoder, nullptr, 0);
     if (r < 0) {
+      openError = r;
       fclose(f);
       snprintf(text, sizeof text, "ov_open error %d\n", r);
       log(user, text);
@@ -118,6 +120,7 @@ bool SOggChannel::Open(cAudio_Sound* s, void (*log)(void* user, const char* text
     readPosition = 0;
     int r = s->oggData ? ov_open_callbacks(this, &decoder, nullptr, 0, kMemoryCallbacks) : -1;
     if (r < 0) {
+      openError = r;
       snprintf(text, sizeof text, "ov_open_callbacks error %d\n", r);
       log(user, text);
       return false;
@@ -140,6 +143,7 @@ bool SOggChannel::Open(cAudio_Sound* s, void (*log)(void* user, const char* text
     Close();
     return false;
   }
+  openError = 0;
   return true;
 }
 
@@ -636,11 +640,9 @@ ALuint COggAudio::DecompressOgg(cAudio_Sound* sound) {
   const char* name = sound->fileName ? sound->fileName : "";
   dbg_csol->Output("Decoding ogg %s ...\n", name);
   SOggChannel c;
-  char text[512];
-  text[0] = '\0';
-  auto keep = [](void* user, const char* line) { snprintf(static_cast<char*>(user), 512, "%s", line); };
-  if (!c.Open(sound, keep, text)) {
-    dbg_csol->Output("Error %d opening ogg stream for %s\n", -1, name);
+  // The decoder's answer is told in this line, not the opener's own.
+  if (!c.Open(sound, [](void*, const char*) {}, nullptr)) {
+    dbg_csol->Output("Error %d opening ogg stream for %s\n", c.openError, name);
     return 0;
   }
   const ogg_int64_t total = ov_pcm_total(&c.decoder, -1);
