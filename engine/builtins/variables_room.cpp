@@ -196,22 +196,20 @@ BUILTIN_VARIABLE(SV_RoomSpeed) {
   return true;
 }
 
-// ---- backgrounds: index 0-7; reads of any other index read background 0,
-// writes of one are refused.
+// ---- backgrounds: index 0-7; any other index addresses background 0.
 
 #define BACK_GET(Name, expr)                                       \
   BUILTIN_VARIABLE(GV_##Name) {                                    \
     (void)self;                                                    \
     GUARD_ROOM;                                                    \
-    const CBackZU& b = room->m_backgrounds[Variable_ReadSlot(arrayIndex, kRoomSlots)]; \
+    const CBackZU& b = room->m_backgrounds[Variable_Slot(arrayIndex, kRoomSlots)]; \
     return Variable_Number(value, expr);                          \
   }
 #define BACK_SET(Name, label, stmt)                                \
   BUILTIN_VARIABLE(SV_##Name) {                                    \
     (void)self;                                                    \
     GUARD_ROOM;                                                    \
-    int slot = Variable_WriteSlot(label, arrayIndex, kRoomSlots);  \
-    if (slot < 0) return false;                                    \
+    int slot = Variable_Slot(arrayIndex, kRoomSlots);  \
     CBackZU& b = room->m_backgrounds[slot];                        \
     stmt;                                                          \
     return true;                                                   \
@@ -257,15 +255,14 @@ BUILTIN_VARIABLE(GV_ViewCurrent) {
   BUILTIN_VARIABLE(GV_##Name) {                                    \
     (void)self;                                                    \
     GUARD_ROOM;                                                    \
-    const CViewZU& v = room->m_views[Variable_ReadSlot(arrayIndex, kRoomSlots)]; \
+    const CViewZU& v = room->m_views[Variable_Slot(arrayIndex, kRoomSlots)]; \
     return Variable_Number(value, expr);                          \
   }
 #define VIEW_SET(Name, label, stmt, dirty)                         \
   BUILTIN_VARIABLE(SV_##Name) {                                    \
     (void)self;                                                    \
     GUARD_ROOM;                                                    \
-    int slot = Variable_WriteSlot(label, arrayIndex, kRoomSlots);  \
-    if (slot < 0) return false;                                    \
+    int slot = Variable_Slot(arrayIndex, kRoomSlots);  \
     CViewZU& v = room->m_views[slot];                              \
     stmt;                                                          \
     if (dirty) DirtyRoomExtents();                                 \

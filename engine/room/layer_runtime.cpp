@@ -163,6 +163,9 @@ void CLayerManager::DuplicateRoomLayers(CRoom* live, CRoom* resource) {
     layer->m_beginScript = src->m_beginScript;
     layer->m_endScript = src->m_endScript;
     layer->m_shaderID = src->m_shaderID;
+    // The layer-script instance is the self of the scripts when the layer draws.
+    if ((layer->m_beginScript != -1 || layer->m_endScript != -1) && !m_pScriptInstance)
+      m_pScriptInstance = new CInstance(0, 0, 0, -1, false);
     layer->m_pName = ShareOrCopy(src->m_pName);
     for (CLayerElementBase* se = src->m_elements.head; se; se = se->m_pNext) {
       CLayerElementBase* copy = nullptr;
@@ -274,16 +277,9 @@ void CLayerManager::LinkLayerAtBack(CRoom* room, CLayer* layer) {
 
 namespace {
 
-// An instance whose layer went away while it was deactivated keeps that
-// layer's id without being on a layer; reactivated, it joins a dynamic layer
-// of its depth, as any instance of the room is on a layer.
-void HookLayerActivation(CInstance* instance, bool activate) {
-  if (activate && Run_Room && !instance->m_onLayer && instance->m_layerId != -1 && !instance->m_marked) {
-    CLayerManager::AddInstance(Run_Room, instance);
-    return;
-  }
-  CLayerManager::UpdateInstanceActivation(Run_Room, instance);
-}
+// An instance on no layer (its layer went while it was deactivated) stays
+// on none when reactivated.
+void HookLayerActivation(CInstance* instance, bool) { CLayerManager::UpdateInstanceActivation(Run_Room, instance); }
 
 }  // namespace
 
