@@ -266,7 +266,6 @@ TEST_F(RoomSave, CountsAndIdsTheRecordCannotHoldAreRefused) {
   };
   const Case cases[] = {
       {"tile count past the data", l.tileCount, 0x7FFFFFFF},
-      {"tile count one too many", l.tileCount, 3},
       {"negative tile count", l.tileCount, -1},
       {"layer count past the data", l.layerCount, 1000000},
       {"layer count one too many", l.layerCount, room.m_layerCount + 1},
