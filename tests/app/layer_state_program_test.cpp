@@ -156,10 +156,18 @@ TEST_F(LayerStateProgram, ADestroyedLayersDeactivatedInstanceStaysOnNoLayerWhenR
       {"exists", "instance_exists", {"@other"}},
       {"inst exists", "layer_exists", {"'inst'"}},
       {"", "layer_remove_instance", {"'assets'", "@other"}},
+      // So does one given a layer id no layer has.
+      {"", "variable_instance_set", {"@other", "'layer'", "77"}},
+      {"", "instance_deactivate_object", {"@obj"}},
+      {"", "instance_activate_object", {"@obj"}},
+      {"", "layer_remove_instance", {"'assets'", "@other"}},
   };
   const std::vector<std::string> lines = Run(game);
   EXPECT_EQ(lines, (std::vector<std::string>{"status 0", "exists 1", "inst exists 0"})) << log_;
-  EXPECT_NE(log_.find("layer_remove_instance() - instance not on any layer\n"), std::string::npos) << log_;
+  const std::string line = "layer_remove_instance() - instance not on any layer\n";
+  size_t at = log_.find(line);
+  ASSERT_NE(at, std::string::npos) << log_;
+  EXPECT_NE(log_.find(line, at + 1), std::string::npos) << log_;
 }
 
 // A depth write moves the instance to a dynamic layer of the new depth,
