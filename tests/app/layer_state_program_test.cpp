@@ -3,7 +3,7 @@
 // loads back, element destroys take any kind of element, a destroyed layer
 // lets its deactivated instances go to no layer, depth writes move an
 // instance between layers, indexes outside an argument row's range address
-// argument 0, and a room's copied layers run their scripts.
+// argument 0, and a started room's layers run their scripts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,25 +206,39 @@ TEST_F(LayerStateProgram, ArgumentIndexesOutsideTheRowsWriteArgumentZero) {
   EXPECT_EQ(lines, (std::vector<std::string>{"status 0", "sum 108"})) << log_;
 }
 
-// A room's layers copied from its resource make the instance layer scripts
-// run as, so a begin script set on the resource runs when the room starts
-// again (the header's collector flag is clear).
-TEST_F(LayerStateProgram, CopiedLayersRunTheirScripts) {
-  probe_game::Game game;
-  game.layers = {probe_game::AssetLayer()};
-  game.createEnds = false;
-  game.calls = {{"", "real", {"0"}}};
-  game.scripts = {{"scr_begin", {{"begun", "layer_get_name", {"'assets'"}}}, "call &game_end 0\npopz.v\n"}};
-  game.events = {{EVENT_OTHER,
-                  2,
-                  {{"", "layer_set_target_room", {"0"}},
-                   {"", "layer_script_begin", {"'assets'", "0"}},
-                   {"", "layer_reset_target_room", {}},
-                   {"", "room_restart", {}}}}};
-  const std::vector<std::string> lines = Run(game);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "status 0") << log_;
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "begun assets"), lines.end()) << log_;
+// The instance layer scripts run as is made whenever a room starts with a
+// layer that has a script (the header's collector flag is clear): a room
+// whose layers are copied from a resource given a begin script, and a
+// persistent room resumed with the script it was given.
+TEST_F(LayerStateProgram, StartedRoomsRunTheirLayersScripts) {
+  const struct {
+    const char* name;
+    std::vector<Call> setUp;
+  } cases[] = {
+      {"copied from the resource",
+       {{"", "layer_set_target_room", {"0"}},
+        {"", "layer_script_begin", {"'assets'", "0"}},
+        {"", "layer_reset_target_room", {}}}},
+      {"persistent, resumed",
+       {{"", "variable_instance_set", {"100001", "'room_persistent'", "1"}},
+        {"", "layer_script_begin", {"'assets'", "0"}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    probe_game::Game game;
+    game.layers = {probe_game::AssetLayer()};
+    game.createEnds = false;
+    game.calls = {{"", "real", {"0"}}};
+    game.scripts = {{"scr_begin", {{"begun", "layer_get_name", {"'assets'"}}}, "call &game_end 0\npopz.v\n"}};
+    // Game Start: the room starts again before it is first drawn.
+    std::vector<Call> start = c.setUp;
+    start.push_back({"", "room_restart", {}});
+    game.events = {{EVENT_OTHER, 2, start}};
+    const std::vector<std::string> lines = Run(game);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "status 0") << log_;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "begun assets"), lines.end()) << log_;
+  }
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ inline std::vector<std::string> Run(const std::filesystem::path& dir, const Game
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "probe.ios", out = dir / "probe.txt";
   testsupport::WriteAll(file, Build(game));
+  std::filesystem::remove(out);  // the program appends to it
   setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   setenv("TUFFET_FRAME_LIMIT", "20", 1);
   int status = testsupport::RunProgram({"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
