@@ -309,7 +309,8 @@ TEST_F(RoomSave, ResourcesTheGameLacksReadBackAsSaved) {
   ASSERT_NE(b, nullptr);
   std::vector<int> tilesets, sprites;
   for (CLayerElementBase* e = b->m_elements.head; e; e = e->m_pNext) {
-    if (e->m_type == eLayerElement_Tilemap) tilesets.push_back(static_cast<CLayerTilemapElement*>(e)->m_backgroundIndex);
+    if (e->m_type == eLayerElement_Tilemap)
+      tilesets.push_back(static_cast<CLayerTilemapElement*>(e)->m_backgroundIndex);
     if (e->m_type == eLayerElement_Sprite) sprites.push_back(static_cast<CLayerSpriteElement*>(e)->m_spriteIndex);
   }
   EXPECT_EQ(tilesets, std::vector<int>{7});
