@@ -71,7 +71,7 @@ TEST_F(LayerStateProgram, ASaveNamingMissingResourcesLoadsBackWithEachElementAtT
   std::vector<Call> after = {{"phase", "real", {"@phase"}},
                              {"elements", "array_length_1d", {"@all"}},
                              {"shader", "layer_get_shader", {"'assets'"}}};
-  const std::vector<std::string> reads = {"layer_tile_get_sprite", "layer_sprite_get_x", "layer_sprite_get_x",
+  const std::vector<std::string> reads = {"layer_tile_get_sprite", "layer_sprite_get_sprite", "layer_sprite_get_x",
                                           "tilemap_get_tileset", "layer_background_get_sprite"};
   std::vector<Call> first = NthElement("'assets'", 0, "e");
   after.insert(after.begin(), first.begin(), first.end());
@@ -93,7 +93,7 @@ TEST_F(LayerStateProgram, ASaveNamingMissingResourcesLoadsBackWithEachElementAtT
       "0 type 7",
       "0 layer_tile_get_sprite 998",
       "1 type 4",
-      "1 layer_sprite_get_x 1",
+      "1 layer_sprite_get_sprite 999",
       "2 type 4",
       "2 layer_sprite_get_x 2",
       "3 type 5",
