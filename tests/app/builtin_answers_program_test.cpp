@@ -370,6 +370,13 @@ TEST(BuiltinAnswersProgram, BuiltInVariablesTakeTheirIndexAsTheTableSays) {
       {"view_xport_even", "pushi 1\npush.d 10.5\npop.i.d self.@view_xport[]\npushi 1\npush.v self.@view_xport[]", "10"},
       {"view_xport_odd", "pushi 1\npush.d 11.5\npop.i.d self.@view_xport[]\npushi 1\npush.v self.@view_xport[]", "12"},
       {"alarm_12", "pushi 0\npush.d 7\npop.i.d self.@alarm[]\npushi 12\npush.v self.@alarm[]", "7"},
+      // A write of an index outside the array's range addresses element 0.
+      {"view_wview_write_12", "pushi 12\npush.d 320\npop.i.d self.@view_wview[]\npushi 0\npush.v self.@view_wview[]",
+       "320"},
+      {"alarm_write_15", "pushi 15\npush.d 10\npop.i.d self.@alarm[]\npushi 0\npush.v self.@alarm[]", "10"},
+      {"background_x_write_minus",
+       "pushi -1\npush.d 5\npop.i.d self.@background_x[]\npushi 0\npush.v self.@background_x[]", "5"},
+      {"view_set_wport_9", NUM(100) NUM(9) "call &view_set_wport 2\npopz.v\n" NUM(0) "call &view_get_wport 1", "100"},
       {"object_index",
        NUM(9) STR("object_index") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\npush.v self.@object_index",
        "0"},

@@ -290,7 +290,7 @@ class Layout {
     Run(8, kHeader);  // caption, size, speed, persistence, colour, whether it shows, code
     for (int b = 0; b < 8; ++b) {
       Run(2, kData);
-      Take(kId);  // background
+      Take(kData);  // background, kept as saved whether the game has it or not
       Run(10, kData);
     }
     truth[at_] = true;
@@ -301,7 +301,7 @@ class Layout {
     }
     for (int32_t tiles = Take(kCount); tiles > 0; --tiles) {
       Run(2, kData);
-      Take(kId);  // background
+      Take(kData);  // background, kept as saved
       Run(5, kData);
       Take(kId);  // tile id
       Run(5, kData);
@@ -315,14 +315,15 @@ class Layout {
     EXPECT_TRUE(id == 7 || id == 8 || id == 9) << "a layer record begins at item " << at_ - 1;
     Take(kHeader);  // name
     Run(7, kData);
-    Run(3, kId);  // scripts and shader
+    Run(2, kId);   // scripts
+    Take(kData);   // shader; it and the elements' resources are kept as saved
     for (int32_t n = Take(kCount); n > 0; --n) {  // backgrounds
       Run(2, kData);
-      Take(kId);
+      Take(kData);
       Run(10, kData);
     }
     for (int32_t n = Take(kCount); n > 0; --n) {  // tilemaps
-      Take(kId);
+      Take(kData);
       Take(kHeader);
       Run(2, kData);
       int64_t words = int64_t{Take(kCount)} * Take(kCount);
@@ -330,12 +331,12 @@ class Layout {
       Run(static_cast<int>(words) + 1, kData);
     }
     for (int32_t n = Take(kCount); n > 0; --n) {  // sprites
-      Take(kId);
+      Take(kData);
       Run(9, kData);
     }
     for (int32_t n = Take(kCount); n > 0; --n) {  // tiles
       Take(kData);
-      Take(kId);
+      Take(kData);
       Run(11, kData);
     }
   }

@@ -1,7 +1,7 @@
 // probe_game.h -- a bytecode game that makes a list of built-in calls in its
-// controller's Create event (and in other events of it), prints each answer
-// as "game: <label> <answer>" and ends; and the run of the program on it,
-// answering those lines.
+// controller's Create event (and in other events of it, and in scripts),
+// prints each answer as "game: <label> <answer>" and ends; and the run of
+// the program on it, answering those lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,8 +55,18 @@ struct Event {
   bool ends = false;
 };
 
+// A script of the game (its index is its place in Game::scripts): its calls
+// as an event's, then code in mnemonics, where &name calls a function and
+// self.@name names a built-in variable.
+struct Script {
+  std::string name;
+  std::vector<Call> calls;
+  std::string code;
+};
+
 struct Game {
   datafile::HeaderSpec header;
+  std::vector<Script> scripts;
   std::vector<datafile::RoomLayerRecord> layers;  // the room's layers (second-generation data)
   std::vector<Call> calls;                        // the Create event's, then the game ends
   bool createEnds = true;                         // unless the Create event leaves the end to others
@@ -124,10 +135,19 @@ inline std::vector<uint8_t> Build(const Game& game) {
         {static_cast<uint32_t>(e.type), static_cast<uint32_t>(e.subtype), static_cast<uint32_t>(spec.entries.size())});
     spec.entries.push_back({Keep(name), 0, Keep(code(e.calls, e.ends))});
   }
+  std::set<std::string> builtins = {"id"};
+  for (const Script& script : game.scripts) {
+    const std::string text = code(script.calls, false) + script.code;
+    const std::regex call(R"(&([A-Za-z_0-9]+))"), variable(R"(self\.@([A-Za-z_0-9]+))");
+    for (std::sregex_iterator i(text.begin(), text.end(), call), end; i != end; ++i) functions.insert((*i)[1]);
+    for (std::sregex_iterator i(text.begin(), text.end(), variable), end; i != end; ++i) builtins.insert((*i)[1]);
+    spec.scripts.push_back({script.name, static_cast<uint32_t>(spec.entries.size())});
+    spec.entries.push_back({Keep("osl_Script_" + script.name), 0, Keep(text)});
+  }
   spec.objects = {probe};
   int slot = 0;
   for (const std::string& g : globals) spec.variables.push_back({Keep(g), kBytecodeGlobal, slot++});
-  spec.variables.push_back({"id", kBytecodeBuiltIn, kBytecodeBuiltIn});
+  for (const std::string& b : builtins) spec.variables.push_back({Keep(b), kBytecodeBuiltIn, kBytecodeBuiltIn});
   spec.globals = static_cast<uint32_t>(slot > 0 ? slot : 1);
   spec.instances = 1;
   for (const std::string& f : functions) spec.functions.push_back(Keep(f));
@@ -149,6 +169,7 @@ inline std::vector<std::string> Run(const std::filesystem::path& dir, const Game
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "probe.ios", out = dir / "probe.txt";
   testsupport::WriteAll(file, Build(game));
+  std::filesystem::remove(out);  // the program appends to it
   setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   setenv("TUFFET_FRAME_LIMIT", "20", 1);
   int status = testsupport::RunProgram({"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
