@@ -38,11 +38,8 @@ bool BoxesApart(CInstance* self, CInstance* other) {
 }
 
 // The skeleton state the precise tests use: that of an instance drawn with a
-// skeleton sprite and no mask sprite (made when missing), else null. Its box
-// comes from the skeleton too (Compute_BoundingBox).
-CSkeletonInstance* SkeletonState(CInstance* instance) {
-  return instance->m_maskIndex < 0 ? instance->SkeletonAnimation() : nullptr;
-}
+// skeleton sprite (made when missing), whatever its mask, else null.
+CSkeletonInstance* SkeletonState(CInstance* instance) { return instance->SkeletonAnimation(); }
 
 struct Interval {
   double lo, hi;

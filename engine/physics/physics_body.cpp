@@ -693,7 +693,7 @@ void Physics_CreateInstanceBody(CInstance* instance, CRoom* room) {
       offsetX = -cx;
       offsetY = -cy;
     }
-  } else {
+  } else if (o->m_physicsShape == 1 || o->m_physicsShape == 2) {
     def->SetPolygonShape();
     shaped = true;  // too few points are the binding's report
     const bool reverse = (xs < 0) != (ys < 0);
@@ -708,6 +708,10 @@ void Physics_CreateInstanceBody(CInstance* instance, CRoom* room) {
       }
       def->AddShapePoint(x * world->m_scale, y * world->m_scale);
     }
+  } else {
+    // A shape kind of no meaning: the definition goes to the world without a
+    // shape, and the world refuses it.
+    shaped = true;
   }
   if (shaped) {
     def->m_def.isSensor = o->m_physicsSensor;
