@@ -112,7 +112,7 @@ void CInstance::SetPosition(float x, float y) {
 // An instance drawn with a skeleton, whatever its mask, has the box of the
 // skeleton's bounding-box attachments in the current pose; the instance
 // receives the pose's animation events meanwhile.
-static bool SkeletonBox(CInstance* i, tagQXRECT* box) {
+bool Instance_SkeletonBox(CInstance* i, tagQXRECT* box) {
   CSkeletonInstance* state = i->SkeletonAnimation();
   if (state == nullptr) return false;
   CInstance* outer = CSkeletonSprite::ms_drawInstance;
@@ -128,7 +128,7 @@ void CInstance::Compute_BoundingBox(bool updateTree) {
   tagQXRECT old = m_bbox;
   CSprite* sprite = Sprite_Data(m_maskIndex >= 0 ? m_maskIndex : m_spriteIndex);
   tagQXRECT skeletonBox{};
-  if (SkeletonBox(this, &skeletonBox)) {
+  if (Instance_SkeletonBox(this, &skeletonBox)) {
     m_bbox = skeletonBox;
     m_precise = sprite && sprite->m_precise;
   } else if (!sprite) {

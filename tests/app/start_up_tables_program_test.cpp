@@ -24,10 +24,13 @@ TEST_F(StartUpTables, BuiltInConstantsAreMadeOnceBeforeTheDataFileIsRead) {
       {"tf_linear", "asset_get_index", {"'tf_linear'"}},     {"os_psp", "asset_get_index", {"'os_psp'"}},
       {"dll_cdecl", "asset_get_index", {"'dll_cdecl'"}},     {"dll_stdcall", "asset_get_index", {"'dll_stdcall'"}},
       {"ev_clean_up", "asset_get_index", {"'ev_clean_up'"}},
+      // The platform-service family's constants come after the table's own.
+      {"os_amazon", "asset_get_index", {"'os_amazon'"}},     {"ds_type_grid", "asset_get_index", {"'ds_type_grid'"}},
   };
   // The first-generation table: no second-generation families, os_psp 2.
   const std::vector<std::string> firstGeneration = {"status 0",     "ev_gesture -1", "ev_pre_create -1", "tf_linear -1",
-                                                    "os_psp 2",     "dll_cdecl 0",   "dll_stdcall 1",    "ev_clean_up 12"};
+                                                    "os_psp 2",     "dll_cdecl 0",   "dll_stdcall 1",    "ev_clean_up 12",
+                                                    "os_amazon 19", "ds_type_grid 5"};
   std::vector<std::string> steam = firstGeneration;
   steam[5] = "dll_cdecl -1";
   steam[6] = "dll_stdcall -1";

@@ -153,6 +153,21 @@ TEST_F(SkeletonCollisions, AMaskedSkeletonStillAnswersWithItsAttachment) {
   }
 }
 
+// A skeleton's box makes the instance precise whatever its sprite's flag:
+// the rectangle, ellipse and segment tests, which read the instance's flag,
+// ask the attachment; the point test reads the sprite's flag and stays with
+// the box.
+TEST_F(SkeletonCollisions, ASkeletonBoxMakesTheInstancePrecise) {
+  Sprite_Data(kSkeleton)->m_precise = false;
+  Placed hero(kSkeleton, 30, 30);
+  CInstance& i = hero.instance;
+  EXPECT_FALSE(i.Collision_Rectangle(33, 26, 34, 27, true)) << "the diamond's empty corner";
+  EXPECT_TRUE(i.m_precise);
+  EXPECT_FALSE(i.Collision_Line(33, 34, 35, 32, true));
+  EXPECT_TRUE(i.Collision_Point(33, 27, true)) << "the sprite is not precise: the box answers";
+  EXPECT_TRUE(i.Collision_Rectangle(29, 29, 31, 31, true));
+}
+
 // The animation wraps at the first track's frame count (walk: 10 frames)
 // and ends there.
 TEST_F(SkeletonCollisions, ASkeletonsAnimationWrapsAtItsFirstTracksFrameCount) {
