@@ -674,14 +674,14 @@ void Physics_CreateInstanceBody(CInstance* instance, CRoom* room) {
   if (o->m_physicsShape == 0) {
     if (o->m_physicsPointCount < 2 || !o->m_pPhysicsPoints) {
       std::snprintf(text, sizeof text, "Corrupt shape data for %s\n", ObjectNameOf(instance));
-      Error_Show_Action(text, false);
+      Error_Show(text, false);
     } else {
       // Scales closer than this count as equal; the x scale is then used.
       if (std::fabs(xs - ys) >= kCircleScaleTolerance) {
         std::snprintf(text, sizeof text,
                       "Image scale for physics object using circle collision should not vary across axes: %s\n",
                       ObjectNameOf(instance));
-        Error_Show_Action(text, false);
+        Error_Show(text, false);
         xs = 1;
       }
       const float cx = o->m_pPhysicsPoints[0].x * xs, cy = o->m_pPhysicsPoints[0].y * xs;

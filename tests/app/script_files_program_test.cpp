@@ -123,6 +123,7 @@ TEST_F(ScriptFiles, NoFamilyReadsAFileOutsideTheSandbox) {
     calls.push_back({"mapping " + name, "gamepad_add_hardware_mapping_from_file", {"'" + csv + "'"}});
     expected.push_back("mapping " + name + " 0");
   }
+  calls.push_back({"", "d3d_model_destroy", {"@model"}});
   std::string log;
   const std::vector<std::string> lines = RunGame(calls, &log, true);
   EXPECT_EQ(lines, expected) << log;
