@@ -163,18 +163,21 @@ inline std::vector<uint8_t> Build(const Game& game) {
   return BuildBytecodeGame(spec);
 }
 
-// Runs the program headless on the game in dir; answers its own lines, the
-// exit status first, and (in *log) the whole debug output.
-inline std::vector<std::string> Run(const std::filesystem::path& dir, const Game& game, std::string* log = nullptr) {
+// Runs the program headless on the game in dir, with the further
+// command-line options given; answers its own lines, the exit status first,
+// and (in *log) the whole debug output.
+inline std::vector<std::string> RunWith(const std::filesystem::path& dir, const Game& game,
+                                        const std::vector<std::string>& options, std::string* log = nullptr) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "probe.ios", out = dir / "probe.txt";
   testsupport::WriteAll(file, Build(game));
   std::filesystem::remove(out);  // the program appends to it
   setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   setenv("TUFFET_FRAME_LIMIT", "20", 1);
-  int status = testsupport::RunProgram({"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
-                                        "-headless", "-debugoutput", out.string(), "-game", file.string()},
-                                       dir / "probe.out", dir / "probe.err");
+  std::vector<std::string> command = {"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
+                                      "-headless", "-debugoutput", out.string(), "-game", file.string()};
+  command.insert(command.end(), options.begin(), options.end());
+  int status = testsupport::RunProgram(command, dir / "probe.out", dir / "probe.err");
   unsetenv("TUFFET_FRAME_LIMIT");
   std::vector<std::string> lines = {"status " + std::to_string(status)};
   const std::string text = testsupport::ReadAll(out);
@@ -183,6 +186,11 @@ inline std::vector<std::string> Run(const std::filesystem::path& dir, const Game
   for (std::string line; std::getline(in, line);)
     if (line.rfind("game: ", 0) == 0) lines.push_back(line.substr(6));
   return lines;
+}
+
+// Runs the program headless on the game in dir (see RunWith).
+inline std::vector<std::string> Run(const std::filesystem::path& dir, const Game& game, std::string* log = nullptr) {
+  return RunWith(dir, game, {}, log);
 }
 
 // A case that runs the program in a folder of its own, removed afterwards.
