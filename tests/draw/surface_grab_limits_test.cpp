@@ -200,21 +200,22 @@ TEST_F(SurfaceGrabs, AGrabWhoseMemoryCannotBeHadIsRefused) {
 #endif
 }
 
-// The screen forms clip the rectangle to the window first, in sums that do
-// not wrap: a size that is negative however far the corner lies captures
-// nothing, a corner past the window's edge captures nothing, and one before
-// it keeps only what lies inside.
+// The screen forms clip the rectangle to the visible room rectangle's size
+// (here the 64 x 64 window's) first, in sums that do not wrap: a size that
+// is negative however far the corner lies captures nothing, a corner past
+// the far edge captures nothing, and a negative corner moves to 0 keeping
+// the size, up to the far edge.
 TEST_F(SurfaceGrabs, ScreenGrabsClipWithoutWrapping) {
   struct Row {
     int x, y, w, h;
     int madeW, madeH;  // 0: nothing captured
   } rows[] = {
-      {-8, -8, 16, 16, 8, 8},
+      {-8, -8, 16, 16, 16, 16},
       {INT_MIN, 0, -1, 8, 0, 0},
       {INT_MIN + 1, 0, INT_MIN, 8, 0, 0},
       {0, INT_MIN, 8, -2, 0, 0},
       {INT_MAX, 0, INT_MAX, 8, 0, 0},
-      {-2147483600, 0, INT_MAX, 4, 47, 4},
+      {-2147483600, 0, INT_MAX, 4, 64, 4},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.x << ", " << r.y << ", " << r.w << " x " << r.h);
