@@ -2,17 +2,21 @@
 // the program's own start-up offers them to a game: the GPU state stack
 // below its bottom, the fast vertex writers, surfaces of any size and their
 // depth buffers, screen grabs clipped to the visible room rectangle,
-// collision-mask tolerances, and vector sprites drawn stretched or skipped
-// for an oversized fringe (pixels read back from the offscreen GL).
+// collision-mask tolerances, vector sprites drawn stretched or skipped for
+// an oversized fringe (pixels read back from the offscreen GL), and the
+// played-back mouse through a view's camera.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/object/event.h"
 #include "tests/app/probe_game.h"
+#include "tests/support/run_program.h"
 #include "tools/datafile/vector_writer.h"
+#include "tools/inputscript/input_script.h"
 
 namespace {
 
@@ -255,6 +259,89 @@ TEST_F(RendererCoreProgram, VectorSpritesDrawStretchedAndSkipAnOversizedFringe) 
   EXPECT_EQ(answers[2], "outside 0");
   EXPECT_EQ(answers[3], "fringed 0");
   EXPECT_NE(log.find("SWF subshape has too many aa verts!!\n"), std::string::npos) << log;
+}
+
+// The mouse played back over a room whose one view fills the 320 x 240
+// window through its camera: each window position the step sees gives the
+// room position the view's rectangle says exactly, for a view the port's
+// size and for one zoomed in.
+TEST_F(RendererCoreProgram, TheMouseThroughAViewsCameraGivesTheExactRoomPosition) {
+  struct View {
+    const char* name;
+    int x, y, w, h;
+  };
+  const View views[] = {{"port size", 0, 0, 320, 240}, {"zoomed in", 37, 21, 160, 120}};
+  const int positions[][2] = {{1, 0}, {10, 10}, {123, 77}, {200, 150}, {319, 239}, {1, 239}};
+  std::string script;
+  int step = 1;
+  for (const auto& p : positions) {
+    script += std::to_string(step) + " mouse " + std::to_string(p[0]) + " " + std::to_string(p[1]) + "\n";
+    step += 2;
+  }
+  script += std::to_string(step + 1) + " end\n";
+  std::vector<uint8_t> record;
+  std::string error;
+  ASSERT_TRUE(InputScript_Compile(script, &record, &error)) << error;
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    probe_game::Game game;
+    game.layers = {probe_game::AssetLayer()};
+    game.roomWidth = 640;
+    game.roomHeight = 480;
+    game.windowWidth = 320;
+    game.windowHeight = 240;
+    datafile::RoomViewRecord view;
+    view.visible = true;
+    view.viewX = v.x;
+    view.viewY = v.y;
+    view.viewW = v.w;
+    view.viewH = v.h;
+    view.portW = 320;
+    view.portH = 240;
+    game.views = {view};
+    game.calls = {{"", "show_debug_message", {"'started'"}}};
+    game.createEnds = false;
+    game.events.push_back({EVENT_STEP,
+                           STEP_NORMAL,
+                           {{"wx", "window_mouse_get_x", {}},
+                            {"wy", "window_mouse_get_y", {}},
+                            {"rx", "window_views_mouse_get_x", {}},
+                            {"ry", "window_views_mouse_get_y", {}}},
+                           false});
+    game.events.push_back({EVENT_OTHER, 10, {}, true});  // never raised: the recording ends the game
+    const std::filesystem::path dir = dir_ / (v.w == 320 ? "port" : "zoomed");
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "probe.ios", input = dir / "input.rec", out = dir / "probe.txt";
+    ASSERT_TRUE(testsupport::WriteAll(file, probe_game::Build(game)));
+    ASSERT_TRUE(testsupport::WriteAll(input, record));
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("TUFFET_FRAME_LIMIT", "60", 1);
+    const int status = testsupport::RunProgram(
+        {"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME, "-headless", "-debugoutput",
+         out.string(), "-playback", input.string(), "-game", file.string()},
+        dir / "probe.out", dir / "probe.err");
+    unsetenv("TUFFET_FRAME_LIMIT");
+    EXPECT_EQ(status, 0) << testsupport::ReadAll(dir / "probe.err");
+    const std::string log = testsupport::ReadAll(out);
+    // Every step's four answers: the window position and the room position.
+    std::vector<int> values;
+    for (size_t at = log.find("game: "); at != std::string::npos; at = log.find("game: ", at + 1)) {
+      const size_t space = log.find(' ', at + 6);
+      values.push_back(std::atoi(log.c_str() + space + 1));
+    }
+    ASSERT_GE(values.size(), 4u) << log;
+    int seen = 0;
+    for (size_t i = 0; i + 3 < values.size(); i += 4) {
+      const int wx = values[i], wy = values[i + 1];
+      bool played = false;
+      for (const auto& p : positions) played = played || (p[0] == wx && p[1] == wy);
+      if (!played) continue;
+      ++seen;
+      EXPECT_EQ(values[i + 2], v.x + wx * v.w / 320) << "window x " << wx;
+      EXPECT_EQ(values[i + 3], v.y + wy * v.h / 240) << "window y " << wy;
+    }
+    EXPECT_GE(seen, static_cast<int>(std::size(positions))) << log;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/draw/resource_builtins.h"
 #include "engine/draw/surface_builtins.h"
 #include "engine/gfx/surface.h"
+#include "engine/image/bitmap.h"
 #include "engine/image/bitmap32.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
@@ -233,6 +234,27 @@ TEST_F(SurfaceGrabs, ScreenGrabsClipWithoutWrapping) {
       EXPECT_EQ(N("background_get_height", {Num(b)}), r.madeH);
     }
   }
+}
+
+// A grab whose read fails (the device is not open) still gives a bitmap
+// of the clipped size, empty: every pixel transparent black.
+TEST_F(SurfaceGrabs, AFailedScreenReadGivesAnEmptyBitmap) {
+  Graphics::Clear(0xFF0000FFu, 1.0f, 0, CLEAR_COLOUR);
+  Graphics::Flush();
+  g_GraphicsInitialised = false;
+  IBitmap* shot = GR_D3D_Screenshot_Part(-4, 0, 8, 6);
+  g_GraphicsInitialised = true;
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->GetWidth(), 8);
+  EXPECT_EQ(shot->GetHeight(), 6);
+  for (int y = 0; y < 6; ++y) {
+    void* row = nullptr;
+    int stride = 0;
+    shot->LockBits(y, &row, &stride);
+    const auto* px = static_cast<const uint8_t*>(row);
+    EXPECT_EQ(std::count(px, px + 8 * 4, 0), 8 * 4) << "row " << y;
+  }
+  delete shot;
 }
 
 // A background a script makes of a colour or a gradient takes the size it
