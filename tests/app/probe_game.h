@@ -68,6 +68,9 @@ struct Game {
   datafile::HeaderSpec header;
   std::vector<Script> scripts;
   std::vector<datafile::RoomLayerRecord> layers;  // the room's layers (second-generation data)
+  std::vector<datafile::RoomViewRecord> views;    // the room's views, switched on when there are any
+  int roomWidth = 64, roomHeight = 64;
+  uint32_t windowWidth = 64, windowHeight = 64;  // the header's
   std::vector<Call> calls;                        // the Create event's, then the game ends
   bool createEnds = true;                         // unless the Create event leaves the end to others
   std::vector<Event> events;
@@ -119,7 +122,8 @@ inline std::vector<uint8_t> Build(const Game& game) {
   spec.header = game.header;
   spec.header.gameId = 11;
   spec.header.projectName = "probe";
-  spec.header.width = spec.header.height = 64;
+  spec.header.width = game.windowWidth;
+  spec.header.height = game.windowHeight;
   spec.header.lastInstanceId = 100001;
   spec.header.roomOrder = {0};
   std::set<std::string> functions = {"show_debug_message", "string", "game_end"};
@@ -153,11 +157,16 @@ inline std::vector<uint8_t> Build(const Game& game) {
   for (const std::string& f : functions) spec.functions.push_back(Keep(f));
   RoomRecord room;
   room.name = "rm_probe";
-  room.width = room.height = 64;
+  room.width = game.roomWidth;
+  room.height = game.roomHeight;
   room.instances = {{16, 24, 0, 100001}};
   if (!game.layers.empty()) {
     room.flags = 2 << 16;
     room.layers = RoomLayers(game.layers);
+  }
+  if (!game.views.empty()) {
+    room.flags |= 1;
+    room.views = game.views;
   }
   spec.rooms = {room};
   return BuildBytecodeGame(spec);
