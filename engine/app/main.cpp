@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
 #endif
 
   // The launch pass makes "-game" and the output files known before the
-  // game file is chosen; without a game file there is no package to add.
+  // game file is chosen.
   CommandLine_ProcessLaunchArguments(argc, argv);
   // Without a display the window library would fall back to drawing
   // unseen; only a video driver chosen on purpose (SDL_VIDEODRIVER, as the
@@ -213,10 +213,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "tuffet: %s\n", IO_RecordFileError());
     return 1;
   }
-  if (g_pGameName)
-    g_requestedExecutableFile = QXStrDup(g_pGameName);
-  else
-    g_PackageBuild = false;
+  // Without "-game" the data file beside the program is the package's:
+  // the application clears the package mode only when there is none.
+  if (g_pGameName) g_requestedExecutableFile = QXStrDup(g_pGameName);
 
   // The test switches. Their hooks (the frame capture before each present,
   // the clock of randomize) are filled here rather than in Wiring_Install:
