@@ -105,13 +105,14 @@ void LeftButton(bool down, int x, int y) {
 // button's middle, presses once the view has it there, lets go once a frame
 // was drawn with the button held. The window system decides when each
 // event arrives; a frame that finds it not yet there waits for it, bounded
-// in frames.
+// in frames. Once the release has arrived the box has a few frames to close.
 struct Clicker {
   int index = 0;  // the button, in drawing order
   int phase = 0;
   int frames = 0;
   int x = 0, y = 0;  // the target in device pixels
   int slot = 0;
+  int afterRelease = 0;  // frames since the view saw the button let go
   bool ranAway = false;
 } g_clicker;
 
@@ -157,6 +158,13 @@ void ClickerSleep(int64_t) {
         c.phase = 3;
         return;
       }
+      break;
+    case 3:
+      if (g_DoMouseButton == 0 && ++c.afterRelease > 10) {
+        c.ranAway = true;
+        Message_ExitMode();
+      }
+      if (g_DoMouseButton == 0) return;
       break;
   }
   SDL_WaitEventTimeout(nullptr, 20);
