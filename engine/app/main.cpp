@@ -45,6 +45,7 @@
 #include "engine/app/startup_states.h"
 #include "engine/builtins/random_builtins.h"
 #include "engine/core/console.h"
+#include "engine/core/error.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"  // QXStrDup
@@ -256,9 +257,9 @@ int main(int argc, char** argv) {
   // The game's name as given: the shutdown of a refused game forgets it.
   std::string game = g_pGameName ? g_pGameName : "";
   int status = AppDelegate_Run(frameLimit, DumpState);
-  if (status != 0) {
+  if (status != 0 && !g_FatalErrorEndsProcess) {
     // A refusal to start always says why on standard error, which -headless
-    // leaves open.
+    // leaves open. (A game that ran into a fatal error has said so already.)
     const char* reason = DataFile_ErrorReason();
     if (!reason[0]) reason = "it could not be started";
     if (game.empty()) {

@@ -46,6 +46,8 @@ TEST_F(FatalErrorStatusProgram, AFatalReportEndsTheProcessWithAFailureOnceTheSte
     // The step runs on to its end either way; the fatal error then stops it.
     EXPECT_EQ(lines, (std::vector<std::string>{row.status, "after 1"})) << row.what << "\n" << log;
     EXPECT_NE(log.find(row.heading), std::string::npos) << row.what << "\n" << log;
+    // The game ran: its end is no refusal to start.
+    EXPECT_EQ(log.find("did not run"), std::string::npos) << row.what << "\n" << log;
   }
 }
 
