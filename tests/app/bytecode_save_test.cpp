@@ -774,6 +774,13 @@ TEST_F(BytecodeSave, EveryCutAndEveryFlippedHeaderCountOrIdIsRestoredOrRefusedWh
     }
     ASSERT_TRUE(LoadThroughTheFrameLoop(BufferOf(good)));
   };
+  // A global count other than the game's, where a flip or a cut makes the
+  // loader read one, is a fatal script error that ends the process; with
+  // errors suppressed it only marks the error, and the load is refused.
+  g_fSuppressErrors = true;
+  struct Unsuppress {
+    ~Unsuppress() { g_fSuppressErrors = false; }
+  } unsuppress;
   for (size_t cut : cuts) {
     check(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)), "cut at " + std::to_string(cut));
     if (HasFatalFailure()) return;
@@ -783,12 +790,13 @@ TEST_F(BytecodeSave, EveryCutAndEveryFlippedHeaderCountOrIdIsRestoredOrRefusedWh
   for (const Flip& f : flips) {
     std::vector<uint8_t> bad = good;
     bad[f.byte] ^= static_cast<uint8_t>(1u << f.bit);
+    const int refusedBefore = refused;
     check(bad, "bit " + std::to_string(f.bit) + " of byte " + std::to_string(f.byte) + " (item " +
                    std::to_string(f.item) + ") flipped");
     if (HasFatalFailure()) return;
-    // Another global count is refused with the format's own warning.
+    // Another global count is never read on from.
     if (f.item == 18) {
-      EXPECT_TRUE(console.Printed("Save game format has changed\n")) << f.byte << " " << f.bit;
+      EXPECT_EQ(refused, refusedBefore + 1) << f.byte << " " << f.bit;
     }
   }
   // Both outcomes occur: the sweep reaches the readers' checks and what
