@@ -628,6 +628,41 @@ TEST_F(ResourceSprites, DataFileSpritesAreDuplicatedBeforePixelWork) {
   EXPECT_EQ(N("sprite_get_number", {Num(copy)}), 4);
 }
 
+// A frame kept at half size on its page (2 x 2 pixels drawn as 4 x 4) is read
+// back at the page's size; the copy's entry draws it at the frame's size.
+TEST_F(ResourceSprites, ACopyOfAReducedPageSpriteKeepsItsDrawnSize) {
+  spritetest::SpriteFile file;
+  file.pages.push_back(datafile::PNGPage(spritetest::TestPage(), 8, 8));
+  datafile::PageEntry half = datafile::WholeImageEntry(0, 0, 2, 2, 0);
+  half.cropWidth = half.cropHeight = half.originalWidth = half.originalHeight = 4;
+  file.entries.push_back(half);
+  file.AddSprite(spritetest::Record("spr_half", 4, 4, 0, 0), {0});
+  ASSERT_TRUE(file.Load());
+  const int copy = static_cast<int>(N("sprite_duplicate", {Num(Sprite_Find("spr_half"))}));
+  const CSprite* c = Sprite_Data(copy);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->m_numBitmaps, 1);
+  EXPECT_EQ(c->m_ppBitmaps[0]->GetWidth(), 2);
+  ASSERT_NE(c->m_ppTPE, nullptr);
+  const QXTPageEntry* e = c->m_ppTPE[0];
+  EXPECT_EQ(e->w, 2);
+  EXPECT_EQ(e->CropWidth, 4);
+  EXPECT_EQ(e->CropHeight, 4);
+  EXPECT_EQ(e->ow, 4);
+  EXPECT_EQ(e->oh, 4);
+  EXPECT_TRUE(c->m_maskCreated);
+}
+
+TEST_F(ResourceSprites, MergingIntoAnEmptySpriteIsToldAndStillAppends) {
+  const int run = AddStrip("run.png", 8, 4, 2);
+  const int empty = Sprite_AddEmpty();
+  Call(Fn("sprite_merge"), {Num(empty), Num(run)});
+  EXPECT_TRUE(errors_.Reported("sprite_merge() requires the destination sprite to have been duplicated"));
+  EXPECT_FALSE(errors_.Reported("sprite_merge() requires the source sprite to have been duplicated"));
+  EXPECT_EQ(N("sprite_get_number", {Num(empty)}), 2);
+  EXPECT_EQ(N("sprite_get_width", {Num(empty)}), 4);
+}
+
 TEST_F(ResourceSprites, ReplacedSpritesKeepTheirSlotAndTheOlderLayoutReadsItsFlags) {
   const int s = AddStrip("first.png", 8, 8, 1);
   PutPNG("second.png", 12, 6);
