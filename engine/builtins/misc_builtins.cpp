@@ -123,13 +123,13 @@ void F_DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const char* text = QXGetString(args, 0);
   if (text == nullptr) return;
   memLogEvent("%s", text);
-  TagDebugOutput(text);
   for (const Command& c : kDebugCommands) {
     if (strncmp(text, c.text, c.compared) == 0) {
       c.act();
       break;
     }
   }
+  TagDebugOutput(text);
 }
 
 // The script stack trace from the innermost node outward: "name" or

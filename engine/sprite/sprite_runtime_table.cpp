@@ -95,14 +95,15 @@ void Rename(int index) {
 // status 200; the async_load map of its Image Loaded event.
 int SpriteWebReply(const char* url, int httpStatus, const uint8_t* data, int length, void* user) {
   auto* r = static_cast<SpriteWebRequest*>(user);
-  const bool arrived = data != nullptr && length > 0;
-  // A body that comes with an HTTP error (a 404 page) is no image: the
-  // script is told the load failed.
-  const bool ok = arrived && httpStatus == 200;
+  // "status" tells whether a reply came with a body (a transfer that failed,
+  // with no HTTP status, has only the failure's text); only a body with
+  // status 200 is taken as the image, so a 404 page leaves the sprite empty.
+  const bool arrived = data != nullptr && length > 0 && httpStatus > 0;
   const int index = r != nullptr ? r->index : -1;
   int map = CreateDsMap(4, "filename", url != nullptr ? url : "", 0.0, "id", nullptr, static_cast<double>(index),
-                        "http_status", nullptr, static_cast<double>(httpStatus), "status", nullptr, ok ? 0.0 : -1.0);
-  if (!ok || !Sprite_Exists(index)) return map;
+                        "http_status", nullptr, static_cast<double>(httpStatus), "status", nullptr,
+                        arrived ? 0.0 : -1.0);
+  if (!arrived || httpStatus != 200 || !Sprite_Exists(index)) return map;
   CSprite* s = g_SpriteItems[index];
   const bool removeBackground = (r->flags & 2) != 0;
   if (!s->LoadFromImageData(data, length, r->frames, (r->flags & 1) != 0, removeBackground, (r->flags & 4) != 0,

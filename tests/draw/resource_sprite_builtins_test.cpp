@@ -292,9 +292,11 @@ TEST_F(ResourceSprites, AWebReplyFillsTheSlotOnlyWithStatus200AndAnImage) {
       {"a 404 page", 404, png, static_cast<int>(png.size()), 0, false},
       {"an image", 200, png, static_cast<int>(png.size()), 2, false},
       {"no image", 200, rgba, 12, 0, true},
+      {"no body", 200, png, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const size_t mark = Log().size();
     const int s = static_cast<int>(N("sprite_add", {Str(url.c_str()), Num(2), Num(0), Num(0), Num(0), Num(0)}));
     const auto started = PendingRequests();
     ASSERT_EQ(started.size(), 1u);
@@ -303,12 +305,14 @@ TEST_F(ResourceSprites, AWebReplyFillsTheSlotOnlyWithStatus200AndAnImage) {
     const auto events = test_async::DrainAsyncEvents({"id", "status"});
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].values.at("id"), std::to_string(s));
-    EXPECT_EQ(events[0].values.at("status"), c.status == 200 ? "0" : "-1");
+    // "status" says whether a body came, whatever the HTTP status.
+    EXPECT_EQ(events[0].values.at("status"), c.length > 0 ? "0" : "-1");
     EXPECT_EQ(N("sprite_get_number", {Num(s)}), c.frames);
     if (c.frames > 0) {
       EXPECT_EQ(N("sprite_get_width", {Num(s)}), 4);
     }
-    EXPECT_EQ(Log().find("Failed to decode data in Sprite_Add " + url + "\n") != std::string::npos, c.decodeFailure);
+    EXPECT_EQ(Log().find("Failed to decode data in Sprite_Add " + url + "\n", mark) != std::string::npos,
+              c.decodeFailure);
   }
 }
 
