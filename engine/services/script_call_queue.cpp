@@ -36,7 +36,7 @@ bool IsIndex(const RValue& v, double* number) {
 // number counts as none, one beyond the values queued as those there are.
 bool TakeCall(int* script, std::vector<RValue>* args) {
   std::lock_guard<std::recursive_mutex> hold(g_lock);
-  if (g_queue < 0) return false;
+  if (g_queue < 0 || !DsQueueExists(g_queue)) return false;  // none yet, or a script destroyed it
   while (DsQueueSize(g_queue) > 0) {
     RValue head;
     RValue_SetUndefined(&head);
@@ -101,7 +101,7 @@ void ProcessOSLCallbacks() {
 
 size_t OSLCallback_Pending() {
   std::lock_guard<std::recursive_mutex> hold(g_lock);
-  return g_queue < 0 ? 0 : static_cast<size_t>(DsQueueSize(g_queue));
+  return DsQueueExists(g_queue) ? static_cast<size_t>(DsQueueSize(g_queue)) : 0;
 }
 
 int OSLCallback_QueueId() {
@@ -111,5 +111,5 @@ int OSLCallback_QueueId() {
 
 void OSLCallback_Clear() {
   std::lock_guard<std::recursive_mutex> hold(g_lock);
-  if (g_queue >= 0 && DsQueueExists(g_queue)) DsQueueClear(g_queue);
+  if (DsQueueExists(g_queue)) DsQueueClear(g_queue);
 }

@@ -162,8 +162,12 @@ TEST_F(ScriptCallQueue, CallsAreKeptInAScriptQueueMadeOnFirstUse) {
   ProcessOSLCallbacks();
   ASSERT_EQ(g_seen.size(), 1u);
   EXPECT_EQ(g_seen[0].args, (std::vector<std::string>{"s:t", "n:4"}));
-  // A queue a script destroyed is made again by the next call.
+  // A destroyed queue is no queue: the drain finds nothing and says nothing,
+  // and the next call makes it again.
   FreeAllDataStructures();
+  ProcessOSLCallbacks();
+  EXPECT_EQ(OSLCallback_Pending(), 0u);
+  EXPECT_FALSE(Display_Error_Occurred) << LastError();
   OSLCallback(0, 0, nullptr);
   EXPECT_TRUE(DsQueueExists(OSLCallback_QueueId()));
   ProcessOSLCallbacks();
