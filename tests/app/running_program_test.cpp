@@ -175,7 +175,7 @@ TEST_F(WebImages, EachWebLoadArrivesOverTheFramesWithItsEvent) {
     const char* url;
   } wants[] = {
       {"sprite_add", added, 0, 200, "/red.png"},
-      {"sprite_add of a 404", missing, -1, 404, "/missing"},
+      {"sprite_add of a 404", missing, 0, 404, "/missing"},  // a reply with a body
       {"sprite_add of no image", garbage, 0, 200, "/garbage"},
       {"sprite_replace", 0, 0, 200, "/wide.png"},
       {"background_add", background, 0, 200, "/red.png"},

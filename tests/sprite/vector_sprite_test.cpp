@@ -626,6 +626,37 @@ TEST_F(VectorDraw, QxsFilesLoadAndDamagedOnesAreRefused) {
   const int before = Sprite_Number();
   EXPECT_EQ(Sprite_Add("bad.qxs", 1, false, false, false, true, 0, 0), -1);
   EXPECT_EQ(Sprite_Number(), before);
+  // A replace reads every file as an image: vector data gives none.
+  EXPECT_FALSE(Sprite_Replace(index, "art.qxs", 1, false, false, false, true, 0, 0));
+}
+
+// The visible part of a vector frame is that frame's own bounds, truncated.
+TEST_F(VectorDraw, AFramesImageBoxIsItsOwnTruncatedBounds) {
+  VectorArt art = OneFrame({Rect(1, 0, 0, 4, 4, 0xFFFFFFFF)}, {Place(0, 1)}, 40, 40);
+  art.frames[0].bounds[0] = 2.5f * kTw;
+  art.frames[0].bounds[1] = 10.75f * kTw;
+  art.frames[0].bounds[2] = 3.25f * kTw;
+  art.frames[0].bounds[3] = 12.5f * kTw;
+  VectorFrame second = art.frames[0];
+  second.bounds[0] = 0;
+  second.bounds[1] = 30 * kTw;
+  second.bounds[2] = 1 * kTw;
+  second.bounds[3] = 20 * kTw;
+  art.frames.push_back(second);
+  CSprite* s = Load(art);
+  ASSERT_EQ(s->m_numb, 2);
+  struct Row {
+    int frame;
+    tagQXRECT box;
+  } rows[] = {{0, {2, 3, 10, 12}}, {1, {0, 1, 30, 20}}, {2, {0, 0, 0, 0}}, {-1, {0, 0, 0, 0}}};
+  for (const Row& r : rows) {
+    tagQXRECT* b = s->GetBoundingBoxImg(r.frame);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::vector<int>({b->left, b->top, b->right, b->bottom}),
+              std::vector<int>({r.box.left, r.box.top, r.box.right, r.box.bottom}))
+        << "frame " << r.frame;
+    MEM_FREE(b);
+  }
 }
 
 }  // namespace
