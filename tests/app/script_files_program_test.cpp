@@ -96,7 +96,6 @@ TEST_F(ScriptFiles, NoFamilyReadsAFileOutsideTheSandbox) {
       {"file_exists", "file_exists", {}, {}, "0"},
       {"text file", "file_text_open_read", {}, {}, "-1"},
       {"binary file", "file_bin_open", {}, {"0"}, "-1"},
-      {"buffer", "buffer_load", {}, {}, "-1"},
       {"md5", "md5_file", {}, {}, ""},
       {"sprite", "sprite_add", {}, {"1", "0", "0", "0", "0"}, "-1"},
       {"background", "background_add", {}, {"0", "0"}, "-1"},
@@ -128,6 +127,22 @@ TEST_F(ScriptFiles, NoFamilyReadsAFileOutsideTheSandbox) {
   const std::vector<std::string> lines = RunGame(calls, &log, true);
   EXPECT_EQ(lines, expected) << log;
   EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
+}
+
+// A buffer file that cannot be loaded ends the game with its fatal report,
+// so each name leaving the sandbox gets a run of its own: the report names
+// it and nothing of the outside file is read.
+TEST_F(ScriptFiles, ABufferNameOutsideTheSandboxIsNotLoadedAndEndsTheGame) {
+  Write(dir_ / "secret.txt", "[s]\nk=SECRETLINE\n");
+  for (const std::string& name : {std::string("../../../secret.txt"), std::string("../secret.txt"),
+                                  (dir_ / "secret.txt").string()}) {
+    std::string log;
+    const std::vector<std::string> lines =
+        RunGame({{"", "buffer_load", {"'" + name + "'"}}, {"went on", "string_length", {"'ab'"}}}, &log, true);
+    EXPECT_EQ(lines, (std::vector<std::string>{"status 1"})) << log;
+    EXPECT_NE(log.find("Cannot load buffer file " + name + "\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
+  }
 }
 
 }  // namespace

@@ -201,7 +201,9 @@ TEST(ValueCompare, NumbersAndTextsAreAntisymmetricAndTheSortFormIsEverywhere) {
         if (!Ordered(a, b)) continue;
         ASSERT_EQ(ab, -QXCompareVal(&b, &a, tolerance)) << "kinds " << a.kind << " and " << b.kind;
       }
-      if (Ordered(a, a)) EXPECT_EQ(QXCompareVal(&a, &a, tolerance), 0);
+      if (Ordered(a, a)) {
+        EXPECT_EQ(QXCompareVal(&a, &a, tolerance), 0);
+      }
     }
   }
   for (const RValue& a : t.all) {
