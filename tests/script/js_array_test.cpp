@@ -526,6 +526,37 @@ TEST_F(ArrayObjects, SortWithAComparatorWorksOnACopy) {
   EXPECT_EQ(Thrown(), "TypeError: Could not call comparison function from Array.prototype.sort");
 }
 
+void HalfComparator(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(&result, 0.5); }
+
+// The sort is the layer's own quicksort: the middle item of a range is its
+// pivot, and items equal to it stay on its right, so items that compare
+// equal come out in the order it leaves them, not in their first order.
+TEST_F(ArrayObjects, SortLeavesEqualItemsInTheOrderItsQuickSortGives) {
+  const struct {
+    const char* self;
+    const char* after;
+  } rows[] = {
+      {"[1,'1',0]", "[0,'1',1]"},
+      {"['x',1,'1','x',1,'01']", "['01','1',1,1,'x','x']"},
+      {"[undefined,2,'2',undefined,1,'2']", "[1,'2','2',2,undefined,undefined]"},
+      {"[3,1,2]", "[1,2,3]"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.self);
+    QXObjectBase* a = ArrayOf(row.self);
+    Call(a, "sort");
+    EXPECT_EQ(Thrown(), "<none>");
+    EXPECT_EQ(Show(Obj(a)), row.after);
+  }
+  // A comparator's 0.5 truncates to 0: every pair is equal, and the items
+  // move only as the pivots are taken.
+  QXObjectBase* b = ArrayOf("[3,1,2,5,4]");
+  std::vector<RValue> half{Obj(JS_SetupFunction(HalfComparator, 2, false))};
+  CallWith(b, "sort", half);
+  EXPECT_EQ(Thrown(), "<none>");
+  EXPECT_EQ(Show(Obj(b)), "[2,3,5,1,4]");
+}
+
 TEST_F(ArrayObjects, ElementReadsByKeyAndDefinitions) {
   QXObjectBase* a = ArrayOf("[1,,'c']");
   RValue obj = Obj(a), out;

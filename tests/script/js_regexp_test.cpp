@@ -105,8 +105,15 @@ TEST_F(RegExps, ExecMovesLastIndexOnlyWhenGlobal) {
   EXPECT_EQ(Member(gt, "lastIndex"), "2");
   EXPECT_EQ(Show(Call(Re("/A/i"), "test", "'a'")), "true");
   EXPECT_EQ(Show(Call(Re("/^b/m"), "test", "'a\nb'")), "true");
-  // One match call from the start: an anchor to it does not match later.
-  EXPECT_EQ(Show(Call(Re("/\\Ga/"), "exec", "'ba'")), "null");
+  // A failed search is tried again from each later offset: an anchor to
+  // the start of the search matches at the first offset it fits.
+  QXObjectBase* anchored = Re("/\\Ga/");
+  RValue found = Call(anchored, "exec", "'ba'");
+  EXPECT_EQ(Show(&found), "['a']");
+  EXPECT_EQ(Member(found.pObj, "index"), "1");
+  EXPECT_EQ(Show(Call(anchored, "test", "'bba'")), "true");
+  EXPECT_EQ(Show(Call(Re("/\\Gb|a\\Gx/"), "exec", "'aab'")), "['b']");
+  EXPECT_EQ(Show(Call(Re("/\\Ga/"), "exec", "'bbb'")), "null");
   // Positions are byte offsets.
   EXPECT_EQ(Member(Call(Re("/b/"), "exec", "'\xC3\xA9" "b'").pObj, "index"), "2");
 }
@@ -201,7 +208,18 @@ TEST_F(RegExps, StringMethodsMatchSearchReplaceAndSplit) {
       {"", "replace", "'', 'x'", "'x'"},
       {"abc", "replace", "'b', '$1'", "'a$1c'"},
       {"abc", "replace", "/(b)/, '[$1]'", "'a[b]c'"},
-      {"abc", "replace", "/(b)/, '$2$0'", "'a$2$0c'"},
+      // A dollar sign and a digit name a pair of the match, $0 the whole
+      // of it; past the pairs the match reported they give nothing, and two
+      // digits are one number only when it reported ten pairs or more.
+      {"abc", "replace", "/(b)/, '$2$0'", "'abc'"},
+      {"abc", "replace", "/(b)/, '[$5]'", "'a[]c'"},
+      {"abc", "replace", "/(b)/, '[$12]'", "'a[b2]c'"},
+      {"ab", "replace", "/(a)(x)?/, '[$2|$1]'", "'[|a]b'"},
+      {"abcdefghij", "replace", "/(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)/, '[$10|$01]'", "'[j|a]'"},
+      {"abcdefghi", "replace", "/(a)(b)(c)(d)(e)(f)(g)(h)(i)/, '[$10]'", "'[]'"},
+      {"abcdefgh", "replace", "/(a)(b)(c)(d)(e)(f)(g)(h)/, '[$10]'", "'[a0]'"},
+      {"ab", "search", "/\\Gb/", "1"},
+      {"ab", "replace", "/\\Gb/, 'x'", "'ax'"},
       {"abc", "replace", "/(x)?b/, '<$1>'", "'a<>c'"},
       {"aXbX", "replace", "/x/gi, '-'", "'a-b-'"},
       {"abc", "replace", "/(?:)/g, '-'", "'-a-b-c-'"},
