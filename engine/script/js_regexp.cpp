@@ -128,16 +128,15 @@ void ReportError(int rc, JSRegExpCaller caller) {
   if (dbg_csol) dbg_csol->Output("%s", text);
 }
 
-// The text of pair k into out (overwritten, not released): undefined when
-// the group took no part.
+// The text of pair k into out (overwritten, not released): a pair the
+// match reported has its text, the empty text for a group that took no
+// part; past them (groups after the last one that took part) undefined.
 void PairValue(const char* text, const std::vector<int>& v, int pairs, int k, RValue* out) {
   RValue_SetUndefined(out);
-  if (k < pairs && v[size_t(2 * k)] >= 0) {
-    std::string s(text + v[size_t(2 * k)], size_t(v[size_t(2 * k + 1)] - v[size_t(2 * k)]));
-    QXCreateString(out, s.c_str());
-  } else {
-    RValue_SetUndefined(out);
-  }
+  if (k >= pairs) return;
+  const int from = v[size_t(2 * k)];
+  const std::string s = from >= 0 ? std::string(text + from, size_t(v[size_t(2 * k + 1)] - from)) : std::string();
+  QXCreateString(out, s.c_str());
 }
 
 // The subject of exec and test: ToString of the argument; result code.
@@ -592,14 +591,18 @@ int BuildFromFunction(std::string* out, const char* S, size_t length, const Matc
   for (size_t i = 0; i < matches.Count(); ++i) {
     const int* m = matches.At(i);
     if (!AppendWithin(out, S + at, size_t(m[0]) - at, kReplaceTooLong)) return 2;
-    std::vector<RValue> call(size_t(matches.pairs) + 2);
-    for (int k = 0; k < matches.pairs; ++k) {
+    // The text of each pair the match reported (the empty text for a group
+    // that took no part), then the offset and the subject.
+    const int count = matches.Reported(i);
+    std::vector<RValue> call(size_t(count) + 2);
+    for (int k = 0; k < count; ++k) {
       RValue_SetUndefined(&call[size_t(k)]);
-      if (m[2 * k] >= 0) QXCreateString(&call[size_t(k)], std::string(S + m[2 * k], size_t(PairLength(m, k))).c_str());
+      QXCreateString(&call[size_t(k)],
+                     m[2 * k] >= 0 ? std::string(S + m[2 * k], size_t(PairLength(m, k))).c_str() : "");
     }
-    RValue_SetReal(&call[size_t(matches.pairs)], m[0]);
-    RValue_SetUndefined(&call[size_t(matches.pairs) + 1]);
-    QXCreateString(&call[size_t(matches.pairs) + 1], S);
+    RValue_SetReal(&call[size_t(count)], m[0]);
+    RValue_SetUndefined(&call[size_t(count) + 1]);
+    QXCreateString(&call[size_t(count) + 1], S);
     JSHeld r;
     int rc = JS_CallFunction(g_pScopeHead, &r.v, function, static_cast<int>(call.size()), call.data());
     for (RValue& v : call) FREE_RValue(&v);
@@ -714,8 +717,8 @@ bool JS_String_prototype_split_RegEx(QXObjectBase* a, QXObjectBase* rx, const ch
     }
     if (!within(size_t(v[0]) - p) || !JS_SplitAppend(a, S + p, size_t(v[0]) - p)) return false;
     if (JS_ArrayLength(a) >= lim) return true;
-    const int groups = CaptureCount(rx);
-    for (int k = 1; k <= groups; ++k) {
+    // The groups the match reported, each as its text.
+    for (int k = 1; k < pairs; ++k) {
       RValue g;
       PairValue(S, v, pairs, k, &g);
       bool ok = within(k < pairs && v[size_t(2 * k)] >= 0 ? uint64_t(v[size_t(2 * k + 1)] - v[size_t(2 * k)]) : 0) &&

@@ -96,6 +96,8 @@ TEST_F(RegExps, ExecMovesLastIndexOnlyWhenGlobal) {
   // Groups that take no part are undefined.
   RValue groups = Call(Re("/(a)(x)?/"), "exec", "'ab'");
   EXPECT_EQ(Show(&groups), "['a','a',undefined]");
+  // A group before the last one that took part reads as the empty text.
+  EXPECT_EQ(Show(Call(Re("/(x)?(a)/"), "exec", "'a'")), "['a','','a']");
   EXPECT_EQ(Member(groups.pObj, "length"), "3");
   QXObjectBase* plain = Re("/a/");
   EXPECT_EQ(Show(Call(plain, "test", "'ba'")), "true");
@@ -231,7 +233,8 @@ TEST_F(RegExps, StringMethodsMatchSearchReplaceAndSplit) {
       {"a1b2c", "split", "/\\d/, 2", "['a','b']"},
       {"a1b2c", "split", "/(\\d)/, 2", "['a','1']"},
       {"A<B>bold</B>and<CODE>coded</CODE>", "split", "/<(\\/)?([^<>]+)>/",
-       "['A',undefined,'B','bold','/','B','and',undefined,'CODE','coded','/','CODE','']"},
+       "['A','','B','bold','/','B','and','','CODE','coded','/','CODE','']"},
+      {"bxc", "split", "/x(a)?/", "['b','c']"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.self) + "." + row.method + "(" + row.args + ")");
@@ -281,7 +284,13 @@ TEST_F(RegExps, AReplacementFunctionGetsGroupsOffsetAndSubject) {
   std::vector<RValue> list{Obj(rx), Obj(JS_SetupFunction(Replacer, 1, false))};
   RValue r = CallWith(StringObject("xaya"), "replace", list);
   EXPECT_EQ(Show(&r), "'x<>y<>'");
-  EXPECT_EQ(g_replaceCalls, (std::vector<std::string>{"'a'|'a'|undefined|1|'xaya'", "'a'|'a'|undefined|3|'xaya'"}));
+  // The pairs each match reported: a group after the last one that took
+  // part is left out, one before it is the empty text.
+  EXPECT_EQ(g_replaceCalls, (std::vector<std::string>{"'a'|'a'|1|'xaya'", "'a'|'a'|3|'xaya'"}));
+  g_replaceCalls.clear();
+  std::vector<RValue> inner{Obj(Re("/(z)?(a)/")), list[1]};
+  EXPECT_EQ(Show(CallWith(StringObject("xa"), "replace", inner)), "'x<>'");
+  EXPECT_EQ(g_replaceCalls, (std::vector<std::string>{"'a'|''|'a'|1|'xa'"}));
   g_replaceCalls.clear();
   Str pattern("y");
   std::vector<RValue> text{pattern.v, list[1]};
