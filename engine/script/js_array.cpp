@@ -1146,8 +1146,9 @@ int CompareCalling(void* context, uint32_t a, uint32_t b) {
 void JS_Array_prototype_sort(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   QXObjectBase* o = ThisObject(self);
   if (!o) return;
+  // A comparison given must be callable: undefined is refused too.
   QXObjectBase* comparator = nullptr;
-  if (argc > 0 && RValue_Kind(&args[0]) != VALUE_UNDEFINED) {
+  if (argc > 0) {
     comparator = CallableArgument(argc, args, 0);
     if (!comparator) {
       JSThrowTypeError("Could not call comparison function from Array.prototype.sort");
