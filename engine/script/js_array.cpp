@@ -430,10 +430,8 @@ void F_JSArrayCall(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
         JSThrowRangeError("NoMessage");
         return;
       }
-      // An array of that length with no elements: it holds only holes.
-      QXObjectBase* a = JS_NewArray(static_cast<uint32_t>(n));
-      JS_ArraySetLength(a, static_cast<uint32_t>(n));
-      SetObject(result, a);
+      // An empty array with room for that many elements: its length is 0.
+      SetObject(result, JS_NewArray(static_cast<uint32_t>(n)));
       return;
     }
   }
