@@ -74,6 +74,7 @@ struct Game {
   std::vector<Call> calls;                        // the Create event's, then the game ends
   bool createEnds = true;                         // unless the Create event leaves the end to others
   std::vector<Event> events;
+  std::vector<std::pair<int, int>> places;        // the controllers in the room; one at (16, 24) when empty
 };
 
 // A named asset layer, "assets" (id 12, depth 300), for a room with layers.
@@ -124,7 +125,9 @@ inline std::vector<uint8_t> Build(const Game& game) {
   spec.header.projectName = "probe";
   spec.header.width = game.windowWidth;
   spec.header.height = game.windowHeight;
-  spec.header.lastInstanceId = 100001;
+  const std::vector<std::pair<int, int>> places =
+      game.places.empty() ? std::vector<std::pair<int, int>>{{16, 24}} : game.places;
+  spec.header.lastInstanceId = 100000 + static_cast<uint32_t>(places.size());
   spec.header.roomOrder = {0};
   std::set<std::string> functions = {"show_debug_message", "string", "game_end"};
   std::set<std::string> globals;
@@ -159,7 +162,8 @@ inline std::vector<uint8_t> Build(const Game& game) {
   room.name = "rm_probe";
   room.width = game.roomWidth;
   room.height = game.roomHeight;
-  room.instances = {{16, 24, 0, 100001}};
+  for (size_t i = 0; i < places.size(); ++i)
+    room.instances.push_back({places[i].first, places[i].second, 0, 100001 + static_cast<int>(i)});
   if (!game.layers.empty()) {
     room.flags = 2 << 16;
     room.layers = RoomLayers(game.layers);
