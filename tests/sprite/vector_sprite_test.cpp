@@ -628,4 +628,81 @@ TEST_F(VectorDraw, QxsFilesLoadAndDamagedOnesAreRefused) {
   EXPECT_EQ(Sprite_Number(), before);
 }
 
+// ".qxs" files whose collision masks or bitmaps together hold more pixels
+// than an added image may are refused before those pixels are made (64
+// masks of 4096 x 4096 from a file of a few hundred bytes; bitmaps that
+// pass the limit only together), told on the console, and the add answers
+// -1; what fills the limit exactly loads.
+TEST_F(VectorDraw, QxsFilesPastTheAddedPixelsAreRefused) {
+  TemporarySaveArea area("tuffet_qxs_limits_");
+  Sprite_Init();
+  auto masked = [](int count, int w, int h) {
+    VectorArt art = OneFrame({Rect(1, 0, 0, 4, 4, 0xFFFFFFFF)}, {Place(0, 1)}, 4, 4);
+    art.version = 7;
+    art.maskWidth = w;
+    art.maskHeight = h;
+    art.masks.assign(static_cast<size_t>(count), {0x80, 0x00});
+    return art;
+  };
+  auto bitmaps = [](int count, int w, int h) {
+    VectorArt art = OneFrame({Rect(1, 0, 0, 4, 4, 0xFFFFFFFF)}, {Place(0, 1)}, 4, 4);
+    art.version = 7;
+    PNGSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.colourType = 0;
+    spec.bitDepth = 1;
+    spec.rows.assign(static_cast<size_t>(h), Bytes(static_cast<size_t>(w + 7) / 8, 0));
+    const Bytes png = MakePNG(spec);
+    for (int i = 0; i < count; ++i) {
+      VectorItem b;
+      b.type = 2;
+      b.charId = 10 + i;
+      b.bitmapKind = 3;
+      b.data = png;
+      art.items.push_back(b);
+    }
+    return art;
+  };
+  struct Case {
+    const char* name;
+    VectorArt art;
+    bool loads;
+    const char* says;
+  } cases[] = {
+      {"masks.qxs", masked(64, 4096, 4096), false,
+       "refused: its 64 collision masks of 4096 x 4096 pixels hold more than 16777216 pixels"},
+      {"two_masks.qxs", masked(2, 4096, 2049), false, "collision masks of 4096 x 2049 pixels hold more than 16777216"},
+      {"bitmaps.qxs", bitmaps(5, 2048, 2048), false,
+       "Image of 2048 x 2048 pixels refused: an image may hold at most 16777216 pixels, 65535 on a side"},
+      {"mask_and_bitmap.qxs", [&] {
+         VectorArt art = bitmaps(1, 16, 16);
+         art.maskWidth = art.maskHeight = 4096;
+         art.masks = {{0x80, 0x00}};
+         return art;
+       }(), false, "Image of 16 x 16 pixels refused"},
+      {"most_bitmaps.qxs", bitmaps(4, 2048, 2048), true, nullptr},
+      {"most_mask.qxs", masked(1, 4096, 4096), true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes = datafile::WriteVectorData(c.art);
+    EXPECT_LT(bytes.size(), 200000u);
+    ASSERT_TRUE(LoadSave::WriteFile(c.name, bytes.data(), static_cast<int>(bytes.size())));
+    const size_t mark = std::string(log_.Text() != nullptr ? log_.Text() : "").size();
+    const int textures = tex_numb;
+    const int index = Sprite_Add(c.name, 1, false, false, false, true, 0, 0);
+    const std::string log = std::string(log_.Text() != nullptr ? log_.Text() : "").substr(mark);
+    if (c.loads) {
+      ASSERT_GE(index, 0) << log;
+      EXPECT_EQ(Sprite_Data(index)->m_kind, SPRITE_VECTOR);
+      continue;
+    }
+    EXPECT_EQ(index, -1);
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("No image could be read from ") + c.name), std::string::npos) << log;
+    for (int t = textures; t < tex_numb; ++t) EXPECT_FALSE(GR_Texture_Exists(t)) << t;
+  }
+}
+
 }  // namespace
