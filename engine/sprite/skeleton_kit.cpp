@@ -93,6 +93,11 @@ Atlas::~Atlas() {
   for (AtlasPage& p : pages) DisposePageTexture(&p);
 }
 
+void Atlas::ReserveRegions(size_t more) {
+  regions.reserve(regions.size() + more);
+  regionIndex_.reserve(regions.size() + more);
+}
+
 void Atlas::AddRegion(const AtlasRegion& region) {
   regionIndex_.emplace(region.name, regions.size());
   regions.push_back(region);
@@ -136,6 +141,7 @@ Atlas* ReadAtlas(const char* text, size_t length, std::string* error) {
       Fail(error, "atlas: too many regions");
       return nullptr;
     }
+    atlas->ReserveRegions(Length(regions));
     for (size_t i = 0; i < Length(regions); ++i) {
       json_object* ro = At(regions, i);
       AtlasRegion r;
@@ -285,6 +291,8 @@ SkeletonData* ReadSkeletonData(const char* json, size_t length, const Atlas& atl
     Fail(error, "skeleton: no bones");
     return nullptr;
   }
+  data->bones.reserve(Length(bones));
+  data->boneIndex.reserve(Length(bones));
   for (size_t i = 0; i < Length(bones); ++i) {
     json_object* o = At(bones, i);
     BoneData b;
@@ -306,13 +314,15 @@ SkeletonData* ReadSkeletonData(const char* json, size_t length, const Atlas& atl
     b.scaleX = Num(o, "scaleX", 1);
     b.scaleY = Num(o, "scaleY", 1);
     data->boneIndex.emplace(b.name, static_cast<int>(data->bones.size()));
-    data->bones.push_back(b);
+    data->bones.push_back(std::move(b));
   }
   json_object* slots = Array(doc.root, "slots");
   if (Length(slots) > kMaxItems) {
     Fail(error, "skeleton: too many slots");
     return nullptr;
   }
+  data->slots.reserve(Length(slots));
+  data->slotIndex.reserve(Length(slots));
   for (size_t i = 0; i < Length(slots); ++i) {
     json_object* o = At(slots, i);
     SlotData s;
@@ -331,7 +341,7 @@ SkeletonData* ReadSkeletonData(const char* json, size_t length, const Atlas& atl
       s.a = colour[3];
     }
     data->slotIndex.emplace(s.name, static_cast<int>(data->slots.size()));
-    data->slots.push_back(s);
+    data->slots.push_back(std::move(s));
   }
   json_object* skins = Array(doc.root, "skins");
   for (size_t i = 0; i < Length(skins) && i < 256; ++i) {
@@ -361,6 +371,8 @@ SkeletonData* ReadSkeletonData(const char* json, size_t length, const Atlas& atl
   data->defaultSkin = data->FindSkin("default");
   if (data->defaultSkin == nullptr && !data->skins.empty()) data->defaultSkin = data->skins.front().get();
   json_object* events = Array(doc.root, "events");
+  data->events.reserve(std::min(Length(events), kMaxItems));
+  data->eventIndex.reserve(std::min(Length(events), kMaxItems));
   for (size_t i = 0; i < Length(events) && i < kMaxItems; ++i) {
     json_object* o = At(events, i);
     auto e = std::make_unique<EventData>();

@@ -48,6 +48,7 @@ struct Atlas {
   ~Atlas();  // disposes of every page's texture
   // Adds a region; a name already there keeps naming the first region.
   void AddRegion(const AtlasRegion& region);
+  void ReserveRegions(size_t more);
   const AtlasRegion* FindRegion(const std::string& name) const;
 
  private:

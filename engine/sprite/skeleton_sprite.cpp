@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/core/console.h"
@@ -152,14 +153,24 @@ void CSkeletonSprite::SimpleDecode(unsigned char* data, int length) {
 bool CSkeletonSprite::Build(const char* atlas, size_t atlasLength, const char* json, size_t jsonLength) {
   gs_pagePixels = 0;
   gs_pageTextures.clear();
-  m_pAtlas = skel::ReadAtlas(atlas, atlasLength, &m_error);
+  try {
+    m_pAtlas = skel::ReadAtlas(atlas, atlasLength, &m_error);
+  } catch (const std::bad_alloc&) {
+    m_pAtlas = nullptr;
+    m_error = "atlas: out of memory while reading it";
+  }
   if (m_pAtlas == nullptr) {
     for (int texture : gs_pageTextures) GR_Texture_Free(texture);
     gs_pageTextures.clear();
     return false;
   }
   gs_pageTextures.clear();
-  m_pData = skel::ReadSkeletonData(json, jsonLength, *m_pAtlas, &m_error);
+  try {
+    m_pData = skel::ReadSkeletonData(json, jsonLength, *m_pAtlas, &m_error);
+  } catch (const std::bad_alloc&) {
+    m_pData = nullptr;
+    m_error = "skeleton: out of memory while reading it";
+  }
   if (m_pData == nullptr) {
     g_bFreeingSpineSprite = true;
     delete m_pAtlas;
