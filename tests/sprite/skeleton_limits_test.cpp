@@ -139,24 +139,24 @@ TEST_F(SkeletonLimits, AtlasPagesCountAgainstTheAddedImagePixels) {
 }
 
 // 65,536 of each, every name looked up the last of its kind (44 s before
-// the lookups went by hash): the whole document loads through sprite_add.
+// the lookups went by hash): the whole document loads through sprite_add,
+// under an address-space cap where the build allows one.
 TEST_F(SkeletonLimits, WideDocumentsLoadWhole) {
   constexpr int kCount = 65536;
   std::string atlas;
   const std::string json = WideSkeletonDocument(kCount, &atlas);
   Put("wide.atlas", atlas);
   Put("wide.json", json);
-  const int index = Sprite_Add("wide.json", 1, false, false, false, true, 0, 0);
-  ASSERT_GE(index, 0) << LogSince(0);
-  const skel::SkeletonData* data = Sprite_Data(index)->m_pSkeletonSprite->m_pData;
-  ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->bones.size(), static_cast<size_t>(kCount));
-  EXPECT_EQ(data->slots.size(), static_cast<size_t>(kCount));
-  EXPECT_EQ(data->slots.back().bone, kCount - 1);
-  EXPECT_EQ(data->defaultSkin->attachments.size(), static_cast<size_t>(kCount));
-  ASSERT_EQ(data->animations.size(), 1u);
-  ASSERT_EQ(data->animations[0].events.size(), static_cast<size_t>(kCount));
-  EXPECT_EQ(data->animations[0].events[0].data, data->events.back().get());
+  const size_t n = static_cast<size_t>(kCount);
+  EXPECT_TRUE(HoldsUnderAddressCapWhereItApplies(size_t{2} << 30, [&] {
+    const int index = Sprite_Add("wide.json", 1, false, false, false, true, 0, 0);
+    if (index < 0) return false;
+    const skel::SkeletonData* data = Sprite_Data(index)->m_pSkeletonSprite->m_pData;
+    return data != nullptr && data->bones.size() == n && data->slots.size() == n &&
+           data->slots.back().bone == kCount - 1 && data->defaultSkin->attachments.size() == n &&
+           data->animations.size() == 1 && data->animations[0].events.size() == n &&
+           data->animations[0].events[0].data == data->events.back().get();
+  })) << LogSince(0);
 }
 
 // Names a document repeats where the reader allows it keep their answers:
