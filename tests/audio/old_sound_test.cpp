@@ -240,9 +240,9 @@ TEST_F(OldSoundTest, MusicDecodesAndMixesTheMp3BesideTheGame) {
 // refused as it decodes once it passes kMp3MaxDecodedBytes, and decoding
 // that memory cannot hold is refused the same way, told on the console
 // instead of ending the program; the music does not start and the next one
-// plays. In a child under an address-space cap (Release only).
+// plays. In a child under an address-space cap where the build allows one
+// (the case past the memory needs it).
 TEST_F(OldSoundTest, MusicTooLongOrTooLargeForMemoryIsRefusedAndPlayGoesOn) {
-  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
   TempBundle files;
   std::vector<uint8_t> frame(96, 0);
   frame[0] = 0xFF, frame[1] = 0xFB, frame[2] = 0x14, frame[3] = 0x00;
@@ -257,28 +257,31 @@ TEST_F(OldSoundTest, MusicTooLongOrTooLargeForMemoryIsRefusedAndPlayGoesOn) {
     const char* what;
     size_t cap;
     const char* says;
+    bool needsCap;
   } cases[] = {
-      {"past the limit", size_t{1536} << 20, "(it decodes to more than 268435456 bytes; refused)"},
-      {"past the memory", size_t{96} << 20, " bytes of decoded sound; refused)"},
+      {"past the limit", size_t{1536} << 20, "(it decodes to more than 268435456 bytes; refused)", false},
+      {"past the memory", size_t{96} << 20, " bytes of decoded sound; refused)", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int code = RunUnderAddressCapCode(c.cap, [&] {
+    if (c.needsCap && !kAddressCapApplies) continue;  // the sanitizer's shadow memory defeats the cap
+    const bool held = HoldsUnderAddressCapWhereItApplies(c.cap, [&] {
       testing::internal::CaptureStdout();
       const int id = Sound_Add((files.bundle + "long.mp3").c_str(), 1, true);
-      if (id < 0) return 3;
       SND_Play(Sound_Data(id)->fileName.c_str(), Sound_Data(id)->GetSoundId(), false);
       const std::string out = testing::internal::GetCapturedStdout();
       if (out.find("MP3 error - ") == std::string::npos || out.find(c.says) == std::string::npos) {
         std::fputs(out.c_str(), stderr);
-        return 4;
+        return false;
       }
-      if (SND_MusicSource() != 0 || SND_IsPlaying("long.mp3", Sound_Data(id)->GetSoundId())) return 5;
+      if (SND_MusicSource() != 0 || SND_IsPlaying("long.mp3", Sound_Data(id)->GetSoundId())) return false;
       const int tone = Sound_Add((files.bundle + "tone.mp3").c_str(), 1, true);
       SND_Play("tone.mp3", Sound_Data(tone)->GetSoundId(), false);
-      return SND_MusicSource() != 0 && SND_IsPlaying("tone.mp3", Sound_Data(tone)->GetSoundId()) ? 0 : 6;
+      const bool plays = SND_MusicSource() != 0 && SND_IsPlaying("tone.mp3", Sound_Data(tone)->GetSoundId());
+      SND_StopAll();
+      return plays;
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(held);
   }
 }
 
