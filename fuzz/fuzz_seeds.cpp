@@ -636,6 +636,26 @@ std::vector<Seed> SkeletonDocumentSeeds() {
           {"region_past_page", seed(badRegion, skeleton)}};
 }
 
+// MPEG-1 Layer III frames of silence (32 kb/s at 48 kHz, stereo and mono),
+// one with a CRC word, a frame cut short, and a free-format header.
+std::vector<Seed> Mp3Seeds() {
+  auto frames = [](uint8_t b1, uint8_t b3, int count, size_t cut) {
+    std::vector<uint8_t> frame(96, 0);
+    frame[0] = 0xFF, frame[1] = b1, frame[2] = 0x14, frame[3] = b3;
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < count; ++i) bytes.insert(bytes.end(), frame.begin(), frame.end());
+    bytes.resize(bytes.size() - cut);
+    return bytes;
+  };
+  std::vector<uint8_t> freeFormat = frames(0xFB, 0x00, 3, 0);
+  freeFormat[2] = 0x04;
+  return {{"stereo", frames(0xFB, 0x00, 8, 0)},
+          {"mono", frames(0xFB, 0xC0, 8, 0)},
+          {"with_crc", frames(0xFA, 0x00, 4, 0)},
+          {"cut_short", frames(0xFB, 0x00, 3, 40)},
+          {"free_format", freeFormat}};
+}
+
 }  // namespace
 
 // Saves of the small running game: whole, cut in half, and with variables
@@ -687,7 +707,8 @@ const std::vector<std::string>& Targets() {
                                                     "base64", "unicode_text", "vm", "qxdebug",
                                                     "number_text", "vector_data",
                                                     "skeleton_document", "extension",
-                                                    "date_parse", "json_parse", "debug_packet"};
+                                                    "date_parse", "json_parse", "debug_packet",
+                                                    "mp3"};
   return kTargets;
 }
 
@@ -723,6 +744,7 @@ std::vector<Seed> Seeds(const std::string& target) {
   if (target == "date_parse") return DateParseSeeds();
   if (target == "json_parse") return JsonParseSeeds();
   if (target == "debug_packet") return DebugPacketSeeds();
+  if (target == "mp3") return Mp3Seeds();
   return {};
 }
 

@@ -167,6 +167,7 @@ int AppDelegate_Run(int frameLimit, void (*atLimit)()) {
   }
   DevDownload_Cancel();
   GLView_Destroy();
+  if (g_AppDelegate.exitStatus == 0 && g_FatalErrorEndsProcess) return 1;
   return g_AppDelegate.exitStatus;
 }
 

@@ -199,4 +199,12 @@ void CommandLine_ProcessLaunchArguments(int argc, char** argv) {
   line[len] = '\0';
   ProcessCommandLine(line);
   MEM_FREE(line);
+  // Logged once processed, so that the line reaches a "-debugoutput" file
+  // and "-headless" keeps it off standard output.
+  std::string joined;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0) joined += ' ';
+    joined += argv[i];
+  }
+  dbg_csol->Output("Command Line = %s\n", joined.c_str());
 }

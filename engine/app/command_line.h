@@ -19,5 +19,6 @@ void ProcessCommandArguments(const std::vector<std::string>& arguments);
 
 // The launch-time pass: joins the process arguments, the program path first,
 // each in double quotes and followed by a blank, and processes them; only the
-// first call of a process does anything.
+// first call of a process does anything. It logs "Command Line = " and the
+// arguments joined by blanks.
 void CommandLine_ProcessLaunchArguments(int argc, char** argv);

@@ -45,6 +45,7 @@
 #include "engine/app/startup_states.h"
 #include "engine/builtins/random_builtins.h"
 #include "engine/core/console.h"
+#include "engine/core/error.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"  // QXStrDup
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
 #endif
 
   // The launch pass makes "-game" and the output files known before the
-  // game file is chosen; without a game file there is no package to add.
+  // game file is chosen.
   CommandLine_ProcessLaunchArguments(argc, argv);
   // Without a display the window library would fall back to drawing
   // unseen; only a video driver chosen on purpose (SDL_VIDEODRIVER, as the
@@ -213,10 +214,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "tuffet: %s\n", IO_RecordFileError());
     return 1;
   }
-  if (g_pGameName)
-    g_requestedExecutableFile = QXStrDup(g_pGameName);
-  else
-    g_PackageBuild = false;
+  // Without "-game" the data file beside the program is the package's:
+  // the application clears the package mode only when there is none.
+  if (g_pGameName) g_requestedExecutableFile = QXStrDup(g_pGameName);
 
   // The test switches. Their hooks (the frame capture before each present,
   // the clock of randomize) are filled here rather than in Wiring_Install:
@@ -257,9 +257,9 @@ int main(int argc, char** argv) {
   // The game's name as given: the shutdown of a refused game forgets it.
   std::string game = g_pGameName ? g_pGameName : "";
   int status = AppDelegate_Run(frameLimit, DumpState);
-  if (status != 0) {
+  if (status != 0 && !g_FatalErrorEndsProcess) {
     // A refusal to start always says why on standard error, which -headless
-    // leaves open.
+    // leaves open. (A game that ran into a fatal error has said so already.)
     const char* reason = DataFile_ErrorReason();
     if (!reason[0]) reason = "it could not be started";
     if (game.empty()) {

@@ -4,6 +4,7 @@
 #include "engine/room/run_state.h"
 #include "engine/app/message_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -292,7 +293,11 @@ int Message_ButtonLayout(const MessageRect& box, int mode, int spriteW, int spri
   if (n == 0) slots[n++] = 1;  // no texts: one button still closes the box
   const int w = box.w;
   const int d = n == 1 ? w / 4 : w / (n + 1);
-  const int bw = spriteW > 0 ? spriteW : (w - d * (n + 1)) / n;
+  // One button takes what the two quarters leave. Two or three, centred d
+  // apart, would get no width at all from that rule ((w - d x (n + 1)) / n
+  // is 0 or 1 pixel): each takes the distance between centres less an
+  // eighth of it, the widest that leaves a gap between neighbours.
+  const int bw = spriteW > 0 ? spriteW : (n == 1 ? w - 2 * d : std::max(d - d / 8, 1));
   const int bh = spriteH > 0 ? spriteH : 20;
   for (int i = 0; i < n; ++i) {
     int centre;

@@ -313,7 +313,7 @@ void EndRoom(bool endingGame) {
 
 void SwitchRoom(int room) {
   Debug_AddEngineTag(eTagNameType_GameFlow, "Room switch from %s to %s", Room_Name(Current_Room), Room_Name(room));
-  dbg_csol->Output("SwitchRoom to %s\n", Room_Name(room));
+  memLogEvent("SwitchRoom to %s", Room_Name(room));
   EndRoom(false);
   StartRoom(room, false);
 }

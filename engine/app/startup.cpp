@@ -171,8 +171,10 @@ void Mac_Startup() {
   MemoryManager::Init();
   dbg_csol->Output("MemoryManager allocated: %d\n", static_cast<int>(MemoryManager::m_Total));
   if (!g_RelaunchArguments.empty()) {
-    // A relaunch: its argument vector, never a command text to re-split.
-    dbg_csol->Output("Processing relaunch arguments\n");
+    // A relaunch: its command line is logged, but its argument vector is
+    // what is processed, never the text re-split (a quote in a name stays
+    // part of that name).
+    dbg_csol->Output("Processing command line %s\n", g_pCommandLine ? g_pCommandLine : "");
     ProcessCommandArguments(g_RelaunchArguments);
   } else {
     dbg_csol->Output("Processing command line %s\n", g_pCommandLine ? g_pCommandLine : "");
@@ -407,12 +409,16 @@ void RunGame() {
   if (g_pExecuteGame) {
     // The relaunch hands its names over as separate arguments: a quote or a
     // blank in a file name stays part of that name.
+    // The kept command line says the same in text (each name in quotes).
     g_RelaunchArguments = {"-game", g_pExecuteGame};
+    std::string line = std::string("-game \"") + g_pExecuteGame + "\"";
     if (g_pExitGame) {
       g_RelaunchArguments.push_back("-exit");
       g_RelaunchArguments.push_back(g_pExitGame);
+      line += std::string(" -exit \"") + g_pExitGame + "\"";
     }
-    if (!g_ConsoleSettings.inhibitStdout) printf("-game %s\n", g_pExecuteGame);
+    KeepCommandLine(line, kRelaunchCommandLineSize);
+    if (!g_ConsoleSettings.inhibitStdout) printf("%s\n", line.c_str());
     g_bLaunchedFromPlayer = true;
     g_ReStart = true;
     MEM_FREE(g_pExecuteGame);
@@ -422,6 +428,7 @@ void RunGame() {
   } else if (g_pExitGame_CMD) {
     aborterror = false;
     g_RelaunchArguments = {"-game", g_pExitGame_CMD};
+    KeepCommandLine(std::string("-game \"") + g_pExitGame_CMD + "\"", kRelaunchCommandLineSize);
     g_bLaunchedFromPlayer = false;
     MEM_FREE(g_pPrevSaveDirectory);
     g_pPrevSaveDirectory = nullptr;

@@ -13,7 +13,7 @@
 // Process state.
 extern int g_argc;
 extern char** g_argv;
-extern char* g_pCommandLine;              // the kept command line, null until built
+extern char* g_pCommandLine;              // the kept command line: built, or a relaunch's; null before
 extern bool g_PackageBuild;               // start-up adds "-game" to the command line
 extern char* g_requestedExecutableFile;   // the data file the application found
 extern bool g_bGetResolution;             // BeginToEnd runs the first phase
@@ -31,7 +31,8 @@ extern bool g_StartFailed;                // the second start phase could not st
 // run, just before it runs; null unless someone (a test) listens.
 extern void (*g_pStartupTrace)(const char* routine);
 
-constexpr size_t kCommandLineSize = 8192;   // least size of the built command line
+constexpr size_t kCommandLineSize = 8192;          // least size of the built command line
+constexpr size_t kRelaunchCommandLineSize = 4096;  // least size of a relaunch's command line
 
 void Mac_Startup();
 bool Init();

@@ -27,8 +27,6 @@ namespace {
 
 const ov_callbacks kMemoryCallbacks = {Ogg_MemoryRead, Ogg_MemorySeek, Ogg_MemoryClose, Ogg_MemoryTell};
 
-void LogToConsole(void*, const char* text) { dbg_csol->Output("%s", text); }
-
 void LogToThread(void* user, const char* text) { static_cast<COggThread*>(user)->LogError("%s", text); }
 
 ALenum FormatOf(const vorbis_info* info) { return info && info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
@@ -100,6 +98,7 @@ void SOggChannel::Init(ALuint mixerSource) {
 bool SOggChannel::Open(cAudio_Sound* s, void (*log)(void* user, const char* text), void* user) {
   Close();
   sound = s;
+  openError = -1;
   char text[512];
   if (!s) return false;
   if (s->streamed) {
@@ -111,6 +110,7 @@ bool SOggChannel::Open(cAudio_Sound* s, void (*log)(void* user, const char* text
     }
     int r = ov_open(f, &decoder, nullptr, 0);
     if (r < 0) {
+      openError = r;
       fclose(f);
       snprintf(text, sizeof text, "ov_open error %d\n", r);
       log(user, text);
@@ -120,6 +120,7 @@ bool SOggChannel::Open(cAudio_Sound* s, void (*log)(void* user, const char* text
     readPosition = 0;
     int r = s->oggData ? ov_open_callbacks(this, &decoder, nullptr, 0, kMemoryCallbacks) : -1;
     if (r < 0) {
+      openError = r;
       snprintf(text, sizeof text, "ov_open_callbacks error %d\n", r);
       log(user, text);
       return false;
@@ -142,6 +143,7 @@ bool SOggChannel::Open(cAudio_Sound* s, void (*log)(void* user, const char* text
     Close();
     return false;
   }
+  openError = 0;
   return true;
 }
 
@@ -619,7 +621,8 @@ void GetStreamInfo(cAudio_Sound* sound) {
     }
   }
   SOggChannel c;
-  if (!c.Open(sound, LogToConsole, nullptr)) return;
+  // A stream whose information cannot be read stores nothing and says nothing.
+  if (!c.Open(sound, [](void*, const char*) {}, nullptr)) return;
   ogg_int64_t total = ov_pcm_total(&c.decoder, -1);
   sound->sampleRate = static_cast<int32_t>(c.info->rate);
   sound->channels = c.info->channels;
@@ -637,11 +640,9 @@ ALuint COggAudio::DecompressOgg(cAudio_Sound* sound) {
   const char* name = sound->fileName ? sound->fileName : "";
   dbg_csol->Output("Decoding ogg %s ...\n", name);
   SOggChannel c;
-  char text[512];
-  text[0] = '\0';
-  auto keep = [](void* user, const char* line) { snprintf(static_cast<char*>(user), 512, "%s", line); };
-  if (!c.Open(sound, keep, text)) {
-    dbg_csol->Output("Error %d opening ogg stream for %s\n", -1, name);
+  // The decoder's answer is told in this line, not the opener's own.
+  if (!c.Open(sound, [](void*, const char*) {}, nullptr)) {
+    dbg_csol->Output("Error %d opening ogg stream for %s\n", c.openError, name);
     return 0;
   }
   const ogg_int64_t total = ov_pcm_total(&c.decoder, -1);

@@ -27,6 +27,9 @@ enum : uint8_t { kOggPlay = 1, kOggLoop = 2, kOggPaused = 4, kOggStop = 8, kOggS
 struct SOggChannel {
   OggVorbis_File decoder{};
   bool decoderOpen = false;
+  // What the last Open's decoder answered: 0 opened, its negative code, or
+  // -1 for a failure of another kind (no file, a format the mixer cannot play).
+  int openError = 0;
   vorbis_info* info = nullptr;
   uint8_t* decodeMemory = nullptr;  // two halves of kOggBufferBytes
   int32_t currentHalf = 0;

@@ -92,21 +92,46 @@ SOUND_FN(F_SoundFade) {
   if (OlderSound(args, &id)) SND_Set_Volume(id, Real(args, 1), Int(args, 2));
 }
 
-// Rows whose routine has nothing to do on this platform: the gate and the
-// sound lookup only.
+// Reads the arguments from first on by their kinds ('i' int, 'r' real,
+// 't' text) for a routine that has nothing to do with them on this
+// platform: a wrong kind still raises the getter's error.
+void ReadArguments(RValue* args, int first, const char* kinds) {
+  for (int i = 0; kinds[i] != '\0'; ++i) {
+    const int at = first + i;
+    if (kinds[i] == 'i')
+      Int(args, at);
+    else if (kinds[i] == 'r')
+      Real(args, at);
+    else
+      QXGetString(args, at);
+  }
+}
+
+// Rows whose routine has nothing to do on this platform: the gate, the
+// sound lookup and the reading of the arguments after the sound.
+template <const char* Kinds>
 SOUND_FN(F_SoundLookupOnly) {
   if (OlderOff()) return;
   int32_t id = -1;
-  OlderSound(args, &id);
+  if (OlderSound(args, &id)) ReadArguments(args, 1, Kinds);
 }
 // The three 3-D rows that look the sound up under either sound system.
+template <const char* Kinds>
 SOUND_FN(F_Sound3DLookup) {
   if (AudioOff()) return;
   int32_t id = -1;
-  OlderSound(args, &id);
+  if (OlderSound(args, &id)) ReadArguments(args, 1, Kinds);
 }
 
-SOUND_FN(F_SoundGatedNothing) {}
+// Rows without a sound whose routine does nothing: the gate and the reading.
+template <const char* Kinds>
+SOUND_FN(F_SoundGatedNothing) {
+  if (!OlderOff()) ReadArguments(args, 0, Kinds);
+}
+
+constexpr char kReal[] = "r", kText[] = "t", kInt[] = "i", kTwoInts[] = "ii";
+constexpr char kChorus[] = "rrrriri", kCompressor[] = "rrrrrr", kEcho[] = "rrrri", kEqualizer[] = "rrr",
+               kReverb[] = "rrrr", kThreeReals[] = "rrr", kTwoReals[] = "rr", kCone[] = "rrriir";
 
 SOUND_FN(F_SoundGlobalVolume) {
   if (!OlderOff()) SND_Set_Global_Volume(Float(args, 0));
@@ -117,6 +142,16 @@ SOUND_FN(F_SoundGlobalVolume) {
 SOUND_FN(F_CDInit) { CD_Init(); }
 SOUND_FN(F_CDPresent) { SetNumber(result, CD_Present() ? 1 : 0); }
 SOUND_FN(F_CDQuery) { SetNumber(result, CD_Query()); }
+SOUND_FN(F_CDTrackLength) {
+  Int(args, 0);
+  SetNumber(result, CD_Query());
+}
+// The track range is read; the drive has nothing to play.
+SOUND_FN(F_CDPlay) {
+  Int(args, 0);
+  Int(args, 1);
+}
+SOUND_FN(F_CDSetPosition) { Int(args, 0); }
 SOUND_FN(F_CDNothing) {}
 SOUND_FN(F_MCICommand) { QXCreateString(&result, ""); }
 
@@ -487,22 +522,22 @@ const FunctionRow kRows[] = {
     {"sound_isplaying", F_SoundIsPlaying, 1, false},
     {"sound_volume", F_SoundVolume, 2, false},
     {"sound_fade", F_SoundFade, 3, false},
-    {"sound_pan", F_SoundLookupOnly, 2, false},
-    {"sound_background_tempo", F_SoundGatedNothing, 1, false},
+    {"sound_pan", F_SoundLookupOnly<kReal>, 2, false},
+    {"sound_background_tempo", F_SoundGatedNothing<kReal>, 1, false},
     {"sound_global_volume", F_SoundGlobalVolume, 1, false},
-    {"sound_set_search_directory", F_SoundGatedNothing, 1, false},
-    {"sound_effect_set", F_SoundLookupOnly, 2, true},
-    {"sound_effect_chorus", F_SoundLookupOnly, 8, true},
-    {"sound_effect_compressor", F_SoundLookupOnly, 7, true},
-    {"sound_effect_echo", F_SoundLookupOnly, 6, true},
-    {"sound_effect_flanger", F_SoundLookupOnly, 8, true},
-    {"sound_effect_gargle", F_SoundLookupOnly, 3, true},
-    {"sound_effect_equalizer", F_SoundLookupOnly, 4, true},
-    {"sound_effect_reverb", F_SoundLookupOnly, 5, true},
-    {"sound_3d_set_sound_position", F_SoundLookupOnly, 4, true},
-    {"sound_3d_set_sound_velocity", F_Sound3DLookup, 4, true},
-    {"sound_3d_set_sound_distance", F_Sound3DLookup, 3, true},
-    {"sound_3d_set_sound_cone", F_Sound3DLookup, 7, true},
+    {"sound_set_search_directory", F_SoundGatedNothing<kText>, 1, false},
+    {"sound_effect_set", F_SoundLookupOnly<kInt>, 2, true},
+    {"sound_effect_chorus", F_SoundLookupOnly<kChorus>, 8, true},
+    {"sound_effect_compressor", F_SoundLookupOnly<kCompressor>, 7, true},
+    {"sound_effect_echo", F_SoundLookupOnly<kEcho>, 6, true},
+    {"sound_effect_flanger", F_SoundLookupOnly<kChorus>, 8, true},
+    {"sound_effect_gargle", F_SoundLookupOnly<kTwoInts>, 3, true},
+    {"sound_effect_equalizer", F_SoundLookupOnly<kEqualizer>, 4, true},
+    {"sound_effect_reverb", F_SoundLookupOnly<kReverb>, 5, true},
+    {"sound_3d_set_sound_position", F_SoundLookupOnly<kThreeReals>, 4, true},
+    {"sound_3d_set_sound_velocity", F_Sound3DLookup<kThreeReals>, 4, true},
+    {"sound_3d_set_sound_distance", F_Sound3DLookup<kTwoReals>, 3, true},
+    {"sound_3d_set_sound_cone", F_Sound3DLookup<kCone>, 7, true},
     {"cd_init", F_CDInit, 0, true},
     {"cd_present", F_CDPresent, 0, true},
     {"cd_number", F_CDQuery, 0, true},
@@ -510,15 +545,15 @@ const FunctionRow kRows[] = {
     {"cd_paused", F_CDQuery, 0, true},
     {"cd_track", F_CDQuery, 0, true},
     {"cd_length", F_CDQuery, 0, true},
-    {"cd_track_length", F_CDQuery, 1, true},
+    {"cd_track_length", F_CDTrackLength, 1, true},
     {"cd_position", F_CDQuery, 0, true},
     {"cd_track_position", F_CDQuery, 0, true},
-    {"cd_play", F_CDNothing, 2, true},
+    {"cd_play", F_CDPlay, 2, true},
     {"cd_stop", F_CDNothing, 0, true},
     {"cd_pause", F_CDNothing, 0, true},
     {"cd_resume", F_CDNothing, 0, true},
-    {"cd_set_position", F_CDNothing, 1, true},
-    {"cd_set_track_position", F_CDNothing, 1, true},
+    {"cd_set_position", F_CDSetPosition, 1, true},
+    {"cd_set_track_position", F_CDSetPosition, 1, true},
     {"cd_open_door", F_CDNothing, 0, true},
     {"cd_close_door", F_CDNothing, 0, true},
     {"MCI_command", F_MCICommand, 1, true},

@@ -32,8 +32,9 @@ void OldSound_Install() {
 }
 
 void Sound_FrameTick() {
-  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_SOUND_TICK);
+  // With audio off the frame has no sound node at all.
   if (g_fNoAudio) return;
+  ProfileScope node(PROFILE_KIND_TAG, PROFILE_TAG_SOUND_TICK);
   SND_Tick();
   Sound_Tick();
 }

@@ -26,7 +26,9 @@ int32_t g_SyncGroupHighWater = 0;
 
 bool Off() { return g_fNoAudio || !g_UseNewAudio; }
 
-void LogTo(void* user, const char* text) { static_cast<std::string*>(user)->append(text); }
+// A layer's stream that does not open is told by the group's own line
+// alone, not the opener's.
+void Silent(void*, const char*) {}
 
 }  // namespace
 
@@ -62,7 +64,7 @@ CSyncGroup::~CSyncGroup() {
   alDeleteBuffers(2, m_buffers);
 }
 
-bool CSyncGroup::StartThread() {
+int CSyncGroup::StartThread() {
   // The system may have no thread to give (a std::thread then throws).
   try {
     m_thread = std::thread([this] {
@@ -77,10 +79,10 @@ bool CSyncGroup::StartThread() {
         if (spent < std::chrono::milliseconds(16)) std::this_thread::sleep_for(std::chrono::milliseconds(16) - spent);
       }
     });
-  } catch (const std::system_error&) {
-    return false;
+  } catch (const std::system_error& e) {
+    return e.code().value() != 0 ? e.code().value() : -1;
   }
-  return true;
+  return 0;
 }
 
 void CSyncGroup::Log(const char* text) {
@@ -230,12 +232,10 @@ void CSyncGroup::StartStreams() {
     std::lock_guard<std::mutex> hold(m_lock);
     m_inUse = added;
   }
-  std::string log;
   for (int32_t i = 0; i < m_inUse; ++i) {
     CSyncLayer& layer = *m_layers[static_cast<size_t>(i)];
     layer.mixGain = layer.sound ? layer.sound->volume : 0.0f;
-    if (!layer.channel->Open(layer.sound, LogTo, &log)) {
-      Log(log.c_str());
+    if (!layer.channel->Open(layer.sound, Silent, nullptr)) {
       Log("failed to open stream file!");
       std::lock_guard<std::mutex> hold(m_lock);
       m_failed = true;
@@ -245,7 +245,6 @@ void CSyncGroup::StartStreams() {
     layer.length = ov_pcm_total(&layer.channel->decoder, -1);
     if (layer.mixGain >= 0.01f && DecodeInto(layer) == 0) CloseLayer(layer);
   }
-  if (!log.empty()) Log(log.c_str());
   const int32_t step = Step();
   Upload(m_buffers[0]);
   master += step;
@@ -347,11 +346,10 @@ int32_t Audio_CreateSyncGroup(bool loop) {
   // A group takes as many layers as one streaming thread has channels.
   const int32_t capacity = g_OggAudio.totalChannels >= 4 ? g_OggAudio.totalChannels / 4 : 32;
   auto* g = new CSyncGroup(static_cast<int32_t>(slot), loop, capacity);
-  if (g_SyncGroupThreads && !g->StartThread()) {
-    // Without its thread the group could never play: no group.
-    dbg_csol->Output("Could not start the thread of sync group %d\n", g->index);
-    delete g;
-    return -1;
+  // Without its thread the group takes its slot all the same and never
+  // plays.
+  if (g_SyncGroupThreads) {
+    if (int error = g->StartThread()) dbg_csol->Output("Error %d creating ogg thread\n", error);
   }
   g_SyncGroupHighWater = std::max(g_SyncGroupHighWater, static_cast<int32_t>(slot) + 1);
   g_SyncGroups[slot] = g;

@@ -41,9 +41,9 @@ class CSyncGroup {
   CSyncGroup(const CSyncGroup&) = delete;
   CSyncGroup& operator=(const CSyncGroup&) = delete;
 
-  // Starts the group's thread (which runs Pass every 16 ms).
-  // False when the system gives no thread.
-  bool StartThread();
+  // Starts the group's thread (which runs Pass every 16 ms): 0, or the
+  // system's error when it gives no thread.
+  int StartThread();
   // One pass of the group's work: takes the requests, starts or stops the
   // stream, refills the buffers the source has finished, pauses, resumes.
   void Pass();

@@ -34,13 +34,6 @@ IBuffer* BufferArg(RValue* args, int i = 0) {
 
 eBuffer_Type TypeArg(RValue* args, int i) { return static_cast<eBuffer_Type>(QXGetInt32(args, i)); }
 
-// A non-fatal report with one formatted argument.
-void ShowError(const char* format, const char* text) {
-  char message[1024];
-  snprintf(message, sizeof message, format, text ? text : "");
-  Error_Show_Action(message, false);
-}
-
 // The id of a new buffer over a memory-manager block, or -1 (the block
 // freed) when there is none.
 int AdoptBlock(uint8_t* block, int length) {
@@ -324,8 +317,8 @@ BUFFER_BUILTIN(F_BUFFER_Save_Ext) {
   if (IBuffer* b = BufferArg(args)) Save(result, b, QXGetString(args, 1), QXGetInt32(args, 2), QXGetInt32(args, 3));
 }
 
-// A file that cannot be loaded is reported without ending the game: a
-// missing save file is an ordinary case for a script to handle.
+// A file that cannot be loaded is a fatal script error; the result stays -1
+// when errors are suppressed.
 BUFFER_BUILTIN(F_BUFFER_Load) {
   RValue_SetReal(&result, -1);
   const char* name = QXGetString(args, 0);
@@ -333,7 +326,7 @@ BUFFER_BUILTIN(F_BUFFER_Load) {
   if (id < 0) return;
   if (!GetIBuffer(id)->Load(name, 0, -1, 0)) {
     FreeIBuffer(id);
-    ShowError("Cannot load buffer file %s", name);
+    QXError("Cannot load buffer file %s", name ? name : "");
     return;
   }
   RValue_SetReal(&result, id);
@@ -365,14 +358,14 @@ BUFFER_BUILTIN(F_BUFFER_Base64_Decode) {
   const char* text = QXGetString(args, 0);
   int length = Base64DecodedBlockLength(text);
   if (length < 0) {
-    ShowError("Cannot load buffer file %s", text);
+    QXError("Cannot load buffer file %s", text ? text : "");
     return;
   }
   int id = CreateBuffer(0, buffer_grow, 1);
   if (id < 0) return;
   if (!GetIBuffer(id)->Base64decode(text, 0, length)) {
     FreeIBuffer(id);
-    ShowError("Cannot load buffer file %s", text);
+    QXError("Cannot load buffer file %s", text ? text : "");
     return;
   }
   RValue_SetReal(&result, id);

@@ -85,11 +85,12 @@ std::vector<std::string> SearchFolders(const std::string& save) {
   return folders;
 }
 
-// Opens name from the first search folder that has it; null (and a console
-// line) when none has it or it cannot be opened.
+// Opens name from the first search folder that has it; null when none has
+// it, or (with the system's reason on the release console) when it cannot
+// be opened.
 // The library is remembered under label, the name the script gave, so that
 // freeing by that name finds it whichever file name was opened.
-void* OpenFromFolders(const char* label, const char* name, bool quiet) {
+void* OpenFromFolders(const char* label, const char* name) {
   std::string save = RealFolder(GetSavePrePend());
   for (const std::string& folder : SearchFolders(save)) {
     std::string path = folder + name;
@@ -113,7 +114,6 @@ void* OpenFromFolders(const char* label, const char* name, bool quiet) {
     Libraries().push_back({label, path, handle});
     return handle;
   }
-  if (!quiet) dbg_csol->Output("External library %s not found in the game's folders\n", name);
   return nullptr;
 }
 
@@ -121,15 +121,14 @@ void* OpenFromFolders(const char* label, const char* name, bool quiet) {
 // the name without it as "%s.so" and then "lib%s.so".
 void* LoadLibrary(const char* name) {
   const char* dot = strrchr(name, '.');
-  void* handle = OpenFromFolders(name, name, dot != nullptr);
+  void* handle = OpenFromFolders(name, name);
   if (handle != nullptr || dot == nullptr) return handle;
   std::string stem(name, static_cast<size_t>(dot - name));
   if (stem.empty()) return nullptr;
   std::string plain = stem + ".so";
-  if (plain != name && (handle = OpenFromFolders(name, plain.c_str(), true)) != nullptr) return handle;
+  if (plain != name && (handle = OpenFromFolders(name, plain.c_str())) != nullptr) return handle;
   std::string prefixed = "lib" + stem + ".so";
-  if (prefixed != name && (handle = OpenFromFolders(name, prefixed.c_str(), true)) != nullptr) return handle;
-  dbg_csol->Output("External library %s not found in the game's folders\n", name);
+  if (prefixed != name && (handle = OpenFromFolders(name, prefixed.c_str())) != nullptr) return handle;
   return nullptr;
 }
 
@@ -211,6 +210,10 @@ template <typename R, unsigned N>
 R CallN(unsigned mask, void* f, const ExtArg* a) {
   if constexpr (N <= kExternalMaxMixedArguments) {
     return CallMasked<R, N>(mask, f, a, std::make_integer_sequence<unsigned, (1u << N)>{});
+  } else if constexpr (static_cast<int>(N) >= kExternalWideArguments) {
+    // Eight or more numbers go out as all sixteen slots, those beyond the
+    // count 0.
+    return CallOne<R, kExternalMaxArguments, 0>(f, a);
   } else {
     return CallOne<R, N, 0>(f, a);
   }
@@ -232,23 +235,21 @@ R Call(unsigned count, unsigned mask, void* f, const ExtArg* a) {
 
 int DLL_Define(const char* library, const char* name, int, int argumentCount, const bool* isString,
                bool resultIsString) {
-  if (!PlainName(library)) {
-    dbg_csol->Output("External library name \"%s\" refused: only a file of the game's folder may be named\n",
-                     library ? library : "");
-    return -1;
-  }
   if (name == nullptr || name[0] == '\0' || argumentCount < 0 || argumentCount > kExternalMaxArguments) return -1;
   unsigned mask = 0;
   for (int i = 0; i < argumentCount; ++i)
     if (isString != nullptr && isString[i]) mask |= 1u << i;
   if (mask != 0 && argumentCount > kExternalMaxMixedArguments) return -1;
+  // A name with a folder in it is never opened: it fails as an open does.
+  if (!PlainName(library)) {
+    rel_csol->Output("error trying to load %s - %s\n", library ? library : "",
+                     "only a file of the game's folder may be loaded");
+    return -1;
+  }
   void* handle = LoadLibrary(library);
   if (handle == nullptr) return -1;
   void* symbol = DynamicLibrarySymbol(handle, name);
-  if (symbol == nullptr) {
-    dbg_csol->Output("External function %s not found in %s\n", name, library);
-    return -1;
-  }
+  if (symbol == nullptr) return -1;
   Functions().push_back({handle, symbol, argumentCount, mask, resultIsString});
   int id = static_cast<int>(Functions().size()) - 1;
   if (strstr(name, "RegisterCallbacks") != nullptr) HandCallbacks(symbol);
@@ -262,10 +263,18 @@ void DLL_Call(int id, int argumentCount, RValue* args, RValue* result) {
   const ExternalFunction& f = functions[static_cast<size_t>(id)];
   if (f.symbol == nullptr || argumentCount != f.argumentCount || ExtDisabled) return;
   ExtArg a[kExternalMaxArguments];
+  for (ExtArg& slot : a) slot.d = 0.0;
   for (int i = 0; i < argumentCount; ++i) {
     if ((f.stringMask >> i) & 1u) {
-      // Only a string passes its text; anything else passes "".
-      a[i].s = RValue_Kind(&args[i]) == VALUE_STRING ? QXGetString(args, i) : "";
+      // A string passes its text and a pointer the address it holds;
+      // anything else passes "".
+      const uint32_t kind = RValue_Kind(&args[i]);
+      if (kind == VALUE_STRING)
+        a[i].s = QXGetString(args, i);
+      else if (kind == VALUE_PTR)
+        a[i].s = static_cast<const char*>(args[i].ptr);
+      else
+        a[i].s = "";
     } else {
       // A kind without a number (undefined, null, an array, a pointer ...)
       // passes 0: a call never stops the game.

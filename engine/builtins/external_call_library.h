@@ -9,6 +9,8 @@
 constexpr int kExternalMaxArguments = 16;
 // More arguments than this cannot include texts.
 constexpr int kExternalMaxMixedArguments = 4;
+// From this many numbers on a call passes all kExternalMaxArguments slots.
+constexpr int kExternalWideArguments = 8;
 
 // Binds the function name of the library under a new id; -1 when the name
 // is refused (empty, holding a path separator or ".."), the library is not

@@ -46,7 +46,7 @@ enum Kind {
   kRotateStart, kRotating, kRotateEnd
 };
 
-float Dpi(int dpi) { return dpi > 0 ? static_cast<float>(dpi) : kGestureFallbackDPI; }
+float Dpi(float dpi) { return dpi > 0 ? dpi : kGestureFallbackDPI; }
 float ConvertXDPI(float x) { return x / Dpi(Os().DpiX()); }
 float ConvertYDPI(float y) { return y / Dpi(Os().DpiY()); }
 float CalcDistInches(float dx, float dy) { return std::hypot(ConvertXDPI(dx), ConvertYDPI(dy)); }

@@ -521,9 +521,12 @@ const FunctionRow kTailRows[] = {
 // The answers of the platform's panels, as new memory-manager texts.
 static char* RunPanel(bool save, const char* filter, const char* name, const char* folder, const char* title) {
   FileDialogRequest request = {save, filter, name, folder, title};
+  // The filter's parse is told on the system log whichever panel shows it.
+  if (filter) FileDialog_ParseFilter(filter);
   std::string chosen;
-  if (!g_pFileDialogRun(request, &chosen, g_InteractionHooks.pumpModalEvents)) return nullptr;
-  return QXStrDup(chosen.c_str());
+  const bool chose = g_pFileDialogRun(request, &chosen, g_InteractionHooks.pumpModalEvents);
+  FileDialog_LogAnswer(save, chose ? chosen.c_str() : nullptr);
+  return chose ? QXStrDup(chosen.c_str()) : nullptr;
 }
 
 char* QXGetOpenFileName(const char* filter, const char* name, const char* folder, const char* title) {

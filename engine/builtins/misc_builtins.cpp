@@ -18,6 +18,7 @@
 #include "engine/core/launch_options.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
+#include "engine/datafile/game_header.h"
 #include "engine/debugger/debug_server.h"
 #include "engine/gfx/debug_overlay.h"
 #include "engine/platform/gl_context.h"
@@ -53,6 +54,13 @@ void PrintDebugText(const char* text) {
   rel_csol->Output("%s\n", text);
 }
 
+// Second-generation games mark their debug output for the debugger, unless
+// the header says the game was built for debugging; the text goes as it is,
+// never as a format.
+void TagDebugOutput(const char* text) {
+  if (g_isVireo && !g_DebugBuild) Debug_AddTag(1, "%s", text ? text : "");
+}
+
 struct Command {
   const char* text;
   size_t compared;
@@ -86,7 +94,9 @@ const PlaceholderBuiltin* MiscBuiltins_Placeholder(const char* name, TRoutine fu
 
 void QXOSL_show_debug_message(const RValue& value) {
   if (RValue_Kind(&value) == VALUE_STRING) {
-    PrintDebugText(value.pRefString ? value.pRefString->m_thing : nullptr);
+    const char* text = value.pRefString ? value.pRefString->m_thing : nullptr;
+    PrintDebugText(text);
+    TagDebugOutput(text);
     return;
   }
   int capacity = 256;
@@ -95,13 +105,11 @@ void QXOSL_show_debug_message(const RValue& value) {
   char* cursor = buffer;
   STRING_RValue(&cursor, &buffer, &capacity, &value);
   PrintDebugText(buffer);
+  TagDebugOutput(buffer);
   MEM_FREE(buffer);
 }
 
-void F_ShowDebugMessage(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  QXOSL_show_debug_message(args[0]);
-  if (g_isVireo && g_pServer) Debug_AddTag(1, "%s", QXGetString(args, 0));
-}
+void F_ShowDebugMessage(RValue&, CInstance*, CInstance*, int, RValue* args) { QXOSL_show_debug_message(args[0]); }
 
 void F_ShowDebugOverlay(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (QXGetBool(args, 0)) {
@@ -115,13 +123,13 @@ void F_DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const char* text = QXGetString(args, 0);
   if (text == nullptr) return;
   memLogEvent("%s", text);
-  if (g_isVireo) Debug_AddTag(1, "%s", text);
   for (const Command& c : kDebugCommands) {
     if (strncmp(text, c.text, c.compared) == 0) {
       c.act();
       break;
     }
   }
+  TagDebugOutput(text);
 }
 
 // The script stack trace from the innermost node outward: "name" or

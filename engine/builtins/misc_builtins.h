@@ -25,7 +25,8 @@ const PlaceholderBuiltin* MiscBuiltins_Placeholder(const char* name, TRoutine fu
 
 // Prints the value's text and one line end on the release console; texts
 // longer than 1024 bytes go out in chunks of 1023 with the line end after
-// the last chunk.
+// the last chunk. Second-generation games not built for debugging also add
+// the text as a debugger tag of kind 1.
 void QXOSL_show_debug_message(const RValue& value);
 
 void F_ShowDebugMessage(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -17,7 +17,7 @@ void TextDigest(RValue& result, RValue* args, DigestKind kind, bool units) {
   if (units) {
     std::vector<uint8_t> bytes;
     try {
-      bytes = TextToUtf16LE(text, length);
+      bytes = TextToUtf16LE(text);
     } catch (const std::bad_alloc&) {
       // The units of a long text take twice its bytes.
       const bool md5 = kind == DigestKind::kMd5;

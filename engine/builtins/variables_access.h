@@ -41,12 +41,9 @@ inline bool Variable_Number(RValue* value, double v) {
   return true;
 }
 
-// The element an index of a built-in array of count elements reads: the
-// no-index marker and an index outside 0..count-1 read element 0.
-inline int Variable_ReadSlot(int arrayIndex, int count) {
+// The element an index of a built-in array of count elements addresses, for
+// reads and writes alike: the no-index marker and an index outside
+// 0..count-1 address element 0.
+inline int Variable_Slot(int arrayIndex, int count) {
   return arrayIndex >= 0 && arrayIndex < count ? arrayIndex : 0;
 }
-// The element a write addresses: the no-index marker writes element 0; an
-// index outside 0..count-1 is refused with a script error and answers -1,
-// so nothing is written past the array or into another element.
-int Variable_WriteSlot(const char* name, int arrayIndex, int count);

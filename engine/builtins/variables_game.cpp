@@ -127,7 +127,8 @@ BUILTIN_VARIABLE(GV_Argument) {
 }
 BUILTIN_VARIABLE(SV_Argument) {
   (void)self;
-  RValue* cell = WritableArgument(arrayIndex == ARRAY_INDEX_NONE ? 0 : arrayIndex);
+  // An index outside the sixteen argument rows writes argument 0.
+  RValue* cell = WritableArgument(arrayIndex >= 0 && arrayIndex < kArgumentRows ? arrayIndex : 0);
   if (!cell) return false;
   if (cell == value) return true;
   FREE_RValue(cell);

@@ -104,12 +104,11 @@ READ_FIELD(ID, m_id)
 
 BUILTIN_VARIABLE(GV_Alarm) {
   GUARD_SELF;
-  return Variable_Number(value, self->m_alarm[Variable_ReadSlot(arrayIndex, INSTANCE_ALARM_COUNT)]);
+  return Variable_Number(value, self->m_alarm[Variable_Slot(arrayIndex, INSTANCE_ALARM_COUNT)]);
 }
 BUILTIN_VARIABLE(SV_Alarm) {
   GUARD_SELF;
-  int slot = Variable_WriteSlot("alarm", arrayIndex, INSTANCE_ALARM_COUNT);
-  if (slot < 0) return false;
+  int slot = Variable_Slot(arrayIndex, INSTANCE_ALARM_COUNT);
   self->m_alarm[slot] = RoundF(value);
   return true;
 }
@@ -119,14 +118,16 @@ FIELD(Visible, m_visible, RoundedNotZero)
 FIELD(Persistent, m_persistent, RoundedNotZero)
 
 READ_FIELD(Depth, m_depth)
-// A changed depth is listed for the frame loop, which re-sorts the room's
-// active list after the current stage; the drawing order changes then.
+// A changed depth moves the instance to the layer of its new depth and is
+// listed for the frame loop, which re-sorts the room's active list after the
+// current stage.
 BUILTIN_VARIABLE(SV_Depth) {
   (void)arrayIndex;
   GUARD_SELF;
   float depth = RealF(value);
   if (!(depth != self->m_depth) || depth != depth) return true;
   self->m_depth = depth;
+  CLayerManager::ChangeInstanceDepth(Run_Room, self);
   g_InstanceChangeDepth.AddUnique(self);
   return true;
 }
@@ -235,7 +236,9 @@ CLayer* RoomLayer(int id) {
 BUILTIN_VARIABLE(GV_Layer) {
   (void)arrayIndex;
   GUARD_SELF;
-  if (!self->m_onLayer || !RoomLayer(self->m_layerId)) return Variable_Number(value, -1);
+  // A dynamic layer, made for one depth, is no layer a script names.
+  const CLayer* layer = self->m_onLayer ? RoomLayer(self->m_layerId) : nullptr;
+  if (!layer || layer->m_dynamic) return Variable_Number(value, -1);
   return Variable_Number(value, self->m_layerId);
 }
 BUILTIN_VARIABLE(SV_Layer) {

@@ -196,46 +196,44 @@ BUILTIN_VARIABLE(SV_RoomSpeed) {
   return true;
 }
 
-// ---- backgrounds: index 0-7; reads of any other index read background 0,
-// writes of one are refused.
+// ---- backgrounds: index 0-7; any other index addresses background 0.
 
 #define BACK_GET(Name, expr)                                       \
   BUILTIN_VARIABLE(GV_##Name) {                                    \
     (void)self;                                                    \
     GUARD_ROOM;                                                    \
-    const CBackZU& b = room->m_backgrounds[Variable_ReadSlot(arrayIndex, kRoomSlots)]; \
+    const CBackZU& b = room->m_backgrounds[Variable_Slot(arrayIndex, kRoomSlots)]; \
     return Variable_Number(value, expr);                          \
   }
-#define BACK_SET(Name, label, stmt)                                \
+#define BACK_SET(Name, stmt)                                       \
   BUILTIN_VARIABLE(SV_##Name) {                                    \
     (void)self;                                                    \
     GUARD_ROOM;                                                    \
-    int slot = Variable_WriteSlot(label, arrayIndex, kRoomSlots);  \
-    if (slot < 0) return false;                                    \
+    int slot = Variable_Slot(arrayIndex, kRoomSlots);              \
     CBackZU& b = room->m_backgrounds[slot];                        \
     stmt;                                                          \
     return true;                                                   \
   }
-#define BACK_FLAG(Name, label, field) \
-  BACK_GET(Name, b.field ? 1.0 : 0.0) BACK_SET(Name, label, b.field = Variable_Flag(value))
-#define BACK_INT(Name, label, field) \
-  BACK_GET(Name, b.field) BACK_SET(Name, label, b.field = Variable_RoundInt(Variable_Real(value)))
-#define BACK_FLOAT(Name, label, field) BACK_GET(Name, b.field) BACK_SET(Name, label, b.field = RealF(value))
+#define BACK_FLAG(Name, field) \
+  BACK_GET(Name, b.field ? 1.0 : 0.0) BACK_SET(Name, b.field = Variable_Flag(value))
+#define BACK_INT(Name, field) \
+  BACK_GET(Name, b.field) BACK_SET(Name, b.field = Variable_RoundInt(Variable_Real(value)))
+#define BACK_FLOAT(Name, field) BACK_GET(Name, b.field) BACK_SET(Name, b.field = RealF(value))
 
-BACK_FLAG(BackgroundVisible, "background_visible", visible)
-BACK_FLAG(BackgroundForeground, "background_foreground", foreground)
-BACK_FLAG(BackgroundHTiled, "background_htiled", htiled)
-BACK_FLAG(BackgroundVTiled, "background_vtiled", vtiled)
-BACK_INT(BackgroundIndex, "background_index", index)
+BACK_FLAG(BackgroundVisible, visible)
+BACK_FLAG(BackgroundForeground, foreground)
+BACK_FLAG(BackgroundHTiled, htiled)
+BACK_FLAG(BackgroundVTiled, vtiled)
+BACK_INT(BackgroundIndex, index)
 BACK_GET(BackgroundBlend, b.blend)
-BACK_SET(BackgroundBlend, "background_blend", b.blend = static_cast<uint32_t>(Variable_RoundInt(Variable_Real(value))))
-BACK_FLOAT(BackgroundX, "background_x", x)
-BACK_FLOAT(BackgroundY, "background_y", y)
-BACK_FLOAT(BackgroundXScale, "background_xscale", xscale)
-BACK_FLOAT(BackgroundYScale, "background_yscale", yscale)
-BACK_FLOAT(BackgroundHSpeed, "background_hspeed", hspeed)
-BACK_FLOAT(BackgroundVSpeed, "background_vspeed", vspeed)
-BACK_FLOAT(BackgroundAlpha, "background_alpha", alpha)
+BACK_SET(BackgroundBlend, b.blend = static_cast<uint32_t>(Variable_RoundInt(Variable_Real(value))))
+BACK_FLOAT(BackgroundX, x)
+BACK_FLOAT(BackgroundY, y)
+BACK_FLOAT(BackgroundXScale, xscale)
+BACK_FLOAT(BackgroundYScale, yscale)
+BACK_FLOAT(BackgroundHSpeed, hspeed)
+BACK_FLOAT(BackgroundVSpeed, vspeed)
+BACK_FLOAT(BackgroundAlpha, alpha)
 
 namespace {
 const CBackground* SlotResource(const CBackZU& b) { return Background_Data(b.index); }
@@ -257,41 +255,40 @@ BUILTIN_VARIABLE(GV_ViewCurrent) {
   BUILTIN_VARIABLE(GV_##Name) {                                    \
     (void)self;                                                    \
     GUARD_ROOM;                                                    \
-    const CViewZU& v = room->m_views[Variable_ReadSlot(arrayIndex, kRoomSlots)]; \
+    const CViewZU& v = room->m_views[Variable_Slot(arrayIndex, kRoomSlots)]; \
     return Variable_Number(value, expr);                          \
   }
-#define VIEW_SET(Name, label, stmt, dirty)                         \
+#define VIEW_SET(Name, stmt, dirty)                                \
   BUILTIN_VARIABLE(SV_##Name) {                                    \
     (void)self;                                                    \
     GUARD_ROOM;                                                    \
-    int slot = Variable_WriteSlot(label, arrayIndex, kRoomSlots);  \
-    if (slot < 0) return false;                                    \
+    int slot = Variable_Slot(arrayIndex, kRoomSlots);              \
     CViewZU& v = room->m_views[slot];                              \
     stmt;                                                          \
     if (dirty) DirtyRoomExtents();                                 \
     return true;                                                   \
   }
-#define VIEW_FLOAT(Name, label, field) VIEW_GET(Name, v.field) VIEW_SET(Name, label, v.field = RealF(value), true)
-#define VIEW_PORT(Name, label, field) \
-  VIEW_GET(Name, v.field) VIEW_SET(Name, label, v.field = Variable_RoundInt(Variable_Real(value)), true)
-#define VIEW_INT(Name, label, field) \
-  VIEW_GET(Name, v.field) VIEW_SET(Name, label, v.field = Variable_RoundInt(Variable_Real(value)), false)
+#define VIEW_FLOAT(Name, field) VIEW_GET(Name, v.field) VIEW_SET(Name, v.field = RealF(value), true)
+#define VIEW_PORT(Name, field) \
+  VIEW_GET(Name, v.field) VIEW_SET(Name, v.field = Variable_RoundInt(Variable_Real(value)), true)
+#define VIEW_INT(Name, field) \
+  VIEW_GET(Name, v.field) VIEW_SET(Name, v.field = Variable_RoundInt(Variable_Real(value)), false)
 
 VIEW_GET(ViewVisible, v.visible ? 1.0 : 0.0)
-VIEW_SET(ViewVisible, "view_visible", v.visible = Variable_Flag(value), false)
-VIEW_FLOAT(ViewXview, "view_xview", xview)
-VIEW_FLOAT(ViewYview, "view_yview", yview)
-VIEW_FLOAT(ViewWview, "view_wview", wview)
-VIEW_FLOAT(ViewHview, "view_hview", hview)
-VIEW_FLOAT(ViewAngle, "view_angle", angle)
-VIEW_PORT(ViewXport, "view_xport", xport)
-VIEW_PORT(ViewYport, "view_yport", yport)
-VIEW_PORT(ViewWport, "view_wport", wport)
-VIEW_PORT(ViewHport, "view_hport", hport)
-VIEW_INT(ViewHborder, "view_hborder", hborder)
-VIEW_INT(ViewVborder, "view_vborder", vborder)
-VIEW_INT(ViewHspeed, "view_hspeed", hspeed)
-VIEW_INT(ViewVspeed, "view_vspeed", vspeed)
-VIEW_INT(ViewObject, "view_object", index)
-VIEW_INT(ViewSurfaceId, "view_surface_id", surfaceId)
-VIEW_INT(ViewCamera, "view_camera", cameraId)
+VIEW_SET(ViewVisible, v.visible = Variable_Flag(value), false)
+VIEW_FLOAT(ViewXview, xview)
+VIEW_FLOAT(ViewYview, yview)
+VIEW_FLOAT(ViewWview, wview)
+VIEW_FLOAT(ViewHview, hview)
+VIEW_FLOAT(ViewAngle, angle)
+VIEW_PORT(ViewXport, xport)
+VIEW_PORT(ViewYport, yport)
+VIEW_PORT(ViewWport, wport)
+VIEW_PORT(ViewHport, hport)
+VIEW_INT(ViewHborder, hborder)
+VIEW_INT(ViewVborder, vborder)
+VIEW_INT(ViewHspeed, hspeed)
+VIEW_INT(ViewVspeed, vspeed)
+VIEW_INT(ViewObject, index)
+VIEW_INT(ViewSurfaceId, surfaceId)
+VIEW_INT(ViewCamera, cameraId)

@@ -190,23 +190,9 @@ RValue* Code_Constant_Find_IgnoreCase(const char* name) {
   return it == map.end() ? nullptr : &const_values[it->second];
 }
 
-namespace {
-// The generation and workshop mode the built-in constants stand for.
-bool s_builtInsSecondGeneration = false;
-bool s_builtInsWorkshop = false;
-}  // namespace
-
-void INITIALIZE_Code_Constant() {
-  s_builtInsSecondGeneration = g_isVireo;
-  s_builtInsWorkshop = g_SteamWorkshop;
-  Code_Constant_RegisterBuiltIns(g_isVireo, g_SteamWorkshop);
-}
-
-void Code_Constant_FollowGameFlags() {
-  if (s_builtInsSecondGeneration == g_isVireo && s_builtInsWorkshop == g_SteamWorkshop) return;
-  FINALIZE_Code_Constant();
-  INITIALIZE_Code_Constant();
-}
+// Built once at start, before the data file is read: the generation flag is
+// still clear then, and the workshop flag is set only by "-steam".
+void INITIALIZE_Code_Constant() { Code_Constant_RegisterBuiltIns(g_isVireo, g_SteamWorkshop); }
 
 void FINALIZE_Code_Constant() {
   for (int i = 0; i < const_numb; ++i) {

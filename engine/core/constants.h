@@ -63,11 +63,6 @@ void Code_Constant_RegisterBuiltIns(bool secondGeneration, bool workshop);
 bool Code_Constant_BuiltInValue(const char* name, double* value);
 // Start-up: the built-in constants for the flags as they stand.
 void INITIALIZE_Code_Constant();
-// Once the data file's header has set the generation and the workshop mode
-// (start-up registers the constants before it is read): when they differ
-// from those the built-in constants were registered for, the table is made
-// again for them. Only built-in constants exist at that point.
-void Code_Constant_FollowGameFlags();
 // Shutdown: frees names and values, empties the table.
 void FINALIZE_Code_Constant();
 

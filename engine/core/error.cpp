@@ -20,6 +20,7 @@ bool aborterror = false;
 bool Display_Error_Occurred = false;
 RefString* Display_Error_Message = nullptr;
 RefString* Code_Error_String = nullptr;
+bool g_FatalErrorEndsProcess = false;
 ErrorSettings g_ErrorSettings;
 ErrorHooks g_ErrorHooks;
 const char* g_pErrorWindowTitle = nullptr;
@@ -71,6 +72,9 @@ void Error_Show_Action(const char* message, bool fatal) {
   if (g_ErrorHooks.currentContext) g_ErrorHooks.currentContext(&context);
   if (g_ErrorHooks.runningCode) g_ErrorHooks.runningCode(&context);
   const char* prefix = fatal ? "FATAL " : "";
+  // A fatal report always ends the game (Error_Show aborts); outside a game
+  // launched from the player it ends the process with a failure status too.
+  if (fatal && !aborterror && !g_ErrorSettings.launchedFromPlayer) g_FatalErrorEndsProcess = true;
 
   int actionNumber = context.actionIndex + 1;
   int line = context.codeLine;

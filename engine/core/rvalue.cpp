@@ -543,10 +543,12 @@ const char* KindName(const RValue* v) {
 // ---- strings ----
 
 void QXCreateString(RValue* v, const char* text) {
+  // Copy before v is released: text may lie in v's own string.
+  RefString* made = RefString::Create(text);
   FREE_RValue(v);
   v->flags = 0;
   v->kind = VALUE_STRING;
-  v->pRefString = RefString::Create(text);
+  v->pRefString = made;
 }
 
 void QXCreateString(RValue* v, const RefString* s) {

@@ -139,7 +139,6 @@ bool Script_Perform(int index, CInstance* self, CInstance* other, int argc, RVal
   RValue* savedArgument = Argument;
   int savedCount = g_ArgumentCount;
   CCode* code = script->m_pCode;
-  if (code && (!code->m_pVM || code->m_pVM->m_size == 0)) return true;
 
   // Never more cells than the caller handed over.
   RValue* cells = args ? args->arr : nullptr;
@@ -148,7 +147,9 @@ bool Script_Perform(int index, CInstance* self, CInstance* other, int argc, RVal
   Argument = cells;
   g_ArgumentCount = argc;
 
-  if (code) {
+  if (code && (!code->m_pVM || code->m_pVM->m_size == 0)) {
+    // A script without code runs nothing; its arguments are still released.
+  } else if (code) {
     Code_Execute_Special(self, other, code, result, self != nullptr);
   } else if (script->m_pFunc && script->m_pFunc->pFunc) {
     QXRValue* stackPointers[kStackArguments];

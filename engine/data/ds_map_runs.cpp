@@ -119,7 +119,8 @@ uint64_t TextHash(const RValue* v) {
 // strings by their bytes, other kinds by identity.
 int Probe(const RValue* stored, const RValue* key, uint32_t rank) {
   ++g_DsMapKeyComparisons;
-  if (rank <= kRankString) return QXCompareVal(stored, key, theprec);
+  if (rank < kRankString) return QXCompareVal(stored, key, theprec);
+  if (rank == kRankString) return QXCompareValSort(stored, key);  // an order, as the index needs
   if (rank == kRankOther + VALUE_UNDEFINED) return 0;
   return Sign(uint64_t(stored->v64), uint64_t(key->v64));
 }

@@ -255,6 +255,12 @@ void DsQueueDequeue(int id, RValue* result) {
     if (const RValue* v = q->Dequeue()) COPY_RValue(result, v);
 }
 
+bool DsQueueExists(int id) {
+  if (id < 0) return false;
+  DS_AutoMutex lock;
+  return thequeues.Get(id) != nullptr;
+}
+
 int DsQueueSize(int id) {
   if (id < 0) return 0;
   DS_AutoMutex lock;

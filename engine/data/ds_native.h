@@ -50,4 +50,6 @@ void DsQueueEnqueue(int id, int count, ...);
 void DsQueueEnqueuePtr(int id, int count, ...);
 void DsQueueDequeue(int id, RValue* result);
 int DsQueueSize(int id);
+// True when id names a live queue; says nothing otherwise.
+bool DsQueueExists(int id);
 void DsQueueClear(int id);

@@ -102,9 +102,3 @@ int32_t SaveReader::Count(int64_t minBytes) {
   }
   return n;
 }
-
-int32_t SaveReader::Index(int32_t n) {
-  int32_t v = S32();
-  if (ok && (v < -1 || v >= n)) ok = false;
-  return ok ? v : -1;
-}

@@ -38,8 +38,6 @@ struct SaveReader {
   // A count of records of at least minBytes each: failed when negative or
   // when the data left cannot hold that many.
   int32_t Count(int64_t minBytes);
-  // An index into a table of n entries, or -1: failed otherwise.
-  int32_t Index(int32_t n);
   void Fail() { ok = false; }
   // Whether bytes more can be read; failed when not.
   bool Has(int64_t bytes);

@@ -427,10 +427,17 @@ void CStream::ConvertToString(char** text) const {
 bool CStream::ConvertFromString(const char* text) {
   if (!text || !*text) return true;
   size_t length = strlen(text);
-  if (length % 2 != 0) return false;
-  for (size_t i = 0; i < length; ++i)
-    if (kHexValue.v[static_cast<uint8_t>(text[i])] < 0) return false;
-  int64_t n = static_cast<int64_t>(length / 2);
+  // One byte for every even offset whose two characters are both digits; the
+  // bytes come from the first pairs in order, each read as it stands.
+  int64_t n = 0;
+  for (size_t j = 0; j + 1 < length; j += 2)
+    if (isHexdigit(text[j]) && isHexdigit(text[j + 1])) ++n;
+  if (n == 0) {
+    ReleaseBlock();
+    m_size = 0;
+    m_position = 0;
+    return true;
+  }
   uint8_t* block;
   if (m_external || !m_data) {
     block = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(n)));
@@ -443,9 +450,7 @@ bool CStream::ConvertFromString(const char* text) {
   m_data = block;
   m_size = n;
   m_position = 0;
-  for (int64_t i = 0; i < n; ++i) {
-    m_data[i] = static_cast<uint8_t>(kHexValue.v[static_cast<uint8_t>(text[2 * i])] * 16 +
-                                     kHexValue.v[static_cast<uint8_t>(text[2 * i + 1])]);
-  }
+  for (int64_t i = 0; i < n; ++i)
+    m_data[i] = static_cast<uint8_t>(Hex2Int(text[2 * i]) * 16 + Hex2Int(text[2 * i + 1]));
   return true;
 }

@@ -93,9 +93,11 @@ class CStream {
   // text), or null for position 0.
   void ConvertToString(char** text) const;
   // Replaces the contents with the bytes of a hexadecimal text, position 0.
-  // An empty or null text changes nothing. A text of odd length or holding
-  // a character that is not a hexadecimal digit is refused: false, and the
-  // stream is left as it was.
+  // An empty or null text changes nothing. Otherwise the stream holds one
+  // byte for every even offset whose two characters are both hexadecimal
+  // digits, decoded from the text's first pairs in order (a damaged pair
+  // among them is read as it stands), at position 0. False, the stream left
+  // as it was, only when no memory is left.
   bool ConvertFromString(const char* text);
 
   // Kept for the older record writers; they do nothing.

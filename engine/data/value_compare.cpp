@@ -61,10 +61,45 @@ inline bool IsNumber(uint32_t kind) {
   return kind == VALUE_REAL || kind == VALUE_BOOL || kind == VALUE_INT32 || kind == VALUE_INT64;
 }
 
-// Strings: a value without a string record is the smallest string and
-// equals only another such value; a missing text equals the empty text;
-// texts compare as unsigned bytes.
+// Two strings: 1 when either value has no string record; a missing text
+// equals a missing or an empty text and gives 1 against any other text, on
+// either side; otherwise the texts compare as unsigned bytes.
 int CompareStrings(const RValue* left, const RValue* right) {
+  const RefString* a = left->pRefString;
+  const RefString* b = right->pRefString;
+  if (!a || !b) return 1;
+  const char* ta = a->m_thing;
+  const char* tb = b->m_thing;
+  if (!ta || !tb) {
+    const char* present = ta ? ta : tb;
+    return (!present || !*present) ? 0 : 1;
+  }
+  int c = strcmp(ta, tb);  // compares as unsigned char
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// Every pairing that is neither two numbers nor two strings.
+int CompareOther(const RValue* left, const RValue* right, uint32_t lk, uint32_t rk) {
+  if (lk == rk) {
+    switch (lk) {
+      case VALUE_UNDEFINED:
+        return 0;
+      case VALUE_PTR:
+        // The lower address gives 1.
+        return Sign(reinterpret_cast<uintptr_t>(right->ptr), reinterpret_cast<uintptr_t>(left->ptr));
+      case VALUE_ARRAY:
+        return left->pRefArray != nullptr && left->pRefArray == right->pRefArray ? 0 : 1;
+      default:
+        break;
+    }
+  }
+  return lk == VALUE_REAL ? -1 : 1;
+}
+
+// The sorts' order of two strings: a value without a string record is the
+// smallest string and equals only another such value; a missing text equals
+// the empty text; texts compare as unsigned bytes.
+int SortStrings(const RValue* left, const RValue* right) {
   const RefString* a = left->pRefString;
   const RefString* b = right->pRefString;
   if (a == b) return 0;
@@ -75,9 +110,9 @@ int CompareStrings(const RValue* left, const RValue* right) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// Every pairing that is neither two numbers nor two strings: numbers first,
-// then by kind, then within a kind by identity.
-int CompareOther(const RValue* left, const RValue* right, uint32_t lk, uint32_t rk) {
+// The sorts' order of every pairing that is neither two numbers nor two
+// strings: numbers first, then by kind, then within a kind by identity.
+int SortOther(const RValue* left, const RValue* right, uint32_t lk, uint32_t rk) {
   uint32_t lr = IsNumber(lk) ? 0 : lk;
   uint32_t rr = IsNumber(rk) ? 0 : rk;
   if (lr != rr) return lr < rr ? -1 : 1;
@@ -85,7 +120,6 @@ int CompareOther(const RValue* left, const RValue* right, uint32_t lk, uint32_t 
     case VALUE_UNDEFINED:
       return 0;
     case VALUE_PTR:
-      // The lower address gives 1.
       return Sign(reinterpret_cast<uintptr_t>(right->ptr), reinterpret_cast<uintptr_t>(left->ptr));
     case VALUE_ARRAY:
       return Sign(reinterpret_cast<uintptr_t>(left->pRefArray), reinterpret_cast<uintptr_t>(right->pRefArray));
@@ -171,8 +205,8 @@ int QXCompareValSort_Mixed(const RValue* left, const RValue* right) {
   uint32_t lk = left->kind & KIND_MASK;
   uint32_t rk = right->kind & KIND_MASK;
   if (IsNumber(lk) && IsNumber(rk)) return CompareNumbersExact(left, right, lk, rk);
-  if (lk == VALUE_STRING && rk == VALUE_STRING) return CompareStrings(left, right);
-  return CompareOther(left, right, lk, rk);
+  if (lk == VALUE_STRING && rk == VALUE_STRING) return SortStrings(left, right);
+  return SortOther(left, right, lk, rk);
 }
 
 // ---- grid cell operations ----

@@ -16,19 +16,21 @@ double DS_SetPrecision(double precision);
 
 // -1, 0 or 1. Numbers compare by value within the tolerance (real against
 // int32 in single precision, real against int64 after truncation, integers
-// exactly), strings byte-wise, arrays, objects and other references by
-// identity, pointers by address (the lower address gives 1). Kinds differ:
-// every number sorts before every other kind, the other kinds by kind
-// number. Antisymmetric for every pair and equal to itself for every value;
-// among numbers "equal within the tolerance" is not transitive, so sorts use
+// exactly); two strings byte-wise (1 when either has no string record; a
+// missing text equals a missing or empty one and gives 1 against any other
+// text); two arrays 0 when they hold the same array record, else 1; two
+// pointers by address (the lower address gives 1); two undefined values 0.
+// Any other pairing gives -1 when the left value is a real, else 1, so two
+// objects never compare equal. Not an order: sorts and search structures use
 // QXCompareValSort.
 inline int QXCompareVal(const RValue* left, const RValue* right, double tolerance);
 
-// A strict weak ordering of all values for sorting, the same as
-// QXCompareVal except among numbers: real, bool, int32 and int64 compare by
-// exact mathematical value without tolerance (0 and -0 equal), and every
-// NaN sorts after all other numbers and equals every NaN. Where it says
-// "smaller", QXCompareVal says "smaller" or "equal".
+// A strict weak ordering of all values for sorting and for the map's index:
+// numbers by exact mathematical value without tolerance (0 and -0 equal,
+// every NaN after all other numbers and equal to every NaN), before every
+// other kind; strings byte-wise (a value without a string record the
+// smallest, a missing text equal to the empty text); other kinds by kind
+// number, then within a kind by identity or payload.
 inline int QXCompareValSort(const RValue* left, const RValue* right);
 
 // Grid cell operations: 1 set, 2 add, 3 multiply; other numbers do nothing.

@@ -8,6 +8,7 @@
 #include "engine/core/builtin_variables.h"
 #include "engine/core/collector.h"
 #include "engine/core/console.h"
+#include "engine/core/error.h"
 #include "engine/core/global_variables.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/ref_array.h"
@@ -301,10 +302,11 @@ bool Variable_Global_Read(IBuffer* buffer, GlobalsBlock* block) {
     return false;
   }
   if (count != current) {
-    // Another game's or another version's globals: the load is refused, the
-    // game goes on.
+    // Another game's or another version's globals: a fatal script error.
+    // Where the error path returns (errors suppressed, a game launched from
+    // the player) the load is refused: the slots would be misread.
     buffer->m_Cursor = cursor;
-    dbg_csol->Output("Save game format has changed\n");
+    QXError("Save game format has changed");
     return false;
   }
   if (count > 0 && !g_pGlobal) {

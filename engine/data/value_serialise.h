@@ -24,9 +24,10 @@ bool Value_DeSerialise(RValue& value, IBuffer* buffer);
 // Saved games: the global count, every global slot's value, the declared
 // flags. Saving names on the debug console each global whose value is not
 // kept whole. Restoring checks the whole block before it changes anything:
-// a count other than the game's ("Save game format has changed", a warning
-// on the debug console), a flag count the stream cannot hold, or a damaged
-// value fails with nothing changed, and the game goes on.
+// a count other than the game's raises the fatal script error "Save game
+// format has changed" (and fails, should the error path return); a flag
+// count the stream cannot hold, or a damaged value, fails with nothing
+// changed, and the game goes on.
 void Variable_Global_Serialise(IBuffer* buffer);
 bool Variable_Global_DeSerialise(IBuffer* buffer);
 

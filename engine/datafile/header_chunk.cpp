@@ -3,7 +3,6 @@
 #include "engine/datafile/header_chunk.h"
 
 #include "engine/core/collector.h"
-#include "engine/core/constants.h"
 #include "engine/core/file_number.h"
 #include "engine/core/launch_options.h"
 #include "engine/core/rvalue.h"
@@ -110,7 +109,6 @@ bool Header_FirstPass(DataChunk& chunk) {
   }
   g_subFunctionsOption = version > 14;
   g_isVireo = major > 1;
-  Code_Constant_FollowGameFlags();
   return c.Ok();
 }
 

@@ -146,28 +146,21 @@ void LinkRecord_BindVariables(bool globalObjectExists) {
   }
 }
 
-bool LinkRecord_BindNames() {
+void LinkRecord_BindNames() {
   SLLVMVars* record = g_fQXC ? g_pLLVMVars : nullptr;
-  if (!record) return true;
+  if (!record) return;
   uint32_t records = TableLength(record->pVars);
   for (uint32_t i = 0; i < records; ++i) {
     LinkVariableRecord* v = record->pVars[i];
     v->id = Code_Variable_Find(v->pName ? v->pName : "");
   }
-  bool ok = true;
+  // A name the engine does not have keeps index -1, silently: a call
+  // through it raises the not-registered script error.
   uint32_t functions = TableLength(record->pFuncs);
   for (uint32_t i = 0; i < functions; ++i) {
     LinkFunctionRecord* f = record->pFuncs[i];
     int id = -1;
     Code_Function_Find(f->pName, &id);
     f->index = id;
-    // Compiled code calls the record's index without asking: a name the
-    // engine does not have must be known before the game runs.
-    if (id < 0) {
-      rel_csol->Output("Link record error: the compiled code calls the function %s, which is not registered\n",
-                       f->pName ? f->pName : "");
-      ok = false;
-    }
   }
-  return ok;
 }

@@ -27,6 +27,6 @@ bool LinkRecord_BindDataFile();
 void LinkRecord_BindVariables(bool globalObjectExists);
 // After the second pass, for the linked game's data file only: the variable
 // id of every variable record and the function id of every function record.
-// A function name that names no callable function keeps index -1 and is
-// reported by name; false then.
-bool LinkRecord_BindNames();
+// A function name that names no callable function keeps index -1, without
+// a message.
+void LinkRecord_BindNames();

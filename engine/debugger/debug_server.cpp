@@ -323,9 +323,10 @@ void Arrays(DebugReply& out, DebugRequest& in) {
     int first = 0, sent = 0;
     if (start < 0) {
       sent = rows <= kArrayRowsSent ? rows : 0;
-    } else if (start < rows) {
+    } else {
+      // From the start row asked for, none when it is at or past the end.
       first = start;
-      sent = rows - start < kArrayRowsSent ? rows - start : kArrayRowsSent;
+      if (start < rows) sent = rows - start < kArrayRowsSent ? rows - start : kArrayRowsSent;
     }
     out.U32(static_cast<uint32_t>(rows));
     out.U32(static_cast<uint32_t>(first));
@@ -356,9 +357,10 @@ void Containers(DebugReply& out, DebugRequest& in) {
 constexpr int64_t kBufferPage = 1024;
 
 void Buffers(DebugReply& out, DebugRequest& in) {
-  uint32_t n = in.Count(8);
-  out.U32(n);
-  for (uint32_t i = 0; i < n && !in.Bad(); ++i) {
+  int32_t n = in.SignedCount(8);
+  if (in.Bad()) return;
+  out.U32(static_cast<uint32_t>(n));
+  for (int32_t i = 0; i < n && !in.Bad(); ++i) {
     int32_t id = in.S32();
     uint32_t page = in.U32();
     out.U32(static_cast<uint32_t>(id));
@@ -758,9 +760,9 @@ bool Debug_GetData(uint32_t command, DebugReply& reply, const uint8_t* packet, s
   WriteHeader(reply, command);
   DebugRequest in(packet + 16, length - 16);
   if (command == eNC_Batch) {
-    uint32_t n = in.Count(4);
-    reply.U32(n);
-    for (uint32_t i = 0; i < n && !in.Bad(); ++i) {
+    int32_t n = in.SignedCount(4);
+    if (!in.Bad()) reply.U32(static_cast<uint32_t>(n));
+    for (int32_t i = 0; i < n && !in.Bad(); ++i) {
       uint32_t sub = in.U32();
       reply.U32(sub);
       if (!Debug_ReadCommand(sub, reply, in)) dbg_csol->Output("Debug_ReadCommand: unknown command %d\n", static_cast<int>(sub));

@@ -85,6 +85,16 @@ char* DebugRequest::String() {
   return text;
 }
 
+int32_t DebugRequest::SignedCount(size_t itemBytes) {
+  int32_t n = S32();
+  if (itemBytes == 0) itemBytes = 1;
+  if (m_bad || (n > 0 && static_cast<uint64_t>(n) > Left() / itemBytes)) {
+    m_bad = true;
+    return 0;
+  }
+  return n;
+}
+
 uint32_t DebugRequest::Count(size_t itemBytes) {
   uint32_t n = U32();
   if (itemBytes == 0) itemBytes = 1;

@@ -80,6 +80,9 @@ class DebugRequest {
   // A count of items each at least itemBytes long: bad when the bytes left
   // could not hold that many.
   uint32_t Count(size_t itemBytes);
+  // The same for a signed count: a negative one stands for no items and is
+  // answered as sent.
+  int32_t SignedCount(size_t itemBytes);
 
  private:
   const uint8_t* m_data;

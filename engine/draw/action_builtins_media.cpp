@@ -271,14 +271,16 @@ ACTION(SetCursor) {
   GR_Window_Set_Cursor(show ? 0 : -1);
 }
 // The address is opened under url_open's rules (web and mail addresses,
-// saved and bundled files) by a handler that runs on its own; a missing
-// text, one those rules refuse, a handler that could not be started and one
-// that later ends in failure all report the failure, and the game goes on.
+// saved and bundled files) by a handler that runs on its own. A missing
+// text, one those rules refuse and a handler that could not be started are
+// the action's own error, reported as every action's are, not fatal; a
+// handler that later ends in failure is reported at the step that sees it.
+// The game goes on in every case.
 ACTION(Webpage) {
   static const char kFailed[] = "Failed to open the webpage.";
   const char* address = argc > 0 ? QXGetString(args, 0) : nullptr;
   if (address == nullptr || address[0] == '\0' || UrlOpen(address, kFailed) != UrlOpenOutcome::kOpened)
-    Error_Report(kFailed);
+    Error_Show_Action(kFailed, false);
 }
 ACTION(FullScreen) { QXOSL_action_fullscreen(QXGetInt32(args, 0)); }
 ACTION(Snapshot) {

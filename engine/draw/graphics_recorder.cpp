@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <new>
 
 #include "engine/gfx/batch.h"
 #include "engine/gfx/device.h"
@@ -14,17 +15,24 @@
 #include "engine/gfx/transform.h"
 
 void GraphicsRecorder::Append(std::vector<SVertexNormal_Float>& list, const SVertexNormal_Float* v, int n) {
+  if (outOfMemory) return;
   const size_t need = list.size() + static_cast<size_t>(n);
-  if (need > list.capacity()) {
-    size_t cap = list.empty() ? need : list.capacity();
-    while (cap < need) cap *= 2;
-    list.reserve(cap);
+  try {
+    if (need > list.capacity()) {
+      size_t cap = list.empty() ? need : list.capacity();
+      while (cap < need) cap *= 2;
+      list.reserve(cap);
+    }
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+    for (std::vector<SVertexNormal_Float>* l : {&triangles, &lines, &points}) std::vector<SVertexNormal_Float>().swap(*l);
+    return;
   }
-  list.insert(list.end(), v, v + n);
+  list.insert(list.end(), v, v + n);  // within the capacity: never allocates
 }
 
 void GraphicsRecorder::AddPrims(int kind, int count, const SVertexNormal_Float* v) {
-  if (count <= 0 || v == nullptr) return;
+  if (count <= 0 || v == nullptr || outOfMemory) return;
   switch (kind) {
     case PT_POINTLIST: Append(points, v, count); break;
     case PT_LINELIST: Append(lines, v, count); break;
@@ -120,7 +128,11 @@ void GraphicsRecorder::Draw(float x, float y, float z) {
   const int count = static_cast<int>(triangles.size());
   if (count > 0 && g_SupportVBOs) {
     if (buffers.empty()) {
-      triangles.shrink_to_fit();
+      try {
+        triangles.shrink_to_fit();
+      } catch (const std::bad_alloc&) {
+        // The list keeps its room; the buffers are filled from it all the same.
+      }
       for (int done = 0; done < count;) {
         const int n = count - done < kBufferVertices ? count - done : kBufferVertices;
         auto* vb = new VertexBuffer;

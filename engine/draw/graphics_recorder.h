@@ -39,7 +39,9 @@ class GraphicsRecorder {
   std::vector<SVertexNormal_Float> triangles, lines, points;
   std::vector<VertexBuffer*> buffers;  // the triangles on the GPU, made at the first draw
   std::vector<int> bufferCounts;
+  // The lists could not grow: they are emptied and take nothing more.
+  bool outOfMemory = false;
 
  private:
-  static void Append(std::vector<SVertexNormal_Float>& list, const SVertexNormal_Float* v, int n);
+  void Append(std::vector<SVertexNormal_Float>& list, const SVertexNormal_Float* v, int n);
 };

@@ -65,7 +65,7 @@ void F_LayerBackgroundCreate(RValue& result, CInstance*, CInstance*, int argc, R
 void F_LayerBackgroundDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   RValue_SetReal(&result, -1);
   if (!ArgCountNamed(argc, 1, "layer_background_destroy")) return;
-  RemoveElementNotInstance(CLayerManager::GetTargetRoomObj(), args, 0);
+  RemoveElementOfId(CLayerManager::GetTargetRoomObj(), args, 0);
 }
 
 void F_LayerBackgroundVisible(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

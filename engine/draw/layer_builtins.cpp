@@ -46,12 +46,9 @@ int ElementNamedLikeLayer(CLayer* layer, int32_t type) {
   return e && e->m_type == type ? e->m_id : -1;
 }
 
-void RemoveElementNotInstance(CRoom* room, const RValue* args, int index) {
+void RemoveElementOfId(CRoom* room, const RValue* args, int index) {
   if (!room) return;
-  const int id = QXGetInt32(args, index);
-  CLayerElementBase* e = CLayerManager::GetElementFromID(room, id);
-  if (!e || e->m_type == eLayerElement_Instance) return;
-  CLayerManager::RemoveElement(room, id, true, false);
+  CLayerManager::RemoveElement(room, QXGetInt32(args, index), true, false);
 }
 
 int AddElement(CRoom* room, CLayer* layer, CLayerElementBase* element) {
@@ -147,19 +144,9 @@ void F_LayerDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
     NotFound("layer_destroy() - layer not found in current room\n");
     return;
   }
-  // Deactivated instances lose their element but live on; they keep the id
-  // of the layer that went, so that reactivated they join a dynamic layer of
-  // their depth instead of staying on none.
-  std::vector<int> resting;
-  for (CLayerElementBase* e = layer->m_elements.head; e; e = e->m_pNext)
-    if (e->m_type == eLayerElement_Instance) {
-      CInstance* i = static_cast<CLayerInstanceElement*>(e)->m_pInstance;
-      if (i && i->m_deactivated && !i->m_marked) resting.push_back(i->m_id);
-    }
-  const int id = layer->m_id;
-  CLayerManager::RemoveLayer(room, id);
-  for (int instanceId : resting)
-    if (CInstance* i = Instance_Find(instanceId); i && !i->m_onLayer) i->m_layerId = id;
+  // Deactivated instances lose their element but live on, on no layer,
+  // also once reactivated.
+  CLayerManager::RemoveLayer(room, layer->m_id);
 }
 
 void F_LayerDestroyInstances(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

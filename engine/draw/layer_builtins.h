@@ -212,10 +212,10 @@ int LayerHoldsKind(CLayer* layer, const RValue* args, int index, int32_t type);
 // kind type; -1 otherwise (and for a layer without a name).
 int ElementNamedLikeLayer(CLayer* layer, int32_t type);
 
-// Removes the element of the id argument (an emptied dynamic layer with it),
-// unless it is an instance element: an instance leaves its layer only
-// through the instance calls, never through the destroy call of another kind.
-void RemoveElementNotInstance(CRoom* room, const RValue* args, int index);
+// Removes the element of the id argument whatever its kind (an emptied
+// dynamic layer with it); the instance of an instance element is not
+// destroyed, it only leaves its layer.
+void RemoveElementOfId(CRoom* room, const RValue* args, int index);
 
 // Adds a new element at the front of the layer; its run-time data is built
 // when the room is the running one. Answers the element id.

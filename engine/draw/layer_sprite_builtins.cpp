@@ -50,7 +50,7 @@ void F_LayerSpriteCreate(RValue& result, CInstance*, CInstance*, int argc, RValu
 void F_LayerSpriteDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   RValue_SetReal(&result, -1);
   if (!ArgCountNamed(argc, 1, "layer_sprite_destroy")) return;
-  RemoveElementNotInstance(CLayerManager::GetTargetRoomObj(), args, 0);
+  RemoveElementOfId(CLayerManager::GetTargetRoomObj(), args, 0);
 }
 
 void F_LayerSpriteChange(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

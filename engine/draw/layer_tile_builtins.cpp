@@ -70,7 +70,7 @@ void F_LayerTileCreate(RValue& result, CInstance*, CInstance*, int argc, RValue*
 void F_LayerTileDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   RValue_SetReal(&result, -1);
   if (!ArgCountNamed(argc, 1, "layer_tile_destroy")) return;
-  RemoveElementNotInstance(CLayerManager::GetTargetRoomObj(), args, 0);
+  RemoveElementOfId(CLayerManager::GetTargetRoomObj(), args, 0);
 }
 
 void F_LayerTileRegion(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

@@ -201,7 +201,7 @@ void F_LayerTilemapCreate(RValue& result, CInstance*, CInstance*, int argc, RVal
 void F_LayerTilemapDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   RValue_SetReal(&result, -1);
   if (!ArgCountNamed(argc, 1, "layer_tilemap_destroy")) return;
-  RemoveElementNotInstance(CLayerManager::GetTargetRoomObj(), args, 0);
+  RemoveElementOfId(CLayerManager::GetTargetRoomObj(), args, 0);
 }
 
 void F_TilemapTileset(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -412,13 +412,12 @@ void F_TileSetEmpty(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
   SetWord(result, static_cast<uint32_t>(QXGetInt32(args, 0)) & kTileFlagsMask);
 }
 
-// The index is kept to its 19 bits: a negative or large one never reaches
-// the flag bits.
+// The index is not masked: bits above 18 of it land in the word.
 void F_TileSetIndex(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   RValue_SetReal(&result, -1);
   if (!ArgCountNamed(argc, 2, "tile_set_index")) return;
   const uint32_t word = static_cast<uint32_t>(QXGetInt32(args, 0));
-  const uint32_t index = static_cast<uint32_t>(QXGetInt32(args, 1)) & kTileIndexMask;
+  const uint32_t index = static_cast<uint32_t>(QXGetInt32(args, 1));
   SetWord(result, (word & kTileFlagsMask) | index);
 }
 

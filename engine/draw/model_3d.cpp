@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/buffer.h"
@@ -112,16 +113,60 @@ bool ModelEntry_IsInteger(int kind, int slot) {
   return false;
 }
 
+int64_t ModelEntry_ShapeVertices(const ModelEntry& e) {
+  // The circles of the round shapes have 3 to 128 steps.
+  const auto steps = [](int32_t wanted) { return static_cast<int64_t>(wanted < 3 ? 3 : wanted > 128 ? 128 : wanted); };
+  switch (e.kind) {
+    case 10: return 36;
+    case 11: return 12 * steps(e.v[9].i);  // top fan, side strip, bottom fan
+    case 12: return 9 * steps(e.v[9].i);   // side strip, bottom fan
+    case 13: {
+      const int64_t s = steps(e.v[8].i);
+      return 6 * s * ((s + 1) / 2);  // a strip of each ring
+    }
+    case 14:
+    case 15: return 6;
+    default: return 0;
+  }
+}
+
+int64_t Model_MostVertices(int64_t shapeVertices, int64_t vertexEntries) {
+  return shapeVertices + 3 * vertexEntries + (vertexEntries > 0 ? 3 * (vertexEntries / 990 + 1) : 0);
+}
+
+namespace {
+
+bool IsVertexKind(int kind) { return kind >= 2 && kind <= 9; }
+
+void TellModelTooLarge(const char* what) {
+  dbg_csol->Output("3D model: the recording would hold more than %lld vertices; %s\n",
+                   static_cast<long long>(kModelMaxVertices), what);
+}
+
+}  // namespace
+
 C3D_Model::~C3D_Model() { DropRecorders(); }
 
 void C3D_Model::Clear() {
   entries_.clear();
+  shapeVertices_ = vertexEntries_ = 0;
+  toldFull_ = false;
   DropRecorders();
 }
 
+int64_t C3D_Model::MostVertices() const { return Model_MostVertices(shapeVertices_, vertexEntries_); }
+
 void C3D_Model::Add(const ModelEntry& entry) {
+  const int64_t shape = ModelEntry_ShapeVertices(entry), vertex = IsVertexKind(entry.kind) ? 1 : 0;
+  if (Model_MostVertices(shapeVertices_ + shape, vertexEntries_ + vertex) > kModelMaxVertices) {
+    if (!toldFull_) TellModelTooLarge("what is added past it is left out");
+    toldFull_ = true;
+    return;
+  }
   if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.empty() ? 32 : entries_.size() * 2);
   entries_.push_back(entry);
+  shapeVertices_ += shape;
+  vertexEntries_ += vertex;
   DropRecorders();
 }
 
@@ -199,6 +244,10 @@ void C3D_Model::Draw(float x, float y, float z, int64_t texture) {
   g_pRecorder = r;
   Replay(texture);
   g_pRecorder = nullptr;
+  if (r->outOfMemory) {
+    dbg_csol->Output("3D model: out of memory for its recording; it is not drawn\n");
+    return;  // the empty recording stays, so the next draw does not try again
+  }
   bool followsDrawColour = false;
   for (const ModelEntry& e : entries_)
     if (e.kind != 0 && e.kind != 1 && ColourSlot(e.kind) < 0) followsDrawColour = true;
@@ -233,12 +282,21 @@ bool C3D_Model::ReadText(const char* data, size_t length) {
   const long long count = std::strtoll(line.c_str(), &end, 10);
   if (end == line.c_str() || errno != 0 || count < 0 || !RestIsBlank(end)) return false;
   std::vector<ModelEntry> read;
+  int64_t shapes = 0, vertices = 0;
   for (long long i = 0; i < count; ++i) {
     ModelEntry e;
     if (!lines.Next(&line) || !ParseEntry(line, &e)) return false;  // short file or a damaged line
+    shapes += ModelEntry_ShapeVertices(e);
+    vertices += IsVertexKind(e.kind) ? 1 : 0;
+    if (Model_MostVertices(shapes, vertices) > kModelMaxVertices) {
+      TellModelTooLarge("it is not loaded");
+      return false;
+    }
     read.push_back(e);
   }
   entries_ = std::move(read);
+  shapeVertices_ = shapes;
+  vertexEntries_ = vertices;
   return true;
 }
 

@@ -10,6 +10,11 @@
 
 class GraphicsRecorder;
 
+// The vertices one model's recording may hold (each one 36 bytes: 144 MiB),
+// counted from its entries before they are taken: a file or buffer past it
+// is not loaded, an entry a script adds past it is not added.
+constexpr int64_t kModelMaxVertices = int64_t{1} << 22;
+
 // One instruction: its kind (0 begin, 1 end, 2-9 vertices, 10-15 shapes) and
 // ten 32-bit values, floats except where the kind holds an integer.
 struct ModelEntry {
@@ -41,6 +46,8 @@ class C3D_Model {
   void Replay(int64_t texture) const;
 
   const std::vector<ModelEntry>& Entries() const { return entries_; }
+  // The most vertices the recording of the entries can hold.
+  int64_t MostVertices() const;
   int RecorderCount() const;
   const GraphicsRecorder* FirstRecorder() const { return head_; }
 
@@ -48,12 +55,21 @@ class C3D_Model {
   void DropRecorders();
 
   std::vector<ModelEntry> entries_;
+  int64_t shapeVertices_ = 0;   // what the entries' shapes record at the most
+  int64_t vertexEntries_ = 0;   // entries of a single vertex
+  bool toldFull_ = false;       // the refusal of an added entry was told
   GraphicsRecorder* head_ = nullptr;
   GraphicsRecorder* tail_ = nullptr;
 };
 
 // Whether an entry kind holds an integer in value slot i.
 bool ModelEntry_IsInteger(int kind, int slot);
+// The most vertices a shape entry records (0 for the other kinds).
+int64_t ModelEntry_ShapeVertices(const ModelEntry& entry);
+// The most vertices a recording of entries with these counts holds: a
+// vertex of a strip or a fan makes up to three, and the builder carries up
+// to three over each time it passes its store.
+int64_t Model_MostVertices(int64_t shapeVertices, int64_t vertexEntries);
 
 int GR_3DM_Create();
 void GR_3DM_Destroy(int id);

@@ -2,6 +2,7 @@
 // share: a screen rectangle captured as a bitmap, and PNG files written
 // into the save area.
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/console.h"
 #include "engine/draw/display_builtins.h"
@@ -12,18 +13,29 @@
 #include "engine/image/bitmap.h"
 #include "engine/image/image_limits.h"
 
+// The rectangle is clipped to the size of the visible room rectangle (the
+// culling rectangle): a negative corner moves to 0 keeping the size, and the
+// far sides stop at that size. Nothing is left: no bitmap; a read that fails
+// leaves the bitmap empty (transparent).
 IBitmap* GR_D3D_Screenshot_Part(int x, int y, int width, int height) {
-  Device_ClipRect(x, y, width, height);
-  if (!Image_CheckSize(width, height, kImageMaxAddedPixels)) return nullptr;
-  auto* pixels = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(width) * height * 4));
+  const int64_t extentW = int64_t{g_roomExtents[2]} - g_roomExtents[0];
+  const int64_t extentH = int64_t{g_roomExtents[3]} - g_roomExtents[1];
+  int64_t x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y, w = width, h = height;
+  if (x0 + w > extentW) w = extentW - x0;
+  if (y0 + h > extentH) h = extentH - y0;
+  if (w < 1 || h < 1) return nullptr;
+  if (!Image_CheckSize(w, h, kImageMaxAddedPixels)) return nullptr;
+  auto* pixels = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(w * h * 4)));
   IBitmap* bitmap = nullptr;
-  if (pixels != nullptr && Graphics_GrabScreenRect(x, y, width, height, pixels)) {
-    IBitmapLoader* loader = IBitmapLoader::Create(pixels, width, height);
+  if (pixels != nullptr) {
+    const int cw = static_cast<int>(w), ch = static_cast<int>(h);
+    if (!Graphics_GrabScreenRect(static_cast<int>(x0), static_cast<int>(y0), cw, ch, pixels))
+      std::memset(pixels, 0, static_cast<size_t>(w * h * 4));
+    IBitmapLoader* loader = IBitmapLoader::Create(pixels, cw, ch);
     bitmap = loader != nullptr ? loader->Create(0) : nullptr;
     delete loader;
   }
-  if (pixels == nullptr || bitmap == nullptr)
-    Image_RefuseOutOfMemory(width, height);
+  if (bitmap == nullptr) Image_RefuseOutOfMemory(w, h);
   MEM_FREE(pixels);
   return bitmap;
 }

@@ -199,9 +199,15 @@ SKELETON_BUILTIN(skeleton_get_bounds) {
   std::vector<float> xy;
   CSkeletonInstance* s = StateOf(self);
   const int index = QXGetInt32(args, 0);
-  if (s != nullptr && s->GetBoundingBoxAttachment(index, &name, &points, nullptr) && points > 0) {
-    xy.resize(static_cast<size_t>(points) * 2);
-    s->GetBoundingBoxAttachment(index, &name, &points, xy.data());
+  if (s != nullptr && s->GetBoundingBoxAttachment(index, &name, &points, nullptr)) {
+    // An attachment without points still answers its name.
+    if (points > 0) {
+      xy.resize(static_cast<size_t>(points) * 2);
+      s->GetBoundingBoxAttachment(index, &name, &points, xy.data());
+    } else {
+      points = 0;
+    }
+    if (name == nullptr) name = "";
   } else {
     name = "";
     points = 0;

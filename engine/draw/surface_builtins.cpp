@@ -40,15 +40,11 @@ bool SurfaceArgument(RValue* args, int index, int* id) {
 
 Texture* TextureOf(int id) { return GR_Texture_Get_Surface(GR_Surface_Get_Texture(id)); }
 
-// A size of 0 is the fatal error scripts have always met; a negative size
-// cannot make a surface either and is refused the same way.
+// A size of 0 is a fatal error; a negative size is left to the renderer,
+// which makes no surface of it.
 bool SizeAccepted(int w, int h) {
   if (w == 0 || h == 0) {
     QXError("Can't create a surface with either a width or height of 0");
-    return false;
-  }
-  if (w < 0 || h < 0) {
-    QXError("Can't create a surface with a negative width or height");
     return false;
   }
   return true;

@@ -584,12 +584,10 @@ void DrawVertices(int kind, int count, const void* vertices, int format, const u
       }
     }
   }
-  const bool untested = Texture_BeforeDraw();
-  if (untested) SuspendDepthAndStencilTests(true);
+  Texture_BeforeDraw();
   if (indices != nullptr) g_GL.DrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
   else g_GL.DrawArrays(mode, 0, count);
   Graphics::DrawnTiles_NoteDraw(kind, count, vertices, format, indices, !s_blockIsUser);
-  if (untested) SuspendDepthAndStencilTests(false);
   EndShaderBlock();
 }
 }  // namespace

@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "engine/core/console.h"
+#include "engine/core/error.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/profiler.h"
+#include "engine/core/timing.h"
 #include "engine/gfx/batch.h"
 #include "engine/gfx/debug_overlay.h"
 #include "engine/gfx/device_state.h"
@@ -130,7 +132,16 @@ void GetOpenGLInfo() {
   }
 }
 
+int DisplayColorDepth() { return 32; }
+
 bool GR_D3D_Init(void*, int width, int height, int flags) {
+  const int depth = DisplayColorDepth();
+  if (depth != 16 && depth != 32) {
+    ShowMessage(
+        "This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please change this in your display "
+        "properties and run again.");
+    return false;
+  }
   // The window layer owns the context; this device layer needs it current.
   if (!GLContext_IsCurrent() || g_GL.DrawArrays == nullptr) return false;
   // A start over a running device ends it first: its textures, surfaces and
@@ -205,7 +216,12 @@ bool GR_D3D_Finish_Frame(bool flip) {
   if (!g_GraphicsInitialised) return false;
   GraphicsPerf::EndFrame();
   Graphics::Flush();
-  if (flip) GLContext_Swap();
+  if (flip) {
+    // The overlay counts the time the presentation took into the next frame.
+    const int64_t start = Timing_Time();
+    GLContext_Swap();
+    GraphicsPerf::ms_TimingOverflow = Timing_Time() - start;
+  }
   Graphics::ResetVBuffers();
   return true;
 }
@@ -310,7 +326,8 @@ bool Graphics_GrabScreenRect(int x, int y, int w, int h, uint8_t* out) {
   // leaves the int range is nowhere on it.
   const int64_t row = g_RenderTargetActive >= 0 ? int64_t{g_DeviceHeight} - y - h : y;
   if (row < INT32_MIN || row > INT32_MAX) return false;
-  auto* rows = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(w) * h * 4));
+  // Pixels outside the target read as transparent.
+  auto* rows = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(w) * h * 4));
   if (rows == nullptr) return false;
   g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
   g_GL.ReadPixels(x, static_cast<int>(row), w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows);

@@ -27,6 +27,9 @@ extern int g_HighestUsedLight, g_NumUsedDirectionalLights, g_NumUsedPointLights,
 
 // Opens the device on the current GL context (the window layer made it).
 bool GR_D3D_Init(void* window, int width, int height, int flags);
+// Bits per pixel of the display: 32 on this platform. The device opens only
+// on a display of 16 or 32.
+int DisplayColorDepth();
 // Reads the driver's limits and features (called by GR_D3D_Init).
 void GetOpenGLInfo();
 // Closes the device: the blank texture, surfaces, frozen buffers and vertex

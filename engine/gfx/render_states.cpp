@@ -70,6 +70,7 @@ void RenderStateManager::Reset() {
   for (bool& f : samplerDirty_) f = true;
   samplerDirtyCount_ = kSamplerSlots;
   depth_ = 0;
+  bottomSaved_ = false;
   set_zbuffer = true;
   for (int i = 0; i < kSamplerStages; ++i) {
     set_texlinear[i] = true;
@@ -121,17 +122,21 @@ void RenderStateManager::SaveStates() {
     return;
   }
   std::memcpy(stack_[depth_], pending_, sizeof(pending_));
+  if (depth_ == 0) bottomSaved_ = true;
   ++depth_;
 }
 
+// A restore below the bottom takes the bottom entry back again: the set
+// saved there last. Before anything was ever saved that entry holds no set
+// (its zeros would turn colour writes and both blend factors off), so the
+// states stay as they are.
 void RenderStateManager::RestoreStates() {
   if (depth_ == 0) {
-    // Nothing was saved: there is no state set to go back to, so the states
-    // stay as they are rather than taking an unused (zeroed) stack entry.
     dbg_csol->Output("Attempting to drop below bottom of GPU state stack\n");
-    return;
+    if (!bottomSaved_) return;
+  } else {
+    --depth_;
   }
-  --depth_;
   const uint32_t* saved = stack_[depth_];
   for (int s = 0; s < RS_COUNT; ++s) RecordPending(s, saved[s]);
   for (int i = 0; i < kSamplerSlots; ++i) SetSamplerState(i / SS_COUNT, i % SS_COUNT, saved[RS_COUNT + i]);
@@ -197,11 +202,6 @@ bool BlendingKeepsOpaqueFragments() {
 }
 
 bool DepthOrStencilTestOn() { return g_ZEnable || s_stencilOn; }
-
-void SuspendDepthAndStencilTests(bool suspend) {
-  if (g_ZEnable) suspend ? g_GL.Disable(GL_DEPTH_TEST) : g_GL.Enable(GL_DEPTH_TEST);
-  if (s_stencilOn) suspend ? g_GL.Disable(GL_STENCIL_TEST) : g_GL.Enable(GL_STENCIL_TEST);
-}
 
 float ConvertFogMode(uint32_t value) { return value == 0 ? 0.0f : static_cast<float>(GL_LINEAR); }
 

@@ -83,6 +83,7 @@ class RenderStateManager {
   uint32_t pending_[kStateValues] = {};
   uint32_t stack_[kStateStackDepth][kStateValues] = {};
   int depth_ = 0;
+  bool bottomSaved_ = false;  // entry 0 has held a saved set since the program began
 };
 
 extern RenderStateManager g_States;
@@ -104,8 +105,6 @@ extern float set_fog_near, set_fog_far;
 bool BlendingKeepsOpaqueFragments();
 // True when the states as last sent test depth or stencil.
 bool DepthOrStencilTestOn();
-// Turns the depth and stencil tests off in OpenGL, or back as the states say.
-void SuspendDepthAndStencilTests(bool suspend);
 
 // Conversions of the Direct3D-style values to OpenGL.
 unsigned ConvertBlend(uint32_t value, int* extra = nullptr);

@@ -219,9 +219,10 @@ void MakeDepthStencil(Texture* t) {
 }
 
 // A drawing target's framebuffer, with its colour cleared to transparent
-// black. Depth and stencil buffers, when the target keeps them, are made on
-// first use (Texture_BeforeDraw, Texture_BeforeDepthClear): a target without
-// them draws faster in a software renderer.
+// black. Its depth and stencil buffers are made on first use
+// (Texture_BeforeDraw, Texture_BeforeDepthClear), holding what they would
+// have held from the start: a target without them draws faster in a
+// software renderer.
 void SetupRenderTargetFBO(Texture* t, int w, int h) {
   if (t->glTexture <= 0) return;
   g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glTexture));
@@ -266,7 +267,7 @@ void CreateGLTexture(Texture* t, bool resetBinding, int mipSetting) {
       int w = 0, h = 0;
       uint32_t* px = nullptr;
       if (!Texture_DecodePNG(t->blob, t->blobSize, (t->flags & TEXF_NOSCALE) == 0, &w, &h, &px)) {
-        dbg_csol->Output("LoadTextureFromPNG :: a PNG error occured\n");
+        dbg_csol->Output("LoadTextureFromPNG :: a PNG error occured");
         g_GL.DeleteTextures(1, &name);
         t->glTexture = -1;
         return;
@@ -448,7 +449,6 @@ Texture* CreateTexture(int width, int height, int mipLevels, int flags, int form
   if ((flags & TEX_RENDER_TARGET) != 0) {
     t->mipLevels = 1;
     t->renderTarget = true;
-    t->keepsDepth = (flags & TEX_DEPTH) != 0;
     if (!IsPow2(width) || !IsPow2(height)) t->flags |= TEXF_NPOT;
     if (g_GL.GenTextures != nullptr) CreateGLTexture(t, false, 0);
   } else {
@@ -629,24 +629,20 @@ Texture* Texture_CurrentTarget() {
   return s_targetOfFramebuffer;
 }
 
-// A target without depth and stencil buffers takes the software renderer's
+// A target whose buffers are not made yet takes the software renderer's
 // fast path for upright rectangles, which hands a user program's fragment
 // stage the texture coordinate as the colour when its vertex stage declares
 // the coordinate first. A user program therefore never draws into a target
-// without them: it gets its buffers, and one made without them draws as if
-// it had none, with the depth and stencil tests left out.
-bool Texture_BeforeDraw() {
-  const bool tests = DepthOrStencilTestOn(), user = !Shader_BuiltInProgramDraws();
-  if (!tests && !user) return false;
+// without them.
+void Texture_BeforeDraw() {
+  if (!DepthOrStencilTestOn() && Shader_BuiltInProgramDraws()) return;
   Texture* t = Texture_CurrentTarget();
-  if (t == nullptr) return false;
-  if (t->depthBuffer <= 0 && (t->keepsDepth || user)) MakeDepthStencil(t);
-  return tests && !t->keepsDepth;
+  if (t != nullptr && t->depthBuffer <= 0) MakeDepthStencil(t);
 }
 
 void Texture_BeforeDepthClear(int stencil) {
   Texture* t = Texture_CurrentTarget();
-  if (t == nullptr || !t->keepsDepth || t->depthBuffer > 0) return;
+  if (t == nullptr || t->depthBuffer > 0) return;
   GLint box[4] = {0, 0, t->width, t->height};
   GLint scissor = 0;
   g_GL.GetIntegerv(GL_SCISSOR_TEST, &scissor);

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 enum eTextureFormat : int { TF_RGBA8 = 6, TF_RGBA4444 = 11, TF_SURFACE_A = 12, TF_SURFACE_B = 13 };
+// TEX_DEPTH (surface depth buffers on) is passed along but changes nothing:
+// every render target gets depth and stencil buffers.
 enum eTextureFlags : int { TEX_RENDER_TARGET = 2, TEX_DEPTH = 4, TEX_EXPLICIT_FORMAT = 8 };
 enum eTextureRecordFlags : uint32_t {
   TEXF_NOSCALE = 0x02, TEXF_NPOT = 0x04, TEXF_MIPS_WANTED = 0x10, TEXF_MIPS_BUILT = 0x20, TEXF_FROM_8BIT = 0x40
@@ -31,8 +33,7 @@ struct Texture {
   const uint8_t* blob;
   uint32_t blobSize;
   bool renderTarget;
-  bool keepsDepth;      // a drawing target with depth and stencil buffers
-  uint8_t heldStencil;  // its stencil everywhere while those are not made
+  uint8_t heldStencil;  // a drawing target's stencil everywhere while its depth and stencil buffers are not made
   uint8_t content;    // eTextureContent of the uploaded image
   uint8_t extraTargetOf;  // framebuffers it is attached to as an extra colour target
   uint8_t* drawnTiles;    // a drawing target's drawn tiles, null when not known (drawn_tiles.h)
@@ -84,12 +85,11 @@ void InitTextureResources();
 void FreeTextureResources();
 void _InvalidateTextureState();
 void UpdateCurrentTextureSettings(int stage);
-// Depth and stencil buffers of a drawing target are made when first needed.
-// Called before every draw call, with the render states and the program in
-// effect sent: makes them for the current target when the draw tests depth
-// or stencil, or a user program draws. True when the draw must leave the
-// depth and stencil tests out (a target made without the buffers).
-bool Texture_BeforeDraw();
+// Every drawing target has depth and stencil buffers, made when first
+// needed. Called before every draw call, with the render states and the
+// program in effect sent: makes them for the current target when the draw
+// tests depth or stencil, or a user program draws.
+void Texture_BeforeDraw();
 // The drawing target whose framebuffer is bound, or null (the window's).
 Texture* Texture_CurrentTarget();
 // Called before clearing the current target's depth to 1 and stencil to the

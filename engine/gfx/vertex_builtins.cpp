@@ -184,8 +184,7 @@ Texture* TextureOf(int64_t value) {
   }
 }
 
-// What both sets check before drawing: the fast one only skips the argument
-// count.
+// The validating set's checks before drawing.
 void Submit(RValue* args) {
   Buffer_Vertex* b = GetBufferVertex(QXGetInt32(args, 0));
   if (b == nullptr) {
@@ -217,12 +216,22 @@ void F_VertexSubmit_Checked(RValue& result, CInstance*, CInstance*, int argc, RV
   Submit(args);
 }
 
+// The fast set reports nothing: what it cannot draw (no such buffer, no
+// finished contents, a kind that names no primitive) it leaves undrawn.
 void F_VertexSubmit_Fast(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   SetNumber(result, -1);
-  Submit(args);
+  Buffer_Vertex* b = GetBufferVertex(QXGetInt32(args, 0));
+  const int kind = QXGetInt32(args, 1);
+  if (b == nullptr || kind < PT_POINTLIST || kind > PT_TRIANGLEFAN) return;
+  VertexBuffer_Submit(b, kind, TextureOf(QXGetPtrOrInt(args, 2)));
 }
 
-void Freeze(RValue* args) {
+void F_VertexFreeze_Checked(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  SetNumber(result, -1);
+  if (argc != 1) {
+    Fatal("vertex_freeze: Illegal argument count");
+    return;
+  }
   Buffer_Vertex* b = GetBufferVertex(QXGetInt32(args, 0));
   if (b == nullptr || b->frozen) {
     Fatal("vertex_freeze: Illegal vertex buffer specified.");
@@ -235,18 +244,11 @@ void Freeze(RValue* args) {
   _FreezeBuffer(b);
 }
 
-void F_VertexFreeze_Checked(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  SetNumber(result, -1);
-  if (argc != 1) {
-    Fatal("vertex_freeze: Illegal argument count");
-    return;
-  }
-  Freeze(args);
-}
-
+// Without checks: a buffer that does not exist is left alone; the bytes of
+// a frozen one are kept, so freezing it again makes its copy anew.
 void F_VertexFreeze_Fast(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   SetNumber(result, -1);
-  Freeze(args);
+  if (Buffer_Vertex* b = GetBufferVertex(QXGetInt32(args, 0))) _FreezeBuffer(b);
 }
 
 void F_VertexGetNumber(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

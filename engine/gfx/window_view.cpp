@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/game_header.h"
@@ -39,6 +40,49 @@ int Truncate(double v) {
 }
 // Nearest integer, ties to even.
 int Nearest(double v) { return Truncate(std::nearbyint(v)); }
+
+// The camera's inverse view-projection, made in double precision from its
+// view and projection (the camera's own inverse is single precision).
+// False when the product has no inverse.
+bool InverseViewProjection(const CCamera& camera, double out[4][4]) {
+  const qxMatrix view = camera.GetViewMat(), proj = camera.GetProjMat();
+  double a[4][8];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += static_cast<double>(view.m[r][k]) * proj.m[k][c];
+      a[r][c] = sum;
+      a[r][4 + c] = r == c ? 1.0 : 0.0;
+    }
+  for (int c = 0; c < 4; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+    if (!(std::fabs(a[pivot][c]) > 1e-300)) return false;
+    if (pivot != c)
+      for (int k = 0; k < 8; ++k) std::swap(a[c][k], a[pivot][k]);
+    const double d = a[c][c];
+    for (int k = 0; k < 8; ++k) a[c][k] /= d;
+    for (int r = 0; r < 4; ++r) {
+      if (r == c || a[r][c] == 0) continue;
+      const double f = a[r][c];
+      for (int k = 0; k < 8; ++k) a[r][k] -= f * a[c][k];
+    }
+  }
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) out[r][c] = a[r][4 + c];
+  return true;
+}
+
+// Truncates a room position worked out through a camera's matrices. Their
+// single-precision entries (2 / 320 is not exact in a float) put a position
+// that is whole a hair beside it; one that close to a whole number, by
+// what those entries can be off for terms of that size, is that number.
+int TruncateThroughMatrix(double v, double terms) {
+  const double whole = std::nearbyint(v);
+  if (std::fabs(v - whole) <= 1e-6 * (1.0 + terms)) return Truncate(whole);
+  return Truncate(v);
+}
 
 struct Window {
   double clientW, clientH;
@@ -97,10 +141,17 @@ void Convert(const Window& w, int index, int x, int y, int& rx, int& ry) {
   if (g_isVireo) {
     CCamera* camera = g_CM.GetCamera(v.camera);
     if (camera == nullptr) return;
-    qxMatrix m = camera->GetInvViewProjMat();
+    double m[4][4];
+    if (!InverseViewProjection(*camera, m)) {
+      const qxMatrix kept = camera->GetInvViewProjMat();  // the last inverse the camera had
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) m[r][c] = kept.m[r][c];
+    }
     double nx = px / static_cast<double>(v.portW) * 2 - 1, ny = py / static_cast<double>(v.portH) * 2 - 1;
-    rx = Truncate(m.m[0][0] * nx + m.m[1][0] * ny + m.m[3][0]);
-    ry = Truncate(m.m[0][1] * nx + m.m[1][1] * ny + m.m[3][1]);
+    rx = TruncateThroughMatrix(m[0][0] * nx + m[1][0] * ny + m[3][0],
+                               std::fabs(m[0][0] * nx) + std::fabs(m[1][0] * ny) + std::fabs(m[3][0]));
+    ry = TruncateThroughMatrix(m[0][1] * nx + m[1][1] * ny + m[3][1],
+                               std::fabs(m[0][1] * nx) + std::fabs(m[1][1] * ny) + std::fabs(m[3][1]));
     return;
   }
   double e = px * static_cast<double>(v.viewW) / v.portW, f = py * static_cast<double>(v.viewH) / v.portH;

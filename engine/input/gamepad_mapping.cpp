@@ -10,7 +10,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
-#include "engine/data/save_paths.h"
+#include "engine/data/load_save.h"
 #include "engine/input/gamepad_source.h"
 
 SGamepadMapping* SGamepadMapping::s_pGPDatabaseEntries = nullptr;
@@ -28,12 +28,8 @@ constexpr int32_t kRunningPlatform = 1;
 
 // The built-in mapping text, one mapping per line.
 const char kBuiltInDatabase[] =
-    "# Windows - DINPUT\n"
-    "# OS X\n"
-    "030000004c050000c405000000000000,PS4 Controller,a:b1,b:b2,back:b8,dpdown:h0.4,dpleft:h0.8,"
-    "dpright:h0.2,dpup:h0.1,guide:b12,leftshoulder:b4,leftstick:b10,lefttrigger:a3,leftx:a0,"
-    "lefty:a1,rightshoulder:b5,rightstick:b11,righttrigger:a4,rightx:a2,righty:a5,start:b9,"
-    "x:b0,y:b3,platform:Mac OS X,\n";
+#include "engine/input/gamepad_mapping_rows.inc"
+    ;
 
 char* CopyText(const char* text, size_t length) {
   char* copy = static_cast<char*>(MEM_ALLOC(length + 1));
@@ -70,31 +66,16 @@ bool ReadNumber(const char*& p, int32_t* value) {
   return true;
 }
 
-// The whole file of a name: the save area first, then the bundle.
+// The whole file of a name, through the file layer's name mapping: the save
+// area first, then the bundle. A name that leaves both maps to nothing.
 char* ReadMappingFile(const char* name, size_t* length) {
-  std::string paths[2] = {std::string(sysGetSavePrePend()) + name, std::string(sysGetFilePrePend()) + name};
-  for (const std::string& path : paths) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) continue;
-    char* bytes = nullptr;
-    size_t size = 0;
-    if (fseek(f, 0, SEEK_END) == 0) {
-      long end = ftell(f);
-      if (end >= 0 && fseek(f, 0, SEEK_SET) == 0) {
-        bytes = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(end) + 1));
-        if (bytes) {
-          size = fread(bytes, 1, static_cast<size_t>(end), f);
-          bytes[size] = '\0';
-        }
-      }
-    }
-    fclose(f);
-    if (bytes) {
-      *length = size;
-      return bytes;
-    }
-  }
-  return nullptr;
+  int size = 0;
+  unsigned char* bytes = nullptr;
+  if (LoadSave::SaveFileExists(name)) bytes = LoadSave::ReadSaveFile(name, &size);
+  else if (LoadSave::BundleFileExists(name)) bytes = LoadSave::ReadBundleFile(name, &size);
+  if (!bytes) return nullptr;
+  *length = size > 0 ? static_cast<size_t>(size) : 0;
+  return reinterpret_cast<char*>(bytes);
 }
 
 }  // namespace

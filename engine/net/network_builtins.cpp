@@ -156,6 +156,7 @@ NET_BUILTIN(F_NETWORK_Connect) {
   qxSocket* s = ConnectTarget(argc, args);
   if (!s) return;
   NetPass pass;  // the socket outlives a handler that destroys it meanwhile
+  s->m_RawStream = false;
   RValue_SetReal(&result, s->ConnectZUB(QXGetString(args, 1), QXGetInt32(args, 2)));
 }
 
@@ -165,6 +166,7 @@ NET_BUILTIN(F_NETWORK_Connect_Raw) {
   qxSocket* s = ConnectTarget(argc, args);
   if (!s) return;
   NetPass pass;
+  s->m_RawStream = true;
   RValue_SetReal(&result, s->Connect(QXGetString(args, 1), QXGetInt32(args, 2)));
 }
 

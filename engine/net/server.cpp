@@ -151,6 +151,7 @@ bool qxServer::AcceptClient() {
     return true;
   }
   client->m_State = 2;
+  client->m_RawStream = true;
   ThrowConnectingSocketNetworkEvent(m_ServerID, slot, client->m_Port, client->m_OtherPort, client->m_IP, true);
   return true;
 }

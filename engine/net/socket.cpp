@@ -58,6 +58,7 @@ void qxSocket::InitSocket(eSocketType type) {
   m_Type = type;
   m_State = 0;
   m_Debugger = m_Connecting = m_HandshakeWanted = m_Handshaking = m_Reliable = m_PeerGone = m_Freeing = false;
+  m_RawStream = false;
   m_ConnectStart = 0;
   m_ReadTimeout = m_WriteTimeout = 120;
   m_Expected = m_Held = 0;
@@ -353,6 +354,11 @@ int qxSocket::Connect(const char* host, int port) {
     dbg_csol->Output("Socket timeout connecting\n");
     Close();
     return -5;
+  }
+  if (done == -2) {
+    dbg_csol->Output("Socket error selecting %d\n", g_NetSockets.lastError());
+    Close();
+    return -6;
   }
   if (done < 0) {
     // A refused or failed connect fails at once rather than counting as made.

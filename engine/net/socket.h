@@ -136,6 +136,9 @@ class qxSocket {
   // Appends bytes as if read and cuts messages (the stream reader's second half).
   void TakeStreamBytes(const void* data, int size, qxServer* server);
   void CutMessages(qxServer* server);
+  // On a raw connection, hands over as raw data what is held at a message
+  // start when it is shorter than a header.
+  void HandOverShortStart(qxServer* server);
   void SendDataToEvent(int size, const uint8_t* data);
   void ProcessUDP();
   int ReadDataStream(int mostPerRead);
@@ -165,6 +168,10 @@ class qxSocket {
   bool m_HandshakeWanted = false;
   bool m_Handshaking = false;
   bool m_Reliable = false;
+  // A raw connection (no handshake): fewer bytes than a header at a message
+  // start are raw data once nothing more of them waits, rather than the
+  // start of a header still to come.
+  bool m_RawStream = false;
   bool m_PeerGone = false;  // the last read met end of stream or an error
   bool m_Freeing = false;   // destroyed by a script during a pass: read no more
   int m_HandshakeState = 0;

@@ -199,7 +199,26 @@ bool qxSocket::ReadAndProcessDataStream(qxServer* server) {
     // The reads fill the buffer: fewer, larger reads from now on.
     if (m_BufferSize < kLargestReadBuffer && !GrowForReading(m_BufferSize * 2)) break;
   }
+  // Fewer bytes than a header at a message start on a raw connection, and
+  // nothing more of them waiting: raw data, handed over in the step it came
+  // (a read cut short by the budget goes on next step first). Between the
+  // engine's own peers such bytes are the start of a header the network
+  // split, and wait for its rest.
+  if (budget > 0 && m_RawStream) HandOverShortStart(server);
   return readAnything;
+}
+
+void qxSocket::HandOverShortStart(qxServer* server) {
+  if (m_Freeing) return;
+  if (m_Expected > 0 || m_Held <= 0 || m_Held >= static_cast<int>(kNetFrameHeader)) return;
+  // A client still to answer the greeting may send its answer in pieces;
+  // a debugger client's requests wait while its replies fill the queue.
+  if ((server && m_State == 1) || HoldsRequests()) return;
+  uint8_t bytes[kNetFrameHeader];
+  const int size = m_Held;
+  memcpy(bytes, m_pBuffer, static_cast<size_t>(size));
+  m_Held = 0;
+  HandOver(server, bytes, size);
 }
 
 void qxSocket::TakeStreamBytes(const void* data, int size, qxServer* server) {

@@ -27,6 +27,19 @@ void EnsureBox(CInstance* instance) {
   if (instance->m_bboxDirty) instance->Compute_BoundingBox(true);
 }
 
+// The first step of the single-instance tests: an instance with a skeleton
+// takes the skeleton's box for the pose shown, clean and precise; any box
+// still dirty is then recomputed.
+void PrepareBox(CInstance* instance) {
+  tagQXRECT box;
+  if (Instance_SkeletonBox(instance, &box)) {
+    instance->m_bbox = box;
+    instance->m_bboxDirty = false;
+    instance->m_precise = true;
+  }
+  EnsureBox(instance);
+}
+
 // The boxes of a pair, recomputed when dirty (the other's first), lie apart;
 // touching boxes overlap.
 bool BoxesApart(CInstance* self, CInstance* other) {
@@ -38,11 +51,8 @@ bool BoxesApart(CInstance* self, CInstance* other) {
 }
 
 // The skeleton state the precise tests use: that of an instance drawn with a
-// skeleton sprite and no mask sprite (made when missing), else null. Its box
-// comes from the skeleton too (Compute_BoundingBox).
-CSkeletonInstance* SkeletonState(CInstance* instance) {
-  return instance->m_maskIndex < 0 ? instance->SkeletonAnimation() : nullptr;
-}
+// skeleton sprite (made when missing), whatever its mask, else null.
+CSkeletonInstance* SkeletonState(CInstance* instance) { return instance->SkeletonAnimation(); }
 
 struct Interval {
   double lo, hi;
@@ -141,7 +151,7 @@ bool InEll(int left, int top, int right, int bottom, double x, double y) {
 }
 
 bool CInstance::Collision_Point(float x, float y, bool precise) {
-  EnsureBox(this);
+  PrepareBox(this);
   if (!(x < m_bbox.right + 1) || x < m_bbox.left || !(y < m_bbox.bottom + 1) || y < m_bbox.top || m_marked)
     return false;
   CSprite* sprite = Collision_Sprite(this);
@@ -164,7 +174,7 @@ bool BoxMisses(const tagQXRECT& b, double x1, double y1, double x2, double y2) {
 }  // namespace
 
 bool CInstance::Collision_Rectangle(float x1, float y1, float x2, float y2, bool precise) {
-  EnsureBox(this);
+  PrepareBox(this);
   if (BoxMisses(m_bbox, x1, y1, x2, y2) || m_marked) return false;
   if (!precise || !m_precise) return true;
   CSprite* sprite = Collision_Sprite(this);
@@ -180,7 +190,7 @@ bool CInstance::Collision_Rectangle(float x1, float y1, float x2, float y2, bool
 }
 
 bool CInstance::Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise) {
-  EnsureBox(this);
+  PrepareBox(this);
   if (BoxMisses(m_bbox, x1, y1, x2, y2) || m_marked) return false;
   if (Nearest(x1) == Nearest(x2) || Nearest(y1) == Nearest(y2)) return Collision_Rectangle(x1, y1, x2, y2, precise);
   tagQXRECT r{Nearest(std::min(x1, x2)), Nearest(std::min(y1, y2)), Nearest(std::max(x1, x2)),
@@ -205,7 +215,7 @@ bool CInstance::Collision_Ellipse(float x1, float y1, float x2, float y2, bool p
 }
 
 bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool precise) {
-  EnsureBox(this);
+  PrepareBox(this);
   if (BoxMisses(m_bbox, x1, y1, x2, y2) || m_marked) return false;
   double sx = x1, sy = y1, ex = x2, ey = y2;
   if (x2 < x1) {
@@ -265,6 +275,9 @@ bool CInstance::Collision_Instance(CInstance* other, bool precise) {
 bool CInstance::Collision_Skeleton(CInstance* other, bool precise) {
   CSkeletonInstance* skeleton = SkeletonState(this);
   CSkeletonInstance* otherSkeleton = SkeletonState(other);
+  // Both skeleton boxes for the poses shown, this one first.
+  PrepareBox(this);
+  if (otherSkeleton) PrepareBox(other);
   if (BoxesApart(this, other)) return false;
   CSprite* sb = Collision_Sprite(other);
   if (!sb) return false;

@@ -227,8 +227,14 @@ void Instance_AddToIDTable(CInstance* instance);
 void Instance_RemoveFromIDTable(CInstance* instance);
 
 // One step of the animation: advances the image index and wraps it at the
-// sprite's frame count, raising Animation End on a wrap.
+// image count (GetImageNumber), raising Animation End on a wrap; without a
+// sprite the count is 0 and every step wraps.
 void Instance_Animate(CInstance* instance);
+// The box of an instance drawn with a skeleton: its bounding-box
+// attachments in the current pose (the instance published as the skeleton
+// layer's current instance meanwhile). False without a skeleton state or
+// when the pose gives none.
+bool Instance_SkeletonBox(CInstance* instance, tagQXRECT* box);
 
 // Integer conversion of positions and box coordinates: truncation with fast
 // collisions outside compatibility mode, else rounding to nearest (ties to

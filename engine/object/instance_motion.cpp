@@ -109,10 +109,11 @@ void CInstance::SetPosition(float x, float y) {
   MarkBoxDirty();
 }
 
-// A skeleton sprite's box is its bounding-box attachments' in the current
-// pose; the instance receives the pose's animation events meanwhile.
-static bool SkeletonBox(CInstance* i, tagQXRECT* box) {
-  CSkeletonInstance* state = i->m_maskIndex < 0 ? i->SkeletonAnimation() : nullptr;
+// An instance drawn with a skeleton, whatever its mask, has the box of the
+// skeleton's bounding-box attachments in the current pose; the instance
+// receives the pose's animation events meanwhile.
+bool Instance_SkeletonBox(CInstance* i, tagQXRECT* box) {
+  CSkeletonInstance* state = i->SkeletonAnimation();
   if (state == nullptr) return false;
   CInstance* outer = CSkeletonSprite::ms_drawInstance;
   CSkeletonSprite::ms_drawInstance = i;
@@ -127,9 +128,9 @@ void CInstance::Compute_BoundingBox(bool updateTree) {
   tagQXRECT old = m_bbox;
   CSprite* sprite = Sprite_Data(m_maskIndex >= 0 ? m_maskIndex : m_spriteIndex);
   tagQXRECT skeletonBox{};
-  if (sprite && sprite->m_kind == SPRITE_SKELETON && SkeletonBox(this, &skeletonBox)) {
+  if (Instance_SkeletonBox(this, &skeletonBox)) {
     m_bbox = skeletonBox;
-    m_precise = sprite->m_precise;
+    m_precise = sprite && sprite->m_precise;
   } else if (!sprite) {
     int x = static_cast<int>(std::trunc(m_x));
     int y = static_cast<int>(std::trunc(m_y));
@@ -259,10 +260,10 @@ void Instance_Animate(CInstance* self) {
     i += self->m_imageSpeed;
   }
   self->m_imageIndex = i;
-  // Without frames there is nothing to wrap around: the index just runs on,
-  // and no animation ends.
-  int n = sprite ? sprite->m_numb : 0;
-  if (n <= 0) return;
+  // The image count (a skeleton's is its first track's frame count). With
+  // none, every index "wraps" by zero: it stays as it is and the animation
+  // ends every step.
+  const int n = self->GetImageNumber();
   bool wrapped = false;
   if (std::trunc(i) >= static_cast<float>(n)) {
     self->m_imageIndex = i - static_cast<float>(n);

@@ -676,10 +676,8 @@ void Burst(int index, RParticleSystem* s, const RParticleEmitter& e, int type, i
     count = 1;
   }
   if (count == 0) return;
-  if (!ParticleType_Get(type)) {
-    CreateParticles(index, 0, 0, type, 1);  // says the type is missing
-    return;
-  }
+  // A missing type still draws its places: each one says the type is
+  // missing, and none is made.
   int made = Reserve(s, Admit(index, s, count));
   for (int i = 0; i < made;) {
     float ux = MyRandom(0, 1, e.distribution);

@@ -674,14 +674,14 @@ void Physics_CreateInstanceBody(CInstance* instance, CRoom* room) {
   if (o->m_physicsShape == 0) {
     if (o->m_physicsPointCount < 2 || !o->m_pPhysicsPoints) {
       std::snprintf(text, sizeof text, "Corrupt shape data for %s\n", ObjectNameOf(instance));
-      Error_Show_Action(text, false);
+      Error_Show(text, false);
     } else {
       // Scales closer than this count as equal; the x scale is then used.
       if (std::fabs(xs - ys) >= kCircleScaleTolerance) {
         std::snprintf(text, sizeof text,
                       "Image scale for physics object using circle collision should not vary across axes: %s\n",
                       ObjectNameOf(instance));
-        Error_Show_Action(text, false);
+        Error_Show(text, false);
         xs = 1;
       }
       const float cx = o->m_pPhysicsPoints[0].x * xs, cy = o->m_pPhysicsPoints[0].y * xs;
@@ -693,7 +693,7 @@ void Physics_CreateInstanceBody(CInstance* instance, CRoom* room) {
       offsetX = -cx;
       offsetY = -cy;
     }
-  } else {
+  } else if (o->m_physicsShape == 1 || o->m_physicsShape == 2) {
     def->SetPolygonShape();
     shaped = true;  // too few points are the binding's report
     const bool reverse = (xs < 0) != (ys < 0);
@@ -708,6 +708,10 @@ void Physics_CreateInstanceBody(CInstance* instance, CRoom* room) {
       }
       def->AddShapePoint(x * world->m_scale, y * world->m_scale);
     }
+  } else {
+    // A shape kind of no meaning: the definition goes to the world without a
+    // shape, and the world refuses it.
+    shaped = true;
   }
   if (shaped) {
     def->m_def.isSensor = o->m_physicsSensor;

@@ -168,9 +168,11 @@ void CPhysicsWorld::DispatchContactEvents() {
       const int objectB = ib->m_objectIndex;
       const int objectA = ia->m_objectIndex;
       Perform_Event(ia, ib, EVENT_COLLISION, objectB);
-      // The first event may have destroyed either body: its fixtures are
-      // cleared from the entry then.
-      if (m_pCurrentContact && e->fixtureA && e->fixtureB) Perform_Event(ib, ia, EVENT_COLLISION, objectA);
+      // Both events run even when the first removed a fixture of the pair:
+      // only later entries that name it are skipped. The entry's fixtures
+      // are cleared then, so the contact queries of the second event answer
+      // nothing; the instances themselves live to the end of the step.
+      Perform_Event(ib, ia, EVENT_COLLISION, objectA);
     }
     m_pCurrentContact = nullptr;
   }

@@ -209,7 +209,8 @@ int CPhysicsWorld::CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, flo
            .Range("motor speed", motorSpeed, -kPhysicsMaxSpeed, kPhysicsMaxSpeed)
            .ok)
     return -1;
-  if (lower > upper) return RefuseLimits(kName, lower, upper);
+  // The limits are taken as given: the library checks their order only
+  // when they are set on a joint that exists.
   Wake(a, b);
   b2RevoluteJointDef def;
   def.Initialize(a->m_pBody, b->m_pBody, b2Vec2(x * m_scale, y * m_scale));

@@ -37,7 +37,7 @@ CPhysicsObject* Physics_Object(CInstance* instance) { return instance ? instance
 
 namespace {
 
-constexpr int kMaxSubSteps = 1000;
+constexpr int kMaxSubSteps = 10000;
 
 CInstance* BodyInstance(b2Body* body) {
   return reinterpret_cast<CInstance*>(body->GetUserData().pointer);

@@ -241,7 +241,10 @@ int CSoftParticles::EndParticleGroup() {
     polygon.Set(m_def.points.data(), static_cast<int>(m_def.points.size()));
     shape = &polygon;
   }
-  if (!shape || !m_def.position.IsValid() || !std::isfinite(m_def.angle) || !m_def.velocity.IsValid() ||
+  // A definition with no shape makes an empty group; a shape that holds
+  // nothing to fill is refused.
+  const bool empty = m_def.shape == GroupDef::None;
+  if ((!shape && !empty) || !m_def.position.IsValid() || !std::isfinite(m_def.angle) || !m_def.velocity.IsValid() ||
       !std::isfinite(m_def.angularVelocity) || !(m_radius > 0))
     return -1;
   int slot = -1;
@@ -263,6 +266,7 @@ int CSoftParticles::EndParticleGroup() {
   g->angle = m_def.angle;
   g->userData = m_def.userData;
   m_slots[size_t(slot)] = g;
+  if (empty) return slot;
 
   // Fill the shape's box on a grid of a stride, aligned to the world. Spring
   // and barrier particles pair with their grid neighbours (across and

@@ -41,13 +41,15 @@ std::vector<std::string> FilterParts(const char* filter) {
   return parts;
 }
 
+std::vector<std::string> ParseFilter(const char* filter, FILE* log);
+
 // "Name|*.a;*.b" pairs as the helper's filters "Name | *.a *.b"; a filter of
 // patterns alone as one filter of the extensions it allows.
 void AddFilters(const char* filter, std::vector<std::string>* args) {
   std::vector<std::string> parts = FilterParts(filter);
   if (parts.size() == 1) {
     std::string patterns;
-    for (const std::string& e : FileDialog_ParseFilter(filter)) patterns += (patterns.empty() ? "*." : " *.") + e;
+    for (const std::string& e : ParseFilter(filter, nullptr)) patterns += (patterns.empty() ? "*." : " *.") + e;
     if (!patterns.empty()) args->push_back("--file-filter=" + parts[0] + " | " + patterns);
     return;
   }
@@ -60,14 +62,17 @@ void AddFilters(const char* filter, std::vector<std::string>* args) {
 
 }  // namespace
 
-std::vector<std::string> FileDialog_ParseFilter(const char* filter) {
+namespace {
+
+// The filter's extensions; each step on log when it is not null.
+std::vector<std::string> ParseFilter(const char* filter, FILE* log) {
   static const char kRule[] = "-------------------------------";  // 31
   std::vector<std::string> extensions;
-  fprintf(stderr, "%s\nfilters - original %s\n", kRule, filter ? filter : "");
+  if (log) fprintf(log, "%s\nfilters - original %s\n", kRule, filter ? filter : "");
   std::vector<std::string> parts = FilterParts(filter);
   std::vector<std::string> taken;
   if (parts.empty()) {
-    fprintf(stderr, "WARNING: No file filters found '%s'\n", filter ? filter : "");
+    if (log) fprintf(log, "WARNING: No file filters found '%s'\n", filter ? filter : "");
   } else if (parts.size() == 1) {
     const std::string& p = parts[0];
     if (p != "*" && p != "*." && p != "*.*" && p != ".*") taken.push_back(p);
@@ -81,13 +86,21 @@ std::vector<std::string> FileDialog_ParseFilter(const char* filter) {
       size_t end = text.find(';', start);
       std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
       extensions.push_back(piece);
-      fprintf(stderr, "filter extension=%s\n", piece.c_str());
+      if (log) fprintf(log, "filter extension=%s\n", piece.c_str());
       if (end == std::string::npos) break;
       start = end + 1;
     }
   }
-  fprintf(stderr, "%s\n", kRule);
+  if (log) fprintf(log, "%s\n", kRule);
   return extensions;
+}
+
+}  // namespace
+
+std::vector<std::string> FileDialog_ParseFilter(const char* filter) { return ParseFilter(filter, stderr); }
+
+void FileDialog_LogAnswer(bool save, const char* path) {
+  fprintf(stderr, "%s return = %s\n", save ? "QXGetSaveFileName" : "QXGetOpenFileName", path ? path : "(null)");
 }
 
 namespace {

@@ -28,6 +28,9 @@ extern bool (*g_pFileDialogRun)(const FileDialogRequest& request, std::string* o
 // file ("*", "*.", "*.*", ".*"); then, as for an empty filter, none. Each
 // step goes to the system log.
 std::vector<std::string> FileDialog_ParseFilter(const char* filter);
+// The panel's answer on the system log: "QXGetOpenFileName return = %s" (or
+// the save panel's), "(null)" for a cancel.
+void FileDialog_LogAnswer(bool save, const char* path);
 
 // The helper's arguments for a request (the program name first).
 std::vector<std::string> FileDialog_HelperArguments(const char* program, const FileDialogRequest& request);

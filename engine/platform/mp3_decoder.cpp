@@ -5,6 +5,7 @@
 #include <mpg123.h>
 
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -48,7 +49,20 @@ bool Drain(mpg123_handle* h, Mp3Pcm* out, std::string* error) {
       mpg123_getformat(h, &rate, &channels, &encoding);
     }
     const int16_t* s = reinterpret_cast<const int16_t*>(chunk);
-    out->samples.insert(out->samples.end(), s, s + done / sizeof(int16_t));
+    const size_t count = done / sizeof(int16_t);
+    if ((out->samples.size() + count) * sizeof(int16_t) > kMp3MaxDecodedBytes) {
+      Mp3Pcm().samples.swap(out->samples);
+      *error = "it decodes to more than " + std::to_string(kMp3MaxDecodedBytes) + " bytes; refused";
+      return false;
+    }
+    try {
+      out->samples.insert(out->samples.end(), s, s + count);
+    } catch (const std::bad_alloc&) {
+      const size_t wanted = (out->samples.size() + count) * sizeof(int16_t);
+      Mp3Pcm().samples.swap(out->samples);
+      *error = "out of memory for " + std::to_string(wanted) + " bytes of decoded sound; refused";
+      return false;
+    }
     if (code == MPG123_DONE || code == MPG123_NEED_MORE) break;
     if (code != MPG123_OK && code != MPG123_NEW_FORMAT) {
       if (out->samples.empty()) {

@@ -29,7 +29,8 @@ struct NetSockets {
   // 0 connected, 1 still connecting, -1 failed.
   int (*connect)(int fd, const NetAddress* address);
   // Waits up to timeoutMs for a connect to finish: 1 connected, 0 not yet,
-  // -1 failed (a pending socket error counts as failure).
+  // -1 failed (a pending socket error counts as failure), -2 the wait itself
+  // failed (the error in lastError).
   int (*finishConnect)(int fd, int timeoutMs);
   // Bytes read, 0 at end of stream, -1 when nothing waits, -2 on error.
   long (*recv)(int fd, void* data, size_t size);

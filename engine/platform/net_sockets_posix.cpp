@@ -74,8 +74,13 @@ int FinishConnect(int fd, int timeoutMs) {
   do {
     n = ::poll(&p, 1, timeoutMs);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) return -1;
+  if (n < 0) return -2;
   if (n == 0) return 0;
+  // A descriptor the wait cannot watch fails the wait itself.
+  if (p.revents & POLLNVAL) {
+    errno = EBADF;
+    return -2;
+  }
   int error = 0;
   socklen_t length = sizeof error;
   if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return -1;
@@ -83,7 +88,7 @@ int FinishConnect(int fd, int timeoutMs) {
     errno = error;
     return -1;
   }
-  return (p.revents & (POLLERR | POLLNVAL)) ? -1 : 1;
+  return (p.revents & POLLERR) ? -1 : 1;
 }
 
 long Recv(int fd, void* data, size_t size) {

@@ -33,12 +33,11 @@ namespace {
 
 constexpr int kDefaultDpi = 96;
 
-int DisplayDpi(bool horizontal) {
+float DisplayDpi(bool horizontal) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return kDefaultDpi;
   float diagonal = 0, h = 0, v = 0;
-  if (SDL_GetDisplayDPI(0, &diagonal, &h, &v) != 0) return kDefaultDpi;
-  float dpi = horizontal ? h : v;
-  return dpi >= 1.0f ? static_cast<int>(dpi + 0.5f) : kDefaultDpi;
+  int status = SDL_GetDisplayDPI(0, &diagonal, &h, &v);
+  return Os_ReportedDpi(status, horizontal ? h : v);
 }
 
 const char* LocaleText() {
@@ -66,8 +65,8 @@ class LinuxOsServices : public OsServices {
     if (uname(&name) != 0) return 0;
     return Os_PackVersion(name.release);
   }
-  int DpiX() override { return DisplayDpi(true); }
-  int DpiY() override { return DisplayDpi(false); }
+  float DpiX() override { return DisplayDpi(true); }
+  float DpiY() override { return DisplayDpi(false); }
   std::string DeviceIdentifier() override {
     struct ifaddrs* list = nullptr;
     std::string id;
@@ -217,6 +216,10 @@ void Os_ParseLocale(const char* locale, std::string* language, std::string* regi
     *language = "en";
     region->clear();
   }
+}
+
+float Os_ReportedDpi(int status, float value) {
+  return status == 0 && value >= 1.0f ? value : static_cast<float>(kDefaultDpi);
 }
 
 int32_t Os_PackVersion(const char* release) {

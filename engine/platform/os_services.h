@@ -24,8 +24,9 @@ class OsServices {
   virtual std::string RegionCode() = 0;     // two-letter region ("GB"), "" when unknown
   // major * 2^24 + minor * 2^12 + patch of the running system.
   virtual int32_t Version() = 0;
-  virtual int DpiX() = 0;
-  virtual int DpiY() = 0;
+  // The screen's density in dots an inch, as the system reports it.
+  virtual float DpiX() = 0;
+  virtual float DpiY() = 0;
   // The device identifier: that of the first network interface (other than
   // loopback) with a link-layer address; without one, the SHA-1 of the
   // system's machine identifier, as stable.
@@ -65,6 +66,9 @@ const std::string& GetRegionString();
 void Os_ParseLocale(const char* locale, std::string* language, std::string* region);
 // Packs "6.1.0-13-amd64" as major * 2^24 + minor * 2^12 + patch.
 int32_t Os_PackVersion(const char* release);
+// The density the system's query answered (status 0 and a value of at
+// least 1), as it is; else 96.
+float Os_ReportedDpi(int status, float value);
 
 // The device identifier of a link-layer address: the SHA-1, as 40 lower-case
 // hexadecimal digits, of its text "%02X:%02X:%02X:%02X:%02X:%02X".
@@ -86,7 +90,7 @@ class RecordingOsServices : public OsServices {
  public:
   std::string language = "en", region = "US", udid = "test-device";
   int32_t version = (6 << 24) | (1 << 12);
-  int dpi = 96;
+  float dpi = 96;
   bool network = false;
   bool openSucceeds = true;
   std::vector<std::string> opened;
@@ -94,8 +98,8 @@ class RecordingOsServices : public OsServices {
   std::string LanguageCode() override { return language; }
   std::string RegionCode() override { return region; }
   int32_t Version() override { return version; }
-  int DpiX() override { return dpi; }
-  int DpiY() override { return dpi; }
+  float DpiX() override { return dpi; }
+  float DpiY() override { return dpi; }
   std::string DeviceIdentifier() override { return udid; }
   bool NetworkConnected() override { return network; }
   std::string LoopbackHostName() override { return "localhost"; }

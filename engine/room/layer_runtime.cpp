@@ -23,6 +23,13 @@ char* ShareOrCopy(const char* name) {
   return copy;
 }
 
+// The layer-script instance, the self of the scripts when a layer draws, is
+// made once a layer has a begin or end script.
+void MakeScriptInstanceFor(const CLayer* layer) {
+  if ((layer->m_beginScript != -1 || layer->m_endScript != -1) && !CLayerManager::m_pScriptInstance)
+    CLayerManager::m_pScriptInstance = new CInstance(0, 0, 0, -1, false);
+}
+
 }  // namespace
 
 CTileSlabList CLayerManager::GetTilesFromPool(int n) {
@@ -130,12 +137,16 @@ void CLayerManager::CleanElementRuntimeData(CLayerElementBase* element) {
 
 void CLayerManager::BuildRoomLayerRuntimeData(CRoom* room) {
   if (!g_isVireo || !room) return;
-  for (CLayer* l = room->m_pFirstLayer; l; l = l->m_pNext)
+  for (CLayer* l = room->m_pFirstLayer; l; l = l->m_pNext) {
+    // A persistent room resumed keeps its layers, scripts included, while
+    // the layer-script instance went with the room's end: made again here.
+    MakeScriptInstanceFor(l);
     for (CLayerElementBase* e = l->m_elements.head; e;) {
       CLayerElementBase* next = e->m_pNext;
       if (!e->m_bRuntimeDataInitialised) BuildElementRuntimeData(room, l, e);
       e = next;
     }
+  }
   for (CInstance* i = room->m_Active.first; i; i = i->m_pNext) AddInstance(room, i);
   for (CInstance* i = room->m_Deactive.first; i; i = i->m_pNext) AddInstance(room, i);
   for (CLayer* l = room->m_pLastLayer; l; l = l->m_pPrev) SortDeactivatedInstances(l);
@@ -164,6 +175,7 @@ void CLayerManager::DuplicateRoomLayers(CRoom* live, CRoom* resource) {
     layer->m_beginScript = src->m_beginScript;
     layer->m_endScript = src->m_endScript;
     layer->m_shaderID = src->m_shaderID;
+    MakeScriptInstanceFor(layer);
     layer->m_pName = ShareOrCopy(src->m_pName);
     for (CLayerElementBase* se = src->m_elements.head; se; se = se->m_pNext) {
       CLayerElementBase* copy = nullptr;
@@ -270,16 +282,9 @@ void CLayerManager::LinkLayerAtBack(CRoom* room, CLayer* layer) {
 
 namespace {
 
-// An instance whose layer went away while it was deactivated keeps that
-// layer's id without being on a layer; reactivated, it joins a dynamic layer
-// of its depth, as any instance of the room is on a layer.
-void HookLayerActivation(CInstance* instance, bool activate) {
-  if (activate && Run_Room && !instance->m_onLayer && instance->m_layerId != -1 && !instance->m_marked) {
-    CLayerManager::AddInstance(Run_Room, instance);
-    return;
-  }
-  CLayerManager::UpdateInstanceActivation(Run_Room, instance);
-}
+// An instance on no layer (its layer went while it was deactivated) stays
+// on none when reactivated.
+void HookLayerActivation(CInstance* instance, bool) { CLayerManager::UpdateInstanceActivation(Run_Room, instance); }
 
 }  // namespace
 

@@ -9,7 +9,6 @@
 #include "engine/data/buffer.h"
 #include "engine/data/save_stream.h"
 #include "engine/object/instance.h"
-#include "engine/room/background_table.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 
@@ -46,7 +45,7 @@ bool CBackZU::DeSerialise(IBuffer* buffer) {
   CBackZU s;
   s.visible = r.Bool();
   s.foreground = r.Bool();
-  s.index = r.Index(Background_Number());
+  s.index = r.S32();
   s.x = r.F32();
   s.y = r.F32();
   s.htiled = r.Bool();
@@ -109,7 +108,7 @@ bool RTile::DeSerialise(IBuffer* buffer) {
   RTile s;
   s.x = r.F32();
   s.y = r.F32();
-  s.index = r.Index(Background_Number());
+  s.index = r.S32();
   for (int32_t* v : {&s.xo, &s.yo, &s.w, &s.h}) *v = r.S32();
   s.depth = r.F32();
   s.id = r.S32();

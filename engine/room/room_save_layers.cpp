@@ -1,7 +1,9 @@
 // room_save_layers.cpp -- the saved form of a room's layers: each layer's
 // properties, then its background, tilemap, sprite and tile elements, one
-// group per kind in the layer's list order. Reading appends each element,
-// so every kind comes back in the order it was saved.
+// group per kind in the layer's list order. Reading adds each element at the
+// front of its layer, so a loaded layer holds the groups in the order tiles,
+// sprites, tilemaps, backgrounds, each group reversed. A resource index is
+// kept as saved, whether or not the game has that resource.
 #include <cstring>
 #include <set>
 #include <string>
@@ -9,13 +11,10 @@
 #include "engine/core/memory_manager.h"
 #include "engine/data/buffer.h"
 #include "engine/data/save_stream.h"
-#include "engine/gfx/shader.h"
 #include "engine/object/instance.h"
-#include "engine/room/background_table.h"
 #include "engine/room/layer_manager.h"
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
-#include "engine/sprite/sprite_table.h"
 
 namespace {
 
@@ -40,11 +39,9 @@ void WriteGroup(const CLayer* layer, SaveWriter& w, Write write) {
     if (e->m_type == Element::kType) write(static_cast<const Element*>(e));
 }
 
-// Puts a new element at the back of the layer with the next element id.
-void Append(CRoom* room, CLayer* layer, CLayerElementBase* element) {
-  element->m_id = CLayerManager::m_CurrentElementID++;
-  CLayerManager::AddElementToLayer(room, layer, element, true);
-  if (room == Run_Room) CLayerManager::BuildElementRuntimeData(room, layer, element);
+// Puts a new element at the front of the layer with the next element id.
+void Add(CRoom* room, CLayer* layer, CLayerElementBase* element) {
+  CLayerManager::AddNewElement(room, layer, element, room == Run_Room);
 }
 
 // Element names are not owned by their elements (they lie in the data file):
@@ -56,7 +53,7 @@ const char* KeptName(const char* name) {
 }
 
 bool ReadTilemap(CRoom* room, CLayer* layer, SaveReader& r) {
-  int32_t tileset = r.Index(Background_Number());
+  int32_t tileset = r.S32();
   char* name = r.Text();
   float x = r.F32(), y = r.F32();
   int32_t w = r.S32(), h = r.S32();
@@ -87,13 +84,13 @@ bool ReadTilemap(CRoom* room, CLayer* layer, SaveReader& r) {
   e->m_animationFrame = frame;
   e->m_pTiles = data;
   e->m_tiledataMask = mask;
-  Append(room, layer, e);
+  Add(room, layer, e);
   return true;
 }
 
 bool ReadSprite(CRoom* room, CLayer* layer, SaveReader& r) {
   CLayerSpriteElement s;
-  s.m_spriteIndex = r.Index(Sprite_Number());
+  s.m_spriteIndex = r.S32();
   s.m_imageSpeed = r.F32();
   s.m_speedType = r.S32();
   s.m_xscale = r.F32();
@@ -115,14 +112,14 @@ bool ReadSprite(CRoom* room, CLayer* layer, SaveReader& r) {
   e->m_alpha = s.m_alpha;
   e->m_x = s.m_x;
   e->m_y = s.m_y;
-  Append(room, layer, e);
+  Add(room, layer, e);
   return true;
 }
 
 bool ReadTile(CRoom* room, CLayer* layer, SaveReader& r) {
   CLayerTileElement s;
   s.m_visible = r.Bool();
-  s.m_index = r.Index(Sprite_Number());
+  s.m_index = r.S32();
   s.m_x = r.F32();
   s.m_y = r.F32();
   s.m_w = r.S32();
@@ -149,7 +146,7 @@ bool ReadTile(CRoom* room, CLayer* layer, SaveReader& r) {
   e->m_alpha = s.m_alpha;
   e->m_xo = s.m_xo;
   e->m_yo = s.m_yo;
-  Append(room, layer, e);
+  Add(room, layer, e);
   return true;
 }
 
@@ -179,7 +176,7 @@ bool CBackZU2::DeSerialise(IBuffer* buffer) {
   CBackZU2 s;
   s.visible = r.Bool();
   s.foreground = r.Bool();
-  s.index = r.Index(Sprite_Number());
+  s.index = r.S32();
   s.htiled = r.Bool();
   s.vtiled = r.Bool();
   s.xscale = r.F32();
@@ -260,10 +257,9 @@ bool CLayerManager::DeSerializeLayer(CRoom* room, IBuffer* buffer) {
   float x = r.F32(), y = r.F32(), hspeed = r.F32(), vspeed = r.F32();
   bool visible = r.Bool(), dynamic = r.Bool();
   int32_t begin = r.S32(), end = r.S32(), shader = r.S32();
-  // Two layers of one room never share an id; a shader is none (-1) or one
-  // the game has, else every frame would report the handle.
+  // Two layers of one room never share an id. The shader is kept as saved,
+  // as the scripts may set any.
   if (r.ok && room->m_LayerLookup.Find(id)) r.Fail();
-  if (r.ok && shader != -1 && (shader < 0 || shader >= g_ShaderTotal)) r.Fail();
   if (!r.ok) {
     MEM_FREE(name);
     return false;
@@ -294,7 +290,7 @@ bool CLayerManager::DeSerializeLayer(CRoom* room, IBuffer* buffer) {
     CLayerBackgroundElement* e = GetNewBackgroundElement();
     e->m_pBackground = static_cast<CBackZU2*>(MEM_ALLOC(sizeof(CBackZU2)));
     new (e->m_pBackground) CBackZU2(record);
-    Append(room, layer, e);
+    Add(room, layer, e);
   }
   n = r.Count(kTilemapBytes);
   for (int32_t i = 0; r.ok && i < n; ++i)

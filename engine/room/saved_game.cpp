@@ -12,6 +12,7 @@
 #include "engine/core/rvalue.h"
 #include "engine/data/buffer.h"
 #include "engine/data/buffer_table.h"
+#include "engine/data/full_path.h"
 #include "engine/data/load_save.h"
 #include "engine/data/save_stream.h"
 #include "engine/data/value_serialise.h"
@@ -370,12 +371,15 @@ void Command_LoadGame(const char* name) {
     dbg_csol->Output("WARNING: Game load failed, null filename passed\n");
     return;
   }
+  // The file's real name: in the save area when it is there, else in the
+  // bundle, else none (the warning then names nothing).
+  char path[kMaxPathBuffer] = "";
+  if (LoadSave::SaveFileExists(name)) LoadSave::_GetSaveFileName(path, sizeof path, name);
+  else if (LoadSave::BundleFileExists(name)) LoadSave::_GetBundleFileName(path, sizeof path, name);
   int length = 0;
-  unsigned char* data = nullptr;
-  if (LoadSave::SaveFileExists(name)) data = LoadSave::ReadSaveFile(name, &length);
-  else if (LoadSave::BundleFileExists(name)) data = LoadSave::ReadBundleFile(name, &length);
+  unsigned char* data = path[0] ? LoadSave::_ReadFile(path, &length) : nullptr;
   if (!data) {
-    dbg_csol->Output("WARNING: Game load failed, %s not found\n", name);
+    dbg_csol->Output("WARNING: Game load failed, %s not found\n", path);
     return;
   }
   if (s_freeAfterLoad != -1) {

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/collector.h"
@@ -429,10 +431,8 @@ void F_JSArrayCall(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
         JSThrowRangeError("NoMessage");
         return;
       }
-      // An array of that length with no elements: it holds only holes.
-      QXObjectBase* a = JS_NewArray(static_cast<uint32_t>(n));
-      JS_ArraySetLength(a, static_cast<uint32_t>(n));
-      SetObject(result, a);
+      // An empty array with room for that many elements: its length is 0.
+      SetObject(result, JS_NewArray(static_cast<uint32_t>(n)));
       return;
     }
   }
@@ -1021,44 +1021,102 @@ void JS_Array_prototype_splice(RValue& result, CInstance* self, CInstance*, int 
 
 namespace {
 
-// A comparison: -1, 0 or 1, or 2 when the sort must end (an exception is pending).
+// The layer's quicksort of the items [0, n) of v: the middle item of a
+// range is its pivot, moved to the front; the items after it that compare
+// below it move to its left in the order met; the pivot goes between them
+// and the rest, then the left range is sorted and then the right one. Items
+// equal to the pivot stay on its right, so the sort is not stable. Ranges
+// wait on a list of their own (no recursion) and are sorted in the order
+// the recursion would take them.
+
+// A script's comparison: -1, 0 or 1, or 2 when the sort must end (an
+// exception is pending).
 using Compare = int (*)(void* context, uint32_t a, uint32_t b);
 
-// Stable bottom-up merge sort of the indices: no recursion, O(n log n)
-// comparisons whatever the comparator answers.
-bool MergeSort(std::vector<uint32_t>& order, Compare compare, void* context) {
-  const size_t n = order.size();
-  std::vector<uint32_t> scratch(n);
-  for (size_t width = 1; width < n; width *= 2) {
-    for (size_t lo = 0; lo < n; lo += 2 * width) {
-      size_t mid = lo + width < n ? lo + width : n;
-      size_t hi = lo + 2 * width < n ? lo + 2 * width : n;
-      size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) {
-        int r = compare(context, order[j], order[i]);
-        if (r == 2) return false;
-        scratch[k++] = r < 0 ? order[j++] : order[i++];
-      }
-      while (i < mid) scratch[k++] = order[i++];
-      while (j < hi) scratch[k++] = order[j++];
+bool QuickSortCalling(std::vector<uint32_t>& v, Compare compare, void* context) {
+  std::vector<std::pair<int64_t, int64_t>> ranges;
+  if (v.size() > 1) ranges.push_back({0, int64_t(v.size()) - 1});
+  while (!ranges.empty()) {
+    const auto [lo, hi] = ranges.back();
+    ranges.pop_back();
+    if (lo >= hi) continue;
+    std::swap(v[size_t(lo)], v[size_t((lo + hi) / 2)]);
+    int64_t last = lo;
+    for (int64_t i = lo + 1; i <= hi; ++i) {
+      int r = compare(context, v[size_t(i)], v[size_t(lo)]);
+      if (r == 2) return false;
+      if (r < 0) std::swap(v[size_t(++last)], v[size_t(i)]);
     }
-    order.swap(scratch);
+    std::swap(v[size_t(lo)], v[size_t(last)]);
+    ranges.push_back({last + 1, hi});
+    ranges.push_back({lo, last - 1});
   }
   return true;
 }
 
+// The same sort by the default comparison, over ranks: rank[i] orders the
+// items' texts (equal texts, equal ranks), kUndefinedRank marks undefined,
+// which compares above everything, itself included. The comparison has no
+// effects, so the sort skips the comparisons whose outcome it knows: a range
+// whose pivot has the least rank in it moves nothing but the pivot, and a
+// long run of equal items costs time in its length, not its square.
+constexpr uint32_t kUndefinedRank = UINT32_MAX;
+
+void QuickSortRanks(std::vector<uint32_t>& v, const std::vector<uint32_t>& rank) {
+  struct Range {
+    int64_t lo, hi;
+    uint32_t least;   // least rank of a defined item in the range, when known
+    int64_t holders;  // items of that rank in it; 0 when not known
+  };
+  auto below = [&](uint32_t x, uint32_t pivot) {
+    return rank[x] != kUndefinedRank && (rank[pivot] == kUndefinedRank || rank[x] < rank[pivot]);
+  };
+  std::vector<Range> ranges;
+  if (v.size() > 1) ranges.push_back({0, int64_t(v.size()) - 1, 0, 0});
+  while (!ranges.empty()) {
+    Range r = ranges.back();
+    ranges.pop_back();
+    if (r.lo >= r.hi) continue;
+    if (r.holders == 0) {  // count the least rank of the range afresh
+      r.least = kUndefinedRank;
+      for (int64_t i = r.lo; i <= r.hi; ++i) {
+        const uint32_t k = rank[v[size_t(i)]];
+        if (k < r.least) {
+          r.least = k;
+          r.holders = 1;
+        } else if (k == r.least && k != kUndefinedRank) {
+          ++r.holders;
+        }
+      }
+    }
+    std::swap(v[size_t(r.lo)], v[size_t((r.lo + r.hi) / 2)]);
+    const uint32_t pivot = v[size_t(r.lo)];
+    if (rank[pivot] != kUndefinedRank && rank[pivot] == r.least) {
+      // Nothing in the range is below the pivot: it stays first.
+      ranges.push_back({r.lo + 1, r.hi, r.least, r.holders - 1});
+      continue;
+    }
+    if (r.least == kUndefinedRank && rank[pivot] == kUndefinedRank) {
+      // Only undefined items: none is below another.
+      ranges.push_back({r.lo + 1, r.hi, kUndefinedRank, 0});
+      continue;
+    }
+    int64_t last = r.lo;
+    for (int64_t i = r.lo + 1; i <= r.hi; ++i)
+      if (below(v[size_t(i)], pivot)) std::swap(v[size_t(++last)], v[size_t(i)]);
+    std::swap(v[size_t(r.lo)], v[size_t(last)]);
+    ranges.push_back({last + 1, r.hi, 0, 0});
+    ranges.push_back({r.lo, last - 1, 0, 0});
+  }
+}
+
 struct SortContext {
   std::vector<RValue>* values;
-  std::vector<RValue>* keys;
   QXObjectBase* comparator;
 };
 
-int CompareTexts(void* context, uint32_t a, uint32_t b) {
-  auto* c = static_cast<SortContext*>(context);
-  int r = strcmp(JS_StringText(&(*c->keys)[a]), JS_StringText(&(*c->keys)[b]));
-  return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
-
+// A script's comparison, called with no this and the two values; its number
+// truncated to a 32-bit integer gives the order, so 0.5 makes them equal.
 int CompareCalling(void* context, uint32_t a, uint32_t b) {
   auto* c = static_cast<SortContext*>(context);
   RValue pair[2];
@@ -1072,7 +1130,8 @@ int CompareCalling(void* context, uint32_t a, uint32_t b) {
   }
   if (rc == 2) return 2;
   JSHeld n;
-  rc = F_JS_ToNumber(&n.v, &r.v);
+  RValue_SetReal(&n.v, 0);
+  rc = F_JS_ToInt32(&n.v, &r.v);
   if (rc) {
     if (rc == 1) JSThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");
     return 2;
@@ -1086,8 +1145,9 @@ int CompareCalling(void* context, uint32_t a, uint32_t b) {
 void JS_Array_prototype_sort(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   QXObjectBase* o = ThisObject(self);
   if (!o) return;
+  // A comparison given must be callable: undefined is refused too.
   QXObjectBase* comparator = nullptr;
-  if (argc > 0 && RValue_Kind(&args[0]) != VALUE_UNDEFINED) {
+  if (argc > 0) {
     comparator = CallableArgument(argc, args, 0);
     if (!comparator) {
       JSThrowTypeError("Could not call comparison function from Array.prototype.sort");
@@ -1097,9 +1157,10 @@ void JS_Array_prototype_sort(RValue& result, CInstance* self, CInstance*, int ar
   uint32_t len;
   if (LengthOf(o, &len)) return;
   // The elements are sorted as a copy: the comparator may change or free
-  // the array's own slots while the sort runs.
+  // the array's own slots while the sort runs. Undefined elements take part
+  // (above everything by the default comparison); holes go to the end.
   std::vector<RValue> values;
-  uint64_t undefinedCount = 0, present = 0;
+  uint64_t present = 0;
   struct Release {
     std::vector<RValue>* v;
     ~Release() {
@@ -1110,44 +1171,52 @@ void JS_Array_prototype_sort(RValue& result, CInstance* self, CInstance*, int ar
   for (uint64_t at = 0; at < indices.Count(); ++at) {
     const uint64_t i = indices.At(at);
     if (!HasIndex(o, i)) continue;
-    ++present;
     RValue v;
     if (GetIndex(o, i, &v)) return;
-    if (RValue_Kind(&v) == VALUE_UNDEFINED || IsUnset(&v)) {
+    if (IsUnset(&v)) {
       FREE_RValue(&v);
-      ++undefinedCount;
       continue;
     }
+    ++present;
     values.push_back(v);
   }
-  // The keys are the texts themselves, not copies: an element met many
-  // times over costs its text once.
-  std::vector<RValue> keys;
-  Release releaseKeys{&keys};
-  if (!comparator) {
-    keys.reserve(values.size());
-    for (RValue& v : values) {
-      JSHeld text;
-      int rc = F_JS_ToString(&text.v, &v);
+  std::vector<uint32_t> order(values.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  bool sorted = true;
+  if (comparator) {
+    SortContext context{&values, comparator};
+    sorted = QuickSortCalling(order, CompareCalling, &context);
+  } else {
+    // The texts themselves, not copies, ranked once: an element met many
+    // times over costs its text once.
+    std::vector<RValue> keys(values.size());
+    for (RValue& k : keys) RValue_SetUndefined(&k);
+    Release releaseKeys{&keys};
+    std::vector<uint32_t> defined;
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (RValue_Kind(&values[i]) == VALUE_UNDEFINED) continue;
+      int rc = F_JS_ToString(&keys[i], &values[i]);
       if (rc) {
         if (rc == 1) JSThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");
         return;
       }
-      keys.push_back(text.v);
-      RValue_SetUndefined(&text.v);
+      defined.push_back(static_cast<uint32_t>(i));
     }
+    auto text = [&](uint32_t i) { return JS_StringText(&keys[i]); };
+    std::sort(defined.begin(), defined.end(), [&](uint32_t a, uint32_t b) { return strcmp(text(a), text(b)) < 0; });
+    std::vector<uint32_t> rank(values.size(), kUndefinedRank);
+    for (size_t i = 0; i < defined.size(); ++i)
+      rank[defined[i]] = i > 0 && strcmp(text(defined[i - 1]), text(defined[i])) == 0 ? rank[defined[i - 1]]
+                                                                                         : static_cast<uint32_t>(i);
+    QuickSortRanks(order, rank);
   }
-  std::vector<uint32_t> order(values.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-  SortContext context{&values, &keys, comparator};
-  if (!MergeSort(order, comparator ? CompareCalling : CompareTexts, &context)) return;
+  // A comparison that ended the sort leaves an Array's elements as far as
+  // they got (its element store takes them back without running script).
+  if (!sorted && !StoreOf(o)) return;
   uint64_t k = 0;
   for (uint32_t i : order)
     if (PutIndex(o, k++, &values[i])) return;
-  RValue undefined;
-  RValue_SetUndefined(&undefined);
-  for (uint64_t u = 0; u < undefinedCount; ++u)
-    if (PutIndex(o, k++, &undefined)) return;
+  if (!sorted) return;
   // The holes go to the end.
   if (DeleteRange(o, present, len)) return;
   SetObject(result, o);

@@ -393,8 +393,8 @@ int F_JS_ToNumber(RValue* out, const RValue* v) {
       return rc;
     }
     default:
-      // Arrays, pointers, vectors, accessors and iterators have no number.
-      SetNumber(*out, NaN());
+      // Arrays, pointers, vectors, accessors and iterators have no number:
+      // out keeps what the caller put in it.
       return 0;
   }
 }

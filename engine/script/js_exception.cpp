@@ -20,18 +20,6 @@ int g_JSNativeDepth = 0;
 
 namespace {
 
-// The script call stack as text, innermost first ("" when none runs).
-std::string CallStackText() {
-  std::string text;
-  int count = 0;
-  for (SQXStackTrace* n = SQXStackTrace::s_pStart; n && count < 100; n = n->pPrev, ++count) {
-    text += n->pName ? n->pName : "<unknown>";
-    if (n->line >= 0) text += " (line " + std::to_string(n->line) + ")";
-    text += '\n';
-  }
-  return text;
-}
-
 // A live handler of a frame, newest first: the catch block, else the
 // finally block. Entering a block spends it, so a throw inside a catch
 // block goes on to the finally block and outward, never back into itself.
@@ -161,15 +149,16 @@ void NativeErrorCall(const char* errorName, RValue* result, int argc, RValue* ar
   QXObjectBase* o = error.pObj;
   o->m_pPrototype = JS_ErrorPrototypeFor(errorName);
   JS_StandardSetup(o, "Error");
-  // Every error carries its own family name.
-  o->Add("name", errorName, 6);
+  // The message, the family name, so that every error carries its own, and
+  // the call stack, which this system keeps empty.
   if (argc > 0 && RValue_Kind(&args[0]) != VALUE_UNDEFINED) {
     RValue message;
     RValue_SetUndefined(&message);
     if (F_JS_ToString(&message, &args[0]) == 0) o->Add("message", message, 6);
     FREE_RValue(&message);
   }
-  o->Add("callstack", CallStackText().c_str(), 6);
+  o->Add("name", errorName, 6);
+  o->Add("callstack", "", 0);
   *result = error;
 }
 

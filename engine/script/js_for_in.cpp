@@ -124,15 +124,51 @@ QXObject_PropertyNameIterator::~QXObject_PropertyNameIterator() {
   if (m_nextLive) m_nextLive->m_prevLive = m_prevLive;
 }
 
+// The next of a String object's positions ("0", "1" ...) into name and
+// value (undefined, enumerable; the character comes through the object's
+// own hook); false once they are all listed. A position that is also a
+// member is listed with the members.
+bool QXObject_PropertyNameIterator::NextPosition(RValue* name, RValue* value) {
+  char text[16];
+  while (m_position < m_positionCount) {
+    snprintf(text, sizeof text, "%d", m_position++);
+    RValue member;
+    JS_DefaultGetOwnProperty(m_object, &member, text);
+    bool listed = RValue_Kind(&member) != VALUE_UNSET;
+    FREE_RValue(&member);
+    if (listed) continue;
+    MakeName(name, text);
+    RValue_SetUndefined(value);
+    value->flags = JS_ATTR_ENUMERABLE;
+    return true;
+  }
+  m_positionCount = -2;
+  return false;
+}
+
+// Whether the member named text of a String object is its "length" while
+// its positions are still to come: they are listed first, from now on.
+bool QXObject_PropertyNameIterator::PositionsBefore(const char* text) {
+  if (m_positionCount != -1 || strcmp(text, "length") != 0) return false;
+  const int positions = StringPositions(m_object);
+  if (positions < 0) return false;
+  m_positionCount = positions;
+  m_position = 0;
+  return true;
+}
+
 bool QXObject_PropertyNameIterator::NextInternal(RValue* name, RValue* value) {
   RValue_SetUnset(value);
   while (m_state == 0) {
+    if (m_positionCount >= 0 && NextPosition(name, value)) return true;
     // Flat cells first, then the buckets of the slot map, by position.
     QXObjectBase* o = m_object;
     const int flat = o->m_yyvars ? o->m_numVars : 0;
     if (m_counter < flat) {
-      int slot = m_counter++;
+      int slot = m_counter;
       const char* text = SlotName(o, slot);
+      if (text && RValue_Kind(&o->m_yyvars[slot]) != VALUE_UNSET && PositionsBefore(text)) continue;
+      ++m_counter;
       if (!text || RValue_Kind(&o->m_yyvars[slot]) == VALUE_UNSET) continue;
       MakeName(name, text);
       COPY_RValue(value, &o->m_yyvars[slot]);
@@ -149,11 +185,11 @@ bool QXObject_PropertyNameIterator::NextInternal(RValue* name, RValue* value) {
     }
     const size_t at = static_cast<size_t>(m_counter - flat);
     if (at < m_slots.size()) {
-      ++m_counter;
       const int slot = m_slots[at];
       const SlotMap::Element* e = o->m_yyvarsMap ? o->m_yyvarsMap->Find(slot) : nullptr;
-      if (!e || !e->v || RValue_Kind(e->v) == VALUE_UNSET) continue;
-      const char* text = SlotName(o, slot);
+      const char* text = e && e->v && RValue_Kind(e->v) != VALUE_UNSET ? SlotName(o, slot) : nullptr;
+      if (text && PositionsBefore(text)) continue;
+      ++m_counter;
       if (!text) continue;
       MakeName(name, text);
       COPY_RValue(value, e->v);
@@ -167,19 +203,11 @@ bool QXObject_PropertyNameIterator::NextInternal(RValue* name, RValue* value) {
   }
   while (m_state == 1) {
     char text[16];
-    if (int positions = StringPositions(m_object); positions >= 0) {
-      if (m_counter >= positions) break;
-      snprintf(text, sizeof text, "%d", m_counter++);
-      // A position that is also a member was listed with the members.
-      RValue member;
-      JS_DefaultGetOwnProperty(m_object, &member, text);
-      bool listed = RValue_Kind(&member) != VALUE_UNSET;
-      FREE_RValue(&member);
-      if (listed) continue;
-      MakeName(name, text);
-      RValue_SetUndefined(value);
-      value->flags = JS_ATTR_ENUMERABLE;
-      return true;
+    if (StringPositions(m_object) >= 0) {
+      // The positions came before "length", with the members.
+      if (m_positionCount == -1) PositionsBefore("length");
+      if (m_positionCount >= 0 && NextPosition(name, value)) return true;
+      break;
     }
     if (JS_IsArrayObject(m_object)) {
       // The elements an Array object holds, ascending; one deleted during

@@ -29,6 +29,8 @@ struct QXObject_PropertyNameIterator {
   // The next raw own entry: its name (a new string value) and a counted copy
   // of its value with its attributes; false once the own entries are done.
   bool NextInternal(RValue* name, RValue* value);
+  bool NextPosition(RValue* name, RValue* value);
+  bool PositionsBefore(const char* text);
 
   QXObjectBase* m_object;
   int m_state = 0;    // 0 named members, 1 elements, 2 own names done
@@ -36,6 +38,10 @@ struct QXObject_PropertyNameIterator {
   // The slot map's member slots as the listing found them (state 0).
   std::vector<int> m_slots;
   bool m_slotsTaken = false;
+  // A String object's positions, listed just before its "length": -1 not
+  // yet, the count while they are listed (m_position the next), -2 done.
+  int m_positionCount = -1;
+  int m_position = 0;
   int m_attributeMask;
   bool m_walkPrototypes = false;
   bool m_includeInternal = false;

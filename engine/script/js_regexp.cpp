@@ -92,6 +92,21 @@ int LastIndex(QXObjectBase* rx, double* out) {
   return 0;
 }
 
+// Whether a pattern's match can depend on the offset its search starts
+// from, beyond the positions PCRE tries itself: an escape \G (which asserts
+// the start offset) or a verb "(*" (which can end a search early).
+bool StartsMatter(const std::string& source) {
+  for (size_t i = 0; i < source.size(); ++i) {
+    if (source[i] == '\\') {
+      if (i + 1 < source.size() && source[i + 1] == 'G') return true;
+      ++i;  // the escaped character
+    } else if (source[i] == '(' && i + 1 < source.size() && source[i + 1] == '*') {
+      return true;
+    }
+  }
+  return false;
+}
+
 int CaptureCount(QXObjectBase* rx) {
   int count = 0;
   if (!rx->m_pRegex ||
@@ -114,16 +129,15 @@ void ReportError(int rc, JSRegExpCaller caller) {
   if (dbg_csol) dbg_csol->Output("%s", text);
 }
 
-// The text of pair k into out (overwritten, not released): undefined when
-// the group took no part.
+// The text of pair k into out (overwritten, not released): a pair the
+// match reported has its text, the empty text for a group that took no
+// part; past them (groups after the last one that took part) undefined.
 void PairValue(const char* text, const std::vector<int>& v, int pairs, int k, RValue* out) {
   RValue_SetUndefined(out);
-  if (k < pairs && v[size_t(2 * k)] >= 0) {
-    std::string s(text + v[size_t(2 * k)], size_t(v[size_t(2 * k + 1)] - v[size_t(2 * k)]));
-    QXCreateString(out, s.c_str());
-  } else {
-    RValue_SetUndefined(out);
-  }
+  if (k >= pairs) return;
+  const int from = v[size_t(2 * k)];
+  const std::string s = from >= 0 ? std::string(text + from, size_t(v[size_t(2 * k + 1)] - from)) : std::string();
+  QXCreateString(out, s.c_str());
 }
 
 // The subject of exec and test: ToString of the argument; result code.
@@ -211,9 +225,17 @@ int JS_RegExpMatch(QXObjectBase* rx, const char* text, size_t length, size_t sta
   extra.flags |= PCRE_EXTRA_CALLOUT_DATA;
   extra.callout_data = budget;
   pcre_callout = ChargeStep;
-  // One call: PCRE itself moves the start forward through the subject.
-  int rc = pcre_exec(static_cast<const pcre*>(rx->m_pRegex), &extra, text, static_cast<int>(length),
-                     static_cast<int>(start), 0, vector->data(), static_cast<int>(vector->size()));
+  // A search that fails is tried again from each later offset. PCRE itself
+  // moves the start of a match forward through the subject, so the tries
+  // can find more only for a pattern that depends on where its search
+  // starts; the others are searched once.
+  const bool retry = StartsMatter(Source(rx));
+  int rc = PCRE_ERROR_NOMATCH;
+  for (size_t from = start; from <= length; ++from) {
+    rc = pcre_exec(static_cast<const pcre*>(rx->m_pRegex), &extra, text, static_cast<int>(length),
+                   static_cast<int>(from), 0, vector->data(), static_cast<int>(vector->size()));
+    if (rc != PCRE_ERROR_NOMATCH || !retry) break;
+  }
   if (rc > 0) return rc;
   if (rc == 0) return groups + 1;
   if (rc == PCRE_ERROR_NOMATCH) return 0;
@@ -411,10 +433,14 @@ constexpr const char* kSplitTooLong = "String.prototype.split : the result would
 
 // The matches of a replace, kept as byte offsets (the texts are made only
 // for a replacement function): pairs (start, end) per match, -1 for a group
-// that took no part.
+// that took no part, and the pairs PCRE reported for each (up to the
+// highest group that took part; 1 for a text pattern).
 struct Matches {
   int pairs = 1;
   std::vector<int> offsets;
+  std::vector<int> reported;
+  bool regexp = false;  // the pattern was a RegExp: "$n" names pairs
+  int Reported(size_t i) const { return i < reported.size() ? reported[i] : 1; }
   size_t Count() const { return offsets.size() / (2 * size_t(pairs)); }
   const int* At(size_t i) const { return offsets.data() + i * 2 * size_t(pairs); }
 };
@@ -422,17 +448,35 @@ struct Matches {
 int PairLength(const int* m, int k) { return m[2 * k] >= 0 ? m[2 * k + 1] - m[2 * k] : 0; }
 
 // One piece of a replacement template: literal bytes of the template, a
-// pair's text ($& is pair 0), or the subject before or after the match.
+// pair's text ($& is pair 0), the subject before or after the match, or a
+// dollar sign and a digit d with the digit e after it (-1 none), which name
+// a pair by the match's own pair count.
 struct Piece {
-  enum Kind { kLiteral, kPair, kBefore, kAfter } kind;
+  enum Kind { kLiteral, kPair, kBefore, kAfter, kDigits } kind;
   size_t from = 0;
   size_t length = 0;
   int pair = 0;
+  int second = -1;
 };
 
-// Reads a template once: $$ is "$", $&, $`, $' and $n / $nn (a group that
-// exists; two digits first) name match texts; any other "$" is itself.
-std::vector<Piece> ParseTemplate(const std::string& tpl, int groups) {
+// The pair a kDigits piece names for a match that reported count pairs
+// (-1: none, the piece gives nothing), and the second digit it leaves as
+// text (-1 none). Two digits make one index only when the match reported
+// at least 10 pairs.
+int DigitsPair(const Piece& p, int count, int* leftover) {
+  int index = p.pair;
+  *leftover = p.second;
+  if (count >= 10 && p.second >= 0) {
+    index = p.pair * 10 + p.second;
+    *leftover = -1;
+  }
+  return index < count ? index : -1;
+}
+
+// Reads a template once: $$ is "$", $&, $` and $' name match texts; with
+// digits, a dollar sign and a digit names a pair (see DigitsPair), without
+// them it stays as written; any other "$" is itself.
+std::vector<Piece> ParseTemplate(const std::string& tpl, bool digits) {
   std::vector<Piece> pieces;
   auto literal = [&](size_t from, size_t length) {
     if (!pieces.empty() && pieces.back().kind == Piece::kLiteral &&
@@ -460,18 +504,10 @@ std::vector<Piece> ParseTemplate(const std::string& tpl, int groups) {
     } else if (n == '\'') {
       pieces.push_back({Piece::kAfter, 0, 0, 0});
       ++i;
-    } else if (n >= '0' && n <= '9') {
-      const int d = n - '0';
-      const int two = (i + 2 < tpl.size() && tpl[i + 2] >= '0' && tpl[i + 2] <= '9') ? d * 10 + (tpl[i + 2] - '0') : -1;
-      if (two >= 1 && two <= groups) {
-        pieces.push_back({Piece::kPair, 0, 0, two});
-        i += 2;
-      } else if (d >= 1 && d <= groups) {
-        pieces.push_back({Piece::kPair, 0, 0, d});
-        ++i;
-      } else {
-        literal(i, 1);
-      }
+    } else if (digits && n >= '0' && n <= '9') {
+      const bool two = i + 2 < tpl.size() && tpl[i + 2] >= '0' && tpl[i + 2] <= '9';
+      pieces.push_back({Piece::kDigits, 0, 0, n - '0', two ? tpl[i + 2] - '0' : -1});
+      i += two ? 2 : 1;
     } else {
       literal(i, 1);
     }
@@ -479,13 +515,19 @@ std::vector<Piece> ParseTemplate(const std::string& tpl, int groups) {
   return pieces;
 }
 
-// The bytes a piece gives for match m of a subject of length bytes.
-uint64_t PieceBytes(const Piece& p, const int* m, size_t length) {
+// The bytes a piece gives for match m (count pairs reported) of a subject
+// of length bytes.
+uint64_t PieceBytes(const Piece& p, const int* m, int count, size_t length) {
   switch (p.kind) {
     case Piece::kLiteral: return p.length;
     case Piece::kPair: return uint64_t(PairLength(m, p.pair));
     case Piece::kBefore: return uint64_t(m[0]);
     case Piece::kAfter: return length - size_t(m[1]);
+    case Piece::kDigits: {
+      int leftover;
+      const int pair = DigitsPair(p, count, &leftover);
+      return (pair >= 0 ? uint64_t(PairLength(m, pair)) : 0) + (leftover >= 0 ? 1 : 0);
+    }
   }
   return 0;
 }
@@ -493,12 +535,12 @@ uint64_t PieceBytes(const Piece& p, const int* m, size_t length) {
 // The replaced text by a template: its size is worked out first, so a
 // result past the text limit is refused before anything is built.
 int BuildFromTemplate(std::string* out, const char* S, size_t length, const Matches& matches, const std::string& tpl) {
-  const std::vector<Piece> pieces = ParseTemplate(tpl, matches.pairs - 1);
+  const std::vector<Piece> pieces = ParseTemplate(tpl, matches.regexp);
   uint64_t total = length;
   for (size_t i = 0; i < matches.Count() && Text_Fits(total); ++i) {
     const int* m = matches.At(i);
     total -= uint64_t(m[1] - m[0]);
-    for (const Piece& p : pieces) total += PieceBytes(p, m, length);
+    for (const Piece& p : pieces) total += PieceBytes(p, m, matches.Reported(i), length);
   }
   if (!Text_Fits(total)) {
     JSThrowRangeError(kReplaceTooLong);
@@ -517,6 +559,13 @@ int BuildFromTemplate(std::string* out, const char* S, size_t length, const Matc
           break;
         case Piece::kBefore: out->append(S, size_t(m[0])); break;
         case Piece::kAfter: out->append(S + m[1], length - size_t(m[1])); break;
+        case Piece::kDigits: {
+          int leftover;
+          const int pair = DigitsPair(p, matches.Reported(i), &leftover);
+          if (pair >= 0 && m[2 * pair] >= 0) out->append(S + m[2 * pair], size_t(PairLength(m, pair)));
+          if (leftover >= 0) out->push_back(char('0' + leftover));
+          break;
+        }
       }
     }
     at = size_t(m[1]);
@@ -543,14 +592,18 @@ int BuildFromFunction(std::string* out, const char* S, size_t length, const Matc
   for (size_t i = 0; i < matches.Count(); ++i) {
     const int* m = matches.At(i);
     if (!AppendWithin(out, S + at, size_t(m[0]) - at, kReplaceTooLong)) return 2;
-    std::vector<RValue> call(size_t(matches.pairs) + 2);
-    for (int k = 0; k < matches.pairs; ++k) {
+    // The text of each pair the match reported (the empty text for a group
+    // that took no part), then the offset and the subject.
+    const int count = matches.Reported(i);
+    std::vector<RValue> call(size_t(count) + 2);
+    for (int k = 0; k < count; ++k) {
       RValue_SetUndefined(&call[size_t(k)]);
-      if (m[2 * k] >= 0) QXCreateString(&call[size_t(k)], std::string(S + m[2 * k], size_t(PairLength(m, k))).c_str());
+      QXCreateString(&call[size_t(k)],
+                     m[2 * k] >= 0 ? std::string(S + m[2 * k], size_t(PairLength(m, k))).c_str() : "");
     }
-    RValue_SetReal(&call[size_t(matches.pairs)], m[0]);
-    RValue_SetUndefined(&call[size_t(matches.pairs) + 1]);
-    QXCreateString(&call[size_t(matches.pairs) + 1], S);
+    RValue_SetReal(&call[size_t(count)], m[0]);
+    RValue_SetUndefined(&call[size_t(count) + 1]);
+    QXCreateString(&call[size_t(count) + 1], S);
     JSHeld r;
     int rc = JS_CallFunction(g_pScopeHead, &r.v, function, static_cast<int>(call.size()), call.data());
     for (RValue& v : call) FREE_RValue(&v);
@@ -574,6 +627,7 @@ bool FindMatches(QXObjectBase* rx, const char* S, size_t length, Matches* matche
   const bool global = Flag(rx, "global");
   if (global && SetLastIndex(rx, 0, true)) return false;
   matches->pairs = CaptureCount(rx) + 1;
+  matches->regexp = true;
   JSRegExpBudget budget(length);
   std::vector<int> v;
   size_t start = 0;
@@ -581,6 +635,7 @@ bool FindMatches(QXObjectBase* rx, const char* S, size_t length, Matches* matche
     int pairs = JS_RegExpMatch(rx, S, length, start, &v, &budget);
     if (pairs < 0) return false;
     if (pairs == 0) break;
+    matches->reported.push_back(pairs);
     for (int k = 0; k < matches->pairs; ++k) {
       const bool set = k < pairs && v[size_t(2 * k)] >= 0;
       matches->offsets.push_back(set ? v[size_t(2 * k)] : -1);
@@ -663,8 +718,8 @@ bool JS_String_prototype_split_RegEx(QXObjectBase* a, QXObjectBase* rx, const ch
     }
     if (!within(size_t(v[0]) - p) || !JS_SplitAppend(a, S + p, size_t(v[0]) - p)) return false;
     if (JS_ArrayLength(a) >= lim) return true;
-    const int groups = CaptureCount(rx);
-    for (int k = 1; k <= groups; ++k) {
+    // The groups the match reported, each as its text.
+    for (int k = 1; k < pairs; ++k) {
       RValue g;
       PairValue(S, v, pairs, k, &g);
       bool ok = within(k < pairs && v[size_t(2 * k)] >= 0 ? uint64_t(v[size_t(2 * k + 1)] - v[size_t(2 * k)]) : 0) &&

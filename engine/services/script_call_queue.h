@@ -23,21 +23,23 @@ struct OSLValue {
   }
 };
 
-// Queues a call of script index with argc arguments copied from args; any
-// thread. Returns once the values are queued; never waits for running
-// scripts.
+// Queues a call of script index with argc arguments copied from args (a
+// text as a string, a number as a real) into the script ds_queue, made on
+// the first call; any thread. Returns once the values are queued; never
+// waits for running scripts. A negative index queues nothing.
 void OSLCallback(int scriptIndex, int argc, const OSLValue* args);
 
 // Main thread: runs every queued call in queue order with no self and no
 // other. Calls queued while they run (by them or by other threads) run in
-// the same drain, in rounds of at most kMaxRounds batches; what is still
-// queued after that waits for the next step. A head that is not a number or
-// is negative is dropped; an unknown script index is reported; a call whose
-// count runs past the values queued is dropped.
+// the same drain, up to kOSLCallbackMaxCalls calls; what is still queued
+// after that waits for the next step. A head that is not a number or is
+// negative is dropped; an index that names no script runs nothing, silently.
 void ProcessOSLCallbacks();
-constexpr int kOSLCallbackMaxRounds = 64;
+constexpr int kOSLCallbackMaxCalls = 65536;
 
 // Queued values not yet run (for the tests and the shutdown).
 size_t OSLCallback_Pending();
+// The id of the script ds_queue that holds the calls; -1 before the first.
+int OSLCallback_QueueId();
 // Drops everything queued.
 void OSLCallback_Clear();

@@ -9,15 +9,13 @@
 #include "engine/core/md5.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/sha1.h"
+#include "engine/core/utf8.h"
 #include "engine/data/file_handle.h"
 #include "engine/data/load_save.h"
 
 namespace {
 
 constexpr size_t kFilePiece = 2048;
-constexpr uint16_t kReplacement = 0xFFFD;
-
-inline bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -74,35 +72,15 @@ std::string DigestHex(DigestKind kind, const void* bytes, size_t length) {
   return d.Hex();
 }
 
-std::vector<uint8_t> TextToUtf16LE(const char* text, size_t length) {
+std::vector<uint8_t> TextToUtf16LE(const char* text) {
   std::vector<uint8_t> out;
-  out.reserve(length * 2);
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  size_t i = 0;
-  while (i < length) {
-    const unsigned char b0 = p[i];
-    uint32_t code = kReplacement;
-    size_t used = 1;
-    if (b0 < 0x80) {
-      code = b0;
-    } else if (b0 >= 0xC0) {
-      size_t need = b0 < 0xE0 ? 2 : (b0 < 0xF0 ? 3 : 4);
-      size_t have = 1;
-      while (have < need && i + have < length && IsContinuation(p[i + have])) ++have;
-      used = have;
-      if (have == need && need == 2) {
-        code = ((b0 & 0x1Fu) << 6) | (p[i + 1] & 0x3Fu);
-        if (code < 0x80) code = kReplacement;
-      } else if (have == need && need == 3) {
-        code = ((b0 & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu);
-        if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) code = kReplacement;
-      }
-      // A cut sequence, a bad continuation or four bytes: one U+FFFD for the
-      // bytes read.
-    }
-    out.push_back(static_cast<uint8_t>(code & 0xFF));
-    out.push_back(static_cast<uint8_t>(code >> 8));
-    i += used;
+  if (!text) return out;
+  out.reserve(strlen(text) * 2);
+  const char* p = text;
+  while (*p) {
+    const uint16_t unit = utf8_extract_char(&p);
+    out.push_back(static_cast<uint8_t>(unit & 0xFF));
+    out.push_back(static_cast<uint8_t>(unit >> 8));
   }
   return out;
 }

@@ -28,11 +28,10 @@ class Digest {
 
 std::string DigestHex(DigestKind kind, const void* bytes, size_t length);
 
-// The text's characters as 16-bit little-endian units, two bytes each. The
-// reader never looks past length bytes: a sequence cut by the end, a stray
-// continuation byte, a bad continuation or a four-byte sequence each give
-// one U+FFFD.
-std::vector<uint8_t> TextToUtf16LE(const char* text, size_t length);
+// The characters of the zero-terminated text as the engine's UTF-8 reader
+// takes them (sequences of one to three bytes, the length read from the
+// first byte), each a 16-bit unit stored little-endian.
+std::vector<uint8_t> TextToUtf16LE(const char* text);
 
 // The digest of a script file: the save-area copy read in pieces of at most
 // 2048 bytes, else the bundle copy through the sandboxed file handles. False

@@ -36,6 +36,8 @@ bool AllocMasks(CSprite* s, int count) {
 
 // The alpha byte of a frame pixel (pixels hold alpha in their top byte).
 inline uint32_t AlphaOf(const uint8_t* px) { return px[3]; }
+// The pixel with only its alpha byte kept, in its top-byte place.
+inline uint32_t AlphaBits(const uint8_t* px) { return AlphaOf(px) << 24; }
 
 }  // namespace
 
@@ -93,11 +95,12 @@ void CSprite::TMaskCreate(CMask* merge, CMask* mask, CBitmap32* bitmap, int, int
     if (bitmap != nullptr && bitmap->IsValid()) {
       const int bw = std::min(w, bitmap->GetWidth()), bh = std::min(h, bitmap->GetHeight());
       const uint8_t* px = bitmap->GetData()->data;
-      // The tolerance is an alpha value 0-255: a pixel is solid above it.
+      // A pixel is solid when its alpha, in its top-byte place, is above the
+      // tolerance (unsigned).
       for (int r = 0; r < bh; ++r)
         for (int c = 0; c < bw; ++c)
           out[static_cast<size_t>(r) * w + c] =
-              AlphaOf(px + (static_cast<size_t>(r) * bitmap->GetWidth() + c) * 4) > static_cast<uint32_t>(tolerance);
+              AlphaBits(px + (static_cast<size_t>(r) * bitmap->GetWidth() + c) * 4) > static_cast<uint32_t>(tolerance);
     }
   } else {
     std::memset(out, 0, static_cast<size_t>(mask->m_size));
@@ -146,7 +149,7 @@ void CSprite::ComputeMask(bool separate, int bboxMode, const tagQXRECT& manual, 
       for (int r = 0; r < bh; ++r)
         for (int c = 0; c < bw; ++c) {
           uint32_t a = AlphaOf(px + (static_cast<size_t>(r) * bw + c) * 4);
-          if (a > static_cast<uint32_t>(tolerance)) {
+          if ((a << 24) > static_cast<uint32_t>(tolerance)) {
             box = {std::min(box.left, c), std::min(box.top, r), std::max(box.right, c), std::max(box.bottom, r)};
           }
           if (a != 0) {

@@ -441,6 +441,16 @@ void CFontZU::CreateIt() {
     FT_Done_Face(face);
     return;
   }
+  // A glyph is drawn from its cell of the glyph texture: a size whose cells
+  // do not fit that texture is refused before any glyph is rendered (the
+  // rendering alone would cost time and memory with the square of the size).
+  const int cellSide = std::max(Ceil64(face->size->metrics.max_advance), Ceil64(face->size->metrics.height)) + 4;
+  if (cellSide > g_nFontTextureSize) {
+    dbg_csol->Output("Font %s of size %d refused: its glyph cells of %d pixels on a side do not fit the glyph texture of %d\n",
+                     file, m_size, cellSide, g_nFontTextureSize);
+    FT_Done_Face(face);
+    return;
+  }
   error = FT_Select_Charmap(face, FT_ENCODING_UNICODE);
   if (error != 0) {
     dbg_csol->Output("FreeType :: error = %08x(%d) :: Unable to select unicode font character map\n", error, error);

@@ -93,10 +93,19 @@ Atlas::~Atlas() {
   for (AtlasPage& p : pages) DisposePageTexture(&p);
 }
 
+void Atlas::ReserveRegions(size_t more) {
+  regions.reserve(regions.size() + more);
+  regionIndex_.reserve(regions.size() + more);
+}
+
+void Atlas::AddRegion(const AtlasRegion& region) {
+  regionIndex_.emplace(region.name, regions.size());
+  regions.push_back(region);
+}
+
 const AtlasRegion* Atlas::FindRegion(const std::string& name) const {
-  for (const AtlasRegion& r : regions)
-    if (r.name == name) return &r;
-  return nullptr;
+  auto it = regionIndex_.find(name);
+  return it != regionIndex_.end() ? &regions[it->second] : nullptr;
 }
 
 Atlas* ReadAtlas(const char* text, size_t length, std::string* error) {
@@ -119,7 +128,10 @@ Atlas* ReadAtlas(const char* text, size_t length, std::string* error) {
     }
     atlas->pages.push_back(page);
     AtlasPage& kept = atlas->pages.back();
-    CreatePageTexture(&kept, kept.name.c_str());
+    if (!CreatePageTexture(&kept, kept.name.c_str())) {
+      Fail(error, "atlas: page " + kept.name + " holds more pixels than the pages may make");
+      return nullptr;
+    }
     if (kept.width <= 0 || kept.height <= 0 || kept.width > 65535 || kept.height > 65535) {
       Fail(error, "atlas: page " + kept.name + " has no size");
       return nullptr;
@@ -129,6 +141,7 @@ Atlas* ReadAtlas(const char* text, size_t length, std::string* error) {
       Fail(error, "atlas: too many regions");
       return nullptr;
     }
+    atlas->ReserveRegions(Length(regions));
     for (size_t i = 0; i < Length(regions); ++i) {
       json_object* ro = At(regions, i);
       AtlasRegion r;
@@ -147,7 +160,7 @@ Atlas* ReadAtlas(const char* text, size_t length, std::string* error) {
       r.v = static_cast<float>(r.y) / static_cast<float>(kept.height);
       r.u2 = static_cast<float>(r.x + r.width) / static_cast<float>(kept.width);
       r.v2 = static_cast<float>(r.y + r.height) / static_cast<float>(kept.height);
-      atlas->regions.push_back(r);
+      atlas->AddRegion(r);
     }
   }
   return atlas.release();
@@ -156,24 +169,24 @@ Atlas* ReadAtlas(const char* text, size_t length, std::string* error) {
 // ---- skeleton data
 
 int SkeletonData::FindBone(const std::string& name) const {
-  for (size_t i = 0; i < bones.size(); ++i)
-    if (bones[i].name == name) return static_cast<int>(i);
-  return -1;
+  auto it = boneIndex.find(name);
+  return it != boneIndex.end() ? it->second : -1;
 }
 int SkeletonData::FindSlot(const std::string& name) const {
-  for (size_t i = 0; i < slots.size(); ++i)
-    if (slots[i].name == name) return static_cast<int>(i);
-  return -1;
+  auto it = slotIndex.find(name);
+  return it != slotIndex.end() ? it->second : -1;
 }
 Skin* SkeletonData::FindSkin(const std::string& name) const {
-  for (const auto& s : skins)
-    if (s->name == name) return s.get();
-  return nullptr;
+  auto it = skinIndex.find(name);
+  return it != skinIndex.end() ? skins[it->second].get() : nullptr;
 }
 const Animation* SkeletonData::FindAnimation(const std::string& name) const {
-  for (const Animation& a : animations)
-    if (a.name == name) return &a;
-  return nullptr;
+  auto it = animationIndex.find(name);
+  return it != animationIndex.end() ? &animations[it->second] : nullptr;
+}
+const EventData* SkeletonData::FindEvent(const std::string& name) const {
+  auto it = eventIndex.find(name);
+  return it != eventIndex.end() ? events[it->second].get() : nullptr;
 }
 
 Attachment* Skin::Get(int slot, const std::string& name) const {
@@ -278,6 +291,8 @@ SkeletonData* ReadSkeletonData(const char* json, size_t length, const Atlas& atl
     Fail(error, "skeleton: no bones");
     return nullptr;
   }
+  data->bones.reserve(Length(bones));
+  data->boneIndex.reserve(Length(bones));
   for (size_t i = 0; i < Length(bones); ++i) {
     json_object* o = At(bones, i);
     BoneData b;
@@ -298,13 +313,16 @@ SkeletonData* ReadSkeletonData(const char* json, size_t length, const Atlas& atl
     b.rotation = Num(o, "rotation", 0);
     b.scaleX = Num(o, "scaleX", 1);
     b.scaleY = Num(o, "scaleY", 1);
-    data->bones.push_back(b);
+    data->boneIndex.emplace(b.name, static_cast<int>(data->bones.size()));
+    data->bones.push_back(std::move(b));
   }
   json_object* slots = Array(doc.root, "slots");
   if (Length(slots) > kMaxItems) {
     Fail(error, "skeleton: too many slots");
     return nullptr;
   }
+  data->slots.reserve(Length(slots));
+  data->slotIndex.reserve(Length(slots));
   for (size_t i = 0; i < Length(slots); ++i) {
     json_object* o = At(slots, i);
     SlotData s;
@@ -322,7 +340,8 @@ SkeletonData* ReadSkeletonData(const char* json, size_t length, const Atlas& atl
       s.b = colour[2];
       s.a = colour[3];
     }
-    data->slots.push_back(s);
+    data->slotIndex.emplace(s.name, static_cast<int>(data->slots.size()));
+    data->slots.push_back(std::move(s));
   }
   json_object* skins = Array(doc.root, "skins");
   for (size_t i = 0; i < Length(skins) && i < 256; ++i) {
@@ -346,11 +365,14 @@ SkeletonData* ReadSkeletonData(const char* json, size_t length, const Atlas& atl
       const std::string name = a->name;
       skin->attachments[{slot, name}] = std::move(a);
     }
+    data->skinIndex.emplace(skin->name, data->skins.size());
     data->skins.push_back(std::move(skin));
   }
   data->defaultSkin = data->FindSkin("default");
   if (data->defaultSkin == nullptr && !data->skins.empty()) data->defaultSkin = data->skins.front().get();
   json_object* events = Array(doc.root, "events");
+  data->events.reserve(std::min(Length(events), kMaxItems));
+  data->eventIndex.reserve(std::min(Length(events), kMaxItems));
   for (size_t i = 0; i < Length(events) && i < kMaxItems; ++i) {
     json_object* o = At(events, i);
     auto e = std::make_unique<EventData>();
@@ -358,6 +380,7 @@ SkeletonData* ReadSkeletonData(const char* json, size_t length, const Atlas& atl
     e->intValue = Int(o, "int", 0);
     e->floatValue = Num(o, "float", 0);
     e->stringValue = Text(o, "string");
+    data->eventIndex[e->name] = data->events.size();
     data->events.push_back(std::move(e));
   }
   json_object* animations = Array(doc.root, "animations");
@@ -417,9 +440,7 @@ SkeletonData* ReadSkeletonData(const char* json, size_t length, const Atlas& atl
     for (size_t k = 0; k < Length(eventList) && k < kMaxItems; ++k) {
       json_object* eo = At(eventList, k);
       const std::string name = Text(eo, "name");
-      const EventData* ed = nullptr;
-      for (const auto& e : data->events)
-        if (e->name == name) ed = e.get();
+      const EventData* ed = data->FindEvent(name);
       if (ed == nullptr) {
         Fail(error, "skeleton: animation " + anim.name + " raises an unknown event " + name);
         return nullptr;
@@ -435,6 +456,7 @@ SkeletonData* ReadSkeletonData(const char* json, size_t length, const Atlas& atl
     }
     std::stable_sort(anim.events.begin(), anim.events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
     anim.duration = std::max(Num(o, "duration", duration), 0.0f);
+    data->animationIndex.emplace(anim.name, data->animations.size());
     data->animations.push_back(std::move(anim));
   }
   return data.release();

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,9 @@ struct AtlasRegion {
 // The page textures, defined with skeleton sprites
 // (engine/sprite/skeleton_sprite.cpp): make the page's texture from the
 // skeleton's own page image or from the page path (and set the page's size
-// from the image); dispose of it.
-void CreatePageTexture(AtlasPage* page, const char* path);
+// from the image); dispose of it. False when the page is refused: its
+// image would take the atlas past the pixels its pages may make.
+bool CreatePageTexture(AtlasPage* page, const char* path);
 void DisposePageTexture(AtlasPage* page);
 
 struct Atlas {
@@ -44,7 +46,13 @@ struct Atlas {
   Atlas(const Atlas&) = delete;
   Atlas& operator=(const Atlas&) = delete;
   ~Atlas();  // disposes of every page's texture
+  // Adds a region; a name already there keeps naming the first region.
+  void AddRegion(const AtlasRegion& region);
+  void ReserveRegions(size_t more);
   const AtlasRegion* FindRegion(const std::string& name) const;
+
+ private:
+  std::unordered_map<std::string, size_t> regionIndex_;
 };
 
 // Reads an atlas document; null (reason in *error) when it is damaged or a
@@ -138,6 +146,13 @@ struct SkeletonData {
   int FindSlot(const std::string& name) const;
   Skin* FindSkin(const std::string& name) const;
   const Animation* FindAnimation(const std::string& name) const;
+  // The last event of the name (null when none).
+  const EventData* FindEvent(const std::string& name) const;
+  // Names looked up by hash, so a document's load costs time in proportion
+  // to its size: bones, slots, skins and animations by their first item of
+  // a name, events by their last. The reader fills them as it adds items.
+  std::unordered_map<std::string, int> boneIndex, slotIndex;
+  std::unordered_map<std::string, size_t> skinIndex, animationIndex, eventIndex;
 };
 
 // Reads a skeleton document against its atlas; null (reason in *error) when

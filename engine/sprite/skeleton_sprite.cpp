@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
@@ -20,6 +22,7 @@
 #include "engine/gfx/batch.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/texture_table.h"
+#include "engine/image/image_limits.h"
 #include "engine/image/image_png.h"
 #include "engine/sprite/sprite.h"
 
@@ -40,6 +43,13 @@ int gs_textureWidth = 0, gs_textureHeight = 0;
 
 constexpr float kDegToRad = 0.017453292f;
 
+// The pixels the pages of the atlas being read have made so far: a data
+// file's pages together make at most one decoded image's pixels, the pages
+// of files a script adds at most an added image's. The textures they made
+// are given back when the atlas is refused.
+int64_t gs_pagePixels = 0;
+std::vector<int> gs_pageTextures;
+
 // A page path from the atlas text: a plain relative name, so it resolves
 // only inside the save area or the bundle.
 bool SafePagePath(const char* path) {
@@ -57,32 +67,41 @@ bool SafePagePath(const char* path) {
 
 }  // namespace
 
-void skel::CreatePageTexture(AtlasPage* page, const char* path) {
-  int w = 0, h = 0;
-  unsigned char* px = nullptr;
+bool skel::CreatePageTexture(AtlasPage* page, const char* path) {
   unsigned char* file = nullptr;
   int length = 0;
-  if (gs_pTextureData != nullptr) {
-    px = ReadPNGFile(const_cast<uint8_t*>(gs_pTextureData), gs_textureSize, &w, &h, false);
-    if (px != nullptr) {
-      page->width = gs_textureWidth;
-      page->height = gs_textureHeight;
-    }
+  void* png = nullptr;
+  const bool payload = gs_pTextureData != nullptr;
+  if (payload) {
+    png = const_cast<uint8_t*>(gs_pTextureData);
+    length = gs_textureSize;
   } else if (SafePagePath(path)) {
     file = reinterpret_cast<unsigned char*>(ReadSaveOrBundleText(path, &length));
-    if (file != nullptr) px = ReadPNGFile(file, length, &w, &h, false);
-    if (px != nullptr) {
-      page->width = w;
-      page->height = h;
-    }
+    png = file;
   } else {
     dbg_csol->Output("Skeleton atlas page \"%s\" refused: it leaves the game's folders\n", path != nullptr ? path : "");
   }
+  // Weighed by its header before any pixel is made.
+  const int64_t most = payload ? kImageMaxPixels : kImageMaxAddedPixels;
+  int w = 0, h = 0;
+  if (png != nullptr && ReadPNGFileHeader(png, length, &w, &h, false) &&
+      (!Image_SizeAcceptable(w, h) || int64_t{w} * h > most - gs_pagePixels)) {
+    dbg_csol->Output("Image of %d x %d pixels refused: an image may hold at most %lld pixels, %lld on a side\n", w, h,
+                     static_cast<long long>(most), static_cast<long long>(kImageMaxSide));
+    if (file != nullptr) MEM_FREE(file);
+    return false;
+  }
+  unsigned char* px = png != nullptr ? ReadPNGFileWithin(png, length, most - gs_pagePixels, &w, &h, false) : nullptr;
   if (px != nullptr) {
+    gs_pagePixels += int64_t{w} * h;
+    page->width = payload ? gs_textureWidth : w;
+    page->height = payload ? gs_textureHeight : h;
     page->texture = GR_Texture_Create_And_Fill(w, h, px, static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 4);
-    FreePNGFile();
+    MEM_FREE(px);
+    if (page->texture >= 0) gs_pageTextures.push_back(page->texture);
   }
   if (file != nullptr) MEM_FREE(file);
+  return true;
 }
 
 // Only a skeleton sprite being freed gives its page textures back.
@@ -132,9 +151,26 @@ void CSkeletonSprite::SimpleDecode(unsigned char* data, int length) {
 }
 
 bool CSkeletonSprite::Build(const char* atlas, size_t atlasLength, const char* json, size_t jsonLength) {
-  m_pAtlas = skel::ReadAtlas(atlas, atlasLength, &m_error);
-  if (m_pAtlas == nullptr) return false;
-  m_pData = skel::ReadSkeletonData(json, jsonLength, *m_pAtlas, &m_error);
+  gs_pagePixels = 0;
+  gs_pageTextures.clear();
+  try {
+    m_pAtlas = skel::ReadAtlas(atlas, atlasLength, &m_error);
+  } catch (const std::bad_alloc&) {
+    m_pAtlas = nullptr;
+    m_error = "atlas: out of memory while reading it";
+  }
+  if (m_pAtlas == nullptr) {
+    for (int texture : gs_pageTextures) GR_Texture_Free(texture);
+    gs_pageTextures.clear();
+    return false;
+  }
+  gs_pageTextures.clear();
+  try {
+    m_pData = skel::ReadSkeletonData(json, jsonLength, *m_pAtlas, &m_error);
+  } catch (const std::bad_alloc&) {
+    m_pData = nullptr;
+    m_error = "skeleton: out of memory while reading it";
+  }
   if (m_pData == nullptr) {
     g_bFreeingSpineSprite = true;
     delete m_pAtlas;
@@ -705,7 +741,7 @@ bool CSkeletonInstance::CreateAttachment(const char* name, const char* page, int
   r.v = top;
   r.u2 = right;
   r.v2 = bottom;
-  atlas->regions.push_back(r);
+  atlas->AddRegion(r);
   auto* a = new skel::Attachment();
   a->type = skel::ATTACHMENT_REGION;
   a->name = name;

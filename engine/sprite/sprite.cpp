@@ -273,7 +273,12 @@ int64_t CSprite::GetTexture(int frame) {
 tagQXRECT* CSprite::GetBoundingBoxImg(int frame) {
   auto* r = static_cast<tagQXRECT*>(MEM_ALLOC_CLEAR(sizeof(tagQXRECT)));
   if (frame < 0 || frame >= m_numb) return r;
-  if (m_kind == SPRITE_VECTOR) return r;  // the timeline's frame bounds belong to the vector data
+  if (m_kind == SPRITE_VECTOR) {
+    // The frame's own bounds from the timeline.
+    if (m_pSWF != nullptr && static_cast<size_t>(frame) < m_pSWF->timeline.frames.size())
+      *r = SWF_FrameBox(m_pSWF->timeline.frames[static_cast<size_t>(frame)]);
+    return r;
+  }
   if (m_ppTPE != nullptr) {
     const QXTPageEntry* e = m_ppTPE[frame];
     if (e != nullptr) *r = {e->XOffset, e->YOffset, e->XOffset + e->w, e->YOffset + e->h};

@@ -66,7 +66,7 @@ void CSprite::Draw(int frame, float x, float y, float xscale, float yscale, floa
     return;
   }
   if (m_kind == SPRITE_SKELETON) {
-    if (m_pSkeletonSprite != nullptr) m_pSkeletonSprite->Draw(frame, x, y, xscale, yscale, angle, colour, alpha);
+    if (m_pSkeletonSprite != nullptr) m_pSkeletonSprite->Draw(f, x, y, xscale, yscale, angle, colour, alpha);
     return;
   }
   if (m_kind != SPRITE_BITMAP) return;
@@ -92,10 +92,14 @@ void CSprite::DrawSimple(int frame, float x, float y) {
 }
 
 void CSprite::DrawStretched(int frame, float x, float y, float w, float h, unsigned colour, float alpha) {
-  if (m_numb <= 0 || m_kind != SPRITE_BITMAP) return;
+  if (m_numb <= 0 || (m_kind != SPRITE_BITMAP && m_kind != SPRITE_VECTOR)) return;
   if (!(w > 0.0f) || !(h > 0.0f) || m_width < 1 || m_height < 1) return;
   int f = Sprite_WrapFrame(frame, m_numb);
   const float xs = w / static_cast<float>(m_width), ys = h / static_cast<float>(m_height);
+  if (m_kind == SPRITE_VECTOR) {
+    DrawSWF(f, 0.0f, 0.0f, x, y, xs, ys, 0.0f, colour, alpha);
+    return;
+  }
   DrawFrame(this, f, [&](auto t) { return GR_Texture_Draw(t, 0.0f, 0.0f, x, y, xs, ys, 0.0f, colour, alpha); });
 }
 

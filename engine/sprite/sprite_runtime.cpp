@@ -184,7 +184,10 @@ void CSprite::AddFromSprite(CSprite* other) {
     m_width = other->m_width;
     m_height = other->m_height;
   }
-  const bool mine = KeepsFrameBitmaps(), theirs = other->KeepsFrameBitmaps();
+  // A sprite without frame bitmaps (data-file frames, or none at all) is
+  // told; the merge still goes on into or from one without frames.
+  const bool mine = m_numBitmaps > 0 && KeepsFrameBitmaps();
+  const bool theirs = other->m_numBitmaps > 0 && other->KeepsFrameBitmaps();
   if (!mine) Error_Show_Action("sprite_merge() requires the destination sprite to have been duplicated", false);
   if (!theirs) Error_Show_Action("sprite_merge() requires the source sprite to have been duplicated", false);
   if ((!mine && m_numb > 0) || (!theirs && other->m_numb > 0)) return;

@@ -2,8 +2,10 @@
 // files of the save area or the bundle and from the web, replaced, copied,
 // emptied and deleted; web replies complete on the main thread through the
 // asynchronous request list.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
@@ -11,6 +13,7 @@
 #include "engine/data/async_requests.h"
 #include "engine/data/ds_native.h"
 #include "engine/data/load_save.h"
+#include "engine/gfx/texture_table.h"
 #include "engine/image/image_decode.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_table.h"
@@ -92,14 +95,15 @@ void Rename(int index) {
 // status 200; the async_load map of its Image Loaded event.
 int SpriteWebReply(const char* url, int httpStatus, const uint8_t* data, int length, void* user) {
   auto* r = static_cast<SpriteWebRequest*>(user);
-  const bool arrived = data != nullptr && length > 0;
-  // A body that comes with an HTTP error (a 404 page) is no image: the
-  // script is told the load failed.
-  const bool ok = arrived && httpStatus == 200;
+  // "status" tells whether a reply came with a body (a transfer that failed,
+  // with no HTTP status, has only the failure's text); only a body with
+  // status 200 is taken as the image, so a 404 page leaves the sprite empty.
+  const bool arrived = data != nullptr && length > 0 && httpStatus > 0;
   const int index = r != nullptr ? r->index : -1;
   int map = CreateDsMap(4, "filename", url != nullptr ? url : "", 0.0, "id", nullptr, static_cast<double>(index),
-                        "http_status", nullptr, static_cast<double>(httpStatus), "status", nullptr, ok ? 0.0 : -1.0);
-  if (!ok || !Sprite_Exists(index)) return map;
+                        "http_status", nullptr, static_cast<double>(httpStatus), "status", nullptr,
+                        arrived ? 0.0 : -1.0);
+  if (!arrived || httpStatus != 200 || !Sprite_Exists(index)) return map;
   CSprite* s = g_SpriteItems[index];
   const bool removeBackground = (r->flags & 2) != 0;
   if (!s->LoadFromImageData(data, length, r->frames, (r->flags & 1) != 0, removeBackground, (r->flags & 4) != 0,
@@ -132,10 +136,12 @@ void StartWebRequest(const char* url, int index, int frames, bool precise, bool 
 }
 
 // A file that is there but gives no sprite is told on the debug console.
+// Only adds read ".qxs" files as vector data; a replace loads every file as
+// an image.
 bool LoadInto(CSprite* s, const char* name, int frames, bool precise, bool removeBackground, bool smooth, bool preload,
-              int xOrigin, int yOrigin, bool ownAlpha) {
+              int xOrigin, int yOrigin, bool ownAlpha, bool vectorFiles) {
   bool ok;
-  if (IsVectorFile(name)) {
+  if (vectorFiles && IsVectorFile(name)) {
     s->Clear();
     ok = s->LoadFromQXSFile(name, xOrigin, yOrigin);
   } else {
@@ -150,7 +156,8 @@ int AddFromFile(const char* name, int frames, bool precise, bool removeBackgroun
   if (!FileExists(name)) return -1;
   const int index = AppendSlot();
   CSprite* s = g_SpriteItems[index];
-  const bool ok = LoadInto(s, name, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin, ownAlpha);
+  const bool ok =
+      LoadInto(s, name, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin, ownAlpha, true);
   if (!ok) {
     DropLastSlot();
     return -1;
@@ -163,7 +170,7 @@ bool ReplaceFromFile(int index, const char* name, int frames, bool precise, bool
                      bool preload, int xOrigin, int yOrigin, bool ownAlpha) {
   if (!FileExists(name)) return false;
   const bool ok = LoadInto(SlotSprite(index), name, frames, precise, removeBackground, smooth, preload, xOrigin,
-                           yOrigin, ownAlpha);
+                           yOrigin, ownAlpha, false);
   Rename(index);
   if (g_pfnSpriteReplaced != nullptr) g_pfnSpriteReplaced(index);
   return ok;
@@ -213,14 +220,33 @@ int Sprite_Duplicate(int index) {
   const int copy = AppendSlot();
   CSprite* s = g_SpriteItems[copy];
   s->Assign(source);
-  if (s->m_numBitmaps == 0 && s->m_numb > 0 && s->GenerateBitmapData()) {
-    // The copy draws from frame bitmaps of its own from now on.
-    if (s->m_ppTPE != nullptr) MEM_FREE(s->m_ppTPE);
-    s->m_ppTPE = nullptr;
-    s->m_numWADMasks = 0;
-    s->m_pWADMaskData = nullptr;
-    s->m_WADMaskSize = 0;
-    s->RebuildFrames();
+  if (s->m_numBitmaps == 0 && s->m_numb > 0 && s->m_ppTPE != nullptr) {
+    // Each frame's page reduction factor: the frame bitmaps read back from a
+    // reduced page are smaller by it, and the copy's entries draw them at
+    // the source's size.
+    std::vector<int> factors(static_cast<size_t>(s->m_numb), 1);
+    for (int i = 0; i < s->m_numb; ++i)
+      if (const QXTPageEntry* e = s->m_ppTPE[i]; e != nullptr && e->w > 0 && e->CropWidth / e->w > 0)
+        factors[static_cast<size_t>(i)] = e->CropWidth / e->w;
+    if (s->GenerateBitmapData()) {
+      // The copy draws from frame bitmaps of its own from now on.
+      MEM_FREE(s->m_ppTPE);
+      s->m_ppTPE = nullptr;
+      s->m_numWADMasks = 0;
+      s->m_pWADMaskData = nullptr;
+      s->m_WADMaskSize = 0;
+      s->InitTexture();
+      s->InitLocalTPE();
+      for (int i = 0; s->m_ppTPE != nullptr && i < s->m_numLocalTPE && i < s->m_numb; ++i) {
+        QXTPageEntry* e = s->m_ppTPE[i];
+        const int f = factors[static_cast<size_t>(i)];
+        e->CropWidth = static_cast<int16_t>(std::min(32767, e->CropWidth * f));
+        e->CropHeight = static_cast<int16_t>(std::min(32767, e->CropHeight * f));
+        e->ow = e->CropWidth;
+        e->oh = e->CropHeight;
+      }
+      s->CreateMask();
+    }
   }
   Rename(copy);
   return copy;

@@ -106,8 +106,9 @@ void Split_TextBlock(const char* text, int width, TStringList* list) {
   CFontZU* font = thefont;
   int s = 0;
   while (s < len) {
+    // A wrapped line starts at its first character that is not a space.
+    while (s < len && buf[s] == kSpace) ++s;
     int e = s;
-    while (e < len && buf[e] == kSpace) ++e;
     if (e < len && width > 0) {
       int sum = 0;
       while (e < len && buf[e] != kCR) {
@@ -123,7 +124,7 @@ void Split_TextBlock(const char* text, int width, TStringList* list) {
       s = e + 1;
       continue;
     }
-    if (e == s) break;  // not even the first character fits
+    if (e == s) break;  // not even the first character fits, or only spaces were left
     if (e != len && buf[e] != kSpace) {
       int j = e - 1;
       while (j >= s && buf[j] != kSpace) --j;
@@ -134,10 +135,6 @@ void Split_TextBlock(const char* text, int width, TStringList* list) {
       while (e < len && buf[e] != kSpace) ++e;
     } else {
       while (e > s && buf[e - 1] == kSpace) --e;
-    }
-    if (e == s) {
-      s = s + 1;
-      continue;
     }
     if (e < len) buf[e] = 0;
     list->Add(s);

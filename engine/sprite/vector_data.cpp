@@ -330,7 +330,15 @@ uint32_t SWF_SampleGradient(const SWF_GradientFillStyleData& g, int p) {
   return out;
 }
 
-tagQXRECT SWF_TimelineBox(const SWF_Timeline& t) {
+namespace {
+// Bounds (minimum x, maximum x, minimum y, maximum y) as a box, each side
+// truncated.
+tagQXRECT BoxOf(const float* bounds) {
   auto trunc = [](float v) { return static_cast<int32_t>(std::clamp(v, -1.0e9f, 1.0e9f)); };
-  return {trunc(t.bounds[0]), trunc(t.bounds[2]), trunc(t.bounds[1]), trunc(t.bounds[3])};
+  return {trunc(bounds[0]), trunc(bounds[2]), trunc(bounds[1]), trunc(bounds[3])};
 }
+}  // namespace
+
+tagQXRECT SWF_TimelineBox(const SWF_Timeline& t) { return BoxOf(t.bounds); }
+
+tagQXRECT SWF_FrameBox(const SWF_Frame& f) { return BoxOf(f.bounds); }

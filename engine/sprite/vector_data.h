@@ -144,3 +144,5 @@ uint32_t SWF_SampleGradient(const SWF_GradientFillStyleData& g, int p);
 
 // The timeline's overall bounds as a box, each side truncated.
 tagQXRECT SWF_TimelineBox(const SWF_Timeline& t);
+// One frame's bounds as a box, each side truncated.
+tagQXRECT SWF_FrameBox(const SWF_Frame& f);

@@ -147,6 +147,12 @@ int DrawMeshPart(const std::vector<float>& verts, const std::vector<uint32_t>& t
     dbg_csol->Output("%s", tooMany);
     return 0;
   }
+  // The fringe positions go into a buffer of their own, as bounded: a mesh
+  // whose fringe does not fit is left out whole.
+  if (aa && aaOffsets.size() / 2 > kMeshVertexLimit) {
+    dbg_csol->Output("%s", tooManyAA);
+    return 0;
+  }
   std::vector<Corner> out;
   out.reserve(tris.size() + aaEdges.size() * 3);
   auto corner = [&](float lx, float ly, uint32_t colour) {
@@ -158,22 +164,18 @@ int DrawMeshPart(const std::vector<float>& verts, const std::vector<uint32_t>& t
   };
   for (size_t t = 0; t + 2 < tris.size(); t += 3)
     for (int k = 0; k < 3; ++k) corner(verts[tris[t + k] * 2], verts[tris[t + k] * 2 + 1], inner);
-  if (aa && !aaEdges.empty()) {
-    if (aaOffsets.size() / 2 > kMeshVertexLimit) {
-      dbg_csol->Output("%s", tooManyAA);
-    } else {
-      for (size_t e = 0; e + 1 < aaEdges.size(); e += 2) {
-        const uint32_t i0 = aaEdges[e], i1 = aaEdges[e + 1];
-        const float x0 = verts[i0 * 2], y0 = verts[i0 * 2 + 1], x1 = verts[i1 * 2], y1 = verts[i1 * 2 + 1];
-        const float f0x = x0 + aaOffsets[i0 * 2] * fringe, f0y = y0 + aaOffsets[i0 * 2 + 1] * fringe;
-        const float f1x = x1 + aaOffsets[i1 * 2] * fringe, f1y = y1 + aaOffsets[i1 * 2 + 1] * fringe;
-        corner(x0, y0, inner);
-        corner(x1, y1, inner);
-        corner(f1x, f1y, outer);
-        corner(f1x, f1y, outer);
-        corner(f0x, f0y, outer);
-        corner(x0, y0, inner);
-      }
+  if (aa) {
+    for (size_t e = 0; e + 1 < aaEdges.size(); e += 2) {
+      const uint32_t i0 = aaEdges[e], i1 = aaEdges[e + 1];
+      const float x0 = verts[i0 * 2], y0 = verts[i0 * 2 + 1], x1 = verts[i1 * 2], y1 = verts[i1 * 2 + 1];
+      const float f0x = x0 + aaOffsets[i0 * 2] * fringe, f0y = y0 + aaOffsets[i0 * 2 + 1] * fringe;
+      const float f1x = x1 + aaOffsets[i1 * 2] * fringe, f1y = y1 + aaOffsets[i1 * 2 + 1] * fringe;
+      corner(x0, y0, inner);
+      corner(x1, y1, inner);
+      corner(f1x, f1y, outer);
+      corner(f1x, f1y, outer);
+      corner(f0x, f0y, outer);
+      corner(x0, y0, inner);
     }
   }
   Emit(out, tex != nullptr ? tex->texture : nullptr, tex != nullptr);

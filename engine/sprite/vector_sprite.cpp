@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,20 @@
 namespace {
 
 constexpr size_t kMeshVertexLimit = 65536;
+
+// The pixels the bitmaps of the vector sprite being built may still make:
+// its bitmaps and collision masks together make at most an added image's
+// pixels (a data file's sprite, one decoded image's). A bitmap past them,
+// or one memory cannot hold, refuses the sprite.
+int64_t s_pixelsLeft = 0, s_pixelsMost = 0;
+bool s_refused = false;
+
+void RefuseSize(int64_t w, int64_t h) {
+  dbg_csol->Output("Image of %lld x %lld pixels refused: an image may hold at most %lld pixels, %lld on a side\n",
+                   static_cast<long long>(w), static_cast<long long>(h), static_cast<long long>(s_pixelsMost),
+                   static_cast<long long>(kImageMaxSide));
+  s_refused = true;
+}
 
 // An RGBA texture of w x h pixels, -1 when it cannot be made.
 int MakeTexture(int w, int h, const std::vector<uint8_t>& rgba) {
@@ -97,19 +112,38 @@ void CSprite::SetupBitmapTexture(SWF_Bitmap* b, int kind, int width, int height,
   std::vector<uint8_t> rgba;
   auto takeDecoded = [&](unsigned char* px) {
     if (px == nullptr) return false;
-    rgba.assign(px, px + size_t(w) * size_t(h) * 4);
+    if (int64_t{w} * h > s_pixelsLeft) {
+      MEM_FREE(px);
+      RefuseSize(w, h);
+      return false;
+    }
+    try {
+      rgba.assign(px, px + size_t(w) * size_t(h) * 4);
+    } catch (...) {
+      MEM_FREE(px);
+      throw;
+    }
     MEM_FREE(px);
+    return true;
+  };
+  // The sizes a bitmap states itself, weighed before its pixels are made.
+  auto within = [&](int64_t sw, int64_t sh) {
+    if (!Image_SizeAcceptable(sw, sh)) return false;
+    if (sw * sh > s_pixelsLeft) {
+      RefuseSize(sw, sh);
+      return false;
+    }
     return true;
   };
   switch (kind) {
     case 0: {
       std::vector<uint8_t> joined = JoinJpeg(jpegTables, jpegTablesLength, data, n);
-      if (!takeDecoded(ReadJPEGFile(joined.data(), static_cast<int>(joined.size()), &w, &h, false))) return;
+      if (!takeDecoded(ReadJPEGFileWithin(joined.data(), static_cast<int>(joined.size()), s_pixelsMost, &w, &h))) return;
       break;
     }
     case 1:
     case 2: {
-      if (!takeDecoded(ReadJPEGFile(const_cast<uint8_t*>(data), dataLength, &w, &h, false))) return;
+      if (!takeDecoded(ReadJPEGFileWithin(data, dataLength, s_pixelsMost, &w, &h))) return;
       if (kind == 2 && alpha != nullptr && alphaLength > 0) {
         // One alpha byte a pixel: the inflated size is capped at the image's.
         std::vector<uint8_t> a(size_t(w) * size_t(h));
@@ -118,19 +152,15 @@ void CSprite::SetupBitmapTexture(SWF_Bitmap* b, int kind, int width, int height,
       }
       break;
     }
-    case 3: {
-      unsigned char* px = ReadPNGFile(const_cast<uint8_t*>(data), dataLength, &w, &h, false);
-      if (px == nullptr) return;
-      rgba.assign(px, px + size_t(w) * size_t(h) * 4);
-      FreePNGFile();
+    case 3:
+      if (!takeDecoded(ReadPNGFileWithin(data, dataLength, s_pixelsMost, &w, &h, false))) return;
       break;
-    }
     case 4:
-      if (!takeDecoded(ReadGIFFile(const_cast<uint8_t*>(data), dataLength, &w, &h, false))) return;
+      if (!takeDecoded(ReadGIFFileWithin(data, dataLength, s_pixelsMost, &w, &h))) return;
       break;
     case 5:
     case 8: {
-      if (!Image_SizeAcceptable(width, height)) return;
+      if (!within(width, height)) return;
       w = width;
       h = height;
       const size_t stride = (size_t(w) + 3) & ~size_t{3};
@@ -148,7 +178,7 @@ void CSprite::SetupBitmapTexture(SWF_Bitmap* b, int kind, int width, int height,
     case 6:
     case 7:
     case 9:
-      if (!Image_SizeAcceptable(width, height)) return;
+      if (!within(width, height)) return;
       w = width;
       h = height;
       if (size_t(w) * size_t(h) * 4 > n) return;
@@ -158,6 +188,7 @@ void CSprite::SetupBitmapTexture(SWF_Bitmap* b, int kind, int width, int height,
       return;
   }
   if (w <= 0 || h <= 0) return;
+  s_pixelsLeft -= int64_t{w} * h;
   b->textureId = MakeTexture(w, h, rgba);
   b->width = w;
   b->height = h;
@@ -168,10 +199,17 @@ void CSprite::SetupSWFCollisionMasks(const uint8_t* const* runs, const uint32_t*
   if (count <= 0 || !m_precise || m_width <= 0 || m_height <= 0) return;
   const size_t size = size_t(m_width) * size_t(m_height);
   m_pMasks = static_cast<CMask*>(MEM_ALLOC_CLEAR(sizeof(CMask) * static_cast<size_t>(count)));
+  if (m_pMasks == nullptr) return;
   m_numMasks = count;
   for (int i = 0; i < count; ++i) {
     m_pMasks[i].m_size = static_cast<int32_t>(size);
     m_pMasks[i].m_pMaskData = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(size));
+    if (m_pMasks[i].m_pMaskData == nullptr) {
+      FreeMasks();
+      dbg_csol->Output("Vector sprite %s: out of memory for its %d collision masks of %d x %d\n",
+                       m_pName != nullptr ? m_pName : "", count, m_width, m_height);
+      return;
+    }
     SWF_ExpandRuns(runs[i], lengths[i], m_pMasks[i].m_pMaskData, size);
   }
   m_maskCreated = true;
@@ -203,17 +241,39 @@ bool CSprite::BuildSWFData(const uint8_t* data, size_t length, int xOrigin, int 
     return false;
   }
   m_pSWF = swf;
-  for (SWF_DictionaryItem& item : swf->dictionary) {
-    for (SWF_SubShape& s : item.subshapes)
-      for (SWF_FillStyle& f : s.fills)
-        if (f.kind == SWF_FILL_GRADIENT) SetupGradientTexture(&f.gradient);
-    if (item.type == SWF_ITEM_BITMAP && swf->version < 8) {
-      SWF_Bitmap& b = item.bitmap;
-      SetupBitmapTexture(&b, b.kind, b.width, b.height, static_cast<int>(b.dataLength), static_cast<int>(b.alphaLength),
-                         0, b.data, b.alpha, b.palette, swf->jpegTables, swf->jpegTablesLength, b.paletteLength);
-    }
-  }
+  // The collision masks are weighed first, then every bitmap as it decodes.
   const SWF_Timeline& t = swf->timeline;
+  s_pixelsMost = m_swfFromWAD ? kImageMaxPixels : kImageMaxAddedPixels;
+  const int64_t maskPixels = t.masks.empty() ? 0 : int64_t{t.maskWidth} * t.maskHeight;
+  s_refused = false;
+  if (!t.masks.empty() && maskPixels > s_pixelsMost / static_cast<int64_t>(t.masks.size())) {
+    dbg_csol->Output("Vector sprite %s refused: its %zu collision masks of %d x %d pixels hold more than %lld pixels\n",
+                     m_pName != nullptr ? m_pName : "", t.masks.size(), t.maskWidth, t.maskHeight,
+                     static_cast<long long>(s_pixelsMost));
+    ClearSWFData();
+    return false;
+  }
+  s_pixelsLeft = s_pixelsMost - maskPixels * static_cast<int64_t>(t.masks.size());
+  try {
+    for (SWF_DictionaryItem& item : swf->dictionary) {
+      for (SWF_SubShape& s : item.subshapes)
+        for (SWF_FillStyle& f : s.fills)
+          if (f.kind == SWF_FILL_GRADIENT) SetupGradientTexture(&f.gradient);
+      if (item.type == SWF_ITEM_BITMAP && swf->version < 8 && !s_refused) {
+        SWF_Bitmap& b = item.bitmap;
+        SetupBitmapTexture(&b, b.kind, b.width, b.height, static_cast<int>(b.dataLength),
+                           static_cast<int>(b.alphaLength), 0, b.data, b.alpha, b.palette, swf->jpegTables,
+                           swf->jpegTablesLength, b.paletteLength);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    dbg_csol->Output("Vector sprite %s refused: out of memory for its bitmaps\n", m_pName != nullptr ? m_pName : "");
+    s_refused = true;
+  }
+  if (s_refused) {
+    ClearSWFData();
+    return false;
+  }
   if (!t.masks.empty()) {
     m_width = t.maskWidth;
     m_height = t.maskHeight;

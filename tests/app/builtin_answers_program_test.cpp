@@ -370,6 +370,13 @@ TEST(BuiltinAnswersProgram, BuiltInVariablesTakeTheirIndexAsTheTableSays) {
       {"view_xport_even", "pushi 1\npush.d 10.5\npop.i.d self.@view_xport[]\npushi 1\npush.v self.@view_xport[]", "10"},
       {"view_xport_odd", "pushi 1\npush.d 11.5\npop.i.d self.@view_xport[]\npushi 1\npush.v self.@view_xport[]", "12"},
       {"alarm_12", "pushi 0\npush.d 7\npop.i.d self.@alarm[]\npushi 12\npush.v self.@alarm[]", "7"},
+      // A write of an index outside the array's range addresses element 0.
+      {"view_wview_write_12", "pushi 12\npush.d 320\npop.i.d self.@view_wview[]\npushi 0\npush.v self.@view_wview[]",
+       "320"},
+      {"alarm_write_15", "pushi 15\npush.d 10\npop.i.d self.@alarm[]\npushi 0\npush.v self.@alarm[]", "10"},
+      {"background_x_write_minus",
+       "pushi -1\npush.d 5\npop.i.d self.@background_x[]\npushi 0\npush.v self.@background_x[]", "5"},
+      {"view_set_wport_9", NUM(100) NUM(9) "call &view_set_wport 2\npopz.v\n" NUM(0) "call &view_get_wport 1", "100"},
       {"object_index",
        NUM(9) STR("object_index") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\npush.v self.@object_index",
        "0"},
@@ -830,26 +837,20 @@ TEST(BuiltinAnswersProgram, MapKeysCompareByNumberAndNestingChecksItsKind) {
       {"Invalid list index for value"});
 }
 
-// The constants of one generation or mode follow the data file's header,
-// which start-up reads after it has registered the constants.
-TEST(BuiltinAnswersProgram, ConstantsFollowTheGenerationAndModeOfTheDataFile) {
+// The built-in constants are made once, before the data file is read: the
+// header's generation and workshop flag leave the table as start-up made it
+// (no second-generation families, the calling conventions kept).
+TEST(BuiltinAnswersProgram, ConstantsStayAsStartUpMadeThemWhateverTheDataFile) {
   const std::vector<Probe> probes = {
-      {"tf_linear", STR("tf_linear") "call &asset_get_index 1", "1"},
-      {"mip_on", STR("mip_on") "call &asset_get_index 1", "1"},
-      {"ev_gesture", STR("ev_gesture") "call &asset_get_index 1", "13"},
+      {"tf_linear", STR("tf_linear") "call &asset_get_index 1", "-1"},
+      {"mip_on", STR("mip_on") "call &asset_get_index 1", "-1"},
+      {"ev_gesture", STR("ev_gesture") "call &asset_get_index 1", "-1"},
       {"dll_stdcall", STR("dll_stdcall") "call &asset_get_index 1", "1"},
       {"buffer_u64", STR("buffer_u64") "call &asset_get_index 1", "12"},
   };
   ExpectAnswers(probes, {}, Generation(true));
-  // First-generation data has none of the three; workshop mode has no
-  // calling conventions.
-  std::vector<Probe> first = probes;
-  for (Probe& p : first)
-    if (std::string(p.label) != "buffer_u64" && std::string(p.label) != "dll_stdcall") p.answer = "-1";
-  ExpectAnswers(first, {}, Generation(false));
-  std::vector<Probe> workshop = probes;
-  workshop[3].answer = "-1";
-  ExpectAnswers(workshop, {}, Generation(true, true));
+  ExpectAnswers(probes, {}, Generation(false));
+  ExpectAnswers(probes, {}, Generation(true, true));
 }
 
 // The rows the game's compiled code leans on, as its drawing kit and

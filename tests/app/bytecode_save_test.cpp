@@ -290,7 +290,7 @@ class Layout {
     Run(8, kHeader);  // caption, size, speed, persistence, colour, whether it shows, code
     for (int b = 0; b < 8; ++b) {
       Run(2, kData);
-      Take(kId);  // background
+      Take(kData);  // background, kept as saved whether the game has it or not
       Run(10, kData);
     }
     truth[at_] = true;
@@ -301,7 +301,7 @@ class Layout {
     }
     for (int32_t tiles = Take(kCount); tiles > 0; --tiles) {
       Run(2, kData);
-      Take(kId);  // background
+      Take(kData);  // background, kept as saved
       Run(5, kData);
       Take(kId);  // tile id
       Run(5, kData);
@@ -315,14 +315,15 @@ class Layout {
     EXPECT_TRUE(id == 7 || id == 8 || id == 9) << "a layer record begins at item " << at_ - 1;
     Take(kHeader);  // name
     Run(7, kData);
-    Run(3, kId);  // scripts and shader
+    Run(2, kId);   // scripts
+    Take(kData);   // shader; it and the elements' resources are kept as saved
     for (int32_t n = Take(kCount); n > 0; --n) {  // backgrounds
       Run(2, kData);
-      Take(kId);
+      Take(kData);
       Run(10, kData);
     }
     for (int32_t n = Take(kCount); n > 0; --n) {  // tilemaps
-      Take(kId);
+      Take(kData);
       Take(kHeader);
       Run(2, kData);
       int64_t words = int64_t{Take(kCount)} * Take(kCount);
@@ -330,12 +331,12 @@ class Layout {
       Run(static_cast<int>(words) + 1, kData);
     }
     for (int32_t n = Take(kCount); n > 0; --n) {  // sprites
-      Take(kId);
+      Take(kData);
       Run(9, kData);
     }
     for (int32_t n = Take(kCount); n > 0; --n) {  // tiles
       Take(kData);
-      Take(kId);
+      Take(kData);
       Run(11, kData);
     }
   }
@@ -773,6 +774,13 @@ TEST_F(BytecodeSave, EveryCutAndEveryFlippedHeaderCountOrIdIsRestoredOrRefusedWh
     }
     ASSERT_TRUE(LoadThroughTheFrameLoop(BufferOf(good)));
   };
+  // A global count other than the game's, where a flip or a cut makes the
+  // loader read one, is a fatal script error that ends the process; with
+  // errors suppressed it only marks the error, and the load is refused.
+  g_fSuppressErrors = true;
+  struct Unsuppress {
+    ~Unsuppress() { g_fSuppressErrors = false; }
+  } unsuppress;
   for (size_t cut : cuts) {
     check(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)), "cut at " + std::to_string(cut));
     if (HasFatalFailure()) return;
@@ -782,12 +790,13 @@ TEST_F(BytecodeSave, EveryCutAndEveryFlippedHeaderCountOrIdIsRestoredOrRefusedWh
   for (const Flip& f : flips) {
     std::vector<uint8_t> bad = good;
     bad[f.byte] ^= static_cast<uint8_t>(1u << f.bit);
+    const int refusedBefore = refused;
     check(bad, "bit " + std::to_string(f.bit) + " of byte " + std::to_string(f.byte) + " (item " +
                    std::to_string(f.item) + ") flipped");
     if (HasFatalFailure()) return;
-    // Another global count is refused with the format's own warning.
+    // Another global count is never read on from.
     if (f.item == 18) {
-      EXPECT_TRUE(console.Printed("Save game format has changed\n")) << f.byte << " " << f.bit;
+      EXPECT_EQ(refused, refusedBefore + 1) << f.byte << " " << f.bit;
     }
   }
   // Both outcomes occur: the sweep reaches the readers' checks and what

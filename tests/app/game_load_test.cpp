@@ -313,12 +313,16 @@ TEST_F(GameLoad, ErrorInsideCompiledScriptReportsTheCallChain) {
               "called from - osl_Script_outer \\(line 2\\)");
 }
 
-TEST_F(GameLoad, UnresolvedBuiltInIsReportedByNameAndNeverCalled) {
+// A name the engine does not have is bound silently to index -1; a call
+// through that index is a script error, never a call.
+TEST_F(GameLoad, UnresolvedBuiltInKeepsIndexMinusOneSilentlyAndIsNeverCalled) {
   test_game::Install({4, "no_such_builtin"});
   testing::internal::CaptureStdout();
   EXPECT_TRUE(test_game::Load(file_.bytes));
   std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_NE(printed.find("calls the function no_such_builtin, which is not registered"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("no_such_builtin"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("Link record"), std::string::npos) << printed;
+  EXPECT_GE(test_game::g_FUNC_test_sum.index, 0);
   QXRValue result;
   EXPECT_EXIT(QXOSL_CallLegacyFunction(nullptr, nullptr, result, 0, -1, nullptr), testing::ExitedWithCode(1),
               "not registered \\(function index -1\\)");

@@ -151,11 +151,13 @@ TEST_F(HostileCodeProgram, ErrorsAreReportedWithTheirOwnTextAndFatalOnesEndThePr
       {"an uncaught RangeError, no script objects",
        MakeGame("call &scr_probe 0\npopz.v\n", {"scr_probe"}, 0, "", recurse),
        1,
-       "Unable to find a handler for exception RangeError: Maximum call stack size exceeded"},
+       // The error's call stack is empty: so is the report's second line.
+       "Unable to find a handler for exception RangeError: Maximum call stack size exceeded\n\n"},
       {"an uncaught RangeError, script objects",
        MakeGame("call &scr_probe 0\npopz.v\n", {"scr_probe"}, kScriptObjects, "", recurse),
        1,
-       "Unable to find a handler for exception RangeError: Maximum call stack size exceeded"},
+       // The error's call stack is empty: so is the report's second line.
+       "Unable to find a handler for exception RangeError: Maximum call stack size exceeded\n\n"},
       {"string() of an array that holds itself",
        MakeGame("push.d 0\nconv.d.v\npush.d 1\nconv.d.v\ncall &array_create 2\npop.i.v self.@hp\n"
                 "push.v self.@hp\npushi 0\npop.v.v self.@hp[]\n"

@@ -145,10 +145,10 @@ TEST(MessageLayout, ButtonsKeepTheirSlotsAndPositions) {
   } cases[] = {
       // One button: spacing a quarter of 200, width 200 - 2 x 50, centred.
       {{"OK", "", ""}, 0, {1}, {{150, 260, 100, 20}}},
-      // Slots 1 and 3: centres at 200/3 and 2 x 200/3, width (200 - 66 x 3) / 2.
-      {{"Yes", "", "No"}, 0, {1, 3}, {{166, 260, 1, 20}, {232, 260, 1, 20}}},
-      // Three: spacing 50, width (200 - 200) / 3 = 0, centres at 50, 100, 150.
-      {{"A", "B", "C"}, 0, {1, 2, 3}, {{150, 260, 0, 20}, {200, 260, 0, 20}, {250, 260, 0, 20}}},
+      // Slots 1 and 3: centres at 200/3 and 2 x 200/3, 66 apart; width 66 - 66/8.
+      {{"Yes", "", "No"}, 0, {1, 3}, {{137, 260, 58, 20}, {203, 260, 58, 20}}},
+      // Three: centres at 50, 100, 150; width 50 - 50/8, a gap of 6 between.
+      {{"A", "B", "C"}, 0, {1, 2, 3}, {{128, 260, 44, 20}, {178, 260, 44, 20}, {228, 260, 44, 20}}},
       // Get-string: the one "Ok" at three quarters of the box.
       {{"Ok", "", ""}, 1, {1}, {{200, 260, 100, 20}}},
       // No texts at all: one button in slot 1 still closes the box.
@@ -236,8 +236,7 @@ TEST_F(MessageWindow, ClickNeedsPressAndReleaseOverTheButton) {
 }
 
 TEST_F(MessageWindow, AnswersTheSlotOfTheClickedButton) {
-  // Texts in slots 2 and 3: the second button drawn is slot 3 (one pixel
-  // wide in the 200-wide box).
+  // Texts in slots 2 and 3: the second button drawn is slot 3.
   Message_ReleaseOldData();
   g_MessageWindow.buttons[1].text = const_cast<char*>("x");
   g_MessageWindow.buttons[2].text = const_cast<char*>("y");

@@ -1,7 +1,7 @@
 // probe_game.h -- a bytecode game that makes a list of built-in calls in its
-// controller's Create event (and in other events of it), prints each answer
-// as "game: <label> <answer>" and ends; and the run of the program on it,
-// answering those lines.
+// controller's Create event (and in other events of it, and in scripts),
+// prints each answer as "game: <label> <answer>" and ends; and the run of
+// the program on it, answering those lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,12 +55,26 @@ struct Event {
   bool ends = false;
 };
 
+// A script of the game (its index is its place in Game::scripts): its calls
+// as an event's, then code in mnemonics, where &name calls a function and
+// self.@name names a built-in variable.
+struct Script {
+  std::string name;
+  std::vector<Call> calls;
+  std::string code;
+};
+
 struct Game {
   datafile::HeaderSpec header;
+  std::vector<Script> scripts;
   std::vector<datafile::RoomLayerRecord> layers;  // the room's layers (second-generation data)
+  std::vector<datafile::RoomViewRecord> views;    // the room's views, switched on when there are any
+  int roomWidth = 64, roomHeight = 64;
+  uint32_t windowWidth = 64, windowHeight = 64;  // the header's
   std::vector<Call> calls;                        // the Create event's, then the game ends
   bool createEnds = true;                         // unless the Create event leaves the end to others
   std::vector<Event> events;
+  std::vector<std::pair<int, int>> places;        // the controllers in the room; one at (16, 24) when empty
 };
 
 // A named asset layer, "assets" (id 12, depth 300), for a room with layers.
@@ -108,8 +123,11 @@ inline std::vector<uint8_t> Build(const Game& game) {
   spec.header = game.header;
   spec.header.gameId = 11;
   spec.header.projectName = "probe";
-  spec.header.width = spec.header.height = 64;
-  spec.header.lastInstanceId = 100001;
+  spec.header.width = game.windowWidth;
+  spec.header.height = game.windowHeight;
+  const std::vector<std::pair<int, int>> places =
+      game.places.empty() ? std::vector<std::pair<int, int>>{{16, 24}} : game.places;
+  spec.header.lastInstanceId = 100000 + static_cast<uint32_t>(places.size());
   spec.header.roomOrder = {0};
   std::set<std::string> functions = {"show_debug_message", "string", "game_end"};
   std::set<std::string> globals;
@@ -124,36 +142,55 @@ inline std::vector<uint8_t> Build(const Game& game) {
         {static_cast<uint32_t>(e.type), static_cast<uint32_t>(e.subtype), static_cast<uint32_t>(spec.entries.size())});
     spec.entries.push_back({Keep(name), 0, Keep(code(e.calls, e.ends))});
   }
+  std::set<std::string> builtins = {"id"};
+  for (const Script& script : game.scripts) {
+    const std::string text = code(script.calls, false) + script.code;
+    const std::regex call(R"(&([A-Za-z_0-9]+))"), variable(R"(self\.@([A-Za-z_0-9]+))");
+    for (std::sregex_iterator i(text.begin(), text.end(), call), end; i != end; ++i) functions.insert((*i)[1]);
+    for (std::sregex_iterator i(text.begin(), text.end(), variable), end; i != end; ++i) builtins.insert((*i)[1]);
+    spec.scripts.push_back({script.name, static_cast<uint32_t>(spec.entries.size())});
+    spec.entries.push_back({Keep("osl_Script_" + script.name), 0, Keep(text)});
+  }
   spec.objects = {probe};
   int slot = 0;
   for (const std::string& g : globals) spec.variables.push_back({Keep(g), kBytecodeGlobal, slot++});
-  spec.variables.push_back({"id", kBytecodeBuiltIn, kBytecodeBuiltIn});
+  for (const std::string& b : builtins) spec.variables.push_back({Keep(b), kBytecodeBuiltIn, kBytecodeBuiltIn});
   spec.globals = static_cast<uint32_t>(slot > 0 ? slot : 1);
   spec.instances = 1;
   for (const std::string& f : functions) spec.functions.push_back(Keep(f));
   RoomRecord room;
   room.name = "rm_probe";
-  room.width = room.height = 64;
-  room.instances = {{16, 24, 0, 100001}};
+  room.width = game.roomWidth;
+  room.height = game.roomHeight;
+  for (size_t i = 0; i < places.size(); ++i)
+    room.instances.push_back({places[i].first, places[i].second, 0, 100001 + static_cast<int>(i)});
   if (!game.layers.empty()) {
     room.flags = 2 << 16;
     room.layers = RoomLayers(game.layers);
+  }
+  if (!game.views.empty()) {
+    room.flags |= 1;
+    room.views = game.views;
   }
   spec.rooms = {room};
   return BuildBytecodeGame(spec);
 }
 
-// Runs the program headless on the game in dir; answers its own lines, the
-// exit status first, and (in *log) the whole debug output.
-inline std::vector<std::string> Run(const std::filesystem::path& dir, const Game& game, std::string* log = nullptr) {
+// Runs the program headless on the game in dir, with the further
+// command-line options given; answers its own lines, the exit status first,
+// and (in *log) the whole debug output.
+inline std::vector<std::string> RunWith(const std::filesystem::path& dir, const Game& game,
+                                        const std::vector<std::string>& options, std::string* log = nullptr) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "probe.ios", out = dir / "probe.txt";
   testsupport::WriteAll(file, Build(game));
+  std::filesystem::remove(out);  // the program appends to it
   setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   setenv("TUFFET_FRAME_LIMIT", "20", 1);
-  int status = testsupport::RunProgram({"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
-                                        "-headless", "-debugoutput", out.string(), "-game", file.string()},
-                                       dir / "probe.out", dir / "probe.err");
+  std::vector<std::string> command = {"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
+                                      "-headless", "-debugoutput", out.string(), "-game", file.string()};
+  command.insert(command.end(), options.begin(), options.end());
+  int status = testsupport::RunProgram(command, dir / "probe.out", dir / "probe.err");
   unsetenv("TUFFET_FRAME_LIMIT");
   std::vector<std::string> lines = {"status " + std::to_string(status)};
   const std::string text = testsupport::ReadAll(out);
@@ -162,6 +199,11 @@ inline std::vector<std::string> Run(const std::filesystem::path& dir, const Game
   for (std::string line; std::getline(in, line);)
     if (line.rfind("game: ", 0) == 0) lines.push_back(line.substr(6));
   return lines;
+}
+
+// Runs the program headless on the game in dir (see RunWith).
+inline std::vector<std::string> Run(const std::filesystem::path& dir, const Game& game, std::string* log = nullptr) {
+  return RunWith(dir, game, {}, log);
 }
 
 // A case that runs the program in a folder of its own, removed afterwards.

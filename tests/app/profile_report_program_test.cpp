@@ -52,6 +52,17 @@ TEST_F(ProfileReportProgram, TheReportNamesEveryStageTheGamesFramesPass) {
     EXPECT_NE(text.find(std::string("\n") + stage + " "), std::string::npos) << stage << "\n" << text;
 }
 
+// With audio off the frames pass no sound tick, so the report has no line
+// for it while every other stage is there.
+TEST_F(ProfileReportProgram, WithAudioOffTheFramesHaveNoSoundTick) {
+  const std::filesystem::path report = dir_ / "profile.txt";
+  Run("20", {"-noaudio", "-profiledump", report.string(), "0"});
+  const std::string text = testsupport::ReadAll(report);
+  EXPECT_NE(text.find("\nFrame Count:                   20\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n[DoAStep] "), std::string::npos) << text;
+  EXPECT_EQ(text.find("[SoundTick]"), std::string::npos) << text;
+}
+
 // A report the disk does not take is said on the debug console (here its
 // "-debugoutput" file), as a file that does not open is.
 TEST_F(ProfileReportProgram, AReportThatCannotBeWrittenIsSaid) {

@@ -2,7 +2,7 @@
 // misuse in the program: each misuse of the vertex formats is a run-time
 // error naming the object and event, after which the game goes on;
 // a primitive begun with a number that names no texture is a fatal one,
-// which ends the game after the event.
+// which ends the game after the event and the process with status 1.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,7 +40,9 @@ TEST_F(RendererErrorsProgram, MisuseIsARunTimeErrorAndAnIllegalTextureEndsTheGam
   std::string log;
   const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
   ASSERT_GE(lines.size(), 2u) << log;
-  EXPECT_EQ(lines[0], "status 0") << log;
+  // The illegal texture's fatal error ends the game, and the process with a
+  // failure status.
+  EXPECT_EQ(lines[0], "status 1") << log;
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
             std::vector<std::string>{"goes on " + std::to_string(0x1000000)})
       << log;

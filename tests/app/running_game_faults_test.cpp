@@ -97,11 +97,9 @@ double Call(CInstance* self, const LinkFunctionRecord& f, std::vector<double> va
   return RValue_Kind(&result) == VALUE_REAL ? result.val : -99;
 }
 
-double Layer(CInstance* self) {
-  QXRValue layer;
-  Variable_GetValue_Direct(self, g_VAR_layer.id, ARRAY_INDEX_NONE, &layer);
-  return REAL_RValue_Ex(&layer);
-}
+// The layer the instance is on, a dynamic one too (which the variable
+// `layer` reads as -1).
+int LayerOf(const CInstance* self) { return self->m_onLayer ? self->m_layerId : -1; }
 
 void osl_Event(CInstance* self, CInstance*) {
   QXStackTraceNode trace("osl_Event");
@@ -304,7 +302,7 @@ TEST_F(RunningGameFaults, RoomEndCleanUpAndGameEndSeeTheRoomsLayers) {
                        : type == EVENT_OTHER && subtype == 3 ? "GameEnd"
                                                              : nullptr;
     if (!name) return;
-    const int layer = static_cast<int>(Layer(self));
+    const int layer = LayerOf(self);
     const double made = Call(self, g_FUNC_instance_create_layer, {0, 0, static_cast<double>(layer), kSpawn});
     CInstance* spawn = Instance_Find(static_cast<int>(made));
     layers.push_back(layer);

@@ -175,7 +175,7 @@ TEST_F(WebImages, EachWebLoadArrivesOverTheFramesWithItsEvent) {
     const char* url;
   } wants[] = {
       {"sprite_add", added, 0, 200, "/red.png"},
-      {"sprite_add of a 404", missing, -1, 404, "/missing"},
+      {"sprite_add of a 404", missing, 0, 404, "/missing"},  // a reply with a body
       {"sprite_add of no image", garbage, 0, 200, "/garbage"},
       {"sprite_replace", 0, 0, 200, "/wide.png"},
       {"background_add", background, 0, 200, "/red.png"},
@@ -288,8 +288,9 @@ TEST_F(GesturesAtTheScreensDpi, ADragStartsAtATenthOfAnInchOfTheScreensDpi) {
 
 // action_webpage hands what url_open accepts to the desktop's handler (the
 // platform's services, recording here) and the game plays on; an address
-// those rules refuse is reported as the failure it is, and the game plays
-// on too: no error window, no end.
+// those rules refuse is reported as the action's error, not fatal, and in a
+// run without the error window (as the headless program runs) the game plays
+// on too.
 class WebPageAction : public running_program::RunningProgram {
  protected:
   void SetUp() override {
@@ -301,13 +302,17 @@ class WebPageAction : public running_program::RunningProgram {
       return 0;
     };
     Launch(BuildGame({}, false), InitLLVM);
+    keptSettings_ = g_ErrorSettings;
+    g_ErrorSettings.noErrorWindow = true;
   }
   void TearDown() override {
     RunningProgram::TearDown();
     test_errors::ClearErrorState();
     g_pMessageBoxShow = keptAlert_;
     Os_Install(previous_);
+    g_ErrorSettings = keptSettings_;
   }
+  ErrorSettings keptSettings_;
   static inline std::vector<std::string> g_alerts;
   RecordingOsServices os_;
   OsServices* previous_ = nullptr;
@@ -337,8 +342,10 @@ TEST_F(WebPageAction, OpensWhatUrlOpenAcceptsAndReportsWhatItRefusesWhilePlayGoe
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(os_.opened.size(), 3u);
   EXPECT_TRUE(g_alerts.empty()) << "no error window";
-  EXPECT_EQ(LastError(), "Failed to open the webpage.");
+  EXPECT_EQ(LastError(), "Failed to open the webpage.") << "the handler's late failure";
   EXPECT_NE(out.find("ERROR!!! :: Failed to open the webpage."), std::string::npos) << out;
+  EXPECT_NE(out.find("ERROR in\naction number"), std::string::npos) << "the refusal, as actions report\n"
+                                                                                << out;
   for (int i = 0; i < 5; ++i) Tick();
   EXPECT_TRUE(Run_Running);
   EXPECT_EQ(New_Room, ROOM_NONE);
@@ -363,9 +370,12 @@ class WebPageHandlers : public running_program::RunningProgram {
     setenv("PATH", bin_.c_str(), 1);  // only the case's handler, or none
     // Step and Game End (other event 3) are recorded.
     Launch(BuildGame({{EVENT_STEP, STEP_NORMAL, 0}, {EVENT_OTHER, 3, 0}}, false), InitLLVM);
+    keptSettings_ = g_ErrorSettings;
+    g_ErrorSettings.noErrorWindow = true;  // as the headless program runs
   }
   void TearDown() override {
     setenv("PATH", keptPath_.c_str(), 1);
+    g_ErrorSettings = keptSettings_;
     RunningProgram::TearDown();
     test_errors::ClearErrorState();
     std::error_code ec;
@@ -425,6 +435,7 @@ class WebPageHandlers : public running_program::RunningProgram {
   }
   std::filesystem::path bin_;
   std::string keptPath_;
+  ErrorSettings keptSettings_;
 };
 
 constexpr char kAddress[] = "https://example.com/a b?q=\"x\";$(touch no)&y='z'";
@@ -455,7 +466,8 @@ TEST_F(WebPageHandlers, AHandlerThatStaysOnNeverHoldsTheGame) {
 TEST_F(WebPageHandlers, AFailingHandlerOrNoneIsReportedAndPlayGoesOn) {
   testing::internal::CaptureStdout();
   Call(Fn("action_webpage"), {Str(kAddress)});  // no handler on PATH
-  EXPECT_EQ(LastError(), "Failed to open the webpage.");
+  EXPECT_NE(LastError().find("ERROR in\naction number"), std::string::npos) << LastError();
+  EXPECT_NE(LastError().find("Failed to open the webpage."), std::string::npos) << LastError();
   Call(Fn("url_open"), {Str(kAddress)});
   EXPECT_EQ(LastError(), "url_open: the system could not open the URL.");
   test_errors::ClearErrorState();

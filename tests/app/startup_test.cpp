@@ -405,6 +405,7 @@ TEST_F(Startup, ExitFileBecomesTheNextStartsArguments) {
   Run_Running = false;
   Mac_End();
   EXPECT_EQ(g_RelaunchArguments, (Arguments{"-game", "/menu/main game.dat"}));
+  EXPECT_STREQ(g_pCommandLine, "-game \"/menu/main game.dat\"");
   EXPECT_TRUE(g_ReStart);
   EXPECT_EQ(g_pExitGame_CMD, nullptr);
   EXPECT_FALSE(aborterror);
@@ -428,19 +429,26 @@ TEST_F(Startup, PlayerRunRequestBecomesTheNextStartsArguments) {
     const char* execute;
     const char* exit;
     Arguments expected;
+    const char* line;  // the kept command line, also printed
   };
   const Case cases[] = {
-      {"/games/b.dat", "/games/a.dat", {"-game", "/games/b.dat", "-exit", "/games/a.dat"}},
-      {"/games/b.dat", nullptr, {"-game", "/games/b.dat"}},
+      {"/games/b.dat", "/games/a.dat", {"-game", "/games/b.dat", "-exit", "/games/a.dat"},
+       "-game \"/games/b.dat\" -exit \"/games/a.dat\""},
+      {"/games/b.dat", nullptr, {"-game", "/games/b.dat"}, "-game \"/games/b.dat\""},
   };
-  g_ConsoleSettings.inhibitStdout = true;
   for (const Case& c : cases) {
     g_pExecuteGame = Copy(c.execute);
     g_pExitGame = c.exit ? Copy(c.exit) : nullptr;
     g_pExitGame_CMD = Copy("/ignored.dat");  // a player-run request goes first
     g_ReStart = false;
     g_bLaunchedFromPlayer = false;
+    g_ConsoleSettings.inhibitStdout = false;
+    testing::internal::CaptureStdout();
     RunGame();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    g_ConsoleSettings.inhibitStdout = true;
+    EXPECT_EQ(printed, std::string(c.line) + "\n");
+    EXPECT_STREQ(g_pCommandLine, c.line);
     EXPECT_EQ(g_RelaunchArguments, c.expected);
     EXPECT_TRUE(g_ReStart);
     EXPECT_TRUE(g_bLaunchedFromPlayer);
@@ -451,10 +459,15 @@ TEST_F(Startup, PlayerRunRequestBecomesTheNextStartsArguments) {
     g_pExitGame_CMD = nullptr;
   }
   // A launched game starts from the relaunch arguments: start-up builds no
-  // command line.
+  // command line, and logs the kept one as it processes them.
   char* kept = g_pCommandLine;
+  g_ConsoleSettings.inhibitStdout = false;
+  testing::internal::CaptureStdout();
   Mac_Startup();
+  const std::string log = testing::internal::GetCapturedStdout();
+  g_ConsoleSettings.inhibitStdout = true;
   EXPECT_EQ(kept, g_pCommandLine);
+  EXPECT_NE(log.find("Processing command line -game \"/games/b.dat\"\n"), std::string::npos) << log;
   EXPECT_STREQ(g_pGameName, "/games/b.dat");
 }
 
@@ -490,6 +503,7 @@ TEST_F(Startup, RelaunchOfAVeryLongPathIsKeptWhole) {
   g_pExitGame_CMD = Copy(path.c_str());
   RunGame();
   EXPECT_EQ(g_RelaunchArguments, (Arguments{"-game", path}));
+  EXPECT_EQ(std::string(g_pCommandLine), "-game \"" + path + "\"");
 }
 
 TEST_F(Startup, FilePrefixIsTheGameFolder) {

@@ -145,10 +145,13 @@ TEST_F(OggVoicesTest, WholeDecodeOfAnUnreadableStreamGivesNoBuffer) {
   auto* s = Audio_GetSound(MemorySound({'O', 'g', 'g', 'S', 1, 2, 3}));
   testing::internal::CaptureStdout();
   ALuint buffer = g_OggAudio.DecompressOgg(s);
-  GetStreamInfo(s);
   std::string text = testing::internal::GetCapturedStdout();
   EXPECT_EQ(buffer, 0u);
-  EXPECT_NE(text.find("Error -1 opening ogg stream for"), std::string::npos);
+  EXPECT_NE(text.find("Error -132 opening ogg stream for"), std::string::npos) << text;
+  // Its information cannot be read either: nothing stored, nothing said.
+  testing::internal::CaptureStdout();
+  GetStreamInfo(s);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(s->sampleRate, 0);
   EXPECT_EQ(s->length, 0.0f);
 }
@@ -311,12 +314,15 @@ TEST_F(OggToneTest, StreamsCutOffOrTooWideAreRefusedCleanly) {
     const char* what;
     std::vector<uint8_t> bytes;
     const char* streamLine;
+    const char* decodeLine;
   };
+  // The whole decode's line carries the decoder's answer (-1 for a stream
+  // it opened but the mixer cannot play).
   const Case cases[] = {
       {"cut off", std::vector<uint8_t>(m_tone.begin(), m_tone.begin() + static_cast<long>(m_tone.size() / 2)),
-       "ov_open_callbacks error"},
+       "ov_open_callbacks error", "Error -132 opening ogg stream for"},
       {"three channels", EncodeTone(m_files.bundle + "wide.ogg", 8000, 3, 8000),
-       "Ogg stream of 3 channels not supported"},
+       "Ogg stream of 3 channels not supported", "Error -1 opening ogg stream for"},
   };
   for (const Case& c : cases) {
     ASSERT_GT(c.bytes.size(), 100u) << c.what;
@@ -325,7 +331,8 @@ TEST_F(OggToneTest, StreamsCutOffOrTooWideAreRefusedCleanly) {
     ALuint buffer = g_OggAudio.DecompressOgg(s);
     std::string text = testing::internal::GetCapturedStdout();
     EXPECT_EQ(buffer, 0u) << c.what;
-    EXPECT_NE(text.find("Error -1 opening ogg stream for"), std::string::npos) << c.what << ": " << text;
+    EXPECT_NE(text.find(c.decodeLine), std::string::npos) << c.what << ": " << text;
+    EXPECT_EQ(text.find("ov_open_callbacks error"), std::string::npos) << c.what << ": " << text;
     int32_t voice = Audio_PlaySound(static_cast<int32_t>(g_AudioItems.Number() - 1), 1, 0);
     CNoise* v = Audio_GetNoiseFromID(voice);
     ASSERT_NE(v, nullptr) << c.what;

@@ -236,6 +236,55 @@ TEST_F(OldSoundTest, MusicDecodesAndMixesTheMp3BesideTheGame) {
   EXPECT_STREQ(SND_MusicName(), "");
 }
 
+// A long MP3 (16 MiB of silent 48 kHz stereo frames, 800 MB of samples) is
+// refused as it decodes once it passes kMp3MaxDecodedBytes, and decoding
+// that memory cannot hold is refused the same way, told on the console
+// instead of ending the program; the music does not start and the next one
+// plays. In a child under an address-space cap where the build allows one
+// (the case past the memory needs it).
+TEST_F(OldSoundTest, MusicTooLongOrTooLargeForMemoryIsRefusedAndPlayGoesOn) {
+  TempBundle files;
+  std::vector<uint8_t> frame(96, 0);
+  frame[0] = 0xFF, frame[1] = 0xFB, frame[2] = 0x14, frame[3] = 0x00;
+  std::vector<uint8_t> mp3;
+  mp3.reserve(size_t{16} << 20);
+  for (int i = 0; i < 174762; ++i) mp3.insert(mp3.end(), frame.begin(), frame.end());
+  TempBundle::Put(files.bundle + "long.mp3", mp3);
+  std::ifstream in(TUFFET_TEST_FIXTURES_DIR "/audio/tone.mp3", std::ios::binary);
+  TempBundle::Put(files.bundle + "tone.mp3",
+                  std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  struct Case {
+    const char* what;
+    size_t cap;
+    const char* says;
+    bool needsCap;
+  } cases[] = {
+      {"past the limit", size_t{1536} << 20, "(it decodes to more than 268435456 bytes; refused)", false},
+      {"past the memory", size_t{96} << 20, " bytes of decoded sound; refused)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsCap && !kAddressCapApplies) continue;  // the sanitizer's shadow memory defeats the cap
+    const bool held = HoldsUnderAddressCapWhereItApplies(c.cap, [&] {
+      testing::internal::CaptureStdout();
+      const int id = Sound_Add((files.bundle + "long.mp3").c_str(), 1, true);
+      SND_Play(Sound_Data(id)->fileName.c_str(), Sound_Data(id)->GetSoundId(), false);
+      const std::string out = testing::internal::GetCapturedStdout();
+      if (out.find("MP3 error - ") == std::string::npos || out.find(c.says) == std::string::npos) {
+        std::fputs(out.c_str(), stderr);
+        return false;
+      }
+      if (SND_MusicSource() != 0 || SND_IsPlaying("long.mp3", Sound_Data(id)->GetSoundId())) return false;
+      const int tone = Sound_Add((files.bundle + "tone.mp3").c_str(), 1, true);
+      SND_Play("tone.mp3", Sound_Data(tone)->GetSoundId(), false);
+      const bool plays = SND_MusicSource() != 0 && SND_IsPlaying("tone.mp3", Sound_Data(tone)->GetSoundId());
+      SND_StopAll();
+      return plays;
+    });
+    EXPECT_TRUE(held);
+  }
+}
+
 TEST_F(OldSoundTest, AudioOffDoesNothing) {
   LoadTable({{"snd", 0, "snd.wav", 1.0f, 0, 0}}, {Mono8({200})});
   g_fNoAudio = true;

@@ -197,6 +197,68 @@ TEST_F(SoundFunctionsTest, TrackPositionOfSoundsAndVoices) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("not supported on sound queues"), std::string::npos);
 }
 
+// Rows whose routine does nothing still read their arguments: undefined in
+// any place the row reads raises the getter's error, as
+// for the rows that do something. The older system's rows read past the
+// sound only when it exists.
+TEST_F(SoundFunctionsTest, RowsThatDoNothingStillReadTheirArguments) {
+  g_UseNewAudio = false;
+  SoundImage image;
+  const uint32_t entry = image.Entry(Wave({{"fmt ", Format(1, 1, 8000, 8)}, {"data", std::vector<uint8_t>(64, 255)}}));
+  DataChunk sond = image.Sond({{"snd", 0, "snd.wav", 1.0f, 1, 0}});
+  DataChunk audo = image.Table({entry});
+  ASSERT_TRUE(Sound_Load(image.Bind(sond)));
+  ASSERT_TRUE(Sound_WAVs(image.Bind(audo)));
+  Sound_Prepare();
+  struct Row {
+    const char* name;
+    int count;
+    bool text;  // the row reads a text (else numbers)
+  } rows[] = {
+      {"sound_pan", 2, false},           {"sound_background_tempo", 1, false}, {"sound_set_search_directory", 1, true},
+      {"sound_effect_set", 2, false},    {"sound_effect_chorus", 8, false},    {"sound_effect_compressor", 7, false},
+      {"sound_effect_echo", 6, false},   {"sound_effect_flanger", 8, false},   {"sound_effect_gargle", 3, false},
+      {"sound_effect_equalizer", 4, false}, {"sound_effect_reverb", 5, false},
+      {"sound_3d_set_sound_position", 4, false}, {"sound_3d_set_sound_velocity", 4, false},
+      {"sound_3d_set_sound_distance", 3, false}, {"sound_3d_set_sound_cone", 7, false},
+      {"cd_track_length", 1, false},     {"cd_play", 2, false},                {"cd_set_position", 1, false},
+      {"cd_set_track_position", 1, false},
+  };
+  auto Good = [](bool text) {
+    RValue v;
+    if (text)
+      QXCreateString(&v, "music");
+    else
+      RValue_SetReal(&v, 0);
+    return v;
+  };
+  for (const Row& row : rows) {
+    // The sound of the older rows is sound 0 (a number) in every case.
+    const bool sound = std::string(row.name).rfind("sound_", 0) == 0 && row.count > 1;
+    std::vector<RValue> good;
+    for (int i = 0; i < row.count; ++i) good.push_back(Good(row.text));
+    Call(row.name, good);
+    EXPECT_EQ(test_errors::TakeLastErrorMessage(), "") << row.name;
+    for (int wrong = sound ? 1 : 0; wrong < row.count; ++wrong) {
+      std::vector<RValue> args;
+      for (int i = 0; i < row.count; ++i) {
+        args.push_back(Good(row.text));
+        if (i == wrong) {
+          FREE_RValue(&args.back());
+          RValue_SetUndefined(&args.back());
+        }
+      }
+      Call(row.name, args);
+      const std::string error = test_errors::TakeLastErrorMessage();
+      EXPECT_NE(error.find("argument " + std::to_string(wrong + 1) + " incorrect type"), std::string::npos)
+          << row.name << " argument " << wrong + 1 << ": " << error;
+    }
+  }
+  // A sound the older table lacks: "Sound does not exist." and nothing more read.
+  Call("sound_pan", {N(7), Good(true)});
+  EXPECT_EQ(test_errors::TakeLastErrorMessage(), "Sound does not exist.");
+}
+
 // sound_fade changes what plays, sound_volume also what the next play uses.
 TEST_F(SoundFunctionsTest, OlderVolumeRowsAndTheStoredVolume) {
   g_UseNewAudio = false;

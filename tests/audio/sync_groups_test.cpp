@@ -54,16 +54,24 @@ class SyncGroupsTest : public MixerTest {
   std::vector<std::vector<uint8_t>> m_bytes;
 };
 
-// With no room for another thread's stack a new group is refused (-1) and
-// takes no slot, instead of the thread's failure ending the program. Runs in
-// a child under an address-space cap (Release only).
-TEST_F(SyncGroupsTest, AGroupWhoseThreadCannotStartIsRefused) {
+// With no room for another thread's stack a new group says so with the
+// system's error and still answers its index and takes its slot, instead of
+// the thread's failure ending the program; it never plays. Runs in a child
+// under an address-space cap (Release only).
+TEST_F(SyncGroupsTest, AGroupWhoseThreadCannotStartSaysSoAndKeepsItsIndex) {
   if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
   const int code = RunUnderAddressCapCode(size_t{256} << 10, [] {
     HoldCachedThreadStacks();
     g_SyncGroupThreads = true;
-    if (Audio_CreateSyncGroup(true) != -1) return 3;
-    return Audio_GetSyncGroup(0) == nullptr ? 0 : 4;
+    testing::internal::CaptureStdout();
+    const int32_t group = Audio_CreateSyncGroup(true);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (group != 0) return 3;
+    if (Audio_GetSyncGroup(0) == nullptr) return 4;
+    if (said.rfind("Error ", 0) != 0 || said.find(" creating ogg thread\n") == std::string::npos) return 5;
+    if (said.find("Error 0 ") != std::string::npos) return 6;
+    Audio_DestroySyncGroup(group);
+    return Audio_GetSyncGroup(0) == nullptr ? 0 : 7;
   });
   EXPECT_EQ(code, 0);
 }
@@ -178,7 +186,8 @@ TEST_F(SyncGroupsTest, AStreamThatCannotOpenDeletesTheGroup) {
   Audio_SyncGroupPass(group);
   testing::internal::CaptureStdout();
   Audio_Tick();
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("failed to open stream file!"), std::string::npos);
+  // The group's own line alone, none of the decoder's.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "(" + std::to_string(group) + "): failed to open stream file!");
   EXPECT_EQ(Audio_GetSyncGroup(group), nullptr);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/data/ds_map.h"
 #include "engine/data/ds_native.h"
 #include "tests/builtins/builtin_call.h"
+#include "tests/support/console_capture.h"
 
 using namespace builtin_test;
 namespace fs = std::filesystem;
@@ -93,6 +95,62 @@ TEST_F(External, CallsUpToSixteenNumbersAndFourMixedArguments) {
   // A call with another count than the definition's does not call.
   sixteen.pop_back();
   EXPECT_EQ(CallWith(F_ExternalCall, sixteen).val, 0);
+}
+
+// A function of sixteen numbers defined with 8 to 15 of them gets the
+// given ones and 0 in every slot beyond; 5 to 7 are passed exactly.
+TEST_F(External, EightOrMoreNumbersGoOutAsSixteenWithZerosBeyondTheCount) {
+  for (int count : {8, 9, 12, 15}) {
+    double weigh = Define("ext_weigh16", 0, std::vector<int>(static_cast<size_t>(count), 0));
+    ASSERT_GE(weigh, 0) << count;
+    std::vector<QXRValue> call = {Num(weigh)};
+    double expected = 0;
+    for (int i = 1; i <= count; ++i) {
+      call.push_back(Num(i * 0.5));
+      expected += i * (i * 0.5);
+    }
+    EXPECT_EQ(CallWith(F_ExternalCall, call).val, expected) << count;
+  }
+  double five = Define("ext_weigh5", 0, std::vector<int>(5, 0));
+  ASSERT_GE(five, 0);
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(five), Num(1), Num(1), Num(1), Num(1), Num(1)}).val, 15);
+}
+
+// A definition that fails writes nothing of its own but the failed open's
+// line on the release console (the define built-ins' own error reports
+// aside).
+TEST_F(External, OnlyAFailedOpenWritesALine) {
+  struct Row {
+    const char* library;  // null: the tiny library
+    const char* function;
+    const char* line;     // how the release console's text begins ("" none)
+  } rows[] = {
+      {"nothing_like_it.dll", "ext_sub", ""},  // missing, and its fallbacks too
+      {"nothing_like_it", "ext_sub", ""},      // missing, no extension
+      {nullptr, "no_such_function", ""},       // the tiny library lacks the symbol
+      {"../elsewhere.so", "ext_sub", "error trying to load ../elsewhere.so - "},
+  };
+  for (const Row& row : rows) {
+    ConsoleCapture debug(dbg_csol), release(rel_csol);
+    const std::string name = row.library ? row.library : library;
+    const bool numbers[2] = {false, false};
+    EXPECT_EQ(DLL_Define(name.c_str(), row.function, 0, 2, numbers, false), -1) << name;
+    EXPECT_EQ(debug.Text(), "") << name;
+    if (*row.line)
+      EXPECT_EQ(release.Text().rfind(row.line, 0), 0u) << name << ": " << release.Text();
+    else
+      EXPECT_EQ(release.Text(), "") << name;
+  }
+  // A file that is there but is no library: the system's reason.
+  fs::path game = fs::path(getenv("XDG_DATA_HOME")) / "game";
+  fs::create_directories(game);
+  { std::ofstream(game / "broken.so") << "not a library"; }
+  UseGameFolder(game);
+  ConsoleCapture release(rel_csol);
+  const bool numbers[2] = {false, false};
+  EXPECT_EQ(DLL_Define("broken.so", "ext_sub", 0, 2, numbers, false), -1);
+  EXPECT_NE(release.Text().find("error trying to load "), std::string::npos);
+  EXPECT_NE(release.Text().find("broken.so - "), std::string::npos);
 }
 
 // Every kind sequence of zero to four arguments, with both result kinds:
@@ -258,6 +316,12 @@ TEST_F(External, TextsAreNeverNull) {
   // A number where a text belongs passes an empty text, not a null pointer.
   EXPECT_EQ(CallWith(F_ExternalCall, {Num(length), Num(12345)}).val, 0);
   EXPECT_EQ(CallWith(F_ExternalCall, {Num(length), Str("four")}).val, 4);
+  // A pointer passes the address it holds.
+  static char text[] = "seven!!";
+  QXRValue pointer = Num(0);
+  pointer.kind = VALUE_PTR;
+  pointer.ptr = text;
+  EXPECT_EQ(CallWith(F_ExternalCall, {Num(length), pointer}).val, 7);
 }
 
 TEST_F(External, DisabledExtensionsAnswerZero) {

@@ -344,6 +344,35 @@ TEST_F(Interaction, FilePanelAnswerIsAllowedAndCancelGivesEmptyText) {
   g_pFileDialogRun = FileDialog_Run;
 }
 
+// Each panel tells the system log its filter's parse, whatever form the
+// filter has, and its answer (a cancel as "(null)").
+TEST_F(Interaction, FilePanelsLogTheFilterAndTheirAnswer) {
+  static const char* answer = nullptr;
+  g_pFileDialogRun = [](const FileDialogRequest&, std::string* out, void (*)()) {
+    if (!answer) return false;
+    *out = answer;
+    return true;
+  };
+  const std::string rule = "-------------------------------\n";
+  // The system log while the panel ran; its answer must be what was chosen.
+  auto panel = [](const char* chosen, const char* function, std::initializer_list<RValue> args) {
+    answer = chosen;
+    testing::internal::CaptureStderr();
+    const std::string got = Text(function, args);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(got, chosen ? chosen : "") << function;
+    return log;
+  };
+  EXPECT_EQ(panel("/home/p/a.png", "get_open_filename", {Str("Images|*.png;*.jpg|All|*.*"), Str("")}),
+            rule + "filters - original Images|*.png;*.jpg|All|*.*\nfilter extension=png\nfilter extension=jpg\n" +
+                "filter extension=*\n" + rule + "QXGetOpenFileName return = /home/p/a.png\n");
+  EXPECT_EQ(panel(nullptr, "get_save_filename_ext", {Str("*.sav"), Str("a.sav"), Str("/home"), Str("Save")}),
+            rule + "filters - original *.sav\nfilter extension=sav\n" + rule + "QXGetSaveFileName return = (null)\n");
+  EXPECT_EQ(panel("/x", "get_open_filename_ext", {Str(""), Str(""), Str(""), Str("")}),
+            rule + "filters - original \nWARNING: No file filters found ''\n" + rule + "QXGetOpenFileName return = /x\n");
+  g_pFileDialogRun = FileDialog_Run;
+}
+
 TEST(FilePanelHelper, ArgumentsCarryModeTitleStartAndFilters) {
   FileDialogRequest r = {true, "Images|*.png;*.gif|All|*.*", "a.png", "/tmp/pics", "Save as"};
   std::vector<std::string> expected = {"zenity",

@@ -254,6 +254,11 @@ TEST_F(PlatformFamily, GuiSizeAndMaximiseAndSurfaceSwitches) {
   g_AppSurfaceEnabled = keptSurface;
   g_Application_Surface_Autodraw = keptDraw;
   EXPECT_EQ(N("display_get_dpi_x"), 96);
+  // The density as the system gives it, fractions and all.
+  os_.dpi = 141.5f;
+  EXPECT_EQ(N("display_get_dpi_x"), 141.5);
+  EXPECT_EQ(N("display_get_dpi_y"), 141.5);
+  os_.dpi = 96;
 }
 
 TEST_F(PlatformFamily, UrlOpenChecksItsArgumentsAndReportsTheRefusals) {

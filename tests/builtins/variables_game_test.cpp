@@ -65,15 +65,16 @@ TEST_F(ScriptArguments, IndexedReadOutsideTheCountIsAFatalError) {
   }
 }
 
-TEST_F(ScriptArguments, WritesBeyondTheReceivedArgumentsAreRefused) {
+TEST_F(ScriptArguments, WritesBeyondTheReceivedArgumentsAreRefusedAndOutsideTheRowsWriteArgumentZero) {
   EXPECT_TRUE(Set(nullptr, "argument", 5, 2));  // whole argument replaced
   EXPECT_EQ(Get(nullptr, "argument2"), 5);
   EXPECT_TRUE(Set(nullptr, "argument0", 9));
   EXPECT_EQ(Get(nullptr, "argument", 0), 9);
   EXPECT_FALSE(Set(nullptr, "argument", 4, 3));
   EXPECT_NE(LastError().find("illegal access of argument"), std::string::npos);
-  EXPECT_FALSE(Set(nullptr, "argument", 4, 20));  // once "taken as 0"
-  EXPECT_NE(LastError().find("illegal access of argument"), std::string::npos);
+  EXPECT_TRUE(Set(nullptr, "argument", 4, 20));  // outside 0-15: argument 0
+  EXPECT_EQ(Get(nullptr, "argument0"), 4);
+  EXPECT_TRUE(Set(nullptr, "argument", 9, -2));
   EXPECT_FALSE(Set(nullptr, "argument3", 4));
   EXPECT_NE(LastError().find("illegal access of argument"), std::string::npos);
   EXPECT_FALSE(Set(nullptr, "argument15", 4));

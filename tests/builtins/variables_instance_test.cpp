@@ -74,7 +74,7 @@ TEST_F(InstanceVariables, DirectionIsBroughtIntoRange) {
   EXPECT_EQ(Get(inst, "direction"), 0);
 }
 
-TEST_F(InstanceVariables, AlarmWritesOutsideTheTimersAreRefused) {
+TEST_F(InstanceVariables, AlarmIndexesOutsideTheTimersAddressTimerZero) {
   for (int i = 0; i < INSTANCE_ALARM_COUNT; ++i) inst->m_alarm[i] = -1;
   EXPECT_TRUE(Set(inst, "alarm", 7, 3));
   EXPECT_EQ(inst->m_alarm[3], 7);
@@ -82,11 +82,11 @@ TEST_F(InstanceVariables, AlarmWritesOutsideTheTimersAreRefused) {
   EXPECT_EQ(inst->m_alarm[0], 5);
   for (int bad : {12, 15, -1, 32000 + 1}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(Set(inst, "alarm", 99, bad));
-    EXPECT_NE(LastError().find("alarm"), std::string::npos);
+    EXPECT_TRUE(Set(inst, "alarm", 90 + bad % 10, bad));
+    EXPECT_EQ(inst->m_alarm[0], 90 + bad % 10);
   }
-  for (int i = 0; i < INSTANCE_ALARM_COUNT; ++i) EXPECT_NE(inst->m_alarm[i], 99);
-  EXPECT_EQ(Get(inst, "alarm", 15), 5);  // reads outside read timer 0
+  for (int i = 1; i < INSTANCE_ALARM_COUNT; ++i) EXPECT_EQ(inst->m_alarm[i], i == 3 ? 7 : -1);
+  EXPECT_EQ(Get(inst, "alarm", 15), inst->m_alarm[0]);  // reads outside read timer 0
   EXPECT_EQ(Get(inst, "alarm", 3), 7);
 }
 

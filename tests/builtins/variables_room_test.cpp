@@ -31,21 +31,22 @@ struct RoomVariables : test_errors::ScriptErrors {
   CRoom room;
 };
 
-TEST_F(RoomVariables, ViewIndexOutsideTheViewsReadsViewZeroAndRefusesWrites) {
+TEST_F(RoomVariables, ViewIndexesOutsideTheViewsAddressViewZero) {
   EXPECT_TRUE(Set(nullptr, "view_wview", 320));  // no index: view 0
   EXPECT_EQ(room.m_views[0].wview, 320);
   EXPECT_TRUE(Set(nullptr, "view_wview", 200, 3));
   EXPECT_EQ(room.m_views[3].wview, 200);
   for (int bad : {8, 9, 12, -1, 32000}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(Set(nullptr, "view_wview", 640 + bad, bad));
-    EXPECT_NE(LastError().find("view_wview"), std::string::npos);
-    EXPECT_EQ(Get(nullptr, "view_wview", bad), 320);
+    EXPECT_TRUE(Set(nullptr, "view_wview", 640 + bad, bad));
+    EXPECT_EQ(room.m_views[0].wview, 640 + bad);
+    EXPECT_EQ(Get(nullptr, "view_wview", bad), 640 + bad);
   }
-  for (const CViewZU& v : room.m_views) EXPECT_TRUE(v.wview == 320 || v.wview == 200 || v.wview == 640);
-  EXPECT_FALSE(Set(nullptr, "background_x", 5, 8));
-  EXPECT_FALSE(Set(nullptr, "view_camera", 5, -3));
-  EXPECT_EQ(room.m_views[0].cameraId, -1);
+  for (int i = 1; i < 8; ++i) EXPECT_EQ(room.m_views[i].wview, i == 3 ? 200 : room.m_views[1].wview) << i;
+  EXPECT_TRUE(Set(nullptr, "background_x", 5, 8));
+  EXPECT_EQ(room.m_backgrounds[0].x, 5);
+  EXPECT_TRUE(Set(nullptr, "view_camera", 5, -3));
+  EXPECT_EQ(room.m_views[0].cameraId, 5);
 }
 
 TEST_F(RoomVariables, PortsRoundTiesToEvenAndMarkTheExtents) {

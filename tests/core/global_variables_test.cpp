@@ -300,15 +300,17 @@ TEST_F(SavedGlobals, RoundTripRestoresValuesAndDeclaredFlags) {
   EXPECT_FALSE(Variable_Global_Declared(100002));
 }
 
-TEST_F(SavedGlobals, AnotherGlobalCountFailsTheLoadWithAWarningAndChangesNothing) {
+// Another global count is a fatal script error (which ends a game launched
+// from the player, as here, and returns); the slots are never misread.
+TEST_F(SavedGlobals, AnotherGlobalCountRaisesTheFatalErrorAndChangesNothing) {
   std::vector<uint8_t> bytes = Save();
   Scramble();
   g_nGlobalVariables = 5;
   EXPECT_FALSE(Load(bytes));
-  // A warning, not an error: the game goes on.
-  EXPECT_TRUE(console.Printed("Save game format has changed\n"));
-  EXPECT_EQ(g_errorText, "");
-  EXPECT_FALSE(aborterror);
+  EXPECT_NE(g_errorText.find("FATAL ERROR in"), std::string::npos) << g_errorText;
+  EXPECT_NE(g_errorText.find("Save game format has changed"), std::string::npos) << g_errorText;
+  EXPECT_TRUE(aborterror);
+  EXPECT_TRUE(Code_Error_Occured);
   g_nGlobalVariables = 4;
   ExpectScrambled();
 }

@@ -362,6 +362,12 @@ TEST_F(Operators, AssignmentKeepsWhatTheRightHoldsAlive) {
 
   v = "text";
   EXPECT_EQ(Describe(v), "string text");
+  // A text of the value's own (its only holder): copied before released.
+  v = v.pRefString->m_thing;
+  EXPECT_EQ(Describe(v), "string text");
+  v = v.pRefString->m_thing + 2;
+  EXPECT_EQ(Describe(v), "string xt");
+  EXPECT_EQ(v.pRefString->m_refCount, 1);
   QXRValue local;
   local.__localCopy(v);
   EXPECT_EQ(v.pRefString->m_refCount, 2);

@@ -220,7 +220,8 @@ TEST_F(BufferFiles, SaveAndLoadReportFailures) {
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(std::filesystem::is_directory(save + "dir"));
 
-  // A missing file is reported and the game goes on.
+  // A missing file is the fatal error (which returns here, as errors are
+  // caught) and leaves no buffer.
   EXPECT_EQ(Call("buffer_load", {"missing.bin"}).Real(), -1);
   EXPECT_EQ(test_errors::TakeLastErrorMessage(), "Cannot load buffer file missing.bin");
   EXPECT_EQ(Call("buffer_exists", {l + 1}).v.val, 0);  // no buffer left behind

@@ -52,15 +52,17 @@ TEST_F(Map, KeyEquality) {
     Call("ds_map_add", {id, c.b, "second"});
     EXPECT_EQ(Call("ds_map_size", {id}).Real(), c.same ? 1 : 2);
   }
-  // A script object key is one key: found again by identity.
+  // A script object key never equals another key, not even itself: each
+  // add makes a new entry and a lookup finds none.
   QXObjectBase* o = reinterpret_cast<QXObjectBase*>(&cases[0]);
   V key;
   key.v.pObj = o;
   key.v.kind = VALUE_OBJECT;
   Call("ds_map_clear", {id});
   Call("ds_map_add", {id, key, 1});
-  EXPECT_EQ(Call("ds_map_add", {id, key, 2}).Real(), 0);
-  EXPECT_EQ(Find(key).Real(), 1);
+  EXPECT_EQ(Call("ds_map_add", {id, key, 2}).Real(), 1);
+  EXPECT_EQ(Call("ds_map_size", {id}).Real(), 2);
+  EXPECT_TRUE(Find(key).IsUndefined());
 }
 
 TEST_F(Map, SetStoresTheGivenKey) {

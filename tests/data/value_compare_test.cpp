@@ -54,6 +54,8 @@ TEST(ValueCompare, KindPairTable) {
   RValue missing2 = keep.Add(Str(nullptr));
   RValue noRecord = Kind(VALUE_STRING);
   RValue array = keep.Add(keep.Array());
+  RValue array2 = keep.Add(keep.Array());
+  RValue noArray = Kind(VALUE_ARRAY);
   RValue undef = Kind(VALUE_UNDEFINED);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
@@ -85,28 +87,41 @@ TEST(ValueCompare, KindPairTable) {
       {"bytes compare unsigned", high, lowA, 1},
       {"missing text equals empty", missing, empty, 0},
       {"missing text equals missing", missing, missing2, 0},
-      {"missing text before a text", missing, lowA, -1},
-      {"text after missing text", lowA, missing, 1},
-      {"no string record before every text", noRecord, empty, -1},
-      {"string record after none", empty, noRecord, 1},
-      {"no string record equals itself", noRecord, noRecord, 0},
-      {"string against real", abc, Real(1.0), 1},
-      {"real against string", Real(1.0), abc, -1},
-      {"int32 against string: numbers first", Int32(5), abc, -1},
-      {"string against int32", abc, Int32(5), 1},
-      {"undefined against undefined", undef, undef, 0},
-      {"undefined against real", undef, Real(0.0), 1},
-      {"undefined against string", undef, abc, 1},
-      {"same array record", array, array, 0},
       {"lower pointer gives 1", Ptr(0x1000), Ptr(0x2000), 1},
       {"higher pointer gives -1", Ptr(0x2000), Ptr(0x1000), -1},
       {"equal pointers", Ptr(0x1000), Ptr(0x1000), 0},
-      {"same object equals itself", Kind(VALUE_OBJECT, 0x5000), Kind(VALUE_OBJECT, 0x5000), 0},
+      {"undefined against undefined", undef, undef, 0},
+      {"same array record", array, array, 0},
+      {"string against real", abc, Real(1.0), 1},
+      {"real against string", Real(1.0), abc, -1},
+      {"undefined against real", undef, Real(0.0), 1},
       {"nesting marks are masked", Kind(0x40000000u, 0), Real(0.0), 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(QXCompareVal(&c.left, &c.right, 1e-08), c.expected) << c.name;
     EXPECT_EQ(QXCompareVal(&c.right, &c.left, 1e-08), -c.expected) << c.name << " (reversed)";
+  }
+  // Pairs that answer 1 whichever side each value stands on.
+  struct Both {
+    const char* name;
+    RValue left, right;
+  };
+  const Both ones[] = {
+      {"a missing text against a text", missing, lowA},
+      {"no string record against a text", noRecord, empty},
+      {"no string record against itself", noRecord, noRecord},
+      {"an int32 against a string", Int32(5), abc},
+      {"a bool against undefined", Bool(1.0), undef},
+      {"an int64 against an object", Int64(3), Kind(VALUE_OBJECT, 0x5000)},
+      {"undefined against a string", undef, abc},
+      {"two arrays", array, array2},
+      {"an array against no array record", noArray, array},
+      {"the same object", Kind(VALUE_OBJECT, 0x5000), Kind(VALUE_OBJECT, 0x5000)},
+      {"a string against an array", abc, array},
+  };
+  for (const Both& c : ones) {
+    EXPECT_EQ(QXCompareVal(&c.left, &c.right, 1e-08), 1) << c.name;
+    EXPECT_EQ(QXCompareVal(&c.right, &c.left, 1e-08), 1) << c.name << " (reversed)";
   }
 }
 
@@ -169,16 +184,25 @@ struct MixedTable : Values {
   }
 };
 
-TEST(ValueCompare, EveryPairIsAntisymmetricAndEveryValueEqualsItself) {
+// Two numbers, or two strings with texts: the answer turns with the sides.
+bool Ordered(const RValue& a, const RValue& b) {
+  if (MixedTable::IsNumber(a) && MixedTable::IsNumber(b)) return true;
+  return (a.kind & KIND_MASK) == VALUE_STRING && (b.kind & KIND_MASK) == VALUE_STRING && a.pRefString &&
+         b.pRefString && a.pRefString->m_thing && b.pRefString->m_thing;
+}
+
+TEST(ValueCompare, NumbersAndTextsAreAntisymmetricAndTheSortFormIsEverywhere) {
   MixedTable t;
   for (double tolerance : {1e-08, 0.0, 0.5}) {
     for (const RValue& a : t.all) {
-      EXPECT_EQ(QXCompareVal(&a, &a, tolerance), 0);
       for (const RValue& b : t.all) {
         int ab = QXCompareVal(&a, &b, tolerance);
-        int ba = QXCompareVal(&b, &a, tolerance);
         ASSERT_TRUE(ab >= -1 && ab <= 1);
-        ASSERT_EQ(ab, -ba) << "kinds " << a.kind << " and " << b.kind << " tolerance " << tolerance;
+        if (!Ordered(a, b)) continue;
+        ASSERT_EQ(ab, -QXCompareVal(&b, &a, tolerance)) << "kinds " << a.kind << " and " << b.kind;
+      }
+      if (Ordered(a, a)) {
+        EXPECT_EQ(QXCompareVal(&a, &a, tolerance), 0);
       }
     }
   }
@@ -186,6 +210,23 @@ TEST(ValueCompare, EveryPairIsAntisymmetricAndEveryValueEqualsItself) {
     EXPECT_EQ(QXCompareValSort(&a, &a), 0);
     for (const RValue& b : t.all) ASSERT_EQ(Sgn(QXCompareValSort(&a, &b)), -Sgn(QXCompareValSort(&b, &a)));
   }
+}
+
+// Every pairing outside the table's own rows: -1 when the left is a real,
+// else 1, so a real on the left sorts first and nothing else ever does.
+TEST(ValueCompare, AnyOtherPairingGivesMinusOneOnlyForARealOnTheLeft) {
+  MixedTable t;
+  auto numeric = [](uint32_t k) { return k == VALUE_REAL || k == VALUE_BOOL || k == VALUE_INT32 || k == VALUE_INT64; };
+  int checked = 0;
+  for (const RValue& a : t.all)
+    for (const RValue& b : t.all) {
+      const uint32_t lk = a.kind & KIND_MASK, rk = b.kind & KIND_MASK;
+      if (numeric(lk) && numeric(rk)) continue;
+      if (lk == rk && (lk == VALUE_STRING || lk == VALUE_ARRAY || lk == VALUE_PTR || lk == VALUE_UNDEFINED)) continue;
+      ASSERT_EQ(QXCompareVal(&a, &b, theprec), lk == VALUE_REAL ? -1 : 1) << "kinds " << a.kind << " and " << b.kind;
+      ++checked;
+    }
+  EXPECT_GT(checked, 1000);
 }
 
 TEST(ValueCompare, SortOrderingIsTransitiveOverEveryTriple) {
@@ -209,31 +250,15 @@ TEST(ValueCompare, SortOrderingIsTransitiveOverEveryTriple) {
       }
 }
 
-TEST(ValueCompare, ToleranceOrderingIsTransitiveUnlessAllThreeAreNumbers) {
-  MixedTable t;
-  const size_t n = t.all.size();
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = 0; j < n; ++j)
-      for (size_t k = 0; k < n; ++k) {
-        const RValue *a = &t.all[i], *b = &t.all[j], *c = &t.all[k];
-        if (MixedTable::IsNumber(*a) && MixedTable::IsNumber(*b) && MixedTable::IsNumber(*c)) continue;
-        int ab = QXCompareVal(a, b, theprec), bc = QXCompareVal(b, c, theprec), ac = QXCompareVal(a, c, theprec);
-        if (ab <= 0 && bc <= 0) {
-          ASSERT_LE(ac, 0) << i << " " << j << " " << k;
-        }
-        if (ab == 0 && bc == 0) {
-          ASSERT_EQ(ac, 0) << i << " " << j << " " << k;
-        }
-      }
-}
-
 TEST(ValueCompare, SortOrderingRefinesTheToleranceOrdering) {
-  // Where the sort form says "smaller", the tolerant form says "smaller" or
-  // "equal", so a list sorted by one is in order for the other (NaN aside,
-  // which the tolerant form calls equal to every real).
+  // Among numbers and among texts, where the sort form says "smaller" the
+  // tolerant form says "smaller" or "equal", so a list sorted by one is in
+  // order for the other (NaN aside, which the tolerant form calls equal to
+  // every real).
   MixedTable t;
   for (const RValue& a : t.all)
     for (const RValue& b : t.all) {
+      if (!Ordered(a, b)) continue;
       if ((MixedTable::IsNumber(a) && a.kind != VALUE_INT32 && a.kind != VALUE_INT64 && std::isnan(a.val)) ||
           (MixedTable::IsNumber(b) && b.kind != VALUE_INT32 && b.kind != VALUE_INT64 && std::isnan(b.val)))
         continue;

@@ -70,6 +70,19 @@ TEST_F(Protocol, ABatchServesItsCommandsAndLeavesUnknownOnesAsTheirWordAlone) {
   EXPECT_EQ(Reply(Bare(eNC_SelectedInstance), eNC_SelectedInstance), Bytes().U32(0xFFFFFFFFu).b);
 }
 
+// A negative count asks for nothing and is answered with itself, whole, by
+// the batch, the buffer and the image commands alike.
+TEST_F(Protocol, ANegativeCountIsAnsweredWithTheCountAndNoItems) {
+  for (uint32_t command : {uint32_t{eNC_Batch}, uint32_t{eNC_Buffers}, uint32_t{eNC_Images}}) {
+    for (uint32_t count : {0xFFFFFFFFu, 0x80000000u}) {
+      EXPECT_EQ(Reply(Request(command, Bytes().U32(count)), command), Bytes().U32(count).b) << command << " " << count;
+    }
+  }
+  // Inside a batch too.
+  EXPECT_EQ(Reply(Request(eNC_Batch, Bytes().U32(1).U32(eNC_Buffers).U32(0xFFFFFFFDu)), eNC_Batch),
+            Bytes().U32(1).U32(eNC_Buffers).U32(0xFFFFFFFDu).b);
+}
+
 TEST_F(Protocol, ArraysSendTenRowsFromTheStartAndHandlesTheEngineNeverIssuedAreNotFound) {
   uint64_t handle = ArrayHandle(11);
   struct Row {
@@ -77,7 +90,7 @@ TEST_F(Protocol, ArraysSendTenRowsFromTheStartAndHandlesTheEngineNeverIssuedAreN
     int32_t start;
     uint32_t rows, first, sent;
   } rows[] = {
-      {handle, -1, 11, 0, 0}, {handle, 0, 11, 0, 10}, {handle, 10, 11, 10, 1}, {handle, 11, 11, 0, 0},
+      {handle, -1, 11, 0, 0}, {handle, 0, 11, 0, 10}, {handle, 10, 11, 10, 1}, {handle, 11, 11, 11, 0}, {handle, 40, 11, 40, 0},
       {handle + 1, 0, 0, 0, 0}, {0x1234567812345678ull, 0, 0, 0, 0}, {0, -1, 0, 0, 0},
   };
   for (const Row& row : rows) {

@@ -20,6 +20,7 @@
 #include "engine/app/options_ini.h"
 #include "engine/data/ini_document.h"
 #include "engine/builtins/interaction_builtins.h"
+#include "engine/builtins/misc_builtins.h"
 #include "engine/core/error.h"
 #include "engine/core/function_table.h"
 #include "engine/core/timing.h"
@@ -459,6 +460,36 @@ TEST_F(Server, TagsOfAFrameStopAt4096WithOneWarning) {
   size_t first = all.find("Tag name array exceeds max length of 4096 per frame");
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(all.find("Tag name array exceeds", first + 1), std::string::npos);
+}
+
+TEST_F(Server, DebugOutputIsTaggedOnlyForSecondGenerationGamesNotBuiltForDebugging) {
+  ASSERT_TRUE(Debugger_CreateServer(true));
+  const bool vireo = g_isVireo, debugBuild = g_DebugBuild;
+  struct Row {
+    bool vireo, debugBuild;
+    int tags;
+  };
+  for (const Row& r : {Row{true, false, 1}, Row{true, true, 0}, Row{false, false, 0}}) {
+    g_isVireo = r.vireo;
+    g_DebugBuild = r.debugBuild;
+    RValue number;
+    RValue_SetReal(&number, 0.5);
+    RValue unused;
+    RValue_SetUndefined(&unused);
+    Debug_FreeTags();
+    F_ShowDebugMessage(unused, nullptr, nullptr, 1, &number);
+    EXPECT_EQ(Debug_TagCount(), r.tags) << "show_debug_message, vireo " << r.vireo << " debug " << r.debugBuild;
+    RValue text;
+    RValue_SetUndefined(&text);
+    QXCreateString(&text, "marker %s");
+    Debug_FreeTags();
+    F_DebugEvent(unused, nullptr, nullptr, 1, &text);
+    EXPECT_EQ(Debug_TagCount(), r.tags) << "debug_event, vireo " << r.vireo << " debug " << r.debugBuild;
+    FREE_RValue(&text);
+  }
+  g_isVireo = vireo;
+  g_DebugBuild = debugBuild;
+  Debug_FreeTags();
 }
 
 TEST_F(Server, OptionsNameTheAddressAndTheToken) {

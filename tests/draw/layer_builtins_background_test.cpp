@@ -2,7 +2,7 @@
 // through their registered rows: a background of the data file found by its
 // layer, one made by a script with its record defaults, silent misses with
 // each getter's default, the shared native function of the two sprite
-// setters, and destroy calls that never take an instance element.
+// setters, and destroy calls that take an element of any kind.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,23 +107,24 @@ TEST_F(LayerBackgrounds, DataFileAndScriptBackgrounds) {
   EXPECT_EQ(Num("layer_background_get_sprite", {made}), -1);
 }
 
-// The destroy calls of the element kinds remove an element of any kind but
-// an instance's: that would leave a live instance on no layer.
-TEST_F(LayerBackgrounds, KindDestroyCallsRemoveOtherKindsButNeverAnInstance) {
+// The destroy calls of the element kinds remove an element of any kind, an
+// instance's too: the instance lives on, on no layer, and its emptied
+// dynamic layer goes.
+TEST_F(LayerBackgrounds, KindDestroyCallsRemoveElementsOfAnyKind) {
   const int sprite = SpriteElement();
   Call("layer_background_destroy", {sprite});
   EXPECT_EQ(CLayerManager::GetElementFromID(live.get(), sprite), nullptr);
 
-  CInstance* i = live->AddInstance(0, 0, 60, parent);  // alone on a dynamic layer
-  const int element = live->m_InstanceElementLookup.Find(i->m_id)->v->m_id;
   for (const char* destroy :
        {"layer_background_destroy", "layer_sprite_destroy", "layer_tile_destroy", "layer_tilemap_destroy"}) {
     SCOPED_TRACE(destroy);
-    int id = -1;
-    if (!Code_Function_Find(destroy, &id)) continue;  // not every family row is there yet
+    CInstance* i = live->AddInstance(0, 0, 60, parent);  // alone on a dynamic layer
+    const int layer = i->m_layerId;
+    const int element = live->m_InstanceElementLookup.Find(i->m_id)->v->m_id;
     EXPECT_EQ(Num(destroy, {element}), -1);
-    EXPECT_TRUE(i->m_onLayer);
-    EXPECT_EQ(CLayerManager::GetElementFromID(live.get(), element)->m_pLayer, LiveLayer(i->m_layerId));
+    EXPECT_FALSE(i->m_onLayer);
+    EXPECT_EQ(CLayerManager::GetElementFromID(live.get(), element), nullptr);
+    EXPECT_EQ(LiveLayer(layer), nullptr);
     EXPECT_FALSE(i->m_marked);
   }
 }

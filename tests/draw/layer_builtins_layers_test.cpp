@@ -178,10 +178,10 @@ TEST_F(Layers, DestroyingALayerOrItsInstances) {
   EXPECT_EQ(Num("layer_exists", {kBackgroundLayer}), 0);
 }
 
-// A deactivated instance on a destroyed layer is not destroyed; reactivated
-// it joins a dynamic layer of its depth and is drawn again, while an instance
-// taken off its layer on purpose stays off.
-TEST_F(Layers, ADeactivatedInstanceOfADestroyedLayerRejoinsWhenReactivated) {
+// A deactivated instance on a destroyed layer is not destroyed; it belongs
+// to no layer, also once reactivated, as does an instance taken off its
+// layer on purpose.
+TEST_F(Layers, ADeactivatedInstanceOfADestroyedLayerStaysOnNoLayerWhenReactivated) {
   CInstance* resting = AddOn(kAssetsLayer, parent);
   resting->SetDeactivated(true);
   const int count = LiveLayer(kAssetsLayer)->m_elements.count;
@@ -191,12 +191,11 @@ TEST_F(Layers, ADeactivatedInstanceOfADestroyedLayerRejoinsWhenReactivated) {
   EXPECT_FALSE(resting->m_marked);
   EXPECT_FALSE(resting->m_onLayer);
   EXPECT_GT(count, 0);
+  const int layers = live->m_layerCount;
   resting->SetDeactivated(false);
-  ASSERT_TRUE(resting->m_onLayer);
-  CLayer* now = LiveLayer(resting->m_layerId);
-  ASSERT_NE(now, nullptr);
-  EXPECT_TRUE(now->m_dynamic);
-  EXPECT_EQ(now->m_depth, -100);
+  EXPECT_FALSE(resting->m_onLayer);
+  EXPECT_EQ(resting->m_layerId, -1);
+  EXPECT_EQ(live->m_layerCount, layers);
 
   CInstance* off = AddOn(kInstancesLayer, parent);
   builtin_test::Call(F_LayerRemoveInstance, {kInstancesLayer, off->m_id});

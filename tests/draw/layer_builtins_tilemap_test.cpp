@@ -147,9 +147,9 @@ TEST_F(LayerTilemaps, TileWordsKeepTheirBits) {
   } cases[] = {
       {"tile_set_empty", {-1}, static_cast<int32_t>(0xFFF80000u)},
       {"tile_set_index", {0x70000005, 9}, 0x70000009},
-      {"tile_set_index", {0, 0x80000}, 0},            // bit 19 of the index stays out
-      {"tile_set_index", {0, -1}, 0x7FFFF},           // a negative index sets no flag bit
-      {"tile_set_index", {0x10000000, 0x40000003}, 0x10000003},
+      {"tile_set_index", {0, 0x80000}, 0x80000},      // the index is not masked: bit 19 lands in the word
+      {"tile_set_index", {0, -1}, -1},                // a negative index sets every bit
+      {"tile_set_index", {0x10000000, 0x40000003}, 0x50000003},
       {"tile_set_flip", {0x20000001, 0.5}, 1},
       {"tile_set_flip", {1, 0.51}, 0x20000001},
       {"tile_set_mirror", {1, 1}, 0x10000001},

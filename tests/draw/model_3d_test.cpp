@@ -1,7 +1,8 @@
 // Legacy 3D models: every entry kind through the text format (file and
 // buffer) and back, damaged text refused, the recorder's colour and texture
 // rules, recordings dropped when the model changes, drawing on the headless
-// device, and the d3d_model_ front ends over a temporary save area and bundle.
+// device, the d3d_model_ front ends over a temporary save area and bundle,
+// and models whose recordings would pass their vertex limit refused.
 #include <unistd.h>
 
 #include <cstdarg>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/address_cap.h"
 #include "support/draw_recorder.h"
 #include "engine/app/startup.h"
 #include "engine/core/console.h"
@@ -364,6 +366,103 @@ TEST_F(Model3D, FrontEndsFindFilesAndReportTheirResults) {
   EXPECT_EQ(GR_3DM_Get(0)->Entries().size(), 1u);
   CallNumbers("d3d_model_destroy", {0});
   EXPECT_EQ(GR_3DM_Get(0), nullptr);
+}
+
+// A model text of count copies of one entry line.
+std::string Repeated(int count, const std::string& line) {
+  std::string text = "100\n" + std::to_string(count) + "\n";
+  for (int i = 0; i < count; ++i) text += line + "\n";
+  return text;
+}
+
+const char* const kRoundest = "13 0 0 0 10 10 10 1 1 128 0";  // 49,152 recorded vertices
+
+// Files whose recordings would pass kModelMaxVertices are refused by the
+// load before their entries are taken (the 300 ellipsoids of 128 steps made
+// half a gigabyte of vertices and crashed the draw), the model stays empty
+// and draws nothing, and play goes on: the largest model allowed loads.
+TEST_F(Model3D, ModelsPastTheirVertexLimitAreNotLoaded) {
+  ASSERT_EQ(ModelEntry_ShapeVertices(GR_3DM_Get(EveryKind())->Entries()[13]), 6 * 12 * 6);
+  const int most = static_cast<int>(kModelMaxVertices / 49152);
+  struct Case {
+    const char* what;
+    std::string text;
+    int loads;
+  } cases[] = {
+      {"300 round ellipsoids", Repeated(300, kRoundest), 0},
+      {"1000 round ellipsoids", Repeated(1000, kRoundest), 0},
+      {"one ellipsoid past the most", Repeated(most + 1, kRoundest), 0},
+      {"closed cylinders", Repeated(static_cast<int>(kModelMaxVertices / (12 * 128)) + 1, "11 0 0 0 1 1 1 1 1 1 500"), 0},
+      {"a strip of single vertices", Repeated(static_cast<int>(kModelMaxVertices / 3), "2 1 2 3 0 0 0 0 0 0 0"), 0},
+      {"the most ellipsoids", Repeated(most, kRoundest), 1},
+      {"100 open cones", Repeated(100, "12 0 0 0 1 1 1 1 1 0 64"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(save_ + "big.d3d", c.text);
+    const int m = static_cast<int>(Number("d3d_model_create"));
+    console_.lines.clear();
+    const bool held = HoldsUnderAddressCapWhereItApplies(size_t{768} << 20, [&] {
+      auto arg = [](const char* text) {
+        RValue v;
+        v.pRefString = RefString::Create(text);
+        v.flags = 0;
+        v.kind = VALUE_STRING;
+        return v;
+      };
+      std::vector<RValue> args = {Num(m), arg("big.d3d")};
+      const double loaded = CallVector("d3d_model_load", args).val;
+      FREE_RValue(&args[1]);
+      return loaded == c.loads;
+    });
+    EXPECT_TRUE(held);
+    // In this process: the answer, the message and an empty model.
+    const bool loaded = GR_3DM_LoadFromFile(m, (save_ + "big.d3d").c_str());
+    EXPECT_EQ(loaded, c.loads == 1);
+    EXPECT_LE(GR_3DM_Get(m)->MostVertices(), kModelMaxVertices);
+    if (c.loads == 0) {
+      EXPECT_TRUE(GR_3DM_Get(m)->Entries().empty());
+      ASSERT_FALSE(console_.lines.empty());
+      EXPECT_EQ(console_.lines.back(), "3D model: the recording would hold more than 4194304 vertices; it is not loaded\n");
+      CallNumbers("d3d_model_draw", {static_cast<double>(m), 0, 0, 0, -1});
+      EXPECT_TRUE(Recorder_Take().empty());
+    }
+    CallNumbers("d3d_model_destroy", {static_cast<double>(m)});
+  }
+}
+
+// Entries a script adds past the limit are left out (told once), and a
+// recording memory cannot hold is dropped with a message instead of ending
+// the program; the model stays and draws nothing.
+TEST_F(Model3D, AddedEntriesStopAtTheLimitAndARecordingWithoutMemoryIsDropped) {
+  const int m = GR_3DM_Create();
+  const int most = static_cast<int>(kModelMaxVertices / 49152);
+  for (int i = 0; i < most + 3; ++i) CallNumbers("d3d_model_ellipsoid", {static_cast<double>(m), 0, 0, 0, 10, 10, 10, 1, 1, 128});
+  EXPECT_EQ(GR_3DM_Get(m)->Entries().size(), static_cast<size_t>(most));
+  size_t told = 0;
+  for (const std::string& line : console_.lines)
+    told += line == "3D model: the recording would hold more than 4194304 vertices; what is added past it is left out\n";
+  EXPECT_EQ(told, 1u);
+  // A block still fits beside them; the clear empties the count as well.
+  GR_3DM_Block(m, 0, 0, 0, 1, 1, 1, 1, 1);
+  EXPECT_EQ(GR_3DM_Get(m)->Entries().size(), static_cast<size_t>(most) + 1);
+  GR_3DM_Clear(m);
+  EXPECT_EQ(GR_3DM_Get(m)->MostVertices(), 0);
+  for (int i = 0; i < most; ++i) GR_3DM_Ellipsoid(m, 0, 0, 0, 10, 10, 10, 1, 1, 128);
+  EXPECT_EQ(GR_3DM_Get(m)->Entries().size(), static_cast<size_t>(most));
+
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
+  console_.lines.clear();
+  const int code = RunUnderAddressCapCode(size_t{48} << 20, [&] {
+    GR_3DM_Draw(m, 0, 0, 0, -1);
+    GR_3DM_Draw(m, 0, 0, 0, -1);  // the empty recording is kept: told once
+    const GraphicsRecorder* r = GR_3DM_Get(m)->FirstRecorder();
+    if (r == nullptr || !r->outOfMemory || !r->triangles.empty()) return 3;
+    size_t n = 0;
+    for (const std::string& line : console_.lines) n += line == "3D model: out of memory for its recording; it is not drawn\n";
+    return n == 1 ? 0 : 4;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -321,6 +321,19 @@ TEST_F(ResourceBuiltins, ScriptExecuteRunsByIndexWithAtMostFifteenArguments) {
   EXPECT_EQ(RValue_Kind(&none), VALUE_UNDEFINED);
 }
 
+TEST_F(ResourceBuiltins, ScriptExecuteOfAScriptWithoutCodeReleasesItsArgumentCopies) {
+  Script_Table_Begin(1);
+  auto* s = new CScript("scr_empty");
+  s->m_pCode = new CCode(-1, false);  // a code entry with nothing to run
+  Script_Table_Set(0, s);
+  QXRValue text = Str("kept");
+  const int before = text.pRefString->m_refCount;
+  QXRValue result = Call(Fn("script_execute"), {Num(0), text, Num(3)});
+  EXPECT_EQ(text.pRefString->m_refCount, before);
+  EXPECT_EQ(RValue_Kind(&result), VALUE_UNDEFINED);
+  EXPECT_FALSE(Reported("Trying to execute non-existing script."));
+}
+
 TEST_F(ResourceBuiltins, TimelinesKeepOneMomentPerStepInOrder) {
   const int t = static_cast<int>(N("timeline_add", {}));
   EXPECT_EQ(S("timeline_get_name", {Num(t)}), "__newtimeline" + std::to_string(t));

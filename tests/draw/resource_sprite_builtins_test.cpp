@@ -292,9 +292,11 @@ TEST_F(ResourceSprites, AWebReplyFillsTheSlotOnlyWithStatus200AndAnImage) {
       {"a 404 page", 404, png, static_cast<int>(png.size()), 0, false},
       {"an image", 200, png, static_cast<int>(png.size()), 2, false},
       {"no image", 200, rgba, 12, 0, true},
+      {"no body", 200, png, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const size_t mark = Log().size();
     const int s = static_cast<int>(N("sprite_add", {Str(url.c_str()), Num(2), Num(0), Num(0), Num(0), Num(0)}));
     const auto started = PendingRequests();
     ASSERT_EQ(started.size(), 1u);
@@ -303,12 +305,14 @@ TEST_F(ResourceSprites, AWebReplyFillsTheSlotOnlyWithStatus200AndAnImage) {
     const auto events = test_async::DrainAsyncEvents({"id", "status"});
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].values.at("id"), std::to_string(s));
-    EXPECT_EQ(events[0].values.at("status"), c.status == 200 ? "0" : "-1");
+    // "status" says whether a body came, whatever the HTTP status.
+    EXPECT_EQ(events[0].values.at("status"), c.length > 0 ? "0" : "-1");
     EXPECT_EQ(N("sprite_get_number", {Num(s)}), c.frames);
     if (c.frames > 0) {
       EXPECT_EQ(N("sprite_get_width", {Num(s)}), 4);
     }
-    EXPECT_EQ(Log().find("Failed to decode data in Sprite_Add " + url + "\n") != std::string::npos, c.decodeFailure);
+    EXPECT_EQ(Log().find("Failed to decode data in Sprite_Add " + url + "\n", mark) != std::string::npos,
+              c.decodeFailure);
   }
 }
 
@@ -626,6 +630,41 @@ TEST_F(ResourceSprites, DataFileSpritesAreDuplicatedBeforePixelWork) {
   EXPECT_TRUE(c->m_maskCreated);
   Call(Fn("sprite_merge"), {Num(copy), Num(run)});
   EXPECT_EQ(N("sprite_get_number", {Num(copy)}), 4);
+}
+
+// A frame kept at half size on its page (2 x 2 pixels drawn as 4 x 4) is read
+// back at the page's size; the copy's entry draws it at the frame's size.
+TEST_F(ResourceSprites, ACopyOfAReducedPageSpriteKeepsItsDrawnSize) {
+  spritetest::SpriteFile file;
+  file.pages.push_back(datafile::PNGPage(spritetest::TestPage(), 8, 8));
+  datafile::PageEntry half = datafile::WholeImageEntry(0, 0, 2, 2, 0);
+  half.cropWidth = half.cropHeight = half.originalWidth = half.originalHeight = 4;
+  file.entries.push_back(half);
+  file.AddSprite(spritetest::Record("spr_half", 4, 4, 0, 0), {0});
+  ASSERT_TRUE(file.Load());
+  const int copy = static_cast<int>(N("sprite_duplicate", {Num(Sprite_Find("spr_half"))}));
+  const CSprite* c = Sprite_Data(copy);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->m_numBitmaps, 1);
+  EXPECT_EQ(c->m_ppBitmaps[0]->GetWidth(), 2);
+  ASSERT_NE(c->m_ppTPE, nullptr);
+  const QXTPageEntry* e = c->m_ppTPE[0];
+  EXPECT_EQ(e->w, 2);
+  EXPECT_EQ(e->CropWidth, 4);
+  EXPECT_EQ(e->CropHeight, 4);
+  EXPECT_EQ(e->ow, 4);
+  EXPECT_EQ(e->oh, 4);
+  EXPECT_TRUE(c->m_maskCreated);
+}
+
+TEST_F(ResourceSprites, MergingIntoAnEmptySpriteIsToldAndStillAppends) {
+  const int run = AddStrip("run.png", 8, 4, 2);
+  const int empty = Sprite_AddEmpty();
+  Call(Fn("sprite_merge"), {Num(empty), Num(run)});
+  EXPECT_TRUE(errors_.Reported("sprite_merge() requires the destination sprite to have been duplicated"));
+  EXPECT_FALSE(errors_.Reported("sprite_merge() requires the source sprite to have been duplicated"));
+  EXPECT_EQ(N("sprite_get_number", {Num(empty)}), 2);
+  EXPECT_EQ(N("sprite_get_width", {Num(empty)}), 4);
 }
 
 TEST_F(ResourceSprites, ReplacedSpritesKeepTheirSlotAndTheOlderLayoutReadsItsFlags) {

@@ -61,6 +61,23 @@ struct Self {
   CInstance instance{20, 20, 100001, -1, false};
 };
 
+// The reader refuses a bounding box of fewer than three points; the built-in
+// still answers one that has none with its name.
+TEST_F(SkeletonBuiltins, BoundsOfAnAttachmentWithoutPointsAnswerItsName) {
+  skel::SkeletonData* data = Sprite_Data(0)->m_pSkeletonSprite->m_pData;
+  skel::Attachment* box = data->defaultSkin->Get(data->FindSlot("hit"), "hitbox");
+  ASSERT_NE(box, nullptr);
+  box->vertices.clear();
+  Self hero(0);
+  CInstance* self = &hero.instance;
+  self->SkeletonAnimation()->SetAnimationTransform(0, 20, 20, 1, 1, 0, nullptr);
+  ASSERT_EQ(Call("skeleton_get_num_bounds", {}, self).val, 1);
+  QXRValue b = Call("skeleton_get_bounds", {N(0)}, self);
+  EXPECT_EQ(ARRAY_RVAL_RValue(&b, 0)->val, 0);
+  EXPECT_EQ(Str(*static_cast<QXRValue*>(ARRAY_RVAL_RValue(&b, 1))), "hitbox");
+  EXPECT_EQ(ARRAY_RVAL_RValue(&b, 2), nullptr);
+}
+
 TEST_F(SkeletonBuiltins, WithoutAStateEachRowGivesItsMissingAnswer) {
   Self none(-1);
   CInstance* self = &none.instance;

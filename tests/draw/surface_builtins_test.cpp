@@ -106,19 +106,25 @@ TEST_F(SurfaceBuiltins, ResizeChecksItsSizesAndKeepsTheId) {
   g_ApplicationSurface = kNoApplicationSurface;
 }
 
+// A zero side is the fatal error; a negative one is no error here, the
+// renderer just makes nothing of it.
 TEST_F(SurfaceBuiltins, ZeroAndNegativeSizesMakeNoSurface) {
   struct Case {
     int w, h;
-    const char* message;
-  } cases[] = {{0, 64, "Can't create a surface with either a width or height of 0"},
-               {-4, 8, "Can't create a surface with a negative width or height"},
-               {8, -1, "Can't create a surface with a negative width or height"}};
+    const char* message;  // null: no error
+  } cases[] = {{0, 64, "Can't create a surface with either a width or height of 0"}, {-4, 8, nullptr}, {8, -1, nullptr}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
     ErrorRecorder::Clear();
     int before = g_currSurfID;
     EXPECT_EQ(Create(c.w, c.h), -1);
-    EXPECT_TRUE(ErrorRecorder::LastWasFatal());
-    EXPECT_TRUE(Reported(c.message)) << c.message;
+    if (c.message != nullptr) {
+      EXPECT_TRUE(ErrorRecorder::LastWasFatal());
+      EXPECT_TRUE(Reported(c.message)) << c.message;
+    } else {
+      EXPECT_FALSE(ErrorRecorder::LastWasFatal());
+      EXPECT_FALSE(Reported("Can't create a surface"));
+    }
     EXPECT_EQ(g_currSurfID, before);  // no id was taken
   }
 }

@@ -21,6 +21,7 @@
 #include "engine/draw/resource_builtins.h"
 #include "engine/draw/surface_builtins.h"
 #include "engine/gfx/surface.h"
+#include "engine/image/bitmap.h"
 #include "engine/image/bitmap32.h"
 #include "engine/room/background.h"
 #include "engine/room/background_table.h"
@@ -200,21 +201,22 @@ TEST_F(SurfaceGrabs, AGrabWhoseMemoryCannotBeHadIsRefused) {
 #endif
 }
 
-// The screen forms clip the rectangle to the window first, in sums that do
-// not wrap: a size that is negative however far the corner lies captures
-// nothing, a corner past the window's edge captures nothing, and one before
-// it keeps only what lies inside.
+// The screen forms clip the rectangle to the visible room rectangle's size
+// (here the 64 x 64 window's) first, in sums that do not wrap: a size that
+// is negative however far the corner lies captures nothing, a corner past
+// the far edge captures nothing, and a negative corner moves to 0 keeping
+// the size, up to the far edge.
 TEST_F(SurfaceGrabs, ScreenGrabsClipWithoutWrapping) {
   struct Row {
     int x, y, w, h;
     int madeW, madeH;  // 0: nothing captured
   } rows[] = {
-      {-8, -8, 16, 16, 8, 8},
+      {-8, -8, 16, 16, 16, 16},
       {INT_MIN, 0, -1, 8, 0, 0},
       {INT_MIN + 1, 0, INT_MIN, 8, 0, 0},
       {0, INT_MIN, 8, -2, 0, 0},
       {INT_MAX, 0, INT_MAX, 8, 0, 0},
-      {-2147483600, 0, INT_MAX, 4, 47, 4},
+      {-2147483600, 0, INT_MAX, 4, 64, 4},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.x << ", " << r.y << ", " << r.w << " x " << r.h);
@@ -232,6 +234,27 @@ TEST_F(SurfaceGrabs, ScreenGrabsClipWithoutWrapping) {
       EXPECT_EQ(N("background_get_height", {Num(b)}), r.madeH);
     }
   }
+}
+
+// A grab whose read fails (the device is not open) still gives a bitmap
+// of the clipped size, empty: every pixel transparent black.
+TEST_F(SurfaceGrabs, AFailedScreenReadGivesAnEmptyBitmap) {
+  Graphics::Clear(0xFF0000FFu, 1.0f, 0, CLEAR_COLOUR);
+  Graphics::Flush();
+  g_GraphicsInitialised = false;
+  IBitmap* shot = GR_D3D_Screenshot_Part(-4, 0, 8, 6);
+  g_GraphicsInitialised = true;
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->GetWidth(), 8);
+  EXPECT_EQ(shot->GetHeight(), 6);
+  for (int y = 0; y < 6; ++y) {
+    void* row = nullptr;
+    int stride = 0;
+    shot->LockBits(y, &row, &stride);
+    const auto* px = static_cast<const uint8_t*>(row);
+    EXPECT_EQ(std::count(px, px + 8 * 4, 0), 8 * 4) << "row " << y;
+  }
+  delete shot;
 }
 
 // A background a script makes of a colour or a gradient takes the size it

@@ -47,6 +47,7 @@ int TuffetFuzz_extension_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_date_parse_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_json_parse_fuzz(const uint8_t* data, size_t size);
 int TuffetFuzz_debug_packet_fuzz(const uint8_t* data, size_t size);
+int TuffetFuzz_mp3_fuzz(const uint8_t* data, size_t size);
 }
 
 namespace {
@@ -88,6 +89,7 @@ const Target kTargets[] = {
     {"date_parse", TuffetFuzz_date_parse_fuzz},
     {"json_parse", TuffetFuzz_json_parse_fuzz},
     {"debug_packet", TuffetFuzz_debug_packet_fuzz},
+    {"mp3", TuffetFuzz_mp3_fuzz},
 };
 
 struct Input {

@@ -1,12 +1,15 @@
 // device_test.cpp -- view areas and their culling rectangles, the region,
 // lights, clearing and view port changes on the headless device, and what
-// a restart of the device leaves behind.
+// a restart of the device leaves behind, and the presentation time a frame
+// stores.
 #include <cstring>
 #include <string>
 #include "engine/core/launch_options.h"
 #include <vector>
 
 #include "gfx_fixture.h"
+#include "engine/gfx/debug_overlay.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/recording_console.h"
 
 using gfxtest::g_drawCalls;
@@ -223,4 +226,18 @@ TEST_F(GfxTest, AStartOverARunningDeviceGivesBackWhatItHeld) {
     ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0)) << restart;
     EXPECT_EQ(live(), afterStart) << restart;
   }
+}
+
+// A frame that is presented stores how long the presentation took, by the
+// engine clock, for the overlay's next frame; one that is not leaves it.
+TEST_F(GfxTest, APresentedFrameStoresThePresentationTime) {
+  testing_clock::FakeClock clock(1000000, 7);  // every reading moves the clock on by 7
+  GraphicsPerf::ms_TimingOverflow = 123;
+  ASSERT_TRUE(GR_D3D_Start_Frame());
+  ASSERT_TRUE(GR_D3D_Finish_Frame(false));
+  EXPECT_EQ(GraphicsPerf::ms_TimingOverflow, 123);
+  ASSERT_TRUE(GR_D3D_Start_Frame());
+  ASSERT_TRUE(GR_D3D_Finish_Frame(true));
+  EXPECT_EQ(GraphicsPerf::ms_TimingOverflow, 7);
+  GraphicsPerf::ms_TimingOverflow = 0;
 }

@@ -54,15 +54,29 @@ TEST_F(RenderStates, EverySamplerSlotHasItsOwnFlag) {
   EXPECT_FALSE(g_States.AnyDirty());
 }
 
-TEST_F(RenderStates, RestoringAnEmptyStackLeavesStatesAsTheyAre) {
+// Below the bottom the bottom entry comes back, as often as asked; a cache
+// that never saved a set has none there and keeps its states.
+TEST_F(RenderStates, RestoringAnEmptyStackTakesTheBottomEntryBack) {
+  g_States.Reset();
   GR_D3D_Set_Blend(1);
   g_States.Flush();
   g_States.RestoreStates();
-  EXPECT_EQ(g_States.GetRenderState(RS_SRCBLEND), 5u);
   EXPECT_EQ(g_States.GetRenderState(RS_DESTBLEND), 2u);
   EXPECT_EQ(g_States.GetRenderState(RS_COLORWRITEENABLE), 15u);
   EXPECT_FALSE(g_States.AnyDirty());
   EXPECT_EQ(g_States.StackDepth(), 0);
+
+  g_States.SetRenderState(RS_ALPHAREF, 40);
+  g_States.SaveStates();
+  g_States.RestoreStates();
+  for (int pop = 0; pop < 2; ++pop) {
+    GR_D3D_Set_Blend(2);
+    g_States.SetRenderState(RS_ALPHAREF, 7);
+    g_States.RestoreStates();
+    EXPECT_EQ(g_States.GetRenderState(RS_ALPHAREF), 40u) << pop;
+    EXPECT_EQ(g_States.GetRenderState(RS_DESTBLEND), 2u) << pop;
+    EXPECT_EQ(g_States.StackDepth(), 0);
+  }
 }
 
 TEST_F(RenderStates, SaveStackKeepsThirtyTwoSetsAndRestoresTheLast) {

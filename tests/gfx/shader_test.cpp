@@ -187,8 +187,9 @@ TEST_F(GfxTest, UserProgramDrawsTexelTimesColourIntoASurface) {
     EXPECT_EQ(std::vector<int>(px + at * 4, px + at * 4 + 4), (std::vector<int>{255, 0, 0, 255})) << at;
   MEM_FREE(px);
 
-  // Into a surface made without depth buffers, with the depth test on, what
-  // is drawn later still lands over what is nearer.
+  // Into a surface made while surface depth buffers are off, with the depth
+  // test on, what is nearer hides what is drawn later behind it: every
+  // surface has its depth buffer.
   g_createsurfacedepthbuffers = false;
   const int flat = GR_Surface_Create(kSide, kSide, -1);
   g_createsurfacedepthbuffers = true;
@@ -213,6 +214,6 @@ TEST_F(GfxTest, UserProgramDrawsTexelTimesColourIntoASurface) {
   ASSERT_TRUE(QXOSL_surface_reset_target());
   px = Graphics::Surface_GrabRect(GR_Texture_Get_Surface(GR_Surface_Get_Texture(flat)), 0, 0, kSide, kSide);
   ASSERT_NE(px, nullptr);
-  EXPECT_EQ(std::vector<int>(px + 20 * 4, px + 20 * 4 + 4), (std::vector<int>{255, 0, 0, 255}));
+  EXPECT_EQ(std::vector<int>(px + 20 * 4, px + 20 * 4 + 4), (std::vector<int>{0, 255, 0, 255}));
   MEM_FREE(px);
 }

@@ -1,7 +1,7 @@
 // surface_depth_test.cpp -- the depth and stencil buffers of surfaces: made
 // only when a draw tests them or a clear leaves them uneven, starting from
-// what the surface held without them; none for surfaces made with depth
-// buffers switched off; and what a surface without them draws.
+// what the surface held without them; made as well for surfaces made with
+// surface depth buffers switched off.
 #include <cstring>
 
 #include "engine/core/memory_manager.h"
@@ -72,15 +72,15 @@ TEST_F(SurfaceDepth, BuffersAreMadeForTheFirstDrawThatTestsDepthAndHideWhatIsBeh
   ASSERT_TRUE(QXOSL_surface_reset_target());
 }
 
-TEST_F(SurfaceDepth, SurfaceMadeWithDepthBuffersOffNeverHidesWhatIsDrawnLater) {
+TEST_F(SurfaceDepth, SurfaceMadeWithDepthBuffersOffStillHidesWhatIsBehind) {
   Texture* t = Target(false);
   g_States.SetRenderState(RS_ZENABLE, 1);
   g_States.SetRenderState(RS_ZWRITEENABLE, 1);
   g_States.SetRenderState(RS_ZFUNC, 4);
   Rect(0, 0, kSide, kSide, 10, kGreen);
   Rect(0, 0, kSide, kSide, 20, kRed);
-  EXPECT_LE(t->depthBuffer, 0);
-  EXPECT_EQ(At(t, 5, 5), kRed);
+  EXPECT_GT(t->depthBuffer, 0);
+  EXPECT_EQ(At(t, 5, 5), kGreen);
   g_States.SetRenderState(RS_ZENABLE, 0);
   ASSERT_TRUE(QXOSL_surface_reset_target());
 }

@@ -1,5 +1,6 @@
 // texture_test.cpp -- the texture table, lazy GL textures, mip chains, and a
 // small TXTR + TPAG data file whose trimmed entry draws at exact pixels.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/gfx/gfx_error.h"
 #include "engine/gfx/texture_table.h"
 #include "gfx_fixture.h"
+#include "tests/support/recording_console.h"
 
 using gfxtest::GfxTest;
 
@@ -332,6 +334,26 @@ TEST_F(GfxTest, PvrtcBlobIsDecodedAndDraws) {
   EXPECT_EQ(broken->glTexture, -1);
   GR_Texture_Free(index);
   Graphics::FreeTexture(broken);
+}
+
+// A PNG blob the reader refuses logs its line, with no line end of its own,
+// and stays uncreated: every later use tries again.
+TEST_F(GfxTest, ARefusedPngBlobLogsItsLineAndStaysUncreated) {
+  std::vector<uint8_t> blob = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  blob.resize(64, 0x5A);
+  ImageInfo info{};
+  Texture* t = Graphics::CreateTextureFromFile(blob.data(), static_cast<uint32_t>(blob.size()), &info, TF_RGBA8, true);
+  ASSERT_NE(t, nullptr);
+  ChunkConsole log;
+  tagIConsole* saved = dbg_csol;
+  dbg_csol = &log;
+  Graphics::PrefetchTexture(t);
+  Graphics::PrefetchTexture(t);
+  dbg_csol = saved;
+  EXPECT_EQ(t->glTexture, -1);
+  EXPECT_EQ(std::count(log.chunks.begin(), log.chunks.end(), "LoadTextureFromPNG :: a PNG error occured"), 2)
+      << log.All();
+  Graphics::FreeTexture(t);
 }
 
 // One texture in two rows (the debug font's sheet, for the overlay and the

@@ -419,9 +419,10 @@ TEST_F(VertexBufferDrawing, LargeListsAndStripsAreCutIntoPiecesTheBatchTakes) {
   EXPECT_EQ(Graphics::BatchVertexCount(), 3622);
 }
 
-// The fast set keeps the validating set's cheap checks: a bad id, a buffer
-// not being built, a frozen one, and a submit or freeze of the same.
-TEST_F(VertexBuffers, FastSetRefusesBuffersItCannotWriteWithTheFatalMessages) {
+// The fast writers keep the validating set's cheap checks (a bad id, a
+// buffer not being built, a frozen one); the fast submit and freeze check
+// nothing and say nothing, leaving what they cannot draw or freeze.
+TEST_F(VertexBuffers, FastWritersRefuseBuffersTheyCannotWriteAndFastSubmitAndFreezeSayNothing) {
   Setup_VertexBufferFunctions(false);
   const int format = PositionColourFormat();
   const int a = static_cast<int>(Call("vertex_create_buffer"));
@@ -439,14 +440,14 @@ TEST_F(VertexBuffers, FastSetRefusesBuffersItCannotWriteWithTheFatalMessages) {
       {"vertex_float4", {Num(-1), Num(1), Num(2), Num(3), Num(4)}, "VERTEX BUILDER: Illegal vertex buffer specified."},
       {"vertex_position", {Num(a), Num(1), Num(2)}, "VERTEX BUILDER: Must use vertex_begin() before writing to buffer"},
       {"vertex_colour", {Num(frozen), Num(0), Num(1)}, "VERTEX BUILDER: Illegal vertex buffer specified."},
-      {"vertex_submit", {Num(77), Num(4), Num(-1)}, "vertex_submit: Illegal vertex buffer specified."},
-      {"vertex_submit", {Num(a), Num(4), Num(-1)}, "vertex_submit: Must finish with vertex_end() before submitting."},
-      {"vertex_submit", {Num(frozen), Num(6), Num(-1)}, "vertex_submit: Primitive type error."},
-      {"vertex_submit", {Num(frozen), Num(0), Num(-1)}, "vertex_submit: Primitive type error."},
-      {"vertex_freeze", {Num(frozen)}, "vertex_freeze: Illegal vertex buffer specified."},
-      {"vertex_freeze", {Num(500)}, "vertex_freeze: Illegal vertex buffer specified."},
+      {"vertex_submit", {Num(77), Num(4), Num(-1)}, ""},
+      {"vertex_submit", {Num(a), Num(4), Num(-1)}, ""},
+      {"vertex_submit", {Num(frozen), Num(6), Num(-1)}, ""},
+      {"vertex_submit", {Num(frozen), Num(0), Num(-1)}, ""},
+      {"vertex_freeze", {Num(frozen)}, ""},
+      {"vertex_freeze", {Num(500)}, ""},
       {"vertex_begin", {Num(a), Num(format)}, ""},
-      {"vertex_freeze", {Num(a)}, "vertex_freeze: must end the vertex builder first"},
+      {"vertex_freeze", {Num(a)}, ""},
   };
   for (const Step& s : steps) {
     std::vector<QXRValue> copies = s.args;

@@ -137,6 +137,45 @@ TEST_F(WindowViews, WindowToRoomAndBackThroughCameras) {
   EXPECT_EQ(wy, 14);
 }
 
+// The mouse through a camera's view: every whole window position gives the
+// room position the view's rectangle and port say exactly, as mouse_x and
+// mouse_y and through the one view, for a view the port's size, one zoomed
+// in and one zoomed out.
+TEST_F(WindowViews, EveryWindowPositionGivesItsExactRoomPositionThroughACamera) {
+  g_isVireo = true;
+  g_DeviceWidth = g_ApplicationWidth = 320;
+  g_DeviceHeight = g_ApplicationHeight = 240;
+  struct Case {
+    const char* name;
+    int x, y, w, h;  // the camera's view
+  } cases[] = {{"port size", 0, 0, 320, 240}, {"zoomed in", 37, 21, 160, 120}, {"zoomed out", 5, 3, 640, 480}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_CM.Clean();
+    CCamera* camera = g_CM.CreateCamera();
+    camera->SetViewX(static_cast<float>(c.x));
+    camera->SetViewY(static_cast<float>(c.y));
+    camera->SetViewWidth(static_cast<float>(c.w));
+    camera->SetViewHeight(static_cast<float>(c.h));
+    camera->Build2DView(c.x + c.w / 2.0f, c.y + c.h / 2.0f);
+    Show(0, 0, 0, 320, 240, static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.w),
+         static_cast<float>(c.h), 0, camera->GetID());
+    int wrong = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) {
+        g_MousePosX[0] = x;
+        g_MousePosY[0] = y;
+        const int rx = c.x + x * c.w / 320, ry = c.y + y * c.h / 240;
+        const int views[2] = {GR_Window_Views_Mouse_Get_X(0), GR_Window_Views_Mouse_Get_Y(0)};
+        const int one[2] = {GR_Window_View_Mouse_Get_X(0), GR_Window_View_Mouse_Get_Y(0)};
+        if ((views[0] != rx || views[1] != ry || one[0] != rx || one[1] != ry) && ++wrong <= 5)
+          ADD_FAILURE() << "window " << x << "," << y << " gives " << views[0] << "," << views[1] << " and " << one[0]
+                        << "," << one[1] << ", not " << rx << "," << ry;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST_F(WindowViews, ViewsThatCannotConvertWriteNothing) {
   Show(0, 0, 0, 0, 200, 0, 0, 100, 100, 0);  // empty port
   int rx = 7, ry = 8;

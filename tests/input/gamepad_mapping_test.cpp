@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/console.h"
 
@@ -116,6 +118,26 @@ TEST_F(GamepadMapping, DatabaseTakesTheBuiltInTextThenTheEnvironment) {
   EXPECT_NE(text.find("030000004c050000c405000000000000,PS4 Controller,platform:Mac OS X,a:b1,b:b2,"),
             std::string::npos);
   EXPECT_NE(text.find("dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,leftx:a0,"), std::string::npos);
+}
+
+// The built-in text: 77 rows, all of the desktop platform, the best-known
+// controllers first (so listed last, the newest coming first).
+TEST_F(GamepadMapping, BuiltInRowsPutTheBestKnownControllersFirst) {
+  unsetenv("SDL_GAMECONTROLLERCONFIG");
+  Gamepad_LoadDatabase();
+  std::vector<std::string> names;
+  std::istringstream in(Gamepad_DatabaseText());
+  for (std::string line; std::getline(in, line);) {
+    const size_t comma = line.find(',');
+    const size_t next = line.find(',', comma + 1);
+    names.insert(names.begin(), line.substr(comma + 1, next - comma - 1));
+    EXPECT_NE(line.find(",platform:Mac OS X,"), std::string::npos) << line;
+  }
+  ASSERT_EQ(names.size(), 77u);
+  const std::vector<std::string> first(names.begin(), names.begin() + 6);
+  EXPECT_EQ(first, (std::vector<std::string>{"8Bitdo NES30 Pro", "Logitech F310 Gamepad (DInput)", "PS4 Controller",
+                                             "Nintendo Switch Pro Controller", "SteelSeries Nimbus",
+                                             "Xbox One Wired Controller"}));
 }
 
 }  // namespace

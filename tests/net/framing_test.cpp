@@ -73,6 +73,54 @@ TEST_F(Framing, StreamsAreCutIntoTheMessagesThatWereSent) {
   }
 }
 
+// On a raw connection (a raw connect, or a client of a raw server) a peer's
+// few bytes that begin like a header (of a frame or of a debugger packet)
+// are raw data delivered in the step they arrive, and the connection stays.
+// Between the engine's own peers such bytes still wait for the rest of the
+// header (the split cases above).
+TEST_F(Framing, OnARawConnectionFewerBytesThanAHeaderAreRawDataInTheStepTheyArrive) {
+  RawPeer listener;
+  ASSERT_TRUE(listener.Listen());
+  const int raw = Socket(0);
+  ASSERT_EQ(N(Call(Fn("network_connect_raw"), {Num(raw), Str("127.0.0.1"), Num(listener.Port())})), 0);
+  NetAddress from;
+  RawPeer peerOfClient;
+  peerOfClient.fd = g_NetSockets.accept(listener.fd, &from);
+  ASSERT_GE(peerOfClient.fd, 0);
+  const int rawServer = Server(0, 4, true);
+  ASSERT_GE(rawServer, 0);
+  RawPeer clientOfServer;
+  ASSERT_TRUE(clientOfServer.Connect(Port(rawServer)));
+  ASSERT_TRUE(StepUntil([] { return !Events(1).empty(); }));
+  const int accepted = Events(1).back().socket;
+
+  const std::string frame = Frame("abc"), debug = std::string("\xDE\xC0\x11\xBE\x2C\0\0\0", 8);
+  struct End {
+    const RawPeer* peer;
+    int id;
+  } ends[] = {{&peerOfClient, raw}, {&clientOfServer, accepted}};
+  for (const End& end : ends) {
+    for (const std::string& bytes : {frame.substr(0, 1), frame.substr(0, 4), frame.substr(0, 11), debug.substr(0, 6)}) {
+      SCOPED_TRACE(testing::Message() << "socket " << end.id << ", " << bytes.size() << " bytes");
+      g_netEvents.clear();
+      end.peer->Send(bytes);
+      // Bounded: the bytes are on loopback once the send returned.
+      ASSERT_TRUE(StepUntil([] { return !Events(3).empty(); }, 100));
+      ASSERT_EQ(Events(3).size(), 1u);
+      EXPECT_EQ(Events(3)[0].id, end.id);
+      EXPECT_EQ(Events(3)[0].bytes, bytes);
+      EXPECT_EQ(Network_SocketOf(end.id)->m_Held, 0);
+    }
+  }
+  // Long after, nothing is held, so neither connection is dropped.
+  g_netEvents.clear();
+  g_fakeNow += int64_t{g_NetworkPartialTimeout} * 2000;
+  Steps(3);
+  EXPECT_TRUE(Events(2).empty());
+  EXPECT_NE(Network_SocketOf(raw)->m_Descriptor, -1);
+  EXPECT_NE(Network_SocketOf(accepted)->m_Descriptor, -1);
+}
+
 TEST_F(Framing, AFloodingPeerIsReadABudgetAStep) {
   const int saved = g_NetworkReadBudget;
   g_NetworkReadBudget = 64;

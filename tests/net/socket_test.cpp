@@ -2,6 +2,7 @@
 // refused and silent peers, writes to a peer that has gone, datagram and
 // broadcast results, and a fresh socket's state.
 #include "tests/net/net_fixture.h"
+#include "tests/support/console_capture.h"
 
 namespace net_test {
 namespace {
@@ -90,6 +91,28 @@ TEST_F(SocketLayer, ConnectsToAPeerThatNeverAnswersTimeOut) {
   EXPECT_EQ(g_netEvents[0].succeeded, 0);
   EXPECT_FALSE(g_SocketPool[id].socket->m_Connecting);
   EXPECT_EQ(g_SocketPool[id].socket->m_Descriptor, -1);
+}
+
+// The wait for a blocking connect failing on its own (the platform's wait
+// refuses the descriptor) is told apart from a refused connect.
+TEST_F(SocketLayer, AConnectWhoseWaitFailsSaysSoAndAnswersMinusSix) {
+  EXPECT_EQ(NetSockets_Posix().finishConnect(1 << 20, 0), -2);
+  NetSockets saved = g_NetSockets;
+  g_NetSockets.connect = [](int, const NetAddress*) { return 1; };
+  g_NetSockets.finishConnect = [](int, int) { return -2; };
+  g_NetSockets.lastError = [] { return 9; };
+  qxSocket s(eSocketType_TCP);
+  int result = 0;
+  std::string said;
+  {
+    ConsoleCapture debug(dbg_csol);
+    result = s.Connect("127.0.0.1", 9);
+    said = debug.Text();
+  }
+  g_NetSockets = saved;
+  EXPECT_EQ(result, -6);
+  EXPECT_EQ(said, "Socket error selecting 9\n");
+  EXPECT_EQ(s.m_Descriptor, -1);
 }
 
 TEST_F(SocketLayer, WriteToAPeerThatHasGoneReturnsMinusOneWithoutASignal) {

@@ -131,6 +131,56 @@ TEST_F(SkeletonCollisions, PairsAskTheSkeletonFromEitherSide) {
   }
 }
 
+// A mask sprite does not take the skeleton away: an instance drawn with a
+// skeleton answers with its attachment whatever its mask, its box from the
+// skeleton too.
+TEST_F(SkeletonCollisions, AMaskedSkeletonStillAnswersWithItsAttachment) {
+  Sprite_Data(kArmHit)->m_precise = true;  // the mask asks for precise tests
+  for (int mask : {int(kSkeleton), int(kArmHit)}) {
+    SCOPED_TRACE(mask);
+    Placed hero(kSkeleton, 30, 30);
+    CInstance& i = hero.instance;
+    i.Set_MaskIndex(mask);
+    i.Compute_BoundingBox(false);
+    EXPECT_EQ(i.m_bbox.left, 26);
+    EXPECT_EQ(i.m_bbox.bottom, 34);
+    EXPECT_TRUE(i.Collision_Point(30, 30, true)) << "the centre";
+    EXPECT_FALSE(i.Collision_Point(33, 27, true)) << "the diamond's empty corner";
+    EXPECT_FALSE(i.Collision_Rectangle(33, 26, 34, 27, true));
+    Placed other(kSkeleton, 37, 37);
+    EXPECT_FALSE(i.Collision_Instance(&other.instance, true)) << "touching boxes, apart diamonds";
+    EXPECT_FALSE(other.instance.Collision_Instance(&i, true)) << "the other way";
+  }
+}
+
+// A skeleton's box makes the instance precise whatever its sprite's flag:
+// the rectangle, ellipse and segment tests, which read the instance's flag,
+// ask the attachment; the point test reads the sprite's flag and stays with
+// the box.
+TEST_F(SkeletonCollisions, ASkeletonBoxMakesTheInstancePrecise) {
+  Sprite_Data(kSkeleton)->m_precise = false;
+  Placed hero(kSkeleton, 30, 30);
+  CInstance& i = hero.instance;
+  EXPECT_FALSE(i.Collision_Rectangle(33, 26, 34, 27, true)) << "the diamond's empty corner";
+  EXPECT_TRUE(i.m_precise);
+  EXPECT_FALSE(i.Collision_Line(33, 34, 35, 32, true));
+  EXPECT_TRUE(i.Collision_Point(33, 27, true)) << "the sprite is not precise: the box answers";
+  EXPECT_TRUE(i.Collision_Rectangle(29, 29, 31, 31, true));
+}
+
+// The animation wraps at the first track's frame count (walk: 10 frames)
+// and ends there.
+TEST_F(SkeletonCollisions, ASkeletonsAnimationWrapsAtItsFirstTracksFrameCount) {
+  Placed walker(kSkeleton, 30, 30);
+  CInstance& i = walker.instance;
+  i.m_imageSpeed = 1;
+  i.m_imageIndex = 8.5f;
+  Instance_Animate(&i);
+  EXPECT_FLOAT_EQ(i.m_imageIndex, 9.5f);
+  Instance_Animate(&i);
+  EXPECT_FLOAT_EQ(i.m_imageIndex, 0.5f);
+}
+
 // The motion stage moves every instance by its speed, one standing still
 // onto its own place: for a skeleton that move redoes the box, which follows
 // the pose of the frame shown, so a still walker's box turns with its arm.

@@ -163,13 +163,14 @@ TEST_F(Instances, VariablesAreFlatSlotsOfTheGamesCount) {
   EXPECT_NE(i->m_yyvarsMap, nullptr);
 }
 
-TEST_F(Instances, ImageAdvancesAndWrapsWithAnimationEndOnlyOnARealWrap) {
+TEST_F(Instances, ImageAdvancesAndWrapsWithAnimationEndOnEveryWrap) {
   SetEvent(object, EVENT_OTHER, OTHER_ANIMATION_END);
   CInstance* i = Make(0);
-  // Without a sprite the index runs on and no animation ends, step after step.
+  // Without a sprite the image count is 0: the index "wraps" unchanged and
+  // the animation ends every step.
   for (int step = 0; step < 5; ++step) Instance_Animate(i);
   EXPECT_FLOAT_EQ(i->m_imageIndex, 5);
-  EXPECT_TRUE(g_ran.empty());
+  EXPECT_EQ(g_ran.size(), 5u);
   UseSprite(4);
   i->SetSpriteIndex(0);
   struct Case {

@@ -207,6 +207,51 @@ TEST_F(PhysicsBody, ObjectSettingsGiveNewInstancesTheirBody) {
             nullptr);  // the temporary definition is gone
 }
 
+// Shape kinds other than a circle (0) or a polygon (1, 2) give the
+// definition no shape: the world refuses it with its fatal report and the
+// instance stays without a body.
+TEST_F(PhysicsBody, ShapeKindsPastThePolygonGiveNoShapeAndTheWorldRefuses) {
+  for (int kind : {3, 7, -1}) {
+    SCOPED_TRACE(kind);
+    const int o = PhysicsObject();
+    GiveSettings(Object_Data(o), 1);
+    Object_Data(o)->m_physicsShape = kind;
+    CInstance* i = Block(o, 40, 40);
+    const int bodies = world->m_pWorld->GetBodyCount();
+    aborterror = false;
+    Physics_RebuildBody(i);
+    EXPECT_EQ(i->m_pPhysicsObject, nullptr);
+    EXPECT_EQ(world->m_pWorld->GetBodyCount(), bodies);
+    EXPECT_TRUE(aborterror) << "the refusal is fatal";
+    EXPECT_TRUE(Reported("No fixture shape data present for ")) << "no polygon made of the points";
+    aborterror = false;
+  }
+}
+
+// The circle's own reports are plain error reports, not an action's: no
+// heading, and play goes on.
+TEST_F(PhysicsBody, CircleReportsArePlainAndNotFatal) {
+  const int round = PhysicsObject();
+  GiveSettings(Object_Data(round), 0);
+  Object_Data(round)->m_physicsPointCount = 1;  // a centre and no radius
+  CInstance* corrupt = Block(round, 40, 40);
+  aborterror = false;
+  Physics_RebuildBody(corrupt);
+  EXPECT_EQ(corrupt->m_pPhysicsObject, nullptr);
+  EXPECT_FALSE(aborterror);
+  const std::string shown = Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
+  EXPECT_EQ(shown.rfind("Corrupt shape data for ", 0), 0u) << shown;
+  Object_Data(round)->m_physicsPointCount = 2;
+  CInstance* stretched = Block(round, 40, 40);
+  stretched->SetImageScaleY(2);
+  Physics_RebuildBody(stretched);
+  EXPECT_NE(stretched->m_pPhysicsObject, nullptr);
+  EXPECT_FALSE(aborterror);
+  const std::string scale = Display_Error_Message && Display_Error_Message->m_thing ? Display_Error_Message->m_thing : "";
+  EXPECT_EQ(scale.rfind("Image scale for physics object using circle collision should not vary across axes: ", 0), 0u)
+      << scale;
+}
+
 // instance_change, with and without events: the old object's body goes and
 // the new object's settings make the new one where the instance stands; an
 // object without physics leaves it without a body.

@@ -295,7 +295,6 @@ TEST_F(PhysicsBuiltins, HostileValuesAreRefusedWithAReport) {
       {"physics_mass_properties", {2, 10, 0, 1}},
       {"physics_set_density", {0, -2}},
       {"physics_test_overlap", {nan, 0, 0, -1}},
-      {"physics_joint_revolute_create", {ia, ib, 150, 100, 30, -30, 1, 0, 0, 0, 0}},
       {"physics_joint_prismatic_create", {ia, ib, 150, 100, 1, 0, 10, -10, 1, 0, 0, 0, 0}},
       {"physics_joint_pulley_create", {ia, ib, 100, 0, 200, 0, 0, 0, 0, 0, 0, 0}},
       {"physics_joint_friction_create", {ia, ib, 150, 100, -1, -1, 0}},

@@ -138,7 +138,7 @@ TEST_F(PhysicsContacts, PointsAreNumberedAcrossManifolds) {
   EXPECT_EQ(world->GetCurrentContactPointCount(b), 0);
 }
 
-TEST_F(PhysicsContacts, ObjectChangeInsideACollisionEventSkipsTheDeadBody) {
+TEST_F(PhysicsContacts, ObjectChangeInsideACollisionEventStillRunsThePartnersEvent) {
   Scene();
   static int other;
   other = box;
@@ -146,8 +146,9 @@ TEST_F(PhysicsContacts, ObjectChangeInsideACollisionEventSkipsTheDeadBody) {
     if (self->m_pPhysicsObject) self->ChangeObjectIndex(other);  // drops the body at once
   };
   for (int k = 0; k < 40; ++k) world->Update(60, false);
-  // The first event destroyed one body: its partner's event was skipped.
-  EXPECT_EQ(Collisions(), 1);
+  // The first event destroyed one body: its partner's event for the same
+  // contact still ran, and no later entry named the dead body.
+  EXPECT_EQ(Collisions(), 2);
   EXPECT_TRUE(b->m_pPhysicsObject == nullptr || g->m_pPhysicsObject == nullptr);
 }
 

@@ -64,10 +64,10 @@ TEST_F(PhysicsWorld, AHugeUpdateSpeedIsBoundedPerGameStep) {
   BindBox(i, 1);
   world->SetGravity(0, 10);
   world->m_updateSpeed = 2000000000;
-  world->Update(1, false);  // at most a thousand tiny steps, then on
+  world->Update(1, false);  // at most ten thousand tiny steps, then on
   const float vy = Body(i)->GetLinearVelocity().y;
   EXPECT_GT(vy, 0);
-  EXPECT_NEAR(vy, 10 * 1000 / 2e9f, 1e-7f);
+  EXPECT_NEAR(vy, 10 * 10000 / 2e9f, 1e-6f);
 }
 
 TEST_F(PhysicsWorld, PausedWorldKeepsBodiesAndInstancesStill) {

@@ -70,6 +70,14 @@ TEST(OsServices, MonitorInfoCountsTheScreensAndDescribesEach) {
   MEM_FREE(text);
 }
 
+TEST(OsServices, TheScreensDensityIsTheSystemsOwnOr96) {
+  struct Row {
+    int status;
+    float reported, answer;
+  } rows[] = {{0, 110.6f, 110.6f}, {0, 96.25f, 96.25f}, {0, 1.0f, 1.0f}, {0, 0.5f, 96}, {-1, 120, 96}};
+  for (const Row& r : rows) EXPECT_EQ(Os_ReportedDpi(r.status, r.reported), r.answer) << r.status << " " << r.reported;
+}
+
 TEST(OsServices, FileFiltersGiveTheExtensionsTheyAllow) {
   struct Row {
     const char* filter;

@@ -131,6 +131,8 @@ TEST_F(ArrayObjects, FarIndicesAndHugeLengthsStaySmall) {
   RValue_SetUndefined(&r);
   F_JSArrayCall(r, nullptr, nullptr, 1, args);
   ASSERT_EQ(RValue_Kind(&r), VALUE_OBJECT);
+  EXPECT_EQ(GetShow(r.pObj, "length"), "0");  // room asked for, not a length
+  ASSERT_EQ(Put(r.pObj, "length", Num(4294967295.0)), 0);
   EXPECT_EQ(GetShow(r.pObj, "length"), "4294967295");
   EXPECT_FALSE(JS_HasProperty(r.pObj, "0"));
   ASSERT_EQ(Put(r.pObj, "100000000", Num(2)), 0);
@@ -152,6 +154,7 @@ TEST_F(ArrayObjects, SparseArraysOfHugeLengthCostWhatTheyHold) {
     RValue r, n = Num(4294967295.0);
     RValue_SetUndefined(&r);
     F_JSArrayCall(r, nullptr, nullptr, 1, &n);
+    Put(r.pObj, "length", n);
     Put(r.pObj, "5", Num(1));
     Put(r.pObj, "4294967290", Num(2));
     return r.pObj;
@@ -220,7 +223,7 @@ TEST_F(ArrayObjects, ArrayFunctionMakesEmptyOrFilledArraysAndRefusesBadLengths) 
   struct Row {
     const char* args;
     const char* expected;
-  } rows[] = {{"3", "[<hole>,<hole>,<hole>]"}, {"'x'", "['x']"}, {"", "[]"}, {"1, 2", "[1,2]"}, {"0", "[]"}};
+  } rows[] = {{"3", "[]"}, {"'x'", "['x']"}, {"", "[]"}, {"1, 2", "[1,2]"}, {"0", "[]"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.args);
     std::vector<RValue> list = Literal(row.args).List();
@@ -287,7 +290,7 @@ TEST_F(ArrayObjects, PrototypeMethodsGiveTheValuesOfTheStandard) {
       {"[3,1,2]", "sort", "", "[1,2,3]", "[1,2,3]"},
       {"['b',undefined,'a']", "sort", "", "['a','b',undefined]", "['a','b',undefined]"},
       {"[10,9,1]", "sort", "", "[1,10,9]", "[1,10,9]"},
-      {"[3,,undefined,1]", "sort", "undefined", "[1,3,undefined,<hole>]", "[1,3,undefined,<hole>]"},
+      {"[3,,undefined,1]", "sort", "", "[1,3,undefined,<hole>]", "[1,3,undefined,<hole>]"},
   };
   for (const MethodRow& row : rows) {
     SCOPED_TRACE(std::string(row.self) + "." + row.method + "(" + row.args + ")");
@@ -522,8 +525,41 @@ TEST_F(ArrayObjects, SortWithAComparatorWorksOnACopy) {
   CallWith(b, "sort", thrower);
   EXPECT_EQ(Thrown(), "TypeError: from the callback");
   EXPECT_EQ(Show(Obj(b)), "[2,1]");
-  Call(b, "sort", "1");
-  EXPECT_EQ(Thrown(), "TypeError: Could not call comparison function from Array.prototype.sort");
+  for (const char* refused : {"1", "undefined"}) {
+    Call(b, "sort", refused);
+    EXPECT_EQ(Thrown(), "TypeError: Could not call comparison function from Array.prototype.sort") << refused;
+  }
+}
+
+void HalfComparator(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(&result, 0.5); }
+
+// The sort is the layer's own quicksort: the middle item of a range is its
+// pivot, and items equal to it stay on its right, so items that compare
+// equal come out in the order it leaves them, not in their first order.
+TEST_F(ArrayObjects, SortLeavesEqualItemsInTheOrderItsQuickSortGives) {
+  const struct {
+    const char* self;
+    const char* after;
+  } rows[] = {
+      {"[1,'1',0]", "[0,'1',1]"},
+      {"['x',1,'1','x',1,'01']", "['01','1',1,1,'x','x']"},
+      {"[undefined,2,'2',undefined,1,'2']", "[1,'2','2',2,undefined,undefined]"},
+      {"[3,1,2]", "[1,2,3]"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.self);
+    QXObjectBase* a = ArrayOf(row.self);
+    Call(a, "sort");
+    EXPECT_EQ(Thrown(), "<none>");
+    EXPECT_EQ(Show(Obj(a)), row.after);
+  }
+  // A comparator's 0.5 truncates to 0: every pair is equal, and the items
+  // move only as the pivots are taken.
+  QXObjectBase* b = ArrayOf("[3,1,2,5,4]");
+  std::vector<RValue> half{Obj(JS_SetupFunction(HalfComparator, 2, false))};
+  CallWith(b, "sort", half);
+  EXPECT_EQ(Thrown(), "<none>");
+  EXPECT_EQ(Show(Obj(b)), "[2,3,5,1,4]");
 }
 
 TEST_F(ArrayObjects, ElementReadsByKeyAndDefinitions) {

@@ -111,13 +111,19 @@ TEST_F(ScriptConvert, ToNumberOfEveryKind) {
   EXPECT_EQ(ToNum(Null()), 0);
   EXPECT_EQ(ToNum(Bool(true)), 1);
   EXPECT_EQ(ToNum(Int32(-4)), -4);
-  RValue array;
-  array.v64 = 0;
-  array.flags = 0;
-  array.kind = VALUE_ARRAY;
-  RValue out = Num(3);
-  EXPECT_EQ(F_JS_ToNumber(&out, &array), 0);
-  EXPECT_TRUE(std::isnan(out.val));
+  // The kinds with no number leave the result as the caller set it.
+  for (uint32_t kind : {VALUE_ARRAY, VALUE_PTR, VALUE_VEC3, VALUE_VEC4, VALUE_VEC44, VALUE_ACCESSOR, VALUE_ITERATOR,
+                        VALUE_UNSET}) {
+    SCOPED_TRACE(kind);
+    RValue none;
+    none.v64 = 0;
+    none.flags = 0;
+    none.kind = kind;
+    RValue out = Num(3);
+    EXPECT_EQ(F_JS_ToNumber(&out, &none), 0);
+    EXPECT_EQ(RValue_Kind(&out), VALUE_REAL);
+    EXPECT_EQ(out.val, 3);
+  }
 }
 
 // Each number conversion lets go of what its result cell held before: a

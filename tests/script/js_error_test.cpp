@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/compiled_calls.h"
 #include "engine/script/js_boolean.h"
 #include "standard_fixture.h"
 
@@ -107,6 +108,20 @@ TEST_F(ErrorObjects, ErrorObjectsCarryNameMessageAndCallstack) {
   EXPECT_EQ(GetText(e.pObj, "message"), "x");
   EXPECT_EQ(GetText(e.pObj, "name"), "TypeError");
   EXPECT_EQ(GetText(e.pObj, "callstack"), "");
+  // The call stack is empty however deep the script that made the error
+  // runs, and it can be neither written nor listed.
+  RValue deep = Undef();
+  {
+    QXStackTraceNode outer("osl_Script_scr_outer");
+    QXStackTraceNode inner("osl_Script_scr_inner");
+    ASSERT_EQ(Call(g_pGlobal, "Error", {x.v}, &deep), 0);
+  }
+  RValue callstack;
+  JS_GetOwnProperty(deep.pObj, &callstack, "callstack");
+  EXPECT_EQ(RValue_Kind(&callstack), VALUE_STRING);
+  EXPECT_EQ(GetText(deep.pObj, "callstack"), "");
+  EXPECT_EQ(callstack.flags & JS_ATTR_ALL, 0u);
+  FREE_RValue(&callstack);
   // A message that is not a string is converted, not refused.
   RValue five;
   ASSERT_EQ(Call(g_pGlobal, "Error", {Num(5)}, &five), 0);

@@ -8,6 +8,7 @@
 
 #include "engine/script/js_array.h"
 #include "engine/script/js_construct.h"
+#include "engine/script/js_string.h"
 #include "full_global_fixture.h"
 
 using namespace testjs;
@@ -114,6 +115,30 @@ TEST_F(ScriptObjectFunctions, KeysListEnumerableNamesAndGetOwnPropertyNamesAll) 
   EXPECT_EQ(names, (std::vector<std::string>{"0", "1"}));
   names = Sorted(Elements(ObjectFn("getOwnPropertyNames", {a}).pObj));
   EXPECT_EQ(names, (std::vector<std::string>{"0", "1", "length"}));
+}
+
+// A String object's own names come in the order its members were made:
+// the positions, then "length", then what a script added.
+TEST_F(ScriptObjectFunctions, AStringObjectListsItsPositionsBeforeItsLength) {
+  const struct {
+    const char* text;
+    std::vector<std::string> names;
+  } rows[] = {
+      {"ab", {"0", "1", "length", "x"}},
+      {"", {"length", "x"}},
+      {"\xF0\x9F\x98\x80", {"0", "1", "length", "x"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    RValue s;
+    RValue_SetUndefined(&s);
+    JS_NewStringObject(&s, row.text);
+    Define(s.pObj, "x", Num(1), JS_ATTR_ALL);
+    EXPECT_EQ(Elements(ObjectFn("getOwnPropertyNames", {s}).pObj), row.names);
+    std::vector<std::string> keys = row.names;
+    keys.erase(std::find(keys.begin(), keys.end(), "length"));
+    EXPECT_EQ(Elements(ObjectFn("keys", {s}).pObj), keys);
+  }
 }
 
 TEST_F(ScriptObjectFunctions, CreateDefinePropertyAndDefineProperties) {

@@ -96,6 +96,8 @@ TEST_F(RegExps, ExecMovesLastIndexOnlyWhenGlobal) {
   // Groups that take no part are undefined.
   RValue groups = Call(Re("/(a)(x)?/"), "exec", "'ab'");
   EXPECT_EQ(Show(&groups), "['a','a',undefined]");
+  // A group before the last one that took part reads as the empty text.
+  EXPECT_EQ(Show(Call(Re("/(x)?(a)/"), "exec", "'a'")), "['a','','a']");
   EXPECT_EQ(Member(groups.pObj, "length"), "3");
   QXObjectBase* plain = Re("/a/");
   EXPECT_EQ(Show(Call(plain, "test", "'ba'")), "true");
@@ -105,8 +107,15 @@ TEST_F(RegExps, ExecMovesLastIndexOnlyWhenGlobal) {
   EXPECT_EQ(Member(gt, "lastIndex"), "2");
   EXPECT_EQ(Show(Call(Re("/A/i"), "test", "'a'")), "true");
   EXPECT_EQ(Show(Call(Re("/^b/m"), "test", "'a\nb'")), "true");
-  // One match call from the start: an anchor to it does not match later.
-  EXPECT_EQ(Show(Call(Re("/\\Ga/"), "exec", "'ba'")), "null");
+  // A failed search is tried again from each later offset: an anchor to
+  // the start of the search matches at the first offset it fits.
+  QXObjectBase* anchored = Re("/\\Ga/");
+  RValue found = Call(anchored, "exec", "'ba'");
+  EXPECT_EQ(Show(&found), "['a']");
+  EXPECT_EQ(Member(found.pObj, "index"), "1");
+  EXPECT_EQ(Show(Call(anchored, "test", "'bba'")), "true");
+  EXPECT_EQ(Show(Call(Re("/\\Gb|a\\Gx/"), "exec", "'aab'")), "['b']");
+  EXPECT_EQ(Show(Call(Re("/\\Ga/"), "exec", "'bbb'")), "null");
   // Positions are byte offsets.
   EXPECT_EQ(Member(Call(Re("/b/"), "exec", "'\xC3\xA9" "b'").pObj, "index"), "2");
 }
@@ -201,7 +210,18 @@ TEST_F(RegExps, StringMethodsMatchSearchReplaceAndSplit) {
       {"", "replace", "'', 'x'", "'x'"},
       {"abc", "replace", "'b', '$1'", "'a$1c'"},
       {"abc", "replace", "/(b)/, '[$1]'", "'a[b]c'"},
-      {"abc", "replace", "/(b)/, '$2$0'", "'a$2$0c'"},
+      // A dollar sign and a digit name a pair of the match, $0 the whole
+      // of it; past the pairs the match reported they give nothing, and two
+      // digits are one number only when it reported ten pairs or more.
+      {"abc", "replace", "/(b)/, '$2$0'", "'abc'"},
+      {"abc", "replace", "/(b)/, '[$5]'", "'a[]c'"},
+      {"abc", "replace", "/(b)/, '[$12]'", "'a[b2]c'"},
+      {"ab", "replace", "/(a)(x)?/, '[$2|$1]'", "'[|a]b'"},
+      {"abcdefghij", "replace", "/(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)/, '[$10|$01]'", "'[j|a]'"},
+      {"abcdefghi", "replace", "/(a)(b)(c)(d)(e)(f)(g)(h)(i)/, '[$10]'", "'[]'"},
+      {"abcdefgh", "replace", "/(a)(b)(c)(d)(e)(f)(g)(h)/, '[$10]'", "'[a0]'"},
+      {"ab", "search", "/\\Gb/", "1"},
+      {"ab", "replace", "/\\Gb/, 'x'", "'ax'"},
       {"abc", "replace", "/(x)?b/, '<$1>'", "'a<>c'"},
       {"aXbX", "replace", "/x/gi, '-'", "'a-b-'"},
       {"abc", "replace", "/(?:)/g, '-'", "'-a-b-c-'"},
@@ -213,7 +233,8 @@ TEST_F(RegExps, StringMethodsMatchSearchReplaceAndSplit) {
       {"a1b2c", "split", "/\\d/, 2", "['a','b']"},
       {"a1b2c", "split", "/(\\d)/, 2", "['a','1']"},
       {"A<B>bold</B>and<CODE>coded</CODE>", "split", "/<(\\/)?([^<>]+)>/",
-       "['A',undefined,'B','bold','/','B','and',undefined,'CODE','coded','/','CODE','']"},
+       "['A','','B','bold','/','B','and','','CODE','coded','/','CODE','']"},
+      {"bxc", "split", "/x(a)?/", "['b','c']"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.self) + "." + row.method + "(" + row.args + ")");
@@ -263,7 +284,13 @@ TEST_F(RegExps, AReplacementFunctionGetsGroupsOffsetAndSubject) {
   std::vector<RValue> list{Obj(rx), Obj(JS_SetupFunction(Replacer, 1, false))};
   RValue r = CallWith(StringObject("xaya"), "replace", list);
   EXPECT_EQ(Show(&r), "'x<>y<>'");
-  EXPECT_EQ(g_replaceCalls, (std::vector<std::string>{"'a'|'a'|undefined|1|'xaya'", "'a'|'a'|undefined|3|'xaya'"}));
+  // The pairs each match reported: a group after the last one that took
+  // part is left out, one before it is the empty text.
+  EXPECT_EQ(g_replaceCalls, (std::vector<std::string>{"'a'|'a'|1|'xaya'", "'a'|'a'|3|'xaya'"}));
+  g_replaceCalls.clear();
+  std::vector<RValue> inner{Obj(Re("/(z)?(a)/")), list[1]};
+  EXPECT_EQ(Show(CallWith(StringObject("xa"), "replace", inner)), "'x<>'");
+  EXPECT_EQ(g_replaceCalls, (std::vector<std::string>{"'a'|''|'a'|1|'xa'"}));
   g_replaceCalls.clear();
   Str pattern("y");
   std::vector<RValue> text{pattern.v, list[1]};

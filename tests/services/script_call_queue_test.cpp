@@ -11,6 +11,8 @@
 #include "builtins/builtin_call.h"
 #include "engine/core/link_record.h"
 #include "engine/core/script.h"
+#include "engine/data/ds_family.h"
+#include "engine/data/ds_native.h"
 
 namespace {
 
@@ -126,19 +128,50 @@ TEST_F(ScriptCallQueue, ManyProducersNeverLoseOrReorderTheirOwnCalls) {
   }
 }
 
-TEST_F(ScriptCallQueue, UnknownScriptsAreReportedAndMalformedHeadsDropped) {
-  OSLCallback(-3, 0, nullptr);  // a negative head is dropped silently
+TEST_F(ScriptCallQueue, UnknownScriptsRunNothingSilentlyAndMalformedHeadsAreDropped) {
+  OSLCallback(-3, 0, nullptr);  // a negative index is not queued
+  EXPECT_EQ(OSLCallback_Pending(), 0u);
   OSLCallback(0, -2, nullptr);  // a negative count is queued as no arguments
-  EXPECT_FALSE(Display_Error_Occurred);
   ProcessOSLCallbacks();
   ASSERT_EQ(g_seen.size(), 1u);
-  EXPECT_FALSE(Display_Error_Occurred);
   OSLValue arg = OSLValue::Text("x");
   OSLCallback(42, 1, &arg);
   OSLCallback(0, 0, nullptr);
   ProcessOSLCallbacks();
-  EXPECT_TRUE(Reported("Queued call of unknown script index 42"));
+  EXPECT_FALSE(Display_Error_Occurred);
   EXPECT_EQ(g_seen.size(), 2u);  // the drain went on with the next call
+  EXPECT_EQ(OSLCallback_Pending(), 0u);
+}
+
+// The calls live in a script ds_queue made by the first call: a script sees
+// it in the queue table, and a queue it makes afterwards takes another id.
+TEST_F(ScriptCallQueue, CallsAreKeptInAScriptQueueMadeOnFirstUse) {
+  FreeAllDataStructures();
+  OSLValue args[] = {OSLValue::Text("t"), OSLValue::Number(4)};
+  OSLCallback(0, 2, args);
+  const int id = OSLCallback_QueueId();
+  ASSERT_GE(id, 0);
+  EXPECT_TRUE(DsQueueExists(id));
+  EXPECT_EQ(DsQueueSize(id), 4);  // head, count and the two arguments
+  const int mine = DsQueueCreate();
+  EXPECT_NE(mine, id);
+  // Values a script put in front of the calls are dropped as malformed heads.
+  DsQueueClear(id);
+  DsQueueEnqueue(id, 1, 0.0, "not a head");
+  OSLCallback(0, 2, args);
+  ProcessOSLCallbacks();
+  ASSERT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(g_seen[0].args, (std::vector<std::string>{"s:t", "n:4"}));
+  // A destroyed queue is no queue: the drain finds nothing and says nothing,
+  // and the next call makes it again.
+  FreeAllDataStructures();
+  ProcessOSLCallbacks();
+  EXPECT_EQ(OSLCallback_Pending(), 0u);
+  EXPECT_FALSE(Display_Error_Occurred) << LastError();
+  OSLCallback(0, 0, nullptr);
+  EXPECT_TRUE(DsQueueExists(OSLCallback_QueueId()));
+  ProcessOSLCallbacks();
+  EXPECT_EQ(g_seen.size(), 2u);
 }
 
 }  // namespace

@@ -40,14 +40,17 @@ TEST(TextDigests, PiecesGiveTheDigestOfTheWhole) {
 }
 
 std::vector<uint16_t> Units(const std::string& bytes) {
-  std::vector<uint8_t> le = TextToUtf16LE(bytes.data(), bytes.size());
+  std::vector<uint8_t> le = TextToUtf16LE(bytes.c_str());
   EXPECT_EQ(le.size() % 2, 0u);
   std::vector<uint16_t> out;
   for (size_t i = 0; i + 1 < le.size(); i += 2) out.push_back(static_cast<uint16_t>(le[i] | (le[i + 1] << 8)));
   return out;
 }
 
-TEST(TextDigests, SixteenBitReaderStopsAtTheEndAndReplacesBadSequences) {
+// The units are the engine's own reader's: the length comes from the first
+// byte alone, a sequence cut by the terminator takes zeros, and surrogates,
+// overlong and four-byte forms are read as they stand, never replaced.
+TEST(TextDigests, SixteenBitUnitsAreTheEnginesReaderCharacters) {
   struct Row {
     const char* what;
     std::string bytes;
@@ -57,17 +60,14 @@ TEST(TextDigests, SixteenBitReaderStopsAtTheEndAndReplacesBadSequences) {
       {"ascii", "Ab", {0x41, 0x62}},
       {"two bytes", "\xC3\xA9", {0xE9}},
       {"three bytes", "\xE2\x82\xAC", {0x20AC}},
-      {"cut two-byte sequence at the end", "a\xC3", {0x61, 0xFFFD}},
-      {"cut three-byte sequence at the end", "\xE2\x82", {0xFFFD}},
-      {"stray continuation byte", "\x80z", {0xFFFD, 0x7A}},
-      {"bad continuation", "\xC3(", {0xFFFD, 0x28}},
-      {"four-byte sequence", "\xF0\x9F\x98\x80!", {0xFFFD, 0x21}},
-      {"overlong form", "\xC0\xAF", {0xFFFD}},
+      {"a surrogate", "\xED\xA0\x80", {0xD800}},
+      {"cut two-byte sequence at the end", "a\xC3", {0x61, 0xC0}},
+      {"cut three-byte sequence at the end", "\xE2\x82", {0x2080}},
+      {"four-byte sequence: three bytes, then two", "\xF0\x9F\x98\x80!", {0x07D8, 0x21}},
+      {"overlong form", "\xC0\xAF", {0x2F}},
+      {"empty", "", {}},
   };
   for (const Row& r : rows) EXPECT_EQ(Units(r.bytes), r.units) << r.what;
-  // The reader never looks past the length it is given.
-  const char cut[] = {'\xE2', '\x82', '\xAC'};
-  EXPECT_EQ(TextToUtf16LE(cut, 2).size(), 2u);
 }
 
 TEST(TextDigests, Base64EncodesAndStopsDecodingAtPaddingSpaceOrZero) {

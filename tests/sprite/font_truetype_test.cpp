@@ -1,8 +1,10 @@
 // font_truetype_test.cpp -- a TrueType font from a packaged font file:
 // glyphs are rasterised into the glyph cache on first lookup, the cache
 // texture is sized by the halving rule, and a full cache evicts (flushing
-// the batch when a cell of this frame is reused).
+// the batch when a cell of this frame is reused), and sizes whose glyph
+// cells do not fit the glyph texture are refused.
 #include <cstring>
+#include <string>
 
 #include "engine/core/console.h"
 #include "engine/data/file_whitelist.h"
@@ -133,4 +135,36 @@ TEST_F(TrueTypeFont, MissingFileGivesAnEmptyFontAndADebugLine) {
   const unsigned short text[] = {'A', 0};
   Font_Data(id)->Draw_String(0, 0, text, 0xFFFFFF, 1.0f);
   EXPECT_EQ(Graphics::BatchVertexCount(), 0);
+}
+// A size whose glyph cells do not fit the glyph texture is refused before a
+// glyph is rendered (20000 points took 0.4 s and hundreds of megabytes a
+// glyph, every one of them again at each draw, the cache holding a single
+// clipped cell), with a line and "No font could be read"; the largest size
+// that fits still loads and draws, and a larger texture takes larger sizes.
+TEST_F(TrueTypeFont, SizesPastTheGlyphTextureAreRefused) {
+  struct Case {
+    int size, textureSide;
+    bool loads;
+  } cases[] = {{20000, 1024, false}, {1000, 1024, false}, {2000000000, 1024, false},
+               {300, 1024, true},    {700, 2048, true},   {40, 64, false}, {12, 64, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    g_nFontTextureSize = c.textureSide;
+    TErrStreamConsole log;
+    tagIConsole* saved = dbg_csol;
+    dbg_csol = &log;
+    const int id = Font_Add(kFontPath, c.size, false, false, 32, 127);
+    dbg_csol = saved;
+    const std::string text = log.Text() != nullptr ? log.Text() : "";
+    if (!c.loads) {
+      EXPECT_EQ(id, -1);
+      EXPECT_NE(text.find("No font could be read from " + std::string(kFontPath)), std::string::npos) << text;
+      if (c.size < 100000) {
+        EXPECT_NE(text.find("of size " + std::to_string(c.size) + " refused: its glyph cells of "), std::string::npos) << text;
+      }
+      continue;
+    }
+    ASSERT_GE(id, 0) << text;
+    ASSERT_NE(Font_Data(id)->GetGlyph('W'), nullptr);
+  }
 }

@@ -56,15 +56,22 @@ TEST(MaskBuild, PackedMasksUnpackLeftmostPixelFromBitSeven) {
   EXPECT_EQ(s.MaskOf(-1), s.MaskOf(0));
 }
 
-TEST(MaskBuild, ToleranceIsAnAlphaValue) {
-  // Alphas 0, 100, 200, 255 in a row of four.
+// The tolerance is compared, unsigned, with the pixel's alpha kept in its
+// top-byte place: any tolerance below 0x01000000 takes every pixel with some
+// alpha; a negative one (a large unsigned value) takes none.
+TEST(MaskBuild, ToleranceIsComparedWithTheAlphaInItsTopByte) {
+  // Alphas 0, 100 (0x64), 200 (0xC8), 255 in a row of four.
   const std::vector<uint8_t> alpha = {0, 100, 200, 255};
   struct Case {
     int tolerance;
     std::vector<uint8_t> solid;
     int left;
-  } cases[] = {{0, {0, 1, 1, 1}, 1}, {99, {0, 1, 1, 1}, 1}, {100, {0, 0, 1, 1}, 2}, {200, {0, 0, 0, 1}, 3},
-               {255, {0, 0, 0, 0}, 0}};
+  } cases[] = {{0, {0, 1, 1, 1}, 1},
+               {255, {0, 1, 1, 1}, 1},
+               {0x63FFFFFF, {0, 1, 1, 1}, 1},
+               {0x64000000, {0, 0, 1, 1}, 2},
+               {static_cast<int>(0xC8000000u), {0, 0, 0, 1}, 3},
+               {-1, {0, 0, 0, 0}, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tolerance);
     CSprite s;

@@ -60,6 +60,27 @@ inline std::string ArmHitSkeletonJson() {
   return json;
 }
 
+// A document of n bones, n slots on the last bone, n regions with an
+// attachment each on the last slot, and n events, the last of which an
+// animation raises n times.
+inline std::string WideSkeletonDocument(int n, std::string* atlas) {
+  std::string bones = R"({"name": "b0"})", slots, attachments, events, regions, raised;
+  for (int i = 1; i < n; ++i) bones += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b0"})";
+  const std::string last = "b" + std::to_string(n - 1);
+  for (int i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i), comma = i > 0 ? ", " : "";
+    slots += comma + R"({"name": "s)" + k + R"(", "bone": ")" + last + R"("})";
+    regions += comma + R"({"name": "r)" + k + R"(", "x": 0, "y": 0, "width": 1, "height": 1})";
+    attachments += comma + R"({"slot": "s)" + std::to_string(n - 1) + R"(", "name": "r)" + k + R"("})";
+    events += comma + R"({"name": "e)" + k + R"("})";
+    raised += comma + R"({"time": 0.5, "name": "e)" + std::to_string(n - 1) + R"("})";
+  }
+  *atlas = R"({"pages": [{"name": "none.png", "width": 4, "height": 4, "regions": [)" + regions + "]}]}";
+  return R"({"bones": [)" + bones + R"(], "slots": [)" + slots + R"(], "skins": [{"name": "default", "attachments": [)" +
+         attachments + R"(]}], "events": [)" + events + R"(], "animations": [{"name": "go", "events": [)" + raised +
+         "]}]}";
+}
+
 // A data-file record of the fixture as a kind-2 sprite.
 inline datafile::SpriteRecord SkeletonRecord(const std::string& json = SkeletonJson(), const std::string& atlas = kAtlas) {
   datafile::SpriteRecord r = Record("spr_hero", 16, 16, 0, 0);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/console.h"
 #include "engine/data/ds_list.h"
@@ -314,6 +315,23 @@ TEST_F(SkeletonSprite, DrawingPutsTheRegionOnItsPixels) {
   ClearTo(0);
   s->m_pSkeletonSprite->Draw(nullptr, "red", 0, 20, 20, 1, 1, 0, 0xFFFFFF, 1, nullptr);
   EXPECT_TRUE(IsColour(20, 20, 255, 0, 0));
+}
+
+// A skeleton sprite is given the frame wrapped into its frame count, as
+// every sprite is: frame -1 draws what the frame before 2147483647 draws.
+TEST_F(SkeletonSprite, DrawingTakesTheWrappedFrame) {
+  CSprite* s = Load();
+  auto picture = [&](int frame) {
+    ClearTo(0);
+    s->Draw(frame, 20, 20, 1, 1, 0, 0xFFFFFF, 1);
+    Graphics::Flush();
+    std::vector<uint8_t> px(static_cast<size_t>(kSize) * kSize * 4);
+    EXPECT_TRUE(Graphics_GrabScreenRect(0, 0, kSize, kSize, px.data()));
+    return px;
+  };
+  const std::vector<uint8_t> wrapped = picture(2147483646);
+  EXPECT_NE(wrapped, picture(0));  // the walk has moved the arm
+  EXPECT_EQ(picture(-1), wrapped);
 }
 
 TEST_F(SkeletonSprite, AMeshPastTheBatchLimitIsDrawnInPieces) {

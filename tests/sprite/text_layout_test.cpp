@@ -83,8 +83,8 @@ TEST_F(TextLayout, LinesSplitAtBreaksAndWrapAtSpaces) {
       {"ab cd ef", 35, {"ab", "cd", "ef"}},
       {"ab cd ef", 100, {"ab cd ef"}},
       {"abcdefgh cd", 35, {"abcdefgh", "cd"}},  // a long word stands alone, unbroken
-      {"ab   cd", 35, {"ab", "  cd"}},          // trailing spaces dropped, leading kept
-      {"  ab", 100, {"  ab"}},
+      {"ab   cd", 35, {"ab", "cd"}},            // trailing spaces dropped, leading ones skipped
+      {"  ab", 100, {"ab"}},
       {"a\nb", 100, {"a\nb"}},                  // LF is an ordinary character when wrapping
       {"a\rb", 100, {"a", "b"}},
       {"ab", 0, {}},                            // width 0 gives no lines

@@ -4,6 +4,7 @@
 // here (a frame with nested clip layers, tiling, the scripted mask
 // sequence); point tests against shapes; ".qxs" files through the run-time
 // loader.
+#include <malloc.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -22,6 +23,7 @@
 #include "engine/sprite/vector_data.h"
 #include "image_fixtures.h"
 #include "sprite_test_file.h"
+#include "support/address_cap.h"
 #include "tests/gfx/gfx_fixture.h"
 #include "tools/datafile/vector_writer.h"
 
@@ -626,6 +628,179 @@ TEST_F(VectorDraw, QxsFilesLoadAndDamagedOnesAreRefused) {
   const int before = Sprite_Number();
   EXPECT_EQ(Sprite_Add("bad.qxs", 1, false, false, false, true, 0, 0), -1);
   EXPECT_EQ(Sprite_Number(), before);
+  // A replace reads every file as an image: vector data gives none.
+  EXPECT_FALSE(Sprite_Replace(index, "art.qxs", 1, false, false, false, true, 0, 0));
+}
+
+// The visible part of a vector frame is that frame's own bounds, truncated.
+TEST_F(VectorDraw, AFramesImageBoxIsItsOwnTruncatedBounds) {
+  VectorArt art = OneFrame({Rect(1, 0, 0, 4, 4, 0xFFFFFFFF)}, {Place(0, 1)}, 40, 40);
+  art.frames[0].bounds[0] = 2.5f * kTw;
+  art.frames[0].bounds[1] = 10.75f * kTw;
+  art.frames[0].bounds[2] = 3.25f * kTw;
+  art.frames[0].bounds[3] = 12.5f * kTw;
+  VectorFrame second = art.frames[0];
+  second.bounds[0] = 0;
+  second.bounds[1] = 30 * kTw;
+  second.bounds[2] = 1 * kTw;
+  second.bounds[3] = 20 * kTw;
+  art.frames.push_back(second);
+  CSprite* s = Load(art);
+  ASSERT_EQ(s->m_numb, 2);
+  struct Row {
+    int frame;
+    tagQXRECT box;
+  } rows[] = {{0, {2, 3, 10, 12}}, {1, {0, 1, 30, 20}}, {2, {0, 0, 0, 0}}, {-1, {0, 0, 0, 0}}};
+  for (const Row& r : rows) {
+    tagQXRECT* b = s->GetBoundingBoxImg(r.frame);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::vector<int>({b->left, b->top, b->right, b->bottom}),
+              std::vector<int>({r.box.left, r.box.top, r.box.right, r.box.bottom}))
+        << "frame " << r.frame;
+    MEM_FREE(b);
+  }
+}
+
+// ".qxs" files whose collision masks or bitmaps together hold more pixels
+// than an added image may are refused before those pixels are made (64
+// masks of 4096 x 4096 from a file of a few hundred bytes; bitmaps that
+// pass the limit only together), told on the console, and the add answers
+// -1; what fills the limit exactly loads.
+TEST_F(VectorDraw, QxsFilesPastTheAddedPixelsAreRefused) {
+  TemporarySaveArea area("tuffet_qxs_limits_");
+  Sprite_Init();
+  auto masked = [](int count, int w, int h) {
+    VectorArt art = OneFrame({Rect(1, 0, 0, 4, 4, 0xFFFFFFFF)}, {Place(0, 1)}, 4, 4);
+    art.version = 7;
+    art.maskWidth = w;
+    art.maskHeight = h;
+    art.masks.assign(static_cast<size_t>(count), {0x80, 0x00});
+    return art;
+  };
+  auto bitmaps = [](int count, int w, int h) {
+    VectorArt art = OneFrame({Rect(1, 0, 0, 4, 4, 0xFFFFFFFF)}, {Place(0, 1)}, 4, 4);
+    art.version = 7;
+    PNGSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.colourType = 0;
+    spec.bitDepth = 1;
+    spec.rows.assign(static_cast<size_t>(h), Bytes(static_cast<size_t>(w + 7) / 8, 0));
+    const Bytes png = MakePNG(spec);
+    for (int i = 0; i < count; ++i) {
+      VectorItem b;
+      b.type = 2;
+      b.charId = 10 + i;
+      b.bitmapKind = 3;
+      b.data = png;
+      art.items.push_back(b);
+    }
+    return art;
+  };
+  struct Case {
+    const char* name;
+    VectorArt art;
+    bool loads;
+    const char* says;
+  } cases[] = {
+      {"masks.qxs", masked(64, 4096, 4096), false,
+       "refused: its 64 collision masks of 4096 x 4096 pixels hold more than 16777216 pixels"},
+      {"two_masks.qxs", masked(2, 4096, 2049), false, "collision masks of 4096 x 2049 pixels hold more than 16777216"},
+      {"bitmaps.qxs", bitmaps(5, 2048, 2048), false,
+       "Image of 2048 x 2048 pixels refused: an image may hold at most 16777216 pixels, 65535 on a side"},
+      {"mask_and_bitmap.qxs", [&] {
+         VectorArt art = bitmaps(1, 16, 16);
+         art.maskWidth = art.maskHeight = 4096;
+         art.masks = {{0x80, 0x00}};
+         return art;
+       }(), false, "Image of 16 x 16 pixels refused"},
+      {"most_bitmaps.qxs", bitmaps(4, 2048, 2048), true, nullptr},
+      {"most_mask.qxs", masked(1, 4096, 4096), true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes = datafile::WriteVectorData(c.art);
+    EXPECT_LT(bytes.size(), 200000u);
+    ASSERT_TRUE(LoadSave::WriteFile(c.name, bytes.data(), static_cast<int>(bytes.size())));
+    const size_t mark = std::string(log_.Text() != nullptr ? log_.Text() : "").size();
+    const int textures = tex_numb;
+    const int index = Sprite_Add(c.name, 1, false, false, false, true, 0, 0);
+    const std::string log = std::string(log_.Text() != nullptr ? log_.Text() : "").substr(mark);
+    if (c.loads) {
+      ASSERT_GE(index, 0) << log;
+      EXPECT_EQ(Sprite_Data(index)->m_kind, SPRITE_VECTOR);
+      continue;
+    }
+    EXPECT_EQ(index, -1);
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("No image could be read from ") + c.name), std::string::npos) << log;
+    for (int t = textures; t < tex_numb; ++t) EXPECT_FALSE(GR_Texture_Exists(t)) << t;
+  }
+}
+
+// Within the limit but past what memory holds: collision masks the memory
+// cannot give leave the sprite without masks, a bitmap whose pixels cannot
+// be copied refuses the sprite; both are told on the console instead of
+// ending the program. In a child under an address-space cap (Release only).
+TEST_F(VectorDraw, QxsFilesMemoryCannotHoldLoadWithoutMasksOrAreRefused) {
+  if (!kAddressCapApplies) GTEST_SKIP() << "the sanitizer's shadow memory defeats the cap";
+  TemporarySaveArea area("tuffet_qxs_memory_");
+  Sprite_Init();
+  VectorArt mask = OneFrame({Rect(1, 0, 0, 4, 4, 0xFFFFFFFF)}, {Place(0, 1)}, 4, 4);
+  mask.version = 7;
+  mask.maskWidth = mask.maskHeight = 4096;
+  mask.masks = {{0x80, 0x00}};
+  VectorArt bitmap = OneFrame({Rect(1, 0, 0, 4, 4, 0xFFFFFFFF)}, {Place(0, 1)}, 4, 4);
+  bitmap.version = 7;
+  // A palettised 2048 x 2048 bitmap: 4 MiB in the file, 16 MiB of pixels.
+  VectorItem b;
+  b.type = 2;
+  b.charId = 10;
+  b.bitmapKind = 5;
+  b.width = b.height = 2048;
+  b.data.assign(size_t{2048} * 2048, 0);
+  b.palette = {255, 0, 0, 255};
+  bitmap.items.push_back(b);
+  // Each runs with only so much memory left: the child takes all its cap
+  // allows in blocks of 1 MiB, mapped apart, and gives back as many as the
+  // case leaves.
+  struct Case {
+    const char* name;
+    VectorArt art;
+    int leftMiB;
+    bool loads;
+    const char* says;
+  } cases[] = {
+      // 16 MiB of masks with 6 MiB left.
+      {"mask.qxs", mask, 6, true, ": out of memory for its 1 collision masks of 4096 x 4096"},
+      // The file's 4 MiB fit; the bitmap's 16 MiB of pixels do not.
+      {"bitmap.qxs", bitmap, 12, false, "refused: out of memory for its bitmaps"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes = datafile::WriteVectorData(c.art);
+    ASSERT_TRUE(LoadSave::WriteFile(c.name, bytes.data(), static_cast<int>(bytes.size())));
+    const int code = RunUnderAddressCapCode(size_t{1} << 30, [&] {
+      mallopt(M_MMAP_THRESHOLD, 1 << 20);
+      std::vector<void*> held;
+      held.reserve(2048);
+      while (void* block = malloc(size_t{1} << 20)) held.push_back(block);
+      for (int i = 0; i < c.leftMiB && !held.empty(); ++i) {
+        free(held.back());
+        held.pop_back();
+      }
+      const size_t mark = std::string(log_.Text() != nullptr ? log_.Text() : "").size();
+      const int index = Sprite_Add(c.name, 1, false, false, false, true, 0, 0);
+      const std::string log = std::string(log_.Text() != nullptr ? log_.Text() : "").substr(mark);
+      if (log.find(c.says) == std::string::npos) {
+        std::fputs(log.c_str(), stderr);
+        return 3;
+      }
+      if (!c.loads) return index == -1 ? 0 : 4;
+      return index >= 0 && Sprite_Data(index)->m_numMasks == 0 ? 0 : 5;
+    });
+    EXPECT_EQ(code, 0);
+  }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ inline void ClearErrorState() {
   Code_Error_Occured = false;
   Display_Error_Occurred = false;
   g_fSuppressErrors = false;
+  g_FatalErrorEndsProcess = false;
 }
 
 struct ScriptErrors : ::testing::Test {
