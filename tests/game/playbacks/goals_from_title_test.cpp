@@ -188,18 +188,17 @@ TEST_F(FromTheTitle, TheOrchardIsPlantedByPlayAlone) {
 }
 
 // The orchard: three apples planted in holes the orchard's shovel digs,
-// each watered with the can until it grows into a tree.
+// each watered with the can until it grows into a tree. The orchard has
+// one apple; the other two are shaken off the grown trees east of its
+// fence, out and in through the gap in the fence's east side.
 TEST_F(FromTheTitle, DISABLED_SteerTheOrchard) {
   ASSERT_TRUE(ThroughTheTitle());
   Follow("window_play.txt", 2010);
   Log("after the walk into the orchard");
   HoldArrows(0, 0);
-  const int shovel = NearestOf(kObject_obj_schep, -569, 627);
-  ASSERT_TRUE(Take(shovel));
-  Log("shovel");
-  const std::pair<double, double> spots[] = {{-600, 660}, {-680, 660}, {-640, 560}};
+  ASSERT_TRUE(Take(NearestOf(kObject_obj_schep, -569, 627)));
   std::vector<int> holes;
-  for (auto [x, y] : spots) {
+  for (auto [x, y] : {std::pair{-600.0, 660.0}, {-680.0, 660.0}, {-640.0, 560.0}}) {
     const std::vector<int> before = AllOf(kObject_obj_gat);
     Go(x, y, 8);
     HoldKey(SDL_SCANCODE_Z, true);
@@ -207,118 +206,89 @@ TEST_F(FromTheTitle, DISABLED_SteerTheOrchard) {
     HoldKey(SDL_SCANCODE_Z, false);
     Play(10);
     holes.push_back(NewOf(kObject_obj_gat, before));
-    Log("hole " + std::to_string(holes.back()) + " at " + std::to_string(game::X(holes.back())) + " " +
-        std::to_string(game::Y(holes.back())));
+    ASSERT_GE(holes.back(), 0) << "no hole dug";
   }
   Go(-560, 580, 10);
   HoldKey(SDL_SCANCODE_X, false);
   Play(20);
-  Log("shovel down");
-  // The orchard's one loose apple into the first hole.
+  Log("three holes dug, the shovel put down");
+
+  std::vector<int> planted;
   auto plant = [&](int apple, int hole) {
     const std::vector<int> before = AllOf(kObject_obj_applehole);
     if (!Holds(apple) && !Pick(apple)) Log("apple NOT TAKEN");
-    Log("apple");
     Go(game::X(hole), game::Y(hole), 20);
     Play(5);
     HoldKey(SDL_SCANCODE_X, false);
     PlayUntil([&] { return NewOf(kObject_obj_applehole, before) >= 0; }, 120);
-    const int planted = NewOf(kObject_obj_applehole, before);
-    Log("planted " + std::to_string(planted));
-    return planted;
+    planted.push_back(NewOf(kObject_obj_applehole, before));
+    Log("planted " + std::to_string(planted.back()));
   };
-  std::vector<int> planted;
-  planted.push_back(plant(NearestOf(kObject_obj_apple, -659, 441), holes[0]));
-  // Out through the gap in the east fence to the apple tree by the can.
-  Route({{-520, 640}, {-400, 640}, {-320, 420}});
-  const int tree = NearestOf(kObject_obj_tree, -284, 354);
-  const int top = static_cast<int>(game::Get(tree, kSlot_top));
-  std::vector<int> hanging;
-  for (int a : AllOf(kObject_obj_apple))
-    if (game::Get(a, kSlot_my_tree_top) == top) hanging.push_back(a);
-  Log("apples hanging: " + std::to_string(hanging.size()));
-  HoldKey(SDL_SCANCODE_X, true);
-  WalkUntil(game::X(tree), game::Y(tree), 1, [&] { return Item() != game::kNoone; }, 200);
-  Log("holding the tree");
-  auto fallen = [&] {
-    for (int a : hanging)
-      if (game::Get(a, kSlot_my_tree_top) == top) return false;
-    return true;
-  };
-  for (int i = 0; i < 30 && !fallen(); ++i) {
-    HoldArrows(i % 2 ? 1 : -1, 0);
-    Play(18);
-    Log("crown speed " + std::to_string(std::hypot(game::Get(top, kSlot_hspd), game::Get(top, kSlot_vspd))));
-  }
-  HoldArrows(0, 0);
-  Log(std::string("shaken: ") + (fallen() ? "all fell" : "some hang"));
-  HoldKey(SDL_SCANCODE_X, false);
-  Play(60);
-  for (int a : AllOf(kObject_obj_apple)) Log("apple " + std::to_string(a) + " at " + std::to_string(game::X(a)) + " " + std::to_string(game::Y(a)) + " z " + std::to_string(game::Get(a, kSlot_z)) + " top " + std::to_string(game::Get(a, kSlot_my_tree_top)));
+  auto in = [&] { Route({{-400, 640}, {-520, 640}}); };
+  auto out = [&] { Route({{-520, 640}, {-400, 640}}); };
+  plant(NearestOf(kObject_obj_apple, -659, 441), holes[0]);
+
+  // A grown tree is held by its trunk and walked to and fro until the
+  // apples of its crown come off.
   auto shake = [&](int tree) {
-    const int top = static_cast<int>(game::Get(tree, kSlot_top));
-    std::vector<int> hanging;
-    for (int a : AllOf(kObject_obj_apple))
-      if (game::Get(a, kSlot_my_tree_top) == top) hanging.push_back(a);
+    const double top = game::Get(tree, kSlot_top);
+    auto hanging = [&] {
+      for (int a : AllOf(kObject_obj_apple))
+        if (game::Get(a, kSlot_my_tree_top) == top) return true;
+      return false;
+    };
     Go(game::X(tree) - 30, game::Y(tree) + 40, 15);
     HoldKey(SDL_SCANCODE_X, true);
     WalkUntil(game::X(tree), game::Y(tree), 1, [&] { return Item() != game::kNoone; }, 200);
-    auto fallen = [&] {
-      for (int a : hanging)
-        if (game::Get(a, kSlot_my_tree_top) == top) return false;
-      return true;
-    };
-    for (int i = 0; i < 30 && !fallen(); ++i) {
+    for (int i = 0; i < 30 && hanging(); ++i) {
       HoldArrows(i % 2 ? 1 : -1, 0);
       Play(18);
     }
     HoldArrows(0, 0);
     HoldKey(SDL_SCANCODE_X, false);
-    Log(std::string("shaken: ") + (fallen() ? "all fell" : "some hang"));
-    return hanging;
+    Log(std::string("shaken: ") + (hanging() ? "some hang" : "all fell"));
   };
-  const int appleA = 0;
-  (void)appleA;
-  int second = -1;
-  game::With(nullptr, nullptr, kObject_obj_tree, [&](CInstance* s, CInstance*) {
-    int id = game::SelfId(s);
-    if (game::Get(id, kSlot_top) == 100110) second = id;
-  });
-  Log("second tree at " + std::to_string(game::X(second)) + " " + std::to_string(game::Y(second)));
-  std::vector<int> more = shake(second);
-  Play(60);
-  for (int a : AllOf(kObject_obj_apple)) Log("apple " + std::to_string(a) + " at " + std::to_string(game::X(a)) + " " + std::to_string(game::Y(a)) + " z " + std::to_string(game::Get(a, kSlot_z)) + " top " + std::to_string(game::Get(a, kSlot_my_tree_top)));
-  auto in = [&] { Route({{-400, 640}, {-520, 640}}); };
-  auto out = [&] { Route({{-520, 640}, {-400, 640}}); };
+  // The two grown trees nearest the gap whose crowns hold apples.
+  std::vector<std::pair<double, int>> bearing;
+  for (int tree : AllOf(kObject_obj_tree)) {
+    const double top = game::Get(tree, kSlot_top);
+    bool apples = false;
+    for (int a : AllOf(kObject_obj_apple)) apples = apples || game::Get(a, kSlot_my_tree_top) == top;
+    if (apples) bearing.emplace_back(std::hypot(game::X(tree) + 400, game::Y(tree) - 640), tree);
+  }
+  std::sort(bearing.begin(), bearing.end());
+  ASSERT_GE(bearing.size(), 2u);
+  out();
+  for (int i = 0; i < 2; ++i) shake(bearing[i].second);
   std::vector<int> loose;
   for (int a : AllOf(kObject_obj_apple))
     if (game::Get(a, kSlot_my_tree_top) == game::kNoone) loose.push_back(a);
+  ASSERT_GE(loose.size(), 2u);
+  // Taken once they lie still.
   PlayUntil([&] {
     for (int a : loose)
       if (game::Get(a, kSlot_z) > 16 || std::hypot(game::Get(a, kSlot_hspd), game::Get(a, kSlot_vspd)) > 0.2) return false;
     return true;
   }, 300);
-  for (size_t i = 0; i < loose.size() && i < 2; ++i) {
+  for (int i = 0; i < 2; ++i) {
     Pick(loose[i]);
-    Log("took apple");
     in();
-    planted.push_back(plant(loose[i], holes[i + 1]));
+    plant(loose[i], holes[i + 1]);
     out();
   }
-  const int can = NearestOf(kObject_obj_gieter, -365, 455);
-  Pick(can);
-  Log("can");
+
+  Pick(NearestOf(kObject_obj_gieter, -365, 455));
+  Log("the can");
   in();
   for (int p : planted) {
-    if (p < 0) continue;
     Go(game::X(p), game::Y(p), 15);
     HoldKey(SDL_SCANCODE_Z, true);
     PlayUntil([&] { return !QXOSL_instance_exists(nullptr, nullptr, p); }, 200);
     HoldKey(SDL_SCANCODE_Z, false);
     Log("watered");
   }
-  PlayUntil([&] { return Met(kSlot_orchard_completed); }, 3000);
-  Log(std::string("orchard ") + (Met(kSlot_orchard_completed) ? "COMPLETED" : "open") + " trees made " + std::to_string(game::GetGlobal(kSlot_player_trees_made)));
+  ASSERT_TRUE(PlayUntil([&] { return Met(kSlot_orchard_completed); }, 600));
+  Log("the orchard's goal met");
   WriteScript("orchard_from_the_title",
               "# From the start of the game, written by the steering player of\n"
               "# goals_from_title_test.cpp: the title answered, the walk of the window\n"
