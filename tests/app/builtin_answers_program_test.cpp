@@ -534,14 +534,15 @@ TEST(BuiltinAnswersProgram, ListSlotsSortingAndMarksAsScriptsSeeThem) {
       {"set_post_beyond", NUM(5) NUM(7) G(c) "call &ds_list_set_post 3", "0"},
       {"set_pre", NUM(5) NUM(8) G(c) "call &ds_list_set_pre 3", "5"},
       {"find_int",
-       "call &ds_list_create 0\n" KEEP(f) NUM(2) NUM(1) G(f) "call &ds_list_add 3\npopz.v\npush.i 2\nconv.i.v\n" G(f)
+       "call &ds_list_create 0\n" KEEP(f) NUM(2) NUM(1) G(f) "call &ds_list_add 3\npopz.v\n" NUM(2) "call &int64 1\n" G(f)
        "call &ds_list_find_index 2", "1"},
       {"sort_mixed",
        "call &ds_list_create 0\n" KEEP(x) NUM(1) STR("a") G(x) "call &ds_list_add 3\npopz.v\n" NUM(1) G(x)
        "call &ds_list_sort 2\npopz.v\n" NUM(0) G(x) "call &ds_list_find_value 2\ncall &typeof 1", "number"},
       {"sort_desc_equal",
-       "call &ds_list_create 0\n" KEEP(e) NUM(1) "push.i 1\nconv.i.v\n" G(e) "call &ds_list_add 3\npopz.v\n" NUM(0)
+       "call &ds_list_create 0\n" KEEP(e) NUM(1) NUM(1) "call &int64 1\n" G(e) "call &ds_list_add 3\npopz.v\n" NUM(0)
        G(e) "call &ds_list_sort 2\npopz.v\n" NUM(0) G(e) "call &ds_list_find_value 2\ncall &typeof 1", "number"},
+      {"sort_desc_equal_last", NUM(1) G(e) "call &ds_list_find_value 2\ncall &typeof 1", "int64"},
       {"shuffle_one", "call &ds_list_create 0\n" KEEP(o) NUM(4) G(o) "call &ds_list_add 2\npopz.v\n" G(o)
        "call &ds_list_shuffle 1\npopz.v\n" NUM(0) G(o) "call &ds_list_find_value 2", "4"},
       {"mark_value",
@@ -582,6 +583,34 @@ TEST(BuiltinAnswersProgram, BufferCursorsWrapAlignAndFillAsScriptsSeeThem) {
        "0"},
       {"fill_second", NUM(1) NUM(4) G(f) "call &buffer_peek 3", "7"},
   });
+}
+
+// Map keys by number and text, the nested-container checks of the list and
+// map forms, and the results a bad id leaves.
+TEST(BuiltinAnswersProgram, MapKeysNestingChecksAndPresetResults) {
+  ExpectAnswers(
+      {
+          {"int_real_one_key",
+           "call &ds_map_create 0\n" KEEP(m) NUM(1) NUM(5) "call &int64 1\n" G(m) "call &ds_map_add 3\npopz.v\n" NUM(2)
+           NUM(5) G(m) "call &ds_map_add 3", "0"},
+          {"set_takes_real_key", NUM(3) NUM(5) G(m) "call &ds_map_set 3\npopz.v\n" G(m)
+           "call &ds_map_find_first 1\ncall &typeof 1", "number"},
+          {"zero_signs_two_keys", NUM(1) NUM(0) G(m) "call &ds_map_add 3\npopz.v\n" NUM(1) NUM(-0.0) G(m)
+           "call &ds_map_add 3", "1"},
+          {"text_five_other_key", NUM(1) STR("5") G(m) "call &ds_map_add 3", "1"},
+          {"set_post_absent", NUM(8) STR("new") G(m) "call &ds_map_set_post 3", "8"},
+          {"set_post_present", NUM(9) STR("new") G(m) "call &ds_map_set_post 3", "8"},
+          {"add_bad_id", NUM(1) STR("k") NUM(-1) "call &ds_map_add 3", "0"},
+          {"set_pre_bad_id", NUM(4) STR("k") NUM(-1) "call &ds_map_set_pre 3", "4"},
+          {"add_list", "call &ds_list_create 0\n" KEEP(l) G(l) STR("lst") G(m) "call &ds_map_add_list 3", "1"},
+          {"replace_same_map", G(m) STR("self") G(m) "call &ds_map_replace_map 3\ncall &typeof 1", "undefined"},
+          // A copy names the nested list without owning it: destroying the copy
+          // leaves the list to the map that made it.
+          {"copy_does_not_own", "call &ds_map_create 0\n" KEEP(c) G(m) G(c) "call &ds_map_copy 2\npopz.v\n" G(c)
+           "call &ds_map_destroy 1\npopz.v\n" NUM(2) G(l) "call &ds_exists 2", "1"},
+          {"nested_list_goes", G(m) "call &ds_map_destroy 1\npopz.v\n" NUM(2) G(l) "call &ds_exists 2", "0"},
+      },
+      {"Unable to use same map for replace"});
 }
 
 TEST(BuiltinAnswersProgram, ResourceRowsAnswerForMissingAndRunTimeResources) {
