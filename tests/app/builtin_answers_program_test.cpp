@@ -497,7 +497,7 @@ TEST(BuiltinAnswersProgram, ContainerRowsKeepTheirOrderAndBounds) {
 
 // Ids: the lowest free id first, a table's ids of their own; a list freed
 // before is destroyed again silently, a stack is not; the id error counted
-// once per bad call.
+// once per bad call (an empty stack's pop says nothing).
 TEST(BuiltinAnswersProgram, ContainerIdsReuseTheLowestAndCheckEachCall) {
   const std::vector<Probe> probes = {
       {"id_a", "call &ds_list_create 0\npopz.v\ncall &ds_list_create 0\npopz.v\ncall &ds_list_create 0", "2"},
@@ -514,6 +514,15 @@ TEST(BuiltinAnswersProgram, ContainerIdsReuseTheLowestAndCheckEachCall) {
       {"bad_size", NUM(-1) "call &ds_list_size 1\ncall &typeof 1", "undefined"},
       {"bad_add", NUM(7) NUM(-1) "call &ds_list_add 2\ncall &typeof 1", "undefined"},
       {"add_alone", NUM(0) "call &ds_list_add 1\npopz.v\n" NUM(0) "call &ds_list_size 1", "0"},
+      {"stack_pop_last_pushed",
+       "call &ds_stack_create 0\n" KEEP(st) NUM(3) NUM(2) NUM(1) G(st) "call &ds_stack_push 4\npopz.v\n" G(st)
+       "call &ds_stack_pop 1", "3"},
+      {"stack_copy_top", "call &ds_stack_create 0\n" KEEP(sc) G(st) G(sc) "call &ds_stack_copy 2\npopz.v\n" G(sc)
+       "call &ds_stack_top 1", "2"},
+      {"stack_text_order",
+       G(st) "call &ds_stack_write 1\ncall &ds_stack_create 0\n" KEEP(sr) G(sr) "call &ds_stack_read 2\npopz.v\n" G(sr)
+       "call &ds_stack_pop 1", "2"},
+      {"stack_pop_empty", "call &ds_stack_create 0\ncall &ds_stack_pop 1\ncall &typeof 1", "undefined"},
   };
   std::string log;
   const std::map<std::string, std::string> answers = AskProgram(probes, &log);
