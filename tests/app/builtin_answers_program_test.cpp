@@ -495,6 +495,133 @@ TEST(BuiltinAnswersProgram, ContainerRowsKeepTheirOrderAndBounds) {
   });
 }
 
+// Ids: the lowest free id first, a table's ids of their own; a list freed
+// before is destroyed again silently, a stack is not; the id error counted
+// once per bad call (an empty stack's pop says nothing).
+TEST(BuiltinAnswersProgram, ContainerIdsReuseTheLowestAndCheckEachCall) {
+  const std::vector<Probe> probes = {
+      {"id_a", "call &ds_list_create 0\npopz.v\ncall &ds_list_create 0\npopz.v\ncall &ds_list_create 0", "2"},
+      {"id_reused", NUM(0) "call &ds_list_destroy 1\npopz.v\ncall &ds_list_create 0", "0"},
+      {"id_next", "call &ds_list_create 0", "3"},
+      {"id_other_kind", "call &ds_map_create 0", "0"},
+      {"size_is_real", NUM(0) "call &ds_list_size 1\ncall &typeof 1", "number"},
+      {"destroy_twice_list", NUM(3) "call &ds_list_destroy 1\npopz.v\n" NUM(3) "call &ds_list_destroy 1\ncall &typeof 1",
+       "undefined"},
+      {"destroy_twice_map", "call &ds_map_create 0\npopz.v\n" NUM(1) "call &ds_map_destroy 1\npopz.v\n" NUM(1)
+       "call &ds_map_destroy 1\ncall &typeof 1", "undefined"},
+      {"destroy_twice_stack", "call &ds_stack_create 0\npopz.v\n" NUM(0) "call &ds_stack_destroy 1\npopz.v\n" NUM(0)
+       "call &ds_stack_destroy 1\ncall &typeof 1", "undefined"},
+      {"bad_size", NUM(-1) "call &ds_list_size 1\ncall &typeof 1", "undefined"},
+      {"bad_add", NUM(7) NUM(-1) "call &ds_list_add 2\ncall &typeof 1", "undefined"},
+      {"add_alone", NUM(0) "call &ds_list_add 1\npopz.v\n" NUM(0) "call &ds_list_size 1", "0"},
+      {"stack_pop_last_pushed",
+       "call &ds_stack_create 0\n" KEEP(st) NUM(3) NUM(2) NUM(1) G(st) "call &ds_stack_push 4\npopz.v\n" G(st)
+       "call &ds_stack_pop 1", "3"},
+      {"stack_copy_top", "call &ds_stack_create 0\n" KEEP(sc) G(st) G(sc) "call &ds_stack_copy 2\npopz.v\n" G(sc)
+       "call &ds_stack_top 1", "2"},
+      {"stack_text_order",
+       G(st) "call &ds_stack_write 1\ncall &ds_stack_create 0\n" KEEP(sr) G(sr) "call &ds_stack_read 2\npopz.v\n" G(sr)
+       "call &ds_stack_pop 1", "2"},
+      {"stack_pop_empty", "call &ds_stack_create 0\ncall &ds_stack_pop 1\ncall &typeof 1", "undefined"},
+  };
+  std::string log;
+  const std::map<std::string, std::string> answers = AskProgram(probes, &log);
+  for (const Probe& p : probes) EXPECT_EQ(answers.count(p.label) ? answers.at(p.label) : "(none)", p.answer) << p.label;
+  size_t errors = 0;
+  for (size_t at = 0; (at = log.find("Data structure with index does not exist.", at)) != std::string::npos; ++at) ++errors;
+  EXPECT_EQ(errors, 4u) << log;  // the stack's second destroy, size -1, add to -1, add with the id alone
+}
+
+// A list's free slots, sorting of mixed and equal entries, nesting marks.
+TEST(BuiltinAnswersProgram, ListSlotsSortingAndMarksAsScriptsSeeThem) {
+  ExpectAnswers({
+      {"cleared_set",
+       "call &ds_list_create 0\n" KEEP(c) NUM(3) NUM(2) NUM(1) G(c) "call &ds_list_add 4\npopz.v\n" G(c)
+       "call &ds_list_clear 1\npopz.v\n" NUM(9) NUM(2) G(c) "call &ds_list_set 3\npopz.v\n" G(c) "call &ds_list_size 1",
+       "3"},
+      {"cleared_slot", NUM(1) G(c) "call &ds_list_find_value 2\ncall &typeof 1", "undefined"},
+      {"set_post_beyond", NUM(5) NUM(7) G(c) "call &ds_list_set_post 3", "0"},
+      {"set_pre", NUM(5) NUM(8) G(c) "call &ds_list_set_pre 3", "5"},
+      {"find_int",
+       "call &ds_list_create 0\n" KEEP(f) NUM(2) NUM(1) G(f) "call &ds_list_add 3\npopz.v\n" NUM(2) "call &int64 1\n" G(f)
+       "call &ds_list_find_index 2", "1"},
+      {"sort_mixed",
+       "call &ds_list_create 0\n" KEEP(x) NUM(1) STR("a") G(x) "call &ds_list_add 3\npopz.v\n" NUM(1) G(x)
+       "call &ds_list_sort 2\npopz.v\n" NUM(0) G(x) "call &ds_list_find_value 2\ncall &typeof 1", "number"},
+      {"sort_desc_equal",
+       "call &ds_list_create 0\n" KEEP(e) NUM(1) NUM(1) "call &int64 1\n" G(e) "call &ds_list_add 3\npopz.v\n" NUM(0)
+       G(e) "call &ds_list_sort 2\npopz.v\n" NUM(0) G(e) "call &ds_list_find_value 2\ncall &typeof 1", "number"},
+      {"sort_desc_equal_last", NUM(1) G(e) "call &ds_list_find_value 2\ncall &typeof 1", "int64"},
+      {"shuffle_one", "call &ds_list_create 0\n" KEEP(o) NUM(4) G(o) "call &ds_list_add 2\npopz.v\n" G(o)
+       "call &ds_list_shuffle 1\npopz.v\n" NUM(0) G(o) "call &ds_list_find_value 2", "4"},
+      {"mark_value",
+       "call &ds_map_create 0\n" KEEP(mm) "call &ds_list_create 0\n" KEEP(h) G(mm) G(h) "call &ds_list_add 2\npopz.v\n"
+       NUM(0) G(h) "call &ds_list_mark_as_map 2", "0"},
+      {"mark_outside", NUM(4) G(h) "call &ds_list_mark_as_map 2\ncall &typeof 1", "undefined"},
+      {"marked_find", NUM(0) G(h) "call &ds_list_find_value 2\ncall &typeof 1", "number"},
+      {"marked_text",
+       G(h) "call &ds_list_write 1\ncall &ds_list_create 0\n" KEEP(r) G(r) "call &ds_list_read 2\npopz.v\n" NUM(0) G(r)
+       "call &ds_list_find_value 2\ncall &typeof 1", "undefined"},
+      {"nested_gone", G(h) "call &ds_list_destroy 1\npopz.v\n" NUM(1) G(mm) "call &ds_exists 2", "0"},
+  });
+}
+
+// A buffer's cursor at its ends: wrapping keeps the alignment of the
+// endless stream, seeks are not clamped to the size, fills leave zero
+// gaps.
+TEST(BuiltinAnswersProgram, BufferCursorsWrapAlignAndFillAsScriptsSeeThem) {
+  ExpectAnswers({
+      {"wrap_cursor",
+       NUM(4) NUM(2) NUM(6) "call &buffer_create 3\n" KEEP(w) NUM(1) NUM(5) G(w) "call &buffer_write 3\npopz.v\n"
+       NUM(16909060) NUM(5) G(w) "call &buffer_write 3\npopz.v\n" G(w) "call &buffer_tell 1", "2"},
+      {"wrap_low_bytes", NUM(1) NUM(0) G(w) "call &buffer_peek 3",
+       "2"},
+      {"wrap_high_byte", NUM(1) NUM(5) G(w) "call &buffer_peek 3", "3"},
+      {"aligned_u32",
+       NUM(4) NUM(0) NUM(8) "call &buffer_create 3\n" KEEP(a) NUM(1) NUM(1) G(a) "call &buffer_write 3\npopz.v\n"
+       NUM(9) NUM(5) G(a) "call &buffer_write 3\npopz.v\n" NUM(5) NUM(4) G(a) "call &buffer_peek 3", "9"},
+      {"aligned_tell", G(a) "call &buffer_tell 1", "8"},
+      {"seek_end", NUM(1) NUM(0) NUM(10) "call &buffer_create 3\n" KEEP(s) NUM(2) NUM(2) G(s) "call &buffer_seek 3",
+       "8"},
+      {"seek_start_negative", NUM(-5) NUM(0) G(s) "call &buffer_seek 3", "0"},
+      {"seek_relative_far", NUM(20) NUM(1) G(s) "call &buffer_seek 3", "20"},
+      {"base64_abc", STR("YWJj") "call &buffer_base64_decode 1\ncall &buffer_get_size 1", "7"},
+      {"fill_gaps",
+       NUM(4) NUM(0) NUM(8) "call &buffer_create 3\n" KEEP(f) NUM(9) NUM(1) NUM(1) G(f) "call &buffer_poke 4\npopz.v\n"
+       NUM(8) NUM(7) NUM(1) NUM(0) G(f) "call &buffer_fill 5\npopz.v\n" NUM(1) NUM(1) G(f) "call &buffer_peek 3",
+       "0"},
+      {"fill_second", NUM(1) NUM(4) G(f) "call &buffer_peek 3", "7"},
+  });
+}
+
+// Map keys by number and text, the nested-container checks of the list and
+// map forms, and the results a bad id leaves.
+TEST(BuiltinAnswersProgram, MapKeysNestingChecksAndPresetResults) {
+  ExpectAnswers(
+      {
+          {"int_real_one_key",
+           "call &ds_map_create 0\n" KEEP(m) NUM(1) NUM(5) "call &int64 1\n" G(m) "call &ds_map_add 3\npopz.v\n" NUM(2)
+           NUM(5) G(m) "call &ds_map_add 3", "0"},
+          {"set_takes_real_key", NUM(3) NUM(5) G(m) "call &ds_map_set 3\npopz.v\n" G(m)
+           "call &ds_map_find_first 1\ncall &typeof 1", "number"},
+          {"zero_signs_two_keys", NUM(1) NUM(0) G(m) "call &ds_map_add 3\npopz.v\n" NUM(1) NUM(-0.0) G(m)
+           "call &ds_map_add 3", "1"},
+          {"text_five_other_key", NUM(1) STR("5") G(m) "call &ds_map_add 3", "1"},
+          {"set_post_absent", NUM(8) STR("new") G(m) "call &ds_map_set_post 3", "8"},
+          {"set_post_present", NUM(9) STR("new") G(m) "call &ds_map_set_post 3", "8"},
+          {"add_bad_id", NUM(1) STR("k") NUM(-1) "call &ds_map_add 3", "0"},
+          {"set_pre_bad_id", NUM(4) STR("k") NUM(-1) "call &ds_map_set_pre 3", "4"},
+          {"add_list", "call &ds_list_create 0\n" KEEP(l) G(l) STR("lst") G(m) "call &ds_map_add_list 3", "1"},
+          {"replace_same_map", G(m) STR("self") G(m) "call &ds_map_replace_map 3\ncall &typeof 1", "undefined"},
+          // A copy names the nested list without owning it: destroying the copy
+          // leaves the list to the map that made it.
+          {"copy_does_not_own", "call &ds_map_create 0\n" KEEP(c) G(m) G(c) "call &ds_map_copy 2\npopz.v\n" G(c)
+           "call &ds_map_destroy 1\npopz.v\n" NUM(2) G(l) "call &ds_exists 2", "1"},
+          {"nested_list_goes", G(m) "call &ds_map_destroy 1\npopz.v\n" NUM(2) G(l) "call &ds_exists 2", "0"},
+      },
+      {"Unable to use same map for replace"});
+}
+
 TEST(BuiltinAnswersProgram, ResourceRowsAnswerForMissingAndRunTimeResources) {
   ExpectAnswers(
       {
