@@ -7,6 +7,7 @@
 
 #include "engine/room/room.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 #include "room/room_test_file.h"
 
 using datafile::RoomRecord;
@@ -138,4 +139,13 @@ TEST_F(RoomRegistry, OrderNeighbours) {
     EXPECT_EQ(Room_First(), c.order.empty() ? -1 : static_cast<int>(c.order.front()));
     EXPECT_EQ(Room_Last(), c.order.empty() ? -1 : static_cast<int>(c.order.back()));
   }
+}
+
+TEST_F(RoomRegistry, FinaliserFreesTheRoomsAndRewindsTheCursorFrame) {
+  roomtest::RoomFile file({Named("a")});
+  ASSERT_TRUE(file.Load());
+  Cursor_Subimage = 7;
+  FINALIZE_Room_Main();
+  EXPECT_EQ(Room_Number(), 0);
+  EXPECT_EQ(Cursor_Subimage, 0);
 }
