@@ -563,6 +563,20 @@ TEST(BuiltinAnswersProgram, DeviceOsPathSpriteFontAndBackgroundRowsAnswerAsTheir
           {"path_x_half", NUM(0.5) "push.v global.@pa\n" "call &path_get_x 2", "50"},
           {"path_shift", NUM(0) NUM(5) "push.v global.@pa\n" "call &path_shift 3\npopz.v\n" NUM(1) "push.v global.@pa\n" "call &path_get_point_x 2", "5"},
           {"path_delete", "push.v global.@pa\n" "call &path_delete 1", "1"},
+          {"asset_constant", STR("c_red") "call &asset_get_index 1", "255"},
+          {"asset_none", STR("no_such_asset") "call &asset_get_index 1", "-1"},
+          {"asset_type_none", STR("no_such_asset") "call &asset_get_type 1", "-1"},
+          {"asset_object", STR("obj_asker") "call &asset_get_index 1", "0"},
+          {"asset_object_type", STR("obj_asker") "call &asset_get_type 1", "0"},
+          {"asset_room_type", STR("rm_ask") "call &asset_get_type 1", "3"},
+          {"prefetch_none", NUM(99) "call &sprite_prefetch 1", "0"},
+          {"flush_none", NUM(99) "call &sprite_flush 1", "0"},
+          {"bg_prefetch_none", NUM(99) "call &background_prefetch 1", "0"},
+          {"prefetch_multi_number", NUM(5) "call &sprite_prefetch_multi 1", "-1"},
+          {"prefetch_multi_entries", NUM(99) NUM(2) "call &array_create 2\npop.v.v global.@pm\n" STR("a") NUM(0) "push.v global.@pm\ncall &array_set 3\npopz.v\n" "push.v global.@pm\ncall &sprite_prefetch_multi 1", "0"},
+          {"bg_flush_multi", "push.v global.@pm\ncall &background_flush_multi 1", "0"},
+          {"cache_size", NUM(100) NUM(0) "call &sprite_set_cache_size 2", "0"},
+          {"get_tpe", NUM(0) NUM(0) "call &sprite_get_tpe 2", "0"},
           {"spr_w", NUM(-1) "call &sprite_get_width 1", "-1"},
           {"spr_name", NUM(-1) "call &sprite_get_name 1", "<undefined>"},
           {"spr_name2", NUM(99) "call &sprite_name 1", "<undefined>"},
@@ -599,7 +613,11 @@ TEST(BuiltinAnswersProgram, DeviceOsPathSpriteFontAndBackgroundRowsAnswerAsTheir
       },
       {"Illegal virtual key handle", "Trying to duplicate non-existing path.", "Trying to delete non-existing path.", "Appending a non-existing path.",
        "Trying to delete non-existing font.", "FreeType :: unable to find font file nofile.ttf\n",
-       "Trying to duplicate non-existing background.", "Trying to delete non-existing background."});
+       "Trying to duplicate non-existing background.", "Trying to delete non-existing background.", "sprite_prefetch: Sprite id 99 not found\n",
+       "sprite_flush: Sprite id 99 not found\n", "background_prefetch: Background id 99 not found\n",
+       "sprite_prefetch_multi: parameter should be array of sprite indices\n",
+       "sprite_prefetch_multi: array entry 0 has wrong type\n", "sprite_prefetch_multi: Sprite id 99 not found\n",
+       "background_flush_multi: array entry 0 has wrong type\n", "background_flush_multi: Background id 99 not found\n"});
 }
 
 // Indexed rows: the index is pushed (pushi) before the value a write takes;
