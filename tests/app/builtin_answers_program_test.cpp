@@ -577,6 +577,13 @@ TEST(BuiltinAnswersProgram, DeviceOsPathSpriteFontAndBackgroundRowsAnswerAsTheir
           {"bg_flush_multi", "push.v global.@pm\ncall &background_flush_multi 1", "0"},
           {"cache_size", NUM(100) NUM(0) "call &sprite_set_cache_size 2", "0"},
           {"get_tpe", NUM(0) NUM(0) "call &sprite_get_tpe 2", "0"},
+          {"ach_post_types", NUM(2) NUM(1) "call &achievement_post 2", "0"},
+          {"ach_score", NUM(5) STR("board") "call &achievement_post_score 2", "0"},
+          {"ach_event", STR("medal") "call &achievement_event 1", "0"},
+          {"ach_challenge", "call &openfeint_accept_challenge 0\ncall &typeof 1", "string"},
+          {"cloud_file_missing", STR("d") STR("nofile.txt") "call &cloud_file_save 2", "0"},
+          {"cloud_one_string", STR("d") NUM(1) "call &cloud_string_save 2\ncall &typeof 1", "number"},
+          {"cloud_no_string", NUM(2) NUM(1) "call &cloud_string_save 2", "0"},
           {"spr_w", NUM(-1) "call &sprite_get_width 1", "-1"},
           {"spr_name", NUM(-1) "call &sprite_get_name 1", "<undefined>"},
           {"spr_name2", NUM(99) "call &sprite_name 1", "<undefined>"},
@@ -617,7 +624,8 @@ TEST(BuiltinAnswersProgram, DeviceOsPathSpriteFontAndBackgroundRowsAnswerAsTheir
        "sprite_flush: Sprite id 99 not found\n", "background_prefetch: Background id 99 not found\n",
        "sprite_prefetch_multi: parameter should be array of sprite indices\n",
        "sprite_prefetch_multi: array entry 0 has wrong type\n", "sprite_prefetch_multi: Sprite id 99 not found\n",
-       "background_flush_multi: array entry 0 has wrong type\n", "background_flush_multi: Background id 99 not found\n"});
+       "background_flush_multi: array entry 0 has wrong type\n", "background_flush_multi: Background id 99 not found\n",
+       "Illegal argument type", "Calling F_Kopa_AchievementEvent\n", "ERROR!!! :: Failed to open file: nofile.txt\n"});
 }
 
 // Indexed rows: the index is pushed (pushi) before the value a write takes;
