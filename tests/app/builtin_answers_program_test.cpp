@@ -644,6 +644,26 @@ TEST(BuiltinAnswersProgram, DeviceOsPathSpriteFontAndBackgroundRowsAnswerAsTheir
        "Illegal argument type", "Calling F_Kopa_AchievementEvent\n", "ERROR!!! :: Failed to open file: nofile.txt\n"});
 }
 
+// Second-generation data: a stage outside 0-7 is ignored by the setters and
+// leaves the getters' presets.
+TEST(BuiltinAnswersProgram, SamplerRowsKeepTheirStagesAndPresets) {
+  ExpectAnswers({
+                    {"repeat_off_stage_7", NUM(0) "call &gpu_set_texrepeat 1\npopz.v\n" NUM(7) "call &gpu_get_texrepeat_ext 1", "0"},
+                    {"repeat_stage_8", NUM(8) "call &gpu_get_texrepeat_ext 1", "0"},
+                    {"mip_bias", NUM(-0.5) "call &gpu_set_tex_mip_bias 1\npopz.v\ncall &gpu_get_tex_mip_bias 0", "-0.50"},
+                    {"mip_bias_stage_3", NUM(3) "call &gpu_get_tex_mip_bias_ext 1", "-0.50"},
+                    {"mip_filter_stage_12", NUM(12) "call &gpu_get_tex_mip_filter_ext 1", "-1"},
+                    {"filter_stage_9", NUM(1) NUM(9) "call &gpu_set_texfilter_ext 2\npopz.v\n" NUM(0) "call &gpu_set_texfilter 1\npopz.v\ncall &gpu_get_texfilter 0", "0"},
+                    {"filter_stage_2", NUM(1) NUM(2) "call &gpu_set_texfilter_ext 2\npopz.v\n" NUM(2) "call &gpu_get_texfilter_ext 1", "1"},
+                    {"aniso_16", NUM(16) "call &gpu_set_tex_max_aniso 1\npopz.v\ncall &gpu_get_tex_max_aniso 0", "16"},
+                    {"aniso_0", NUM(0) "call &gpu_set_tex_max_aniso 1\npopz.v\ncall &gpu_get_tex_max_aniso 0", "16"},
+                    {"aniso_ext_17", NUM(17) NUM(1) "call &gpu_set_tex_max_aniso_ext 2\npopz.v\n" NUM(1) "call &gpu_get_tex_max_aniso_ext 1", "16"},
+                    {"min_mip", NUM(2) "call &gpu_set_tex_min_mip 1\npopz.v\ncall &gpu_get_tex_min_mip 0", "2"},
+                    {"mip_enable_ext", NUM(2) NUM(5) "call &gpu_set_tex_mip_enable_ext 2\npopz.v\n" NUM(5) "call &gpu_get_tex_mip_enable_ext 1", "2"},
+                },
+                {"gpu_set_tex_max_aniso() - value must be between 1 and 16"}, Generation(true));
+}
+
 // Indexed rows: the index is pushed (pushi) before the value a write takes;
 // read-only rows are written by name, since the interpreter refuses them.
 TEST(BuiltinAnswersProgram, BuiltInVariablesTakeTheirIndexAsTheTableSays) {
