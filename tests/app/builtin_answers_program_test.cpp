@@ -624,6 +624,17 @@ TEST(BuiltinAnswersProgram, DeviceOsPathSpriteFontAndBackgroundRowsAnswerAsTheir
           {"room_tile_no_bg", NUM(0) NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0) NUM(99) "push.v global.@ra2\ncall &room_tile_add 9", "-1"},
           {"room_tile_no_room", NUM(0) NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0) NUM(99) NUM(99) "call &room_tile_add 9", "-1"},
           {"room_instance_none", NUM(0) NUM(0) NUM(0) NUM(99) "call &room_instance_add 4", "-1"},
+          {"spr_add_sprite", NUM(0) "call &sprite_add_sprite 1", "-1"},
+          {"spr_dup_none", NUM(99) "call &sprite_duplicate 1", "-1"},
+          {"spr_del_none", NUM(99) "call &sprite_delete 1", "-1"},
+          {"spr_assign_none", NUM(98) NUM(99) "call &sprite_assign 2\ncall &typeof 1", "undefined"},
+          {"spr_merge_none", NUM(98) NUM(99) "call &sprite_merge 2\ncall &typeof 1", "undefined"},
+          {"spr_of_surface", NUM(8) NUM(8) "call &surface_create 2\npop.v.v global.@ss\n" NUM(0) NUM(0) NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0) "push.v global.@ss\ncall &sprite_create_from_surface 9\npop.v.v global.@sp\npush.v global.@sp\ncall &sprite_get_precise 1", "1"},
+          {"spr_of_surface_preload", "push.v global.@sp\ncall &sprite_get_preload 1", "0"},
+          {"spr_of_surface_size", "push.v global.@sp\ncall &sprite_get_width 1", "8"},
+          {"spr_of_screen", NUM(0) NUM(0) NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0) "call &sprite_create_from_screen 8\ncall &sprite_get_preload 1", "1"},
+          {"spr_dup", "push.v global.@sp\ncall &sprite_duplicate 1\ncall &sprite_get_number 1", "1"},
+          {"spr_delete_twice", "push.v global.@sp\ncall &sprite_delete 1\npopz.v\npush.v global.@sp\ncall &sprite_delete 1", "-1"},
           {"spr_w", NUM(-1) "call &sprite_get_width 1", "-1"},
           {"spr_name", NUM(-1) "call &sprite_get_name 1", "<undefined>"},
           {"spr_name2", NUM(99) "call &sprite_name 1", "<undefined>"},
@@ -667,7 +678,8 @@ TEST(BuiltinAnswersProgram, DeviceOsPathSpriteFontAndBackgroundRowsAnswerAsTheir
        "background_flush_multi: array entry 0 has wrong type\n", "background_flush_multi: Background id 99 not found\n",
        "Illegal argument type", "Calling F_Kopa_AchievementEvent\n", "ERROR!!! :: Failed to open file: nofile.txt\n",
        "Creating a cycle in the parent relation.", "Setting a non-existing parent.", "Trying to delete non-existing object.",
-       "object_event_add :: deprecated function\n", "Background does not exist."});
+       "object_event_add :: deprecated function\n", "Background does not exist.",
+       "unsupported function", "Cannot assign to or from non-existing sprite", "Cannot merge to or from non-existing sprite"});
 }
 
 // Second-generation data: a stage outside 0-7 is ignored by the setters and
