@@ -713,6 +713,30 @@ TEST(BuiltinAnswersProgram, SamplerRowsKeepTheirStagesAndPresets) {
                 {"gpu_set_tex_max_aniso() - value must be between 1 and 16"}, Generation(true));
 }
 
+// Model files of the save area: a first line other than "100" is refused, a
+// count with no lines behind it loads what is there, and a saved cylinder
+// loads back into a model that saves the same text.
+TEST(BuiltinAnswersProgram, LegacyModelFilesLoadFromTheSaveAreaAndRoundTrip) {
+  SaveFiles save = {{"blank.d3d", "100 \n0\n"}, {"short.d3d", "100\n2147483647\n"}};
+  ExpectAnswers(
+      {
+          {"missing", STR("none.d3d") "call &d3d_model_create 0\ncall &d3d_model_load 2", "0"},
+          {"blank_refused", STR("blank.d3d") "call &d3d_model_create 0\ncall &d3d_model_load 2", "0"},
+          {"short_count", STR("short.d3d") "call &d3d_model_create 0\ncall &d3d_model_load 2\ncall &typeof 1", "number"},
+          {"saved",
+           "call &d3d_model_create 0\npop.v.v global.@m1\n" NUM(24) NUM(1) NUM(1) NUM(1) NUM(10) NUM(10) NUM(10) NUM(0)
+               NUM(0) NUM(0) "push.v global.@m1\ncall &d3d_model_cylinder 11\npopz.v\n" STR("a.d3d") "push.v global.@m1\n"
+               "call &d3d_model_save 2\npopz.v\n" STR("a.d3d") "call &d3d_model_create 0\npop.v.v global.@m2\npush.v global.@m2\n"
+               "call &d3d_model_load 2\npopz.v\n" STR("b.d3d") "push.v global.@m2\ncall &d3d_model_save 2\npopz.v\n"
+               STR("b.d3d") "call &d3d_model_create 0\ncall &d3d_model_load 2",
+           "1"},
+      },
+      {"d3d_model_load - unable to find file none.d3d\n"}, WithSave(&save));
+  ASSERT_TRUE(save.count("a.d3d"));
+  EXPECT_EQ(save["a.d3d"].rfind("100\n1\n", 0), 0u) << save["a.d3d"];
+  EXPECT_EQ(save["b.d3d"], save["a.d3d"]);
+}
+
 // Indexed rows: the index is pushed (pushi) before the value a write takes;
 // read-only rows are written by name, since the interpreter refuses them.
 TEST(BuiltinAnswersProgram, BuiltInVariablesTakeTheirIndexAsTheTableSays) {
