@@ -646,6 +646,7 @@ TEST(BuiltinAnswersProgram, DeviceOsPathSpriteFontAndBackgroundRowsAnswerAsTheir
           {"d3d_add_after", NUM(0) NUM(0) NUM(10) "call &d3d_transform_set_translation 3\npopz.v\n" NUM(90) "call &d3d_transform_add_rotation_z 1\npopz.v\n" NUM(1) NUM(0) NUM(0) NUM(0) "call &d3d_transform_vertex 3\ncall &array_get 2", "-10.0000", 4},
           {"d3d_top_restores", "call &d3d_transform_stack_top 0\npopz.v\n" NUM(0) NUM(0) NUM(0) NUM(1) "call &d3d_transform_vertex 3\n""call &array_get 2", "1.0000", 4},
           {"d3d_end", "call &d3d_end 0", "1"},
+          {"bg_draw_none", NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0) NUM(99) "call &draw_background_part 7\ncall &typeof 1", "undefined"},
           {"spr_w", NUM(-1) "call &sprite_get_width 1", "-1"},
           {"spr_name", NUM(-1) "call &sprite_get_name 1", "<undefined>"},
           {"spr_name2", NUM(99) "call &sprite_name 1", "<undefined>"},
@@ -690,7 +691,8 @@ TEST(BuiltinAnswersProgram, DeviceOsPathSpriteFontAndBackgroundRowsAnswerAsTheir
        "Illegal argument type", "Calling F_Kopa_AchievementEvent\n", "ERROR!!! :: Failed to open file: nofile.txt\n",
        "Creating a cycle in the parent relation.", "Setting a non-existing parent.", "Trying to delete non-existing object.",
        "object_event_add :: deprecated function\n", "Background does not exist.",
-       "unsupported function", "Cannot assign to or from non-existing sprite", "Cannot merge to or from non-existing sprite"});
+       "unsupported function", "Cannot assign to or from non-existing sprite", "Cannot merge to or from non-existing sprite",
+       "Trying to draw non-existing background."});
 }
 
 // Second-generation data: a stage outside 0-7 is ignored by the setters and
