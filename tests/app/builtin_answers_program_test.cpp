@@ -647,6 +647,9 @@ TEST(BuiltinAnswersProgram, DeviceOsPathSpriteFontAndBackgroundRowsAnswerAsTheir
           {"d3d_top_restores", "call &d3d_transform_stack_top 0\npopz.v\n" NUM(0) NUM(0) NUM(0) NUM(1) "call &d3d_transform_vertex 3\n""call &array_get 2", "1.0000", 4},
           {"d3d_end", "call &d3d_end 0", "1"},
           {"bg_draw_none", NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0) NUM(99) "call &draw_background_part 7\ncall &typeof 1", "undefined"},
+          {"spr_draw_none", NUM(0) NUM(0) NUM(0) NUM(99) "call &draw_sprite 4\ncall &typeof 1", "undefined"},
+          {"swf_aa_high", NUM(3) "call &draw_set_swf_aa_level 1\npopz.v\ncall &draw_get_swf_aa_level 0", "1"},
+          {"swf_aa_low", NUM(-1) "call &draw_set_swf_aa_level 1\npopz.v\ncall &draw_get_swf_aa_level 0", "0"},
           {"spr_w", NUM(-1) "call &sprite_get_width 1", "-1"},
           {"spr_name", NUM(-1) "call &sprite_get_name 1", "<undefined>"},
           {"spr_name2", NUM(99) "call &sprite_name 1", "<undefined>"},
@@ -692,7 +695,7 @@ TEST(BuiltinAnswersProgram, DeviceOsPathSpriteFontAndBackgroundRowsAnswerAsTheir
        "Creating a cycle in the parent relation.", "Setting a non-existing parent.", "Trying to delete non-existing object.",
        "object_event_add :: deprecated function\n", "Background does not exist.",
        "unsupported function", "Cannot assign to or from non-existing sprite", "Cannot merge to or from non-existing sprite",
-       "Trying to draw non-existing background."});
+       "Trying to draw non-existing background.", "Trying to draw non-existing sprite."});
 }
 
 // Second-generation data: a stage outside 0-7 is ignored by the setters and
