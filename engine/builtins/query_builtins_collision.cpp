@@ -59,14 +59,17 @@ void AppendCollisionResults(CDS_List& found, CDS_List* result, float cx, float c
 }
 
 // A list form: looks the result list up first (none: its error, the result
-// stays undefined), runs the query into a temporary list and answers the
-// number of hits.
+// stays undefined, and no other argument is read), then lets the query read
+// its arguments and run into a temporary list, naming the point the hits
+// are ordered from; answers the number of hits.
 template <class Query>
-void ListForm(RValue& result, RValue* args, int listArg, float cx, float cy, bool ordered, Query query) {
+void ListForm(RValue& result, RValue* args, int listArg, int orderedArg, Query query) {
   CDS_List* out = F_DsListGetCDS(QXGetInt32(args, listArg));
   if (!out) return;
+  const bool ordered = QXGetBool(args, orderedArg);
   CDS_List found;
-  query(&found);
+  float cx = 0, cy = 0;
+  query(&found, &cx, &cy);
   AppendCollisionResults(found, out, cx, cy, ordered);
   RValue_SetReal(&result, found.Size());
 }
@@ -81,11 +84,14 @@ void F_CollisionPoint(RValue& result, CInstance* self, CInstance*, int, RValue* 
 }
 
 void F_CollisionPointList(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1);
-  int target = QXGetInt32(args, 2);
-  bool precise = QXGetBool(args, 3), notme = QXGetBool(args, 4), ordered = QXGetBool(args, 6);
-  ListForm(result, args, 5, x, y, ordered,
-           [&](CDS_List* l) { Command_CollisionPoint(self, x, y, target, precise, notme, l); });
+  ListForm(result, args, 5, 6, [&](CDS_List* l, float* cx, float* cy) {
+    float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1);
+    int target = QXGetInt32(args, 2);
+    bool precise = QXGetBool(args, 3), notme = QXGetBool(args, 4);
+    *cx = x;
+    *cy = y;
+    Command_CollisionPoint(self, x, y, target, precise, notme, l);
+  });
 }
 
 void F_CollisionRectangle(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
@@ -96,11 +102,14 @@ void F_CollisionRectangle(RValue& result, CInstance* self, CInstance*, int, RVal
 }
 
 void F_CollisionRectangleList(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  float x1 = QXGetFloat(args, 0), y1 = QXGetFloat(args, 1), x2 = QXGetFloat(args, 2), y2 = QXGetFloat(args, 3);
-  int target = QXGetInt32(args, 4);
-  bool precise = QXGetBool(args, 5), notme = QXGetBool(args, 6), ordered = QXGetBool(args, 8);
-  ListForm(result, args, 7, (x1 + x2) / 2, (y1 + y2) / 2, ordered,
-           [&](CDS_List* l) { Command_CollisionRectangle(self, x1, y1, x2, y2, target, precise, notme, l); });
+  ListForm(result, args, 7, 8, [&](CDS_List* l, float* cx, float* cy) {
+    float x1 = QXGetFloat(args, 0), y1 = QXGetFloat(args, 1), x2 = QXGetFloat(args, 2), y2 = QXGetFloat(args, 3);
+    int target = QXGetInt32(args, 4);
+    bool precise = QXGetBool(args, 5), notme = QXGetBool(args, 6);
+    *cx = (x1 + x2) / 2;
+    *cy = (y1 + y2) / 2;
+    Command_CollisionRectangle(self, x1, y1, x2, y2, target, precise, notme, l);
+  });
 }
 
 void F_CollisionCircle(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
@@ -111,10 +120,12 @@ void F_CollisionCircle(RValue& result, CInstance* self, CInstance*, int, RValue*
 }
 
 void F_CollisionCircleList(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1), r = QXGetFloat(args, 2);
-  int target = QXGetInt32(args, 3);
-  bool precise = QXGetBool(args, 4), notme = QXGetBool(args, 5), ordered = QXGetBool(args, 7);
-  ListForm(result, args, 6, x, y, ordered, [&](CDS_List* l) {
+  ListForm(result, args, 6, 7, [&](CDS_List* l, float* cx, float* cy) {
+    float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1), r = QXGetFloat(args, 2);
+    int target = QXGetInt32(args, 3);
+    bool precise = QXGetBool(args, 4), notme = QXGetBool(args, 5);
+    *cx = x;
+    *cy = y;
     Command_CollisionEllipse(self, x - r, y - r, x + r, y + r, target, precise, notme, l);
   });
 }
@@ -127,11 +138,14 @@ void F_CollisionEllipse(RValue& result, CInstance* self, CInstance*, int, RValue
 }
 
 void F_CollisionEllipseList(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  float x1 = QXGetFloat(args, 0), y1 = QXGetFloat(args, 1), x2 = QXGetFloat(args, 2), y2 = QXGetFloat(args, 3);
-  int target = QXGetInt32(args, 4);
-  bool precise = QXGetBool(args, 5), notme = QXGetBool(args, 6), ordered = QXGetBool(args, 8);
-  ListForm(result, args, 7, (x1 + x2) / 2, (y1 + y2) / 2, ordered,
-           [&](CDS_List* l) { Command_CollisionEllipse(self, x1, y1, x2, y2, target, precise, notme, l); });
+  ListForm(result, args, 7, 8, [&](CDS_List* l, float* cx, float* cy) {
+    float x1 = QXGetFloat(args, 0), y1 = QXGetFloat(args, 1), x2 = QXGetFloat(args, 2), y2 = QXGetFloat(args, 3);
+    int target = QXGetInt32(args, 4);
+    bool precise = QXGetBool(args, 5), notme = QXGetBool(args, 6);
+    *cx = (x1 + x2) / 2;
+    *cy = (y1 + y2) / 2;
+    Command_CollisionEllipse(self, x1, y1, x2, y2, target, precise, notme, l);
+  });
 }
 
 void F_CollisionLine(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
@@ -142,11 +156,14 @@ void F_CollisionLine(RValue& result, CInstance* self, CInstance*, int, RValue* a
 }
 
 void F_CollisionLineList(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  float x1 = QXGetFloat(args, 0), y1 = QXGetFloat(args, 1), x2 = QXGetFloat(args, 2), y2 = QXGetFloat(args, 3);
-  int target = QXGetInt32(args, 4);
-  bool precise = QXGetBool(args, 5), notme = QXGetBool(args, 6), ordered = QXGetBool(args, 8);
-  ListForm(result, args, 7, x1, y1, ordered,
-           [&](CDS_List* l) { Command_CollisionLine(self, x1, y1, x2, y2, target, precise, notme, l); });
+  ListForm(result, args, 7, 8, [&](CDS_List* l, float* cx, float* cy) {
+    float x1 = QXGetFloat(args, 0), y1 = QXGetFloat(args, 1), x2 = QXGetFloat(args, 2), y2 = QXGetFloat(args, 3);
+    int target = QXGetInt32(args, 4);
+    bool precise = QXGetBool(args, 5), notme = QXGetBool(args, 6);
+    *cx = x1;
+    *cy = y1;
+    Command_CollisionLine(self, x1, y1, x2, y2, target, precise, notme, l);
+  });
 }
 
 void F_InstancePosition(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -156,10 +173,13 @@ void F_InstancePosition(RValue& result, CInstance*, CInstance*, int, RValue* arg
 }
 
 void F_InstancePositionList(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1);
-  int target = QXGetInt32(args, 2);
-  bool ordered = QXGetBool(args, 4);
-  ListForm(result, args, 3, x, y, ordered, [&](CDS_List* l) { Command_InstancePosition(x, y, target, l); });
+  ListForm(result, args, 3, 4, [&](CDS_List* l, float* cx, float* cy) {
+    float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1);
+    int target = QXGetInt32(args, 2);
+    *cx = x;
+    *cy = y;
+    Command_InstancePosition(x, y, target, l);
+  });
 }
 
 void F_InstancePlace(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
@@ -169,10 +189,11 @@ void F_InstancePlace(RValue& result, CInstance* self, CInstance*, int, RValue* a
 }
 
 void F_InstancePlaceList(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1);
-  int target = QXGetInt32(args, 2);
-  bool ordered = QXGetBool(args, 4);
-  ListForm(result, args, 3, x, y, ordered, [&](CDS_List* l) {
+  ListForm(result, args, 3, 4, [&](CDS_List* l, float* cx, float* cy) {
+    float x = QXGetFloat(args, 0), y = QXGetFloat(args, 1);
+    int target = QXGetInt32(args, 2);
+    *cx = x;
+    *cy = y;
     if (self) Command_InstancePlace(self, x, y, target, l);
   });
 }

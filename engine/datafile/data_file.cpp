@@ -143,7 +143,11 @@ void ReadDebugFile(const char* path) {
   if (PlainExists(name)) {
     int64_t length = 0;
     uint8_t* data = PlainRead(name, &length);
+    // What the optional file's own faults say never becomes the reason a
+    // game is refused for.
+    const bool hadReason = DataFile_ErrorReason()[0] != '\0';
     if (data) DebugFile_Take(data, length);
+    if (!hadReason) DataFile_ClearError();
   }
   MEM_FREE(name);
 }

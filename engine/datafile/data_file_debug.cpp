@@ -2,6 +2,9 @@
 // its tables with every offset checked against the file.
 #include "engine/datafile/data_file_debug.h"
 
+#include <cstdint>
+
+#include "engine/core/byte_order.h"
 #include "engine/core/console.h"
 #include "engine/core/memory_manager.h"
 #include "engine/datafile/chunk_cursor.h"
@@ -47,8 +50,11 @@ bool DebugScript_Load(DataChunk& chunk) { return ReadTable(chunk, &g_ppDebugScri
 
 bool LoadDebugInfo(uint8_t* file, int64_t length) {
   CodeDebug_Clear();
-  // The debug file's magic is not tested; its length field must match.
-  if (!DataFile_CheckContainer(file, length, "the debug file")) return false;
+  // The debug file's magic is not tested. One whose length field does not
+  // match its size is not read, and that is no error: the file is optional.
+  if (!file || length < 8 || length - 8 > static_cast<int64_t>(UINT32_MAX) - 8 ||
+      ReadU32(file + 4) != static_cast<uint64_t>(length - 8))
+    return false;
   bool ok = true;
   if (!DataFile_WalkChunks(file, static_cast<uint32_t>(length), "the debug file", VisitDebugChunk, &ok)) ok = false;
   if (!ok) CodeDebug_Clear();

@@ -43,6 +43,7 @@ void RunCameraScript(int script, int cameraId, CInstance* self) {
 void RoomFrame_Reset() {
   g_DisplayScaleX = g_DisplayScaleY = 1;
   GUIView_Reset();
+  g_InGUI_Zone = false;
 }
 
 void RoomFrame_Install() {

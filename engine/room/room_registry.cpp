@@ -14,6 +14,7 @@
 #include "engine/gfx/view_room.h"
 #include "engine/room/room.h"
 #include "engine/room/room_frame.h"
+#include "engine/room/run_state.h"
 
 RunRoomPointer Run_Room;
 RoomTable g_RoomItems;
@@ -109,7 +110,10 @@ void Room_Free() {
   FreeTables();
 }
 
-void FINALIZE_Room_Main() { Room_Free(); }
+void FINALIZE_Room_Main() {
+  Room_Free();
+  Cursor_Subimage = 0;
+}
 
 int Room_Number() { return g_RoomItems.Number(); }
 bool Room_Exists(int index) { return g_RoomItems.Exists(index); }

@@ -139,8 +139,7 @@ bool CRoom::LoadFromChunk(DataChunk& chunk, uint32_t offset) {
       !ReadList(image, record->instances, sizeof(QXRoomInstance), &instances) ||
       !ReadList(image, record->tiles, sizeof(QXRoomTile), &tiles))
     return false;
-  if (backgrounds.count > kSlots || views.count > kSlots)
-    dbg_csol->Output("Room %s: only the first 8 backgrounds and views are read\n", name ? name : "");
+  // Records past the eighth background or view are passed over without a word.
 
   m_pRecord = record;
   m_pRecordBase = chunk.image;

@@ -137,6 +137,9 @@ CFontZU::CFontZU(int sprite, const char* map, bool proportional, int separation)
     codes[i] = utf8_extract_char(&p);
     hasSpace |= codes[i] == ' ';
   }
+  // A space anywhere in the map, also past the last frame, means no space
+  // glyph is added.
+  for (int i = k; i < mapLength && !hasSpace; ++i) hasSpace = utf8_extract_char(&p) == ' ';
   const int count = hasSpace ? k : k + 1;
   if (!hasSpace) codes[k] = ' ';
   m_glyphs = NewGlyphBlock(count, 0, &m_recordBlock);

@@ -360,6 +360,388 @@ TEST(BuiltinAnswersProgram, DateRowsSplitAndStepInUtc) {
   });
 }
 
+// Arguments are pushed last first; a value kept in a global by one row is
+// read by the rows after it.
+TEST(BuiltinAnswersProgram, NumberTextArrayReflectionAndDateRowsKeepTheirEdgeRules) {
+  ExpectAnswers(
+      {
+          // Ties keep the earlier argument; a strictly larger one wins with its kind.
+          {"max_tie_keeps_first", NUM(1) "call &bool 1\n" NUM(1) "call &max 2\ncall &typeof 1", "number"},
+          {"max_bool_wins", NUM(1) "call &bool 1\n" NUM(0) "call &max 2\ncall &typeof 1", "bool"},
+          {"lerp", NUM(2) NUM(10) NUM(0) "call &lerp 3", "20"},
+          {"mean", NUM(2) NUM(1) "call &mean 2", "1.50"},
+          {"sign_neg", NUM(-3) "call &sign 1", "-1"},
+          {"ld_neg", NUM(0) NUM(-2.00005) "call &lengthdir_x 2", "-2.0000000", 7},
+          {"ld_keep", NUM(0) NUM(4.99998) "call &lengthdir_x 2", "4.9999800", 7},
+          {"round_neg", NUM(-2.5) "call &round 1", "-2"},
+          {"radtodeg", NUM(1) "call &radtodeg 1", "57.2957779187", 10},
+          {"arcsin_out", NUM(2) "call &arcsin 1\npopz.v\n" NUM(1) "call &arcsin 1", "1.5707964", 7},
+          {"darcsin_out", NUM(2) "call &darcsin 1\npopz.v\n" NUM(1) "call &darcsin 1", "90"},
+          {"min_tie", STR("3") NUM(3) "call &min 2\ncall &typeof 1", "number"},
+          {"min_tie2", NUM(3) STR("3") "call &min 2\ncall &typeof 1", "string"},
+          {"dir_315", NUM(1) NUM(1) NUM(0) NUM(0) "call &point_direction 4", "315"},
+          {"eps_half", NUM(0.5) "call &math_set_epsilon 1\npopz.v\ncall &math_get_epsilon 0", "0.50"},
+          {"eps_neg", NUM(-1) "call &math_set_epsilon 1\npopz.v\ncall &math_get_epsilon 0", "0.50"},
+          {"eps_back", NUM(0.0000000001) "call &math_set_epsilon 1\npopz.v\ncall &math_get_epsilon 0", "0.0000000001", 10},
+          {"dot3", NUM(6) NUM(5) NUM(4) NUM(3) NUM(2) NUM(1) "call &dot_product_3d 6", "32"},
+          {"dist3", NUM(2) NUM(2) NUM(1) NUM(0) NUM(0) NUM(0) "call &point_distance_3d 6", "3"},
+          {"dsin90", NUM(90) "call &dsin 1", "1"},
+          {"dcos90", NUM(90) "call &dcos 1", "0"},
+          {"darctan2", NUM(1) NUM(1) "call &darctan2 2", "45"},
+          {"darctan2_y", NUM(0) NUM(1) "call &darctan2 2", "90"},
+          {"power", NUM(10) NUM(2) "call &power 2", "1024"},
+          {"median3", NUM(2) NUM(1) NUM(3) "call &median 3", "2"},
+          {"median_none", "call &median 0", "0"},
+          {"median_even", NUM(1) NUM(4) NUM(2) NUM(3) "call &median 4", "3"},
+          {"dotn_zero_length", NUM(4) NUM(3) NUM(0) NUM(0) "call &dot_product_normalised 4", "nan"},
+          {"min3", NUM(1) NUM(2) NUM(3) "call &min3 3", "1"},
+          {"frac_pos", NUM(2.75) "call &frac 1", "0.75"},
+          {"ceil", NUM(-1.5) "call &ceil 1", "-1"},
+          {"tan_0", NUM(0) "call &tan 1", "0"},
+          // A seed gives one sequence; irandom draws two words, choose() none, choose(x) one.
+          {"seed_third", NUM(7) "call &random_set_seed 1\npopz.v\n" NUM(1) "call &random 1\npopz.v\n" NUM(1) "call &random 1\npopz.v\n" NUM(1) "call &random 1", "0.759173230", 9},
+          {"seed_second", NUM(7) "call &random_set_seed 1\npopz.v\n" NUM(1) "call &random 1\npopz.v\n" NUM(1) "call &random 1", "0.949644001", 9},
+          {"irandom_two_words", NUM(7) "call &random_set_seed 1\npopz.v\n" NUM(0) "call &irandom 1\npopz.v\n" NUM(1) "call &random 1", "0.759173230", 9},
+          {"choose_none_no_word", NUM(7) "call &random_set_seed 1\npopz.v\n" "call &choose 0\npopz.v\n" NUM(1) "call &random 1", "0.933038632", 9},
+          {"choose_one_word", NUM(7) "call &random_set_seed 1\npopz.v\n" NUM(5) "call &choose 1\npopz.v\n" NUM(1) "call &random 1", "0.949644001", 9},
+          {"seed_first", NUM(7) "call &random_set_seed 1\npopz.v\n" NUM(1) "call &random 1", "0.933038632", 9},
+          {"old_poly_back", NUM(0) "call &random_use_old_version 1", "0"},
+          {"hash_nl", STR("a#b") "call &string_hash_to_newline 1\ncall &string_length 1", "4"},
+          {"hash_nl_line_feed", NUM(3) STR("a#b") "call &string_hash_to_newline 1\ncall &string_ord_at 2", "10"},
+          {"hash_num", NUM(5) "call &string_hash_to_newline 1", "5"},
+          {"str_big", NUM(1e20) "call &string 1", "100000000000000000000.00"},
+          {"str_third", NUM(0.3333333333) "call &string 1", "0.33"},
+          {"str_negzero", NUM(-0.0) "call &string 1", "0"},
+          {"ansi_0", NUM(0) "call &ansi_char 1\ncall &string_byte_length 1", "0"},
+          {"ansi_321", NUM(321) "call &ansi_char 1", "A"},
+          {"ord_empty", STR("") "call &ord 1", "0"},
+          {"byte_empty", NUM(1) STR("") "call &string_byte_at 2", "0"},
+          {"byte_zero", NUM(0) STR("abc") "call &string_byte_at 2", "97"},
+          {"set_byte_msg", NUM(65) NUM(0) STR("abc") "call &string_set_byte_at 3", "abc"},
+          {"set_byte", NUM(65+256) NUM(2) STR("abc") "call &string_set_byte_at 3", "aAc"},
+          {"replace", STR("X") STR("b") STR("abab") "call &string_replace 3", "aXab"},
+          {"replace_empty", STR("X") STR("") STR("abab") "call &string_replace_all 3", "abab"},
+          {"upper", STR("abc") "call &string_upper 1", "ABC"},
+          {"digits", STR("a1b2") "call &string_digits 1", "12"},
+          {"lettersdigits", STR("a1-b2") "call &string_lettersdigits 1", "a1b2"},
+          {"format_text", NUM(2) NUM(5) STR("abc") "call &string_format 3", "abc"},
+          {"char_at_0", NUM(0) STR("abc") "call &string_char_at 2", "a"},
+          {"char_at_beyond", NUM(5) STR("abc") "call &string_char_at 2\ncall &string_length 1", "0"},
+          {"ord_at_0", NUM(0) STR("abc") "call &string_ord_at 2", "97"},
+          {"pos_none", STR("") STR("b") "call &string_pos 2", "0"},
+          {"count_in_empty", STR("") STR("a") "call &string_count 2", "0"},
+          {"real_text", STR("12.5") "call &real 1", "12.50"},
+          {"bool_half", NUM(0.5) "call &bool 1\ncall &typeof 1", "bool"},
+          {"bool_half_v", NUM(0.5) "call &bool 1\ncall &real 1", "0"},
+          {"int64_kind", NUM(5) "call &int64 1\ncall &typeof 1", "int64"},
+          {"ptr_kind", NUM(5) "call &ptr 1\ncall &typeof 1", "ptr"},
+          {"chr_2048", NUM(2048) "call &chr 1\ncall &string_byte_length 1", "3"},
+          {"chr_2047", NUM(2047) "call &chr 1\ncall &string_byte_length 1", "2"},
+          {"chr_ord_big", NUM(70000) "call &chr 1\ncall &ord 1", "4464"},
+          {"delete_count0", NUM(0) NUM(1) STR("abc") "call &string_delete 3", "abc"},
+          {"delete_beyond", NUM(1) NUM(4) STR("abc") "call &string_delete 3", "abc"},
+          {"repeat3", NUM(3) STR("ab") "call &string_repeat 2", "ababab"},
+          {"copy_neg_count", NUM(-1) NUM(1) STR("abc") "call &string_copy 3\ncall &string_length 1", "0"},
+          {"insert_0", NUM(0) STR("abc") STR("X") "call &string_insert 3", "Xabc"},
+          {"lower", STR("AbC") "call &string_lower 1", "abc"},
+          {"is_bool", NUM(1) "call &bool 1\ncall &is_bool 1", "1"},
+          {"is_bool_num", NUM(1) "call &is_bool 1", "0"},
+          {"is_int64", NUM(1) "call &int64 1\ncall &is_int64 1", "1"},
+          {"is_real_int64", NUM(1) "call &int64 1\ncall &is_real 1", "0"},
+          {"is_undef", "push.v self.@undefined\ncall &is_undefined 1", "1"},
+          {"is_array_num", NUM(1) "call &is_array 1", "0"},
+          {"arr_create", NUM(3) "call &array_create 1\npop.v.v global.@ra\npush.v global.@ra\ncall &array_length_1d 1", "3"},
+          {"arr_cell", NUM(2) "push.v global.@ra\ncall &array_get 2", "0"},
+          {"arr_height", "push.v global.@ra\ncall &array_height_2d 1", "1"},
+          {"arr_len2d_rows", NUM(1) "push.v global.@ra\ncall &array_length_2d 2", "0"},
+          {"arr_create0", NUM(0) "call &array_create 1\ncall &array_length_1d 1", "0"},
+          {"arr_create_s", STR("s") NUM(2) "call &array_create 2\npop.v.v global.@rf\n" NUM(1) "push.v global.@rf\ncall &array_get 2", "s"},
+          {"arr_get_num", NUM(0) NUM(5) "call &array_get 2\ncall &typeof 1", "undefined"},
+          {"arr_pre", NUM(9) NUM(1) "push.v global.@ra\ncall &array_set_pre 3", "9"},
+          {"arr_post", NUM(4) NUM(1) "push.v global.@ra\ncall &array_set_post 3", "9"},
+          {"arr_post_now", NUM(1) "push.v global.@ra\ncall &array_get 2", "4"},
+          {"arr_set_grows", NUM(7) NUM(5) "push.v global.@ra\ncall &array_set 3\npopz.v\npush.v global.@ra\ncall &array_length_1d 1", "6"},
+          {"arr_2d", NUM(8) NUM(2) NUM(1) "push.v global.@ra\ncall &array_set_2D 4\npopz.v\n" NUM(2) NUM(1) "push.v global.@ra\ncall &array_get_2D 3", "8"},
+          {"arr_2d_h", "push.v global.@ra\ncall &array_height_2d 1", "2"},
+          {"arr_2d_len", NUM(1) "push.v global.@ra\ncall &array_length_2d 2", "3"},
+          {"arr_2d_post", NUM(5) NUM(2) NUM(1) "push.v global.@ra\ncall &array_set_2D_post 4", "8"},
+          {"arr_eq", NUM(1) "call &array_create 1\npop.v.v global.@rb\n" NUM(1) "call &array_create 1\npop.v.v global.@rc\n" NUM(0.00000000001) NUM(0) "push.v global.@rb\ncall &array_set 3\npopz.v\npush.v global.@rc\npush.v global.@rb\ncall &array_equals 2\ncall &real 1", "1"},
+          {"arr_eq_kind", "push.v global.@rc\npush.v global.@rb\ncall &array_equals 2\ncall &typeof 1", "bool"},
+          {"arr_copy", NUM(2) "call &array_create 1\npop.v.v global.@rs\n" NUM(5) "call &array_create 1\npop.v.v global.@rd\n" NUM(6) NUM(2) "push.v global.@rd\ncall &array_set 3\npopz.v\n" NUM(1) NUM(0) "push.v global.@rs\ncall &array_set 3\npopz.v\n" NUM(3) NUM(0) "push.v global.@rs\n" NUM(0) "push.v global.@rd\ncall &array_copy 5\npopz.v\n" NUM(2) "push.v global.@rd\ncall &array_get 2", "6"},
+          {"arr_copy0", NUM(0) "push.v global.@rd\ncall &array_get 2", "1"},
+          {"arr_copy_self", NUM(3) "call &array_create 1\npop.v.v global.@rt\n" NUM(1) NUM(0) "push.v global.@rt\ncall &array_set 3\npopz.v\n" NUM(2) NUM(1) "push.v global.@rt\ncall &array_set 3\npopz.v\n" NUM(3) NUM(2) "push.v global.@rt\ncall &array_set 3\npopz.v\n" NUM(2) NUM(0) "push.v global.@rt\n" NUM(1) "push.v global.@rt\ncall &array_copy 5\npopz.v\n" NUM(2) "push.v global.@rt\ncall &array_get 2", "2"},
+          {"vg_exists_unset", STR("never_set") "call &variable_global_exists 1", "0"},
+          {"vi_set_hp", NUM(4) STR("hp") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\n" STR("hp") NUM(0) "call &variable_instance_exists 2", "1"},
+          {"vi_exists_all", STR("hp") NUM(-3) "call &variable_instance_exists 2", "1"},
+          {"vi_exists_self", STR("hp") NUM(-1) "call &variable_instance_exists 2", "1"},
+          {"vi_exists_builtin", STR("x") NUM(0) "call &variable_instance_exists 2", "1"},
+          {"vi_exists_none", STR("nope") NUM(0) "call &variable_instance_exists 2", "0"},
+          {"vi_names", "push.v self.@id\ncall &variable_instance_get_names 1\ncall &array_length_1d 1", "1"},
+          {"vi_names0", NUM(0) "push.v self.@id\ncall &variable_instance_get_names 1\ncall &array_get 2", "hp"},
+          {"vi_get_unset", STR("never2") "push.v self.@id\ncall &variable_instance_get 2\ncall &typeof 1", "undefined"},
+          {"vi_set_fps", NUM(5) STR("fps") "push.v self.@id\ncall &variable_instance_set 3\npopz.v\n" STR("fps") "push.v self.@id\ncall &variable_instance_get 2\ncall &typeof 1", "number"},
+          {"week_7jan", UTC NUM(7) NUM(1) NUM(2015) "call &date_create_date 3\ncall &date_get_week 1", "1"},
+          {"week_31dec", UTC NUM(31) NUM(12) NUM(2015) "call &date_create_date 3\ncall &date_get_week 1", "52"},
+          {"date_of", NUM(10.75) "call &date_date_of 1", "10"},
+          {"time_of", NUM(10.75) "call &date_time_of 1", "0.75"},
+          {"time_of_neg", NUM(-10.75) "call &date_time_of 1", "-0.75"},
+          {"day_span", NUM(3) NUM(10.5) "call &date_day_span 2", "7.50"},
+          {"hour_span", NUM(10.5) NUM(10) "call &date_hour_span 2", "12"},
+          {"year_span", NUM(365.25) NUM(0) "call &date_year_span 2", "1.000000", 6},
+          {"days_in_feb", UTC NUM(3) NUM(2) NUM(2016) "call &date_create_date 3\ncall &date_days_in_month 1", "29"},
+          {"leap", UTC NUM(3) NUM(2) NUM(2100) "call &date_create_date 3\ncall &date_leap_year 1", "0"},
+          {"compare_dt", NUM(10.1) NUM(10.2) "call &date_compare_datetime 2", "1"},
+          {"tz_local", NUM(0) "call &date_set_timezone 1\npopz.v\ncall &date_get_timezone 0", "0"},
+          {"tz_other", NUM(7) "call &date_set_timezone 1\npopz.v\ncall &date_get_timezone 0", "1"},
+          {"is_today", "call &date_current_datetime 0\ncall &date_is_today 1", "1"},
+          {"is_today_not", NUM(36526) "call &date_is_today 1", "0"},
+          {"inc_week", UTC NUM(1) Y2000 "call &date_inc_week 2\ncall &date_get_day 1", "8"},
+          {"inc_second", UTC NUM(61) Y2000 "call &date_inc_second 2\ncall &date_get_minute 1", "1"},
+          {"sec_of_year_neg", NUM(-800000) "call &date_get_second_of_year 1", "0"},
+          {"create_1800", UTC NUM(1) NUM(1) NUM(1800) "call &date_create_date 3\ncall &date_get_year 1", "1800"},
+          {"create_dt_1800", UTC NUM(0) NUM(0) NUM(0) NUM(1) NUM(1) NUM(1800) "call &date_create_datetime 6\ncall &date_get_year 1", "1900"},
+          {"dt_string_failed", UTC NUM(-1e300) "call &date_datetime_string 1", "invalid time"},
+          {"alarm_get_3", NUM(3) "call &alarm_get 1", "-1"},
+          {"sqrt_neg", NUM(-4) "call &sqrt 1\npopz.v\n" NUM(4) "call &sqrt 1", "2"},
+      },
+      {"Error in function arcsin().", "Cannot apply sqrt to negative number.",
+       "string_set_byte_at : index beyond end of string"});
+}
+
+TEST(BuiltinAnswersProgram, DeviceOsPathSpriteFontAndBackgroundRowsAnswerAsTheirTablesSay) {
+  ExpectAnswers(
+      {
+          {"vk_first", NUM(32) NUM(10) NUM(10) NUM(0) NUM(0) "call &virtual_key_add 5", "1"},
+          {"vk_second", NUM(32) NUM(10) NUM(10) NUM(0) NUM(0) "call &virtual_key_add 5", "2"},
+          {"vk_del0", NUM(0) "call &virtual_key_delete 1\ncall &typeof 1", "undefined"},
+          {"vk_reuse", NUM(1) "call &virtual_key_delete 1\npopz.v\n" NUM(32) NUM(10) NUM(10) NUM(0) NUM(0) "call &virtual_key_add 5", "1"},
+          {"raw_x10", NUM(10) "call &device_mouse_raw_x 1", "0"},
+          {"gui_x10", NUM(10) "call &device_mouse_x_to_gui 1\ncall &typeof 1", "undefined"},
+          {"gui_size", NUM(360) NUM(640) "call &display_set_gui_size 2\npopz.v\ncall &display_get_gui_width 0", "640"},
+          {"gui_size_ans", NUM(360) NUM(640) "call &display_set_gui_size 2", "0"},
+          {"gui_max", NUM(1) NUM(1) "call &display_set_gui_maximise 2\npopz.v\ncall &display_get_gui_width 0\ncall &display_get_width 0\nset.v.v eq\nconv.b.v", "1"},
+          {"app_half", NUM(0.5) "call &application_surface_enable 1\npopz.v\ncall &application_surface_is_enabled 0", "0"},
+          {"app_on", NUM(1) "call &application_surface_enable 1\npopz.v\ncall &application_surface_is_enabled 0", "1"},
+          {"app_pos", "call &application_get_position 0\ncall &array_length_1d 1", "4"},
+          {"tilt", "call &device_get_tilt_x 0", "0"},
+          {"keypad", "call &device_is_keypad_open 0", "0"},
+          {"domain", NUM(0) "call &url_get_domain 1", "localhost"},
+          {"compiled", "call &code_is_compiled 0", "1"},
+          {"focus", "call &window_has_focus 0", "1"},
+          {"platform", "call &Kopa_GetPlatform 0", "1"},
+          {"device", "call &Kopa_GetDevice 0", "-1"},
+          {"cpu", "call &Kopa_GetCPUDetails 0", "0"},
+          {"session", "call &Kopa_GetSessionKey 0", "0"},
+          {"lock", NUM(1) "call &os_lock_orientation 1", "0"},
+          {"perm", STR("x") "call &os_check_permission 1", "0"},
+          {"stub_s", "call &extension_stubfunc_string 0\ncall &typeof 1", "string"},
+          {"stub_r", "call &extension_stubfunc_real 0", "0"},
+          {"restarted", "call &qxk_player_restarted 0", "0"},
+          {"paused", "call &os_is_paused 0", "0"},
+          {"config", "call &os_get_config 0\ncall &typeof 1", "string"},
+          {"info_udid", STR("udid") "call &os_get_info 0\ncall &ds_map_exists 2", "1"},
+          {"info_gl", STR("gl_version_string") "call &os_get_info 0\ncall &ds_map_exists 2", "1"},
+          {"timer_kind", "call &get_timer 0\ncall &typeof 1", "number"},
+          {"path_add", "call &path_add 0\npop.v.v global.@pa\n" NUM(0) "push.v global.@pa\ncall &path_set_closed 2\npopz.v\n" NUM(100) NUM(0) NUM(0) "push.v global.@pa\n" "call &path_add_point 4\npopz.v\n" NUM(100) NUM(0) NUM(100) "push.v global.@pa\n" "call &path_add_point 4\npopz.v\n" "push.v global.@pa\n" "call &path_get_length 1", "100"},
+          {"path_time", NUM(0.5) "push.v global.@pa\n" "call &path_get_time 2", "50"},
+          {"path_prec", NUM(12) "push.v global.@pa\n" "call &path_set_precision 2\npopz.v\n" "push.v global.@pa\n" "call &path_get_precision 1", "8"},
+          {"path_prec_neg", NUM(-3) "push.v global.@pa\n" "call &path_set_precision 2\npopz.v\n" "push.v global.@pa\n" "call &path_get_precision 1", "0"},
+          {"path_kind5", NUM(5) "push.v global.@pa\n" "call &path_set_kind 2\npopz.v\n" "push.v global.@pa\n" "call &path_get_kind 1", "0"},
+          {"path_pt99", NUM(99) "push.v global.@pa\n" "call &path_get_point_x 2", "0"},
+          {"path_ins_above", NUM(100) NUM(5) NUM(5) NUM(5) "push.v global.@pa\n" "call &path_insert_point 5\npopz.v\n" "push.v global.@pa\n" "call &path_get_number 1", "2"},
+          {"path_ins_at", NUM(100) NUM(5) NUM(7) NUM(2) "push.v global.@pa\n" "call &path_insert_point 5\npopz.v\n" NUM(2) "push.v global.@pa\n" "call &path_get_point_x 2", "7"},
+          {"path_del_pt", NUM(2) "push.v global.@pa\n" "call &path_delete_point 2\npopz.v\n" "push.v global.@pa\n" "call &path_get_number 1", "2"},
+          {"path_mirror", "push.v global.@pa\n" "call &path_mirror 1\npopz.v\n" NUM(0) "push.v global.@pa\n" "call &path_get_point_x 2", "100"},
+          {"path_append_none", NUM(999) "push.v global.@pa\n" "call &path_append 2\npopz.v\n" "push.v global.@pa\n" "call &path_get_number 1", "2"},
+          {"path_dup_none", NUM(999) "call &path_duplicate 1", "0"},
+          {"path_del_none", NUM(999) "call &path_delete 1", "0"},
+          {"path_len_none", NUM(999) "call &path_get_length 1", "-1"},
+          {"path_closed_none", NUM(999) "call &path_get_closed 1", "0"},
+          {"path_x_none", NUM(0) NUM(999) "call &path_get_x 2", "-1"},
+          {"path_name_none", NUM(999) "call &path_get_name 1", "<undefined>"},
+          {"path_exists", "push.v global.@pa\n" "call &path_exists 1", "1"},
+          {"path_x_half", NUM(0.5) "push.v global.@pa\n" "call &path_get_x 2", "50"},
+          {"path_shift", NUM(0) NUM(5) "push.v global.@pa\n" "call &path_shift 3\npopz.v\n" NUM(1) "push.v global.@pa\n" "call &path_get_point_x 2", "5"},
+          {"path_delete", "push.v global.@pa\n" "call &path_delete 1", "1"},
+          {"asset_constant", STR("c_red") "call &asset_get_index 1", "255"},
+          {"asset_none", STR("no_such_asset") "call &asset_get_index 1", "-1"},
+          {"asset_type_none", STR("no_such_asset") "call &asset_get_type 1", "-1"},
+          {"asset_object", STR("obj_asker") "call &asset_get_index 1", "0"},
+          {"asset_object_type", STR("obj_asker") "call &asset_get_type 1", "0"},
+          {"asset_room_type", STR("rm_ask") "call &asset_get_type 1", "3"},
+          {"prefetch_none", NUM(99) "call &sprite_prefetch 1", "0"},
+          {"flush_none", NUM(99) "call &sprite_flush 1", "0"},
+          {"bg_prefetch_none", NUM(99) "call &background_prefetch 1", "0"},
+          {"prefetch_multi_number", NUM(5) "call &sprite_prefetch_multi 1", "-1"},
+          {"prefetch_multi_entries", NUM(99) NUM(2) "call &array_create 2\npop.v.v global.@pm\n" STR("a") NUM(0) "push.v global.@pm\ncall &array_set 3\npopz.v\n" "push.v global.@pm\ncall &sprite_prefetch_multi 1", "0"},
+          {"bg_flush_multi", "push.v global.@pm\ncall &background_flush_multi 1", "0"},
+          {"cache_size", NUM(100) NUM(0) "call &sprite_set_cache_size 2", "0"},
+          {"get_tpe", NUM(0) NUM(0) "call &sprite_get_tpe 2", "0"},
+          {"ach_post_types", NUM(2) NUM(1) "call &achievement_post 2", "0"},
+          {"ach_score", NUM(5) STR("board") "call &achievement_post_score 2", "0"},
+          {"ach_event", STR("medal") "call &achievement_event 1", "0"},
+          {"ach_challenge", "call &openfeint_accept_challenge 0\ncall &typeof 1", "string"},
+          {"cloud_file_missing", STR("d") STR("nofile.txt") "call &cloud_file_save 2", "0"},
+          {"cloud_one_string", STR("d") NUM(1) "call &cloud_string_save 2\ncall &typeof 1", "number"},
+          {"cloud_no_string", NUM(2) NUM(1) "call &cloud_string_save 2", "0"},
+          {"depth", "call &display_get_colordepth 0", "32"},
+          {"frequency", "call &display_get_frequency 0", "60"},
+          {"display_mouse", "call &display_mouse_get_x 0", "0"},
+          {"vb_method", NUM(1) "call &display_set_windows_vertex_buffer_method 1", "0"},
+          {"ui_visibility", NUM(1) "call &display_set_ui_visibility 1", "0"},
+          {"showborder", NUM(1) "call &window_set_showborder 1\npopz.v\ncall &window_get_showborder 0", "0"},
+          {"stayontop", NUM(1) "call &window_set_stayontop 1\npopz.v\ncall &window_get_stayontop 0", "0"},
+          {"sizeable", "call &window_get_sizeable 0", "0"},
+          {"cursor", NUM(-1) "call &window_set_cursor 1\npopz.v\ncall &window_get_cursor 0", "-1"},
+          {"caption", STR("abc") "call &window_set_caption 1\npopz.v\ncall &window_get_caption 0", "abc"},
+          {"window_colour", NUM(255) "call &window_set_colour 1\npopz.v\ncall &window_get_color 0", "255"},
+          {"size_zero", NUM(480) NUM(0) "call &window_set_size 2\npopz.v\ncall &window_get_width 0", "64"},
+          {"sleep_margin_set", NUM(4) "call &display_set_sleep_margin 1\npopz.v\ncall &display_get_sleep_margin 0", "4"},
+          {"timing_off", NUM(1) "call &display_set_timing_method 1\npopz.v\ncall &display_get_timing_method 0", "0"},
+          {"set_size_frees", NUM(8) NUM(8) "call &surface_create 2\npop.v.v global.@sf\n" NUM(1) NUM(1) "call &display_set_size 2\npopz.v\npush.v global.@sf\ncall &surface_exists 1", "0"},
+          {"set_size_answer", NUM(1) NUM(1) "call &display_set_size 2", "1"},
+          {"obj_add", "call &object_add 0\npop.v.v global.@oa\ncall &object_add 0\npop.v.v global.@ob\npush.v global.@ob\npush.v global.@oa\nsub.v.v", "1"},
+          {"obj_add_name", "push.v global.@ob\ncall &object_get_name 1\n" STR("__newobject") "push.v global.@ob\ncall &string 1\nadd.v.v\nset.v.v eq\nconv.b.v", "1"},
+          {"obj_parent", "push.v global.@oa\npush.v global.@ob\ncall &object_set_parent 2\npopz.v\npush.v global.@oa\npush.v global.@ob\ncall &object_is_ancestor 2", "1"},
+          {"obj_not_ancestor", "push.v global.@ob\npush.v global.@oa\ncall &object_is_ancestor 2", "0"},
+          {"obj_self_ancestor", "push.v global.@oa\npush.v global.@oa\ncall &object_is_ancestor 2", "0"},
+          {"obj_cycle", "push.v global.@ob\npush.v global.@oa\ncall &object_set_parent 2\npopz.v\npush.v global.@oa\ncall &object_get_parent 1", "-1"},
+          {"obj_parent_missing", NUM(9999) "push.v global.@oa\ncall &object_set_parent 2\npopz.v\npush.v global.@oa\ncall &object_get_parent 1", "-1"},
+          {"obj_parent_clear", NUM(-5) "push.v global.@ob\ncall &object_set_parent 2\npopz.v\npush.v global.@ob\ncall &object_get_parent 1", "-1"},
+          {"obj_solid", NUM(1) "push.v global.@oa\ncall &object_set_solid 2\npopz.v\npush.v global.@oa\ncall &object_get_solid 1", "1"},
+          {"obj_solid_none", NUM(999) "call &object_get_solid 1", "0"},
+          {"obj_depth_none", NUM(999) "call &object_get_depth 1", "-1"},
+          {"obj_sprite_none", NUM(999) "call &object_get_sprite 1", "-1"},
+          {"obj_mask_none", NUM(999) "call &object_get_mask 1", "-1"},
+          {"obj_parent_none", NUM(999) "call &object_get_parent 1", "-1"},
+          {"obj_name_none", NUM(999) "call &object_get_name 1", "<undefined>"},
+          {"obj_delete_none", NUM(999) "call &object_delete 1", "0"},
+          {"obj_event_add", NUM(0) NUM(0) NUM(0) NUM(0) "call &object_event_add 4\ncall &typeof 1", "undefined"},
+          {"room_add", "call &room_add 0\npop.v.v global.@ra2\npush.v global.@ra2\ncall &room_exists 1", "1"},
+          {"room_add_name", "push.v global.@ra2\ncall &room_get_name 1\n" STR("__newroom") "push.v global.@ra2\ncall &string 1\nadd.v.v\nset.v.v eq\nconv.b.v", "1"},
+          {"room_dup_none", NUM(99) "call &room_duplicate 1", "-1"},
+          {"room_name_none", NUM(99) "call &room_get_name 1", "<undefined>"},
+          {"room_tile_no_bg", NUM(0) NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0) NUM(99) "push.v global.@ra2\ncall &room_tile_add 9", "-1"},
+          {"room_tile_no_room", NUM(0) NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0) NUM(99) NUM(99) "call &room_tile_add 9", "-1"},
+          {"room_instance_none", NUM(0) NUM(0) NUM(0) NUM(99) "call &room_instance_add 4", "-1"},
+          {"spr_add_sprite", NUM(0) "call &sprite_add_sprite 1", "-1"},
+          {"spr_dup_none", NUM(99) "call &sprite_duplicate 1", "-1"},
+          {"spr_del_none", NUM(99) "call &sprite_delete 1", "-1"},
+          {"spr_assign_none", NUM(98) NUM(99) "call &sprite_assign 2\ncall &typeof 1", "undefined"},
+          {"spr_merge_none", NUM(98) NUM(99) "call &sprite_merge 2\ncall &typeof 1", "undefined"},
+          {"spr_of_surface", NUM(8) NUM(8) "call &surface_create 2\npop.v.v global.@ss\n" NUM(0) NUM(0) NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0) "push.v global.@ss\ncall &sprite_create_from_surface 9\npop.v.v global.@sp\npush.v global.@sp\ncall &sprite_get_precise 1", "1"},
+          {"spr_of_surface_preload", "push.v global.@sp\ncall &sprite_get_preload 1", "0"},
+          {"spr_of_surface_size", "push.v global.@sp\ncall &sprite_get_width 1", "8"},
+          {"spr_of_screen", NUM(0) NUM(0) NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0) "call &sprite_create_from_screen 8\ncall &sprite_get_preload 1", "1"},
+          {"spr_dup", "push.v global.@sp\ncall &sprite_duplicate 1\ncall &sprite_get_number 1", "1"},
+          {"spr_delete_twice", "push.v global.@sp\ncall &sprite_delete 1\npopz.v\npush.v global.@sp\ncall &sprite_delete 1", "-1"},
+          {"d3d_empty", "call &d3d_transform_stack_clear 0\npopz.v\ncall &d3d_transform_stack_empty 0", "1"},
+          {"d3d_pop_empty", "call &d3d_transform_stack_pop 0", "0"},
+          {"d3d_top_empty", "call &d3d_transform_stack_top 0", "0"},
+          {"d3d_discard_empty", "call &d3d_transform_stack_discard 0", "0"},
+          {"d3d_push", "call &d3d_transform_stack_push 0", "1"},
+          {"d3d_not_empty", "call &d3d_transform_stack_empty 0", "0"},
+          {"d3d_rot_z", NUM(90) "call &d3d_transform_set_rotation_z 1\npopz.v\n" NUM(1) NUM(0) NUM(0) NUM(1) "call &d3d_transform_vertex 3\n""call &array_get 2", "-1.0000", 4},
+          {"d3d_rot_axis", NUM(90) NUM(1) NUM(0) NUM(0) "call &d3d_transform_set_rotation_axis 4\npopz.v\n" NUM(1) NUM(0) NUM(0) NUM(1) "call &d3d_transform_vertex 3\n""call &array_get 2", "-1.0000", 4},
+          {"d3d_add_after", NUM(0) NUM(0) NUM(10) "call &d3d_transform_set_translation 3\npopz.v\n" NUM(90) "call &d3d_transform_add_rotation_z 1\npopz.v\n" NUM(1) NUM(0) NUM(0) NUM(0) "call &d3d_transform_vertex 3\ncall &array_get 2", "-10.0000", 4},
+          {"d3d_top_restores", "call &d3d_transform_stack_top 0\npopz.v\n" NUM(0) NUM(0) NUM(0) NUM(1) "call &d3d_transform_vertex 3\n""call &array_get 2", "1.0000", 4},
+          {"d3d_end", "call &d3d_end 0", "1"},
+          {"bg_draw_none", NUM(0) NUM(0) NUM(8) NUM(8) NUM(0) NUM(0) NUM(99) "call &draw_background_part 7\ncall &typeof 1", "undefined"},
+          {"spr_draw_none", NUM(0) NUM(0) NUM(0) NUM(99) "call &draw_sprite 4\ncall &typeof 1", "undefined"},
+          {"swf_aa_high", NUM(3) "call &draw_set_swf_aa_level 1\npopz.v\ncall &draw_get_swf_aa_level 0", "1"},
+          {"swf_aa_low", NUM(-1) "call &draw_set_swf_aa_level 1\npopz.v\ncall &draw_get_swf_aa_level 0", "0"},
+          {"spr_w", NUM(-1) "call &sprite_get_width 1", "-1"},
+          {"spr_name", NUM(-1) "call &sprite_get_name 1", "<undefined>"},
+          {"spr_name2", NUM(99) "call &sprite_name 1", "<undefined>"},
+          {"spr_exists", NUM(99) "call &sprite_exists 1", "0"},
+          {"spr_transparent", NUM(99) "call &sprite_get_transparent 1", "-1"},
+          {"spr_bbox_mode", NUM(99) "call &sprite_get_bbox_mode 1", "-1"},
+          {"spr_precise", NUM(99) "call &sprite_get_precise 1", "-1"},
+          {"spr_number", NUM(99) "call &sprite_get_number 1", "-1"},
+          {"font_size_none", NUM(99) "call &font_get_size 1", "0"},
+          {"font_first_none", NUM(99) "call &font_get_first 1", "-1"},
+          {"font_last_none", NUM(99) "call &font_get_last 1", "-1"},
+          {"font_bold_none", NUM(99) "call &font_get_bold 1", "0"},
+          {"font_face_none", NUM(99) "call &font_get_fontname 1\ncall &string_length 1", "0"},
+          {"font_name_none", NUM(99) "call &font_get_name 1", "<undefined>"},
+          {"font_aa", "call &font_add_get_enable_aa 0", "1"},
+          {"font_tex", "call &font_get_dynamic_texture_size 0", "1024"},
+          {"font_del_none", NUM(99) "call &font_delete 1", "0"},
+          {"font_add_missing", NUM(300) NUM(-5) NUM(0) NUM(0) NUM(12) STR("nofile.ttf") "call &font_add 6\npop.v.v global.@fa\npush.v global.@fa\ncall &font_exists 1", "1"},
+          {"font_add_first", "push.v global.@fa\ncall &font_get_first 1", "0"},
+          {"font_add_last", "push.v global.@fa\ncall &font_get_last 1", "255"},
+          {"font_add_face", "push.v global.@fa\ncall &font_get_fontname 1", "nofile.ttf"},
+          {"font_add_name", "push.v global.@fa\ncall &font_get_name 1", "__newfont0"},
+          {"bg_w_none", NUM(99) "call &background_get_width 1", "-1"},
+          {"bg_smooth_none", NUM(99) "call &background_get_smooth 1", "-1"},
+          {"bg_name_none", NUM(99) "call &background_get_name 1", "<undefined>"},
+          {"bg_dup_none", NUM(-1) "call &background_duplicate 1", "-1"},
+          {"bg_del_none", NUM(99) "call &background_delete 1", "0"},
+          {"bg_colour", NUM(255) NUM(8) NUM(16) "call &background_create_colour 3\npop.v.v global.@bc\npush.v global.@bc\ncall &background_get_width 1", "16"},
+          {"bg_colour_h", "push.v global.@bc\ncall &background_get_height 1", "8"},
+          {"bg_colour_pre", "push.v global.@bc\ncall &background_get_preload 1", "1"},
+          {"bg_dup", "push.v global.@bc\ncall &background_duplicate 1\ncall &background_get_width 1", "16"},
+          {"bg_del", "push.v global.@bc\ncall &background_delete 1\npopz.v\npush.v global.@bc\ncall &background_get_width 1", "-1"},
+          {"bg_grad", NUM(0) NUM(255) NUM(0) NUM(32) NUM(64) "call &background_create_gradient 5\ncall &background_get_width 1", "64"},
+      },
+      {"Illegal virtual key handle", "Trying to duplicate non-existing path.", "Trying to delete non-existing path.", "Appending a non-existing path.",
+       "Trying to delete non-existing font.", "FreeType :: unable to find font file nofile.ttf\n",
+       "Trying to duplicate non-existing background.", "Trying to delete non-existing background.", "sprite_prefetch: Sprite id 99 not found\n",
+       "sprite_flush: Sprite id 99 not found\n", "background_prefetch: Background id 99 not found\n",
+       "sprite_prefetch_multi: parameter should be array of sprite indices\n",
+       "sprite_prefetch_multi: array entry 0 has wrong type\n", "sprite_prefetch_multi: Sprite id 99 not found\n",
+       "background_flush_multi: array entry 0 has wrong type\n", "background_flush_multi: Background id 99 not found\n",
+       "Illegal argument type", "Calling F_Kopa_AchievementEvent\n", "ERROR!!! :: Failed to open file: nofile.txt\n",
+       "Creating a cycle in the parent relation.", "Setting a non-existing parent.", "Trying to delete non-existing object.",
+       "object_event_add :: deprecated function\n", "Background does not exist.",
+       "unsupported function", "Cannot assign to or from non-existing sprite", "Cannot merge to or from non-existing sprite",
+       "Trying to draw non-existing background.", "Trying to draw non-existing sprite."});
+}
+
+// Second-generation data: a stage outside 0-7 is ignored by the setters and
+// leaves the getters' presets.
+TEST(BuiltinAnswersProgram, SamplerRowsKeepTheirStagesAndPresets) {
+  ExpectAnswers({
+                    {"repeat_off_stage_7", NUM(0) "call &gpu_set_texrepeat 1\npopz.v\n" NUM(7) "call &gpu_get_texrepeat_ext 1", "0"},
+                    {"repeat_stage_8", NUM(8) "call &gpu_get_texrepeat_ext 1", "0"},
+                    {"mip_bias", NUM(-0.5) "call &gpu_set_tex_mip_bias 1\npopz.v\ncall &gpu_get_tex_mip_bias 0", "-0.50"},
+                    {"mip_bias_stage_3", NUM(3) "call &gpu_get_tex_mip_bias_ext 1", "-0.50"},
+                    {"mip_filter_stage_12", NUM(12) "call &gpu_get_tex_mip_filter_ext 1", "-1"},
+                    {"filter_stage_9", NUM(1) NUM(9) "call &gpu_set_texfilter_ext 2\npopz.v\n" NUM(0) "call &gpu_set_texfilter 1\npopz.v\ncall &gpu_get_texfilter 0", "0"},
+                    {"filter_stage_2", NUM(1) NUM(2) "call &gpu_set_texfilter_ext 2\npopz.v\n" NUM(2) "call &gpu_get_texfilter_ext 1", "1"},
+                    {"aniso_16", NUM(16) "call &gpu_set_tex_max_aniso 1\npopz.v\ncall &gpu_get_tex_max_aniso 0", "16"},
+                    {"aniso_0", NUM(0) "call &gpu_set_tex_max_aniso 1\npopz.v\ncall &gpu_get_tex_max_aniso 0", "16"},
+                    {"aniso_ext_17", NUM(17) NUM(1) "call &gpu_set_tex_max_aniso_ext 2\npopz.v\n" NUM(1) "call &gpu_get_tex_max_aniso_ext 1", "16"},
+                    {"min_mip", NUM(2) "call &gpu_set_tex_min_mip 1\npopz.v\ncall &gpu_get_tex_min_mip 0", "2"},
+                    {"mip_enable_ext", NUM(2) NUM(5) "call &gpu_set_tex_mip_enable_ext 2\npopz.v\n" NUM(5) "call &gpu_get_tex_mip_enable_ext 1", "2"},
+                },
+                {"gpu_set_tex_max_aniso() - value must be between 1 and 16"}, Generation(true));
+}
+
+// Model files of the save area: a first line other than "100" is refused, a
+// count with no lines behind it loads what is there, and a saved cylinder
+// loads back into a model that saves the same text.
+TEST(BuiltinAnswersProgram, LegacyModelFilesLoadFromTheSaveAreaAndRoundTrip) {
+  SaveFiles save = {{"blank.d3d", "100 \n0\n"}, {"short.d3d", "100\n2147483647\n"}};
+  ExpectAnswers(
+      {
+          {"missing", STR("none.d3d") "call &d3d_model_create 0\ncall &d3d_model_load 2", "0"},
+          {"blank_refused", STR("blank.d3d") "call &d3d_model_create 0\ncall &d3d_model_load 2", "0"},
+          {"short_count", STR("short.d3d") "call &d3d_model_create 0\ncall &d3d_model_load 2\ncall &typeof 1", "number"},
+          {"saved",
+           "call &d3d_model_create 0\npop.v.v global.@m1\n" NUM(24) NUM(1) NUM(1) NUM(1) NUM(10) NUM(10) NUM(10) NUM(0)
+               NUM(0) NUM(0) "push.v global.@m1\ncall &d3d_model_cylinder 11\npopz.v\n" STR("a.d3d") "push.v global.@m1\n"
+               "call &d3d_model_save 2\npopz.v\n" STR("a.d3d") "call &d3d_model_create 0\npop.v.v global.@m2\npush.v global.@m2\n"
+               "call &d3d_model_load 2\npopz.v\n" STR("b.d3d") "push.v global.@m2\ncall &d3d_model_save 2\npopz.v\n"
+               STR("b.d3d") "call &d3d_model_create 0\ncall &d3d_model_load 2",
+           "1"},
+      },
+      {"d3d_model_load - unable to find file none.d3d\n"}, WithSave(&save));
+  ASSERT_TRUE(save.count("a.d3d"));
+  EXPECT_EQ(save["a.d3d"].rfind("100\n1\n", 0), 0u) << save["a.d3d"];
+  EXPECT_EQ(save["b.d3d"], save["a.d3d"]);
+}
+
 // Indexed rows: the index is pushed (pushi) before the value a write takes;
 // read-only rows are written by name, since the interpreter refuses them.
 TEST(BuiltinAnswersProgram, BuiltInVariablesTakeTheirIndexAsTheTableSays) {
@@ -493,6 +875,133 @@ TEST(BuiltinAnswersProgram, ContainerRowsKeepTheirOrderAndBounds) {
       {"exists_grid", NUM(5) G(g) "call &ds_exists 2", "1"},
       {"exists_kind_7", NUM(7) NUM(0) "call &ds_exists 2", "0"},
   });
+}
+
+// Ids: the lowest free id first, a table's ids of their own; a list freed
+// before is destroyed again silently, a stack is not; the id error counted
+// once per bad call (an empty stack's pop says nothing).
+TEST(BuiltinAnswersProgram, ContainerIdsReuseTheLowestAndCheckEachCall) {
+  const std::vector<Probe> probes = {
+      {"id_a", "call &ds_list_create 0\npopz.v\ncall &ds_list_create 0\npopz.v\ncall &ds_list_create 0", "2"},
+      {"id_reused", NUM(0) "call &ds_list_destroy 1\npopz.v\ncall &ds_list_create 0", "0"},
+      {"id_next", "call &ds_list_create 0", "3"},
+      {"id_other_kind", "call &ds_map_create 0", "0"},
+      {"size_is_real", NUM(0) "call &ds_list_size 1\ncall &typeof 1", "number"},
+      {"destroy_twice_list", NUM(3) "call &ds_list_destroy 1\npopz.v\n" NUM(3) "call &ds_list_destroy 1\ncall &typeof 1",
+       "undefined"},
+      {"destroy_twice_map", "call &ds_map_create 0\npopz.v\n" NUM(1) "call &ds_map_destroy 1\npopz.v\n" NUM(1)
+       "call &ds_map_destroy 1\ncall &typeof 1", "undefined"},
+      {"destroy_twice_stack", "call &ds_stack_create 0\npopz.v\n" NUM(0) "call &ds_stack_destroy 1\npopz.v\n" NUM(0)
+       "call &ds_stack_destroy 1\ncall &typeof 1", "undefined"},
+      {"bad_size", NUM(-1) "call &ds_list_size 1\ncall &typeof 1", "undefined"},
+      {"bad_add", NUM(7) NUM(-1) "call &ds_list_add 2\ncall &typeof 1", "undefined"},
+      {"add_alone", NUM(0) "call &ds_list_add 1\npopz.v\n" NUM(0) "call &ds_list_size 1", "0"},
+      {"stack_pop_last_pushed",
+       "call &ds_stack_create 0\n" KEEP(st) NUM(3) NUM(2) NUM(1) G(st) "call &ds_stack_push 4\npopz.v\n" G(st)
+       "call &ds_stack_pop 1", "3"},
+      {"stack_copy_top", "call &ds_stack_create 0\n" KEEP(sc) G(st) G(sc) "call &ds_stack_copy 2\npopz.v\n" G(sc)
+       "call &ds_stack_top 1", "2"},
+      {"stack_text_order",
+       G(st) "call &ds_stack_write 1\ncall &ds_stack_create 0\n" KEEP(sr) G(sr) "call &ds_stack_read 2\npopz.v\n" G(sr)
+       "call &ds_stack_pop 1", "2"},
+      {"stack_pop_empty", "call &ds_stack_create 0\ncall &ds_stack_pop 1\ncall &typeof 1", "undefined"},
+  };
+  std::string log;
+  const std::map<std::string, std::string> answers = AskProgram(probes, &log);
+  for (const Probe& p : probes) EXPECT_EQ(answers.count(p.label) ? answers.at(p.label) : "(none)", p.answer) << p.label;
+  size_t errors = 0;
+  for (size_t at = 0; (at = log.find("Data structure with index does not exist.", at)) != std::string::npos; ++at) ++errors;
+  EXPECT_EQ(errors, 4u) << log;  // the stack's second destroy, size -1, add to -1, add with the id alone
+}
+
+// A list's free slots, sorting of mixed and equal entries, nesting marks.
+TEST(BuiltinAnswersProgram, ListSlotsSortingAndMarksAsScriptsSeeThem) {
+  ExpectAnswers({
+      {"cleared_set",
+       "call &ds_list_create 0\n" KEEP(c) NUM(3) NUM(2) NUM(1) G(c) "call &ds_list_add 4\npopz.v\n" G(c)
+       "call &ds_list_clear 1\npopz.v\n" NUM(9) NUM(2) G(c) "call &ds_list_set 3\npopz.v\n" G(c) "call &ds_list_size 1",
+       "3"},
+      {"cleared_slot", NUM(1) G(c) "call &ds_list_find_value 2\ncall &typeof 1", "undefined"},
+      {"set_post_beyond", NUM(5) NUM(7) G(c) "call &ds_list_set_post 3", "0"},
+      {"set_pre", NUM(5) NUM(8) G(c) "call &ds_list_set_pre 3", "5"},
+      {"find_int",
+       "call &ds_list_create 0\n" KEEP(f) NUM(2) NUM(1) G(f) "call &ds_list_add 3\npopz.v\n" NUM(2) "call &int64 1\n" G(f)
+       "call &ds_list_find_index 2", "1"},
+      {"sort_mixed",
+       "call &ds_list_create 0\n" KEEP(x) NUM(1) STR("a") G(x) "call &ds_list_add 3\npopz.v\n" NUM(1) G(x)
+       "call &ds_list_sort 2\npopz.v\n" NUM(0) G(x) "call &ds_list_find_value 2\ncall &typeof 1", "number"},
+      {"sort_desc_equal",
+       "call &ds_list_create 0\n" KEEP(e) NUM(1) NUM(1) "call &int64 1\n" G(e) "call &ds_list_add 3\npopz.v\n" NUM(0)
+       G(e) "call &ds_list_sort 2\npopz.v\n" NUM(0) G(e) "call &ds_list_find_value 2\ncall &typeof 1", "number"},
+      {"sort_desc_equal_last", NUM(1) G(e) "call &ds_list_find_value 2\ncall &typeof 1", "int64"},
+      {"shuffle_one", "call &ds_list_create 0\n" KEEP(o) NUM(4) G(o) "call &ds_list_add 2\npopz.v\n" G(o)
+       "call &ds_list_shuffle 1\npopz.v\n" NUM(0) G(o) "call &ds_list_find_value 2", "4"},
+      {"mark_value",
+       "call &ds_map_create 0\n" KEEP(mm) "call &ds_list_create 0\n" KEEP(h) G(mm) G(h) "call &ds_list_add 2\npopz.v\n"
+       NUM(0) G(h) "call &ds_list_mark_as_map 2", "0"},
+      {"mark_outside", NUM(4) G(h) "call &ds_list_mark_as_map 2\ncall &typeof 1", "undefined"},
+      {"marked_find", NUM(0) G(h) "call &ds_list_find_value 2\ncall &typeof 1", "number"},
+      {"marked_text",
+       G(h) "call &ds_list_write 1\ncall &ds_list_create 0\n" KEEP(r) G(r) "call &ds_list_read 2\npopz.v\n" NUM(0) G(r)
+       "call &ds_list_find_value 2\ncall &typeof 1", "undefined"},
+      {"nested_gone", G(h) "call &ds_list_destroy 1\npopz.v\n" NUM(1) G(mm) "call &ds_exists 2", "0"},
+  });
+}
+
+// A buffer's cursor at its ends: wrapping keeps the alignment of the
+// endless stream, seeks are not clamped to the size, fills leave zero
+// gaps.
+TEST(BuiltinAnswersProgram, BufferCursorsWrapAlignAndFillAsScriptsSeeThem) {
+  ExpectAnswers({
+      {"wrap_cursor",
+       NUM(4) NUM(2) NUM(6) "call &buffer_create 3\n" KEEP(w) NUM(1) NUM(5) G(w) "call &buffer_write 3\npopz.v\n"
+       NUM(16909060) NUM(5) G(w) "call &buffer_write 3\npopz.v\n" G(w) "call &buffer_tell 1", "2"},
+      {"wrap_low_bytes", NUM(1) NUM(0) G(w) "call &buffer_peek 3",
+       "2"},
+      {"wrap_high_byte", NUM(1) NUM(5) G(w) "call &buffer_peek 3", "3"},
+      {"aligned_u32",
+       NUM(4) NUM(0) NUM(8) "call &buffer_create 3\n" KEEP(a) NUM(1) NUM(1) G(a) "call &buffer_write 3\npopz.v\n"
+       NUM(9) NUM(5) G(a) "call &buffer_write 3\npopz.v\n" NUM(5) NUM(4) G(a) "call &buffer_peek 3", "9"},
+      {"aligned_tell", G(a) "call &buffer_tell 1", "8"},
+      {"seek_end", NUM(1) NUM(0) NUM(10) "call &buffer_create 3\n" KEEP(s) NUM(2) NUM(2) G(s) "call &buffer_seek 3",
+       "8"},
+      {"seek_start_negative", NUM(-5) NUM(0) G(s) "call &buffer_seek 3", "0"},
+      {"seek_relative_far", NUM(20) NUM(1) G(s) "call &buffer_seek 3", "20"},
+      {"base64_abc", STR("YWJj") "call &buffer_base64_decode 1\ncall &buffer_get_size 1", "7"},
+      {"fill_gaps",
+       NUM(4) NUM(0) NUM(8) "call &buffer_create 3\n" KEEP(f) NUM(9) NUM(1) NUM(1) G(f) "call &buffer_poke 4\npopz.v\n"
+       NUM(8) NUM(7) NUM(1) NUM(0) G(f) "call &buffer_fill 5\npopz.v\n" NUM(1) NUM(1) G(f) "call &buffer_peek 3",
+       "0"},
+      {"fill_second", NUM(1) NUM(4) G(f) "call &buffer_peek 3", "7"},
+  });
+}
+
+// Map keys by number and text, the nested-container checks of the list and
+// map forms, and the results a bad id leaves.
+TEST(BuiltinAnswersProgram, MapKeysNestingChecksAndPresetResults) {
+  ExpectAnswers(
+      {
+          {"int_real_one_key",
+           "call &ds_map_create 0\n" KEEP(m) NUM(1) NUM(5) "call &int64 1\n" G(m) "call &ds_map_add 3\npopz.v\n" NUM(2)
+           NUM(5) G(m) "call &ds_map_add 3", "0"},
+          {"set_takes_real_key", NUM(3) NUM(5) G(m) "call &ds_map_set 3\npopz.v\n" G(m)
+           "call &ds_map_find_first 1\ncall &typeof 1", "number"},
+          {"zero_signs_two_keys", NUM(1) NUM(0) G(m) "call &ds_map_add 3\npopz.v\n" NUM(1) NUM(-0.0) G(m)
+           "call &ds_map_add 3", "1"},
+          {"text_five_other_key", NUM(1) STR("5") G(m) "call &ds_map_add 3", "1"},
+          {"set_post_absent", NUM(8) STR("new") G(m) "call &ds_map_set_post 3", "8"},
+          {"set_post_present", NUM(9) STR("new") G(m) "call &ds_map_set_post 3", "8"},
+          {"add_bad_id", NUM(1) STR("k") NUM(-1) "call &ds_map_add 3", "0"},
+          {"set_pre_bad_id", NUM(4) STR("k") NUM(-1) "call &ds_map_set_pre 3", "4"},
+          {"add_list", "call &ds_list_create 0\n" KEEP(l) G(l) STR("lst") G(m) "call &ds_map_add_list 3", "1"},
+          {"replace_same_map", G(m) STR("self") G(m) "call &ds_map_replace_map 3\ncall &typeof 1", "undefined"},
+          // A copy names the nested list without owning it: destroying the copy
+          // leaves the list to the map that made it.
+          {"copy_does_not_own", "call &ds_map_create 0\n" KEEP(c) G(m) G(c) "call &ds_map_copy 2\npopz.v\n" G(c)
+           "call &ds_map_destroy 1\npopz.v\n" NUM(2) G(l) "call &ds_exists 2", "1"},
+          {"nested_list_goes", G(m) "call &ds_map_destroy 1\npopz.v\n" NUM(2) G(l) "call &ds_exists 2", "0"},
+      },
+      {"Unable to use same map for replace"});
 }
 
 TEST(BuiltinAnswersProgram, ResourceRowsAnswerForMissingAndRunTimeResources) {

@@ -306,4 +306,34 @@ TEST_F(ProgramRefusal, AnOutputFileThatCannotBeWrittenIsSaidOnce) {
   EXPECT_GT(std::filesystem::file_size(good, ec), 0u);
 }
 
+// A debug file beside the game that cannot be read (its length field does
+// not match its size, or a table runs past its chunk) is optional: the game
+// runs without it and nothing is said of its frame, and a game refused for a
+// fault of its own is refused with that fault's reason.
+TEST_F(ProgramRefusal, ABrokenDebugFileIsNoReasonToRefuseTheGame) {
+  Bytes broken = Fixture();
+  const uint8_t chunk[] = {'Z', 'Z', 'Z', 'Z', 4, 0, 0, 0, 1, 2, 3, 4};
+  broken.insert(broken.end(), chunk, chunk + sizeof chunk);
+  PutU32(broken, 4, static_cast<uint32_t>(broken.size() - 8));
+  const struct {
+    const char* what;
+    Bytes debug;
+  } kDebugFiles[] = {
+      {"length field off", {'F', 'O', 'R', 'M', 9, 0, 0, 0}},
+      {"table past its chunk", {'F', 'O', 'R', 'M', 16, 0, 0, 0, 'I', 'N', 'S', 'T', 8, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& d : kDebugFiles) {
+    SCOPED_TRACE(d.what);
+    Write("game.qxdebug", d.debug);
+    Outcome run = Start(Write("game.ios", Fixture()), false);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("the length field"), std::string::npos) << run.out;
+    const std::string game = Write("game.ios", broken);
+    run = Start(game, true);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("tuffet: the game \"" + game + "\" did not run: unknown Chunk ZZZZ:"), std::string::npos)
+        << run.err;
+  }
+}
+
 }  // namespace

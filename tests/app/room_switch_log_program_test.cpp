@@ -1,5 +1,6 @@
 // room_switch_log_program_test.cpp -- a room switch in the running program
-// writes no line of its own to the program's output or its debug log.
+// writes no line of its own to the program's output or its debug log, and
+// neither does loading a room whose record lists more than eight views.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +25,24 @@ TEST_F(RoomSwitchLogProgram, ARoomSwitchLeavesTheLogAlone) {
   EXPECT_EQ(lines[0], "status 0") << log;
   for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i], "created 1") << log;
   EXPECT_EQ(log.find("SwitchRoom"), std::string::npos) << log;
+}
+
+TEST_F(RoomSwitchLogProgram, ViewsPastTheEighthArePassedOverSilently) {
+  probe_game::Game game;
+  game.views.resize(10);
+  for (size_t i = 0; i < game.views.size(); ++i) {
+    game.views[i].visible = true;
+    game.views[i].portX = static_cast<int32_t>(i);
+    game.views[i].portW = game.views[i].portH = 64;
+    game.views[i].viewW = game.views[i].viewH = 64;
+  }
+  game.calls = {{"port 7", "view_get_xport", {"7"}}};
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  ASSERT_EQ(lines.size(), 2u) << log;
+  EXPECT_EQ(lines[0], "status 0") << log;
+  EXPECT_EQ(lines[1], "port 7 7") << log;
+  EXPECT_EQ(log.find("only the first 8"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/room/room.h"
 #include "tools/datafile/room_layer_writer.h"
 #include "room/room_test_file.h"
+#include "tests/support/recording_console.h"
 #include "tools/datafile/header_writer.h"
 
 using datafile::RoomRecord;
@@ -306,10 +307,16 @@ TEST_F(RoomChunk, OnlyEightBackgroundsAndViewsAreRead) {
   r.views[7].portX = 7;
   r.views[9].portX = 9;
   RoomFile file({r});
-  ASSERT_TRUE(file.Load());
+  ChunkConsole console;
+  tagIConsole* saved = dbg_csol;
+  dbg_csol = &console;
+  bool loaded = file.Load();
+  dbg_csol = saved;
+  ASSERT_TRUE(loaded);
   CRoom* room = Room_Data(0);
   EXPECT_EQ(room->m_backgrounds[7].x, 77.0f);
   EXPECT_EQ(room->m_views[7].xport, 7);
+  EXPECT_EQ(console.All(), "");  // the extra records are passed over silently
 }
 
 TEST_F(RoomChunk, DamagedChunksAreRefusedBeforeAnythingChanges) {

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "engine/room/room.h"
+#include "engine/room/gui_view.h"
+#include "engine/room/room_frame.h"
 #include "engine/room/room_registry.h"
+#include "engine/room/run_state.h"
 #include "room/room_test_file.h"
 
 using datafile::RoomRecord;
@@ -138,4 +141,33 @@ TEST_F(RoomRegistry, OrderNeighbours) {
     EXPECT_EQ(Room_First(), c.order.empty() ? -1 : static_cast<int>(c.order.front()));
     EXPECT_EQ(Room_Last(), c.order.empty() ? -1 : static_cast<int>(c.order.back()));
   }
+}
+
+TEST_F(RoomRegistry, FinaliserFreesTheRoomsAndRewindsTheCursorFrame) {
+  roomtest::RoomFile file({Named("a")});
+  ASSERT_TRUE(file.Load());
+  Cursor_Subimage = 7;
+  FINALIZE_Room_Main();
+  EXPECT_EQ(Room_Number(), 0);
+  EXPECT_EQ(Cursor_Subimage, 0);
+}
+
+TEST_F(RoomRegistry, InitResetsTheDisplayScaleAndTheGuiSettings) {
+  g_DisplayScaleX = g_DisplayScaleY = 3;
+  g_GUI_Width = g_GUI_Height = 100;
+  g_GUI_Maximise = true;
+  g_GUI_Xoffset = g_GUI_Yoffset = 5;
+  g_GUI_X_Scale = g_GUI_Y_Scale = 2;
+  g_InGUI_Zone = true;
+  Room_Init();
+  EXPECT_EQ(g_DisplayScaleX, 1.0f);
+  EXPECT_EQ(g_DisplayScaleY, 1.0f);
+  EXPECT_EQ(g_GUI_Width, -1);
+  EXPECT_EQ(g_GUI_Height, -1);
+  EXPECT_FALSE(g_GUI_Maximise);
+  EXPECT_EQ(g_GUI_Xoffset, 2147483648.0f);
+  EXPECT_EQ(g_GUI_Yoffset, 2147483648.0f);
+  EXPECT_EQ(g_GUI_X_Scale, 1.0f);
+  EXPECT_EQ(g_GUI_Y_Scale, 1.0f);
+  EXPECT_FALSE(g_InGUI_Zone);
 }

@@ -289,6 +289,14 @@ TEST(SpriteFont, TheSpriteTableGivesFramesAndTheirTrimmedExtents) {
   EXPECT_EQ(f->GetGlyph('a')->offset, -1);
   EXPECT_EQ(f->GetGlyph('b')->shift, 4 + 1);
   EXPECT_EQ(f->GetGlyph('b')->offset, -3);
+  EXPECT_EQ(f->GetShift(' '), 6 + 1);  // the appended space: the widest glyph
+  // A map whose space lies past the last frame: two glyphs, no space added.
+  CFontZU* past = Font_Data(Font_AddSpriteExt(0, "ab c", true, 1));
+  ASSERT_NE(past, nullptr);
+  EXPECT_EQ(past->m_numGlyphs, 2);
+  EXPECT_EQ(past->GetGlyph(' '), nullptr);
+  EXPECT_EQ(past->GetGlyph('c'), nullptr);
+  EXPECT_NE(past->GetGlyph('b'), nullptr);
   FINALIZE_Font_Main();
   sprite.m_ppTPE = nullptr;
   g_SpriteItems = nullptr;

@@ -32,6 +32,7 @@ class LevelPlay : public CameraRoom {
     CameraRoom::SetUp();
     game::Builtin(Self(), Self(), g_FUNC_random_set_seed, {20260101});
     man_ = FirstOf(kObject_man);
+    if (!StartsInPlay()) return;
     // Past the title and the logo: play with the menus closed.
     SetC(kSlot_menu, 0);
     SetC(kSlot_escape_menu, 0);
@@ -46,9 +47,16 @@ class LevelPlay : public CameraRoom {
     clock_.reset();
   }
 
+  // Whether the fixture starts past the title and the logo, or where the
+  // game itself starts.
+  virtual bool StartsInPlay() const { return true; }
+  // Called before every frame Play steps.
+  virtual void BeforeFrame() {}
+
   // Whole frames, none of them stopped by a script error.
   void Play(int n = 1) {
     for (int i = 0; i < n; ++i) {
+      BeforeFrame();
       Frame();
       ASSERT_EQ(test_errors::TakeLastErrorMessage(), "") << "frame " << frames_;
       ++frames_;
