@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/audio/al.h"
+#include "engine/audio/audio_groups.h"
 #include "engine/audio/alut.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/mixer_debug.h"
@@ -52,7 +53,13 @@ void SND_Init() {
 }
 
 void SND_End() {
-  if (g_fNoAudio || !alutIsInitialised()) return;
+  if (g_fNoAudio || !alutIsInitialised()) {
+    // The data file's audio groups are read whatever the audio says: they
+    // go here too.
+    g_AudioGroups.Finalise();
+    g_AudioGroupsExist = false;
+    return;
+  }
   Audio_Quit();
   alutExit();
 }
