@@ -62,19 +62,13 @@ TEST_F(PlaybackKeys, EveryKeyNameRaisesTheKeyboardEventOfTheEnginesCode) {
   std::string error;
   ASSERT_TRUE(InputScript_Compile(script, &record, &error)) << error;
 
-  const std::filesystem::path dir = dir_;
-  const std::filesystem::path file = dir / "probe.ios", input = dir / "input.rec", out = dir / "probe.txt";
-  ASSERT_TRUE(testsupport::WriteAll(file, probe_game::Build(game)));
+  const std::filesystem::path input = dir_ / "input.rec";
   ASSERT_TRUE(testsupport::WriteAll(input, record));
-  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-  setenv("TUFFET_FRAME_LIMIT", std::to_string(step + 4).c_str(), 1);
-  const int status = testsupport::RunProgram(
-      {"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME, "-headless", "-debugoutput", out.string(),
-       "-playback", input.string(), "-game", file.string()},
-      dir / "probe.out", dir / "probe.err");
-  unsetenv("TUFFET_FRAME_LIMIT");
-  EXPECT_EQ(status, 0) << testsupport::ReadAll(dir / "probe.err");
-  const std::string log = testsupport::ReadAll(out);
+  game.frameLimit = step + 4;
+  std::string log;
+  const std::vector<std::string> lines = probe_game::RunWith(dir_, game, {"-playback", input.string()}, &log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "status 0") << log;
   // Each key's event once, in the order the keys were tapped.
   size_t at = 0;
   for (const NamedKey& k : keys) {

@@ -30,19 +30,12 @@ TEST_F(PlaybackMouse, APlayedBackClickLandsWhereTheRecordingPutTheMouse) {
   std::string error;
   ASSERT_TRUE(InputScript_Compile("1 mouse 30 40\n3 press left\n4 release left\n8 end\n", &record, &error)) << error;
 
-  const std::filesystem::path dir = dir_;
-  const std::filesystem::path file = dir / "probe.ios", input = dir / "input.rec", out = dir / "probe.txt";
-  ASSERT_TRUE(testsupport::WriteAll(file, probe_game::Build(game)));
+  const std::filesystem::path input = dir_ / "input.rec";
   ASSERT_TRUE(testsupport::WriteAll(input, record));
-  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-  setenv("TUFFET_FRAME_LIMIT", "20", 1);
-  const int status = testsupport::RunProgram(
-      {"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME, "-headless", "-debugoutput", out.string(),
-       "-playback", input.string(), "-game", file.string()},
-      dir / "probe.out", dir / "probe.err");
-  unsetenv("TUFFET_FRAME_LIMIT");
-  EXPECT_EQ(status, 0) << testsupport::ReadAll(dir / "probe.err");
-  const std::string log = testsupport::ReadAll(out);
+  std::string log;
+  const std::vector<std::string> lines = probe_game::RunWith(dir_, game, {"-playback", input.string()}, &log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "status 0") << log;
   EXPECT_NE(log.find("game: window 30\n"), std::string::npos) << log;
   EXPECT_NE(log.find("game: room 30\n"), std::string::npos) << log;
   EXPECT_NE(log.find("game: room_y 40\n"), std::string::npos) << log;

@@ -73,6 +73,7 @@ struct Game {
   uint32_t windowWidth = 64, windowHeight = 64;  // the header's
   std::vector<Call> calls;                        // the Create event's, then the game ends
   bool createEnds = true;                         // unless the Create event leaves the end to others
+  int frameLimit = 20;                            // the run is closed after this many frames
   std::vector<Event> events;
   std::vector<std::pair<int, int>> places;        // the controllers in the room; one at (16, 24) when empty
 };
@@ -186,7 +187,7 @@ inline std::vector<std::string> RunWith(const std::filesystem::path& dir, const 
   testsupport::WriteAll(file, Build(game));
   std::filesystem::remove(out);  // the program appends to it
   setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-  setenv("TUFFET_FRAME_LIMIT", "20", 1);
+  setenv("TUFFET_FRAME_LIMIT", std::to_string(game.frameLimit).c_str(), 1);
   std::vector<std::string> command = {"/usr/bin/timeout", "-s", "KILL", "100", TUFFET_PROGRAM_WITHOUT_GAME,
                                       "-headless", "-debugoutput", out.string(), "-game", file.string()};
   command.insert(command.end(), options.begin(), options.end());

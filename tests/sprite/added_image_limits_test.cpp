@@ -27,17 +27,6 @@
 
 namespace {
 
-// A w x h PNG of 1-bit grey zeros: a few kilobytes for any size.
-Bytes ZerosPNG(int w, int h) {
-  PNGSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.colourType = 0;
-  spec.bitDepth = 1;
-  spec.rows.assign(static_cast<size_t>(h), Bytes(static_cast<size_t>(w + 7) / 8, 0));
-  return MakePNG(spec);
-}
-
 // An 8 x 8 JPEG whose frame header claims w x h.
 Bytes JPEGClaiming(int w, int h) {
   Bytes file = MakeJPEG(8, 8, 1, Bytes(64, 128));

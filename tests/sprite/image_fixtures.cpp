@@ -37,6 +37,16 @@ ColorMapObject* MakeMap(const std::vector<uint8_t>& rgb) {
 
 }  // namespace
 
+Bytes ZerosPNG(int w, int h) {
+  PNGSpec spec;
+  spec.width = w;
+  spec.height = h;
+  spec.colourType = 0;
+  spec.bitDepth = 1;
+  spec.rows.assign(static_cast<size_t>(h), Bytes(static_cast<size_t>(w + 7) / 8, 0));
+  return MakePNG(spec);
+}
+
 Bytes MakePNG(const PNGSpec& spec) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

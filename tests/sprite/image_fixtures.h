@@ -22,6 +22,9 @@ struct PNGSpec {
   uint16_t key[3] = {0, 0, 0};
 };
 Bytes MakePNG(const PNGSpec& spec);
+// A w x h PNG of 1-bit grey zeros: a few hundred kilobytes for any size, so
+// the tests of the pixel limits name huge images cheaply.
+Bytes ZerosPNG(int w, int h);
 
 // A JPEG of 1 (grey), 3 (RGB) or 4 (CMYK) components at quality 100,
 // baseline or in the library's usual progressive scans.

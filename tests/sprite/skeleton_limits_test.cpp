@@ -24,17 +24,6 @@ using namespace spritetest;
 
 namespace {
 
-// A w x h PNG of 1-bit grey zeros: a few hundred kilobytes for any size.
-Bytes ZerosPNG(int w, int h) {
-  PNGSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.colourType = 0;
-  spec.bitDepth = 1;
-  spec.rows.assign(static_cast<size_t>(h), Bytes(static_cast<size_t>(w + 7) / 8, 0));
-  return MakePNG(spec);
-}
-
 // An atlas of the pages (each a PNG name and its size) with one region on
 // the first.
 std::string AtlasOf(const std::vector<std::string>& pages) {

@@ -680,13 +680,7 @@ TEST_F(VectorDraw, QxsFilesPastTheAddedPixelsAreRefused) {
   auto bitmaps = [](int count, int w, int h) {
     VectorArt art = OneFrame({Rect(1, 0, 0, 4, 4, 0xFFFFFFFF)}, {Place(0, 1)}, 4, 4);
     art.version = 7;
-    PNGSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.colourType = 0;
-    spec.bitDepth = 1;
-    spec.rows.assign(static_cast<size_t>(h), Bytes(static_cast<size_t>(w + 7) / 8, 0));
-    const Bytes png = MakePNG(spec);
+    const Bytes png = ZerosPNG(w, h);
     for (int i = 0; i < count; ++i) {
       VectorItem b;
       b.type = 2;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/app/command_line.h"
+#include "tests/game/playbacks/level_playback.h"
 #include "tests/game/playbacks/playback_support.h"
 #include "tests/game/world/goal_rewards.h"
 #include "tests/game/world/level_play.h"
@@ -25,29 +26,9 @@ namespace {
 
 using namespace gametest;
 
-class FromTheTitle : public LevelPlay {
+class FromTheTitle : public LevelPlayback {
  protected:
   bool StartsInPlay() const override { return false; }
-  void TearDown() override {
-    Input("");
-    LevelPlay::TearDown();
-  }
-  static void Input(const std::string& options) {
-    IO_Quit();
-    ProcessCommandLine(options.c_str());
-    IO_Init();
-  }
-  // Plays tests/game/playbacks/<name>.txt from the first frame to its end.
-  void PlayScript(const std::string& name) {
-    std::string error;
-    const std::filesystem::path record = dir_.path / (name + ".rec");
-    const int frames = playback::Record(name, record, &error);
-    ASSERT_GT(frames, 0) << error;
-    Input("-playback \"" + record.string() + "\"");
-    Play(frames);
-    Input("");
-  }
-
   // The keys the steering player changes, written down as the input
   // script's lines at the frame they change in.
   void BeforeFrame() override {
@@ -157,7 +138,6 @@ class FromTheTitle : public LevelPlay {
   }
   std::map<SDL_Scancode, bool> written_;
   std::ostringstream script_;
-  playback::TempDir dir_;
 };
 
 // How far off the world's origin a goal's piece of the map may lie when

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/app/command_line.h"
+#include "tests/game/playbacks/level_playback.h"
 #include "tests/game/playbacks/playback_support.h"
 #include "tests/game/world/goal_rewards.h"
 #include "tests/game/world/level_play.h"
@@ -84,30 +85,8 @@ TEST(ProgramPlayback, ADamagedRecordingPlaysOrIsRefusedWithAMessage) {
 
 // The level in play with the recording of a script played back in the game
 // loop; the test's own keys stay up meanwhile.
-class Playback : public LevelPlay {
+class Playback : public LevelPlayback {
  protected:
-  void TearDown() override {
-    Input("");
-    LevelPlay::TearDown();
-  }
-  // The input as a run with these options starts it.
-  static void Input(const std::string& options) {
-    IO_Quit();
-    ProcessCommandLine(options.c_str());
-    IO_Init();
-  }
-  // Plays tests/game/playbacks/<name>.txt to its end, a whole frame a step,
-  // none stopped by a script error.
-  void PlayScript(const std::string& name) {
-    std::string error;
-    const std::filesystem::path record = dir_.path / (name + ".rec");
-    const int frames = playback::Record(name, record, &error);
-    ASSERT_GT(frames, 0) << error;
-    Input("-playback \"" + record.string() + "\"");
-    Play(frames);
-    Input("");
-  }
-
   static double Moved(int id, game::Vec3 from) { return std::hypot(game::X(id) - from.x, game::Y(id) - from.y); }
   static game::Vec3 At(int id) { return {game::X(id), game::Y(id), 0}; }
   // The instances of the object that were not there before.
@@ -123,7 +102,6 @@ class Playback : public LevelPlay {
   // How far off the world's origin a goal's piece of the map may lie when
   // the recording plays on a few steps past the goal.
   static constexpr double kSettled = 1;
-  playback::TempDir dir_;
 };
 
 TEST_F(Playback, APickedUpBeamIsCarriedAcrossTheGrass) {
