@@ -735,6 +735,12 @@ TEST(BuiltinAnswersProgram, LegacyModelFilesLoadFromTheSaveAreaAndRoundTrip) {
                "call &d3d_model_load 2\npopz.v\n" STR("b.d3d") "push.v global.@m2\ncall &d3d_model_save 2\npopz.v\n"
                STR("b.d3d") "call &d3d_model_create 0\ncall &d3d_model_load 2",
            "1"},
+          // The six models go again before the game ends.
+          {"destroyed",
+           NUM(0) "call &d3d_model_destroy 1\npopz.v\n" NUM(1) "call &d3d_model_destroy 1\npopz.v\n" NUM(2)
+               "call &d3d_model_destroy 1\npopz.v\n" NUM(3) "call &d3d_model_destroy 1\npopz.v\n" NUM(4)
+               "call &d3d_model_destroy 1\npopz.v\n" NUM(5) "call &d3d_model_destroy 1\npopz.v\n" NUM(6),
+           "6"},
       },
       {"d3d_model_load - unable to find file none.d3d\n"}, WithSave(&save));
   ASSERT_TRUE(save.count("a.d3d"));
