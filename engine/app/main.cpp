@@ -257,10 +257,11 @@ int main(int argc, char** argv) {
   // The game's name as given: the shutdown of a refused game forgets it.
   std::string game = g_pGameName ? g_pGameName : "";
   int status = AppDelegate_Run(frameLimit, DumpState);
-  if (status != 0 && !g_FatalErrorEndsProcess) {
+  const char* reason = DataFile_ErrorReason();
+  if (status != 0 && (!g_FatalErrorEndsProcess || reason[0])) {
     // A refusal to start always says why on standard error, which -headless
-    // leaves open. (A game that ran into a fatal error has said so already.)
-    const char* reason = DataFile_ErrorReason();
+    // leaves open. (A game that ran into a fatal error has said so already;
+    // a load the data file refused has a reason.)
     if (!reason[0]) reason = "it could not be started";
     if (game.empty()) {
       fprintf(stderr, "tuffet: no game was run: %s\n", reason);

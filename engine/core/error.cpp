@@ -145,6 +145,10 @@ void Error_Show(const char* message, bool abort) {
   Display_Error_Occurred = true;
   if (abort) {
     aborterror = true;
+    // An error that ends the game ends the process with a failure status
+    // too, whichever form reported it (a game launched from the player ends
+    // alone).
+    if (!g_ErrorSettings.launchedFromPlayer) g_FatalErrorEndsProcess = true;
     if (g_ErrorHooks.setPendingRoom) g_ErrorHooks.setPendingRoom(-400);
   }
 }

@@ -23,10 +23,11 @@ extern bool aborterror;              // an error has ended the game; later ones 
 extern bool Display_Error_Occurred;  // an error was shown (error_occurred)
 extern RefString* Display_Error_Message;  // text of the last error shown (error_last)
 extern RefString* Code_Error_String;      // text kept by Code_Report_Error
-// A fatal error reported through the action form ended the game: the
-// process ends with status 1 once the step has stopped (QXError and VMError
-// end it at once). Never set in a game launched from the player, whose
-// errors end only that game.
+// An error ended the game (a fatal report in the action or the plain form,
+// the abort-on-errors option, or the error window's abort): the process
+// ends with status 1 once the step has stopped (QXError and VMError end it
+// at once). Never set in a game launched from the player, whose errors end
+// only that game.
 extern bool g_FatalErrorEndsProcess;
 
 // Settings the error path reads; the command line and the game options

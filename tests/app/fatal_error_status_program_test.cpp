@@ -32,6 +32,14 @@ TEST_F(FatalErrorStatusProgram, AFatalReportEndsTheProcessWithAFailureOnceTheSte
        {{"", "show_error", {"'out of sheep'", "1"}}, {"after", "string", {"1"}}},
        "status 1",
        "FATAL ERROR in\n"},
+      // The plain form's fatal report: a fixture bound without a shape.
+      {"a fixture with no shape",
+       {{"", "physics_world_create", {"0.1"}},
+        {"", "physics_fixture_create", {}, "fix"},
+        {"", "physics_fixture_bind", {"@fix", "-1"}},
+        {"after", "string", {"1"}}},
+       "status 1",
+       "ERROR!!! :: No fixture shape data present for obj_probe"},
       // Not fatal: the headless run shows no window, so the game goes on.
       {"a second vertex format begun",
        {{"", "vertex_format_begin", {}}, {"", "vertex_format_begin", {}}, {"after", "string", {"1"}}},
