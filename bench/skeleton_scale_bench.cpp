@@ -143,6 +143,12 @@ void BM_SkeletonDocumentAtTenfoldSize(benchmark::State& state) {
   state.counters["plain_n_ms"] = plainN * 1e3;
   state.counters["plain_ratio_10n"] = plainN > 0 ? plain10N / plainN : 0;
   state.counters["over_plain_10n"] = plain10N > 0 ? at10N / plain10N : 0;
+  // The larger document is more than ten times the bytes (its names are
+  // longer): the time's growth beside the input's.
+  const double bytes = static_cast<double>(Wide(true).json.size() + Wide(true).atlas.size()) /
+                       static_cast<double>(Wide(false).json.size() + Wide(false).atlas.size());
+  state.counters["bytes_ratio_10n"] = bytes;
+  state.counters["ratio_per_byte_10n"] = atN > 0 ? at10N / atN / bytes : 0;
   const double floorRatio = plainN > 0 ? plain10N / plainN : 0;
   if (atN > 0 && at10N / atN > kMostRatio && at10N / atN > 1.2 * floorRatio) {
     static std::string error;  // the benchmark library keeps the pointer
