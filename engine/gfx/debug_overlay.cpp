@@ -2,6 +2,7 @@
 // debug overlay (bars, banner, menu, text) into the vertex batch.
 #include "engine/gfx/debug_overlay.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -328,7 +329,9 @@ int GraphicsPerf::Print(float x, float y, float xscale, float yscale, uint32_t c
     if (c < kFirstGlyph) continue;
     Glyph g = GlyphOf(c > kLastGlyph ? ' ' : c);
     if (c != ' ' && c <= kLastGlyph && v != nullptr) {
-      float gx = static_cast<float>(static_cast<int>(x + 0.5f)), gy = static_cast<float>(static_cast<int>(y + 0.5f));
+      // Rounded to the nearest pixel on both sides of 0: an outline copy at
+      // x - 1 = -1 stays one pixel left of the text.
+      float gx = std::floor(x + 0.5f), gy = std::floor(y + 0.5f);
       Quad(v + 6 * used, gx, gy, gx + g.w * xscale, gy + g.h * yscale, 0.7f, colour, g.u / 256.0f, g.v / 128.0f,
            (g.u + g.w) / 256.0f, (g.v + g.h) / 128.0f);
       ++used;

@@ -156,4 +156,48 @@ TEST_F(DebugOverlayBars, PausedGameShowsNoBars) {
   g_DebugOverlayHooks.gamePaused = nullptr;
 }
 
+// The overlay's sheet filled white, so that every glyph quad shows where it
+// lies.
+int LoadWhiteSheet() {
+  static uint32_t pixels[256 * 128];
+  for (uint32_t& p : pixels) p = 0xFFFFFFFFu;
+  g_pDebugFont = Graphics::CreateTextureFromData(pixels, 256, 128, nullptr, TF_RGBA8);
+  return GR_Texture_Add(g_pDebugFont, 256, 128);
+}
+
+class DebugOverlayText : public gfxtest::GfxTest {
+ protected:
+  void SetUp() override {
+    g_DebugOverlayHooks.loadDebugFont = LoadWhiteSheet;
+    GfxTest::SetUp();
+  }
+  void TearDown() override {
+    GfxTest::TearDown();
+    g_DebugOverlayHooks.loadDebugFont = nullptr;
+  }
+};
+
+// Glyphs sit at the nearest whole pixel, left of 0 as well: the outline's
+// copies at x - 1 and y - 1 of a line printed at (0, 0) start at -1.
+TEST_F(DebugOverlayText, GlyphsAreRoundedToTheNearestPixelOnBothSidesOfZero) {
+  const int a = GraphicsPerf::strwidth("A", 1);
+  ASSERT_GT(a, 2);
+  ASSERT_LT(a + 12, kSize);
+  struct Case {
+    float x;
+    int firstLit;  // the first lit column; the glyph covers a columns from it
+  } cases[] = {{-1.0f, -1}, {-0.6f, -1}, {-0.4f, 0}, {10.4f, 10}, {10.5f, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    ClearTo(0);
+    GraphicsPerf::BeginDebugDraw();
+    GraphicsPerf::Print(c.x, 20, 1, 1, 0xFFFFFFFFu, "A", 1);
+    GraphicsPerf::EndDebugDraw();
+    const int row = 20 + GraphicsPerf::ms_heightFont / 2;
+    if (c.firstLit > 0) EXPECT_TRUE(IsColour(c.firstLit - 1, row, 0, 0, 0, 8));
+    EXPECT_TRUE(IsColour(c.firstLit + a - 1, row, 255, 255, 255, 8));
+    EXPECT_TRUE(IsColour(c.firstLit + a, row, 0, 0, 0, 8));
+  }
+}
+
 }  // namespace
