@@ -194,7 +194,9 @@ TEST_F(DebugOverlayText, GlyphsAreRoundedToTheNearestPixelOnBothSidesOfZero) {
     GraphicsPerf::Print(c.x, 20, 1, 1, 0xFFFFFFFFu, "A", 1);
     GraphicsPerf::EndDebugDraw();
     const int row = 20 + GraphicsPerf::ms_heightFont / 2;
-    if (c.firstLit > 0) EXPECT_TRUE(IsColour(c.firstLit - 1, row, 0, 0, 0, 8));
+    if (c.firstLit > 0) {
+      EXPECT_TRUE(IsColour(c.firstLit - 1, row, 0, 0, 0, 8));
+    }
     EXPECT_TRUE(IsColour(c.firstLit + a - 1, row, 255, 255, 255, 8));
     EXPECT_TRUE(IsColour(c.firstLit + a, row, 0, 0, 0, 8));
   }
