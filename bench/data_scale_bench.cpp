@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench_save_area.h"
+#include "scale_report.h"
 #include "engine/core/memory_manager.h"
 #include "engine/core/rvalue.h"
 #include "engine/data/archive_unpack.h"
@@ -39,8 +40,6 @@
 #include "tests/support/colliding_keys.h"
 
 namespace {
-
-constexpr double kMostRatio = 12;
 
 double Seconds(const std::function<void()>& work) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -71,24 +70,9 @@ double Least(const std::function<double(int)>& run, int runs = 3) {
 }
 
 // Reports both sizes' times, their ratio and the floor's, and fails the
-// benchmark when the engine's ratio passes kMostRatio.
+// benchmark when the engine's ratio passes the most it may.
 void Report(benchmark::State& state, double atN, double at10N, double plainN, double plain10N) {
-  state.counters["n_ms"] = atN * 1e3;
-  state.counters["10n_ms"] = at10N * 1e3;
-  state.counters["ratio_10n"] = atN > 0 ? at10N / atN : 0;
-  state.counters["plain_n_ms"] = plainN * 1e3;
-  state.counters["plain_ratio_10n"] = plainN > 0 ? plain10N / plainN : 0;
-  state.counters["over_plain_10n"] = plain10N > 0 ? at10N / plain10N : 0;
-  // The machine's own growth (its caches, its file system) shows in the
-  // floor's ratio; the engine's may pass 12 only as far as the floor's does.
-  const double floorRatio = state.counters["plain_ratio_10n"];
-  if (atN > 0 && at10N / atN > kMostRatio && at10N / atN > 1.2 * floorRatio) {
-    static std::string error;  // the benchmark library keeps the pointer
-    error = "the cost at 10N grows faster than 12 times and than the floor's: " + std::to_string(atN * 1e3) + " ms, then " +
-            std::to_string(at10N * 1e3) + " ms (the plain floor " + std::to_string(plainN * 1e3) + " ms, then " +
-            std::to_string(plain10N * 1e3) + " ms)";
-    state.SkipWithError(error.c_str());
-  }
+  scale_report::Report(state, atN, at10N, plainN, plain10N, "the cost", "the plain floor");
 }
 
 // Times the engine's work and the floor's at N and at 10N (each the least of

@@ -23,6 +23,7 @@
 #include <unordered_map>
 
 #include "bench_save_area.h"
+#include "scale_report.h"
 #include "engine/sprite/skeleton_kit.h"
 #include "tests/sprite/skeleton_fixture.h"
 
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int kSmall = 6554;
 constexpr int kLarge = 65536;
-constexpr double kMostRatio = 12;
 
 struct Documents {
   std::string atlas, json;
@@ -137,26 +137,13 @@ void BM_SkeletonDocumentAtTenfoldSize(benchmark::State& state) {
     state.SkipWithError("a read document did not hold its bones, slots, attachments and events");
     return;
   }
-  state.counters["n_ms"] = atN * 1e3;
-  state.counters["10n_ms"] = at10N * 1e3;
-  state.counters["ratio_10n"] = atN > 0 ? at10N / atN : 0;
-  state.counters["plain_n_ms"] = plainN * 1e3;
-  state.counters["plain_ratio_10n"] = plainN > 0 ? plain10N / plainN : 0;
-  state.counters["over_plain_10n"] = plain10N > 0 ? at10N / plain10N : 0;
+  scale_report::Report(state, atN, at10N, plainN, plain10N, "reading", "json-c alone");
   // The larger document is more than ten times the bytes (its names are
   // longer): the time's growth beside the input's.
   const double bytes = static_cast<double>(Wide(true).json.size() + Wide(true).atlas.size()) /
                        static_cast<double>(Wide(false).json.size() + Wide(false).atlas.size());
   state.counters["bytes_ratio_10n"] = bytes;
   state.counters["ratio_per_byte_10n"] = atN > 0 ? at10N / atN / bytes : 0;
-  const double floorRatio = plainN > 0 ? plain10N / plainN : 0;
-  if (atN > 0 && at10N / atN > kMostRatio && at10N / atN > 1.2 * floorRatio) {
-    static std::string error;  // the benchmark library keeps the pointer
-    error = "reading grows faster than 12 times and than the floor's at 10n: " + std::to_string(atN * 1e3) + " ms, then " +
-            std::to_string(at10N * 1e3) + " ms (json-c alone " + std::to_string(plainN * 1e3) + " ms, then " +
-            std::to_string(plain10N * 1e3) + " ms)";
-    state.SkipWithError(error.c_str());
-  }
 }
 BENCHMARK(BM_SkeletonDocumentAtTenfoldSize)->Unit(benchmark::kMillisecond)->Iterations(1);
 
