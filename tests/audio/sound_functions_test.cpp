@@ -27,6 +27,19 @@ constexpr double kUndefined = -12345;  // what a result left alone reads as
 
 class SoundFunctionsTest : public MixerTest {
  protected:
+  // The older sound system with one short WAV as sound 0, read from the
+  // image the fixture keeps.
+  void LoadOlderSound() {
+    g_UseNewAudio = false;
+    const uint32_t entry =
+        olderImage_.Entry(Wave({{"fmt ", Format(1, 1, 8000, 8)}, {"data", std::vector<uint8_t>(64, 255)}}));
+    DataChunk sond = olderImage_.Sond({{"snd", 0, "snd.wav", 1.0f, 1, 0}});
+    DataChunk audo = olderImage_.Table({entry});
+    ASSERT_TRUE(Sound_Load(olderImage_.Bind(sond)));
+    ASSERT_TRUE(Sound_WAVs(olderImage_.Bind(audo)));
+    Sound_Prepare();
+  }
+  SoundImage olderImage_;
   void SetUp() override {
     MixerTest::SetUp();
     g_UseNewAudio = true;
@@ -202,14 +215,8 @@ TEST_F(SoundFunctionsTest, TrackPositionOfSoundsAndVoices) {
 // for the rows that do something. The older system's rows read past the
 // sound only when it exists.
 TEST_F(SoundFunctionsTest, RowsThatDoNothingStillReadTheirArguments) {
-  g_UseNewAudio = false;
-  SoundImage image;
-  const uint32_t entry = image.Entry(Wave({{"fmt ", Format(1, 1, 8000, 8)}, {"data", std::vector<uint8_t>(64, 255)}}));
-  DataChunk sond = image.Sond({{"snd", 0, "snd.wav", 1.0f, 1, 0}});
-  DataChunk audo = image.Table({entry});
-  ASSERT_TRUE(Sound_Load(image.Bind(sond)));
-  ASSERT_TRUE(Sound_WAVs(image.Bind(audo)));
-  Sound_Prepare();
+  LoadOlderSound();
+  if (HasFatalFailure()) return;
   struct Row {
     const char* name;
     int count;
@@ -261,14 +268,8 @@ TEST_F(SoundFunctionsTest, RowsThatDoNothingStillReadTheirArguments) {
 
 // sound_fade changes what plays, sound_volume also what the next play uses.
 TEST_F(SoundFunctionsTest, OlderVolumeRowsAndTheStoredVolume) {
-  g_UseNewAudio = false;
-  SoundImage image;
-  const uint32_t entry = image.Entry(Wave({{"fmt ", Format(1, 1, 8000, 8)}, {"data", std::vector<uint8_t>(64, 255)}}));
-  DataChunk sond = image.Sond({{"snd", 0, "snd.wav", 1.0f, 1, 0}});
-  DataChunk audo = image.Table({entry});
-  ASSERT_TRUE(Sound_Load(image.Bind(sond)));
-  ASSERT_TRUE(Sound_WAVs(image.Bind(audo)));
-  Sound_Prepare();
+  LoadOlderSound();
+  if (HasFatalFailure()) return;
   const int id = Sound_Data(0)->GetSoundId();
   Call("sound_play", {N(0)});
   EXPECT_EQ(Number("sound_isplaying", {N(0)}), 1);
