@@ -167,7 +167,6 @@ void C3D_Model::Add(const ModelEntry& entry) {
   entries_.push_back(entry);
   shapeVertices_ += shape;
   vertexEntries_ += vertex;
-  DropRecorders();
 }
 
 void C3D_Model::DropRecorders() {

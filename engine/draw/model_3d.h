@@ -33,7 +33,7 @@ class C3D_Model {
   ~C3D_Model();
 
   void Clear();
-  void Add(const ModelEntry& entry);  // drops the recordings: they show the old entries
+  void Add(const ModelEntry& entry);  // recordings made before keep showing the old entries
   void Draw(float x, float y, float z, int64_t texture);
   // The "100" text; forFile picks the file's number form over the buffer's.
   std::string Text(bool forFile) const;

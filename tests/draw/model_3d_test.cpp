@@ -264,12 +264,19 @@ TEST_F(Model3D, DrawnModelsShowTheirColours) {
   EXPECT_TRUE(IsColour(16, 16, 0, 0, 0));
   EXPECT_TRUE(IsColour(40, 40, 0, 255, 0));
   EXPECT_EQ(GR_3DM_Get(plain)->RecorderCount(), 1);
-  // An added entry drops the recording: the new shape shows at the next draw.
+  // An added entry leaves the recording as it was: the model keeps drawing
+  // its old shape until it is cleared, and a clear model records anew.
   GR_3DM_Block(plain, 4, 36, 0, 28, 60, 10, 1, 1);
-  EXPECT_EQ(GR_3DM_Get(plain)->RecorderCount(), 0);
+  EXPECT_EQ(GR_3DM_Get(plain)->RecorderCount(), 1);
   ClearTo(0);
   GR_3DM_Draw(plain, 0, 0, 0, -1);
   EXPECT_TRUE(IsColour(16, 16, 0, 0, 255));
+  EXPECT_TRUE(IsColour(16, 48, 0, 0, 0));
+  GR_3DM_Clear(plain);
+  GR_3DM_Block(plain, 4, 36, 0, 28, 60, 10, 1, 1);
+  ClearTo(0);
+  GR_3DM_Draw(plain, 0, 0, 0, -1);
+  EXPECT_TRUE(IsColour(16, 16, 0, 0, 0));
   EXPECT_TRUE(IsColour(16, 48, 0, 0, 255));
   Number("d3d_end");
 }
