@@ -420,35 +420,12 @@ void JS_Global_parseFloat(RValue& result, CInstance*, CInstance*, int argc, RVal
   RValue text;
   if (!FirstText(args, &text, "parseFloat expects a string as the first argument")) return;
   const char* s = SkipSpace(JS_StringText(&text));
-  // The longest prefix that is a decimal literal: sign, "Infinity", or
-  // digits with a point and an exponent.
-  const char* p = s;
-  if (*p == '+' || *p == '-') ++p;
-  double value = NaN();
-  if (strncmp(p, "Infinity", 8) == 0) {
-    value = *s == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  } else {
-    const char* digits = p;
-    while (*p >= '0' && *p <= '9') ++p;
-    bool any = p != digits;
-    if (*p == '.') {
-      const char* fraction = ++p;
-      while (*p >= '0' && *p <= '9') ++p;
-      any = any || p != fraction;
-    }
-    if (any) {
-      if (*p == 'e' || *p == 'E') {
-        const char* e = p + 1;
-        if (*e == '+' || *e == '-') ++e;
-        if (*e >= '0' && *e <= '9') {
-          while (*e >= '0' && *e <= '9') ++e;
-          p = e;
-        }
-      }
-      std::string literal(s, static_cast<size_t>(p - s));
-      value = strtod(literal.c_str(), nullptr);
-    }
-  }
+  // The longest number the C reader takes (decimal, hexadecimal, "inf",
+  // "nan"); nothing read, or a number too large for a double, is NaN.
+  char* end = nullptr;
+  errno = 0;
+  double value = strtod(s, &end);
+  if (end == s || (errno == ERANGE && std::isinf(value))) value = NaN();
   FREE_RValue(&text);
   JS_SetNumberResult(result, value);
 }

@@ -150,7 +150,8 @@ TEST_F(ScriptStartup, ResourceNamesMapToIndicesWithLaterKindsWinning) {
 }
 
 TEST_F(ScriptGlobalFunctions, ParseIntFollowsTheStandardTable) {
-  // ES5.1 15.1.2.2; the value accumulates without a 32-bit wrap.
+  // The value accumulates as a double: a 32-bit accumulator would turn
+  // "4294967296" into 0.
   struct Row {
     const char* text;
     double radix;  // NaN: no radix argument
@@ -182,8 +183,9 @@ TEST_F(ScriptGlobalFunctions, ParseIntFollowsTheStandardTable) {
   EXPECT_EQ(Run(JS_Global_parseInt, {Num(15.9)}).val, 15);
 }
 
-TEST_F(ScriptGlobalFunctions, ParseFloatReadsTheLongestDecimalLiteral) {
-  // ES5.1 15.1.2.3: StrDecimalLiteral only (no hexadecimal, no "inf").
+TEST_F(ScriptGlobalFunctions, ParseFloatReadsTheLongestNumberTheCReaderTakes) {
+  // Decimal and hexadecimal numbers, "inf" and "nan" in any case; a number
+  // too large for a double is NaN, one too small is what the reader gives.
   struct Row {
     const char* text;
     double expected;
@@ -191,10 +193,10 @@ TEST_F(ScriptGlobalFunctions, ParseFloatReadsTheLongestDecimalLiteral) {
   const double kNaN = std::numeric_limits<double>::quiet_NaN();
   const double kInf = std::numeric_limits<double>::infinity();
   const Row rows[] = {
-      {"3.5e2px", 350},   {".5", 0.5},        {"abc", kNaN},      {"1e999", kInf},   {"-1e999", -kInf},
-      {"0x10", 0},        {"Infinityx", kInf}, {"-Infinity", -kInf}, {"inf", kNaN},   {"  -.5e-1", -0.05},
-      {"1.", 1},          {".", kNaN},         {"1e", 1},           {"1e+", 1},       {"+2.5", 2.5},
-      {"\v1", kNaN},      {"", kNaN},
+      {"3.5e2px", 350},   {".5", 0.5},         {"abc", kNaN},        {"1e999", kNaN},   {"-1e999", kNaN},
+      {"0x10", 16},       {"Infinityx", kInf}, {"-Infinity", -kInf}, {"inf", kInf},     {"  -.5e-1", -0.05},
+      {"1.", 1},          {".", kNaN},         {"1e", 1},            {"1e+", 1},        {"+2.5", 2.5},
+      {"\v1", 1},         {"", kNaN},          {"NaNx", kNaN},       {"1e-400", 0},     {"0x1p4", 16},
   };
   for (const Row& r : rows) {
     RValue out = Run(JS_Global_parseFloat, {S(r.text)});
