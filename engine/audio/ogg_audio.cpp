@@ -4,6 +4,7 @@
 // and whole-stream decoding and stream information for sound records.
 #include "engine/audio/ogg_audio.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -647,15 +648,31 @@ ALuint COggAudio::DecompressOgg(cAudio_Sound* sound) {
   }
   const ogg_int64_t total = ov_pcm_total(&c.decoder, -1);
   const int64_t size = total * (c.info->channels == 1 ? 2 : 4);
-  uint8_t* pcm = size > 0 && size < 0x7FFFFFFF ? static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(size))) : nullptr;
+  // The length comes from the stream's last page, which a small file may
+  // set to anything: the buffer starts small and grows as the stream
+  // really decodes, up to that length.
+  constexpr int64_t kFirstBytes = int64_t{1} << 22;
+  int64_t capacity = std::min(size, kFirstBytes);
+  uint8_t* pcm = size > 0 && size < 0x7FFFFFFF ? static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(capacity))) : nullptr;
   if (!pcm) {
     dbg_csol->Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n", static_cast<int>(size), name);
     return 0;
   }
   int64_t got = 0;
   while (got < size) {
+    if (got == capacity) {
+      const int64_t more = std::min(size, capacity * 2);
+      auto* grown = static_cast<uint8_t*>(MEM_REALLOC(pcm, static_cast<size_t>(more)));
+      if (!grown) {
+        dbg_csol->Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n", static_cast<int>(size), name);
+        MEM_FREE(pcm);
+        return 0;
+      }
+      pcm = grown;
+      capacity = more;
+    }
     int bitstream = 0;
-    long n = ov_read(&c.decoder, reinterpret_cast<char*>(pcm + got), static_cast<int>(size - got), &bitstream);
+    long n = ov_read(&c.decoder, reinterpret_cast<char*>(pcm + got), static_cast<int>(capacity - got), &bitstream);
     if (n < 0) dbg_csol->Output("ov_read error: %d\n", static_cast<int>(n));
     if (n <= 0) break;
     got += n;

@@ -6,6 +6,7 @@
 // looped from a file.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +14,7 @@
 #include "audio/mixer_fixture.h"
 #include "audio/ogg_tone.h"
 #include "audio/temp_bundle.h"
+#include "support/address_cap.h"
 #include "engine/audio/emitters.h"
 #include "engine/audio/ogg_audio.h"
 #include "engine/audio/sound_assets.h"
@@ -253,6 +255,52 @@ TEST_F(OggToneTest, StreamInformationAndWholeDecode) {
   EXPECT_GT(loud, 2000);  // a half-scale sine spends most of its time above a quarter
   alBufferMarkNeedsFreed(buffer);
   alDeleteBuffers(1, &buffer);
+}
+
+// The stream's length is read from its last page: a file claiming a
+// billion samples it does not hold decodes what it holds, without first
+// taking memory for all it claims.
+TEST_F(OggToneTest, AStreamClaimingMoreThanItHoldsDecodesWhatItHolds) {
+  // Long enough for pages of its own past the first, whose count the
+  // reader then takes from the last page.
+  std::vector<uint8_t> file = EncodeTone(m_files.bundle + "long.ogg", 8000, 1, 200000);
+  size_t last = std::string::npos;
+  for (size_t i = 0; i + 27 <= file.size(); ++i)
+    if (std::memcmp(&file[i], "OggS", 4) == 0) last = i;
+  ASSERT_NE(last, std::string::npos);
+  const uint64_t claimed = 0x3FFFFF00;  // about 2 GB of 16-bit mono
+  for (int b = 0; b < 8; ++b) file[last + 6 + b] = static_cast<uint8_t>(claimed >> (8 * b));
+  // The page's check sum over the page with its own field zeroed.
+  const size_t segments = file[last + 26];
+  size_t end = last + 27 + segments;
+  for (size_t k = 0; k < segments; ++k) end += file[last + 27 + k];
+  ASSERT_LE(end, file.size());
+  std::memset(&file[last + 22], 0, 4);
+  uint32_t crc = 0;
+  for (size_t i = last; i < end; ++i) {
+    crc ^= uint32_t{file[i]} << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  for (int b = 0; b < 4; ++b) file[last + 22 + b] = static_cast<uint8_t>(crc >> (8 * b));
+  cAudio_Sound* s = Audio_GetSound(MemorySound(file));
+  GetStreamInfo(s);
+  ASSERT_EQ(s->totalSamples, static_cast<int64_t>(claimed));
+  EXPECT_TRUE(HoldsUnderAddressCapWhereItApplies(size_t{256} << 20, [&] {
+    testing::internal::CaptureStdout();
+    ALuint buffer = g_OggAudio.DecompressOgg(s);
+    const std::string text = testing::internal::GetCapturedStdout();
+    ALint size = 0;
+    if (buffer != 0) alGetBufferi(buffer, AL_SIZE, &size);
+    // All its 200,000 samples, and the last block the untrimmed end adds.
+    const bool whole = size >= 400000 && size < 400000 + 8192;
+    EXPECT_TRUE(whole) << size << "\n" << text;
+    EXPECT_NE(text.find("(expected: 2147483136)"), std::string::npos) << text;
+    if (buffer != 0) {
+      alBufferMarkNeedsFreed(buffer);
+      alDeleteBuffers(1, &buffer);
+    }
+    return whole;
+  }));
 }
 
 // Played from memory, the stream is heard, runs out, and the voice is free
