@@ -33,7 +33,13 @@ int FewestArguments(int id) {
     const char* name;
     int fewest;
   };
-  static constexpr Shorter kShorter[] = {{"layer_create", 1}, {"layer_tile_exists", 1}, {"shader_reset", 0}};
+  static constexpr Shorter kShorter[] = {{"layer_create", 1},
+                                         {"layer_tile_exists", 1},
+                                         {"shader_reset", 0},
+                                         {"display_set_gui_maximise", 0},
+                                         {"display_set_gui_maximize", 0},
+                                         {"url_get_domain", 0},
+                                         {"qxk_player_run", 2}};
   const FunctionTableEntry& row = the_functions[id];
   for (const Shorter& s : kShorter)
     if (std::strcmp(row.Name(), s.name) == 0) return s.fewest;

@@ -526,6 +526,10 @@ TEST(BuiltinAnswersProgram, DeviceOsPathSpriteFontAndBackgroundRowsAnswerAsTheir
           {"tilt", "call &device_get_tilt_x 0", "0"},
           {"keypad", "call &device_is_keypad_open 0", "0"},
           {"domain", NUM(0) "call &url_get_domain 1", "localhost"},
+          // Both read their arguments by count: called with none they are
+          // not refused at load.
+          {"gui_max_none", NUM(360) NUM(640) "call &display_set_gui_size 2\npopz.v\ncall &display_set_gui_maximise 0\npopz.v\ncall &display_get_gui_width 0\ncall &display_get_width 0\nset.v.v eq\nconv.b.v", "1"},
+          {"domain_none", "call &url_get_domain 0", "localhost"},
           {"compiled", "call &code_is_compiled 0", "1"},
           {"focus", "call &window_has_focus 0", "1"},
           {"platform", "call &Kopa_GetPlatform 0", "1"},
