@@ -168,7 +168,11 @@ void PlayMP3(const std::string& name, bool loop) {
   const std::string path = MusicPath(g_Music.current);
   // The same file again rewinds the player instead of decoding anew.
   if (!g_Music.source || !SameIgnoringCase(path, g_Music.path)) {
-    if (!OpenMusic(path)) return;
+    if (!OpenMusic(path)) {
+      // No player to start: said once more, and the next start tries anew.
+      dbg_csol->Output("MP3 error - %s\n", path.c_str());
+      return;
+    }
   }
   alSourcef(g_Music.source, AL_GAIN, g_Music.volume);
   alSourceStop(g_Music.source);  // a stopped source plays from its start

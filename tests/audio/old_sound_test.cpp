@@ -180,10 +180,14 @@ TEST_F(OldSoundTest, MusicNamesGoToThePlayerAndOthersToTheSample) {
   EXPECT_EQ(StateOf(sources[0]), AL_PLAYING);
   EXPECT_STREQ(SND_MusicName(), "");
   // A MIDI name plays the MP3 of the same name; a file that does not decode
-  // plays nothing and reports so.
+  // plays nothing and reports so twice: the file that did not open, and the
+  // player that did not start.
   testing::internal::CaptureStdout();
   SND_Play("intro.midi", id, true);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("MP3 error - "), std::string::npos);
+  const std::string said = testing::internal::GetCapturedStdout();
+  size_t errors = 0;
+  for (size_t at = said.find("MP3 error - "); at != std::string::npos; at = said.find("MP3 error - ", at + 1)) ++errors;
+  EXPECT_EQ(errors, 2u) << said;
   EXPECT_STREQ(SND_MusicName(), "intro.mp3");
   EXPECT_EQ(SND_MusicSource(), 0u);
   EXPECT_FALSE(SND_IsPlaying("intro.midi", id));
