@@ -188,13 +188,15 @@ namespace {
 // came with status 200; the async_load map of its Image Loaded event.
 int BackgroundWebReply(const char* url, int httpStatus, const uint8_t* data, int length, void* user) {
   auto* r = static_cast<WebRequest*>(user);
-  const bool arrived = data != nullptr && length > 0;
-  // "status" tells the script whether the image came: a body that arrives
-  // with an HTTP error (a 404 page) is a failure, not an image.
-  const bool ok = arrived && httpStatus == 200;
+  // "status" tells whether a reply came with a body (a transfer that failed,
+  // with no HTTP status, has only the failure's text); "http_status" tells
+  // which. Only a body with status 200 is taken as the image, so a 404 page
+  // leaves the background empty.
+  const bool arrived = data != nullptr && length > 0 && httpStatus > 0;
   int map = CreateDsMap(4, "filename", url, 0.0, "id", nullptr, static_cast<double>(r != nullptr ? r->index : -1),
-                        "http_status", nullptr, static_cast<double>(httpStatus), "status", nullptr, ok ? 0.0 : -1.0);
-  if (!ok || r == nullptr || !Background_Exists(r->index)) return map;
+                        "http_status", nullptr, static_cast<double>(httpStatus), "status", nullptr,
+                        arrived ? 0.0 : -1.0);
+  if (!arrived || httpStatus != 200 || r == nullptr || !Background_Exists(r->index)) return map;
   if (!items[r->index]->LoadFromFileData(url, data, length, (r->flags & 1) != 0, (r->flags & 2) != 0,
                                          (r->flags & 4) != 0, (r->flags & 1) == 0))
     dbg_csol->Output("Failed to decode data in Sprite_Add %s\n", url);

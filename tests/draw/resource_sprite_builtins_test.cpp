@@ -349,7 +349,8 @@ TEST_F(ResourceSprites, WebLoadsGoThroughTheTransportAndTheReplyFillsTheSlot) {
   EXPECT_EQ(sprite.values.at("http_status"), "200");
   EXPECT_EQ(background.subtype, 60);
   EXPECT_EQ(background.values.at("id"), std::to_string(b));
-  EXPECT_EQ(background.values.at("status"), "-1");
+  // A body came, so "status" is 0; "http_status" says it was a 404 page.
+  EXPECT_EQ(background.values.at("status"), "0");
   EXPECT_EQ(background.values.at("http_status"), "404");
   EXPECT_EQ(N("sprite_get_number", {Num(s)}), 2);
   EXPECT_EQ(N("sprite_get_width", {Num(s)}), 4);
