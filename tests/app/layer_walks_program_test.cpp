@@ -1,8 +1,9 @@
 // layer_walks_program_test.cpp -- layers as the running program builds, lists
 // and advances them: the order and ids of a room's layers and elements read
 // from the data file, the target room of the layer built-ins, forced depths
-// and element moves, the per-step advance of element frames, and what the
-// layer drawer puts on the screen.
+// and element moves, the per-step advance of element frames, stored
+// instances, what the layer drawer puts on the screen, data-file tilemaps,
+// and the order in which instances of equal depth run their draw events.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -395,6 +396,43 @@ TEST_F(LayerWalksProgram, DataFileTilemapsAreFoundByTheirLayerAndRestartFromTheF
                                              "restarted width 2",
                                              "restarted sky 1"};
   EXPECT_EQ(lines, expected) << log_;
+}
+
+// Instances of equal depth placed A, B, C: without layers the passes walk
+// the depth-sorted list from its last instance, so C runs first and A
+// draws on top; on an instances layer they stand in the file's order, A at
+// the front, and run A, B, C.
+TEST_F(LayerWalksProgram, EqualDepthsRunBackToFrontWithoutLayersAndInFileOrderOnALayer) {
+  const struct {
+    bool layered;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {false, {"me 100003", "me 100002", "me 100001"}},
+      {true, {"me 100001", "me 100002", "me 100003"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layered ? "on a layer" : "without layers");
+    probe_game::Game game;
+    if (c.layered) {
+      game.layers = {Layer("b", 12, 2, 0)};
+      game.layers[0].instances = {100001, 100002, 100003};
+    }
+    game.places = {{1, 1}, {2, 2}, {3, 3}};
+    game.createEnds = false;
+    game.scripts = {{"scr_me",
+                     {},
+                     "push.s \"game: me \"\nconv.s.v\npush.v self.@id\ncall &string 1\nadd.v.v\n"
+                     "call &show_debug_message 1\npopz.v\n"}};
+    game.calls = {{"", "alarm_set", {"0", "2"}}};
+    // One frame is drawn before the alarm ends the game: Draw Begin, then Draw.
+    game.events = {{EVENT_DRAW, DRAW_NORMAL, {{"", "script_execute", {"0"}}}, false},
+                   {EVENT_DRAW, DRAW_BEGIN, {{"", "script_execute", {"0"}}}, false},
+                   {EVENT_ALARM, 0, {}, true}};
+    std::vector<std::string> expected = {"status 0"};
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    EXPECT_EQ(Run(game), expected) << log_;
+  }
 }
 
 }  // namespace
