@@ -301,9 +301,11 @@ TEST_F(LayerWalksProgram, AStoredInstanceStartsItsRoomAtItsWholePosition) {
       {"", "room_add", {}, "r"},
       {"stored", "room_instance_add", {"@r", "10.7", "-20.2", "@obj"}},
       {"", "variable_instance_set", {"100001", "'persistent'", "1"}},
-      {"", "room_goto", {"@r"}},
+      {"", "alarm_set", {"0", "1"}},
   };
-  game.events = {{EVENT_OTHER, 4, {{"", "instance_find", {"@obj", "0"}, "i"},
+  // The persistent controller goes to the room, and reads it a step later.
+  game.events = {{EVENT_ALARM, 0, {{"", "room_goto", {"@r"}}, {"", "alarm_set", {"1", "2"}}}, false},
+                 {EVENT_ALARM, 1, {{"", "instance_find", {"@obj", "0"}, "i"},
                                    {"id", "real", {"@i"}},
                                    {"x", "variable_instance_get", {"@i", "'x'"}},
                                    {"y", "variable_instance_get", {"@i", "'y'"}},
