@@ -340,6 +340,13 @@ TEST_F(ScriptConvert, CallabilityOfAKindWithNoCallableFormIsAFatalError) {
   Method(o, "toString", ToString7);
   EXPECT_EQ(ToNum(Obj(o)), 7);
   EXPECT_EQ(test_errors::TakeLastErrorMessage(), "unhandled type for JS_IsCallable 3");
+  // The same object as a built-in's number argument.
+  auto* saved = g_pfnJSToNumber;
+  ScriptLayer_Install();
+  RValue arg = Obj(o);
+  EXPECT_EQ(QXGetReal(&arg, 0), 7);
+  EXPECT_EQ(test_errors::TakeLastErrorMessage(), "unhandled type for JS_IsCallable 3");
+  g_pfnJSToNumber = saved;
   test_errors::ClearErrorState();
 }
 
