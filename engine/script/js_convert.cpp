@@ -297,7 +297,20 @@ bool F_JS_IsPrimitive(const RValue* v) {
 
 bool JS_IsCallable_Object(const QXObjectBase* o) { return o && o->m_kind == OBJECT_KIND_SCRIPTREF; }
 
-bool JS_IsCallable(const RValue* v) { return RValue_Kind(v) == VALUE_OBJECT && JS_IsCallable_Object(v->pObj); }
+bool JS_IsCallable(const RValue* v) {
+  switch (RValue_Kind(v)) {
+    case VALUE_REAL: case VALUE_STRING: case VALUE_UNDEFINED: case VALUE_INT32:
+    case VALUE_INT64: case VALUE_NULL: case VALUE_BOOL: case VALUE_UNSET:
+      return false;
+    case VALUE_OBJECT:
+      return JS_IsCallable_Object(v->pObj);
+    default:
+      // Arrays, pointers, vectors, accessors and iterators have no callable
+      // form: asking is a fatal script error naming the kind.
+      QXError("unhandled type for JS_IsCallable %d", static_cast<int>(RValue_Kind(v)));
+      return false;
+  }
+}
 
 int F_JS_Object_DefaultValue(QXObjectBase* object, RValue* out, int hint) {
   if (hint == 7 || hint == 10) hint = JS_HINT_NUMBER;

@@ -29,8 +29,10 @@ int F_JS_ToString(RValue* out, const RValue* value);
 // 0, or 1 when the value has no object form (undefined, null).
 int F_JS_ToObject(RValue* out, const RValue* value);
 bool F_JS_IsPrimitive(const RValue* value);
-// Never runs script code and never throws: any value that is not an object
-// value of a script reference is not callable.
+// Never runs script code and never throws: only an object value of a script
+// reference is callable. Primitives, objects and unset values are answered;
+// any other kind (an array, pointer, vector, accessor or iterator) is a
+// fatal script error naming the kind, and false.
 bool JS_IsCallable(const RValue* value);
 bool JS_IsCallable_Object(const QXObjectBase* object);
 bool JS_isWhitespace(uint32_t codePoint);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/collector.h"
+#include "engine/core/error.h"
 #include "engine/script/js_array.h"
 #include "engine/script/js_construct.h"
 #include "engine/script/js_convert.h"
@@ -89,6 +90,12 @@ void NamesArray(RValue& result, CInstance*, CInstance*, const std::vector<std::s
 bool DefineProperties(QXObjectBase* o, const RValue* props) {
   uint32_t k = RValue_Kind(props);
   if (k == VALUE_UNDEFINED || k == VALUE_NULL || k == VALUE_UNSET) {
+    JSThrowTypeError("NoMessage");
+    return false;
+  }
+  if (k != VALUE_OBJECT && !F_JS_IsPrimitive(props)) {
+    // An array, pointer, vector, accessor or iterator has no object form.
+    QXError("unhandled type for F_JS_ToObject");
     JSThrowTypeError("NoMessage");
     return false;
   }

@@ -118,10 +118,12 @@ void Upload(uint64_t handle, int method, int score, const std::vector<int32_t>& 
       Stats()->uploadScore(handle, method, score, details.empty() ? nullptr : details.data(),
                            static_cast<int32_t>(details.size()));
   StoreClient_AwaitOnce(call, STORE_CB_SCORE_UPLOADED, sizeof(StoreScoreUploaded),
-                        [handle, postId, score](void* payload, bool io) {
+                        [handle, postId](void* payload, bool io) {
                           const auto* p = static_cast<StoreScoreUploaded*>(payload);
+                          // A payload naming no board (a zeroed one) is taken
+                          // as the board the score was sent to.
                           const std::string name = LeaderboardName(p->leaderboard ? p->leaderboard : handle);
-                          const int shown = io ? score : p->score;
+                          const int shown = p->score;  // the payload's, also after an I/O failure
                           const bool success = !io && p->success;
                           if (io) {
                             dbg_csol->Output("IO Error uploading score %d to \"%s\"\n", shown, name.c_str());

@@ -13,6 +13,7 @@
 
 #include "engine/script/script_layer.h"
 #include "script_fixture.h"
+#include "support/script_errors.h"
 
 using namespace testjs;
 
@@ -300,8 +301,53 @@ TEST_F(ScriptConvert, TypeOfTable) {
   EXPECT_STREQ(JS_TypeOf(Tmp(Null())), "object");
   EXPECT_STREQ(JS_TypeOf(Tmp(Bool(false))), "boolean");
   EXPECT_STREQ(JS_TypeOf(&array), "[[unknown]]");
-  EXPECT_FALSE(JS_IsCallable(&array));
   EXPECT_TRUE(JS_IsCallable(Tmp(Obj(f))));
+}
+
+// Callability is answered for primitives, objects and unset values; asking
+// it of a kind with no callable form is the fatal script error naming the
+// kind, also where [[DefaultValue]] meets such a member (the next name is
+// tried when the error returns).
+TEST_F(ScriptConvert, CallabilityOfAKindWithNoCallableFormIsAFatalError) {
+  g_fSuppressErrors = false;
+  g_ErrorSettings.launchedFromPlayer = true;  // errors return to the test
+  g_ErrorSettings.noErrorWindow = true;
+  auto kind = [](uint32_t k) {
+    RValue v;
+    v.v64 = 0;
+    v.flags = 0;
+    v.kind = k;
+    return v;
+  };
+  Str s("x");
+  RValue unset;
+  RValue_SetUnset(&unset);
+  const RValue answered[] = {Num(1), s.v, Undef(), Int32(1), Null(), Bool(true), Obj(NewObject()), unset};
+  for (const RValue& v : answered) {
+    EXPECT_FALSE(JS_IsCallable(&v)) << RValue_Kind(&v);
+    EXPECT_EQ(test_errors::TakeLastErrorMessage(), "") << RValue_Kind(&v);
+  }
+  for (uint32_t k : {uint32_t{VALUE_ARRAY}, uint32_t{VALUE_PTR}, uint32_t{VALUE_VEC3}, uint32_t{VALUE_VEC4},
+                     uint32_t{VALUE_VEC44}, uint32_t{VALUE_ACCESSOR}, uint32_t{VALUE_ITERATOR}, 15u}) {
+    RValue v = kind(k);
+    EXPECT_FALSE(JS_IsCallable(&v)) << k;
+    EXPECT_EQ(test_errors::TakeLastErrorMessage(), "unhandled type for JS_IsCallable " + std::to_string(k));
+  }
+  QXObjectBase* o = NewObject();
+  RValue pointer = kind(VALUE_PTR), d;
+  JS_MakeDataDescriptor(&d, &pointer, JS_ATTR_ALL);
+  JS_DefineOwnProperty(o, "valueOf", &d, false);
+  Method(o, "toString", ToString7);
+  EXPECT_EQ(ToNum(Obj(o)), 7);
+  EXPECT_EQ(test_errors::TakeLastErrorMessage(), "unhandled type for JS_IsCallable 3");
+  // The same object as a built-in's number argument.
+  auto* saved = g_pfnJSToNumber;
+  ScriptLayer_Install();
+  RValue arg = Obj(o);
+  EXPECT_EQ(QXGetReal(&arg, 0), 7);
+  EXPECT_EQ(test_errors::TakeLastErrorMessage(), "unhandled type for JS_IsCallable 3");
+  g_pfnJSToNumber = saved;
+  test_errors::ClearErrorState();
 }
 
 TEST_F(ScriptCompare, EqualityTable) {

@@ -10,6 +10,7 @@
 #include "engine/script/js_construct.h"
 #include "engine/script/js_string.h"
 #include "full_global_fixture.h"
+#include "support/script_errors.h"
 
 using namespace testjs;
 
@@ -184,6 +185,19 @@ TEST_F(ScriptObjectFunctions, CreateDefinePropertyAndDefineProperties) {
   EXPECT_EQ(JS_NumberOf(Tmp(Get(q, "dpLocked"))), 0);
   ObjectFn("defineProperties", {Obj(q), Null()});
   EXPECT_EQ(Caught(), "TypeError: NoMessage");
+  // A kind with no object form (here an array value) is the fatal script
+  // error of the conversion, then the TypeError.
+  g_fSuppressErrors = false;
+  g_ErrorSettings.launchedFromPlayer = true;  // errors return to the test
+  g_ErrorSettings.noErrorWindow = true;
+  RValue array;
+  array.v64 = 0;
+  array.flags = 0;
+  array.kind = VALUE_ARRAY;
+  ObjectFn("defineProperties", {Obj(q), array});
+  EXPECT_EQ(test_errors::TakeLastErrorMessage(), "unhandled type for F_JS_ToObject");
+  EXPECT_EQ(Caught(), "TypeError: NoMessage");
+  test_errors::ClearErrorState();
 }
 
 TEST_F(ScriptObjectFunctions, SealFreezeAndTheirTests) {

@@ -561,6 +561,41 @@ TEST_F(StoreBoards, QueuedUploadsShareOneFindAndGoOutNewestFirstKeepingForce) {
   EXPECT_EQ(events[0].values["score"], "30");
 }
 
+// An upload's result says how it went on the console and raises its event
+// with the payload's score, also after an I/O failure, where it is neither
+// a success nor an update.
+TEST_F(StoreBoards, UploadResultsSayHowTheyWentWithThePayloadsScore) {
+  StartWithStats();
+  N("steam_upload_score", {Str("board"), Num(1)});
+  FindResult(true);
+  const struct {
+    StoreScoreUploaded payload;
+    int io;
+    const char* line;
+    const char* success;
+    const char* updated;
+  } rows[] = {
+      {{1, 0xB0A4D, 40, 1}, 0, "uploaded score 40 to lb board - score was updated\n", "1", "1"},
+      {{1, 0xB0A4D, 41, 0}, 0, "uploaded score 41 to lb board - score was not updated\n", "1", "0"},
+      {{0, 0xB0A4D, 42, 1}, 0, "Failed to upload score 42 to \"board\"\n", "0", "0"},
+      {{1, 0xB0A4D, 43, 1}, 1, "IO Error uploading score 43 to \"board\"\n", "0", "0"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    const double post = N("steam_upload_score", {Str("board"), Num(7)});
+    fake_client_finish(fake_client_last_handle(), &row.payload, sizeof row.payload, row.io);
+    Step();
+    EXPECT_EQ(Count(Log(), row.line), 1u) << Log();
+    auto events = test_async::DrainAsyncEvents({"lb_name", "success", "updated", "post_id", "score"});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].values["lb_name"], "board");
+    EXPECT_EQ(events[0].values["success"], row.success);
+    EXPECT_EQ(events[0].values["updated"], row.updated);
+    EXPECT_EQ(events[0].values["post_id"], std::to_string(static_cast<int>(post)));
+    EXPECT_EQ(events[0].values["score"], std::to_string(row.payload.score));
+  }
+}
+
 TEST_F(StoreBoards, FiveBufferBytesGiveTwoDetailValues) {
   StartWithStats();
   N("steam_upload_score", {Str("board"), Num(1)});
