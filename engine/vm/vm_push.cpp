@@ -360,11 +360,14 @@ bool WriteVariable(VMExec* exec, int target, int id, int index, RValue* value, R
         if (index == VM_NO_INDEX) own->flags = attributes;
         return true;
       }
-      if (RValue* inherited = MemberCell(o->m_pPrototype, slot); inherited && JS_IsAccessorHolder(inherited)) {
+      RValue* inherited = MemberCell(o->m_pPrototype, slot);
+      if (inherited && JS_IsAccessorHolder(inherited)) {
         RValue accessor = *inherited;
         Call_Accessor_Set(o, value, &accessor);
         return true;
       }
+      // An inherited member that is not writable may not be shadowed.
+      if (inherited && !(inherited->flags & JS_ATTR_WRITABLE)) return true;
       if (!o->IsExtensible()) return true;
       RValue* cell = o->GetSlotRef(JS_MemberSlot(o, slot));
       SET_RValue(cell, value, index);
