@@ -584,8 +584,9 @@ class Checker {
       case OP_PUSH_GLOBAL:
       case OP_PUSH_BUILTIN: {
         if (!hasOperand || t1 != VMT_VARIABLE) return Fail(pos, "variable push without a reference");
+        // A built-in id past the table is the push's own error when it runs.
         int id = static_cast<int>(VM_Read<uint32_t>(operand) & VMREF_ID_MASK);
-        if (op == OP_PUSH_BUILTIN ? id >= builtin_numb : id < VARIABLE_ID_SLOT) return Fail(pos, "variable id out of range");
+        if (op != OP_PUSH_BUILTIN && id < VARIABLE_ID_SLOT) return Fail(pos, "variable id out of range");
         e->pushes = "v";
         return true;
       }

@@ -93,6 +93,8 @@ TEST_F(InterpreterRulesProgram, CodeRunsUpToItsOwnErrorOrAnswersWhatTheRuleSays)
       {"a store to noone", "push.d 1\npop.i.d noone.@hp\n", {}, true,
        "Pop :: Execution Error - Variable references invalid object (-4)."},
       {"a call of a script past the table", "call 100005 0\npopz.v\n", {}, true, "call to non-existent script"},
+      {"a built-in variable past the table", "pushbltn global.9999\npopz.v\n", {}, true,
+       "DoPushBuiltin :: variable index is out of range 9999 max is "},
       // Self's own variable read before it is set names self's object.
       {"an unset variable of self", "push.v self.@hp\npopz.v\n", {}, true, "Variable obj_probe."},
   };
