@@ -602,7 +602,9 @@ class Checker {
           e->moveWidth = ParamSizeOnStack(t2);
           return true;
         }
-        if ((t1 != VMT_INT && t1 != VMT_VARIABLE) || !hasOperand) return Fail(pos, "malformed pop");
+        // Another first type is the pop's own error when it runs; it takes nothing.
+        if (t1 != VMT_INT && t1 != VMT_VARIABLE) return true;
+        if (!hasOperand) return Fail(pos, "malformed pop");
         if (t2 == VMT_DELETE || t2 == VMT_UNDEFINED) {
           // delete and declare: the reference alone; delete of a member, a
           // property or a scope variable answers a value
@@ -631,10 +633,9 @@ class Checker {
           e->pushes.assign(static_cast<size_t>(2 * n), c);
           return true;
         }
-        // a swap of a kind past the string changes nothing; the loop stops
-        // the run at a swap of any other kind but the value
-        if (t1 > VMT_STRING) return true;
-        if (t1 != VMT_VARIABLE) return Fail(pos, "swap of an unsupported type");
+        // a swap of a kind past the string changes nothing; a swap of any
+        // other kind but the value is the swap's own error when it runs
+        if (t1 != VMT_VARIABLE) return true;
         int a = static_cast<int>((word >> 4) & 0xF), b = static_cast<int>(word & 0xF);
         e->pops.Add('v', static_cast<uint32_t>(a + b));
         e->pushes.assign(static_cast<size_t>(a + b), 'v');

@@ -95,6 +95,10 @@ TEST_F(InterpreterRulesProgram, CodeRunsUpToItsOwnErrorOrAnswersWhatTheRuleSays)
       {"a call of a script past the table", "call 100005 0\npopz.v\n", {}, true, "call to non-existent script"},
       {"a built-in variable past the table", "pushbltn global.9999\npopz.v\n", {}, true,
        "DoPushBuiltin :: variable index is out of range 9999 max is "},
+      {"a pop of a float", "push.d 1\nword 0x45010000\nword 0xA0000000\npopz.d\n", {}, true,
+       "Pop :: Execution Error - Instruction malformed"},
+      {"a swap of ints", "pushi 1\npushi 2\ndup.i swap 1 1\npopz.i\npopz.i\n", {}, true,
+       "Argument type 2 currently unhandled by DoDup swap mode"},
       // Self's own variable read before it is set names self's object.
       {"an unset variable of self", "push.v self.@hp\npopz.v\n", {}, true, "Variable obj_probe."},
   };

@@ -94,8 +94,6 @@ TEST_F(VMFixture, VerifierRefusesEveryMalformedBuffer) {
       {"built-in variable id", "push.v self.499\npopz.v", "built-in variable id out of range"},
       {"break word", "word 0xFFFF0000", "break word"},
       {"pop-env without with", "popenv.exit", "without an open with block"},
-      {"swap of scalars", "pushi 1\npushi 2\ndup.i swap 1 1", "swap of an unsupported type"},
-      {"swap of strings", "push.s 0\npush.s 0\ndup.s swap 1 1\npopz.s\npopz.s", "swap of an unsupported type"},
       {"no rule", "push.d 1\npush.s 0\nsub.s.d\npopz.d", "no rule"},
       {"comparison kind 0", "pushi 1\npushi 1\nset.i.i 0\npopz.i", "comparison kind"},
       {"stack move copying a value", "push.v\npush.v\npush.v\npop.e.v move 8 0", "copies a value"},
@@ -118,8 +116,9 @@ TEST_F(VMFixture, VerifierRefusesEveryMalformedBuffer) {
 }
 
 // Code whose fault is the run's own error is accepted and raises that error
-// when it gets there: a store to all, a call of a script past the table.
-TEST_F(VMFixture, StoresToNoInstanceAndCallsOfMissingScriptsFailWhenTheyRun) {
+// when it gets there: a store to no instance, a call of a script past the
+// table, a pop of another first type, a swap of items other than values.
+TEST_F(VMFixture, CodeWhoseFaultIsItsRunsOwnErrorRunsUpToIt) {
   struct Case {
     const char* what;
     std::string source;
@@ -129,6 +128,10 @@ TEST_F(VMFixture, StoresToNoInstanceAndCallsOfMissingScriptsFailWhenTheyRun) {
       {"store to all", "push.d 1\npop.i.d all.100001\nexit", "Pop :: Execution Error - Variable references invalid object (-3)."},
       {"store to noone", "push.d 1\npop.i.d noone.100001\nexit", "Pop :: Execution Error - Variable references invalid object (-4)."},
       {"script index", "call 100005 0\npopz.v\nexit", "call to non-existent script"},
+      {"pop of a float", "push.d 1\nword 0x45010000\nword 0xA0000000\npopz.d\nexit",
+       "Pop :: Execution Error - Instruction malformed"},
+      {"swap of scalars", "pushi 1\npushi 2\ndup.i swap 1 1\npopz.i\npopz.i\nexit", ""},
+      {"swap of strings", "push.s 0\npush.s 0\ndup.s swap 1 1\npopz.s\npopz.s\nexit", ""},
   };
   for (const Case& c : cases) {
     CCode* code = Code(c.source, "osl_runs");
