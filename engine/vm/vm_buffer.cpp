@@ -524,7 +524,7 @@ class Checker {
 
   // Variable reference of push and pop: the items read for index, target
   // and the object forms, top first.
-  bool Reference(uint32_t pos, uint32_t word, const uint8_t* operand, Items* pops) {
+  bool Reference(uint32_t pos, uint32_t word, const uint8_t* operand, Items* pops, bool isPop) {
     uint32_t ref = VM_Read<uint32_t>(operand);
     if (!(ref & VMREF_SCALAR)) pops->Add('4');
     int target = VM_Immediate(word);
@@ -535,8 +535,9 @@ class Checker {
       if (ref & VMREF_ADD_INSTANCE) target += INSTANCE_FIRST_ID;
       if (target == VMTARGET_MEMBER) pops->Add('v');
       if (target == VMTARGET_CONTAINER) pops->Add('v', 2);
-      if (target < VMTARGET_UNSET) return Fail(pos, "unknown instance target");
-      // A store to all, noone or unset is the pop's own error when it runs.
+      // A store to all, noone, unset or a target past them is the pop's own
+      // error when it runs; a read of such a target names nothing.
+      if (target < VMTARGET_UNSET && !isPop) return Fail(pos, "unknown instance target");
       bool slotForm = target == VMTARGET_LOCAL || target == VMTARGET_MEMBER || target == VMTARGET_ENCLOSING;
       if (slotForm && id < VARIABLE_ID_SLOT) return Fail(pos, "variable id is not a slot");
       if (target == VMTARGET_ARGUMENT || target == VMTARGET_CONTAINER || target == VMTARGET_UNSET) return true;
@@ -574,7 +575,7 @@ class Checker {
         } else if (t1 == VMT_VARIABLE) {
           if (!hasOperand) {
             if (VM_Immediate(word) != VMTARGET_UNSET) return Fail(pos, "variable push without a reference");
-          } else if (!Reference(pos, word, operand, &e->pops)) {
+          } else if (!Reference(pos, word, operand, &e->pops, false)) {
             return false;
           }
           e->pushes = "v";
@@ -615,13 +616,13 @@ class Checker {
                                            target == VMTARGET_SCOPE || target == VMTARGET_ENCLOSING)
                                         : target == VMTARGET_ENCLOSING;
           if (!known) return Fail(pos, "delete or declare of an unsupported target");
-          if (!Reference(pos, word, operand, &e->pops)) return false;
+          if (!Reference(pos, word, operand, &e->pops, false)) return false;
           if (t2 == VMT_DELETE && target != VMTARGET_ENCLOSING) e->pushes = "v";
           return true;
         }
         if (t2 == VMT_FLOAT || t2 == VMT_DEBUG_STRING || t2 > VMT_STRING) return Fail(pos, "pop of an unsupported value type");
         if (t1 == VMT_INT) e->pops.Add(Cls(t2));
-        if (!Reference(pos, word, operand, &e->pops)) return false;
+        if (!Reference(pos, word, operand, &e->pops, true)) return false;
         if (t1 == VMT_VARIABLE) e->pops.Add(Cls(t2));
         return true;
       case OP_DUP: {

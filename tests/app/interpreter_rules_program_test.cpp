@@ -92,6 +92,8 @@ TEST_F(InterpreterRulesProgram, CodeRunsUpToItsOwnErrorOrAnswersWhatTheRuleSays)
        "Pop :: Execution Error - Variable references invalid object (-3)."},
       {"a store to noone", "push.d 1\npop.i.d noone.@hp\n", {}, true,
        "Pop :: Execution Error - Variable references invalid object (-4)."},
+      {"a store to a target past unset", "push.d 1\npop.i.d -20.@hp\n", {}, true,
+       "Pop :: Execution Error - Variable references invalid object (-20)."},
       {"a call of a script past the table", "call 100005 0\npopz.v\n", {}, true, "call to non-existent script"},
       {"a built-in variable past the table", "pushbltn global.9999\npopz.v\n", {}, true,
        "DoPushBuiltin :: variable index is out of range 9999 max is "},
