@@ -541,9 +541,9 @@ class Checker {
       if (ref & VMREF_ADD_INSTANCE) target += INSTANCE_FIRST_ID;
       if (target == VMTARGET_MEMBER) pops->Add('v');
       if (target == VMTARGET_CONTAINER) pops->Add('v', 2);
-      if (target < VMTARGET_UNSET) return Fail(pos, "unknown instance target");
-      if (isPop && (target == VMTARGET_ALL || target == VMTARGET_NOONE || target == VMTARGET_UNSET))
-        return Fail(pos, "store to an invalid object");
+      // A store to all, noone, unset or a target past them is the pop's own
+      // error when it runs; a read of such a target names nothing.
+      if (target < VMTARGET_UNSET && !isPop) return Fail(pos, "unknown instance target");
       bool slotForm = target == VMTARGET_LOCAL || target == VMTARGET_MEMBER || target == VMTARGET_ENCLOSING;
       if (slotForm && id < VARIABLE_ID_SLOT) return Fail(pos, "variable id is not a slot");
       if (target == VMTARGET_ARGUMENT || target == VMTARGET_CONTAINER || target == VMTARGET_UNSET) return true;
@@ -591,8 +591,9 @@ class Checker {
       case OP_PUSH_GLOBAL:
       case OP_PUSH_BUILTIN: {
         if (!hasOperand || t1 != VMT_VARIABLE) return Fail(pos, "variable push without a reference");
+        // A built-in id past the table is the push's own error when it runs.
         int id = static_cast<int>(VM_Read<uint32_t>(operand) & VMREF_ID_MASK);
-        if (op == OP_PUSH_BUILTIN ? id >= builtin_numb : id < VARIABLE_ID_SLOT) return Fail(pos, "variable id out of range");
+        if (op != OP_PUSH_BUILTIN && id < VARIABLE_ID_SLOT) return Fail(pos, "variable id out of range");
         e->pushes = "v";
         return true;
       }
@@ -608,7 +609,9 @@ class Checker {
           e->moveWidth = ParamSizeOnStack(t2);
           return true;
         }
-        if ((t1 != VMT_INT && t1 != VMT_VARIABLE) || !hasOperand) return Fail(pos, "malformed pop");
+        // Another first type is the pop's own error when it runs; it takes nothing.
+        if (t1 != VMT_INT && t1 != VMT_VARIABLE) return true;
+        if (!hasOperand) return Fail(pos, "malformed pop");
         if (t2 == VMT_DELETE || t2 == VMT_UNDEFINED) {
           // delete and declare: the reference alone; delete of a member, a
           // property or a scope variable answers a value
@@ -637,10 +640,9 @@ class Checker {
           e->pushes.assign(static_cast<size_t>(2 * n), c);
           return true;
         }
-        // a swap of a kind past the string changes nothing; the loop stops
-        // the run at a swap of any other kind but the value
-        if (t1 > VMT_STRING) return true;
-        if (t1 != VMT_VARIABLE) return Fail(pos, "swap of an unsupported type");
+        // a swap of a kind past the string changes nothing; a swap of any
+        // other kind but the value is the swap's own error when it runs
+        if (t1 != VMT_VARIABLE) return true;
         int a = static_cast<int>((word >> 4) & 0xF), b = static_cast<int>(word & 0xF);
         e->pops.Add('v', static_cast<uint32_t>(a + b));
         e->pushes.assign(static_cast<size_t>(a + b), 'v');
@@ -712,11 +714,9 @@ class Checker {
           if (count >= 0 && n < count) return Fail(pos, "built-in called with fewer arguments than it takes");
         } else if (id == FUNCTION_ID_SCRIPT_EXECUTE) {
           if (n < 1) return Fail(pos, "script_execute without a script");
-        } else if (id < FUNCTION_ID_EXTENSION) {
-          if (id - FUNCTION_ID_SCRIPT >= Script_Main_number) return Fail(pos, "script index out of range");
-        } else if (VM_Extensions() && !VM_Extensions()->Exists(id - FUNCTION_ID_EXTENSION)) {
-          return Fail(pos, "extension function id out of range");
         }
+        // A script index past the table is the call's own error when it
+        // runs; an extension id no package binds answers undefined.
         return true;
       }
       case OP_PUSH_ENV:

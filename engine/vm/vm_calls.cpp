@@ -227,16 +227,13 @@ VM_HANDLER(DoCall) {
       return DoCallScript(script, n - 1, sp + 16, exec, nullptr, nullptr);
     }
     if (id >= FUNCTION_ID_EXTENSION) {
+      // An id no package binds leaves the result as it was: undefined.
       VMExtensions* ext = VM_Extensions();
       int ext_id = id - FUNCTION_ID_EXTENSION;
-      if (!ext || !ext->Exists(ext_id)) {
-        VM_Fail(exec, "extension function %d is not available", ext_id);
-        return sp;
-      }
       RValue result;
       RValue_SetUndefined(&result);
       uint8_t* args = VM_AlignArguments(sp, n);
-      ext->Call(ext_id, n, reinterpret_cast<RValue*>(args), &result);
+      if (ext && ext->Exists(ext_id)) ext->Call(ext_id, n, reinterpret_cast<RValue*>(args), &result);
       g_pCurrentExec = exec;
       return ReplaceArguments(args, sp, n, &result);
     }

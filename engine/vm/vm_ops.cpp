@@ -429,7 +429,8 @@ uint8_t* Binary(int op, uint32_t word, uint8_t* sp, VMExec* exec) {
       out.d = static_cast<double>(op == OP_AND ? (bv & Trunc64(d.d)) : (bv | Trunc64(d.d)));
       return done(true);
     }
-    VM_Fail(exec, "%s :: Execution Error", name);
+    // Subtraction's text has no space before its colons.
+    VM_Fail(exec, op == OP_SUB ? "%s:: Execution Error" : "%s :: Execution Error", name);
     return done(false);
   }
   bool anyDouble = l.kind == K_DOUBLE || r.kind == K_DOUBLE;

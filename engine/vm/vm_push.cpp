@@ -12,6 +12,7 @@
 #include "engine/core/target_ids.h"
 #include "engine/core/variable_names.h"
 #include "engine/datafile/string_chunk.h"
+#include "engine/object/instance.h"
 #include "engine/object/variable_target.h"
 #include "engine/script/js_convert.h"
 #include "engine/script/js_function.h"
@@ -224,6 +225,13 @@ bool ReadVariable(VMExec* exec, int target, int id, int index, RValue* out, uint
   }
 }
 
+// The target a read's messages name: self stands for its object.
+int MessageTarget(VMExec* exec, int target) {
+  if (target == VMTARGET_SELF && exec->self && exec->self->m_kind == OBJECT_KIND_INSTANCE)
+    return static_cast<CInstance*>(exec->self)->m_objectIndex;
+  return target;
+}
+
 // Decodes a reference: index, target and id; sp moves over what is popped.
 void DecodeReference(uint32_t word, const uint8_t* operand, uint8_t** sp, int* target, int* id, int* index) {
   uint32_t ref = VM_Read<uint32_t>(operand);
@@ -293,8 +301,8 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
   bool ok = ReadVariable(exec, target, id, index, &result, &sp);
   if (g_fDoExceptionUnwind) return VM_PushValue(sp, result);
   if (ok && RValue_Kind(&result) == VALUE_UNSET && target != VMTARGET_UNSET && !g_fJSGarbageCollection) {
-    VM_Fail(exec, "Variable %s.%s(%d, %d) not set before reading it.", Variable_GetObjectName(target, id), VarName(id),
-            id, index);
+    VM_Fail(exec, "Variable %s.%s(%d, %d) not set before reading it.",
+            Variable_GetObjectName(MessageTarget(exec, target), id), VarName(id), id, index);
   } else if (!ok) {
     if (g_fIndexOutOfRange) {
       g_fIndexOutOfRange = false;
@@ -305,7 +313,8 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
       VM_Fail(exec, "Unable to find any instance for object index '%d' name '%s'", target,
               Variable_GetObjectName(target, id));
     } else {
-      VM_Fail(exec, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", target, VarName(id), id, index);
+      VM_Fail(exec, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", MessageTarget(exec, target), VarName(id),
+              id, index);
     }
   }
   return VM_PushValue(sp, result);
@@ -351,11 +360,14 @@ bool WriteVariable(VMExec* exec, int target, int id, int index, RValue* value, R
         if (index == VM_NO_INDEX) own->flags = attributes;
         return true;
       }
-      if (RValue* inherited = MemberCell(o->m_pPrototype, slot); inherited && JS_IsAccessorHolder(inherited)) {
+      RValue* inherited = MemberCell(o->m_pPrototype, slot);
+      if (inherited && JS_IsAccessorHolder(inherited)) {
         RValue accessor = *inherited;
         Call_Accessor_Set(o, value, &accessor);
         return true;
       }
+      // An inherited member that is not writable may not be shadowed.
+      if (inherited && !(inherited->flags & JS_ATTR_WRITABLE)) return true;
       if (!o->IsExtensible()) return true;
       RValue* cell = o->GetSlotRef(JS_MemberSlot(o, slot));
       SET_RValue(cell, value, index);

@@ -90,14 +90,10 @@ TEST_F(VMFixture, VerifierRefusesEveryMalformedBuffer) {
       {"debug string without debugger", "push.S 0\npopz.S", "debug string index"},
       {"built-in id", "call 99998 0\npopz.v", "built-in function id out of range"},
       {"built-in argument count", "call " + std::to_string(builtin) + " 0\npopz.v", "fewer arguments than it takes"},
-      {"script index", "call 100005 0\npopz.v", "script index out of range"},
       {"script_execute without script", "call 499999 0\npopz.v", "script_execute without a script"},
       {"built-in variable id", "push.v self.499\npopz.v", "built-in variable id out of range"},
       {"break word", "word 0xFFFF0000", "break word"},
       {"pop-env without with", "popenv.exit", "without an open with block"},
-      {"store to all", "push.d 1\npop.i.d all.100001", "invalid object"},
-      {"swap of scalars", "pushi 1\npushi 2\ndup.i swap 1 1", "swap of an unsupported type"},
-      {"swap of strings", "push.s 0\npush.s 0\ndup.s swap 1 1\npopz.s\npopz.s", "swap of an unsupported type"},
       {"no rule", "push.d 1\npush.s 0\nsub.s.d\npopz.d", "no rule"},
       {"comparison kind 0", "pushi 1\npushi 1\nset.i.i 0\npopz.i", "comparison kind"},
       {"stack move copying a value", "push.v\npush.v\npush.v\npop.e.v move 8 0", "copies a value"},
@@ -116,6 +112,33 @@ TEST_F(VMFixture, VerifierRefusesEveryMalformedBuffer) {
     EXPECT_NE(error.find("osl_bad"), std::string::npos) << c.what << ": " << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(code->m_pVM->m_verified, -1) << c.what;
+  }
+}
+
+// Code whose fault is the run's own error is accepted and raises that error
+// when it gets there: a store to no instance, a call of a script past the
+// table, a pop of another first type, a swap of items other than values.
+TEST_F(VMFixture, CodeWhoseFaultIsItsRunsOwnErrorRunsUpToIt) {
+  struct Case {
+    const char* what;
+    std::string source;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"store to all", "push.d 1\npop.i.d all.100001\nexit", "Pop :: Execution Error - Variable references invalid object (-3)."},
+      {"store to noone", "push.d 1\npop.i.d noone.100001\nexit", "Pop :: Execution Error - Variable references invalid object (-4)."},
+      {"script index", "call 100005 0\npopz.v\nexit", "call to non-existent script"},
+      {"pop of a float", "push.d 1\nword 0x45010000\nword 0xA0000000\npopz.d\nexit",
+       "Pop :: Execution Error - Instruction malformed"},
+      {"swap of scalars", "pushi 1\npushi 2\ndup.i swap 1 1\npopz.i\npopz.i\nexit", ""},
+      {"swap of strings", "push.s 0\npush.s 0\ndup.s swap 1 1\npopz.s\npopz.s\nexit", ""},
+  };
+  for (const Case& c : cases) {
+    CCode* code = Code(c.source, "osl_runs");
+    VM_ClearLastError();
+    Run(code);
+    EXPECT_EQ(code->m_pVM->m_verified, 1) << c.what;
+    EXPECT_EQ(std::string(VM_LastError()).rfind(c.error, 0), 0u) << c.what << ": " << VM_LastError();
   }
 }
 

@@ -51,8 +51,11 @@ TEST_F(VMFixture, CallsOfBuiltinsScriptsScriptExecuteAndExtensions) {
   EXPECT_DOUBLE_EQ(Number(Code("push.d 3\nconv.d.v\ncall 500000 1\nret.v\n", "osl_ext0")), 4.0);
   EXPECT_DOUBLE_EQ(Number(Code("call 500001 0\nret.v\n", "osl_ext1")), 100.0);
   EXPECT_EQ(ext.calls, (std::vector<int>{0, 1}));
-  Run(Code("call 500009 0\nret.v\n", "osl_ext9"));
-  EXPECT_NE(std::string(VM_LastError()).find("extension function id out of range"), std::string::npos);
+  // One no package binds answers undefined and calls nothing.
+  RValue unbound = Run(Code("call 500009 0\nret.v\n", "osl_ext9"));
+  EXPECT_EQ(RValue_Kind(&unbound), VALUE_UNDEFINED);
+  EXPECT_EQ(std::string(VM_LastError()), "");
+  EXPECT_EQ(ext.calls, (std::vector<int>{0, 1}));
 }
 
 TEST_F(VMFixture, CodeThatNeverTouchesItsLocalsIsMarkedAtPreparation) {

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/core/error.h"
 #include "engine/core/qx_rvalue.h"
+#include "engine/vm/bytecode.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -87,6 +89,28 @@ TEST_F(VMFixture, ZeroDivisorsAreErrorsExceptForDoubleDivision) {
   VM_ClearLastError();
   EXPECT_TRUE(std::isinf(Number(Code("push.d 1\npush.d 0\ndiv.d.d\nconv.d.v\nret.v\n"))));
   EXPECT_EQ(VM_LastError(), std::string());
+}
+
+// Operands no rule takes (two bools, which the check of a code entry never
+// lets through) reach each handler's own execution error.
+TEST_F(VMFixture, OperandsWithoutARuleRaiseEachHandlersExecutionError) {
+  const std::pair<int, const char*> rows[] = {
+      {OP_ADD, "DoAdd :: Execution Error"}, {OP_SUB, "DoSub:: Execution Error"}, {OP_MUL, "DoMul :: Execution Error"},
+      {OP_DIV, "DoDiv :: Execution Error"}, {OP_REM, "DoRem :: Execution Error"}, {OP_MOD, "DoMod :: Execution Error"},
+      {OP_SHL, "DoShl :: Execution Error"}, {OP_SHR, "DoShr :: Execution Error"},
+  };
+  for (const auto& [op, text] : rows) {
+    alignas(16) uint8_t stack[64] = {};
+    uint8_t* sp = stack + 32;
+    const int32_t one = 1;
+    memcpy(sp, &one, 4);
+    memcpy(sp + 4, &one, 4);
+    const uint32_t word = static_cast<uint32_t>(op) << 24 | VMT_BOOL << 20 | VMT_BOOL << 16;
+    VMExec exec;
+    VM_ClearLastError();
+    g_instructions[op](word, sp, nullptr, &exec);
+    EXPECT_EQ(std::string(VM_LastError()), text);
+  }
 }
 
 // The last error shown, taken away (and the error state cleared) so the

@@ -165,7 +165,11 @@ TEST_F(ScriptObjects, MembersRunAccessorsOwnOrInheritedAndNewMembersGetEveryAttr
   Put(object, 3, Obj(holder));
   QXObjectBase* proto = QXObjectBase::Alloc(0, VALUE_UNSET, false);
   Put(proto, 4, Obj(holder));
-  Put(proto, 6, Real(2.5));
+  RValue writable = Real(2.5), readOnly = Real(3.5);
+  writable.flags = JS_ATTR_ALL;
+  readOnly.flags = JS_ATTR_ENUMERABLE | JS_ATTR_CONFIGURABLE;
+  Put(proto, 6, writable);
+  Put(proto, 7, readOnly);
   object->m_pPrototype = proto;
   for (int slot : {3, 4}) {
     std::string ref = "member." + std::to_string(100000 + slot);
@@ -184,6 +188,10 @@ TEST_F(ScriptObjects, MembersRunAccessorsOwnOrInheritedAndNewMembersGetEveryAttr
   EXPECT_DOUBLE_EQ(object->PeekSlotRef(6)->val, 9.0);
   EXPECT_EQ(object->PeekSlotRef(6)->flags, JS_ATTR_ALL);
   EXPECT_DOUBLE_EQ(proto->PeekSlotRef(6)->val, 2.5);
+  // One that is not writable is not shadowed: the store changes nothing.
+  Run(Code("push.d 9\nconv.d.v\npush.v self.100001\npop.v.v member.100007\n"));
+  EXPECT_EQ(object->PeekSlotRef(7), nullptr);
+  EXPECT_DOUBLE_EQ(proto->PeekSlotRef(7)->val, 3.5);
   // A missing member reads as undefined; an object that may not grow keeps none.
   RValue r = Run(Code("push.v self.100001\npush.v member.100009\nret.v\n"));
   EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED);
