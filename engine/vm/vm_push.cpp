@@ -40,9 +40,13 @@ void VM_ReleaseItem(int type, uint8_t* item) {
 
 namespace {
 
-const char* VarName(int id) {
-  if (id < VARIABLE_ID_SLOT) return Variable_BuiltIn_Find_Name(id);
-  const char* name = Variable_GetName(id);
+// The name of a variable for messages, by the scope its target gives (the
+// global and local targets their own names, every other target the
+// instance names), as the running code's names tell it.
+const char* VarName(const VMExec* exec, int target, int id) {
+  const int scope = target == VARIABLE_SCOPE_GLOBAL || target == VARIABLE_SCOPE_LOCAL ? target : VARIABLE_SCOPE_INSTANCE;
+  const char* code = exec && exec->context && exec->context->codeName ? exec->context->codeName : "";
+  const char* name = Code_Variable_Find_Name(code, scope, id);
   return name ? name : "<unknown variable>";
 }
 
@@ -59,7 +63,7 @@ QXObjectBase* ObjectOf(VMExec* exec, RValue* v, int id, int index, bool convert,
   bool unresolved = kind == VALUE_UNSET || kind == VALUE_UNDEFINED || kind == VALUE_NULL || kind == VALUE_OBJECT || !convert;
   if (member && unresolved && g_fJSIgnoreBadRefs) return nullptr;
   char text[256];
-  snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown>", VarName(id), id, index);
+  snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown>", VarName(exec, VARIABLE_SCOPE_INSTANCE, id), id, index);
   if (kind == VALUE_UNSET) {
     VM_ThrowError(exec, "ReferenceError", text);
     return nullptr;
@@ -294,7 +298,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
   RValue result;
   RValue_SetUnset(&result);
   if (dynamic && (target == VMTARGET_MEMBER || target == VMTARGET_CONTAINER || target < VMTARGET_UNSET)) {
-    VM_Fail(exec, "Push :: Execution Error - Variable references invalid object (%d).%s", target, VarName(id));
+    VM_Fail(exec, "Push :: Execution Error - Variable references invalid object (%d).%s", target, VarName(exec, target, id));
     return VM_PushValue(sp, result);
   }
   g_fInstanceNotFound = false;
@@ -302,18 +306,18 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
   if (g_fDoExceptionUnwind) return VM_PushValue(sp, result);
   if (ok && RValue_Kind(&result) == VALUE_UNSET && target != VMTARGET_UNSET && !g_fJSGarbageCollection) {
     VM_Fail(exec, "Variable %s.%s(%d, %d) not set before reading it.",
-            Variable_GetObjectName(MessageTarget(exec, target), id), VarName(id), id, index);
+            Variable_GetObjectName(MessageTarget(exec, target), id), VarName(exec, target, id), id, index);
   } else if (!ok) {
     if (g_fIndexOutOfRange) {
       g_fIndexOutOfRange = false;
       VM_Fail(exec, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
-              g_nIndexOutOfRange1, g_nIndexOutOfRange2, g_nMaxIndexRange1, g_nMaxIndexRange2, target, VarName(id), id,
+              g_nIndexOutOfRange1, g_nIndexOutOfRange2, g_nMaxIndexRange1, g_nMaxIndexRange2, target, VarName(exec, target, id), id,
               index);
     } else if (g_fInstanceNotFound) {
       VM_Fail(exec, "Unable to find any instance for object index '%d' name '%s'", target,
               Variable_GetObjectName(target, id));
     } else {
-      VM_Fail(exec, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", MessageTarget(exec, target), VarName(id),
+      VM_Fail(exec, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", MessageTarget(exec, target), VarName(exec, target, id),
               id, index);
     }
   }
@@ -429,7 +433,7 @@ bool WriteVariable(VMExec* exec, int target, int id, int index, RValue* value, R
     }
     default:
       if (target >= 0) return Variable_SetValue(target, id, index, value);
-      VM_Fail(exec, "Pop :: Execution Error - Variable references invalid object (%d).%s", target, VarName(id));
+      VM_Fail(exec, "Pop :: Execution Error - Variable references invalid object (%d).%s", target, VarName(exec, target, id));
       return true;
   }
 }
@@ -601,8 +605,8 @@ uint8_t* PushSlot(VMExec* exec, uint8_t* sp, QXObjectBase* scope, int id, bool l
   if (cell) COPY_RValue(&v, cell);
   sp = VM_PushValue(sp, v);
   if (RValue_Kind(&v) == VALUE_UNSET) {
-    if (local) VM_Fail(exec, "local variable %s(%d, %d) not set before reading it.", VarName(id), id, VM_NO_INDEX);
-    else VM_Fail(exec, "global variable name '%s' index (%d) not set before reading it.", VarName(id), id);
+    if (local) VM_Fail(exec, "local variable %s(%d, %d) not set before reading it.", VarName(exec, VARIABLE_SCOPE_LOCAL, id), id, VM_NO_INDEX);
+    else VM_Fail(exec, "global variable name '%s' index (%d) not set before reading it.", VarName(exec, VARIABLE_SCOPE_GLOBAL, id), id);
   }
   return sp;
 }
@@ -621,7 +625,7 @@ VM_HANDLER(DoPushGlobal) {
   Variable_Global_GetVar(id, VM_NO_INDEX, &v);
   sp = VM_PushValue(sp, v);
   if (RValue_Kind(&v) == VALUE_UNSET)
-    VM_Fail(exec, "global variable name '%s' index (%d) not set before reading it.", VarName(id), id);
+    VM_Fail(exec, "global variable name '%s' index (%d) not set before reading it.", VarName(exec, VARIABLE_SCOPE_GLOBAL, id), id);
   return sp;
 }
 
@@ -797,18 +801,18 @@ VM_HANDLER(DoPop) {
     value.flags &= ~2u;
   if (g_fJSGarbageCollection && RValue_Kind(&value) == VALUE_UNSET) {
     char text[256];
-    snprintf(text, sizeof text, "Attempting to set variable %s to an invalid value", VarName(id));
+    snprintf(text, sizeof text, "Attempting to set variable %s to an invalid value", VarName(exec, target, id));
     VM_ThrowError(exec, "ReferenceError", text);
   } else if (target == VMTARGET_ALL || target == VMTARGET_NOONE || target < VMTARGET_ARGUMENT) {
-    VM_Fail(exec, "Pop :: Execution Error - Variable references invalid object (%d).%s", target, VarName(id));
+    VM_Fail(exec, "Pop :: Execution Error - Variable references invalid object (%d).%s", target, VarName(exec, target, id));
   } else if (!WriteVariable(exec, target, id, index, &value, object, container, key)) {
     if (g_fIndexOutOfRange) {
       g_fIndexOutOfRange = false;
       VM_Fail(exec, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
-              g_nIndexOutOfRange1, g_nIndexOutOfRange2, g_nMaxIndexRange1, g_nMaxIndexRange2, target, VarName(id), id,
+              g_nIndexOutOfRange1, g_nIndexOutOfRange2, g_nMaxIndexRange1, g_nMaxIndexRange2, target, VarName(exec, target, id), id,
               index);
     } else {
-      VM_Fail(exec, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(id));
+      VM_Fail(exec, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(exec, target, id));
     }
   }
   FREE_RValue(&value);

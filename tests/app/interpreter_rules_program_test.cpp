@@ -89,7 +89,7 @@ TEST_F(InterpreterRulesProgram, CodeRunsUpToItsOwnErrorOrAnswersWhatTheRuleSays)
       {"an extension function no package binds", "push.d 2\nconv.d.v\ncall 500007 1\ncall &typeof 1\n" + Show("answer"),
        {"typeof", "string"}, false, "game: answer undefined"},
       {"a store to all", "push.d 1\npop.i.d all.@hp\n", {}, true,
-       "Pop :: Execution Error - Variable references invalid object (-3)."},
+       "Pop :: Execution Error - Variable references invalid object (-3).hp"},
       {"a store to noone", "push.d 1\npop.i.d noone.@hp\n", {}, true,
        "Pop :: Execution Error - Variable references invalid object (-4)."},
       {"a store to a target past unset", "push.d 1\npop.i.d -20.@hp\n", {}, true,
@@ -101,8 +101,9 @@ TEST_F(InterpreterRulesProgram, CodeRunsUpToItsOwnErrorOrAnswersWhatTheRuleSays)
        "Pop :: Execution Error - Instruction malformed"},
       {"a swap of ints", "pushi 1\npushi 2\ndup.i swap 1 1\npopz.i\npopz.i\n", {}, true,
        "Argument type 2 currently unhandled by DoDup swap mode"},
-      // Self's own variable read before it is set names self's object.
-      {"an unset variable of self", "push.v self.@hp\npopz.v\n", {}, true, "Variable obj_probe."},
+      // Self's own variable read before it is set names self's object and
+      // the variable by the data file's name.
+      {"an unset variable of self", "push.v self.@hp\npopz.v\n", {}, true, "Variable obj_probe.hp(100000, "},
   };
   for (const Row& r : rows) {
     std::vector<const char*> functions = {"show_debug_message", "game_end"};
