@@ -1,0 +1,139 @@
+// surface_program_test.cpp -- the surface built-ins as the program's own
+// start-up offers them to a game: the target stack as resets and frees see
+// it, pixels read back, the family's answers and messages for sizes and
+// surfaces that do not exist, and clears of a surface through OpenGL and by
+// drawing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/probe_game.h"
+
+namespace {
+
+using probe_game::Call;
+
+using SurfaceProgram = probe_game::ProgramTest;
+
+std::vector<std::string> Answers(const std::vector<std::string>& lines) {
+  return std::vector<std::string>(lines.begin() + (lines.empty() ? 0 : 1), lines.end());
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// Each set pushes a frame, also for the surface already the target; a reset
+// takes one back and answers 0 once none is left. Freeing the current target
+// takes the frames that made it the target, so the resets after it find the
+// frames below.
+TEST_F(SurfaceProgram, TheTargetStackAsResetsAndFreesSeeIt) {
+  probe_game::Game game;
+  game.layers = {probe_game::AssetLayer()};
+  game.calls = {
+      {"reset_empty", "surface_reset_target", {}},
+      {"", "surface_create", {"8", "8"}, "a"},
+      {"", "surface_create", {"8", "8"}, "b"},
+      {"set_a", "surface_set_target", {"@a"}},
+      {"set_a_again", "surface_set_target", {"@a"}},
+      {"set_b", "surface_set_target", {"@b"}},
+      {"", "surface_free", {"@b"}},
+      {"b_exists", "surface_exists", {"@b"}},
+      {"reset_1", "surface_reset_target", {}},
+      {"reset_2", "surface_reset_target", {}},
+      {"reset_3", "surface_reset_target", {}},
+      {"", "surface_free", {"999"}},
+      {"a_exists", "surface_exists", {"@a"}},
+  };
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "status 0") << log;
+  EXPECT_EQ(Answers(lines), (std::vector<std::string>{"reset_empty 0", "set_a 1", "set_a_again 1", "set_b 1",
+                                                      "b_exists 0", "reset_1 1", "reset_2 1", "reset_3 0",
+                                                      "a_exists 1"}))
+      << log;
+  EXPECT_EQ(log.find("Unbalanced surface stack"), std::string::npos) << log;
+}
+
+// An opaque red pixel reads back as 0xFF0000FF with its alpha and as 255
+// without. Each call on a surface that does not exist says so once and sets
+// no answer (surface_getpixel answers 0); sizes are refused with their own
+// messages, and a stretched draw of no size draws nothing and says nothing.
+TEST_F(SurfaceProgram, PixelsAnswersAndMessagesOfTheFamily) {
+  probe_game::Game game;
+  game.layers = {probe_game::AssetLayer()};
+  game.calls = {
+      {"", "surface_create", {"4", "4"}, "s"},
+      {"", "surface_set_target", {"@s"}},
+      {"", "draw_clear", {"255"}},
+      {"", "surface_reset_target", {}},
+      {"pixel_ext", "surface_getpixel_ext", {"@s", "1", "1"}},
+      {"pixel", "surface_getpixel", {"@s", "1", "1"}},
+      {"", "draw_surface_stretched", {"@s", "0", "0", "0", "10"}},
+      {"", "draw_surface_stretched", {"@s", "0", "0", "10", "-1"}},
+      {"", "surface_getpixel_ext", {"999", "0", "0"}, "missing_ext"},
+      {"missing_ext_kind", "typeof", {"@missing_ext"}},
+      {"missing_pixel", "surface_getpixel", {"999", "0", "0"}},
+      {"", "draw_surface", {"999", "0", "0"}},
+      {"", "surface_copy", {"@s", "0", "0", "999"}},
+      {"missing_width", "surface_get_width", {"999"}},
+      {"", "surface_get_texture", {"999"}, "t"},
+      {"missing_texture", "typeof", {"@t"}},
+      {"resize_wide", "surface_resize", {"@s", "8193", "16"}},
+      {"resize_zero", "surface_resize", {"@s", "0", "16"}},
+      {"resize_missing", "surface_resize", {"999", "16", "16"}},
+      {"resize", "surface_resize", {"@s", "16", "2"}},
+      {"resized_width", "surface_get_width", {"@s"}},
+      {"create_ext", "surface_create_ext", {"8", "8", "0"}},
+  };
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "status 0") << log;
+  EXPECT_EQ(Answers(lines),
+            (std::vector<std::string>{"pixel_ext " + std::to_string(0xFF0000FFu), "pixel 255", "missing_ext_kind undefined",
+                                      "missing_pixel 0", "missing_width -1", "missing_texture ptr", "resize_wide 0",
+                                      "resize_zero 0", "resize_missing 0", "resize 1", "resized_width 16",
+                                      "create_ext -1"}))
+      << log;
+  EXPECT_EQ(Count(log, "Trying to use non-existing surface."), 4u) << log;
+  EXPECT_EQ(Count(log, "Invalid surface dimensions"), 2u) << log;
+  EXPECT_EQ(Count(log, "Surface does not exist"), 1u) << log;
+  EXPECT_EQ(Count(log, "surface_create_ext() not supported"), 1u) << log;
+}
+
+// A clear covers the whole surface whatever world matrix is current, both
+// through OpenGL and by drawing a quad (the "-intel" start option), and
+// leaves the matrix as it found it: a rectangle drawn after it is moved.
+TEST_F(SurfaceProgram, AClearCoversTheSurfaceWhateverTheWorldMatrix) {
+  for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"-intel"}}) {
+    SCOPED_TRACE(options.empty() ? "through OpenGL" : "by drawing");
+    probe_game::Game game;
+    game.layers = {probe_game::AssetLayer()};
+    game.calls = {
+        {"", "surface_create", {"8", "8"}, "s"},
+        {"", "surface_set_target", {"@s"}},
+        {"", "draw_clear", {"16711680"}},  // blue
+        {"", "matrix_build", {"4", "4", "0", "0", "0", "0", "1", "1", "1"}, "m"},
+        {"", "matrix_set", {"2", "@m"}},
+        {"", "draw_clear", {"255"}},  // red
+        {"", "draw_set_colour", {"65280"}},
+        {"", "draw_rectangle", {"0", "0", "1", "1", "0"}},  // green, moved to (4, 4)
+        {"", "surface_reset_target", {}},
+        {"top_left", "surface_getpixel", {"@s", "0", "0"}},
+        {"bottom_right", "surface_getpixel", {"@s", "7", "7"}},
+        {"moved", "surface_getpixel", {"@s", "4", "4"}},
+    };
+    std::string log;
+    const std::vector<std::string> lines = probe_game::RunWith(dir_, game, options, &log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "status 0") << log;
+    EXPECT_EQ(Answers(lines), (std::vector<std::string>{"top_left 255", "bottom_right 255", "moved 65280"})) << log;
+  }
+}
+
+}  // namespace
