@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/event.h"
 #include "tests/app/probe_game.h"
 
 namespace {
@@ -104,6 +105,35 @@ TEST_F(SurfaceProgram, PixelsAnswersAndMessagesOfTheFamily) {
   EXPECT_EQ(Count(log, "Invalid surface dimensions"), 2u) << log;
   EXPECT_EQ(Count(log, "Surface does not exist"), 1u) << log;
   EXPECT_EQ(Count(log, "surface_create_ext() not supported"), 1u) << log;
+}
+
+// A resize of the application surface answers 1 at once and changes nothing
+// until room drawing next draws, which applies the new size.
+TEST_F(SurfaceProgram, TheApplicationSurfaceTakesItsNewSizeAtTheNextRoomDrawing) {
+  probe_game::Game game;
+  game.layers = {probe_game::AssetLayer()};
+  game.scripts = {{"scr_app", {}, "push.v self.@application_surface\nret.v\n"}};
+  game.createEnds = false;
+  game.calls = {{"", "alarm_set", {"0", "2"}}, {"", "alarm_set", {"1", "4"}}};
+  game.events.push_back({EVENT_ALARM,
+                         0,
+                         {{"", "script_execute", {"0"}, "app"},
+                          {"before", "surface_get_width", {"@app"}},
+                          {"resize", "surface_resize", {"@app", "32", "16"}},
+                          {"pending", "surface_get_width", {"@app"}},
+                          {"exists", "surface_exists", {"@app"}}},
+                         false});
+  game.events.push_back({EVENT_ALARM,
+                         1,
+                         {{"after_width", "surface_get_width", {"@app"}}, {"after_height", "surface_get_height", {"@app"}}},
+                         true});
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "status 0") << log;
+  EXPECT_EQ(Answers(lines), (std::vector<std::string>{"before 64", "resize 1", "pending 64", "exists 1",
+                                                      "after_width 32", "after_height 16"}))
+      << log;
 }
 
 // A clear covers the whole surface whatever world matrix is current, both
