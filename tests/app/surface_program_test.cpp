@@ -60,6 +60,35 @@ TEST_F(SurfaceProgram, TheTargetStackAsResetsAndFreesSeeIt) {
   EXPECT_EQ(log.find("Unbalanced surface stack"), std::string::npos) << log;
 }
 
+// Setting the surface that is already the target pushes a frame that
+// changes nothing, so its reset leaves the view port and the view as the
+// script set them meanwhile: a rectangle drawn after it still goes through
+// the view of 8 x 8 room pixels over the 16 x 16 surface.
+TEST_F(SurfaceProgram, TheResetOfASetThatChangedNothingLeavesTheView) {
+  probe_game::Game game;
+    game.calls = {
+      {"", "surface_create", {"16", "16"}, "s"},
+      {"", "surface_set_target", {"@s"}},
+      {"", "draw_clear", {"0"}},
+      {"set_again", "surface_set_target", {"@s"}},
+      {"", "camera_create_view", {"0", "0", "8", "8"}, "cam"},
+      {"", "camera_apply", {"@cam"}},
+      {"inner_reset", "surface_reset_target", {}},
+      {"", "draw_set_colour", {"255"}},
+      {"", "draw_rectangle", {"0", "0", "3", "3", "0"}},
+      {"outer_reset", "surface_reset_target", {}},
+      {"inside", "surface_getpixel", {"@s", "6", "6"}},
+      {"outside", "surface_getpixel", {"@s", "9", "9"}},
+  };
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "status 0") << log;
+  EXPECT_EQ(Answers(lines), (std::vector<std::string>{"set_again 1", "inner_reset 1", "outer_reset 1", "inside 255",
+                                                      "outside 0"}))
+      << log;
+}
+
 // An opaque red pixel reads back as 0xFF0000FF with its alpha and as 255
 // without. Each call on a surface that does not exist says so once and sets
 // no answer (surface_getpixel answers 0); sizes are refused with their own
