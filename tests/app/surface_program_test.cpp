@@ -89,6 +89,46 @@ TEST_F(SurfaceProgram, TheResetOfASetThatChangedNothingLeavesTheView) {
       << log;
 }
 
+// A set of the surface that is already the main target binds nothing, so
+// its reset takes back only the colour slots set since: a second colour
+// target is let go and drawing stays in the main target, a script surface
+// set twice or the application surface in the Draw event.
+TEST_F(SurfaceProgram, TheResetOfASetThatChangedNothingLetsGoOnlyTheSlotsSetSince) {
+  const struct {
+    const char* name;
+    const char* main;  // the global of the main target
+    bool setFirst;     // the script sets the main target itself first
+  } cases[] = {{"a script surface set twice", "s", true}, {"the application surface", "app", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    probe_game::Game game;
+    game.layers = {probe_game::AssetLayer()};
+    game.scripts = {{"scr_app", {}, "push.v self.@application_surface\nret.v\n"}};
+    game.calls = {{"", "surface_create", {"8", "8"}, "s"}, {"", "surface_create", {"8", "8"}, "b"}};
+    game.createEnds = false;
+    std::vector<Call> draw = {{"", "script_execute", {"0"}, "app"}};
+    const std::string main = std::string("@") + c.main;
+    if (c.setFirst) draw.push_back({"", "surface_set_target", {main}});
+    draw.insert(draw.end(), {{"", "draw_clear", {"0"}},
+                             {"again", "surface_set_target", {main}},
+                             {"second", "surface_set_target_ext", {"1", "@b"}},
+                             {"reset", "surface_reset_target", {}},
+                             {"", "draw_clear", {"255"}}});
+    if (c.setFirst) draw.push_back({"outer", "surface_reset_target", {}});
+    draw.insert(draw.end(), {{"main", "surface_getpixel", {main, "2", "2"}}, {"second_target", "surface_getpixel", {"@b", "2", "2"}}});
+    game.events.push_back({EVENT_DRAW, DRAW_NORMAL, draw, true});
+    std::string log;
+    const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "status 0") << log;
+    std::vector<std::string> expected = {"again 1", "second 1", "reset 1"};
+    if (c.setFirst) expected.push_back("outer 1");
+    expected.insert(expected.end(), {"main 255", "second_target 0"});
+    EXPECT_EQ(Answers(lines), expected) << log;
+    EXPECT_EQ(log.find("Unbalanced surface stack"), std::string::npos) << log;
+  }
+}
+
 // An opaque red pixel reads back as 0xFF0000FF with its alpha and as 255
 // without. Each call on a surface that does not exist says so once and sets
 // no answer (surface_getpixel answers 0); sizes are refused with their own
