@@ -97,7 +97,7 @@ void UpdateActiveDrawBuffers() {
   g_GL.DrawBuffers(n, buffers);
 }
 
-// Detaches the colour slots 1 and up recorded in the top frame.
+// Detaches colour slot s of a frame, when it holds a texture.
 void DetachSlot(RenderBufferFrame& f, int s) {
   if (f.colour[s] == 0) return;
   g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(s), GL_TEXTURE_2D, 0, 0);
@@ -105,6 +105,7 @@ void DetachSlot(RenderBufferFrame& f, int s) {
   f.colour[s] = 0;
 }
 
+// Detaches the colour slots 1 and up recorded in the top frame.
 void DetachExtraSlots() {
   RenderBufferFrame& f = s_frames[s_top];
   if (f.framebuffer == 0) return;
