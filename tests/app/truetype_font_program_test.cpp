@@ -1,8 +1,9 @@
 // truetype_font_program_test.cpp -- fonts a game adds from a TrueType file
 // beside it, as the program's own start-up offers them: the glyph texture's
 // side follows the range the font is added for (the whole map when the range
-// runs backwards), and text measured and drawn with the font comes from the
-// glyph cache, also when a frame uses more characters than it has cells.
+// runs backwards), text measured and drawn with the font comes from the
+// glyph cache, also when a frame uses more characters than it has cells, and
+// a font added with anti-aliasing off draws its pixels in full or not at all.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,6 +91,45 @@ TEST_F(TrueTypeFontProgram, TheGlyphTextureFollowsTheRangeAndTextComesFromTheCac
   EXPECT_EQ(i2, 2 * i1) << log;
   EXPECT_EQ(AnswerOf(answers, "small_side"), "64") << log;
   EXPECT_GT(std::stol("0" + AnswerOf(answers, "lit")), 0) << log;
+}
+
+// A font added while anti-aliasing is off draws each pixel of its glyphs in
+// full or not at all: across a row through a line of bars, every pixel is
+// the draw colour or the black below it, and some are each.
+TEST_F(TrueTypeFontProgram, WithoutAntialiasingGlyphPixelsAreFullOrNone) {
+  if (!std::filesystem::exists(kSystemFont)) GTEST_SKIP() << "no " << kSystemFont << " on this machine";
+  std::filesystem::create_directories(dir_);
+  std::filesystem::copy_file(kSystemFont, dir_ / "face.ttf");
+  for (const bool antialias : {false, true}) {
+    SCOPED_TRACE(antialias ? "anti-aliased" : "not anti-aliased");
+    probe_game::Game game;
+    game.layers = {probe_game::AssetLayer()};
+    game.calls = {{"", "font_add_enable_aa", {antialias ? "1" : "0"}},
+                  {"", "font_add", {"'face.ttf'", "12", "0", "0", "32", "127"}, "f"}};
+    game.createEnds = false;
+    std::vector<Call> draw = {{"", "draw_clear", {"0"}},
+                              {"", "draw_set_font", {"@f"}},
+                              {"", "draw_set_colour", {"16777215"}},
+                              {"", "draw_text", {"0", "0", "'IXIXIXIX'"}}};
+    for (int x = 0; x < 48; ++x) draw.push_back({"p" + std::to_string(x), "draw_getpixel", {std::to_string(x), "8"}});
+    game.events.push_back({EVENT_DRAW, DRAW_NORMAL, draw, true});
+    std::string log;
+    const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "status 0") << log;
+    int full = 0, none = 0, between = 0;
+    for (const std::string& a : Answers(lines)) {
+      const long v = std::stol(a.substr(a.find(' ') + 1));
+      if (v == 0xFFFFFF) ++full;
+      else if (v == 0) ++none;
+      else ++between;
+    }
+    EXPECT_EQ(full + none + between, 48) << log;
+    EXPECT_GT(full, 0);
+    EXPECT_GT(none, 0);
+    if (antialias) EXPECT_GT(between, 0);
+    else EXPECT_EQ(between, 0);
+  }
 }
 
 }  // namespace
