@@ -129,6 +129,34 @@ TEST_F(SurfaceProgram, TheResetOfASetThatChangedNothingLetsGoOnlyTheSlotsSetSinc
   }
 }
 
+// Freeing or resizing the current target takes one frame off the surface
+// stack: a surface set twice is then reset once by the script, and the
+// application surface below it is the target again, as it was before.
+TEST_F(SurfaceProgram, FreeingOrResizingTheCurrentTargetTakesOneFrame) {
+  for (const char* release : {"surface_free", "surface_resize"}) {
+    SCOPED_TRACE(release);
+    probe_game::Game game;
+    game.layers = {probe_game::AssetLayer()};
+    game.scripts = {{"scr_app", {}, "push.v self.@application_surface\nret.v\n"}};
+    game.calls = {{"", "surface_create", {"8", "8"}, "s"}};
+    game.createEnds = false;
+    std::vector<Call> draw = {{"", "script_execute", {"0"}, "app"},
+                              {"", "surface_set_target", {"@s"}},
+                              {"", "surface_set_target", {"@s"}}};
+    if (std::string(release) == "surface_free") draw.push_back({"", release, {"@s"}});
+    else draw.push_back({"", release, {"@s", "4", "4"}});
+    draw.insert(draw.end(), {{"reset", "surface_reset_target", {}},
+                             {"", "draw_clear", {"255"}},
+                             {"app_pixel", "surface_getpixel", {"@app", "2", "2"}}});
+    game.events.push_back({EVENT_DRAW, DRAW_NORMAL, draw, true});
+    std::string log;
+    const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "status 0") << log;
+    EXPECT_EQ(Answers(lines), (std::vector<std::string>{"reset 1", "app_pixel 255"})) << log;
+  }
+}
+
 // An opaque red pixel reads back as 0xFF0000FF with its alpha and as 255
 // without. Each call on a surface that does not exist says so once and sets
 // no answer (surface_getpixel answers 0); sizes are refused with their own
