@@ -129,6 +129,30 @@ TEST_F(SurfaceProgram, TheResetOfASetThatChangedNothingLetsGoOnlyTheSlotsSetSinc
   }
 }
 
+// ... and a colour slot changed since such a set gets back the surface it
+// held: drawing after the reset reaches the main target and that surface,
+// not the one set in between.
+TEST_F(SurfaceProgram, TheResetOfASetThatChangedNothingGivesASlotBackItsSurface) {
+  probe_game::Game game;
+  game.layers = {probe_game::AssetLayer()};
+  game.calls = {
+      {"", "surface_create", {"8", "8"}, "s"},          {"", "surface_create", {"8", "8"}, "b"},
+      {"", "surface_create", {"8", "8"}, "c"},          {"", "surface_set_target", {"@s"}},
+      {"", "surface_set_target_ext", {"1", "@b"}},      {"", "draw_clear", {"0"}},
+      {"", "surface_set_target", {"@s"}},               {"", "surface_set_target_ext", {"1", "@c"}},
+      {"", "draw_clear", {"65280"}},                    {"inner", "surface_reset_target", {}},
+      {"", "draw_clear", {"255"}},                      {"outer", "surface_reset_target", {}},
+      {"main", "surface_getpixel", {"@s", "2", "2"}},   {"given_back", "surface_getpixel", {"@b", "2", "2"}},
+      {"let_go", "surface_getpixel", {"@c", "2", "2"}},
+  };
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "status 0") << log;
+  EXPECT_EQ(Answers(lines), (std::vector<std::string>{"inner 1", "outer 1", "main 255", "given_back 255", "let_go 65280"}))
+      << log;
+}
+
 // Freeing or resizing the current target takes one frame off the surface
 // stack: a surface set twice is then reset once by the script, and the
 // application surface below it is the target again, as it was before.
