@@ -132,4 +132,48 @@ TEST_F(TrueTypeFontProgram, WithoutAntialiasingGlyphPixelsAreFullOrNone) {
   }
 }
 
+// A font whose glyph cache holds a few cells draws a line of more distinct
+// characters than that exactly as a font whose cache holds them all: each
+// cell reused within the frame is drawn from before it is rewritten.
+TEST_F(TrueTypeFontProgram, ASmallGlyphCacheDrawsALineAsALargeOneDoes) {
+  if (!std::filesystem::exists(kSystemFont)) GTEST_SKIP() << "no " << kSystemFont << " on this machine";
+  std::filesystem::create_directories(dir_);
+  std::filesystem::copy_file(kSystemFont, dir_ / "face.ttf");
+  probe_game::Game game;
+  game.layers = {probe_game::AssetLayer()};
+  game.windowWidth = game.roomWidth = 96;  // pixels read back one for one
+  game.calls = {{"", "font_add", {"'face.ttf'", "12", "0", "0", "32", "127"}, "large"},
+                {"", "font_set_dynamic_texture_size", {"64"}},
+                {"", "font_add", {"'face.ttf'", "12", "0", "0", "32", "127"}, "small"}};
+  game.createEnds = false;
+  std::vector<Call> draw = {{"", "draw_clear", {"0"}}, {"", "draw_set_colour", {"16777215"}},
+                            {"", "gpu_set_tex_filter", {"0"}}};
+  const char* line = "'AbCdEfGhIjK'";
+  draw.insert(draw.end(), {{"", "draw_set_font", {"@small"}},
+                           {"", "draw_text", {"0", "0", line}},
+                           {"", "draw_set_font", {"@large"}},
+                           {"", "draw_text", {"0", "20", line}}});
+  for (int x = 0; x < 96; ++x)
+    for (int y : {6, 10})
+      draw.push_back({"", "draw_getpixel", {std::to_string(x), std::to_string(y)}, "a"}),
+          draw.push_back({"", "draw_getpixel", {std::to_string(x), std::to_string(y + 20)}, "b"}),
+          draw.push_back({"p" + std::to_string(x) + "_" + std::to_string(y), "string", {"@a"}}),
+          draw.push_back({"q" + std::to_string(x) + "_" + std::to_string(y), "string", {"@b"}});
+  game.events.push_back({EVENT_DRAW, DRAW_NORMAL, draw, true});
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "status 0") << log;
+  const std::vector<std::string> answers = Answers(lines);
+  ASSERT_EQ(answers.size(), 4u * 96u) << log;
+  int lit = 0;
+  for (size_t i = 0; i + 1 < answers.size(); i += 2) {
+    const std::string small = answers[i].substr(answers[i].find(' ') + 1);
+    const std::string large = answers[i + 1].substr(answers[i + 1].find(' ') + 1);
+    EXPECT_EQ(small, large) << answers[i];
+    if (small != "0") ++lit;
+  }
+  EXPECT_GT(lit, 20);
+}
+
 }  // namespace
