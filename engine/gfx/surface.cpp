@@ -453,6 +453,14 @@ void SurfaceCopy(Texture* dst, int x, int y, Texture* src, int sx, int sy, int w
   PrefetchTexture(dst);
   PrefetchTexture(src);
   if (dst->framebuffer <= 0 || src->width <= 0 || src->height <= 0) return;
+  if (dst == src) {
+    // A surface cannot be drawn from while it is drawn into: its rectangle
+    // is read back first and written at the new place.
+    uint8_t* pixels = Surface_GrabRect(src, sx, sy, width, height);
+    Surface_SetRect(pixels, dst, x, y, width, height);
+    MEM_FREE(pixels);
+    return;
+  }
   if (CopyTexels(dst, x, y, src, sx, sy, width, height)) return;
   qxMatrix kept[3];
   std::memcpy(kept, m_CurrentMatrix, sizeof(kept));

@@ -181,6 +181,40 @@ TEST_F(SurfaceProgram, FreeingOrResizingTheCurrentTargetTakesOneFrame) {
   }
 }
 
+// A surface copied onto itself moves its rectangle, rows the right way up:
+// its top half, red, over its green bottom half, and its left half over its
+// right; what the rectangle does not cover stays as it was.
+TEST_F(SurfaceProgram, ASurfaceCopiedOntoItselfMovesItsRectangle) {
+  probe_game::Game game;
+  game.layers = {probe_game::AssetLayer()};
+  game.calls = {
+      {"", "surface_create", {"8", "8"}, "s"},
+      {"", "surface_set_target", {"@s"}},
+      {"", "draw_clear", {"65280"}},
+      {"", "draw_set_colour", {"255"}},
+      {"", "draw_rectangle", {"0", "0", "7", "3", "0"}},
+      {"", "surface_reset_target", {}},
+      {"", "surface_copy_part", {"@s", "0", "4", "@s", "0", "0", "8", "4"}},
+      {"top", "surface_getpixel", {"@s", "1", "1"}},
+      {"bottom", "surface_getpixel", {"@s", "1", "6"}},
+      {"", "surface_set_target", {"@s"}},
+      {"", "draw_clear", {"65280"}},
+      {"", "draw_rectangle", {"0", "0", "3", "7", "0"}},
+      {"", "surface_reset_target", {}},
+      {"", "surface_copy", {"@s", "4", "2", "@s"}},
+      {"left", "surface_getpixel", {"@s", "1", "1"}},
+      {"right_above", "surface_getpixel", {"@s", "5", "1"}},
+      {"right_moved", "surface_getpixel", {"@s", "5", "3"}},
+  };
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "status 0") << log;
+  EXPECT_EQ(Answers(lines), (std::vector<std::string>{"top 255", "bottom 255", "left 255", "right_above 65280",
+                                                      "right_moved 255"}))
+      << log;
+}
+
 // An opaque red pixel reads back as 0xFF0000FF with its alpha and as 255
 // without. Each call on a surface that does not exist says so once and sets
 // no answer (surface_getpixel answers 0); sizes are refused with their own
