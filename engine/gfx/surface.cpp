@@ -51,10 +51,17 @@ bool IsCurrentTarget(int id) {
 }
 
 // Resets targets until the surface is none of them, so that its texture is
-// never left bound for drawing.
+// never left bound for drawing (all surfaces go at once).
 void ReleaseAsTarget(int id) {
   while (id >= 0 && IsCurrentTarget(id) && StackSP > 0)
     if (!QXOSL_surface_reset_target()) break;
+}
+
+// A surface freed while it is a current target takes one frame off the
+// surface stack, the one a script would otherwise reset: a script that set
+// it more than once resets the others itself, and the frames below stay.
+void ResetOnceIfTarget(int id) {
+  if (id >= 0 && IsCurrentTarget(id) && StackSP > 0) QXOSL_surface_reset_target();
 }
 
 // True when the texture can take drawing: it has a complete framebuffer.
@@ -156,7 +163,7 @@ void GR_Surface_Free(int id, bool force) {
   RSurface* s = GR_Surface_Get(id);
   if (s == nullptr) return;
   Graphics::Flush();
-  ReleaseAsTarget(id);
+  ResetOnceIfTarget(id);
   if (s->texture >= 0) GR_Texture_Free(s->texture);
   DeleteRecord(id);
 }
@@ -164,7 +171,7 @@ void GR_Surface_Free(int id, bool force) {
 RSurface* _FreeSurfaceData(int id) {
   RSurface* s = GR_Surface_Get(id);
   if (s == nullptr) return nullptr;
-  ReleaseAsTarget(id);
+  ResetOnceIfTarget(id);
   if (s->texture >= 0) GR_Texture_Free(s->texture);
   return s;
 }
@@ -446,6 +453,14 @@ void SurfaceCopy(Texture* dst, int x, int y, Texture* src, int sx, int sy, int w
   PrefetchTexture(dst);
   PrefetchTexture(src);
   if (dst->framebuffer <= 0 || src->width <= 0 || src->height <= 0) return;
+  if (dst == src) {
+    // A surface cannot be drawn from while it is drawn into: its rectangle
+    // is read back first and written at the new place.
+    uint8_t* pixels = Surface_GrabRect(src, sx, sy, width, height);
+    Surface_SetRect(pixels, dst, x, y, width, height);
+    MEM_FREE(pixels);
+    return;
+  }
   if (CopyTexels(dst, x, y, src, sx, sy, width, height)) return;
   qxMatrix kept[3];
   std::memcpy(kept, m_CurrentMatrix, sizeof(kept));

@@ -97,16 +97,35 @@ void UpdateActiveDrawBuffers() {
   g_GL.DrawBuffers(n, buffers);
 }
 
+// Detaches colour slot s of a frame, when it holds a texture.
+void DetachSlot(RenderBufferFrame& f, int s) {
+  if (f.colour[s] == 0) return;
+  g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(s), GL_TEXTURE_2D, 0, 0);
+  Graphics::DrawnTiles_DetachedAsExtra(f.colour[s]);
+  f.colour[s] = 0;
+}
+
 // Detaches the colour slots 1 and up recorded in the top frame.
 void DetachExtraSlots() {
   RenderBufferFrame& f = s_frames[s_top];
   if (f.framebuffer == 0) return;
-  for (int s = 1; s < g_maxColAttachments; ++s) {
-    if (f.colour[s] == 0) continue;
-    g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(s), GL_TEXTURE_2D, 0, 0);
-    Graphics::DrawnTiles_DetachedAsExtra(f.colour[s]);
-    f.colour[s] = 0;
+  for (int s = 1; s < g_maxColAttachments; ++s) DetachSlot(f, s);
+}
+
+// A frame whose set found its surface already the main target pushed no
+// render buffer: its reset gives the colour slots 1-3 back what the frame
+// saved and leaves the main target bound.
+void RestoreExtraSlots(const int* saved) {
+  RenderBufferFrame& f = s_frames[s_top];
+  for (int s = 1; s < 4; ++s) {
+    if (currenttargets[s] == saved[s]) continue;
+    RSurface* surface = saved[s] >= 0 ? GR_Surface_Get(saved[s]) : nullptr;
+    Texture* texture = surface != nullptr ? GR_Texture_Get_Surface(surface->texture) : nullptr;
+    if (texture == nullptr || !Graphics::SetRenderTarget(s, texture)) {
+      if (f.framebuffer != 0 && s < g_maxColAttachments) DetachSlot(f, s);
+    }
   }
+  UpdateActiveDrawBuffers();
 }
 
 // View port and view area (or the default camera) of a saved frame.
@@ -287,8 +306,13 @@ bool QXOSL_surface_reset_target() {
   if (!same) {
     if (!g_GraphicsInitialised) return false;
     Graphics::Flush();
-    if (!Graphics::RestoreRenderTarget()) return false;
-    restored = true;
+    if (currenttargets[0] == frame[10]) {
+      EnsureStack();
+      RestoreExtraSlots(frame + 10);
+    } else {
+      if (!Graphics::RestoreRenderTarget()) return false;
+      restored = true;
+    }
   }
   for (int i = 0; i < 4; ++i) currenttargets[i] = frame[10 + i];
   *IgnoreCull() = frame[9] != 0;

@@ -79,6 +79,24 @@ TEST_F(SkeletonSprite, PayloadLoadsWithItsAnimationsSkinsAndSlots) {
   const int slots = dsListCreate();
   s->m_pSkeletonSprite->GetSlotData(slots);
   ASSERT_EQ(F_DsListGetCDS(slots)->Size(), 4);
+  // Each slot's map: its name, its bone and its attachment, "(none)" for the
+  // slot without one.
+  std::vector<std::string> rows;
+  for (int i = 0; i < 4; ++i) {
+    CDS_Map* m = GetDsMap(static_cast<int>(F_DsListGetCDS(slots)->GetValue(i)->val));
+    ASSERT_NE(m, nullptr);
+    std::string row;
+    for (const char* key : {"name", "bone", "attachment"}) {
+      RValue k{};
+      QXCreateString(&k, key);
+      MapStore* e = m->Find(&k);
+      FREE_RValue(&k);
+      ASSERT_NE(e, nullptr) << key;
+      row += std::string(row.empty() ? "" : " ") + e->m_value.pRefString->m_thing;
+    }
+    rows.push_back(row);
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"body root body", "arm arm armmesh", "hit root hitbox", "empty root (none)"}));
   CSkeletonInstance state(s->m_pSkeletonSprite);
   EXPECT_STREQ(state.GetAnimation(0), "walk");
   EXPECT_STREQ(state.GetSkin(), "default");
@@ -129,6 +147,10 @@ TEST_F(SkeletonSprite, NegativeScaleFlipsAndTheRootScaleStaysPositive) {
   EXPECT_FLOAT_EQ(state.m_pSkeleton->bones[0].scaleX, 2.0f);
   // The arm (8 to the right of the root) now lies 16 to the left.
   EXPECT_NEAR(state.m_pSkeleton->bones[1].worldX, 4.0f, 1e-3);
+  // The same frame, place and size the other way round is posed again.
+  state.SetAnimationTransform(0, 20, 20, 2, 1, 0, nullptr);
+  EXPECT_FALSE(state.m_pSkeleton->flipX);
+  EXPECT_NEAR(state.m_pSkeleton->bones[1].worldX, 36.0f, 1e-3);
 }
 
 TEST_F(SkeletonSprite, AnimationEventsBuildAMapForTheDrawInstanceAndCleanUp) {
