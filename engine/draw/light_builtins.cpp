@@ -57,12 +57,9 @@ void F_D3DLightDefineDirection(RValue&, CInstance*, CInstance*, int, RValue* arg
   if (!LightIndex(i)) return;
   const float dx = QXGetFloat(args, 1), dy = QXGetFloat(args, 2), dz = QXGetFloat(args, 3);
   const auto colour = static_cast<uint32_t>(QXGetInt32(args, 4));
+  // A direction without a length (or too long for a float) is taken too:
+  // its normalised components are not numbers.
   const float len = std::sqrt(dx * dx + dy * dy + dz * dz);
-  // A direction without a length would reach the lit shaders as NaN.
-  if (!(len > 0) || !std::isfinite(len)) {
-    Error_Show_Action("Light direction must be a finite, non-zero vector", false);
-    return;
-  }
   const float nx = dx / len, ny = dy / len, nz = dz / len;
   g_Light_Direction[i][0] = -nx;
   g_Light_Direction[i][1] = -ny;

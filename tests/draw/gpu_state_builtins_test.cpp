@@ -266,13 +266,19 @@ TEST_F(GPUState, LightRefusalsChangeNothing) {
   EXPECT_EQ(LastError(), "Light index out of range - must be between 0 and 7 (inclusive)");
   CallNumbers("draw_light_define_point", {-1, 0, 0, 0, 1, 0});
   EXPECT_EQ(LastError(), "Light index out of range - must be between 0 and 7 (inclusive)");
-  // A direction without a length would normalise to NaN.
-  for (double d : {0.0, 1e300}) {
-    CallNumbers("draw_light_define_direction", {1, d, 0, 0, 0x00FF00});
-    EXPECT_NE(LastError(), "");
-  }
   EXPECT_EQ(Cells(CallNumbers("draw_light_get", {1})), light1);
   EXPECT_EQ(g_LightColour[1][0], colour);
+  // A direction without a length is no refusal: it is taken, and its
+  // normalised components are not numbers.
+  for (double d : {0.0, 1e300}) {
+    CallNumbers("draw_light_define_direction", {1, d, 0, 0, 0x00FF00});
+    EXPECT_EQ(LastError(), "") << d;
+    const std::vector<double> cells = Cells(CallNumbers("draw_light_get", {1}));
+    ASSERT_EQ(cells.size(), 7u);
+    // x is 0/0 or inf/inf; a zero direction's y and z are 0/0 too.
+    for (int k = 2; k < (d == 0 ? 5 : 3); ++k) EXPECT_TRUE(std::isnan(cells[k])) << d << " cell " << k;
+    EXPECT_EQ(cells[6], 4278255360.0);
+  }
   CallNumbers("draw_light_get", {8});
   EXPECT_EQ(LastError(), "draw_light_get() - light index out of range");
   CallNumbers("draw_light_get", {});
