@@ -79,8 +79,7 @@ void PrintStartBanner() {
   init_csol->Output("**********************************.\n");
   init_csol->Output("Entering main loop.\n");
   init_csol->Output("**********************************.\n");
-  init_csol->Output("Current Memory Stats: total %lld in use %lld\n", static_cast<long long>(MemoryManager::m_Total),
-                    static_cast<long long>(MemoryManager::m_InUse));
+  MemoryManager::DumpMemory("Current Memory Stats");
 }
 
 // Carries out the room change, restart, end or load the step asked for;

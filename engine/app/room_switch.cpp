@@ -347,8 +347,7 @@ bool StartGame() {
   New_Room = first;
   StartRoom(first, true);
   if (New_Room >= 0) SwitchRoom(New_Room);
-  init_csol->Output("Current Memory Stats: total %lld in use %lld\n", static_cast<long long>(MemoryManager::m_Total),
-                    static_cast<long long>(MemoryManager::m_InUse));
+  MemoryManager::DumpMemory("Current Memory Stats");
   return true;
 }
 

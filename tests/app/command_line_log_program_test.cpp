@@ -56,6 +56,15 @@ TEST_F(CommandLineLogProgram, StartUpLogsTheArgumentsTheKeptCommandLineAndTheNet
   EXPECT_TRUE(text.find("Reachable = have internet\n") != std::string::npos ||
               text.find("Reachable = no internet\n") != std::string::npos)
       << text;
+  // The memory statistics once the first room has started and again when
+  // the main loop begins.
+  const size_t run = text.find("Run_Start\n");
+  ASSERT_NE(run, std::string::npos) << text;
+  size_t dumps = 0;
+  for (size_t at = text.find("Total memory used = ", run); at != std::string::npos;
+       at = text.find("Total memory used = ", at + 1))
+    ++dumps;
+  EXPECT_EQ(dumps, 2u) << text;
 }
 
 // Played from "game.ios" beside the program (a copy of it in the case's
