@@ -100,10 +100,11 @@ class IBuffer {
   // The Base64 text of a range (offset clamped, size below 0: all) as a
   // string in result.
   virtual void Base64encode(RValue* result, int offset, int size);
-  // Decodes Base64 text and copies size bytes of it (below 0: the decoded
-  // bytes) to dstOffset, growing a grow buffer. Malformed text (a byte
-  // outside the alphabet, padding anywhere but the end, a length no encoder
-  // gives) is refused: false, and the buffer is unchanged.
+  // Decodes Base64 text up to its first character outside the alphabet
+  // (padding included) into a zero-filled block of length * 3 / 4 + 4 bytes
+  // and copies size bytes of it (below 0: the decoded bytes) to dstOffset,
+  // growing a grow buffer. False when the copy fails or the text is too long
+  // for a buffer.
   virtual bool Base64decode(const char* text, int dstOffset, int size);
   // Lower-case hexadecimal MD5 (32 digits) and SHA-1 (40 digits) of a range
   // (size below 0: all; a wrap buffer runs around its end) as a string in
@@ -231,5 +232,5 @@ bool GetBufferFileHeader(const char* name);
 bool GetBufferFileHeaderFromBase64(const char* text);
 
 // The length of the zero-filled block Base64 text decodes into (text length
-// * 3 / 4 + 4), or -1 for malformed text.
+// * 3 / 4 + 4), or -1 for no text or one too long for a buffer.
 int Base64DecodedBlockLength(const char* text);

@@ -37,20 +37,20 @@ unsigned char* ReadBufferFile(const char* name, int* length) {
   return nullptr;
 }
 
-// Base64 text as an encoder writes it: alphabet bytes, then at most two "="
-// that end the text; padded texts come in groups of four, and no length
-// leaves a single byte of a group.
-bool WellFormedBase64(const char* text, size_t* length) {
-  size_t n = strlen(text), body = n;
-  while (body > 0 && n - body < 2 && text[body - 1] == '=') --body;
-  for (size_t i = 0; i < body; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
+// The length of a Base64 text, and how many characters from its start are
+// of the alphabet: decoding stops at the first that is not ("=", a space,
+// any other byte), so those are the ones that give bytes. False for a text
+// too long for a buffer.
+bool Base64Extent(const char* text, size_t* length, size_t* digits) {
+  size_t n = strlen(text), k = 0;
+  if (n > static_cast<size_t>(kMaxBufferSize)) return false;
+  for (; k < n; ++k) {
+    unsigned char c = static_cast<unsigned char>(text[k]);
     bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (!letter && c != '+' && c != '/') return false;
+    if (!letter && c != '+' && c != '/') break;
   }
-  if (body % 4 == 1) return false;
-  if (body != n && n % 4 != 0) return false;
   *length = n;
+  *digits = k;
   return true;
 }
 
@@ -286,17 +286,16 @@ void IBuffer::Base64encode(RValue* result, int offset, int size) {
 }
 
 bool IBuffer::Base64decode(const char* text, int dstOffset, int size) {
-  size_t length = 0;
-  if (!text || !WellFormedBase64(text, &length) || length > static_cast<size_t>(kMaxBufferSize)) return false;
+  size_t length = 0, digits = 0;
+  if (!text || !Base64Extent(text, &length, &digits)) return false;
   // The decoding block has room for every decoded byte and a few zero
   // bytes after them; a negative size takes only the decoded bytes.
   int64_t blockLength = static_cast<int64_t>(length) * 3 / 4 + 4;
   auto* block = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(blockLength)));
   if (!block) return false;
   base64_decode(text, static_cast<int>(blockLength), block, false);
-  size_t body = length;
-  while (body > 0 && text[body - 1] == '=') --body;
-  int64_t decoded = static_cast<int64_t>(body) * 3 / 4;
+  // Each four digits give three bytes; two or three left over give one or two.
+  int64_t decoded = static_cast<int64_t>(digits) * 3 / 4;
   int64_t count = size < 0 ? decoded : (size < blockLength ? size : blockLength);
   bool grow = m_Type == buffer_grow || m_Size == 0;
   int end = CopyMemoryToBuffer(this, block, static_cast<int>(blockLength), 0, static_cast<int>(count), dstOffset, grow,
@@ -306,8 +305,8 @@ bool IBuffer::Base64decode(const char* text, int dstOffset, int size) {
 }
 
 int Base64DecodedBlockLength(const char* text) {
-  size_t length = 0;
-  if (!text || !WellFormedBase64(text, &length) || length > static_cast<size_t>(kMaxBufferSize)) return -1;
+  size_t length = 0, digits = 0;
+  if (!text || !Base64Extent(text, &length, &digits)) return -1;
   return static_cast<int>(static_cast<int64_t>(length) * 3 / 4 + 4);
 }
 

@@ -1,0 +1,119 @@
+// container_edges_program_test.cpp -- container and buffer built-ins at their
+// edges as a bytecode game sees them in the program: a queue's enqueue with
+// the id alone, Base64 text with characters outside the alphabet, and the
+// grid's bounds and mixed-kind lines across a release-mode switch.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/probe_game.h"
+
+namespace {
+
+using probe_game::Call;
+
+using ContainerEdgesProgram = probe_game::ProgramTest;
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+  return n;
+}
+
+// An enqueue given only an id looks nothing up, so even an id that names no
+// queue says nothing; with a value the same id is refused.
+TEST_F(ContainerEdgesProgram, AnEnqueueWithTheIdAloneSaysNothingWhateverTheId) {
+  probe_game::Game game;
+  game.calls = {
+      {"", "ds_queue_create", {}, "q"},
+      {"", "ds_queue_enqueue", {"@q"}},
+      {"alone size", "ds_queue_size", {"@q"}},
+      {"", "ds_queue_enqueue", {"7"}},
+      {"", "show_debug_message", {"'<alone done>'"}},
+      {"", "ds_queue_enqueue", {"7", "1"}},
+      {"", "show_debug_message", {"'<with value done>'"}},
+  };
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  ASSERT_EQ(lines.size(), 2u) << log;
+  EXPECT_EQ(lines[0], "status 0") << log;
+  EXPECT_EQ(lines[1], "alone size 0");
+  const size_t alone = log.find("<alone done>"), value = log.find("<with value done>");
+  ASSERT_NE(value, std::string::npos) << log;
+  EXPECT_EQ(Count(log.substr(0, alone), "Data structure with index does not exist."), 0u) << log;
+  EXPECT_EQ(Count(log.substr(alone, value - alone), "Data structure with index does not exist."), 1u) << log;
+}
+
+// Decoding runs up to the first character outside the alphabet ("=" and
+// spaces included) and keeps what came before it; the new buffer holds the
+// whole zero-filled block the text's length gives.
+TEST_F(ContainerEdgesProgram, Base64TextDecodesUpToItsFirstCharacterOutsideTheAlphabet) {
+  probe_game::Game game;
+  const struct {
+    const char* label;
+    const char* text;
+  } texts[] = {{"inner_pad", "YW=j"}, {"star", "no*good"}, {"space", "YWJj ZGVm"}, {"lead", "*abc"}};
+  for (const auto& t : texts) {
+    const std::string b = std::string("b_") + t.label;
+    game.calls.push_back({"", "buffer_base64_decode", {std::string("'") + t.text + "'"}, b});
+    game.calls.push_back({std::string(t.label) + "_size", "buffer_get_size", {"@" + b}});
+    game.calls.push_back({std::string(t.label) + "_first", "buffer_peek", {"@" + b, "0", "1"}});
+    game.calls.push_back({std::string(t.label) + "_third", "buffer_peek", {"@" + b, "2", "1"}});
+  }
+  // Into a buffer that holds bytes: the decoded byte lands at the offset.
+  game.calls.push_back({"", "buffer_create", {"4", "0", "1"}, "f"});
+  game.calls.push_back({"", "buffer_fill", {"@f", "0", "1", "46", "-1"}});
+  game.calls.push_back({"", "buffer_base64_decode_ext", {"@f", "'eg=x'", "1"}});
+  game.calls.push_back({"ext_1", "buffer_peek", {"@f", "1", "1"}});
+  game.calls.push_back({"ext_2", "buffer_peek", {"@f", "2", "1"}});
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  const std::vector<std::string> expected = {
+      "status 0",
+      "inner_pad_size 7", "inner_pad_first 97", "inner_pad_third 0",  // "YW" is the one byte "a"
+      "star_size 9",      "star_first 158",     "star_third 0",       // "no" is 0x9E
+      "space_size 10",    "space_first 97",     "space_third 99",     // "abc" before the space
+      "lead_size 7",      "lead_first 0",       "lead_third 0",       // nothing before the "*"
+      "ext_1 122",        "ext_2 46",
+  };
+  EXPECT_EQ(lines, expected) << log;
+  EXPECT_EQ(log.find("Cannot load buffer file"), std::string::npos) << log;
+}
+
+// Out-of-bounds grid writes and the mixed-kind lines are said in debug mode,
+// not after release mode is switched on, and again once it is off; a cell
+// that holds no number ends the sum with the getter's fatal error.
+TEST_F(ContainerEdgesProgram, GridLinesFollowTheReleaseModeSwitch) {
+  probe_game::Game game;
+  game.calls = {
+      {"", "ds_grid_create", {"2", "2"}, "g"},
+      {"", "ds_grid_set", {"@g", "0", "0", "'s'"}},
+      {"", "ds_grid_set", {"@g", "5", "5", "1"}},
+      {"max", "ds_grid_get_max", {"@g", "0", "0", "1", "1"}},
+      {"disk min", "ds_grid_get_disk_min", {"@g", "0", "0", "3"}},
+      {"disk max", "ds_grid_get_disk_max", {"@g", "0", "0", "3"}},
+      {"", "osl_release_mode", {"1"}},
+      {"", "ds_grid_set", {"@g", "6", "6", "1"}},
+      {"quiet max", "ds_grid_get_max", {"@g", "0", "0", "1", "1"}},
+      {"", "osl_release_mode", {"0"}},
+      {"", "ds_grid_set", {"@g", "7", "7", "1"}},
+      {"", "clipboard_get_text", {}, "u"},
+      {"", "ds_grid_set", {"@g", "1", "1", "@u"}},
+      {"sum", "ds_grid_get_sum", {"@g", "0", "0", "1", "1"}},
+  };
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  const std::vector<std::string> expected = {"status 1", "max s", "disk min 0", "disk max s", "quiet max s"};
+  EXPECT_EQ(lines, expected) << log;
+  EXPECT_NE(log.find("Grid 0, index out of bounds writing [5,5] - size is [2,2]\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[6,6]"), std::string::npos) << log;
+  EXPECT_NE(log.find("Grid 0, index out of bounds writing [7,7] - size is [2,2]\n"), std::string::npos) << log;
+  EXPECT_EQ(Count(log, "Warning:: ds_grid_get_max called on grid with mix of strings and numerical values\n"), 2u);
+  EXPECT_EQ(Count(log, "Warning:: ds_grid_get_disk_min called on grid with mix of strings and numerical values\n"), 1u);
+  EXPECT_NE(log.find("ds_grid_get_sum argument 1 incorrect type (undefined) expecting a Number (QXGR)\n"),
+            std::string::npos)
+      << log;
+}
+
+}  // namespace
