@@ -1,7 +1,8 @@
 // container_edges_program_test.cpp -- container and buffer built-ins at their
 // edges as a bytecode game sees them in the program: a queue's enqueue with
-// the id alone, Base64 text with characters outside the alphabet, and the
-// grid's bounds and mixed-kind lines across a release-mode switch.
+// the id alone, Base64 text with characters outside the alphabet, the older
+// map text's type characters, and the grid's bounds and mixed-kind lines
+// across a release-mode switch.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,13 +82,37 @@ TEST_F(ContainerEdgesProgram, Base64TextDecodesUpToItsFirstCharacterOutsideTheAl
   EXPECT_EQ(log.find("Cannot load buffer file"), std::string::npos) << log;
 }
 
+// The older map text's type character is read by its two low bits (bit 0 a
+// text key, bit 1 a text value), so characters past "3" still give an entry.
+TEST_F(ContainerEdgesProgram, OldMapTextTypeCharactersAreReadByTheirLowTwoBits) {
+  probe_game::Game game;
+  game.calls.push_back({"", "ds_map_create", {}, "m"});
+  const struct {
+    const char* label;
+    const char* text;
+  } texts[] = {{"three", "3:41:6869"}, {"seven", "7:41:6869"}, {"nine", "9:41:00"}, {"five", "5:41:00"}};
+  for (const auto& t : texts) {
+    game.calls.push_back({"", "ds_map_read", {"@m", std::string("'") + t.text + "'"}});
+    game.calls.push_back({std::string(t.label) + "_size", "ds_map_size", {"@m"}});
+    game.calls.push_back({std::string(t.label) + "_A", "ds_map_find_value", {"@m", "'A'"}});
+  }
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  const std::vector<std::string> expected = {"status 0", "three_size 1", "three_A hi", "seven_size 1", "seven_A hi",
+                                             "nine_size 1",  "nine_A 0",    "five_size 1",  "five_A 0"};
+  EXPECT_EQ(lines, expected) << log;
+}
+
 // Out-of-bounds grid writes and the mixed-kind lines are said in debug mode,
 // not after release mode is switched on, and again once it is off; a cell
-// that holds no number ends the sum with the getter's fatal error.
+// that holds no number ends the sum with the getter's fatal error. A grid
+// id exists from its create to its destroy.
 TEST_F(ContainerEdgesProgram, GridLinesFollowTheReleaseModeSwitch) {
   probe_game::Game game;
   game.calls = {
+      {"exists before", "ds_exists", {"0", "5"}},
       {"", "ds_grid_create", {"2", "2"}, "g"},
+      {"exists", "ds_exists", {"@g", "5"}},
       {"", "ds_grid_set", {"@g", "0", "0", "'s'"}},
       {"", "ds_grid_set", {"@g", "5", "5", "1"}},
       {"max", "ds_grid_get_max", {"@g", "0", "0", "1", "1"}},
@@ -98,13 +123,17 @@ TEST_F(ContainerEdgesProgram, GridLinesFollowTheReleaseModeSwitch) {
       {"quiet max", "ds_grid_get_max", {"@g", "0", "0", "1", "1"}},
       {"", "osl_release_mode", {"0"}},
       {"", "ds_grid_set", {"@g", "7", "7", "1"}},
+      {"", "ds_grid_destroy", {"@g"}},
+      {"exists after", "ds_exists", {"@g", "5"}},
+      {"", "ds_grid_create", {"2", "2"}, "g"},
       {"", "clipboard_get_text", {}, "u"},
       {"", "ds_grid_set", {"@g", "1", "1", "@u"}},
       {"sum", "ds_grid_get_sum", {"@g", "0", "0", "1", "1"}},
   };
   std::string log;
   const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
-  const std::vector<std::string> expected = {"status 1", "max s", "disk min 0", "disk max s", "quiet max s"};
+  const std::vector<std::string> expected = {"status 1",   "exists before 0", "exists 1",    "max s",
+                                             "disk min 0", "disk max s",      "quiet max s", "exists after 0"};
   EXPECT_EQ(lines, expected) << log;
   EXPECT_NE(log.find("Grid 0, index out of bounds writing [5,5] - size is [2,2]\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("[6,6]"), std::string::npos) << log;
