@@ -103,8 +103,9 @@ TEST_F(ContainerEdgesProgram, OldMapTextTypeCharactersAreReadByTheirLowTwoBits) 
   EXPECT_EQ(lines, expected) << log;
 }
 
-// Out-of-bounds grid writes and the mixed-kind lines are said in debug mode,
-// not after release mode is switched on, and again once it is off; a cell
+// Out-of-bounds grid sets and the mixed-kind lines are said in debug mode,
+// not after release mode is switched on, and again once it is off (a
+// single-cell add says so in both); a cell
 // that holds no number ends the sum with the getter's fatal error. A grid
 // id exists from its create to its destroy.
 TEST_F(ContainerEdgesProgram, GridLinesFollowTheReleaseModeSwitch) {
@@ -120,6 +121,7 @@ TEST_F(ContainerEdgesProgram, GridLinesFollowTheReleaseModeSwitch) {
       {"disk max", "ds_grid_get_disk_max", {"@g", "0", "0", "3"}},
       {"", "osl_release_mode", {"1"}},
       {"", "ds_grid_set", {"@g", "6", "6", "1"}},
+      {"", "ds_grid_add", {"@g", "8", "8", "1"}},
       {"quiet max", "ds_grid_get_max", {"@g", "0", "0", "1", "1"}},
       {"", "osl_release_mode", {"0"}},
       {"", "ds_grid_set", {"@g", "7", "7", "1"}},
@@ -138,6 +140,8 @@ TEST_F(ContainerEdgesProgram, GridLinesFollowTheReleaseModeSwitch) {
   EXPECT_NE(log.find("Grid 0, index out of bounds writing [5,5] - size is [2,2]\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("[6,6]"), std::string::npos) << log;
   EXPECT_NE(log.find("Grid 0, index out of bounds writing [7,7] - size is [2,2]\n"), std::string::npos) << log;
+  // A single-cell add says so in either mode.
+  EXPECT_NE(log.find("Grid 0, index out of bounds writing [8,8] - size is [2,2]\n"), std::string::npos) << log;
   EXPECT_EQ(Count(log, "Warning:: ds_grid_get_max called on grid with mix of strings and numerical values\n"), 2u);
   EXPECT_EQ(Count(log, "Warning:: ds_grid_get_disk_min called on grid with mix of strings and numerical values\n"), 1u);
   EXPECT_NE(log.find("ds_grid_get_sum argument 1 incorrect type (undefined) expecting a Number (QXGR)\n"),
