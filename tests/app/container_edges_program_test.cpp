@@ -105,9 +105,9 @@ TEST_F(ContainerEdgesProgram, OldMapTextTypeCharactersAreReadByTheirLowTwoBits) 
 
 // Out-of-bounds grid sets and the mixed-kind lines are said in debug mode,
 // not after release mode is switched on, and again once it is off (a
-// single-cell add says so in both); a cell
-// that holds no number ends the sum with the getter's fatal error. A grid
-// id exists from its create to its destroy.
+// single-cell add says so in both); a cell that holds no number ends the sum
+// with the getter's fatal error. A grid id exists from its create to its
+// destroy.
 TEST_F(ContainerEdgesProgram, GridLinesFollowTheReleaseModeSwitch) {
   probe_game::Game game;
   game.calls = {
