@@ -1,8 +1,8 @@
 // container_edges_program_test.cpp -- container and buffer built-ins at their
 // edges as a bytecode game sees them in the program: a queue's enqueue with
-// the id alone, Base64 text with characters outside the alphabet, the older
-// map text's type characters, and the grid's bounds and mixed-kind lines
-// across a release-mode switch.
+// the id alone, Base64 text with characters outside the alphabet, a map
+// nested in two lists, the older map text's type characters, and the grid's
+// bounds and mixed-kind lines across a release-mode switch.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,6 +80,32 @@ TEST_F(ContainerEdgesProgram, Base64TextDecodesUpToItsFirstCharacterOutsideTheAl
   };
   EXPECT_EQ(lines, expected) << log;
   EXPECT_EQ(log.find("Cannot load buffer file"), std::string::npos) << log;
+}
+
+// A map marked as nested by two lists goes with the first of them that is
+// destroyed; a map made since in its slot is not the second list's to
+// destroy.
+TEST_F(ContainerEdgesProgram, AMapMarkedByTwoListsGoesWithTheFirstDestroyed) {
+  probe_game::Game game;
+  game.calls = {
+      {"", "ds_map_create", {}, "m"},
+      {"", "ds_list_create", {}, "a"},
+      {"", "ds_list_create", {}, "b"},
+      {"", "ds_list_add", {"@a", "@m"}},
+      {"", "ds_list_mark_as_map", {"@a", "0"}},
+      {"", "ds_list_add", {"@b", "@m"}},
+      {"", "ds_list_mark_as_map", {"@b", "0"}},
+      {"", "ds_list_destroy", {"@a"}},
+      {"after first", "ds_exists", {"@m", "1"}},
+      {"", "ds_map_create", {}, "n"},
+      {"reused id", "ds_exists", {"@m", "1"}},
+      {"", "ds_list_destroy", {"@b"}},
+      {"after second", "ds_exists", {"@n", "1"}},
+  };
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  const std::vector<std::string> expected = {"status 0", "after first 0", "reused id 1", "after second 1"};
+  EXPECT_EQ(lines, expected) << log;
 }
 
 // The older map text's type character is read by its two low bits (bit 0 a
