@@ -179,7 +179,10 @@ void IBuffer::Fill(int offset, int size, eBuffer_Type type, RValue* value, int s
   int64_t from = offset, n = size < 0 ? m_Size : size;
   if (m_Type == buffer_wrap) {
     from = Mod(offset, m_Size);
-    if (n > m_Size) n = m_Size;
+    // The range may run around the buffer more than once. One of nothing
+    // but zeros gives the same bytes in one turn, and one whose gaps are
+    // left as they stand (no caller asks for that) is cut to one turn.
+    if (n > m_Size && (length == 0 || !zeroGaps)) n = m_Size;
   } else {
     if (offset < 0 || offset >= m_Size) return;
     if (n > m_Size - from) n = m_Size - from;
@@ -198,7 +201,16 @@ void IBuffer::Fill(int offset, int size, eBuffer_Type type, RValue* value, int s
     if (zeroGaps && to > at) put(at, nullptr, to - at);
   };
   int64_t p = RoundUp(from, a);
-  zero(from, p < end ? p : end);
+  if (end - from > m_Size && p < end - m_Size) {
+    // A range that runs around a wrap buffer more than once writes every
+    // byte of each turn, so only its last turn stays: the walk starts at
+    // the element that reaches into it (elements follow each other a whole
+    // number of alignments apart).
+    const int64_t step = RoundUp(length, a);
+    p += (end - m_Size - p) / step * step;
+  } else {
+    zero(from, p < end ? p : end);
+  }
   while (p < end) {
     if (length == 0 || p + length > end) {  // no whole element fits: the rest is a gap
       zero(p, end);

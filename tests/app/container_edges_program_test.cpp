@@ -1,10 +1,12 @@
 // container_edges_program_test.cpp -- container and buffer built-ins at their
 // edges as a bytecode game sees them in the program: a queue's enqueue with
-// the id alone, Base64 text with characters outside the alphabet, a map
-// nested in two lists, the older map text's type characters, and the grid's
-// bounds and mixed-kind lines across a release-mode switch.
+// the id alone, Base64 text with characters outside the alphabet, a fill
+// running around a wrap buffer, a map nested in two lists, the older map
+// text's type characters, and the grid's bounds and mixed-kind lines across
+// a release-mode switch.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,44 @@ TEST_F(ContainerEdgesProgram, Base64TextDecodesUpToItsFirstCharacterOutsideTheAl
   };
   EXPECT_EQ(lines, expected) << log;
   EXPECT_EQ(log.find("Cannot load buffer file"), std::string::npos) << log;
+}
+
+// A fill of a wrap buffer whose range runs around it more than once writes
+// each turn in order, so the bytes of the last turn stay, elements included
+// that straddle its end; a very long range ends all the same.
+TEST_F(ContainerEdgesProgram, AFillRunningAroundAWrapBufferKeepsItsLastTurn) {
+  const struct {
+    const char* label;
+    const char* alignment;
+    const char* type;
+    const char* value;
+    const char* size;
+    const char* bytes;  // the six bytes after the fill
+  } cases[] = {
+      {"u32_twice", "1", "5", "67305985", "12", "3 4 1 2 3 4"},  // 0x04030201 at 0, 4 and 8
+      {"u8_aligned", "4", "1", "7", "12", "0 0 7 0 0 0"},       // 7 at 0, 4 and 8, zeros between
+      {"u8_one_turn", "4", "1", "7", "6", "7 0 0 0 7 0"},
+      {"u8_long", "1", "1", "7", "1000000000", "7 7 7 7 7 7"},
+  };
+  probe_game::Game game;
+  for (const auto& c : cases) {
+    const std::string b = std::string("b_") + c.label;
+    game.calls.push_back({"", "buffer_create", {"6", "2", c.alignment}, b});
+    game.calls.push_back({"", "buffer_fill", {"@" + b, "0", c.type, c.value, c.size}});
+    for (int at = 0; at < 6; ++at)
+      game.calls.push_back({std::string(c.label) + "_" + std::to_string(at), "buffer_peek",
+                            {"@" + b, std::to_string(at), "1"}});
+  }
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  std::vector<std::string> expected = {"status 0"};
+  for (const auto& c : cases) {
+    std::istringstream bytes(c.bytes);
+    int at = 0;
+    for (std::string byte; bytes >> byte; ++at)
+      expected.push_back(std::string(c.label) + "_" + std::to_string(at) + " " + byte);
+  }
+  EXPECT_EQ(lines, expected) << log;
 }
 
 // A map marked as nested by two lists goes with the first of them that is
