@@ -191,9 +191,10 @@ class IBuffer {
   // Copies n bytes at the cursor (wrapping on a wrap buffer) and advances.
   void StoreBytes(const uint8_t* bytes, int n);
   void LoadBytes(uint8_t* bytes, int n);
-  // The range of a digest as two runs of bytes: from the start to the end
-  // of the buffer, then (on a wrap buffer) on from its start.
-  void DigestRuns(int offset, int size, const uint8_t* runs[2], unsigned lengths[2]) const;
+  // Hands the bytes of a digest's range to feed in order: from the start to
+  // the end of the buffer, then (on a wrap buffer) on from its start, as
+  // many turns as the size asks.
+  void DigestFeed(int offset, int size, void (*feed)(void*, const uint8_t*, unsigned), void* context) const;
 };
 
 // The standard buffer: the operations above as they stand.

@@ -322,30 +322,47 @@ int Base64DecodedBlockLength(const char* text) {
   return static_cast<int>(static_cast<int64_t>(length) * 3 / 4 + 4);
 }
 
-void IBuffer::DigestRuns(int offset, int size, const uint8_t* runs[2], unsigned lengths[2]) const {
-  int32_t from, count;
+void IBuffer::DigestFeed(int offset, int size, void (*feed)(void*, const uint8_t*, unsigned), void* context) const {
+  int64_t at, left;
   if (m_Type == buffer_wrap) {
-    from = static_cast<int32_t>(Mod(offset, m_Size));
-    count = size < 0 || size > m_Size ? m_Size : size;
+    // The range runs around the end, as often as its size asks.
+    at = Mod(offset, m_Size);
+    left = size < 0 ? m_Size : size;
   } else {
-    from = ClampOffset(offset);
-    count = CutSize(from, size);
+    at = ClampOffset(offset);
+    left = CutSize(static_cast<int32_t>(at), size);
   }
-  int32_t first = count < m_Size - from ? count : m_Size - from;
-  runs[0] = m_pData + from;
-  lengths[0] = static_cast<unsigned>(first);
-  runs[1] = m_pData;  // the part that ran around the end
-  lengths[1] = static_cast<unsigned>(count - first);
+  uint8_t* turns = nullptr;  // whole turns of a small buffer, fed as one block
+  int64_t turnsLength = 0;
+  while (left > 0) {
+    if (at == 0 && left >= 2 * int64_t(m_Size) && m_Size < 65536 && !turns) {
+      const int64_t k = std::min<int64_t>(65536 / m_Size, left / m_Size);
+      turns = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(k * m_Size)));
+      if (turns) {
+        for (int64_t i = 0; i < k; ++i) memcpy(turns + i * m_Size, m_pData, static_cast<size_t>(m_Size));
+        turnsLength = k * m_Size;
+      }
+    }
+    if (at == 0 && turns && left >= turnsLength) {
+      feed(context, turns, static_cast<unsigned>(turnsLength));
+      left -= turnsLength;
+      continue;
+    }
+    const int64_t run = std::min<int64_t>(left, m_Size - at);
+    feed(context, m_pData + at, static_cast<unsigned>(run));
+    left -= run;
+    at = 0;
+  }
+  MEM_FREE(turns);
 }
 
 void IBuffer::MD5(RValue* result, int offset, int size) {
   if (m_Size <= 0) return;
-  const uint8_t* runs[2];
-  unsigned lengths[2];
-  DigestRuns(offset, size, runs, lengths);
   MD5_CTX context;
   MD5Init(&context);
-  for (int k = 0; k < 2; ++k) MD5Update(&context, runs[k], lengths[k]);
+  DigestFeed(
+      offset, size,
+      [](void* c, const uint8_t* bytes, unsigned n) { MD5Update(static_cast<MD5_CTX*>(c), bytes, n); }, &context);
   MD5Final(&context);
   char hex[33];
   for (int i = 0; i < 16; ++i) snprintf(hex + 2 * i, 3, "%02x", context.digest[i]);
@@ -354,12 +371,11 @@ void IBuffer::MD5(RValue* result, int offset, int size) {
 
 void IBuffer::SHA1(RValue* result, int offset, int size) {
   if (m_Size <= 0) return;
-  const uint8_t* runs[2];
-  unsigned lengths[2];
-  DigestRuns(offset, size, runs, lengths);
   SHA1Context context;
   SHA1Reset(&context);
-  for (int k = 0; k < 2; ++k) SHA1Input(&context, runs[k], lengths[k]);
+  DigestFeed(
+      offset, size,
+      [](void* c, const uint8_t* bytes, unsigned n) { SHA1Input(static_cast<SHA1Context*>(c), bytes, n); }, &context);
   if (!SHA1Result(&context)) return;
   char hex[41];
   for (int i = 0; i < 5; ++i) snprintf(hex + 8 * i, 9, "%08x", context.Message_Digest[i]);

@@ -1,9 +1,9 @@
 // container_edges_program_test.cpp -- container and buffer built-ins at their
 // edges as a bytecode game sees them in the program: a queue's enqueue with
-// the id alone, Base64 text with characters outside the alphabet, a fill
-// running around a wrap buffer, a map nested in two lists, the older map
-// text's type characters, and the grid's bounds and mixed-kind lines across
-// a release-mode switch.
+// the id alone, Base64 text with characters outside the alphabet, a fill and
+// a digest running around a wrap buffer, a map nested in two lists, the
+// older map text's type characters, and the grid's bounds and mixed-kind
+// lines across a release-mode switch.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -119,6 +119,34 @@ TEST_F(ContainerEdgesProgram, AFillRunningAroundAWrapBufferKeepsItsLastTurn) {
     for (std::string byte; bytes >> byte; ++at)
       expected.push_back(std::string(c.label) + "_" + std::to_string(at) + " " + byte);
   }
+  EXPECT_EQ(lines, expected) << log;
+}
+
+// A digest of a wrap buffer whose range is longer than the buffer runs
+// around it as often as the size asks; a fixed buffer's range is cut to it.
+TEST_F(ContainerEdgesProgram, ADigestRunsAroundAWrapBufferAsOftenAsItsSizeAsks) {
+  probe_game::Game game;
+  for (const char* kind : {"2", "0"}) {
+    const std::string b = std::string("b") + kind;
+    game.calls.push_back({"", "buffer_create", {"3", kind, "1"}, b});
+    for (int at = 0; at < 3; ++at)
+      game.calls.push_back({"", "buffer_poke", {"@" + b, std::to_string(at), "1", std::to_string(97 + at)}});
+  }
+  game.calls.push_back({"md5 around", "buffer_md5", {"@b2", "1", "7"}});
+  game.calls.push_back({"sha1 around", "buffer_sha1", {"@b2", "1", "7"}});
+  game.calls.push_back({"md5 long", "buffer_md5", {"@b2", "0", "200000"}});
+  game.calls.push_back({"sha1 long", "buffer_sha1", {"@b2", "0", "200000"}});
+  game.calls.push_back({"md5 fixed", "buffer_md5", {"@b0", "0", "7"}});
+  std::string log;
+  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
+  const std::vector<std::string> expected = {
+      "status 0",
+      "md5 around 34cf53991735fb9236029f2213367935",  // "bcabcab"
+      "sha1 around e2ad6ac87ad889a4caa58159e689111ad2ad2dc1",
+      "md5 long 430b4d97443c8887ccec3a266aabd3ff",  // "abc" over and over, 200000 bytes
+      "sha1 long 57e2e4ac877d5c61f3fc0758b6074bfe5857301d",
+      "md5 fixed 900150983cd24fb0d6963f7d28e17f72",  // "abc"
+  };
   EXPECT_EQ(lines, expected) << log;
 }
 
