@@ -100,10 +100,11 @@ class IBuffer {
   // The Base64 text of a range (offset clamped, size below 0: all) as a
   // string in result.
   virtual void Base64encode(RValue* result, int offset, int size);
-  // Decodes Base64 text and copies size bytes of it (below 0: the decoded
-  // bytes) to dstOffset, growing a grow buffer. Malformed text (a byte
-  // outside the alphabet, padding anywhere but the end, a length no encoder
-  // gives) is refused: false, and the buffer is unchanged.
+  // Decodes Base64 text up to its first character outside the alphabet
+  // (padding included) into a zero-filled block of length * 3 / 4 + 4 bytes
+  // and copies size bytes of it (below 0: the decoded bytes) to dstOffset,
+  // growing a grow buffer. False when the copy fails or the text is too long
+  // for a buffer.
   virtual bool Base64decode(const char* text, int dstOffset, int size);
   // Lower-case hexadecimal MD5 (32 digits) and SHA-1 (40 digits) of a range
   // (size below 0: all; a wrap buffer runs around its end) as a string in
@@ -190,9 +191,10 @@ class IBuffer {
   // Copies n bytes at the cursor (wrapping on a wrap buffer) and advances.
   void StoreBytes(const uint8_t* bytes, int n);
   void LoadBytes(uint8_t* bytes, int n);
-  // The range of a digest as two runs of bytes: from the start to the end
-  // of the buffer, then (on a wrap buffer) on from its start.
-  void DigestRuns(int offset, int size, const uint8_t* runs[2], unsigned lengths[2]) const;
+  // Hands the bytes of a digest's range to feed in order: from the start to
+  // the end of the buffer, then (on a wrap buffer) on from its start, as
+  // many turns as the size asks.
+  void DigestFeed(int offset, int size, void (*feed)(void*, const uint8_t*, unsigned), void* context) const;
 };
 
 // The standard buffer: the operations above as they stand.
@@ -231,5 +233,5 @@ bool GetBufferFileHeader(const char* name);
 bool GetBufferFileHeaderFromBase64(const char* text);
 
 // The length of the zero-filled block Base64 text decodes into (text length
-// * 3 / 4 + 4), or -1 for malformed text.
+// * 3 / 4 + 4), or -1 for no text or one too long for a buffer.
 int Base64DecodedBlockLength(const char* text);

@@ -37,20 +37,20 @@ unsigned char* ReadBufferFile(const char* name, int* length) {
   return nullptr;
 }
 
-// Base64 text as an encoder writes it: alphabet bytes, then at most two "="
-// that end the text; padded texts come in groups of four, and no length
-// leaves a single byte of a group.
-bool WellFormedBase64(const char* text, size_t* length) {
-  size_t n = strlen(text), body = n;
-  while (body > 0 && n - body < 2 && text[body - 1] == '=') --body;
-  for (size_t i = 0; i < body; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
+// The length of a Base64 text, and how many characters from its start are
+// of the alphabet: decoding stops at the first that is not ("=", a space,
+// any other byte), so those are the ones that give bytes. False for a text
+// too long for a buffer.
+bool Base64Extent(const char* text, size_t* length, size_t* digits) {
+  size_t n = strlen(text), k = 0;
+  if (n > static_cast<size_t>(kMaxBufferSize)) return false;
+  for (; k < n; ++k) {
+    unsigned char c = static_cast<unsigned char>(text[k]);
     bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (!letter && c != '+' && c != '/') return false;
+    if (!letter && c != '+' && c != '/') break;
   }
-  if (body % 4 == 1) return false;
-  if (body != n && n % 4 != 0) return false;
   *length = n;
+  *digits = k;
   return true;
 }
 
@@ -179,7 +179,10 @@ void IBuffer::Fill(int offset, int size, eBuffer_Type type, RValue* value, int s
   int64_t from = offset, n = size < 0 ? m_Size : size;
   if (m_Type == buffer_wrap) {
     from = Mod(offset, m_Size);
-    if (n > m_Size) n = m_Size;
+    // The range may run around the buffer more than once. One of nothing
+    // but zeros gives the same bytes in one turn, and one whose gaps are
+    // left as they stand (no caller asks for that) is cut to one turn.
+    if (n > m_Size && (length == 0 || !zeroGaps)) n = m_Size;
   } else {
     if (offset < 0 || offset >= m_Size) return;
     if (n > m_Size - from) n = m_Size - from;
@@ -198,7 +201,16 @@ void IBuffer::Fill(int offset, int size, eBuffer_Type type, RValue* value, int s
     if (zeroGaps && to > at) put(at, nullptr, to - at);
   };
   int64_t p = RoundUp(from, a);
-  zero(from, p < end ? p : end);
+  if (end - from > m_Size && p < end - m_Size) {
+    // A range that runs around a wrap buffer more than once writes every
+    // byte of each turn, so only its last turn stays: the walk starts at
+    // the element that reaches into it (elements follow each other a whole
+    // number of alignments apart).
+    const int64_t step = RoundUp(length, a);
+    p += (end - m_Size - p) / step * step;
+  } else {
+    zero(from, p < end ? p : end);
+  }
   while (p < end) {
     if (length == 0 || p + length > end) {  // no whole element fits: the rest is a gap
       zero(p, end);
@@ -286,17 +298,16 @@ void IBuffer::Base64encode(RValue* result, int offset, int size) {
 }
 
 bool IBuffer::Base64decode(const char* text, int dstOffset, int size) {
-  size_t length = 0;
-  if (!text || !WellFormedBase64(text, &length) || length > static_cast<size_t>(kMaxBufferSize)) return false;
+  size_t length = 0, digits = 0;
+  if (!text || !Base64Extent(text, &length, &digits)) return false;
   // The decoding block has room for every decoded byte and a few zero
   // bytes after them; a negative size takes only the decoded bytes.
   int64_t blockLength = static_cast<int64_t>(length) * 3 / 4 + 4;
   auto* block = static_cast<uint8_t*>(MEM_ALLOC_CLEAR(static_cast<size_t>(blockLength)));
   if (!block) return false;
   base64_decode(text, static_cast<int>(blockLength), block, false);
-  size_t body = length;
-  while (body > 0 && text[body - 1] == '=') --body;
-  int64_t decoded = static_cast<int64_t>(body) * 3 / 4;
+  // Each four digits give three bytes; two or three left over give one or two.
+  int64_t decoded = static_cast<int64_t>(digits) * 3 / 4;
   int64_t count = size < 0 ? decoded : (size < blockLength ? size : blockLength);
   bool grow = m_Type == buffer_grow || m_Size == 0;
   int end = CopyMemoryToBuffer(this, block, static_cast<int>(blockLength), 0, static_cast<int>(count), dstOffset, grow,
@@ -306,35 +317,52 @@ bool IBuffer::Base64decode(const char* text, int dstOffset, int size) {
 }
 
 int Base64DecodedBlockLength(const char* text) {
-  size_t length = 0;
-  if (!text || !WellFormedBase64(text, &length) || length > static_cast<size_t>(kMaxBufferSize)) return -1;
+  size_t length = 0, digits = 0;
+  if (!text || !Base64Extent(text, &length, &digits)) return -1;
   return static_cast<int>(static_cast<int64_t>(length) * 3 / 4 + 4);
 }
 
-void IBuffer::DigestRuns(int offset, int size, const uint8_t* runs[2], unsigned lengths[2]) const {
-  int32_t from, count;
+void IBuffer::DigestFeed(int offset, int size, void (*feed)(void*, const uint8_t*, unsigned), void* context) const {
+  int64_t at, left;
   if (m_Type == buffer_wrap) {
-    from = static_cast<int32_t>(Mod(offset, m_Size));
-    count = size < 0 || size > m_Size ? m_Size : size;
+    // The range runs around the end, as often as its size asks.
+    at = Mod(offset, m_Size);
+    left = size < 0 ? m_Size : size;
   } else {
-    from = ClampOffset(offset);
-    count = CutSize(from, size);
+    at = ClampOffset(offset);
+    left = CutSize(static_cast<int32_t>(at), size);
   }
-  int32_t first = count < m_Size - from ? count : m_Size - from;
-  runs[0] = m_pData + from;
-  lengths[0] = static_cast<unsigned>(first);
-  runs[1] = m_pData;  // the part that ran around the end
-  lengths[1] = static_cast<unsigned>(count - first);
+  uint8_t* turns = nullptr;  // whole turns of a small buffer, fed as one block
+  int64_t turnsLength = 0;
+  while (left > 0) {
+    if (at == 0 && left >= 2 * int64_t(m_Size) && m_Size < 65536 && !turns) {
+      const int64_t k = std::min<int64_t>(65536 / m_Size, left / m_Size);
+      turns = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(k * m_Size)));
+      if (turns) {
+        for (int64_t i = 0; i < k; ++i) memcpy(turns + i * m_Size, m_pData, static_cast<size_t>(m_Size));
+        turnsLength = k * m_Size;
+      }
+    }
+    if (at == 0 && turns && left >= turnsLength) {
+      feed(context, turns, static_cast<unsigned>(turnsLength));
+      left -= turnsLength;
+      continue;
+    }
+    const int64_t run = std::min<int64_t>(left, m_Size - at);
+    feed(context, m_pData + at, static_cast<unsigned>(run));
+    left -= run;
+    at = 0;
+  }
+  MEM_FREE(turns);
 }
 
 void IBuffer::MD5(RValue* result, int offset, int size) {
   if (m_Size <= 0) return;
-  const uint8_t* runs[2];
-  unsigned lengths[2];
-  DigestRuns(offset, size, runs, lengths);
   MD5_CTX context;
   MD5Init(&context);
-  for (int k = 0; k < 2; ++k) MD5Update(&context, runs[k], lengths[k]);
+  DigestFeed(
+      offset, size,
+      [](void* c, const uint8_t* bytes, unsigned n) { MD5Update(static_cast<MD5_CTX*>(c), bytes, n); }, &context);
   MD5Final(&context);
   char hex[33];
   for (int i = 0; i < 16; ++i) snprintf(hex + 2 * i, 3, "%02x", context.digest[i]);
@@ -343,12 +371,11 @@ void IBuffer::MD5(RValue* result, int offset, int size) {
 
 void IBuffer::SHA1(RValue* result, int offset, int size) {
   if (m_Size <= 0) return;
-  const uint8_t* runs[2];
-  unsigned lengths[2];
-  DigestRuns(offset, size, runs, lengths);
   SHA1Context context;
   SHA1Reset(&context);
-  for (int k = 0; k < 2; ++k) SHA1Input(&context, runs[k], lengths[k]);
+  DigestFeed(
+      offset, size,
+      [](void* c, const uint8_t* bytes, unsigned n) { SHA1Input(static_cast<SHA1Context*>(c), bytes, n); }, &context);
   if (!SHA1Result(&context)) return;
   char hex[41];
   for (int i = 0; i < 5; ++i) snprintf(hex + 8 * i, 9, "%08x", context.Message_Digest[i]);

@@ -500,8 +500,10 @@ bool CDS_Map::ReadOldText(const char* text) {
   bool ok = true;
   const char* p = text;
   while (ok && *p) {
-    int type = *p - '0';
-    if (type < 0 || type > 3 || !p[1]) {
+    // The type character less "0": bit 0 set for a text key, bit 1 for a
+    // text value, whatever the other bits hold.
+    int type = static_cast<unsigned char>(*p) - '0';
+    if (!p[1]) {
       ok = false;
       break;
     }

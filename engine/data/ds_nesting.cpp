@@ -2,6 +2,7 @@
 // carry nesting marks.
 #include "engine/data/ds_nesting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -42,6 +43,10 @@ DsNestable::DsNestable() {
   m_serial = g_nextSerial++;
 }
 
+bool DsNestable::OwnedBy(uint64_t serial) const {
+  return std::find(m_owners.begin(), m_owners.end(), serial) != m_owners.end();
+}
+
 void DS_ClaimNested(RValue* entry, uint32_t mark, const DsNestable* holder) {
   // The map table grows under the lock when other threads make maps.
   DS_AutoMutex lock;
@@ -52,7 +57,13 @@ void DS_ClaimNested(RValue* entry, uint32_t mark, const DsNestable* holder) {
     child = themaps.Get(id);
   else
     child = thelists.Get(id);
-  if (child) child->m_owner = holder->m_serial;
+  if (!child || child->OwnedBy(holder->m_serial)) return;
+  try {
+    child->m_owners.push_back(holder->m_serial);
+  } catch (const std::bad_alloc&) {
+    // No room to note the claim: the entry keeps its mark, and clearing the
+    // holder leaves the child to its other holders or to the script.
+  }
 }
 
 namespace {
@@ -97,12 +108,12 @@ void DS_DestroyNested(const RValue* entry, const DsNestable* holder) {
   int64_t id = EntryId(entry);
   if (entry->kind & DS_MARK_MAP) {
     CDS_Map* map = themaps.Get(id);
-    if (!map || map->m_owner != holder->m_serial || map->m_clearing) return;
+    if (!map || !map->OwnedBy(holder->m_serial) || map->m_clearing) return;
     themaps.Free(id);
     Destroy({map, nullptr});
   } else {
     CDS_List* list = thelists.Get(id);
-    if (!list || list->m_owner != holder->m_serial || list->m_clearing) return;
+    if (!list || !list->OwnedBy(holder->m_serial) || list->m_clearing) return;
     thelists.Free(id);
     Destroy({nullptr, list});
   }

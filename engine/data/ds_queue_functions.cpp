@@ -48,6 +48,9 @@ DS_BUILTIN(F_DsQueueEmpty) {
 }
 
 DS_BUILTIN(F_DsQueueEnqueue) {
+  // The id is looked up for the values only: with the id alone nothing is
+  // done and nothing is said, whatever the id.
+  if (argc < 2) return;
   DS_AutoMutex lock;
   if (CDS_Queue* q = QueueArg(args))
     for (int i = 1; i < argc; ++i) q->Enqueue(&args[i]);

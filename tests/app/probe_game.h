@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -76,6 +77,7 @@ struct Game {
   int frameLimit = 20;                            // the run is closed after this many frames
   std::vector<Event> events;
   std::vector<std::pair<int, int>> places;        // the controllers in the room; one at (16, 24) when empty
+  std::optional<datafile::OptionsRecord> options;  // the options chunk; none when absent
 };
 
 // A named asset layer, "assets" (id 12, depth 300), for a room with layers.
@@ -130,6 +132,7 @@ inline std::vector<uint8_t> Build(const Game& game) {
       game.places.empty() ? std::vector<std::pair<int, int>>{{16, 24}} : game.places;
   spec.header.lastInstanceId = 100000 + static_cast<uint32_t>(places.size());
   spec.header.roomOrder = {0};
+  spec.options = game.options;
   std::set<std::string> functions = {"show_debug_message", "string", "game_end"};
   std::set<std::string> globals;
   auto code = [&](const std::vector<Call>& calls, bool ends) { return Source(calls, ends, &functions, &globals); };

@@ -1,10 +1,11 @@
 // buffer_blocks_test.cpp -- the byte buffer's block operations: fill by
-// alignment, copies between kinds, Base64 with malformed text refused,
+// alignment, copies between kinds, Base64 decoded up to its first stray character,
 // digests, bounded decompression, and files saved and loaded through the
 // sandbox with failures reported.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -146,7 +147,7 @@ TEST(BufferBlocks, CopiesIntoPlainMemoryAndRangesOutOfIt) {
   EXPECT_FALSE(GetBufferFileHeaderFromBase64("not base64!"));
 }
 
-TEST(BufferBlocks, Base64RoundTripsAndRefusesMalformedText) {
+TEST(BufferBlocks, Base64RoundTripsAndDecodesUpToTheFirstCharacterOutsideTheAlphabet) {
   Buffer_Standard b(0, buffer_grow, 1);
   EXPECT_TRUE(b.Base64decode("YWJj", 0, Base64DecodedBlockLength("YWJj")));
   EXPECT_EQ(Bytes(b), (std::vector<uint8_t>{'a', 'b', 'c', 0, 0, 0, 0}));
@@ -164,12 +165,25 @@ TEST(BufferBlocks, Base64RoundTripsAndRefusesMalformedText) {
   EXPECT_TRUE(f.Base64decode("eg", 7, -1));  // unpadded, cut to the end
   EXPECT_EQ(f.m_pData[7], 'z');
 
-  for (const char* bad : {"YW=j", "Y", "YWJjZ", "YW J", "YWJj====", "YWJ=j", "YWI", "*abc", "YQ==\n"}) {
-    bool ok = std::string(bad) == "YWI";  // three characters without padding decode two bytes
-    EXPECT_EQ(f.Base64decode(bad, 0, -1), ok) << bad;
-    EXPECT_EQ(Base64DecodedBlockLength(bad) >= 0, ok) << bad;
+  // Decoding stops at the first character outside the alphabet, padding
+  // included; what came before it is placed, and the block is as long as
+  // the whole text makes it.
+  const struct {
+    const char* text;
+    const char* placed;
+  } cases[] = {
+      {"YW=j", "a......."},     {"Y", "........"},        {"YWJjZ", "abc....."}, {"YW J", "a......."},
+      {"YWJj====", "abc....."}, {"YWJ=j", "ab......"},    {"YWI", "ab......"},   {"*abc", "........"},
+      {"YQ==\n", "a......."},  {"no*good", "\x9e......."},
+  };
+  for (const auto& c : cases) {
+    Buffer_Standard g(8, buffer_fixed, 1);
+    SetBytes(g, "........");
+    EXPECT_TRUE(g.Base64decode(c.text, 0, -1)) << c.text;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(g.m_pData), 8), c.placed) << c.text;
+    EXPECT_EQ(Base64DecodedBlockLength(c.text), static_cast<int>(strlen(c.text)) * 3 / 4 + 4) << c.text;
   }
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(f.m_pData), 2), "ab");
+  EXPECT_EQ(Base64DecodedBlockLength(nullptr), -1);
 }
 
 TEST(BufferBlocks, DigestsOfRangesAndWrappedRanges) {

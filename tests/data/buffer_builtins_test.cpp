@@ -118,7 +118,6 @@ TEST_F(BufferBuiltins, ErrorsNameTheFault) {
       {"buffer_decompress", {97}, "Error in buffer_compress(): Illegal Buffer Index", -1},
       {"buffer_decompress", {fixed}, "", -1},  // not a zlib stream
       {"buffer_resize", {fixed, -1}, "buffer_resize: Illegal size -1", 0},
-      {"buffer_base64_decode", {"no*good"}, "Cannot load buffer file no*good", -1},
       {"buffer_get_surface", {fixed, 5, 0, 0, 0}, "surface does not exist 5", 0},
   };
   for (Case& c : cases) {

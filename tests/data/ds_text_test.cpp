@@ -265,7 +265,13 @@ TEST_F(TextForm, OldMapText) {
   EXPECT_EQ(Call("ds_map_find_value", {map, 1}).Text(), "hi");
   EXPECT_EQ(Call("ds_map_find_value", {map, "B"}).Real(), 2);
 
-  const char* forged[] = {"9:41:00", "1:4:00", "1:41:00000000000000000", "1:41", "0:ZZ:00"};
+  // A type character beyond "3" is read by its two low bits: 9 is a text
+  // key with a number value.
+  Call("ds_map_read", {map, "9:41:00"});
+  EXPECT_EQ(Call("ds_map_size", {map}).Real(), 1);
+  EXPECT_EQ(Call("ds_map_find_value", {map, "A"}).Real(), 0);
+
+  const char* forged[] = {"1:4:00", "1:41:00000000000000000", "1:41", "0:ZZ:00"};
   for (const char* text : forged) {
     Call("ds_map_read", {map, text});
     EXPECT_EQ(Call("ds_map_size", {map}).Real(), 0) << text;

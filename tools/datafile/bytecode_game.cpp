@@ -279,6 +279,7 @@ uint32_t Chain(DataFileWriter& w, const std::vector<std::vector<uint32_t>>& word
 std::vector<uint8_t> BuildBytecodeGame(const BytecodeGameSpec& spec) {
   DataFileWriter w;
   WriteHeaderChunk(w, spec.header);
+  if (spec.options) WriteOptions(w, *spec.options);
 
   std::vector<CodeEntrySpec> code;
   std::vector<std::vector<uint32_t>> words;

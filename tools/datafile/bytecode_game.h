@@ -10,11 +10,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "tools/datafile/extn_writer.h"
 #include "tools/datafile/header_writer.h"
 #include "tools/datafile/object_writer.h"
+#include "tools/datafile/optn_writer.h"
 #include "tools/datafile/room_writer.h"
 #include "tools/datafile/script_writer.h"
 
@@ -48,6 +50,7 @@ struct BytecodeGameSpec {
   std::vector<ObjectRecord> objects;
   std::vector<RoomRecord> rooms;
   std::vector<ExtnPackage> extensions;  // no extension chunk when empty
+  std::optional<OptionsRecord> options;  // the options chunk, right after the header; none when absent
 };
 std::vector<uint8_t> BuildBytecodeGame(const BytecodeGameSpec& spec);
 
