@@ -28,6 +28,11 @@ int F_JS_ToUint32(RValue* out, const RValue* value);
 int F_JS_ToString(RValue* out, const RValue* value);
 // 0, or 1 when the value has no object form (undefined, null).
 int F_JS_ToObject(RValue* out, const RValue* value);
+// The form that makes no wrapper: an object value's object in *out and 0;
+// 1 for every other kind, after a debug console line for a number or a
+// string and a fatal script error for a kind that is neither a primitive
+// nor undefined or null.
+int F_JS_ToObject(QXObjectBase** out, const RValue* value);
 bool F_JS_IsPrimitive(const RValue* value);
 // Never runs script code and never throws: only an object value of a script
 // reference is callable. Primitives, objects and unset values are answered;
