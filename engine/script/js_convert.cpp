@@ -257,6 +257,8 @@ double JS_StringToNumber(const char* text, size_t n) {
       size_t used = 0;
       value = ReadWithStrtod(text + p, n - p, &used);
       if (used == 0) return NaN();
+      // '+nan' is the conversions' own NaN, not the library's.
+      if (std::isnan(value)) value = NaN();
       p += used;
     }
   } else if (t[p] == 'I') {

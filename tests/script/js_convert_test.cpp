@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -134,6 +135,15 @@ TEST_F(ScriptConvert, StringToNumberTable) {
   for (const auto& row : rows) {
     Str s(row.text);
     EXPECT_TRUE(SameNumber(ToNum(&s), row.value)) << '"' << row.text << "\" gave " << ToNum(&s);
+  }
+  // Every NaN a text converts to has the one bit pattern, also where the C
+  // library reads a NaN of its own.
+  for (const char* text : {"x", "+nan", "-nan", "-NaN(1)"}) {
+    Str s(text);
+    double d = ToNum(&s);
+    uint64_t bits;
+    memcpy(&bits, &d, sizeof bits);
+    EXPECT_EQ(bits, 0x7FFFFFFFFFFFFFFFull) << text;
   }
 }
 
