@@ -78,6 +78,15 @@ int HexDigit(uint8_t c) {
 
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
+// Whether the sign at p is followed by a decimal number (digits or a point,
+// not '0x'), which the decimal reader reads as strtod would.
+bool DecimalAfterSign(const uint8_t* t, size_t n, size_t p) {
+  if (p + 1 >= n) return false;
+  uint8_t c = t[p + 1];
+  if (c == '0' && p + 2 < n && (t[p + 2] | 0x20) == 'x') return false;
+  return c == '.' || IsDigit(c);
+}
+
 const double_conversion::StringToDoubleConverter& DecimalReader() {
   static const double_conversion::StringToDoubleConverter reader(double_conversion::StringToDoubleConverter::NO_FLAGS,
                                                                  0.0, NaN(), nullptr, nullptr);
@@ -102,7 +111,8 @@ bool StringLess(const char* x, const char* y) {
 }
 
 // strtod of text[0, n) in the C locale, whatever locale the process is in;
-// *used becomes the number of bytes read.
+// *used becomes the number of bytes read. Only a hexadecimal, infinite or
+// NaN form longer than 127 bytes is copied to the heap.
 double ReadWithStrtod(const char* text, size_t n, size_t* used) {
   char small[128];
   std::string large;
@@ -247,9 +257,9 @@ double JS_StringToNumber(const char* text, size_t n) {
     }
     value = fits ? static_cast<double>(exact) : big;
     p = q;
-  } else if (t[p] == '+' || t[p] == '-') {
+  } else if ((t[p] == '+' || t[p] == '-') && !DecimalAfterSign(t, n, p)) {
     // "+Infinity" and "-Infinity" exactly; anything else after a sign is
-    // what strtod reads: '-0x10', '+inf', '-infinity', '+1e5'.
+    // what strtod reads: '-0x10', '+inf', '-infinity', '+0x1p4'.
     if (n - p >= 9 && memcmp(t + p + 1, "Infinity", 8) == 0) {
       value = t[p] == '-' ? -INFINITY : INFINITY;
       p += 9;
@@ -265,8 +275,10 @@ double JS_StringToNumber(const char* text, size_t n) {
     if (n - p < 8 || memcmp(t + p, "Infinity", 8) != 0) return NaN();
     value = INFINITY;
     p += 8;
-  } else if (t[p] == '.' || IsDigit(t[p])) {
+  } else if (t[p] == '.' || IsDigit(t[p]) || t[p] == '+' || t[p] == '-') {
+    // Decimal digits, after a sign too, read as strtod reads them.
     size_t q = p;
+    if (t[q] == '+' || t[q] == '-') ++q;
     bool digits = false;
     while (q < n && IsDigit(t[q])) ++q, digits = true;
     if (q < n && t[q] == '.') {

@@ -136,6 +136,14 @@ TEST_F(ScriptConvert, StringToNumberTable) {
     Str s(row.text);
     EXPECT_TRUE(SameNumber(ToNum(&s), row.value)) << '"' << row.text << "\" gave " << ToNum(&s);
   }
+  // Long signed texts: decimal digits, and a form strtod reads from a copy.
+  const std::string longDecimal = "-1" + std::string(199, '0');
+  const std::string longHex = "+0x" + std::string(140, '0') + "1p4 ";
+  const std::string longHexBad = "-0x" + std::string(140, '0') + "1q";
+  Str d(longDecimal.c_str()), h(longHex.c_str()), bad(longHexBad.c_str());
+  EXPECT_EQ(ToNum(&d), -1e199);
+  EXPECT_EQ(ToNum(&h), 16);
+  EXPECT_TRUE(std::isnan(ToNum(&bad)));
   // Every NaN a text converts to has the one bit pattern, also where the C
   // library reads a NaN of its own.
   for (const char* text : {"x", "+nan", "-nan", "-NaN(1)"}) {
