@@ -2,6 +2,7 @@
 #include "engine/script/js_convert.h"
 
 #include <double-conversion/double-conversion.h>
+#include <utf8proc.h>
 
 #include <cinttypes>
 #include <cmath>
@@ -9,8 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <locale.h>
+#include <string>
 
 #include "engine/core/collector.h"
+#include "engine/core/console.h"
 #include "engine/core/error.h"
 #include "engine/core/result_setters.h"
 #include "engine/core/script_object.h"
@@ -31,18 +35,24 @@ double NaN() {
 bool IsNumericKind(uint32_t k) { return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL; }
 bool IsNumberKind(uint32_t k) { return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64; }
 
-// White space of StringNumericLiteral: WhiteSpace and LineTerminator.
+// White space of number texts: the ASCII controls 9-13, the space, U+00A0
+// and U+2028, and from U+00A1 up every code point of the categories Mc, Zs,
+// Zl, Zp, Cc, Cf, Cs and Co.
 bool IsNumberSpace(uint32_t c) {
-  switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
+  if (c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || c == 0x2028) return true;
+  if (c < 0xA1 || c > 0x10FFFF) return false;
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ZS: case UTF8PROC_CATEGORY_ZL: case UTF8PROC_CATEGORY_ZP:
+    case UTF8PROC_CATEGORY_CC: case UTF8PROC_CATEGORY_CF: case UTF8PROC_CATEGORY_CS: case UTF8PROC_CATEGORY_CO:
       return true;
     default:
-      return c >= 0x2000 && c <= 0x200A;
+      return false;
   }
 }
 
-// Skips white space from *pos; ASCII bytes need no decoding.
+// Skips white space from *pos; ASCII bytes need no decoding. A cut or
+// malformed sequence reads as U+FFFD, which is no white space, so the reader
+// never runs past the text's end.
 void SkipSpace(const uint8_t* t, size_t n, size_t* pos) {
   while (*pos < n) {
     uint8_t b = t[*pos];
@@ -68,6 +78,15 @@ int HexDigit(uint8_t c) {
 
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
+// Whether the sign at p is followed by a decimal number (digits or a point,
+// not '0x'), which the decimal reader reads as strtod would.
+bool DecimalAfterSign(const uint8_t* t, size_t n, size_t p) {
+  if (p + 1 >= n) return false;
+  uint8_t c = t[p + 1];
+  if (c == '0' && p + 2 < n && (t[p + 2] | 0x20) == 'x') return false;
+  return c == '.' || IsDigit(c);
+}
+
 const double_conversion::StringToDoubleConverter& DecimalReader() {
   static const double_conversion::StringToDoubleConverter reader(double_conversion::StringToDoubleConverter::NO_FLAGS,
                                                                  0.0, NaN(), nullptr, nullptr);
@@ -79,32 +98,41 @@ void CopyString(RValue* out, const RValue* value) {
   COPY_RValue(out, value);
 }
 
-// UTF-16 units of a code point (1 or 2).
-int Units(uint32_t cp, uint16_t u[2]) {
-  if (cp < 0x10000) {
-    u[0] = static_cast<uint16_t>(cp);
-    return 1;
-  }
-  cp -= 0x10000;
-  u[0] = static_cast<uint16_t>(0xD800 + (cp >> 10));
-  u[1] = static_cast<uint16_t>(0xDC00 + (cp & 0x3FF));
-  return 2;
-}
-
-// x < y over UTF-16 code units of two UTF-8 texts.
+// x < y of two UTF-8 texts: a text is less than every longer text it begins;
+// otherwise the first code points that differ decide.
 bool StringLess(const char* x, const char* y) {
   CCodepointIterator_UTF8 a(x), b(y);
   for (;;) {
     if (b.AtEnd()) return false;
     if (a.AtEnd()) return true;
     uint32_t ca = a.GetNext(), cb = b.GetNext();
-    if (ca == cb) continue;
-    uint16_t ua[2], ub[2];
-    int na = Units(ca, ua), nb = Units(cb, ub);
-    for (int i = 0; i < na && i < nb; ++i)
-      if (ua[i] != ub[i]) return ua[i] < ub[i];
-    return na < nb;
+    if (ca != cb) return ca < cb;
   }
+}
+
+// strtod of text[0, n) in the C locale, whatever locale the process is in;
+// *used becomes the number of bytes read. Only a hexadecimal, infinite or
+// NaN form longer than 127 bytes is copied to the heap.
+double ReadWithStrtod(const char* text, size_t n, size_t* used) {
+  char small[128];
+  std::string large;
+  char* copy = small;
+  if (n >= sizeof small) {
+    large.assign(text, n);
+    copy = large.data();
+  } else {
+    memcpy(small, text, n);
+    small[n] = '\0';
+  }
+  char* end = copy;
+#if defined(__GLIBC__)
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  double value = c ? strtod_l(copy, &end, c) : strtod(copy, &end);
+#else
+  double value = strtod(copy, &end);
+#endif
+  *used = static_cast<size_t>(end - copy);
+  return value;
 }
 
 }  // namespace
@@ -212,7 +240,9 @@ double JS_StringToNumber(const char* text, size_t n) {
   if (n - p > 1 && t[p] == '0' && (t[p + 1] | 0x20) == 'x') {
     size_t q = p + 2;
     if (q == n || HexDigit(t[q]) < 0) return NaN();
-    // Exact while it fits 64 bits; longer texts round digit by digit.
+    // Read exactly, not in a 32-bit integer that wraps: '0xFFFFFFFF' is
+    // 4294967295, never -1. Exact while it fits 64 bits; longer texts round
+    // digit by digit.
     uint64_t exact = 0;
     double big = 0.0;
     bool fits = true;
@@ -227,33 +257,49 @@ double JS_StringToNumber(const char* text, size_t n) {
     }
     value = fits ? static_cast<double>(exact) : big;
     p = q;
-  } else {
-    size_t start = p;
-    bool negative = false;
-    if (t[p] == '+' || t[p] == '-') negative = t[p++] == '-';
-    if (n - p >= 8 && memcmp(t + p, "Infinity", 8) == 0) {
-      value = negative ? -INFINITY : INFINITY;
-      p += 8;
+  } else if ((t[p] == '+' || t[p] == '-') && !DecimalAfterSign(t, n, p)) {
+    // "+Infinity" and "-Infinity" exactly; anything else after a sign is
+    // what strtod reads: '-0x10', '+inf', '-infinity', '+0x1p4'.
+    if (n - p >= 9 && memcmp(t + p + 1, "Infinity", 8) == 0) {
+      value = t[p] == '-' ? -INFINITY : INFINITY;
+      p += 9;
     } else {
-      size_t q = p;
-      bool digits = false;
+      size_t used = 0;
+      value = ReadWithStrtod(text + p, n - p, &used);
+      if (used == 0) return NaN();
+      // '+nan' is the conversions' own NaN, not the library's.
+      if (std::isnan(value)) value = NaN();
+      p += used;
+    }
+  } else if (t[p] == 'I') {
+    if (n - p < 8 || memcmp(t + p, "Infinity", 8) != 0) return NaN();
+    value = INFINITY;
+    p += 8;
+  } else if (t[p] == '.' || IsDigit(t[p]) || t[p] == '+' || t[p] == '-') {
+    // Decimal digits, after a sign too, read as strtod reads them.
+    size_t q = p;
+    if (t[q] == '+' || t[q] == '-') ++q;
+    bool digits = false;
+    while (q < n && IsDigit(t[q])) ++q, digits = true;
+    if (q < n && t[q] == '.') {
+      ++q;
       while (q < n && IsDigit(t[q])) ++q, digits = true;
-      if (q < n && t[q] == '.') {
-        ++q;
-        while (q < n && IsDigit(t[q])) ++q, digits = true;
-      }
-      if (!digits) return NaN();
-      if (q < n && (t[q] | 0x20) == 'e') {
-        size_t r = q + 1;
-        if (r < n && (t[r] == '+' || t[r] == '-')) ++r;
-        if (r == n || !IsDigit(t[r])) return NaN();
+    }
+    if (!digits) return NaN();
+    if (q < n && (t[q] | 0x20) == 'e') {
+      // An exponent without digits is left unread, as strtod leaves it.
+      size_t r = q + 1;
+      if (r < n && (t[r] == '+' || t[r] == '-')) ++r;
+      if (r < n && IsDigit(t[r])) {
         while (r < n && IsDigit(t[r])) ++r;
         q = r;
       }
-      int used = 0;
-      value = DecimalReader().StringToDouble(text + start, static_cast<int>(q - start), &used);
-      p = q;
     }
+    int used = 0;
+    value = DecimalReader().StringToDouble(text + p, static_cast<int>(q - p), &used);
+    p = q;
+  } else {
+    return NaN();
   }
   SkipSpace(t, n, &p);
   return p == n ? value : NaN();
@@ -261,10 +307,50 @@ double JS_StringToNumber(const char* text, size_t n) {
 
 // ---- number texts ----
 
+// The shortest digits d1..dk that read back to the value, with n such that
+// the value is 0.d1..dk x 10^n: exponential form when n <= -6 or n > k + 20,
+// else fixed (1e21 is '1e+21', 1.5e21 '1500000000000000000000').
 const char* JS_NumberToString(double value, char* buffer) {
-  double_conversion::StringBuilder builder(buffer, static_cast<int>(JS_NUMBER_TEXT_SIZE));
-  double_conversion::DoubleToStringConverter::EcmaScriptConverter().ToShortest(value, &builder);
-  return builder.Finalize();
+  if (std::isnan(value)) return strcpy(buffer, "NaN");
+  if (std::isinf(value)) return strcpy(buffer, value < 0 ? "-Infinity" : "Infinity");
+  if (value == 0.0) return strcpy(buffer, "0");
+  char digits[double_conversion::DoubleToStringConverter::kBase10MaximalLength + 1];
+  bool negative = false;
+  int k = 0, n = 0;
+  double_conversion::DoubleToStringConverter::DoubleToAscii(
+      value, double_conversion::DoubleToStringConverter::SHORTEST, 0, digits, static_cast<int>(sizeof digits),
+      &negative, &k, &n);
+  char* out = buffer;
+  if (negative) *out++ = '-';
+  if (n <= -6 || n > k + 20) {
+    *out++ = digits[0];
+    if (k > 1) {
+      *out++ = '.';
+      memcpy(out, digits + 1, static_cast<size_t>(k - 1));
+      out += k - 1;
+    }
+    snprintf(out, 8, n >= 1 ? "e+%d" : "e-%d", n >= 1 ? n - 1 : 1 - n);
+    return buffer;
+  }
+  if (n <= 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = 0; i < -n; ++i) *out++ = '0';
+    memcpy(out, digits, static_cast<size_t>(k));
+    out += k;
+  } else if (n >= k) {
+    memcpy(out, digits, static_cast<size_t>(k));
+    out += k;
+    for (int i = 0; i < n - k; ++i) *out++ = '0';
+  } else {
+    memcpy(out, digits, static_cast<size_t>(n));
+    out += n;
+    *out++ = '.';
+    memcpy(out, digits + n, static_cast<size_t>(k - n));
+    out += k - n;
+  }
+  *out = '\0';
+  return buffer;
 }
 
 // ---- calls ----
@@ -423,7 +509,9 @@ double F_JS_ToInteger(const RValue* v) {
 }
 
 namespace {
-// ToUint32's modular value of a number, 0..2^32-1.
+// ToUint32's modular value of a number, 0..2^32-1. It is reduced exactly
+// over the whole number range: a magnitude of 2^63 or more keeps its low 32
+// bits rather than turning into 0.
 double Modulo32(double d) {
   if (std::isnan(d) || std::isinf(d) || d == 0.0) return 0.0;
   double i = d < 0 ? -std::floor(-d) : std::floor(d);
@@ -541,6 +629,29 @@ int F_JS_ToObject(RValue* out, const RValue* v) {
   }
 }
 
+int F_JS_ToObject(QXObjectBase** out, const RValue* v) {
+  switch (RValue_Kind(v)) {
+    case VALUE_OBJECT:
+      if (!v->pObj) return 1;
+      *out = v->pObj;
+      return 0;
+    case VALUE_UNDEFINED:
+    case VALUE_NULL:
+      return 1;
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+      if (dbg_csol) dbg_csol->Output("%s", "should be converting this to a Boolean or Number but they don't exist yet");
+      return 1;
+    case VALUE_STRING:
+      if (dbg_csol) dbg_csol->Output("%s", "should be converting this to a String but they don't exist yet");
+      return 1;
+    default:
+      QXError("unhandled type for F_JS_ToObject");
+      return 1;
+  }
+}
+
 const char* JS_TypeOf(const RValue* v) {
   switch (RValue_Kind(v)) {
     case VALUE_REAL:
@@ -625,12 +736,15 @@ int JS_Global_abstractEqualityComparison(RValue* out, const RValue* x0, const RV
         SetNumber(t, y.val);
         replace(&y, &t);
       } else if ((nx || kx == VALUE_STRING) && ky == VALUE_OBJECT) {
-        if ((rc = F_JS_ToPrimitive(&t, &y, JS_HINT_NONE)))
+        // An object side converts with the number hint (a Date too).
+        if ((rc = F_JS_ToPrimitive(&t, &y, JS_HINT_NUMBER)))
           return rc == 2 ? 2 : fail("Failed to convert right-hand-side of == to a primitive.");
         replace(&y, &t);
       } else if (kx == VALUE_OBJECT && (ny || ky == VALUE_STRING)) {
-        if ((rc = F_JS_ToPrimitive(&t, &x, JS_HINT_NONE)))
-          return rc == 2 ? 2 : fail("Failed to convert left-hand-side of == to a primitive.");
+        // The left side is given a second try when its first one fails.
+        rc = F_JS_ToPrimitive(&t, &x, JS_HINT_NUMBER);
+        if (rc == 1) rc = F_JS_ToPrimitive(&t, &x, JS_HINT_NUMBER);
+        if (rc) return rc == 2 ? 2 : fail("Failed to convert left-hand-side of == to a primitive.");
         replace(&x, &t);
       } else {
         out->val = 0.0;

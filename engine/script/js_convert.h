@@ -28,6 +28,11 @@ int F_JS_ToUint32(RValue* out, const RValue* value);
 int F_JS_ToString(RValue* out, const RValue* value);
 // 0, or 1 when the value has no object form (undefined, null).
 int F_JS_ToObject(RValue* out, const RValue* value);
+// The form that makes no wrapper: an object value's object in *out and 0;
+// 1 for every other kind, after a debug console line for a number or a
+// string and a fatal script error for a kind that is neither a primitive
+// nor undefined or null.
+int F_JS_ToObject(QXObjectBase** out, const RValue* value);
 bool F_JS_IsPrimitive(const RValue* value);
 // Never runs script code and never throws: only an object value of a script
 // reference is callable. Primitives, objects and unset values are answered;
@@ -35,6 +40,8 @@ bool F_JS_IsPrimitive(const RValue* value);
 // fatal script error naming the kind, and false.
 bool JS_IsCallable(const RValue* value);
 bool JS_IsCallable_Object(const QXObjectBase* object);
+// U+0009, U+000A, U+000C, U+000D, U+0020, U+00A0, U+2028 and U+2029 (number
+// texts have a white-space rule of their own).
 bool JS_isWhitespace(uint32_t codePoint);
 bool qxisinf(const RValue* value);
 // The typeof text of a value.
@@ -55,7 +62,8 @@ bool JS_StringEquals(const RValue* x, const RValue* y);
 // Equality of two values of the same non-numeric kind (strings by text,
 // objects by identity; kinds without a payload always, others never).
 bool JS_SameKindEquals(const RValue* x, const RValue* y);
-// ToNumber of a text (StringNumericLiteral); never allocates.
+// ToNumber of a text; allocates only for a signed form strtod reads (not
+// decimal digits) longer than 127 bytes.
 double JS_StringToNumber(const char* text);
 double JS_StringToNumber(const char* text, size_t length);
 // Number::toString into buffer (at least JS_NUMBER_TEXT_SIZE bytes).

@@ -88,24 +88,14 @@ void NamesArray(RValue& result, CInstance*, CInstance*, const std::vector<std::s
 // Defines the own enumerable properties of props on o; false when a
 // TypeError was thrown or an exception is unwinding.
 bool DefineProperties(QXObjectBase* o, const RValue* props) {
-  uint32_t k = RValue_Kind(props);
-  if (k == VALUE_UNDEFINED || k == VALUE_NULL || k == VALUE_UNSET) {
+  // No wrapper object is made of a primitive: a number or a string is
+  // refused with a line on the debug console, a bool or a kind with no
+  // object form after a fatal script error.
+  QXObjectBase* p = nullptr;
+  if (RValue_Kind(props) == VALUE_UNSET || F_JS_ToObject(&p, props) != 0) {
     JSThrowTypeError("NoMessage");
     return false;
   }
-  if (k != VALUE_OBJECT && !F_JS_IsPrimitive(props)) {
-    // An array, pointer, vector, accessor or iterator has no object form.
-    QXError("unhandled type for F_JS_ToObject");
-    JSThrowTypeError("NoMessage");
-    return false;
-  }
-  RValue object;
-  RValue_SetUndefined(&object);
-  if (F_JS_ToObject(&object, props) != 0 || !HoldsObject(&object)) {
-    JSThrowTypeError("NoMessage");
-    return false;
-  }
-  QXObjectBase* p = object.pObj;
   PushContextStack(p);
   std::vector<std::pair<std::string, RValue>> pairs;
   auto clear = [&] {
@@ -256,7 +246,9 @@ void F_JS_Object_create(RValue& result, CInstance*, CInstance*, int argc, RValue
   QXObjectBase* n = JS_NewPlainObject();
   n->m_pPrototype = HoldsObject(&args[0]) ? args[0].pObj : nullptr;
   PushContextStack(n);
-  bool ok = argc < 2 || RValue_Kind(&args[1]) == VALUE_UNDEFINED || DefineProperties(n, &args[1]);
+  // A second argument is defined on the new object whatever it is, so an
+  // undefined one is refused as defineProperties refuses it.
+  bool ok = argc < 2 || DefineProperties(n, &args[1]);
   PopContextStack();
   if (ok) SetObject(result, n);
 }
@@ -335,9 +327,11 @@ void F_JS_Object_prototype_toString(RValue& result, CInstance* self, CInstance*,
 void F_JS_Object_prototype_toLocaleString(RValue& result, CInstance* self, CInstance*, int, RValue*) {
   QXObjectBase* o = This(self);
   if (!o) return JSThrowTypeError("NoMessage");
+  // The member as it is stored: a getter is not called, and an accessor
+  // holder is not callable.
   RValue f;
   RValue_SetUndefined(&f);
-  if (F_JS_Object_Get(o, &f, "toString") == 2) return;
+  JS_GetProperty(o, &f, "toString");
   if (!JS_IsCallable(&f)) {
     FREE_RValue(&f);
     return JSThrowTypeError("NoMessage");

@@ -299,15 +299,23 @@ void JS_AppendUTF8(std::string* out, uint32_t cp) {
   }
 }
 
+// A high surrogate and the low one after it make one code point; a high
+// surrogate that ends the range, and a low one on its own, are written as
+// themselves; a high surrogate followed by anything else is dropped. A unit
+// 0 ends the text.
 std::string JS_UTF16ToUTF8(const uint16_t* units, int count) {
   std::string out;
   out.reserve(size_t(count > 0 ? count : 0) * 3);
   for (int i = 0; i < count; ++i) {
     uint32_t u = units[i];
     if (u == 0) break;
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      u = ((u - 0xD800) << 10) + 0x10000 + (units[i + 1] - 0xDC00u);
-      ++i;
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count) {
+      const uint32_t next = units[i + 1];
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        JS_AppendUTF8(&out, ((u - 0xD800) << 10) + 0x10000 + (next - 0xDC00u));
+        ++i;
+      }
+      continue;
     }
     JS_AppendUTF8(&out, u);
   }
@@ -336,16 +344,9 @@ uint16_t JS_ToUint16(double d) {
   return static_cast<uint16_t>(m);
 }
 
-bool JS_IsTrimSpace(uint32_t c) {
-  switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0:
-    case 0x2028: case 0x2029: case 0xFEFF:
-      return true;
-    default:
-      return c > 0x7F && c <= 0x10FFFF &&
-             utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_ZS;
-  }
-}
+// Exactly tab, line feed, form feed, carriage return, space, U+00A0, U+2028
+// and U+2029: a vertical tab or U+3000 stays.
+bool JS_IsTrimSpace(uint32_t c) { return JS_isWhitespace(c); }
 
 // ---- String objects ----
 
@@ -456,8 +457,8 @@ void JS_String_fromCharCode(RValue& result, CInstance*, CInstance*, int argc, RV
 void JS_String_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*) {
   QXObjectBase* o = reinterpret_cast<QXObjectBase*>(self);
   JSHeld text;
-  if (!o || !o->m_className || (strcmp(o->m_className, "String") != 0 && strcmp(o->m_className, "[[String]]") != 0) ||
-      !PrimitiveText(o, &text.v)) {
+  // Only a String object: the prototype's class name is "[[String]]".
+  if (!o || !o->m_className || strcmp(o->m_className, "String") != 0 || !PrimitiveText(o, &text.v)) {
     JSThrowTypeError("NoMessage");
     return;
   }
@@ -490,7 +491,8 @@ void JS_String_prototype_charAt(RValue& result, CInstance* self, CInstance*, int
 
 void JS_String_prototype_charCodeAt(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   int u;
-  if (UnitArgument(self, argc, args, &u)) JS_SetNumberResult(result, u < 0 ? std::nan("") : double(u));
+  // A position outside the text answers 0.
+  if (UnitArgument(self, argc, args, &u)) JS_SetNumberResult(result, u < 0 ? 0.0 : double(u));
 }
 
 void JS_String_prototype_concat(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -533,18 +535,17 @@ void JS_String_prototype_indexOf(RValue& result, CInstance* self, CInstance*, in
 void JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   JSHeld s, search;
   if (JS_ThisText(self, &s.v) || TextArgument(argc, args, 0, &search.v)) return;
+  // A given position is an integer, NaN (undefined among them) being 0; a
+  // start before the text answers -1.
   double pos = INFINITY;
   if (argc > 1) {
-    JSHeld n;
-    int rc = F_JS_ToNumber(&n.v, &args[1]);
-    if (rc == 1) JSThrowTypeError("NoMessage");
+    int rc;
+    pos = JS_IntegerArgument(argc, args, 1, &rc);
     if (rc) return;
-    // NaN (undefined among them) searches from the end.
-    if (!std::isnan(JS_NumberOf(&n.v))) pos = F_JS_ToInteger(&n.v);
   }
   C_UTF16String T(JS_StringText(&search.v));
   const size_t m = static_cast<size_t>(T.count);
-  double k = std::fmin(std::fmax(pos, 0), UnitCount(&s.v) - double(m));
+  double k = std::fmin(pos, UnitCount(&s.v) - double(m));
   // Backwards in blocks that double, each decoded from its own start only,
   // so a search reads about as much of the text as it passes over.
   for (double block = 256; k >= 0; block *= 2) {
@@ -688,13 +689,14 @@ bool JS_SplitAppend(QXObjectBase* array, const char* text, size_t length) {
 void JS_String_prototype_split(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   JSHeld s;
   if (JS_ThisText(self, &s.v)) return;
+  // A limit that cannot be converted counts as 0, like NaN and infinities.
   uint32_t lim = 0xFFFFFFFFu;
   if (Defined(argc, args, 1)) {
-    JSHeld n;
-    int rc = F_JS_ToUint32(&n.v, &args[1]);
-    if (rc == 1) JSThrowTypeError("NoMessage");
-    if (rc) return;
-    lim = static_cast<uint32_t>(JS_NumberOf(&n.v));
+    JSHeld n, u;
+    int rc = F_JS_ToNumber(&n.v, &args[1]);
+    if (rc == 2) return;
+    lim = 0;
+    if (rc == 0 && F_JS_ToUint32(&u.v, &n.v) == 0) lim = static_cast<uint32_t>(JS_NumberOf(&u.v));
   }
   QXObjectBase* a = JS_NewArray(8);
   PushContextStack(a);
@@ -703,27 +705,22 @@ void JS_String_prototype_split(RValue& result, CInstance* self, CInstance*, int 
   } pop;
   const char* S = JS_StringText(&s.v);
   const size_t size = strlen(S);
-  if (lim == 0) {
+  auto answer = [&] {
     FREE_RValue(&result);
     result = JS_ObjectValue(a);
-    return;
-  }
+  };
+  // No separator: the whole text, whatever the limit.
   if (!Defined(argc, args, 0)) {
-    if (JS_SplitAppend(a, S, size)) {
-      FREE_RValue(&result);
-      result = JS_ObjectValue(a);
-    }
+    if (JS_SplitAppend(a, S, size)) answer();
     return;
   }
   if (JS_HoldsObject(&args[0]) && JS_IsRegExpObject(args[0].pObj)) {
-    if (JS_String_prototype_split_RegEx(a, args[0].pObj, S, lim, size)) {
-      FREE_RValue(&result);
-      result = JS_ObjectValue(a);
-    }
+    if (lim == 0 || JS_String_prototype_split_RegEx(a, args[0].pObj, S, lim, size)) answer();
     return;
   }
   JSHeld separator;
   if (TextArgument(argc, args, 0, &separator.v)) return;
+  if (lim == 0) return answer();
   const char* R = JS_StringText(&separator.v);
   const size_t r = strlen(R);
   bool ok = true;

@@ -28,8 +28,10 @@ class C_UTF16String : public QXOwnedObject {
   int count = 0;
 };
 
-// UTF-8 of UTF-16 units: a pair becomes one code point, a lone surrogate is
-// written as itself (three bytes); a unit 0 ends the text.
+// UTF-8 of UTF-16 units: a pair becomes one code point; a lone low
+// surrogate, and a high one that ends the units, is written as itself (three
+// bytes); a high one followed by another unit than a low one is dropped; a
+// unit 0 ends the text.
 std::string JS_UTF16ToUTF8(const uint16_t* units, int count);
 // Appends the UTF-8 bytes of a code point.
 void JS_AppendUTF8(std::string* out, uint32_t codePoint);
@@ -42,7 +44,8 @@ uint32_t UTF8_get_U16_at_pos(const RValue* text, int position);
 extern uint64_t g_JSStringPositionSteps;
 // ToUint16 of a number.
 uint16_t JS_ToUint16(double value);
-// Whether a code point is white space or a line terminator (trim).
+// Whether trim removes a code point: 9, 10, 12, 13, 32, U+00A0, U+2028 or
+// U+2029.
 bool JS_IsTrimSpace(uint32_t codePoint);
 
 // A new String object of text in out (overwritten): class "String",

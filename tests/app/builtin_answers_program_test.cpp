@@ -257,6 +257,18 @@ TEST(BuiltinAnswersProgram, MathAndGeometryRowsAnswerAsTheTablesSay) {
   });
 }
 
+// A text given for a number argument reads as a number text: after a sign
+// whatever strtod reads, hexadecimal exactly past 32 bits.
+TEST(BuiltinAnswersProgram, TextNumberArgumentsReadAsNumberTexts) {
+  ExpectAnswers({
+      {"text_signed_hex", STR("-0x10") "call &abs 1", "16"},
+      {"text_plus_inf", STR("+inf") "call &sign 1", "1"},
+      {"text_minus_infinity", STR("-infinity") "call &sign 1", "-1"},
+      {"text_hex_32_bits", STR("0xFFFFFFFF") "call &abs 1", "4294967295"},
+      {"text_unsigned_inf", STR("inf") "call &abs 1", "nan"},
+  });
+}
+
 TEST(BuiltinAnswersProgram, RandomRowsKeepTheirBoundsAndSeed) {
   ExpectAnswers({
       {"irandom_zero", NUM(0) "call &irandom 1", "0"},

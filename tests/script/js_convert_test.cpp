@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ TEST_F(ScriptConvert, StringToNumberTable) {
       {"0X1a", 26},
       {"0x", kNaN},
       {"0xG", kNaN},
+      // Hexadecimal texts read exactly past 32 bits: a wrap to -1 and 0
+      // would be a plainly wrong number.
       {"0xFFFFFFFF", 4294967295.0},
       {"0x100000000", 4294967296.0},
       {"0x20000000000001", 9007199254740992.0},
@@ -80,9 +83,27 @@ TEST_F(ScriptConvert, StringToNumberTable) {
       {"+Infinity", kInf},
       {"-Infinity", -kInf},
       {"infinity", kNaN},
-      {"+inf", kNaN},
+      {"inf", kNaN},
+      {"Inf", kNaN},
+      {"Infinityx", kNaN},
+      {"+Infinityx", kNaN},
+      // After a sign the text is what strtod reads.
+      {"+inf", kInf},
+      {"-inf", -kInf},
+      {"+INFINITY", kInf},
+      {"-infinity ", -kInf},
+      {"-infinityx", kNaN},
+      {"+nan", kNaN},
+      {"-0x10", -16},
+      {"+0x1A", 26},
+      {"-0x1.8p1", -3},
+      {"-0x", kNaN},
+      {"+0xG", kNaN},
+      {"+", kNaN},
+      {"- 1", kNaN},
+      {"+1e5", 1e5},
+      {"-0x100000001", -4294967297.0},
       {"nan", kNaN},
-      {"-0x10", kNaN},
       {".5", 0.5},
       {"5.", 5},
       {".", kNaN},
@@ -96,6 +117,16 @@ TEST_F(ScriptConvert, StringToNumberTable) {
       {"  -12.5e-1\t\n", -1.25},
       {"\xC2\xA0" "12" "\xE2\x80\xA8", 12},
       {"\xE3\x80\x80" "1" "\xEF\xBB\xBF", 1},
+      // White space by category from U+00A1 up: Zp, Zs, Cf, Mc, Co, Cs.
+      {"\xE2\x80\xA9" "2" "\xE1\x9A\x80", 2},
+      {"\xE2\x80\x8B" "3", 3},
+      {"\xE0\xA4\x83" "4", 4},
+      {"\xEE\x80\x80" "5" "\xF3\xB0\x80\x80", 5},
+      {"\xED\xA0\x80" "6", 6},
+      // Not white space: a control below U+00A1, punctuation, a letter.
+      {"\xC2\x85" "7", kNaN},
+      {"\xC2\xA1" "7", kNaN},
+      {"7\xC3\xA9", kNaN},
       {"\xE2\x80", kNaN},
       {"1\xE2", kNaN},
       {"0.1", 0.1},
@@ -104,6 +135,23 @@ TEST_F(ScriptConvert, StringToNumberTable) {
   for (const auto& row : rows) {
     Str s(row.text);
     EXPECT_TRUE(SameNumber(ToNum(&s), row.value)) << '"' << row.text << "\" gave " << ToNum(&s);
+  }
+  // Long signed texts: decimal digits, and a form strtod reads from a copy.
+  const std::string longDecimal = "-1" + std::string(199, '0');
+  const std::string longHex = "+0x" + std::string(140, '0') + "1p4 ";
+  const std::string longHexBad = "-0x" + std::string(140, '0') + "1q";
+  Str d(longDecimal.c_str()), h(longHex.c_str()), bad(longHexBad.c_str());
+  EXPECT_EQ(ToNum(&d), -1e199);
+  EXPECT_EQ(ToNum(&h), 16);
+  EXPECT_TRUE(std::isnan(ToNum(&bad)));
+  // Every NaN a text converts to has the one bit pattern, also where the C
+  // library reads a NaN of its own.
+  for (const char* text : {"x", "+nan", "-nan", "-NaN(1)"}) {
+    Str s(text);
+    double d = ToNum(&s);
+    uint64_t bits;
+    memcpy(&bits, &d, sizeof bits);
+    EXPECT_EQ(bits, 0x7FFFFFFFFFFFFFFFull) << text;
   }
 }
 
@@ -155,7 +203,11 @@ TEST_F(ScriptConvert, NumberToStringTable) {
     double value;
     const char* text;
   } rows[] = {
-      {1e21, "1e+21"},          {1.5e21, "1.5e+21"},   {1e20, "100000000000000000000"},
+      // Exponential only past k + 20 places: 1.5e21 has 2 digits, 22 places.
+      {1e21, "1e+21"},          {1.5e21, "1500000000000000000000"}, {1e20, "100000000000000000000"},
+      {1.2345678901234568e29, "123456789012345680000000000000"},    {1.2345e25, "1.2345e+25"},
+      {-1.5e21, "-1500000000000000000000"},                         {1.5e22, "1.5e+22"},
+      {1e-6, "0.000001"},       {1.25e-6, "0.00000125"}, {9.5e-7, "9.5e-7"},
       {123e-20, "1.23e-18"},    {0.000001, "0.000001"}, {1e-7, "1e-7"},
       {1.5e-10, "1.5e-10"},     {-0.0, "0"},           {0.1, "0.1"},
       {123.456, "123.456"},     {-42, "-42"},          {kNaN, "NaN"},
@@ -203,6 +255,10 @@ TEST_P(IntegerConversions, Table) {
       {-0.5, 0, 0, -0.0},
       {4294967296.0, 0, 0, 4294967296.0},
       {-2147483648.0, -2147483648.0, 2147483648.0, -2147483648.0},
+      // Past 2^63 the low 32 bits are kept exactly rather than turning into
+      // 0, which would be a plainly wrong number.
+      {9223372036854777856.0, 2048, 2048, 9223372036854777856.0},
+      {-9223372036854777856.0, -2048, 4294965248.0, -9223372036854777856.0},
   };
   // +0 and -0 are told apart.
   for (const auto& row : rows) {
@@ -270,9 +326,12 @@ TEST_F(ScriptConvert, DefaultValueTriesValueOfAndToStringInHintOrder) {
 TEST_F(ScriptConvert, NumberGettersConvertThroughTheLayer) {
   auto* saved = g_pfnJSToNumber;
   ScriptLayer_Install();
-  Str hex(" 0x1A "), space("\xC2\xA0" "3");
+  Str hex(" 0x1A "), space("\xC2\xA0" "3"), negative("-0x10"), inf("+inf"), zwsp("\xE2\x80\x8B" "4");
   EXPECT_EQ(QXGetReal(&hex, 0), 26);
   EXPECT_EQ(QXGetReal(&space, 0), 3);
+  EXPECT_EQ(QXGetReal(&negative, 0), -16);
+  EXPECT_EQ(QXGetReal(&inf, 0), kInf);
+  EXPECT_EQ(QXGetReal(&zwsp, 0), 4);
   QXObjectBase* o = NewObject();
   Method(o, "valueOf", ValueOf5);
   RValue arg = Obj(o);
@@ -395,9 +454,75 @@ TEST_F(ScriptCompare, EqualityTable) {
   EXPECT_EQ(Caught(), "TypeError: Failed to convert left-hand-side of == to a primitive.");
 }
 
+namespace {
+int g_conversions = 0;
+void CountedObject(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  ++g_conversions;
+  ValueOfObject(result, self, nullptr, 0, nullptr);
+}
+// An object the first two times, '1' from then on.
+void ThirdTimeOne(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  if (++g_conversions <= 2) return ValueOfObject(result, self, nullptr, 0, nullptr);
+  QXCreateString(&result, "1");
+}
+}  // namespace
+
+// An object side of == converts with the number hint, a Date too; the left
+// side is tried a second time when its conversion fails.
+TEST_F(ScriptCompare, EqualityConvertsObjectsWithTheNumberHintAndRetriesTheLeftSide) {
+  QXObjectBase* date = NewObject();
+  Method(date, "valueOf", ValueOf5);
+  Method(date, "toString", ToString7);
+  date->m_className = "Date";
+  RValue d = Obj(date), n5 = Num(5);
+  Str s7("7"), s5("5");
+  const struct {
+    const char* what;
+    const RValue* x;
+    const RValue* y;
+    double expected;
+  } rows[] = {{"date == 5", &d, &n5, 1}, {"5 == date", &n5, &d, 1}, {"date == '7'", &d, &s7, 0},
+              {"'7' == date", &s7, &d, 0}, {"date == '5'", &d, &s5, 1}};
+  for (const auto& row : rows) {
+    RValue out = Num(-1);
+    ASSERT_EQ(JS_Global_abstractEqualityComparison(&out, row.x, row.y), 0) << row.what;
+    EXPECT_EQ(out.val, row.expected) << row.what;
+  }
+
+  QXObjectBase* never = NewObject();
+  Method(never, "valueOf", CountedObject);
+  Method(never, "toString", CountedObject);
+  RValue o = Obj(never), n1 = Num(1);
+  const struct {
+    const RValue* x;
+    const RValue* y;
+    int calls;
+    const char* thrown;
+  } failing[] = {{&o, &n1, 4, "TypeError: Failed to convert left-hand-side of == to a primitive."},
+                 {&n1, &o, 2, "TypeError: Failed to convert right-hand-side of == to a primitive."}};
+  for (const auto& row : failing) {
+    g_conversions = 0;
+    RValue out = Num(-1);
+    EXPECT_EQ(JS_Global_abstractEqualityComparison(&out, row.x, row.y), 1);
+    EXPECT_EQ(g_conversions, row.calls);
+    EXPECT_EQ(Caught(), row.thrown);
+  }
+
+  QXObjectBase* late = NewObject();
+  Method(late, "valueOf", ThirdTimeOne);
+  Method(late, "toString", ThirdTimeOne);
+  RValue l = Obj(late), out = Num(-1);
+  g_conversions = 0;
+  ASSERT_EQ(JS_Global_abstractEqualityComparison(&out, &l, &n1), 0);
+  EXPECT_EQ(out.val, 1);
+  EXPECT_EQ(g_conversions, 3);
+  EXPECT_EQ(Caught(), "<none>");
+}
+
 TEST_F(ScriptCompare, RelationalTable) {
   Str abc("abc"), abd("abd"), ab("ab"), empty(""), ten("10"), nine("9");
-  // U+FF61 is above the lead surrogate of U+1F600 in UTF-16 order.
+  // Texts compare by code points: U+1F600 is above U+FF61, although its
+  // first UTF-16 unit is below it.
   Str bmp("\xEF\xBD\xA1"), astral("\xF0\x9F\x98\x80");
   RValue nan = Num(kNaN), one = Num(1), zero = Num(0), minf = Num(-kInf), pinf = Num(kInf), n9 = Num(9);
   const struct {
@@ -407,7 +532,7 @@ TEST_F(ScriptCompare, RelationalTable) {
   } rows[] = {
       {&abc, &abd, 1}, {&ab, &abc, 1},    {&abc, &ab, 0},    {&abc, &abc, 0},     {&empty, &ab, 1},
       {&one, &nan, -1}, {&nan, &one, -1}, {&minf, &zero, 1}, {&pinf, &one, 0},    {&one, &pinf, 1},
-      {&ten, &nine, 1}, {&ten, &n9, 0},   {&astral, &bmp, 1}, {&bmp, &astral, 0},
+      {&ten, &nine, 1}, {&ten, &n9, 0},   {&astral, &bmp, 0}, {&bmp, &astral, 1},
   };
   int i = 0;
   for (const auto& row : rows) {

@@ -10,6 +10,7 @@
 #include "engine/script/js_construct.h"
 #include "engine/script/js_string.h"
 #include "full_global_fixture.h"
+#include "support/recording_console.h"
 #include "support/script_errors.h"
 
 using namespace testjs;
@@ -157,8 +158,14 @@ TEST_F(ScriptObjectFunctions, CreateDefinePropertyAndDefineProperties) {
   JS_GetOwnProperty(made.pObj, &own, "x");
   EXPECT_EQ(own.flags & JS_ATTR_ALL, 0u);
   FREE_RValue(&own);
-  // create(p, undefined) is create(p).
-  EXPECT_EQ(ObjectFn("create", {Obj(p), Undef()}).pObj->m_pPrototype, p);
+  // A second argument is always defined on the new object: create(p,
+  // undefined) is refused as defineProperties(o, undefined) is, while
+  // create(p) makes the object.
+  RValue refused = ObjectFn("create", {Obj(p), Undef()});
+  EXPECT_EQ(Caught(), "TypeError: NoMessage");
+  EXPECT_NE(RValue_Kind(&refused), VALUE_OBJECT);
+  EXPECT_EQ(ObjectFn("create", {Obj(p)}).pObj->m_pPrototype, p);
+  EXPECT_EQ(Caught(), "<none>");
   ObjectFn("create", {Num(5)});
   EXPECT_EQ(Caught(), "TypeError: NoMessage");
 
@@ -197,6 +204,51 @@ TEST_F(ScriptObjectFunctions, CreateDefinePropertyAndDefineProperties) {
   ObjectFn("defineProperties", {Obj(q), array});
   EXPECT_EQ(test_errors::TakeLastErrorMessage(), "unhandled type for F_JS_ToObject");
   EXPECT_EQ(Caught(), "TypeError: NoMessage");
+  test_errors::ClearErrorState();
+}
+
+// The properties argument of defineProperties (and of create) is never
+// wrapped: a number or a string writes its line on the debug console and is
+// refused, a bool is the fatal script error of a kind with no object form;
+// each then throws, and nothing is defined.
+TEST_F(ScriptObjectFunctions, DefinePropertiesRefusesPrimitiveProperties) {
+  g_fSuppressErrors = false;
+  g_ErrorSettings.launchedFromPlayer = true;  // errors return to the test
+  g_ErrorSettings.noErrorWindow = true;
+  RValue int32;
+  int32.v32 = 3;
+  int32.flags = 0;
+  int32.kind = VALUE_INT32;
+  const char kNumber[] = "should be converting this to a Boolean or Number but they don't exist yet";
+  const char kString[] = "should be converting this to a String but they don't exist yet";
+  const struct {
+    const char* what;
+    RValue value;
+    const char* line;
+    bool fatal;
+  } rows[] = {{"number", Num(5), kNumber, false},
+              {"int32", int32, kNumber, false},
+              {"string", S("ab"), kString, false},
+              {"bool", Bool(true), "", true}};
+  for (const char* fn : {"defineProperties", "create"}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(fn) + " of a " + row.what);
+      ChunkConsole console;
+      tagIConsole* saved = dbg_csol;
+      dbg_csol = &console;
+      QXObjectBase* o = JS_NewPlainObject();
+      RValue out = ObjectFn(fn, {std::string(fn) == "create" ? Null() : Obj(o), row.value});
+      dbg_csol = saved;
+      EXPECT_EQ(console.All(), row.line);
+      EXPECT_EQ(test_errors::TakeLastErrorMessage() == "unhandled type for F_JS_ToObject", row.fatal);
+      EXPECT_EQ(Caught(), "TypeError: NoMessage");
+      EXPECT_NE(RValue_Kind(&out), VALUE_OBJECT);
+      // The string's position "0" is not defined.
+      RValue own;
+      JS_GetOwnProperty(o, &own, "0");
+      EXPECT_EQ(RValue_Kind(&own), VALUE_UNSET);
+    }
+  }
   test_errors::ClearErrorState();
 }
 
@@ -256,6 +308,20 @@ TEST_F(ScriptObjectFunctions, PrototypeFunctions) {
   for (const Row& r : texts)
     EXPECT_EQ(ToText(Call(g_JSObjectPrototype, "toString", r.self)), r.expected) << r.what;
   EXPECT_EQ(ToText(Call(g_JSObjectPrototype, "toLocaleString", o)), "[object Object]");
+  // toLocaleString takes "toString" as it is stored: an accessor's getter is
+  // not called, and the accessor is not a function.
+  QXObjectBase* withGetter = JS_NewPlainObject();
+  static int s_getterCalls;
+  s_getterCalls = 0;
+  QXObjectBase* getter = Function([](RValue& result, CInstance*, CInstance*, int, RValue*) {
+    ++s_getterCalls;
+    QXCreateString(&result, "got");
+  });
+  Define(withGetter, "toString", Obj(JS_NewAccessorHolder(true, getter, false, nullptr)), JS_ATTR_ALL);
+  RValue local = Call(g_JSObjectPrototype, "toLocaleString", withGetter);
+  EXPECT_EQ(Caught(), "TypeError: NoMessage");
+  EXPECT_NE(RValue_Kind(&local), VALUE_STRING);
+  EXPECT_EQ(s_getterCalls, 0);
   EXPECT_EQ(Call(g_JSObjectPrototype, "valueOf", o).pObj, o);
 
   struct Test {

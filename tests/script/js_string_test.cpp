@@ -81,7 +81,10 @@ TEST_F(StringObjects, MethodsCountUTF16UnitsAndGiveTheValuesOfTheStandard) {
       {"abc", "charAt", "5", "''"},
       {"abc", "charAt", "-1", "''"},
       {"abc", "charAt", "1.7", "'b'"},
-      {"abc", "charCodeAt", "5", "NaN"},
+      // A position outside the text answers 0.
+      {"abc", "charCodeAt", "5", "0"},
+      {"abc", "charCodeAt", "-1", "0"},
+      {"abc", "charCodeAt", "Infinity", "0"},
       {"abc", "indexOf", "''", "0"},
       {"abc", "indexOf", "'', 9", "3"},
       {"abc", "indexOf", "'c', 3", "-1"},
@@ -93,14 +96,24 @@ TEST_F(StringObjects, MethodsCountUTF16UnitsAndGiveTheValuesOfTheStandard) {
       {"undefined", "indexOf", "", "0"},
       {"abcabc", "lastIndexOf", "'bc'", "4"},
       {"abcabc", "lastIndexOf", "'bx'", "-1"},
-      {"abc", "lastIndexOf", "'a', -1", "0"},
-      {"abcabc", "lastIndexOf", "'c', undefined", "5"},
+      // A given position is an integer (undefined and NaN are 0); a start
+      // before the text answers -1, for an empty search text too.
+      {"abc", "lastIndexOf", "'a', -1", "-1"},
+      {"abcabc", "lastIndexOf", "'c', undefined", "-1"},
+      {"abcabc", "lastIndexOf", "'a', undefined", "0"},
+      {"abcabc", "lastIndexOf", "'a', NaN", "0"},
+      {"abc", "lastIndexOf", "'', -1", "-1"},
+      {"abc", "lastIndexOf", "'', undefined", "0"},
+      {"abc", "lastIndexOf", "'c', -Infinity", "-1"},
+      {"abcabc", "lastIndexOf", "'c', Infinity", "5"},
       {"abcabc", "lastIndexOf", "'c', 4", "2"},
       {"abc", "lastIndexOf", "'', 2", "2"},
       {"abc", "slice", "-2", "'bc'"},
       {"abc", "slice", "0, Infinity", "'abc'"},
       {"abc", "slice", "2, 1", "''"},
       {"a\xEE\x80\x80" "b", "slice", "1, 2", "'\xEE\x80\x80'"},
+      {std::string(kHigh) + "A", "slice", "0, 2", "'A'"},
+      {std::string(kHigh) + "A", "slice", "0, 1", std::string("'") + kHigh + "'"},
       {"abc", "substring", "2, 0", "'ab'"},
       {"abc", "substring", "NaN, 2", "'ab'"},
       {"abc", "substring", "-5, 10", "'abc'"},
@@ -109,7 +122,11 @@ TEST_F(StringObjects, MethodsCountUTF16UnitsAndGiveTheValuesOfTheStandard) {
       {"b", "localeCompare", "'a'", "1"},
       {"a", "localeCompare", "'a'", "0"},
       {" \t\xC2\xA0x y\xE2\x80\xA9 ", "trim", "", "'x y'"},
-      {"\x0B\xE3\x80\x80x\xEF\xBB\xBF", "trim", "", "'x'"},
+      // Only tab, line feed, form feed, carriage return, space, U+00A0,
+      // U+2028 and U+2029 are trimmed: a vertical tab, U+3000 and U+FEFF stay.
+      {"\x0B\xE3\x80\x80x\xEF\xBB\xBF", "trim", "", "'\x0B\xE3\x80\x80x\xEF\xBB\xBF'"},
+      {"\r\f\xE2\x80\xA8\x0Bx\x0B\n", "trim", "", "'\x0Bx\x0B'"},
+      {"\xE1\x9A\x80x", "trim", "", "'\xE1\x9A\x80x'"},
       {" \n ", "trim", "", "''"},
       {"a\xC3\xA9Z", "toUpperCase", "", "'A\xC3\x89Z'"},
       {"\xC3\x80" "B", "toLowerCase", "", "'\xC3\xA0" "b'"},
@@ -122,7 +139,12 @@ TEST_F(StringObjects, MethodsCountUTF16UnitsAndGiveTheValuesOfTheStandard) {
       {"abc", "split", "''", "['a','b','c']"},
       {"a,b,c", "split", "',', 2", "['a','b']"},
       {"a", "split", "", "['a']"},
-      {"a", "split", "undefined, 0", "[]"},
+      // Without a separator the whole text is the one piece, whatever the limit.
+      {"a", "split", "undefined, 0", "['a']"},
+      {"a,b", "split", "undefined, 1", "['a,b']"},
+      {"a,b", "split", "/,/, 0", "[]"},
+      {"a,b", "split", "',', NaN", "[]"},
+      {"a,b", "split", "',', 4294967297", "['a']"},
       {"a", "split", "',', 0", "[]"},
       {"a::b", "split", "'::'", "['a','b']"},
       {grin + "a", "split", "''", std::string("['") + kHigh + "','" + kLow + "','a']"},
@@ -135,12 +157,46 @@ TEST_F(StringObjects, MethodsCountUTF16UnitsAndGiveTheValuesOfTheStandard) {
   }
 }
 
+// A split limit whose conversion fails counts as 0 and throws nothing; one
+// whose conversion throws ends the split with that exception.
+TEST_F(StringObjects, SplitLimitThatFailsToConvertIsZero) {
+  QXObjectBase* none = NewObject();
+  RValue one = Num(1), d;
+  JS_MakeDataDescriptor(&d, &one, JS_ATTR_ALL);
+  JS_DefineOwnProperty(none, "valueOf", &d, false);
+  JS_DefineOwnProperty(none, "toString", &d, false);
+  for (const char* separator : {"','", "undefined"}) {
+    std::vector<RValue> args = Literal(separator).List();
+    args.push_back(Obj(none));
+    RValue r = CallWith(StringObject("a,b"), "split", args);
+    EXPECT_EQ(Thrown(), "<none>") << separator;
+    EXPECT_EQ(Show(&r), std::string(separator) == "','" ? "[]" : "['a,b']") << separator;
+    for (RValue& v : args) FREE_RValue(&v);
+  }
+  QXObjectBase* throwing = NewObject();
+  RValue thrower = Obj(Function([](RValue&, CInstance*, CInstance*, int, RValue*) { JSThrowTypeError("limit"); }));
+  JS_MakeDataDescriptor(&d, &thrower, JS_ATTR_ALL);
+  JS_DefineOwnProperty(throwing, "valueOf", &d, false);
+  std::vector<RValue> args = Literal("','").List();
+  args.push_back(Obj(throwing));
+  RValue r = CallWith(StringObject("a,b"), "split", args);
+  EXPECT_EQ(Thrown(), "TypeError: limit");
+  EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED);
+  FREE_RValue(&args[0]);
+}
+
 TEST_F(StringObjects, FromCharCodePairsSurrogatesAndStopsAtZero) {
   struct FromRow {
     const char* args;
     std::string expected;
   } rows[] = {{"55357, 56832", std::string("'") + kGrin + "'"},
-              {"55357, 65", std::string("'") + kHigh + "A'"},
+              // A high surrogate before anything but a low one is dropped; at the
+      // end, and a low one on its own, they stay.
+      {"55357, 65", "'A'"},
+      {"55357, 55357, 56832", std::string("'") + kGrin + "'"},
+      {"55357", std::string("'") + kHigh + "'"},
+      {"56832, 65", std::string("'") + kLow + "A'"},
+      {"65, 55357, 0, 66", "'A'"},
               {"65, 0, 66", "'A'"},
               {"65601", "'A'"},
               {"57344", "'\xEE\x80\x80'"},
@@ -193,9 +249,15 @@ TEST_F(StringObjects, TheConstructorCalledAndConstructed) {
   JS_NewStringObject(&big, kGrin);
   JS_GetOwnProperty(big.pObj, &own, "length");
   EXPECT_EQ(Show(&own), "2");
-  // Methods turn their this into text: another object's toString is refused.
+  // Methods turn their this into text: another object's toString is refused,
+  // and so is the prototype's own (its class name is "[[String]]").
   JS_String_prototype_toString(own, reinterpret_cast<CInstance*>(NewObject()), nullptr, 0, nullptr);
   EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+  for (const char* method : {"toString", "valueOf"}) {
+    RValue r = Call(g_JSStringPrototype, method);
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage") << method;
+    EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED) << method;
+  }
 }
 
 TEST_F(StringObjects, CutUTF8SequencesDecodeAsReplacementCharacters) {
@@ -206,7 +268,7 @@ TEST_F(StringObjects, CutUTF8SequencesDecodeAsReplacementCharacters) {
     const char* args;
     const char* expected;
   } rows[] = {{"a\xE2\x80", "charCodeAt", "1", "65533"},
-              {"a\xE2\x80", "charCodeAt", "3", "NaN"},
+              {"a\xE2\x80", "charCodeAt", "3", "0"},
               {"\xF0\x9F", "slice", "0", "'\xEF\xBF\xBD\xEF\xBF\xBD'"},
               {"\xC3", "toUpperCase", "", "'\xEF\xBF\xBD'"},
               {"x\xF0", "indexOf", "'x'", "0"}};
@@ -294,7 +356,7 @@ TEST_F(StringObjects, ReadingEveryPositionOfALongTextCostsItsLengthNotItsSquare)
       wrong += Show(Call(o, "charCodeAt", std::to_string(i))) != std::to_string(whole.units[i]);
     }
     wrong += Show(Call(o, "charAt", std::to_string(n))) != "''";
-    return wrong + (Show(Call(o, "charCodeAt", std::to_string(n))) != "NaN");
+    return wrong + (Show(Call(o, "charCodeAt", std::to_string(n))) != "0");
   });
   reads("one-unit slices and substrings", [&] {
     int wrong = 0;
