@@ -1,11 +1,10 @@
 // sheep_pen_from_the_title_test.cpp -- the sheep pen won by play alone: a
 // recording of keys from the very start of the game on the level as the
 // game builds it, played back in the game loop, which frees the two sheep
-// outside the pen and leads them in behind an apple. The recording was
+// outside the pen and leads them in behind apples. The recording was
 // found by the steering player below (DISABLED_, run by hand with
 // --gtest_also_run_disabled_tests, writes the script anew).
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,7 +51,9 @@ TEST_F(FromTheTitle, TheSheepPenIsFilledByPlayAlone) {
 // grazing sheep's rope is tied to and one beside a post of the other
 // sheep's fence; both posts break out. The orchard's apple is the
 // neighbour's by then, so a grown tree is shaken for one, and with it held
-// high the two sheep are led into the pen.
+// high the sheep from behind the fence is led out and to the grazing one;
+// that one follows the orchard's apple in the neighbour's hands, and the
+// neighbour keeps after the player, so both come along into the pen.
 TEST_F(FromTheTitle, DISABLED_SteerThePen) {
   const auto [inPen, fenced, grazing] = LevelSheep();
   ASSERT_TRUE(ThroughTheTitle());
@@ -76,8 +77,8 @@ TEST_F(FromTheTitle, DISABLED_SteerThePen) {
       Play(5);
       const int hole = NewOf(kObject_obj_gat, before);
       if (hole >= 0)
-        std::printf("hole (%.0f, %.0f) post (%.0f, %.0f) exists %d\n", game::X(hole), game::Y(hole), px, py,
-                    (int)QXOSL_instance_exists(nullptr, nullptr, post));
+        Log("a hole at (" + std::to_string(int(game::X(hole))) + ", " + std::to_string(int(game::Y(hole))) + ")" +
+            (QXOSL_instance_exists(nullptr, nullptr, post) ? ", the post stands" : ", the post broke out"));
       fromX *= 0.85;
       fromY *= 0.85;
     }
@@ -138,8 +139,8 @@ TEST_F(FromTheTitle, DISABLED_SteerThePen) {
   };
   auto dist = [&](int sheep) { return std::hypot(game::X(sheep) - game::X(man_), game::Y(sheep) - game::Y(man_)); };
   // Walks the way points with the apple held high while the flock keeps up:
-  // a sheep that is not following is walked up to until it is, and the
-  // player stands while one falls behind.
+  // a sheep that is not after this apple is walked up to while it is more
+  // than 200 off, and the player stands while one falls behind.
   auto lead = [&](const std::vector<int>& flock, std::initializer_list<std::pair<double, double>> points) {
     for (auto [x, y] : points) {
       std::map<int, std::vector<double>> gaps;
@@ -171,7 +172,9 @@ TEST_F(FromTheTitle, DISABLED_SteerThePen) {
           std::string line = "leading to (" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")";
           for (int sheep : flock)
             line += " | " + std::to_string(int(game::X(sheep))) + "," + std::to_string(int(game::Y(sheep))) +
-                    (following(sheep) ? " f" : " -");
+                    (following(sheep) ? " f" : " -") +
+                    (game::HasNumber(sheep, kSlot_target_item) ? std::to_string(int(game::Get(sheep, kSlot_target_item))) : "") +
+                    (game::TextIs(sheep, kSlot_state, "appel lopen") ? " al" : "");
           Log(line);
         }
       }
@@ -194,8 +197,9 @@ TEST_F(FromTheTitle, DISABLED_SteerThePen) {
               "# other sheep waits behind, both posts breaking out. The shovel put\n"
               "# down, a grown tree shaken by its trunk until an apple falls, the apple\n"
               "# held high: the sheep from behind the fence led out east round the log\n"
-              "# and north to the grazing one, both led east past the house and in\n"
-              "# through the pen's open west side to the third.\n");
+              "# and north to the grazing one, which follows the orchard's apple in the\n"
+              "# hands of the neighbour, who keeps after the player: both come along\n"
+              "# east past the house and in through the pen's open west side.\n");
 }
 
 }  // namespace
