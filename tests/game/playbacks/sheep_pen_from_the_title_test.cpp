@@ -35,7 +35,8 @@ TEST_F(FromTheTitle, TheSheepPenIsFilledByPlayAlone) {
   EXPECT_EQ(game::Get(rope, kSlot_end_attached_to), game::kNoone);
   bool pieceGone = false;
   for (int i = 0; i < game::Get(fenced, kSlot_start_hekjes_count); ++i)
-    pieceGone = pieceGone || !QXOSL_instance_exists(nullptr, nullptr, static_cast<int>(game::GetAt(fenced, kSlot_start_hekjes, i)));
+    pieceGone = pieceGone ||
+                !QXOSL_instance_exists(nullptr, nullptr, static_cast<int>(game::GetAt(fenced, kSlot_start_hekjes, i)));
   EXPECT_TRUE(pieceGone);
   // All three inside, with the apple that led them, let go at the end at
   // the player's feet.
@@ -130,7 +131,12 @@ TEST_F(FromTheTitle, DISABLED_SteerThePen) {
     if (std::hypot(game::X(a) - game::X(man_), game::Y(a) - game::Y(man_)) <
         std::hypot(game::X(apple) - game::X(man_), game::Y(apple) - game::Y(man_)))
       apple = a;
-  PlayUntil([&] { return game::Get(apple, kSlot_z) < 16 && std::hypot(game::Get(apple, kSlot_hspd), game::Get(apple, kSlot_vspd)) < 0.2; }, 300);
+  // Taken once it lies still.
+  auto still = [&] {
+    return game::Get(apple, kSlot_z) < 16 &&
+           std::hypot(game::Get(apple, kSlot_hspd), game::Get(apple, kSlot_vspd)) < 0.2;
+  };
+  PlayUntil(still, 300);
   ASSERT_TRUE(Pick(apple));
   Log("the apple");
   auto following = [&](int sheep) {
@@ -170,11 +176,12 @@ TEST_F(FromTheTitle, DISABLED_SteerThePen) {
         Play();
         if (i % 60 == 0) {
           std::string line = "leading to (" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")";
-          for (int sheep : flock)
-            line += " | " + std::to_string(int(game::X(sheep))) + "," + std::to_string(int(game::Y(sheep))) +
-                    (following(sheep) ? " f" : " -") +
-                    (game::HasNumber(sheep, kSlot_target_item) ? std::to_string(int(game::Get(sheep, kSlot_target_item))) : "") +
-                    (game::TextIs(sheep, kSlot_state, "appel lopen") ? " al" : "");
+          for (int sheep : flock) {
+            line += " | sheep (" + std::to_string(int(game::X(sheep))) + ", " +
+                    std::to_string(int(game::Y(sheep))) + ")";
+            if (game::TextIs(sheep, kSlot_state, "appel lopen"))
+              line += " after apple " + std::to_string(int(game::Get(sheep, kSlot_target_item)));
+          }
           Log(line);
         }
       }
