@@ -35,6 +35,11 @@ void MarkLiveIterators(unsigned* bits, int size, void*) {
 
 bool s_markerAdded = false;
 
+// Two values of the same kind with the same payload bits.
+bool SamePayload(const RValue* a, const RValue* b) {
+  return RValue_Kind(a) == RValue_Kind(b) && memcmp(&a->v64, &b->v64, sizeof a->v64) == 0;
+}
+
 void MakeName(RValue* out, const char* text) {
   RValue_SetUndefined(out);
   QXCreateString(out, text);
@@ -265,16 +270,25 @@ bool QXObject_PropertyNameIterator::Next(RValue* out) {
                 (!m_includeInternal && strncmp(text, "[[", 2) == 0 && strlen(text) >= 3) ||
                 (m_attributeMask == 1 && !(value.flags & JS_ATTR_ENUMERABLE));
     if (!skip && m_receiver) {
-      // A name an object nearer the loop's object has (enumerable or not)
-      // shadows this one: it was listed there or is hidden.
+      // A prototype's name is listed when the loop's object reads the same
+      // value (kind and payload) under it as this prototype does; a nearer
+      // object holding another value shadows it. A nearer object that
+      // listed the same value already keeps it from being listed twice.
+      RValue seen, here;
+      JS_GetProperty(m_receiver, &seen, text);
+      JS_GetProperty(m_object, &here, text);
+      skip = !SamePayload(&seen, &here);
       int hops = 0;
       for (QXObjectBase* o = m_receiver; o && o != m_object && !skip && hops < kMaxPrototypeDepth;
            o = o->m_pPrototype, ++hops) {
         RValue own;
         JS_GetOwnProperty(o, &own, text);
-        skip = RValue_Kind(&own) != VALUE_UNSET;
+        skip = RValue_Kind(&own) != VALUE_UNSET && (m_attributeMask != 1 || (own.flags & JS_ATTR_ENUMERABLE)) &&
+               SamePayload(&own, &seen);
         FREE_RValue(&own);
       }
+      FREE_RValue(&seen);
+      FREE_RValue(&here);
     }
     FREE_RValue(&value);
     if (!skip) {
