@@ -35,9 +35,29 @@ void MarkLiveIterators(unsigned* bits, int size, void*) {
 
 bool s_markerAdded = false;
 
-// Two values of the same kind with the same payload bits.
+// Two values of the same kind with the same payload (the bits a copy of
+// that kind carries; kinds without a payload are always the same).
 bool SamePayload(const RValue* a, const RValue* b) {
-  return RValue_Kind(a) == RValue_Kind(b) && memcmp(&a->v64, &b->v64, sizeof a->v64) == 0;
+  const uint32_t k = RValue_Kind(a);
+  if (k != RValue_Kind(b)) return false;
+  switch (k) {
+    case VALUE_REAL:
+    case VALUE_PTR:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+    case VALUE_ITERATOR:
+      return a->v64 == b->v64;
+    case VALUE_STRING:
+      return a->pRefString == b->pRefString;
+    case VALUE_ARRAY:
+      return a->pRefArray == b->pRefArray;
+    case VALUE_OBJECT:
+      return a->pObj == b->pObj;
+    case VALUE_INT32:
+      return a->v32 == b->v32;
+    default:
+      return true;
+  }
 }
 
 void MakeName(RValue* out, const char* text) {
