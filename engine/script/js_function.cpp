@@ -246,21 +246,6 @@ RValue* JS_Argument_ElementCell(QXObjectBase* arguments, const char* name) {
   return store->InternalGetQXVar(static_cast<int>(index));
 }
 
-bool JS_Argument_DeleteElement(QXObjectBase* arguments, const char* name, bool* deleted) {
-  uint32_t index;
-  QXObjectBase* store = JS_Argument_ElementStore(arguments);
-  if (!store || !JS_IsIndexName(name, &index) || index >= static_cast<uint32_t>(store->m_numVars)) return false;
-  // A position no argument filled reads as undefined until it is deleted.
-  const bool written = store->PeekSlotRef(static_cast<int>(index)) != nullptr;
-  RValue* cell = store->InternalGetQXVar(static_cast<int>(index));
-  *deleted = !written || RValue_Kind(cell) == VALUE_UNSET || (cell->flags & JS_ATTR_CONFIGURABLE);
-  if (*deleted) {
-    FREE_RValue(cell);
-    RValue_SetUnset(cell);
-  }
-  return true;
-}
-
 int HasInstance(QXObjectBase* function, const RValue* value) {
   if (!HoldsObject(value)) return 0;
   QXObjectBase* proto = JS_PrototypeSlotObject(function);

@@ -141,6 +141,20 @@ void* CppBuiltin(QXObjectBase* function) {
   return p;
 }
 
+// A non-empty name of ASCII decimal digits and its value (saturated far
+// past any element count).
+bool IsElementName(const char* name, uint64_t* index) {
+  if (!name || !*name) return false;
+  uint64_t v = 0;
+  for (const char* p = name; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(*p - '0');
+    if (v > (1ull << 40)) v = 1ull << 40;
+  }
+  *index = v;
+  return true;
+}
+
 // Removes a configurable member of the slot map; false when the member is
 // there and not configurable (an absent one counts as removed).
 bool DeleteNamedMember(QXObjectBase* object, const char* name) {
@@ -429,13 +443,44 @@ void JS_DeleteProperty(QXObjectBase* object, RValue* out, const char* name, bool
   out->val = 1.0;
   out->flags = 0;
   out->kind = VALUE_BOOL;
-  // Elements of arrays and arguments objects live in their element stores;
-  // any other name in the slot map.
-  bool deleted;
-  uint32_t index;
-  if (JS_IsArrayObject(object) && JS_IsArrayIndexName(name, &index)) deleted = JS_ArrayDeleteElement(object, index);
-  else if (!(IsArguments(object) && JS_Argument_DeleteElement(object, name, &deleted)))
+  // A name of decimal digits on an array or arguments object names an
+  // element: one inside the element store becomes undefined with attributes
+  // 0 (it stays, as a non-configurable one does); one past it gives false.
+  bool deleted = true;
+  uint64_t index;
+  QXObjectBase* arguments = IsArguments(object) ? JS_Argument_ElementStore(object) : nullptr;
+  if (IsElementName(name, &index) && (JS_IsArrayObject(object) || arguments)) {
+    const uint64_t count = arguments ? static_cast<uint64_t>(arguments->m_numVars > 0 ? arguments->m_numVars : 0)
+                                     : JS_ArrayLength(object);
+    if (index >= count) {
+      out->val = 0.0;
+      return;
+    }
+    // The may-delete answer's rule: an absent or undefined element, or a
+    // configurable one.
+    RValue element;
+    RValue_SetUnset(&element);
+    if (arguments) {
+      if (const RValue* cell = arguments->PeekSlotRef(static_cast<int>(index))) COPY_RValue(&element, cell);
+    } else {
+      JS_ArrayGetElement(object, static_cast<uint32_t>(index), &element);
+    }
+    deleted = IsAbsent(&element) || (element.flags & JS_ATTR_CONFIGURABLE);
+    FREE_RValue(&element);
+    if (deleted) {
+      RValue undefined;
+      RValue_SetUndefined(&undefined);
+      if (arguments) {
+        RValue* cell = arguments->InternalGetQXVar(static_cast<int>(index));
+        FREE_RValue(cell);
+        *cell = undefined;
+      } else {
+        JS_ArraySetElement(object, static_cast<uint32_t>(index), &undefined, 0);
+      }
+    }
+  } else {
     deleted = DeleteNamedMember(object, name);
+  }
   if (deleted) return;
   if (throwFlag) JSThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
   out->val = 0.0;

@@ -148,6 +148,8 @@ Game BuildGame(bool gameVariablesFirst) {
   p.Call("@@NewArray@@", 3);
   p.text += store("a") + number(1) + global("a") + "pop.v.x container.100000\n" + store("r_delete");
   p.text += number(1) + global("a") + "set.v.v 11\nconv.b.v\n" + store("r_in");
+  // r_delete_past = delete a[7]: no such element
+  p.text += number(7) + global("a") + "pop.v.x container.100000\n" + store("r_delete_past");
   // b = [1, 2, 3]; Object.seal(b); r_delete_sealed = delete b[0]
   p.text += number(3) + number(2) + number(1);
   p.Call("@@NewArray@@", 3);
@@ -265,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(FirstSlots, ScriptObjectsGame, ::testing::Bool(),
                            return p.param ? "GameVariablesFirst" : "CodeNamesFirst";
                          });
 
-TEST_P(ScriptObjectsGame, BytecodeReachesPrototypesLengthsAndDeletesAsES5) {
+TEST_P(ScriptObjectsGame, BytecodeReachesPrototypesLengthsAndDeletes) {
   ASSERT_TRUE(g_fJSGarbageCollection);
   EXPECT_EQ(std::string(VM_LastError()), "");
   EXPECT_FALSE(Code_Error_Occured);
@@ -290,7 +292,8 @@ TEST_P(ScriptObjectsGame, BytecodeReachesPrototypesLengthsAndDeletesAsES5) {
     EXPECT_EQ(GlobalNumber(std::string("r_") + c.name + "_length"), c.length) << c.name;
   }
   EXPECT_EQ(GlobalNumber("r_delete"), 1);  // delete a[1]
-  EXPECT_EQ(GlobalNumber("r_in"), 0);      // 1 in a
+  EXPECT_EQ(GlobalNumber("r_in"), 1);      // 1 in a: the element stays, undefined
+  EXPECT_EQ(GlobalNumber("r_delete_past"), 0);  // delete a[7]
   QXObjectBase* a = GlobalObject("a");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(JS_ArrayLength(a), 3u);
