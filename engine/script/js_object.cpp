@@ -384,7 +384,18 @@ int JS_DefineOwnProperty_Internal(QXObjectBase* object, const char* name, RValue
   // No member, or one whose value is undefined: the descriptor is stored
   // whole, whatever the attributes of an undefined-valued member were.
   if (IsAbsent(&currentValue)) {
-    if (!object->IsExtensible()) return Refuse(throwFlag);
+    if (!object->IsExtensible()) {
+      // Sealing or freezing it again, or an identical definition, passes:
+      // an undefined value that only loses attributes.
+      const uint32_t held = currentValue.flags & JS_ATTR_ALL;
+      const bool narrows = !IsUnset(&currentValue) && !d.accessor &&
+                           (!d.hasValue || RValue_Kind(d.value) == VALUE_UNDEFINED) &&
+                           (Attributes(d.e, d.c, d.w) & ~held) == 0;
+      if (!narrows) return Refuse(throwFlag);
+      currentValue.flags = Attributes(d.e, d.c, d.w);
+      WriteMember(object, name, &currentValue, currentValue.flags);
+      return 1;
+    }
     if (d.accessor) WriteAccessor(object, name, d.hasGet, d.get, d.hasSet, d.set, Attributes(d.e, d.c, false));
     else WriteMember(object, name, d.hasValue ? d.value : nullptr, Attributes(d.e, d.c, d.w));
     return 1;

@@ -247,6 +247,16 @@ TEST_F(ScriptObjectFunctions, SealFreezeAndTheirTests) {
   Define(n, "quiet", Num(1), JS_ATTR_CONFIGURABLE);
   ObjectFn("preventExtensions", {Obj(n)});
   EXPECT_EQ(ObjectFn("isSealed", {Obj(n)}).val, 0);
+  // A non-extensible object holding an undefined member freezes, and
+  // freezes again.
+  QXObjectBase* u = JS_NewPlainObject();
+  Define(u, "nothing", Undef(), JS_ATTR_ALL);
+  ObjectFn("preventExtensions", {Obj(u)});
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(ObjectFn("freeze", {Obj(u)}).pObj, u) << pass;
+    EXPECT_EQ(Caught(), "<none>") << pass;
+  }
+  EXPECT_EQ(ObjectFn("isFrozen", {Obj(u)}).val, 1);
   // An empty non-extensible object is sealed and frozen.
   QXObjectBase* e = JS_NewPlainObject();
   ObjectFn("preventExtensions", {Obj(e)});

@@ -138,12 +138,37 @@ TEST_F(ScriptDefine, FreshPropertyTakesAbsentFieldsAsFalseAndNonExtensibleRefuse
   EXPECT_EQ(p.flags, JS_ATTR_ENUMERABLE);
   EXPECT_EQ(p.val, 5);
 
+  DefineFull(o, "u", Undef(), JS_ATTR_ENUMERABLE | JS_ATTR_WRITABLE);
   o->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
   EXPECT_EQ(Define(o, "q", spec), 0);
   EXPECT_EQ(Define(o, "q", spec, true), 2);
   EXPECT_EQ(Caught(), "TypeError: NoMessage");
   RValue q = Own(o, "q");
   EXPECT_EQ(RValue_Kind(&q), VALUE_UNSET);
+
+  // An undefined-valued member counts as absent, so a non-extensible object
+  // refuses a value there; it may still lose attributes, or be defined again
+  // as it is.
+  struct Row {
+    const char* what;
+    std::vector<std::pair<const char*, RValue>> fields;
+    int result;
+    uint32_t after;
+  } const rows[] = {
+      {"a value", {{"value", Num(9)}, {"enumerable", Bool(true)}, {"writable", Bool(true)}}, 0, 5},
+      {"a new attribute", {{"configurable", Bool(true)}, {"enumerable", Bool(true)}}, 0, 5},
+      {"as it is", {{"value", Undef()}, {"enumerable", Bool(true)}, {"writable", Bool(true)}}, 1, 5},
+      {"fewer attributes", {{"enumerable", Bool(true)}}, 1, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    DescObject d;
+    for (const auto& [name, v] : row.fields) d.Field(name, v);
+    EXPECT_EQ(Define(o, "u", d), row.result);
+    RValue u = Own(o, "u");
+    EXPECT_EQ(RValue_Kind(&u), VALUE_UNDEFINED);
+    EXPECT_EQ(u.flags, row.after);
+  }
 }
 
 TEST_F(ScriptDefine, DataAndAccessorConvertIntoEachOtherOnlyWhenConfigurable) {
