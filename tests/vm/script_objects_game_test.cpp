@@ -160,6 +160,20 @@ Game BuildGame(bool gameVariablesFirst) {
   p.text += store("o") + number(1) + global("o") + "pop.v.v member." + n.Id("x") + "\n";
   p.text += global("o") + "pop.v.x member." + n.Id("x") + "\n" + store("r_delete_member");
   p.text += global("o") + member("x") + store("r_x");
+  // d1 = {value: 1, writable: 1, enumerable: 1, configurable: 1}; d2 = {value: 5};
+  // o3 = {}; Object.defineProperty(o3, 7, d1); Object.defineProperty(o3, 7, d2)
+  for (const char* d : {"d1", "d2"}) {
+    p.Call("@@NewObject@@", 0);
+    p.text += store(d);
+  }
+  p.text += number(5) + global("d2") + "pop.v.v member." + n.Id("value") + "\n";
+  for (const char* field : {"value", "writable", "enumerable", "configurable"})
+    p.text += number(1) + global("d1") + "pop.v.v member." + n.Id(field) + "\n";
+  p.Call("@@NewObject@@", 0);
+  p.text += store("o3");
+  for (const char* d : {"d1", "d2"})
+    p.text += global(d) + number(7) + global("o3") + global("Object") + global("Object") + member("defineProperty") +
+              "callv 3\npopz.v\n";
   // o2 = {p0: 1, ... p3: 1}; for (name in o2) { r_forin_<i> = name; then,
   // after the first name, o2 gets kForInAdded members more }, each step of
   // the loop written out.
@@ -299,6 +313,15 @@ TEST_P(ScriptObjectsGame, BytecodeReachesPrototypesLengthsAndDeletes) {
   EXPECT_EQ(JS_ArrayLength(a), 3u);
   EXPECT_EQ(GlobalNumber("r_delete_sealed"), 0);
   EXPECT_TRUE(JS_HasProperty(GlobalObject("b"), "0"));
+  // The second definition gives only a value: the attributes it leaves out
+  // are false.
+  QXObjectBase* o3 = GlobalObject("o3");
+  ASSERT_NE(o3, nullptr);
+  RValue seven;
+  JS_GetOwnProperty(o3, &seven, "7");
+  EXPECT_EQ(JS_NumberOf(&seven), 5);
+  EXPECT_EQ(seven.flags & JS_ATTR_ALL, 0u);
+  FREE_RValue(&seven);
   EXPECT_EQ(GlobalNumber("r_delete_member"), 1);  // delete o.x
   EXPECT_EQ(RValue_Kind(Tmp(Global("r_x"))), VALUE_UNDEFINED);
 }
