@@ -49,6 +49,13 @@ QXObjectBase* AccessorFunction(const RValue* cell) {
 
 QXObjectBase* Holder(const RValue* v) { return JS_IsAccessorHolder(v) ? v->pObj : nullptr; }
 
+// Whether an accessor holder's setter slot is set: a setter given as
+// undefined counts, though it runs nothing.
+bool SetterGiven(QXObjectBase* holder) {
+  const RValue* cell = holder->PeekSlotRef(1);
+  return cell && !IsUnset(cell) && RValue_Kind(cell) != VALUE_UNDEFINED;
+}
+
 // One descriptor, its fields and which of them it has. The three attribute
 // bits are always given (a bit the script did not give is false); data says
 // the descriptor is a data descriptor (a value or "writable" given).
@@ -296,7 +303,7 @@ bool JS_CanPut(QXObjectBase* object, const char* name) {
   JS_GetOwnProperty(object, &own, name);
   if (!IsAbsent(&own)) {
     bool answer;
-    if (QXObjectBase* h = Holder(&own)) answer = AccessorFunction(h->PeekSlotRef(1)) != nullptr;
+    if (QXObjectBase* h = Holder(&own)) answer = SetterGiven(h);
     else answer = (own.flags & JS_ATTR_WRITABLE) != 0;
     FREE_RValue(&own);
     return answer;

@@ -306,6 +306,19 @@ TEST_F(ScriptProperties, PutThroughThePrototypeChain) {
   RValue roAcc = Own(o, "ro_acc");
   EXPECT_EQ(RValue_Kind(&roAcc), VALUE_UNSET);
 
+  // An own accessor whose setter was given as undefined takes a put, which
+  // runs nothing; one given no setter refuses it.
+  DescObject undefinedSetter;
+  undefinedSetter.Field("get", Obj(Function(Getter42))).Field("set", Undef());
+  ASSERT_EQ(Define(o, "sink", undefinedSetter), 1);
+  EXPECT_TRUE(JS_CanPut(o, "sink"));
+  EXPECT_EQ(JS_Object_Put(o, &two, "sink", true), 0);
+  EXPECT_EQ(Caught(), "<none>");
+  ASSERT_EQ(Define(o, "fixed_acc", getterOnly), 1);
+  EXPECT_FALSE(JS_CanPut(o, "fixed_acc"));
+  EXPECT_EQ(JS_Object_Put(o, &two, "fixed_acc", true), 2);
+  EXPECT_EQ(Caught(), "TypeError: NoMessage");
+
   // An own read-only member whose value is undefined counts as absent: a
   // put stores the value and keeps the attributes.
   DefineFull(o, "u", Undef(), 0);
