@@ -3,7 +3,8 @@
 // data-file writer with the assembler and started by the real program
 // start-up: F.prototype.m = 5; new F().m, Array.prototype,
 // Object.getOwnPropertyNames(Array), every standard constructor's
-// prototype and length, and delete of array elements and of members. The
+// prototype and length, delete of array elements and of members, and a
+// property defined twice through Object.defineProperty. The
 // game's own variables take the first slots, or the names the code uses do.
 #include <gtest/gtest.h>
 
