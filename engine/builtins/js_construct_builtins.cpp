@@ -102,6 +102,10 @@ void F_JSDelete(RValue& result, CInstance*, CInstance*, int argc, RValue* args) 
     FREE_RValue(&name);
     return;
   }
+  // The one-argument form only lets go of its operand: the result is
+  // undefined.
+  FREE_RValue(&result);
+  RValue_SetUndefined(&result);
   if (argc == 1) {
     FREE_RValue(&args[0]);
     RValue_SetUndefined(&args[0]);

@@ -35,6 +35,31 @@ void MarkLiveIterators(unsigned* bits, int size, void*) {
 
 bool s_markerAdded = false;
 
+// Two values of the same kind with the same payload (the bits a copy of
+// that kind carries; kinds without a payload are always the same).
+bool SamePayload(const RValue* a, const RValue* b) {
+  const uint32_t k = RValue_Kind(a);
+  if (k != RValue_Kind(b)) return false;
+  switch (k) {
+    case VALUE_REAL:
+    case VALUE_PTR:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+    case VALUE_ITERATOR:
+      return a->v64 == b->v64;
+    case VALUE_STRING:
+      return a->pRefString == b->pRefString;
+    case VALUE_ARRAY:
+      return a->pRefArray == b->pRefArray;
+    case VALUE_OBJECT:
+      return a->pObj == b->pObj;
+    case VALUE_INT32:
+      return a->v32 == b->v32;
+    default:
+      return true;
+  }
+}
+
 void MakeName(RValue* out, const char* text) {
   RValue_SetUndefined(out);
   QXCreateString(out, text);
@@ -265,16 +290,25 @@ bool QXObject_PropertyNameIterator::Next(RValue* out) {
                 (!m_includeInternal && strncmp(text, "[[", 2) == 0 && strlen(text) >= 3) ||
                 (m_attributeMask == 1 && !(value.flags & JS_ATTR_ENUMERABLE));
     if (!skip && m_receiver) {
-      // A name an object nearer the loop's object has (enumerable or not)
-      // shadows this one: it was listed there or is hidden.
+      // A prototype's name is listed when the loop's object reads the same
+      // value (kind and payload) under it as this prototype does; a nearer
+      // object holding another value shadows it. A nearer object that
+      // listed the same value already keeps it from being listed twice.
+      RValue seen, here;
+      JS_GetProperty(m_receiver, &seen, text);
+      JS_GetProperty(m_object, &here, text);
+      skip = !SamePayload(&seen, &here);
       int hops = 0;
       for (QXObjectBase* o = m_receiver; o && o != m_object && !skip && hops < kMaxPrototypeDepth;
            o = o->m_pPrototype, ++hops) {
         RValue own;
         JS_GetOwnProperty(o, &own, text);
-        skip = RValue_Kind(&own) != VALUE_UNSET;
+        skip = RValue_Kind(&own) != VALUE_UNSET && (m_attributeMask != 1 || (own.flags & JS_ATTR_ENUMERABLE)) &&
+               SamePayload(&own, &seen);
         FREE_RValue(&own);
       }
+      FREE_RValue(&seen);
+      FREE_RValue(&here);
     }
     FREE_RValue(&value);
     if (!skip) {

@@ -246,21 +246,6 @@ RValue* JS_Argument_ElementCell(QXObjectBase* arguments, const char* name) {
   return store->InternalGetQXVar(static_cast<int>(index));
 }
 
-bool JS_Argument_DeleteElement(QXObjectBase* arguments, const char* name, bool* deleted) {
-  uint32_t index;
-  QXObjectBase* store = JS_Argument_ElementStore(arguments);
-  if (!store || !JS_IsIndexName(name, &index) || index >= static_cast<uint32_t>(store->m_numVars)) return false;
-  // A position no argument filled reads as undefined until it is deleted.
-  const bool written = store->PeekSlotRef(static_cast<int>(index)) != nullptr;
-  RValue* cell = store->InternalGetQXVar(static_cast<int>(index));
-  *deleted = !written || RValue_Kind(cell) == VALUE_UNSET || (cell->flags & JS_ATTR_CONFIGURABLE);
-  if (*deleted) {
-    FREE_RValue(cell);
-    RValue_SetUnset(cell);
-  }
-  return true;
-}
-
 int HasInstance(QXObjectBase* function, const RValue* value) {
   if (!HoldsObject(value)) return 0;
   QXObjectBase* proto = JS_PrototypeSlotObject(function);
@@ -382,18 +367,14 @@ void JS_Function_prototype_bind(RValue& result, CInstance* self, CInstance*, int
   QXSetScriptRef(&made);
   auto* b = static_cast<CScriptRef*>(made.pObj);
   PushContextStack(b);
+  // The bound function carries copies of the target's members and nothing
+  // else of it: no prototype, no class name and no hooks, so the layer's
+  // property operations find no member on it.
   b->AssignVars(f);
-  b->m_pPrototype = f->m_pPrototype;
-  b->m_className = f->m_className;
-  b->m_getOwnProperty = f->m_getOwnProperty;
-  b->m_deleteProperty = f->m_deleteProperty;
-  b->m_defineOwnProperty = f->m_defineOwnProperty;
-  b->m_hasInstance = f->m_hasInstance;
   QXObjectBase* thrower = NewThrowerFunction();
   for (const char* name : {"caller", "arguments"}) {
     RValue holder = ObjectValue(JS_NewAccessorHolder(true, thrower, true, thrower));
-    holder.flags = 0;
-    JS_DefineOwnProperty(b, name, &holder, false);
+    b->Add(name, holder, 0);
   }
   int bound = argc > 1 ? argc - 1 : 0;
   int length = FunctionLength(f) - bound;

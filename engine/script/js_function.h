@@ -29,11 +29,6 @@ void JS_Argument_Put(QXObjectBase* arguments, RValue* descriptor, const char* na
 // null when the name is not one of its elements (an index name below the
 // element count): definitions of elements land in the element store.
 RValue* JS_Argument_ElementCell(QXObjectBase* arguments, const char* name);
-// [[Delete]] of an element of an arguments object: false when the name is
-// not one of its elements (an index name below the element count). Else
-// *deleted says whether it went: the element becomes a hole, or stays when it
-// is not configurable.
-bool JS_Argument_DeleteElement(QXObjectBase* arguments, const char* name, bool* deleted);
 // 0 false, 1 true, 2 the function has no prototype object.
 int HasInstance(QXObjectBase* function, const RValue* value);
 // Sets the standard function members on a script reference: prototype

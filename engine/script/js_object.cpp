@@ -49,11 +49,19 @@ QXObjectBase* AccessorFunction(const RValue* cell) {
 
 QXObjectBase* Holder(const RValue* v) { return JS_IsAccessorHolder(v) ? v->pObj : nullptr; }
 
-// One descriptor, its fields and which of them it has.
+// Whether an accessor holder's setter slot is set: a setter given as
+// undefined counts, though it runs nothing.
+bool SetterGiven(QXObjectBase* holder) {
+  const RValue* cell = holder->PeekSlotRef(1);
+  return cell && !IsUnset(cell) && RValue_Kind(cell) != VALUE_UNDEFINED;
+}
+
+// One descriptor, its fields and which of them it has. The three attribute
+// bits are always given (a bit the script did not give is false); data says
+// the descriptor is a data descriptor (a value or "writable" given).
 struct Fields {
-  bool accessor = false;
+  bool accessor = false, data = false;
   bool hasValue = false, hasGet = false, hasSet = false;
-  bool hasE = false, hasC = false, hasW = false;
   bool e = false, c = false, w = false;
   const RValue* value = nullptr;
   QXObjectBase* get = nullptr;
@@ -67,8 +75,6 @@ Fields Read(const RValue* d) {
   f.e = (d->flags & JS_ATTR_ENUMERABLE) != 0;
   f.c = (d->flags & JS_ATTR_CONFIGURABLE) != 0;
   f.w = (d->flags & JS_ATTR_WRITABLE) != 0;
-  f.hasE = !partial || (d->flags & JS_DESC_HAS_ENUMERABLE);
-  f.hasC = !partial || (d->flags & JS_DESC_HAS_CONFIGURABLE);
   if (QXObjectBase* h = Holder(d)) {
     f.accessor = true;
     const RValue* g = h->PeekSlotRef(0);
@@ -80,13 +86,15 @@ Fields Read(const RValue* d) {
     f.w = false;
     return f;
   }
-  f.hasW = !partial || (d->flags & JS_DESC_HAS_WRITABLE);
   f.hasValue = !partial || (d->flags & JS_DESC_HAS_VALUE);
+  f.data = f.hasValue || (d->flags & JS_DESC_NAMES_WRITABLE);
   f.value = d;
   return f;
 }
 
-bool IsData(const Fields& f) { return f.hasValue || f.hasW; }
+// A member whose value is undefined counts as absent for definitions,
+// [[CanPut]] and the may-delete answer.
+bool IsAbsent(const RValue* v) { return IsUnset(v) || RValue_Kind(v) == VALUE_UNDEFINED; }
 
 bool IsArguments(const QXObjectBase* o) { return o->m_className && strcmp(o->m_className, "Arguments") == 0; }
 
@@ -138,6 +146,20 @@ void* CppBuiltin(QXObjectBase* function) {
   void* p = RValue_Kind(&member) == VALUE_PTR ? member.ptr : nullptr;
   FREE_RValue(&member);
   return p;
+}
+
+// A non-empty name of ASCII decimal digits and its value (saturated far
+// past any element count).
+bool IsElementName(const char* name, uint64_t* index) {
+  if (!name || !*name) return false;
+  uint64_t v = 0;
+  for (const char* p = name; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(*p - '0');
+    if (v > (1ull << 40)) v = 1ull << 40;
+  }
+  *index = v;
+  return true;
 }
 
 // Removes a configurable member of the slot map; false when the member is
@@ -279,22 +301,30 @@ bool JS_HasProperty(QXObjectBase* object, const char* name) {
 bool JS_CanPut(QXObjectBase* object, const char* name) {
   RValue own;
   JS_GetOwnProperty(object, &own, name);
-  if (!IsUnset(&own)) {
+  if (!IsAbsent(&own)) {
     bool answer;
-    if (QXObjectBase* h = Holder(&own)) answer = AccessorFunction(h->PeekSlotRef(1)) != nullptr;
+    if (QXObjectBase* h = Holder(&own)) answer = SetterGiven(h);
     else answer = (own.flags & JS_ATTR_WRITABLE) != 0;
     FREE_RValue(&own);
     return answer;
   }
+  FREE_RValue(&own);
   if (!object->m_pPrototype) return object->IsExtensible();
-  RValue inherited;
-  JS_GetProperty(object->m_pPrototype, &inherited, name);
-  bool answer;
-  if (IsUnset(&inherited)) answer = object->IsExtensible();
-  else if (QXObjectBase* h = Holder(&inherited)) answer = AccessorFunction(h->PeekSlotRef(1)) != nullptr;
-  else answer = object->IsExtensible() && (inherited.flags & JS_ATTR_WRITABLE) != 0;
-  FREE_RValue(&inherited);
-  return answer;
+  // The first object of the chain (the object itself included) that has the
+  // name decides: an undefined value or an accessor leaves it to the
+  // object's extensible bit, data to its writable bit.
+  int hops = 0;
+  for (QXObjectBase* o = object; o && hops < kPrototypeChainLimit; o = o->m_pPrototype, ++hops) {
+    RValue found;
+    JS_GetOwnProperty(o, &found, name);
+    if (IsUnset(&found)) continue;
+    bool answer = (RValue_Kind(&found) == VALUE_UNDEFINED || JS_IsAccessorHolder(&found))
+                      ? object->IsExtensible()
+                      : (found.flags & JS_ATTR_WRITABLE) != 0;
+    FREE_RValue(&found);
+    return answer;
+  }
+  return object->IsExtensible();
 }
 
 int JS_Object_Put(QXObjectBase* object, RValue* value, const char* name, bool throwFlag) {
@@ -314,7 +344,7 @@ int JS_Object_Put(QXObjectBase* object, RValue* value, const char* name, bool th
   }
   if (ownData) {
     // Only the value changes; the attributes stay.
-    JS_MakeDataDescriptor(&d, value, JS_DESC_PARTIAL | JS_DESC_HAS_VALUE);
+    JS_MakeDataDescriptor(&d, value, ownAttributes);
     int rc = define(object, name, &d, throwFlag);
     FREE_RValue(&d);
     return rc == 2 ? 2 : 0;
@@ -358,53 +388,72 @@ int JS_DefineOwnProperty_Internal(QXObjectBase* object, const char* name, RValue
     ~Release() { FREE_RValue(v); }
   } release{&currentValue};
 
-  if (IsUnset(&currentValue)) {
-    if (!object->IsExtensible()) return Refuse(throwFlag);
+  // No member, or one whose value is undefined: the descriptor is stored
+  // whole, whatever the attributes of an undefined-valued member were.
+  if (IsAbsent(&currentValue)) {
+    if (!object->IsExtensible()) {
+      // Sealing or freezing it again, or an identical definition, passes:
+      // an undefined value that only loses attributes.
+      const uint32_t held = currentValue.flags & JS_ATTR_ALL;
+      const bool narrows = !IsUnset(&currentValue) && !d.accessor &&
+                           (!d.hasValue || RValue_Kind(d.value) == VALUE_UNDEFINED) &&
+                           (Attributes(d.e, d.c, d.w) & ~held) == 0;
+      if (!narrows) return Refuse(throwFlag);
+      currentValue.flags = Attributes(d.e, d.c, d.w);
+      WriteMember(object, name, &currentValue, currentValue.flags);
+      return 1;
+    }
     if (d.accessor) WriteAccessor(object, name, d.hasGet, d.get, d.hasSet, d.set, Attributes(d.e, d.c, false));
-    else WriteMember(object, name, d.hasValue ? d.value : nullptr, Attributes(d.e && d.hasE, d.c && d.hasC, d.w && d.hasW));
+    else WriteMember(object, name, d.hasValue ? d.value : nullptr, Attributes(d.e, d.c, d.w));
     return 1;
   }
+  if (IsUnset(descriptor)) return 1;
   Fields c = Read(&currentValue);
-  if (!d.hasValue && !d.hasGet && !d.hasSet && !d.hasE && !d.hasC && !d.hasW) return 1;
-  // Every field given equals the current one: nothing changes.
-  bool same = (!d.hasE || (c.hasE && d.e == c.e)) && (!d.hasC || (c.hasC && d.c == c.c)) &&
-              (!d.hasW || (c.hasW && d.w == c.w)) && (!d.hasValue || (c.hasValue && JS_SameValue(d.value, c.value))) &&
-              (!d.hasGet || (c.hasGet && d.get == c.get)) && (!d.hasSet || (c.hasSet && d.set == c.set));
-  if (same) return 1;
-  if (!c.c) {
-    if (d.hasC && d.c) return Refuse(throwFlag);
-    if (d.hasE && d.e != c.e) return Refuse(throwFlag);
+  // A descriptor that gives no value keeps the member's value, and one that
+  // gives neither a value, "writable", a getter nor a setter keeps an
+  // accessor's functions: only the attributes change then.
+  if (!d.accessor && !d.hasValue) {
+    if (!d.data && c.accessor) {
+      d.accessor = true;
+      d.hasGet = c.hasGet, d.get = c.get, d.hasSet = c.hasSet, d.set = c.set;
+    } else if (!c.accessor) {
+      d.data = d.hasValue = true;
+      d.value = c.value;
+    }
   }
-  bool generic = !d.accessor && !IsData(d);
-  bool e = d.hasE ? d.e : c.e;
-  bool cf = d.hasC ? d.c : c.c;
-  if (generic) {
-    if (c.accessor) WriteAccessor(object, name, c.hasGet, c.get, c.hasSet, c.set, Attributes(e, cf, false));
-    else WriteMember(object, name, c.value, Attributes(e, cf, c.w));
+  const uint32_t currentAttributes = currentValue.flags & JS_ATTR_ALL;
+  const uint32_t attributes = Attributes(d.e, d.c, !d.accessor && d.w);
+  // The same value with the same attributes: nothing changes.
+  if (!d.accessor && !c.accessor && attributes == currentAttributes && JS_SameValue(d.value, c.value)) return 1;
+  if (!c.c) {
+    if (d.c) return Refuse(throwFlag);
+    if (d.e && !c.e) return Refuse(throwFlag);
+  }
+  if (!d.accessor && !c.accessor) {
+    if (!c.c && !c.w) {
+      if (d.w) return Refuse(throwFlag);
+      if (!JS_SameValue(d.value, c.value)) return Refuse(throwFlag);
+    }
+    WriteMember(object, name, d.value, attributes);
     return 1;
   }
   if (c.accessor != d.accessor) {
     if (!c.c) return Refuse(throwFlag);
-    // The property changes kind: its other fields start from their defaults.
+    // The property changes kind: enumerable and configurable only where both
+    // the descriptor and the member have them.
+    const bool e = d.e && c.e, cf = d.c && c.c;
     if (d.accessor) WriteAccessor(object, name, d.hasGet, d.get, d.hasSet, d.set, Attributes(e, cf, false));
-    else WriteMember(object, name, d.hasValue ? d.value : nullptr, Attributes(e, cf, d.hasW && d.w));
+    else WriteMember(object, name, d.hasValue ? d.value : nullptr, Attributes(e, cf, d.w));
     return 1;
   }
-  if (!d.accessor) {
-    if (!c.c && !c.w) {
-      if (d.hasW && d.w) return Refuse(throwFlag);
-      if (d.hasValue && !JS_SameValue(d.value, c.value)) return Refuse(throwFlag);
-    }
-    WriteMember(object, name, d.hasValue ? d.value : c.value, Attributes(e, cf, d.hasW ? d.w : c.w));
-    return 1;
-  }
+  // An accessor over an accessor: a function the descriptor names replaces
+  // the member's, the other one stays; a non-configurable member keeps both.
   if (!c.c) {
     if (d.hasSet && d.set != c.set) return Refuse(throwFlag);
     if (d.hasGet && d.get != c.get) return Refuse(throwFlag);
   }
   bool hasGet = d.hasGet || c.hasGet, hasSet = d.hasSet || c.hasSet;
-  WriteAccessor(object, name, hasGet, d.hasGet ? d.get : c.get, hasSet, d.hasSet ? d.set : c.set,
-                Attributes(e, cf, false));
+  WriteAccessor(object, name, hasGet, d.hasGet ? d.get : c.get, hasSet, d.hasSet ? d.set : c.set, attributes);
   return 1;
 }
 
@@ -412,13 +461,44 @@ void JS_DeleteProperty(QXObjectBase* object, RValue* out, const char* name, bool
   out->val = 1.0;
   out->flags = 0;
   out->kind = VALUE_BOOL;
-  // Elements of arrays and arguments objects live in their element stores;
-  // any other name in the slot map.
-  bool deleted;
-  uint32_t index;
-  if (JS_IsArrayObject(object) && JS_IsArrayIndexName(name, &index)) deleted = JS_ArrayDeleteElement(object, index);
-  else if (!(IsArguments(object) && JS_Argument_DeleteElement(object, name, &deleted)))
+  // A name of decimal digits on an array or arguments object names an
+  // element: one inside the element store becomes undefined with attributes
+  // 0 (it stays, as a non-configurable one does); one past it gives false.
+  bool deleted = true;
+  uint64_t index;
+  QXObjectBase* arguments = IsArguments(object) ? JS_Argument_ElementStore(object) : nullptr;
+  if (IsElementName(name, &index) && (JS_IsArrayObject(object) || arguments)) {
+    const uint64_t count = arguments ? static_cast<uint64_t>(arguments->m_numVars > 0 ? arguments->m_numVars : 0)
+                                     : JS_ArrayLength(object);
+    if (index >= count) {
+      out->val = 0.0;
+      return;
+    }
+    // The may-delete answer's rule: an absent or undefined element, or a
+    // configurable one.
+    RValue element;
+    RValue_SetUnset(&element);
+    if (arguments) {
+      if (const RValue* cell = arguments->PeekSlotRef(static_cast<int>(index))) COPY_RValue(&element, cell);
+    } else {
+      JS_ArrayGetElement(object, static_cast<uint32_t>(index), &element);
+    }
+    deleted = IsAbsent(&element) || (element.flags & JS_ATTR_CONFIGURABLE);
+    FREE_RValue(&element);
+    if (deleted) {
+      RValue undefined;
+      RValue_SetUndefined(&undefined);
+      if (arguments) {
+        RValue* cell = arguments->InternalGetQXVar(static_cast<int>(index));
+        FREE_RValue(cell);
+        *cell = undefined;
+      } else {
+        JS_ArraySetElement(object, static_cast<uint32_t>(index), &undefined, 0);
+      }
+    }
+  } else {
     deleted = DeleteNamedMember(object, name);
+  }
   if (deleted) return;
   if (throwFlag) JSThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
   out->val = 0.0;
@@ -427,7 +507,7 @@ void JS_DeleteProperty(QXObjectBase* object, RValue* out, const char* name, bool
 bool JS_Object_Delete(QXObjectBase* object, const char* name, bool throwFlag) {
   RValue own;
   JS_GetOwnProperty(object, &own, name);
-  bool may = IsUnset(&own) || (own.flags & JS_ATTR_CONFIGURABLE);
+  bool may = IsAbsent(&own) || (own.flags & JS_ATTR_CONFIGURABLE);
   FREE_RValue(&own);
   if (!may && throwFlag) JSThrowTypeError("NoMessage");
   return may;
@@ -445,50 +525,48 @@ int F_JS_ToPropertyDescriptor(RValue* out, RValue* value) {
   if (RValue_Kind(value) != VALUE_OBJECT || !value->pObj) return 1;
   QXObjectBase* o = value->pObj;
   RValue_SetUndefined(out);
-  uint32_t flags = JS_DESC_PARTIAL;
-  struct Bit {
-    const char* name;
-    uint32_t has, bit;
-  };
-  static const Bit bits[] = {{"enumerable", JS_DESC_HAS_ENUMERABLE, JS_ATTR_ENUMERABLE},
-                             {"configurable", JS_DESC_HAS_CONFIGURABLE, JS_ATTR_CONFIGURABLE},
-                             {"writable", JS_DESC_HAS_WRITABLE, JS_ATTR_WRITABLE}};
-  RValue field;
-  for (const Bit& b : bits) {
-    if (!JS_HasProperty(o, b.name)) continue;
-    if (F_JS_Object_Get(o, &field, b.name) == 2) return 2;
-    flags |= b.has | (JS_ToBoolean(&field) ? b.bit : 0);
-    FREE_RValue(&field);
-  }
+  // The fields are read as they are stored: the descriptor object's getters
+  // are not called. Every attribute bit is given; a missing field is false.
+  uint32_t flags = JS_DESC_PARTIAL | JS_DESC_HAS_ENUMERABLE | JS_DESC_HAS_CONFIGURABLE | JS_DESC_HAS_WRITABLE;
   RValue data;
   RValue_SetUndefined(&data);
   if (JS_HasProperty(o, "value")) {
-    if (F_JS_Object_Get(o, &data, "value") == 2) return 2;
+    JS_GetProperty(o, &data, "value");
     flags |= JS_DESC_HAS_VALUE;
+  }
+  struct Bit {
+    const char* name;
+    uint32_t bit;
+  };
+  static const Bit bits[] = {{"enumerable", JS_ATTR_ENUMERABLE},
+                             {"configurable", JS_ATTR_CONFIGURABLE},
+                             {"writable", JS_ATTR_WRITABLE}};
+  RValue field;
+  for (const Bit& b : bits) {
+    if (!JS_HasProperty(o, b.name)) continue;
+    JS_GetProperty(o, &field, b.name);
+    if (JS_ToBoolean(&field)) flags |= b.bit;
+    if (b.bit == JS_ATTR_WRITABLE) flags |= JS_DESC_NAMES_WRITABLE;
+    FREE_RValue(&field);
   }
   bool has[2] = {false, false};
   QXObjectBase* fn[2] = {nullptr, nullptr};
   const char* names[2] = {"get", "set"};
   for (int i = 0; i < 2; ++i) {
     if (!JS_HasProperty(o, names[i])) continue;
-    if (F_JS_Object_Get(o, &field, names[i]) == 2) {
-      FREE_RValue(&data);
-      return 2;
-    }
+    JS_GetProperty(o, &field, names[i]);
     bool callable = RValue_Kind(&field) == VALUE_OBJECT && JS_IsCallable_Object(field.pObj);
-    if (!callable && RValue_Kind(&field) != VALUE_UNDEFINED) {
-      FREE_RValue(&field);
+    bool ok = (callable || RValue_Kind(&field) == VALUE_UNDEFINED) && !(flags & JS_DESC_HAS_VALUE);
+    if (!callable) FREE_RValue(&field);
+    if (!ok) {
       FREE_RValue(&data);
       return 1;
     }
     has[i] = true;
     fn[i] = callable ? field.pObj : nullptr;
   }
-  if ((has[0] || has[1]) && (flags & (JS_DESC_HAS_VALUE | JS_DESC_HAS_WRITABLE))) {
-    FREE_RValue(&data);
-    return 1;
-  }
   if (has[0] || has[1]) {
+    // "writable" beside a getter or setter is accepted; the bit stays.
     out->pObj = JS_NewAccessorHolder(has[0], fn[0], has[1], fn[1]);
     out->kind = VALUE_OBJECT;
   } else {
@@ -499,7 +577,7 @@ int F_JS_ToPropertyDescriptor(RValue* out, RValue* value) {
 }
 
 void F_JS_FromPropertyDescriptor(RValue* out, RValue* descriptor) {
-  if (IsUnset(descriptor)) {
+  if (IsAbsent(descriptor)) {
     RValue_SetUndefined(out);
     return;
   }
@@ -545,24 +623,25 @@ void F_JS_FromPropertyDescriptor(RValue* out, RValue* descriptor) {
   put("configurable", &c);
 }
 
+// Any set value that is not an accessor holder is a data descriptor; only
+// the empty descriptor (kind unset) is generic.
 bool JS_IsDataDescriptor(const RValue* descriptor) {
-  if (IsUnset(descriptor) || JS_IsAccessorHolder(descriptor)) return false;
-  return IsData(Read(descriptor));
+  return !IsUnset(descriptor) && !JS_IsAccessorHolder(descriptor);
 }
 
 bool JS_IsAccessorDescriptor(const RValue* descriptor) { return JS_IsAccessorHolder(descriptor); }
 
-bool JS_IsGenericDescriptor(const RValue* descriptor) {
-  return !JS_IsDataDescriptor(descriptor) && !JS_IsAccessorDescriptor(descriptor);
-}
+bool JS_IsGenericDescriptor(const RValue* descriptor) { return IsUnset(descriptor); }
 
 bool JS_SameValue(const RValue* x, const RValue* y) {
   uint32_t kx = RValue_Kind(x), ky = RValue_Kind(y);
   auto numeric = [](uint32_t k) { return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64; };
+  // Numbers by value, whatever their width: NaN is the same as NaN, and +0
+  // the same as -0.
   if (numeric(kx) && numeric(ky)) {
     double a = JS_NumberOf(x), b = JS_NumberOf(y);
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    return a == b && std::signbit(a) == std::signbit(b);
+    return a == b;
   }
   return kx == ky && JS_SameKindEquals(x, y);
 }

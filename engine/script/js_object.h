@@ -11,8 +11,12 @@ constexpr uint32_t JS_ATTR_ENUMERABLE = 1;
 constexpr uint32_t JS_ATTR_CONFIGURABLE = 2;
 constexpr uint32_t JS_ATTR_WRITABLE = 4;
 constexpr uint32_t JS_ATTR_ALL = 7;
-// A descriptor made from a script's descriptor object says which fields it
-// has: JS_DESC_PARTIAL marks it, and the HAS bits name its present fields.
+// A descriptor made from a script's descriptor object is marked with
+// JS_DESC_PARTIAL; it always carries all three attribute bits (a field the
+// object did not give is false, and the HAS bits of the attributes are set),
+// JS_DESC_HAS_VALUE when the object gave a value and JS_DESC_NAMES_WRITABLE
+// when it named "writable". A descriptor with neither (and no getter or
+// setter) leaves the property's value, or its getter and setter, as they are.
 // A descriptor without JS_DESC_PARTIAL has every field of its kind (a data
 // descriptor its value and all three attributes, an accessor descriptor its
 // enumerable and configurable bits).
@@ -21,6 +25,7 @@ constexpr uint32_t JS_DESC_HAS_CONFIGURABLE = 0x20;
 constexpr uint32_t JS_DESC_HAS_WRITABLE = 0x40;
 constexpr uint32_t JS_DESC_HAS_VALUE = 0x80;
 constexpr uint32_t JS_DESC_PARTIAL = 0x100;
+constexpr uint32_t JS_DESC_NAMES_WRITABLE = 0x200;
 
 // The slot of a function object's prototype for the objects it constructs,
 // and of a Boolean object's own internal object: below every slot a name can

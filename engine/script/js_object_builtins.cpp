@@ -383,7 +383,9 @@ void F_JS_Object_prototype_propertyIsEnumerable(RValue& result, CInstance* self,
   if (o) {
     RValue own;
     JS_GetOwnProperty(o, &own, JS_StringText(&name));
-    enumerable = RValue_Kind(&own) != VALUE_UNSET && (own.flags & JS_ATTR_ENUMERABLE);
+    // An undefined-valued member counts as absent here.
+    const uint32_t kind = RValue_Kind(&own);
+    enumerable = kind != VALUE_UNSET && kind != VALUE_UNDEFINED && (own.flags & JS_ATTR_ENUMERABLE);
     FREE_RValue(&own);
   }
   FREE_RValue(&name);

@@ -115,10 +115,12 @@ TEST_F(ConstructBuiltins, DeleteRemovesConfigurablePropertiesOnly) {
   QXCreateString(&name, "fixed");
   EXPECT_EQ(Run(F_JSDelete, {Obj(o), name}).val, 0);
   EXPECT_TRUE(JS_HasProperty(o, "fixed"));
-  // A member read into a temporary: the temporary goes, the member stays.
+  // A member read into a temporary: the temporary goes, the member stays,
+  // and the result is undefined.
   RValue copy;
   JS_GetProperty(o, &copy, "fixed");
-  EXPECT_EQ(Run(F_JSDelete, {copy}).val, 1);
+  RValue deleted = Run(F_JSDelete, {copy});
+  EXPECT_EQ(RValue_Kind(&deleted), VALUE_UNDEFINED);
   EXPECT_TRUE(JS_HasProperty(o, "fixed"));
   // delete of a property of null throws.
   RValue nul;

@@ -55,6 +55,7 @@ TEST_F(ScriptForIn, ListsEnumerableMembersInSlotOrderThenThePrototypes) {
   Define(proto, "shadowed", Num(2), JS_ATTR_ALL);
   Define(proto, "hidden", Num(3), JS_ATTR_ALL);
   Define(proto, "same", Num(6), JS_ATTR_ALL);
+  Define(proto, "veiled", Num(7), JS_ATTR_ALL);
   QXObjectBase* o = JS_NewPlainObject();
   o->m_pPrototype = proto;
   Define(o, "a", Num(1), JS_ATTR_ALL);
@@ -62,13 +63,14 @@ TEST_F(ScriptForIn, ListsEnumerableMembersInSlotOrderThenThePrototypes) {
   Define(o, "quiet", Num(3), JS_ATTR_WRITABLE);  // not enumerable
   Define(o, "shadowed", Num(4), JS_ATTR_ALL);
   Define(o, "hidden", Num(5), 0);                // hides the enumerable one
-  Define(o, "same", Num(6), JS_ATTR_ALL);        // the same value as the prototype's
+  Define(o, "same", Num(6), JS_ATTR_ALL);        // the same value as the prototype's: listed once
+  Define(o, "veiled", Num(7), 0);                // not enumerable, but the prototype's value
   NameList names = Loop(Obj(o));
-  // Own names (in slot-map order), then the prototype's that are neither
-  // shadowed nor hidden.
-  ASSERT_EQ(names.size(), 5u);
-  EXPECT_EQ(names.back(), "inherited");
-  EXPECT_EQ(Sorted(NameList(names.begin(), names.end() - 1)), (NameList{"a", "b", "same", "shadowed"}));
+  // Own names (in slot-map order), then the prototype's whose value the
+  // object reads under the same name and that were not listed already.
+  ASSERT_EQ(names.size(), 6u);
+  EXPECT_EQ(Sorted(NameList(names.begin(), names.begin() + 4)), (NameList{"a", "b", "same", "shadowed"}));
+  EXPECT_EQ(Sorted(NameList(names.begin() + 4, names.end())), (NameList{"inherited", "veiled"}));
   // The standard functions of Object.prototype are not enumerable.
   EXPECT_TRUE(Loop(Obj(JS_NewPlainObject())).empty());
 }

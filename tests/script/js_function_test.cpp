@@ -209,19 +209,31 @@ TEST_F(ScriptCalls, BoundFunctionsRunTheirTargetWithBoundSelfAndArguments) {
   RValue result = Undef(), args[3] = {Obj(bound), Num(10), Num(20)};
   JS_Function_prototype_bind(result, reinterpret_cast<CInstance*>(f), nullptr, 3, args);
   ASSERT_TRUE(JS_IsCallable(&result));
+  // It has no prototype, class name or hooks of its own: its members are
+  // stored, but the layer's property reads find none of them.
+  EXPECT_EQ(result.pObj->m_pPrototype, nullptr);
+  EXPECT_EQ(result.pObj->m_className, nullptr);
+  EXPECT_EQ(result.pObj->m_getOwnProperty, nullptr);
+  EXPECT_EQ(static_cast<CScriptRef*>(result.pObj)->m_hasInstance, nullptr);
   RValue length;
-  JS_GetProperty(result.pObj, &length, "length");
+  JS_DefaultGetOwnProperty(result.pObj, &length, "length");
   EXPECT_EQ(length.val, 1);
+  JS_GetProperty(result.pObj, &length, "length");
+  EXPECT_EQ(RValue_Kind(&length), VALUE_UNSET);
   RValue b = result, out = Undef(), more = Num(30);
   g_seen = Seen{};
   ASSERT_EQ(Call_RValue(NewObject(), &out, &b, 1, &more), 0);
   EXPECT_EQ(g_seen.calls, 1);
   EXPECT_EQ(g_seen.self, bound);
   EXPECT_EQ(g_seen.args, (std::vector<double>{10, 20, 30}));
-  // Its caller member throws when read.
-  RValue caller = Undef();
-  EXPECT_EQ(F_JS_Object_Get(b.pObj, &caller, "caller"), 2);
+  // Its caller member is an accessor, attributes 0, whose getter throws.
+  RValue holder, caller = Undef();
+  JS_DefaultGetOwnProperty(b.pObj, &holder, "caller");
+  ASSERT_TRUE(JS_IsAccessorHolder(&holder));
+  EXPECT_EQ(holder.flags & JS_ATTR_ALL, 0u);
+  EXPECT_EQ(Call_Accessor_Get(b.pObj, &caller, &holder), 2);
   EXPECT_EQ(Caught(), "TypeError: NoMessage");
+  FREE_RValue(&holder);
 }
 
 TEST_F(ScriptCalls, CallAndApplyChooseThisAndSpreadArguments) {

@@ -177,16 +177,20 @@ TEST_P(NameTables, AScriptFunctionsPrototypeGivesItsInstancesTheirMethods) {
   EXPECT_EQ(New(f).pObj->m_pPrototype, nullptr);
 }
 
-TEST_P(NameTables, DeletingAnElementLeavesAHoleUnlessItIsNotConfigurable) {
+// A deleted element stays, undefined with attributes 0; an index past the
+// element count answers false.
+TEST_P(NameTables, DeletingAnElementLeavesItUndefinedUnlessItIsNotConfigurable) {
   // a = [1, 2, 3]
   auto array = [&]() { return Run(F_JSArrayCall, {Num(1), Num(2), Num(3)}).pObj; };
   QXObjectBase* a = array();
   EXPECT_TRUE(Delete(a, "1"));  // delete a[1]
-  EXPECT_FALSE(JS_HasProperty(a, "1"));  // 1 in a
+  EXPECT_TRUE(JS_HasProperty(a, "1"));  // 1 in a
+  EXPECT_EQ(RValue_Kind(Tmp(Get(a, "1"))), VALUE_UNDEFINED);
   EXPECT_EQ(JS_NumberOf(Tmp(Get(a, "length"))), 3);
   EXPECT_EQ(Sorted(Elements(ObjectFn("keys", {Obj(a)}).pObj)), (Names{"0", "2"}));
-  EXPECT_TRUE(Delete(a, "7"));  // no such element
-  EXPECT_TRUE(Delete(a, "01"));  // no element name: an absent member
+  EXPECT_FALSE(Delete(a, "7"));  // no such element
+  EXPECT_TRUE(Delete(a, "02"));  // digits read as a number: element 2
+  EXPECT_EQ(RValue_Kind(Tmp(Get(a, "2"))), VALUE_UNDEFINED);
   EXPECT_TRUE(JS_HasProperty(a, "0"));
   // Object.seal(a) or Object.freeze(a): delete a[0] is false and a[0] stays.
   for (const char* how : {"seal", "freeze"}) {
@@ -194,7 +198,7 @@ TEST_P(NameTables, DeletingAnElementLeavesAHoleUnlessItIsNotConfigurable) {
     ObjectFn(how, {Obj(sealed)});
     EXPECT_FALSE(Delete(sealed, "0")) << how;
     EXPECT_EQ(JS_NumberOf(Tmp(Get(sealed, "0"))), 1) << how;
-    EXPECT_TRUE(Delete(sealed, "5")) << how;
+    EXPECT_FALSE(Delete(sealed, "5")) << how;
   }
   // In strict code the refusal throws.
   QXObjectBase* frozen = array();
@@ -209,10 +213,12 @@ TEST_P(NameTables, DeletingAnElementLeavesAHoleUnlessItIsNotConfigurable) {
   CreateArgumentsObject(&made, ScriptFunction(), 2, args, false);
   QXObjectBase* arguments = made.pObj;
   EXPECT_TRUE(Delete(arguments, "0"));
-  EXPECT_FALSE(JS_HasProperty(arguments, "0"));
+  EXPECT_TRUE(JS_HasProperty(arguments, "0"));
+  EXPECT_EQ(RValue_Kind(Tmp(Get(arguments, "0"))), VALUE_UNDEFINED);
   EXPECT_EQ(JS_NumberOf(Tmp(Get(arguments, "1"))), 2);
   EXPECT_EQ(JS_NumberOf(Tmp(Get(arguments, "length"))), 2);
-  EXPECT_EQ(Sorted(OwnNames(arguments)), (Names{"1", "callee", "length"}));
+  EXPECT_EQ(Sorted(OwnNames(arguments)), (Names{"0", "1", "callee", "length"}));
+  EXPECT_FALSE(Delete(arguments, "2"));  // past the element count
   ObjectFn("freeze", {Obj(arguments)});
   EXPECT_FALSE(Delete(arguments, "1"));
   EXPECT_EQ(JS_NumberOf(Tmp(Get(arguments, "1"))), 2);

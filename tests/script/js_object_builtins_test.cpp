@@ -94,10 +94,10 @@ TEST_F(ScriptObjectFunctions, PrototypesAndDescriptors) {
   EXPECT_EQ(Get(d.pObj, "writable").val, 0);
   EXPECT_EQ(Get(d.pObj, "enumerable").val, 1);
   EXPECT_EQ(Get(d.pObj, "configurable").val, 0);
-  // An undefined-valued member still has its descriptor; a missing one none.
+  // An undefined-valued member counts as absent: no descriptor, as for a
+  // missing one.
   RValue du = ObjectFn("getOwnPropertyDescriptor", {Obj(o), S("u")});
-  ASSERT_EQ(RValue_Kind(&du), VALUE_OBJECT);
-  EXPECT_EQ(RValue_Kind(Tmp(Get(du.pObj, "value"))), VALUE_UNDEFINED);
+  EXPECT_EQ(RValue_Kind(&du), VALUE_UNDEFINED);
   EXPECT_EQ(RValue_Kind(Tmp(ObjectFn("getOwnPropertyDescriptor", {Obj(o), S("none")}))), VALUE_UNDEFINED);
 }
 
@@ -178,6 +178,18 @@ TEST_F(ScriptObjectFunctions, CreateDefinePropertyAndDefineProperties) {
   EXPECT_EQ(Caught(), "TypeError: NoMessage");
   ObjectFn("defineProperty", {Obj(o), S("k"), Num(3)});
   EXPECT_EQ(Caught(), "TypeError: NoMessage");
+  // The fields a descriptor leaves out are false: {value: 5} over an open
+  // property leaves it neither writable, enumerable nor configurable.
+  ObjectFn("defineProperty", {Obj(o), S("open"),
+                              Literal({S("value"), Num(1), S("writable"), Bool(true), S("enumerable"), Bool(true),
+                                       S("configurable"), Bool(true)})});
+  ObjectFn("defineProperty", {Obj(o), S("open"), Literal({S("value"), Num(5)})});
+  EXPECT_EQ(Caught(), "<none>");
+  RValue open = ObjectFn("getOwnPropertyDescriptor", {Obj(o), S("open")});
+  ASSERT_EQ(RValue_Kind(&open), VALUE_OBJECT);
+  EXPECT_EQ(JS_NumberOf(Tmp(Get(open.pObj, "value"))), 5);
+  for (const char* field : {"writable", "enumerable", "configurable"})
+    EXPECT_EQ(Get(open.pObj, field).val, 0) << field;
 
   // defineProperties keeps what it defined before a failing one. Members are
   // listed in the order their names were first met, so the literal (which
@@ -287,6 +299,16 @@ TEST_F(ScriptObjectFunctions, SealFreezeAndTheirTests) {
   Define(n, "quiet", Num(1), JS_ATTR_CONFIGURABLE);
   ObjectFn("preventExtensions", {Obj(n)});
   EXPECT_EQ(ObjectFn("isSealed", {Obj(n)}).val, 0);
+  // A non-extensible object holding an undefined member freezes, and
+  // freezes again.
+  QXObjectBase* u = JS_NewPlainObject();
+  Define(u, "nothing", Undef(), JS_ATTR_ALL);
+  ObjectFn("preventExtensions", {Obj(u)});
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(ObjectFn("freeze", {Obj(u)}).pObj, u) << pass;
+    EXPECT_EQ(Caught(), "<none>") << pass;
+  }
+  EXPECT_EQ(ObjectFn("isFrozen", {Obj(u)}).val, 1);
   // An empty non-extensible object is sealed and frozen.
   QXObjectBase* e = JS_NewPlainObject();
   ObjectFn("preventExtensions", {Obj(e)});
@@ -295,8 +317,11 @@ TEST_F(ScriptObjectFunctions, SealFreezeAndTheirTests) {
 
 TEST_F(ScriptObjectFunctions, PrototypeFunctions) {
   QXObjectBase* o = JS_NewPlainObject();
+  // "own" is enumerable but undefined-valued: it counts for hasOwnProperty
+  // and not for propertyIsEnumerable.
   Define(o, "own", Undef(), JS_ATTR_ALL);
   Define(o, "quiet", Num(1), 0);
+  Define(o, "shown", Num(1), JS_ATTR_ENUMERABLE);
   RValue a = Run(F_JSArrayCall, {});
   struct Row {
     const char* what;
@@ -331,8 +356,9 @@ TEST_F(ScriptObjectFunctions, PrototypeFunctions) {
     double value;
   } tests[] = {
       {"hasOwnProperty", S("own"), VALUE_BOOL, 1},           {"hasOwnProperty", S("toString"), VALUE_BOOL, 0},
-      {"hasOwnProperty", S("quiet"), VALUE_BOOL, 1},         {"propertyIsEnumerable", S("own"), VALUE_REAL, 1},
+      {"hasOwnProperty", S("quiet"), VALUE_BOOL, 1},         {"propertyIsEnumerable", S("own"), VALUE_REAL, 0},
       {"propertyIsEnumerable", S("quiet"), VALUE_REAL, 0},   {"propertyIsEnumerable", S("none"), VALUE_REAL, 0},
+      {"propertyIsEnumerable", S("shown"), VALUE_REAL, 1},
       {"isPrototypeOf", Num(5), VALUE_REAL, 0},              {"isPrototypeOf", Obj(o), VALUE_BOOL, 0},
   };
   for (Test& t : tests) {

@@ -58,6 +58,11 @@ RValue g_setterValue;
 
 void Getter42(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(&result, 42); }
 void Getter7(RValue& result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(&result, 7); }
+int g_falseGetterCalls = 0;
+void CountingFalseGetter(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  ++g_falseGetterCalls;
+  RValue_SetReal(&result, 0);
+}
 void RecordingSetter(RValue&, CInstance* self, CInstance*, int argc, RValue* args) {
   g_setterThis.push_back(reinterpret_cast<QXObjectBase*>(self));
   if (argc > 0) g_setterValue = args[0];
@@ -71,7 +76,9 @@ void RecursiveGetter(RValue& result, CInstance* self, CInstance*, int, RValue*) 
 
 TEST_F(ScriptDefine, DescriptorTableFollowsTheRedefinitionRules) {
   // Each row: the property's attributes and value, the descriptor's fields,
-  // the expected result and the attributes and value afterwards.
+  // the expected result and the attributes and value afterwards. A field the
+  // descriptor does not give counts as false; a descriptor without a value
+  // keeps the property's value.
   struct Row {
     const char* what;
     uint32_t attributes;
@@ -84,20 +91,23 @@ TEST_F(ScriptDefine, DescriptorTableFollowsTheRedefinitionRules) {
   };
   const double nan = std::nan("");
   const std::vector<Row> rows = {
-      {"value only keeps the other attributes", 7, 1, false, {{"value", Num(5)}}, 1, 7, 5},
+      {"value only clears the other attributes", 7, 1, false, {{"value", Num(5)}}, 1, 0, 5},
+      {"attributes only keep the value", 7, 1, false, {{"enumerable", Bool(true)}}, 1, 1, 1},
+      {"empty descriptor clears every attribute", 7, 1, false, {}, 1, 0, 1},
       {"frozen, identical value", 0, 3, false, {{"value", Num(3)}}, 1, 0, 3},
       {"frozen, identical value and attributes", 0, 3, false,
        {{"value", Num(3)}, {"writable", Bool(false)}, {"enumerable", Bool(false)}, {"configurable", Bool(false)}}, 1, 0, 3},
       {"frozen, other value", 0, 3, false, {{"value", Num(4)}}, 0, 0, 3},
       {"frozen NaN keeps NaN", 0, nan, false, {{"value", Num(1)}}, 0, 0, nan},
       {"frozen NaN accepts NaN", 0, nan, false, {{"value", Num(nan)}}, 1, 0, nan},
-      {"frozen undefined stays", 0, 0, true, {{"value", Num(9)}}, 0, 0, 0},
+      {"frozen undefined counts as absent", 0, 0, true, {{"value", Num(9)}, {"writable", Bool(true)}}, 1, 4, 9},
       {"frozen cannot become writable", 0, 3, false, {{"writable", Bool(true)}}, 0, 0, 3},
       {"frozen cannot become configurable", 0, 3, false, {{"configurable", Bool(true)}}, 0, 0, 3},
       {"non-configurable keeps its enumerable bit", 4, 3, false, {{"enumerable", Bool(true)}}, 0, 4, 3},
-      {"non-configurable writable may turn read-only", 5, 3, false, {{"writable", Bool(false)}}, 1, 1, 3},
-      {"non-configurable writable takes a value", 4, 3, false, {{"value", Num(8)}}, 1, 4, 8},
-      {"configurable read-only takes a value", 2, 3, false, {{"value", Num(8)}}, 1, 2, 8},
+      {"non-configurable writable may turn read-only", 5, 3, false, {{"writable", Bool(false)}}, 1, 0, 3},
+      {"non-configurable writable takes a value", 4, 3, false, {{"value", Num(8)}}, 1, 0, 8},
+      {"configurable read-only takes a value", 2, 3, false, {{"value", Num(8)}}, 1, 0, 8},
+      {"frozen minus zero takes plus zero", 0, -0.0, false, {{"value", Num(0.0)}}, 1, 0, 0},
       {"empty descriptor passes", 0, 3, false, {}, 1, 0, 3},
   };
   for (const Row& row : rows) {
@@ -109,7 +119,7 @@ TEST_F(ScriptDefine, DescriptorTableFollowsTheRedefinitionRules) {
     EXPECT_EQ(Define(o, "p", spec), row.result);
     RValue after = Own(o, "p");
     EXPECT_EQ(after.flags, row.after);
-    if (row.undefinedValue) {
+    if (row.undefinedValue && row.result == 0) {
       EXPECT_EQ(RValue_Kind(&after), VALUE_UNDEFINED);
     } else if (std::isnan(row.afterValue)) {
       EXPECT_TRUE(std::isnan(after.val));
@@ -128,24 +138,51 @@ TEST_F(ScriptDefine, FreshPropertyTakesAbsentFieldsAsFalseAndNonExtensibleRefuse
   EXPECT_EQ(p.flags, JS_ATTR_ENUMERABLE);
   EXPECT_EQ(p.val, 5);
 
+  DefineFull(o, "u", Undef(), JS_ATTR_ENUMERABLE | JS_ATTR_WRITABLE);
   o->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
   EXPECT_EQ(Define(o, "q", spec), 0);
   EXPECT_EQ(Define(o, "q", spec, true), 2);
   EXPECT_EQ(Caught(), "TypeError: NoMessage");
   RValue q = Own(o, "q");
   EXPECT_EQ(RValue_Kind(&q), VALUE_UNSET);
+
+  // An undefined-valued member counts as absent, so a non-extensible object
+  // refuses a value there; it may still lose attributes, or be defined again
+  // as it is.
+  struct Row {
+    const char* what;
+    std::vector<std::pair<const char*, RValue>> fields;
+    int result;
+    uint32_t after;
+  } const rows[] = {
+      {"a value", {{"value", Num(9)}, {"enumerable", Bool(true)}, {"writable", Bool(true)}}, 0, 5},
+      {"a new attribute", {{"configurable", Bool(true)}, {"enumerable", Bool(true)}}, 0, 5},
+      {"as it is", {{"value", Undef()}, {"enumerable", Bool(true)}, {"writable", Bool(true)}}, 1, 5},
+      {"fewer attributes", {{"enumerable", Bool(true)}}, 1, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    DescObject d;
+    for (const auto& [name, v] : row.fields) d.Field(name, v);
+    EXPECT_EQ(Define(o, "u", d), row.result);
+    RValue u = Own(o, "u");
+    EXPECT_EQ(RValue_Kind(&u), VALUE_UNDEFINED);
+    EXPECT_EQ(u.flags, row.after);
+  }
 }
 
 TEST_F(ScriptDefine, DataAndAccessorConvertIntoEachOtherOnlyWhenConfigurable) {
   QXObjectBase* get = Function(Getter42);
   QXObjectBase* o = NewObject();
   DefineFull(o, "p", Num(1), JS_ATTR_ALL);
+  // A change of kind keeps only the enumerable and configurable bits that
+  // both the descriptor and the property have; a bit not given is false.
   DescObject toAccessor;
-  toAccessor.Field("get", Obj(get));
+  toAccessor.Field("get", Obj(get)).Field("configurable", Bool(true));
   ASSERT_EQ(Define(o, "p", toAccessor), 1);
   RValue p = Own(o, "p");
   ASSERT_TRUE(JS_IsAccessorDescriptor(&p));
-  EXPECT_EQ(p.flags, JS_ATTR_ENUMERABLE | JS_ATTR_CONFIGURABLE);  // kept from the data property
+  EXPECT_EQ(p.flags, JS_ATTR_CONFIGURABLE);
   RValue got = Undef();
   EXPECT_EQ(F_JS_Object_Get(o, &got, "p"), 0);
   EXPECT_EQ(got.val, 42);
@@ -153,7 +190,7 @@ TEST_F(ScriptDefine, DataAndAccessorConvertIntoEachOtherOnlyWhenConfigurable) {
   // Accessor over accessor: the new setter joins the kept getter.
   QXObjectBase* set = Function(RecordingSetter);
   DescObject setter;
-  setter.Field("set", Obj(set)).Field("enumerable", Bool(false));
+  setter.Field("set", Obj(set)).Field("enumerable", Bool(false)).Field("configurable", Bool(true));
   ASSERT_EQ(Define(o, "p", setter), 1);
   p = Own(o, "p");
   EXPECT_EQ(p.flags, JS_ATTR_CONFIGURABLE);
@@ -165,12 +202,22 @@ TEST_F(ScriptDefine, DataAndAccessorConvertIntoEachOtherOnlyWhenConfigurable) {
   ASSERT_EQ(g_setterThis.size(), 1u);
   EXPECT_EQ(g_setterThis[0], o);
 
+  // Attributes alone keep the accessor's functions.
+  DescObject attributesOnly;
+  attributesOnly.Field("configurable", Bool(true)).Field("enumerable", Bool(true));
+  EXPECT_EQ(Define(o, "p", attributesOnly), 1);
+  p = Own(o, "p");
+  ASSERT_TRUE(JS_IsAccessorDescriptor(&p));
+  EXPECT_EQ(p.flags, JS_ATTR_CONFIGURABLE | JS_ATTR_ENUMERABLE);
+  EXPECT_EQ(F_JS_Object_Get(o, &got, "p"), 0);
+  EXPECT_EQ(got.val, 42);
+
   DescObject back;
   back.Field("value", Num(3));
   ASSERT_EQ(Define(o, "p", back), 1);
   p = Own(o, "p");
   EXPECT_TRUE(JS_IsDataDescriptor(&p));
-  EXPECT_EQ(p.flags, JS_ATTR_CONFIGURABLE);  // writable starts false
+  EXPECT_EQ(p.flags, 0u);  // nothing given, nothing kept
   EXPECT_EQ(p.val, 3);
 
   // A non-configurable accessor keeps its functions.
@@ -247,6 +294,46 @@ TEST_F(ScriptProperties, PutThroughThePrototypeChain) {
   EXPECT_EQ(JS_Object_Put(o, &two, "e", true), 0);
   EXPECT_EQ(Own(o, "e").flags, JS_ATTR_WRITABLE);
   EXPECT_EQ(Own(o, "e").val, 2);
+
+  // An inherited accessor leaves the put to the receiver's extensible bit:
+  // one without a setter takes the value nowhere, and does not throw.
+  DescObject getterOnly;
+  getterOnly.Field("get", Obj(Function(Getter42)));
+  ASSERT_EQ(Define(proto, "ro_acc", getterOnly), 1);
+  EXPECT_TRUE(JS_CanPut(o, "ro_acc"));
+  EXPECT_EQ(JS_Object_Put(o, &two, "ro_acc", true), 0);
+  EXPECT_EQ(Caught(), "<none>");
+  RValue roAcc = Own(o, "ro_acc");
+  EXPECT_EQ(RValue_Kind(&roAcc), VALUE_UNSET);
+
+  // An own accessor whose setter was given as undefined takes a put, which
+  // runs nothing; one given no setter refuses it.
+  DescObject undefinedSetter;
+  undefinedSetter.Field("get", Obj(Function(Getter42))).Field("set", Undef());
+  ASSERT_EQ(Define(o, "sink", undefinedSetter), 1);
+  EXPECT_TRUE(JS_CanPut(o, "sink"));
+  EXPECT_EQ(JS_Object_Put(o, &two, "sink", true), 0);
+  EXPECT_EQ(Caught(), "<none>");
+  ASSERT_EQ(Define(o, "fixed_acc", getterOnly), 1);
+  EXPECT_FALSE(JS_CanPut(o, "fixed_acc"));
+  EXPECT_EQ(JS_Object_Put(o, &two, "fixed_acc", true), 2);
+  EXPECT_EQ(Caught(), "TypeError: NoMessage");
+
+  // An own read-only member whose value is undefined counts as absent: a
+  // put stores the value and keeps the attributes.
+  DefineFull(o, "u", Undef(), 0);
+  EXPECT_TRUE(JS_CanPut(o, "u"));
+  EXPECT_EQ(JS_Object_Put(o, &two, "u", true), 0);
+  EXPECT_EQ(Own(o, "u").val, 2);
+  EXPECT_EQ(Own(o, "u").flags, 0u);
+  // Once the object is not extensible, nothing is stored there.
+  DefineFull(o, "v", Undef(), 0);
+  o->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
+  EXPECT_FALSE(JS_CanPut(o, "v"));
+  EXPECT_FALSE(JS_CanPut(o, "ro_acc"));
+  EXPECT_EQ(JS_Object_Put(o, &two, "v", true), 2);
+  EXPECT_EQ(Caught(), "TypeError: NoMessage");
+  EXPECT_EQ(RValue_Kind(Tmp(Own(o, "v"))), VALUE_UNDEFINED);
 }
 
 TEST_F(ScriptProperties, ObjectWithoutHooksReadsThroughItsPrototypesHook) {
@@ -309,6 +396,12 @@ TEST_F(ScriptProperties, DeleteRemovesConfigurableMembersOnly) {
   JS_DeleteProperty(o, &out, "fixed", true);
   EXPECT_EQ(Caught(), "TypeError: Trying to delete a non-configurable variable in a strict mode script.");
   EXPECT_TRUE(JS_HasProperty(o, "fixed"));
+
+  // A non-configurable member whose value is undefined may be deleted: it
+  // counts as absent for the answer.
+  DefineFull(o, "gone", Undef(), 0);
+  EXPECT_TRUE(JS_Object_Delete(o, "gone", true));
+  EXPECT_EQ(Caught(), "<none>");
 }
 
 TEST_F(ScriptProperties, DescriptorObjectsConvertBothWays) {
@@ -330,6 +423,29 @@ TEST_F(ScriptProperties, DescriptorObjectsConvertBothWays) {
   value = Obj(undefinedGetter.o);
   ASSERT_EQ(F_JS_ToPropertyDescriptor(&d, &value), 0);
   EXPECT_TRUE(JS_IsAccessorDescriptor(&d));
+  FREE_RValue(&d);
+
+  // "writable" beside a getter is accepted and its bit kept.
+  DescObject writableGetter;
+  writableGetter.Field("get", Obj(get)).Field("writable", Bool(true));
+  value = Obj(writableGetter.o);
+  ASSERT_EQ(F_JS_ToPropertyDescriptor(&d, &value), 0);
+  EXPECT_TRUE(JS_IsAccessorDescriptor(&d));
+  EXPECT_TRUE(d.flags & JS_ATTR_WRITABLE);
+  FREE_RValue(&d);
+
+  // The fields are read as stored: a getter of the descriptor object is not
+  // called, and the accessor it is counts as true.
+  QXObjectBase* withGetter = NewObject();
+  DescObject enumerableGetter;
+  enumerableGetter.Field("get", Obj(Function(CountingFalseGetter)));
+  ASSERT_EQ(Define(withGetter, "enumerable", enumerableGetter), 1);
+  value = Obj(withGetter);
+  g_falseGetterCalls = 0;
+  ASSERT_EQ(F_JS_ToPropertyDescriptor(&d, &value), 0);
+  EXPECT_EQ(g_falseGetterCalls, 0);
+  EXPECT_EQ(d.flags & JS_ATTR_ALL, JS_ATTR_ENUMERABLE);
+  FREE_RValue(&d);
 
   // Out of a stored data property: value, writable, enumerable, configurable.
   QXObjectBase* o = NewObject();
@@ -351,17 +467,25 @@ TEST_F(ScriptProperties, DescriptorObjectsConvertBothWays) {
     EXPECT_EQ(f.val, e.value) << e.name;
     EXPECT_EQ(f.flags, JS_ATTR_ALL) << e.name;
   }
+  // No property, or one whose value is undefined, gives undefined.
   RValue none, result = Num(1);
   RValue_SetUnset(&none);
   F_JS_FromPropertyDescriptor(&result, &none);
   EXPECT_EQ(RValue_Kind(&result), VALUE_UNDEFINED);
+  RValue undefinedMember = Undef();
+  undefinedMember.flags = JS_ATTR_ALL;
+  result = Num(1);
+  F_JS_FromPropertyDescriptor(&result, &undefinedMember);
+  EXPECT_EQ(RValue_Kind(&result), VALUE_UNDEFINED);
 }
 
-TEST_F(ScriptProperties, SameValueTellsZerosApartAndNaNsTogether) {
+TEST_F(ScriptProperties, SameValueTakesTheZerosAndTheNaNsTogether) {
   auto same = [](RValue x, RValue y) { return JS_SameValue(&x, &y); };
   const double nan = std::nan("");
   EXPECT_TRUE(same(Num(nan), Num(nan)));
-  EXPECT_FALSE(same(Num(0.0), Num(-0.0)));
+  EXPECT_FALSE(same(Num(nan), Num(1)));
+  EXPECT_TRUE(same(Num(0.0), Num(-0.0)));
+  EXPECT_TRUE(same(Int32(0), Num(-0.0)));
   EXPECT_TRUE(same(Int32(3), Num(3)));
   EXPECT_FALSE(same(Num(1), Bool(true)));
   Str a("a"), b("a");

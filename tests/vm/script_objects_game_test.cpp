@@ -3,7 +3,8 @@
 // data-file writer with the assembler and started by the real program
 // start-up: F.prototype.m = 5; new F().m, Array.prototype,
 // Object.getOwnPropertyNames(Array), every standard constructor's
-// prototype and length, and delete of array elements and of members. The
+// prototype and length, delete of array elements and of members, and a
+// property defined twice through Object.defineProperty. The
 // game's own variables take the first slots, or the names the code uses do.
 #include <gtest/gtest.h>
 
@@ -148,6 +149,8 @@ Game BuildGame(bool gameVariablesFirst) {
   p.Call("@@NewArray@@", 3);
   p.text += store("a") + number(1) + global("a") + "pop.v.x container.100000\n" + store("r_delete");
   p.text += number(1) + global("a") + "set.v.v 11\nconv.b.v\n" + store("r_in");
+  // r_delete_past = delete a[7]: no such element
+  p.text += number(7) + global("a") + "pop.v.x container.100000\n" + store("r_delete_past");
   // b = [1, 2, 3]; Object.seal(b); r_delete_sealed = delete b[0]
   p.text += number(3) + number(2) + number(1);
   p.Call("@@NewArray@@", 3);
@@ -158,6 +161,20 @@ Game BuildGame(bool gameVariablesFirst) {
   p.text += store("o") + number(1) + global("o") + "pop.v.v member." + n.Id("x") + "\n";
   p.text += global("o") + "pop.v.x member." + n.Id("x") + "\n" + store("r_delete_member");
   p.text += global("o") + member("x") + store("r_x");
+  // d1 = {value: 1, writable: 1, enumerable: 1, configurable: 1}; d2 = {value: 5};
+  // o3 = {}; Object.defineProperty(o3, 7, d1); Object.defineProperty(o3, 7, d2)
+  for (const char* d : {"d1", "d2"}) {
+    p.Call("@@NewObject@@", 0);
+    p.text += store(d);
+  }
+  p.text += number(5) + global("d2") + "pop.v.v member." + n.Id("value") + "\n";
+  for (const char* field : {"value", "writable", "enumerable", "configurable"})
+    p.text += number(1) + global("d1") + "pop.v.v member." + n.Id(field) + "\n";
+  p.Call("@@NewObject@@", 0);
+  p.text += store("o3");
+  for (const char* d : {"d1", "d2"})
+    p.text += global(d) + number(7) + global("o3") + global("Object") + global("Object") + member("defineProperty") +
+              "callv 3\npopz.v\n";
   // o2 = {p0: 1, ... p3: 1}; for (name in o2) { r_forin_<i> = name; then,
   // after the first name, o2 gets kForInAdded members more }, each step of
   // the loop written out.
@@ -265,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(FirstSlots, ScriptObjectsGame, ::testing::Bool(),
                            return p.param ? "GameVariablesFirst" : "CodeNamesFirst";
                          });
 
-TEST_P(ScriptObjectsGame, BytecodeReachesPrototypesLengthsAndDeletesAsES5) {
+TEST_P(ScriptObjectsGame, BytecodeReachesPrototypesLengthsAndDeletes) {
   ASSERT_TRUE(g_fJSGarbageCollection);
   EXPECT_EQ(std::string(VM_LastError()), "");
   EXPECT_FALSE(Code_Error_Occured);
@@ -290,12 +307,22 @@ TEST_P(ScriptObjectsGame, BytecodeReachesPrototypesLengthsAndDeletesAsES5) {
     EXPECT_EQ(GlobalNumber(std::string("r_") + c.name + "_length"), c.length) << c.name;
   }
   EXPECT_EQ(GlobalNumber("r_delete"), 1);  // delete a[1]
-  EXPECT_EQ(GlobalNumber("r_in"), 0);      // 1 in a
+  EXPECT_EQ(GlobalNumber("r_in"), 1);      // 1 in a: the element stays, undefined
+  EXPECT_EQ(GlobalNumber("r_delete_past"), 0);  // delete a[7]
   QXObjectBase* a = GlobalObject("a");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(JS_ArrayLength(a), 3u);
   EXPECT_EQ(GlobalNumber("r_delete_sealed"), 0);
   EXPECT_TRUE(JS_HasProperty(GlobalObject("b"), "0"));
+  // The second definition gives only a value: the attributes it leaves out
+  // are false.
+  QXObjectBase* o3 = GlobalObject("o3");
+  ASSERT_NE(o3, nullptr);
+  RValue seven;
+  JS_GetOwnProperty(o3, &seven, "7");
+  EXPECT_EQ(JS_NumberOf(&seven), 5);
+  EXPECT_EQ(seven.flags & JS_ATTR_ALL, 0u);
+  FREE_RValue(&seven);
   EXPECT_EQ(GlobalNumber("r_delete_member"), 1);  // delete o.x
   EXPECT_EQ(RValue_Kind(Tmp(Global("r_x"))), VALUE_UNDEFINED);
 }
