@@ -53,34 +53,83 @@ class KartFromTheTitle : public FromTheTitle {
     }
     return !Exists(tyre);
   }
-  // The tyre let go where it comes to rest within reach of (x, y): a tyre
-  // let go flies on a long way north, so the player carries it south of
-  // the spot, to a place moved by how far each try missed.
-  bool Lay(int tyre, double x, double y, double mx, double my, double reach = 15) {
-    for (int tries = 0; tries < 4; ++tries) {
+  // The tyre carried on one hold of the arrows, the way (wx, wy), and let
+  // go as it passes over (x, y), which takes a few runs to get right; only
+  // while the neighbour's hands are down: raised hands take what the
+  // player lets go, from anywhere, and fling it their way.
+  bool Lay(int tyre, double x, double y, double wx, double wy, double reach = 10) {
+    const int buur = FirstOf(kObject_buurman);
+    double early = 10, side = 0;
+    for (int tries = 0; tries < 8; ++tries) {
       if (!Holds(tyre) && !Pick(tyre)) continue;
-      Go(mx, my - 60, 8);
-      Go(mx, my, 6, 80);
-      Play(40);
-      LetGo(10);
+      const double sx = x - wy * side, sy = y + wx * side;
+      // Into the start across the way, so that every run sets off alike.
+      Go(sx - 100 * wx + 50 * wy, sy - 100 * wy - 50 * wx, 8);
+      Go(sx - 100 * wx, sy - 100 * wy, 6);
+      bool let = false;
+      for (int f = 0; f < 200 && !let; ++f) {
+        HoldArrows(wx, wy);
+        Play();
+        const double along = (game::X(tyre) - sx) * wx + (game::Y(tyre) - sy) * wy;
+        if (along > 40) break;
+        if (along >= -early && game::Get(buur, kSlot_houd_handen_op) == 0) {
+          HoldKey(SDL_SCANCODE_X, false);
+          let = true;
+        }
+      }
+      HoldArrows(0, 0);
+      std::printf("   lay run: man (%.0f, %.0f) tyre (%.0f, %.0f) for (%.0f, %.0f) hands %.0f let %d neighbour (%.0f, %.0f) item %d\n",
+                  game::X(man_), game::Y(man_), game::X(tyre), game::Y(tyre), x, y, game::Get(buur, kSlot_houd_handen_op), let,
+                  game::X(buur), game::Y(buur), int(game::Get(buur, kSlot_item)));
+      Play(10);
+      if (!let) continue;
       PlayUntil([&] { return Still(tyre); }, 300);
+      const double ex = game::X(tyre) - x, ey = game::Y(tyre) - y;
       Log("laid at (" + std::to_string(int(game::X(tyre))) + ", " + std::to_string(int(game::Y(tyre))) + ") for (" +
           std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")");
-      if (GapTo(tyre, x, y) < reach) return true;
-      mx += x - game::X(tyre);
-      my += y - game::Y(tyre);
+      if (std::hypot(ex, ey) < reach) return true;
+      early += 0.5 * (ex * wx + ey * wy);
+      side -= 0.5 * (-ex * wy + ey * wx);
     }
     return false;
   }
-  // From a run-up beyond the pad the player jumps onto the tyre lying
-  // there, which bounces it up towards the target hanging above, and
-  // holds X near the top: true once the hands hold the target.
-  bool Bounce(int pad, int target, bool bobs, int tries = 4) {
-    for (; tries > 0; --tries) {
-      double ux = game::X(pad) - game::X(target), uy = game::Y(pad) - game::Y(target), d = std::hypot(ux, uy);
-      Go(game::X(pad) + 90 * ux / d, game::Y(pad) + 90 * uy / d, 4);
+  // The way the player walks with one of the eight holds of the arrows
+  // nearest the way (ux, uy), under the camera's turn where it stands.
+  std::pair<double, double> ArrowWay(double ux, double uy) const {
+    const double a = C(kSlot_m00), b = C(kSlot_m10), c = C(kSlot_m01), d = C(kSlot_m11), det = a * d - b * c;
+    std::pair<double, double> best{0, 0};
+    double bestDot = -2;
+    for (int kx = -1; kx <= 1; ++kx)
+      for (int ky = -1; ky <= 1; ++ky) {
+        if (kx == 0 && ky == 0) continue;
+        double wx = (d * kx - b * ky) / det, wy = (a * ky - c * kx) / det, n = std::hypot(wx, wy);
+        wx /= n, wy /= n;
+        if (wx * ux + wy * uy > bestDot) bestDot = wx * ux + wy * uy, best = {wx, wy};
+      }
+    return best;
+  }
+  // Where a tyre must lie for a bounce off it to reach the target: short
+  // of it by `lead` along the arrows' way nearest (ux, uy).
+  std::pair<double, double> PadFor(int target, double ux, double uy, double lead) const {
+    auto [wx, wy] = ArrowWay(-ux, -uy);
+    return {game::X(target) - lead * wx, game::Y(target) - lead * wy};
+  }
+  // From a run-up beyond the pad the player walks on one hold of the
+  // arrows over the tyre lying there, jumps onto it, which bounces it up
+  // towards the target hanging above, and holds X near the top: true once
+  // the hands hold the target.
+  // With steer the player heads for the target all the way instead, from
+  // a run-up on the line through the pad.
+  bool Bounce(int pad, int target, bool bobs, int tries = 4, bool steer = false) {
+    for (int i = 0; i < tries; ++i) {
+      auto [wx, wy] = ArrowWay(game::X(target) - game::X(pad), game::Y(target) - game::Y(pad));
+      if (steer) {
+        const double ux = game::X(target) - game::X(pad), uy = game::Y(target) - game::Y(pad), d = std::hypot(ux, uy);
+        wx = ux / d, wy = uy / d;
+      }
+      Go(game::X(pad) - 90 * wx, game::Y(pad) - 90 * wy, 4);
       if (bobs) {
-        // The bottom of the balloon's bob.
+        // Near the bottom of the balloon's bob.
         double was = game::Get(target, kSlot_z);
         PlayUntil([&] {
           const double z = game::Get(target, kSlot_z);
@@ -90,9 +139,13 @@ class KartFromTheTitle : public FromTheTitle {
         }, 500);
       }
       bool jumped = false;
-      for (int i = 0; i < 120 && !Holds(target); ++i) {
-        double dx = game::X(target) - game::X(man_), dy = game::Y(target) - game::Y(man_), e = std::hypot(dx, dy);
-        HoldArrows(dx / e, dy / e);
+      for (int f = 0; f < 120 && !Holds(target); ++f) {
+        if (steer) {
+          const double dx = game::X(target) - game::X(man_), dy = game::Y(target) - game::Y(man_), e = std::hypot(dx, dy);
+          HoldArrows(dx / e, dy / e);
+        } else {
+          HoldArrows(wx, wy);
+        }
         const bool now = !jumped && Gap(man_, pad) < 65;
         HoldKey(SDL_SCANCODE_Z, now);
         jumped = jumped || now;
@@ -131,23 +184,34 @@ TEST_F(KartFromTheTitle, DISABLED_SteerTheKart) {
   ASSERT_EQ(game::Get(buried, kSlot_ingegraven), 0) << "not dug out";
   LetGo(20);
   Log("dug out, the shovel put down");
-  PlayUntil([&] { return Still(buried); }, 200);
-  ASSERT_TRUE(Fit(buried));
 
   int balloon = FirstOf(kObject_obj_ballon);
   int floating = static_cast<int>(game::Get(balloon, kSlot_attached_to));
   int loose = NearestOf(kObject_obj_autoband, -304, 2335);
-  ASSERT_TRUE(Lay(loose, game::X(floating) + 48, game::Y(floating) - 65, -470, 2440, 20));
-  ASSERT_TRUE(Bounce(loose, floating, true));
+  bool took = false;
+  for (double lead : {55.0, 45.0, 65.0}) {
+    auto [px, py] = PadFor(floating, -0.6, -0.8, lead);
+    auto [wx, wy] = ArrowWay(game::X(floating) - px, game::Y(floating) - py);
+    ASSERT_TRUE(Lay(loose, px, py, wx, wy));
+    if ((took = Bounce(loose, floating, true, 2))) break;
+  }
+  ASSERT_TRUE(took);
   ASSERT_TRUE(Fit(floating));
 
   int hanging = NearestOf(kObject_obj_autoband, 111, 2238);
-  ASSERT_TRUE(Lay(loose, game::X(hanging) - 40, game::Y(hanging) - 40, 60, 2419, 20));
-  ASSERT_TRUE(Bounce(loose, hanging, false));
+  took = false;
+  for (double off : {40.0, 35.0, 45.0}) {
+    const double px = game::X(hanging) - off, py = game::Y(hanging) - off;
+    auto [wx, wy] = ArrowWay(game::X(hanging) - px, game::Y(hanging) - py);
+    ASSERT_TRUE(Lay(loose, px, py, wx, wy, 6));
+    if ((took = Bounce(loose, hanging, false, 2, true))) break;
+  }
+  ASSERT_TRUE(took);
   LetGo(10);
   ASSERT_TRUE(PlayUntil([&] { return game::Get(hanging, kSlot_my_tree) == game::kNoone && Still(hanging); }, 400));
   ASSERT_TRUE(Fit(hanging));
   ASSERT_TRUE(Fit(loose));
+  ASSERT_TRUE(Fit(buried));
   ASSERT_TRUE(PlayUntil([&] { return Met(kSlot_skelter_completed); }, 600));
   Log("the kart's goal met");
   WriteScript("kart_from_the_title",
@@ -181,18 +245,23 @@ TEST_F(TyresHeldHigh, ABounceOffALyingTyreReachesEachTyreHeldHigh) {
     bool balloon;
     double dx, dy;  // where the loose tyre lies, off the one held high
   };
-  const Row rows[] = {{"the balloon's tyre", true, 48, -65}, {"the crown's tyre", false, -40, -40}};
+  const Row rows[] = {{"the balloon's tyre", true, 48, -65},
+                      {"the balloon's tyre, from the far side", true, -45, -60},
+                      {"the crown's tyre", false, -40, -40}};
+  Bring(-330, 2380);
+  Play(1);
+  const int loose = NearestOf(kObject_obj_autoband, -304, 2335);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Bring(-330, 2380);
+    // Things far from the player stand still: the player is brought first.
+    if (row.balloon)
+      Bring(-330, 2380);
+    else
+      Bring(211, 2288);
     Play(30);
-    const int loose = NearestOf(kObject_obj_autoband, -304, 2335);
     const int high = row.balloon ? static_cast<int>(game::Get(FirstOf(kObject_obj_ballon), kSlot_attached_to))
                                  : NearestOf(kObject_obj_autoband, 111, 2238);
-    if (!row.balloon) {
-      Bring(game::X(high) + 100, game::Y(high) + 50);
-      Play(10);
-    }
+    ASSERT_EQ(game::Get(high, kSlot_my_tree) != game::kNoone, !row.balloon);
     Place(loose, game::X(high) + row.dx, game::Y(high) + row.dy);
     Play(30);
     const double ux = game::X(loose) - game::X(high), uy = game::Y(loose) - game::Y(high), d = std::hypot(ux, uy);
