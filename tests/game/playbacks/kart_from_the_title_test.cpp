@@ -36,15 +36,26 @@ class KartFromTheTitle : public FromTheTitle {
     }
     return best;
   }
-  // The tyre taken, carried until it swings over a bare wheel and let go
-  // there: it flies into the wheel and is used up.
+  // The tyre taken, carried from outside the kart until it swings over a
+  // bare wheel and let go there (with the neighbour's hands down): it flies
+  // into the wheel and is used up.
   bool Fit(int tyre) {
+    const int kart = FirstOf(kObject_obj_skelter), buur = FirstOf(kObject_buurman);
     for (int tries = 0; tries < 4 && Exists(tyre); ++tries) {
       if (!Holds(tyre) && !Pick(tyre)) continue;
       const int wheel = BareWheel(tyre);
       if (wheel < 0) return false;
+      double cx = 0, cy = 0;
+      for (int i = 0; i < 4; ++i) {
+        const int w = static_cast<int>(game::GetAt(kart, kSlot_wiel, i));
+        cx += game::X(w) / 4, cy += game::Y(w) / 4;
+      }
+      const double ox = game::X(wheel) - cx, oy = game::Y(wheel) - cy, on = std::hypot(ox, oy);
+      Go(game::X(wheel) + 90 * ox / on, game::Y(wheel) + 90 * oy / on, 10);
       WalkUntil(game::X(wheel), game::Y(wheel), 1, [&] { return Gap(tyre, wheel) < 30; }, 300);
       Play(5);
+      if (Gap(tyre, wheel) > 45) continue;
+      PlayUntil([&] { return game::Get(buur, kSlot_houd_handen_op) == 0; }, 200);
       HoldKey(SDL_SCANCODE_X, false);
       PlayUntil([&] { return !Exists(tyre); }, 120);
       Log(std::string("fit ") + (Exists(tyre) ? "MISSED" : "made"));
@@ -78,9 +89,6 @@ class KartFromTheTitle : public FromTheTitle {
         }
       }
       HoldArrows(0, 0);
-      std::printf("   lay run: man (%.0f, %.0f) tyre (%.0f, %.0f) for (%.0f, %.0f) hands %.0f let %d neighbour (%.0f, %.0f) item %d\n",
-                  game::X(man_), game::Y(man_), game::X(tyre), game::Y(tyre), x, y, game::Get(buur, kSlot_houd_handen_op), let,
-                  game::X(buur), game::Y(buur), int(game::Get(buur, kSlot_item)));
       Play(10);
       if (!let) continue;
       PlayUntil([&] { return Still(tyre); }, 300);
@@ -162,6 +170,31 @@ class KartFromTheTitle : public FromTheTitle {
   }
 };
 
+TEST_F(KartFromTheTitle, TheGoKartIsMendedByPlayAlone) {
+  SKIP_UNDER_THE_SANITIZER();
+  // The game as it starts: the logo's intro to come, the kart bare and its
+  // four tyres where the level puts them.
+  ASSERT_GT(FirstOf(kObject_intro), 0);
+  const int kart = FirstOf(kObject_obj_skelter);
+  ASSERT_GT(kart, 0);
+  std::vector<int> wheels;
+  for (int i = 0; i < 4; ++i) wheels.push_back(static_cast<int>(game::GetAt(kart, kSlot_wiel, i)));
+  for (int wheel : wheels) ASSERT_EQ(game::Get(wheel, kSlot_attached), 0);
+  const std::vector<int> tyres = AllOf(kObject_obj_autoband);
+  ASSERT_EQ(tyres.size(), 4u);
+  PlayScript("kart_from_the_title");
+  EXPECT_EQ(game::Get(man_, kSlot_controlled), 1);
+  for (int wheel : wheels) EXPECT_EQ(game::Get(wheel, kSlot_attached), 1) << wheel;
+  // Every tyre went into a wheel, the balloon's too.
+  for (int tyre : tyres) EXPECT_FALSE(Exists(tyre)) << tyre;
+  ExpectRewarded(*sounds_, kSlot_skelter_completed, 0, kSettled);
+  for (int flag : {kSlot_orchard_completed, kSlot_sheep_pen_completed, kSlot_house_completed}) EXPECT_FALSE(Met(flag));
+}
+
+// The go-kart: the orchard's shovel digs out the buried tyre; the two tyres
+// held high (one on the balloon's string, one in a crown) are taken from a
+// bounce off the loose tyre laid below each; every tyre is carried to a
+// bare wheel from outside the kart and let go over it.
 TEST_F(KartFromTheTitle, DISABLED_SteerTheKart) {
   ASSERT_TRUE(ThroughTheTitle());
   Follow("window_play.txt", 2010);
@@ -219,12 +252,12 @@ TEST_F(KartFromTheTitle, DISABLED_SteerTheKart) {
               "# kart_from_the_title_test.cpp: the title answered, the walk of the window\n"
               "# test into the orchard, the orchard's shovel carried out through the gap\n"
               "# in its east fence and down the west of the level to the tyre buried\n"
-              "# north of the go-kart, which it digs out; that tyre fitted to a wheel.\n"
-              "# The loose tyre let go where it comes to rest under the balloon's tyre:\n"
-              "# a jump onto it bounces the player up to take the balloon's tyre, fitted\n"
-              "# next; the loose tyre then laid under the tyre hanging in a crown, which\n"
-              "# a bounce takes likewise and which falls once let go; it and the loose\n"
-              "# tyre are fitted last.\n");
+              "# north of the go-kart, which it digs out and leaves lying (the neighbour\n"
+              "# takes it up). The loose tyre laid where the balloon's tyre hangs above\n"
+              "# it: a jump onto it bounces the player up to take the balloon's tyre,\n"
+              "# fitted to a wheel; the loose tyre laid likewise under the tyre hanging\n"
+              "# in a crown, which a bounce takes and which falls once let go; it, the\n"
+              "# loose tyre and the dug-out tyre are fitted last.\n");
 }
 
 // The level in play, the tyre the level leaves loose laid by hand under
