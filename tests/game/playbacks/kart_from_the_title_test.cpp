@@ -1,9 +1,12 @@
 // kart_from_the_title_test.cpp -- the go-kart mended by play alone from the
 // title: the recording of keys from the very start of the game played back in
-// the game loop on the level as the game builds it.
+// the game loop on the level as the game builds it, which ends with all four
+// wheels fitted and the goal's piece of the map in the mailbox. The
+// recording was found by the steering player (DISABLED_SteerTheKart, run by
+// hand with --gtest_also_run_disabled_tests, writes it anew). Also here: the
+// bounce off a lying tyre that takes the two tyres held high.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +20,6 @@ using namespace gametest;
 class KartFromTheTitle : public FromTheTitle {
  protected:
   static double Gap(int a, int b) { return std::hypot(game::X(a) - game::X(b), game::Y(a) - game::Y(b)); }
-  static double GapTo(int a, double x, double y) { return std::hypot(game::X(a) - x, game::Y(a) - y); }
   bool Exists(int id) const { return QXOSL_instance_exists(nullptr, nullptr, id); }
   void LetGo(int frames = 20) {
     HoldKey(SDL_SCANCODE_X, false);
@@ -125,9 +127,8 @@ class KartFromTheTitle : public FromTheTitle {
   // From a run-up beyond the pad the player walks on one hold of the
   // arrows over the tyre lying there, jumps onto it, which bounces it up
   // towards the target hanging above, and holds X near the top: true once
-  // the hands hold the target.
-  // With steer the player heads for the target all the way instead, from
-  // a run-up on the line through the pad.
+  // the hands hold the target. With steer the player heads for the target
+  // all the way instead, from a run-up on the line through the pad.
   bool Bounce(int pad, int target, bool bobs, int tries = 4, bool steer = false) {
     for (int i = 0; i < tries; ++i) {
       auto [wx, wy] = ArrowWay(game::X(target) - game::X(pad), game::Y(target) - game::Y(pad));
@@ -300,7 +301,9 @@ TEST_F(TyresHeldHigh, ABounceOffALyingTyreReachesEachTyreHeldHigh) {
     const double ux = game::X(loose) - game::X(high), uy = game::Y(loose) - game::Y(high), d = std::hypot(ux, uy);
     Go(game::X(loose) + 90 * ux / d, game::Y(loose) + 90 * uy / d, 4);
     // The balloon's tyre near the bottom of its bob.
-    if (row.balloon) ASSERT_TRUE(PlayUntil([&] { return game::Get(high, kSlot_z) < 212 && frames_ > 400; }, 800));
+    if (row.balloon) {
+      ASSERT_TRUE(PlayUntil([&] { return game::Get(high, kSlot_z) < 212 && frames_ > 400; }, 800));
+    }
     // From the ground the hands reach 3 body radii beyond a point one
     // radius ahead, at the body's own height: far short of it.
     ASSERT_GT(game::Get(high, kSlot_z) - game::Get(man_, kSlot_z), 3 * game::Get(man_, kSlot_radius) + 100);
