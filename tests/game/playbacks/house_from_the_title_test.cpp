@@ -51,6 +51,26 @@ class HouseFromTheTitle : public FromTheTitle {
     Play(15);
     return game::Get(held, kSlot_vastgemaakt_count) > ties;
   }
+  // Walks round (cx, cy) at the radius given until the player stands at
+  // the angle given (degrees, from the x axis towards y), the short way.
+  bool Orbit(double cx, double cy, double radius, double to, int limit = 400) {
+    const double kDeg = 3.14159265358979 / 180;
+    for (int i = 0; i < limit && !HasFatalFailure(); ++i) {
+      const double at = std::atan2(game::Y(man_) - cy, game::X(man_) - cx) / kDeg;
+      double turn = std::remainder(to - at, 360.0);
+      if (std::fabs(turn) < 2) {
+        HoldArrows(0, 0);
+        return true;
+      }
+      const double next = (at + std::clamp(turn, -12.0, 12.0)) * kDeg;
+      const double dx = cx + radius * std::cos(next) - game::X(man_), dy = cy + radius * std::sin(next) - game::Y(man_);
+      const double d = std::hypot(dx, dy);
+      HoldArrows(dx / d, dy / d);
+      Play();
+    }
+    HoldArrows(0, 0);
+    return false;
+  }
   // The beams and sheets of the level as they lie, for the steering log.
   void Beams(const std::string& what) {
     std::printf("[%d] %s\n", frames_, what.c_str());
@@ -149,15 +169,114 @@ TEST_F(HouseFromTheTitle, DISABLED_SteerTheHouse) {
   Log("short beam held by " + std::to_string(Item()));
   ASSERT_TRUE(TieAt(shortBeam, 0.8, eastPost, 0.1));
   Beams("short beam tied");
-  WriteScript("house_frame_from_the_title",
-              "# From the start of the game, written by the steering player of\n"
-              "# house_from_the_title_test.cpp: the title answered, the walk of the\n"
-              "# window test into the garden, east into the pen through the gap in its\n"
-              "# west fence for the scissors, the pen's sheep shorn with the jump key;\n"
-              "# one of its two tufts carried back to the house and let go by the near\n"
-              "# end of the short beam, where it winds a rope; the short beam taken by\n"
-              "# its far end and let go with its rope there over the rope of the post\n"
-              "# standing east: the two are tied.\n");
+  // Back to the pen for the scissors, and west round the south end of the
+  // house's wall to the sheep grazing there.
+  Route({{500, -20}, {800, -20}, {900, -20}}, 30);
+  ASSERT_TRUE(Pick(scissors));
+  Log("scissors again");
+  Route({{900, -20}, {800, -20}, {400, 0}, {383, 85}, {360, 198}, {250, 330}, {200, 390}, {100, 400}, {-60, 380}}, 30);
+  const int grazing = NearestOf(kObject_obj_schaap, -160, 320);
+  Log("grazing sheep at " + std::to_string(int(game::X(grazing))) + " " + std::to_string(int(game::Y(grazing))));
+  for (int i = 0; i < 6 && game::Get(grazing, kSlot_has_wol) >= 1; ++i) {
+    WalkUntil(game::X(grazing), game::Y(grazing), 15, [] { return false; }, 100);
+    Tap(SDL_SCANCODE_Z);
+    Play(10);
+    Log("cut, wool " + std::to_string(game::Get(grazing, kSlot_has_wol)) + " tufts " + std::to_string(Count(kObject_obj_wol)));
+  }
+  // The scissors put down; the cross beam's far end, lying west of the
+  // house's wall, carried round the wall's south end to the back of the
+  // house, so that the beam runs from the west post straight back.
+  HoldKey(SDL_SCANCODE_X, false);
+  Play(10);
+  const int cross = NearestOf(kObject_obj_balk, 130, 50);
+  const int crossEnd = static_cast<int>(game::Get(cross, kSlot_ander));
+  Log("cross beam end at " + std::to_string(int(game::X(crossEnd))) + " " + std::to_string(int(game::Y(crossEnd))));
+  Go(game::X(crossEnd) - 30, game::Y(crossEnd) + 30, 15, 300);
+  ASSERT_TRUE(Take(crossEnd, 200));
+  Log("cross beam held by " + std::to_string(Item()));
+  Go(-20, 300, 30);
+  Orbit(113, 67, 285, 95, 200);
+  // Let go over the wall, and taken again from inside the house.
+  HoldKey(SDL_SCANCODE_X, false);
+  Play(10);
+  Route({{150, 380}, {240, 330}}, 25);
+  Go(game::X(crossEnd) + 35, game::Y(crossEnd) + 5, 10, 300);
+  ASSERT_TRUE(Pick(crossEnd));
+  Go(205, 275, 15, 300);
+  Beams("cross beam moved");
+  HoldKey(SDL_SCANCODE_X, false);
+  Play(10);
+  // The long beam fetched from the orchard: in through the gap in the
+  // orchard's east fence, taken by its north end and dragged out and east
+  // round the wall to the back of the house.
+  const int longBeam = NearestOf(kObject_obj_balk, -691, 340);
+  Route({{240, 330}, {150, 390}, {-100, 450}, {-400, 640}, {-520, 640}}, 30);
+  Beams("in the orchard");
+  Go(game::X(longBeam) + 10, game::Y(longBeam) + 40, 12, 300);
+  ASSERT_TRUE(Pick(longBeam));
+  Log("long beam held by " + std::to_string(Item()));
+  Route({{-560, 560}, {-520, 640}, {-400, 640}, {-250, 650}, {0, 665}, {230, 670}, {270, 550}, {260, 420}, {240, 330}}, 30);
+  Beams("long beam out");
+  HoldKey(SDL_SCANCODE_X, false);
+  Play(10);
+  // The grazing sheep's two tufts wound round the long beam's two ends.
+  const int longEnd = static_cast<int>(game::Get(longBeam, kSlot_ander));
+  std::vector<std::pair<double, int>> near;
+  for (int tuft : AllOf(kObject_obj_wol)) near.emplace_back(std::hypot(game::X(tuft) + 132, game::Y(tuft) - 344), tuft);
+  std::sort(near.begin(), near.end());
+  ASSERT_GE(near.size(), 2u);
+  auto wind = [&](int tuft, int end, double t, std::initializer_list<std::pair<double, double>> way) {
+    ASSERT_TRUE(Pick(tuft));
+    Route(way, 30);
+    WalkUntil(game::X(end), game::Y(end), 10, [&] {
+      return game::Get(tuft, kSlot_target_balk) == longBeam && game::Get(tuft, kSlot_target_balk_t) == t;
+    }, 200);
+    Log("tuft target " + std::to_string(game::Get(tuft, kSlot_target_balk)) + " at " +
+        std::to_string(game::Get(tuft, kSlot_target_balk_t)));
+    HoldArrows(0, 0);
+    HoldKey(SDL_SCANCODE_X, false);
+    PlayUntil([&] { return !QXOSL_instance_exists(nullptr, nullptr, tuft); }, 120);
+    Play(5);
+  };
+  Route({{150, 420}, {0, 420}}, 30);
+  wind(near[0].second, longBeam, 0.1, {{0, 420}, {150, 420}});
+  // Its rope there tied to the cross beam's far rope: the back of the
+  // frame's west side.
+  Go(game::X(longBeam) + 30, game::Y(longBeam) + 30, 10, 200);
+  ASSERT_TRUE(Pick(longBeam));
+  ASSERT_TRUE(TieAt(longBeam, 0.1, cross, 0.9));
+  Beams("long beam tied to the cross beam");
+  // Its other end swung round to the back of the short beam.
+  Route({{200, 330}, {200, 420}}, 30);
+  Go(game::X(longEnd) + 30, game::Y(longEnd) + 20, 10, 200);
+  ASSERT_TRUE(Pick(longEnd));
+  Log(std::string("swung ") + (Orbit(game::X(longBeam), game::Y(longBeam), 260, -42) ? "" : "NOT ") + "round");
+  HoldKey(SDL_SCANCODE_X, false);
+  Play(10);
+  Beams("long beam swung");
+  // The second tuft wound round the swung end, reached from the east (the
+  // short beam's end lies just west of it).
+  const int lastTuft = near[1].second;
+  Log("tuft at " + std::to_string(int(game::X(lastTuft))) + " " + std::to_string(int(game::Y(lastTuft))));
+  Route({{380, 200}, {250, 340}, {200, 410}, {150, 420}, {0, 420}}, 30);
+  ASSERT_TRUE(Pick(lastTuft));
+  Route({{0, 420}, {150, 420}, {250, 340}, {390, 200}}, 30);
+  HoldKey(SDL_SCANCODE_X, false);
+  Play(20);
+  // The swung end taken once more and swung out of the short beam's way,
+  // the tuft wound round it there, and the end swung back.
+  Go(game::X(longEnd) + 25, game::Y(longEnd) + 25, 10, 200);
+  ASSERT_TRUE(Pick(longEnd));
+  Orbit(game::X(longBeam), game::Y(longBeam), 260, 15);
+  HoldKey(SDL_SCANCODE_X, false);
+  Play(10);
+  wind(lastTuft, longEnd, 0.9, {});
+  Beams("long beam roped at both ends");
+  Go(game::X(longEnd) + 25, game::Y(longEnd) + 10, 10, 200);
+  ASSERT_TRUE(Pick(longEnd));
+  Orbit(game::X(longBeam), game::Y(longBeam), 260, -30);
+  ASSERT_TRUE(TieAt(longBeam, 0.9, shortBeam, 0.1));
+  Beams("long beam tied to the short beam");
 }
 
 }  // namespace
