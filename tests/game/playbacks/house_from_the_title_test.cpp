@@ -39,7 +39,7 @@ class HouseFromTheTitle : public FromTheTitle {
       const game::Vec3 p = At(held, heldT), q = At(beam, t);
       const double d = Apart(p, q);
       best = std::min(best, d);
-      if (d < 35) break;
+      if (d < 40) break;
       const double dx = q.x - p.x, dy = q.y - p.y, flat = std::hypot(dx, dy);
       HoldArrows(dx / flat, dy / flat);
       Play();
@@ -277,6 +277,27 @@ TEST_F(HouseFromTheTitle, DISABLED_SteerTheHouse) {
   Orbit(game::X(longBeam), game::Y(longBeam), 260, -30);
   ASSERT_TRUE(TieAt(longBeam, 0.9, shortBeam, 0.1));
   Beams("long beam tied to the short beam");
+  // The sheet lying south of the house taken by its near end and dragged
+  // in round the wall's east end; its near rope let go over the cross
+  // beam's back sheet point, its far rope over the short beam's.
+  const int sheet = NearestOf(kObject_obj_golfplaat, 158, 601);
+  const int sheetEnd = static_cast<int>(game::Get(sheet, kSlot_ander));
+  Route({{420, 250}, {300, 420}, {200, 560}}, 30);
+  Go(game::X(sheet) + 20, game::Y(sheet) + 30, 10, 200);
+  ASSERT_TRUE(Pick(sheet));
+  Log("sheet held by " + std::to_string(Item()));
+  Route({{250, 420}, {250, 330}}, 30);
+  ASSERT_TRUE(TieAt(sheet, 0.05, cross, 0.66));
+  Beams("sheet tied once");
+  Go(game::X(sheetEnd) + 20, game::Y(sheetEnd) + 20, 10, 300);
+  ASSERT_TRUE(Pick(sheetEnd));
+  // Round the tied end, the sheet kept straight, to the short beam.
+  {
+    const game::Vec3 pivot = At(cross, 0.66), to = At(shortBeam, 0.33);
+    Orbit(pivot.x, pivot.y, 245, std::atan2(to.y - pivot.y, to.x - pivot.x) * 180 / 3.14159265358979);
+  }
+  ASSERT_TRUE(TieAt(sheet, 0.95, shortBeam, 0.33));
+  Beams("sheet tied twice");
 }
 
 }  // namespace
