@@ -1,8 +1,9 @@
-// house_from_the_title_test.cpp -- the house's frame begun by play alone: a
-// recording of keys from the very start of the game on the level as the
-// game builds it, played back in the game loop: the pen's sheep shorn with
-// the scissors, a tuft of its wool wound as a rope round the short beam,
-// and that beam tied by its other rope to the post standing east. The
+// house_from_the_title_test.cpp -- the house goal won by play alone: a
+// recording of keys from the very start of the game (the logo, the title,
+// the walk out of the start) on the level as the game builds it, played
+// back in the game loop, which ends with the house roofed and its piece of
+// the map in the mailbox. The frame is built from the level's beams with
+// ropes wound from sheep's wool, and both sheets are tied across it. The
 // recording was found by a player that steers by what it sees of the level
 // (the DISABLED_ case, run by hand with --gtest_also_run_disabled_tests,
 // writes it anew).
@@ -89,38 +90,75 @@ class HouseFromTheTitle : public FromTheTitle {
   }
 };
 
-TEST_F(HouseFromTheTitle, TheShortBeamIsRopedWithWoolAndTiedToThePostByPlay) {
+TEST_F(HouseFromTheTitle, TheHouseIsRoofedByPlayAlone) {
   SKIP_UNDER_THE_SANITIZER();
+  // The game as it starts: the logo's intro to come. The posts are the
+  // beams their holes hold (the cross beam starts on the east post's spot
+  // before its tie draws it off).
   ASSERT_GT(FirstOf(kObject_intro), 0);
-  const int shortBeam = NearestOf(kObject_obj_balk, 206, 223);
-  // The post is the beam its hole holds (the cross beam starts on the same
-  // spot before its tie draws it off).
   const int eastPost = static_cast<int>(game::Get(NearestOf(kObject_obj_gat, 290, 3), kSlot_occupied_by));
-  const int sheep = NearestOf(kObject_obj_schaap, 1233, -12);
-  ASSERT_EQ(game::Get(sheep, kSlot_has_wol), 1);
+  const int westPost = static_cast<int>(game::Get(NearestOf(kObject_obj_gat, 113, 67), kSlot_occupied_by));
+  const int shortBeam = NearestOf(kObject_obj_balk, 206, 223);
+  const int longBeam = NearestOf(kObject_obj_balk, -691, 340);
+  const std::vector<int> sheets = AllOf(kObject_obj_golfplaat);
   ASSERT_EQ(game::Get(shortBeam, kSlot_touwen), 1);
-  PlayScript("house_frame_from_the_title");
+  ASSERT_EQ(game::Get(longBeam, kSlot_touwen), 0);
+  PlayScript("house_from_the_title");
   EXPECT_EQ(game::Get(man_, kSlot_controlled), 1);
-  EXPECT_EQ(game::Get(sheep, kSlot_has_wol), 0);
-  // The beam's own rope at 0.8 and the wound one near its leader end.
+  const int cross = static_cast<int>(game::GetAt(westPost, kSlot_touw_connections, 0));
+  // Two sheep shorn; the short beam took one tuft as a rope near its
+  // leader end, the long beam two, one at each end.
+  for (int sheep : {NearestOf(kObject_obj_schaap, 1233, -12), NearestOf(kObject_obj_schaap, -160, 320)})
+    EXPECT_EQ(game::Get(sheep, kSlot_has_wol), 0) << sheep;
   ASSERT_EQ(game::Get(shortBeam, kSlot_touwen), 2);
   EXPECT_NEAR(game::GetAt(shortBeam, kSlot_touw_t, 1), 0.1, 1e-9);
-  // Tied once, rope to rope, to the post, which still stands in its hole.
-  EXPECT_EQ(game::Get(shortBeam, kSlot_vastgemaakt_count), 1);
-  EXPECT_EQ(game::Get(eastPost, kSlot_vastgemaakt_count), 1);
-  EXPECT_EQ(game::GetAt(shortBeam, kSlot_touw_connection_count, 0), 1);
-  EXPECT_EQ(game::GetAt(shortBeam, kSlot_touw_connections, 0 * ARRAY_INDEX_ROW + 0), eastPost);
-  EXPECT_NE(game::Get(eastPost, kSlot_my_gat), game::kNoone);
-  EXPECT_LT(Apart(At(shortBeam, 0.8), At(eastPost, 0.1)), 20);
-  for (int flag : {kSlot_skelter_completed, kSlot_sheep_pen_completed, kSlot_orchard_completed, kSlot_house_completed})
-    EXPECT_FALSE(Met(flag));
+  ASSERT_EQ(game::Get(longBeam, kSlot_touwen), 2);
+  EXPECT_NEAR(game::GetAt(longBeam, kSlot_touw_t, 0), 0.1, 1e-9);
+  EXPECT_NEAR(game::GetAt(longBeam, kSlot_touw_t, 1), 0.9, 1e-9);
+  // The frame: the cross beam from the west post and the short beam from
+  // the east post, their backs tied together by the long beam; both
+  // posts still stand in their holes.
+  auto tiedTo = [](int beam, int rope, int other) {
+    for (int k = 0; k < game::GetAt(beam, kSlot_touw_connection_count, rope); ++k)
+      if (game::GetAt(beam, kSlot_touw_connections, rope * ARRAY_INDEX_ROW + k) == other) return true;
+    return false;
+  };
+  EXPECT_TRUE(tiedTo(cross, 1, westPost));
+  EXPECT_TRUE(tiedTo(shortBeam, 0, eastPost));
+  EXPECT_TRUE(tiedTo(longBeam, 0, cross));
+  EXPECT_TRUE(tiedTo(longBeam, 1, shortBeam));
+  for (int post : {eastPost, westPost}) EXPECT_NE(game::Get(post, kSlot_my_gat), game::kNoone) << post;
+  // Each sheet fastened by both its ropes, one to each side of the frame,
+  // inside the house's area; the four sheet points of the sides hold them.
+  ASSERT_EQ(sheets.size(), 2u);
+  for (int sheet : sheets) {
+    EXPECT_EQ(game::Get(sheet, kSlot_vastgemaakt_count), 2) << sheet;
+    EXPECT_LT(std::hypot(game::X(sheet) - 235, game::Y(sheet) - 122), 300) << sheet;
+  }
+  std::vector<int> held;
+  for (int side : {cross, shortBeam})
+    for (int point = 0; point < 2; ++point) held.push_back(static_cast<int>(game::GetAt(side, kSlot_golfplaat_point_occupied, point)));
+  std::sort(held.begin(), held.end());
+  std::vector<int> twice = {sheets[0], sheets[0], sheets[1], sheets[1]};
+  std::sort(twice.begin(), twice.end());
+  EXPECT_EQ(held, twice);
+  EXPECT_EQ(Item(), game::kNoone);
+  ExpectRewarded(*sounds_, kSlot_house_completed, 0, kSettled);
+  for (int flag : {kSlot_skelter_completed, kSlot_sheep_pen_completed, kSlot_orchard_completed}) EXPECT_FALSE(Met(flag));
 }
 
-// The frame of the house: the pen's sheep shorn for wool, one tuft wound
-// round the short beam, and that beam tied to the east post. The rest of
-// the frame (the long beam lying west of the house roped with two more
-// tufts and tied across the backs of the short beam and the cross beam)
-// and the two sheets are still to be played.
+// The house: a sheet ties only to a beam that is itself tied at least twice
+// and stands in no hole, and the level's beams carry five ropes between
+// them (the long beam none), so the frame takes ropes wound from wool. The
+// pen's sheep is shorn with the scissors lying in the pen, one tuft winds a
+// rope round the short beam's near end, and the short beam's own rope is
+// tied to the east post's; the sheep grazing west of the house is shorn,
+// the cross beam (tied to the west post already) is swung to run straight
+// back from its post, the long beam is dragged out of the orchard to the
+// back of the house, roped at both ends with the two tufts and tied across
+// the backs of the cross beam and the short beam. Each sheet is then
+// dragged in, one rope let go over a sheet point of one side, its other end
+// swung round the tied one and let go over a point of the other side.
 TEST_F(HouseFromTheTitle, DISABLED_SteerTheHouse) {
   ASSERT_TRUE(ThroughTheTitle());
   Follow("window_play.txt", 1300);
@@ -298,6 +336,46 @@ TEST_F(HouseFromTheTitle, DISABLED_SteerTheHouse) {
   }
   ASSERT_TRUE(TieAt(sheet, 0.95, shortBeam, 0.33));
   Beams("sheet tied twice");
+  // The other sheet fetched from the pen by its west end, dragged out
+  // through the gap in the pen's fence and west along the front of the
+  // house; its rope there let go over the short beam's free sheet point,
+  // its far end swung round over the house to the cross beam's.
+  const int penSheet = NearestOf(kObject_obj_golfplaat, 1354, -226);
+  const int penSheetEnd = static_cast<int>(game::Get(penSheet, kSlot_ander));
+  Route({{420, 0}, {800, -20}, {900, -20}}, 30);
+  Go(game::X(penSheetEnd) - 30, game::Y(penSheetEnd), 10, 400);
+  ASSERT_TRUE(Pick(penSheetEnd));
+  Log("pen sheet held by " + std::to_string(Item()));
+  Route({{900, -20}, {800, -20}, {420, 0}}, 30);
+  ASSERT_TRUE(TieAt(penSheet, 0.95, shortBeam, 0.66));
+  Beams("pen sheet tied once");
+  Go(game::X(penSheet) + 20, game::Y(penSheet), 10, 300);
+  ASSERT_TRUE(Pick(penSheet));
+  {
+    const game::Vec3 pivot = At(shortBeam, 0.66), to = At(cross, 0.33);
+    Orbit(pivot.x, pivot.y, 245, std::atan2(to.y - pivot.y, to.x - pivot.x) * 180 / 3.14159265358979, 600);
+  }
+  ASSERT_TRUE(TieAt(penSheet, 0.05, cross, 0.33));
+  Beams("pen sheet tied twice");
+  ASSERT_TRUE(PlayUntil([&] { return Met(kSlot_house_completed); }, 120));
+  Log("the house's goal met");
+  WriteScript("house_from_the_title",
+              "# From the start of the game, written by the steering player of\n"
+              "# house_from_the_title_test.cpp: the title answered, the walk of the\n"
+              "# window test into the garden, into the pen through the gap in its\n"
+              "# west fence for the scissors and the pen's sheep shorn with the jump\n"
+              "# key; a tuft let go by the short beam's near end winds a rope there,\n"
+              "# and the short beam's own rope is let go over the east post's: tied.\n"
+              "# The scissors fetched again, the sheep grazing west of the house\n"
+              "# shorn; the cross beam's far end carried round so that it runs back\n"
+              "# from the west post; the long beam dragged out of the orchard through\n"
+              "# the gap in its fence and round to the back of the house, roped at\n"
+              "# both ends with the two tufts and tied to the backs of the cross beam\n"
+              "# and the short beam. The sheet south of the house dragged in and tied\n"
+              "# by its near rope to the cross beam and by its far rope, swung round,\n"
+              "# to the short beam; the pen's sheet dragged out of the pen and along\n"
+              "# the front, tied to the short beam and, swung round over the house,\n"
+              "# to the cross beam: the house is roofed.\n");
 }
 
 }  // namespace
