@@ -51,7 +51,8 @@ class BytecodeGameProgram : public testsupport::FolderTest {
     bool started = false;
     for (std::string line; std::getline(text, line);) {
       started = started || line == "Run_Start";
-      if (started) run.lines.push_back(line);
+      // The memory statistics differ between two programs by their own sizes.
+      if (started && line.rfind("Total memory used = ", 0) != 0) run.lines.push_back(line);
     }
     return run;
   }

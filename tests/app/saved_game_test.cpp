@@ -136,6 +136,7 @@ class SavedGame : public StepWorld {
     Run_Room_List.rooms[1] = kept;
 
     IO_Init();
+    DeleteAllVirtualKeys();  // keys another case of this process made
     SVirtualKeyDef* key = AllocateVirtualKey();
     ASSERT_NE(key, nullptr);
     key->flags = 1;
