@@ -28,6 +28,9 @@ namespace {
 constexpr uint32_t kMaxDense = 1u << 26;
 // Capacity a construction request reserves at most up front.
 constexpr uint32_t kMaxReserve = 1u << 12;
+// Most elements one write fills with undefined: a write or length far past
+// the end leaves holes rather than claiming memory for every index.
+constexpr uint32_t kMaxFill = 1u << 22;
 // The largest array index.
 constexpr uint32_t kMaxIndex = 0xFFFFFFFEu;
 // The slot holding an array's element store: below every slot a name can
@@ -56,8 +59,13 @@ struct ElementStore : QXObjectBase {
     // At least one cell: a store never looks like an object wanting "dispose".
     Reserve(capacity > 0 ? capacity : 1);
     SlotTable_Register(this);
+    m_room = capacity;
   }
   uint32_t m_length = 0;
+  // The room the array is said to have: it grows by half (at least to the
+  // written index) on writes past it and becomes the length on length
+  // writes. Length writes fill what they add beyond it with undefined.
+  uint32_t m_room = 0;
 
   uint32_t Dense() const { return static_cast<uint32_t>(m_capacity); }
   bool Reserve(uint32_t want) {
@@ -131,6 +139,19 @@ struct ElementStore : QXObjectBase {
       RValue_SetUnset(cell);
       RValuePool_Free(cell);
     }
+  }
+  // Unset cells of [from, to) become undefined elements; false when there
+  // are too many (they stay holes) or no memory for them.
+  bool FillUndefined(uint64_t from, uint64_t to) {
+    if (to <= from || to - from > kMaxFill || to > kMaxDense) return false;
+    if (!Reserve(static_cast<uint32_t>(to))) return false;
+    for (uint64_t i = from; i < to; ++i) {
+      RValue* cell = &m_yyvars[i];
+      if (!IsUnset(cell)) continue;
+      RValue_SetUndefined(cell);
+      cell->flags = JS_ELEMENT_ATTRIBUTES;
+    }
+    return true;
   }
   // Releases every element at or above n and makes n the length.
   bool Truncate(uint32_t n) {
@@ -298,6 +319,13 @@ struct Indices {
 // the target range ends up with the source's elements and holes.
 int MoveBlock(QXObjectBase* o, uint64_t from, uint64_t end, int64_t delta) {
   if (delta == 0 || end <= from) return 0;
+  // Moving up past the end: the array reaches the new end first, so the
+  // moves leave holes where the source had them rather than undefined.
+  if (delta > 0)
+    if (ElementStore* s = StoreOf(o)) {
+      const uint64_t top = end + uint64_t(delta);
+      if (top > s->m_length && top <= uint64_t(kMaxIndex) + 1) s->m_length = static_cast<uint32_t>(top);
+    }
   Indices source(o, from, end);
   if (!source.sparse) {
     auto step = [&](uint64_t k) {
@@ -401,6 +429,7 @@ QXObjectBase* JS_NewArray(uint32_t capacity) {
   a->m_defineOwnProperty = JS_Array_DefineOwnProperty;
   PushContextStack(a);
   auto* store = new ElementStore(capacity < kMaxReserve ? capacity : kMaxReserve);
+  store->m_room = capacity;
   RValue* cell = a->InternalGetQXVar(kStoreSlot);
   *cell = JS_ObjectValue(store);
   cell->flags = 0;
@@ -447,6 +476,13 @@ bool JS_ArraySetElement(QXObjectBase* array, uint32_t index, const RValue* value
   RValue_SetUnset(&copy);
   COPY_RValue(&copy, value);
   if (IsUnset(&copy)) RValue_SetUndefined(&copy);
+  // Growing the room by half, at least to the index; the indices between
+  // the old end and this one become undefined elements.
+  if (index >= s->m_room) {
+    uint64_t grown = uint64_t(s->m_room) * 3 / 2;
+    s->m_room = static_cast<uint32_t>(grown > index ? grown : uint64_t(index) + 1);
+  }
+  if (index > s->m_length) s->FillUndefined(s->m_length, index);
   RValue* cell = s->WriteCell(index);
   if (!cell) {
     FREE_RValue(&copy);
@@ -484,7 +520,12 @@ void JS_ArrayGetElement(QXObjectBase* array, uint32_t index, RValue* out) {
 bool JS_ArraySetLength(QXObjectBase* array, uint32_t length) {
   ElementStore* s = StoreOf(array);
   if (!s) return false;
+  // The room becomes the length: what a longer length adds beyond the old
+  // room holds undefined, what lay between the end and the room stays holes.
+  const uint32_t room = s->m_room;
+  s->m_room = length;
   if (length < s->m_length) return s->Truncate(length);
+  if (length > room) s->FillUndefined(room > s->m_length ? room : s->m_length, length);
   s->m_length = length;
   return true;
 }
@@ -691,26 +732,29 @@ int JoinInto(QXObjectBase* o, const std::string& separator, std::string* out, co
     if (rc == 1) JSThrowTypeError(failure);
     return 2;
   }
-  // Separators are written in runs up to each element, so holes cost nothing.
-  uint64_t separators = 0;
-  auto separate = [&](uint64_t upTo) {
-    uint64_t n = upTo - separators;
-    if (double(out->size()) + double(n) * double(separator.size()) > double(g_TextBytesLimit)) {
+  // A separator follows every element that is there (undefined and null
+  // included) but the last; a missing element writes nothing and no
+  // separator, so holes cost nothing.
+  auto separate = [&](uint64_t i) {
+    if (i + 1 >= len) return true;
+    if (!Text_Fits(out->size() + separator.size())) {
       JSThrowRangeError(kJoinTooLong);
       return false;
     }
-    if (separator.empty()) separators = upTo;
-    for (; separators < upTo; ++separators) out->append(separator);
+    out->append(separator);
     return true;
   };
   Indices indices(o, 0, len);
   for (uint64_t at = 0; at < indices.Count(); ++at) {
     const uint64_t i = indices.At(at);
-    if (!separate(i)) return 2;
     JSHeld e;
     if (GetIndex(o, i, &e.v) == 2) return 2;
     uint32_t k = RValue_Kind(&e.v);
-    if (k == VALUE_UNDEFINED || k == VALUE_NULL || k == VALUE_UNSET) continue;
+    if (k == VALUE_UNSET) continue;
+    if (k == VALUE_UNDEFINED || k == VALUE_NULL) {
+      if (!separate(i)) return 2;
+      continue;
+    }
     JSHeld text;
     if (locale) {
       JSHeld object;
@@ -720,9 +764,10 @@ int JoinInto(QXObjectBase* o, const std::string& separator, std::string* out, co
       }
       JSHeld method;
       if (F_JS_Object_Get(object.v.pObj, &method.v, "toLocaleString") == 2) return 2;
+      // A member that cannot be called adds no text.
       if (!JS_IsCallable(&method.v)) {
-        JSThrowTypeError(failure);
-        return 2;
+        if (!separate(i)) return 2;
+        continue;
       }
       JSHeld r;
       rc = JS_CallFunction(object.v.pObj, &r.v, method.v.pObj, 0, nullptr);
@@ -740,8 +785,9 @@ int JoinInto(QXObjectBase* o, const std::string& separator, std::string* out, co
       return 2;
     }
     out->append(JS_StringText(&text.v));
+    if (!separate(i)) return 2;
   }
-  return len > 0 && !separate(len - 1) ? 2 : 0;
+  return 0;
 }
 
 void JoinResult(RValue& result, CInstance* self, const std::string& separator, const char* failure, bool locale) {
@@ -761,7 +807,8 @@ void JoinResult(RValue& result, CInstance* self, const std::string& separator, c
 
 void JS_Array_prototype_join(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   std::string separator = ",";
-  if (argc > 0 && RValue_Kind(&args[0]) != VALUE_UNDEFINED) {
+  // An undefined separator is the text "undefined".
+  if (argc > 0) {
     JSHeld s;
     int rc = F_JS_ToString(&s.v, &args[0]);
     if (rc) {
@@ -807,30 +854,40 @@ void JS_Array_prototype_concat(RValue& result, CInstance* self, CInstance*, int 
     if (JS_HoldsObject(e) && StoreOf(e->pObj)) {
       QXObjectBase* from = e->pObj;
       uint32_t len = JS_ArrayLength(from);
-      if (n + len > uint64_t(kMaxIndex) + 1) {
-        JSThrowRangeError("NoMessage");
-        ok = false;
-        break;
-      }
+      // The elements that are there go to the next indices: holes leave
+      // no gaps.
+      ElementStore* store = StoreOf(from);
       Indices indices(from, 0, len);
       for (uint64_t at = 0; at < indices.Count() && ok; ++at) {
         const uint64_t k = indices.At(at);
-        if (!HasIndex(from, k)) continue;
+        if (!store->Cell(static_cast<uint32_t>(k))) continue;
+        if (n > kMaxIndex) {
+          JSThrowRangeError("NoMessage");
+          ok = false;
+          break;
+        }
         JSHeld v;
         if (GetIndex(from, k, &v.v) == 2) {
           ok = false;
           break;
         }
-        ok = JS_ArraySetElement(a, static_cast<uint32_t>(n + k), &v.v);
+        ok = JS_ArraySetElement(a, static_cast<uint32_t>(n++), &v.v);
       }
-      n += len;
     } else {
+      // Any other item is added as its text.
       if (n > kMaxIndex) {
         JSThrowRangeError("NoMessage");
         ok = false;
         break;
       }
-      ok = JS_ArraySetElement(a, static_cast<uint32_t>(n++), e);
+      JSHeld text;
+      int rc = F_JS_ToString(&text.v, e);
+      if (rc) {
+        if (rc == 1) JSThrowTypeError("Array.concat : toString on element caused exception");
+        ok = false;
+        break;
+      }
+      ok = JS_ArraySetElement(a, static_cast<uint32_t>(n++), &text.v);
     }
   }
   PopContextStack();
@@ -960,7 +1017,8 @@ QXObjectBase* CopyRange(QXObjectBase* o, uint64_t start, uint64_t end) {
       return nullptr;
     }
   }
-  JS_ArraySetLength(a, static_cast<uint32_t>(end - start));
+  // A missing element is not written: the copy ends at its last element,
+  // and gaps before later elements hold undefined.
   PopContextStack();
   return a;
 }
@@ -1269,7 +1327,8 @@ void JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*,
     int rc = 0;
     double n = JS_IntegerArgument(argc, args, 1, &rc);
     if (rc) return;
-    from = n >= 0 ? std::fmin(n, double(len) - 1) : double(len) + n;
+    // A negative start finds nothing; one past the last index is the last.
+    from = n >= 0 ? std::fmin(n, double(len) - 1) : -1;
   }
   Indices indices(o, 0, from >= 0 ? static_cast<uint64_t>(from) + 1 : 0);
   Find(result, o, indices, search, true);
@@ -1294,8 +1353,10 @@ void Iterate(Walk walk, const char* name, RValue& result, CInstance* self, int a
   QXObjectBase* thisArg = argc > 1 && JS_HoldsObject(&args[1]) ? args[1].pObj : nullptr;
   QXObjectBase* a = nullptr;
   if (walk == Walk::Map) {
-    a = JS_NewArray(len < kMaxReserve ? len : kMaxReserve);
-    JS_ArraySetLength(a, len);
+    // The result is as long as this from the start: the holes of this stay
+    // holes in it.
+    a = JS_NewArray(len);
+    if (ElementStore* s = StoreOf(a)) s->m_length = len;
   } else if (walk == Walk::Filter) {
     a = JS_NewArray(8);
   }
