@@ -28,17 +28,15 @@ namespace {
 
 // ---- parse ----
 
+// A scalar as the engine's JSON reader takes it: true and false are the
+// numbers 1 and 0, null is undefined.
 void ScalarValue(json_object* node, RValue* out) {
   switch (json_object_get_type(node)) {
     case json_type_null:
-      out->v64 = 0;
-      out->flags = 0;
-      out->kind = VALUE_NULL;
+      RValue_SetUndefined(out);
       break;
     case json_type_boolean:
-      out->val = json_object_get_boolean(node) ? 1.0 : 0.0;
-      out->flags = 0;
-      out->kind = VALUE_BOOL;
+      RValue_SetReal(out, json_object_get_boolean(node) ? 1.0 : 0.0);
       break;
     default:
       // Numbers and strings, as json_value reads them.
@@ -77,9 +75,10 @@ void NodeValue(json_object* node, RValue* out, bool* ok) {
       size_t n = json_object_array_length(node);
       std::vector<RValue> values(n);
       for (size_t i = 0; i < n; ++i) NodeValue(json_object_array_get_idx(node, i), &values[i], ok);
-      int count = static_cast<int>(n);
-      QXObjectBase* array =
-          JS_NewArrayFrom(count, values.data());
+      // Elements are configurable and writable, not enumerable.
+      QXObjectBase* array = JS_NewArray(static_cast<uint32_t>(n));
+      for (size_t i = 0; i < n; ++i)
+        JS_ArraySetElement(array, static_cast<uint32_t>(i), &values[i], JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
       for (RValue& v : values) FREE_RValue(&v);
       *out = JS_ObjectValue(array);
       break;
@@ -287,7 +286,7 @@ json_object* EncodeArray(QXObjectBase* array, Encoder& e) {
     RValue element;
     JS_GetProperty(array, &element, name);
     bool omit = false;
-    json_object* child = JS_IsAccessorHolder(&element) ? nullptr : EncodeValueIn(&element, e, &omit);
+    json_object* child = EncodeValueIn(&element, e, &omit);
     FREE_RValue(&element);
     json_object_array_add(node, omit ? nullptr : child);
   }
@@ -300,7 +299,8 @@ json_object* EncodeMembers(QXObjectBase* object, Encoder& e) {
     if (e.failed) break;
     RValue member;
     JS_GetOwnProperty(object, &member, name);
-    bool omit = RValue_Kind(&member) == VALUE_UNSET || JS_IsAccessorHolder(&member);
+    // An accessor is not called: what it stores is written, as an object.
+    bool omit = RValue_Kind(&member) == VALUE_UNSET;
     json_object* child = omit ? nullptr : EncodeValueIn(&member, e, &omit);
     FREE_RValue(&member);
     // The name in quotes, its colon and at least a byte of value.
@@ -331,9 +331,9 @@ json_object* EncodeObjectIn(QXObjectBase* object, Encoder& e, bool* omit) {
   return node;
 }
 
-// The node of one value; *omit is set for values JSON has no text for
-// (undefined, functions, accessors), which objects leave out and arrays
-// write as null.
+// The node of one value: undefined is null, and every object (functions
+// and accessors included) is the object of its enumerable members. *omit
+// stays false: every value has a text.
 json_object* EncodeValueIn(const RValue* v, Encoder& e, bool* omit) {
   *omit = false;
   // Nested container marks and the engine's own kinds go to its encoder.
@@ -341,8 +341,6 @@ json_object* EncodeValueIn(const RValue* v, Encoder& e, bool* omit) {
   switch (RValue_Kind(v)) {
     case VALUE_UNDEFINED:
     case VALUE_UNSET:
-      *omit = true;
-      return nullptr;
     case VALUE_NULL:
       return nullptr;
     case VALUE_REAL:
@@ -359,10 +357,6 @@ json_object* EncodeValueIn(const RValue* v, Encoder& e, bool* omit) {
     }
     case VALUE_OBJECT:
       if (!v->pObj) return nullptr;
-      if (JS_IsAccessorHolder(v) || JS_IsCallable(v)) {
-        *omit = true;
-        return nullptr;
-      }
       return EncodeObjectIn(v->pObj, e, omit);
     default:
       return EncodeValue(v);
