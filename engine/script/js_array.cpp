@@ -674,23 +674,13 @@ void F_JS_Array_getLength(RValue& result, CInstance* self, CInstance*, int, RVal
 void F_JS_Array_setLength(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   QXObjectBase* o = JS_SelfObject(self);
   if (!StoreOf(o)) return;
-  JSHeld number;
-  if (argc > 0) {
-    int rc = F_JS_ToNumber(&number.v, &args[0]);
-    if (rc) {
-      if (rc == 1) JSThrowTypeError("NoMessage");
-      return;
-    }
-  } else {
-    RValue_SetReal(&number.v, std::nan(""));
-  }
-  double n = JS_NumberOf(&number.v);
-  // A length is a whole number in [0, 2^32 - 1].
-  if (!(n >= 0 && n <= 4294967295.0) || n != std::floor(n)) {
-    JSThrowRangeError("NoMessage");
-    return;
-  }
-  JS_ArraySetLength(o, static_cast<uint32_t>(n));
+  // The length is read as the engine's unsigned getter reads it: truncated
+  // and taken modulo 2^32.
+  RValue undefined;
+  RValue_SetUndefined(&undefined);
+  uint32_t n = QXGetUint32(argc > 0 ? args : &undefined, 0);
+  if (g_fThrownExceptionUnwinding) return;
+  JS_ArraySetLength(o, n);
   (void)result;
 }
 
@@ -909,9 +899,15 @@ bool NonEmpty(RValue& result, CInstance* self, QXObjectBase** o, uint32_t* len) 
 }  // namespace
 
 void JS_Array_prototype_pop(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-  QXObjectBase* o;
+  QXObjectBase* o = ThisObject(self);
   uint32_t len;
-  if (!NonEmpty(result, self, &o, &len)) return;
+  if (!o || LengthOf(o, &len)) return;
+  // Nothing to take: undefined, and the length is not written.
+  if (len == 0) {
+    FREE_RValue(&result);
+    RValue_SetUndefined(&result);
+    return;
+  }
   JSHeld e;
   if (GetIndex(o, len - 1, &e.v) || DeleteIndex(o, len - 1) || PutLength(o, len - 1)) return;
   MoveInto(result, &e.v);
@@ -1432,24 +1428,23 @@ void Reduce(bool right, RValue& result, CInstance* self, int argc, RValue* args)
   auto indexAt = [&](uint64_t p) { return indices.At(right ? count - 1 - p : p); };
   uint64_t p = 0;
   JSHeld accumulator;
+  // Without an initial value the first element of the walk (index 0, or the
+  // last index) starts the accumulator, whatever it holds, and the walk
+  // goes on from the next index.
+  uint64_t first = uint64_t(-1);
   if (argc > 1) {
     COPY_RValue(&accumulator.v, &args[1]);
   } else {
-    // The first present element starts the accumulator; none is an error.
-    bool found = false;
-    for (; p < count && !found; ++p) {
-      if (!HasIndex(o, indexAt(p))) continue;
-      if (GetIndex(o, indexAt(p), &accumulator.v)) return;
-      found = true;
-    }
-    if (!found) {
+    if (len == 0) {
       JSThrowTypeError("Reduce of empty array with no initial value");
       return;
     }
+    first = right ? len - 1 : 0;
+    if (GetIndex(o, first, &accumulator.v)) return;
   }
   for (; p < count; ++p) {
     const uint64_t k = indexAt(p);
-    if (!HasIndex(o, k)) continue;
+    if (k == first || !HasIndex(o, k)) continue;
     JSHeld value;
     if (GetIndex(o, k, &value.v)) return;
     RValue call[4];

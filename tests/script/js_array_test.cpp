@@ -114,12 +114,17 @@ TEST_F(ArrayObjects, WritesBeyondTheLengthFillWithUndefinedAndLengthWritesCut) {
   EXPECT_EQ(GetShow(a, "length"), "5");
   EXPECT_EQ(GetShow(a, "01"), "7");
   EXPECT_EQ(GetShow(a, "1"), "undefined");
-  // A length that is not a whole number in range is a RangeError.
-  for (double bad : {-1.0, 1.5, 4294967296.0}) {
-    EXPECT_EQ(Put(a, "length", Num(bad)), 2);
-    EXPECT_EQ(Thrown(), "RangeError: NoMessage");
+  // A length is truncated and taken modulo 2^32.
+  const struct {
+    RValue length;
+    const char* after;
+  } lengths[] = {{Num(4.5), "4"}, {Num(-1.0), "4294967295"}, {Num(4294967298.0), "2"}, {Lit("'3'"), "3"}};
+  for (const auto& row : lengths) {
+    EXPECT_EQ(Put(a, "length", row.length), 0);
+    EXPECT_EQ(Thrown(), "<none>");
+    EXPECT_EQ(GetShow(a, "length"), row.after);
   }
-  EXPECT_EQ(GetShow(a, "length"), "5");
+  EXPECT_EQ(Show(Obj(a)), "[undefined,undefined,undefined]");
 }
 
 // Deleting an element past the end has nothing to remove and succeeds;
@@ -395,6 +400,9 @@ TEST_F(ArrayCallbacks, IterationSkipsHolesAndPassesValueIndexAndArray) {
   EXPECT_EQ(Show(CallBack(ArrayOf("[0,1,,2]"), "filter")), "[1,2]");
 }
 
+// Without an initial value the first index of the walk starts the
+// accumulator whatever it holds (a hole is undefined) and the walk goes on
+// from the next index.
 TEST_F(ArrayCallbacks, ReduceWalksBothWaysAndRefusesAnEmptyArrayWithoutStart) {
   QXObjectBase* a = ArrayOf("[1,2,3]");
   EXPECT_EQ(Show(CallBack(a, "reduce")), "6");
@@ -403,13 +411,17 @@ TEST_F(ArrayCallbacks, ReduceWalksBothWaysAndRefusesAnEmptyArrayWithoutStart) {
   EXPECT_EQ(Show(CallBack(a, "reduceRight", "0")), "6");
   EXPECT_EQ(g_seen.calls,
             (std::vector<std::string>{"none|0|3|2|obj", "none|3|2|1|obj", "none|5|1|0|obj"}));
-  EXPECT_EQ(Show(CallBack(ArrayOf("[,5,]"), "reduce")), "5");
+  g_seen.calls.clear();
+  EXPECT_EQ(Show(CallBack(ArrayOf("[,5,]"), "reduce")), "NaN");
+  EXPECT_EQ(g_seen.calls, (std::vector<std::string>{"none|undefined|5|1|obj"}));
+  g_seen.calls.clear();
+  EXPECT_EQ(Show(CallBack(ArrayOf("[5,6,,]"), "reduceRight")), "NaN");
+  EXPECT_EQ(g_seen.calls, (std::vector<std::string>{"none|undefined|6|1|obj", "none|NaN|5|0|obj"}));
   EXPECT_EQ(Show(CallBack(ArrayOf("[]"), "reduce", "7")), "7");
-  for (const char* empty : {"[]", "[,,]"}) {
-    for (const char* method : {"reduce", "reduceRight"}) {
-      CallBack(ArrayOf(empty), method);
-      EXPECT_EQ(Thrown(), "TypeError: Reduce of empty array with no initial value") << empty << method;
-    }
+  for (const char* method : {"reduce", "reduceRight"}) {
+    EXPECT_EQ(Show(CallBack(ArrayOf("[,,]"), method)), "undefined") << method;
+    CallBack(ArrayOf("[]"), method);
+    EXPECT_EQ(Thrown(), "TypeError: Reduce of empty array with no initial value") << method;
   }
 }
 
@@ -451,6 +463,13 @@ TEST_F(ArrayObjects, GenericMethodsWorkOnArrayLikeObjects) {
   EXPECT_EQ(Show(Call(o, "slice", "1")), "['b','a']");
   EXPECT_EQ(Show(Call(o, "pop")), "'a'");
   EXPECT_EQ(GetShow(o, "length"), "2");
+  // pop of an object of length 0 writes no length; shift writes 0.
+  for (const char* method : {"pop", "shift"}) {
+    QXObjectBase* empty = NewObject();
+    empty->m_pPrototype = g_JSArrayPrototype;
+    EXPECT_EQ(Show(Call(empty, method)), "undefined") << method;
+    EXPECT_EQ(JS_HasProperty(empty, "length"), std::string(method) == "shift") << method;
+  }
 }
 
 void LocaleText(RValue& result, CInstance*, CInstance*, int, RValue*) { QXCreateString(&result, "L"); }
@@ -625,9 +644,11 @@ TEST_F(ArrayObjects, ElementReadsByKeyAndDefinitions) {
   JS_MakeDataDescriptor(&newLength, Tmp(Num(1)), JS_DESC_PARTIAL | JS_DESC_HAS_VALUE);
   EXPECT_EQ(JS_DefineOwnProperty(a, "length", &newLength, true), 1);
   EXPECT_EQ(Show(Obj(a)), "[9]");
+  // The length is taken modulo 2^32, as a [[Put]] takes it.
   JS_MakeDataDescriptor(&newLength, Tmp(Num(-1)), JS_DESC_PARTIAL | JS_DESC_HAS_VALUE);
-  EXPECT_EQ(JS_DefineOwnProperty(a, "length", &newLength, true), 2);
-  EXPECT_EQ(Thrown(), "RangeError: NoMessage");
+  EXPECT_EQ(JS_DefineOwnProperty(a, "length", &newLength, true), 1);
+  EXPECT_EQ(Thrown(), "<none>");
+  EXPECT_EQ(GetShow(a, "length"), "4294967295");
   Put(a, "length", Num(3));
   // Elements written by [[Put]] are enumerable, writable and configurable.
   Put(a, "5", Num(1));
