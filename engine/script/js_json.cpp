@@ -460,11 +460,8 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   json_tokener_free(tok);
   if (error != json_tokener_success) {
     json_object_put(tree);
-    // Text nested deeper than the parser goes may be valid JSON: the limit
-    // is named, not the text blamed.
-    if (error == json_tokener_error_depth)
-      JSThrowRangeError(("JSON.parse : nesting deeper than " + std::to_string(JS_JSON_MAX_DEPTH) + " levels").c_str());
-    else JSThrowSyntaxError("JSON.parse - error parsing input data");
+    // Nesting deeper than the parser goes is an error of the parse as well.
+    JSThrowSyntaxError("JSON.parse - error parsing input data");
     return;
   }
   if (end < length && !AllWhitespace(s, end, length)) {

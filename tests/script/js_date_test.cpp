@@ -170,8 +170,13 @@ TEST_P(DateText, ParseReadsTheFieldsInOrderAndKeepsWhatItRead) {
   // nothing the fields need.
   EXPECT_EQ(JS_DateParseText("2015-06-15T1", 12), 1434326400000.0);
   EXPECT_EQ(JS_DateParseText("2015\0", 5), 1420070400000.0);
-  // The argument is read as the engine's text: a number is its digits.
+  // The argument is read as the engine's text: a number is its digits, and
+  // a missing one is the text getter's type error (no text: 0).
   EXPECT_EQ(CallNumber(Global("Date"), "parse", {Num(20150615)}), 1420070400000.0);
+  Code_Error_Occured = false;
+  EXPECT_EQ(CallNumber(Global("Date"), "parse"), 0);
+  EXPECT_TRUE(Code_Error_Occured);
+  Code_Error_Occured = false;
   // new Date(text) parses as Date.parse does.
   for (const char* text : {"x", "2015-13-01", "2015-06-15T10:20:30.250+02:00"}) {
     Str t(text);

@@ -160,11 +160,11 @@ TEST_F(JSONObject, ParseRefusesWhatIsNotJSON) {
   EXPECT_EQ(Caught(), "TypeError: Could not convert JSON.parse argument to string before parsing");
 }
 
-// Nesting past the parser's depth is refused with a RangeError that names
-// the limit, valid JSON as much as a text cut short; within it, the text
+// Nesting past the parser's depth is refused with the parse's own
+// SyntaxError, valid JSON as much as a text cut short; within it, the text
 // parses and writes back.
-TEST_F(JSONObject, DeepNestingIsARangeErrorNamingTheLimitNotACrash) {
-  const std::string kDeep = "RangeError: JSON.parse : nesting deeper than 512 levels";
+TEST_F(JSONObject, DeepNestingIsASyntaxErrorNotACrash) {
+  const std::string kDeep = "SyntaxError: JSON.parse - error parsing input data";
   auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   const struct {
     std::string text;
