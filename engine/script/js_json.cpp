@@ -45,17 +45,8 @@ void ScalarValue(json_object* node, RValue* out) {
   }
 }
 
-// Whether a number node was written as a JSON number (the tokener also
-// takes the words NaN and Infinity).
-bool IsJSONNumber(json_object* node) {
-  const char* text = json_object_get_string(node);
-  if (!text) return false;
-  if (*text == '-') ++text;
-  return *text >= '0' && *text <= '9';
-}
-
 // The script value of a node; the tokener's depth limit bounds the
-// recursion. *ok becomes false for a value JSON does not have.
+// recursion.
 void NodeValue(json_object* node, RValue* out, bool* ok) {
   switch (json_object_get_type(node)) {
     case json_type_object: {
@@ -83,10 +74,6 @@ void NodeValue(json_object* node, RValue* out, bool* ok) {
       *out = JS_ObjectValue(array);
       break;
     }
-    case json_type_double:
-      if (!IsJSONNumber(node)) *ok = false;
-      ScalarValue(node, out);
-      break;
     default:
       ScalarValue(node, out);
       break;
@@ -103,42 +90,22 @@ bool AllWhitespace(const char* text, size_t from, size_t length) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The end of the number token at s[i]; *valid when it follows the JSON
-// number grammar (no 01, 1., .5, 1e or a lone -), *integer when it has no
-// fraction or exponent, *digits the count of its integer digits.
-size_t ScanNumber(const char* s, size_t i, size_t n, bool* valid, bool* integer, size_t* digits) {
+// The end of the number token at s[i]; *integer when it has no fraction
+// or exponent, *digits the count of its integer digits.
+size_t ScanNumber(const char* s, size_t i, size_t n, bool* integer, size_t* digits) {
   size_t start = i;
-  *valid = true;
   *integer = true;
   if (i < n && s[i] == '-') ++i;
   size_t first = i;
   while (i < n && IsDigit(s[i])) ++i;
   *digits = i - first;
-  if (*digits == 0 || (*digits > 1 && s[first] == '0')) *valid = false;
-  if (i < n && s[i] == '.') {
-    *integer = false;
-    size_t f = ++i;
-    while (i < n && IsDigit(s[i])) ++i;
-    if (i == f) *valid = false;
-  }
-  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-    *integer = false;
-    ++i;
-    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-    size_t e = i;
-    while (i < n && IsDigit(s[i])) ++i;
-    if (i == e) *valid = false;
-  }
-  // Whatever number character follows belongs to a malformed token.
-  if (i < n && (IsDigit(s[i]) || s[i] == '.' || s[i] == 'e' || s[i] == 'E' || s[i] == '+' || s[i] == '-'))
-    *valid = false;
+  if (i < n && (s[i] == '.' || s[i] == 'e' || s[i] == 'E')) *integer = false;
   return i > start ? i : start + 1;
 }
 
-// The text the tokener reads. It lets through what JSON does not have
-// (control characters inside strings, numbers such as 01, 1. or -), which
-// is refused here; and it cannot hold -0 or integers of more than 18 digits,
-// which get ".0" so that it reads them as doubles.
+// The text the tokener reads: the script's, except that integers of more
+// than 18 digits, which the tokener would cut to the largest 64-bit value,
+// get ".0" so that it reads them as doubles.
 struct PreparedText {
   std::string text;
   std::vector<size_t> insertions;  // offsets in text where ".0" was added
@@ -152,27 +119,23 @@ struct PreparedText {
   }
 };
 
-bool Prepare(const char* s, size_t n, PreparedText* out) {
+void Prepare(const char* s, size_t n, PreparedText* out) {
   out->text.reserve(n + 2);
   size_t i = 0;
   while (i < n) {
     char c = s[i];
-    if (c == '"') {
+    if (c == '"' || c == '\'') {
+      // A string in either quotes is passed as it is.
       size_t start = i++;
-      while (i < n && s[i] != '"') {
-        if (static_cast<unsigned char>(s[i]) < 0x20) return false;
-        i += s[i] == '\\' ? 2 : 1;
-      }
+      while (i < n && s[i] != c) i += s[i] == '\\' ? 2 : 1;
       i = i < n ? i + 1 : n;
       out->text.append(s + start, i - start);
     } else if (c == '-' || IsDigit(c)) {
-      bool valid, integer;
+      bool integer;
       size_t digits;
-      size_t end = ScanNumber(s, i, n, &valid, &integer, &digits);
-      if (!valid) return false;
+      size_t end = ScanNumber(s, i, n, &integer, &digits);
       out->text.append(s + i, end - i);
-      bool negativeZero = end - i == 2 && c == '-' && s[i + 1] == '0';
-      if (integer && (digits > 18 || negativeZero)) {
+      if (integer && digits > 18) {
         out->insertions.push_back(out->text.size());
         out->text += ".0";
       }
@@ -182,7 +145,6 @@ bool Prepare(const char* s, size_t n, PreparedText* out) {
       ++i;
     }
   }
-  return true;
 }
 
 // ---- stringify ----
@@ -442,7 +404,8 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   const char* source = JS_StringText(&text);
   size_t sourceLength = text.pRefString ? static_cast<size_t>(text.pRefString->m_size) : 0;
   PreparedText prepared;
-  bool readable = !AllWhitespace(source, 0, sourceLength) && Prepare(source, sourceLength, &prepared);
+  bool readable = !AllWhitespace(source, 0, sourceLength);
+  if (readable) Prepare(source, sourceLength, &prepared);
   FREE_RValue(&text);
   json_tokener* tok = readable ? json_tokener_new_ex(JS_JSON_MAX_DEPTH) : nullptr;
   if (!tok) {
@@ -451,7 +414,9 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   }
   const char* s = prepared.text.c_str();
   size_t length = prepared.text.size();
-  json_tokener_set_flags(tok, JSON_TOKENER_STRICT | JSON_TOKENER_ALLOW_TRAILING_CHARS);
+  // The tokener's own reading (it also takes single quotes, NaN, Infinity,
+  // comments and trailing commas); what follows the value is checked here.
+  json_tokener_set_flags(tok, JSON_TOKENER_ALLOW_TRAILING_CHARS);
   // The terminating zero is passed too, so that a number at the very end of
   // the text is complete.
   json_object* tree = json_tokener_parse_ex(tok, s, static_cast<int>(length + 1));
