@@ -387,6 +387,16 @@ double Relative(double v, double len) {
   return v > len ? len : v;
 }
 
+// Argument i read by the engine's 32-bit getter (truncated, modulo 2^32,
+// its own type error for kinds it does not read), or fallback when it is
+// missing; *rc 2 when a conversion threw.
+double Int32Argument(int argc, RValue* args, int i, double fallback, int* rc) {
+  if (i >= argc) return fallback;
+  int32_t v = QXGetInt32(args, i);
+  if (g_fThrownExceptionUnwinding) *rc = 2;
+  return v;
+}
+
 QXObjectBase* CallableArgument(int argc, RValue* args, int i) {
   if (i < argc && JS_IsCallable(&args[i])) return args[i].pObj;
   return nullptr;
@@ -1026,13 +1036,10 @@ void JS_Array_prototype_slice(RValue& result, CInstance* self, CInstance*, int a
   uint32_t len = 0;
   if (LengthOf(o, &len)) return;
   int rc = 0;
-  double start = Relative(JS_IntegerArgument(argc, args, 0, &rc), len);
+  double start = Relative(Int32Argument(argc, args, 0, 0, &rc), len);
   if (rc) return;
-  double end = len;
-  if (argc > 1 && RValue_Kind(&args[1]) != VALUE_UNDEFINED) {
-    end = Relative(JS_IntegerArgument(argc, args, 1, &rc), len);
-    if (rc) return;
-  }
+  double end = Relative(Int32Argument(argc, args, 1, len, &rc), len);
+  if (rc) return;
   if (end < start) end = start;
   if (QXObjectBase* a = CopyRange(o, static_cast<uint64_t>(start), static_cast<uint64_t>(end))) SetObject(result, a);
 }
@@ -1043,11 +1050,11 @@ void JS_Array_prototype_splice(RValue& result, CInstance* self, CInstance*, int 
   uint32_t len;
   if (LengthOf(o, &len)) return;
   int rc = 0;
-  double start = Relative(JS_IntegerArgument(argc, args, 0, &rc), len);
+  double start = Relative(Int32Argument(argc, args, 0, 0, &rc), len);
   if (rc) return;
   double count = 0;
   if (argc > 1) {
-    count = JS_IntegerArgument(argc, args, 1, &rc);
+    count = Int32Argument(argc, args, 1, 0, &rc);
     if (rc) return;
     count = std::fmin(std::fmax(count, 0), len - start);
   }
@@ -1303,7 +1310,7 @@ void JS_Array_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int
   RValue_SetUndefined(&undefined);
   const RValue* search = argc > 0 ? &args[0] : &undefined;
   int rc = 0;
-  double from = JS_IntegerArgument(argc, args, 1, &rc);
+  double from = Int32Argument(argc, args, 1, 0, &rc);
   if (rc) return;
   if (from < 0) from = from + len < 0 ? 0 : from + len;
   Indices indices(o, from < len ? static_cast<uint64_t>(from) : len, len);
@@ -1321,7 +1328,7 @@ void JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*,
   double from = double(len) - 1;
   if (argc > 1) {
     int rc = 0;
-    double n = JS_IntegerArgument(argc, args, 1, &rc);
+    double n = Int32Argument(argc, args, 1, 0, &rc);
     if (rc) return;
     // A negative start finds nothing; one past the last index is the last.
     from = n >= 0 ? std::fmin(n, double(len) - 1) : -1;

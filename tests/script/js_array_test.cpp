@@ -216,7 +216,8 @@ TEST_F(ArrayObjects, SparseArraysOfHugeLengthCostWhatTheyHold) {
   EXPECT_EQ(GetShow(b, "2"), "'z'");
   EXPECT_EQ(GetShow(b, "4294967287"), "1");
   EXPECT_EQ(GetShow(b, "length"), "4294967293");
-  EXPECT_EQ(GetShow(Call(b, "slice", "4294967280").pObj, "7"), "1");
+  // The start is read modulo 2^32: 4294967280 is -16, from the end.
+  EXPECT_EQ(GetShow(Call(b, "slice", "4294967280").pObj, "10"), "1");
   // concat closes the holes.
   EXPECT_EQ(Show(Call(make(), "concat")), "[1,2]");
   EXPECT_EQ(Thrown(), "<none>");
@@ -290,6 +291,11 @@ TEST_F(ArrayObjects, PrototypeMethodsGiveTheirValues) {
       {"[1,,3]", "slice", "0, 2", "[1]", nullptr},
       {"[1,,3]", "slice", "", "[1,undefined,3]", nullptr},
       {"[1,2,3]", "slice", "2, 1", "[]", nullptr},
+      // Positions are read as 32-bit integers: truncated, modulo 2^32.
+      {"[1,2,3]", "slice", "0, 4294967298", "[1,2]", nullptr},
+      {"[1,2,3]", "slice", "'1.9'", "[2,3]", nullptr},
+      {"[1,2,3,4]", "splice", "1, 4294967297", "[2]", "[1,3,4]"},
+      {"[1,2,1]", "indexOf", "1, 4294967297", "2", nullptr},
       {"[1,2,3,4]", "splice", "1, 2, 'x'", "[2,3]", "[1,'x',4]"},
       {"[1,2,3]", "splice", "1", "[]", "[1,2,3]"},
       {"[1,2,3]", "splice", "0, 1, 'a', 'b'", "[1]", "['a','b',2,3]"},
@@ -333,6 +339,13 @@ TEST_F(ArrayObjects, PrototypeMethodsGiveTheirValues) {
     EXPECT_EQ(Show(&r), row.result);
     EXPECT_EQ(Show(Obj(a)), row.after ? row.after : Show(Lit(row.self)));
   }
+  // A position given as undefined is the 32-bit getter's own type error.
+  for (const char* method : {"slice", "splice", "indexOf", "lastIndexOf"}) {
+    Code_Error_Occured = false;
+    Call(ArrayOf("[1,2]"), method, "0, undefined");
+    EXPECT_TRUE(Code_Error_Occured) << method;
+  }
+  Code_Error_Occured = false;
 }
 
 // ---- callbacks ----
