@@ -28,6 +28,9 @@ namespace {
 constexpr uint32_t kMaxDense = 1u << 26;
 // Capacity a construction request reserves at most up front.
 constexpr uint32_t kMaxReserve = 1u << 12;
+// Most elements one write fills with undefined: a write or length far past
+// the end leaves holes rather than claiming memory for every index.
+constexpr uint32_t kMaxFill = 1u << 22;
 // The largest array index.
 constexpr uint32_t kMaxIndex = 0xFFFFFFFEu;
 // The slot holding an array's element store: below every slot a name can
@@ -56,8 +59,13 @@ struct ElementStore : QXObjectBase {
     // At least one cell: a store never looks like an object wanting "dispose".
     Reserve(capacity > 0 ? capacity : 1);
     SlotTable_Register(this);
+    m_room = capacity;
   }
   uint32_t m_length = 0;
+  // The room the array is said to have: it grows by half (at least to the
+  // written index) on writes past it and becomes the length on length
+  // writes. Length writes fill what they add beyond it with undefined.
+  uint32_t m_room = 0;
 
   uint32_t Dense() const { return static_cast<uint32_t>(m_capacity); }
   bool Reserve(uint32_t want) {
@@ -131,6 +139,19 @@ struct ElementStore : QXObjectBase {
       RValue_SetUnset(cell);
       RValuePool_Free(cell);
     }
+  }
+  // Unset cells of [from, to) become undefined elements; false when there
+  // are too many (they stay holes) or no memory for them.
+  bool FillUndefined(uint64_t from, uint64_t to) {
+    if (to <= from || to - from > kMaxFill || to > kMaxDense) return false;
+    if (!Reserve(static_cast<uint32_t>(to))) return false;
+    for (uint64_t i = from; i < to; ++i) {
+      RValue* cell = &m_yyvars[i];
+      if (!IsUnset(cell)) continue;
+      RValue_SetUndefined(cell);
+      cell->flags = JS_ELEMENT_ATTRIBUTES;
+    }
+    return true;
   }
   // Releases every element at or above n and makes n the length.
   bool Truncate(uint32_t n) {
@@ -298,6 +319,13 @@ struct Indices {
 // the target range ends up with the source's elements and holes.
 int MoveBlock(QXObjectBase* o, uint64_t from, uint64_t end, int64_t delta) {
   if (delta == 0 || end <= from) return 0;
+  // Moving up past the end: the array reaches the new end first, so the
+  // moves leave holes where the source had them rather than undefined.
+  if (delta > 0)
+    if (ElementStore* s = StoreOf(o)) {
+      const uint64_t top = end + uint64_t(delta);
+      if (top > s->m_length && top <= uint64_t(kMaxIndex) + 1) s->m_length = static_cast<uint32_t>(top);
+    }
   Indices source(o, from, end);
   if (!source.sparse) {
     auto step = [&](uint64_t k) {
@@ -359,6 +387,16 @@ double Relative(double v, double len) {
   return v > len ? len : v;
 }
 
+// Argument i read by the engine's 32-bit getter (truncated, modulo 2^32,
+// its own type error for kinds it does not read), or fallback when it is
+// missing; *rc 2 when a conversion threw.
+double Int32Argument(int argc, RValue* args, int i, double fallback, int* rc) {
+  if (i >= argc) return fallback;
+  int32_t v = QXGetInt32(args, i);
+  if (g_fThrownExceptionUnwinding) *rc = 2;
+  return v;
+}
+
 QXObjectBase* CallableArgument(int argc, RValue* args, int i) {
   if (i < argc && JS_IsCallable(&args[i])) return args[i].pObj;
   return nullptr;
@@ -401,6 +439,7 @@ QXObjectBase* JS_NewArray(uint32_t capacity) {
   a->m_defineOwnProperty = JS_Array_DefineOwnProperty;
   PushContextStack(a);
   auto* store = new ElementStore(capacity < kMaxReserve ? capacity : kMaxReserve);
+  store->m_room = capacity;
   RValue* cell = a->InternalGetQXVar(kStoreSlot);
   *cell = JS_ObjectValue(store);
   cell->flags = 0;
@@ -447,6 +486,13 @@ bool JS_ArraySetElement(QXObjectBase* array, uint32_t index, const RValue* value
   RValue_SetUnset(&copy);
   COPY_RValue(&copy, value);
   if (IsUnset(&copy)) RValue_SetUndefined(&copy);
+  // Growing the room by half, at least to the index; the indices between
+  // the old end and this one become undefined elements.
+  if (index >= s->m_room) {
+    uint64_t grown = uint64_t(s->m_room) * 3 / 2;
+    s->m_room = static_cast<uint32_t>(grown > index ? grown : uint64_t(index) + 1);
+  }
+  if (index > s->m_length) s->FillUndefined(s->m_length, index);
   RValue* cell = s->WriteCell(index);
   if (!cell) {
     FREE_RValue(&copy);
@@ -484,7 +530,12 @@ void JS_ArrayGetElement(QXObjectBase* array, uint32_t index, RValue* out) {
 bool JS_ArraySetLength(QXObjectBase* array, uint32_t length) {
   ElementStore* s = StoreOf(array);
   if (!s) return false;
+  // The room becomes the length: what a longer length adds beyond the old
+  // room holds undefined, what lay between the end and the room stays holes.
+  const uint32_t room = s->m_room;
+  s->m_room = length;
   if (length < s->m_length) return s->Truncate(length);
+  if (length > room) s->FillUndefined(room > s->m_length ? room : s->m_length, length);
   s->m_length = length;
   return true;
 }
@@ -633,23 +684,13 @@ void F_JS_Array_getLength(RValue& result, CInstance* self, CInstance*, int, RVal
 void F_JS_Array_setLength(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   QXObjectBase* o = JS_SelfObject(self);
   if (!StoreOf(o)) return;
-  JSHeld number;
-  if (argc > 0) {
-    int rc = F_JS_ToNumber(&number.v, &args[0]);
-    if (rc) {
-      if (rc == 1) JSThrowTypeError("NoMessage");
-      return;
-    }
-  } else {
-    RValue_SetReal(&number.v, std::nan(""));
-  }
-  double n = JS_NumberOf(&number.v);
-  // A length is a whole number in [0, 2^32 - 1].
-  if (!(n >= 0 && n <= 4294967295.0) || n != std::floor(n)) {
-    JSThrowRangeError("NoMessage");
-    return;
-  }
-  JS_ArraySetLength(o, static_cast<uint32_t>(n));
+  // The length is read as the engine's unsigned getter reads it: truncated
+  // and taken modulo 2^32.
+  RValue undefined;
+  RValue_SetUndefined(&undefined);
+  uint32_t n = QXGetUint32(argc > 0 ? args : &undefined, 0);
+  if (g_fThrownExceptionUnwinding) return;
+  JS_ArraySetLength(o, n);
   (void)result;
 }
 
@@ -691,26 +732,29 @@ int JoinInto(QXObjectBase* o, const std::string& separator, std::string* out, co
     if (rc == 1) JSThrowTypeError(failure);
     return 2;
   }
-  // Separators are written in runs up to each element, so holes cost nothing.
-  uint64_t separators = 0;
-  auto separate = [&](uint64_t upTo) {
-    uint64_t n = upTo - separators;
-    if (double(out->size()) + double(n) * double(separator.size()) > double(g_TextBytesLimit)) {
+  // A separator follows every element that is there (undefined and null
+  // included) but the last; a missing element writes nothing and no
+  // separator, so holes cost nothing.
+  auto separate = [&](uint64_t i) {
+    if (i + 1 >= len) return true;
+    if (!Text_Fits(out->size() + separator.size())) {
       JSThrowRangeError(kJoinTooLong);
       return false;
     }
-    if (separator.empty()) separators = upTo;
-    for (; separators < upTo; ++separators) out->append(separator);
+    out->append(separator);
     return true;
   };
   Indices indices(o, 0, len);
   for (uint64_t at = 0; at < indices.Count(); ++at) {
     const uint64_t i = indices.At(at);
-    if (!separate(i)) return 2;
     JSHeld e;
     if (GetIndex(o, i, &e.v) == 2) return 2;
     uint32_t k = RValue_Kind(&e.v);
-    if (k == VALUE_UNDEFINED || k == VALUE_NULL || k == VALUE_UNSET) continue;
+    if (k == VALUE_UNSET) continue;
+    if (k == VALUE_UNDEFINED || k == VALUE_NULL) {
+      if (!separate(i)) return 2;
+      continue;
+    }
     JSHeld text;
     if (locale) {
       JSHeld object;
@@ -720,9 +764,10 @@ int JoinInto(QXObjectBase* o, const std::string& separator, std::string* out, co
       }
       JSHeld method;
       if (F_JS_Object_Get(object.v.pObj, &method.v, "toLocaleString") == 2) return 2;
+      // A member that cannot be called adds no text.
       if (!JS_IsCallable(&method.v)) {
-        JSThrowTypeError(failure);
-        return 2;
+        if (!separate(i)) return 2;
+        continue;
       }
       JSHeld r;
       rc = JS_CallFunction(object.v.pObj, &r.v, method.v.pObj, 0, nullptr);
@@ -740,8 +785,9 @@ int JoinInto(QXObjectBase* o, const std::string& separator, std::string* out, co
       return 2;
     }
     out->append(JS_StringText(&text.v));
+    if (!separate(i)) return 2;
   }
-  return len > 0 && !separate(len - 1) ? 2 : 0;
+  return 0;
 }
 
 void JoinResult(RValue& result, CInstance* self, const std::string& separator, const char* failure, bool locale) {
@@ -761,7 +807,8 @@ void JoinResult(RValue& result, CInstance* self, const std::string& separator, c
 
 void JS_Array_prototype_join(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   std::string separator = ",";
-  if (argc > 0 && RValue_Kind(&args[0]) != VALUE_UNDEFINED) {
+  // An undefined separator is the text "undefined".
+  if (argc > 0) {
     JSHeld s;
     int rc = F_JS_ToString(&s.v, &args[0]);
     if (rc) {
@@ -807,30 +854,40 @@ void JS_Array_prototype_concat(RValue& result, CInstance* self, CInstance*, int 
     if (JS_HoldsObject(e) && StoreOf(e->pObj)) {
       QXObjectBase* from = e->pObj;
       uint32_t len = JS_ArrayLength(from);
-      if (n + len > uint64_t(kMaxIndex) + 1) {
-        JSThrowRangeError("NoMessage");
-        ok = false;
-        break;
-      }
+      // The elements that are there go to the next indices: holes leave
+      // no gaps.
+      ElementStore* store = StoreOf(from);
       Indices indices(from, 0, len);
       for (uint64_t at = 0; at < indices.Count() && ok; ++at) {
         const uint64_t k = indices.At(at);
-        if (!HasIndex(from, k)) continue;
+        if (!store->Cell(static_cast<uint32_t>(k))) continue;
+        if (n > kMaxIndex) {
+          JSThrowRangeError("NoMessage");
+          ok = false;
+          break;
+        }
         JSHeld v;
         if (GetIndex(from, k, &v.v) == 2) {
           ok = false;
           break;
         }
-        ok = JS_ArraySetElement(a, static_cast<uint32_t>(n + k), &v.v);
+        ok = JS_ArraySetElement(a, static_cast<uint32_t>(n++), &v.v);
       }
-      n += len;
     } else {
+      // Any other item is added as its text.
       if (n > kMaxIndex) {
         JSThrowRangeError("NoMessage");
         ok = false;
         break;
       }
-      ok = JS_ArraySetElement(a, static_cast<uint32_t>(n++), e);
+      JSHeld text;
+      int rc = F_JS_ToString(&text.v, e);
+      if (rc) {
+        if (rc == 1) JSThrowTypeError("Array.concat : toString on element caused exception");
+        ok = false;
+        break;
+      }
+      ok = JS_ArraySetElement(a, static_cast<uint32_t>(n++), &text.v);
     }
   }
   PopContextStack();
@@ -852,9 +909,15 @@ bool NonEmpty(RValue& result, CInstance* self, QXObjectBase** o, uint32_t* len) 
 }  // namespace
 
 void JS_Array_prototype_pop(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-  QXObjectBase* o;
+  QXObjectBase* o = ThisObject(self);
   uint32_t len;
-  if (!NonEmpty(result, self, &o, &len)) return;
+  if (!o || LengthOf(o, &len)) return;
+  // Nothing to take: undefined, and the length is not written.
+  if (len == 0) {
+    FREE_RValue(&result);
+    RValue_SetUndefined(&result);
+    return;
+  }
   JSHeld e;
   if (GetIndex(o, len - 1, &e.v) || DeleteIndex(o, len - 1) || PutLength(o, len - 1)) return;
   MoveInto(result, &e.v);
@@ -960,7 +1023,8 @@ QXObjectBase* CopyRange(QXObjectBase* o, uint64_t start, uint64_t end) {
       return nullptr;
     }
   }
-  JS_ArraySetLength(a, static_cast<uint32_t>(end - start));
+  // A missing element is not written: the copy ends at its last element,
+  // and gaps before later elements hold undefined.
   PopContextStack();
   return a;
 }
@@ -972,13 +1036,10 @@ void JS_Array_prototype_slice(RValue& result, CInstance* self, CInstance*, int a
   uint32_t len = 0;
   if (LengthOf(o, &len)) return;
   int rc = 0;
-  double start = Relative(JS_IntegerArgument(argc, args, 0, &rc), len);
+  double start = Relative(Int32Argument(argc, args, 0, 0, &rc), len);
   if (rc) return;
-  double end = len;
-  if (argc > 1 && RValue_Kind(&args[1]) != VALUE_UNDEFINED) {
-    end = Relative(JS_IntegerArgument(argc, args, 1, &rc), len);
-    if (rc) return;
-  }
+  double end = Relative(Int32Argument(argc, args, 1, len, &rc), len);
+  if (rc) return;
   if (end < start) end = start;
   if (QXObjectBase* a = CopyRange(o, static_cast<uint64_t>(start), static_cast<uint64_t>(end))) SetObject(result, a);
 }
@@ -989,11 +1050,11 @@ void JS_Array_prototype_splice(RValue& result, CInstance* self, CInstance*, int 
   uint32_t len;
   if (LengthOf(o, &len)) return;
   int rc = 0;
-  double start = Relative(JS_IntegerArgument(argc, args, 0, &rc), len);
+  double start = Relative(Int32Argument(argc, args, 0, 0, &rc), len);
   if (rc) return;
   double count = 0;
   if (argc > 1) {
-    count = JS_IntegerArgument(argc, args, 1, &rc);
+    count = Int32Argument(argc, args, 1, 0, &rc);
     if (rc) return;
     count = std::fmin(std::fmax(count, 0), len - start);
   }
@@ -1249,7 +1310,7 @@ void JS_Array_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int
   RValue_SetUndefined(&undefined);
   const RValue* search = argc > 0 ? &args[0] : &undefined;
   int rc = 0;
-  double from = JS_IntegerArgument(argc, args, 1, &rc);
+  double from = Int32Argument(argc, args, 1, 0, &rc);
   if (rc) return;
   if (from < 0) from = from + len < 0 ? 0 : from + len;
   Indices indices(o, from < len ? static_cast<uint64_t>(from) : len, len);
@@ -1267,9 +1328,10 @@ void JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*,
   double from = double(len) - 1;
   if (argc > 1) {
     int rc = 0;
-    double n = JS_IntegerArgument(argc, args, 1, &rc);
+    double n = Int32Argument(argc, args, 1, 0, &rc);
     if (rc) return;
-    from = n >= 0 ? std::fmin(n, double(len) - 1) : double(len) + n;
+    // A negative start finds nothing; one past the last index is the last.
+    from = n >= 0 ? std::fmin(n, double(len) - 1) : -1;
   }
   Indices indices(o, 0, from >= 0 ? static_cast<uint64_t>(from) + 1 : 0);
   Find(result, o, indices, search, true);
@@ -1294,8 +1356,10 @@ void Iterate(Walk walk, const char* name, RValue& result, CInstance* self, int a
   QXObjectBase* thisArg = argc > 1 && JS_HoldsObject(&args[1]) ? args[1].pObj : nullptr;
   QXObjectBase* a = nullptr;
   if (walk == Walk::Map) {
-    a = JS_NewArray(len < kMaxReserve ? len : kMaxReserve);
-    JS_ArraySetLength(a, len);
+    // The result is as long as this from the start: the holes of this stay
+    // holes in it.
+    a = JS_NewArray(len);
+    if (ElementStore* s = StoreOf(a)) s->m_length = len;
   } else if (walk == Walk::Filter) {
     a = JS_NewArray(8);
   }
@@ -1371,24 +1435,23 @@ void Reduce(bool right, RValue& result, CInstance* self, int argc, RValue* args)
   auto indexAt = [&](uint64_t p) { return indices.At(right ? count - 1 - p : p); };
   uint64_t p = 0;
   JSHeld accumulator;
+  // Without an initial value the first element of the walk (index 0, or the
+  // last index) starts the accumulator, whatever it holds, and the walk
+  // goes on from the next index.
+  uint64_t first = uint64_t(-1);
   if (argc > 1) {
     COPY_RValue(&accumulator.v, &args[1]);
   } else {
-    // The first present element starts the accumulator; none is an error.
-    bool found = false;
-    for (; p < count && !found; ++p) {
-      if (!HasIndex(o, indexAt(p))) continue;
-      if (GetIndex(o, indexAt(p), &accumulator.v)) return;
-      found = true;
-    }
-    if (!found) {
+    if (len == 0) {
       JSThrowTypeError("Reduce of empty array with no initial value");
       return;
     }
+    first = right ? len - 1 : 0;
+    if (GetIndex(o, first, &accumulator.v)) return;
   }
   for (; p < count; ++p) {
     const uint64_t k = indexAt(p);
-    if (!HasIndex(o, k)) continue;
+    if (k == first || !HasIndex(o, k)) continue;
     JSHeld value;
     if (GetIndex(o, k, &value.v)) return;
     RValue call[4];

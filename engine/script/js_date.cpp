@@ -26,6 +26,7 @@ constexpr double kMsPerHour = 3600000.0;
 constexpr double kMsPerMinute = 60000.0;
 constexpr double kMsPerSecond = 1000.0;
 constexpr double kMaxTime = 8.64e15;
+constexpr double kMaxFormattedTime = 6e19;
 
 // x modulo y with the sign of y.
 double Modulo(double x, double y) {
@@ -60,11 +61,7 @@ void Unimplemented(RValue&, CInstance*, CInstance*, int, RValue*) { JSThrowRefer
 
 // The year rule of the constructor and UTC: a year of 0 to 99 means 19xx.
 double FullYear(double year) {
-  if (!std::isnan(year)) {
-    double whole = year < 0 ? -std::floor(-year) : std::floor(year);
-    if (whole >= 0 && whole <= 99) return 1900 + whole;
-  }
-  return year;
+  return !std::isnan(year) && year >= 0 && year <= 99 ? 1900 + year : year;
 }
 
 // The time value of year, month[, date, hours, minutes, seconds, ms]
@@ -85,8 +82,8 @@ double ConstructedTime(int argc, RValue* args) {
   if (argc == 0) return g_pfnJSDateNow ? g_pfnJSDateNow() : DateGetNow();
   if (argc == 1) {
     if (RValue_Kind(&args[0]) == VALUE_STRING) {
-      const RefString* s = args[0].pRefString;
-      return s && s->m_thing ? JS_DateParseText(s->m_thing, static_cast<size_t>(s->m_size)) : NaNTime();
+      const char* text = QXGetString(args, 0);
+      return text ? JS_DateParseText(text, strlen(text)) : 0.0;
     }
     double t;
     int rc = JS_ArgNumber(argc, args, 0, &t);
@@ -123,57 +120,32 @@ struct DateReader {
     *value = v;
     return true;
   }
-  // The separator c followed by two digits in [lo, hi].
-  bool Field(char c, int lo, int hi, int* value) { return Take(c) && Digits(2, value) && *value >= lo && *value <= hi; }
+  // The separator c followed by two digits.
+  bool Field(char c, int* value) { return Take(c) && Digits(2, value); }
 };
 
-int DaysInMonth(int year, int month) {
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && DaysInYear(year) == 366 ? 29 : kDays[month - 1];
-}
-
-// The time value of a text of the date time string format, or NaN: a date
-// (YYYY, +YYYYYY or -YYYYYY, then optionally -MM and -DD), optionally
-// followed by a time (THH:mm, then optionally :ss and .sss) and a zone (Z or
-// +HH:mm or -HH:mm), and nothing after; every field within its range.
+// The time value of a date text: four digits of year, then as far as they
+// follow one another -MM, -DD, THH, :mm, :ss and .sss, and after the
+// milliseconds a zone +HH or -HH with an optional :mm. Reading stops at the
+// first field that is not there; whatever follows is ignored. A text that
+// does not begin with four digits is 0. The result is not clipped.
 double ParseDateTime(DateReader& in) {
-  const double nan = NaNTime();
   int year = 0, month = 1, day = 1, hours = 0, minutes = 0, seconds = 0, ms = 0;
-  if (in.Is('+') || in.Is('-')) {
-    // Extended years: six digits after the sign; year 0 is written +000000.
-    bool negative = in.Is('-');
-    ++in.at;
-    if (!in.Digits(6, &year) || (negative && year == 0)) return nan;
-    if (negative) year = -year;
-  } else if (!in.Digits(4, &year)) {
-    return nan;
-  }
-  if (in.Is('-')) {
-    if (!in.Field('-', 1, 12, &month)) return nan;
-    if (in.Is('-') && (!in.Field('-', 1, 31, &day) || day > DaysInMonth(year, month))) return nan;
-  }
+  if (!in.Digits(4, &year)) return 0;
   double offset = 0;
-  if (in.Take('T')) {
-    if (!in.Digits(2, &hours) || hours > 24 || !in.Field(':', 0, 59, &minutes)) return nan;
-    if (in.Is(':')) {
-      if (!in.Field(':', 0, 59, &seconds)) return nan;
-      if (in.Take('.') && !in.Digits(3, &ms)) return nan;
-    }
-    // 24:00 is the midnight that ends the day.
-    if (hours == 24 && (minutes != 0 || seconds != 0 || ms != 0)) return nan;
-    if (in.Is('+') || in.Is('-')) {
-      double sign = in.Is('+') ? 1 : -1;
-      ++in.at;
-      int zoneHours = 0, zoneMinutes = 0;
-      if (!in.Digits(2, &zoneHours) || zoneHours > 23 || !in.Field(':', 0, 59, &zoneMinutes)) return nan;
+  if (in.Field('-', &month) && in.Field('-', &day) && in.Field('T', &hours) && in.Field(':', &minutes) &&
+      in.Field(':', &seconds) && in.Take('.') && in.Digits(3, &ms) && (in.Is('+') || in.Is('-'))) {
+    double sign = in.Is('+') ? 1 : -1;
+    ++in.at;
+    int zoneHours = 0, zoneMinutes = 0;
+    // A sign without two digits after it is no offset.
+    if (in.Digits(2, &zoneHours)) {
+      if (in.Take(':')) in.Digits(2, &zoneMinutes);
       offset = sign * (zoneHours * kMsPerHour + zoneMinutes * kMsPerMinute);
-    } else {
-      in.Take('Z');
     }
   }
-  if (!in.AtEnd()) return nan;
-  double t = JS_Date_MakeDate(JS_Date_MakeDay(year, month - 1, day), JS_Date_MakeTime(hours, minutes, seconds, ms));
-  return JS_Date_TimeClip(t - offset);
+  return JS_Date_MakeDate(JS_Date_MakeDay(year, month - 1, day), JS_Date_MakeTime(hours, minutes, seconds, ms)) -
+         offset;
 }
 
 }  // namespace
@@ -228,23 +200,22 @@ double JS_Date_MakeDate(double day, double time) {
 
 double JS_Date_TimeClip(double t) {
   if (!std::isfinite(t) || std::fabs(t) > kMaxTime) return NaNTime();
-  return t < 0 ? -std::floor(-t) : std::floor(t);
+  return std::floor(t);
 }
 
 double JS_DateParseText(const char* text, size_t length) {
-  if (!text) return NaNTime();
+  if (!text) return 0;
   DateReader in{text, length};
   return ParseDateTime(in);
 }
 
 bool JS_DateISOText(double t, std::string* out) {
-  if (!std::isfinite(t) || std::fabs(t) > kMaxTime) return false;
+  // Past about 1.9 thousand million years the year no longer fits the
+  // field it is written from.
+  if (!std::isfinite(t) || std::fabs(t) > kMaxFormattedTime) return false;
   int year = static_cast<int>(JS_Date_YearFromTime(t));
-  char text[48];
-  char yearText[16];
-  if (year >= 0 && year <= 9999) snprintf(yearText, sizeof yearText, "%04d", year);
-  else snprintf(yearText, sizeof yearText, "%c%06d", year < 0 ? '-' : '+', year < 0 ? -year : year);
-  snprintf(text, sizeof text, "%s-%02d-%02dT%02d:%02d:%02d.%03dZ", yearText, JS_Date_MonthFromTime(t) + 1,
+  char text[64];
+  snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", year, JS_Date_MonthFromTime(t) + 1,
            JS_Date_DateFromTime(t), static_cast<int>(Modulo(std::floor(t / kMsPerHour), 24)),
            static_cast<int>(Modulo(std::floor(t / kMsPerMinute), 60)),
            static_cast<int>(Modulo(std::floor(t / kMsPerSecond), 60)), static_cast<int>(Modulo(t, 1000)));
@@ -290,17 +261,12 @@ void JS_Date_UTC(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 }
 
 void JS_Date_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  RValue text;
-  RValue_SetUndefined(&text);
+  // The argument is read as the engine's text getter reads it: a number as
+  // its text, a missing or undefined argument is the getter's type error.
   RValue undefined;
   RValue_SetUndefined(&undefined);
-  int rc = F_JS_ToString(&text, argc > 0 ? &args[0] : &undefined);
-  if (rc == 1) JSThrowTypeError("NoMessage");
-  if (rc != 0) return;
-  const RefString* s = text.pRefString;
-  double t = s && s->m_thing ? JS_DateParseText(s->m_thing, static_cast<size_t>(s->m_size)) : NaNTime();
-  FREE_RValue(&text);
-  JS_SetNumberResult(result, t);
+  const char* text = QXGetString(argc > 0 ? args : &undefined, 0);
+  JS_SetNumberResult(result, text ? JS_DateParseText(text, strlen(text)) : 0.0);
 }
 
 void JS_Date_toISOString(RValue& result, CInstance* self, CInstance*, int, RValue*) {

@@ -27,13 +27,13 @@ double JS_Date_MakeTime(double hours, double minutes, double seconds, double ms)
 double JS_Date_MakeDay(double year, double month, double date);
 double JS_Date_MakeDate(double day, double time);
 double JS_Date_TimeClip(double t);
-// The time value of a text of the date time string format (ES5.1 15.9.1.15,
-// extended years included): YYYY[-MM[-DD]], optionally THH:mm[:ss[.sss]] and
-// a zone Z, +HH:mm or -HH:mm. NaN for any other text, for a field out of its
-// range and for a time beyond 8.64e15 ms.
+// The time value of a date text: YYYY, then as far as each follows the one
+// before -MM, -DD, THH, :mm, :ss, .sss and a zone +HH[:mm] or -HH[:mm]; the
+// fields not read keep their defaults and the rest of the text is ignored.
+// 0 for a text that does not begin with four digits.
 double JS_DateParseText(const char* text, size_t length);
-// The ISO text of a time value; false when it is not a time (NaN, infinite
-// or beyond 8.64e15 ms).
+// The ISO text of a time value, the year written with at least four digits;
+// false when it is not finite or its year is beyond what the text can hold.
 bool JS_DateISOText(double t, std::string* out);
 
 // A new Date object of time value t.

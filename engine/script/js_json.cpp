@@ -28,17 +28,15 @@ namespace {
 
 // ---- parse ----
 
+// A scalar as the engine's JSON reader takes it: true and false are the
+// numbers 1 and 0, null is undefined.
 void ScalarValue(json_object* node, RValue* out) {
   switch (json_object_get_type(node)) {
     case json_type_null:
-      out->v64 = 0;
-      out->flags = 0;
-      out->kind = VALUE_NULL;
+      RValue_SetUndefined(out);
       break;
     case json_type_boolean:
-      out->val = json_object_get_boolean(node) ? 1.0 : 0.0;
-      out->flags = 0;
-      out->kind = VALUE_BOOL;
+      RValue_SetReal(out, json_object_get_boolean(node) ? 1.0 : 0.0);
       break;
     default:
       // Numbers and strings, as json_value reads them.
@@ -47,17 +45,8 @@ void ScalarValue(json_object* node, RValue* out) {
   }
 }
 
-// Whether a number node was written as a JSON number (the tokener also
-// takes the words NaN and Infinity).
-bool IsJSONNumber(json_object* node) {
-  const char* text = json_object_get_string(node);
-  if (!text) return false;
-  if (*text == '-') ++text;
-  return *text >= '0' && *text <= '9';
-}
-
 // The script value of a node; the tokener's depth limit bounds the
-// recursion. *ok becomes false for a value JSON does not have.
+// recursion.
 void NodeValue(json_object* node, RValue* out, bool* ok) {
   switch (json_object_get_type(node)) {
     case json_type_object: {
@@ -77,17 +66,14 @@ void NodeValue(json_object* node, RValue* out, bool* ok) {
       size_t n = json_object_array_length(node);
       std::vector<RValue> values(n);
       for (size_t i = 0; i < n; ++i) NodeValue(json_object_array_get_idx(node, i), &values[i], ok);
-      int count = static_cast<int>(n);
-      QXObjectBase* array =
-          JS_NewArrayFrom(count, values.data());
+      // Elements are configurable and writable, not enumerable.
+      QXObjectBase* array = JS_NewArray(static_cast<uint32_t>(n));
+      for (size_t i = 0; i < n; ++i)
+        JS_ArraySetElement(array, static_cast<uint32_t>(i), &values[i], JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
       for (RValue& v : values) FREE_RValue(&v);
       *out = JS_ObjectValue(array);
       break;
     }
-    case json_type_double:
-      if (!IsJSONNumber(node)) *ok = false;
-      ScalarValue(node, out);
-      break;
     default:
       ScalarValue(node, out);
       break;
@@ -104,42 +90,22 @@ bool AllWhitespace(const char* text, size_t from, size_t length) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The end of the number token at s[i]; *valid when it follows the JSON
-// number grammar (no 01, 1., .5, 1e or a lone -), *integer when it has no
-// fraction or exponent, *digits the count of its integer digits.
-size_t ScanNumber(const char* s, size_t i, size_t n, bool* valid, bool* integer, size_t* digits) {
+// The end of the number token at s[i]; *integer when it has no fraction
+// or exponent, *digits the count of its integer digits.
+size_t ScanNumber(const char* s, size_t i, size_t n, bool* integer, size_t* digits) {
   size_t start = i;
-  *valid = true;
   *integer = true;
   if (i < n && s[i] == '-') ++i;
   size_t first = i;
   while (i < n && IsDigit(s[i])) ++i;
   *digits = i - first;
-  if (*digits == 0 || (*digits > 1 && s[first] == '0')) *valid = false;
-  if (i < n && s[i] == '.') {
-    *integer = false;
-    size_t f = ++i;
-    while (i < n && IsDigit(s[i])) ++i;
-    if (i == f) *valid = false;
-  }
-  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-    *integer = false;
-    ++i;
-    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-    size_t e = i;
-    while (i < n && IsDigit(s[i])) ++i;
-    if (i == e) *valid = false;
-  }
-  // Whatever number character follows belongs to a malformed token.
-  if (i < n && (IsDigit(s[i]) || s[i] == '.' || s[i] == 'e' || s[i] == 'E' || s[i] == '+' || s[i] == '-'))
-    *valid = false;
+  if (i < n && (s[i] == '.' || s[i] == 'e' || s[i] == 'E')) *integer = false;
   return i > start ? i : start + 1;
 }
 
-// The text the tokener reads. It lets through what JSON does not have
-// (control characters inside strings, numbers such as 01, 1. or -), which
-// is refused here; and it cannot hold -0 or integers of more than 18 digits,
-// which get ".0" so that it reads them as doubles.
+// The text the tokener reads: the script's, except that integers of more
+// than 18 digits, which the tokener would cut to the largest 64-bit value,
+// get ".0" so that it reads them as doubles.
 struct PreparedText {
   std::string text;
   std::vector<size_t> insertions;  // offsets in text where ".0" was added
@@ -153,27 +119,23 @@ struct PreparedText {
   }
 };
 
-bool Prepare(const char* s, size_t n, PreparedText* out) {
+void Prepare(const char* s, size_t n, PreparedText* out) {
   out->text.reserve(n + 2);
   size_t i = 0;
   while (i < n) {
     char c = s[i];
-    if (c == '"') {
+    if (c == '"' || c == '\'') {
+      // A string in either quotes is passed as it is.
       size_t start = i++;
-      while (i < n && s[i] != '"') {
-        if (static_cast<unsigned char>(s[i]) < 0x20) return false;
-        i += s[i] == '\\' ? 2 : 1;
-      }
+      while (i < n && s[i] != c) i += s[i] == '\\' ? 2 : 1;
       i = i < n ? i + 1 : n;
       out->text.append(s + start, i - start);
     } else if (c == '-' || IsDigit(c)) {
-      bool valid, integer;
+      bool integer;
       size_t digits;
-      size_t end = ScanNumber(s, i, n, &valid, &integer, &digits);
-      if (!valid) return false;
+      size_t end = ScanNumber(s, i, n, &integer, &digits);
       out->text.append(s + i, end - i);
-      bool negativeZero = end - i == 2 && c == '-' && s[i + 1] == '0';
-      if (integer && (digits > 18 || negativeZero)) {
+      if (integer && digits > 18) {
         out->insertions.push_back(out->text.size());
         out->text += ".0";
       }
@@ -183,7 +145,6 @@ bool Prepare(const char* s, size_t n, PreparedText* out) {
       ++i;
     }
   }
-  return true;
 }
 
 // ---- stringify ----
@@ -287,7 +248,7 @@ json_object* EncodeArray(QXObjectBase* array, Encoder& e) {
     RValue element;
     JS_GetProperty(array, &element, name);
     bool omit = false;
-    json_object* child = JS_IsAccessorHolder(&element) ? nullptr : EncodeValueIn(&element, e, &omit);
+    json_object* child = EncodeValueIn(&element, e, &omit);
     FREE_RValue(&element);
     json_object_array_add(node, omit ? nullptr : child);
   }
@@ -300,7 +261,8 @@ json_object* EncodeMembers(QXObjectBase* object, Encoder& e) {
     if (e.failed) break;
     RValue member;
     JS_GetOwnProperty(object, &member, name);
-    bool omit = RValue_Kind(&member) == VALUE_UNSET || JS_IsAccessorHolder(&member);
+    // An accessor is not called: what it stores is written, as an object.
+    bool omit = RValue_Kind(&member) == VALUE_UNSET;
     json_object* child = omit ? nullptr : EncodeValueIn(&member, e, &omit);
     FREE_RValue(&member);
     // The name in quotes, its colon and at least a byte of value.
@@ -331,9 +293,9 @@ json_object* EncodeObjectIn(QXObjectBase* object, Encoder& e, bool* omit) {
   return node;
 }
 
-// The node of one value; *omit is set for values JSON has no text for
-// (undefined, functions, accessors), which objects leave out and arrays
-// write as null.
+// The node of one value: undefined is null, and every object (functions
+// and accessors included) is the object of its enumerable members. *omit
+// stays false: every value has a text.
 json_object* EncodeValueIn(const RValue* v, Encoder& e, bool* omit) {
   *omit = false;
   // Nested container marks and the engine's own kinds go to its encoder.
@@ -341,8 +303,6 @@ json_object* EncodeValueIn(const RValue* v, Encoder& e, bool* omit) {
   switch (RValue_Kind(v)) {
     case VALUE_UNDEFINED:
     case VALUE_UNSET:
-      *omit = true;
-      return nullptr;
     case VALUE_NULL:
       return nullptr;
     case VALUE_REAL:
@@ -359,10 +319,6 @@ json_object* EncodeValueIn(const RValue* v, Encoder& e, bool* omit) {
     }
     case VALUE_OBJECT:
       if (!v->pObj) return nullptr;
-      if (JS_IsAccessorHolder(v) || JS_IsCallable(v)) {
-        *omit = true;
-        return nullptr;
-      }
       return EncodeObjectIn(v->pObj, e, omit);
     default:
       return EncodeValue(v);
@@ -448,7 +404,8 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   const char* source = JS_StringText(&text);
   size_t sourceLength = text.pRefString ? static_cast<size_t>(text.pRefString->m_size) : 0;
   PreparedText prepared;
-  bool readable = !AllWhitespace(source, 0, sourceLength) && Prepare(source, sourceLength, &prepared);
+  bool readable = !AllWhitespace(source, 0, sourceLength);
+  if (readable) Prepare(source, sourceLength, &prepared);
   FREE_RValue(&text);
   json_tokener* tok = readable ? json_tokener_new_ex(JS_JSON_MAX_DEPTH) : nullptr;
   if (!tok) {
@@ -457,7 +414,9 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   }
   const char* s = prepared.text.c_str();
   size_t length = prepared.text.size();
-  json_tokener_set_flags(tok, JSON_TOKENER_STRICT | JSON_TOKENER_ALLOW_TRAILING_CHARS);
+  // The tokener's own reading (it also takes single quotes, NaN, Infinity,
+  // comments and trailing commas); what follows the value is checked here.
+  json_tokener_set_flags(tok, JSON_TOKENER_ALLOW_TRAILING_CHARS);
   // The terminating zero is passed too, so that a number at the very end of
   // the text is complete.
   json_object* tree = json_tokener_parse_ex(tok, s, static_cast<int>(length + 1));
@@ -466,11 +425,8 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   json_tokener_free(tok);
   if (error != json_tokener_success) {
     json_object_put(tree);
-    // Text nested deeper than the parser goes may be valid JSON: the limit
-    // is named, not the text blamed.
-    if (error == json_tokener_error_depth)
-      JSThrowRangeError(("JSON.parse : nesting deeper than " + std::to_string(JS_JSON_MAX_DEPTH) + " levels").c_str());
-    else JSThrowSyntaxError("JSON.parse - error parsing input data");
+    // Nesting deeper than the parser goes is an error of the parse as well.
+    JSThrowSyntaxError("JSON.parse - error parsing input data");
     return;
   }
   if (end < length && !AllWhitespace(s, end, length)) {

@@ -1,5 +1,5 @@
 // js_array_test.cpp -- Array objects: elements, holes and length, the sparse
-// store, Array.prototype's methods (ES5.1 values) and the sort.
+// store, Array.prototype's methods and the sort.
 #include "engine/script/js_array.h"
 
 #include <gtest/gtest.h>
@@ -81,29 +81,50 @@ TEST_F(ArrayObjects, SetUpsPutTheirConstructorsOnTheGlobalObjectWhenItExists) {
   g_pGlobal = nullptr;
 }
 
-TEST_F(ArrayObjects, WritesBeyondTheLengthLeaveHolesAndLengthWritesCut) {
+// A write past the end fills the indices between with undefined elements
+// that are there; a length write makes the room the length, and a longer
+// length fills only what lies beyond the old room.
+TEST_F(ArrayObjects, WritesBeyondTheLengthFillWithUndefinedAndLengthWritesCut) {
   QXObjectBase* a = ArrayOf("[]");
   ASSERT_EQ(Put(a, "3", Num(1)), 0);
   EXPECT_EQ(GetShow(a, "length"), "4");
-  EXPECT_EQ(Show(Obj(a)), "[<hole>,<hole>,<hole>,1]");
-  EXPECT_FALSE(JS_HasProperty(a, "0"));
+  EXPECT_EQ(Show(Obj(a)), "[undefined,undefined,undefined,1]");
+  EXPECT_TRUE(JS_HasProperty(a, "0"));
   ASSERT_EQ(Put(a, "length", Num(2)), 0);
-  EXPECT_EQ(Show(Obj(a)), "[<hole>,<hole>]");
+  EXPECT_EQ(Show(Obj(a)), "[undefined,undefined]");
   ASSERT_EQ(Put(a, "length", Num(5)), 0);
   EXPECT_EQ(GetShow(a, "length"), "5");
-  EXPECT_FALSE(JS_HasProperty(a, "3"));
+  EXPECT_EQ(Show(Obj(a)), "[undefined,undefined,undefined,undefined,undefined]");
+  EXPECT_TRUE(JS_HasProperty(a, "3"));
+  // A literal has room for 8: a longer length within it adds holes, past
+  // it undefined from the room on.
+  QXObjectBase* b = ArrayOf("[1]");
+  ASSERT_EQ(Put(b, "length", Num(3)), 0);
+  EXPECT_EQ(Show(Obj(b)), "[1,<hole>,<hole>]");
+  QXObjectBase* c = ArrayOf("[1]");
+  ASSERT_EQ(Put(c, "length", Num(10)), 0);
+  EXPECT_EQ(Show(Obj(c)), "[1,<hole>,<hole>,<hole>,<hole>,<hole>,<hole>,<hole>,undefined,undefined]");
+  // Moving elements up past the end keeps their holes.
+  QXObjectBase* d = ArrayOf("[1,,3]");
+  Call(d, "unshift", "'a', 'b'");
+  EXPECT_EQ(Show(Obj(d)), "['a','b',1,<hole>,3]");
   // Names that are not canonical indices are plain members.
   ASSERT_EQ(Put(a, "01", Num(7)), 0);
   ASSERT_EQ(Put(a, "4294967295", Num(8)), 0);
   EXPECT_EQ(GetShow(a, "length"), "5");
   EXPECT_EQ(GetShow(a, "01"), "7");
-  EXPECT_FALSE(JS_HasProperty(a, "1"));
-  // A length that is not a whole number in range is a RangeError.
-  for (double bad : {-1.0, 1.5, 4294967296.0}) {
-    EXPECT_EQ(Put(a, "length", Num(bad)), 2);
-    EXPECT_EQ(Thrown(), "RangeError: NoMessage");
+  EXPECT_EQ(GetShow(a, "1"), "undefined");
+  // A length is truncated and taken modulo 2^32.
+  const struct {
+    RValue length;
+    const char* after;
+  } lengths[] = {{Num(4.5), "4"}, {Num(-1.0), "4294967295"}, {Num(4294967298.0), "2"}, {Lit("'3'"), "3"}};
+  for (const auto& row : lengths) {
+    EXPECT_EQ(Put(a, "length", row.length), 0);
+    EXPECT_EQ(Thrown(), "<none>");
+    EXPECT_EQ(GetShow(a, "length"), row.after);
   }
-  EXPECT_EQ(GetShow(a, "length"), "5");
+  EXPECT_EQ(Show(Obj(a)), "[undefined,undefined,undefined]");
 }
 
 // Deleting an element past the end answers false and changes nothing;
@@ -160,8 +181,8 @@ TEST_F(ArrayObjects, SparseArraysOfHugeLengthCostWhatTheyHold) {
     return r.pObj;
   };
   QXObjectBase* a = make();
-  Call(a, "join");
-  EXPECT_EQ(Thrown(), "RangeError: Array.prototype.join : the result would be too long");
+  // Holes write no separator, so the text stays short.
+  EXPECT_EQ(Show(Call(a, "join")), "'1,2,'");
   EXPECT_EQ(Show(Call(a, "join", "''")), "'12'");
   EXPECT_EQ(Show(Call(a, "indexOf", "2")), "4294967290");
   EXPECT_EQ(Show(Call(a, "lastIndexOf", "1")), "5");
@@ -188,15 +209,17 @@ TEST_F(ArrayObjects, SparseArraysOfHugeLengthCostWhatTheyHold) {
   EXPECT_EQ(GetShow(b, "4"), "2");
   EXPECT_EQ(GetShow(b, "4294967289"), "1");
   RValue removed = Call(b, "splice", "1, 4");
-  EXPECT_EQ(Show(&removed), "[<hole>,<hole>,<hole>,2]");
+  EXPECT_EQ(Show(&removed), "[undefined,undefined,undefined,2]");
   EXPECT_EQ(GetShow(b, "4294967285"), "1");
   EXPECT_EQ(GetShow(b, "length"), "4294967291");
   Call(b, "splice", "1, 0, 'y', 'z'");
   EXPECT_EQ(GetShow(b, "2"), "'z'");
   EXPECT_EQ(GetShow(b, "4294967287"), "1");
   EXPECT_EQ(GetShow(b, "length"), "4294967293");
-  EXPECT_EQ(GetShow(Call(b, "slice", "4294967280").pObj, "7"), "1");
-  EXPECT_EQ(GetShow(Call(make(), "concat").pObj, "4294967290"), "2");
+  // The start is read modulo 2^32: 4294967280 is -16, from the end.
+  EXPECT_EQ(GetShow(Call(b, "slice", "4294967280").pObj, "10"), "1");
+  // concat closes the holes.
+  EXPECT_EQ(Show(Call(make(), "concat")), "[1,2]");
   EXPECT_EQ(Thrown(), "<none>");
 }
 
@@ -251,7 +274,7 @@ struct MethodRow {
   const char* after;  // the array afterwards, null when unchanged
 };
 
-TEST_F(ArrayObjects, PrototypeMethodsGiveTheValuesOfTheStandard) {
+TEST_F(ArrayObjects, PrototypeMethodsGiveTheirValues) {
   const MethodRow rows[] = {
       {"[1,2]", "push", "3", "3", "[1,2,3]"},
       {"[1]", "push", "2, 3", "3", "[1,2,3]"},
@@ -263,8 +286,16 @@ TEST_F(ArrayObjects, PrototypeMethodsGiveTheValuesOfTheStandard) {
       {"[1,,3]", "unshift", "", "3", nullptr},
       {"[1,,3,4]", "reverse", "", "[4,3,<hole>,1]", "[4,3,<hole>,1]"},
       {"[1,2,3]", "slice", "-2", "[2,3]", nullptr},
-      {"[1,,3]", "slice", "0, 2", "[1,<hole>]", nullptr},
+      // A missing element is not copied: the copy ends at its last element
+      // and a gap before a later one holds undefined.
+      {"[1,,3]", "slice", "0, 2", "[1]", nullptr},
+      {"[1,,3]", "slice", "", "[1,undefined,3]", nullptr},
       {"[1,2,3]", "slice", "2, 1", "[]", nullptr},
+      // Positions are read as 32-bit integers: truncated, modulo 2^32.
+      {"[1,2,3]", "slice", "0, 4294967298", "[1,2]", nullptr},
+      {"[1,2,3]", "slice", "'1.9'", "[2,3]", nullptr},
+      {"[1,2,3,4]", "splice", "1, 4294967297", "[2]", "[1,3,4]"},
+      {"[1,2,1]", "indexOf", "1, 4294967297", "2", nullptr},
       {"[1,2,3,4]", "splice", "1, 2, 'x'", "[2,3]", "[1,'x',4]"},
       {"[1,2,3]", "splice", "1", "[]", "[1,2,3]"},
       {"[1,2,3]", "splice", "0, 1, 'a', 'b'", "[1]", "['a','b',2,3]"},
@@ -275,17 +306,25 @@ TEST_F(ArrayObjects, PrototypeMethodsGiveTheValuesOfTheStandard) {
       {"[1,2,1]", "indexOf", "'1'", "-1", nullptr},
       {"[1,2,1]", "indexOf", "1, -1", "2", nullptr},
       {"[1,2,1]", "indexOf", "1, -10", "0", nullptr},
-      {"[1,2,1]", "lastIndexOf", "1, -2", "0", nullptr},
+      // A negative start of lastIndexOf finds nothing.
+      {"[1,2,1]", "lastIndexOf", "1, -2", "-1", nullptr},
+      {"[1,2,1]", "lastIndexOf", "1, 0", "0", nullptr},
       {"[1,2,1]", "lastIndexOf", "1, -4", "-1", nullptr},
       {"[]", "indexOf", "undefined", "-1", nullptr},
       {"[,]", "indexOf", "undefined", "-1", nullptr},
-      {"[1,,3]", "join", "'-'", "'1--3'", nullptr},
+      // A missing element writes no separator after it; undefined and null
+      // are there and write only their separator.
+      {"[1,,3]", "join", "'-'", "'1-3'", nullptr},
+      {"[,1]", "join", "'-'", "'1'", nullptr},
+      {"[1,,]", "join", "'-'", "'1-'", nullptr},
       {"[null,undefined,1]", "join", "", "',,1'", nullptr},
-      {"[1,2]", "join", "undefined", "'1,2'", nullptr},
+      {"[1,2]", "join", "undefined", "'1undefined2'", nullptr},
       {"[1,[2,3]]", "join", "';'", "'1;2,3'", nullptr},
       {"[1,2,3]", "toString", "", "'1,2,3'", nullptr},
-      {"[1]", "concat", "2, [3,4]", "[1,2,3,4]", nullptr},
-      {"[,1]", "concat", "[2,,]", "[<hole>,1,2]", nullptr},
+      // Items that are not arrays are added as their texts; holes leave no gaps.
+      {"[1]", "concat", "2, [3,4]", "[1,'2',3,4]", nullptr},
+      {"[,1]", "concat", "[2,,]", "[1,2]", nullptr},
+      {"[1]", "concat", "null, true, undefined", "[1,'null','true','undefined']", nullptr},
       {"[1]", "concat", "'x', [['y']]", "[1,'x',['y']]", nullptr},
       {"[3,1,2]", "sort", "", "[1,2,3]", "[1,2,3]"},
       {"['b',undefined,'a']", "sort", "", "['a','b',undefined]", "['a','b',undefined]"},
@@ -300,6 +339,13 @@ TEST_F(ArrayObjects, PrototypeMethodsGiveTheValuesOfTheStandard) {
     EXPECT_EQ(Show(&r), row.result);
     EXPECT_EQ(Show(Obj(a)), row.after ? row.after : Show(Lit(row.self)));
   }
+  // A position given as undefined is the 32-bit getter's own type error.
+  for (const char* method : {"slice", "splice", "indexOf", "lastIndexOf"}) {
+    Code_Error_Occured = false;
+    Call(ArrayOf("[1,2]"), method, "0, undefined");
+    EXPECT_TRUE(Code_Error_Occured) << method;
+  }
+  Code_Error_Occured = false;
 }
 
 // ---- callbacks ----
@@ -367,6 +413,9 @@ TEST_F(ArrayCallbacks, IterationSkipsHolesAndPassesValueIndexAndArray) {
   EXPECT_EQ(Show(CallBack(ArrayOf("[0,1,,2]"), "filter")), "[1,2]");
 }
 
+// Without an initial value the first index of the walk starts the
+// accumulator whatever it holds (a hole is undefined) and the walk goes on
+// from the next index.
 TEST_F(ArrayCallbacks, ReduceWalksBothWaysAndRefusesAnEmptyArrayWithoutStart) {
   QXObjectBase* a = ArrayOf("[1,2,3]");
   EXPECT_EQ(Show(CallBack(a, "reduce")), "6");
@@ -375,13 +424,17 @@ TEST_F(ArrayCallbacks, ReduceWalksBothWaysAndRefusesAnEmptyArrayWithoutStart) {
   EXPECT_EQ(Show(CallBack(a, "reduceRight", "0")), "6");
   EXPECT_EQ(g_seen.calls,
             (std::vector<std::string>{"none|0|3|2|obj", "none|3|2|1|obj", "none|5|1|0|obj"}));
-  EXPECT_EQ(Show(CallBack(ArrayOf("[,5,]"), "reduce")), "5");
+  g_seen.calls.clear();
+  EXPECT_EQ(Show(CallBack(ArrayOf("[,5,]"), "reduce")), "NaN");
+  EXPECT_EQ(g_seen.calls, (std::vector<std::string>{"none|undefined|5|1|obj"}));
+  g_seen.calls.clear();
+  EXPECT_EQ(Show(CallBack(ArrayOf("[5,6,,]"), "reduceRight")), "NaN");
+  EXPECT_EQ(g_seen.calls, (std::vector<std::string>{"none|undefined|6|1|obj", "none|NaN|5|0|obj"}));
   EXPECT_EQ(Show(CallBack(ArrayOf("[]"), "reduce", "7")), "7");
-  for (const char* empty : {"[]", "[,,]"}) {
-    for (const char* method : {"reduce", "reduceRight"}) {
-      CallBack(ArrayOf(empty), method);
-      EXPECT_EQ(Thrown(), "TypeError: Reduce of empty array with no initial value") << empty << method;
-    }
+  for (const char* method : {"reduce", "reduceRight"}) {
+    EXPECT_EQ(Show(CallBack(ArrayOf("[,,]"), method)), "undefined") << method;
+    CallBack(ArrayOf("[]"), method);
+    EXPECT_EQ(Thrown(), "TypeError: Reduce of empty array with no initial value") << method;
   }
 }
 
@@ -423,6 +476,13 @@ TEST_F(ArrayObjects, GenericMethodsWorkOnArrayLikeObjects) {
   EXPECT_EQ(Show(Call(o, "slice", "1")), "['b','a']");
   EXPECT_EQ(Show(Call(o, "pop")), "'a'");
   EXPECT_EQ(GetShow(o, "length"), "2");
+  // pop of an object of length 0 writes no length; shift writes 0.
+  for (const char* method : {"pop", "shift"}) {
+    QXObjectBase* empty = NewObject();
+    empty->m_pPrototype = g_JSArrayPrototype;
+    EXPECT_EQ(Show(Call(empty, method)), "undefined") << method;
+    EXPECT_EQ(JS_HasProperty(empty, "length"), std::string(method) == "shift") << method;
+  }
 }
 
 void LocaleText(RValue& result, CInstance*, CInstance*, int, RValue*) { QXCreateString(&result, "L"); }
@@ -435,10 +495,13 @@ TEST_F(ArrayObjects, ToLocaleStringAndToStringFallBackAsTheStandardSays) {
   JS_ArraySetElement(a, 1, &itemValue);
   JS_ArraySetElement(a, 3, &itemValue);
   EXPECT_EQ(Show(Call(a, "toLocaleString")), "',L,,L'");
+  // An element whose toLocaleString cannot be called adds no text.
   QXObjectBase* plain = NewObject();
   JS_ArraySetElement(a, 0, Tmp(Obj(plain)));
-  Call(a, "toLocaleString");
-  EXPECT_EQ(Thrown(), "TypeError: Array.toLocaleString : toString on element caused exception");
+  EXPECT_EQ(Show(Call(a, "toLocaleString")), "',L,,L'");
+  EXPECT_EQ(Thrown(), "<none>");
+  Put(plain, "toLocaleString", Num(1));
+  EXPECT_EQ(Show(Call(a, "toLocaleString")), "',L,,L'");
   // Without a callable join, toString is Object.prototype.toString's text.
   QXObjectBase* o = NewObject("Thing");
   o->m_pPrototype = g_JSArrayPrototype;
@@ -594,9 +657,11 @@ TEST_F(ArrayObjects, ElementReadsByKeyAndDefinitions) {
   JS_MakeDataDescriptor(&newLength, Tmp(Num(1)), JS_DESC_PARTIAL | JS_DESC_HAS_VALUE);
   EXPECT_EQ(JS_DefineOwnProperty(a, "length", &newLength, true), 1);
   EXPECT_EQ(Show(Obj(a)), "[9]");
+  // The length is taken modulo 2^32, as a [[Put]] takes it.
   JS_MakeDataDescriptor(&newLength, Tmp(Num(-1)), JS_DESC_PARTIAL | JS_DESC_HAS_VALUE);
-  EXPECT_EQ(JS_DefineOwnProperty(a, "length", &newLength, true), 2);
-  EXPECT_EQ(Thrown(), "RangeError: NoMessage");
+  EXPECT_EQ(JS_DefineOwnProperty(a, "length", &newLength, true), 1);
+  EXPECT_EQ(Thrown(), "<none>");
+  EXPECT_EQ(GetShow(a, "length"), "4294967295");
   Put(a, "length", Num(3));
   // Elements written by [[Put]] are enumerable, writable and configurable.
   Put(a, "5", Num(1));

@@ -72,8 +72,12 @@ TEST_F(DateObject, ConstructedFromFieldsNumbersTextsAndTheClock) {
       {{Num(2000), Num(0), Num(0)}, "1999-12-31T00:00:00.000Z"},
       {{text.v}, "2015-06-15T08:20:30.250Z"},
       {{Num(-1)}, "1969-12-31T23:59:59.999Z"},
-      {{Num(-62198755200000.0)}, "-000001-01-01T00:00:00.000Z"},
-      {{Num(253402300800000.0)}, "+010000-01-01T00:00:00.000Z"},
+      // The year has at least four digits, a sign only when negative.
+      {{Num(-62198755200000.0)}, "-001-01-01T00:00:00.000Z"},
+      {{Num(253402300800000.0)}, "10000-01-01T00:00:00.000Z"},
+      // A year of 0 to 99 is 19xx; a fraction past 99 is not.
+      {{Num(99.5), Num(0)}, "0099-01-01T00:00:00.000Z"},
+      {{Num(-0.5), Num(0)}, "-001-01-01T00:00:00.000Z"},
       {{}, "2015-01-01T00:00:00.000Z"},
   };
   for (const auto& row : rows) {
@@ -105,74 +109,76 @@ TEST_F(DateObject, UtcAndNowAreNumbers) {
   EXPECT_EQ(std::fmod(DateGetNow(), 1000.0), 0.0);
 }
 
-// The date time string format and its answers (ES5.1 15.9.1.15, 15.9.4.2):
-// a text the format does not describe, or a field out of its range, is NaN.
+// The date text: four digits of year, then each field only when the one
+// before it was read; whatever does not fit ends the reading and keeps the
+// fields read so far. A text without four digits at its start is 0.
 INSTANTIATE_TEST_SUITE_P(NameTables, DateText, ::testing::Bool(), NameTableName);
 
-TEST_P(DateText, ParseReadsTheDateTimeFormatAndAnswersNaNForAnythingElse) {
-  const double nan = std::nan("");
+// The time of y-mo-d h:mi:s.ms in the time arithmetic (checked against
+// whole constants in the first rows).
+double At(double y, double mo, double d, double h = 0, double mi = 0, double s = 0, double ms = 0) {
+  return JS_Date_MakeDate(JS_Date_MakeDay(y, mo - 1, d), JS_Date_MakeTime(h, mi, s, ms));
+}
+
+TEST_P(DateText, ParseReadsTheFieldsInOrderAndKeepsWhatItRead) {
   const struct {
     const char* text;
     double expected;
   } rows[] = {
       {"2015-06-15T10:20:30.250+02:00", 1434356430250.0},
       {"2015-06-15T10:20:30.250-01:30", 1434363630250.0 + 5400000.0},
+      {"2015-06-15T10:20:30.250+02", 1434356430250.0},
+      {"2015-06-15T10:20:30.250+02:3", 1434356430250.0},
+      {"2015-06-15", 1434326400000.0},
+      {"2015", 1420070400000.0},
+      {"1969-12-31T23:59:59.999", -1},
+      // Anything after the last field read is ignored; the zone is read only
+      // after the milliseconds, and a sign without two digits is no offset.
       {"2015-06-15T10:20:30.250Z", 1434363630250.0},
       {"2015-06-15T10:20:30Z", 1434363630000.0},
-      {"2015-06-15T10:20:30+02:00", 1434356430000.0},
+      {"2015-06-15T10:20:30+02:00", 1434363630000.0},
+      {"2015-06-15T10:20:30.25Z", 1434363630000.0},
+      {"2015-06-15T10:20:30.250+", 1434363630250.0},
       {"2015-06-15T10:20", 1434363600000.0},
-      {"2015-06-15T24:00", 1434412800000.0},
-      {"2015-06-15", 1434326400000.0},
+      {"2015-06-15T10", At(2015, 6, 15, 10)},
+      {"2015-06-15 10:20", 1434326400000.0},
       {"2015-06", 1433116800000.0},
-      {"2015", 1420070400000.0},
+      {"2015-6-15", 1420070400000.0},
+      {"2015Z", 1420070400000.0},
+      {"275760-09-13", At(2757, 1, 1)},
+      // Fields are not checked against their ranges: they carry over.
+      {"2015-13-01", At(2016, 1, 1)},
+      {"2015-02-29", At(2015, 3, 1)},
+      {"2015-06-00", At(2015, 5, 31)},
+      {"2015-06-15T25:00", At(2015, 6, 16, 1)},
+      {"2015-06-15T24:00", 1434412800000.0},
       {"2016-02-29", 1456704000000.0},
-      {"1969-12-31T23:59:59.999", -1},
-      {"+275760-09-13T00:00:00.000Z", 8.64e15},
-      {"-271821-04-20T00:00:00.000Z", -8.64e15},
-      {"+000000-01-01T00:00:00Z", -62167219200000.0},
-      {"+002015-06-15", 1434326400000.0},
-      // Not the format.
-      {"x", nan},
-      {"", nan},
-      {"x2015", nan},
-      {"201", nan},
-      {"2015-6-15", nan},
-      {"2015-06-15T10", nan},
-      {"2015-06-15T10:20:30.25Z", nan},
-      {"2015-06-15T10:20:30.250+02", nan},
-      {"2015-06-15T10:20:30.250+", nan},
-      {"2015-06-15 10:20", nan},
-      {"2015-06-15T10:20:30Zx", nan},
-      {"2015Z", nan},
-      {"-000000-01-01T00:00:00Z", nan},
-      {"275760-09-13", nan},
-      // Fields out of range, and times beyond the range of time values.
-      {"2015-13-01", nan},
-      {"2015-00-10", nan},
-      {"2015-06-31", nan},
-      {"2015-02-29", nan},
-      {"2015-06-00", nan},
-      {"2015-06-15T25:00:00Z", nan},
-      {"2015-06-15T24:00:01", nan},
-      {"2015-06-15T10:60", nan},
-      {"2015-06-15T10:20:60", nan},
-      {"2015-06-15T10:20+24:00", nan},
-      {"2015-06-15T10:20+02:60", nan},
-      {"+275760-09-13T00:00:00.001Z", nan},
+      // No four digits at the start: 0.
+      {"x", 0},
+      {"", 0},
+      {"x2015", 0},
+      {"201", 0},
+      {"+275760-09-13T00:00:00.000Z", 0},
+      {"-000001-01-01", 0},
   };
   for (const auto& row : rows) {
     Str text(row.text);
     EXPECT_TRUE(SameNumber(CallNumber(Global("Date"), "parse", {text.v}), row.expected)) << row.text;
     EXPECT_TRUE(SameNumber(JS_DateParseText(row.text, strlen(row.text)), row.expected)) << row.text;
   }
-  // A text cut inside a field is not read past its end; a zero byte is no
-  // end of the text.
-  EXPECT_TRUE(std::isnan(JS_DateParseText("2015-06-15T1", 12)));
-  EXPECT_TRUE(std::isnan(JS_DateParseText("2015\0", 5)));
-  // Date.parse() and Date.parse(undefined) read "undefined"; new Date(text)
-  // parses as Date.parse does.
-  EXPECT_TRUE(std::isnan(CallNumber(Global("Date"), "parse")));
-  for (const char* text : {"x", "2015-13-01", "+275760-09-13T00:00:00.000Z"}) {
+  // A text cut inside a field is not read past its end; a zero byte ends
+  // nothing the fields need.
+  EXPECT_EQ(JS_DateParseText("2015-06-15T1", 12), 1434326400000.0);
+  EXPECT_EQ(JS_DateParseText("2015\0", 5), 1420070400000.0);
+  // The argument is read as the engine's text: a number is its digits, and
+  // a missing one is the text getter's type error (no text: 0).
+  EXPECT_EQ(CallNumber(Global("Date"), "parse", {Num(20150615)}), 1420070400000.0);
+  Code_Error_Occured = false;
+  EXPECT_EQ(CallNumber(Global("Date"), "parse"), 0);
+  EXPECT_TRUE(Code_Error_Occured);
+  Code_Error_Occured = false;
+  // new Date(text) parses as Date.parse does.
+  for (const char* text : {"x", "2015-13-01", "2015-06-15T10:20:30.250+02:00"}) {
     Str t(text);
     RValue date = Construct(Global("Date"), {t.v});
     EXPECT_TRUE(SameNumber(JS_NumberOf(Tmp(Get(date.pObj, "[[PrimitiveValue]]"))),
@@ -190,15 +196,19 @@ TEST_F(DateObject, TimeArithmetic) {
   EXPECT_EQ(JS_Date_DateFromTime(951782400000.0), 29);
   EXPECT_EQ(JS_Date_MakeDay(2000, 2, 1), JS_Date_Day(951868800000.0));
   EXPECT_TRUE(std::isnan(JS_Date_MakeTime(1, std::numeric_limits<double>::infinity(), 0, 0)));
-  EXPECT_EQ(JS_Date_TimeClip(-1.5), -1);
-  EXPECT_EQ(JS_Date_TimeClip(-0.5), 0);
+  // TimeClip floors: a negative fraction goes down.
+  EXPECT_EQ(JS_Date_TimeClip(-1.5), -2);
+  EXPECT_EQ(JS_Date_TimeClip(-0.5), -1);
+  EXPECT_EQ(JS_Date_TimeClip(1.5), 1);
   EXPECT_TRUE(std::isnan(JS_Date_TimeClip(8.64e15 + 1)));
 }
 
 TEST_F(DateObject, ToIsoStringRefusesWhatIsNotATime) {
   EXPECT_EQ(Iso(std::nan("")), "RangeError: Invalid time value");
   EXPECT_EQ(Iso(std::numeric_limits<double>::infinity()), "RangeError: Invalid time value");
-  EXPECT_EQ(Iso(1e16), "RangeError: Invalid time value");
+  // A finite time beyond the range of times is written as it is.
+  EXPECT_EQ(Iso(1e16), "318857-05-20T17:46:40.000Z");
+  EXPECT_EQ(Iso(1e20), "RangeError: Invalid time value");
   EXPECT_EQ(CallText(g_JSDatePrototype, "toISOString"), "RangeError: NoMessage");
   RValue fn = Get(g_JSDatePrototype, "toISOString");
   RValue out;

@@ -95,12 +95,15 @@ TEST_F(ScriptForIn, ArraysListNamedMembersThenElementsWithoutHoles) {
   ASSERT_EQ(RValue_Kind(&a), VALUE_OBJECT);
   Define(a.pObj, "tag", Num(1), JS_ATTR_ALL);
   RValue v = S("z");
+  // The write past the end fills 2 and 3 with undefined; 3 is made a hole.
   JS_Object_Put(a.pObj, &v, "4", false);
+  RValue deleted;
+  JS_DeleteProperty(a.pObj, &deleted, "3", false);
   NameList names = Loop(a);
   // Named members come before the elements; either way each is listed once.
-  ASSERT_EQ(names.size(), 4u);
+  ASSERT_EQ(names.size(), 5u);
   EXPECT_EQ(std::count(names.begin(), names.end(), "tag"), 1);
-  for (const char* n : {"0", "1", "4"}) EXPECT_EQ(std::count(names.begin(), names.end(), n), 1) << n;
+  for (const char* n : {"0", "1", "2", "4"}) EXPECT_EQ(std::count(names.begin(), names.end(), n), 1) << n;
   EXPECT_EQ(std::count(names.begin(), names.end(), "length"), 0);
 }
 

@@ -89,6 +89,13 @@ class Literal {
     ++p_;
     QXObjectBase* a = JS_NewArray(8);
     uint32_t i = 0;
+    // Writes past the end fill with undefined: the holes are made after.
+    std::vector<uint32_t> holes;
+    auto done = [&]() {
+      if (JS_ArrayLength(a) != i) JS_ArraySetLength(a, i);
+      for (uint32_t h : holes) JS_ArrayDeleteElement(a, h);
+      return Obj(a);
+    };
     Skip();
     if (Peek() == ']') {
       ++p_;
@@ -97,7 +104,7 @@ class Literal {
     for (;;) {
       Skip();
       if (Peek() == ',' || Peek() == ']') {
-        // A hole: nothing at i.
+        holes.push_back(i);  // a hole: nothing at i
       } else {
         RValue v = Value();
         JS_ArraySetElement(a, i, &v);
@@ -107,15 +114,13 @@ class Literal {
       ++i;
       if (Peek() == ']') {
         ++p_;
-        JS_ArraySetLength(a, i);
-        return Obj(a);
+        return done();
       }
       ++p_;  // ','
       Skip();
       if (Peek() == ']') {  // a trailing comma ends the list without a hole
         ++p_;
-        JS_ArraySetLength(a, i);
-        return Obj(a);
+        return done();
       }
     }
   }
