@@ -16,6 +16,7 @@
 namespace {
 
 using probe_game::Call;
+using probe_game::NthElement;
 
 // A layer holding instances: "inst", id 20, at depth.
 datafile::RoomLayerRecord InstanceLayer(int depth, std::vector<int32_t> instances) {
@@ -28,21 +29,7 @@ datafile::RoomLayerRecord InstanceLayer(int depth, std::vector<int32_t> instance
   return layer;
 }
 
-// Calls that keep the id of element i of the layer's element list in keep.
-std::vector<Call> NthElement(const std::string& layer, int i, const std::string& keep) {
-  return {{"", "layer_get_all_elements", {layer}, "all"}, {"", "array_get", {"@all", std::to_string(i)}, keep}};
-}
-
-class LayerStateProgram : public probe_game::ProgramTest {
- protected:
-  std::vector<std::string> Run(const probe_game::Game& game) {
-    std::string log;
-    std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
-    log_ = log;
-    return lines;
-  }
-  std::string log_;
-};
+class LayerStateProgram : public probe_game::LoggedProgramTest {};
 
 // Elements that name a sprite, tileset or shader the game does not have are
 // saved as they are and read back as they were; each loaded element goes to

@@ -15,17 +15,9 @@
 namespace {
 
 using probe_game::Call;
+using probe_game::NthElement;
 
-class LayerWalksProgram : public probe_game::ProgramTest {
- protected:
-  std::vector<std::string> Run(const probe_game::Game& game) {
-    std::string log;
-    std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
-    log_ = log;
-    return lines;
-  }
-  std::string log_;
-};
+class LayerWalksProgram : public probe_game::LoggedProgramTest {};
 
 datafile::RoomLayerRecord Layer(const std::string& name, int id, int type, int depth) {
   datafile::RoomLayerRecord layer;
@@ -34,11 +26,6 @@ datafile::RoomLayerRecord Layer(const std::string& name, int id, int type, int d
   layer.type = type;
   layer.depth = depth;
   return layer;
-}
-
-// Calls that keep element i of the layer's element list in keep.
-std::vector<Call> NthElement(const std::string& layer, int i, const std::string& keep) {
-  return {{"", "layer_get_all_elements", {layer}, "all"}, {"", "array_get", {"@all", std::to_string(i)}, keep}};
 }
 
 void Append(std::vector<Call>& to, const std::vector<Call>& more) { to.insert(to.end(), more.begin(), more.end()); }

@@ -210,7 +210,32 @@ inline std::vector<std::string> Run(const std::filesystem::path& dir, const Game
   return RunWith(dir, game, {}, log);
 }
 
+// A run's answers: its lines past the exit status.
+inline std::vector<std::string> Answers(const std::vector<std::string>& lines) {
+  return std::vector<std::string>(lines.begin() + (lines.empty() ? 0 : 1), lines.end());
+}
+
+// Runs the program on the game, expecting it to end with status 0 (the log
+// in *log); answers its answers.
+inline std::vector<std::string> RunForAnswers(const std::filesystem::path& dir, const Game& game, std::string* log) {
+  const std::vector<std::string> lines = Run(dir, game, log);
+  EXPECT_TRUE(!lines.empty() && lines[0] == "status 0") << *log;
+  return Answers(lines);
+}
+
 // A case that runs the program in a folder of its own, removed afterwards.
 class ProgramTest : public testsupport::FolderTest {};
+
+// The same, keeping the whole debug output of its last run in log_.
+class LoggedProgramTest : public ProgramTest {
+ protected:
+  std::vector<std::string> Run(const Game& game) { return probe_game::Run(dir_, game, &log_); }
+  std::string log_;
+};
+
+// Calls that keep element i of a layer's element list in keep.
+inline std::vector<Call> NthElement(const std::string& layer, int i, const std::string& keep) {
+  return {{"", "layer_get_all_elements", {layer}, "all"}, {"", "array_get", {"@all", std::to_string(i)}, keep}};
+}
 
 }  // namespace probe_game

@@ -20,13 +20,10 @@
 
 namespace {
 
+using probe_game::Answers;
 using probe_game::Call;
 
 using RendererCoreProgram = probe_game::ProgramTest;
-
-std::vector<std::string> Answers(const std::vector<std::string>& lines) {
-  return std::vector<std::string>(lines.begin() + (lines.empty() ? 0 : 1), lines.end());
-}
 
 // A pop with nothing pushed takes the bottom entry back: the set the last
 // push at the bottom saved, as often as it is asked.

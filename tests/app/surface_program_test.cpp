@@ -13,13 +13,10 @@
 
 namespace {
 
+using probe_game::Answers;
 using probe_game::Call;
 
 using SurfaceProgram = probe_game::ProgramTest;
-
-std::vector<std::string> Answers(const std::vector<std::string>& lines) {
-  return std::vector<std::string>(lines.begin() + (lines.empty() ? 0 : 1), lines.end());
-}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;

@@ -15,15 +15,12 @@
 
 namespace {
 
+using probe_game::Answers;
 using probe_game::Call;
 
 using TrueTypeFontProgram = probe_game::ProgramTest;
 
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::vector<std::string> Answers(const std::vector<std::string>& lines) {
-  return std::vector<std::string>(lines.begin() + (lines.empty() ? 0 : 1), lines.end());
-}
 
 // The font's answer under label, or "" when it gave none.
 std::string AnswerOf(const std::vector<std::string>& answers, const std::string& label) {
@@ -73,10 +70,7 @@ TEST_F(TrueTypeFontProgram, TheGlyphTextureFollowsTheRangeAndTextComesFromTheCac
                           {"lit", "draw_getpixel", {"1", "8"}}},
                          true});
   std::string log;
-  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "status 0") << log;
-  const std::vector<std::string> answers = Answers(lines);
+  const std::vector<std::string> answers = probe_game::RunForAnswers(dir_, game, &log);
   // The whole map of the face wants more cells than the largest texture
   // gives, which keeps its 1024 texels a side; 96 characters take a smaller
   // one.
@@ -114,11 +108,8 @@ TEST_F(TrueTypeFontProgram, WithoutAntialiasingGlyphPixelsAreFullOrNone) {
     for (int x = 0; x < 48; ++x) draw.push_back({"p" + std::to_string(x), "draw_getpixel", {std::to_string(x), "8"}});
     game.events.push_back({EVENT_DRAW, DRAW_NORMAL, draw, true});
     std::string log;
-    const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "status 0") << log;
     int full = 0, none = 0, between = 0;
-    for (const std::string& a : Answers(lines)) {
+    for (const std::string& a : probe_game::RunForAnswers(dir_, game, &log)) {
       const long v = std::stol(a.substr(a.find(' ') + 1));
       if (v == 0xFFFFFF) ++full;
       else if (v == 0) ++none;
@@ -161,10 +152,7 @@ TEST_F(TrueTypeFontProgram, ASmallGlyphCacheDrawsALineAsALargeOneDoes) {
           draw.push_back({"q" + std::to_string(x) + "_" + std::to_string(y), "string", {"@b"}});
   game.events.push_back({EVENT_DRAW, DRAW_NORMAL, draw, true});
   std::string log;
-  const std::vector<std::string> lines = probe_game::Run(dir_, game, &log);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "status 0") << log;
-  const std::vector<std::string> answers = Answers(lines);
+  const std::vector<std::string> answers = probe_game::RunForAnswers(dir_, game, &log);
   ASSERT_EQ(answers.size(), 4u * 96u) << log;
   int lit = 0;
   for (size_t i = 0; i + 1 < answers.size(); i += 2) {

@@ -63,6 +63,17 @@ class FromTheTitle : public LevelPlayback {
     Log("in control");
     return ok;
   }
+  // From the first frame: through the title, the window test's walk into
+  // the orchard, and the orchard's shovel taken there.
+  bool IntoTheOrchardForTheShovel() {
+    if (!ThroughTheTitle()) return false;
+    Follow("window_play.txt", 2010);
+    Log("after the walk into the orchard");
+    HoldArrows(0, 0);
+    const bool taken = Take(NearestOf(kObject_obj_schep, -569, 627));
+    Log("the shovel");
+    return taken;
+  }
   void Tap(SDL_Scancode code = SDL_SCANCODE_X) {
     HoldKey(code, true);
     Play();

@@ -38,11 +38,7 @@ TEST_F(FromTheTitle, TheOrchardIsPlantedByPlayAlone) {
 // one apple; the other two are shaken off the grown trees east of its
 // fence, out and in through the gap in the fence's east side.
 TEST_F(FromTheTitle, DISABLED_SteerTheOrchard) {
-  ASSERT_TRUE(ThroughTheTitle());
-  Follow("window_play.txt", 2010);
-  Log("after the walk into the orchard");
-  HoldArrows(0, 0);
-  ASSERT_TRUE(Take(NearestOf(kObject_obj_schep, -569, 627)));
+  ASSERT_TRUE(IntoTheOrchardForTheShovel());
   std::vector<int> holes;
   for (auto [x, y] : {std::pair{-600.0, 660.0}, {-680.0, 660.0}, {-640.0, 560.0}}) {
     const std::vector<int> before = AllOf(kObject_obj_gat);

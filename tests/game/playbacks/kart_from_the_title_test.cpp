@@ -197,12 +197,7 @@ TEST_F(KartFromTheTitle, TheGoKartIsMendedByPlayAlone) {
 // bounce off the loose tyre laid below each; every tyre is carried to a
 // bare wheel from outside the kart and let go over it.
 TEST_F(KartFromTheTitle, DISABLED_SteerTheKart) {
-  ASSERT_TRUE(ThroughTheTitle());
-  Follow("window_play.txt", 2010);
-  Log("after the walk into the orchard");
-  HoldArrows(0, 0);
-  ASSERT_TRUE(Take(NearestOf(kObject_obj_schep, -569, 627)));
-  Log("the shovel");
+  ASSERT_TRUE(IntoTheOrchardForTheShovel());
   ASSERT_TRUE(Route({{-520, 640}, {-400, 640}, {-300, 700}, {-223, 811}, {-289, 848}, {-327, 945}, {-356, 1149},
                      {-322, 1352}, {-227, 1536}, {-136, 1666}, {-192, 1749}, {-306, 1922}, {-400, 1990}}));
   int buried = NearestOf(kObject_obj_autoband, -476, 2010);

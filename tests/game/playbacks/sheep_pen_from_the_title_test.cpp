@@ -57,12 +57,7 @@ TEST_F(FromTheTitle, TheSheepPenIsFilledByPlayAlone) {
 // neighbour keeps after the player, so both come along into the pen.
 TEST_F(FromTheTitle, DISABLED_SteerThePen) {
   const auto [inPen, fenced, grazing] = LevelSheep();
-  ASSERT_TRUE(ThroughTheTitle());
-  Follow("window_play.txt", 2010);
-  Log("after the walk into the orchard");
-  HoldArrows(0, 0);
-  ASSERT_TRUE(Take(NearestOf(kObject_obj_schep, -569, 627)));
-  Log("the shovel");
+  ASSERT_TRUE(IntoTheOrchardForTheShovel());
   Route({{-520, 640}, {-400, 640}});
   // The blade comes down about 45 ahead of the player, the way it last
   // walked: the player walks the last stretch straight at the post.
