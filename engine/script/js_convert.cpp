@@ -110,10 +110,12 @@ bool StringLess(const char* x, const char* y) {
   }
 }
 
+}  // namespace
+
 // strtod of text[0, n) in the C locale, whatever locale the process is in;
-// *used becomes the number of bytes read. Only a hexadecimal, infinite or
-// NaN form longer than 127 bytes is copied to the heap.
-double ReadWithStrtod(const char* text, size_t n, size_t* used) {
+// *used becomes the number of bytes read. A text of 128 bytes or more is
+// copied to the heap, a shorter one to the stack.
+double JS_ReadNumberText(const char* text, size_t n, size_t* used) {
   char small[128];
   std::string large;
   char* copy = small;
@@ -134,8 +136,6 @@ double ReadWithStrtod(const char* text, size_t n, size_t* used) {
   *used = static_cast<size_t>(end - copy);
   return value;
 }
-
-}  // namespace
 
 // ---- code points ----
 
@@ -265,7 +265,7 @@ double JS_StringToNumber(const char* text, size_t n) {
       p += 9;
     } else {
       size_t used = 0;
-      value = ReadWithStrtod(text + p, n - p, &used);
+      value = JS_ReadNumberText(text + p, n - p, &used);
       if (used == 0) return NaN();
       // '+nan' is the conversions' own NaN, not the library's.
       if (std::isnan(value)) value = NaN();

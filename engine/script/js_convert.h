@@ -66,6 +66,10 @@ bool JS_SameKindEquals(const RValue* x, const RValue* y);
 // decimal digits) longer than 127 bytes.
 double JS_StringToNumber(const char* text);
 double JS_StringToNumber(const char* text, size_t length);
+// What strtod reads of text[0, n) in the C locale, whatever locale the
+// process is in; *used becomes the number of bytes read (errno as strtod
+// leaves it).
+double JS_ReadNumberText(const char* text, size_t n, size_t* used);
 // Number::toString into buffer (at least JS_NUMBER_TEXT_SIZE bytes).
 constexpr size_t JS_NUMBER_TEXT_SIZE = 64;
 const char* JS_NumberToString(double value, char* buffer);

@@ -422,10 +422,10 @@ void JS_Global_parseFloat(RValue& result, CInstance*, CInstance*, int argc, RVal
   const char* s = SkipSpace(JS_StringText(&text));
   // The longest number the C reader takes (decimal, hexadecimal, "inf",
   // "nan"); nothing read, or a number too large for a double, is NaN.
-  char* end = nullptr;
+  size_t used = 0;
   errno = 0;
-  double value = strtod(s, &end);
-  if (end == s || (errno == ERANGE && std::isinf(value))) value = NaN();
+  double value = JS_ReadNumberText(s, strlen(s), &used);
+  if (used == 0 || (errno == ERANGE && std::isinf(value))) value = NaN();
   FREE_RValue(&text);
   JS_SetNumberResult(result, value);
 }
